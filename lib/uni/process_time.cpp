@@ -1,0 +1,115 @@
+#include "uni/process_time.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace uni {
+namespace {
+
+constexpr int kForkAttempts = 4;
+
+TimeStampUs wallClockUs()
+{
+    timeval now {};
+    ::gettimeofday(&now, nullptr);
+    return static_cast<TimeStampUs>(now.tv_sec) * 1000000u + static_cast<TimeStampUs>(now.tv_usec);
+}
+
+void writePidFile(const char* path, pid_t child)
+{
+    ::unlink(path);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    FILE* file = ::fdopen(fd, "w");
+    if (file == nullptr) {
+        ::close(fd);
+        return;
+    }
+    ::fchmod(fd, 0644);
+    std::fprintf(file, "%d\n", static_cast<int>(child));
+    std::fclose(file);
+}
+
+} // namespace
+
+bool daemonize(const char* pidFilePath)
+{
+    pid_t child = -1;
+    for (int attempt = 1; attempt <= kForkAttempts; ++attempt) {
+        child = ::fork();
+        if (child >= 0)
+            break;
+        sleepMs(1000);
+    }
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::dup2(STDIN_FILENO, STDERR_FILENO);
+        ::setsid();
+        return true;
+    }
+    if (pidFilePath != nullptr)
+        writePidFile(pidFilePath, child);
+    sleepMs(1000);
+    std::exit(0);
+}
+
+void sleepMs(uint32_t milliseconds)
+{
+    sleepFor({static_cast<int32_t>(milliseconds / 1000), static_cast<int32_t>((milliseconds % 1000) * 1000000)});
+}
+
+void sleepFor(SleepDuration duration)
+{
+    timespec request {duration.seconds, duration.nanoseconds};
+    while (request.tv_sec != 0 || request.tv_nsec != 0) {
+        if (::nanosleep(&request, &request) == 0 || errno != EINTR)
+            break;
+    }
+}
+
+void nowUs(TimeStampUs& stamp)
+{
+    stamp = wallClockUs();
+}
+
+void timestampUs(TimeStampUs& stamp)
+{
+    stamp = wallClockUs();
+}
+
+int64_t elapsedUs(TimeStampUs stamp)
+{
+    return static_cast<int64_t>(wallClockUs() - stamp);
+}
+
+int64_t diffUs(TimeStampUs a, TimeStampUs b)
+{
+    return static_cast<int64_t>(a - b);
+}
+
+uint64_t absDiffUs(TimeStampUs a, TimeStampUs b)
+{
+    return a > b ? a - b : b - a;
+}
+
+TimeStampUs& addUs(TimeStampUs& stamp, uint64_t microseconds)
+{
+    stamp += microseconds;
+    return stamp;
+}
+
+TimeStampUs plusUs(TimeStampUs stamp, int64_t microseconds)
+{
+    return stamp + static_cast<uint64_t>(microseconds);
+}
+
+} // namespace uni

@@ -1,0 +1,132 @@
+#include "uni/process_time.h"
+
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void ignoreSignal(int) {}
+
+TEST(SleepMs, SignalsDoNotShortenTheSleep)
+{
+    struct sigaction action {};
+    action.sa_handler = ignoreSignal;
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+
+    const pthread_t sleeper = ::pthread_self();
+    std::thread signaller([sleeper] {
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            ::pthread_kill(sleeper, SIGUSR1);
+        }
+    });
+    const auto start = Clock::now();
+    uni::sleepMs(300);
+    const auto slept = Clock::now() - start;
+    signaller.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_GE(slept, std::chrono::milliseconds(300));
+}
+
+TEST(SleepMs, ZeroAndSplitRequests)
+{
+    const auto start = Clock::now();
+    uni::sleepMs(0);
+    uni::sleepFor({0, 0});
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+
+    const auto split = Clock::now();
+    uni::sleepMs(1050); // one second and 50,000,000 nanoseconds
+    EXPECT_GE(Clock::now() - split, std::chrono::milliseconds(1050));
+}
+
+TEST(TimeStamps, Arithmetic)
+{
+    const uni::TimeStampUs a = 5'000'000;
+    const uni::TimeStampUs b = 7'500'000;
+    EXPECT_EQ(uni::diffUs(a, b), -2'500'000);
+    EXPECT_EQ(uni::diffUs(b, a), 2'500'000);
+    EXPECT_EQ(uni::absDiffUs(a, b), 2'500'000u);
+    EXPECT_EQ(uni::absDiffUs(b, a), 2'500'000u);
+    EXPECT_EQ(uni::plusUs(a, -1'000'000), 4'000'000u);
+    uni::TimeStampUs c = a;
+    EXPECT_EQ(&uni::addUs(c, 250), &c);
+    EXPECT_EQ(c, 5'000'250u);
+    // wrap-around arithmetic near zero
+    EXPECT_EQ(uni::diffUs(0, 1), -1);
+}
+
+TEST(TimeStamps, FollowTheWallClock)
+{
+    uni::TimeStampUs stamp = 0;
+    uni::nowUs(stamp);
+    const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+    EXPECT_LT(std::llabs(static_cast<long long>(stamp) - wall), 1'000'000);
+
+    uni::TimeStampUs earlier = 0;
+    uni::timestampUs(earlier);
+    earlier = uni::plusUs(earlier, -2'000'000);
+    EXPECT_NEAR(static_cast<double>(uni::elapsedUs(earlier)), 2e6, 2e5);
+    EXPECT_LT(uni::elapsedUs(uni::plusUs(stamp, 60'000'000)), 0); // a stamp from the future
+}
+
+// daemonize ends its calling process, so each case runs it in a child of the test.
+// Returns the pid the daemon saw for itself (written to `marker`), after the parent exited.
+pid_t runDaemonize(const char* pidFile, const std::filesystem::path& marker)
+{
+    const pid_t launcher = ::fork();
+    if (launcher == 0) {
+        if (uni::daemonize(pidFile)) {
+            std::ofstream(marker) << ::getpid() << ' ' << ::getsid(0) << '\n';
+            ::_exit(0);
+        }
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(launcher, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
+        uni::sleepMs(10);
+    uni::sleepMs(20);
+    pid_t daemon = 0;
+    pid_t session = 0;
+    std::ifstream(marker) >> daemon >> session;
+    EXPECT_EQ(daemon, session) << "the daemon leads a new session";
+    return daemon;
+}
+
+TEST(Daemonize, WritesThePidFileReplacingAnOldOne)
+{
+    qn_testing::TempDir dir;
+    const auto pidFile = dir.write("d.pid", "stale content that is longer\n");
+    const pid_t daemon = runDaemonize(pidFile.c_str(), dir / "marker");
+    EXPECT_EQ(qn_testing::TempDir::read(pidFile), std::to_string(daemon) + "\n");
+    EXPECT_EQ(std::filesystem::status(pidFile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
+}
+
+TEST(Daemonize, WithoutPidFileOrWithUnwritableDirectoryStillStarts)
+{
+    qn_testing::TempDir dir;
+    EXPECT_GT(runDaemonize(nullptr, dir / "m1"), 0);
+    const auto unwritable = dir / "missing-dir" / "d.pid";
+    EXPECT_GT(runDaemonize(unwritable.c_str(), dir / "m2"), 0);
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+}
+
+} // namespace
