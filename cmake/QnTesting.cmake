@@ -36,6 +36,9 @@ function(qn_finalize_test_suites)
       list(APPEND labels tsan)
       list(APPEND tsan_targets ${target})
     endif()
+    # One label text ("suite,tsan"): the discovery script would split a list into stray
+    # property names and drop the tsan label. ctest -L matches a part of it.
+    list(JOIN labels "," labels)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES LABELS "${labels}" TIMEOUT 300)
   endforeach()
