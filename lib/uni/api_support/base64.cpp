@@ -77,7 +77,7 @@ std::vector<uint8_t> base64Decode(const std::string& text)
             bits &= (1u << bitCount) - 1;
         }
     }
-    bytes.resize(bytes.size() - std::min(padding, bytes.size()));
+    bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(std::min(padding, bytes.size())), bytes.end());
     return bytes;
 }
 
