@@ -8,37 +8,23 @@ namespace {
 constexpr size_t kDimensionCount = 8;
 constexpr const char* kBaseSymbols[kDimensionCount] = {"m", "kg", "s", "A", "K", "mol", "cd", "rad"};
 
-constexpr char32_t kSuperscriptDigits[10] = {U'\u2070', U'\u00B9', U'\u00B2', U'\u00B3', U'\u2074',
-                                             U'\u2075', U'\u2076', U'\u2077', U'\u2078', U'\u2079'};
-constexpr char32_t kSuperscriptMinus = U'\u207B';
+constexpr const char* kSuperscriptDigitsUtf8[10] = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074",
+                                                   "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+constexpr wchar_t kSuperscriptDigitsWide[10] = {L'\u2070', L'\u00B9', L'\u00B2', L'\u00B3', L'\u2074',
+                                                L'\u2075', L'\u2076', L'\u2077', L'\u2078', L'\u2079'};
 
-// The superscript form of an exponent, as code points.
-std::u32string superscript(int32_t exponent)
+// Bytes of a UTF-8 sequence by its lead byte; 0 for a byte that cannot lead.
+size_t sequenceLength(unsigned char lead)
 {
-    const std::string digits = std::to_string(exponent);
-    std::u32string text;
-    for (const char c : digits)
-        text += c == '-' ? kSuperscriptMinus : kSuperscriptDigits[c - '0'];
-    return text;
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
 }
 
 // Malformed sequences become U+FFFD.
@@ -47,9 +33,9 @@ std::wstring decodeUtf8(std::string_view text)
     std::wstring out;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        const size_t length = sequenceLength(lead);
         bool valid = length != 0 && i + length <= text.size();
+        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
         for (size_t k = 1; valid && k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
             valid = (next & 0xC0) == 0x80;
@@ -160,15 +146,17 @@ std::string exponentsToUtf8(std::span<const int32_t> exponents)
 std::string superscriptUtf8(int32_t exponent)
 {
     std::string text;
-    for (const char32_t c : superscript(exponent))
-        appendUtf8(text, c);
+    for (const char c : std::to_string(exponent))
+        text += c == '-' ? "\u207B" : kSuperscriptDigitsUtf8[c - '0'];
     return text;
 }
 
 std::wstring superscriptWide(int32_t exponent)
 {
-    const std::u32string text = superscript(exponent);
-    return std::wstring(text.begin(), text.end());
+    std::wstring text;
+    for (const char c : std::to_string(exponent))
+        text += c == '-' ? L'\u207B' : kSuperscriptDigitsWide[c - '0'];
+    return text;
 }
 
 std::string exponentLatin1(int32_t exponent)
