@@ -15,8 +15,14 @@
 
 namespace {
 
-const int kOutputModeIndex = std::ios_base::xalloc();
 constexpr long kFractionMode = 1;
+
+// The stream word that holds the output form; new streams start at 0, decimal.
+int outputModeIndex()
+{
+    static const int index = std::ios_base::xalloc();
+    return index;
+}
 
 using Int128 = __int128;
 
@@ -156,7 +162,7 @@ std::ostream& operator<<(std::ostream& out, const RationalScalar& value)
 {
     if (value.value().denominator() == 1)
         out << value.value().numerator();
-    else if (out.iword(kOutputModeIndex) == kFractionMode)
+    else if (out.iword(outputModeIndex()) == kFractionMode)
         out << value.value();
     else
         writeDecimal(out, value.value());
@@ -165,13 +171,13 @@ std::ostream& operator<<(std::ostream& out, const RationalScalar& value)
 
 std::ostream& rationalAsFraction(std::ostream& out)
 {
-    out.iword(kOutputModeIndex) = kFractionMode;
+    out.iword(outputModeIndex()) = kFractionMode;
     return out;
 }
 
 std::ostream& rationalAsDecimal(std::ostream& out)
 {
-    out.iword(kOutputModeIndex) = 0;
+    out.iword(outputModeIndex()) = 0;
     return out;
 }
 

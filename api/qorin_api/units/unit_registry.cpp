@@ -1,5 +1,7 @@
 #include "qorin_api/units/unit_registry.h"
 
+#include "qorin_api/units/unit_table.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kAnyCategory = 0xFFFF0000u;
-constexpr uint32_t kNeutralCategory = 0x7FFFu;
 
 bool nameLess(const UnitRegistry::Row& a, const UnitRegistry::Row& b)
 {
@@ -54,7 +55,7 @@ int32_t UnitRegistry::findByName(const char* name, int32_t dwContext, Accept acc
     for (auto row = first; row != last; ++row) {
         const uint32_t rowCategory = row->code >> 16;
         const bool inCategory =
-            context == kAnyCategory || rowCategory == (context >> 16) || rowCategory == kNeutralCategory;
+            context == kAnyCategory || rowCategory == (context >> 16) || rowCategory == SYMBOL_CATEGORY_NEUTRAL;
         if (inCategory && accept(*row))
             return static_cast<int32_t>(row->code);
     }
