@@ -1,5 +1,7 @@
 #include "qorin_api/units/scalar.h"
 
+#include "unit_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,14 +10,7 @@
 
 namespace {
 
-constexpr int32_t V = 0x00010000;
-constexpr int32_t mV = 0x00011003;
-constexpr int32_t kV = 0x00010003;
-constexpr int32_t A = 0x00020000;
-constexpr int32_t kHz = 0x00040003;
-constexpr int32_t msec = 0x00071003;
-constexpr int32_t percent = 0x00090000;
-constexpr int32_t perMille = 0x00090001;
+using namespace unit_codes;
 
 const float nan = std::numeric_limits<float>::quiet_NaN();
 

@@ -1,5 +1,7 @@
 #include "qorin_api/units/scalar_text.h"
 
+#include "unit_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +10,7 @@
 
 namespace {
 
-constexpr int32_t V = 0x00010000;
-constexpr int32_t mV = 0x00011003;
-constexpr int32_t A = 0x00020000;
-constexpr int32_t kHz = 0x00040003;
+using namespace unit_codes;
 
 constexpr float kAuto = 2147480576.0f;
 constexpr float kOff = 2147480064.0f;
