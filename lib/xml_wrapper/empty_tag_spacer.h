@@ -44,12 +44,21 @@ public:
             case State::Open:
                 state_ = c == '/' ? State::EndTag : c == '!' ? State::Bang : c == '?' ? State::Pi : State::StartTag;
                 break;
-            case State::StartTag:
-                if (c == '"') {
+            case State::StartTag: {
+                size_t j = i;
+                while (j < size && data[j] != '"' && data[j] != '>' && data[j] != '/')
+                    ++j;
+                if (j == size) {
+                    i = size - 1;
+                    break;
+                }
+                i = j;
+                const char t = data[i];
+                if (t == '"') {
                     state_ = State::AttributeValue;
-                } else if (c == '>') {
+                } else if (t == '>') {
                     state_ = State::Text;
-                } else if (c == '/') {
+                } else {
                     if (i + 1 == size) {
                         // Whether ">" follows is decided by the next chunk.
                         sink(data + runStart, i - runStart);
@@ -63,6 +72,7 @@ public:
                     }
                 }
                 break;
+            }
             case State::EndTag:
                 if (c == '>')
                     state_ = State::Text;

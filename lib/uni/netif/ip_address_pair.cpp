@@ -1,6 +1,7 @@
 #include "uni/netif/ip_address_pair.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "uni/netif/net_interface.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
 
@@ -166,6 +168,27 @@ void addUniqueIpAddressPair(IpAddressPairVec& pairs, const IpAddressPair& pair)
 {
     if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end())
         pairs.push_back(pair);
+}
+
+IpAddressPairVec getLocalIpv4Addresses()
+{
+    return localIpv4AddressesOf(net::enumerateInterfaces());
+}
+
+IpAddressPairVec localIpv4AddressesOf(const std::vector<net::NetInterface>& interfaces)
+{
+    IpAddressPairVec pairs;
+    for (const net::NetInterface& interface : interfaces) {
+        // Interfaces that are down count too.
+        if ((interface.getFlags() & (IFF_BROADCAST | IFF_LOOPBACK)) == 0)
+            continue;
+        for (unsigned i = 0; i < interface.addressCount(); ++i) {
+            const net::NetInterfaceAddress address = interface.getAddress(i);
+            if (address.family == net::NetInterfaceAddress::Ipv4)
+                pairs.emplace_back(address.address, ipTextToU32(address.mask));
+        }
+    }
+    return pairs;
 }
 
 std::string ipAddressPairVecToXml(const IpAddressPairVec& pairs)

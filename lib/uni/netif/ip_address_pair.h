@@ -10,6 +10,10 @@
 
 namespace uni {
 
+namespace net {
+class NetInterface;
+}
+
 class IpAddressPair {
 public:
     IpAddressPair() = default;
@@ -60,6 +64,9 @@ IpAddressPair findSubnetMatch(const IpAddressPairVec& list, const IpAddressPair&
 // "address(netmask), " for every pair, the last one included.
 std::string joinIpAddressPairs(const IpAddressPairVec& pairs);
 void addUniqueIpAddressPair(IpAddressPairVec& pairs, const IpAddressPair& pair);
+// The IPv4 addresses of every broadcast-capable or loopback interface, in interface order.
+IpAddressPairVec getLocalIpv4Addresses();
+IpAddressPairVec localIpv4AddressesOf(const std::vector<net::NetInterface>& interfaces);
 
 // <IpAddressPairVec><IpAddressPair><Address/><Netmask/></IpAddressPair>...</IpAddressPairVec>,
 // compact, with the XML declaration.
