@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 
 namespace uni {
@@ -143,6 +144,15 @@ uint16_t Socket::getLocalPort() const { return portOf(local_); }
 uint16_t Socket::getPeerPort() const { return portOf(peer_); }
 
 int Socket::domain() const { return family_ == kFamilyIpv4 ? AF_INET : AF_INET6; }
+
+UniResult Socket::checkTransfer(const void* buffer, size_t size) const
+{
+    if (buffer == nullptr)
+        return kUniNullArgument;
+    if (descriptor_ == -1)
+        return kUniNotOpen;
+    return size > INT_MAX ? kUniInvalidArgument : kUniOk;
+}
 
 std::unique_lock<std::mutex> Socket::lockTransfer()
 {

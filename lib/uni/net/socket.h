@@ -83,6 +83,9 @@ protected:
     Socket(uint32_t flags, int family);
 
     int domain() const;
+    // What every transfer call checks first: -4 for a null buffer, -1 when closed, -5 for a size
+    // whose count would not fit the result; else 0.
+    UniResult checkTransfer(const void* buffer, size_t size) const;
     // Held for a whole transfer call when the socket was built with SocketFlag::Locked.
     std::unique_lock<std::mutex> lockTransfer();
     // Applies a non-zero time-out to SO_SNDTIMEO or SO_RCVTIMEO.

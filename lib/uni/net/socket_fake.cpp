@@ -121,14 +121,31 @@ UniResult SocketFake::receiveFrom(void* buffer, size_t size, std::string& addres
     return static_cast<UniResult>(length);
 }
 
-void SocketFake::deliverTo(SocketFake& target, const void* data, size_t size) const
+template <class FindTarget>
+UniResult SocketFake::sendWith(const void* data, size_t size, FindTarget findTarget)
 {
-    const Endpoint local = localEndpoint();
-    Message message {{}, local.address, local.port};
+    if (data == nullptr)
+        return kUniNullArgument;
+    if (size > INT_MAX)
+        return kUniInvalidArgument;
+    FakeSocketList& list = registry();
+    // Held until the message is queued, so the target cannot go away meanwhile.
+    const auto guard = list.guard();
+    if (!isOpen())
+        return kUniNotOpen;
+    SocketFake* const target = findTarget(list);
+    if (target == nullptr)
+        return kUniNotOpen;
+    target->enqueue(data, size, localEndpoint());
+    return static_cast<UniResult>(size);
+}
+
+void SocketFake::enqueue(const void* data, size_t size, const Endpoint& sender)
+{
     const auto* bytes = static_cast<const uint8_t*>(data);
-    message.data.assign(bytes, bytes + size);
-    std::lock_guard lock(target.lock_);
-    target.queue_.push_back(std::move(message));
+    Message message {std::vector<uint8_t>(bytes, bytes + size), sender.address, sender.port};
+    std::lock_guard lock(lock_);
+    queue_.push_back(std::move(message));
 }
 
 UniResult SocketFake::connect()
@@ -180,19 +197,7 @@ UniResult TCPSocketFake::open()
 
 UniResult TCPSocketFake::send(const void* data, size_t size)
 {
-    if (data == nullptr)
-        return kUniNullArgument;
-    if (size > INT_MAX)
-        return kUniInvalidArgument;
-    FakeSocketList& list = registry();
-    const auto guard = list.guard();
-    if (!isOpen())
-        return kUniNotOpen;
-    SocketFake* const peer = list.peerOf(this);
-    if (peer == nullptr)
-        return kUniNotOpen;
-    deliverTo(*peer, data, size);
-    return static_cast<UniResult>(size);
+    return sendWith(data, size, [this](FakeSocketList& list) { return list.peerOf(this); });
 }
 
 UDPSocketFake::UDPSocketFake(int flags)
@@ -214,22 +219,11 @@ UniResult UDPSocketFake::open()
 
 UniResult UDPSocketFake::send(const void* data, size_t size)
 {
-    if (data == nullptr)
-        return kUniNullArgument;
-    if (size > INT_MAX)
-        return kUniInvalidArgument;
-    FakeSocketList& list = registry();
-    const auto guard = list.guard();
-    if (!isOpen())
-        return kUniNotOpen;
-    const Endpoint peer = peerEndpoint();
-    const IpAddressPair destination(peer.address, netmaskText());
-    SocketFake* const target =
-        list.route(destination, peer.port, (static_cast<uint32_t>(flags()) & SocketFlag::Broadcast) != 0);
-    if (target == nullptr)
-        return kUniNotOpen;
-    deliverTo(*target, data, size);
-    return static_cast<UniResult>(size);
+    return sendWith(data, size, [this](FakeSocketList& list) {
+        const Endpoint peer = peerEndpoint();
+        const bool broadcast = (static_cast<uint32_t>(flags()) & SocketFlag::Broadcast) != 0;
+        return list.route(IpAddressPair(peer.address, netmaskText()), peer.port, broadcast);
+    });
 }
 
 } // namespace uni::net

@@ -57,9 +57,10 @@ protected:
         int port;
     };
 
-    // Queues a copy of the data into target with this socket's local address as sender.
-    // Callers hold the registry guard, so the target cannot go away meanwhile.
-    void deliverTo(SocketFake& target, const void* data, size_t size) const;
+    // Both sends: checks, then queues a copy of the data into the socket that findTarget
+    // (called with the registry) names, with this socket's local address as sender.
+    template <class FindTarget>
+    UniResult sendWith(const void* data, size_t size, FindTarget findTarget);
     Endpoint localEndpoint() const;
     Endpoint peerEndpoint() const;
     std::string netmaskText() const;
@@ -67,6 +68,8 @@ protected:
     void setOpen(bool open);
 
 private:
+    void enqueue(const void* data, size_t size, const Endpoint& sender);
+
     struct Message {
         std::vector<uint8_t> data;
         std::string address;

@@ -99,12 +99,8 @@ UniResult TCPSocket::readOnce(char* buffer, size_t size)
 
 UniResult TCPSocket::receive(void* buffer, size_t size, bool partial)
 {
-    if (buffer == nullptr)
-        return kUniNullArgument;
-    if (descriptor_ == -1)
-        return kUniNotOpen;
-    if (size > INT_MAX)
-        return kUniInvalidArgument;
+    if (const UniResult refused = checkTransfer(buffer, size); refused != kUniOk)
+        return refused;
     const auto lock = lockTransfer();
     char* const bytes = static_cast<char*>(buffer);
     if (partial)
@@ -148,12 +144,8 @@ UniResult TCPSocket::writeOnce(const char* data, size_t size)
 
 UniResult TCPSocket::send(const void* data, size_t size)
 {
-    if (data == nullptr)
-        return kUniNullArgument;
-    if (descriptor_ == -1)
-        return kUniNotOpen;
-    if (size > INT_MAX)
-        return kUniInvalidArgument;
+    if (const UniResult refused = checkTransfer(data, size); refused != kUniOk)
+        return refused;
     const auto lock = lockTransfer();
     const char* const bytes = static_cast<const char*>(data);
     size_t total = 0;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 namespace uni {
@@ -99,24 +98,16 @@ UniResult UDPSocket::open()
 
 UniResult UDPSocket::receive(void* buffer, size_t size, bool)
 {
-    if (buffer == nullptr)
-        return kUniNullArgument;
-    if (descriptor_ == -1)
-        return kUniNotOpen;
-    if (size > INT_MAX)
-        return kUniInvalidArgument;
+    if (const UniResult refused = checkTransfer(buffer, size); refused != kUniOk)
+        return refused;
     const auto lock = lockTransfer();
     return receiveResult(::recv(descriptor_, buffer, size, 0));
 }
 
 UniResult UDPSocket::receiveFrom(void* buffer, size_t size, std::string& address, int& port, bool)
 {
-    if (buffer == nullptr)
-        return kUniNullArgument;
-    if (descriptor_ == -1)
-        return kUniNotOpen;
-    if (size > INT_MAX)
-        return kUniInvalidArgument;
+    if (const UniResult refused = checkTransfer(buffer, size); refused != kUniOk)
+        return refused;
     const auto lock = lockTransfer();
     sockaddr_storage sender {};
     socklen_t length = sizeof sender;
@@ -133,12 +124,8 @@ UniResult UDPSocket::receiveFrom(void* buffer, size_t size, std::string& address
 
 UniResult UDPSocket::send(const void* data, size_t size)
 {
-    if (data == nullptr)
-        return kUniNullArgument;
-    if (descriptor_ == -1)
-        return kUniNotOpen;
-    if (size > INT_MAX)
-        return kUniInvalidArgument;
+    if (const UniResult refused = checkTransfer(data, size); refused != kUniOk)
+        return refused;
     const auto lock = lockTransfer();
     if (!(flags_ & SocketFlag::Sender))
         return kUniNotSender;

@@ -118,6 +118,22 @@ bool SerialPort::applyAndReadBack(termios& readBack)
     return calls_.setAttributes(descriptor_, TCSANOW, &current_) == 0 && calls_.getAttributes(descriptor_, &readBack) == 0;
 }
 
+UniResult SerialPort::applyAndCheck(tcflag_t controlBits, tcflag_t inputBits)
+{
+    termios readBack {};
+    if (!applyAndReadBack(readBack) || (readBack.c_cflag & controlBits) != (current_.c_cflag & controlBits)
+        || (readBack.c_iflag & inputBits) != (current_.c_iflag & inputBits))
+        return kUniSystemError;
+    return kUniOk;
+}
+
+UniResult SerialPort::readSettings(termios& settings)
+{
+    if (!isOpen())
+        return kUniNotOpen;
+    return calls_.getAttributes(descriptor_, &settings) == 0 ? kUniOk : kUniSystemError;
+}
+
 UniResult SerialPort::setBaudrate(uint32_t baud)
 {
     if (!isOpen())
@@ -135,11 +151,9 @@ UniResult SerialPort::setBaudrate(uint32_t baud)
 
 UniResult SerialPort::getBaudrate()
 {
-    if (!isOpen())
-        return kUniNotOpen;
     termios settings {};
-    if (calls_.getAttributes(descriptor_, &settings) != 0)
-        return kUniSystemError;
+    if (const UniResult read = readSettings(settings); read != kUniOk)
+        return read;
     const speed_t speed = ::cfgetospeed(&settings);
     for (const auto& [number, constant] : kSpeeds) {
         if (constant == speed)
@@ -169,20 +183,14 @@ UniResult SerialPort::setFrameFormat(uint32_t code)
     if (format.stopBits == 2)
         current_.c_cflag |= CSTOPB;
 
-    termios readBack {};
-    if (!applyAndReadBack(readBack) || (readBack.c_cflag & kFrameControlBits) != (current_.c_cflag & kFrameControlBits)
-        || (readBack.c_iflag & INPCK) != (current_.c_iflag & INPCK))
-        return kUniSystemError;
-    return kUniOk;
+    return applyAndCheck(kFrameControlBits, INPCK);
 }
 
 UniResult SerialPort::getFrameFormat()
 {
-    if (!isOpen())
-        return kUniNotOpen;
     termios settings {};
-    if (calls_.getAttributes(descriptor_, &settings) != 0)
-        return kUniSystemError;
+    if (const UniResult read = readSettings(settings); read != kUniOk)
+        return read;
     const auto size = std::find(kCharacterSizes.begin(), kCharacterSizes.end(), settings.c_cflag & CSIZE);
     UniResult code = static_cast<UniResult>(5 + (size - kCharacterSizes.begin()));
     if ((settings.c_cflag & PARENB) && (settings.c_iflag & INPCK))
@@ -205,20 +213,14 @@ UniResult SerialPort::setFlowControl(uint32_t code)
     else if (code == kFlowHardware)
         current_.c_cflag |= CRTSCTS;
 
-    termios readBack {};
-    if (!applyAndReadBack(readBack) || (readBack.c_cflag & CRTSCTS) != (current_.c_cflag & CRTSCTS)
-        || (readBack.c_iflag & kSoftwareFlowBits) != (current_.c_iflag & kSoftwareFlowBits))
-        return kUniSystemError;
-    return kUniOk;
+    return applyAndCheck(CRTSCTS, kSoftwareFlowBits);
 }
 
 UniResult SerialPort::getFlowControl()
 {
-    if (!isOpen())
-        return kUniNotOpen;
     termios settings {};
-    if (calls_.getAttributes(descriptor_, &settings) != 0)
-        return kUniSystemError;
+    if (const UniResult read = readSettings(settings); read != kUniOk)
+        return read;
     const bool hardware = settings.c_cflag & CRTSCTS;
     const tcflag_t software = settings.c_iflag & kSoftwareFlowBits;
     if (software == kSoftwareFlowBits)

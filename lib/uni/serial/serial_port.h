@@ -58,6 +58,10 @@ public:
 private:
     // Discards pending input, applies current_ at once and reads the result back.
     bool applyAndReadBack(termios& readBack);
+    // Applies current_; -9 unless the given control and input bits read back as set.
+    UniResult applyAndCheck(tcflag_t controlBits, tcflag_t inputBits);
+    // The device's settings as they are now: 0, -1 when closed, -9 when they cannot be read.
+    UniResult readSettings(termios& settings);
     bool isOpen() const { return descriptor_ != -1; }
 
     TerminalCalls calls_;

@@ -39,6 +39,22 @@ protected:
         socket->setPeerAddress("127.0.0.1", 9257);
         return socket;
     }
+    struct Connection {
+        std::unique_ptr<TCPSocketFake> listener;
+        std::unique_ptr<TCPSocketFake> client;
+        TCPSocketFake server {0};
+    };
+    // A listener on 127.0.0.1:9257 and a client from the given address, connected and accepted.
+    static std::unique_ptr<Connection> connection(const std::string& clientAddress = "127.0.0.1", int clientPort = 40001)
+    {
+        auto link = std::make_unique<Connection>();
+        link->listener = listener();
+        EXPECT_EQ(link->listener->open(), 0);
+        link->client = client(clientAddress, clientPort);
+        EXPECT_EQ(link->client->connect(), 0);
+        EXPECT_EQ(link->server.accept(*link->listener), 0);
+        return link;
+    }
     static std::string receiveText(uni::net::SocketFake& socket, size_t size = 64)
     {
         std::string text(size, '\0');
@@ -108,12 +124,9 @@ TEST_F(SocketFakeTest, AcceptWithoutPendingClientGivesAnUnpairedSocket)
 
 TEST_F(SocketFakeTest, MessagesKeepTheirBoundariesAndSender)
 {
-    const auto server = listener();
-    ASSERT_EQ(server->open(), 0);
-    const auto c = client("10.0.0.7", 50123);
-    ASSERT_EQ(c->connect(), 0);
-    TCPSocketFake s(0);
-    ASSERT_EQ(s.accept(*server), 0);
+    const auto link = connection("10.0.0.7", 50123);
+    TCPSocketFake& s = link->server;
+    const auto& c = link->client;
 
     EXPECT_EQ(c->send("0123456789", 10), 10);
     EXPECT_EQ(receiveText(s, 4), "0123");  // the other six bytes are gone
@@ -154,12 +167,10 @@ TEST_F(SocketFakeTest, ArgumentsAndClosedSockets)
 
 TEST_F(SocketFakeTest, ClosedClientKeepsItsPair)
 {
-    const auto server = listener();
-    ASSERT_EQ(server->open(), 0);
-    const auto c = client("127.0.0.1", 40001);
-    ASSERT_EQ(c->connect(), 0);
-    TCPSocketFake s(0);
-    ASSERT_EQ(s.accept(*server), 0);
+    const auto link = connection();
+    TCPSocketFake& s = link->server;
+    const auto& c = link->client;
+    const auto& server = link->listener;
     c->close();
     EXPECT_EQ(s.send("late", 4), 4);
     EXPECT_EQ(receiveText(*c), "error -1");
@@ -274,12 +285,9 @@ TEST_F(SocketFakeTest, MissingRegistryThrows)
 
 TEST_F(SocketFakeTest, ClientAndServerOnTwoThreads)
 {
-    const auto server = listener();
-    ASSERT_EQ(server->open(), 0);
-    const auto c = client("127.0.0.1", 40001);
-    ASSERT_EQ(c->connect(), 0);
-    TCPSocketFake s(0);
-    ASSERT_EQ(s.accept(*server), 0);
+    const auto link = connection();
+    TCPSocketFake& s = link->server;
+    const auto& c = link->client;
 
     constexpr int kMessages = 500;
     std::thread sender([&] {

@@ -48,6 +48,13 @@ protected:
         return count;
     }
 
+    // The next ready member, or null when nextReady fails.
+    uni::Socket* next(uni::SocketSet& set) const
+    {
+        uni::Socket* ready = nullptr;
+        return set.nextReady(&ready, &shortWait_) == 0 ? ready : nullptr;
+    }
+
     std::vector<std::unique_ptr<uni::UDPSocket>> sockets_;
     const timeval shortWait_ {0, 20000};
 };
@@ -86,24 +93,20 @@ TEST_F(SocketSetTest, HandsOutOnePassInOrderOnePerCall)
     makeReadable(third);
 
     uni::Socket* ready = nullptr;
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    EXPECT_EQ(ready, first);
+    EXPECT_EQ(next(set), first);
     EXPECT_TRUE(set.hasPending());
     EXPECT_TRUE(set.isReady(third));
     EXPECT_FALSE(set.isReady(second));
 
     // Readable now, but the pass in hand does not know it yet.
     makeReadable(second);
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    EXPECT_EQ(ready, third);
+    EXPECT_EQ(next(set), third);
     EXPECT_FALSE(set.hasPending());
 
     // The next call selects again and sees all three.
     drain(first);
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    EXPECT_EQ(ready, second);
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    EXPECT_EQ(ready, third);
+    EXPECT_EQ(next(set), second);
+    EXPECT_EQ(next(set), third);
     drain(second);
     drain(third);
     EXPECT_EQ(set.nextReady(&ready, &shortWait_), -8);
@@ -119,11 +122,8 @@ TEST_F(SocketSetTest, SocketAddedTwiceComesOutTwicePerPass)
     set.add(twice);
     makeReadable(twice);
 
-    uni::Socket* ready = nullptr;
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    EXPECT_EQ(ready, twice);
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    EXPECT_EQ(ready, twice);
+    EXPECT_EQ(next(set), twice);
+    EXPECT_EQ(next(set), twice);
     EXPECT_FALSE(set.hasPending());
     EXPECT_EQ(set.nextPending(), nullptr);
 }
@@ -138,16 +138,13 @@ TEST_F(SocketSetTest, RemoveUnderTheCursorTakesOnlyThatEntry)
         set.add(s);
         makeReadable(s);
     }
-    uni::Socket* ready = nullptr;
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    ASSERT_EQ(ready, a);
+    EXPECT_EQ(next(set), a);
 
     // The cursor stands on b's first entry.
     EXPECT_EQ(set.remove(b), 0);
     EXPECT_FALSE(set.contains(b));
     EXPECT_EQ(entries(set), 3);
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    EXPECT_EQ(ready, c);
+    EXPECT_EQ(next(set), c);
     // b's second entry stays, but its descriptor left both sets: it is never ready again.
     EXPECT_EQ(set.nextPending(), nullptr);
 
@@ -217,10 +214,8 @@ TEST_F(SocketSetTest, MoveToBackDropsThePendingPass)
 
     set.moveToBack(a);
     EXPECT_FALSE(set.hasPending());
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    EXPECT_EQ(ready, b);
-    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
-    EXPECT_EQ(ready, a);
+    EXPECT_EQ(next(set), b);
+    EXPECT_EQ(next(set), a);
 }
 
 TEST_F(SocketSetTest, ToStringListsLocalAddressesInOrder)
