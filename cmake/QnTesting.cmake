@@ -31,9 +31,11 @@ function(qn_finalize_test_suites)
     set(target ${suite}_tests)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${libs} qn_testing GTest::gmock_main)
+    # One label only: gtest_discover_tests splits a list into separate property arguments.
+    # "-L tsan" matches "<suite>-tsan" as a regular expression.
     set(labels ${suite})
     if(tsan)
-      list(APPEND labels tsan)
+      set(labels ${suite}-tsan)
       list(APPEND tsan_targets ${target})
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
