@@ -251,8 +251,7 @@ TEST_F(LogCoreTest, StandardStreamSinks)
 TEST_F(LogCoreTest, SettingsStreamAddsSinksWithoutEnablingLogging)
 {
     const std::string path = file("s.log");
-    std::istringstream settings("[Sinks.File]\nDestination=TextFile\nFileName=\"" + path +
-                                "\"\nAutoFlush=true\nFormat=\"%Channel% %Message%\"\n");
+    std::istringstream settings(textFileSinkSettings(path, "%Channel% %Message%"));
     ASSERT_TRUE(uni::log::initFromStream(settings));
     uni::log::ChannelLogger logger("C");
     logger.write(Level::INFO, "lost");

@@ -108,8 +108,9 @@ TEST_F(LogCoreTest, StreamLayouts)
 TEST_F(LogCoreTest, SettingsFormatsUseTheSeverityAndChannelFactories)
 {
     const std::string path = file("s.log");
-    std::istringstream settings("[Core]\nDisableLogging=false\n[Sinks.File]\nDestination=TextFile\nFileName=\"" + path +
-                                "\"\nAutoFlush=true\nFormat=\"%Severity%|%Channel%|%Severity(format=\\\"x\\\")%|%Message%\"\n");
+    // Arguments inside a placeholder are ignored.
+    std::istringstream settings("[Core]\nDisableLogging=false\n" +
+                                textFileSinkSettings(path, R"(%Severity%|%Channel%|%Severity(format=\"x\")%|%Message%)"));
     ASSERT_TRUE(uni::log::initFromStream(settings));
     uni::log::ChannelLogger logger("UNI_THREAD");
     logger.write(Level::WARNING, "w");

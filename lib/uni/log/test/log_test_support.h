@@ -57,6 +57,13 @@ inline std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
+// Settings text of a text file sink writing `format` to `path`.
+inline std::string textFileSinkSettings(const std::string& path, const std::string& format)
+{
+    return "[Sinks.File]\nDestination=TextFile\nFileName=\"" + path + "\"\nAutoFlush=true\nFormat=\"" + format +
+           "\"\n";
+}
+
 // Whether text at pos has the shape of pattern: 'd' a decimal digit, 'h' a lower-case
 // hexadecimal digit, anything else itself.
 inline bool shapeAt(const std::string& text, size_t pos, std::string_view pattern)
