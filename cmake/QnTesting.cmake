@@ -31,15 +31,21 @@ function(qn_finalize_test_suites)
     set(target ${suite}_tests)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${libs} qn_testing GTest::gmock_main)
-    # One label only: gtest_discover_tests splits a list into separate property arguments.
-    # "-L tsan" matches "<suite>-tsan" as a regular expression.
     set(labels ${suite})
     if(tsan)
-      set(labels ${suite}-tsan)
+      list(APPEND labels tsan)
       list(APPEND tsan_targets ${target})
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS "${labels}" TIMEOUT 300)
+                         PROPERTIES TIMEOUT 300)
+    # gtest_discover_tests flattens a list-valued property (the second label would be read
+    # as a property name), so the labels are set by a script run after the discovered list.
+    set(label_script ${CMAKE_BINARY_DIR}/${target}_labels.cmake)
+    file(WRITE ${label_script}
+         "foreach(test IN LISTS ${target}_TESTS)\n"
+         "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
   endforeach()
   add_custom_target(qn_tsan_tests)
   if(tsan_targets)
