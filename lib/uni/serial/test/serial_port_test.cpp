@@ -345,7 +345,7 @@ TEST_F(SerialPortTest, ReadCountAndBytesAvailable)
     ASSERT_EQ(::poll(&entry, 1, 1000), 1);
     for (int i = 0; i < 100 && port_.bytesAvailable() < 604; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(port_.bytesAvailable(), 604);
+    ASSERT_EQ(port_.bytesAvailable(), 604);  // else readCount would block
     // More than one 255-byte read.
     EXPECT_EQ(port_.readCount(out, 600), 600);
     EXPECT_EQ(out, block);
