@@ -94,7 +94,6 @@ class Boxed {
 public:
     Boxed() : node_(std::make_unique<T>()) {}
     explicit Boxed(T&& node) : node_(std::make_unique<T>(std::move(node))) {}
-    explicit Boxed(const T& node) : node_(std::make_unique<T>(node)) {}
     Boxed(const Boxed& other) : node_(std::make_unique<T>(*other.node_)) {}
     Boxed(Boxed&&) noexcept = default;
     Boxed& operator=(const Boxed& other)
@@ -117,25 +116,33 @@ private:
 };
 
 template <class T>
-struct Stored {
-    using type = T;
-};
-template <>
-struct Stored<Unary> {
-    using type = Boxed<Unary>;
-};
-template <>
-struct Stored<FunctionCall> {
-    using type = Boxed<FunctionCall>;
-};
-template <>
-struct Stored<IfExpression> {
-    using type = Boxed<IfExpression>;
-};
-template <>
-struct Stored<Expression> {
-    using type = Boxed<Expression>;
-};
+constexpr bool isRecursive = std::is_same_v<T, Unary> || std::is_same_v<T, FunctionCall> ||
+                             std::is_same_v<T, IfExpression> || std::is_same_v<T, Expression>;
+
+// How an Operand stores a node of kind T.
+template <class T>
+using Stored = std::conditional_t<isRecursive<T>, Boxed<T>, T>;
+
+template <class T>
+T& unbox(T& node)
+{
+    return node;
+}
+template <class T>
+const T& unbox(const T& node)
+{
+    return node;
+}
+template <class T>
+T& unbox(Boxed<T>& box)
+{
+    return box.get();
+}
+template <class T>
+const T& unbox(const Boxed<T>& box)
+{
+    return box.get();
+}
 
 } // namespace detail
 
@@ -144,17 +151,6 @@ struct Stored<Expression> {
 // operand is Nil. Assigning an operand from one of its own sub-trees is safe.
 class Operand {
 public:
-    using Storage = std::variant<Nil,
-                                 double,
-                                 ChannelName,
-                                 Symbol,
-                                 MeasurementHeader,
-                                 VectorConstant,
-                                 detail::Boxed<Unary>,
-                                 detail::Boxed<FunctionCall>,
-                                 detail::Boxed<IfExpression>,
-                                 detail::Boxed<Expression>>;
-
     Operand() noexcept = default;
     Operand(Nil) noexcept {}
     Operand(double number) noexcept : value_(number) {}
@@ -178,7 +174,7 @@ public:
     template <class T>
     bool is() const noexcept
     {
-        return std::holds_alternative<typename detail::Stored<T>::type>(value_);
+        return std::holds_alternative<detail::Stored<T>>(value_);
     }
 
     // The node of kind T; std::bad_variant_access for another kind.
@@ -200,6 +196,17 @@ public:
     bool operator==(const Operand& other) const;
 
 private:
+    using Storage = std::variant<Nil,
+                                 double,
+                                 ChannelName,
+                                 Symbol,
+                                 MeasurementHeader,
+                                 VectorConstant,
+                                 detail::Boxed<Unary>,
+                                 detail::Boxed<FunctionCall>,
+                                 detail::Boxed<IfExpression>,
+                                 detail::Boxed<Expression>>;
+
     Storage value_;
 };
 
@@ -280,51 +287,33 @@ inline Operand::~Operand() = default;
 template <class T>
 T& Operand::get()
 {
-    auto& stored = std::get<typename detail::Stored<T>::type>(value_);
-    if constexpr (std::is_same_v<typename detail::Stored<T>::type, T>)
-        return stored;
-    else
-        return stored.get();
+    return detail::unbox(std::get<detail::Stored<T>>(value_));
 }
 
 template <class T>
 const T& Operand::get() const
 {
-    const auto& stored = std::get<typename detail::Stored<T>::type>(value_);
-    if constexpr (std::is_same_v<typename detail::Stored<T>::type, T>)
-        return stored;
-    else
-        return stored.get();
+    return detail::unbox(std::get<detail::Stored<T>>(value_));
 }
 
 template <class T>
 T* Operand::getIf() noexcept
 {
-    auto* stored = std::get_if<typename detail::Stored<T>::type>(&value_);
-    if constexpr (std::is_same_v<typename detail::Stored<T>::type, T>)
-        return stored;
-    else
-        return stored ? &stored->get() : nullptr;
+    auto* stored = std::get_if<detail::Stored<T>>(&value_);
+    return stored ? &detail::unbox(*stored) : nullptr;
 }
 
 template <class T>
 const T* Operand::getIf() const noexcept
 {
-    const auto* stored = std::get_if<typename detail::Stored<T>::type>(&value_);
-    if constexpr (std::is_same_v<typename detail::Stored<T>::type, T>)
-        return stored;
-    else
-        return stored ? &stored->get() : nullptr;
+    const auto* stored = std::get_if<detail::Stored<T>>(&value_);
+    return stored ? &detail::unbox(*stored) : nullptr;
 }
 
 template <class T>
 T& Operand::emplace()
 {
-    auto& stored = value_.emplace<typename detail::Stored<T>::type>();
-    if constexpr (std::is_same_v<typename detail::Stored<T>::type, T>)
-        return stored;
-    else
-        return stored.get();
+    return detail::unbox(value_.emplace<detail::Stored<T>>());
 }
 
 inline bool Operand::operator==(const Operand& other) const

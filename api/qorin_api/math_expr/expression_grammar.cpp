@@ -426,24 +426,7 @@ private:
         if (bracket == end_ || *bracket != U'[')
             return Match::Yes;
         position_ = bracket + 1;
-        const char32_t* const afterBracket = position_;
-        std::uint64_t index = 0;
-        const char32_t* at = skip(position_);
-        if (!readIndex(at, end_, index))
-            return fail(afterBracket);
-        out.indices.push_back(index);
-        position_ = at;
-        for (;;) {
-            const char32_t* colon = skip(position_);
-            if (colon == end_ || *colon != U':')
-                break;
-            at = skip(colon + 1);
-            if (!readIndex(at, end_, index))
-                break;
-            out.indices.push_back(index);
-            position_ = at;
-        }
-        return expect(U']') ? Match::Yes : Match::Hard;
+        return bracketedList(out.indices, U':', readIndex);
     }
 
     Match measurementHeader(ast::MeasurementHeader& out, const char32_t* dollar)
@@ -463,22 +446,30 @@ private:
 
     Match vectorConstant(ast::VectorConstant& out, const char32_t* bracket)
     {
-        const char32_t* const afterBracket = bracket + 1;
-        double value = 0.0;
-        const char32_t* at = skip(afterBracket);
-        if (!readNumberLiteral(at, end_, value))
-            return fail(afterBracket);
-        out.values.push_back(value);
-        position_ = at;
+        position_ = bracket + 1;
+        return bracketedList(out.values, U',', readNumberLiteral);
+    }
+
+    // After "[": one or more items separated by `separator` (white space around each), then
+    // "]". A missing first item fails right after the "["; a separator without an item
+    // after it is left unread, and then the "]" is missing.
+    template <class T>
+    Match bracketedList(std::vector<T>& items, char32_t separator,
+                        bool (*readItem)(const char32_t*&, const char32_t*, T&))
+    {
+        T item{};
+        const char32_t* at = skip(position_);
+        if (!readItem(at, end_, item))
+            return fail(position_);
         for (;;) {
-            const char32_t* comma = skip(position_);
-            if (comma == end_ || *comma != U',')
-                break;
-            at = skip(comma + 1);
-            if (!readNumberLiteral(at, end_, value))
-                break;
-            out.values.push_back(value);
+            items.push_back(item);
             position_ = at;
+            const char32_t* next = skip(position_);
+            if (next == end_ || *next != separator)
+                break;
+            at = skip(next + 1);
+            if (!readItem(at, end_, item))
+                break;
         }
         return expect(U']') ? Match::Yes : Match::Hard;
     }

@@ -391,51 +391,51 @@ TEST(ExpressionGrammar, LevelsNestOneExpressionEach)
     EXPECT_EQ(treeText(multiplicative), "((1 + 2) * 3)");
 }
 
-void collectPositions(const Expression& expression,
-                      std::vector<std::pair<std::string, std::u32string>>& out);
+// (node text, position text) of every node that carries position text, in text order.
+using Positions = std::vector<std::pair<std::string, std::u32string>>;
 
-void collectPositions(const Operand& operand,
-                      std::vector<std::pair<std::string, std::u32string>>& out)
+void collectPositions(const Expression& expression, Positions& out);
+
+template <class Node>
+void addPosition(const Operand& operand, Positions& out)
+{
+    out.emplace_back(treeText(operand), operand.get<Node>().precedingText);
+}
+
+void collectPositions(const Operand& operand, Positions& out)
 {
     switch (operand.kind()) {
     case OperandKind::ChannelName:
-        out.emplace_back(treeText(operand), operand.get<ChannelName>().precedingText);
-        break;
+        return addPosition<ChannelName>(operand, out);
     case OperandKind::Symbol:
-        out.emplace_back(treeText(operand), operand.get<Symbol>().precedingText);
-        break;
+        return addPosition<Symbol>(operand, out);
     case OperandKind::MeasurementHeader:
-        out.emplace_back(treeText(operand), operand.get<MeasurementHeader>().precedingText);
-        break;
+        return addPosition<MeasurementHeader>(operand, out);
     case OperandKind::VectorConstant:
-        out.emplace_back(treeText(operand), operand.get<VectorConstant>().precedingText);
-        break;
+        return addPosition<VectorConstant>(operand, out);
     case OperandKind::FunctionCall: {
         const auto& call = operand.get<FunctionCall>();
         out.emplace_back(toUtf8(call.name) + "()", call.precedingText);
         for (const Expression& argument : call.arguments)
             collectPositions(argument, out);
-        break;
+        return;
     }
     case OperandKind::Unary:
-        collectPositions(operand.get<Unary>().operand, out);
-        break;
+        return collectPositions(operand.get<Unary>().operand, out);
     case OperandKind::IfExpression: {
         const auto& node = operand.get<IfExpression>();
         for (const Expression* part : {&node.condition, &node.thenBranch, &node.elseBranch})
             collectPositions(*part, out);
-        break;
+        return;
     }
     case OperandKind::Expression:
-        collectPositions(operand.get<Expression>(), out);
-        break;
+        return collectPositions(operand.get<Expression>(), out);
     default:
-        break;
+        return;
     }
 }
 
-void collectPositions(const Expression& expression,
-                      std::vector<std::pair<std::string, std::u32string>>& out)
+void collectPositions(const Expression& expression, Positions& out)
 {
     collectPositions(expression.first, out);
     for (const Operation& operation : expression.rest)
@@ -444,7 +444,6 @@ void collectPositions(const Expression& expression,
 
 TEST(ExpressionGrammar, NodesKnowTheTextInFrontOfThem)
 {
-    using Positions = std::vector<std::pair<std::string, std::u32string>>;
     const std::pair<const char*, Positions> cases[] = {
         {"x + 'A' * f(y)",
          {{"x", U""}, {"'A'", U"x + "}, {"f()", U"x + 'A' * "}, {"y", U"x + 'A' * f("}}},

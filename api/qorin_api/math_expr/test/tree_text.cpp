@@ -3,13 +3,23 @@
 #include "qorin_api/math_expr/utf8.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <set>
+#include <string_view>
 
 namespace math_expr_test {
 
 namespace {
 
 using namespace math_expr::ast;
+
+std::string concat(std::initializer_list<std::string_view> parts)
+{
+    std::string text;
+    for (const std::string_view part : parts)
+        text.append(part);
+    return text;
+}
 
 std::string utf8(const std::u32string& text)
 {
@@ -55,7 +65,7 @@ std::string tokenText(Optoken op)
     case Optoken::Or:
         return "or";
     default:
-        return "op" + std::to_string(static_cast<int>(op));
+        return concat({"op", std::to_string(static_cast<int>(op))});
     }
 }
 
@@ -65,10 +75,10 @@ std::string treeText(const Expression& expression)
 {
     if (expression.rest.empty())
         return treeText(expression.first);
-    std::string text = "(" + treeText(expression.first);
+    std::string text = concat({"(", treeText(expression.first)});
     for (const Operation& operation : expression.rest)
-        text += " " + tokenText(operation.op) + " " + treeText(operation.operand);
-    return text + ")";
+        text += concat({" ", tokenText(operation.op), " ", treeText(operation.operand)});
+    return text += ")";
 }
 
 std::string treeText(const Operand& operand)
@@ -80,36 +90,36 @@ std::string treeText(const Operand& operand)
         return number(operand.get<double>());
     case OperandKind::ChannelName: {
         const auto& node = operand.get<ChannelName>();
-        std::string text = "'" + utf8(node.name) + "'";
+        std::string text = concat({"'", utf8(node.name), "'"});
         for (std::size_t i = 0; i < node.indices.size(); ++i)
-            text += (i == 0 ? "[" : ":") + std::to_string(node.indices[i]);
-        return node.indices.empty() ? text : text + "]";
+            text += concat({i == 0 ? "[" : ":", std::to_string(node.indices[i])});
+        return node.indices.empty() ? text : text += "]";
     }
     case OperandKind::Symbol:
         return utf8(operand.get<Symbol>().name);
     case OperandKind::MeasurementHeader:
-        return "${" + utf8(operand.get<MeasurementHeader>().name) + "}";
+        return concat({"${", utf8(operand.get<MeasurementHeader>().name), "}"});
     case OperandKind::VectorConstant: {
         std::string text = "[";
         for (const double value : operand.get<VectorConstant>().values)
-            text += (text.size() > 1 ? ", " : "") + number(value);
-        return text + "]";
+            text += concat({text.size() > 1 ? ", " : "", number(value)});
+        return text += "]";
     }
     case OperandKind::Unary: {
         const auto& node = operand.get<Unary>();
-        return "(" + tokenText(node.op) + treeText(node.operand) + ")";
+        return concat({"(", tokenText(node.op), treeText(node.operand), ")"});
     }
     case OperandKind::FunctionCall: {
         const auto& node = operand.get<FunctionCall>();
-        std::string text = utf8(node.name) + "(";
+        std::string text = concat({utf8(node.name), "("});
         for (std::size_t i = 0; i < node.arguments.size(); ++i)
-            text += (i == 0 ? "" : ", ") + treeText(node.arguments[i]);
-        return text + ")";
+            text += concat({i == 0 ? "" : ", ", treeText(node.arguments[i])});
+        return text += ")";
     }
     case OperandKind::IfExpression: {
         const auto& node = operand.get<IfExpression>();
-        return "(" + treeText(node.condition) + " ? " + treeText(node.thenBranch) + " : " +
-               treeText(node.elseBranch) + ")";
+        return concat({"(", treeText(node.condition), " ? ", treeText(node.thenBranch), " : ",
+                       treeText(node.elseBranch), ")"});
     }
     case OperandKind::Expression:
         return treeText(operand.get<Expression>());
@@ -142,7 +152,7 @@ std::string checkPrefixOperand(const Operand& operand)
         const auto& node = operand.get<Unary>();
         if (node.op != Optoken::Positive && node.op != Optoken::Negative &&
             node.op != Optoken::Not)
-            return "prefix operator " + tokenText(node.op);
+            return concat({"prefix operator ", tokenText(node.op)});
         return checkPrefixOperand(node.operand);
     }
     case OperandKind::FunctionCall:
@@ -169,8 +179,8 @@ std::string checkLevelOperand(const Operand& operand, int level)
     if (level == multiplicativeLevel)
         return checkPrefixOperand(operand);
     if (operand.kind() != OperandKind::Expression)
-        return "level " + std::to_string(level) + " holds " + treeText(operand) +
-               " instead of a nested Expression";
+        return concat({"level ", std::to_string(level), " holds ", treeText(operand),
+                       " instead of a nested Expression"});
     return checkExpression(operand.get<Expression>(), level + 1);
 }
 
@@ -180,7 +190,8 @@ std::string checkExpression(const Expression& expression, int level)
         return error;
     for (const Operation& operation : expression.rest) {
         if (!levelTokens[level].contains(operation.op))
-            return "operator " + tokenText(operation.op) + " on level " + std::to_string(level);
+            return concat({"operator ", tokenText(operation.op), " on level ",
+                           std::to_string(level)});
         if (auto error = checkLevelOperand(operation.operand, level); !error.empty())
             return error;
     }
