@@ -1,0 +1,274 @@
+#include "uni/uni_osal/data_queue.h"
+
+#include "uni/channel_logger.h"
+
+#include <cstring>
+#include <limits>
+
+UNI_CHANNEL_LOGGER(DATA_QUEUE)
+
+namespace uni {
+namespace {
+
+using Level = log::UniLogSeverityLevel;
+
+constexpr size_t kBufferCapacity = 131072;
+constexpr uint32_t kFlushPollMs = 100;
+
+} // namespace
+
+DataQueue::DataQueue() : Thread("Data_Queue", true)
+{
+    currentState_ = nopState();
+    resetBuffers(false);
+}
+
+DataQueue::~DataQueue()
+{
+    stopQueue();
+}
+
+int32_t DataQueue::startQueue(IfDataQueueConsumer* consumer)
+{
+    if (consumer == nullptr)
+        return -4;
+    if (!consumer->isReady())
+        return -2;
+    stopQueue();
+    consumer_ = consumer;
+    resetBuffers(true);
+    ready_.drain();
+    start();
+    ready_.wait();
+    return 0;
+}
+
+void DataQueue::stopQueue()
+{
+    if (!isRunning())
+        return;
+    // Drained before the stop request, so that the post of the loop's end cannot be lost.
+    ready_.drain();
+    stopRequested_ = true;
+    stop();
+    ready_.wait();
+    consumer_ = nullptr;
+    resetBuffers(true);
+}
+
+void DataQueue::run()
+{
+    // However the loop ends, the queue goes idle and stopQueue learns of it.
+    struct LoopEnd {
+        DataQueue& queue;
+        ~LoopEnd()
+        {
+            try {
+                queue.changeState(queue.nopState());
+            } catch (...) {
+            }
+            queue.ready_.post();
+        }
+    } loopEnd{*this};
+
+    stopRequested_ = false;
+    changeState(waitingState());
+    ready_.post();
+    while (!stopRequested_) {
+        if (IfDataQueueState* next = currentState()->process(*this))
+            changeState(next);
+    }
+}
+
+int32_t DataQueue::push(const std::vector<uint8_t>& block)
+{
+    if (!isRunning())
+        return -2;
+    if (block.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return -5;
+    const auto length = static_cast<uint32_t>(block.size());
+    {
+        std::lock_guard lock(bufferLock_);
+        BufferRecord& fill = buffers_[fillIndex_];
+        if (length > std::numeric_limits<uint32_t>::max() - fill.used)
+            return -5;
+        appendToBuffer(fill, length, block.data());
+        fill.empty = fill.used == 0;
+        // The new bytes go to the send side at once when it has nothing.
+        if (buffers_[sendIndex_].empty)
+            std::swap(fillIndex_, sendIndex_);
+    }
+    currentState()->notify(*this);
+    return static_cast<int32_t>(length);
+}
+
+int32_t DataQueue::flush()
+{
+    if (isFillBufferEmpty())
+        return 0;
+    while (!isSendBufferEmpty() && isRunning())
+        sleepMs(kFlushPollMs);
+    return push({});
+}
+
+void DataQueue::reset()
+{
+    resetBuffers(false);
+}
+
+bool DataQueue::isRunning() const
+{
+    const State state = threadState();
+    return state == Starting || state == Running;
+}
+
+bool DataQueue::isBlocking()
+{
+    return currentState() == blockingState();
+}
+
+uint32_t DataQueue::fillSize()
+{
+    std::lock_guard lock(bufferLock_);
+    return buffers_[fillIndex_].used;
+}
+
+void DataQueue::setBlockingTimeout(uint32_t milliseconds)
+{
+    blockingState()->setTimeLimitUs(uint64_t{milliseconds} * 1000);
+}
+
+uint32_t DataQueue::blockingTimeout()
+{
+    return static_cast<uint32_t>(blockingState()->timeLimitUs() / 1000);
+}
+
+DataQueue::BufferRecord& DataQueue::fillBuffer()
+{
+    std::lock_guard lock(bufferLock_);
+    return buffers_[fillIndex_];
+}
+
+DataQueue::BufferRecord& DataQueue::sendBuffer()
+{
+    std::lock_guard lock(bufferLock_);
+    return buffers_[sendIndex_];
+}
+
+bool DataQueue::isFillBufferEmpty()
+{
+    return fillBuffer().empty;
+}
+
+bool DataQueue::isSendBufferEmpty()
+{
+    return sendBuffer().empty;
+}
+
+bool DataQueue::isAnyBufferEmpty()
+{
+    return isFillBufferEmpty() || isSendBufferEmpty();
+}
+
+void DataQueue::swapBuffers()
+{
+    std::lock_guard lock(bufferLock_);
+    std::swap(fillIndex_, sendIndex_);
+}
+
+void DataQueue::appendToBuffer(BufferRecord& buffer, uint32_t length, const uint8_t* bytes)
+{
+    if (length == 0)
+        return;
+    const size_t end = size_t{buffer.used} + length;
+    if (buffer.data.size() < end)
+        buffer.data.resize(end);
+    std::memcpy(buffer.data.data() + buffer.used, bytes, length);
+    buffer.used += length;
+}
+
+uint32_t DataQueue::takeSendBuffer(std::vector<uint8_t>& destination, uint32_t offset)
+{
+    std::lock_guard lock(bufferLock_);
+    // Bytes pushed while the send side was still busy are not left waiting for a later push.
+    if (buffers_[sendIndex_].empty && !buffers_[fillIndex_].empty)
+        std::swap(fillIndex_, sendIndex_);
+    BufferRecord& send = buffers_[sendIndex_];
+    const uint32_t count = send.used;
+    if (destination.size() < size_t{offset} + count)
+        destination.resize(size_t{offset} + count);
+    if (count != 0)
+        std::memcpy(destination.data() + offset, send.data.data(), count);
+    send.used = 0;
+    send.empty = true;
+    return count;
+}
+
+void DataQueue::resetBuffers(bool resetStates)
+{
+    {
+        std::lock_guard lock(bufferLock_);
+        for (BufferRecord& buffer : buffers_) {
+            buffer.data.clear();
+            buffer.data.reserve(kBufferCapacity);
+            buffer.used = 0;
+            buffer.empty = true;
+        }
+        fillIndex_ = 0;
+        sendIndex_ = 1;
+    }
+    if (resetStates) {
+        nopState()->reset(*this);
+        transferringState()->reset(*this);
+        blockingState()->reset(*this);
+        blockingTimeoutReachedState()->reset(*this);
+        waitingState()->reset(*this);
+    }
+}
+
+void DataQueue::changeState(IfDataQueueState* state)
+{
+    IfDataQueueState* current = currentState();
+    unilogger_DATA_QUEUE().log(Level::DEBUG, "changeState from {} to {}", current->name(), state->name());
+    current->onExit(*this);
+    state->onEnter(*this);
+    currentState_ = state;
+}
+
+DQNopState* DataQueue::nopState()
+{
+    unilogger_DATA_QUEUE().write(Level::ERROR, "nopState");
+    return nop_.get();
+}
+
+DQTransferringState* DataQueue::transferringState()
+{
+    unilogger_DATA_QUEUE().write(Level::ERROR, "transferringState");
+    return transferring_.get();
+}
+
+DQBlockingState* DataQueue::blockingState()
+{
+    unilogger_DATA_QUEUE().write(Level::ERROR, "blockingState");
+    return blocking_.get();
+}
+
+DQBockingTimeoutReachedState* DataQueue::blockingTimeoutReachedState()
+{
+    unilogger_DATA_QUEUE().write(Level::ERROR, "blockingTimeoutReachedState");
+    return timeout_.get();
+}
+
+DQWaitingState* DataQueue::waitingState()
+{
+    unilogger_DATA_QUEUE().write(Level::ERROR, "waitingState");
+    return waiting_.get();
+}
+
+void DataQueue::replaceTransferringState(std::unique_ptr<DQTransferringState> state)
+{
+    if (!isRunning() && state)
+        transferring_ = std::move(state);
+}
+
+} // namespace uni
