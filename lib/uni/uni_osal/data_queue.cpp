@@ -2,6 +2,7 @@
 
 #include "uni/channel_logger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -87,16 +88,22 @@ int32_t DataQueue::push(const std::vector<uint8_t>& block)
     if (block.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         return -5;
     const auto length = static_cast<uint32_t>(block.size());
+    BufferRecord* fill = nullptr;
     {
         std::lock_guard lock(bufferLock_);
-        BufferRecord& fill = buffers_[fillIndex_];
-        if (length > std::numeric_limits<uint32_t>::max() - fill.used)
+        fill = &fillRecord();
+        if (length > std::numeric_limits<uint32_t>::max() - fill->used)
             return -5;
-        appendToBuffer(fill, length, block.data());
-        fill.empty = fill.used == 0;
+        appending_ = true;
+    }
+    appendToBuffer(*fill, length, block.data());
+    {
+        std::lock_guard lock(bufferLock_);
+        appending_ = false;
+        fill->empty = fill->used == 0;
         // The new bytes go to the send side at once when it has nothing.
-        if (buffers_[sendIndex_].empty)
-            std::swap(fillIndex_, sendIndex_);
+        if (sendRecord().empty)
+            fillIndex_ = 1 - fillIndex_;
     }
     currentState()->notify(*this);
     return static_cast<int32_t>(length);
@@ -130,7 +137,7 @@ bool DataQueue::isBlocking()
 uint32_t DataQueue::fillSize()
 {
     std::lock_guard lock(bufferLock_);
-    return buffers_[fillIndex_].used;
+    return fillRecord().used;
 }
 
 void DataQueue::setBlockingTimeout(uint32_t milliseconds)
@@ -145,14 +152,12 @@ uint32_t DataQueue::blockingTimeout()
 
 DataQueue::BufferRecord& DataQueue::fillBuffer()
 {
-    std::lock_guard lock(bufferLock_);
-    return buffers_[fillIndex_];
+    return fillRecord();
 }
 
 DataQueue::BufferRecord& DataQueue::sendBuffer()
 {
-    std::lock_guard lock(bufferLock_);
-    return buffers_[sendIndex_];
+    return sendRecord();
 }
 
 bool DataQueue::isFillBufferEmpty()
@@ -170,10 +175,15 @@ bool DataQueue::isAnyBufferEmpty()
     return isFillBufferEmpty() || isSendBufferEmpty();
 }
 
+bool DataQueue::hasBytesToTake()
+{
+    return !sendRecord().empty || (!fillRecord().empty && !appending_);
+}
+
 void DataQueue::swapBuffers()
 {
     std::lock_guard lock(bufferLock_);
-    std::swap(fillIndex_, sendIndex_);
+    fillIndex_ = 1 - fillIndex_;
 }
 
 void DataQueue::appendToBuffer(BufferRecord& buffer, uint32_t length, const uint8_t* bytes)
@@ -181,8 +191,11 @@ void DataQueue::appendToBuffer(BufferRecord& buffer, uint32_t length, const uint
     if (length == 0)
         return;
     const size_t end = size_t{buffer.used} + length;
+    // Growing to the whole capacity at once zero-fills each storage only once: storages
+    // change hands with the send buffer's take, and each would otherwise be filled again in
+    // steps of a block.
     if (buffer.data.size() < end)
-        buffer.data.resize(end);
+        buffer.data.resize(std::max(end, buffer.data.capacity()));
     std::memcpy(buffer.data.data() + buffer.used, bytes, length);
     buffer.used += length;
 }
@@ -191,14 +204,20 @@ uint32_t DataQueue::takeSendBuffer(std::vector<uint8_t>& destination, uint32_t o
 {
     std::lock_guard lock(bufferLock_);
     // Bytes pushed while the send side was still busy are not left waiting for a later push.
-    if (buffers_[sendIndex_].empty && !buffers_[fillIndex_].empty)
-        std::swap(fillIndex_, sendIndex_);
-    BufferRecord& send = buffers_[sendIndex_];
+    if (sendRecord().empty && !fillRecord().empty && !appending_)
+        fillIndex_ = 1 - fillIndex_;
+    BufferRecord& send = sendRecord();
     const uint32_t count = send.used;
-    if (destination.size() < size_t{offset} + count)
-        destination.resize(size_t{offset} + count);
-    if (count != 0)
-        std::memcpy(destination.data() + offset, send.data.data(), count);
+    if (offset == 0 && count != 0) {
+        // Exchanging the storage hands the bytes over without copying them under the lock;
+        // the destination's old storage becomes the buffer's, to be filled again.
+        destination.swap(send.data);
+    } else {
+        if (destination.size() < size_t{offset} + count)
+            destination.resize(size_t{offset} + count);
+        if (count != 0)
+            std::memcpy(destination.data() + offset, send.data.data(), count);
+    }
     send.used = 0;
     send.empty = true;
     return count;
@@ -215,7 +234,6 @@ void DataQueue::resetBuffers(bool resetStates)
             buffer.empty = true;
         }
         fillIndex_ = 0;
-        sendIndex_ = 1;
     }
     if (resetStates) {
         nopState()->reset(*this);

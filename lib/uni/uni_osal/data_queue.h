@@ -58,11 +58,16 @@ public:
     bool isFillBufferEmpty();
     bool isSendBufferEmpty();
     bool isAnyBufferEmpty();
+    // Whether a take would find bytes: the send buffer holds some, or the fill buffer does
+    // and no push is copying into it.
+    bool hasBytesToTake();
     void swapBuffers();
     // The caller holds the buffer lock or owns the record alone.
     static void appendToBuffer(BufferRecord& buffer, uint32_t length, const uint8_t* bytes);
-    // Queue thread: copies the send buffer (after taking the fill buffer's bytes into it when
-    // it is empty) to destination at offset and empties it; returns the bytes copied.
+    // Queue thread: puts the send buffer's bytes (after taking the fill buffer's bytes into it
+    // when it is empty) into destination at offset and empties it; returns their count.
+    // Destination may grow, and with offset 0 it receives the buffer's storage: only its first
+    // count bytes are meaningful then.
     uint32_t takeSendBuffer(std::vector<uint8_t>& destination, uint32_t offset);
     void resetBuffers(bool resetStates);
     void changeState(IfDataQueueState* state);
@@ -87,10 +92,17 @@ private:
     std::unique_ptr<DQBockingTimeoutReachedState> timeout_ = std::make_unique<DQBockingTimeoutReachedState>();
     std::unique_ptr<DQWaitingState> waiting_ = std::make_unique<DQWaitingState>();
 
-    // Guards the indices, the swap, appends, reset and the take of the send buffer.
+    BufferRecord& fillRecord() { return buffers_[fillIndex_]; }
+    BufferRecord& sendRecord() { return buffers_[1 - fillIndex_]; }
+
+    // Guards the swap, appending_, reset and the take of the send buffer. The index and the
+    // flags are read without it: a stale answer only delays a step, the take decides under
+    // the lock.
     std::mutex bufferLock_;
-    int32_t fillIndex_ = 0;
-    int32_t sendIndex_ = 1;
+    std::atomic<int32_t> fillIndex_{0};
+    // The producer copies into the fill buffer without the lock; meanwhile the queue thread
+    // leaves that buffer alone, and the producer itself moves it over when the copy is done.
+    std::atomic<bool> appending_{false};
     std::array<BufferRecord, 2> buffers_;
 
     std::atomic<IfDataQueueState*> currentState_{nullptr};

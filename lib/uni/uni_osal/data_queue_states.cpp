@@ -3,25 +3,27 @@
 #include "uni/uni_osal/data_queue.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace uni {
 namespace {
 
 constexpr int32_t kWaitStepMs = 100;
-
-bool hasQueuedBytes(DataQueue& queue)
-{
-    return !queue.isSendBufferEmpty() || !queue.isFillBufferEmpty();
-}
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(20);
 
 } // namespace
 
 IfDataQueueState* DQWaitingState::process(DataQueue& queue)
 {
-    // Bytes pushed while the state was changing were announced to the previous state.
-    if (hasQueuedBytes(queue))
-        return queue.transferringState();
-    if (signal_.waitFor(kWaitStepMs) != 0 && !hasQueuedBytes(queue))
+    // Bytes pushed while the state was changing were announced to the previous state. In a
+    // stream the next block is usually moments away: looking again for a short while before
+    // going to sleep spares both threads a system call per block.
+    const auto spinEnd = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    do {
+        if (queue.hasBytesToTake())
+            return queue.transferringState();
+    } while (std::chrono::steady_clock::now() < spinEnd);
+    if (signal_.waitFor(kWaitStepMs) != 0 && !queue.hasBytesToTake())
         return nullptr;
     return queue.transferringState();
 }
@@ -29,7 +31,7 @@ IfDataQueueState* DQWaitingState::process(DataQueue& queue)
 IfDataQueueState* DQTransferringState::process(DataQueue& queue)
 {
     if (pending_ == 0) {
-        if (!hasQueuedBytes(queue))
+        if (!queue.hasBytesToTake())
             return queue.waitingState();
         pending_ = fetchBlock(queue);
         cursor_ = 0;
