@@ -16,6 +16,14 @@ using Level = log::UniLogSeverityLevel;
 constexpr size_t kBufferCapacity = 131072;
 constexpr uint32_t kFlushPollMs = 100;
 
+// Every use of a state object is logged with the accessor's name.
+template <class State>
+State* announced(const char* accessor, const std::unique_ptr<State>& state)
+{
+    unilogger_DATA_QUEUE().write(Level::ERROR, accessor);
+    return state.get();
+}
+
 } // namespace
 
 DataQueue::DataQueue() : Thread("Data_Queue", true)
@@ -255,32 +263,27 @@ void DataQueue::changeState(IfDataQueueState* state)
 
 DQNopState* DataQueue::nopState()
 {
-    unilogger_DATA_QUEUE().write(Level::ERROR, "nopState");
-    return nop_.get();
+    return announced("nopState", nop_);
 }
 
 DQTransferringState* DataQueue::transferringState()
 {
-    unilogger_DATA_QUEUE().write(Level::ERROR, "transferringState");
-    return transferring_.get();
+    return announced("transferringState", transferring_);
 }
 
 DQBlockingState* DataQueue::blockingState()
 {
-    unilogger_DATA_QUEUE().write(Level::ERROR, "blockingState");
-    return blocking_.get();
+    return announced("blockingState", blocking_);
 }
 
 DQBockingTimeoutReachedState* DataQueue::blockingTimeoutReachedState()
 {
-    unilogger_DATA_QUEUE().write(Level::ERROR, "blockingTimeoutReachedState");
-    return timeout_.get();
+    return announced("blockingTimeoutReachedState", timeout_);
 }
 
 DQWaitingState* DataQueue::waitingState()
 {
-    unilogger_DATA_QUEUE().write(Level::ERROR, "waitingState");
-    return waiting_.get();
+    return announced("waitingState", waiting_);
 }
 
 void DataQueue::replaceTransferringState(std::unique_ptr<DQTransferringState> state)

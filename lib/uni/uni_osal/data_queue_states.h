@@ -67,6 +67,8 @@ private:
 // The consumer could not take data: waits for it up to a time limit.
 class DQBlockingState : public IfDataQueueState {
 public:
+    DQBlockingState() { timestampUs(enteredUs_); }
+
     const char* name() const override { return "DQBlockingState"; }
     void onEnter(DataQueue&) override { timestampUs(enteredUs_); }
     IfDataQueueState* process(DataQueue& queue) override;
@@ -76,14 +78,7 @@ public:
 
 private:
     std::atomic<uint64_t> timeLimitUs_{1000};
-    TimeStampUs enteredUs_ = nowStamp();
-
-    static TimeStampUs nowStamp()
-    {
-        TimeStampUs now = 0;
-        timestampUs(now);
-        return now;
-    }
+    TimeStampUs enteredUs_ = 0;
 };
 
 // The blocking time limit has passed: waits for the consumer without limit.

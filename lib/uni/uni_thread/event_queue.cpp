@@ -1,5 +1,6 @@
 #include "uni/uni_thread/event_queue.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace uni {
