@@ -1,5 +1,7 @@
 #include "uni/hash_sha3.h"
 
+#include "uni/uni_result.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -47,7 +49,7 @@ HashSHA3::~HashSHA3()
 int32_t HashSHA3::init(int32_t bits)
 {
     if (bits != 256 && bits != 384 && bits != 512)
-        return -5;
+        return kUniInvalidArgument;
     bits_ = bits;
     digestLength_ = static_cast<uint32_t>(bits / 8);
     reset();

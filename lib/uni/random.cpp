@@ -1,6 +1,7 @@
 #include "uni/random.h"
 
 #include "uni/osal_mutex.h"
+#include "uni/uni_result.h"
 
 #include <sys/random.h>
 
@@ -208,7 +209,7 @@ uint8_t nibbleOf(char c)
 int32_t hexToBinary(void* destination, const std::string& hex, int32_t bits)
 {
     if (destination == nullptr || 4 * static_cast<int64_t>(hex.size()) < bits)
-        return -4;
+        return kUniNullArgument;
     if (bits <= 0)
         return 0;
     auto* bytes = static_cast<uint8_t*>(destination);

@@ -1,6 +1,7 @@
 #include "uni/uni_osal/data_queue.h"
 
 #include "uni/channel_logger.h"
+#include "uni/uni_result.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,9 +41,9 @@ DataQueue::~DataQueue()
 int32_t DataQueue::startQueue(IfDataQueueConsumer* consumer)
 {
     if (consumer == nullptr)
-        return -4;
+        return kUniNullArgument;
     if (!consumer->isReady())
-        return -2;
+        return kUniNotReady;
     stopQueue();
     consumer_ = consumer;
     resetBuffers(true);
@@ -92,16 +93,16 @@ void DataQueue::run()
 int32_t DataQueue::push(const std::vector<uint8_t>& block)
 {
     if (!isRunning())
-        return -2;
+        return kUniNotReady;
     if (block.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        return -5;
+        return kUniInvalidArgument;
     const auto length = static_cast<uint32_t>(block.size());
     BufferRecord* fill = nullptr;
     {
         std::lock_guard lock(bufferLock_);
         fill = &fillRecord();
         if (length > std::numeric_limits<uint32_t>::max() - fill->used)
-            return -5;
+            return kUniInvalidArgument;
         appending_ = true;
     }
     appendToBuffer(*fill, length, block.data());

@@ -1,6 +1,7 @@
 #include "uni/uni_osal/data_queue_states.h"
 
 #include "uni/uni_osal/data_queue.h"
+#include "uni/uni_result.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +41,7 @@ IfDataQueueState* DQTransferringState::process(DataQueue& queue)
     }
     IfDataQueueConsumer* consumer = queue.consumer();
     const int32_t written = consumer->write(staging_.data() + cursor_, pending_);
-    if (written == -10)
+    if (written == kUniInterrupted)
         return consumer->writeTimedOut() ? queue.blockingState() : nullptr;
     if (written > 0) {
         // A consumer that claims more than it was offered took what it was offered.

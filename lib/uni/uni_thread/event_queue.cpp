@@ -1,5 +1,7 @@
 #include "uni/uni_thread/event_queue.h"
 
+#include "uni/uni_result.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -52,7 +54,7 @@ int32_t EventQueue::wait(int32_t& eventId, uint32_t& length, int32_t timeout)
     if (taken != 0 || entries_.empty()) {
         current_ = {};
         queueLock_.unlock();
-        return -8;
+        return kUniTimeout;
     }
     const Entry& oldest = entries_.front();
     current_ = {oldest.eventId, oldest.synchronous, oldest.payloadLength};
@@ -65,7 +67,7 @@ int32_t EventQueue::wait(int32_t& eventId, uint32_t& length, int32_t timeout)
 int32_t EventQueue::readData(void* buffer, uint32_t maximum)
 {
     if (current_.remaining == 0)
-        return -14;
+        return kUniEndOfStream;
     const uint32_t n = std::min(maximum, current_.remaining);
     payload_.pop(n, buffer);
     current_.remaining -= n;
@@ -93,7 +95,7 @@ void EventQueue::clear()
     arrivals_.drain();
     for (const Entry& e : entries_) {
         if (e.synchronous) {
-            replyResult_ = -2;
+            replyResult_ = kUniNotReady;
             replies_.post();
         }
     }

@@ -1,5 +1,7 @@
 #include "uni/uni_thread/semaphore.h"
 
+#include "uni/uni_result.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -29,7 +31,7 @@ int32_t Semaphore::waitFor(int32_t milliseconds)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
     std::unique_lock guard(lock_);
     if (!available_.wait_until(guard, deadline, [this] { return count_ > 0; }))
-        return -8;
+        return kUniTimeout;
     --count_;
     return 0;
 }
@@ -38,7 +40,7 @@ int32_t Semaphore::tryWait()
 {
     std::unique_lock guard(lock_, std::try_to_lock);
     if (!guard.owns_lock() || count_ == 0)
-        return -8;
+        return kUniTimeout;
     --count_;
     return 0;
 }
@@ -47,7 +49,7 @@ int32_t Semaphore::drain()
 {
     while (tryWait() == 0) {
     }
-    return -8;
+    return kUniTimeout;
 }
 
 } // namespace uni
