@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace math_expr {
 
@@ -45,12 +46,14 @@ ChannelSelection selectionOf(const std::vector<std::uint64_t>& indices)
 
 } // namespace
 
-Evaluator::Evaluator(const BuiltinRegistry* registry) : registry_(registry) {}
+Evaluator::Evaluator(const BuiltinRegistry* registry) : registry_(registry)
+{
+    if (registry_ == nullptr)
+        throw std::invalid_argument("Evaluator needs a built-in registry");
+}
 
 double Evaluator::evaluate(const std::string& text, std::uint64_t evaluationIndex)
 {
-    // Emptied before the parse, so a text that does not parse leaves no stale values either.
-    valueStack_.clear();
     const ParseResult parsed = parse(text);
     if (!parsed.success)
         return kNaN;

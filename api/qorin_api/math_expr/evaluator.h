@@ -39,7 +39,7 @@ public:
 // One evaluator serves one thread at a time.
 class Evaluator {
 public:
-    // The registry is not owned and must outlive the evaluator.
+    // The registry is not owned and must outlive the evaluator; null is refused.
     explicit Evaluator(const BuiltinRegistry* registry);
 
     // Not owned; must outlive every later evaluation.

@@ -164,15 +164,22 @@ struct LatchedEdge {
 
 // Fraction of the last full cycle during which x was high, updated at each rising edge.
 struct DutyCycle {
-    double step(const TimeBase& tb, double x) { return measure(tb, x, true); }
-    double measure(const TimeBase& tb, double x, bool accept)
+    double step(const TimeBase& tb, double x)
+    {
+        bool alwaysArmed = true;
+        return measure(tb, x, alwaysArmed);
+    }
+    // A rise counts only while armed, and disarms; an ignored rise does not move the rise
+    // time. Falls always count.
+    double measure(const TimeBase& tb, double x, bool& armed)
     {
         const bool wasHigh = xHigh;
         const bool rising = risingEdge(xHigh, x);
         const double t = tb.time();
         if (wasHigh && !xHigh) {
             fallTime = t;
-        } else if (rising && accept) {
+        } else if (rising && armed) {
+            armed = false;
             duty = (fallTime - riseTime) / (t - riseTime);
             riseTime = t;
         }
@@ -186,18 +193,13 @@ struct DutyCycle {
     bool xHigh = false;
 };
 
-// One measurement per arming; armed after construction. An ignored rise does not move the
-// rise time.
+// One measurement per arming; armed after construction.
 struct ArmedDutyCycle : DutyCycle {
     double step(const TimeBase& tb, double x, double arm)
     {
         if (risingEdge(armHigh, arm))
             armed = true;
-        const bool rising = isHigh(x) && !xHigh;
-        const double result = measure(tb, x, armed);
-        if (rising)
-            armed = false;
-        return result;
+        return measure(tb, x, armed);
     }
 
     bool armed = true;
@@ -206,10 +208,16 @@ struct ArmedDutyCycle : DutyCycle {
 
 // Seconds between the last two accepted rising edges of x.
 struct Period {
-    double step(const TimeBase& tb, double x) { return measure(tb, risingEdge(xHigh, x)); }
-    double measure(const TimeBase& tb, bool accepted)
+    double step(const TimeBase& tb, double x)
     {
-        if (accepted) {
+        bool alwaysArmed = true;
+        return measure(tb, x, alwaysArmed);
+    }
+    // As for the duty cycle: an edge counts only while armed, and disarms.
+    double measure(const TimeBase& tb, double x, bool& armed)
+    {
+        if (risingEdge(xHigh, x) && armed) {
+            armed = false;
             const double t = tb.time();
             period = t - riseTime;
             riseTime = t;
@@ -226,13 +234,9 @@ struct Period {
 struct ArmedPeriod : Period {
     double step(const TimeBase& tb, double x, double arm)
     {
-        const bool rising = risingEdge(xHigh, x);
         if (risingEdge(armHigh, arm))
             armed = true;
-        const bool accepted = rising && armed;
-        if (accepted)
-            armed = false;
-        return measure(tb, accepted);
+        return measure(tb, x, armed);
     }
 
     bool armed = true;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -34,72 +33,45 @@ struct PhaseAccumulator {
     }
 };
 
-// Fraction of the cycle; fmod keeps the sign, so negative phases give negative fractions.
+// Wave shapes over the phase (cycles) with an offset (radians). The fraction of the cycle
+// keeps the sign of the phase (fmod), so negative phases are not wrapped.
 double cycleFraction(double phase, double offset) { return std::fmod(phase + offset * kInverseTwoPi, 1.0); }
+double sine(double phase, double offset) { return std::sin(phase * kTwoPi + offset); }
+double cosine(double phase, double offset) { return std::cos(phase * kTwoPi + offset); }
+double sawtooth(double phase, double offset)
+{
+    const double w = cycleFraction(phase, offset);
+    return w + w - 1.0;
+}
+double triangle(double phase, double offset) { return 1.0 - std::fabs(cycleFraction(phase, offset) - 0.5) * 4.0; }
 
-struct SinWave : PhaseAccumulator {
-    double step(const TimeBase& tb, double frequency) { return std::sin(advance(tb, frequency) * kTwoPi); }
+// Without an offset argument the offset is 0, which leaves every result unchanged.
+template <double (*Shape)(double, double)>
+struct Wave : PhaseAccumulator {
+    double step(const TimeBase& tb, double frequency) { return Shape(advance(tb, frequency), 0.0); }
     static constexpr auto inferInfo = unitRange;
 };
-struct SinWavePhase : PhaseAccumulator {
-    double step(const TimeBase& tb, double frequency, double offset)
-    {
-        return std::sin(advance(tb, frequency) * kTwoPi + offset);
-    }
-    static constexpr auto inferInfo = unitRange;
-};
-struct CosWave : PhaseAccumulator {
-    double step(const TimeBase& tb, double frequency) { return std::cos(advance(tb, frequency) * kTwoPi); }
-    static constexpr auto inferInfo = unitRange;
-};
-struct CosWavePhase : PhaseAccumulator {
-    double step(const TimeBase& tb, double frequency, double offset)
-    {
-        return std::cos(advance(tb, frequency) * kTwoPi + offset);
-    }
+template <double (*Shape)(double, double)>
+struct WaveWithOffset : PhaseAccumulator {
+    double step(const TimeBase& tb, double frequency, double offset) { return Shape(advance(tb, frequency), offset); }
     static constexpr auto inferInfo = unitRange;
 };
 
-double sawtooth(double w) { return w + w - 1.0; }
-double triangle(double w) { return 1.0 - std::fabs(w - 0.5) * 4.0; }
-double pulse(double w, double duty) { return w < duty ? 1.0 : -1.0; }
+// +1 while the cycle fraction is below the duty (never for a NaN duty), else -1.
+double pulse(double phase, double duty, double offset) { return cycleFraction(phase, offset) < duty ? 1.0 : -1.0; }
 
-struct SawWave : PhaseAccumulator {
-    double step(const TimeBase& tb, double frequency) { return sawtooth(std::fmod(advance(tb, frequency), 1.0)); }
-    static constexpr auto inferInfo = unitRange;
-};
-struct SawWavePhase : PhaseAccumulator {
-    double step(const TimeBase& tb, double frequency, double offset)
-    {
-        return sawtooth(cycleFraction(advance(tb, frequency), offset));
-    }
-    static constexpr auto inferInfo = unitRange;
-};
-struct TriWave : PhaseAccumulator {
-    double step(const TimeBase& tb, double frequency) { return triangle(std::fmod(advance(tb, frequency), 1.0)); }
-    static constexpr auto inferInfo = unitRange;
-};
-struct TriWavePhase : PhaseAccumulator {
-    double step(const TimeBase& tb, double frequency, double offset)
-    {
-        return triangle(cycleFraction(advance(tb, frequency), offset));
-    }
-    static constexpr auto inferInfo = unitRange;
-};
 struct PulseWave : PhaseAccumulator {
-    double step(const TimeBase& tb, double frequency, double duty)
-    {
-        return pulse(std::fmod(advance(tb, frequency), 1.0), duty);
-    }
+    double step(const TimeBase& tb, double frequency, double duty) { return pulse(advance(tb, frequency), duty, 0.0); }
     static constexpr auto inferInfo = unitRange;
 };
-struct PulseWavePhase : PhaseAccumulator {
+struct PulseWaveWithOffset : PhaseAccumulator {
     double step(const TimeBase& tb, double frequency, double duty, double offset)
     {
-        return pulse(cycleFraction(advance(tb, frequency), offset), duty);
+        return pulse(advance(tb, frequency), duty, offset);
     }
     static constexpr auto inferInfo = unitRange;
 };
+
 // The running integral of x, in x-units times seconds.
 struct Integrate : PhaseAccumulator {
     double step(const TimeBase& tb, double x) { return advance(tb, x); }
@@ -260,16 +232,16 @@ struct CombFeedback {
     std::size_t position = 0;
 };
 
-constexpr StatefulFunction kSinWave = describe<SinWave>();
-constexpr StatefulFunction kSinWavePhase = describe<SinWavePhase>();
-constexpr StatefulFunction kCosWave = describe<CosWave>();
-constexpr StatefulFunction kCosWavePhase = describe<CosWavePhase>();
-constexpr StatefulFunction kSawWave = describe<SawWave>();
-constexpr StatefulFunction kSawWavePhase = describe<SawWavePhase>();
-constexpr StatefulFunction kTriWave = describe<TriWave>();
-constexpr StatefulFunction kTriWavePhase = describe<TriWavePhase>();
+constexpr StatefulFunction kSinWave = describe<Wave<sine>>();
+constexpr StatefulFunction kSinWavePhase = describe<WaveWithOffset<sine>>();
+constexpr StatefulFunction kCosWave = describe<Wave<cosine>>();
+constexpr StatefulFunction kCosWavePhase = describe<WaveWithOffset<cosine>>();
+constexpr StatefulFunction kSawWave = describe<Wave<sawtooth>>();
+constexpr StatefulFunction kSawWavePhase = describe<WaveWithOffset<sawtooth>>();
+constexpr StatefulFunction kTriWave = describe<Wave<triangle>>();
+constexpr StatefulFunction kTriWavePhase = describe<WaveWithOffset<triangle>>();
 constexpr StatefulFunction kPulseWave = describe<PulseWave>();
-constexpr StatefulFunction kPulseWavePhase = describe<PulseWavePhase>();
+constexpr StatefulFunction kPulseWavePhase = describe<PulseWaveWithOffset>();
 constexpr StatefulFunction kIntegrate = describe<Integrate>();
 constexpr StatefulFunction kChirp = describe<Chirp, ConstantPositions<0, 1, 2>>();
 constexpr StatefulFunction kEnvelope = describe<Envelope, ConstantPositions<>>();

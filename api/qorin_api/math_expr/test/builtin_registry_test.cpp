@@ -69,18 +69,16 @@ TEST(BuiltinRegistry, HoldsTheNinetyOneBuiltins)
                              {"stopwatch", 2}, {"stopwatch", 3}}));
 
     std::vector<std::string> names;
-    for (const auto& entry : registry->constants())
-        names.push_back(entry.first);
-    for (const auto& entry : registry->variables())
-        names.push_back(entry.first);
-    for (const auto& entry : registry->unaryFunctions())
-        names.push_back(entry.first);
-    for (const auto& entry : registry->binaryFunctions())
-        names.push_back(entry.first);
-    for (const auto& entry : registry->ternaryFunctions())
-        names.push_back(entry.first);
-    for (const auto& entry : registry->accumulationFunctions())
-        names.push_back(entry.first);
+    const auto append = [&names](const auto& table) {
+        for (const auto& entry : table)
+            names.push_back(entry.first);
+    };
+    append(registry->constants());
+    append(registry->variables());
+    append(registry->unaryFunctions());
+    append(registry->binaryFunctions());
+    append(registry->ternaryFunctions());
+    append(registry->accumulationFunctions());
     EXPECT_THAT(names, testing::ElementsAre("dim", "e", "nan", "pi", "mtime", "scnt", "sr", "time", "abs", "acos",
                                             "acosh", "asin", "asinh", "atan", "atanh", "cbrt", "ceil", "cos", "cosh",
                                             "exp", "exp2", "floor", "isnan", "ln", "log", "noise", "round", "sin",

@@ -14,20 +14,11 @@ namespace {
 using math_expr::ValueInfo;
 using math_expr_test::clock;
 using math_expr_test::column;
+using math_expr_test::expectSequence;
 using math_expr_test::StatefulCall;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-void expectSequence(const std::vector<double>& actual, const std::vector<double>& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (std::isnan(expected[i]))
-            EXPECT_TRUE(std::isnan(actual[i])) << "step " << i << " gave " << actual[i];
-        else
-            EXPECT_EQ(actual[i], expected[i]) << "step " << i;
-    }
-}
 
 std::vector<double> run(const char* name, std::initializer_list<double> constants,
                         const std::vector<std::vector<double>>& rows)

@@ -17,22 +17,13 @@ namespace {
 using math_expr::ValueInfo;
 using math_expr_test::clock;
 using math_expr_test::column;
+using math_expr_test::expectSequence;
 using math_expr_test::StatefulCall;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kLargest = std::numeric_limits<double>::max();
 
-void expectSequence(const std::vector<double>& actual, const std::vector<double>& expected, double tolerance = 1e-12)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (std::isnan(expected[i]))
-            EXPECT_TRUE(std::isnan(actual[i])) << "step " << i << " gave " << actual[i];
-        else
-            EXPECT_NEAR(actual[i], expected[i], tolerance) << "step " << i;
-    }
-}
 
 std::vector<double> run(const char* name, const std::vector<std::vector<double>>& rows, double interval = 1.0)
 {

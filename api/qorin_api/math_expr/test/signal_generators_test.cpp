@@ -18,21 +18,12 @@ using math_expr::TimeBase;
 using math_expr::ValueInfo;
 using math_expr_test::clock;
 using math_expr_test::column;
+using math_expr_test::expectSequence;
 using math_expr_test::StatefulCall;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kPi = std::numbers::pi;
 
-void expectNear(const std::vector<double>& actual, const std::vector<double>& expected, double tolerance)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (std::isnan(expected[i]))
-            EXPECT_TRUE(std::isnan(actual[i])) << "sample " << i << " gave " << actual[i];
-        else
-            EXPECT_NEAR(actual[i], expected[i], tolerance) << "sample " << i;
-    }
-}
 
 TEST(Waves, FollowTheIntegratedPhase)
 {
@@ -64,16 +55,16 @@ TEST(Waves, FollowTheIntegratedPhase)
     for (const Case& c : cases) {
         StatefulCall call(c.name, c.rows.front().size());
         SCOPED_TRACE(c.name);
-        expectNear(call.run(clock(0.25), c.rows), c.expected, 1e-12);
+        expectSequence(call.run(clock(0.25), c.rows), c.expected, 1e-12);
     }
 }
 
 TEST(Waves, NaNRateSpoilsThePhaseForGood)
 {
     StatefulCall sine("sinwave", 1);
-    expectNear(sine.run(clock(0.25), column({kNaN, 1, 1})), {kNaN, kNaN, kNaN}, 0);
+    expectSequence(sine.run(clock(0.25), column({kNaN, 1, 1})), {kNaN, kNaN, kNaN}, 0);
     StatefulCall integral("integrate", 1);
-    expectNear(integral.run(clock(0.5), column({1, 1, 1})), {0.5, 1.0, 1.5}, 0);
+    expectSequence(integral.run(clock(0.5), column({1, 1, 1})), {0.5, 1.0, 1.5}, 0);
 }
 
 TEST(Chirp, SweepsLinearlyAndRestarts)
@@ -136,15 +127,15 @@ TEST(Envelope, AttacksDecaysAndReleases)
 TEST(Envelope, ZeroAndNegativeTimes)
 {
     // Attack 0: full level at the first on-step after an off-step; release 0: silence at once.
-    expectNear(envelope({0, 1, 1, 0, 0}, 0, 0, 0.5, 0), {0, 1, 0.5, 0, 0}, 1e-12);
+    expectSequence(envelope({0, 1, 1, 0, 0}, 0, 0, 0.5, 0), {0, 1, 0.5, 0, 0}, 1e-12);
     // Negative times are linear ramps of 1 per |time| seconds (10 ms: 0.1 per step).
-    expectNear(envelope({0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, -0.008, -0.02, 0.8, 0),
+    expectSequence(envelope({0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, -0.008, -0.02, 0.8, 0),
                {0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0, 0.95, 0.9, 0.85, 0.8, 0.8}, 1e-12);
-    expectNear(envelope({0, 1, 0, 0, 0, 0, 0}, 0, 0, 0.5, -0.02), {0, 1, 0.95, 0.9, 0.85, 0.8, 0.75}, 1e-12);
+    expectSequence(envelope({0, 1, 0, 0, 0, 0, 0}, 0, 0, 0.5, -0.02), {0, 1, 0.95, 0.9, 0.85, 0.8, 0.75}, 1e-12);
     // Sustain above 1 is capped, a NaN sustain is 0; a NaN gate counts as on.
-    expectNear(envelope({1, 1}, 0.1, 0, 5.0, 0.1), {1, 1}, 1e-12);
-    expectNear(envelope({1, kNaN}, 0.1, 0, kNaN, 0.1), {0, 0}, 1e-12);
-    expectNear(envelope({0, kNaN}, 0, 0, 0.5, 0.1), {0, 1}, 1e-12);
+    expectSequence(envelope({1, 1}, 0.1, 0, 5.0, 0.1), {1, 1}, 1e-12);
+    expectSequence(envelope({1, kNaN}, 0.1, 0, kNaN, 0.1), {0, 0}, 1e-12);
+    expectSequence(envelope({0, kNaN}, 0, 0, 0.5, 0.1), {0, 1}, 1e-12);
 }
 
 // Second-order Butterworth by the bilinear transform with a pre-warped cutoff, written
@@ -263,16 +254,16 @@ TEST(CombFilter, FeedsBackAfterTheLoopLength)
     StatefulCall comb("combfeedback", 3, {0.5});
     std::vector<std::vector<double>> impulse(9, {0.0, 250.0});
     impulse[0][0] = 1.0;
-    expectNear(comb.run(tb, impulse), {1, 0, 0, 0, 0.5, 0, 0, 0, 0.25}, 0);
+    expectSequence(comb.run(tb, impulse), {1, 0, 0, 0, 0.5, 0, 0, 0, 0.25}, 0);
 
     // A quotient below 1 (a frequency above the sample rate, or between -rate and 0) is a
     // loop of one sample; without constants the gain is 1.
     for (double frequency : {5000.0, -2000.0}) {
         StatefulCall shortLoop("combfeedback", 3, {0.5});
-        expectNear(shortLoop.run(tb, {{1, frequency}, {0, frequency}, {0, frequency}}), {1, 0.5, 0.25}, 0);
+        expectSequence(shortLoop.run(tb, {{1, frequency}, {0, frequency}, {0, frequency}}), {1, 0.5, 0.25}, 0);
     }
     StatefulCall unity("combfeedback", 3);
-    expectNear(unity.run(tb, {{1, 500}, {0, 500}, {0, 500}, {2, 500}}), {1, 0, 1, 2}, 0);
+    expectSequence(unity.run(tb, {{1, 500}, {0, 500}, {0, 500}, {2, 500}}), {1, 0, 1, 2}, 0);
 }
 
 TEST(CombFilter, CutsTheLoopAndWrapsThePosition)
@@ -281,7 +272,7 @@ TEST(CombFilter, CutsTheLoopAndWrapsThePosition)
     StatefulCall comb("combfeedback", 3, {0.5});
     // Loop 4 for three samples (position 3), then loop 2: the buffer keeps [1, 0] and the
     // step uses slot 0.
-    expectNear(comb.run(tb, {{1, 250}, {0, 250}, {0, 250}, {0, 500}, {0, 500}, {0, 500}}), {1, 0, 0, 0.5, 0, 0.25}, 0);
+    expectSequence(comb.run(tb, {{1, 250}, {0, 250}, {0, 250}, {0, 500}, {0, 500}, {0, 500}}), {1, 0, 0, 0.5, 0, 0.25}, 0);
 }
 
 TEST(CombFilter, RefusesLoopLengthsItCannotHold)
@@ -302,7 +293,7 @@ TEST(CombFilter, RefusesLoopLengthsItCannotHold)
     for (const auto& [clockOfStep, frequency] : refused)
         EXPECT_THROW(comb.step(clockOfStep, {0.0, frequency}), std::length_error) << frequency;
     // Nothing changed: the impulse still comes back after four samples.
-    expectNear(comb.run(tb, {{0, 250}, {0, 250}, {0, 250}, {0, 250}}), {0, 0, 0, 0.5}, 0);
+    expectSequence(comb.run(tb, {{0, 250}, {0, 250}, {0, 250}, {0, 250}}), {0, 0, 0, 0.5}, 0);
 }
 
 TEST(GeneratorsAndFilters, DescribeTheirResults)

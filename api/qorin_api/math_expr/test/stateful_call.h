@@ -2,6 +2,9 @@
 
 #include "qorin_api/math_expr/builtin_registry.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -79,6 +82,19 @@ inline std::vector<std::vector<double>> column(std::initializer_list<double> val
     for (double v : values)
         rows.push_back({v});
     return rows;
+}
+
+// Step by step within the tolerance; a NaN expected wants a NaN.
+inline void expectSequence(const std::vector<double>& actual, const std::vector<double>& expected,
+                           double tolerance = 0.0)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (std::isnan(expected[i]))
+            EXPECT_TRUE(std::isnan(actual[i])) << "step " << i << " gave " << actual[i];
+        else
+            EXPECT_NEAR(actual[i], expected[i], tolerance) << "step " << i;
+    }
 }
 
 } // namespace math_expr_test
