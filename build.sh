@@ -84,7 +84,7 @@ case "${1:-build}" in
     configure release Release ""
     cmake --build build/release -j "$jobs"
     for b in build/release/bench/*; do
-      [ -x "$b" ] || continue
+      [ -f "$b" ] && [ -x "$b" ] || continue
       echo "== $(basename "$b")"
       "$b" --benchmark_counters_tabular=true
     done

@@ -37,7 +37,15 @@ function(qn_finalize_test_suites)
       list(APPEND tsan_targets ${target})
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS "${labels}" TIMEOUT 300)
+                         PROPERTIES TIMEOUT 300)
+    # gtest_discover_tests flattens a list-valued property (the second label would be read
+    # as a property name), so the labels are set by a script run after the discovered list.
+    set(label_script ${CMAKE_BINARY_DIR}/${target}_labels.cmake)
+    file(WRITE ${label_script}
+         "foreach(test IN LISTS ${target}_TESTS)\n"
+         "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
   endforeach()
   add_custom_target(qn_tsan_tests)
   if(tsan_targets)

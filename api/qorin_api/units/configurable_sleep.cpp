@@ -1,0 +1,48 @@
+#include "qorin_api/units/configurable_sleep.h"
+
+#include "uni/process_time.h"
+
+#include <atomic>
+
+namespace {
+
+class RealHardware : public IfSleepContext {
+public:
+    bool boardsSimulated() const override { return false; }
+    bool getBool(const std::string&) const override { return false; }
+    void sleepMs(uint32_t milliseconds) const override { uni::sleepMs(milliseconds); }
+};
+
+std::atomic<IfSleepContext*> installed {nullptr};
+
+const IfSleepContext& context()
+{
+    static const RealHardware realHardware {};
+    const IfSleepContext* current = installed.load(std::memory_order_acquire);
+    return current != nullptr ? *current : realHardware;
+}
+
+// Real hardware always waits.
+bool skipping(const IfSleepContext& current, bool skip)
+{
+    return current.boardsSimulated() && (skip || current.getBool("sleeps/skip"));
+}
+
+} // namespace
+
+IfSleepContext* setSleepContext(IfSleepContext* context)
+{
+    return installed.exchange(context, std::memory_order_acq_rel);
+}
+
+bool shouldSkipSleep()
+{
+    return skipping(context(), false);
+}
+
+void configurableSleep(uint32_t milliseconds, bool skip)
+{
+    const IfSleepContext& current = context();
+    if (!skipping(current, skip) && milliseconds != 0)
+        current.sleepMs(milliseconds);
+}

@@ -1,0 +1,174 @@
+// Parsing, walking and printing a board-like document of about 1 MB through xpugi, beside
+// pugixml alone on the same document.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_traversal.h"
+
+namespace {
+
+// Boards with channels, each channel a list of properties with attributes, values and units.
+const std::string& boardDocument()
+{
+    static const std::string text = [] {
+        std::string t = "<?xml version=\"1.0\"?>\n<BoardList>\n";
+        for (int board = 0; t.size() < 1'000'000; ++board) {
+            t += "  <Board Id=\"" + std::to_string(board) + "\" Type=\"7324_DLV\" Serial=\"SN" +
+                 std::to_string(100000 + board) + "\">\n    <Features><CanFd/><Sync in=\"1\" out=\"2\"/></Features>\n";
+            for (int channel = 0; channel < 8; ++channel) {
+                t += "    <AI index=\"" + std::to_string(channel) + "\" name=\"AI" + std::to_string(channel) + "\">\n";
+                for (int property = 0; property < 6; ++property) {
+                    t += "      <Property name=\"P" + std::to_string(property) +
+                         "\" type=\"enum\" available=\"Mode == 2 &amp;&amp; Range &gt; 1\">\n"
+                         "        <Value unit=\"V\"> " + std::to_string(property * 2.5) + " </Value>\n"
+                         "        <Default>10</Default><Description><![CDATA[Input range <V>]]></Description>\n"
+                         "      </Property>\n";
+                }
+                t += "    </AI>\n";
+            }
+            t += "  </Board>\n";
+        }
+        return t + "</BoardList>\n";
+    }();
+    return text;
+}
+
+struct TextLength : pugi::xml_tree_walker {
+    size_t total = 0;
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_element)
+            total += std::char_traits<char>::length(node.child_value());
+        return true;
+    }
+};
+
+size_t pugiWalk(pugi::xml_node root)
+{
+    TextLength walker;
+    root.traverse(walker);
+    return walker.total;
+}
+
+size_t xpugiWalk(const pugi::xml_node& root)
+{
+    size_t total = 0;
+    xpugi::Traversal::special::TreeWalker walker(
+        xpugi::Traversal::MaskElement, [&](pugi::xml_node& node) { total += xpugi::getNodeText(node).size(); }, {});
+    xpugi::Traversal::special::traverse(root, walker);
+    return total;
+}
+
+void setBytes(benchmark::State& state, size_t perIteration)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * perIteration));
+}
+
+void BM_PugiParse(benchmark::State& state)
+{
+    const std::string& text = boardDocument();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
+    }
+    setBytes(state, text.size());
+}
+
+void BM_XpugiParse(benchmark::State& state)
+{
+    const std::string& text = boardDocument();
+    for (auto _ : state) {
+        bool ok = false;
+        benchmark::DoNotOptimize(xpugi::parseDocument(text, ok));
+    }
+    setBytes(state, text.size());
+}
+
+void BM_PugiParseAndWalk(benchmark::State& state)
+{
+    const std::string& text = boardDocument();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        doc.load_buffer(text.data(), text.size());
+        benchmark::DoNotOptimize(pugiWalk(doc));
+    }
+    setBytes(state, text.size());
+}
+
+void BM_XpugiParseAndWalk(benchmark::State& state)
+{
+    const std::string& text = boardDocument();
+    for (auto _ : state) {
+        bool ok = false;
+        const xpugi::DocumentPtr doc = xpugi::parseDocument(text, ok);
+        benchmark::DoNotOptimize(xpugiWalk(*doc));
+    }
+    setBytes(state, text.size());
+}
+
+void BM_PugiWalk(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(boardDocument().data(), boardDocument().size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pugiWalk(doc));
+    setBytes(state, boardDocument().size());
+}
+
+void BM_XpugiWalk(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(boardDocument().data(), boardDocument().size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(xpugiWalk(doc));
+    setBytes(state, boardDocument().size());
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+void BM_PugiPrintCompact(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(boardDocument().data(), boardDocument().size());
+    size_t size = 0;
+    for (auto _ : state) {
+        StringWriter writer;
+        doc.save(writer, "", pugi::format_raw);
+        size = writer.text.size();
+        benchmark::DoNotOptimize(writer.text.data());
+    }
+    setBytes(state, size);
+}
+
+void BM_XpugiPrintCompact(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(boardDocument().data(), boardDocument().size());
+    size_t size = 0;
+    for (auto _ : state) {
+        const std::string text = xpugi::toString(doc, false);
+        size = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    setBytes(state, size);
+}
+
+BENCHMARK(BM_PugiParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugiWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugiParseAndWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiParseAndWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugiPrintCompact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiPrintCompact)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace uni {
+
+// Exclusive ownership of a resource by one process at a time, through an advisory lock on a
+// file that holds the owner's process id. The lock goes with the owning process even when it
+// ends without unlocking.
+class LockFile {
+public:
+    virtual ~LockFile() = default;
+    virtual bool isLocked() const = 0;
+    // True when the file already held data when the lock was taken: its previous owner ended
+    // without unlocking.
+    virtual bool lastError() const = 0;
+    // Releases the lock and removes the file; nothing when the lock is not held.
+    virtual void unlock() = 0;
+};
+
+class LockFileImpl final : public LockFile {
+public:
+    explicit LockFileImpl(std::string path);
+    ~LockFileImpl() override;
+    LockFileImpl(const LockFileImpl&) = delete;
+    LockFileImpl& operator=(const LockFileImpl&) = delete;
+
+    bool isLocked() const override;
+    bool lastError() const override;
+    void unlock() override;
+
+    const std::string& path() const { return path_; }
+
+private:
+    void lock();
+
+    std::string path_;
+    int descriptor_ = -1;
+    bool stale_ = false;
+};
+
+// "<directory>/.lock-<name>", locked at once when possible; ask isLocked for the outcome.
+std::shared_ptr<LockFile> createLockFile(const std::string& directory, const std::string& name);
+
+namespace lock_file_detail {
+// True when the descriptor's file is still the one reachable at the path: a descriptor of
+// a file that its owner removed meanwhile must not count as the lock.
+bool refersToPath(int descriptor, const std::string& path);
+} // namespace lock_file_detail
+
+} // namespace uni

@@ -1,0 +1,75 @@
+#include "uni/log/log_internal.h"
+#include "uni/log/log_record.h"
+
+#include <boost/log/attributes/value_extraction.hpp>
+#include <boost/log/expressions.hpp>
+#include <boost/log/support/date_time.hpp>
+#include <boost/log/utility/setup/filter_parser.hpp>
+#include <boost/log/utility/setup/formatter_parser.hpp>
+
+#include <mutex>
+
+namespace uni::log_internal {
+
+namespace expr = boost::log::expressions;
+
+void registerFactories()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        boost::log::register_simple_formatter_factory<uni::log::UniLogSeverityLevel::T, char>("Severity");
+        boost::log::register_simple_formatter_factory<std::string, char>("Channel");
+        boost::log::register_simple_filter_factory<uni::log::UniLogSeverityLevel::T, char>("Severity");
+    });
+}
+
+boost::log::formatter fileFormatter()
+{
+    return expr::format("%1% t%2% %3% [%4%] %5%") % expr::format_date_time(timeStampKeyword, kTimeStampPattern) %
+           threadIdKeyword % channelKeyword % severityKeyword % expr::smessage;
+}
+
+boost::log::formatter plainFileFormatter()
+{
+    return expr::stream << expr::format_date_time(timeStampKeyword, kTimeStampPattern) << threadIdKeyword
+                        << channelKeyword << "[" << severityKeyword << "]" << expr::smessage;
+}
+
+boost::log::formatter streamFormatter(bool escapeXml)
+{
+    if (!escapeXml)
+        return boost::log::parse_formatter("[%ThreadID% %Channel%] %Message%");
+    return expr::format("[%1% %2%] %3%") % threadIdKeyword % channelKeyword %
+           expr::xml_decor[expr::stream << expr::message];
+}
+
+} // namespace uni::log_internal
+
+namespace uni::log {
+
+boost::posix_time::ptime recordTimeStamp(const boost::log::record_view& record)
+{
+    return boost::log::extract_or_throw<boost::posix_time::ptime>(log_internal::timeStampKeyword.get_name(),
+                                                                  record.attribute_values());
+}
+
+uint32_t recordThreadId(const boost::log::record_view& record)
+{
+    const auto id = boost::log::extract_or_throw<boost::log::attributes::current_thread_id::value_type>(
+        log_internal::threadIdKeyword.get_name(), record.attribute_values());
+    return static_cast<uint32_t>(id.native_id());
+}
+
+std::string recordChannel(const boost::log::record_view& record)
+{
+    return boost::log::extract_or_throw<std::string>(log_internal::channelKeyword.get_name(),
+                                                     record.attribute_values());
+}
+
+UniLogSeverityLevel::T recordSeverity(const boost::log::record_view& record)
+{
+    return boost::log::extract_or_throw<UniLogSeverityLevel::T>(log_internal::severityKeyword.get_name(),
+                                                                record.attribute_values());
+}
+
+} // namespace uni::log

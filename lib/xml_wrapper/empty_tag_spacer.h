@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+namespace xpugi::detail {
+
+// pugixml's raw format writes empty elements as "<b/>"; this system's compact form, which
+// callers and peers see byte for byte, is "<b />". The filter follows the markup of the raw
+// output and puts the blank before every "/>" that closes a start tag.
+class EmptyTagSpacer {
+public:
+    template <typename Sink>
+    void filter(const char* data, size_t size, Sink&& sink)
+    {
+        size_t runStart = 0;
+        size_t i = 0;
+        if (pendingSlash_) {
+            pendingSlash_ = false;
+            if (size > 0 && data[0] == '>') {
+                sink(" />", 3);
+                state_ = State::Text;
+                runStart = i = 1;
+            } else {
+                sink("/", 1);
+            }
+        }
+        for (; i < size; ++i) {
+            const char c = data[i];
+            switch (state_) {
+            case State::Text:
+            case State::AttributeValue: {
+                // Most bytes are text or attribute values: jump to the byte that ends them.
+                const char stop = state_ == State::Text ? '<' : '"';
+                const void* found = std::memchr(data + i, stop, size - i);
+                if (found == nullptr) {
+                    i = size - 1;
+                    break;
+                }
+                i = static_cast<size_t>(static_cast<const char*>(found) - data);
+                state_ = state_ == State::Text ? State::Open : State::StartTag;
+                break;
+            }
+            case State::Open:
+                state_ = c == '/' ? State::EndTag : c == '!' ? State::Bang : c == '?' ? State::Pi : State::StartTag;
+                break;
+            case State::StartTag: {
+                size_t j = i;
+                while (j < size && data[j] != '"' && data[j] != '>' && data[j] != '/')
+                    ++j;
+                if (j == size) {
+                    i = size - 1;
+                    break;
+                }
+                i = j;
+                const char t = data[i];
+                if (t == '"') {
+                    state_ = State::AttributeValue;
+                } else if (t == '>') {
+                    state_ = State::Text;
+                } else {
+                    if (i + 1 == size) {
+                        // Whether ">" follows is decided by the next chunk.
+                        sink(data + runStart, i - runStart);
+                        pendingSlash_ = true;
+                        return;
+                    }
+                    if (data[i + 1] == '>') {
+                        sink(data + runStart, i - runStart);
+                        sink(" ", 1);
+                        runStart = i;
+                    }
+                }
+                break;
+            }
+            case State::EndTag:
+                if (c == '>')
+                    state_ = State::Text;
+                break;
+            case State::Bang:
+                count_ = 0;
+                state_ = c == '-' ? State::CommentOpen : c == '[' ? State::Cdata : State::Doctype;
+                quote_ = 0;
+                break;
+            case State::CommentOpen:
+                state_ = State::Comment;
+                break;
+            case State::Comment: // ends at "-->"
+                if (c == '>' && count_ >= 2)
+                    state_ = State::Text;
+                count_ = c == '-' ? count_ + 1 : 0;
+                break;
+            case State::Cdata: // ends at "]]>"
+                if (c == '>' && count_ >= 2)
+                    state_ = State::Text;
+                count_ = c == ']' ? count_ + 1 : 0;
+                break;
+            case State::Pi: // ends at "?>"
+                if (c == '>' && count_ >= 1)
+                    state_ = State::Text;
+                count_ = c == '?' ? 1 : 0;
+                break;
+            case State::Doctype: // ends at the ">" outside quotes and the internal subset
+                if (quote_ != 0) {
+                    if (c == quote_)
+                        quote_ = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote_ = c;
+                } else if (c == '[') {
+                    ++count_;
+                } else if (c == ']') {
+                    count_ = count_ > 0 ? count_ - 1 : 0;
+                } else if (c == '>' && count_ == 0) {
+                    state_ = State::Text;
+                }
+                break;
+            }
+        }
+        sink(data + runStart, size - runStart);
+    }
+
+    // A "/" left at the very end is not followed by ">": give it back.
+    template <typename Sink>
+    void finish(Sink&& sink)
+    {
+        if (pendingSlash_)
+            sink("/", 1);
+        pendingSlash_ = false;
+    }
+
+private:
+    enum class State { Text, Open, StartTag, AttributeValue, EndTag, Bang, CommentOpen, Comment, Cdata, Pi, Doctype };
+    State state_ = State::Text;
+    size_t count_ = 0;
+    char quote_ = 0;
+    bool pendingSlash_ = false;
+};
+
+} // namespace xpugi::detail

@@ -1,0 +1,190 @@
+#include "xml_wrapper/xpugi_document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "testing/temp_dir.h"
+#include "uni/exceptions.h"
+#include "xml_wrapper/empty_tag_spacer.h"
+
+namespace {
+
+const char* const kPretty = "<?xml version=\"1.0\"?>\n<a>\n\t<b />\n</a>\n";
+
+xpugi::DocumentPtr parsed(const std::string& text)
+{
+    bool ok = false;
+    auto doc = xpugi::parseDocument(text, ok);
+    EXPECT_TRUE(ok) << text;
+    return doc;
+}
+
+TEST(XpugiDocument, PrintsCompactAndPretty)
+{
+    EXPECT_EQ(xpugi::toString(xpugi::newDocument(), false), "<?xml version=\"1.0\"?>");
+    EXPECT_EQ(xpugi::toString(xpugi::DocumentPtr(), false), "");
+    const auto doc = parsed("<a><b/></a>");
+    EXPECT_EQ(xpugi::toString(doc, false), "<?xml version=\"1.0\"?><a><b /></a>");
+    EXPECT_EQ(xpugi::toString(*doc, true), kPretty);
+    // A node never carries the declaration.
+    EXPECT_EQ(xpugi::toString(doc->child("a").child("b"), false), "<b />");
+    EXPECT_EQ(xpugi::toString(doc->child("a"), true), "<a>\n\t<b />\n</a>\n");
+    EXPECT_EQ(xpugi::toString(doc->select_node("//b"), false), "<b />");
+    EXPECT_EQ(xpugi::toString(doc->select_node("//@x"), false), "");
+    // A declaration of the document's own replaces the default one.
+    const auto declared = xpugi::newDocument();
+    ASSERT_TRUE(declared->load_string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", pugi::parse_default | pugi::parse_declaration));
+    EXPECT_EQ(xpugi::toString(declared, false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a />");
+}
+
+// Compact output of every node kind, as the raw format writes it and as it must read.
+TEST(EmptyTagSpacer, SpacesOnlyEmptyElementTagsWhereverChunksSplit)
+{
+    const std::string raw = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e \"a/>\"> ]><r a=\"x/>\"><e/>"
+                            "t/&gt;<!--c/>--><!----><![CDATA[d/>]]><?p q/>?><n b=\"1\"/><a/b></a/b></r>";
+    const std::string expected = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e \"a/>\"> ]><r a=\"x/>\"><e />"
+                                 "t/&gt;<!--c/>--><!----><![CDATA[d/>]]><?p q/>?><n b=\"1\" /><a/b></a/b></r>";
+    auto run = [&](size_t chunk, size_t first) {
+        xpugi::detail::EmptyTagSpacer spacer;
+        std::string out;
+        auto sink = [&](const char* p, size_t n) { out.append(p, n); };
+        spacer.filter(raw.data(), first, sink);
+        for (size_t at = first; at < raw.size(); at += chunk)
+            spacer.filter(raw.data() + at, std::min(chunk, raw.size() - at), sink);
+        spacer.finish(sink);
+        return out;
+    };
+    for (size_t first = 0; first <= raw.size(); ++first)
+        EXPECT_EQ(run(raw.size(), first), expected) << "split at " << first;
+    EXPECT_EQ(run(1, 0), expected);
+
+    // A trailing "/" that no ">" follows is kept.
+    xpugi::detail::EmptyTagSpacer spacer;
+    std::string out;
+    auto sink = [&](const char* p, size_t n) { out.append(p, n); };
+    spacer.filter("<a/", 3, sink);
+    spacer.finish(sink);
+    EXPECT_EQ(out, "<a/");
+}
+
+TEST(XpugiDocument, ChildrenToString)
+{
+    const auto doc = parsed("<r x='1'><a>t</a>u<b/></r>");
+    EXPECT_EQ(xpugi::childrenToString(doc->child("r")), "<a>t</a>u<b />");
+    EXPECT_EQ(xpugi::childrenToString(pugi::xml_node()), "");
+}
+
+TEST(XpugiDocument, PrettyPrint)
+{
+    EXPECT_EQ(xpugi::prettyPrint("<a><b/></a>"), kPretty);
+    for (const std::string& bad : {std::string("<a><b></a>"), std::string(), std::string("  just text"), std::string("<a>\0</a>", 8)})
+        EXPECT_EQ(xpugi::prettyPrint(bad), bad);
+}
+
+TEST(XpugiDocument, Parse)
+{
+    bool ok = true;
+    auto empty = xpugi::parseDocument("", ok);
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->first_child());
+
+    // Whatever was parsed before the error stays.
+    auto partial = xpugi::parseDocument("<a><b/><c>", ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(partial->child("a").child("b"));
+
+    auto doc = xpugi::parseDocument("<a> <!--c--> &amp; <![CDATA[x]]></a>", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(xpugi::toString(doc, false), "<?xml version=\"1.0\"?><a> &amp; <![CDATA[x]]></a>");
+}
+
+TEST(XpugiDocument, CloneIsIndependent)
+{
+    const auto source = parsed("<a><b/></a>");
+    const auto copy = xpugi::cloneDocument(source);
+    copy->child("a").append_child("c");
+    EXPECT_EQ(xpugi::toString(source, false), "<?xml version=\"1.0\"?><a><b /></a>");
+    EXPECT_EQ(xpugi::toString(copy, false), "<?xml version=\"1.0\"?><a><b /><c /></a>");
+    EXPECT_EQ(xpugi::toString(xpugi::cloneDocument(*source), false), xpugi::toString(source, false));
+    EXPECT_FALSE(xpugi::cloneDocument(xpugi::DocumentPtr())->first_child());
+}
+
+TEST(XpugiDocument, SaveToFile)
+{
+    qn_testing::TempDir dir;
+    const auto doc = parsed("<a><b/></a>");
+    const std::string file = (dir / "out.xml").string();
+    dir.write("out.xml", std::string(500, 'x'));
+    EXPECT_TRUE(xpugi::saveToFile(*doc, file, true));
+    EXPECT_EQ(qn_testing::TempDir::read(file), kPretty);
+    EXPECT_TRUE(xpugi::saveToFile(doc->child("a"), file, false));
+    EXPECT_EQ(qn_testing::TempDir::read(file), "<a><b /></a>");
+
+    const std::filesystem::path missing = dir / "missing";
+    EXPECT_FALSE(xpugi::saveToFile(*doc, (missing / "out.xml").string(), false));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // Bytes that are not UTF-8 drop out of the name; valid multi-byte characters stay.
+    EXPECT_TRUE(xpugi::saveToFile(*doc, (dir / "n\xff\xc3(\xe2\x82\xac.xml").string(), false));
+    EXPECT_TRUE(std::filesystem::exists(dir / "n(\xe2\x82\xac.xml"));
+}
+
+TEST(XpugiDocument, CheckParseResult)
+{
+    pugi::xml_parse_result result;
+    result.status = pugi::status_ok;
+    EXPECT_NO_THROW(xpugi::checkParseResult("f.xml", result));
+
+    pugi::xml_document doc;
+    result = doc.load_file("/nonexistent/f.xml");
+    try {
+        xpugi::checkParseResult("f.xml", result);
+        FAIL();
+    } catch (const uni::FileAccessException& e) {
+        EXPECT_EQ(e.kind(), uni::FileAccessException::FileNotFound);
+        EXPECT_EQ(e.path(), "f.xml");
+    }
+    result.status = pugi::status_io_error;
+    try {
+        xpugi::checkParseResult("f.xml", result);
+        FAIL();
+    } catch (const uni::FileAccessException& e) {
+        EXPECT_EQ(e.kind(), uni::FileAccessException::ReadError);
+    }
+
+    result = doc.load_string("<a");
+    ASSERT_EQ(result.status, pugi::status_bad_start_element);
+    try {
+        xpugi::checkParseResult("f.xml", result);
+        FAIL();
+    } catch (const uni::ParsingException& e) {
+        EXPECT_EQ(e.file(), "f.xml");
+        EXPECT_EQ(e.detail(), result.description());
+        EXPECT_EQ(e.line(), -1);
+        EXPECT_EQ(e.column(), result.offset);
+    }
+    for (int status = pugi::status_unrecognized_tag; status <= pugi::status_no_document_element; ++status) {
+        if (status == pugi::status_append_invalid_root)
+            continue;
+        result.status = static_cast<pugi::xml_parse_status>(status);
+        EXPECT_THROW(xpugi::checkParseResult("f.xml", result), uni::ParsingException) << status;
+    }
+
+    for (int status : {3, 4, 15, 17}) {
+        result.status = static_cast<pugi::xml_parse_status>(status);
+        try {
+            xpugi::checkParseResult("f.xml", result);
+            FAIL() << status;
+        } catch (const uni::ParsingException&) {
+            FAIL() << status;
+        } catch (const uni::FileAccessException&) {
+            FAIL() << status;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Error while parsing xml file f.xml ") + result.description());
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+// Documents held by shared pointer, printing them as text, saving them to files, and turning
+// failed parse results into exceptions.
+
+#include <memory>
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace xpugi {
+
+using DocumentPtr = std::shared_ptr<pugi::xml_document>;
+
+DocumentPtr newDocument();
+// A new document holding copies of all children of the source; a null pointer gives an empty one.
+DocumentPtr cloneDocument(const pugi::xml_document& source);
+DocumentPtr cloneDocument(const DocumentPtr& source);
+// Parses the whole text (NUL bytes included) with the default options. The document is
+// returned in every case; ok tells whether the parse succeeded.
+DocumentPtr parseDocument(const std::string& text, bool& ok);
+
+// Pretty: tab-indented, one node a line; otherwise one line. A document starts with the XML
+// declaration unless it holds one; a node never does.
+std::string toString(const pugi::xml_document& document, bool pretty);
+std::string toString(const DocumentPtr& document, bool pretty);
+std::string toString(const pugi::xml_node& node, bool pretty);
+// Empty unless the result holds a node.
+std::string toString(const pugi::xpath_node& result, bool pretty);
+// Every child printed compact, without the node's own tag.
+std::string childrenToString(const pugi::xml_node& node);
+// The text re-indented; unchanged when it is not well-formed.
+std::string prettyPrint(const std::string& text);
+
+// The path is UTF-8. False when the file could not be opened; write errors are not reported.
+bool saveToFile(const pugi::xml_document& document, const std::string& path, bool pretty);
+bool saveToFile(const pugi::xml_node& node, const std::string& path, bool pretty);
+
+// Returns for a successful parse. Throws uni::FileAccessException (file not found, read error),
+// uni::ParsingException (malformed XML, with the byte offset as column) or std::runtime_error.
+void checkParseResult(const std::string& path, const pugi::xml_parse_result& result);
+
+} // namespace xpugi
