@@ -48,10 +48,11 @@ private:
     size_t length_ = 0;
 };
 
-// The entry and exit trace of one call, written to the developer log ("D"). Costs a compare and a branch unless a line is due:
-// the entry line ("Entering f( <arguments>) : ") is written at once only at log level 2
-// (trace levels 2 and 3) or 3 (trace level 3); otherwise the entry text prefixes the first
-// message the function writes. "... exiting f." follows only when the entry text was built.
+// The entry and exit trace of one call in the developer log ("D"). Costs a compare and a
+// branch unless a line is due: the entry line ("Entering f( <arguments>) : ") is written at
+// once only at log level 2 (trace levels 2 and 3) or 3 (trace level 3); otherwise the entry
+// text prefixes the first message the function writes. "... exiting f." follows only when
+// the entry text was built.
 class TraceScopeBase : NonCopyable {
 public:
     std::string decorate(std::string_view message);
@@ -61,8 +62,7 @@ protected:
     using ArgumentWriter = void (*)(const TraceScopeBase& scope, TraceText& text);
 
     TraceScopeBase(int traceLevel, int levelIndex, const SourceLocation& where, ArgumentWriter writeArguments)
-        : traceLevel_(traceLevel), levelIndex_(levelIndex), where_(where),
-          writeArguments_(writeArguments)
+        : traceLevel_(traceLevel), levelIndex_(levelIndex), where_(where), writeArguments_(writeArguments)
     {
     }
 

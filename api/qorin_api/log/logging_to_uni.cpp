@@ -9,8 +9,8 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
-#include <iostream>
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -34,7 +34,7 @@ spdlog::level::level_enum toSpdlog(RecordLevel level)
 }
 
 // Channel records of the support library ("UNI_THREAD", ...) go to the handle of their
-// channel's name, which is never bound, so the library drops them.
+// channel's name; the library leaves such handles unbound, so the records are dropped.
 class RegistryLogBackend : public IfLogBackend {
 public:
     RegistryLogBackend() { setLogBackend(this); }
@@ -161,12 +161,6 @@ LoggerHandle* aliasLogger()
 {
     static LoggerHandle* const handle = new LoggerHandle("A");
     return handle;
-}
-
-void writeStatement(const LoggerHandle* handle, RecordLevel level, const SourceLocation& where,
-                    std::string_view message)
-{
-    handle->write(level, where, message);
 }
 
 void setupLoggers(const std::string& cmdLogPath, uint64_t cmdLogLimit, const std::string& devLogPath,

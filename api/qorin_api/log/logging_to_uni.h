@@ -90,10 +90,6 @@ void flush();
 void markInitialized();
 bool isInitialized();
 
-// Writes one statement through a handle (the message is already gated and decorated).
-void writeStatement(const LoggerHandle* handle, RecordLevel level, const SourceLocation& where,
-                    std::string_view message);
-
 // Stands in for the trace scope outside traced functions: messages pass unchanged.
 struct NoTraceScope {
     static std::string decorate(std::string message) { return message; }
@@ -152,8 +148,8 @@ inline constexpr uni::log::NoTraceScope qorinTraceScope{};
 #define QORIN_LOG(statementLevel, recordLevel, ...)                                                      \
     do {                                                                                                  \
         if (::uni::log::passesGate(statementLevel))                                                       \
-            ::uni::log::writeStatement(::uni::log::devLogger(), recordLevel, QORIN_SOURCE_LOCATION,        \
-                                       qorinTraceScope.decorate(::fmt::format(__VA_ARGS__)));             \
+            ::uni::log::devLogger()->write(recordLevel, QORIN_SOURCE_LOCATION,                            \
+                                           qorinTraceScope.decorate(::fmt::format(__VA_ARGS__)));         \
     } while (false)
 
 #define QORIN_LOG_ERROR(...) QORIN_LOG(7, ::uni::log::RecordLevel::err, __VA_ARGS__)

@@ -9,19 +9,14 @@
 
 namespace {
 
-using log_test::LogEnvironment;
 using log_test::messages;
 using log_test::readLog;
 namespace fs = std::filesystem;
 namespace ulog = uni::log;
 
-class ApiTrace : public ::testing::Test {
+class ApiTrace : public log_test::LogFiles {
 protected:
     void SetUp() override { log_test::setUp(cmdLog, 0, devLog, 0); }
-
-    LogEnvironment env;
-    fs::path cmdLog = env.dir / "cmd.log";
-    fs::path devLog = env.dir / "dev.log";
 };
 
 // An exported function as the API frame traces it.

@@ -88,6 +88,14 @@ private:
     std::string previousRoot_;
 };
 
+// A test with its own environment and a command and a developer log file to set up.
+class LogFiles : public ::testing::Test {
+protected:
+    LogEnvironment env;
+    fs::path cmdLog = env.dir / "cmd.log";
+    fs::path devLog = env.dir / "dev.log";
+};
+
 // One line of a library log file, taken apart.
 struct LogLine {
     std::string stamp;

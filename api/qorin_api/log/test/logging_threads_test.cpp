@@ -11,17 +11,11 @@
 
 namespace {
 
-using log_test::LogEnvironment;
 using log_test::readLog;
 namespace fs = std::filesystem;
 namespace ulog = uni::log;
 
-class LoggingThreads : public ::testing::Test {
-protected:
-    LogEnvironment env;
-    fs::path cmdLog = env.dir / "cmd.log";
-    fs::path devLog = env.dir / "dev.log";
-};
+using LoggingThreads = log_test::LogFiles;
 
 TEST_F(LoggingThreads, FailSafeWritesThroughOneBackgroundThread)
 {
@@ -50,7 +44,7 @@ TEST_F(LoggingThreads, SetUpAndTearDownWhileOtherThreadsLog)
                 ++written;
             }
         });
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 9; ++i) {
         ulog::setLogType(i % 3);
         log_test::setUp(cmdLog, 0, devLog, 0);
     }

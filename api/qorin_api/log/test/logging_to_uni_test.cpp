@@ -15,7 +15,6 @@
 
 namespace {
 
-using log_test::LogEnvironment;
 using log_test::messages;
 using log_test::readLog;
 namespace fs = std::filesystem;
@@ -23,12 +22,7 @@ namespace ulog = uni::log;
 
 using log_test::Probe;
 
-class LoggingToUni : public ::testing::Test {
-protected:
-    LogEnvironment env;
-    fs::path cmdLog = env.dir / "cmd.log";
-    fs::path devLog = env.dir / "dev.log";
-};
+using LoggingToUni = log_test::LogFiles;
 
 // One statement of each level, tagged with its level.
 void writeEveryLevel()
