@@ -193,19 +193,6 @@ struct DutyCycle {
     bool xHigh = false;
 };
 
-// One measurement per arming; armed after construction.
-struct ArmedDutyCycle : DutyCycle {
-    double step(const TimeBase& tb, double x, double arm)
-    {
-        if (risingEdge(armHigh, arm))
-            armed = true;
-        return measure(tb, x, armed);
-    }
-
-    bool armed = true;
-    bool armHigh = false;
-};
-
 // Seconds between the last two accepted rising edges of x.
 struct Period {
     double step(const TimeBase& tb, double x)
@@ -231,12 +218,15 @@ struct Period {
     bool xHigh = false;
 };
 
-struct ArmedPeriod : Period {
+// The timing measurement M with an arm input: one measurement per arming, armed after
+// construction.
+template <class M>
+struct Armed : M {
     double step(const TimeBase& tb, double x, double arm)
     {
         if (risingEdge(armHigh, arm))
             armed = true;
-        return measure(tb, x, armed);
+        return M::measure(tb, x, armed);
     }
 
     bool armed = true;
@@ -380,9 +370,9 @@ constexpr StatefulFunction kAcRms = describe<RunningAcRms>();
 constexpr StatefulFunction kAcRmsReset = describe<WithReset<RunningAcRms>>();
 constexpr StatefulFunction kEdge = describe<LatchedEdge>();
 constexpr StatefulFunction kDutyCycle = describe<DutyCycle>();
-constexpr StatefulFunction kArmedDutyCycle = describe<ArmedDutyCycle>();
+constexpr StatefulFunction kArmedDutyCycle = describe<Armed<DutyCycle>>();
 constexpr StatefulFunction kPeriod = describe<Period>();
-constexpr StatefulFunction kArmedPeriod = describe<ArmedPeriod>();
+constexpr StatefulFunction kArmedPeriod = describe<Armed<Period>>();
 constexpr StatefulFunction kValueDifference = describe<ValueDifference>();
 constexpr StatefulFunction kStopwatch = describe<Stopwatch>();
 constexpr StatefulFunction kAccumulatingStopwatch = describe<AccumulatingStopwatch>();

@@ -19,7 +19,6 @@ using math_expr_test::StatefulCall;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-
 std::vector<double> run(const char* name, std::initializer_list<double> constants,
                         const std::vector<std::vector<double>>& rows)
 {
