@@ -27,8 +27,9 @@ TEST(Utf8, StrictDecodingStopsAtTheFirstMalformedCharacter)
         size_t prefix = 99;
         EXPECT_EQ(uni::decodeUtf8(c.text, decoded, prefix), c.valid) << c.text;
         EXPECT_EQ(prefix, c.validPrefixBytes) << c.text;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(decoded, c.decoded);
+        }
     }
 }
 
