@@ -58,7 +58,8 @@ struct Fixture {
         root.write("archived/hxcor_api_config.xml", kDefaultApiConfig);
         const size_t sizes[] = {2'000'000, 100'000, 100'000, 300'000};
         int error = 0;
-        zip_t* archive = zip_open((archived / DocumentCache::kArchiveFileName).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        const fs::path archivePath = archived / DocumentCache::kArchiveFileName;
+        zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         for (size_t i = 0; i < 4; ++i) {
             contents.push_back(listingText("Listing", sizes[i]));
             root.write(std::string("files/") + kListings[i], contents.back());

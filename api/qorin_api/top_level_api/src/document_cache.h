@@ -70,7 +70,8 @@ public:
                                        const std::string& member, const std::string& directory);
 
     // nullptr puts the library's own locations back. Returns the previous ones.
-    static std::shared_ptr<const IfDocumentLocations> setLocations(std::shared_ptr<const IfDocumentLocations> locations);
+    static std::shared_ptr<const IfDocumentLocations> setLocations(
+        std::shared_ptr<const IfDocumentLocations> locations);
     // Forgets the process-wide board listing so that the next access reads it again; for tests.
     static void discardSharedBoardListing();
 

@@ -111,7 +111,8 @@ pugi::xml_node applyCheckpointExcitation(pugi::xml_node test, const std::map<std
     const std::string value = trimmed(text.substr(0, space));
     const std::string unit = trimmed(text.substr(space));
     for (pugi::xml_node child = test.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element || std::string_view(child.name()).find("Checkpoint") == std::string_view::npos)
+        if (child.type() != pugi::node_element ||
+            std::string_view(child.name()).find("Checkpoint") == std::string_view::npos)
             continue;
         xpugi::xml_element element(child);
         if (!element.hasAttribute("Excitation") || !element.hasAttribute("Unit"))

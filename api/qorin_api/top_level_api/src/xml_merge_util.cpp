@@ -121,17 +121,6 @@ int32_t blockNumber(const pugi::xml_node& element, const char* name)
     return value;
 }
 
-// The next node after the node's subtree in document order, within start's subtree.
-pugi::xml_node nextOutside(pugi::xml_node node, const pugi::xml_node& start)
-{
-    while (node && node != start) {
-        if (pugi::xml_node sibling = node.next_sibling())
-            return sibling;
-        node = node.parent();
-    }
-    return {};
-}
-
 bool isBlock(const pugi::xml_node& node)
 {
     return node.type() == pugi::node_element && *node.attribute("BlockCnt").value() != '\0';
@@ -239,14 +228,14 @@ bool expandBlockCnt(pugi::xml_node& pNode)
         if (isBlock(node)) {
             // The copies go before the block, so the walk resumes where the block ended; an
             // oversized block is left whole, inner blocks included.
-            const pugi::xml_node next = nextOutside(node, start);
+            const pugi::xml_node next = nextAfterSubtree(node, start);
             pugi::xml_node position = node;
             expandBlockElement(position);
             node = next;
         } else if (node.first_child()) {
             node = node.first_child();
         } else {
-            node = nextOutside(node, start);
+            node = nextAfterSubtree(node, start);
         }
     }
     return true;

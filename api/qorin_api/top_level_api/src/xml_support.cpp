@@ -214,6 +214,16 @@ int32_t ReplaceOrAddChilds(pugi::xml_node tPtr, const pugi::xml_node& sPtr)
     return 0;
 }
 
+pugi::xml_node nextAfterSubtree(pugi::xml_node node, const pugi::xml_node& start)
+{
+    while (node && node != start) {
+        if (pugi::xml_node sibling = node.next_sibling())
+            return sibling;
+        node = node.parent();
+    }
+    return {};
+}
+
 bool HasNodeOnlyLeafs(const pugi::xml_node& node)
 {
     if (node.type() != pugi::node_element)

@@ -56,3 +56,7 @@ AttribList getKeyAttribList(const pugi::xml_node& node);
 int32_t ReplaceOrAddChilds(pugi::xml_node tPtr, const pugi::xml_node& sPtr);
 // False when an element child of the node has element children of its own.
 bool HasNodeOnlyLeafs(const pugi::xml_node& node);
+
+// The node that follows the node's subtree in document order, staying inside start's subtree;
+// empty at its end. Lets a walk skip a subtree without recursion.
+pugi::xml_node nextAfterSubtree(pugi::xml_node node, const pugi::xml_node& start);

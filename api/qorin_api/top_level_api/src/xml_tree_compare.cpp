@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/src/xml_tree_compare.h"
 
+#include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <strings.h>
@@ -14,17 +15,6 @@ namespace {
 std::string joinKey(const std::string& parent, const char* name)
 {
     return parent.empty() ? std::string(name) : parent + "/" + name;
-}
-
-// The next node after the node's subtree in document order, within start's subtree.
-pugi::xml_node nextOutside(pugi::xml_node node, const pugi::xml_node& start)
-{
-    while (node && node != start) {
-        if (pugi::xml_node sibling = node.next_sibling())
-            return sibling;
-        node = node.parent();
-    }
-    return {};
 }
 
 } // namespace
@@ -135,7 +125,8 @@ bool setNodeTextByPath(pugi::xml_node root, const std::string& path, size_t skip
     for (size_t i = skip; i < parts.size(); ++i) {
         const std::string& part = parts[i];
         pugi::xml_node found;
-        for (pugi::xml_node n = current.first_child(); n; n = n.first_child() ? n.first_child() : nextOutside(n, current)) {
+        for (pugi::xml_node n = current.first_child(); n;
+             n = n.first_child() ? n.first_child() : nextAfterSubtree(n, current)) {
             if (std::strlen(n.name()) == part.size() && ::strcasecmp(n.name(), part.c_str()) == 0) {
                 found = n;
                 break;

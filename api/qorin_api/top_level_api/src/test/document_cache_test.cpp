@@ -384,7 +384,8 @@ TEST_F(DocumentCacheTest, MissingListingsEnclosureCachedEmptyFirmwareRetried)
 
 TEST_F(DocumentCacheTest, ArchiveMembersAreFoundIgnoringLetterCase)
 {
-    zipWithPython(libraryDir(), {{"xml/tedslisting.XML", "<T/>"}, {"XML/Broken.xml", "<a><b></a>"}, {"XML/Empty.xml", ""}});
+    zipWithPython(libraryDir(),
+                  {{"xml/tedslisting.XML", "<T/>"}, {"XML/Broken.xml", "<a><b></a>"}, {"XML/Empty.xml", ""}});
     EXPECT_NE(DocumentCache::tedsListing(), nullptr);
 
     pugi::xml_document document;

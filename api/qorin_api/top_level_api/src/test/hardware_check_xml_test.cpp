@@ -4,22 +4,17 @@
 
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
 namespace {
 
-xpugi::DocumentPtr parsed(const std::string& text)
-{
-    bool ok = false;
-    auto document = xpugi::parseDocument(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return document;
-}
+using xml_services_test::parsed;
 
 std::string describeWithVersion(const pugi::xml_node& description, const std::string& type)
 {
     int version = 99;
     const pugi::xml_node test = findHardwareCheckTest(description, &version, type);
-    return test ? std::string(test.attribute("Id").value()) + ":" + std::to_string(version) : "none:" + std::to_string(version);
+    return (test ? std::string(test.attribute("Id").value()) : std::string("none")) + ":" + std::to_string(version);
 }
 
 TEST(FindHardwareCheckTest, MatchesTargetAIAndTheTypeAndReadsTheVersion)

@@ -6,16 +6,11 @@
 
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
 namespace {
 
-xpugi::DocumentPtr parsed(const std::string& text)
-{
-    bool ok = false;
-    auto document = xpugi::parseDocument(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return document;
-}
+using xml_services_test::parsed;
 
 xpugi::DocumentPtr fixture(const char* name)
 {
@@ -131,7 +126,8 @@ TEST(ExpandBlockCnt, AnOversizedCountLeavesTheBlockAlone)
     pugi::xml_node r = document->child("r");
     EXPECT_TRUE(expandBlockCnt(r));
     // The bound itself is allowed.
-    EXPECT_EQ(xpugi::childrenToString(r).rfind("<A BlockCnt=\"100000000\"><B BlockCnt=\"2\" /></A><C0 /><C1 />", 0), 0u);
+    const std::string untouched = "<A BlockCnt=\"100000000\"><B BlockCnt=\"2\" /></A>";
+    EXPECT_EQ(xpugi::childrenToString(r).rfind(untouched + "<C0 /><C1 />", 0), 0u);
     EXPECT_EQ(xpugi::childCount(r), 1u + 65536u);
     EXPECT_TRUE(r.child("C65535"));
 }

@@ -9,18 +9,13 @@
 #include "testing/temp_dir.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-xpugi::DocumentPtr parsed(const std::string& text)
-{
-    bool ok = false;
-    auto document = xpugi::parseDocument(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return document;
-}
+using xml_services_test::parsed;
 
 std::string printed(const pugi::xml_node& node)
 {

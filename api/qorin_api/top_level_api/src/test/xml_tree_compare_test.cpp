@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "xml_wrapper/xpugi_document.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
 namespace {
 
-xpugi::DocumentPtr parsed(const std::string& text)
-{
-    bool ok = false;
-    auto document = xpugi::parseDocument(text, ok);
-    EXPECT_TRUE(ok) << text;
-    return document;
-}
+using xml_services_test::parsed;
 
 TEST(IsLeafNode, OnePcdataChildAtMost)
 {
@@ -68,7 +63,8 @@ TEST(CollectLeafDifferences, PairsChildrenByPosition)
 
     differences.clear();
     collectLeafDifferences(a->child("B"), b->child("B"), "Board", false, differences);
-    EXPECT_EQ(differences, (LeafDifferenceMap{{"AI0/Mode", {"AI0", "Mode", "x"}}, {"AI1/Range", {"AI1", "Range", "5"}}}));
+    EXPECT_EQ(differences,
+              (LeafDifferenceMap{{"AI0/Mode", {"AI0", "Mode", "x"}}, {"AI1/Range", {"AI1", "Range", "5"}}}));
 
     // With the flag set and no prefix, the group is the leaf's own name.
     const auto x = parsed("<r><x>1</x></r>");
@@ -126,8 +122,9 @@ TEST(SetNodeTextByPath, FindsEachPartAnywhereBelowThePreviousOne)
     for (const auto& c : cases) {
         const auto document = parsed(text);
         EXPECT_EQ(setNodeTextByPath(document->child("Board"), c.path, c.skip, "OK"), c.set) << c.path;
-        EXPECT_EQ(xpugi::toString(document->child("Board"), false), c.result != nullptr ? c.result : 
-                  std::string("<Board><Info><AI0 /></Info><Channels><ai0><x /><RANGE>old</RANGE></ai0></Channels></Board>"))
+        const std::string unchanged =
+            "<Board><Info><AI0 /></Info><Channels><ai0><x /><RANGE>old</RANGE></ai0></Channels></Board>";
+        EXPECT_EQ(xpugi::toString(document->child("Board"), false), c.result != nullptr ? c.result : unchanged)
             << c.path;
     }
 }
