@@ -1,7 +1,10 @@
 #include "qorin_api/top_level_api/src/document_cache.h"
 
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/top_level_api/src/default_api_config.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
+#include "qorin_api/top_level_api/src/xml_trace.h"
 #include "uni/file_functions.h"
 
 #include <fcntl.h>
@@ -9,7 +12,7 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 
@@ -33,16 +36,12 @@ class LibraryLocations : public IfDocumentLocations {
 public:
     std::string apiLibraryPath() const override
     {
-        // TODO(log): getApiLibraryPath of the library's data directories.
-        return {};
+        // A longer path is cut and then names nothing, as the loader's callers always had it.
+        char buffer[261];
+        return uni::getApiLibraryDirectory(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
     }
-    std::string tempDirectory() const override { return fs::temp_directory_path().string(); }
-    int32_t configDirectory(std::string& out) const override
-    {
-        // TODO(log): getConfigDirectory of the library's data directories.
-        (void)out;
-        return 260951;
-    }
+    std::string tempDirectory() const override { return uni::getTempDirectoryPath(); }
+    int32_t configDirectory(std::string& out) const override { return uni::getConfigDirectory(out); }
 };
 
 std::mutex locationsMutex;
@@ -100,8 +99,11 @@ const char* listingFileName(int listing)
 DocumentCache::DocumentPtr openOwnedXml(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == ELOOP)
+            QORIN_LOG_WARNING("Ignoring {}: a symbolic link", path);
         return {};
+    }
     std::string content;
     struct stat st {};
     const bool trusted = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -119,14 +121,15 @@ DocumentCache::DocumentPtr openOwnedXml(const std::string& path)
     }
     ::close(fd);
     if (!trusted) {
-        // TODO(log): warning, file skipped
+        QORIN_LOG_WARNING("Ignoring {}: not a file of this user or root, or writable by others", path);
         return {};
     }
     auto document = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result result = document->load_buffer(content.data(), content.size());
     if (result)
         return document;
-    // TODO(log): "Error Loading XML: "
+    QORIN_LOG_ERROR("Error Loading XML:  const char* szFileName.c_str() = '{}' (0x{:x}),", path,
+                    tracedAddress(path.c_str()));
     LogParsingErrors(result);
     return {};
 }

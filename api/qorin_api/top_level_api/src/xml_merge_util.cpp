@@ -1,6 +1,8 @@
 #include "qorin_api/top_level_api/src/xml_merge_util.h"
 
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
+#include "qorin_api/top_level_api/src/xml_trace.h"
 #include "uni/api_support/conversion.h"
 #include "xml_wrapper/xpugi_document.h"
 #include "xml_wrapper/xpugi_traversal.h"
@@ -20,7 +22,7 @@ constexpr const char* kMergedMarker = "__merged";
 // More copies than any board has channels by far; a larger count is a broken document.
 constexpr int32_t kMaxBlockCount = 65536;
 
-// Names longer than this are cut, as the board documents always were.
+// A copy's name is cut to this length.
 constexpr size_t kMaxBlockName = 255;
 
 bool hasIdentifyingMatch(const pugi::xml_node& general, const AttribList& keys)
@@ -42,29 +44,32 @@ std::vector<pugi::xml_node> childrenNamed(const pugi::xml_node& parent, const ch
     return found;
 }
 
-void mergeLeafOnlyChild(pugi::xml_node& result, const pugi::xml_node& child)
+using TraceScope = uni::log::TraceScopeBase;
+
+// Steps of replaceGeneralNode: their messages carry its trace scope.
+void mergeLeafOnlyChild(pugi::xml_node& result, const pugi::xml_node& child, TraceScope& qorinTraceScope)
 {
-    // TODO(log): debug "Found a Target Node with Leafs only"
+    QORIN_LOG_DEBUG("Found a Target Node with Leafs only");
     const AttribList keys = getKeyAttribList(child);
     const pugi::xml_node target = FindNode(result, child.name(), &keys).node();
     bool placed = true;
     if (!target) {
         placed = static_cast<bool>(result.append_copy(child));
     } else if (HasNodeOnlyLeafs(target)) {
-        // TODO(log): debug " Target has only Leafes - so simply replace it"
+        QORIN_LOG_DEBUG(" Target has only Leafes - so simply replace it");
         placed = static_cast<bool>(xpugi::replaceChild(result, child, target));
     } else {
-        // TODO(log): debug " Target has childs other than Leafes - copy elements in"
+        QORIN_LOG_DEBUG(" Target has childs other than Leafes - copy elements in");
         placed = ReplaceOrAddChilds(target, child) == 0;
     }
-    if (!placed) {
-        // TODO(log): error "Replacing of Node has failed" + p1.name()
-    }
+    if (!placed)
+        QORIN_LOG_ERROR("Replacing of Node has failed const char* p1.name() = '{}' (0x{:x}),", child.name(),
+                        tracedAddress(child.name()));
 }
 
-void mergeDeeperChild(pugi::xml_node& result, const pugi::xml_node& child)
+void mergeDeeperChild(pugi::xml_node& result, const pugi::xml_node& child, TraceScope& qorinTraceScope)
 {
-    // TODO(log): debug "Did not find a Target Node with Leafs only"
+    QORIN_LOG_DEBUG("Did not find a Target Node with Leafs only");
     const AttribList keys = getKeyAttribList(child);
     const std::vector<pugi::xml_node> ours = childrenNamed(result, child.name());
     const std::vector<pugi::xml_node> theirs = childrenNamed(child.parent(), child.name());
@@ -89,9 +94,8 @@ void mergeDeeperChild(pugi::xml_node& result, const pugi::xml_node& child)
     }
     if (target)
         replaceGeneralNode(target, child);
-    else {
-        // TODO(log): error "ZAVUZ"
-    }
+    else
+        QORIN_LOG_ERROR("ZAVUZ");
 }
 
 bool isFlagSet(const char* value)
@@ -131,7 +135,8 @@ bool isBlock(const pugi::xml_node& node)
 std::shared_ptr<pugi::xml_document> mergeAllToDocument(xpugi::xml_element pGeneralNode,
                                                        xpugi::xml_element pSubTypeNode)
 {
-    // TODO(log): trace level 3 with " xpugi::xml_element pGeneralNode = %s," " xpugi::xml_element pSubTypeNode = %s,"
+    QORIN_TRACE_SCOPE(3, " xpugi::xml_element pGeneralNode = {}, xpugi::xml_element pSubTypeNode = {},",
+                      TracedNode{pGeneralNode}, TracedNode{pSubTypeNode});
     auto document = xpugi::newDocument();
     std::vector<std::pair<pugi::xml_node, pugi::xml_node>> pairs;
     for (const pugi::xml_node general : pGeneralNode.children())
@@ -162,9 +167,10 @@ std::shared_ptr<pugi::xml_document> mergeAllToDocument(xpugi::xml_element pGener
 
 void mergeNodes(xpugi::xml_element pBaseNode, xpugi::xml_element pOverrideNode, pugi::xml_node target)
 {
-    // TODO(log): trace level 4 with " xpugi::xml_element pBaseNode = %s," " xpugi::xml_element pOverrideNode = %s,"
+    QORIN_TRACE_SCOPE(4, " xpugi::xml_element pBaseNode = {}, xpugi::xml_element pOverrideNode = {},",
+                      TracedNode{pBaseNode}, TracedNode{pOverrideNode});
     if (!pBaseNode && !pOverrideNode) {
-        // TODO(log): error "Neither Base nor OverrideNode given"
+        QORIN_LOG_ERROR("Neither Base nor OverrideNode given");
         pugi::xml_node none;
         replaceGeneralNode(none, pOverrideNode);
         return;
@@ -185,21 +191,23 @@ void mergeNodes(xpugi::xml_element pBaseNode, xpugi::xml_element pOverrideNode, 
 
 void replaceGeneralNode(pugi::xml_node& pResultNode, const pugi::xml_node& pOverrideNode)
 {
-    // TODO(log): trace level 4 with " pugi::xml_node pResultNode = %s," " pugi::xml_node pOverrideNode = %s,"
+    QORIN_TRACE_SCOPE(4, " pugi::xml_node pResultNode = {}, pugi::xml_node pOverrideNode = {},",
+                      TracedNode{pResultNode}, TracedNode{pOverrideNode});
     if (!pResultNode || !pOverrideNode) {
-        // TODO(log): error "pResultNode == NULL || pOverrideNode == NULL"
+        QORIN_LOG_ERROR("pResultNode == NULL || pOverrideNode == NULL");
         return;
     }
     if (HasNodeOnlyLeafs(pOverrideNode)) {
-        // TODO(log): debug "Override Node is a Leaf by itself " + pOverrideNode.name()
+        QORIN_LOG_DEBUG("Override Node is a Leaf by itself  const char* pOverrideNode.name() = '{}' (0x{:x}),",
+                        pOverrideNode.name(), tracedAddress(pOverrideNode.name()));
         if (HasNodeOnlyLeafs(pResultNode)) {
-            // TODO(log): debug " Target has only Leafes - so simply replace it"
+            QORIN_LOG_DEBUG(" Target has only Leafes - so simply replace it");
             pResultNode = pOverrideNode;
         } else {
-            // TODO(log): debug " Target has childs other than Leafes - copy elements in"
-            if (ReplaceOrAddChilds(pResultNode, pOverrideNode) != 0) {
-                // TODO(log): error "Replacing of Node has failed" + pOverrideNode.name()
-            }
+            QORIN_LOG_DEBUG(" Target has childs other than Leafes - copy elements in");
+            if (ReplaceOrAddChilds(pResultNode, pOverrideNode) != 0)
+                QORIN_LOG_ERROR("Replacing of Node has failed const char* pOverrideNode.name() = '{}' (0x{:x}),",
+                                pOverrideNode.name(), tracedAddress(pOverrideNode.name()));
         }
         return;
     }
@@ -207,15 +215,15 @@ void replaceGeneralNode(pugi::xml_node& pResultNode, const pugi::xml_node& pOver
         if (child.type() != pugi::node_element)
             continue;
         if (HasNodeOnlyLeafs(child))
-            mergeLeafOnlyChild(pResultNode, child);
+            mergeLeafOnlyChild(pResultNode, child, qorinTraceScope);
         else
-            mergeDeeperChild(pResultNode, child);
+            mergeDeeperChild(pResultNode, child, qorinTraceScope);
     }
 }
 
 bool expandBlockCnt(pugi::xml_node& pNode)
 {
-    // TODO(log): trace level 3 with " pugi::xml_node pNode = %s,"
+    QORIN_TRACE_SCOPE(3, " pugi::xml_node pNode = {},", TracedNode{pNode});
     if (!pNode)
         return true;
     if (isBlock(pNode)) {
@@ -248,7 +256,7 @@ void expandBlockElement(pugi::xml_node& position)
         return;
     const int32_t count = blockNumber(block, "BlockCnt");
     if (count > kMaxBlockCount) {
-        // TODO(log): error, block left as it is
+        QORIN_LOG_ERROR("BlockCnt {} of {} is above {}: block not expanded", count, block.name(), kMaxBlockCount);
         return;
     }
     const int32_t start = blockNumber(block, "BlockStart");

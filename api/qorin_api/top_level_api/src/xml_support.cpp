@@ -1,9 +1,11 @@
 #include "qorin_api/top_level_api/src/xml_support.h"
 
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/top_level_api/src/api_error_code.h"
+#include "qorin_api/top_level_api/src/xml_trace.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
-
-#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -16,9 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// TODO(log): replaced by the library's ERR_PARAM_INVALID.
-constexpr int32_t kErrParamInvalid = 100007;
 
 struct KeyAttributes {
     const char* nodeName;
@@ -38,6 +37,8 @@ constexpr std::array<KeyAttributes, 9> kKeyAttributes{{
     {"ImportFrom", {"src"}},
 }};
 
+// Readable by everyone, but only the writer may change what the library wrote (the files are
+// written by a library that runs as root).
 void setWrittenFileMode(const std::string& path)
 {
     std::error_code ignored;
@@ -46,19 +47,16 @@ void setWrittenFileMode(const std::string& path)
                     fs::perm_options::replace, ignored);
 }
 
-std::string logDirectory()
-{
-    // TODO(log): getLogDirectory of the library's data directories.
-    return ".";
-}
-
 } // namespace
 
 std::string toXmlFilePath(const std::string& fileName)
 {
     fs::path path(fileName);
-    if (!path.has_parent_path())
-        path = fs::path(logDirectory()) / path;
+    if (!path.has_parent_path()) {
+        std::string logDirectory;
+        uni::getLogDirectory(logDirectory);
+        path = fs::path(logDirectory) / path;
+    }
     const std::string extension = path.extension().string();
     if (::strcasecmp(extension.c_str(), ".xml") != 0)
         path.replace_extension(".xml");
@@ -107,25 +105,29 @@ void saveXmlNodeSet(const pugi::xpath_node_set& nodes, const std::string& fileNa
 
 std::shared_ptr<pugi::xml_document> OpenXML(const std::string& fileName)
 {
+    QORIN_TRACE_SCOPE(3, " const char* szFileName.c_str() = '{}' (0x{:x}),", fileName, tracedAddress(fileName.c_str()));
     if (fileName.empty())
         return {};
     auto document = xpugi::newDocument();
     const pugi::xml_parse_result result = document->load_file(fileName.c_str());
     if (result)
         return document;
-    // TODO(log): "Error Loading XML: "
+    QORIN_LOG_ERROR("Error Loading XML:  const char* szFileName.c_str() = '{}' (0x{:x}),", fileName,
+                    tracedAddress(fileName.c_str()));
     LogParsingErrors(result);
     return {};
 }
 
 void LogParsingErrors(const pugi::xml_parse_result& result)
 {
-    // TODO(log): "XML Error:"
-    (void)result;
+    QORIN_TRACE_SCOPE(3, " int parse_result.status = {},", static_cast<int>(result.status));
+    const char* description = result.description();
+    QORIN_LOG_DEBUG("XML Error: const char* xml_err = '{}' (0x{:x}),", description, tracedAddress(description));
 }
 
 std::shared_ptr<pugi::xml_document> CloneXMLDocument(const pugi::xml_document& source)
 {
+    QORIN_TRACE_SCOPE(3, "void");
     return xpugi::cloneDocument(source);
 }
 
@@ -150,6 +152,8 @@ bool setAttributeValue(pugi::xml_node node, const char* name, const std::string&
 
 pugi::xpath_node FindNode(const pugi::xml_node& parent, const std::string& szName, const AttribList* list)
 {
+    QORIN_TRACE_SCOPE(3, " pugi::xml_node pParentNode = {}, std::string szName = '{}', void* AttribList = 0x{:x},",
+                      TracedNode{parent}, szName, tracedAddress(list));
     if (!parent)
         return {};
     std::string query = szName.empty() ? std::string("*") : szName;
@@ -199,17 +203,18 @@ AttribList getKeyAttribList(const pugi::xml_node& node)
 
 int32_t ReplaceOrAddChilds(pugi::xml_node tPtr, const pugi::xml_node& sPtr)
 {
+    QORIN_TRACE_SCOPE(3, " pugi::xml_node tPtr = {}, pugi::xml_node sPtr = {},", TracedNode{tPtr}, TracedNode{sPtr});
     if (tPtr.type() != pugi::node_element || sPtr.type() != pugi::node_element)
-        return kErrParamInvalid;
+        return ERR_PARAM_INVALID;
     for (pugi::xml_node child = sPtr.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
         const AttribList keys = getKeyAttribList(child);
         const pugi::xml_node match = FindNode(tPtr, child.name(), &keys).node();
         const pugi::xml_node placed = match ? xpugi::replaceChild(tPtr, child, match) : tPtr.append_copy(child);
-        if (!placed) {
-            // TODO(log): "Replacing of Node has failed"
-        }
+        if (!placed)
+            QORIN_LOG_ERROR("Replacing of Node has failed const char* p1.name() = '{}' (0x{:x}),", child.name(),
+                            tracedAddress(child.name()));
     }
     return 0;
 }
@@ -226,6 +231,7 @@ pugi::xml_node nextAfterSubtree(pugi::xml_node node, const pugi::xml_node& start
 
 bool HasNodeOnlyLeafs(const pugi::xml_node& node)
 {
+    QORIN_TRACE_SCOPE(3, " pugi::xml_node node = {},", TracedNode{node});
     if (node.type() != pugi::node_element)
         return true;
     for (const pugi::xml_node child : node.children())

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/src/document_cache.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "qorin_api/log/test/log_test_support.h"
 #include "qorin_api/top_level_api/src/default_api_config.h"
 #include "testing/fake_document_locations.h"
 #include "testing/temp_dir.h"
@@ -430,6 +432,46 @@ TEST_F(DocumentCacheTest, ConcurrentFirstAccessesShareOneDocument)
         EXPECT_STREQ(teds[i]->document_element().name(), "T");
     }
     EXPECT_EQ(text(config[0], "hxcor_api_config/Marker"), "config");
+}
+
+} // namespace
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// The cache with its directories and a developer log of the test's own.
+class DocumentCacheLog : public DocumentCacheTest {
+protected:
+    DocumentCacheLog()
+    {
+        log_test::setUp({}, 0, devLog_, 0);
+        uni::log::setLogLevel(uni::log::LogOnWarning);
+    }
+
+    log_test::LogEnvironment env_;
+    fs::path devLog_ = env_.dir / "dev.log";
+};
+
+TEST_F(DocumentCacheLog, SkippedTemporaryFilesAreLogged)
+{
+    const auto file = writeConfig("tmp", "tmp");
+    fs::permissions(file, static_cast<fs::perms>(0666));
+    EXPECT_EQ(text(DocumentCache::apiConfig(), "hxcor_api_config/Marker"), "");
+    fs::rename(file, root_ / "elsewhere.xml");
+    fs::create_symlink(root_ / "elsewhere.xml", file);
+    DocumentCache::resetApiConfig();
+    EXPECT_EQ(text(DocumentCache::apiConfig(), "hxcor_api_config/Marker"), "");
+    EXPECT_THAT(log_test::messages(devLog_),
+                ElementsAre("Ignoring " + file.string() + ": not a file of this user or root, or writable by others",
+                            "Ignoring " + file.string() + ": a symbolic link"));
+}
+
+TEST_F(DocumentCacheLog, TheLibrarysOwnLocations)
+{
+    const qn_testing::ScopedDocumentLocations own(nullptr);
+    EXPECT_EQ(text(DocumentCache::apiConfig(), "hxcor_api_config/Configuration/Logger/LogLevel"), "LogOnError");
+    EXPECT_EQ(DocumentCache::dataDirectory(), (env_.dir / "config" / "Qorin").string());
 }
 
 } // namespace

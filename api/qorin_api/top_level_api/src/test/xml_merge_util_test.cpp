@@ -1,9 +1,11 @@
 #include "qorin_api/top_level_api/src/xml_merge_util.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "qorin_api/log/test/log_test_support.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi_document.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
@@ -140,6 +142,69 @@ TEST(UpdateBlockElements, ReplacesEveryPlaceholderOccurrence)
     updateBlockElements(document->child("c"), BlockInfo{-2, 3});
     EXPECT_EQ(xpugi::toString(document->child("c3"), false),
               "<c3 a=\"3-3/5\">33<![CDATA[5]]><d /></c3>");
+}
+
+} // namespace
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class MergeLog : public log_test::LogFiles {
+protected:
+    void SetUp() override { log_test::setUp(cmdLog, 0, devLog, 0); }
+};
+
+TEST_F(MergeLog, EmptySidesAreErrors)
+{
+    uni::log::setLogLevel(uni::log::LogOnError);
+    const auto target = parsed("<t/>");
+    mergeNodes(xpugi::xml_element(), xpugi::xml_element(), target->child("t"));
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("Entering mergeNodes( xpugi::xml_element pBaseNode = *NA*, "
+                            "xpugi::xml_element pOverrideNode = *NA*,) : Neither Base nor OverrideNode given",
+                            "Entering replaceGeneralNode( pugi::xml_node pResultNode = *NA*, "
+                            "pugi::xml_node pOverrideNode = *NA*,) : pResultNode == NULL || pOverrideNode == NULL",
+                            "... exiting replaceGeneralNode.", "... exiting mergeNodes."));
+}
+
+TEST_F(MergeLog, DebugStepsOfAMerge)
+{
+    uni::log::setLogLevel(uni::log::LogDeveloperDebug);
+    const auto sides = parsed("<r><G><S><a>1</a></S><T><x/></T></G><O><S><a>2</a></S><T><y/></T></O></r>");
+    pugi::xml_node result = sides->child("r").child("G");
+    replaceGeneralNode(result, sides->child("r").child("O"));
+    EXPECT_EQ(xpugi::toString(result, false), "<G><S><a>2</a></S><T><y /></T></G>");
+    // Both children hold only leaves; the messages carry the entry text of the call they belong to.
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("Entering replaceGeneralNode( pugi::xml_node pResultNode = G, pugi::xml_node pOverrideNode = O,) : "
+                            "Found a Target Node with Leafs only",
+                            " Target has only Leafes - so simply replace it", "Found a Target Node with Leafs only",
+                            " Target has only Leafes - so simply replace it", "... exiting replaceGeneralNode."));
+}
+
+TEST_F(MergeLog, EntryTraceOfTheDocumentLevelCalls)
+{
+    uni::log::setLogLevel(uni::log::LogFuncCalls);
+    const auto general = parsed("<General/>");
+    pugi::xml_node node = general->child("General");
+    mergeAllToDocument(node, xpugi::xml_element());
+    expandBlockCnt(node);
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("Entering mergeAllToDocument( xpugi::xml_element pGeneralNode = General, "
+                            "xpugi::xml_element pSubTypeNode = *NA*,) : ",
+                            "... exiting mergeAllToDocument.", "Entering expandBlockCnt( pugi::xml_node pNode = General,) : ",
+                            "... exiting expandBlockCnt."));
+}
+
+TEST_F(MergeLog, AnOversizedBlockIsNamed)
+{
+    uni::log::setLogLevel(uni::log::LogOnError);
+    const auto document = parsed("<r><A BlockCnt='70000'/></r>");
+    pugi::xml_node r = document->child("r");
+    expandBlockCnt(r);
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("BlockCnt 70000 of A is above 65536: block not expanded"));
 }
 
 } // namespace

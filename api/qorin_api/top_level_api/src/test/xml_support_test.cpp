@@ -1,11 +1,13 @@
 #include "qorin_api/top_level_api/src/xml_support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "qorin_api/log/test/log_test_support.h"
 #include "testing/temp_dir.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -236,6 +238,63 @@ TEST(HasNodeOnlyLeafs, LooksTwoLevelsDown)
     EXPECT_TRUE(HasNodeOnlyLeafs(p.child("empty")));
     EXPECT_FALSE(HasNodeOnlyLeafs(p));
     EXPECT_TRUE(HasNodeOnlyLeafs(p.child("leafs").child("a").first_child()));
+}
+
+} // namespace
+
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class XmlSupportLog : public log_test::LogFiles {
+protected:
+    void SetUp() override { log_test::setUp(cmdLog, 0, devLog, 0); }
+};
+
+TEST_F(XmlSupportLog, BareFileNamesGoToTheLogDirectory)
+{
+    const std::string path = (env.logDirectory() / "result.xml").string();
+    EXPECT_EQ(toXmlFilePath("result"), path);
+    const auto document = parsed("<a/>");
+    ASSERT_TRUE(saveXmlFile(*document, "result", false));
+    EXPECT_EQ(qn_testing::TempDir::read(path), "<a />");
+}
+
+TEST_F(XmlSupportLog, AFailedLoadNamesTheFileAndTheParserVerdict)
+{
+    uni::log::setLogLevel(uni::log::LogDeveloperDebug);
+    const std::string missing = (env.dir / "missing.xml").string();
+    EXPECT_EQ(OpenXML(missing), nullptr);
+    const std::string fileLine = " const char* szFileName.c_str() = '" + missing + "' (0x";
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre(AllOf(StartsWith("Entering OpenXML(" + fileLine), HasSubstr(") : Error Loading XML: " + fileLine)),
+                            StartsWith("Entering LogParsingErrors( int parse_result.status = 1,) : "
+                                       "XML Error: const char* xml_err = 'File was not found' (0x"),
+                            "... exiting LogParsingErrors.", "... exiting OpenXML."));
+
+    // Below the debug level only the error is written.
+    uni::log::shutdown();
+    fs::remove(devLog);
+    log_test::setUp(cmdLog, 0, devLog, 0);
+    uni::log::setLogLevel(uni::log::LogOnError);
+    EXPECT_EQ(OpenXML(missing), nullptr);
+    EXPECT_THAT(log_test::messages(devLog), ElementsAre(HasSubstr("Error Loading XML"), "... exiting OpenXML."));
+}
+
+TEST_F(XmlSupportLog, TracedHelpersAtFunctionCallLevel)
+{
+    uni::log::setLogLevel(uni::log::LogFuncCalls);
+    const auto document = parsed("<a><b/></a>");
+    HasNodeOnlyLeafs(document->child("a"));
+    HasNodeOnlyLeafs(pugi::xml_node());
+    CloneXMLDocument(*document);
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("Entering HasNodeOnlyLeafs( pugi::xml_node node = a,) : ", "... exiting HasNodeOnlyLeafs.",
+                            "Entering HasNodeOnlyLeafs( pugi::xml_node node = *NA*,) : ", "... exiting HasNodeOnlyLeafs.",
+                            "Entering CloneXMLDocument(void) : ", "... exiting CloneXMLDocument."));
 }
 
 } // namespace
