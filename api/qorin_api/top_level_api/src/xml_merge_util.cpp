@@ -290,10 +290,12 @@ void updateBlockElements(pugi::xml_node copy, const BlockInfo& info)
             bool suffix = false;
             bool relativeSuffix = false;
             for (pugi::xml_attribute attribute : element.attributes()) {
-                std::string value = attribute.value();
-                replaceAll(value, "[BlockIndex]", index);
-                replaceAll(value, "[BlockRelativeIndex]", relative);
-                attribute.set_value(value.c_str());
+                if (std::strstr(attribute.value(), "[Block") != nullptr) {
+                    std::string value = attribute.value();
+                    replaceAll(value, "[BlockIndex]", index);
+                    replaceAll(value, "[BlockRelativeIndex]", relative);
+                    attribute.set_value(value.c_str());
+                }
                 const std::string_view name = attribute.name();
                 if (name.find("BlockSuffix") != std::string_view::npos)
                     suffix = isFlagSet(attribute.value());
@@ -303,7 +305,7 @@ void updateBlockElements(pugi::xml_node copy, const BlockInfo& info)
             if (suffix)
                 element.set_name((std::string(element.name()) + (relativeSuffix ? relative : index)).c_str());
             for (pugi::xml_node child : element.children()) {
-                if (*child.value() == '\0')
+                if (std::strstr(child.value(), "$Block") == nullptr)
                     continue;
                 std::string text = child.value();
                 replaceAll(text, "$BlockIndex", index);
