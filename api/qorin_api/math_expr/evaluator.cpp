@@ -2,7 +2,7 @@
 
 #include "qorin_api/math_expr/builtin_registry.h"
 #include "qorin_api/math_expr/parse.h"
-#include "qorin_api/math_expr/utf8.h"
+#include "uni/utf8.h"
 
 #include <cmath>
 #include <limits>
@@ -148,7 +148,7 @@ bool Evaluator::evaluateOperand(const ast::Operand& operand)
 
 bool Evaluator::evaluateSymbol(const ast::Symbol& symbol)
 {
-    const std::string name = toUtf8(symbol.name);
+    const std::string name = uni::toUtf8(symbol.name);
     if (registry_->isConstant(name)) {
         valueStack_.push_back(registry_->constantValue(name));
         return true;
@@ -163,7 +163,7 @@ bool Evaluator::evaluateSymbol(const ast::Symbol& symbol)
 
 bool Evaluator::evaluateMeasurementHeader(const ast::MeasurementHeader& header)
 {
-    const std::string name = toUtf8(header.name);
+    const std::string name = uni::toUtf8(header.name);
     if (!registry_->isMeasurementConstant(name))
         return false;
     valueStack_.push_back(registry_->measurementConstantValue(name));
@@ -209,7 +209,7 @@ bool Evaluator::evaluateConditional(const ast::IfExpression& conditional)
 
 bool Evaluator::evaluateCall(const ast::FunctionCall& call)
 {
-    const std::string name = toUtf8(call.name);
+    const std::string name = uni::toUtf8(call.name);
     const std::vector<ast::Expression>& arguments = call.arguments;
     if (registry_->isAccumulationFunction(name)) {
         if (arguments.empty() || !evaluateExpression(arguments.front()))
@@ -262,7 +262,7 @@ bool Evaluator::evaluateChannel(const ast::ChannelName& channel)
     if (variableProvider_ == nullptr)
         return false;
     const ChannelSelection selection = selectionOf(channel.indices);
-    const std::string name = toUtf8(channel.name);
+    const std::string name = uni::toUtf8(channel.name);
     double value;
     try {
         VariableIndex found = variableProvider_->variableIndex(name, selection.firstIndex, selection.stride);
