@@ -1,0 +1,493 @@
+#include "qorin_api/top_level_api/src/document_cache.h"
+
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/top_level_api/src/default_api_config.h"
+#include "qorin_api/top_level_api/src/xml_support.h"
+#include "qorin_api/top_level_api/src/xml_trace.h"
+#include "uni/file_functions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A listing member is a few megabytes; anything beyond this is not a listing.
+constexpr zip_uint64_t kMaxMemberSize = 256u << 20;
+// The same for a configuration file read from the temporary directory.
+constexpr off_t kMaxConfigSize = 16 << 20;
+
+// Taken while a document is searched for and parsed; one for all slots.
+std::mutex& cacheMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+class LibraryLocations : public IfDocumentLocations {
+public:
+    std::string apiLibraryPath() const override
+    {
+        // A longer path is cut and then names nothing, as the loader's callers always had it.
+        char buffer[261];
+        return uni::getApiLibraryDirectory(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+    }
+    std::string tempDirectory() const override { return uni::getTempDirectoryPath(); }
+    int32_t configDirectory(std::string& out) const override { return uni::getConfigDirectory(out); }
+};
+
+std::mutex locationsMutex;
+std::shared_ptr<const IfDocumentLocations>& locationsHolder()
+{
+    static std::shared_ptr<const IfDocumentLocations> holder = std::make_shared<LibraryLocations>();
+    return holder;
+}
+
+std::shared_ptr<const IfDocumentLocations> locations()
+{
+    std::lock_guard lock(locationsMutex);
+    return locationsHolder();
+}
+
+// The board listing is read once per process, into this one document, and survives every
+// cache instance. Guarded by the cache mutex, except for its path.
+DocumentCache::DocumentPtr& sharedBoardDocument()
+{
+    static DocumentCache::DocumentPtr document = std::make_shared<pugi::xml_document>();
+    return document;
+}
+
+std::mutex sharedPathMutex;
+std::string sharedListingPath;
+
+void recordSharedListingPath(const std::string& path)
+{
+    if (path.empty())
+        return;
+    std::lock_guard lock(sharedPathMutex);
+    sharedListingPath = path;
+}
+
+std::string directoryOf(const std::string& file)
+{
+    return fs::path(file).parent_path().string();
+}
+
+std::string joinPath(const std::string& directory, const char* name)
+{
+    return (fs::path(directory) / name).string();
+}
+
+const char* listingFileName(int listing)
+{
+    static constexpr const char* names[] = {"EnclosureListing.xml", "FirmwareListing.xml", "TedsListing.xml"};
+    return names[listing];
+}
+
+// Any local user can write to the temporary directory, and the configuration steers log
+// paths and the simulation of a library that runs as root: only a regular file of our own
+// user or root that nobody else may change is read from there. The checks and the read go
+// through one descriptor, so the file cannot be swapped in between.
+DocumentCache::DocumentPtr openOwnedXml(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            QORIN_LOG_WARNING("Ignoring {}: a symbolic link", path);
+        return {};
+    }
+    std::string content;
+    struct stat st {};
+    const bool trusted = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                         (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (trusted && st.st_size <= kMaxConfigSize) {
+        content.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        content.resize(done);
+    }
+    ::close(fd);
+    if (!trusted) {
+        QORIN_LOG_WARNING("Ignoring {}: not a file of this user or root, or writable by others", path);
+        return {};
+    }
+    auto document = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result = document->load_buffer(content.data(), content.size());
+    if (result)
+        return document;
+    QORIN_LOG_ERROR("Error Loading XML:  const char* szFileName.c_str() = '{}' (0x{:x}),", path,
+                    tracedAddress(path.c_str()));
+    LogParsingErrors(result);
+    return {};
+}
+
+} // namespace
+
+struct DocumentCache::Slot {
+    DocumentPtr document;
+    std::string path;
+};
+
+// A slot that readers take without the cache mutex while another thread fills it; the
+// document and its path change together. Its own lock is only held to copy the pointer and
+// is the innermost lock: nothing is taken while holding it.
+class DocumentCache::SlotCell {
+public:
+    SlotCell() : value_(std::make_shared<const Slot>()) {}
+    std::shared_ptr<const Slot> load() const
+    {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void store(DocumentPtr document, std::string path)
+    {
+        auto slot = std::make_shared<const Slot>(Slot{std::move(document), std::move(path)});
+        std::lock_guard lock(mutex_);
+        value_.swap(slot);
+    }
+    // Empties the document, keeping the recorded path.
+    void clearDocument() { store(nullptr, load()->path); }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const Slot> value_;
+};
+
+DocumentCache::DocumentCache()
+    : board_(std::make_unique<SlotCell>()), config_(std::make_unique<SlotCell>()),
+      enclosure_(std::make_unique<SlotCell>()), firmware_(std::make_unique<SlotCell>()),
+      teds_(std::make_unique<SlotCell>())
+{
+}
+
+DocumentCache::~DocumentCache() = default;
+
+std::shared_ptr<const IfDocumentLocations> DocumentCache::setLocations(
+    std::shared_ptr<const IfDocumentLocations> replacement)
+{
+    if (!replacement)
+        replacement = std::make_shared<LibraryLocations>();
+    std::lock_guard lock(locationsMutex);
+    std::swap(locationsHolder(), replacement);
+    return replacement;
+}
+
+void DocumentCache::discardSharedBoardListing()
+{
+    {
+        std::lock_guard lock(cacheMutex());
+        sharedBoardDocument() = std::make_shared<pugi::xml_document>();
+    }
+    std::lock_guard lock(sharedPathMutex);
+    sharedListingPath.clear();
+}
+
+// --- API configuration ---
+
+DocumentCache::DocumentPtr DocumentCache::apiConfig()
+{
+    if (!hasInstance())
+        return {};
+    DocumentCache* self = instance();
+    if (auto slot = self->config_->load(); slot->document)
+        return slot->document;
+    std::lock_guard lock(cacheMutex());
+    return self->loadApiConfig();
+}
+
+DocumentCache::DocumentPtr DocumentCache::loadApiConfig()
+{
+    if (auto slot = config_->load(); slot->document)
+        return slot->document;
+    const auto where = locations();
+    auto tryFile = [&](const std::string& directory, bool fromTempDirectory) {
+        const std::string file = joinPath(directory, kConfigFileName);
+        if (!uni::isExistingPath(file))
+            return false;
+        DocumentPtr document = fromTempDirectory ? openOwnedXml(file) : OpenXML(file);
+        if (!document)
+            return false;
+        config_->store(std::move(document), directory);
+        return true;
+    };
+
+    const std::string library = where->apiLibraryPath();
+    if (!library.empty() && tryFile(directoryOf(library), false))
+        return config_->load()->document;
+    if (tryFile(where->tempDirectory(), true))
+        return config_->load()->document;
+    std::string configDirectory;
+    const bool haveConfigDirectory = where->configDirectory(configDirectory) == 0;
+    if (haveConfigDirectory && tryFile(configDirectory, false))
+        return config_->load()->document;
+
+    auto builtIn = std::make_shared<pugi::xml_document>();
+    builtIn->load_string(kDefaultApiConfig);
+    config_->store(std::move(builtIn), haveConfigDirectory ? configDirectory : std::string());
+    return config_->load()->document;
+}
+
+void DocumentCache::resetApiConfig()
+{
+    DocumentCache* self = instance();
+    std::lock_guard lock(cacheMutex());
+    self->config_->clearDocument();
+}
+
+std::string DocumentCache::dataDirectory()
+{
+    apiConfig();
+    if (!hasInstance())
+        return {};
+    std::string directory = instance()->config_->load()->path;
+    if (!directory.empty())
+        return directory;
+    locations()->configDirectory(directory);
+    return directory;
+}
+
+// --- Board listing ---
+
+DocumentCache::DocumentPtr DocumentCache::boardListing()
+{
+    std::string ignored;
+    return boardListing(ignored);
+}
+
+DocumentCache::DocumentPtr DocumentCache::boardListing(std::string& path)
+{
+    if (!hasInstance())
+        return {};
+    DocumentCache* self = instance();
+    if (auto slot = self->board_->load(); slot->document) {
+        path = slot->path;
+        recordSharedListingPath(path);
+        return slot->document;
+    }
+    std::lock_guard lock(cacheMutex());
+    return self->loadBoardListing(path);
+}
+
+DocumentCache::DocumentPtr DocumentCache::loadBoardListing(std::string& path)
+{
+    if (auto slot = board_->load(); slot->document) {
+        path = slot->path;
+        recordSharedListingPath(path);
+        return slot->document;
+    }
+    const DocumentPtr shared = sharedBoardDocument();
+    if (shared->document_element()) {
+        // An earlier cache of this process has read it.
+        path = setSharedListingPath({});
+        board_->store(shared, path);
+        return shared;
+    }
+    const std::string library = locations()->apiLibraryPath();
+    if (library.empty())
+        return {};
+    const std::string directory = directoryOf(library);
+    const std::string file = joinPath(directory, "BoardListing.xml");
+    if (shared->load_file(file.c_str())) {
+        board_->store(shared, file);
+    } else {
+        // A file that failed half-way must not pass for a listing with the next cache.
+        shared->reset();
+        if (loadFromListingArchive(*shared, "XML", "BoardListing.xml", directory))
+            board_->store(shared, joinPath(directory, kArchiveFileName));
+    }
+    auto slot = board_->load();
+    path = slot->path;
+    recordSharedListingPath(path);
+    return slot->document;
+}
+
+DocumentCache::DocumentPtr DocumentCache::sharedBoardListing()
+{
+    std::lock_guard lock(cacheMutex());
+    return sharedBoardDocument();
+}
+
+std::string DocumentCache::setSharedListingPath(const std::string& path)
+{
+    std::lock_guard lock(sharedPathMutex);
+    if (!path.empty())
+        sharedListingPath = path;
+    return sharedListingPath;
+}
+
+// --- Enclosure, firmware and TEDS listings ---
+
+DocumentCache::SlotCell& DocumentCache::cell(Listing listing)
+{
+    switch (listing) {
+    case Listing::Enclosure:
+        return *enclosure_;
+    case Listing::Firmware:
+        return *firmware_;
+    case Listing::Teds:
+        break;
+    }
+    return *teds_;
+}
+
+DocumentCache::DocumentPtr DocumentCache::listing(Listing which, std::string& path)
+{
+    DocumentCache* self = instance();
+    if (auto slot = self->cell(which).load(); slot->document) {
+        path = slot->path;
+        return slot->document;
+    }
+    std::lock_guard lock(cacheMutex());
+    return self->loadListing(which, path);
+}
+
+DocumentCache::DocumentPtr DocumentCache::loadListing(Listing which, std::string& path)
+{
+    SlotCell& slotCell = cell(which);
+    if (auto slot = slotCell.load(); slot->document) {
+        path = slot->path;
+        return slot->document;
+    }
+    const std::string library = locations()->apiLibraryPath();
+    if (library.empty())
+        return {};
+    const std::string directory = directoryOf(library);
+    const char* name = listingFileName(static_cast<int>(which));
+    const std::string file = joinPath(directory, name);
+    if (uni::isExistingPath(file))
+        if (DocumentPtr document = OpenXML(file))
+            slotCell.store(std::move(document), file);
+    if (!slotCell.load()->document) {
+        auto document = std::make_shared<pugi::xml_document>();
+        const bool read = loadFromListingArchive(*document, "XML", name, directory);
+        const std::string archive = joinPath(directory, kArchiveFileName);
+        if (which == Listing::Enclosure) {
+            // Cached even when empty, so that a missing archive is looked for only once.
+            const bool hasRoot = static_cast<bool>(document->document_element());
+            slotCell.store(std::move(document), hasRoot ? archive : slotCell.load()->path);
+        } else if (read) {
+            slotCell.store(std::move(document), archive);
+        }
+    }
+    auto slot = slotCell.load();
+    path = slot->path;
+    return slot->document;
+}
+
+void DocumentCache::resetListing(Listing which)
+{
+    DocumentCache* self = instance();
+    std::lock_guard lock(cacheMutex());
+    self->cell(which).clearDocument();
+}
+
+DocumentCache::DocumentPtr DocumentCache::enclosureListing()
+{
+    std::string ignored;
+    return listing(Listing::Enclosure, ignored);
+}
+
+DocumentCache::DocumentPtr DocumentCache::enclosureListing(std::string& path)
+{
+    return listing(Listing::Enclosure, path);
+}
+
+DocumentCache::DocumentPtr DocumentCache::firmwareListing()
+{
+    std::string ignored;
+    return listing(Listing::Firmware, ignored);
+}
+
+DocumentCache::DocumentPtr DocumentCache::firmwareListing(std::string& path)
+{
+    return listing(Listing::Firmware, path);
+}
+
+DocumentCache::DocumentPtr DocumentCache::tedsListing()
+{
+    std::string ignored;
+    return listing(Listing::Teds, ignored);
+}
+
+DocumentCache::DocumentPtr DocumentCache::tedsListing(std::string& path)
+{
+    return listing(Listing::Teds, path);
+}
+
+void DocumentCache::resetEnclosureListing()
+{
+    resetListing(Listing::Enclosure);
+}
+
+void DocumentCache::resetFirmwareListing()
+{
+    resetListing(Listing::Firmware);
+}
+
+void DocumentCache::resetTedsListing()
+{
+    resetListing(Listing::Teds);
+}
+
+// --- The listing archive ---
+
+bool DocumentCache::loadFromListingArchive(pugi::xml_document& document, const std::string& folder,
+                                           const std::string& member, const std::string& directory)
+{
+    const std::string memberPath = folder.empty() ? member : folder + "/" + member;
+    const std::string archivePath = directory + "/" + kArchiveFileName;
+    int error = 0;
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr)
+        return false;
+    struct Closer {
+        zip_t* archive;
+        ~Closer() { zip_discard(archive); }
+    } closer{archive};
+
+    const zip_int64_t index = zip_name_locate(archive, memberPath.c_str(), ZIP_FL_NOCASE);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_SIZE) == 0 || stat.size > kMaxMemberSize)
+        return false;
+    zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (entry == nullptr)
+        return false;
+
+    // The document takes the buffer over, so it comes from pugixml's allocator.
+    const size_t size = static_cast<size_t>(stat.size);
+    void* buffer = pugi::get_memory_allocation_function()(size > 0 ? size : 1);
+    if (buffer == nullptr) {
+        zip_fclose(entry);
+        return false;
+    }
+    size_t done = 0;
+    while (done < size) {
+        const zip_int64_t n = zip_fread(entry, static_cast<char*>(buffer) + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    // Closing checks the member's CRC.
+    const bool closed = zip_fclose(entry) == 0;
+    if (done != size || !closed) {
+        pugi::get_memory_deallocation_function()(buffer);
+        return false;
+    }
+    document.load_buffer_inplace_own(buffer, size);
+    return true;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+// The process-wide holder of the documents the library reads again and again: the API
+// configuration (hxcor_api_config.xml, or the built-in default) and the listings of board,
+// enclosure, firmware and TEDS types, read from files beside the library or from the listing
+// archive ZkQorin.lst there. Each is parsed once and then shared: a document handed out stays
+// valid after the cache is gone, and no caller may change it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "uni/singleton.h"
+
+// Where the cache looks for its files. By default the library's own answers; tests put
+// directories of their own in its place.
+class IfDocumentLocations {
+public:
+    virtual ~IfDocumentLocations() = default;
+    // The absolute path of the library's file; empty when the loader cannot tell.
+    virtual std::string apiLibraryPath() const = 0;
+    // The system temporary directory; throws std::filesystem::filesystem_error when the
+    // chosen path is not a directory.
+    virtual std::string tempDirectory() const = 0;
+    // As getConfigDirectory: 0 with the directory in out, or an error code.
+    virtual int32_t configDirectory(std::string& out) const = 0;
+};
+
+class DocumentCache : public uni::Singleton<DocumentCache> {
+public:
+    using DocumentPtr = std::shared_ptr<pugi::xml_document>;
+
+    static constexpr const char* kConfigFileName = "hxcor_api_config.xml";
+    static constexpr const char* kArchiveFileName = "ZkQorin.lst";
+
+    ~DocumentCache() override;
+
+    // Empty without a cache; otherwise always a document (the built-in one as last resort).
+    static DocumentPtr apiConfig();
+    // Throws without a cache. The next apiConfig searches again.
+    static void resetApiConfig();
+    // The directory of the configuration document; "" without a cache.
+    static std::string dataDirectory();
+
+    // The path receives the file or archive the document was read from. The board listing is
+    // read once per process and answers empty without a cache; the others throw then.
+    static DocumentPtr boardListing();
+    static DocumentPtr boardListing(std::string& path);
+    static DocumentPtr enclosureListing();
+    static DocumentPtr enclosureListing(std::string& path);
+    static DocumentPtr firmwareListing();
+    static DocumentPtr firmwareListing(std::string& path);
+    static DocumentPtr tedsListing();
+    static DocumentPtr tedsListing(std::string& path);
+    static void resetEnclosureListing();
+    static void resetFirmwareListing();
+    static void resetTedsListing();
+
+    // The process-wide board listing document, read or not.
+    static DocumentPtr sharedBoardListing();
+    // Replaces the recorded board listing path unless the argument is empty; returns it.
+    static std::string setSharedListingPath(const std::string& path);
+
+    // Parses the member "<folder>/<member>" (letter case ignored) of <directory>/ZkQorin.lst into
+    // the document. False when the archive or the member cannot be read; a member that is
+    // not well-formed still counts as read.
+    static bool loadFromListingArchive(pugi::xml_document& document, const std::string& folder,
+                                       const std::string& member, const std::string& directory);
+
+    // nullptr puts the library's own locations back. Returns the previous ones.
+    static std::shared_ptr<const IfDocumentLocations> setLocations(
+        std::shared_ptr<const IfDocumentLocations> locations);
+    // Forgets the process-wide board listing so that the next access reads it again; for tests.
+    static void discardSharedBoardListing();
+
+private:
+    friend class uni::Singleton<DocumentCache>;
+    struct Slot;
+    class SlotCell;
+    enum class Listing { Enclosure, Firmware, Teds };
+
+    DocumentCache();
+
+    DocumentPtr loadApiConfig();
+    DocumentPtr loadBoardListing(std::string& path);
+    DocumentPtr loadListing(Listing listing, std::string& path);
+    SlotCell& cell(Listing listing);
+    static DocumentPtr listing(Listing listing, std::string& path);
+    static void resetListing(Listing listing);
+
+    std::unique_ptr<SlotCell> board_;
+    std::unique_ptr<SlotCell> config_;
+    std::unique_ptr<SlotCell> enclosure_;
+    std::unique_ptr<SlotCell> firmware_;
+    std::unique_ptr<SlotCell> teds_;
+};

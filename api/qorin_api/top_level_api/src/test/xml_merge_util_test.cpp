@@ -1,0 +1,210 @@
+#include "qorin_api/top_level_api/src/xml_merge_util.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "qorin_api/log/test/log_test_support.h"
+#include "qorin_api/top_level_api/src/xml_support.h"
+#include "xml_wrapper/xpugi_document.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
+
+namespace {
+
+using xml_services_test::parsed;
+
+xpugi::DocumentPtr fixture(const char* name)
+{
+    const std::string path = (std::filesystem::path(QN_XML_TEST_DATA) / name).string();
+    auto document = OpenXML(path);
+    if (!document)
+        ADD_FAILURE() << "cannot read " << path;
+    return document ? document : xpugi::newDocument();
+}
+
+TEST(MergeAllToDocument, FixtureCases)
+{
+    const auto cases = fixture("merge_cases.xml");
+    int count = 0;
+    for (const pugi::xml_node c : cases->child("MergeCases").children("Case")) {
+        ++count;
+        const pugi::xml_node general = c.child("General");
+        const pugi::xml_node subType = c.child("SubType");
+        const std::string generalBefore = xpugi::toString(general, false);
+        const std::string subTypeBefore = xpugi::toString(subType, false);
+
+        const auto merged = mergeAllToDocument(general, subType);
+        ASSERT_NE(merged, nullptr);
+        const pugi::xml_node properties = merged->document_element();
+        EXPECT_STREQ(properties.name(), "Properties");
+        EXPECT_EQ(xpugi::childrenToString(properties), xpugi::childrenToString(c.child("Expected")))
+            << c.attribute("name").value();
+        EXPECT_EQ(xpugi::toString(general, false), generalBefore) << c.attribute("name").value();
+        EXPECT_EQ(xpugi::toString(subType, false), subTypeBefore) << c.attribute("name").value();
+    }
+    EXPECT_EQ(count, 11);
+}
+
+TEST(MergeAllToDocument, EmptySidesGiveAnEmptyProperties)
+{
+    const auto merged = mergeAllToDocument(xpugi::xml_element(), xpugi::xml_element());
+    EXPECT_EQ(xpugi::toString(*merged, false), "<?xml version=\"1.0\"?><Properties />");
+}
+
+TEST(MergeNodes, AppendsTheMergeOfEitherSide)
+{
+    const auto sides = parsed("<r><base k='1'><a>1</a></base><override><a>2</a></override></r>");
+    const auto target = parsed("<t><first/></t>");
+    const xpugi::xml_element base = sides->child("r").child("base");
+    const xpugi::xml_element override = sides->child("r").child("override");
+    const pugi::xml_node t = target->child("t");
+
+    mergeNodes(xpugi::xml_element(), xpugi::xml_element(), t);
+    mergeNodes(base, xpugi::xml_element(), t);
+    mergeNodes(xpugi::xml_element(), override, t);
+    mergeNodes(base, override, t);
+    // Both sides hold only leaves: the override takes the base's place whole.
+    EXPECT_EQ(xpugi::childrenToString(t), "<first /><base k=\"1\"><a>1</a></base><override><a>2</a></override>"
+                                          "<override><a>2</a></override>");
+    EXPECT_EQ(xpugi::toString(sides->child("r"), false),
+              "<r><base k=\"1\"><a>1</a></base><override><a>2</a></override></r>");
+}
+
+TEST(ReplaceGeneralNode, RedirectsOnlyWhenBothHoldOnlyLeaves)
+{
+    const auto document = parsed("<r><leafs><a>1</a></leafs><deep><s><a>1</a></s></deep><o><a>2</a></o></r>");
+    const pugi::xml_node r = document->child("r");
+    pugi::xml_node handle = r.child("leafs");
+    replaceGeneralNode(handle, r.child("o"));
+    EXPECT_EQ(handle, r.child("o"));
+    EXPECT_EQ(xpugi::toString(r.child("leafs"), false), "<leafs><a>1</a></leafs>");
+
+    handle = r.child("deep");
+    replaceGeneralNode(handle, r.child("o"));
+    EXPECT_EQ(handle, r.child("deep"));
+    EXPECT_EQ(xpugi::toString(handle, false), "<deep><s><a>1</a></s><a>2</a></deep>");
+
+    pugi::xml_node empty;
+    replaceGeneralNode(empty, r.child("o"));
+    EXPECT_FALSE(empty);
+}
+
+TEST(ExpandBlockCnt, FixtureCases)
+{
+    const auto cases = fixture("block_cases.xml");
+    int count = 0;
+    for (const pugi::xml_node c : cases->child("BlockCases").children("Case")) {
+        ++count;
+        pugi::xml_node input = c.child("Input");
+        EXPECT_TRUE(expandBlockCnt(input));
+        EXPECT_EQ(input, c.child("Input"));
+        EXPECT_EQ(xpugi::childrenToString(input), xpugi::childrenToString(c.child("Expected")))
+            << c.attribute("name").value();
+    }
+    EXPECT_EQ(count, 6);
+}
+
+TEST(ExpandBlockCnt, AStartNodeThatIsABlockMovesTheHandle)
+{
+    const auto document = parsed("<r><A BlockCnt='2'><b BlockSuffix='1'/></A><Z/></r>");
+    pugi::xml_node start = document->child("r").child("A");
+    EXPECT_TRUE(expandBlockCnt(start));
+    EXPECT_STREQ(start.name(), "A1");
+    EXPECT_EQ(xpugi::childrenToString(document->child("r")), "<A0><b0 /></A0><A1><b1 /></A1><Z />");
+
+    pugi::xml_node removed = document->child("r").child("Z");
+    removed.append_attribute("BlockCnt") = "0";
+    EXPECT_TRUE(expandBlockCnt(removed));
+    EXPECT_EQ(removed, document->child("r"));
+
+    pugi::xml_node empty;
+    EXPECT_TRUE(expandBlockCnt(empty));
+}
+
+TEST(ExpandBlockCnt, AnOversizedCountLeavesTheBlockAlone)
+{
+    const auto document = parsed("<r><A BlockCnt='100000000'><B BlockCnt='2'/></A><C BlockCnt='65536'/></r>");
+    pugi::xml_node r = document->child("r");
+    EXPECT_TRUE(expandBlockCnt(r));
+    // The bound itself is allowed.
+    const std::string untouched = "<A BlockCnt=\"100000000\"><B BlockCnt=\"2\" /></A>";
+    EXPECT_EQ(xpugi::childrenToString(r).rfind(untouched + "<C0 /><C1 />", 0), 0u);
+    EXPECT_EQ(xpugi::childCount(r), 1u + 65536u);
+    EXPECT_TRUE(r.child("C65535"));
+}
+
+TEST(UpdateBlockElements, ReplacesEveryPlaceholderOccurrence)
+{
+    const auto document = parsed("<c a='[BlockIndex]-[BlockIndex]/[BlockRelativeIndex]' BlockCnt='1' BlockStart='1'"
+                                 " BlockSuffix='no' BlockRelativeIndex='false'>"
+                                 "$BlockIndex$BlockIndex<![CDATA[$BlockRelativeIndex]]><d/></c>");
+    updateBlockElements(document->child("c"), BlockInfo{-2, 3});
+    EXPECT_EQ(xpugi::toString(document->child("c3"), false),
+              "<c3 a=\"3-3/5\">33<![CDATA[5]]><d /></c3>");
+}
+
+} // namespace
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class MergeLog : public log_test::LogFiles {
+protected:
+    void SetUp() override { log_test::setUp(cmdLog, 0, devLog, 0); }
+};
+
+TEST_F(MergeLog, EmptySidesAreErrors)
+{
+    uni::log::setLogLevel(uni::log::LogOnError);
+    const auto target = parsed("<t/>");
+    mergeNodes(xpugi::xml_element(), xpugi::xml_element(), target->child("t"));
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("Entering mergeNodes( xpugi::xml_element pBaseNode = *NA*, "
+                            "xpugi::xml_element pOverrideNode = *NA*,) : Neither Base nor OverrideNode given",
+                            "Entering replaceGeneralNode( pugi::xml_node pResultNode = *NA*, "
+                            "pugi::xml_node pOverrideNode = *NA*,) : pResultNode == NULL || pOverrideNode == NULL",
+                            "... exiting replaceGeneralNode.", "... exiting mergeNodes."));
+}
+
+TEST_F(MergeLog, DebugStepsOfAMerge)
+{
+    uni::log::setLogLevel(uni::log::LogDeveloperDebug);
+    const auto sides = parsed("<r><G><S><a>1</a></S><T><x/></T></G><O><S><a>2</a></S><T><y/></T></O></r>");
+    pugi::xml_node result = sides->child("r").child("G");
+    replaceGeneralNode(result, sides->child("r").child("O"));
+    EXPECT_EQ(xpugi::toString(result, false), "<G><S><a>2</a></S><T><y /></T></G>");
+    // Both children hold only leaves; the messages carry the entry text of the call they belong to.
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("Entering replaceGeneralNode( pugi::xml_node pResultNode = G, pugi::xml_node pOverrideNode = O,) : "
+                            "Found a Target Node with Leafs only",
+                            " Target has only Leafes - so simply replace it", "Found a Target Node with Leafs only",
+                            " Target has only Leafes - so simply replace it", "... exiting replaceGeneralNode."));
+}
+
+TEST_F(MergeLog, EntryTraceOfTheDocumentLevelCalls)
+{
+    uni::log::setLogLevel(uni::log::LogFuncCalls);
+    const auto general = parsed("<General/>");
+    pugi::xml_node node = general->child("General");
+    mergeAllToDocument(node, xpugi::xml_element());
+    expandBlockCnt(node);
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("Entering mergeAllToDocument( xpugi::xml_element pGeneralNode = General, "
+                            "xpugi::xml_element pSubTypeNode = *NA*,) : ",
+                            "... exiting mergeAllToDocument.", "Entering expandBlockCnt( pugi::xml_node pNode = General,) : ",
+                            "... exiting expandBlockCnt."));
+}
+
+TEST_F(MergeLog, AnOversizedBlockIsNamed)
+{
+    uni::log::setLogLevel(uni::log::LogOnError);
+    const auto document = parsed("<r><A BlockCnt='70000'/></r>");
+    pugi::xml_node r = document->child("r");
+    expandBlockCnt(r);
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("BlockCnt 70000 of A is above 65536: block not expanded"));
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+// Laying the sub-type part of a board family over its general part, and expanding repeated
+// blocks ("BlockCnt") into numbered copies.
+
+#include <cstdint>
+#include <memory>
+
+#include <pugixml.hpp>
+
+#include "xml_wrapper/xpugi.h"
+
+// A new document whose root "Properties" holds the general part's elements, each merged with
+// its sub-type partner, then the sub-type elements that found no partner. The inputs stay as
+// they are.
+std::shared_ptr<pugi::xml_document> mergeAllToDocument(xpugi::xml_element pGeneralNode,
+                                                       xpugi::xml_element pSubTypeNode);
+// Appends the merge of the pair (either may be empty) to the target as its last child.
+void mergeNodes(xpugi::xml_element pBaseNode, xpugi::xml_element pOverrideNode, pugi::xml_node target);
+// Merges the override into the result element in place. When both hold only leaves the
+// documents are left alone and the handle is redirected to the override, whose copy the
+// caller then puts where the result element stood.
+void replaceGeneralNode(pugi::xml_node& pResultNode, const pugi::xml_node& pOverrideNode);
+
+struct BlockInfo {
+    int32_t start;
+    int32_t index;
+};
+
+// Replaces every element of the subtree that carries a "BlockCnt" by that many numbered copies,
+// inner blocks first. When the node itself is a block, the handle moves to its last copy (to
+// its parent when there is none). Always true.
+bool expandBlockCnt(pugi::xml_node& pNode);
+// One block: its copies go before it, then it is removed; the position moves to the last copy,
+// or to the parent when there is none. Elements without a non-empty "BlockCnt" stay as they are.
+void expandBlockElement(pugi::xml_node& position);
+// Fills the index placeholders of one copy and of every element below it.
+void updateBlockElements(pugi::xml_node copy, const BlockInfo& info);
