@@ -1,37 +1,6 @@
 #include "xml_wrapper/xpugi_steered_walker.h"
 
-#include <utility>
-
 namespace xpugi::Traversal::special {
-
-SteeredTreeWalker::SteeredTreeWalker(int mask, Callback enter, Callback leave)
-    : mask_(mask), enter_(std::move(enter)), leave_(std::move(leave))
-{
-}
-
-bool SteeredTreeWalker::begin(pugi::xml_node& node)
-{
-    return for_each(node);
-}
-
-bool SteeredTreeWalker::for_each(pugi::xml_node& node)
-{
-    if (isInMask(node) && enter_)
-        enter_(node);
-    return true;
-}
-
-bool SteeredTreeWalker::leave(pugi::xml_node& node)
-{
-    if (isInMask(node) && leave_)
-        leave_(node);
-    return true;
-}
-
-bool SteeredTreeWalker::end(pugi::xml_node&)
-{
-    return true;
-}
 
 bool SteeredTreeWalker::walk(const pugi::xml_node& start)
 {
