@@ -115,8 +115,8 @@ TEST(RationalScalarParse, DecimalsAgreeWithIndependentArithmetic)
         const uint64_t magnitude = mantissa < 0 ? -static_cast<uint64_t>(mantissa) : mantissa;
         std::string fraction = std::to_string(magnitude % power);
         fraction.insert(0, fractionDigits - fraction.size(), '0');
-        const std::string text =
-            (mantissa < 0 ? "-" : "") + std::to_string(magnitude / power) + "." + fraction + " mV";
+        std::string text = mantissa < 0 ? "-" : "";
+        text += std::to_string(magnitude / power) + "." + fraction + " mV";
         const RationalScalar parsed = RationalScalar::parse(text);
         EXPECT_EQ(parsed.value(), Rational(mantissa, power)) << text;
         EXPECT_EQ(parsed.unit(), mV) << text;

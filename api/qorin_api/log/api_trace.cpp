@@ -1,0 +1,152 @@
+#include "qorin_api/log/api_trace.h"
+
+#include "qorin_api/top_level_api/src/api_error_code.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace uni {
+namespace {
+
+int realSteadyMs()
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return static_cast<int>(static_cast<int64_t>(ns.count() / 1000000));
+}
+
+std::atomic<SteadyMsSource> steadySource{&realSteadyMs};
+
+} // namespace
+
+int steadyMs()
+{
+    return steadySource.load(std::memory_order_relaxed)();
+}
+
+SteadyMsSource setSteadyMsSource(SteadyMsSource source)
+{
+    return steadySource.exchange(source != nullptr ? source : &realSteadyMs);
+}
+
+} // namespace uni
+
+namespace uni::log {
+namespace {
+
+constexpr int sinkLevels[8] = {5, 1, 0, 2, 2, 3, 4, 5};
+constexpr size_t commandLineSize = 2048;
+constexpr int valueTextLimit = 512;
+
+// How much of a value text a result line shows: up to its first line break, unless it has
+// none or begins with one, and never more than 512 characters.
+int shownValueLength(const char* text)
+{
+    const size_t length = std::strlen(text);
+    const size_t lineEnd = std::strcspn(text, "\r\n");
+    const size_t shown = (lineEnd == 0 || lineEnd == length) ? length : lineEnd;
+    return static_cast<int>(std::min<size_t>(shown, valueTextLimit));
+}
+
+const char* orEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+} // namespace
+
+int LogLevelToSinkLevel(int levelIndex)
+{
+    return levelIndex >= 0 && levelIndex < 8 ? sinkLevels[levelIndex] : 4;
+}
+
+void TraceText::append(std::string_view piece)
+{
+    const size_t n = std::min(piece.size(), room());
+    std::memcpy(data_ + length_, piece.data(), n);
+    length_ += n;
+}
+
+std::string TraceScopeBase::decorate(std::string_view message)
+{
+    if (entered_)
+        return std::string(message);
+    text_.clear();
+    text_.append("Entering ");
+    text_.append(where_.function);
+    text_.append("(");
+    writeArguments_(*this, text_);
+    text_.append(") : ");
+    text_.append(message);
+    entered_ = true;
+    return std::string(text_.view());
+}
+
+void TraceScopeBase::writeEntryIfDue()
+{
+    const int level = apiLogLevel.load(std::memory_order_relaxed);
+    const bool due = (level == LogKernelCalls && (traceLevel_ == 2 || traceLevel_ == 3)) ||
+                     (level == LogFuncCalls && traceLevel_ == 3);
+    if (due && devLogger()->isBound())
+        devLogger()->write(static_cast<RecordLevel>(LogLevelToSinkLevel(levelIndex_)), where_, decorate(""));
+}
+
+void TraceScopeBase::writeExit() noexcept
+{
+    if (!devLogger()->isBound())
+        return;
+    text_.clear();
+    text_.append("... exiting ");
+    text_.append(where_.function);
+    text_.append(".");
+    devLogger()->write(static_cast<RecordLevel>(LogLevelToSinkLevel(levelIndex_)), where_, text_.view());
+}
+
+bool isCommandResultLogged(int result)
+{
+    switch (apiLogLevel.load(std::memory_order_relaxed)) {
+    case LogKernelCalls:
+    case LogFuncCalls:
+    case LogDeveloperDebug:
+    case LogCommand:
+    case LogNotice: return true;
+    case LogOnWarning: return result != 0;
+    case LogOnError: return result > 0;
+    default: return false;
+    }
+}
+
+void LogCommandResult(int result, int startMs, const char* label, int boardNo, int commandId, int value,
+                      const char* target, const char* item, const char* valueText)
+{
+    if (!isCommandResultLogged(result))
+        return;
+    const char outcome = result > 0 ? 'E' : (result < 0 ? 'W' : '-');
+    const int duration = static_cast<int>(static_cast<uint32_t>(steadyMs()) - static_cast<uint32_t>(startMs));
+    const char* resultName = LookupErrorConstantText(result);
+    if (resultName == nullptr || *resultName == '\0')
+        resultName = "ERR_NONE (0)";
+    label = orEmpty(label);
+
+    char line[commandLineSize] = {};
+    if (commandId != 0) {
+        const std::string command = commandIdToName(static_cast<unsigned>(commandId));
+        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, BoardId%02d, %s, %d (0x%8.8x), %s", duration,
+                      outcome, label, boardNo, command.c_str(), value, static_cast<unsigned>(value), resultName);
+    } else if (target != nullptr) {
+        const char* text = orEmpty(valueText);
+        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, %s, %s, %-.*s, %s", duration, outcome, label,
+                      target, orEmpty(item), shownValueLength(text), text, resultName);
+    } else {
+        std::snprintf(line, sizeof line, " (d: % 5dms), %c, %16s, BoardId%02d, %s\r\n", duration, outcome, label,
+                      boardNo, resultName);
+    }
+
+    LoggerHandle* handle = traceLogger();
+    if (loggingEnabled.load(std::memory_order_relaxed) && handle->isBound())
+        handle->write(RecordLevel::info, QORIN_SOURCE_LOCATION, line);
+}
+
+} // namespace uni::log

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "qorin_api/log/logging_to_uni.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+namespace uni {
+
+// The steady clock in milliseconds, cut to 32 bits; durations are taken as differences.
+int steadyMs();
+// Replaces the clock behind steadyMs (nullptr: the real one); returns the previous one.
+using SteadyMsSource = int (*)();
+SteadyMsSource setSteadyMsSource(SteadyMsSource source);
+
+} // namespace uni
+
+namespace uni::log {
+
+// Record level of a level index: {5, 1, 0, 2, 2, 3, 4, 5}, 4 outside 0..7.
+int LogLevelToSinkLevel(int levelIndex);
+
+// The text a trace scope builds in: 2048 characters, of which 2047 hold text.
+class TraceText {
+public:
+    static constexpr size_t capacity = 2048;
+
+    void clear() { length_ = 0; }
+    void append(std::string_view piece);
+    void format(fmt::string_view pattern, fmt::format_args args)
+    {
+        const auto result = fmt::vformat_to_n(data_ + length_, room(), pattern, args);
+        length_ += std::min(result.size, room());
+    }
+    std::string_view view() const { return {data_, length_}; }
+
+private:
+    size_t room() const { return capacity - 1 - length_; }
+
+    char data_[capacity];
+    size_t length_ = 0;
+};
+
+// The entry and exit trace of one call in the developer log ("D"). Costs a compare and a
+// branch unless a line is due: the entry line ("Entering f( <arguments>) : ") is written at
+// once only at log level 2 (trace levels 2 and 3) or 3 (trace level 3); otherwise the entry
+// text prefixes the first message the function writes. "... exiting f." follows only when
+// the entry text was built.
+class TraceScopeBase : NonCopyable {
+public:
+    std::string decorate(std::string_view message);
+    bool entered() const { return entered_; }
+
+protected:
+    using ArgumentWriter = void (*)(const TraceScopeBase& scope, TraceText& text);
+
+    TraceScopeBase(int traceLevel, int levelIndex, const SourceLocation& where, ArgumentWriter writeArguments)
+        : traceLevel_(traceLevel), levelIndex_(levelIndex), where_(where), writeArguments_(writeArguments)
+    {
+    }
+
+    ~TraceScopeBase()
+    {
+        if (entered_) [[unlikely]]
+            writeExit();
+    }
+
+    void enter()
+    {
+        if (apiLogLevel.load(std::memory_order_relaxed) <= LogFuncCalls) [[unlikely]]
+            writeEntryIfDue();
+    }
+
+private:
+    void writeEntryIfDue();
+    void writeExit() noexcept;
+
+    int traceLevel_;
+    int levelIndex_;
+    SourceLocation where_;
+    ArgumentWriter writeArguments_;
+    bool entered_ = false;
+    TraceText text_;
+};
+
+template <class... Args>
+class ApiTraceScope : public TraceScopeBase {
+public:
+    template <class... Given>
+    ApiTraceScope(int traceLevel, int levelIndex, const SourceLocation& where, fmt::format_string<const Args&...> pattern,
+                  Given&&... args)
+        : TraceScopeBase(traceLevel, levelIndex, where, &ApiTraceScope::writeArguments),
+          pattern_(pattern), args_(std::forward<Given>(args)...)
+    {
+        enter();
+    }
+
+private:
+    static void writeArguments(const TraceScopeBase& scope, TraceText& text)
+    {
+        const auto& self = static_cast<const ApiTraceScope&>(scope);
+        std::apply([&](const auto&... values) { text.format(self.pattern_, fmt::make_format_args(values...)); },
+                   self.args_);
+    }
+
+    fmt::format_string<const Args&...> pattern_;
+    std::tuple<Args...> args_;
+};
+
+// Arguments are kept as the traced function got them: named values by reference (they live
+// as long as the call), temporaries and small trivially copyable values by copy.
+template <class T>
+using TracedArgument = std::conditional_t<std::is_lvalue_reference_v<T> &&
+                                              !(std::is_trivially_copyable_v<std::decay_t<T>> &&
+                                                sizeof(std::decay_t<T>) <= 16),
+                                          const std::decay_t<T>&, std::decay_t<T>>;
+
+template <class... Given>
+ApiTraceScope<TracedArgument<Given>...> makeTraceScope(int traceLevel, int levelIndex, const SourceLocation& where,
+                                                       fmt::format_string<const TracedArgument<Given>&...> pattern,
+                                                       Given&&... args)
+{
+    return {traceLevel, levelIndex, where, pattern, std::forward<Given>(args)...};
+}
+
+// A pointer argument: the value it points to and the pointer, "*NA*" for a null pointer.
+template <class T>
+struct Pointee {
+    const T* pointer;
+};
+
+template <class T>
+Pointee<T> pointee(const T* pointer)
+{
+    return {pointer};
+}
+
+// The result line of an exported call in the command log ("T"), written when the log level
+// asks for it: integer calls give board, command and value, text calls target, item and
+// value text, other calls only the board.
+void LogCommandResult(int result, int startMs, const char* label, int boardNo, int commandId, int value,
+                      const char* target, const char* item, const char* valueText);
+bool isCommandResultLogged(int result);
+
+// "CMD_..." name of a command code, or "UNKNOWN COMMAND (0x%08x)".
+std::string commandIdToName(unsigned commandId);
+
+} // namespace uni::log
+
+template <class T>
+struct fmt::formatter<uni::log::Pointee<T>> {
+    constexpr auto parse(format_parse_context& ctx) { return ctx.begin(); }
+    template <class Context>
+    auto format(const uni::log::Pointee<T>& p, Context& ctx) const
+    {
+        if (p.pointer == nullptr)
+            return fmt::format_to(ctx.out(), "*NA* (0x0)");
+        return fmt::format_to(ctx.out(), "{} (0x{:x})", *p.pointer, reinterpret_cast<std::uintptr_t>(p.pointer));
+    }
+};
+
+// Traces the enclosing function; its message statements carry the entry text. The pattern
+// holds one piece per argument, " <type> <name> = {},", for example " int nBoardNo = {},".
+#define QORIN_TRACE_SCOPE(traceLevel, ...)                                                               \
+    auto qorinTraceScope = ::uni::log::makeTraceScope(traceLevel, 0, QORIN_SOURCE_LOCATION, __VA_ARGS__)

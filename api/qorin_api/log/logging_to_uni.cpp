@@ -1,0 +1,340 @@
+#include "qorin_api/log/logging_to_uni.h"
+
+#include "qorin_api/log/log_settings.h"
+#include "uni/channel_logger.h"
+#include "uni/file_functions.h"
+
+#include <spdlog/async.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <system_error>
+
+namespace uni::log {
+
+std::atomic<int> apiLogLevel{0};
+std::atomic<bool> loggingEnabled{false};
+
+namespace {
+
+std::atomic<bool> loggersInitialized{false};
+
+constexpr const char* linePattern = "%Y-%m-%d %H:%M:%S.%f %t %n [%L] [%s:%#] %v";
+constexpr size_t failSafeQueueSize = 32768;
+
+spdlog::level::level_enum toSpdlog(RecordLevel level)
+{
+    return static_cast<spdlog::level::level_enum>(level);
+}
+
+// Channel records of the support library ("UNI_THREAD", ...) go to the handle of their
+// channel's name; the library leaves such handles unbound, so the records are dropped.
+class RegistryLogBackend : public IfLogBackend {
+public:
+    RegistryLogBackend() { setLogBackend(this); }
+
+    bool isEnabled(const ChannelLogger& logger, UniLogSeverityLevel::T level) const override
+    {
+        return passesGate(statementLevel(level)) && handleFor(logger.channel()).isBound();
+    }
+
+    void write(const ChannelLogger& logger, UniLogSeverityLevel::T level, std::string_view message) override
+    {
+        handleFor(logger.channel()).write(recordLevel(level), SourceLocation{}, message);
+    }
+
+private:
+    static int statementLevel(UniLogSeverityLevel::T level)
+    {
+        if (level >= UniLogSeverityLevel::ERROR)
+            return LogOnError;
+        return level == UniLogSeverityLevel::WARNING ? LogOnWarning : LogDeveloperDebug;
+    }
+
+    static RecordLevel recordLevel(UniLogSeverityLevel::T level)
+    {
+        switch (level) {
+        case UniLogSeverityLevel::DEBUG: return RecordLevel::debug;
+        case UniLogSeverityLevel::INFO: return RecordLevel::info;
+        case UniLogSeverityLevel::WARNING: return RecordLevel::warn;
+        case UniLogSeverityLevel::ERROR: return RecordLevel::err;
+        case UniLogSeverityLevel::ASSERT:
+        case UniLogSeverityLevel::FATAL: return RecordLevel::critical;
+        default: return RecordLevel::trace;
+        }
+    }
+
+    LoggerHandle& handleFor(const std::string& channel) const
+    {
+        std::lock_guard lock(mutex_);
+        auto& handle = handles_[channel];
+        if (!handle)
+            handle = std::make_unique<LoggerHandle>(channel);
+        return *handle;
+    }
+
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, std::unique_ptr<LoggerHandle>> handles_;
+};
+
+// The three handles exist, and the back end is installed, before anything can log. Handles,
+// back end and lock are never destroyed, so that nothing depends on the order of destruction
+// at exit.
+const bool handlesCreated = [] {
+    traceLogger();
+    devLogger();
+    aliasLogger();
+    new RegistryLogBackend;
+    return true;
+}();
+
+spdlog::sink_ptr makeFileSink(const std::string& path, uint64_t limit, bool truncate)
+{
+    try {
+        spdlog::sink_ptr sink;
+        if (limit > 0) // no backup files: a record that would pass the limit starts the file again
+            sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, limit, 0, truncate);
+        else
+            sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, truncate);
+        sink->set_level(spdlog::level::trace);
+        uni::adoptFileOwnership(path);
+        return sink;
+    } catch (const std::exception& e) {
+        std::cerr << "spdlog err: " << e.what() << std::endl;
+        return nullptr;
+    }
+}
+
+std::shared_ptr<spdlog::logger> makeLogger(const std::string& name, const std::vector<spdlog::sink_ptr>& sinks,
+                                           const std::shared_ptr<spdlog::details::thread_pool>& pool)
+{
+    std::shared_ptr<spdlog::logger> logger;
+    if (pool)
+        logger = std::make_shared<spdlog::async_logger>(name, sinks.begin(), sinks.end(), pool,
+                                                        spdlog::async_overflow_policy::block);
+    else
+        logger = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
+    logger->set_level(spdlog::level::trace);
+    spdlog::initialize_logger(logger);
+    return logger;
+}
+
+} // namespace
+
+LoggerHandle::LoggerHandle(std::string name) : name_(std::move(name))
+{
+    log_internal::UniSpdLogRegistry::registerHandle(this);
+}
+
+LoggerHandle::~LoggerHandle()
+{
+    log_internal::UniSpdLogRegistry::unregisterHandle(this);
+}
+
+void LoggerHandle::write(RecordLevel level, const SourceLocation& where, std::string_view message) const
+{
+    std::shared_lock lock(log_internal::UniSpdLogRegistry::lock());
+    if (logger_)
+        logger_->log(spdlog::source_loc{where.file, where.line, where.function}, toSpdlog(level),
+                     spdlog::string_view_t(message.data(), message.size()));
+}
+
+LoggerHandle* traceLogger()
+{
+    static LoggerHandle* const handle = new LoggerHandle("T");
+    return handle;
+}
+
+LoggerHandle* devLogger()
+{
+    static LoggerHandle* const handle = new LoggerHandle("D");
+    return handle;
+}
+
+LoggerHandle* aliasLogger()
+{
+    static LoggerHandle* const handle = new LoggerHandle("A");
+    return handle;
+}
+
+void setupLoggers(const std::string& cmdLogPath, uint64_t cmdLogLimit, const std::string& devLogPath,
+                  uint64_t devLogLimit)
+{
+    const int type = logType();
+    // Overwrite empties the files this set-up opens; nothing is deleted by path.
+    const bool truncate = !log_internal::logAppend();
+
+    log_internal::UniSpdLogRegistry::clearHandles();
+    spdlog::shutdown();
+
+    std::shared_ptr<spdlog::details::thread_pool> pool;
+    if (type == FailSafe) {
+        spdlog::init_thread_pool(failSafeQueueSize, 1);
+        pool = spdlog::thread_pool();
+    }
+
+    std::vector<spdlog::sink_ptr> cmdSinks;
+    if (!cmdLogPath.empty()) {
+        log_internal::storeCmdLog(cmdLogPath, cmdLogLimit);
+        if (auto sink = makeFileSink(cmdLogPath, cmdLogLimit, truncate))
+            cmdSinks.push_back(std::move(sink));
+    }
+    std::vector<spdlog::sink_ptr> devSinks;
+    if (!devLogPath.empty()) {
+        log_internal::storeDevLog(devLogPath, devLogLimit);
+        if (auto sink = makeFileSink(devLogPath, devLogLimit, truncate))
+            devSinks.push_back(std::move(sink));
+    }
+    std::vector<spdlog::sink_ptr> bothSinks = cmdSinks;
+    bothSinks.insert(bothSinks.end(), devSinks.begin(), devSinks.end());
+
+    const auto command = makeLogger("T", cmdSinks, pool);
+    const auto both = makeLogger("A", bothSinks, pool);
+    const auto developer = makeLogger("D", devSinks, pool);
+
+    // spdlog filters nothing: the gate alone decides.
+    spdlog::set_level(spdlog::level::trace);
+    if (type == CrashSafe) {
+        spdlog::flush_on(spdlog::level::trace);
+    } else if (type == FailSafe) {
+        spdlog::flush_on(spdlog::level::off);
+        spdlog::flush_every(std::chrono::seconds(1));
+    }
+    // Normal keeps the flush level of an earlier set-up.
+    spdlog::set_pattern(linePattern, spdlog::pattern_time_type::local);
+
+    // Bound last, so that no line is written before the loggers are complete.
+    log_internal::UniSpdLogRegistry::bindHandles("T", command);
+    log_internal::UniSpdLogRegistry::bindHandles("A", both);
+    log_internal::UniSpdLogRegistry::bindHandles("D", developer);
+}
+
+bool shutdown()
+{
+    flush();
+    log_internal::UniSpdLogRegistry::clearHandles();
+    spdlog::shutdown();
+    loggersInitialized.store(false);
+    return true;
+}
+
+void flush()
+{
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
+}
+
+void markInitialized()
+{
+    loggersInitialized.store(true);
+}
+
+bool isInitialized()
+{
+    return loggersInitialized.load();
+}
+
+} // namespace uni::log
+
+namespace uni::log_internal {
+
+HandleLock::HandleLock()
+{
+    pthread_rwlockattr_t attributes;
+    pthread_rwlockattr_init(&attributes);
+    pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+    pthread_rwlock_init(&lock_, &attributes);
+    pthread_rwlockattr_destroy(&attributes);
+}
+
+HandleLock::~HandleLock()
+{
+    pthread_rwlock_destroy(&lock_);
+}
+
+void HandleLock::lock()
+{
+    if (const int error = pthread_rwlock_wrlock(&lock_))
+        throw std::system_error(error, std::generic_category(), "handle lock");
+}
+
+void HandleLock::unlock()
+{
+    pthread_rwlock_unlock(&lock_);
+}
+
+void HandleLock::lock_shared()
+{
+    if (const int error = pthread_rwlock_rdlock(&lock_))
+        throw std::system_error(error, std::generic_category(), "handle lock");
+}
+
+void HandleLock::unlock_shared()
+{
+    pthread_rwlock_unlock(&lock_);
+}
+
+UniSpdLogRegistry& UniSpdLogRegistry::get()
+{
+    // Creation happens under the lock; the first caller is the static set-up of the handles.
+    if (!hasInstance())
+        CreateInstance();
+    return *instance();
+}
+
+HandleLock& UniSpdLogRegistry::lock()
+{
+    static HandleLock* const handleLock = new HandleLock;
+    return *handleLock;
+}
+
+void UniSpdLogRegistry::registerHandle(log::LoggerHandle* handle)
+{
+    std::unique_lock guard(lock());
+    UniSpdLogRegistry& registry = get();
+    registry.handles_.push_back(handle);
+    for (const auto& [name, logger] : registry.bound_)
+        if (name == handle->name_) {
+            handle->logger_ = logger;
+            handle->bound_.store(true, std::memory_order_release);
+        }
+}
+
+void UniSpdLogRegistry::unregisterHandle(log::LoggerHandle* handle)
+{
+    std::unique_lock guard(lock());
+    if (!hasInstance())
+        return;
+    auto& handles = instance()->handles_;
+    handles.erase(std::remove(handles.begin(), handles.end(), handle), handles.end());
+}
+
+void UniSpdLogRegistry::bindHandles(const std::string& name, const std::shared_ptr<spdlog::logger>& logger)
+{
+    std::unique_lock guard(lock());
+    UniSpdLogRegistry& registry = get();
+    registry.bound_.emplace_back(name, logger);
+    for (log::LoggerHandle* handle : registry.handles_)
+        if (handle->name_ == name && !handle->logger_) {
+            handle->logger_ = logger;
+            handle->bound_.store(true, std::memory_order_release);
+        }
+}
+
+void UniSpdLogRegistry::clearHandles()
+{
+    std::unique_lock guard(lock());
+    UniSpdLogRegistry& registry = get();
+    registry.bound_.clear();
+    for (log::LoggerHandle* handle : registry.handles_) {
+        handle->bound_.store(false, std::memory_order_release);
+        handle->logger_.reset();
+    }
+}
+
+} // namespace uni::log_internal

@@ -1,0 +1,170 @@
+#include "qorin_api/log/data_directories.h"
+
+#include "log_test_support.h"
+#include "qorin_api/top_level_api/src/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using log_test::LogEnvironment;
+namespace fs = std::filesystem;
+
+class DataDirectories : public ::testing::Test {
+protected:
+    void SetUp() override { previousMask = ::umask(0); }
+    void TearDown() override { ::umask(previousMask); }
+
+    std::string path(const std::string& below) const { return (env.dir.path() / below).string(); }
+    void unsetAll()
+    {
+        for (const char* name : {"ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_HOME", "ZORVATEK_QORIN_LOG_DIR",
+                                 "ZORVATEK_QORIN_SYSTEM_DIR", "ZORVATEK_QORIN_HWTEST_DIR",
+                                 "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE", "HOME"})
+            env.unset(name);
+    }
+
+    LogEnvironment env;
+    mode_t previousMask = 0;
+};
+
+fs::perms permissions(const std::string& path)
+{
+    return fs::status(path).permissions();
+}
+
+TEST_F(DataDirectories, ConfigBaseChain)
+{
+    unsetAll();
+    std::string out;
+    EXPECT_EQ(uni::getConfigDirectory(out), ERROR_COULD_NOT_DETERMINE_CONFIG_PATH);
+    EXPECT_EQ(out, "");
+    out = path("given");
+    EXPECT_EQ(uni::getConfigDirectory(out), 0); // nothing available: the caller's text is kept
+    EXPECT_EQ(out, path("given"));
+
+    env.set("HOME", path("home"));
+    EXPECT_EQ(uni::configDirectoryCandidate(), path("home") + "/Zorvatek/Qorin");
+    fs::create_directories(path("root/etc/Zorvatek"));
+    EXPECT_EQ(uni::configDirectoryCandidate(), path("root/etc/Zorvatek") + "/Qorin");
+    env.set("ZORVATEK_HOME", path("zhome") + "/");
+    EXPECT_EQ(uni::configDirectoryCandidate(), path("zhome") + "//Qorin");
+    env.set("ZORVATEK_QORIN_CONFIG_DIR", "");
+    EXPECT_EQ(uni::configDirectoryCandidate(), "/Qorin"); // set but empty counts as set
+    env.set("ZORVATEK_QORIN_CONFIG_DIR", path("config"));
+    EXPECT_EQ(uni::configDirectoryCandidate(), path("config") + "/Qorin");
+
+    out.clear();
+    EXPECT_EQ(uni::getConfigDirectory(out), 0);
+    EXPECT_EQ(out, path("config") + "/Qorin");
+    EXPECT_TRUE(fs::is_directory(out));
+    EXPECT_EQ(permissions(out), fs::perms(0755)); // never writable by everyone
+    EXPECT_EQ(permissions(path("config")), fs::perms(0755));
+}
+
+TEST_F(DataDirectories, ExistingConfigBaseTakenAsItIs)
+{
+    env.dir.write("config/Qorin", "a regular file");
+    fs::permissions(path("config/Qorin"), fs::perms(0400));
+    std::string out;
+    EXPECT_EQ(uni::getConfigDirectory(out), 0);
+    EXPECT_EQ(out, path("config/Qorin"));
+    EXPECT_EQ(permissions(out), fs::perms(0400));
+
+    // a base that cannot be created is not replaced by the next one
+    env.set("ZORVATEK_QORIN_CONFIG_DIR", path("config/Qorin/below"));
+    out.clear();
+    EXPECT_EQ(uni::getConfigDirectory(out), ERROR_COULD_NOT_CREATE_PATH);
+}
+
+TEST_F(DataDirectories, DataDirectoryBelowTheVariable)
+{
+    const std::pair<int32_t (*)(std::string&), std::string> cases[] = {
+        {&uni::getLogDirectory, "log/Qorin/LogFiles"},
+        {&uni::getSystemXmlDirectory, "system/Qorin/SystemXML"},
+        {&uni::getHwTestDirectory, "hwtest/Qorin/HWTest_Results"},
+        {&uni::getBackupDirectory, "backup/Qorin/Backup"},
+    };
+    for (const auto& [resolve, expected] : cases) {
+        std::string out;
+        EXPECT_EQ(resolve(out), 0);
+        EXPECT_EQ(out, path(expected));
+        EXPECT_TRUE(fs::is_directory(out));
+        EXPECT_EQ(permissions(out), fs::perms(0755));
+        EXPECT_FALSE(fs::exists(out + "/_wt")); // the probe is gone
+    }
+}
+
+TEST_F(DataDirectories, CandidatesInOrder)
+{
+    env.set("ZORVATEK_QORIN_LOG_DIR", path("log") + "/");
+    fs::create_directories(path("root/var/opt/Zorvatek"));
+    EXPECT_EQ(uni::dataDirectoryCandidates("/LogFiles", "ZORVATEK_QORIN_LOG_DIR"),
+              (std::vector<std::string>{path("log") + "//Qorin/LogFiles", path("zhome") + "/Qorin/LogFiles",
+                                        path("root/var/opt/Zorvatek") + "/Qorin/LogFiles",
+                                        path("home") + "/Zorvatek/Qorin/LogFiles"}));
+    env.set("ZORVATEK_QORIN_LOG_DIR", "");
+    EXPECT_EQ(uni::dataDirectoryCandidates("/LogFiles", "ZORVATEK_QORIN_LOG_DIR").front(), "/Qorin/LogFiles");
+}
+
+TEST_F(DataDirectories, UnwritableCandidatesAreSkipped)
+{
+    // the probe cannot be written where "_wt" is a directory, nor below a regular file
+    fs::create_directories(path("log/Qorin/LogFiles/_wt"));
+    env.dir.write("zhome", "a regular file");
+    std::string out;
+    EXPECT_EQ(uni::getLogDirectory(out), 0);
+    EXPECT_EQ(out, path("home") + "/Zorvatek/Qorin/LogFiles");
+
+    fs::create_directories(path("home/Zorvatek/Qorin/SystemXML/_wt"));
+    fs::create_directories(path("system/Qorin/SystemXML/_wt"));
+    out.clear();
+    EXPECT_EQ(uni::getSystemXmlDirectory(out), ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH);
+    EXPECT_EQ(out, "");
+    out = "/base";
+    EXPECT_EQ(uni::getSystemXmlDirectory(out), 0);
+    EXPECT_EQ(out, "/base");
+}
+
+TEST_F(DataDirectories, PersistenceDirectory)
+{
+    std::string out;
+    EXPECT_EQ(uni::getPersistenceDirectory(out), 0);
+    EXPECT_EQ(out, path("persist")); // as it is, not created
+    EXPECT_FALSE(fs::exists(out));
+    env.unset("ZORVATEK_PERSISTANCE");
+    out.clear();
+    EXPECT_EQ(uni::getPersistenceDirectory(out), 0);
+    EXPECT_EQ(out, path("system/Qorin/SystemXML"));
+}
+
+TEST_F(DataDirectories, TemporaryDirectory)
+{
+    const std::string tmp = path("tmp");
+    EXPECT_EQ(uni::getTempDirectoryPath(), tmp);
+    std::vector<char> buffer(tmp.size() + 1, 'x');
+    EXPECT_EQ(uni::getTempDirectory(buffer.data(), tmp.size()), nullptr);
+    EXPECT_EQ(buffer[0], 'x'); // untouched
+    EXPECT_EQ(uni::getTempDirectory(buffer.data(), buffer.size()), buffer.data());
+    EXPECT_STREQ(buffer.data(), tmp.c_str());
+    EXPECT_EQ(uni::getTempDirectory(nullptr, 100), nullptr);
+}
+
+TEST_F(DataDirectories, LibraryObjectPath)
+{
+    char buffer[261];
+    ASSERT_EQ(uni::getApiLibraryDirectory(buffer, sizeof buffer), buffer);
+    const fs::path object(buffer);
+    EXPECT_TRUE(object.is_absolute()) << buffer;
+    EXPECT_TRUE(fs::is_regular_file(object)) << buffer;
+
+    char small[5];
+    ASSERT_EQ(uni::getApiLibraryDirectory(small, sizeof small), small);
+    EXPECT_EQ(std::string(small), std::string(buffer).substr(0, 4));
+    EXPECT_EQ(uni::getApiLibraryDirectory(nullptr, 10), nullptr);
+    EXPECT_EQ(uni::getApiLibraryDirectory(small, 0), nullptr);
+}
+
+} // namespace

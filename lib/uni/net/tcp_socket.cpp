@@ -1,0 +1,178 @@
+#include "uni/net/tcp_socket.h"
+
+#include "uni/process_time.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace uni {
+namespace {
+
+constexpr int kStallRetries = 10;
+constexpr uint32_t kStallPauseMs = 10;
+// On every connection, however it was made (open, accept, takeOver): a vanished peer must
+// give an error, not a SIGPIPE that ends the process.
+constexpr int kSendFlags = MSG_NOSIGNAL;
+
+void setIntOption(int descriptor, int level, int option, int value)
+{
+    ::setsockopt(descriptor, level, option, &value, sizeof value);
+}
+
+} // namespace
+
+TCPSocket::TCPSocket(uint32_t flags, int family)
+    : Socket(flags, family)
+{
+}
+
+UniResult TCPSocket::open()
+{
+    close();
+    descriptor_ = ::socket(domain(), SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor_ == -1)
+        return kUniSocketFailed;
+    setIntOption(descriptor_, IPPROTO_TCP, TCP_NODELAY, 1);
+
+    if ((flags_ & SocketFlag::RoleMask) == SocketFlag::Listener) {
+        if (flags_ & SocketFlag::ReuseAddress)
+            setIntOption(descriptor_, SOL_SOCKET, SO_REUSEADDR, 1);
+        // On a listener this bounds the wait in accept.
+        applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);
+        if (::bind(descriptor_, reinterpret_cast<const sockaddr*>(&local_), sizeof local_) != 0
+            || ::listen(descriptor_, 1) != 0) {
+            close();
+            return kUniSocketFailed;
+        }
+    } else {
+        applyTimeout(SO_SNDTIMEO, sendTimeoutMs_);
+        applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);
+    }
+    return kUniOk;
+}
+
+UniResult TCPSocket::connect()
+{
+    flags_ = (flags_ & ~SocketFlag::RoleMask) | SocketFlag::Connected;
+    const UniResult opened = open();
+    if (opened != kUniOk)
+        return opened;
+    if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_) != 0) {
+        close();
+        return kUniSocketFailed;
+    }
+    readLocalAddress(descriptor_);
+    return kUniOk;
+}
+
+UniResult TCPSocket::accept(const TCPSocket& listener)
+{
+    close();
+    socklen_t length = sizeof peer_;
+    descriptor_ = ::accept4(listener.descriptor_, reinterpret_cast<sockaddr*>(&peer_), &length, SOCK_CLOEXEC);
+    if (descriptor_ == -1)
+        return kUniSocketFailed;
+    readLocalAddress(listener.descriptor_);
+    flags_ = SocketFlag::Connected;
+    applyTimeout(SO_SNDTIMEO, sendTimeoutMs_);
+    applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);
+    return kUniOk;
+}
+
+UniResult TCPSocket::readOnce(char* buffer, size_t size)
+{
+    const ssize_t got = ::recv(descriptor_, buffer, size, 0);
+    if (got >= 0)
+        return static_cast<UniResult>(got);
+    if (errno == EINTR)
+        return kUniInterrupted;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return kUniTimeout;
+    return kUniSystemError;
+}
+
+UniResult TCPSocket::receive(void* buffer, size_t size, bool partial)
+{
+    if (const UniResult refused = checkTransfer(buffer, size); refused != kUniOk)
+        return refused;
+    const auto lock = lockTransfer();
+    char* const bytes = static_cast<char*>(buffer);
+    if (partial)
+        return readOnce(bytes, size);
+
+    size_t total = 0;
+    int retries = kStallRetries;
+    while (total < size) {
+        const UniResult got = readOnce(bytes + total, size - total);
+        if (got == kUniTimeout) {
+            sleepMs(kStallPauseMs);
+            if (retries == 0)
+                return kUniTimeout;
+            --retries;
+            continue;
+        }
+        if (got <= 0)
+            return got;
+        total += static_cast<size_t>(got);
+        retries = kStallRetries;
+    }
+    return static_cast<UniResult>(total);
+}
+
+UniResult TCPSocket::receiveFrom(void* buffer, size_t size, std::string&, int&, bool partial)
+{
+    return receive(buffer, size, partial);
+}
+
+UniResult TCPSocket::writeOnce(const char* data, size_t size)
+{
+    if ((flags_ & SocketFlag::CheckWritable) && waitWritable(0, 0) == 0)
+        return timedOut_ ? kUniInterrupted : kUniSocketFailed;
+    const ssize_t sent = ::send(descriptor_, data, size, kSendFlags);
+    if (sent > 0)
+        return static_cast<UniResult>(sent);
+    if (sent == 0)
+        return 0;
+    return (errno == EAGAIN || errno == EWOULDBLOCK) ? kUniTimeout : kUniSystemError;
+}
+
+UniResult TCPSocket::send(const void* data, size_t size)
+{
+    if (const UniResult refused = checkTransfer(data, size); refused != kUniOk)
+        return refused;
+    const auto lock = lockTransfer();
+    const char* const bytes = static_cast<const char*>(data);
+    size_t total = 0;
+    while (total < size) {
+        const UniResult sent = writeOnce(bytes + total, size - total);
+        if (sent <= 0)
+            return total > 0 ? static_cast<UniResult>(total) : sent;
+        total += static_cast<size_t>(sent);
+    }
+    return static_cast<UniResult>(total);
+}
+
+int TCPSocket::waitWritable(long seconds, long microseconds)
+{
+    if (descriptor_ == -1)
+        return 0;
+    pollfd entry {descriptor_, POLLOUT, 0};
+    // Round up so that a short non-zero wait is not turned into a mere poll.
+    const long long timeoutMs = seconds * 1000LL + (microseconds + 999) / 1000;
+    const int ready = ::poll(&entry, 1, static_cast<int>(std::clamp(timeoutMs, 0LL, static_cast<long long>(INT_MAX))));
+    if (ready > 0 && (entry.revents & POLLNVAL) == 0) {
+        timedOut_ = false;
+        return 1;
+    }
+    if (ready == 0)
+        timedOut_ = true;
+    return 0;
+}
+
+} // namespace uni

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "uni/net/socket.h"
+
+namespace uni {
+
+// Stream socket: a listener (role 0x40) or a connection made by connect or accept.
+class TCPSocket : public Socket {
+public:
+    TCPSocket(uint32_t flags, int family);
+    ~TCPSocket() override = default;
+
+    // Creates the socket; a listener also binds its local address and listens. 0 or -16.
+    UniResult open() override;
+    // Non-partial: reads the whole size; 0 when the peer closed first (what came is dropped),
+    // -8 after eleven time-outs in a row.
+    UniResult receive(void* buffer, size_t size, bool partial) override;
+    // The same as receive; the sender outputs are not touched.
+    UniResult receiveFrom(void* buffer, size_t size, std::string& address, int& port, bool partial) override;
+    // Sends everything; after a partial success the count sent so far.
+    UniResult send(const void* data, size_t size) override;
+    int waitWritable(long seconds, long microseconds) override;
+
+    // Takes the listener's next connection into this socket. 0 or -16.
+    UniResult accept(const TCPSocket& listener);
+    // Opens this socket as a connection (role 0x30) to its peer address. 0 or -16.
+    UniResult connect();
+
+private:
+    UniResult readOnce(char* buffer, size_t size);
+    UniResult writeOnce(const char* data, size_t size);
+};
+
+} // namespace uni

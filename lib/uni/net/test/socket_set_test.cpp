@@ -1,0 +1,255 @@
+#include "uni/net/socket_set.h"
+
+#include "loopback.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Datagram receivers on loopback: a datagram makes one readable.
+class SocketSetTest : public ::testing::Test {
+protected:
+    uni::UDPSocket* make()
+    {
+        sockets_.push_back(loopback::receiver());
+        return sockets_.back().get();
+    }
+    static void makeReadable(uni::Socket* socket)
+    {
+        loopback::sendDatagram(loopback::boundPort(socket->getDescriptor()), "x");
+        // Loopback delivery is synchronous, but wait for it to be visible to select.
+        timeval zero {};
+        fd_set set;
+        for (int i = 0; i < 100; ++i) {
+            FD_ZERO(&set);
+            FD_SET(socket->getDescriptor(), &set);
+            zero = {0, 10000};
+            if (::select(socket->getDescriptor() + 1, &set, nullptr, nullptr, &zero) > 0)
+                return;
+        }
+    }
+    static void drain(uni::Socket* socket)
+    {
+        char buffer[8];
+        socket->receive(buffer, sizeof buffer, false);
+    }
+
+    static int entries(const uni::SocketSet& set)
+    {
+        const std::string text = set.toString();
+        int count = 0;
+        for (size_t at = text.find("; "); at != std::string::npos; at = text.find("; ", at + 2))
+            ++count;
+        return count;
+    }
+
+    // The next ready member, or null when nextReady fails.
+    uni::Socket* next(uni::SocketSet& set) const
+    {
+        uni::Socket* ready = nullptr;
+        return set.nextReady(&ready, &shortWait_) == 0 ? ready : nullptr;
+    }
+
+    std::vector<std::unique_ptr<uni::UDPSocket>> sockets_;
+    const timeval shortWait_ {0, 20000};
+};
+
+TEST_F(SocketSetTest, EmptySetWaitsOutItsTimeout)
+{
+    std::vector<timeval> waits;
+    uni::SocketSet set([&](const timeval& t) { waits.push_back(t); });
+    uni::Socket* ready = make();
+    const timeval twoSeconds {2, 0};
+    EXPECT_EQ(set.nextReady(&ready, &twoSeconds), -8);
+    EXPECT_EQ(set.nextReady(&ready, nullptr), -8);
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_EQ(waits[0].tv_sec, 2);
+    EXPECT_EQ(waits[0].tv_usec, 0);
+    EXPECT_EQ(waits[1].tv_sec, 0);
+    EXPECT_EQ(waits[1].tv_usec, 1);
+    EXPECT_EQ(set.nextReady(nullptr, &twoSeconds), -4);
+
+    // The real idle wait sleeps.
+    uni::SocketSet real;
+    const auto start = Clock::now();
+    EXPECT_EQ(real.wait(&shortWait_), -8);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
+}
+
+TEST_F(SocketSetTest, HandsOutOnePassInOrderOnePerCall)
+{
+    uni::SocketSet set;
+    uni::Socket* first = make();
+    uni::Socket* second = make();
+    uni::Socket* third = make();
+    for (uni::Socket* s : {first, second, third})
+        ASSERT_EQ(set.add(s), 0);
+    makeReadable(first);
+    makeReadable(third);
+
+    uni::Socket* ready = nullptr;
+    EXPECT_EQ(next(set), first);
+    EXPECT_TRUE(set.hasPending());
+    EXPECT_TRUE(set.isReady(third));
+    EXPECT_FALSE(set.isReady(second));
+
+    // Readable now, but the pass in hand does not know it yet.
+    makeReadable(second);
+    EXPECT_EQ(next(set), third);
+    EXPECT_FALSE(set.hasPending());
+
+    // The next call selects again and sees all three.
+    drain(first);
+    EXPECT_EQ(next(set), second);
+    EXPECT_EQ(next(set), third);
+    drain(second);
+    drain(third);
+    EXPECT_EQ(set.nextReady(&ready, &shortWait_), -8);
+}
+
+TEST_F(SocketSetTest, SocketAddedTwiceComesOutTwicePerPass)
+{
+    uni::SocketSet set;
+    uni::Socket* twice = make();
+    uni::Socket* other = make();
+    set.add(twice);
+    set.add(other);
+    set.add(twice);
+    makeReadable(twice);
+
+    EXPECT_EQ(next(set), twice);
+    EXPECT_EQ(next(set), twice);
+    EXPECT_FALSE(set.hasPending());
+    EXPECT_EQ(set.nextPending(), nullptr);
+}
+
+TEST_F(SocketSetTest, RemoveUnderTheCursorTakesOnlyThatEntry)
+{
+    uni::SocketSet set;
+    uni::Socket* a = make();
+    uni::Socket* b = make();
+    uni::Socket* c = make();
+    for (uni::Socket* s : {a, b, c, b}) {
+        set.add(s);
+        makeReadable(s);
+    }
+    EXPECT_EQ(next(set), a);
+
+    // The cursor stands on b's first entry.
+    EXPECT_EQ(set.remove(b), 0);
+    EXPECT_FALSE(set.contains(b));
+    EXPECT_EQ(entries(set), 3);
+    EXPECT_EQ(next(set), c);
+    // b's second entry stays, but its descriptor left both sets: it is never ready again.
+    EXPECT_EQ(set.nextPending(), nullptr);
+
+    // Away from the cursor every entry of a socket goes.
+    set.add(c);
+    set.remove(c);
+    EXPECT_FALSE(set.contains(c));
+    EXPECT_TRUE(set.contains(a));
+}
+
+TEST_F(SocketSetTest, DescriptorLimitFollowsTheMembers)
+{
+    uni::SocketSet set;
+    uni::Socket* low = make();
+    uni::Socket* high = make();
+    ASSERT_LT(low->getDescriptor(), high->getDescriptor());
+    EXPECT_EQ(set.descriptorLimit(), -1);
+    set.add(high);
+    set.add(low);
+    EXPECT_EQ(set.descriptorLimit(), high->getDescriptor() + 1);
+    set.remove(low);
+    EXPECT_EQ(set.descriptorLimit(), high->getDescriptor() + 1);
+    set.add(low);
+    set.remove(high);
+    EXPECT_EQ(set.descriptorLimit(), low->getDescriptor() + 1);
+    set.remove(low);
+    EXPECT_EQ(set.descriptorLimit(), -1);
+}
+
+TEST_F(SocketSetTest, NullAndClosedSocketsAreRefused)
+{
+    uni::SocketSet set;
+    uni::UDPSocket closed(0x110, uni::kFamilyIpv4);
+    EXPECT_EQ(set.add(nullptr), -5);
+    EXPECT_EQ(set.add(&closed), -5);
+    EXPECT_EQ(set.descriptorLimit(), -1);
+    EXPECT_EQ(set.toString(), "");
+    EXPECT_FALSE(set.contains(&closed));
+    EXPECT_FALSE(set.contains(nullptr));
+    EXPECT_EQ(set.remove(nullptr), 0);
+}
+
+TEST_F(SocketSetTest, MemberClosedBehindTheSetsBackFailsTheNextPass)
+{
+    uni::SocketSet set;
+    uni::Socket* member = make();
+    set.add(member);
+    member->close();
+    // Closed: remove no longer finds it.
+    EXPECT_EQ(set.remove(member), 0);
+    uni::Socket* ready = nullptr;
+    EXPECT_EQ(set.nextReady(&ready, &shortWait_), -1);
+}
+
+TEST_F(SocketSetTest, MoveToBackDropsThePendingPass)
+{
+    uni::SocketSet set;
+    uni::UDPSocket* a = make();
+    uni::UDPSocket* b = make();
+    set.add(a);
+    set.add(b);
+    makeReadable(a);
+    makeReadable(b);
+    uni::Socket* ready = nullptr;
+    ASSERT_EQ(set.nextReady(&ready, &shortWait_), 0);
+    EXPECT_TRUE(set.hasPending());
+
+    set.moveToBack(a);
+    EXPECT_FALSE(set.hasPending());
+    EXPECT_EQ(next(set), b);
+    EXPECT_EQ(next(set), a);
+}
+
+TEST_F(SocketSetTest, ToStringListsLocalAddressesInOrder)
+{
+    uni::SocketSet set;
+    uni::UDPSocket* a = make();
+    uni::UDPSocket* b = make();
+    a->setLocalAddress("127.0.0.1", 9237);
+    b->setLocalAddress("127.0.0.1", 9257);
+    set.add(a);
+    set.add(b);
+    EXPECT_EQ(set.toString(), "127.0.0.1:9237; 127.0.0.1:9257; ");
+    set.clear();
+    EXPECT_EQ(set.toString(), "");
+    EXPECT_FALSE(set.contains(a));
+}
+
+TEST_F(SocketSetTest, InterruptedSelectCarriesOn)
+{
+    loopback::Interrupter interrupter;
+    uni::SocketSet set;
+    uni::Socket* member = make();
+    set.add(member);
+    std::thread feeder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        makeReadable(member);
+    });
+    const timeval fiveSeconds {5, 0};
+    uni::Socket* ready = nullptr;
+    const auto start = Clock::now();
+    EXPECT_EQ(interrupter.interrupt([&] { return set.nextReady(&ready, &fiveSeconds); }), 0);
+    feeder.join();
+    EXPECT_EQ(ready, member);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "uni/uni_thread/event_queue.h"
+
+#include "uni/uni_result.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace uni {
+
+EventQueue::~EventQueue()
+{
+    clear();
+}
+
+void EventQueue::enqueue(int32_t eventId, bool synchronous, const void* data, int32_t length)
+{
+    if (length < 0 || (length > 0 && data == nullptr))
+        throw std::invalid_argument("EventQueue: invalid payload");
+    entries_.push_back({eventId, synchronous, static_cast<uint32_t>(length)});
+    payload_.push(static_cast<uint32_t>(length), data);
+    arrivals_.post();
+}
+
+void EventQueue::post(int32_t eventId, const void* data, int32_t length)
+{
+    std::lock_guard lock(queueLock_);
+    enqueue(eventId, false, data, length);
+}
+
+int32_t EventQueue::send(int32_t eventId, const void* data, int32_t length)
+{
+    std::lock_guard turn(sendTurn_);
+    {
+        std::lock_guard lock(queueLock_);
+        replyResult_ = 0;
+        enqueue(eventId, true, data, length);
+    }
+    replies_.wait();
+    return replyResult_;
+}
+
+int32_t EventQueue::wait(int32_t& eventId, uint32_t& length, int32_t timeout)
+{
+    int32_t taken;
+    if (timeout == -1)
+        taken = arrivals_.wait();
+    else if (timeout == 0)
+        taken = arrivals_.tryWait();
+    else
+        taken = arrivals_.waitFor(timeout);
+
+    queueLock_.lock();
+    // A unit can outlive a clear that could not drain it: treat it as no event.
+    if (taken != 0 || entries_.empty()) {
+        current_ = {};
+        queueLock_.unlock();
+        return kUniTimeout;
+    }
+    const Entry& oldest = entries_.front();
+    current_ = {oldest.eventId, oldest.synchronous, oldest.payloadLength};
+    holding_ = true;
+    eventId = oldest.eventId;
+    length = oldest.payloadLength;
+    return oldest.synchronous ? 1 : 0;
+}
+
+int32_t EventQueue::readData(void* buffer, uint32_t maximum)
+{
+    if (current_.remaining == 0)
+        return kUniEndOfStream;
+    const uint32_t n = std::min(maximum, current_.remaining);
+    payload_.pop(n, buffer);
+    current_.remaining -= n;
+    return static_cast<int32_t>(n);
+}
+
+void EventQueue::complete(int32_t result)
+{
+    if (!holding_)
+        throw std::logic_error("EventQueue: complete without a successful wait");
+    if (current_.synchronous) {
+        replyResult_ = result;
+        replies_.post();
+    }
+    entries_.pop_front();
+    payload_.pop(current_.remaining, nullptr);
+    current_ = {};
+    holding_ = false;
+    queueLock_.unlock();
+}
+
+void EventQueue::clear()
+{
+    std::lock_guard lock(queueLock_);
+    arrivals_.drain();
+    for (const Entry& e : entries_) {
+        if (e.synchronous) {
+            replyResult_ = kUniNotReady;
+            replies_.post();
+        }
+    }
+    entries_.clear();
+    payload_.clear();
+    current_ = {};
+}
+
+} // namespace uni

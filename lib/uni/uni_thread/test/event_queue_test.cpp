@@ -1,0 +1,220 @@
+#include "uni/uni_thread/event_queue.h"
+#include "uni/uni_thread/semaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(Semaphore, CountsPostsAndTimesOut)
+{
+    uni::Semaphore sem(2);
+    EXPECT_EQ(sem.tryWait(), 0);
+    EXPECT_EQ(sem.wait(), 0);
+    EXPECT_EQ(sem.tryWait(), -8);
+
+    const auto begin = Clock::now();
+    EXPECT_EQ(sem.waitFor(50), -8);
+    EXPECT_GE(Clock::now() - begin, 50ms);
+
+    // A unit that is there takes precedence over a deadline that has passed.
+    sem.post();
+    EXPECT_EQ(sem.waitFor(0), 0);
+
+    sem.post();
+    sem.post();
+    EXPECT_EQ(sem.drain(), -8);
+    EXPECT_EQ(sem.tryWait(), -8);
+}
+
+TEST(Semaphore, PostWakesAWaiter)
+{
+    uni::Semaphore sem;
+    auto waiter = std::async(std::launch::async, [&] { return sem.waitFor(10'000); });
+    sem.post();
+    ASSERT_EQ(waiter.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(waiter.get(), 0);
+}
+
+TEST(EventQueue, WaitOnAnEmptyQueueTimesOutAndLeavesTheArgumentsAlone)
+{
+    uni::EventQueue queue;
+    int32_t id = 77;
+    uint32_t length = 88;
+    EXPECT_EQ(queue.wait(id, length, 0), -8);
+    const auto begin = Clock::now();
+    EXPECT_EQ(queue.wait(id, length, 50), -8);
+    EXPECT_GE(Clock::now() - begin, 50ms);
+    EXPECT_EQ(id, 77);
+    EXPECT_EQ(length, 88u);
+    char buffer[4];
+    EXPECT_EQ(queue.readData(buffer, sizeof buffer), -14);
+    EXPECT_THROW(queue.complete(0), std::logic_error);
+}
+
+TEST(EventQueue, EventsComeInOrderWithTheirOwnPayloads)
+{
+    uni::EventQueue queue;
+    const char first[] = "0123456789";
+    const char third[] = "abcde";
+    queue.post(1, first, 10);
+    queue.post(2, nullptr, 0);
+    queue.post(3, third, 5);
+
+    int32_t id = 0;
+    uint32_t length = 0;
+    ASSERT_EQ(queue.wait(id, length, 0), 0);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(length, 10u);
+    char buffer[100] = {};
+    EXPECT_EQ(queue.readData(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(queue.readData(buffer, 100), 6);
+    EXPECT_EQ(std::string(buffer, 6), "456789");
+    EXPECT_EQ(queue.readData(buffer, 100), -14);
+    queue.complete(0);
+
+    ASSERT_EQ(queue.wait(id, length, 0), 0);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(queue.readData(buffer, 100), -14);
+    queue.complete(0);
+
+    ASSERT_EQ(queue.wait(id, length, -1), 0);
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(queue.readData(buffer, 2), 2);
+    queue.complete(0); // the three unread bytes go with it
+
+    queue.post(4, first, 3);
+    ASSERT_EQ(queue.wait(id, length, 0), 0);
+    EXPECT_EQ(queue.readData(buffer, 100), 3);
+    EXPECT_EQ(std::string(buffer, 3), "012");
+    queue.complete(0);
+    EXPECT_EQ(queue.wait(id, length, 0), -8);
+}
+
+TEST(EventQueue, SendReturnsTheConsumersResult)
+{
+    uni::EventQueue queue;
+    queue.post(1, nullptr, 0);
+    const uint8_t payload[] = {9, 8, 7};
+    auto sender = std::async(std::launch::async, [&] { return queue.send(2, payload, 3); });
+
+    int32_t id = 0;
+    uint32_t length = 0;
+    EXPECT_EQ(queue.wait(id, length, 10'000), 0);
+    queue.complete(5); // a posted event has no one to answer
+    ASSERT_EQ(queue.wait(id, length, 10'000), 1);
+    EXPECT_EQ(id, 2);
+    uint8_t buffer[3] = {};
+    EXPECT_EQ(queue.readData(buffer, 3), 3);
+    EXPECT_EQ(buffer[2], 7);
+    queue.complete(42);
+    ASSERT_EQ(sender.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(sender.get(), 42);
+}
+
+TEST(EventQueue, ConcurrentSendersEachGetTheirOwnReply)
+{
+    uni::EventQueue queue;
+    constexpr int kSenders = 4;
+    constexpr int kRounds = 50;
+    std::vector<std::future<bool>> senders;
+    for (int s = 0; s < kSenders; ++s) {
+        senders.push_back(std::async(std::launch::async, [&queue, s] {
+            for (int r = 0; r < kRounds; ++r) {
+                const int32_t id = s * 1000 + r;
+                if (queue.send(id, &id, sizeof id) != id * 2)
+                    return false;
+            }
+            return true;
+        }));
+    }
+    for (int n = 0; n < kSenders * kRounds; ++n) {
+        int32_t id = 0;
+        uint32_t length = 0;
+        ASSERT_EQ(queue.wait(id, length, 10'000), 1);
+        int32_t copy = 0;
+        ASSERT_EQ(queue.readData(&copy, sizeof copy), 4);
+        EXPECT_EQ(copy, id);
+        queue.complete(id * 2);
+    }
+    for (auto& s : senders)
+        EXPECT_TRUE(s.get());
+}
+
+TEST(EventQueue, ManyProducersKeepTheirOwnOrder)
+{
+    uni::EventQueue queue;
+    constexpr int kProducers = 4;
+    constexpr int kEvents = 500;
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([&queue, p] {
+            for (int i = 0; i < kEvents; ++i) {
+                std::vector<uint8_t> payload(static_cast<size_t>(i % 37), static_cast<uint8_t>(i));
+                queue.post(p * kEvents + i, payload.data(), static_cast<int32_t>(payload.size()));
+            }
+        });
+    }
+    std::vector<int> next(kProducers, 0);
+    for (int n = 0; n < kProducers * kEvents; ++n) {
+        int32_t id = 0;
+        uint32_t length = 0;
+        ASSERT_EQ(queue.wait(id, length, 10'000), 0);
+        const int producer = id / kEvents;
+        const int index = id % kEvents;
+        EXPECT_EQ(index, next[producer]++);
+        EXPECT_EQ(length, static_cast<uint32_t>(index % 37));
+        std::vector<uint8_t> payload(length);
+        if (length > 0) {
+            EXPECT_EQ(queue.readData(payload.data(), length), static_cast<int32_t>(length));
+            EXPECT_EQ(payload, std::vector<uint8_t>(length, static_cast<uint8_t>(index)));
+        }
+        queue.complete(0);
+    }
+    for (auto& t : producers)
+        t.join();
+}
+
+TEST(EventQueue, ClearAnswersASenderWhoseEventItDrops)
+{
+    uni::EventQueue queue;
+    queue.post(1, "xyz", 3);
+    auto sender = std::async(std::launch::async, [&] { return queue.send(2, nullptr, 0); });
+    // The send may not be queued yet on the first pass.
+    const auto deadline = Clock::now() + 10s;
+    while (sender.wait_for(1ms) != std::future_status::ready && Clock::now() < deadline)
+        queue.clear();
+    ASSERT_EQ(sender.wait_for(0s), std::future_status::ready);
+    EXPECT_EQ(sender.get(), -2);
+    int32_t id = 0;
+    uint32_t length = 0;
+    EXPECT_EQ(queue.wait(id, length, 0), -8);
+
+    queue.post(3, "ab", 2);
+    ASSERT_EQ(queue.wait(id, length, 0), 0);
+    char buffer[2];
+    EXPECT_EQ(queue.readData(buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "ab");
+    queue.complete(0);
+}
+
+TEST(EventQueue, RejectsAPayloadItCannotCopy)
+{
+    uni::EventQueue queue;
+    EXPECT_THROW(queue.post(1, "abc", -1), std::invalid_argument);
+    EXPECT_THROW(queue.post(1, nullptr, 4), std::invalid_argument);
+    int32_t id = 0;
+    uint32_t length = 0;
+    EXPECT_EQ(queue.wait(id, length, 0), -8);
+}
+
+} // namespace
