@@ -1,21 +1,13 @@
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/src/api_error_code.h"
 #include "uni/api_support/conversion.h"
 
 #include <strings.h>
 
 #include <cctype>
 #include <cstring>
-
-namespace {
-
-constexpr int kInternalError = 100010; // ERR_INTERNAL_ERROR
-
-void logHandlerResult(const pugi::xml_node&, int)
-{
-}
-
-} // namespace
 
 std::mutex& propertyHandlerMapMutex()
 {
@@ -46,9 +38,11 @@ const PropertyHandlerMap::Entry* PropertyHandlerMap::find(const std::string& nam
     return found == entries_.end() ? nullptr : &found->second;
 }
 
-int ProcessNode(pugi::xml_node pNode, const PropertyHandlerMap* map, Prop::Board* pBd, int /*nChannelNo*/,
+int ProcessNode(pugi::xml_node pNode, const PropertyHandlerMap* map, Prop::Board* pBd, int nChannelNo,
                 int* pPassThrough)
 {
+    QORIN_TRACE_SCOPE(4, " pugi::xml_node pNode = {}, void* pBd = 0x{}, int nChannelNo = {},",
+                      pNode ? pNode.name() : "*NA*", static_cast<const void*>(pBd), nChannelNo);
     const int passThrough = pPassThrough != nullptr ? *pPassThrough : 0;
     for (pugi::xml_node child = pNode.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
@@ -68,13 +62,15 @@ int ProcessNode(pugi::xml_node pNode, const PropertyHandlerMap* map, Prop::Board
                 continue;
             hasIndex = true;
         }
-        int result = kInternalError;
+        int result = ERR_INTERNAL_ERROR;
         if (const auto* indexed = std::get_if<IndexedPropertyHandler>(&entry->handler); indexed && hasIndex)
             result = (*indexed)(child, pBd, index, passThrough);
         else if (const auto* plain = std::get_if<PlainPropertyHandler>(&entry->handler); plain && !hasIndex)
             result = (*plain)(child, pBd, passThrough);
-        if (result != 0)
-            logHandlerResult(child, result);
+        if (result < 0)
+            QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
+        else if (result > 0)
+            QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
     }
     return 0;
 }

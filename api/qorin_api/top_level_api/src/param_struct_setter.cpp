@@ -1,10 +1,10 @@
 #include "qorin_api/top_level_api/src/param_struct_setter.h"
 
+#include "qorin_api/top_level_api/src/api_error_code.h"
+
 #include <atomic>
 
 namespace {
-
-constexpr int32_t kInternalError = 100010; // ERR_INTERNAL_ERROR
 
 std::atomic<IfParamStructSetter*> installedSetter {nullptr};
 
@@ -18,5 +18,5 @@ IfParamStructSetter* setParamStructSetter(IfParamStructSetter* setter)
 int32_t InternalSetParamStruct_str(const std::string& target, const std::string& item, const std::string& value)
 {
     IfParamStructSetter* setter = installedSetter.load();
-    return setter == nullptr ? kInternalError : setter->setParamStruct(target, item, value);
+    return setter == nullptr ? ERR_INTERNAL_ERROR : setter->setParamStruct(target, item, value);
 }

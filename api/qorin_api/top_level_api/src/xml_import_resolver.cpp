@@ -1,5 +1,7 @@
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
 
+#include "qorin_api/log/api_trace.h"
+
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_steered_walker.h"
 
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
-#include <string_view>
 
 namespace {
 
@@ -19,10 +20,16 @@ constexpr const char* kImportFrom = "ImportFrom";
 constexpr const char* kCurrentParent = "$CURRENT_PARENT";
 constexpr const char* kCurrentChannel = "$CURRENT_CHANNEL";
 
-void warn(std::string_view message)
+// Warnings are composed in a buffer of 2048 characters and cut there.
+std::string cut(std::string message)
 {
-    (void)message;
+    if (message.size() > 2047)
+        message.resize(2047);
+    return message;
 }
+
+// A debug-level line of the developer log, carrying the enclosing traced function's entry text.
+#define QORIN_RESOLVER_WARNING(message) QORIN_LOG_DEBUG("{}", cut(message))
 
 std::string exprLine(const std::string& xpath_expr)
 {
@@ -221,13 +228,13 @@ std::string XMLImportResolver::cacheKey(const std::string& context, const std::s
 
 bool XMLImportResolver::compileAt(const std::string& context, const pugi::xml_node& node,
                                   const std::string& xpath_expr, pugi::xml_node& start,
-                                  std::optional<pugi::xpath_query>& query)
+                                  std::optional<pugi::xpath_query>& query, std::string& warning)
 {
     if (xpath_expr.empty())
         return false;
     start = context.empty() ? node : contextNode(context);
     if (!start) {
-        warn("Warning: No context registered!");
+        warning = "Warning: No context registered!";
         return false;
     }
     try {
@@ -237,7 +244,7 @@ bool XMLImportResolver::compileAt(const std::string& context, const pugi::xml_no
         const char* what = e.what();
         char address[48];
         std::snprintf(address, sizeof address, " (0x%p),", static_cast<const void*>(what));
-        warn("Warning: xpath expression error!" + exprLine(xpath_expr) + " const char* e.what() = " +
+        warning = cut("Warning: xpath expression error!" + exprLine(xpath_expr) + " const char* e.what() = " +
              (what != nullptr ? "'" + std::string(what) + "'" : std::string("*NA*")) + address);
         return false;
     }
@@ -246,9 +253,16 @@ bool XMLImportResolver::compileAt(const std::string& context, const pugi::xml_no
 bool XMLImportResolver::selectNodes(const std::string& context, const pugi::xml_node& node,
                                     const std::string& xpath_expr, pugi::xpath_node_set& out)
 {
+    QORIN_TRACE_SCOPE(4, " std::string context = '{}', std::string xpath_expr = '{}',", context, xpath_expr);
     pugi::xml_node start;
     std::optional<pugi::xpath_query> query;
-    if (!compileAt(context, node, xpath_expr, start, query) || query->return_type() != pugi::xpath_type_node_set)
+    std::string warning;
+    if (!compileAt(context, node, xpath_expr, start, query, warning)) {
+        if (!warning.empty())
+            QORIN_LOG_DEBUG("{}", warning);
+        return false;
+    }
+    if (query->return_type() != pugi::xpath_type_node_set)
         return false;
     out = query->evaluate_node_set(start);
     return !out.empty();
@@ -257,10 +271,15 @@ bool XMLImportResolver::selectNodes(const std::string& context, const pugi::xml_
 bool XMLImportResolver::selectValue(const std::string& context, const pugi::xml_node& node,
                                     const std::string& xpath_expr, std::string& out)
 {
+    QORIN_TRACE_SCOPE(4, " std::string context = '{}', std::string xpath_expr = '{}',", context, xpath_expr);
     pugi::xml_node start;
     std::optional<pugi::xpath_query> query;
-    if (!compileAt(context, node, xpath_expr, start, query))
+    std::string warning;
+    if (!compileAt(context, node, xpath_expr, start, query, warning)) {
+        if (!warning.empty())
+            QORIN_LOG_DEBUG("{}", warning);
         return false;
+    }
     std::string text;
     if (query->return_type() == pugi::xpath_type_number) {
         char number[64];
@@ -388,6 +407,7 @@ bool XMLImportResolver::replaceByText(pugi::xml_node& element, const std::string
 
 void XMLImportResolver::processImportFrom(pugi::xml_node& element)
 {
+    QORIN_TRACE_SCOPE(4, "void");
     if (!isFinalStage() && ::strcasecmp(element.attribute("Deferred").value(), "true") == 0)
         return;
     const pugi::xml_attribute src = element.attribute("src");
@@ -439,13 +459,14 @@ void XMLImportResolver::processImportFrom(pugi::xml_node& element)
             parent.remove_child(element);
             element = comment;
         }
-        warn("Warning: ProcessImportFrom returned empty nodeset!" + exprLine(primary.expression));
+        QORIN_RESOLVER_WARNING("Warning: ProcessImportFrom returned empty nodeset!" + exprLine(primary.expression));
         retry_ = true;
     }
 }
 
 void XMLImportResolver::processAttributes(pugi::xml_node element)
 {
+    QORIN_TRACE_SCOPE(4, "void");
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         std::string name = attribute.name();
         if (const size_t deferred = name.find("-Deferred"); deferred != std::string::npos) {
@@ -482,7 +503,7 @@ void XMLImportResolver::processAttributes(pugi::xml_node element)
                 remember(source.context, key, nodes);
                 text = joinedText(nodes);
             } else if (!selectValue(source.context, element, source.expression, text)) {
-                warn("Warning: processAttributes returned empty nodeset!" + exprLine(source.expression));
+                QORIN_RESOLVER_WARNING("Warning: processAttributes returned empty nodeset!" + exprLine(source.expression));
                 retry_ = true;
                 return;
             }
@@ -500,6 +521,6 @@ int XMLImportResolver::countImportFrom(const pugi::xml_node& node)
 std::string updateRootPrefix(const std::string& xpath_expr)
 {
     if (xpath_expr.find("//") != std::string::npos)
-        warn("Warning: xpath performance warning in expression!" + exprLine(xpath_expr));
+        QORIN_RESOLVER_WARNING("Warning: xpath performance warning in expression!" + exprLine(xpath_expr));
     return xpath_expr;
 }

@@ -1,5 +1,7 @@
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
 
+#include "qorin_api/log/log_settings.h"
+#include "qorin_api/log/test/log_test_support.h"
 #include "xml_wrapper/xpugi_traversal.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +32,37 @@ void registerContexts(XMLImportResolver& resolver, const pugi::xml_node& cases)
         ASSERT_TRUE(resolver.registerContext(firstElement(context), context.attribute("name").value()));
 }
 
-TEST(XMLImportResolver, GoldenCases)
+// The resolver's warnings are debug lines of the developer log.
+class XMLImportResolverLog : public log_test::LogFiles {
+protected:
+    void SetUp() override
+    {
+        log_test::setUp("", 0, devLog, 0);
+        uni::log::setLogLevel(4);
+    }
+
+    // Lines written since the last call.
+    std::vector<std::string> newLines()
+    {
+        const std::vector<std::string> all = log_test::messages(devLog);
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+        seen_ = all.size();
+        return fresh;
+    }
+
+private:
+    size_t seen_ = 0;
+};
+
+bool contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(XMLImportResolverLog, GoldenCases)
 {
     pugi::xml_document fixture;
     ASSERT_TRUE(fixture.load_file(kCases.c_str(), pugi::parse_default | pugi::parse_comments)) << kCases;
@@ -49,6 +81,12 @@ TEST(XMLImportResolver, GoldenCases)
         EXPECT_TRUE(xpugi::compare(root, expected, [&](const std::string& d) { differences.push_back(d); }, false))
             << printed(root) << "\nexpected " << printed(expected) << "\nfirst difference: "
             << (differences.empty() ? "" : differences.front());
+        const std::vector<std::string> lines = newLines();
+        for (const pugi::xml_node& warn : c.children("Warn"))
+            EXPECT_TRUE(contains(lines, warn.text().get())) << "missing warning " << warn.text().get();
+        if (!c.child("Warn")) {
+            EXPECT_FALSE(contains(lines, "Warning:")) << lines.front();
+        }
     }
     EXPECT_GT(count, 20);
 }
@@ -147,6 +185,33 @@ TEST(XMLImportResolver, SelectionsOverTemporaryCopiesAreNotReused)
     // While A was resolved its copy stood beside it, so it saw k three times.
     EXPECT_STREQ(doc.select_node("/Doc/A/@n").attribute().value(), "112");
     EXPECT_STREQ(doc.select_node("/Doc/E/@v").attribute().value(), "12");
+}
+
+// Traced steps announce themselves in front of their first line.
+TEST_F(XMLImportResolverLog, WarningsCarryTheTracedStep)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<Doc><ImportFrom src=\"Nope:x\"/></Doc>"));
+    XMLImportResolver resolver(0);
+    resolver.resolve(doc.document_element());
+    const std::vector<std::string> lines = newLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Entering selectNodes( std::string context = 'Nope', std::string xpath_expr = 'x',) : "
+                             "Warning: No context registered!");
+    EXPECT_TRUE(contains(lines, "Entering processImportFrom(void) : Warning: ProcessImportFrom returned empty "
+                                "nodeset! std::string xpath_expr = 'x',"));
+
+    // Cut at 2047 characters.
+    EXPECT_EQ(updateRootPrefix("//" + std::string(3000, 'a')).size(), 3002u);
+    const std::vector<std::string> cut = newLines();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut.front().size(), 2047u);
+    EXPECT_EQ(cut.front().rfind("Warning: xpath performance warning in expression! std::string xpath_expr = '//aaa", 0), 0u);
+
+    // Nothing above level 4.
+    uni::log::setLogLevel(5);
+    resolver.resolve(doc.document_element());
+    EXPECT_TRUE(newLines().empty());
 }
 
 TEST(XMLImportResolver, Helpers)

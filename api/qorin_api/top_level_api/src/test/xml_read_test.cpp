@@ -2,6 +2,9 @@
 
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
+#include "qorin_api/log/log_settings.h"
+#include "qorin_api/log/test/log_test_support.h"
+#include "qorin_api/top_level_api/src/api_error_code.h"
 #include "testing/fake_device_channel_counts.h"
 #include "testing/fake_property_section_readers.h"
 
@@ -112,6 +115,48 @@ TEST_F(BoardXmlReading, NullBoardReadsNothing)
     EXPECT_EQ(ProcessSharedChannelProp(root.child("SharedChannelProperties"), nullptr), -1);
     EXPECT_TRUE(readers.calls().empty());
     EXPECT_EQ(counts(table[3]), (std::vector<int32_t> {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// Failing readers are logged with the name of their result, warnings and errors at their levels.
+class BoardXmlReadingLog : public log_test::LogFiles {
+protected:
+    // Each call logs into a file of its own.
+    std::vector<std::string> linesAt(int level, const char* xml)
+    {
+        const log_test::fs::path file = env.dir / ("dev" + std::to_string(++calls_) + ".log");
+        log_test::setUp("", 0, file, 0);
+        uni::log::setLogLevel(level);
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_string(xml));
+        Prop::Board board(1);
+        EXPECT_EQ(ProcessBoardProp(doc.document_element(), &board), 0);
+        return log_test::messages(file);
+    }
+
+    int calls_ = 0;
+
+    qn_testing::FakeDeviceChannelCounts table;
+    qn_testing::FakePropertySectionReaders readers;
+};
+
+TEST_F(BoardXmlReadingLog, HandlerResultsByName)
+{
+    const char* const bareWord = "<B><Unknown/><ChannelProperties><AI/><AI0/></ChannelProperties></B>";
+    const Strings lines = linesAt(7, bareWord);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "... exiting ProcessNode.");
+    EXPECT_EQ(lines[0].rfind("Entering ProcessNode( pugi::xml_node pNode = ChannelProperties, void* pBd = 0x", 0), 0u)
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(",) : ERR_INTERNAL_ERROR (100010)")) << lines[0];
+    EXPECT_EQ(table[1].ai, 1);
+    EXPECT_TRUE(linesAt(255, bareWord).empty());
+
+    readers.setResult("acquisition", -100401);
+    const char* const warned = "<B><AcquisitionProperties/></B>";
+    const Strings warnings = linesAt(6, warned);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_TRUE(warnings[0].ends_with(std::string(") : ") + LookupErrorConstantText(-100401))) << warnings[0];
+    EXPECT_TRUE(linesAt(7, warned).empty());
 }
 
 int countingHandler(pugi::xml_node, Prop::Board*, int)
