@@ -2,7 +2,7 @@
 // the UTF-8 decoding that every parse starts with, and pugixml compiling an XPath expression
 // of the same shape (an established expression parser of the library's dependencies).
 #include "qorin_api/math_expr/parse.h"
-#include "qorin_api/math_expr/utf8.h"
+#include "uni/utf8.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -31,7 +31,7 @@ void BM_Baseline_DecodeUtf8(benchmark::State& state)
     std::u32string decoded;
     std::size_t valid = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(math_expr::decodeUtf8(availability, decoded, valid));
+        benchmark::DoNotOptimize(uni::decodeUtf8(availability, decoded, valid));
         benchmark::DoNotOptimize(decoded.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(availability.size()));

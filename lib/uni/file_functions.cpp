@@ -1,5 +1,7 @@
 #include "uni/file_functions.h"
 
+#include "uni/utf8.h"
+
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
@@ -51,34 +53,6 @@ bool handOver(int fd, uid_t owner)
     if (!S_ISDIR(st.st_mode) && !(S_ISREG(st.st_mode) && st.st_nlink == 1))
         return false;
     return ::fchownat(fd, "", owner, static_cast<gid_t>(-1), AT_EMPTY_PATH) == 0;
-}
-
-// Native paths are UTF-8; wide texts hold UTF-32 code points.
-std::string toUtf8(const std::wstring& wide)
-{
-    std::string out;
-    out.reserve(wide.size());
-    for (const wchar_t wc : wide) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -167,7 +141,7 @@ bool adoptFileOwnership(int fd)
 
 bool createDirectories(const std::wstring& path)
 {
-    return createDirectories(toUtf8(path));
+    return createDirectories(toUtf8(std::wstring_view(path)));
 }
 
 bool createDirectories(const std::string& utf8Path)

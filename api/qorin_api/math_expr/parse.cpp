@@ -1,7 +1,7 @@
 #include "qorin_api/math_expr/parse.h"
 
 #include "qorin_api/math_expr/expression_grammar.h"
-#include "qorin_api/math_expr/utf8.h"
+#include "uni/utf8.h"
 
 #include <string_view>
 
@@ -12,7 +12,7 @@ ParseResult parse(const std::string& utf8Text)
     ParseResult result;
     std::u32string text;
     std::size_t validBytes = 0;
-    if (!decodeUtf8(utf8Text, text, validBytes)) {
+    if (!uni::decodeUtf8(utf8Text, text, validBytes)) {
         result.consumedText = utf8Text.substr(0, validBytes);
         return result;
     }
@@ -44,7 +44,7 @@ ParseResult parse(const std::string& utf8Text)
     } else {
         failurePoint = position;
     }
-    result.consumedText = toUtf8(std::u32string_view(text.data(), failurePoint - begin));
+    result.consumedText = uni::toUtf8(std::u32string_view(text.data(), failurePoint - begin));
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "qorin_api/units/unit_expression.h"
 
+#include "uni/utf8.h"
+
 #include <stdexcept>
 
 namespace units {
@@ -13,36 +15,15 @@ constexpr const char* kSuperscriptDigitsUtf8[10] = {"\u2070", "\u00B9", "\u00B2"
 constexpr wchar_t kSuperscriptDigitsWide[10] = {L'\u2070', L'\u00B9', L'\u00B2', L'\u00B3', L'\u2074',
                                                 L'\u2075', L'\u2076', L'\u2077', L'\u2078', L'\u2079'};
 
-// Bytes of a UTF-8 sequence by its lead byte; 0 for a byte that cannot lead.
-size_t sequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 0;
-}
-
-// Malformed sequences become U+FFFD.
+// Malformed sequences become U+FFFD, one byte at a time.
 std::wstring decodeUtf8(std::string_view text)
 {
     std::wstring out;
     for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = sequenceLength(lead);
-        bool valid = length != 0 && i + length <= text.size();
-        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        out += valid ? static_cast<wchar_t>(c) : L'\uFFFD';
-        i += valid ? length : 1;
+        char32_t c = 0;
+        const size_t length = uni::decodeUtf8Char(text, i, c);
+        out += length != 0 ? static_cast<wchar_t>(c) : L'\uFFFD';
+        i += length != 0 ? length : 1;
     }
     return out;
 }

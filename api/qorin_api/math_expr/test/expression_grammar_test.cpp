@@ -1,5 +1,5 @@
 #include "qorin_api/math_expr/expression_grammar.h"
-#include "qorin_api/math_expr/utf8.h"
+#include "uni/utf8.h"
 
 #include "tree_text.h"
 
@@ -31,7 +31,7 @@ GrammarRun runGrammar(const std::string& utf8)
 {
     std::u32string text;
     std::size_t validBytes = 0;
-    EXPECT_TRUE(decodeUtf8(utf8, text, validBytes)) << utf8;
+    EXPECT_TRUE(uni::decodeUtf8(utf8, text, validBytes)) << utf8;
     parser::ErrorHandler errorHandler(text.cbegin(), text.cend());
     Annotation annotation(text.cbegin());
     const parser::Skipper skipper;
@@ -45,7 +45,7 @@ GrammarRun runGrammar(const std::string& utf8)
     }
     run.failed = errorHandler.failed;
     const auto prefix = [&](TextIterator end) {
-        return toUtf8(std::u32string_view(text.data(), end - text.cbegin()));
+        return uni::toUtf8(std::u32string_view(text.data(), end - text.cbegin()));
     };
     run.readText = prefix(position);
     run.failedAt = prefix(errorHandler.failurePosition);
@@ -415,7 +415,7 @@ void collectPositions(const Operand& operand, Positions& out)
         return addPosition<VectorConstant>(operand, out);
     case OperandKind::FunctionCall: {
         const auto& call = operand.get<FunctionCall>();
-        out.emplace_back(toUtf8(call.name) + "()", call.precedingText);
+        out.emplace_back(uni::toUtf8(call.name) + "()", call.precedingText);
         for (const Expression& argument : call.arguments)
             collectPositions(argument, out);
         return;

@@ -1,6 +1,6 @@
 #include "tree_text.h"
 
-#include "qorin_api/math_expr/utf8.h"
+#include "uni/utf8.h"
 
 #include <charconv>
 #include <initializer_list>
@@ -23,7 +23,7 @@ std::string concat(std::initializer_list<std::string_view> parts)
 
 std::string utf8(const std::u32string& text)
 {
-    return math_expr::toUtf8(text);
+    return uni::toUtf8(text);
 }
 
 std::string number(double value)

@@ -1,8 +1,8 @@
-#include "qorin_api/math_expr/utf8.h"
+#include "uni/utf8.h"
 
 #include <cstdint>
 
-namespace math_expr {
+namespace uni {
 
 namespace {
 
@@ -11,8 +11,9 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// Decodes the character at text[at]; 0 when it is malformed, else its length in bytes.
-std::size_t decodeOne(std::string_view text, std::size_t at, char32_t& codePoint)
+} // namespace
+
+std::size_t decodeUtf8Char(std::string_view text, std::size_t at, char32_t& codePoint)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) {
@@ -51,7 +52,7 @@ std::size_t decodeOne(std::string_view text, std::size_t at, char32_t& codePoint
     return length;
 }
 
-void append(std::string& out, char32_t c)
+void appendUtf8(std::string& out, char32_t c)
 {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         c = 0xFFFD;
@@ -72,8 +73,6 @@ void append(std::string& out, char32_t c)
     }
 }
 
-} // namespace
-
 bool decodeUtf8(std::string_view text, std::u32string& decoded, std::size_t& validPrefixBytes)
 {
     decoded.clear();
@@ -81,7 +80,7 @@ bool decodeUtf8(std::string_view text, std::u32string& decoded, std::size_t& val
     std::size_t at = 0;
     while (at < text.size()) {
         char32_t codePoint = 0;
-        const std::size_t length = decodeOne(text, at, codePoint);
+        const std::size_t length = decodeUtf8Char(text, at, codePoint);
         if (length == 0) {
             // Every longer prefix holds this malformed or cut sequence.
             validPrefixBytes = at;
@@ -99,8 +98,17 @@ std::string toUtf8(std::u32string_view text)
     std::string out;
     out.reserve(text.size());
     for (const char32_t c : text)
-        append(out, c);
+        appendUtf8(out, c);
     return out;
 }
 
-} // namespace math_expr
+std::string toUtf8(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const wchar_t c : text)
+        appendUtf8(out, static_cast<char32_t>(c));
+    return out;
+}
+
+} // namespace uni
