@@ -2,13 +2,17 @@
 
 namespace xpugi::Traversal::special {
 
-bool SteeredTreeWalker::walk(const pugi::xml_node& start)
+bool SteeredTreeWalker::walk(pugi::xml_node& start)
 {
     pugi::xml_node top = start;
     if (!begin(top))
         return false;
+    if (top != start) {
+        start = top;
+        return end(top);
+    }
     pugi::xml_node handle;
-    pugi::xml_node current = top == start ? start.first_child() : pugi::xml_node();
+    pugi::xml_node current = start.first_child();
     while (current && current != start) {
         if (!for_each(current))
             return false;

@@ -20,8 +20,14 @@ public:
 
     // Ends when the walk comes back to start or an enter callback leaves an empty node; false
     // as soon as a step answers false, else the answer of end. When begin replaces the start
-    // node itself, nothing below it is walked (the old node may be gone).
-    bool walk(const pugi::xml_node& start);
+    // node itself, nothing below it is walked (the old node may be gone) and start takes the
+    // replacement.
+    bool walk(pugi::xml_node& start);
+    bool walk(const pugi::xml_node& start)
+    {
+        pugi::xml_node node = start;
+        return walk(node);
+    }
 };
 
 } // namespace xpugi::Traversal::special

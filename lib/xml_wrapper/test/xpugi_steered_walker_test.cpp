@@ -74,6 +74,28 @@ TEST(SteeredTreeWalker, ContinuesFromTheReplacementNode)
     EXPECT_EQ(entered, (std::vector<std::string> {"r", "old", "inner", "next"}));
 }
 
+TEST(SteeredTreeWalker, ReplacedStartEndsTheWalkAndIsHandedBack)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<r><old><child/></old></r>"));
+    std::vector<std::string> entered;
+    SteeredTreeWalker walker(
+        MaskElement,
+        [&](pugi::xml_node& n) {
+            entered.push_back(n.name());
+            if (std::strcmp(n.name(), "old") == 0) {
+                pugi::xml_node added = n.parent().insert_child_before("new", n);
+                n.parent().remove_child(n);
+                n = added;
+            }
+        },
+        {});
+    pugi::xml_node start = doc.document_element().first_child();
+    EXPECT_TRUE(walker.walk(start));
+    EXPECT_STREQ(start.name(), "new");
+    EXPECT_EQ(entered, (std::vector<std::string> {"old"}));
+}
+
 TEST(SteeredTreeWalker, EmptyReplacementEndsTheWalk)
 {
     pugi::xml_document doc;

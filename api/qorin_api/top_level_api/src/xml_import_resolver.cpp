@@ -131,8 +131,10 @@ bool XMLImportResolver::resolve(pugi::xml_node node)
     } scope(depth_);
     if (depth_ > MaxDepth)
         throw std::runtime_error(std::string("Recursion error in ") + node.parent().name() + "/" + node.name());
+    // An "ImportFrom" element resolved as the root is gone after the first walk; its
+    // replacement takes its place.
     walker_->walk(node);
-    if (retry_)
+    if (retry_ && node)
         walker_->walk(node);
     return true;
 }
@@ -226,15 +228,18 @@ std::string XMLImportResolver::cacheKey(const std::string& context, const std::s
     return context.empty() ? expression : context + ":" + expression;
 }
 
-bool XMLImportResolver::compileAt(const std::string& context, const pugi::xml_node& node,
+// The warnings are written through the calling step's trace scope, which the parameter's
+// name puts in front of the global one.
+template <class Scope>
+bool XMLImportResolver::compileAt(Scope& qorinTraceScope, const std::string& context, const pugi::xml_node& node,
                                   const std::string& xpath_expr, pugi::xml_node& start,
-                                  std::optional<pugi::xpath_query>& query, std::string& warning)
+                                  std::optional<pugi::xpath_query>& query)
 {
     if (xpath_expr.empty())
         return false;
     start = context.empty() ? node : contextNode(context);
     if (!start) {
-        warning = "Warning: No context registered!";
+        QORIN_LOG_DEBUG("Warning: No context registered!");
         return false;
     }
     try {
@@ -244,8 +249,8 @@ bool XMLImportResolver::compileAt(const std::string& context, const pugi::xml_no
         const char* what = e.what();
         char address[48];
         std::snprintf(address, sizeof address, " (0x%p),", static_cast<const void*>(what));
-        warning = cut("Warning: xpath expression error!" + exprLine(xpath_expr) + " const char* e.what() = " +
-             (what != nullptr ? "'" + std::string(what) + "'" : std::string("*NA*")) + address);
+        QORIN_RESOLVER_WARNING("Warning: xpath expression error!" + exprLine(xpath_expr) + " const char* e.what() = " +
+                               (what != nullptr ? "'" + std::string(what) + "'" : std::string("*NA*")) + address);
         return false;
     }
 }
@@ -256,13 +261,8 @@ bool XMLImportResolver::selectNodes(const std::string& context, const pugi::xml_
     QORIN_TRACE_SCOPE(4, " std::string context = '{}', std::string xpath_expr = '{}',", context, xpath_expr);
     pugi::xml_node start;
     std::optional<pugi::xpath_query> query;
-    std::string warning;
-    if (!compileAt(context, node, xpath_expr, start, query, warning)) {
-        if (!warning.empty())
-            QORIN_LOG_DEBUG("{}", warning);
-        return false;
-    }
-    if (query->return_type() != pugi::xpath_type_node_set)
+    if (!compileAt(qorinTraceScope, context, node, xpath_expr, start, query) ||
+        query->return_type() != pugi::xpath_type_node_set)
         return false;
     out = query->evaluate_node_set(start);
     return !out.empty();
@@ -274,12 +274,8 @@ bool XMLImportResolver::selectValue(const std::string& context, const pugi::xml_
     QORIN_TRACE_SCOPE(4, " std::string context = '{}', std::string xpath_expr = '{}',", context, xpath_expr);
     pugi::xml_node start;
     std::optional<pugi::xpath_query> query;
-    std::string warning;
-    if (!compileAt(context, node, xpath_expr, start, query, warning)) {
-        if (!warning.empty())
-            QORIN_LOG_DEBUG("{}", warning);
+    if (!compileAt(qorinTraceScope, context, node, xpath_expr, start, query))
         return false;
-    }
     std::string text;
     if (query->return_type() == pugi::xpath_type_number) {
         char number[64];
@@ -324,20 +320,9 @@ pugi::xml_node XMLImportResolver::importNode(const pugi::xml_node& element, cons
     pugi::xml_node copy = selected.parent().insert_copy_before(selected, selected);
     if (!copy)
         return {};
-    {
+    if (copy.type() == pugi::node_element) {
         const TemporaryScope scope(temporaries_, copy);
-        if (copy.type() == pugi::node_element) {
-            if (!isNamed(selected, kImportFrom)) {
-                try {
-                    resolve(copy);
-                } catch (...) {
-                    copy.parent().remove_child(copy);
-                    throw;
-                }
-            } else {
-                copy = resolveCopy(selected, copy);
-            }
-        }
+        copy = resolveCopy(selected, copy);
     }
     if (!copy)
         return {};
@@ -347,11 +332,16 @@ pugi::xml_node XMLImportResolver::importNode(const pugi::xml_node& element, cons
 }
 
 // A selected "ImportFrom" element is expanded in its own document; only the first node it
-// expands to remains.
+// expands to remains. A failing resolution takes the temporary nodes away.
 pugi::xml_node XMLImportResolver::resolveCopy(const pugi::xml_node& selected, pugi::xml_node copy)
 {
     if (!isNamed(selected, kImportFrom)) {
-        resolve(copy);
+        try {
+            resolve(copy);
+        } catch (...) {
+            copy.parent().remove_child(copy);
+            throw;
+        }
         return copy;
     }
     pugi::xml_node parent = copy.parent();

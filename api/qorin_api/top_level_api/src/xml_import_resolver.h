@@ -66,10 +66,11 @@ private:
     pugi::xml_node contextNode(const std::string& name) const;
     static std::string cacheKey(const std::string& context, const std::string& expression);
 
-    // The start node and the compiled query; false when there is none, with the warning text
-    // for a missing context or an expression that does not compile.
-    bool compileAt(const std::string& context, const pugi::xml_node& node, const std::string& xpath_expr,
-                   pugi::xml_node& start, std::optional<pugi::xpath_query>& query, std::string& warning);
+    // The start node and the compiled query; false when there is none, with a warning for a
+    // missing context or an expression that does not compile.
+    template <class Scope>
+    bool compileAt(Scope& qorinTraceScope, const std::string& context, const pugi::xml_node& node,
+                   const std::string& xpath_expr, pugi::xml_node& start, std::optional<pugi::xpath_query>& query);
     bool selectNodes(const std::string& context, const pugi::xml_node& node, const std::string& xpath_expr,
                      pugi::xpath_node_set& out);
     bool selectValue(const std::string& context, const pugi::xml_node& node, const std::string& xpath_expr,

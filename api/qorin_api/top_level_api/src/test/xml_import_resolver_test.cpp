@@ -112,6 +112,21 @@ TEST(XMLImportResolver, ContextsArePrivateCopies)
     EXPECT_EQ(printed(source), before);
 }
 
+// An "ImportFrom" element given as the root is replaced; a second walk (retry) takes the
+// replacement.
+TEST(XMLImportResolver, ImportAsTheRoot)
+{
+    pugi::xml_document lib;
+    ASSERT_TRUE(lib.load_string("<Lib><Item>x</Item><Item>y</Item></Lib>"));
+    XMLImportResolver resolver(0);
+    ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<Doc><ImportFrom src=\"Ctx:Missing\"/><ImportFrom src=\"Ctx:Item\"/></Doc>"));
+    resolver.resolve(doc.document_element().first_child()); // sets the retry flag
+    EXPECT_TRUE(resolver.resolve(doc.document_element().last_child()));
+    EXPECT_EQ(printed(doc), "<Doc><ImportFrom src=\"Ctx:Missing\"/><Item>x</Item><Item>y</Item></Doc>");
+}
+
 // Lib holds L1..L<levels>, each but the last importing the next one.
 std::string chain(int levels)
 {
