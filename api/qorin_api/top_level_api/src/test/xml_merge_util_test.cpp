@@ -16,7 +16,7 @@ using xml_services_test::parsed;
 
 xpugi::DocumentPtr fixture(const char* name)
 {
-    const std::string path = (std::filesystem::path(QN_XML_TEST_DATA) / name).string();
+    const std::string path = (std::filesystem::path(QN_XML_SERVICES_TEST_DATA) / name).string();
     auto document = OpenXML(path);
     if (!document)
         ADD_FAILURE() << "cannot read " << path;

@@ -1,0 +1,168 @@
+#include "qorin_api/top_level_api/src/property_resolution.h"
+
+#include "property_test_support.h"
+#include "qorin_api/units/unit_table.h"
+#include "testing/fake_param_struct_setter.h"
+#include "testing/fake_reference_values.h"
+
+#include <boost/rational.hpp>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using property_test::withAttributes;
+
+RationalScalar exact(int64_t numerator, int64_t denominator, const char* unit)
+{
+    return {Rational(numerator, denominator), unitCodeFromName(unit)};
+}
+
+TEST(QuantizeByResolution, StepsOfTheDeclaredResolution)
+{
+    const struct {
+        const char* resolution;
+        const char* unit;
+        RationalScalar value;
+        int64_t steps;
+    } cases[] = {
+        {"1/3", "ms", exact(1, 1, "ms"), 3},
+        {"1", "ms", exact(1, 2, "ms"), 1},   // halves away from zero
+        {"1", "ms", exact(-1, 2, "ms"), -1},
+        {"1/3", "ms", exact(1, 1, "s"), 3000}, // converted to the step's unit first
+        {"0.25", "us", exact(1, 1, "ms"), 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.resolution) + " " + c.unit);
+        const Prop::Property property = withAttributes({{"Resolution", c.resolution}, {"ResolutionUnit", c.unit}});
+        const QuantizedValue q = quantizeByResolution(&property, c.value);
+        EXPECT_EQ(q.steps, c.steps);
+        EXPECT_EQ(q.resolution.value(), RationalScalar::parse(c.resolution).value());
+        EXPECT_EQ(q.resolution.unit(), unitCodeFromName(c.unit));
+        EXPECT_EQ(q.unit, c.value.unit());
+    }
+    // Attribute names in any letter case.
+    const Prop::Property lower = withAttributes({{"resolution", "1/3"}, {"RESOLUTIONUNIT", "ms"}});
+    EXPECT_EQ(quantizeByResolution(&lower, exact(1, 1, "ms")).steps, 3);
+}
+
+TEST(QuantizeByResolution, RefusesWhatItCannotQuantize)
+{
+    const Prop::Property noUnit = withAttributes({{"Resolution", "1"}});
+    const Prop::Property noResolution = withAttributes({{"ResolutionUnit", "ms"}});
+    EXPECT_THROW(quantizeByResolution(&noUnit, exact(1, 1, "ms")), std::invalid_argument);
+    EXPECT_THROW(quantizeByResolution(&noResolution, exact(1, 1, "ms")), std::invalid_argument);
+    EXPECT_THROW(quantizeByResolution(nullptr, exact(1, 1, "ms")), std::invalid_argument);
+    for (const char* step : {"0", "x"}) {
+        const Prop::Property zero = withAttributes({{"Resolution", step}, {"ResolutionUnit", "ms"}});
+        EXPECT_THROW(quantizeByResolution(&zero, exact(1, 1, "ms")), boost::bad_rational) << step;
+    }
+}
+
+TEST(ReadResolution, FloatSteps)
+{
+    const Prop::Property tenth = withAttributes({{"Resolution", "0.1"}});
+    const QuantizedFloat q = readResolution(&tenth, 1.0f);
+    EXPECT_EQ(q.steps, 10);
+    EXPECT_EQ(q.resolution, 0.1f);
+    EXPECT_FALSE(q.unit.has_value());
+    EXPECT_EQ(readResolution(&tenth, 0.25f).steps, 3); // 2.5 steps, half away from zero
+
+    // A missing resolution is refused instead of quantizing every value to nothing.
+    const Prop::Property none;
+    EXPECT_THROW(readResolution(&none, 5.0f), std::invalid_argument);
+    EXPECT_THROW(readResolution(nullptr, 5.0f), std::invalid_argument);
+    const Prop::Property tiny = withAttributes({{"Resolution", "0.0000001"}}); // prints as zero
+    EXPECT_THROW(readResolution(&tiny, 5.0f), boost::bad_rational);
+}
+
+struct SyncRecord {
+    std::vector<std::string> seen;
+};
+
+TEST(ForEachReferencedValue, CallsBackForEveryListedName)
+{
+    qn_testing::FakeReferenceValues references;
+    references.setOffset("IPMode", 100);
+    references.setOffset("DelayMechanism", 200);
+    const struct {
+        const char* list;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"IPMode;DelayMechanism", {"IPMode=107", "DelayMechanism=207"}},
+        {";IPMode;;DelayMechanism;", {"IPMode=107", "DelayMechanism=207"}},
+        {"IPMode; DelayMechanism", {"IPMode=107", " DelayMechanism="}}, // the blank belongs to the name
+        {"", {}},
+        {";;", {}},
+    };
+    const Prop::Property property;
+    PropertyMap map;
+    const std::function<void(const ValueVariant&, SyncRecord&, const std::string&)> store =
+        [](const ValueVariant& v, SyncRecord& record, const std::string& name) {
+            record.seen.push_back(name + "=" + v.toString());
+        };
+    for (const auto& c : cases) {
+        SyncRecord record;
+        EXPECT_EQ(forEachReferencedValue(record, c.list, &property, 7, &map, store), 0);
+        EXPECT_EQ(record.seen, c.seen) << c.list;
+    }
+    SyncRecord record;
+    EXPECT_THROW(forEachReferencedValue<SyncRecord>(record, "IPMode", &property, 7, &map, {}), std::bad_function_call);
+}
+
+pugi::xpath_node_set settings(pugi::xml_document& doc, const char* xml)
+{
+    EXPECT_TRUE(doc.load_string(xml)) << xml;
+    return doc.select_nodes("//Setting");
+}
+
+TEST(ApplyDefaultSettings, SetsEachItemThroughTheTextInterface)
+{
+    qn_testing::FakeParamStructSetter setter;
+    pugi::xml_document doc;
+    const auto nodes = settings(doc, "<DefaultSettings>"
+                                     "<Setting Path=\"AcqProp/SyncSettings/SyncIn\" Item=\"Mode\">GPS</Setting>"
+                                     "<Setting Path=\"AcqProp\" Item=\"Empty\"/>"
+                                     "<Setting Item=\"Cdata\"><![CDATA[a<b]]></Setting>"
+                                     "</DefaultSettings>");
+    EXPECT_EQ(applyDefaultSettings(3, nodes), 0);
+    using Call = qn_testing::FakeParamStructSetter::Call;
+    EXPECT_EQ(setter.calls(), (std::vector<Call> {{"BoardID3/AcqProp/SyncSettings/SyncIn", "Mode", "GPS"},
+                                                  {"BoardID3/AcqProp", "Empty", ""},
+                                                  {"BoardID3/", "Cdata", "a<b"}}));
+
+    // An attribute entry counts as an empty setting.
+    qn_testing::FakeParamStructSetter second;
+    EXPECT_EQ(applyDefaultSettings(0, doc.select_nodes("//Setting/@Item")), 0);
+    EXPECT_EQ(second.calls(), (std::vector<Call>(3, Call {"BoardID0/", "", ""})));
+    EXPECT_EQ(applyDefaultSettings(0, pugi::xpath_node_set()), 0);
+}
+
+TEST(ApplyDefaultSettings, MergesTheResults)
+{
+    const struct {
+        int32_t first;
+        int32_t second;
+        int32_t merged;
+    } cases[] = {
+        {0, 0, 0},
+        {0x0300, 0, 0x0300},        // an earlier error survives a success
+        {0x0300, 100010, 100010},   // a later error replaces it
+        {-100017, 0, -100017},      // so does a warning
+        {-100017, 0x0300, 0x0300},
+    };
+    pugi::xml_document doc;
+    const auto nodes = settings(doc, "<D><Setting Path=\"P\" Item=\"A\">1</Setting>"
+                                     "<Setting Path=\"P\" Item=\"B\">2</Setting></D>");
+    for (const auto& c : cases) {
+        qn_testing::FakeParamStructSetter setter;
+        setter.setResult("A", c.first);
+        setter.setResult("B", c.second);
+        EXPECT_EQ(applyDefaultSettings(1, nodes), c.merged) << c.first << " " << c.second;
+        EXPECT_EQ(setter.calls().size(), 2u); // every setting is tried
+    }
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "qorin_api/top_level_api/src/xml_import_resolver.h"
+
+#include "qorin_api/log/log_settings.h"
+#include "qorin_api/log/test/log_test_support.h"
+#include "xml_wrapper/xpugi_traversal.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kCases = std::string(QN_XML_SERVICES_TEST_DATA) + "/import_resolver_cases.xml";
+
+std::string printed(const pugi::xml_node& node)
+{
+    std::ostringstream out;
+    node.print(out, "", pugi::format_raw);
+    return out.str();
+}
+
+pugi::xml_node firstElement(const pugi::xml_node& node)
+{
+    return node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+}
+
+void registerContexts(XMLImportResolver& resolver, const pugi::xml_node& cases)
+{
+    for (const pugi::xml_node& context : cases.child("Contexts").children("Context"))
+        ASSERT_TRUE(resolver.registerContext(firstElement(context), context.attribute("name").value()));
+}
+
+// The resolver's warnings are debug lines of the developer log.
+class XMLImportResolverLog : public log_test::LogFiles {
+protected:
+    void SetUp() override
+    {
+        log_test::setUp("", 0, devLog, 0);
+        uni::log::setLogLevel(4);
+    }
+
+    // Lines written since the last call.
+    std::vector<std::string> newLines()
+    {
+        const std::vector<std::string> all = log_test::messages(devLog);
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+        seen_ = all.size();
+        return fresh;
+    }
+
+private:
+    size_t seen_ = 0;
+};
+
+bool contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(XMLImportResolverLog, GoldenCases)
+{
+    pugi::xml_document fixture;
+    ASSERT_TRUE(fixture.load_file(kCases.c_str(), pugi::parse_default | pugi::parse_comments)) << kCases;
+    const pugi::xml_node cases = fixture.child("Cases");
+    int count = 0;
+    for (const pugi::xml_node& c : cases.children("Case")) {
+        SCOPED_TRACE(c.attribute("name").value());
+        ++count;
+        XMLImportResolver resolver(c.attribute("mode").as_int(0));
+        registerContexts(resolver, cases);
+        pugi::xml_document doc;
+        const pugi::xml_node root = doc.append_copy(firstElement(c.child("Input")));
+        EXPECT_TRUE(resolver.resolve(root));
+        const pugi::xml_node expected = firstElement(c.child("Expected"));
+        std::vector<std::string> differences;
+        EXPECT_TRUE(xpugi::compare(root, expected, [&](const std::string& d) { differences.push_back(d); }, false))
+            << printed(root) << "\nexpected " << printed(expected) << "\nfirst difference: "
+            << (differences.empty() ? "" : differences.front());
+        const std::vector<std::string> lines = newLines();
+        for (const pugi::xml_node& warn : c.children("Warn"))
+            EXPECT_TRUE(contains(lines, warn.text().get())) << "missing warning " << warn.text().get();
+        if (!c.child("Warn")) {
+            EXPECT_FALSE(contains(lines, "Warning:")) << lines.front();
+        }
+    }
+    EXPECT_GT(count, 20);
+}
+
+// The context documents are private copies: resolving never changes the registered node.
+TEST(XMLImportResolver, ContextsArePrivateCopies)
+{
+    pugi::xml_document source;
+    ASSERT_TRUE(source.load_string("<Lib><Item><ImportFrom src=\"Ctx:Missing\" strategy=\"ResolveAlways\"/></Item></Lib>"));
+    const std::string before = printed(source);
+    XMLImportResolver resolver(0);
+    ASSERT_TRUE(resolver.registerContext(source.document_element(), "Ctx"));
+    EXPECT_FALSE(resolver.registerContext(pugi::xml_node(), "Empty"));
+
+    pugi::xml_document other;
+    ASSERT_TRUE(other.load_string("<Lib><Item>other</Item></Lib>"));
+    EXPECT_FALSE(resolver.registerContext(other.document_element(), "Ctx")); // the first registration stays
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<Doc><ImportFrom src=\"Ctx:Item\"/></Doc>"));
+    resolver.resolve(doc.document_element());
+    EXPECT_EQ(printed(doc), "<Doc><Item><!--ImportFrom removed because ResolveAlways was active--></Item></Doc>");
+    EXPECT_EQ(printed(source), before);
+}
+
+// An "ImportFrom" element given as the root is replaced; a second walk (retry) takes the
+// replacement.
+TEST(XMLImportResolver, ImportAsTheRoot)
+{
+    pugi::xml_document lib;
+    ASSERT_TRUE(lib.load_string("<Lib><Item>x</Item><Item>y</Item></Lib>"));
+    XMLImportResolver resolver(0);
+    ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<Doc><ImportFrom src=\"Ctx:Missing\"/><ImportFrom src=\"Ctx:Item\"/></Doc>"));
+    resolver.resolve(doc.document_element().first_child()); // sets the retry flag
+    EXPECT_TRUE(resolver.resolve(doc.document_element().last_child()));
+    EXPECT_EQ(printed(doc), "<Doc><ImportFrom src=\"Ctx:Missing\"/><Item>x</Item><Item>y</Item></Doc>");
+}
+
+// Lib holds L1..L<levels>, each but the last importing the next one.
+std::string chain(int levels)
+{
+    std::string lib = "<Lib>";
+    for (int i = 1; i < levels; ++i)
+        lib += "<L" + std::to_string(i) + "><ImportFrom src=\"Ctx:L" + std::to_string(i + 1) + "[1]\"/></L" +
+               std::to_string(i) + ">";
+    return lib + "<L" + std::to_string(levels) + ">end</L" + std::to_string(levels) + "></Lib>";
+}
+
+TEST(XMLImportResolver, NestingIsBoundedAtTenLevels)
+{
+    for (const int levels : {9, 10}) {
+        SCOPED_TRACE(levels);
+        pugi::xml_document lib;
+        ASSERT_TRUE(lib.load_string(chain(levels).c_str()));
+        XMLImportResolver resolver(0);
+        ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string("<Doc><ImportFrom src=\"Ctx:L1[1]\"/></Doc>"));
+        if (levels == 9) {
+            EXPECT_TRUE(resolver.resolve(doc.document_element()));
+            EXPECT_EQ(XMLImportResolver::countImportFrom(doc), 0);
+            EXPECT_STREQ(doc.select_node("//L9").node().text().get(), "end");
+        } else {
+            try {
+                resolver.resolve(doc.document_element());
+                ADD_FAILURE() << "no recursion error";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Recursion error in Lib/L10");
+            }
+        }
+    }
+}
+
+// A cyclic reference ends at the depth limit and leaves no temporary copies behind.
+TEST(XMLImportResolver, CyclicReferenceFailsClearly)
+{
+    const char* const cyclic = "<Doc><Loop><ImportFrom src=\"../../Loop\"/></Loop></Doc>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(cyclic));
+    XMLImportResolver resolver(0);
+    EXPECT_THROW(resolver.resolve(doc.document_element()), std::runtime_error);
+    EXPECT_EQ(printed(doc), cyclic);
+
+    pugi::xml_document lib;
+    ASSERT_TRUE(lib.load_string("<Lib><A><ImportFrom src=\"Ctx:B[1]\"/></A><B><ImportFrom src=\"Ctx:A[1]\"/></B></Lib>"));
+    XMLImportResolver second(0);
+    ASSERT_TRUE(second.registerContext(lib.document_element(), "Ctx"));
+    pugi::xml_document target;
+    ASSERT_TRUE(target.load_string("<Doc><ImportFrom src=\"Ctx:A[1]\"/></Doc>"));
+    try {
+        second.resolve(target.document_element());
+        ADD_FAILURE() << "no recursion error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Recursion error in Lib/", 0), 0u) << e.what();
+    }
+}
+
+// A node set selected while a temporary copy stands in the context must not be reused once
+// that copy is gone.
+TEST(XMLImportResolver, SelectionsOverTemporaryCopiesAreNotReused)
+{
+    pugi::xml_document lib;
+    ASSERT_TRUE(lib.load_string("<Lib><Items><A n=\"[Ctx:Items/*/@k]\" k=\"1\"/><B k=\"2\"/></Items></Lib>"));
+    XMLImportResolver resolver(0);
+    ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<Doc><ImportFrom src=\"Ctx:Items/A[1]\"/><E v=\"[Ctx:Items/*/@k]\"/></Doc>"));
+    resolver.resolve(doc.document_element());
+    // While A was resolved its copy stood beside it, so it saw k three times.
+    EXPECT_STREQ(doc.select_node("/Doc/A/@n").attribute().value(), "112");
+    EXPECT_STREQ(doc.select_node("/Doc/E/@v").attribute().value(), "12");
+}
+
+// Traced steps announce themselves in front of their first line.
+TEST_F(XMLImportResolverLog, WarningsCarryTheTracedStep)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<Doc><ImportFrom src=\"Nope:x\"/></Doc>"));
+    XMLImportResolver resolver(0);
+    resolver.resolve(doc.document_element());
+    const std::vector<std::string> lines = newLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Entering selectNodes( std::string context = 'Nope', std::string xpath_expr = 'x',) : "
+                             "Warning: No context registered!");
+    EXPECT_TRUE(contains(lines, "Entering processImportFrom(void) : Warning: ProcessImportFrom returned empty "
+                                "nodeset! std::string xpath_expr = 'x',"));
+
+    // Cut at 2047 characters.
+    EXPECT_EQ(updateRootPrefix("//" + std::string(3000, 'a')).size(), 3002u);
+    const std::vector<std::string> cut = newLines();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut.front().size(), 2047u);
+    EXPECT_EQ(cut.front().rfind("Warning: xpath performance warning in expression! std::string xpath_expr = '//aaa", 0), 0u);
+
+    // Nothing above level 4.
+    uni::log::setLogLevel(5);
+    resolver.resolve(doc.document_element());
+    EXPECT_TRUE(newLines().empty());
+}
+
+TEST(XMLImportResolver, Helpers)
+{
+    EXPECT_TRUE(XMLImportResolver::isPlaceholder("$CURRENT_PARENT"));
+    EXPECT_TRUE(XMLImportResolver::isPlaceholder("$CURRENT_CHANNEL"));
+    EXPECT_FALSE(XMLImportResolver::isPlaceholder("$CURRENT_PARENT/x"));
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<a><ImportFrom/><b><ImportFrom/></b><importfrom/></a>"));
+    EXPECT_EQ(XMLImportResolver::countImportFrom(doc.document_element()), 2);
+    EXPECT_EQ(updateRootPrefix("//a/b"), "//a/b");
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "qorin_api/top_level_api/src/xml_read.h"
+
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
+#include "qorin_api/log/log_settings.h"
+#include "qorin_api/log/test/log_test_support.h"
+#include "qorin_api/top_level_api/src/api_error_code.h"
+#include "testing/fake_device_channel_counts.h"
+#include "testing/fake_property_section_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class BoardXmlReading : public ::testing::Test {
+protected:
+    pugi::xml_node load(const char* xml)
+    {
+        EXPECT_TRUE(doc.load_string(xml)) << xml;
+        return doc.document_element();
+    }
+
+    static std::vector<int32_t> counts(const QorinChannelCounts& c)
+    {
+        return {c.ai, c.cnt, c.dio, c.dioFeatures, c.can, c.canfd, c.boardCnt, c.aref, c.uart};
+    }
+
+    pugi::xml_document doc;
+    qn_testing::FakeDeviceChannelCounts table;
+    qn_testing::FakePropertySectionReaders readers;
+    Prop::Board board {3};
+};
+
+TEST_F(BoardXmlReading, DispatchesTheSectionsOfABoardDocument)
+{
+    table[3].dioFeatures = 4; // declared by the board features, kept by the channel section
+    table[3].uart = 9;
+    const pugi::xml_node root = load("<BoardProperties>"
+                                     "<AcquisitionProperties/><Unknown/><BoardFeatures/>"
+                                     "<ChannelProperties><AI0/><AI1/><CAN0/><CounterSignalSources/></ChannelProperties>"
+                                     "<SharedChannelProperties><FGenProperties/><SourceChannel_A_CONST/><Other/>"
+                                     "</SharedChannelProperties></BoardProperties>");
+    EXPECT_EQ(ProcessBoardProp(root, &board), 0);
+    EXPECT_EQ(readers.calls(),
+              (Strings {"acquisition AcquisitionProperties", "features BoardFeatures", "channel 0 0 AI0",
+                        "channel 0 1 AI1", "channel 4 0 CAN0", "signalsources CounterSignalSources",
+                        "fgen FGenProperties", "constsources SourceChannel_A_CONST"}));
+    EXPECT_EQ(counts(table[3]), (std::vector<int32_t> {2, 0, 0, 4, 1, 0, 0, 0, 0}));
+    EXPECT_NE(board.findChannel(1, PropChannelAI), nullptr);
+    EXPECT_NE(board.findChannel(0, PropChannelCAN), nullptr);
+}
+
+TEST_F(BoardXmlReading, ChannelNamesSelectTypeAndNumber)
+{
+    const struct {
+        const char* element;
+        const char* call; // empty: no channel read
+        std::vector<int32_t> counts;
+    } cases[] = {
+        {"ai3", "channel 0 3 ai3", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"CNT5", "channel 1 5 CNT5", {0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"discret12", "channel 2 12 discret12", {0, 0, 1, 0, 0, 0, 0, 0, 0}},
+        {"can0", "channel 4 0 can0", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {"CANFD2", "channel 5 2 CANFD2", {0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        {"BoardCNT0", "channel 3 0 BoardCNT0", {0, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {"ARef1", "channel 6 1 ARef1", {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"UART7", "channel 7 7 UART7", {0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"AI", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},                      // no form fits a bare word
+        {"CounterSignalSources1", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // a plain entry takes no number
+        {"AI99999999999", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},           // not an int
+        {"Bogus1", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        Prop::Board fresh(5);
+        qn_testing::FakePropertySectionReaders calls;
+        table[5] = QorinChannelCounts {1, 1, 1, 0, 1, 1, 1, 1, 1};
+        const std::string xml = std::string("<ChannelProperties><") + c.element + "/></ChannelProperties>";
+        EXPECT_EQ(ProcessChannelProp(load(xml.c_str()), &fresh), 0);
+        EXPECT_EQ(calls.calls(), *c.call ? Strings {c.call} : Strings {});
+        EXPECT_EQ(counts(table[5]), c.counts);
+    }
+}
+
+TEST_F(BoardXmlReading, ChannelsCountOnlyWhenRead)
+{
+    readers.setResult("channel", 100010);
+    const pugi::xml_node section = load("<ChannelProperties><AI0/><AI0/><AI1/></ChannelProperties>");
+    EXPECT_EQ(ProcessChannelProp(section, &board), 0);
+    // The repeated AI0 is not read again; failing readers are not counted.
+    EXPECT_EQ(readers.calls(), (Strings {"channel 0 0 AI0", "channel 0 1 AI1"}));
+    EXPECT_EQ(table[3].ai, 0);
+
+    readers.setResult("channel", 0);
+    Prop::Board again(3);
+    EXPECT_EQ(ProcessChannelProp(section, &again), 0);
+    EXPECT_EQ(table[3].ai, 2);
+}
+
+TEST_F(BoardXmlReading, NullBoardReadsNothing)
+{
+    table[3] = QorinChannelCounts {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const pugi::xml_node root = load("<BoardProperties><ChannelProperties><AI0/></ChannelProperties>"
+                                     "<SharedChannelProperties><FGenProperties/></SharedChannelProperties>"
+                                     "</BoardProperties>");
+    EXPECT_EQ(ProcessBoardProp(root, nullptr), -1);
+    EXPECT_EQ(ProcessChannelProp(root.child("ChannelProperties"), nullptr), -1);
+    EXPECT_EQ(ProcessSharedChannelProp(root.child("SharedChannelProperties"), nullptr), -1);
+    EXPECT_TRUE(readers.calls().empty());
+    EXPECT_EQ(counts(table[3]), (std::vector<int32_t> {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// Failing readers are logged with the name of their result, warnings and errors at their levels.
+class BoardXmlReadingLog : public log_test::LogFiles {
+protected:
+    // Each call logs into a file of its own.
+    std::vector<std::string> linesAt(int level, const char* xml)
+    {
+        const log_test::fs::path file = env.dir / ("dev" + std::to_string(++calls_) + ".log");
+        log_test::setUp("", 0, file, 0);
+        uni::log::setLogLevel(level);
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_string(xml));
+        Prop::Board board(1);
+        EXPECT_EQ(ProcessBoardProp(doc.document_element(), &board), 0);
+        return log_test::messages(file);
+    }
+
+    int calls_ = 0;
+
+    qn_testing::FakeDeviceChannelCounts table;
+    qn_testing::FakePropertySectionReaders readers;
+};
+
+TEST_F(BoardXmlReadingLog, HandlerResultsByName)
+{
+    const char* const bareWord = "<B><Unknown/><ChannelProperties><AI/><AI0/></ChannelProperties></B>";
+    const Strings lines = linesAt(7, bareWord);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "... exiting ProcessNode.");
+    EXPECT_EQ(lines[0].rfind("Entering ProcessNode( pugi::xml_node pNode = ChannelProperties, void* pBd = 0x", 0), 0u)
+        << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(",) : ERR_INTERNAL_ERROR (100010)")) << lines[0];
+    EXPECT_EQ(table[1].ai, 1);
+    EXPECT_TRUE(linesAt(255, bareWord).empty());
+
+    readers.setResult("acquisition", -100401);
+    const char* const warned = "<B><AcquisitionProperties/></B>";
+    const Strings warnings = linesAt(6, warned);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_TRUE(warnings[0].ends_with(std::string(") : ") + LookupErrorConstantText(-100401))) << warnings[0];
+    EXPECT_TRUE(linesAt(7, warned).empty());
+}
+
+int countingHandler(pugi::xml_node, Prop::Board*, int)
+{
+    return 0;
+}
+
+TEST(PropertyHandlerMap, BuiltOnceFromSeveralThreads)
+{
+    static const PropertyHandlerDesc rows[] = {
+        {"Alpha", false, &countingHandler},
+        {"Beta", true, {}},
+        {nullptr, false, {}},
+    };
+    PropertyHandlerMap map;
+    std::atomic<bool> go {false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            map.buildOnce(rows);
+            EXPECT_NE(map.find("alpha"), nullptr);
+        });
+    }
+    go = true;
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_TRUE(map.isBuilt());
+    ASSERT_NE(map.find("BETA"), nullptr);
+    EXPECT_TRUE(map.find("BETA")->indexed);
+    EXPECT_EQ(map.find("Gamma"), nullptr);
+}
+
+} // namespace
