@@ -7,10 +7,6 @@ if(QN_SANITIZE)
   list(JOIN QN_SANITIZE "," _qn_sanitizers)
   add_compile_options(-fsanitize=${_qn_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${_qn_sanitizers})
-  # Sanitized builds run the tests: keep them quick to run and quick to compile.
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    add_compile_options(-O1)
-  endif()
 endif()
 
 find_program(QN_CCACHE ccache)

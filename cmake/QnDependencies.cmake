@@ -21,6 +21,14 @@ qn_require_package(fmt_FOUND libfmt-dev)
 
 find_package(spdlog QUIET CONFIG)
 qn_require_package(spdlog_FOUND libspdlog-dev)
+# One spdlog for the whole tree (two would mean two registries). Under ThreadSanitizer it is
+# compiled in, so that its locking is instrumented too; elsewhere the packaged library keeps
+# the header cost of every logging source small.
+if("thread" IN_LIST QN_SANITIZE)
+  set(QN_SPDLOG spdlog::spdlog_header_only)
+else()
+  set(QN_SPDLOG spdlog::spdlog)
+endif()
 
 find_package(pugixml QUIET CONFIG)
 qn_require_package(pugixml_FOUND libpugixml-dev)

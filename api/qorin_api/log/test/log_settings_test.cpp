@@ -4,6 +4,7 @@
 #include "qorin_api/version_info/build_info.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <ctime>
 

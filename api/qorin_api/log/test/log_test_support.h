@@ -5,8 +5,8 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "testing/temp_dir.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <spdlog/spdlog.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +19,9 @@
 namespace log_test {
 
 namespace fs = std::filesystem;
+
+// A normal set-up keeps the flush level of an earlier one: tests start from none.
+void resetFlushLevel();
 
 // Points every directory the library may use into a fresh temporary directory, and puts the
 // log settings back to their load-time values afterwards.
@@ -48,7 +51,7 @@ public:
         uni::log::setCmdLogLimit(0);
         uni::log::setDevLogLimit(0);
         uni::log::setLogLevel(0);
-        spdlog::flush_on(spdlog::level::off);
+        resetFlushLevel();
         uni::setFallbackRoot(previousRoot_);
         for (const auto& [name, value] : saved_) {
             if (value)
