@@ -2,6 +2,8 @@
 
 #include "qorin_api/top_level_api/PropertyXML/property_section_readers.h"
 
+#include <fmt/core.h>
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,7 +36,7 @@ public:
     int fgenProperties(pugi::xml_node node, Prop::Board*, int) override { return record("fgen", node); }
     int channelElements(PropChannelType type, pugi::xml_node node, Prop::Board*, int nChannelNo) override
     {
-        return record("channel", node, " " + std::to_string(type) + " " + std::to_string(nChannelNo));
+        return record("channel", node, fmt::format(" {} {}", static_cast<int>(type), nChannelNo));
     }
 
 private:

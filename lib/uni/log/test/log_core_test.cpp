@@ -197,7 +197,7 @@ TEST_F(LogCoreTest, AsynchronousFileSinkWritesEverythingOnFlush)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
-            uni::log::ChannelLogger logger("T" + std::to_string(t));
+            uni::log::ChannelLogger logger(fmt::format("T{}", t));
             for (int i = 0; i < kRecords; ++i)
                 logger.write(Level::INFO, std::to_string(i));
         });

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/src/document_cache.h"
 
 #include <gmock/gmock.h>
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -40,8 +41,8 @@ void zipWithPython(const fs::path& directory, const std::vector<Member>& members
     std::string script = "import sys, zipfile\n"
                          "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n";
     for (size_t i = 0; i < members.size(); ++i) {
-        staging.write("m" + std::to_string(i), members[i].content);
-        script += "    z.write(sys.argv[2] + '/m" + std::to_string(i) + "', '" + members[i].name + "')\n";
+        staging.write(fmt::format("m{}", i), members[i].content);
+        script += fmt::format("    z.write(sys.argv[2] + '/m{}', '{}')\n", i, members[i].name);
     }
     const auto file = staging.write("make.py", script);
     const std::string command = "python3 '" + file.string() + "' '" + (directory / "ZkQorin.lst").string() + "' '" +
