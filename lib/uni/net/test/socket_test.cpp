@@ -2,6 +2,7 @@
 #include "uni/net/udp_socket.h"
 
 #include "loopback.h"
+#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -470,34 +469,26 @@ public:
     }
 };
 
-std::string readProcFile(const char* path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(UDPSocket, ReceiverJoinsAMulticastPeerGroup)
 {
     LoopbackGroupSocket member(uni::kFamilyIpv4);
     member.setLocalAddress("0.0.0.0", 0);
     member.setPeerAddress("239.1.2.3", 0);
     ASSERT_EQ(member.open(), 0);
-    EXPECT_NE(readProcFile("/proc/net/igmp").find("030201EF"), std::string::npos);
+    EXPECT_NE(qn_testing::TempDir::read("/proc/net/igmp").find("030201EF"), std::string::npos);
     member.close();
 
     LoopbackGroupSocket unicast(uni::kFamilyIpv4);
     unicast.setLocalAddress("0.0.0.0", 0);
     unicast.setPeerAddress("192.168.1.10", 0);
     ASSERT_EQ(unicast.open(), 0);
-    EXPECT_EQ(readProcFile("/proc/net/igmp").find("0A01A8C0"), std::string::npos);
+    EXPECT_EQ(qn_testing::TempDir::read("/proc/net/igmp").find("0A01A8C0"), std::string::npos);
 
     LoopbackGroupSocket member6(uni::kFamilyIpv6);
     member6.setLocalAddress("::", 0);
     member6.setPeerAddress("ff15::1234", 0);
     ASSERT_EQ(member6.open(), 0);
-    EXPECT_NE(readProcFile("/proc/net/igmp6").find("ff150000000000000000000000001234"), std::string::npos);
+    EXPECT_NE(qn_testing::TempDir::read("/proc/net/igmp6").find("ff150000000000000000000000001234"), std::string::npos);
 }
 
 } // namespace
