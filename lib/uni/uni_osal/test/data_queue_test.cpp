@@ -257,22 +257,29 @@ TEST(DataQueue, FailedWritesOfferTheSameBytesAgain)
 TEST(DataQueue, BlockedConsumerIsWaitedForThenWithoutLimit)
 {
     qn_test::TriggeringLogBackend log;
+    qn_test::WaitFlag& blocked = log.on("changeState from DQTransferringState to DQBlockingState");
     qn_test::WaitFlag& timedOut = log.on("changeState from DQBlockingState to DQBockingTimeoutReachedState");
     qn_test::WaitFlag& resumed = log.on("changeState from DQBockingTimeoutReachedState to DQTransferringState");
     uni::DataQueue queue;
-    queue.setBlockingTimeout(300);
-    EXPECT_EQ(queue.blockingTimeout(), 300u);
+    // Long enough that a slow test thread still finds the queue blocking; shortened below.
+    queue.setBlockingTimeout(60000);
     FakeConsumer consumer;
     consumer.setUnwritable(true);
     ASSERT_EQ(queue.startQueue(&consumer), 0);
 
+    // Taken before the push: the time to the time-out is then at least the blocking time,
+    // however late this thread runs.
+    const auto pushedAt = Clock::now();
     const auto data = block(100, 0);
     queue.push(data);
+    ASSERT_TRUE(blocked.waitFor());
     ASSERT_TRUE(consumer.awaitWritableAsked());
-    const auto blockedAt = Clock::now();
     EXPECT_TRUE(queue.isBlocking());
+    // The limit counts from entering the blocking state, also when it changes meanwhile.
+    queue.setBlockingTimeout(300);
+    EXPECT_EQ(queue.blockingTimeout(), 300u);
     ASSERT_TRUE(timedOut.waitFor());
-    EXPECT_GE(Clock::now() - blockedAt, 250ms);
+    EXPECT_GE(Clock::now() - pushedAt, 300ms);
     EXPECT_FALSE(queue.isBlocking());
 
     // Producers may go on pushing meanwhile.
