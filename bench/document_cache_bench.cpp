@@ -16,7 +16,7 @@
 
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/default_api_config.h"
-#include "testing/fake_document_locations.h"
+#include "qorin_api/testing/fake_document_locations.h"
 #include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;

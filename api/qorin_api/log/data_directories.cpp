@@ -1,6 +1,6 @@
 #include "qorin_api/log/data_directories.h"
 
-#include "qorin_api/top_level_api/src/api_error_code.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "qorin_api/log/logging_to_uni.h"
 
-#include "log_test_support.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/log/log_settings.h"
 #include "uni/channel_logger.h"
 

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/src/param_struct_setter.h"
 
-#include "qorin_api/top_level_api/src/api_error_code.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <atomic>
 

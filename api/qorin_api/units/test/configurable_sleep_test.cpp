@@ -1,6 +1,6 @@
 #include "qorin_api/units/configurable_sleep.h"
 
-#include "testing/fake_sleep_context.h"
+#include "qorin_api/testing/fake_sleep_context.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "qorin_api/log/test/log_test_support.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/src/default_api_config.h"
-#include "testing/fake_document_locations.h"
+#include "qorin_api/testing/fake_document_locations.h"
 #include "testing/temp_dir.h"
 #include "xml_wrapper/xpugi.h"
 

@@ -2,8 +2,8 @@
 
 #include "property_test_support.h"
 #include "qorin_api/units/unit_table.h"
-#include "testing/fake_param_struct_setter.h"
-#include "testing/fake_reference_values.h"
+#include "qorin_api/testing/fake_param_struct_setter.h"
+#include "qorin_api/testing/fake_reference_values.h"
 
 #include <boost/rational.hpp>
 #include <gtest/gtest.h>

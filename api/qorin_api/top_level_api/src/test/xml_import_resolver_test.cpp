@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
 
 #include "qorin_api/log/log_settings.h"
-#include "qorin_api/log/test/log_test_support.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "xml_wrapper/xpugi_traversal.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "qorin_api/log/test/log_test_support.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi_document.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"

@@ -3,10 +3,10 @@
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/log/log_settings.h"
-#include "qorin_api/log/test/log_test_support.h"
-#include "qorin_api/top_level_api/src/api_error_code.h"
-#include "testing/fake_device_channel_counts.h"
-#include "testing/fake_property_section_readers.h"
+#include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/testing/fake_device_channel_counts.h"
+#include "qorin_api/testing/fake_property_section_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "qorin_api/log/test/log_test_support.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "testing/temp_dir.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/src/api_error_code.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::size_t entryCount = 0
 #define QORIN_API_ERROR_CODE(name, value) +1
-#include "qorin_api/top_level_api/src/api_error_code_list.inc"
+#include "qorin_api/top_level_api/result_codes/api_error_code_list.inc"
 #undef QORIN_API_ERROR_CODE
     ;
 
@@ -16,7 +16,7 @@ constexpr std::array<ErrorConstant, entryCount> sortedTable()
 {
     std::array<ErrorConstant, entryCount> table{{
 #define QORIN_API_ERROR_CODE(name, value) {name, #name " (" #value ")"},
-#include "qorin_api/top_level_api/src/api_error_code_list.inc"
+#include "qorin_api/top_level_api/result_codes/api_error_code_list.inc"
 #undef QORIN_API_ERROR_CODE
     }};
     std::sort(table.begin(), table.end(),

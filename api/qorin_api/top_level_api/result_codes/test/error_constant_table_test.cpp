@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/src/api_error_code.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

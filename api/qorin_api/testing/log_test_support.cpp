@@ -1,4 +1,4 @@
-#include "log_test_support.h"
+#include "qorin_api/testing/log_test_support.h"
 
 #include <spdlog/spdlog.h>
 

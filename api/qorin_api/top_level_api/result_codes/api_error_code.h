@@ -10,7 +10,7 @@ using ApiErrorCode = int32_t;
 // The named result codes.
 enum ApiErrorCodes : int32_t {
 #define QORIN_API_ERROR_CODE(name, value) name = value,
-#include "qorin_api/top_level_api/src/api_error_code_list.inc"
+#include "qorin_api/top_level_api/result_codes/api_error_code_list.inc"
 #undef QORIN_API_ERROR_CODE
 };
 
