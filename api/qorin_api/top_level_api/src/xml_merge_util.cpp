@@ -154,15 +154,6 @@ uint64_t cappedProduct(uint64_t a, uint64_t b)
     return a != 0 && b > (kMaxBlockNodes + 1) / a ? kMaxBlockNodes + 1 : std::min(a * b, kMaxBlockNodes + 1);
 }
 
-uint64_t subtreeSize(const pugi::xml_node& top)
-{
-    uint64_t size = 1;
-    for (pugi::xml_node node = top.first_child(); node;
-         node = node.first_child() ? node.first_child() : nextAfterSubtree(node, top))
-        size = cappedSum(size, 1);
-    return size;
-}
-
 // The nodes that expanding the blocks of the subtree (the top included) would create, counted
 // without changing anything; past kMaxBlockNodes the count stops at kMaxBlockNodes + 1.
 uint64_t nodesCreatedByBlocks(const pugi::xml_node& top)
@@ -192,7 +183,7 @@ uint64_t nodesCreatedByBlocks(const pugi::xml_node& top)
         if (const pugi::xml_node child = level.next) {
             level.next = child.next_sibling();
             if (isOversizedBlock(child))
-                level.size = cappedSum(level.size, subtreeSize(child));
+                level.size = cappedSum(level.size, countNodes(child));
             else
                 levels.push_back({child, child.first_child(), 1});
             continue;

@@ -229,6 +229,17 @@ pugi::xml_node nextAfterSubtree(pugi::xml_node node, const pugi::xml_node& start
     return {};
 }
 
+size_t countNodes(const pugi::xml_node& top)
+{
+    if (!top)
+        return 0;
+    size_t count = 1;
+    for (pugi::xml_node node = top.first_child(); node;
+         node = node.first_child() ? node.first_child() : nextAfterSubtree(node, top))
+        ++count;
+    return count;
+}
+
 bool HasNodeOnlyLeafs(const pugi::xml_node& node)
 {
     QORIN_TRACE_SCOPE(3, " pugi::xml_node node = {},", TracedNode{node});

@@ -60,3 +60,5 @@ bool HasNodeOnlyLeafs(const pugi::xml_node& node);
 // The node that follows the node's subtree in document order, staying inside start's subtree;
 // empty at its end. Lets a walk skip a subtree without recursion.
 pugi::xml_node nextAfterSubtree(pugi::xml_node node, const pugi::xml_node& start);
+// The node and every node below it, of any type; counted without recursion.
+size_t countNodes(const pugi::xml_node& node);
