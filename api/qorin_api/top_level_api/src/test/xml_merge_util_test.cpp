@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <filesystem>
 
 #include "qorin_api/testing/log_test_support.h"
@@ -146,13 +148,31 @@ std::string nestedElements(int levels, const std::string& name, const std::strin
     return text;
 }
 
-TEST(ExpandBlockCnt, DeeplyNestedBlocksExpandWithoutExhaustingTheStack)
+// Runs the call on a thread whose stack is a fraction of the usual 8 MiB.
+template <class Call>
+void onSmallStack(Call call)
 {
-    // Each level copies the levels below it once: 1500 levels stay inside the budget.
-    constexpr int kLevels = 1500;
-    const auto document = parsed("<r>" + nestedElements(kLevels, "b", " BlockCnt='1' BlockStart='4' v='[BlockIndex]'") + "</r>");
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<Call*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &call), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(ExpandBlockCnt, NestedBlocksNeedNoStackPerLevel)
+{
+    // Each level copies the levels below it once: 1000 levels stay inside the budget.
+    constexpr int kLevels = 1000;
+    const auto document = parsed("<r>" + nestedElements(kLevels, "b", " BlockCnt='1' BlockStart='4' v='[BlockIndex]'") +
+                                 "</r>");
     pugi::xml_node r = document->child("r");
-    EXPECT_TRUE(expandBlockCnt(r));
+    onSmallStack([&] { EXPECT_TRUE(expandBlockCnt(r)); });
     int levels = 0;
     for (pugi::xml_node node = r.first_child(); node; node = node.first_child(), ++levels) {
         ASSERT_STREQ(node.name(), "b4") << levels;
