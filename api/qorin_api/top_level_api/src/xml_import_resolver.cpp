@@ -191,6 +191,8 @@ bool XMLImportResolver::resolve(pugi::xml_node node)
         return true;
     }
     nodesCopied_ = 0;
+    // Named now: an "ImportFrom" element given as the root is gone after the walk.
+    const std::string where = std::string(node.parent().name()) + "/" + node.name();
     Snapshot snapshot(node);
     try {
         walk(node);
@@ -199,7 +201,7 @@ bool XMLImportResolver::resolve(pugi::xml_node node)
         currentChannel_ = pugi::xml_node();
         currentChannelName_.clear();
         const std::string message = "ImportFrom expansion would create more than " + std::to_string(nodeBudget_) + " nodes";
-        QORIN_LOG_ERROR("{} in {}/{}: document left as it was", message, node.parent().name(), node.name());
+        QORIN_LOG_ERROR("{} in {}: document left as it was", message, where);
         throw std::runtime_error(message);
     }
     return true;
