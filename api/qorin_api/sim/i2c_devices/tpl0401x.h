@@ -1,0 +1,40 @@
+#pragma once
+
+// The TPL0401A and TPL0401B 128-step digital potentiometers: a command byte, then wiper
+// positions. Write-only: reads deliver nothing.
+
+#include "qorin_api/sim/i2c_devices/i2c_device.h"
+
+#include <mutex>
+
+namespace qorin_api_sim::tpl0401x {
+
+// Every refused byte, and every stop, returns the transfer to Idle.
+class Device final : public IfI2CDevice {
+public:
+    enum class State { Idle, CommandExpected, DataExpected };
+
+    // variant 0: TPL0401A (address 0x2E), 1: TPL0401B (address 0x3E).
+    explicit Device(int32_t variant);
+
+    pugi::xml_node toXml(pugi::xml_node parent) const override;
+    // Accepts only the variant's address, then centres the wiper; a refused address changes nothing.
+    bool setAddress(uint8_t address) override;
+    uint8_t address() const override;
+    _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
+    _drv_return_code read(uint8_t* out, bool start, bool stop) override;
+
+    State state() const;
+
+private:
+    _drv_return_code handleByte(uint8_t byte, bool start, bool stop);
+
+    mutable std::mutex mutex_;
+    const int32_t variant_;
+    uint8_t address_ = 0;
+    State state_ = State::Idle;
+    uint8_t command_ = 0;
+    uint8_t wiper_ = 0;
+};
+
+} // namespace qorin_api_sim::tpl0401x
