@@ -31,7 +31,7 @@ enum Command : int {
 Device::Device(int32_t resolution, bool ldacPinHigh) : Device(resolution, ldacPinHigh, nullptr) {}
 
 Device::Device(int32_t resolution, bool ldacPinHigh, std::shared_ptr<ad56x7r::Reference> reference)
-    : ldacPinHigh_(ldacPinHigh), reference_(std::move(reference))
+    : ChipModel(0), ldacPinHigh_(ldacPinHigh), reference_(std::move(reference))
 {
     if (resolution != 12 && resolution != 16)
         throw std::invalid_argument("DAC resolution must be 12 or 16 bits");
@@ -48,12 +48,6 @@ bool Device::setAddress(uint8_t address)
     if (valid)
         address_ = address;
     return valid;
-}
-
-uint8_t Device::address() const
-{
-    std::lock_guard lock(mutex_);
-    return address_;
 }
 
 int Device::transferState() const

@@ -3,11 +3,10 @@
 // Dual-channel DACs of the AD5627R / AD5667 / AD5667R kind: the three-byte command protocol
 // (command byte, two data bytes) for channels A and B. Write-only: reads deliver nothing.
 
-#include "qorin_api/sim/i2c_devices/i2c_device.h"
+#include "qorin_api/sim/i2c_devices/chip_model.h"
 
 #include <array>
 #include <memory>
-#include <mutex>
 
 namespace qorin_api_sim {
 
@@ -35,7 +34,7 @@ struct RegisterBank {
     uint16_t dacRegister = 0;
 };
 
-class Device : public IfI2CDevice {
+class Device : public ChipModel<std::mutex> {
 public:
     enum class Channel { A = 0, B = 1 };
 
@@ -45,7 +44,6 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Resets the registers always; accepts only 0x0C, 0x0E and 0x0F.
     bool setAddress(uint8_t address) override;
-    uint8_t address() const override;
     // Throws std::runtime_error "Invalid command byte (DAC Address)" at the third byte of a
     // write command whose channel field is not A, B or both; the state then stays 3 and the
     // next start recovers.
@@ -65,9 +63,7 @@ private:
     void writeInput(RegisterBank& bank, uint16_t data) const;
     void resetRegisters();
 
-    mutable std::mutex mutex_;
     const bool ldacPinHigh_;
-    uint8_t address_ = 0;
     int state_ = 0;
     uint8_t command_ = 0;
     uint8_t dataHigh_ = 0;

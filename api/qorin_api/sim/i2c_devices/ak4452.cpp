@@ -2,11 +2,9 @@
 
 #include "qorin_api/sim/i2c_devices/device_xml.h"
 
-#include "xml_wrapper/xpugi.h"
-
 namespace qorin_api_sim::ak4452 {
 
-Device::Device(uint8_t address) : address_(address) {}
+Device::Device(uint8_t address) : ChipModel(address) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -17,12 +15,6 @@ bool Device::setAddress(uint8_t address)
     state_ = Idle;
     pointer_ = 0;
     return true;
-}
-
-uint8_t Device::address() const
-{
-    std::lock_guard lock(mutex_);
-    return address_;
 }
 
 int Device::transferState() const
@@ -114,10 +106,8 @@ pugi::xml_node Device::toXml(pugi::xml_node parent) const
     if (!device)
         return device;
     pugi::xml_node dump = device.append_child("MemoryDump");
-    for (int i = 0; i < kRegisterCount; ++i) {
-        pugi::xml_node reg = appendTextElement(dump, "Register", bitText(registers_[i], 8));
-        xpugi::appendAttribute(reg, "Name", kRegisters[i].name);
-    }
+    for (int i = 0; i < kRegisterCount; ++i)
+        appendRegisterElement(dump, "Name", kRegisters[i].name, registers_[i], 8);
     return device;
 }
 

@@ -3,10 +3,9 @@
 // The control interface of the AK4452 audio DAC: 17 registers behind an auto-incrementing
 // register pointer.
 
-#include "qorin_api/sim/i2c_devices/i2c_device.h"
+#include "qorin_api/sim/i2c_devices/chip_model.h"
 
 #include <array>
-#include <mutex>
 
 namespace qorin_api_sim::ak4452 {
 
@@ -38,7 +37,7 @@ constexpr std::array<RegisterInfo, kRegisterCount> kRegisters = {{
     {"Reserved_4", 0xFF},
 }};
 
-class Device final : public IfI2CDevice {
+class Device final : public ChipModel<std::mutex> {
 public:
     enum State : int { Idle = 0, Reading = 1, RegisterAddressExpected = 2, Data = 4 };
 
@@ -47,7 +46,6 @@ public:
 
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     bool setAddress(uint8_t address) override;
-    uint8_t address() const override;
     _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     // A null out ends the read transfer.
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
@@ -58,8 +56,6 @@ private:
     _drv_return_code handleByte(uint8_t byte, bool start);
     void advancePointer();
 
-    mutable std::mutex mutex_;
-    uint8_t address_;
     int state_ = Idle;
     std::array<uint8_t, kRegisterCount> registers_{};
     int pointer_ = 0;

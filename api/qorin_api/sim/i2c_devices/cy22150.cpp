@@ -108,7 +108,7 @@ private:
 };
 
 Device::Device(uint8_t address)
-    : address_(address),
+    : ChipModel(address),
       idle_(std::make_unique<Idle>(*this)),
       writing_(std::make_unique<Writing>(*this)),
       reading_(std::make_unique<Reading>(*this)),
@@ -132,32 +132,16 @@ bool Device::setAddress(uint8_t address)
     return true;
 }
 
-uint8_t Device::address() const
-{
-    std::lock_guard lock(mutex_);
-    return address_;
-}
-
 _drv_return_code Device::onByte(uint8_t byte, bool start, bool stop)
 {
     std::lock_guard lock(mutex_);
-    try {
-        current_->onByte(byte, start, stop);
-        return ApiSuccess;
-    } catch (...) {
-        return ApiFailed;
-    }
+    return answerOf([&] { current_->onByte(byte, start, stop); });
 }
 
 _drv_return_code Device::read(uint8_t* out, bool start, bool stop)
 {
     std::lock_guard lock(mutex_);
-    try {
-        current_->read(out, start, stop);
-        return ApiSuccess;
-    } catch (...) {
-        return ApiFailed;
-    }
+    return answerOf([&] { current_->read(out, start, stop); });
 }
 
 void Device::enter(State& state, TransferContext context)
@@ -205,10 +189,8 @@ pugi::xml_node Device::toXml(pugi::xml_node parent) const
 
     pugi::xml_node dump = device.append_child("MemoryDump");
     const auto values = registers_.values();
-    for (int i = 0; i < Registers::kCount; ++i) {
-        pugi::xml_node reg = appendTextElement(dump, "Register", bitText(values[i], 8));
-        xpugi::appendAttribute(reg, "Address", suffixHexAddressText(Registers::kAddresses[i]));
-    }
+    for (int i = 0; i < Registers::kCount; ++i)
+        appendRegisterElement(dump, "Address", suffixHexAddressText(Registers::kAddresses[i]), values[i], 8);
     return device;
 }
 

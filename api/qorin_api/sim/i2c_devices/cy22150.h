@@ -4,15 +4,15 @@
 // frequencies of its six outputs shown in the state report.
 
 #include "qorin_api/sim/i2c_devices/cy22150_registers.h"
-#include "qorin_api/sim/i2c_devices/i2c_device.h"
+#include "qorin_api/sim/i2c_devices/chip_model.h"
 
 #include <memory>
-#include <mutex>
 
 namespace qorin_api_sim::cy22150 {
 
 // Refused bytes and reads answer ApiFailed and leave the transfer in the state it had reached.
-class Device final : public IfI2CDevice {
+// The mutex is recursive, as the chip's state objects were written against it.
+class Device final : public ChipModel<std::recursive_mutex> {
 public:
     explicit Device(uint8_t address);
     ~Device() override;
@@ -22,7 +22,6 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Any address; the registers keep their values.
     bool setAddress(uint8_t address) override;
-    uint8_t address() const override;
     _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     // out must point to a byte.
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
@@ -41,8 +40,6 @@ private:
     void checkAddress(uint8_t byte) const;
 
     // Recursive, as the chip's state objects were written against it.
-    mutable std::recursive_mutex mutex_;
-    uint8_t address_;
     std::unique_ptr<State> idle_;
     std::unique_ptr<State> writing_;
     std::unique_ptr<State> reading_;

@@ -14,32 +14,35 @@ std::string bitText(uint32_t value, int width)
     return text;
 }
 
+namespace {
+
+std::string printed(const char* format, unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+} // namespace
+
 std::string hexAddressText(uint8_t address)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(address));
-    return text;
+    return printed("0x%x", address);
 }
 
 std::string paddedHexAddressText(uint8_t address)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned>(address));
-    return text;
+    return printed("0x%02x", address);
 }
 
 std::string suffixHexAddressText(uint8_t address)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02XH", static_cast<unsigned>(address));
-    return text;
+    return printed("%02XH", address);
 }
 
 std::string alternateHexText(uint32_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%#x", static_cast<unsigned>(value));
-    return text;
+    return printed("%#x", value);
 }
 
 pugi::xml_node appendDeviceElement(pugi::xml_node parent, const std::string& partNumber,
@@ -58,6 +61,13 @@ pugi::xml_node appendTextElement(pugi::xml_node parent, const char* name, const 
     pugi::xml_node element = parent.append_child(name);
     xpugi::setNodeText(element, text);
     return element;
+}
+
+void appendRegisterElement(pugi::xml_node parent, const char* attribute, const std::string& attributeValue,
+                           uint32_t value, int width)
+{
+    pugi::xml_node reg = appendTextElement(parent, "Register", bitText(value, width));
+    xpugi::appendAttribute(reg, attribute, attributeValue);
 }
 
 } // namespace qorin_api_sim

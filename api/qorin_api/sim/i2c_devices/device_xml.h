@@ -26,5 +26,8 @@ pugi::xml_node appendDeviceElement(pugi::xml_node parent, const std::string& par
                                    const std::string& address);
 // Appends an element holding the text.
 pugi::xml_node appendTextElement(pugi::xml_node parent, const char* name, const std::string& text);
+// Appends "Register" with one naming attribute and the value as `width` bits.
+void appendRegisterElement(pugi::xml_node parent, const char* attribute, const std::string& attributeValue,
+                           uint32_t value, int width);
 
 } // namespace qorin_api_sim

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-I2CDevice_24LCXX::I2CDevice_24LCXX() : memory_(std::make_unique<uni::ManagedBuffer>()) {}
+I2CDevice_24LCXX::I2CDevice_24LCXX() : ChipModel(0), memory_(std::make_unique<uni::ManagedBuffer>()) {}
 
 bool I2CDevice_24LCXX::setMemorySize(uint64_t size)
 {
@@ -43,12 +43,6 @@ bool I2CDevice_24LCXX::setAddress(uint8_t address)
     memoryAddress_ = 0;
     address_ = address;
     return true;
-}
-
-uint8_t I2CDevice_24LCXX::address() const
-{
-    std::lock_guard lock(mutex_);
-    return address_;
 }
 
 int I2CDevice_24LCXX::transferState() const

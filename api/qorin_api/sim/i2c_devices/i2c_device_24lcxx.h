@@ -3,15 +3,14 @@
 // A 24LCxx serial EEPROM: two-byte memory addresses, 32-byte pages written at the stop,
 // sequential reads across the whole memory. The owner sizes and may preload the memory.
 
-#include "qorin_api/sim/i2c_devices/i2c_device.h"
+#include "qorin_api/sim/i2c_devices/chip_model.h"
 
 #include "uni/api_support/buffer.h"
 
 #include <array>
 #include <memory>
-#include <mutex>
 
-class I2CDevice_24LCXX final : public IfI2CDevice {
+class I2CDevice_24LCXX final : public qorin_api_sim::ChipModel<std::mutex> {
 public:
     enum State : int {
         Idle = 0,
@@ -32,7 +31,6 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Any address; the memory stays.
     bool setAddress(uint8_t address) override;
-    uint8_t address() const override;
     // Without memory every byte that would reach a memory address is refused, as are data
     // bytes after a read address: a page is written only where a memory address was given.
     _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
@@ -51,8 +49,6 @@ private:
     // The part of the current page that lies within the memory.
     uint64_t pageLengthInMemory() const;
 
-    mutable std::mutex mutex_;
-    uint8_t address_ = 0;
     int state_ = Idle;
     uint64_t memoryAddress_ = 0;
     // Set by a memory address, so that only a page that was loaded is written back.

@@ -2,11 +2,9 @@
 
 #include "qorin_api/sim/i2c_devices/device_xml.h"
 
-#include "xml_wrapper/xpugi.h"
-
 namespace qorin_api_sim::lm73 {
 
-Device::Device(uint8_t address) : address_(address) {}
+Device::Device(uint8_t address) : ChipModel(address) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -16,12 +14,6 @@ bool Device::setAddress(uint8_t address)
     for (int i = 0; i < kRegisterCount; ++i)
         registers_[i] = kRegisters[i].powerOnValue;
     return true;
-}
-
-uint8_t Device::address() const
-{
-    std::lock_guard lock(mutex_);
-    return address_;
 }
 
 Device::State Device::state() const
@@ -120,10 +112,8 @@ pugi::xml_node Device::toXml(pugi::xml_node parent) const
     if (!device)
         return device;
     pugi::xml_node dump = device.append_child("MemoryDump");
-    for (int i = 0; i < kRegisterCount; ++i) {
-        pugi::xml_node reg = appendTextElement(dump, "Register", bitText(registers_[i], 16));
-        xpugi::appendAttribute(reg, "Name", kRegisters[i].name);
-    }
+    for (int i = 0; i < kRegisterCount; ++i)
+        appendRegisterElement(dump, "Name", kRegisters[i].name, registers_[i], 16);
     return device;
 }
 

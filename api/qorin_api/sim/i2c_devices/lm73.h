@@ -3,10 +3,9 @@
 // The LM73 temperature sensor: a register pointer and six registers; the temperature is
 // whatever the register holds.
 
-#include "qorin_api/sim/i2c_devices/i2c_device.h"
+#include "qorin_api/sim/i2c_devices/chip_model.h"
 
 #include <array>
-#include <mutex>
 
 namespace qorin_api_sim::lm73 {
 
@@ -31,7 +30,7 @@ constexpr std::array<RegisterInfo, kRegisterCount> kRegisters = {{
 }};
 
 // Every refused byte or read, and every stop, returns the transfer to Idle.
-class Device final : public IfI2CDevice {
+class Device final : public ChipModel<std::mutex> {
 public:
     enum class State { Idle, PointerExpected, DataExpected, ReadingFirst, ReadingSecond };
 
@@ -41,7 +40,6 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Any address; the pointer keeps its value.
     bool setAddress(uint8_t address) override;
-    uint8_t address() const override;
     // One data byte replaces the whole register, also a 16-bit one.
     _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     // A null out delivers nothing and ends the read.
@@ -53,8 +51,6 @@ private:
     _drv_return_code handleStart(uint8_t byte, bool stop);
     _drv_return_code handleData(uint8_t byte);
 
-    mutable std::mutex mutex_;
-    uint8_t address_;
     State state_ = State::Idle;
     std::array<uint16_t, kRegisterCount> registers_{};
     uint8_t pointer_ = 0;

@@ -16,7 +16,7 @@ constexpr int kWriteDacRegisterCommand = 2;
 
 } // namespace
 
-Device::Device(bool a2, bool a1) : a2_(a2), a1_(a1) {}
+Device::Device(bool a2, bool a1) : ChipModel(0), a2_(a2), a1_(a1) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -28,12 +28,6 @@ bool Device::setAddress(uint8_t address)
     if (valid)
         address_ = address;
     return valid;
-}
-
-uint8_t Device::address() const
-{
-    std::lock_guard lock(mutex_);
-    return address_;
 }
 
 Device::State Device::state() const

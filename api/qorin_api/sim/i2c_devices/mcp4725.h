@@ -3,9 +3,8 @@
 // The MCP4725 12-bit DAC: fast-mode and DAC-register writes, and the general-call reset.
 // Write-only: reads deliver nothing.
 
-#include "qorin_api/sim/i2c_devices/i2c_device.h"
+#include "qorin_api/sim/i2c_devices/chip_model.h"
 
-#include <mutex>
 
 namespace qorin_api_sim::mcp4725 {
 
@@ -18,7 +17,7 @@ struct RegisterBank {
 };
 
 // Every refused byte, and every stop, returns the transfer to Idle.
-class Device final : public IfI2CDevice {
+class Device final : public ChipModel<std::mutex> {
 public:
     enum class State { Idle, FirstByte, SecondByte, ThirdByte, ReadRequested, GeneralCall };
 
@@ -29,7 +28,6 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Resets the DAC to mid-scale always; accepts 0x60 to 0x67 with the factory bits only.
     bool setAddress(uint8_t address) override;
-    uint8_t address() const override;
     _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
 
@@ -39,10 +37,8 @@ private:
     _drv_return_code handleByte(uint8_t byte, bool start, bool stop);
     void resetToMidScale();
 
-    mutable std::mutex mutex_;
     const bool a2_;
     const bool a1_;
-    uint8_t address_ = 0;
     State state_ = State::Idle;
     uint8_t bytes_[3] = {0, 0, 0};
     RegisterBank registers_;

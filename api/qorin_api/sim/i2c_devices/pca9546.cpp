@@ -106,7 +106,7 @@ public:
 };
 
 Device::Device(uint8_t address)
-    : address_(address),
+    : ChipModel(address),
       idle_(std::make_unique<Idle>(*this)),
       writing_(std::make_unique<Writing>(*this)),
       reading_(std::make_unique<Reading>(*this)),
@@ -126,12 +126,6 @@ bool Device::setAddress(uint8_t address)
     return true;
 }
 
-uint8_t Device::address() const
-{
-    std::lock_guard lock(mutex_);
-    return address_;
-}
-
 bool Device::attachToChannel(int channel, std::shared_ptr<IfI2CDevice> child)
 {
     if (channel < 0 || channel >= kChannelCount || !child || child.get() == this)
@@ -144,29 +138,17 @@ bool Device::attachToChannel(int channel, std::shared_ptr<IfI2CDevice> child)
 _drv_return_code Device::onByte(uint8_t byte, bool start, bool stop)
 {
     std::lock_guard lock(mutex_);
-    try {
+    return answerOf([&] {
         if (start && !stop && !current_->matches(byte))
             current_->onMismatch();
         current_->onByte(byte, start, stop);
-        return ApiSuccess;
-    } catch (_drv_return_code childAnswer) {
-        return childAnswer;
-    } catch (...) {
-        return ApiFailed;
-    }
+    });
 }
 
 _drv_return_code Device::read(uint8_t* out, bool start, bool stop)
 {
     std::lock_guard lock(mutex_);
-    try {
-        current_->read(out, start, stop);
-        return ApiSuccess;
-    } catch (_drv_return_code childAnswer) {
-        return childAnswer;
-    } catch (...) {
-        return ApiFailed;
-    }
+    return answerOf([&] { current_->read(out, start, stop); });
 }
 
 template <typename Call>

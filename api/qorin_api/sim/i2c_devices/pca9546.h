@@ -3,18 +3,17 @@
 // The PCA9546 four-channel I2C multiplexer: its control register enables channels, and every
 // byte not addressed to it goes on to the chips of the enabled channels.
 
-#include "qorin_api/sim/i2c_devices/i2c_device.h"
+#include "qorin_api/sim/i2c_devices/chip_model.h"
 
 #include <array>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace qorin_api_sim::pca9546 {
 
 // Calls into its children while holding its own lock: lock order multiplexer, then child.
 // A child never calls its parent.
-class Device final : public IfI2CDevice {
+class Device final : public ChipModel<std::mutex> {
 public:
     static constexpr int kChannelCount = 4;
 
@@ -25,7 +24,6 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Any address; the control register becomes 0, the children stay.
     bool setAddress(uint8_t address) override;
-    uint8_t address() const override;
     // A forwarded byte or read answers the first refusal of a child, which ends the forwarding.
     _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     // out must point to a byte.
@@ -48,8 +46,6 @@ private:
     template <typename Call>
     void forward(Call call);
 
-    mutable std::mutex mutex_;
-    uint8_t address_;
     uint8_t control_ = 0;
     std::unique_ptr<State> idle_;
     std::unique_ptr<State> writing_;

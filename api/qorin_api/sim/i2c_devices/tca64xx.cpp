@@ -11,8 +11,7 @@ namespace qorin_api_sim::tca64xx {
 
 void registerToXml(pugi::xml_node groupElement, int port, uint8_t value)
 {
-    pugi::xml_node reg = appendTextElement(groupElement, "Register", bitText(value, 8));
-    xpugi::appendAttribute(reg, "Port", std::to_string(port));
+    appendRegisterElement(groupElement, "Port", std::to_string(port), value, 8);
 }
 
 // Transfer states; each throws std::runtime_error for what it cannot take.
@@ -114,7 +113,7 @@ private:
 };
 
 Device::Device(uint8_t address, Groups groups)
-    : address_(address),
+    : ChipModel(address),
       groups_(std::move(groups)),
       idle_(std::make_unique<Idle>(*this)),
       writing_(std::make_unique<Writing>(*this)),
@@ -134,32 +133,21 @@ bool Device::setAddress(uint8_t address)
     return true;
 }
 
-uint8_t Device::address() const
-{
-    std::lock_guard lock(mutex_);
-    return address_;
-}
-
 _drv_return_code Device::onByte(uint8_t byte, bool start, bool stop)
 {
-    try {
+    // A failure to lock is answered like any refusal.
+    return answerOf([&] {
         std::lock_guard lock(mutex_);
         current_->onByte(byte, start, stop);
-        return ApiSuccess;
-    } catch (...) {
-        return ApiFailed;
-    }
+    });
 }
 
 _drv_return_code Device::read(uint8_t* out, bool start, bool stop)
 {
-    try {
+    return answerOf([&] {
         std::lock_guard lock(mutex_);
         current_->read(out, start, stop);
-        return ApiSuccess;
-    } catch (...) {
-        return ApiFailed;
-    }
+    });
 }
 
 RegisterGroup& Device::registerGroup(int index)

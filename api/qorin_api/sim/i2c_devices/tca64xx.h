@@ -4,11 +4,10 @@
 // and the selection of a register group by the command byte. The models are plain register
 // storage; no pin is modelled.
 
-#include "qorin_api/sim/i2c_devices/i2c_device.h"
+#include "qorin_api/sim/i2c_devices/chip_model.h"
 
 #include <array>
 #include <memory>
-#include <mutex>
 
 namespace qorin_api_sim::tca64xx {
 
@@ -37,7 +36,7 @@ void registerToXml(pugi::xml_node groupElement, int port, uint8_t value);
 
 // Every exception inside a transfer answers ApiFailed and leaves the state it had reached: a
 // refused repeated start keeps the transaction open until a stop on an accepted byte.
-class Device : public IfI2CDevice {
+class Device : public ChipModel<std::mutex> {
 public:
     enum GroupIndex : int { Input = 0, Output = 1, PolarityInversion = 2, Configuration = 3 };
     static constexpr int kGroupCount = 4;
@@ -51,7 +50,6 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const final;
     // Any address; loads the power-on values (the Input register keeps its value).
     bool setAddress(uint8_t address) final;
-    uint8_t address() const final;
     _drv_return_code onByte(uint8_t byte, bool start, bool stop) final;
     // out must point to a byte.
     _drv_return_code read(uint8_t* out, bool start, bool stop) final;
@@ -76,8 +74,6 @@ private:
     void checkAddress(uint8_t byte) const;
     void resetRegisters();
 
-    mutable std::mutex mutex_;
-    uint8_t address_;
     Groups groups_;
     std::unique_ptr<State> idle_;
     std::unique_ptr<State> writing_;

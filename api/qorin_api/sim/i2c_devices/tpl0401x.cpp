@@ -13,7 +13,7 @@ constexpr uint8_t kWiperMidScale = 0x40;
 
 } // namespace
 
-Device::Device(int32_t variant) : variant_(variant) {}
+Device::Device(int32_t variant) : ChipModel(0), variant_(variant) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -25,12 +25,6 @@ bool Device::setAddress(uint8_t address)
         wiper_ = kWiperMidScale;
     }
     return valid;
-}
-
-uint8_t Device::address() const
-{
-    std::lock_guard lock(mutex_);
-    return address_;
 }
 
 Device::State Device::state() const

@@ -3,14 +3,13 @@
 // The TPL0401A and TPL0401B 128-step digital potentiometers: a command byte, then wiper
 // positions. Write-only: reads deliver nothing.
 
-#include "qorin_api/sim/i2c_devices/i2c_device.h"
+#include "qorin_api/sim/i2c_devices/chip_model.h"
 
-#include <mutex>
 
 namespace qorin_api_sim::tpl0401x {
 
 // Every refused byte, and every stop, returns the transfer to Idle.
-class Device final : public IfI2CDevice {
+class Device final : public ChipModel<std::mutex> {
 public:
     enum class State { Idle, CommandExpected, DataExpected };
 
@@ -20,7 +19,6 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Accepts only the variant's address, then centres the wiper; a refused address changes nothing.
     bool setAddress(uint8_t address) override;
-    uint8_t address() const override;
     _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
 
@@ -29,9 +27,7 @@ public:
 private:
     _drv_return_code handleByte(uint8_t byte, bool start, bool stop);
 
-    mutable std::mutex mutex_;
     const int32_t variant_;
-    uint8_t address_ = 0;
     State state_ = State::Idle;
     uint8_t command_ = 0;
     uint8_t wiper_ = 0;

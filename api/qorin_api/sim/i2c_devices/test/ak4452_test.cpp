@@ -16,24 +16,6 @@ using qorin_api_sim::ak4452::kRegisters;
 constexpr uint8_t kWrite = 0x20;
 constexpr uint8_t kRead = 0x21;
 
-// Register values as the device writes them in its memory dump.
-std::vector<uint8_t> dumpedRegisters(const Device& device)
-{
-    pugi::xml_document document;
-    std::vector<uint8_t> values;
-    for (pugi::xml_node reg : device.toXml(document).child("MemoryDump").children("Register"))
-        values.push_back(static_cast<uint8_t>(std::stoi(reg.text().get(), nullptr, 2)));
-    return values;
-}
-
-std::vector<uint8_t> powerOnValues()
-{
-    std::vector<uint8_t> values;
-    for (const auto& info : kRegisters)
-        values.push_back(info.powerOnValue);
-    return values;
-}
-
 TEST(Ak4452Device, RegisterTable)
 {
     ASSERT_EQ(kRegisters.size(), 17u);
@@ -98,7 +80,7 @@ TEST(Ak4452Device, WritesAndReadsThroughTheRegisterPointer)
         Device device(0x10);
         ASSERT_TRUE(device.setAddress(0x10));
         run(device, c.steps);
-        std::vector<uint8_t> expected = powerOnValues();
+        std::vector<uint32_t> expected = powerOnValues(kRegisters);
         for (const auto& [index, value] : c.changed)
             expected[index] = value;
         EXPECT_EQ(dumpedRegisters(device), expected);
@@ -119,11 +101,11 @@ TEST(Ak4452Device, StartsWithZeroRegistersUntilSetAddress)
 {
     Device device(0x10);
     EXPECT_EQ(device.address(), 0x10);
-    EXPECT_EQ(dumpedRegisters(device), std::vector<uint8_t>(17, 0));
+    EXPECT_EQ(dumpedRegisters(device), std::vector<uint32_t>(17, 0));
     run(device, {startByte(kWrite), dataByte(0x02), stopByte(0x42)});
     EXPECT_EQ(dumpedRegisters(device)[2], 0x42);
     ASSERT_TRUE(device.setAddress(0x11));
-    EXPECT_EQ(dumpedRegisters(device), powerOnValues());
+    EXPECT_EQ(dumpedRegisters(device), powerOnValues(kRegisters));
     EXPECT_EQ(device.address(), 0x11);
 }
 

@@ -151,6 +151,29 @@ TEST(Cy22150Clock, OutputFrequencyAndSanity)
     }
 }
 
+TEST(Cy22150Clock, ChargePumpMustSuitPTotal)
+{
+    // The datasheet's charge pump ranges of Ptotal, written out independently of the model.
+    const unsigned lowest[] = {16, 45, 480, 640, 800};
+    const unsigned highest[] = {44, 479, 639, 799, 1023};
+    for (unsigned pump = 0; pump < 8; ++pump) {
+        for (unsigned pTotal : {16u, 44u, 45u, 479u, 480u, 639u, 640u, 799u, 800u, 1023u}) {
+            SCOPED_TRACE("pump " + std::to_string(pump) + ", Ptotal " + std::to_string(pTotal));
+            const unsigned po = (pTotal - 8) % 2;
+            const unsigned pb = (pTotal - 8 - po) / 2;
+            Registers registers;
+            registers.write(0x09, 0x01);
+            registers.write(0x44, 0x20);
+            registers.write(0x0C, 0x0A);
+            registers.write(0x40, static_cast<uint8_t>(pump << 2 | pb >> 8));
+            registers.write(0x41, static_cast<uint8_t>(pb & 0xFF));
+            registers.write(0x42, static_cast<uint8_t>(po << 7 | 14));
+            const bool suits = pump < 5 && pTotal >= lowest[pump] && pTotal <= highest[pump];
+            EXPECT_EQ(calculateOutput(registers, kReference, 0).sanity.test(cy::ChargePumpMismatch), !suits);
+        }
+    }
+}
+
 std::vector<Step> writeRegisters(const std::map<uint8_t, uint8_t>& setting)
 {
     std::vector<Step> steps;

@@ -83,4 +83,24 @@ inline std::string xmlText(const IfI2CDevice& device)
     return text.str();
 }
 
+// The "Register" texts of the device's "MemoryDump", read as binary numbers.
+inline std::vector<uint32_t> dumpedRegisters(const IfI2CDevice& device)
+{
+    pugi::xml_document document;
+    std::vector<uint32_t> values;
+    for (pugi::xml_node reg : device.toXml(document).child("MemoryDump").children("Register"))
+        values.push_back(static_cast<uint32_t>(std::stoul(reg.text().get(), nullptr, 2)));
+    return values;
+}
+
+// The power-on column of a register table.
+template <typename Table>
+std::vector<uint32_t> powerOnValues(const Table& table)
+{
+    std::vector<uint32_t> values;
+    for (const auto& info : table)
+        values.push_back(info.powerOnValue);
+    return values;
+}
+
 } // namespace i2c_test

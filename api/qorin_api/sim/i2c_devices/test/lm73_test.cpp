@@ -17,23 +17,6 @@ using State = Device::State;
 constexpr uint8_t kWrite = 0x90; // 0x48
 constexpr uint8_t kRead = 0x91;
 
-std::vector<uint16_t> dumpedRegisters(const Device& device)
-{
-    pugi::xml_document document;
-    std::vector<uint16_t> values;
-    for (pugi::xml_node reg : device.toXml(document).child("MemoryDump").children("Register"))
-        values.push_back(static_cast<uint16_t>(std::stoi(reg.text().get(), nullptr, 2)));
-    return values;
-}
-
-std::vector<uint16_t> powerOnValues()
-{
-    std::vector<uint16_t> values;
-    for (const auto& info : kRegisters)
-        values.push_back(info.powerOnValue);
-    return values;
-}
-
 TEST(Lm73Device, RegisterTable)
 {
     ASSERT_EQ(kRegisters.size(), 6u);
@@ -53,7 +36,7 @@ TEST(Lm73Device, Transfers)
     struct Case {
         const char* name;
         std::vector<Step> steps;
-        std::map<int, uint16_t> changed;
+        std::map<int, uint32_t> changed;
         State finalState;
     };
     const Case cases[] = {
@@ -70,6 +53,9 @@ TEST(Lm73Device, Transfers)
          {startByte(kWrite), stopByte(0x03), startByte(kWrite), dataByte(0x07), startByte(kRead), readByte(0x80),
           readByte(0x00)},
          {}, State::Idle},
+        {"the identification register is out of the pointer's reach",
+         {startByte(kWrite), stopByte(0x03), startByte(kWrite), dataByte(0x05), startByte(kRead), readByte(0x80)}, {},
+         State::ReadingSecond},
         {"the pointer keeps the low five bits", {startByte(kWrite), dataByte(0x21), stopByte(0x55)}, {{1, 0x0055}},
          State::Idle},
         {"a third read delivers nothing",
@@ -106,7 +92,7 @@ TEST(Lm73Device, Transfers)
         Device device(0x48);
         ASSERT_TRUE(device.setAddress(0x48));
         run(device, c.steps);
-        std::vector<uint16_t> expected = powerOnValues();
+        std::vector<uint32_t> expected = powerOnValues(kRegisters);
         for (const auto& [index, value] : c.changed)
             expected[index] = value;
         EXPECT_EQ(dumpedRegisters(device), expected);
@@ -126,7 +112,7 @@ TEST(Lm73Device, NullReadTargetEndsTheRead)
 TEST(Lm73Device, ZeroRegistersUntilSetAddressWhichKeepsThePointer)
 {
     Device device(0x48);
-    EXPECT_EQ(dumpedRegisters(device), std::vector<uint16_t>(6, 0));
+    EXPECT_EQ(dumpedRegisters(device), std::vector<uint32_t>(6, 0));
     run(device, {startByte(kWrite), stopByte(0x02), startByte(kWrite)});
     ASSERT_TRUE(device.setAddress(0x49));
     EXPECT_EQ(device.state(), State::Idle);

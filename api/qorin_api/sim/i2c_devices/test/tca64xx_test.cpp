@@ -183,6 +183,14 @@ std::string thrownText(const std::function<void()>& call)
     return "no exception";
 }
 
+TEST(Tca64xxDevice, RegisterGroupTable)
+{
+    ASSERT_EQ(Device::kGroupSemantics.size(), 4u);
+    EXPECT_STREQ(Device::kGroupSemantics[Device::Input], "Input");
+    EXPECT_STREQ(Device::kGroupSemantics[Device::PolarityInversion], "PolarityInversion");
+    EXPECT_STREQ(Device::kGroupSemantics[Device::Configuration], "Configuration");
+}
+
 TEST(Tca64xxDevice, RefusalTexts)
 {
     qorin_api_sim::pca9554::Device pca(0x20);

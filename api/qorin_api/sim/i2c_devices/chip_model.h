@@ -1,0 +1,43 @@
+#pragma once
+
+// What every chip model shares: its bus address behind the mutex that serialises its
+// operations, and the answer of a state machine whose states throw for what they refuse.
+
+#include "qorin_api/sim/i2c_devices/i2c_device.h"
+
+#include <mutex>
+
+namespace qorin_api_sim {
+
+template <typename Mutex>
+class ChipModel : public IfI2CDevice {
+public:
+    uint8_t address() const override
+    {
+        std::lock_guard lock(mutex_);
+        return address_;
+    }
+
+protected:
+    explicit ChipModel(uint8_t address) : address_(address) {}
+
+    mutable Mutex mutex_;
+    uint8_t address_;
+};
+
+// ApiSuccess when the step returns, the answer it throws as a status value (a multiplexer's
+// child refusing a byte), ApiFailed for any other exception.
+template <typename Step>
+_drv_return_code answerOf(Step step)
+{
+    try {
+        step();
+        return ApiSuccess;
+    } catch (_drv_return_code answer) {
+        return answer;
+    } catch (...) {
+        return ApiFailed;
+    }
+}
+
+} // namespace qorin_api_sim
