@@ -25,6 +25,34 @@ protected:
     uint8_t address_;
 };
 
+// A model whose every stop, and every byte it refuses, ends the transfer in State::Idle.
+template <typename State>
+class IdleOnStopModel : public ChipModel<std::mutex> {
+public:
+    _drv_return_code onByte(uint8_t byte, bool start, bool stop) final
+    {
+        std::lock_guard lock(mutex_);
+        const _drv_return_code answer = handleByte(byte, start, stop);
+        if (stop || answer != ApiSuccess)
+            state_ = State::Idle;
+        return answer;
+    }
+
+    State state() const
+    {
+        std::lock_guard lock(mutex_);
+        return state_;
+    }
+
+protected:
+    explicit IdleOnStopModel(uint8_t address) : ChipModel(address) {}
+
+    // Called under the mutex.
+    virtual _drv_return_code handleByte(uint8_t byte, bool start, bool stop) = 0;
+
+    State state_ = State::Idle;
+};
+
 // ApiSuccess when the step returns, the answer it throws as a status value (a multiplexer's
 // child refusing a byte), ApiFailed for any other exception.
 template <typename Step>

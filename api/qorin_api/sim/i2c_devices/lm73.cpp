@@ -4,7 +4,7 @@
 
 namespace qorin_api_sim::lm73 {
 
-Device::Device(uint8_t address) : ChipModel(address) {}
+Device::Device(uint8_t address) : IdleOnStopModel(address) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -16,19 +16,9 @@ bool Device::setAddress(uint8_t address)
     return true;
 }
 
-Device::State Device::state() const
+_drv_return_code Device::handleByte(uint8_t byte, bool start, bool stop)
 {
-    std::lock_guard lock(mutex_);
-    return state_;
-}
-
-_drv_return_code Device::onByte(uint8_t byte, bool start, bool stop)
-{
-    std::lock_guard lock(mutex_);
-    const _drv_return_code answer = start ? handleStart(byte, stop) : handleData(byte);
-    if (stop || answer != ApiSuccess)
-        state_ = State::Idle;
-    return answer;
+    return start ? handleStart(byte, stop) : handleData(byte);
 }
 
 _drv_return_code Device::handleStart(uint8_t byte, bool stop)

@@ -29,10 +29,12 @@ constexpr std::array<RegisterInfo, kRegisterCount> kRegisters = {{
     {"ShouldNeverOccur", 16, 0x0190},
 }};
 
+enum class State { Idle, PointerExpected, DataExpected, ReadingFirst, ReadingSecond };
+
 // Every refused byte or read, and every stop, returns the transfer to Idle.
-class Device final : public ChipModel<std::mutex> {
+class Device final : public IdleOnStopModel<State> {
 public:
-    enum class State { Idle, PointerExpected, DataExpected, ReadingFirst, ReadingSecond };
+    using State = lm73::State;
 
     // All registers 0 until setAddress loads the power-on values.
     explicit Device(uint8_t address);
@@ -40,18 +42,15 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Any address; the pointer keeps its value.
     bool setAddress(uint8_t address) override;
-    // One data byte replaces the whole register, also a 16-bit one.
-    _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     // A null out delivers nothing and ends the read.
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
 
-    State state() const;
-
 private:
+    // One data byte replaces the whole register, also a 16-bit one.
+    _drv_return_code handleByte(uint8_t byte, bool start, bool stop) override;
     _drv_return_code handleStart(uint8_t byte, bool stop);
     _drv_return_code handleData(uint8_t byte);
 
-    State state_ = State::Idle;
     std::array<uint16_t, kRegisterCount> registers_{};
     uint8_t pointer_ = 0;
 };

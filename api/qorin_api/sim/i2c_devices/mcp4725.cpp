@@ -16,7 +16,7 @@ constexpr int kWriteDacRegisterCommand = 2;
 
 } // namespace
 
-Device::Device(bool a2, bool a1) : ChipModel(0), a2_(a2), a1_(a1) {}
+Device::Device(bool a2, bool a1) : IdleOnStopModel(0), a2_(a2), a1_(a1) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -28,21 +28,6 @@ bool Device::setAddress(uint8_t address)
     if (valid)
         address_ = address;
     return valid;
-}
-
-Device::State Device::state() const
-{
-    std::lock_guard lock(mutex_);
-    return state_;
-}
-
-_drv_return_code Device::onByte(uint8_t byte, bool start, bool stop)
-{
-    std::lock_guard lock(mutex_);
-    const _drv_return_code answer = handleByte(byte, start, stop);
-    if (stop || answer != ApiSuccess)
-        state_ = State::Idle;
-    return answer;
 }
 
 _drv_return_code Device::handleByte(uint8_t byte, bool start, bool stop)

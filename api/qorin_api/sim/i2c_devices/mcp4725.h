@@ -16,10 +16,12 @@ struct RegisterBank {
     uint16_t dacValue = 0; // 12 bits
 };
 
+enum class State { Idle, FirstByte, SecondByte, ThirdByte, ReadRequested, GeneralCall };
+
 // Every refused byte, and every stop, returns the transfer to Idle.
-class Device final : public ChipModel<std::mutex> {
+class Device final : public IdleOnStopModel<State> {
 public:
-    enum class State { Idle, FirstByte, SecondByte, ThirdByte, ReadRequested, GeneralCall };
+    using State = mcp4725::State;
 
     // a2, a1: the factory-programmed address bits.
     Device(bool a2, bool a1);
@@ -28,18 +30,14 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Resets the DAC to mid-scale always; accepts 0x60 to 0x67 with the factory bits only.
     bool setAddress(uint8_t address) override;
-    _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
 
-    State state() const;
-
 private:
-    _drv_return_code handleByte(uint8_t byte, bool start, bool stop);
+    _drv_return_code handleByte(uint8_t byte, bool start, bool stop) override;
     void resetToMidScale();
 
     const bool a2_;
     const bool a1_;
-    State state_ = State::Idle;
     uint8_t bytes_[3] = {0, 0, 0};
     RegisterBank registers_;
 };

@@ -13,7 +13,7 @@ constexpr uint8_t kWiperMidScale = 0x40;
 
 } // namespace
 
-Device::Device(int32_t variant) : ChipModel(0), variant_(variant) {}
+Device::Device(int32_t variant) : IdleOnStopModel(0), variant_(variant) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -25,21 +25,6 @@ bool Device::setAddress(uint8_t address)
         wiper_ = kWiperMidScale;
     }
     return valid;
-}
-
-Device::State Device::state() const
-{
-    std::lock_guard lock(mutex_);
-    return state_;
-}
-
-_drv_return_code Device::onByte(uint8_t byte, bool start, bool stop)
-{
-    std::lock_guard lock(mutex_);
-    const _drv_return_code answer = handleByte(byte, start, stop);
-    if (stop || answer != ApiSuccess)
-        state_ = State::Idle;
-    return answer;
 }
 
 _drv_return_code Device::handleByte(uint8_t byte, bool start, bool stop)

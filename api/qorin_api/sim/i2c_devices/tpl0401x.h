@@ -8,10 +8,12 @@
 
 namespace qorin_api_sim::tpl0401x {
 
+enum class State { Idle, CommandExpected, DataExpected };
+
 // Every refused byte, and every stop, returns the transfer to Idle.
-class Device final : public ChipModel<std::mutex> {
+class Device final : public IdleOnStopModel<State> {
 public:
-    enum class State { Idle, CommandExpected, DataExpected };
+    using State = tpl0401x::State;
 
     // variant 0: TPL0401A (address 0x2E), 1: TPL0401B (address 0x3E).
     explicit Device(int32_t variant);
@@ -19,16 +21,12 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Accepts only the variant's address, then centres the wiper; a refused address changes nothing.
     bool setAddress(uint8_t address) override;
-    _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
 
-    State state() const;
-
 private:
-    _drv_return_code handleByte(uint8_t byte, bool start, bool stop);
+    _drv_return_code handleByte(uint8_t byte, bool start, bool stop) override;
 
     const int32_t variant_;
-    State state_ = State::Idle;
     uint8_t command_ = 0;
     uint8_t wiper_ = 0;
 };
