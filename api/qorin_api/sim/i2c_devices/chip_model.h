@@ -1,7 +1,8 @@
 #pragma once
 
-// What every chip model shares: its bus address behind the mutex that serialises its
-// operations, and the answer of a state machine whose states throw for what they refuse.
+// What the chip models share: the bus address behind the mutex that serialises every
+// operation, the return to idle of the simple models, and the state objects and answers of
+// the models whose states throw for what they refuse.
 
 #include "qorin_api/sim/i2c_devices/i2c_device.h"
 
@@ -51,6 +52,20 @@ protected:
     virtual _drv_return_code handleByte(uint8_t byte, bool start, bool stop) = 0;
 
     State state_ = State::Idle;
+};
+
+// Base of the state objects of a model that keeps its protocol in states; each state refers
+// back to its model.
+template <typename Model>
+class StateOf {
+public:
+    explicit StateOf(Model& device) : device_(device) {}
+    virtual ~StateOf() = default;
+    StateOf(const StateOf&) = delete;
+    StateOf& operator=(const StateOf&) = delete;
+
+protected:
+    Model& device_;
 };
 
 // ApiSuccess when the step returns, the answer it throws as a status value (a multiplexer's

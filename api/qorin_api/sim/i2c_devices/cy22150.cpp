@@ -11,19 +11,13 @@
 namespace qorin_api_sim::cy22150 {
 
 // Transfer states; each throws std::runtime_error for a byte it cannot take.
-class Device::State {
+class Device::State : public StateOf<Device> {
 public:
-    explicit State(Device& device) : device_(device) {}
-    virtual ~State() = default;
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
+    using StateOf::StateOf;
 
     virtual void enter(TransferContext context) = 0;
     virtual void onByte(uint8_t byte, bool start, bool stop) = 0;
     virtual void read(uint8_t* out, bool start, bool stop) = 0;
-
-protected:
-    Device& device_;
 };
 
 class Device::Idle final : public Device::State {

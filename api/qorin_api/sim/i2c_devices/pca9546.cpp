@@ -10,21 +10,15 @@
 namespace qorin_api_sim::pca9546 {
 
 // Transfer states; each throws std::runtime_error for what it cannot take.
-class Device::State {
+class Device::State : public StateOf<Device> {
 public:
-    explicit State(Device& device) : device_(device) {}
-    virtual ~State() = default;
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
+    using StateOf::StateOf;
 
     // Whether the address byte of a start belongs to this state.
     virtual bool matches(uint8_t byte) const = 0;
     virtual void onMismatch() = 0;
     virtual void onByte(uint8_t byte, bool start, bool stop) = 0;
     virtual void read(uint8_t* out, bool start, bool stop) = 0;
-
-protected:
-    Device& device_;
 };
 
 class Device::Idle final : public Device::State {

@@ -15,19 +15,13 @@ void registerToXml(pugi::xml_node groupElement, int port, uint8_t value)
 }
 
 // Transfer states; each throws std::runtime_error for what it cannot take.
-class Device::State {
+class Device::State : public StateOf<Device> {
 public:
-    explicit State(Device& device) : device_(device) {}
-    virtual ~State() = default;
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
+    using StateOf::StateOf;
 
     virtual void enter(RegisterGroup* group) = 0;
     virtual void onByte(uint8_t byte, bool start, bool stop) = 0;
     virtual void read(uint8_t* out, bool start, bool stop) = 0;
-
-protected:
-    Device& device_;
 };
 
 class Device::Idle final : public Device::State {
