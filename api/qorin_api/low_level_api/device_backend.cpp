@@ -1,5 +1,7 @@
 #include "qorin_api/low_level_api/device_backend.h"
 
+#include "qorin_api/low_level_api/unix/pci_device_backend.h"
+
 #include <array>
 #include <atomic>
 
@@ -12,9 +14,9 @@ IfDeviceBackend& idleBackend()
     return backend;
 }
 
-IfDeviceBackend* builtInBackend(int)
+IfDeviceBackend* builtInBackend(int mode)
 {
-    return nullptr;
+    return mode == DEV_BACKEND_PCI ? &pciDeviceBackend() : nullptr;
 }
 
 constexpr int kBackendModes = 3;
