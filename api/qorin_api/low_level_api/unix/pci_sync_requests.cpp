@@ -27,6 +27,26 @@ uint32_t generalValue(int64_t handle, uint32_t nr, uint32_t value)
     return send(handle, nr, args);
 }
 
+// +8 in, +12 back to an optional result.
+uint32_t generalWithResult(int64_t handle, uint32_t nr, uint32_t value, int32_t* result)
+{
+    DriverRequestArgs args = record(kDataGeneral);
+    args.payload.words[0] = value;
+    const uint32_t status = send(handle, nr, args);
+    if (status == ApiSuccess)
+        put(result, args.payload.words[1]);
+    return status;
+}
+
+uint32_t byteRead(int64_t handle, uint32_t nr, uint8_t* byte)
+{
+    DriverRequestArgs args = record(kDataGeneral);
+    const uint32_t status = send(handle, nr, args);
+    if (status == ApiSuccess)
+        put(byte, args.payload.words[0] & 0xFF);
+    return status;
+}
+
 uint32_t syncControl(int64_t handle, uint32_t nr, int32_t bufferSelect)
 {
     DriverRequestArgs args = record(kDataSyncControl);
@@ -115,22 +135,12 @@ uint32_t PciSayHello(int64_t handle)
 
 uint32_t PciI2cSetClocksource(int64_t handle, uint32_t clockSource, int32_t* result)
 {
-    DriverRequestArgs args = record(kDataGeneral);
-    args.payload.words[0] = clockSource;
-    const uint32_t status = send(handle, 2, args);
-    if (status == ApiSuccess)
-        put(result, args.payload.words[1]);
-    return status;
+    return generalWithResult(handle, 2, clockSource, result);
 }
 
 uint32_t PciI2cWritebyteStartnostop(int64_t handle, uint8_t byte, int32_t* result)
 {
-    DriverRequestArgs args = record(kDataGeneral);
-    args.payload.words[0] = byte;
-    const uint32_t status = send(handle, 3, args);
-    if (status == ApiSuccess)
-        put(result, args.payload.words[1]);
-    return status;
+    return generalWithResult(handle, 3, byte, result);
 }
 
 uint32_t PciI2cWritebyteNostartnostop(int64_t handle, uint8_t byte)
@@ -145,20 +155,12 @@ uint32_t PciI2cWritebyteNostartstop(int64_t handle, uint8_t byte)
 
 uint32_t PciI2cReadbyteNostartnostop(int64_t handle, uint8_t* byte)
 {
-    DriverRequestArgs args = record(kDataGeneral);
-    const uint32_t status = send(handle, 6, args);
-    if (status == ApiSuccess)
-        put(byte, args.payload.words[0] & 0xFF);
-    return status;
+    return byteRead(handle, 6, byte);
 }
 
 uint32_t PciI2cReadbyteNostartstop(int64_t handle, uint8_t* byte)
 {
-    DriverRequestArgs args = record(kDataGeneral);
-    const uint32_t status = send(handle, 7, args);
-    if (status == ApiSuccess)
-        put(byte, args.payload.words[0] & 0xFF);
-    return status;
+    return byteRead(handle, 7, byte);
 }
 
 uint32_t PciI2cSetHangcheckTimeout(int64_t handle, uint32_t timeout)

@@ -129,6 +129,17 @@ TEST_F(PciRequests, EachFunctionSendsItsRequestNumberAndLayout)
     }
 }
 
+TEST_F(PciRequests, TheFakeDriverRefusesWrongLayoutsAndCodes)
+{
+    DriverRequestArgs args {};
+    args.dataType = kDataGeneral;
+    const int fd = static_cast<int>(handle);
+    EXPECT_EQ(driver.ioctl(fd, driverRequestCode(11), &args), 0);
+    EXPECT_EQ(static_cast<uint32_t>(args.status), ApiInvalidIoctlDataType);
+    EXPECT_EQ(driver.ioctl(fd, _IOC(_IOC_READ | _IOC_WRITE, 0x9A, 11, sizeof(DriverRequestArgs)), &args), -1);
+    EXPECT_EQ(driver.ioctl(fd, driverRequestCode(21), &args), -1);
+}
+
 TEST_F(PciRequests, RegisterRecordsAndTheirBank)
 {
     EXPECT_EQ(PciBarSet(handle, 1, 0x40, 0xCAFEF00D), ApiSuccess);
