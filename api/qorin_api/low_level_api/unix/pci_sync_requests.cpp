@@ -5,78 +5,73 @@
 #include <cerrno>
 #include <cstdio>
 
-using pci_request::join;
-using pci_request::put;
-using pci_request::record;
-using pci_request::send;
-
 namespace {
 
 constexpr size_t kVersionTextSize = 24;
 
 uint32_t withoutArguments(int64_t handle, uint32_t nr)
 {
-    DriverRequestArgs args = record(kDataNone);
-    return send(handle, nr, args);
+    DriverRequestArgs args = pci_request::record(kDataNone);
+    return pci_request::send(handle, nr, args);
 }
 
 uint32_t generalValue(int64_t handle, uint32_t nr, uint32_t value)
 {
-    DriverRequestArgs args = record(kDataGeneral);
+    DriverRequestArgs args = pci_request::record(kDataGeneral);
     args.payload.words[0] = value;
-    return send(handle, nr, args);
+    return pci_request::send(handle, nr, args);
 }
 
 // +8 in, +12 back to an optional result.
 uint32_t generalWithResult(int64_t handle, uint32_t nr, uint32_t value, int32_t* result)
 {
-    DriverRequestArgs args = record(kDataGeneral);
+    DriverRequestArgs args = pci_request::record(kDataGeneral);
     args.payload.words[0] = value;
-    const uint32_t status = send(handle, nr, args);
+    const uint32_t status = pci_request::send(handle, nr, args);
     if (status == ApiSuccess)
-        put(result, args.payload.words[1]);
+        pci_request::put(result, args.payload.words[1]);
     return status;
 }
 
 uint32_t byteRead(int64_t handle, uint32_t nr, uint8_t* byte)
 {
-    DriverRequestArgs args = record(kDataGeneral);
-    const uint32_t status = send(handle, nr, args);
+    DriverRequestArgs args = pci_request::record(kDataGeneral);
+    const uint32_t status = pci_request::send(handle, nr, args);
     if (status == ApiSuccess)
-        put(byte, args.payload.words[0] & 0xFF);
+        pci_request::put(byte, args.payload.words[0] & 0xFF);
     return status;
 }
 
 uint32_t syncControl(int64_t handle, uint32_t nr, int32_t bufferSelect)
 {
-    DriverRequestArgs args = record(kDataSyncControl);
+    DriverRequestArgs args = pci_request::record(kDataSyncControl);
     args.payload.syncControl.bufferSelect = bufferSelect;
-    return send(handle, nr, args);
+    return pci_request::send(handle, nr, args);
 }
 
 uint32_t counterGet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t* value)
 {
-    DriverRequestArgs args = record(kDataCounters);
+    DriverRequestArgs args = pci_request::record(kDataCounters);
     args.payload.counters.bufferSelect = bufferSelect;
-    const uint32_t status = send(handle, nr, args);
+    const uint32_t status = pci_request::send(handle, nr, args);
     if (status == ApiSuccess)
-        put(value, args.payload.counters.value);
+        pci_request::put(value, args.payload.counters.value);
     return status;
 }
 
 uint32_t counterSet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t value)
 {
-    DriverRequestArgs args = record(kDataCounters);
+    DriverRequestArgs args = pci_request::record(kDataCounters);
     args.payload.counters.bufferSelect = bufferSelect;
     args.payload.counters.value = value;
-    return send(handle, nr, args);
+    return pci_request::send(handle, nr, args);
 }
 
 // The two waits block in the driver; an interrupted wait is reported whether or not the
 // call itself failed.
 uint32_t counterWait(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t* value)
 {
-    DriverRequestArgs args = record(kDataCounters);
+    DriverRequestArgs args = pci_request::record(kDataCounters);
     args.payload.counters.bufferSelect = bufferSelect;
     const bool callFailed = handle < 0 || handle > INT_MAX ||
                             deviceNodeSystem().ioctl(static_cast<int>(handle), driverRequestCode(nr), &args) != 0;
@@ -87,22 +82,22 @@ uint32_t counterWait(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t
     if (callFailed)
         return ApiIoctlError;
     if (static_cast<uint32_t>(args.status) == ApiSuccess)
-        put(value, args.payload.counters.value);
+        pci_request::put(value, args.payload.counters.value);
     return static_cast<uint32_t>(args.status);
 }
 
 uint32_t bufferDescription(int64_t handle, uint32_t nr, int32_t bufferSelect, uint64_t* buffer, uint32_t* scanSize,
                            uint32_t* blockSize, uint32_t* blockCount)
 {
-    DriverRequestArgs args = record(kDataSyncBuffer);
+    DriverRequestArgs args = pci_request::record(kDataSyncBuffer);
     args.payload.syncBuffer.bufferSelect = bufferSelect;
-    const uint32_t status = send(handle, nr, args);
+    const uint32_t status = pci_request::send(handle, nr, args);
     if (status == ApiSuccess) {
         const auto& b = args.payload.syncBuffer;
-        put(buffer, join(b.addressLow, b.addressHigh));
-        put(scanSize, b.scanSize);
-        put(blockSize, b.blockSize);
-        put(blockCount, b.blockCount);
+        pci_request::put(buffer, pci_request::join(b.addressLow, b.addressHigh));
+        pci_request::put(scanSize, b.scanSize);
+        pci_request::put(blockSize, b.blockSize);
+        pci_request::put(blockCount, b.blockCount);
     }
     return status;
 }
@@ -111,8 +106,8 @@ uint32_t versionText(int64_t handle, uint32_t nr, char* buffer, size_t size)
 {
     if (buffer == nullptr || size < kVersionTextSize)
         return ApiFixmeError;
-    DriverRequestArgs args = record(kDataVersion);
-    const uint32_t status = send(handle, nr, args);
+    DriverRequestArgs args = pci_request::record(kDataVersion);
+    const uint32_t status = pci_request::send(handle, nr, args);
     if (status == ApiSuccess)
         std::memcpy(buffer, args.payload.text, kVersionTextSize);
     return status;
@@ -120,10 +115,10 @@ uint32_t versionText(int64_t handle, uint32_t nr, char* buffer, size_t size)
 
 uint32_t flashTransfer(int64_t handle, uint32_t nr, uint32_t flashAddress, const void* hostBuffer, uint32_t length)
 {
-    DriverRequestArgs args = record(kDataFlash);
+    DriverRequestArgs args = pci_request::record(kDataFlash);
     const auto address = reinterpret_cast<uintptr_t>(hostBuffer);
     args.payload.flash = {pci_request::low(address), pci_request::high(address), flashAddress, length};
-    return send(handle, nr, args);
+    return pci_request::send(handle, nr, args);
 }
 
 } // namespace
@@ -170,19 +165,19 @@ uint32_t PciI2cSetHangcheckTimeout(int64_t handle, uint32_t timeout)
 
 uint32_t PciBarSet(int64_t handle, uint32_t barIndex, uint32_t offset, uint32_t value)
 {
-    DriverRequestArgs args = record(kDataRegister);
+    DriverRequestArgs args = pci_request::record(kDataRegister);
     args.payload.reg = {barIndex, offset, value};
-    return send(handle, 10, args);
+    return pci_request::send(handle, 10, args);
 }
 
 uint32_t PciBarGet(int64_t handle, uint32_t barIndex, uint32_t offset, uint32_t* value)
 {
-    DriverRequestArgs args = record(kDataRegister);
+    DriverRequestArgs args = pci_request::record(kDataRegister);
     args.payload.reg.barIndex = barIndex;
     args.payload.reg.offset = offset;
-    const uint32_t status = send(handle, 11, args);
+    const uint32_t status = pci_request::send(handle, 11, args);
     if (status == ApiSuccess)
-        put(value, args.payload.reg.value);
+        pci_request::put(value, args.payload.reg.value);
     return status;
 }
 
@@ -194,10 +189,10 @@ uint32_t PciPciBoardReset(int64_t handle)
 uint32_t PciSyncDmaBufferInit(int64_t handle, int32_t bufferSelect, uint64_t buffer, uint32_t scanSize,
                               uint32_t blockSize, uint32_t blockCount)
 {
-    DriverRequestArgs args = record(kDataSyncBuffer);
+    DriverRequestArgs args = pci_request::record(kDataSyncBuffer);
     args.payload.syncBuffer = {pci_request::low(buffer), pci_request::high(buffer), scanSize, blockSize, blockCount,
                                bufferSelect};
-    return send(handle, 13, args);
+    return pci_request::send(handle, 13, args);
 }
 
 uint32_t PciSyncDmaAlloc(int64_t handle, int32_t bufferSelect)
@@ -232,11 +227,11 @@ uint32_t PciSyncFinishAcqStop(int64_t handle)
 
 uint32_t PciSyncBufferGetCurStartPos(int64_t handle, int32_t bufferSelect, uint64_t* position)
 {
-    DriverRequestArgs args = record(kDataCounters);
+    DriverRequestArgs args = pci_request::record(kDataCounters);
     args.payload.counters.bufferSelect = bufferSelect;
-    const uint32_t status = send(handle, 30, args);
+    const uint32_t status = pci_request::send(handle, 30, args);
     if (status == ApiSuccess)
-        put(position, join(args.payload.counters.value, args.payload.counters.high));
+        pci_request::put(position, pci_request::join(args.payload.counters.value, args.payload.counters.high));
     return status;
 }
 
@@ -324,12 +319,12 @@ uint32_t PciOsTestWaitForTimer(int64_t handle, uint32_t value)
 
 uint32_t PciOsTestUserMemoryAccess(int64_t handle, uint64_t address, int32_t value, int8_t signedByte)
 {
-    DriverRequestArgs args = record(kDataGeneral);
+    DriverRequestArgs args = pci_request::record(kDataGeneral);
     args.payload.words[0] = pci_request::low(address);
     args.payload.words[1] = pci_request::high(address);
     args.payload.words[2] = static_cast<uint32_t>(value);
     args.payload.words[3] = static_cast<uint32_t>(int32_t {signedByte});
-    return send(handle, 69, args);
+    return pci_request::send(handle, 69, args);
 }
 
 uint32_t PciOsTestCrash(int64_t handle)
@@ -364,8 +359,8 @@ uint32_t PciGetVersionInfoHgHashShort(int64_t handle, char* buffer, size_t size)
 
 uint32_t PciGetPciLocation(int64_t handle, uint8_t (*location)[16])
 {
-    DriverRequestArgs args = record(kDataGeneral);
-    const uint32_t status = send(handle, 81, args);
+    DriverRequestArgs args = pci_request::record(kDataGeneral);
+    const uint32_t status = pci_request::send(handle, 81, args);
     if (status == ApiSuccess && location != nullptr)
         std::memcpy(*location, args.payload.bytes, sizeof *location);
     return status;
@@ -383,7 +378,7 @@ uint32_t PciAvalonReadFirmwareFlash(int64_t handle, uint32_t flashAddress, void*
 
 uint32_t PciAvalonSetRamPartition(int64_t handle, int32_t first, int32_t second, int32_t third)
 {
-    DriverRequestArgs args = record(kDataRamPartition);
+    DriverRequestArgs args = pci_request::record(kDataRamPartition);
     args.payload.ramPartition = {{first, second, third}};
-    return send(handle, 131, args);
+    return pci_request::send(handle, 131, args);
 }
