@@ -37,13 +37,13 @@ void QorinAcqSM::installTypeSpecificHooks()
         bars_->addObserver(bar1, maskedControlRegister, this, &QorinAcqSM::onMaskedControlWrite);
 }
 
-int QorinAcqSM::moveTo(int32_t state)
+uint32_t QorinAcqSM::moveTo(int32_t state)
 {
     setState(state);
     return ApiSuccess;
 }
 
-int QorinAcqSM::sync()
+uint32_t QorinAcqSM::sync()
 {
     switch (state_) {
     case Idle:
@@ -56,7 +56,7 @@ int QorinAcqSM::sync()
     }
 }
 
-int QorinAcqSM::start()
+uint32_t QorinAcqSM::start()
 {
     switch (state_) {
     case Synced:
@@ -70,7 +70,7 @@ int QorinAcqSM::start()
     }
 }
 
-int QorinAcqSM::stop()
+uint32_t QorinAcqSM::stop()
 {
     switch (state_) {
     case Synced:

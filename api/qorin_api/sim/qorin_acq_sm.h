@@ -25,9 +25,9 @@ public:
     // The hook of TAT_8652_V boards.
     void installTypeSpecificHooks();
 
-    int sync();
-    int start();
-    int stop();
+    uint32_t sync();
+    uint32_t start();
+    uint32_t stop();
 
     int32_t getState() const { return state_; }
     void setState(int32_t state);
@@ -40,7 +40,7 @@ private:
     void onStatusWrite(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value);
     void onControlWrite(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value);
     void onMaskedControlWrite(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value);
-    int moveTo(int32_t state);
+    uint32_t moveTo(int32_t state);
 
     QorinBoardSim* board_ = nullptr;
     QorinBarSim* bars_ = nullptr;

@@ -93,7 +93,7 @@ void QorinBoardSim::installTypeSpecificHooks()
     subConfig_.installRegisters();
 }
 
-int QorinBoardSim::registerRead(uint32_t bar, uint32_t offset, uint32_t& out)
+uint32_t QorinBoardSim::registerRead(uint32_t bar, uint32_t offset, uint32_t& out)
 {
     if (!open_)
         return ApiFailed;
@@ -101,7 +101,7 @@ int QorinBoardSim::registerRead(uint32_t bar, uint32_t offset, uint32_t& out)
     return ApiSuccess;
 }
 
-int QorinBoardSim::registerWrite(uint32_t bar, uint32_t offset, uint32_t value)
+uint32_t QorinBoardSim::registerWrite(uint32_t bar, uint32_t offset, uint32_t value)
 {
     if (!open_)
         return ApiFailed;

@@ -41,34 +41,34 @@ public:
     void installTypeSpecificHooks();
 
     // 513 while the board is not open; a register that does not exist leaves out untouched.
-    int registerRead(uint32_t bar, uint32_t offset, uint32_t& out);
-    int registerWrite(uint32_t bar, uint32_t offset, uint32_t value);
+    uint32_t registerRead(uint32_t bar, uint32_t offset, uint32_t& out);
+    uint32_t registerWrite(uint32_t bar, uint32_t offset, uint32_t value);
     void setOpen(bool open) { open_ = open; }
     bool isOpen() const { return open_; }
 
     // Buffer selector n: 0 or 1.
-    int dmaOpen(uint32_t n);
-    int dmaClose(uint32_t n);
-    int dmaStart(uint32_t n);
-    int dmaBufferInit(uint32_t n, uint8_t* memory, uint32_t elementSize, uint32_t elementsPerBlock,
+    uint32_t dmaOpen(uint32_t n);
+    uint32_t dmaClose(uint32_t n);
+    uint32_t dmaStart(uint32_t n);
+    uint32_t dmaBufferInit(uint32_t n, uint8_t* memory, uint32_t elementSize, uint32_t elementsPerBlock,
                       uint32_t blockCount);
-    int getDmaBufferInfo(uint32_t n, uint8_t*& memory, uint32_t& elementSize, uint32_t& elementsPerBlock,
+    uint32_t getDmaBufferInfo(uint32_t n, uint8_t*& memory, uint32_t& elementSize, uint32_t& elementsPerBlock,
                          uint32_t& blockCount);
-    int getAvailSampleCount(uint32_t n, uint32_t& out);
-    int waitAvailSampleCount(uint32_t n, uint32_t& out);
-    int setFreeSampleCount(uint32_t n, uint32_t count);
-    int getBufferFreeMem(uint32_t n, uint32_t& out);
-    int waitBufferFreeMem(uint32_t n, uint32_t& inOut);
+    uint32_t getAvailSampleCount(uint32_t n, uint32_t& out);
+    uint32_t waitAvailSampleCount(uint32_t n, uint32_t& out);
+    uint32_t setFreeSampleCount(uint32_t n, uint32_t count);
+    uint32_t getBufferFreeMem(uint32_t n, uint32_t& out);
+    uint32_t waitBufferFreeMem(uint32_t n, uint32_t& inOut);
     // Moves count elements of buffer 1 on into the output buffer; 544 when buffer 1 has less room.
-    int commitOutputSamples(uint32_t count);
+    uint32_t commitOutputSamples(uint32_t count);
 
-    int prepareAcquisition();
-    int startAcquisition();
-    int startAcquisitionAll();
-    int startAcquisitionStateOnly();
-    int stopAcquisition();
-    int stopAcquisitionAll();
-    int stopAcquisitionStateOnly();
+    uint32_t prepareAcquisition();
+    uint32_t startAcquisition();
+    uint32_t startAcquisitionAll();
+    uint32_t startAcquisitionStateOnly();
+    uint32_t stopAcquisition();
+    uint32_t stopAcquisitionAll();
+    uint32_t stopAcquisitionStateOnly();
     // The acquisition simulation's sample counter times the factor of rate entry 0.
     uint32_t getSampleCount();
     // Rebuilds both scan lists from the board's scan descriptions.
@@ -98,8 +98,8 @@ private:
     bool configureDmaBuffer(uint32_t n, uint8_t* memory);
     void updateScanDescriptor(uint32_t n);
     uint32_t sampleRate(uint32_t rateEntry) const;
-    int startStateMachine();
-    int stopStateMachine();
+    uint32_t startStateMachine();
+    uint32_t stopStateMachine();
 
     uint32_t boardNumber_ = 0;
     QorinSystemSim* system_ = nullptr;

@@ -7,26 +7,26 @@
 
 namespace sim {
 
-int QorinBoardSim::prepareAcquisition()
+uint32_t QorinBoardSim::prepareAcquisition()
 {
     if (boardAccess().getDmaBuffer0Enabled(board()) != 0 && !acqSystem().prepareGeneration(boardNumber_))
         return ApiFailed;
     return acq_.sync();
 }
 
-int QorinBoardSim::startStateMachine()
+uint32_t QorinBoardSim::startStateMachine()
 {
     boardAccess().setDeviceStateFlag(board(), true);
     return acq_.start() == ApiSuccess ? ApiSuccess : ApiFailed;
 }
 
-int QorinBoardSim::stopStateMachine()
+uint32_t QorinBoardSim::stopStateMachine()
 {
     boardAccess().setDeviceStateFlag(board(), false);
     return acq_.stop() == ApiSuccess ? ApiSuccess : ApiFailed;
 }
 
-int QorinBoardSim::startAcquisition()
+uint32_t QorinBoardSim::startAcquisition()
 {
     simulationInfo_->CANReplayIndex = 0;
     simulationInfo_->CANReplayTimeOffset = 0.0;
@@ -35,26 +35,26 @@ int QorinBoardSim::startAcquisition()
     return boolStatus(acqSystem().start(boardNumber_));
 }
 
-int QorinBoardSim::startAcquisitionAll()
+uint32_t QorinBoardSim::startAcquisitionAll()
 {
     if (startStateMachine() != ApiSuccess)
         return ApiFailed;
     return boolStatus(acqSystem().startSynchronized());
 }
 
-int QorinBoardSim::startAcquisitionStateOnly()
+uint32_t QorinBoardSim::startAcquisitionStateOnly()
 {
     return startStateMachine();
 }
 
-int QorinBoardSim::stopAcquisition()
+uint32_t QorinBoardSim::stopAcquisition()
 {
     if (stopStateMachine() != ApiSuccess)
         return ApiFailed;
     return boolStatus(acqSystem().stop(boardNumber_));
 }
 
-int QorinBoardSim::stopAcquisitionAll()
+uint32_t QorinBoardSim::stopAcquisitionAll()
 {
     if (stopStateMachine() != ApiSuccess)
         return ApiFailed;
@@ -62,7 +62,7 @@ int QorinBoardSim::stopAcquisitionAll()
     return ApiSuccess;
 }
 
-int QorinBoardSim::stopAcquisitionStateOnly()
+uint32_t QorinBoardSim::stopAcquisitionStateOnly()
 {
     return stopStateMachine();
 }

@@ -28,28 +28,28 @@ uint32_t QorinBoardSim::sampleRate(uint32_t rateEntry) const
     return rate > 0.0F && rate < 4294967296.0F ? static_cast<uint32_t>(rate) : 0;
 }
 
-int QorinBoardSim::dmaOpen(uint32_t n)
+uint32_t QorinBoardSim::dmaOpen(uint32_t n)
 {
     if (n > 1)
         return ApiFailed;
     return n == 0 ? dma_.open() : ApiSuccess;
 }
 
-int QorinBoardSim::dmaClose(uint32_t n)
+uint32_t QorinBoardSim::dmaClose(uint32_t n)
 {
     if (n > 1)
         return ApiFailed;
     return n == 0 ? dma_.close() : ApiSuccess;
 }
 
-int QorinBoardSim::dmaStart(uint32_t n)
+uint32_t QorinBoardSim::dmaStart(uint32_t n)
 {
     if (n > 1)
         return ApiFailed;
     return n == 0 ? dma_.start() : ApiSuccess;
 }
 
-int QorinBoardSim::dmaBufferInit(uint32_t n, uint8_t* memory, uint32_t elementSize, uint32_t elementsPerBlock,
+uint32_t QorinBoardSim::dmaBufferInit(uint32_t n, uint8_t* memory, uint32_t elementSize, uint32_t elementsPerBlock,
                                  uint32_t blockCount)
 {
     if (n > 1)
@@ -83,7 +83,7 @@ bool QorinBoardSim::configureDmaBuffer(uint32_t n, uint8_t* memory)
     return laid;
 }
 
-int QorinBoardSim::getDmaBufferInfo(uint32_t n, uint8_t*& memory, uint32_t& elementSize,
+uint32_t QorinBoardSim::getDmaBufferInfo(uint32_t n, uint8_t*& memory, uint32_t& elementSize,
                                     uint32_t& elementsPerBlock, uint32_t& blockCount)
 {
     if (n > 1)
@@ -96,7 +96,7 @@ int QorinBoardSim::getDmaBufferInfo(uint32_t n, uint8_t*& memory, uint32_t& elem
     return ApiSuccess;
 }
 
-int QorinBoardSim::getAvailSampleCount(uint32_t n, uint32_t& out)
+uint32_t QorinBoardSim::getAvailSampleCount(uint32_t n, uint32_t& out)
 {
     if (acq_.getState() == QorinAcqSM::Idle) {
         out = 0;
@@ -109,7 +109,7 @@ int QorinBoardSim::getAvailSampleCount(uint32_t n, uint32_t& out)
     return ApiSuccess;
 }
 
-int QorinBoardSim::waitAvailSampleCount(uint32_t n, uint32_t& out)
+uint32_t QorinBoardSim::waitAvailSampleCount(uint32_t n, uint32_t& out)
 {
     out = 0;
     if (n != 0)
@@ -130,14 +130,14 @@ int QorinBoardSim::waitAvailSampleCount(uint32_t n, uint32_t& out)
     return ApiSuccess;
 }
 
-int QorinBoardSim::setFreeSampleCount(uint32_t n, uint32_t count)
+uint32_t QorinBoardSim::setFreeSampleCount(uint32_t n, uint32_t count)
 {
     if (n != 0)
         return ApiFailed;
     return boolStatus(acqSystem().freeSamples(boardNumber_, count));
 }
 
-int QorinBoardSim::getBufferFreeMem(uint32_t n, uint32_t& out)
+uint32_t QorinBoardSim::getBufferFreeMem(uint32_t n, uint32_t& out)
 {
     if (n > 1)
         return ApiFailed;
@@ -148,14 +148,14 @@ int QorinBoardSim::getBufferFreeMem(uint32_t n, uint32_t& out)
     return ApiSuccess;
 }
 
-int QorinBoardSim::waitBufferFreeMem(uint32_t n, uint32_t& inOut)
+uint32_t QorinBoardSim::waitBufferFreeMem(uint32_t n, uint32_t& inOut)
 {
     if (inOut != 0 || n > 1)
         return ApiFailed;
     const uint32_t target = geometry_[n].elementsPerBlock;
     for (int pass = 0; pass < waitPasses; ++pass) {
         uint32_t free = 0;
-        const int status = getBufferFreeMem(n, free);
+        const uint32_t status = getBufferFreeMem(n, free);
         if (status != ApiSuccess)
             return status;
         if (free >= target) {
@@ -167,7 +167,7 @@ int QorinBoardSim::waitBufferFreeMem(uint32_t n, uint32_t& inOut)
     return ApiFailed;
 }
 
-int QorinBoardSim::commitOutputSamples(uint32_t count)
+uint32_t QorinBoardSim::commitOutputSamples(uint32_t count)
 {
     acq_sim::MeasurementBuffer& source = *measurementBuffers_[1];
     if (source.freeScans() < count)

@@ -4,7 +4,7 @@
 
 namespace sim {
 
-int QorinDmaSM::configure()
+uint32_t QorinDmaSM::configure()
 {
     if (state_ == Init)
         state_ = Configuring;
@@ -13,7 +13,7 @@ int QorinDmaSM::configure()
     return ApiSuccess;
 }
 
-int QorinDmaSM::open()
+uint32_t QorinDmaSM::open()
 {
     if (!isKnownState())
         return ApiSuccess;
@@ -23,7 +23,7 @@ int QorinDmaSM::open()
     return ApiSuccess;
 }
 
-int QorinDmaSM::start()
+uint32_t QorinDmaSM::start()
 {
     if (!isKnownState())
         return ApiSuccess;
@@ -33,7 +33,7 @@ int QorinDmaSM::start()
     return ApiSuccess;
 }
 
-int QorinDmaSM::close()
+uint32_t QorinDmaSM::close()
 {
     switch (state_) {
     case Allocated:
@@ -51,7 +51,7 @@ int QorinDmaSM::close()
     }
 }
 
-int QorinDmaSM::overflow()
+uint32_t QorinDmaSM::overflow()
 {
     if (!isKnownState())
         return ApiSuccess;

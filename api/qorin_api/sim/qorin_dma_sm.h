@@ -19,11 +19,11 @@ public:
         Overflow = 5,
     };
 
-    int configure();
-    int open();
-    int start();
-    int close();
-    int overflow();
+    uint32_t configure();
+    uint32_t open();
+    uint32_t start();
+    uint32_t close();
+    uint32_t overflow();
     void reset();
 
     int32_t getState() const { return state_; }

@@ -23,8 +23,14 @@ int64_t systemCalendarSeconds()
 } // namespace
 
 QorinSystemSim::QorinSystemSim()
-    : acqSystem_(acq_sim::createAcqSystemSim()), calendarSeconds_(&systemCalendarSeconds)
+    : acqSystem_(acq_sim::createAcqSystemSim()), calendarSeconds_(&systemCalendarSeconds),
+      previousDeviceBackend_(setDeviceBackend(DEV_BACKEND_SIMULATOR, &deviceBackend_))
 {
+}
+
+QorinSystemSim::~QorinSystemSim()
+{
+    setDeviceBackend(DEV_BACKEND_SIMULATOR, previousDeviceBackend_);
 }
 
 QorinBoardSim* QorinSystemSim::route(int board)

@@ -2,6 +2,7 @@
 
 #include "qorin_api/sim/acq_sim/if_acq_system_sim.h"
 #include "qorin_api/sim/qorin_board_sim.h"
+#include "qorin_api/sim/sim_device_backend.h"
 #include "uni/singleton.h"
 
 #include <cstdint>
@@ -12,15 +13,19 @@
 
 namespace sim {
 
-// Root of the hardware simulator: routes the device functions' requests by board number to
-// the simulated boards (and board 128, the virtual target's extra board), owns the
-// acquisition simulation and coordinates acquisition start and stop across boards.
+// Root of the hardware simulator: while it exists it is the device functions' backend mode 0.
+// It routes their requests by board number to the simulated boards (and board 128, the
+// virtual target's extra board), owns the acquisition simulation and coordinates acquisition
+// start and stop across boards.
 // Unlocked: set-up runs when no acquisition does; routed calls reach the boards directly.
 class QorinSystemSim : public uni::Singleton<QorinSystemSim> {
     friend class uni::Singleton<QorinSystemSim>;
 
 public:
     static constexpr int extraBoardNumber = 128;
+
+    // Puts back the device functions' mode-0 backend that was there before.
+    ~QorinSystemSim() override;
 
     // Rebuilds count boards, bound in order; false when a board does not bind.
     bool setupBoards(int count);
@@ -44,35 +49,35 @@ public:
 
     // Routed requests, answering driver status values; a board out of range answers 513
     // unless noted.
-    int dmaBufferGet(int board, uint32_t buffer, uint8_t*& memory, uint32_t& elementSize,
+    uint32_t dmaBufferGet(int board, uint32_t buffer, uint8_t*& memory, uint32_t& elementSize,
                      uint32_t& elementsPerBlock, uint32_t& blockCount);
-    int dmaBufferInit(int board, uint32_t buffer, uint8_t* memory, uint32_t elementSize, uint32_t elementsPerBlock,
+    uint32_t dmaBufferInit(int board, uint32_t buffer, uint8_t* memory, uint32_t elementSize, uint32_t elementsPerBlock,
                       uint32_t blockCount);
-    int dmaOpen(int board, uint32_t buffer);
-    int dmaClose(int board, uint32_t buffer);
-    int dmaStart(int board, uint32_t buffer);
-    int startAsyncDma(int board);
-    int stopAsyncDma(int board);
-    int getAvailSampleCount(int board, uint32_t buffer, uint32_t& count);
+    uint32_t dmaOpen(int board, uint32_t buffer);
+    uint32_t dmaClose(int board, uint32_t buffer);
+    uint32_t dmaStart(int board, uint32_t buffer);
+    uint32_t startAsyncDma(int board);
+    uint32_t stopAsyncDma(int board);
+    uint32_t getAvailSampleCount(int board, uint32_t buffer, uint32_t& count);
     // Out of range answers 512.
-    int waitAvailSampleCount(int board, uint32_t buffer, uint32_t& count);
-    int setFreeSampleCount(int board, uint32_t buffer, uint32_t count);
-    int getBufferFreeMem(int board, uint32_t buffer, uint32_t& free);
-    int waitBufferFreeMem(int board, uint32_t buffer, uint32_t& free);
-    int getBoardMemSize(int board, uint32_t buffer, uint32_t& size);
-    int getBoardFreeMem(int board, uint32_t buffer, uint32_t& free);
-    int getCurrentStartPosition(int board, uint32_t buffer, uint8_t*& position);
-    int getWriteCursorPosition(int board, uint32_t buffer, uint8_t*& position);
-    int commitOutputSamples(int board, uint32_t buffer, uint32_t count);
-    int registerRead(int board, uint32_t bar, uint32_t offset, uint32_t& value);
-    int registerWrite(int board, uint32_t bar, uint32_t offset, uint32_t value);
+    uint32_t waitAvailSampleCount(int board, uint32_t buffer, uint32_t& count);
+    uint32_t setFreeSampleCount(int board, uint32_t buffer, uint32_t count);
+    uint32_t getBufferFreeMem(int board, uint32_t buffer, uint32_t& free);
+    uint32_t waitBufferFreeMem(int board, uint32_t buffer, uint32_t& free);
+    uint32_t getBoardMemSize(int board, uint32_t buffer, uint32_t& size);
+    uint32_t getBoardFreeMem(int board, uint32_t buffer, uint32_t& free);
+    uint32_t getCurrentStartPosition(int board, uint32_t buffer, uint8_t*& position);
+    uint32_t getWriteCursorPosition(int board, uint32_t buffer, uint8_t*& position);
+    uint32_t commitOutputSamples(int board, uint32_t buffer, uint32_t count);
+    uint32_t registerRead(int board, uint32_t bar, uint32_t offset, uint32_t& value);
+    uint32_t registerWrite(int board, uint32_t bar, uint32_t offset, uint32_t value);
     // std::out_of_range for a board that is not set up.
-    int deviceOpen(int board);
-    int deviceClose(int board);
+    uint32_t deviceOpen(int board);
+    uint32_t deviceClose(int board);
     // Out of range answers 512.
-    int prepareAcquisition(int board);
-    int startAcquisition(int board);
-    int stopAcquisition(int board);
+    uint32_t prepareAcquisition(int board);
+    uint32_t startAcquisition(int board);
+    uint32_t stopAcquisition(int board);
 
 private:
     QorinSystemSim();
@@ -82,13 +87,15 @@ private:
     // Every bound board simulator in board-number order, the extra board last.
     std::vector<QorinBoardSim*> boundBoards();
     bool isCoordinated(int board);
-    int startCoordinated(int board);
-    int stopCoordinated(int board);
+    uint32_t startCoordinated(int board);
+    uint32_t stopCoordinated(int board);
 
     std::vector<std::unique_ptr<QorinBoardSim>> boards_;
     QorinBoardSim extraBoard_;
     std::unique_ptr<acq_sim::IfAcqSystemSim> acqSystem_;
     std::function<int64_t()> calendarSeconds_;
+    SimDeviceBackend deviceBackend_;
+    IfDeviceBackend* previousDeviceBackend_ = nullptr;
 };
 
 } // namespace sim

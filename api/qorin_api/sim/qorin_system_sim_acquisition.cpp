@@ -16,7 +16,7 @@ bool waitsForTrigger(int board)
 }
 } // namespace
 
-int QorinSystemSim::prepareAcquisition(int board)
+uint32_t QorinSystemSim::prepareAcquisition(int board)
 {
     QorinBoardSim* sim = route(board);
     if (sim == nullptr)
@@ -31,7 +31,7 @@ bool QorinSystemSim::isCoordinated(int board)
     return access.getOperationMode(board) == OperationModeMaster || access.isBoardInTimingMode(board);
 }
 
-int QorinSystemSim::startAcquisition(int board)
+uint32_t QorinSystemSim::startAcquisition(int board)
 {
     QorinBoardSim* sim = route(board);
     if (sim == nullptr)
@@ -44,7 +44,7 @@ int QorinSystemSim::startAcquisition(int board)
     return sim->startAcquisition() == ApiSuccess ? ApiSuccess : ApiFailed;
 }
 
-int QorinSystemSim::startCoordinated(int board)
+uint32_t QorinSystemSim::startCoordinated(int board)
 {
     int64_t startTime = 0;
     for (QorinBoardSim* participant : boundBoards()) {
@@ -68,7 +68,7 @@ int QorinSystemSim::startCoordinated(int board)
     return ApiSuccess;
 }
 
-int QorinSystemSim::stopAcquisition(int board)
+uint32_t QorinSystemSim::stopAcquisition(int board)
 {
     QorinBoardSim* sim = route(board);
     if (sim == nullptr)
@@ -80,13 +80,13 @@ int QorinSystemSim::stopAcquisition(int board)
     return sim->stopAcquisition() == ApiSuccess ? ApiSuccess : ApiFailed;
 }
 
-int QorinSystemSim::stopCoordinated(int board)
+uint32_t QorinSystemSim::stopCoordinated(int board)
 {
     for (QorinBoardSim* participant : boundBoards()) {
         if (participant->acq().getState() == QorinAcqSM::Idle)
             continue;
         const auto number = static_cast<int>(participant->boardNumber());
-        int status = ApiSuccess;
+        uint32_t status = ApiSuccess;
         if (!waitsForTrigger(number) && number == board)
             status = participant->stopAcquisitionAll();
         else if (waitsForTrigger(number) && number != board)

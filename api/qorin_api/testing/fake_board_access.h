@@ -16,7 +16,7 @@ public:
         QorinBoardType type = TAT_UNKNOWN;
         SimulationInfo simulationInfo;
         bool acqRunning = false;
-        std::array<SampleRateEntry, 2> rates {};
+        std::array<QorinSampleRateEntry, 2> rates {};
         int operationMode = OperationModeSlave;
         int externalTrigger = ExternalTriggerFalse;
         int32_t dmaBuffer0Enabled = 0;
@@ -36,7 +36,7 @@ public:
     SimulationInfo& getSimulationInfo(int board) override { return at(board).simulationInfo; }
     bool getDeviceStateFlag(int board) override { return at(board).acqRunning; }
     void setDeviceStateFlag(int board, bool running) override { at(board).acqRunning = running; }
-    SampleRateEntry getSampleRateEntry(int board, int entry) override
+    QorinSampleRateEntry getSampleRateEntry(int board, int entry) override
     {
         return at(board).rates.at(static_cast<size_t>(entry));
     }

@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_access/simulation_info.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
 
 #include <cstdint>
@@ -13,13 +14,6 @@
 enum BoardOperationMode : int { OperationModeSlave = 0, OperationModeMaster = 1, OperationModeTiming = 3 };
 // External trigger of a board's record.
 enum BoardExternalTrigger : int { ExternalTriggerPosEdge = 1, ExternalTriggerNegEdge = 2, ExternalTriggerFalse = 15 };
-
-// One entry of a record's sample-rate table; entry 0 holds the board's sample rate.
-struct SampleRateEntry {
-    float rate = 0.0F;
-    uint32_t second = 0;
-    uint32_t factor = 0;
-};
 
 // What lower layers (the simulator above all) need of the board model: the board manager's
 // boards by number. The board manager implements it; every operation raises
@@ -33,7 +27,7 @@ public:
     // The record's acquisition-running flag.
     virtual bool getDeviceStateFlag(int board) = 0;
     virtual void setDeviceStateFlag(int board, bool running) = 0;
-    virtual SampleRateEntry getSampleRateEntry(int board, int entry) = 0;
+    virtual QorinSampleRateEntry getSampleRateEntry(int board, int entry) = 0;
     virtual int getOperationMode(int board) = 0;
     virtual int getExternalTrigger(int board) = 0;
     // The acquisition property "DMABuffer0Enabled" as held in the record.

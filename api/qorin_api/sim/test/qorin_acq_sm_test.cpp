@@ -16,9 +16,9 @@ TEST_F(QorinAcqSMTest, TransitionTable)
 {
     struct Case {
         const char* operation;
-        int (QorinAcqSM::*call)();
+        uint32_t (QorinAcqSM::*call)();
         int32_t from, to;
-        int answer;
+        uint32_t answer;
     };
     const Case cases[] = {
         {"sync", &QorinAcqSM::sync, 0, 1, 512},    {"sync", &QorinAcqSM::sync, 3, 3, 772},

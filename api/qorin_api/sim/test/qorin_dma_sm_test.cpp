@@ -11,9 +11,9 @@ TEST(QorinDmaSM, TransitionTable)
 {
     struct Case {
         const char* operation;
-        int (QorinDmaSM::*call)();
+        uint32_t (QorinDmaSM::*call)();
         int32_t from, to;
-        int answer;
+        uint32_t answer;
     };
     const Case cases[] = {
         {"configure", &QorinDmaSM::configure, 0, 1, 512},   {"configure", &QorinDmaSM::configure, 5, 5, 772},

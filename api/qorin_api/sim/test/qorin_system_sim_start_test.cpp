@@ -18,7 +18,7 @@ protected:
         boards[2].externalTrigger = ExternalTriggerPosEdge;
         setUpBoards({TAT_CAN, masterType, TAT_CAN});
         for (int board = 0; board < 3; ++board)
-            ASSERT_EQ(system->prepareAcquisition(board), sim::ApiSuccess);
+            ASSERT_EQ(system->prepareAcquisition(board), ApiSuccess);
     }
 };
 
@@ -31,7 +31,7 @@ TEST_F(QorinSystemSimStartTest, MasterStartsItsFollowersAndWritesTheStartSecond)
     for (const Case& c : {Case {TAT_CAN, 1700000123}, Case {TAT_CAN_FD, 0}}) {
         setUpMasterWithFollowers(c.masterType);
         acq->log.clear();
-        EXPECT_EQ(system->startAcquisition(1), sim::ApiSuccess);
+        EXPECT_EQ(system->startAcquisition(1), ApiSuccess);
         for (int board = 0; board < 3; ++board) {
             EXPECT_EQ(state(board), QorinAcqSM::Running) << board;
             EXPECT_TRUE(boards[board].acqRunning);
@@ -43,7 +43,7 @@ TEST_F(QorinSystemSimStartTest, MasterStartsItsFollowersAndWritesTheStartSecond)
         EXPECT_EQ(acq->log, (std::vector<std::string> {"startSynchronized 1"}));
         EXPECT_EQ(read(1, 1, 0xC10), c.startSecond);
 
-        EXPECT_EQ(system->stopAcquisition(1), sim::ApiSuccess);
+        EXPECT_EQ(system->stopAcquisition(1), ApiSuccess);
         for (int board = 0; board < 3; ++board) {
             EXPECT_EQ(state(board), QorinAcqSM::Idle) << board;
             EXPECT_FALSE(boards[board].acqRunning);
@@ -57,8 +57,8 @@ TEST_F(QorinSystemSimStartTest, FollowerThatIsNotSyncedStaysOut)
     boards[0].externalTrigger = ExternalTriggerPosEdge;
     boards[1].timingMode = true;
     setUpBoards({TAT_CAN, TAT_TIMING});
-    ASSERT_EQ(system->prepareAcquisition(1), sim::ApiSuccess);
-    EXPECT_EQ(system->startAcquisition(1), sim::ApiSuccess);
+    ASSERT_EQ(system->prepareAcquisition(1), ApiSuccess);
+    EXPECT_EQ(system->startAcquisition(1), ApiSuccess);
     EXPECT_EQ(state(0), QorinAcqSM::Idle);
     EXPECT_EQ(state(1), QorinAcqSM::Running);
     EXPECT_EQ(read(1, 1, 0xC10), 1700000123u);
@@ -67,12 +67,12 @@ TEST_F(QorinSystemSimStartTest, FollowerThatIsNotSyncedStaysOut)
 TEST_F(QorinSystemSimStartTest, UnpreparedMasterStartsOnlyItsFollowers)
 {
     setUpMasterWithFollowers(TAT_CAN);
-    ASSERT_EQ(system->stopAcquisition(1), sim::ApiSuccess);
-    ASSERT_EQ(system->prepareAcquisition(0), sim::ApiSuccess);
-    ASSERT_EQ(system->prepareAcquisition(2), sim::ApiSuccess);
+    ASSERT_EQ(system->stopAcquisition(1), ApiSuccess);
+    ASSERT_EQ(system->prepareAcquisition(0), ApiSuccess);
+    ASSERT_EQ(system->prepareAcquisition(2), ApiSuccess);
     system->registerWrite(1, 1, 0xC10, 99);
 
-    EXPECT_EQ(system->startAcquisition(1), sim::ApiSuccess);
+    EXPECT_EQ(system->startAcquisition(1), ApiSuccess);
     EXPECT_EQ(state(0), QorinAcqSM::Running);
     EXPECT_EQ(state(1), QorinAcqSM::Idle);
     EXPECT_EQ(state(2), QorinAcqSM::Running);
@@ -85,19 +85,19 @@ TEST_F(QorinSystemSimStartTest, SlaveBoards)
     boards[0].externalTrigger = ExternalTriggerNegEdge;
     setUpBoards({TAT_CAN, TAT_CAN});
     for (int board = 0; board < 2; ++board)
-        ASSERT_EQ(system->prepareAcquisition(board), sim::ApiSuccess);
+        ASSERT_EQ(system->prepareAcquisition(board), ApiSuccess);
 
-    EXPECT_EQ(system->startAcquisition(0), sim::ApiSuccess);
+    EXPECT_EQ(system->startAcquisition(0), ApiSuccess);
     EXPECT_EQ(state(0), QorinAcqSM::Synced);
     EXPECT_TRUE(acq->log.empty());
-    EXPECT_EQ(system->stopAcquisition(0), sim::ApiSuccess);
+    EXPECT_EQ(system->stopAcquisition(0), ApiSuccess);
     EXPECT_EQ(state(0), QorinAcqSM::Synced);
 
-    EXPECT_EQ(system->startAcquisition(1), sim::ApiSuccess);
+    EXPECT_EQ(system->startAcquisition(1), ApiSuccess);
     EXPECT_EQ(state(1), QorinAcqSM::Running);
     EXPECT_EQ(acq->boards[1].role, 1u);
-    EXPECT_EQ(system->startAcquisition(1), sim::ApiFailed);
-    EXPECT_EQ(system->stopAcquisition(1), sim::ApiSuccess);
+    EXPECT_EQ(system->startAcquisition(1), ApiFailed);
+    EXPECT_EQ(system->stopAcquisition(1), ApiSuccess);
     EXPECT_EQ(acq->log, (std::vector<std::string> {"start 1", "stop 1"}));
 }
 

@@ -24,14 +24,14 @@ TEST_F(QorinSystemSimTest, NoBoardsButTheExtraBoardStillRouted)
     EXPECT_EQ(parameter("SET_SAMPLE_GENERATION_METHOD"), "SAMPLE_GEN_AUTO");
 
     uint32_t value = 3;
-    EXPECT_EQ(system->registerRead(0, 1, 0, value), sim::ApiFailed);
-    EXPECT_EQ(system->dmaOpen(0, 0), sim::ApiFailed);
+    EXPECT_EQ(system->registerRead(0, 1, 0, value), ApiFailed);
+    EXPECT_EQ(system->dmaOpen(0, 0), ApiFailed);
     EXPECT_THROW(system->deviceOpen(0), std::out_of_range);
 
     system->setupExtraBoard();
     system->deviceOpen(128);
     EXPECT_EQ(read(128, 1, 0), 0x02000009u);
-    EXPECT_EQ(system->dmaOpen(128, 0), sim::ApiMemoryError);
+    EXPECT_EQ(system->dmaOpen(128, 0), ApiMemoryError);
     EXPECT_EQ(&system->getBoardSim(128), &system->getBoardSim(128));
     EXPECT_TRUE(system->setupBoards(0));
     EXPECT_EQ(read(128, 1, 0), 0x02000009u);
@@ -41,8 +41,8 @@ TEST_F(QorinSystemSimTest, ExtraBoardAnswersOnlyOnceSetUp)
 {
     setUpBoards({TAT_CAN});
     uint32_t value = 0;
-    EXPECT_EQ(system->registerRead(128, 1, 0, value), sim::ApiFailed);
-    EXPECT_EQ(system->waitAvailSampleCount(128, 0, value), sim::ApiSuccess);
+    EXPECT_EQ(system->registerRead(128, 1, 0, value), ApiFailed);
+    EXPECT_EQ(system->waitAvailSampleCount(128, 0, value), ApiSuccess);
     EXPECT_THROW(system->deviceOpen(128), std::out_of_range);
     EXPECT_THROW(system->getBoardSim(128), std::out_of_range);
 }
@@ -53,18 +53,18 @@ TEST_F(QorinSystemSimTest, BoardOutOfRangeAnswers)
     uint32_t value = 0;
     uint8_t* position = nullptr;
     for (int board : {-1, 2, 127, 129}) {
-        EXPECT_EQ(system->registerRead(board, 1, 0, value), sim::ApiFailed) << board;
-        EXPECT_EQ(system->registerWrite(board, 1, 0, 0), sim::ApiFailed);
-        EXPECT_EQ(system->getAvailSampleCount(board, 0, value), sim::ApiFailed);
-        EXPECT_EQ(system->getBufferFreeMem(board, 0, value), sim::ApiFailed);
-        EXPECT_EQ(system->getBoardMemSize(board, 1, value), sim::ApiFailed);
-        EXPECT_EQ(system->getCurrentStartPosition(board, 0, position), sim::ApiFailed);
-        EXPECT_EQ(system->commitOutputSamples(board, 1, 1), sim::ApiFailed);
-        EXPECT_EQ(system->startAsyncDma(board), sim::ApiFailed);
-        EXPECT_EQ(system->waitAvailSampleCount(board, 0, value), sim::ApiSuccess);
-        EXPECT_EQ(system->prepareAcquisition(board), sim::ApiSuccess);
-        EXPECT_EQ(system->startAcquisition(board), sim::ApiSuccess);
-        EXPECT_EQ(system->stopAcquisition(board), sim::ApiSuccess);
+        EXPECT_EQ(system->registerRead(board, 1, 0, value), ApiFailed) << board;
+        EXPECT_EQ(system->registerWrite(board, 1, 0, 0), ApiFailed);
+        EXPECT_EQ(system->getAvailSampleCount(board, 0, value), ApiFailed);
+        EXPECT_EQ(system->getBufferFreeMem(board, 0, value), ApiFailed);
+        EXPECT_EQ(system->getBoardMemSize(board, 1, value), ApiFailed);
+        EXPECT_EQ(system->getCurrentStartPosition(board, 0, position), ApiFailed);
+        EXPECT_EQ(system->commitOutputSamples(board, 1, 1), ApiFailed);
+        EXPECT_EQ(system->startAsyncDma(board), ApiFailed);
+        EXPECT_EQ(system->waitAvailSampleCount(board, 0, value), ApiSuccess);
+        EXPECT_EQ(system->prepareAcquisition(board), ApiSuccess);
+        EXPECT_EQ(system->startAcquisition(board), ApiSuccess);
+        EXPECT_EQ(system->stopAcquisition(board), ApiSuccess);
         EXPECT_THROW(system->deviceOpen(board), std::out_of_range);
         EXPECT_THROW(system->deviceClose(board), std::out_of_range);
         EXPECT_THROW(system->writeStartTime(board, 1), std::out_of_range);
@@ -108,9 +108,9 @@ TEST_F(QorinSystemSimTest, SetUpStopsAtABoardTheBoardModelDoesNotHold)
     boards[0].type = TAT_CAN;
     EXPECT_THROW(system->setupBoards(2), std::out_of_range);
     uint32_t value = 0;
-    EXPECT_EQ(system->registerRead(1, 1, 0, value), sim::ApiFailed);
+    EXPECT_EQ(system->registerRead(1, 1, 0, value), ApiFailed);
     system->deviceOpen(0);
-    EXPECT_EQ(system->registerRead(0, 1, 0, value), sim::ApiSuccess);
+    EXPECT_EQ(system->registerRead(0, 1, 0, value), ApiSuccess);
 }
 
 TEST_F(QorinSystemSimTest, StartTimeRegisters)
@@ -127,20 +127,20 @@ TEST_F(QorinSystemSimTest, PositionsOfBothBuffers)
     setUpBoards({TAT_CAN});
     std::vector<uint8_t> memory0(32);
     std::vector<uint8_t> memory1(32);
-    ASSERT_EQ(system->dmaBufferInit(0, 0, memory0.data(), 4, 2, 4), sim::ApiSuccess);
-    ASSERT_EQ(system->dmaBufferInit(0, 1, memory1.data(), 4, 2, 4), sim::ApiSuccess);
+    ASSERT_EQ(system->dmaBufferInit(0, 0, memory0.data(), 4, 2, 4), ApiSuccess);
+    ASSERT_EQ(system->dmaBufferInit(0, 1, memory1.data(), 4, 2, 4), ApiSuccess);
     system->getBoardSim(0).getMeasurementBuffer(1).advanceWrite(3);
 
     uint8_t* position = nullptr;
-    EXPECT_EQ(system->getCurrentStartPosition(0, 0, position), sim::ApiFailed);
+    EXPECT_EQ(system->getCurrentStartPosition(0, 0, position), ApiFailed);
     EXPECT_EQ(position, memory0.data());
     acq->boards[0].running = true;
     system->getBoardSim(0).getMeasurementBuffer(0).advanceRead(1);
-    EXPECT_EQ(system->getCurrentStartPosition(0, 0, position), sim::ApiSuccess);
+    EXPECT_EQ(system->getCurrentStartPosition(0, 0, position), ApiSuccess);
     EXPECT_EQ(position, memory0.data() + 4);
-    EXPECT_EQ(system->getCurrentStartPosition(0, 1, position), sim::ApiFailed);
+    EXPECT_EQ(system->getCurrentStartPosition(0, 1, position), ApiFailed);
 
-    EXPECT_EQ(system->getWriteCursorPosition(0, 1, position), sim::ApiSuccess);
+    EXPECT_EQ(system->getWriteCursorPosition(0, 1, position), ApiSuccess);
     EXPECT_EQ(position, memory1.data() + 12);
 }
 

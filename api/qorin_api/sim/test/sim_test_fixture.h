@@ -55,7 +55,7 @@ protected:
     uint32_t read(int board, uint32_t bar, uint32_t offset)
     {
         uint32_t value = 0xDEADBEEF;
-        EXPECT_EQ(system->registerRead(board, bar, offset, value), sim::ApiSuccess);
+        EXPECT_EQ(system->registerRead(board, bar, offset, value), ApiSuccess);
         return value;
     }
 
