@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/PropertyXML/property_section_readers.h"
 
-#include "qorin_api/top_level_api/PropertyXML/device_channel_counts.h"
+#include "qorin_api/low_level_api/device_table.h"
 
 #include <atomic>
 

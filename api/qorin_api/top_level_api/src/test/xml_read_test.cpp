@@ -5,7 +5,7 @@
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/testing/fake_device_channel_counts.h"
+#include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/testing/fake_property_section_readers.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ protected:
     }
 
     pugi::xml_document doc;
-    qn_testing::FakeDeviceChannelCounts table;
+    qn_testing::ScopedDeviceTable table;
     qn_testing::FakePropertySectionReaders readers;
     Prop::Board board {3};
 };
@@ -135,7 +135,7 @@ protected:
 
     int calls_ = 0;
 
-    qn_testing::FakeDeviceChannelCounts table;
+    qn_testing::ScopedDeviceTable table;
     qn_testing::FakePropertySectionReaders readers;
 };
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/low_level_api/board_access/simulation_info.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
+
+#include <cstdint>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+// Operation mode of a board's record.
+enum BoardOperationMode : int { OperationModeSlave = 0, OperationModeMaster = 1, OperationModeTiming = 3 };
+// External trigger of a board's record.
+enum BoardExternalTrigger : int { ExternalTriggerPosEdge = 1, ExternalTriggerNegEdge = 2, ExternalTriggerFalse = 15 };
+
+// What lower layers (the simulator above all) need of the board model: the board manager's
+// boards by number. The board manager implements it; every operation raises
+// std::out_of_range for a board number it does not hold.
+class IfBoardAccess {
+public:
+    virtual ~IfBoardAccess() = default;
+
+    virtual QorinBoardType getBoardType(int board) = 0;
+    virtual SimulationInfo& getSimulationInfo(int board) = 0;
+    // The record's acquisition-running flag.
+    virtual bool getDeviceStateFlag(int board) = 0;
+    virtual void setDeviceStateFlag(int board, bool running) = 0;
+    virtual QorinSampleRateEntry getSampleRateEntry(int board, int entry) = 0;
+    virtual int getOperationMode(int board) = 0;
+    virtual int getExternalTrigger(int board) = 0;
+    // The acquisition property "DMABuffer0Enabled" as held in the record.
+    virtual int32_t getDmaBuffer0Enabled(int board) = 0;
+    // The board's timing backend reports the board in timing mode.
+    virtual bool isBoardInTimingMode(int board) = 0;
+    // Scan description of data stream 0 or 1; empty when the board has none.
+    virtual std::shared_ptr<IfScanDescriptor> getScanDescriptor(int board, int stream) = 0;
+};
+
+namespace board_access_detail {
+inline std::atomic<IfBoardAccess*> installed {nullptr};
+}
+
+// Installs the board manager's access (null: none) and returns the previous one.
+inline IfBoardAccess* setBoardAccess(IfBoardAccess* access)
+{
+    return board_access_detail::installed.exchange(access);
+}
+
+// The installed access; std::runtime_error "Singleton not instantiated" without a board manager.
+inline IfBoardAccess& boardAccess()
+{
+    IfBoardAccess* access = board_access_detail::installed.load();
+    if (access == nullptr)
+        throw std::runtime_error("Singleton not instantiated");
+    return *access;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+// One CAN frame of the exported CAN functions (48 bytes apart in an array).
+struct BOARD_CAN_FRAME {
+    uint8_t channel = 0; // 0..3
+    uint32_t identifier = 0;
+    uint32_t dataLength = 0; // 0..8
+    uint8_t data[8] = {};
+    uint32_t extended = 0;
+    uint32_t errorFrame = 0;
+    uint32_t timeStampWord = 0;
+    uint32_t controlLow24 = 0;
+    uint64_t timeStamp = 0;
+};
+static_assert(sizeof(BOARD_CAN_FRAME) == 48);
+
+// The settings of one CAN channel as the board CAN backend builds them from the channel's
+// stored properties; CNF1..CNF3 are the MCP2515 bit-timing registers.
+struct QorinCanChannelSettings {
+    uint8_t reserved = 0;
+    uint8_t used = 0;
+    uint32_t baudRate = 0;
+    uint8_t listenOnly = 0;
+    uint8_t loopback = 0;
+    int32_t termination = 0;
+    int32_t phyLayer = 0;
+    int32_t syncCounter = 0; // 0..2
+    int32_t further = 0;
+    uint8_t cnf1 = 0;
+    uint8_t cnf2 = 0;
+    uint8_t cnf3 = 0;
+    int32_t baudRateWord = 0;
+};
+
+// What the driver and the simulator take of a channel's settings.
+struct CanChannelConfig {
+    uint16_t cnf12 = 0; // CNF1 in the low, CNF2 in the high byte
+    uint8_t cnf3 = 0;
+    uint8_t listenOnly = 0;
+    uint8_t loopback = 0;
+    uint32_t syncCounter = 0;
+};
+
+// The start of an acquisition as the second family reports it.
+struct DevAcqStartTime {
+    int64_t start = 0;
+    int64_t second = 0;
+};
+
+// The memory of an asynchronous stream: `count` 32-bit elements per block (one frame record),
+// `blocks` blocks.
+struct DmaMemoryDescription {
+    void* memory = nullptr;
+    uint32_t count = 0;
+    uint32_t blocks = 0;
+};

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// Board numbers 0..128 have a record; 128 is the virtual target's extra board.
+inline constexpr int kDeviceTableSize = 129;
+inline constexpr size_t kDriverNameSize = 20;
+inline constexpr size_t kDevicePathSize = 32;
+inline constexpr int kAiChannelBlocks = 32;
+inline constexpr int kCounterChannelBlocks = 16;
+inline constexpr int kCanChannelBlocks = 4;
+inline constexpr int kBoardInfoWords = 13;
+
+// Marks the second device family in `m_base_model` and `m_board_type`.
+inline constexpr int32_t kTirvoBaseModel = 0x40000000;
+
+// The channel counts a board's property document declares, in the record's order.
+struct QorinChannelCounts {
+    int32_t ai = 0;
+    int32_t cnt = 0;
+    int32_t dio = 0;
+    int32_t dioFeatures = 0; // declared by the board features, not by the channel properties
+    int32_t can = 0;
+    int32_t canfd = 0;
+    int32_t boardCnt = 0;
+    int32_t aref = 0;
+    int32_t uart = 0;
+};
+
+// One entry of the sample-rate table; entry 0 holds the board sample rate.
+struct QorinSampleRateEntry {
+    float rate = 0.0F;
+    uint32_t second = 0;
+    uint32_t factor = 0;
+};
+
+struct QorinAiChannelBlock {
+    int32_t used = 0;      // 1 = used
+    int32_t mode = 0;      // low 16 bits: 52 "ConstOutput", 56 "StreamOutput"
+    int32_t inputType = 0; // 0 = "Short"
+};
+
+struct QorinCounterChannelBlock {
+    int32_t used = 0;
+    int32_t subCounterUsed = 0;
+};
+
+// The stored CAN channel properties; 0x7FFFFC00 marks one the board does not use.
+struct QorinCanChannelProps {
+    int32_t used = 0;
+    int32_t unwritten = 0;
+    int32_t baudRate = 0;
+    int32_t listenOnly = 0;
+    int32_t termination = 0;
+    int32_t phyLayer = 0;
+    int32_t syncCounter = 0;
+    int32_t loopback = 0;
+    int32_t writeFrameRetransmit = 0;
+    int32_t further = 0;
+    int32_t txAcknowledge = 0;
+    int32_t statusMessages = 0;
+};
+
+struct QorinTriggerLevel {
+    float first = 0.0F;
+    float second = 0.0F;
+};
+
+// One board. Records are values: sorting the table moves them whole.
+struct QorinDeviceRecord {
+    void* DrvHandle = nullptr;
+    char m_driver_name[kDriverNameSize] = {}; // "QorinPxi" or "TIRVO"
+    char m_device_path[kDevicePathSize] = {};
+    uint32_t m_device_no = 0xFFFFFFFF; // n of the device node, -1 = not yet set
+    uint8_t m_acq_running = 0;
+    uint8_t m_opened = 0;
+    uint8_t m_open_optional = 0; // counts as opened even when its device cannot be opened
+    uint8_t m_model_default_eeprom = 0;
+
+    int32_t m_base_model = 0;
+    int32_t m_board_type = 0; // the type word of BAR 1 offset 0
+    int32_t m_connector_model = 0;
+    int32_t m_feature_bits = -1;
+    int32_t m_base_fw_version = 0;
+    int32_t m_mcu_fw_version = -1;
+    char m_revision = 0;
+
+    int32_t m_pci_bus_no = -1;
+    int32_t m_pci_dev_no = -1;
+    int32_t m_slot_no = -1;
+    int32_t m_segment_no = -1;
+    int32_t m_enclosure_no = -1;
+
+    QorinChannelCounts m_channel_counts;
+    std::vector<QorinSampleRateEntry> m_sample_rates = std::vector<QorinSampleRateEntry>(1);
+
+    int32_t m_operation_mode = 0;   // Slave 0, Master 1, Timing 3
+    int32_t m_external_trigger = 0; // False 15, PosEdge 1, NegEdge 2
+    int32_t m_dma_buffer0_enabled = 0;
+    std::array<QorinAiChannelBlock, kAiChannelBlocks> m_ai_channels {};
+    std::array<QorinCounterChannelBlock, kCounterChannelBlocks> m_counter_channels {};
+    QorinCounterChannelBlock m_board_counter {};
+    std::array<QorinCanChannelProps, kCanChannelBlocks> m_can_channels {};
+
+    std::array<int32_t, 2> m_timing_words {};
+    int32_t m_sync_connector_first = 0;
+    int32_t m_sync_connector_second = 0;
+    std::array<uint32_t, kBoardInfoWords> m_board_info {};
+    std::map<std::string, QorinTriggerLevel> m_trigger_levels;
+    std::map<std::string, int32_t> m_const_sources;
+};
+
+// The process-wide board table: the board count, then one record per board number.
+struct QorinDeviceTable {
+    int32_t count = 0;
+    std::array<QorinDeviceRecord, kDeviceTableSize> records;
+};
+
+QorinDeviceTable& deviceTable();
+
+inline bool isDeviceTableIndex(int boardNo)
+{
+    return boardNo >= 0 && boardNo < kDeviceTableSize;
+}
+
+// Null for a number outside the table.
+QorinDeviceRecord* deviceRecord(int boardNo);
+QorinChannelCounts* deviceChannelCounts(int boardNo);

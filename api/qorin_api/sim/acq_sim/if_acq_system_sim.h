@@ -1,0 +1,57 @@
+#pragma once
+
+#include "qorin_api/sim/acq_sim/measurement_buffer.h"
+#include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace acq_sim {
+
+// The acquisition side of the simulated system: per board a clock, generators and the ring
+// they fill. Every per-board operation answers a neutral value for a board it does not hold.
+class IfAcqSystemSim {
+public:
+    virtual ~IfAcqSystemSim() = default;
+
+    // Creates every board anew.
+    virtual void setBoardCount(uint32_t count) = 0;
+
+    virtual bool isPolicyKey(const std::string& key) const = 0;
+    virtual std::string getPolicy(const std::string& key) const = 0;
+    virtual void setPolicy(const std::string& key, const std::string& value) = 0;
+
+    // Role 0 master (also recorded as the master board), 1 member.
+    virtual void setSyncRole(uint32_t board, uint32_t role) = 0;
+    virtual void setSampleRate(uint32_t board, uint32_t rate) = 0;
+    // The descriptor stays owned by the caller and must outlive its use.
+    virtual bool setScanDescriptor(uint32_t board, const acq_common::ScanDescriptor* descriptor) = 0;
+    // The ring the board fills from now on (not owned); true when it has memory.
+    virtual bool attachBuffer(uint32_t board, bool testOnly, MeasurementBuffer* buffer) = 0;
+    virtual bool prepareGeneration(uint32_t board) = 0;
+    virtual bool start(uint32_t board) = 0;
+    // Starts the master board and joins every other board to its clock.
+    virtual bool startSynchronized() = 0;
+    virtual bool stop(uint32_t board) = 0;
+    virtual bool stopAll() = 0;
+    // Samples due since the last pass; false when not running.
+    virtual bool samplesDue(uint32_t board, uint32_t& count) = 0;
+    // A generation pass; count = samples written and not yet freed.
+    virtual bool generateAndCount(uint32_t board, uint32_t& count) = 0;
+    virtual bool freeSamples(uint32_t board, uint32_t count) = 0;
+    virtual bool readPosition(uint32_t board, uint8_t*& address) = 0;
+    virtual uint64_t samplesSinceStart(uint32_t board) = 0;
+    // 0 none, 1 overflow; 2 for a board it does not hold.
+    virtual uint32_t errorState(uint32_t board) = 0;
+};
+
+// Stand-in seam: the per-board acquisition simulation installs its creator here when it
+// lands. The simulated system takes its acquisition side from it; without one installed,
+// std::logic_error.
+using AcqSystemSimCreator = std::function<std::unique_ptr<IfAcqSystemSim>()>;
+AcqSystemSimCreator setAcqSystemSimCreator(AcqSystemSimCreator creator);
+std::unique_ptr<IfAcqSystemSim> createAcqSystemSim();
+
+} // namespace acq_sim

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+
+namespace acq_sim {
+
+// Ring of blocks of scans over a piece of memory, usually borrowed from a registered DMA
+// buffer, with a write and a read position. Not locked: the simulator moves the positions
+// from the thread of the device call. Rings stay below 2^31 bytes.
+class MeasurementBuffer {
+public:
+    enum Mode : uint32_t { NoMemory = 0, OwnedMemory = 1, ExternalMemory = 2 };
+
+    // A position inside the ring; copies are independent positions over the same memory.
+    class Cursor {
+    public:
+        Cursor(const MeasurementBuffer* buffer, uint8_t* address) : buffer_(buffer), address_(address) {}
+        uint8_t* address() const { return address_; }
+        void setAddress(uint8_t* address) { address_ = address; }
+        // Moves n bytes on, wrapping at the end of the memory.
+        void advance(uint64_t bytes);
+        // Moves one scan on without wrapping.
+        void stepScan() { address_ += buffer_->scanSize(); }
+        uint32_t word() const;
+        bool operator==(const Cursor& other) const { return address_ == other.address_; }
+
+    private:
+        const MeasurementBuffer* buffer_;
+        uint8_t* address_;
+    };
+
+    MeasurementBuffer() = default;
+    ~MeasurementBuffer();
+    MeasurementBuffer(const MeasurementBuffer&) = delete;
+    MeasurementBuffer& operator=(const MeasurementBuffer&) = delete;
+
+    // Lays the ring over external memory; refused while the buffer owns memory, and for a
+    // negative dimension or a size of 2^31 bytes or more (then size 0). A size of 0 needs no
+    // memory; any other size does.
+    bool attach(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount, uint8_t* memory);
+    // As attach, and the size must not exceed capacity bytes.
+    bool attachWithCapacity(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount, uint8_t* memory,
+                            uint64_t capacity);
+    // Owned, zeroed memory; refused while the buffer holds external memory.
+    bool allocate(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount);
+    // Frees owned memory (dimensions and size 0); external memory is left alone.
+    bool release();
+    // Zeroes the memory and puts both positions at its start; false without memory.
+    bool rewind();
+    void zero();
+
+    uint8_t* data() const { return start_; }
+    uint8_t* end() const { return end_; }
+    uint64_t sizeBytes() const { return sizeBytes_; }
+    uint64_t scanSize() const { return scanSize_; }
+    uint64_t scansPerBlock() const { return scansPerBlock_; }
+    uint64_t blockCount() const { return blockCount_; }
+    Mode mode() const { return mode_; }
+    bool hasMemory() const { return start_ != nullptr; }
+    bool notFull() const { return !lastWrite_; }
+    Cursor writeCursor() const { return write_; }
+    Cursor readCursor() const { return read_; }
+    void setReadAddress(uint8_t* address) { read_.setAddress(address); }
+
+    void advanceWrite(uint64_t scans);
+    void advanceRead(uint64_t scans);
+
+    uint32_t filledBytes() const;
+    uint32_t freeBytes() const { return static_cast<uint32_t>(sizeBytes_) - filledBytes(); }
+    uint32_t filledScans() const;
+    uint32_t freeScans() const;
+    uint32_t filledBlocks() const;
+    uint32_t freeBlocks() const;
+    uint32_t blocksToEnd() const;
+    uint32_t readBlockIndex() const;
+    uint32_t scansToEndFromWrite() const;
+    uint32_t scansToEndFromRead() const;
+
+    // Copies min(filled scans, target's free scans) from the read position to the target's
+    // write position, wrapping on both sides; moves no position. 0 unless both rings have the
+    // same, non-zero scan size.
+    uint32_t copyTo(MeasurementBuffer& target) const;
+
+private:
+    bool layOver(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount, uint8_t* memory, uint64_t limit,
+                 bool memoryNeeded);
+    void setDimensions(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount);
+    uint64_t blockBytes() const { return scanSize_ * scansPerBlock_; }
+
+    Mode mode_ = NoMemory;
+    uint8_t* start_ = nullptr;
+    uint8_t* end_ = nullptr;
+    Cursor write_ {this, nullptr};
+    Cursor read_ {this, nullptr};
+    uint64_t scanSize_ = 0;
+    uint64_t scansPerBlock_ = 0;
+    uint64_t blockCount_ = 0;
+    uint64_t sizeBytes_ = 0;
+    bool lastWrite_ = false;
+};
+
+} // namespace acq_sim

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "qorin_api/sim/acq_sim/measurement_buffer.h"
+#include "qorin_api/sim/anonymous_memory.h"
+#include "qorin_api/sim/pending_sub_simulations.h"
+#include "qorin_api/sim/qorin_acq_sm.h"
+#include "qorin_api/sim/qorin_bar_sim.h"
+#include "qorin_api/sim/qorin_dma_sm.h"
+#include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+struct SimulationInfo;
+
+namespace acq_sim {
+class IfAcqSystemSim;
+}
+
+namespace sim {
+
+class QorinSystemSim;
+
+// One simulated board at register level: its banks, its sub-simulations, the DMA and
+// acquisition state machines and the rings laid over its DMA memory. Built in place and never
+// moved: the sub-simulations point back to it. Operations answer driver status values.
+class QorinBoardSim {
+public:
+    static constexpr uint32_t outputAreaBytes = 0x10000000;
+
+    QorinBoardSim();
+    QorinBoardSim(const QorinBoardSim&) = delete;
+    QorinBoardSim& operator=(const QorinBoardSim&) = delete;
+
+    // Binds the board to board number n of the board model and to the system; false without a
+    // system. Raises what the board model raises for a board it does not hold.
+    bool init(uint32_t boardNumber, QorinSystemSim* system);
+    // At the board's open, before installTypeSpecificHooks.
+    void reset();
+    void installTypeSpecificHooks();
+
+    // 513 while the board is not open; a register that does not exist leaves out untouched.
+    uint32_t registerRead(uint32_t bar, uint32_t offset, uint32_t& out);
+    uint32_t registerWrite(uint32_t bar, uint32_t offset, uint32_t value);
+    void setOpen(bool open) { open_ = open; }
+    bool isOpen() const { return open_; }
+
+    // Buffer selector n: 0 or 1.
+    uint32_t dmaOpen(uint32_t n);
+    uint32_t dmaClose(uint32_t n);
+    uint32_t dmaStart(uint32_t n);
+    uint32_t dmaBufferInit(uint32_t n, uint8_t* memory, uint32_t elementSize, uint32_t elementsPerBlock,
+                      uint32_t blockCount);
+    uint32_t getDmaBufferInfo(uint32_t n, uint8_t*& memory, uint32_t& elementSize, uint32_t& elementsPerBlock,
+                         uint32_t& blockCount);
+    uint32_t getAvailSampleCount(uint32_t n, uint32_t& out);
+    uint32_t waitAvailSampleCount(uint32_t n, uint32_t& out);
+    uint32_t setFreeSampleCount(uint32_t n, uint32_t count);
+    uint32_t getBufferFreeMem(uint32_t n, uint32_t& out);
+    uint32_t waitBufferFreeMem(uint32_t n, uint32_t& inOut);
+    // Moves count elements of buffer 1 on into the output buffer; 544 when buffer 1 has less room.
+    uint32_t commitOutputSamples(uint32_t count);
+
+    uint32_t prepareAcquisition();
+    uint32_t startAcquisition();
+    uint32_t startAcquisitionAll();
+    uint32_t startAcquisitionStateOnly();
+    uint32_t stopAcquisition();
+    uint32_t stopAcquisitionAll();
+    uint32_t stopAcquisitionStateOnly();
+    // The acquisition simulation's sample counter times the factor of rate entry 0.
+    uint32_t getSampleCount();
+    // Rebuilds both scan lists from the board's scan descriptions.
+    bool updateScanDescriptors();
+
+    uint32_t boardNumber() const { return boardNumber_; }
+    QorinSystemSim* system() const { return system_; }
+    QorinBarSim& bars() { return bars_; }
+    QorinDmaSM& dma() { return dma_; }
+    QorinAcqSM& acq() { return acq_; }
+    acq_sim::MeasurementBuffer& getMeasurementBuffer(uint32_t n) { return *measurementBuffers_.at(n); }
+    acq_sim::MeasurementBuffer& getOutputBuffer() { return *outputBuffer_; }
+    const acq_common::ScanDescriptor& getScanDescriptor(uint32_t n) const { return scanDescriptors_.at(n); }
+
+private:
+    struct BufferGeometry {
+        uint32_t elementSize = 0;
+        uint32_t elementsPerBlock = 0;
+        uint32_t blockCount = 0;
+    };
+
+    int board() const { return static_cast<int>(boardNumber_); }
+    acq_sim::IfAcqSystemSim& acqSystem() const;
+    bool isAnalogOutputBoard() const;
+    void writeIdentityRegisters();
+    void allocateOutputBuffer();
+    bool configureDmaBuffer(uint32_t n, uint8_t* memory);
+    void updateScanDescriptor(uint32_t n);
+    uint32_t sampleRate(uint32_t rateEntry) const;
+    uint32_t startStateMachine();
+    uint32_t stopStateMachine();
+
+    uint32_t boardNumber_ = 0;
+    QorinSystemSim* system_ = nullptr;
+    SimulationInfo* simulationInfo_ = nullptr;
+    std::array<acq_common::ScanDescriptor, 2> scanDescriptors_;
+    std::array<std::shared_ptr<acq_sim::MeasurementBuffer>, 2> measurementBuffers_;
+    QorinBarSim bars_;
+    QorinI2CSim i2c_;
+    QorinDmaSM dma_;
+    QorinAcqSM acq_;
+    QorinTimingSim timing_;
+    QorinAOAmpGenParameterSim ampGen_;
+    QorinIIRCoefficientsSim iir_;
+    QorinFIRCoefficientsSim fir_;
+    QorinSubConfigRegSim subConfig_;
+    DioBusCon4RegisterSim dioBus_;
+    QorinMCUSim mcu_;
+    std::array<BufferGeometry, 2> geometry_;
+    std::shared_ptr<acq_sim::MeasurementBuffer> outputBuffer_;
+    AnonymousMemory outputArea_;
+    std::shared_ptr<acq_sim::MeasurementBuffer> streamBuffer_;
+    QorinUARTSim uart_;
+    bool open_ = false;
+};
+
+} // namespace sim

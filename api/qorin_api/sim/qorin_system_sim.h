@@ -1,0 +1,101 @@
+#pragma once
+
+#include "qorin_api/sim/acq_sim/if_acq_system_sim.h"
+#include "qorin_api/sim/qorin_board_sim.h"
+#include "qorin_api/sim/sim_device_backend.h"
+#include "uni/singleton.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Root of the hardware simulator: while it exists it is the device functions' backend mode 0.
+// It routes their requests by board number to the simulated boards (and board 128, the
+// virtual target's extra board), owns the acquisition simulation and coordinates acquisition
+// start and stop across boards.
+// Unlocked: set-up runs when no acquisition does; routed calls reach the boards directly.
+class QorinSystemSim : public uni::Singleton<QorinSystemSim> {
+    friend class uni::Singleton<QorinSystemSim>;
+
+public:
+    static constexpr int extraBoardNumber = 128;
+
+    // Puts back the device functions' mode-0 backend that was there before.
+    ~QorinSystemSim() override;
+
+    // Rebuilds count boards, bound in order; false when a board does not bind.
+    bool setupBoards(int count);
+    void setupExtraBoard();
+    // The board simulator; std::out_of_range for a board that is not set up.
+    QorinBoardSim& getBoardSim(int board);
+    void resetBoard(int board);
+    void installTypeSpecificHooks(int board);
+    acq_sim::IfAcqSystemSim& getAcqSystem() { return *acqSystem_; }
+    bool publishSampleRate(int board);
+    // std::out_of_range for a board that is not set up.
+    bool updateScanDescriptors(int board);
+    int64_t writeStartTime(int board, int64_t time);
+    int64_t writeStartTimeNow(int board);
+    // The calendar clock of the start time, seconds since 1970 (tests install their own).
+    void setCalendarClock(std::function<int64_t()> clock) { calendarSeconds_ = std::move(clock); }
+
+    // 0, or 100007 for a key that is no simulation parameter.
+    int setSimParameter(const std::string& key, const std::string& value);
+    int getSimParameter(const std::string& key, std::string& value) const;
+
+    // Routed requests, answering driver status values; a board out of range answers 513
+    // unless noted.
+    uint32_t dmaBufferGet(int board, uint32_t buffer, uint8_t*& memory, uint32_t& elementSize,
+                     uint32_t& elementsPerBlock, uint32_t& blockCount);
+    uint32_t dmaBufferInit(int board, uint32_t buffer, uint8_t* memory, uint32_t elementSize, uint32_t elementsPerBlock,
+                      uint32_t blockCount);
+    uint32_t dmaOpen(int board, uint32_t buffer);
+    uint32_t dmaClose(int board, uint32_t buffer);
+    uint32_t dmaStart(int board, uint32_t buffer);
+    uint32_t startAsyncDma(int board);
+    uint32_t stopAsyncDma(int board);
+    uint32_t getAvailSampleCount(int board, uint32_t buffer, uint32_t& count);
+    // Out of range answers 512.
+    uint32_t waitAvailSampleCount(int board, uint32_t buffer, uint32_t& count);
+    uint32_t setFreeSampleCount(int board, uint32_t buffer, uint32_t count);
+    uint32_t getBufferFreeMem(int board, uint32_t buffer, uint32_t& free);
+    uint32_t waitBufferFreeMem(int board, uint32_t buffer, uint32_t& free);
+    uint32_t getBoardMemSize(int board, uint32_t buffer, uint32_t& size);
+    uint32_t getBoardFreeMem(int board, uint32_t buffer, uint32_t& free);
+    uint32_t getCurrentStartPosition(int board, uint32_t buffer, uint8_t*& position);
+    uint32_t getWriteCursorPosition(int board, uint32_t buffer, uint8_t*& position);
+    uint32_t commitOutputSamples(int board, uint32_t buffer, uint32_t count);
+    uint32_t registerRead(int board, uint32_t bar, uint32_t offset, uint32_t& value);
+    uint32_t registerWrite(int board, uint32_t bar, uint32_t offset, uint32_t value);
+    // std::out_of_range for a board that is not set up.
+    uint32_t deviceOpen(int board);
+    uint32_t deviceClose(int board);
+    // Out of range answers 512.
+    uint32_t prepareAcquisition(int board);
+    uint32_t startAcquisition(int board);
+    uint32_t stopAcquisition(int board);
+
+private:
+    QorinSystemSim();
+
+    // The bound board simulator of that number; null otherwise.
+    QorinBoardSim* route(int board);
+    // Every bound board simulator in board-number order, the extra board last.
+    std::vector<QorinBoardSim*> boundBoards();
+    bool isCoordinated(int board);
+    uint32_t startCoordinated(int board);
+    uint32_t stopCoordinated(int board);
+
+    std::vector<std::unique_ptr<QorinBoardSim>> boards_;
+    QorinBoardSim extraBoard_;
+    std::unique_ptr<acq_sim::IfAcqSystemSim> acqSystem_;
+    std::function<int64_t()> calendarSeconds_;
+    SimDeviceBackend deviceBackend_;
+    IfDeviceBackend* previousDeviceBackend_ = nullptr;
+};
+
+} // namespace sim

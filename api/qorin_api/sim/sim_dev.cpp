@@ -1,0 +1,239 @@
+#include "qorin_api/sim/sim_dev.h"
+
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/sim/sim_status.h"
+
+#include <algorithm>
+
+namespace {
+
+using sim::QorinSystemSim;
+
+QorinSystemSim& simulatedSystem()
+{
+    return *QorinSystemSim::instance();
+}
+
+// The system first: without one nothing else is looked at.
+struct SimTarget {
+    QorinSystemSim& system;
+    int board;
+};
+
+SimTarget targetOf(void* hDevice)
+{
+    QorinSystemSim& system = simulatedSystem();
+    return {system, simDevBoardIndex(hDevice)};
+}
+
+uint32_t bufferOf(int buffer_select)
+{
+    return static_cast<uint32_t>(buffer_select);
+}
+
+} // namespace
+
+int simDevBoardIndex(void* hDevice)
+{
+    const QorinDeviceTable& table = deviceTable();
+    const int count = std::clamp(table.count, 0, kDeviceTableSize);
+    for (int i = 0; i < count; ++i) {
+        if (table.records[static_cast<size_t>(i)].DrvHandle == hDevice)
+            return i;
+    }
+    return -1;
+}
+
+uint32_t simDevDeviceOpen(int device_no)
+{
+    return simulatedSystem().deviceOpen(device_no);
+}
+
+uint32_t simDevDeviceClose(void* hDevice)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.deviceClose(board);
+}
+
+uint32_t simDevRegisterRead(void* hDevice, uint32_t barIndex, uint32_t offset, uint32_t* data)
+{
+    const auto [system, board] = targetOf(hDevice);
+    uint32_t value = 0;
+    const uint32_t status = system.registerRead(board, barIndex, offset, value);
+    if (data == nullptr)
+        return ApiNullParam;
+    *data = status == ApiSuccess ? value : 0;
+    return status;
+}
+
+uint32_t simDevRegisterWrite(void* hDevice, uint32_t barIndex, uint32_t offset, uint32_t data)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.registerWrite(board, barIndex, offset, data);
+}
+
+uint32_t simDevDmaBufferInit(void* hDevice, int buffer_select, uint64_t nBuffer, uint32_t scanSize,
+                             uint32_t blockSize, uint32_t nBlockCount)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.dmaBufferInit(board, bufferOf(buffer_select), reinterpret_cast<uint8_t*>(nBuffer), scanSize,
+                                blockSize, nBlockCount);
+}
+
+uint32_t simDevDmaBufferGet(void* hDevice, int buffer_select, uint64_t* nBuffer, uint32_t* scanSize,
+                            uint32_t* blockSize, uint32_t* nBlockCount)
+{
+    const auto [system, board] = targetOf(hDevice);
+    uint8_t* memory = nullptr;
+    uint32_t elementSize = 0;
+    uint32_t elementsPerBlock = 0;
+    uint32_t blockCount = 0;
+    const bool extraBoard = board == QorinSystemSim::extraBoardNumber;
+    const uint32_t status =
+        system.dmaBufferGet(board, bufferOf(buffer_select), memory, elementSize, elementsPerBlock, blockCount);
+    if (status != ApiSuccess || extraBoard)
+        return status;
+    if (nBuffer == nullptr || scanSize == nullptr || blockSize == nullptr || nBlockCount == nullptr)
+        return ApiNullParam;
+    *nBuffer = reinterpret_cast<uint64_t>(memory);
+    *scanSize = elementSize;
+    *blockSize = elementsPerBlock;
+    *nBlockCount = blockCount;
+    return status;
+}
+
+uint32_t simDevDmaOpen(void* hDevice, int buffer_select)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.dmaOpen(board, bufferOf(buffer_select));
+}
+
+uint32_t simDevDmaClose(void* hDevice, int buffer_select)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.dmaClose(board, bufferOf(buffer_select));
+}
+
+uint32_t simDevDmaStart(void* hDevice, int buffer_select)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.dmaStart(board, bufferOf(buffer_select));
+}
+
+uint32_t simDevGetAvailSampleCount(void* hDevice, int buffer_select, uint32_t* count)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (count == nullptr)
+        return ApiNullParam;
+    // A count the board does not give (buffer 1) reads as none.
+    *count = 0;
+    return system.getAvailSampleCount(board, bufferOf(buffer_select), *count);
+}
+
+uint32_t simDevWaitAvailSampleCount(void* hDevice, int buffer_select, uint32_t* count)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (count == nullptr)
+        return ApiNullParam;
+    return system.waitAvailSampleCount(board, bufferOf(buffer_select), *count);
+}
+
+uint32_t simDevSetFreeSampleCount(void* hDevice, int buffer_select, uint32_t count)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.setFreeSampleCount(board, bufferOf(buffer_select), count);
+}
+
+uint32_t simDevGetCurrentStartPos(void* hDevice, int buffer_select, uint64_t* position)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (buffer_select != 0 && buffer_select != 1)
+        return ApiSuccess;
+    if (position == nullptr)
+        return ApiNullParam;
+    uint8_t* address = nullptr;
+    const uint32_t status = buffer_select == 0 ? system.getCurrentStartPosition(board, 0, address)
+                                               : system.getWriteCursorPosition(board, 1, address);
+    *position = reinterpret_cast<uint64_t>(address);
+    return status;
+}
+
+uint32_t simDevClearBufferError(void* hDevice, int)
+{
+    targetOf(hDevice);
+    return ApiSuccess;
+}
+
+uint32_t simDevGetBufferFreeMem(void* hDevice, int buffer_select, uint32_t* freeMem)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (freeMem == nullptr)
+        return ApiNullParam;
+    return system.getBufferFreeMem(board, bufferOf(buffer_select), *freeMem);
+}
+
+uint32_t simDevWaitBufferFreeMem(void* hDevice, int buffer_select, uint32_t* freeMem)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (freeMem == nullptr)
+        return ApiNullParam;
+    return system.waitBufferFreeMem(board, bufferOf(buffer_select), *freeMem);
+}
+
+uint32_t simDevGetBufferCommitSamples(void* hDevice, int buffer_select, uint32_t count)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (buffer_select != 1)
+        return ApiSuccess;
+    return system.commitOutputSamples(board, 1, count);
+}
+
+uint32_t simDevGetBoardMemSize(void* hDevice, int buffer_select, uint32_t* size)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (buffer_select != 1)
+        return ApiSuccess;
+    if (size == nullptr)
+        return ApiNullParam;
+    *size = 0;
+    return system.getBoardMemSize(board, 1, *size);
+}
+
+uint32_t simDevGetBoardFreeMem(void* hDevice, int buffer_select, uint32_t* freeMem)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (buffer_select != 1)
+        return ApiSuccess;
+    if (freeMem == nullptr)
+        return ApiNullParam;
+    *freeMem = 0;
+    return system.getBoardFreeMem(board, 1, *freeMem);
+}
+
+uint32_t simDevAcqStart(void* hDevice)
+{
+    const auto [system, board] = targetOf(hDevice);
+    const uint32_t prepared = system.prepareAcquisition(board);
+    if (prepared != ApiSuccess)
+        return prepared;
+    return system.startAcquisition(board);
+}
+
+uint32_t simDevFinishAcqStop(void* hDevice)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.stopAcquisition(board);
+}
+
+uint32_t simDevAsyncDmaStart(void* hDevice)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.startAsyncDma(board);
+}
+
+uint32_t simDevAsyncDmaStop(void* hDevice)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.stopAsyncDma(board);
+}

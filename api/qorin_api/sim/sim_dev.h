@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+// The simulator's side of the device functions in backend mode 0: each finds the simulated
+// board behind the device handle (the first device-table record among the counted ones whose
+// `DrvHandle` equals it; -1 when none does) and asks the simulated system. They answer driver
+// status values; without a simulated system they raise std::runtime_error "Singleton not
+// instantiated".
+
+// The board index of a handle; -1 when no counted record holds it.
+int simDevBoardIndex(void* hDevice);
+
+uint32_t simDevDeviceOpen(int device_no);
+uint32_t simDevDeviceClose(void* hDevice);
+// *data always receives a value: 0 for a register that does not exist or on 513.
+uint32_t simDevRegisterRead(void* hDevice, uint32_t barIndex, uint32_t offset, uint32_t* data);
+uint32_t simDevRegisterWrite(void* hDevice, uint32_t barIndex, uint32_t offset, uint32_t data);
+
+uint32_t simDevDmaBufferInit(void* hDevice, int buffer_select, uint64_t nBuffer, uint32_t scanSize,
+                             uint32_t blockSize, uint32_t nBlockCount);
+uint32_t simDevDmaBufferGet(void* hDevice, int buffer_select, uint64_t* nBuffer, uint32_t* scanSize,
+                            uint32_t* blockSize, uint32_t* nBlockCount);
+uint32_t simDevDmaOpen(void* hDevice, int buffer_select);
+uint32_t simDevDmaClose(void* hDevice, int buffer_select);
+uint32_t simDevDmaStart(void* hDevice, int buffer_select);
+uint32_t simDevGetAvailSampleCount(void* hDevice, int buffer_select, uint32_t* count);
+uint32_t simDevWaitAvailSampleCount(void* hDevice, int buffer_select, uint32_t* count);
+uint32_t simDevSetFreeSampleCount(void* hDevice, int buffer_select, uint32_t count);
+uint32_t simDevGetCurrentStartPos(void* hDevice, int buffer_select, uint64_t* position);
+uint32_t simDevClearBufferError(void* hDevice, int buffer_select);
+uint32_t simDevGetBufferFreeMem(void* hDevice, int buffer_select, uint32_t* freeMem);
+uint32_t simDevWaitBufferFreeMem(void* hDevice, int buffer_select, uint32_t* freeMem);
+uint32_t simDevGetBufferCommitSamples(void* hDevice, int buffer_select, uint32_t count);
+uint32_t simDevGetBoardMemSize(void* hDevice, int buffer_select, uint32_t* size);
+uint32_t simDevGetBoardFreeMem(void* hDevice, int buffer_select, uint32_t* freeMem);
+
+uint32_t simDevAcqStart(void* hDevice);
+uint32_t simDevFinishAcqStop(void* hDevice);
+// DevOpenDmaUart and DevOpenPxiCan; DevStopDmaUart and DevClosePxiCan.
+uint32_t simDevAsyncDmaStart(void* hDevice);
+uint32_t simDevAsyncDmaStop(void* hDevice);

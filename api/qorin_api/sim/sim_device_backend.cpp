@@ -1,0 +1,134 @@
+#include "qorin_api/sim/sim_device_backend.h"
+
+#include "qorin_api/sim/sim_dev.h"
+
+namespace sim {
+
+uint32_t SimDeviceBackend::deviceOpen(int deviceNo, void**, char (&)[kOpenErrorTextSize])
+{
+    return simDevDeviceOpen(deviceNo);
+}
+
+uint32_t SimDeviceBackend::deviceClose(void* handle)
+{
+    return simDevDeviceClose(handle);
+}
+
+uint32_t SimDeviceBackend::registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data)
+{
+    return simDevRegisterRead(h, bar, offset, data);
+}
+
+uint32_t SimDeviceBackend::registerWrite(void* h, uint32_t bar, uint32_t offset, uint32_t data)
+{
+    return simDevRegisterWrite(h, bar, offset, data);
+}
+
+uint32_t SimDeviceBackend::dmaBufferInit(void* h, int bs, uint64_t buffer, uint32_t scan, uint32_t block,
+                                         uint32_t count)
+{
+    return simDevDmaBufferInit(h, bs, buffer, scan, block, count);
+}
+
+uint32_t SimDeviceBackend::dmaBufferGet(void* h, int bs, uint64_t* buffer, uint32_t* scan, uint32_t* block,
+                                        uint32_t* count)
+{
+    return simDevDmaBufferGet(h, bs, buffer, scan, block, count);
+}
+
+uint32_t SimDeviceBackend::dmaOpen(void* h, int bs)
+{
+    return simDevDmaOpen(h, bs);
+}
+
+uint32_t SimDeviceBackend::dmaClose(void* h, int bs)
+{
+    return simDevDmaClose(h, bs);
+}
+
+uint32_t SimDeviceBackend::dmaStart(void* h, int bs)
+{
+    return simDevDmaStart(h, bs);
+}
+
+uint32_t SimDeviceBackend::getAvailSampleCount(void* h, int bs, uint32_t* count)
+{
+    return simDevGetAvailSampleCount(h, bs, count);
+}
+
+uint32_t SimDeviceBackend::waitAvailSampleCount(void* h, int bs, uint32_t* count)
+{
+    return simDevWaitAvailSampleCount(h, bs, count);
+}
+
+uint32_t SimDeviceBackend::setFreeSampleCount(void* h, int bs, uint32_t count)
+{
+    return simDevSetFreeSampleCount(h, bs, count);
+}
+
+uint32_t SimDeviceBackend::getCurrentStartPos(void* h, int bs, uint64_t* position)
+{
+    return simDevGetCurrentStartPos(h, bs, position);
+}
+
+uint32_t SimDeviceBackend::clearBufferError(void* h, int bs)
+{
+    return simDevClearBufferError(h, bs);
+}
+
+uint32_t SimDeviceBackend::getBufferFreeMem(void* h, int bs, uint32_t* freeMem)
+{
+    return simDevGetBufferFreeMem(h, bs, freeMem);
+}
+
+uint32_t SimDeviceBackend::waitBufferFreeMem(void* h, int bs, uint32_t* freeMem)
+{
+    return simDevWaitBufferFreeMem(h, bs, freeMem);
+}
+
+uint32_t SimDeviceBackend::getBufferCommitSamples(void* h, int bs, uint32_t count)
+{
+    return simDevGetBufferCommitSamples(h, bs, count);
+}
+
+uint32_t SimDeviceBackend::getBoardFreeMem(void* h, int bs, uint32_t* freeMem)
+{
+    return simDevGetBoardFreeMem(h, bs, freeMem);
+}
+
+uint32_t SimDeviceBackend::getBoardMemSize(void* h, int bs, uint32_t* size)
+{
+    return simDevGetBoardMemSize(h, bs, size);
+}
+
+uint32_t SimDeviceBackend::acqStart(void* h)
+{
+    return simDevAcqStart(h);
+}
+
+uint32_t SimDeviceBackend::finishAcqStop(void* h)
+{
+    return simDevFinishAcqStop(h);
+}
+
+uint32_t SimDeviceBackend::openPxiCan(void* h, int)
+{
+    return simDevAsyncDmaStart(h);
+}
+
+uint32_t SimDeviceBackend::closePxiCan(void* h, int)
+{
+    return simDevAsyncDmaStop(h);
+}
+
+uint32_t SimDeviceBackend::openDmaUart(void* h, int)
+{
+    return simDevAsyncDmaStart(h);
+}
+
+uint32_t SimDeviceBackend::stopDmaUart(void* h, int)
+{
+    return simDevAsyncDmaStop(h);
+}
+
+} // namespace sim

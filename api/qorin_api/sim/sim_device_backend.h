@@ -1,0 +1,41 @@
+#pragma once
+
+#include "qorin_api/low_level_api/device_backend.h"
+
+namespace sim {
+
+// Backend mode 0 of the device functions: the `simDev*` entry points. The simulated system
+// installs it while it exists. The I2C, CAN and UART stream operations come with their
+// sub-simulations; until then they answer 512 without effect.
+class SimDeviceBackend : public IfDeviceBackend {
+public:
+    uint32_t deviceOpen(int deviceNo, void** handle, char (&errorText)[kOpenErrorTextSize]) override;
+    uint32_t deviceClose(void* handle) override;
+    int deviceFd(int) const override { return 0; }
+    uint32_t registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data) override;
+    uint32_t registerWrite(void* h, uint32_t bar, uint32_t offset, uint32_t data) override;
+    uint32_t dmaBufferInit(void* h, int bs, uint64_t buffer, uint32_t scan, uint32_t block, uint32_t count) override;
+    uint32_t dmaBufferGet(void* h, int bs, uint64_t* buffer, uint32_t* scan, uint32_t* block,
+                          uint32_t* count) override;
+    uint32_t dmaOpen(void* h, int bs) override;
+    uint32_t dmaClose(void* h, int bs) override;
+    uint32_t dmaStart(void* h, int bs) override;
+    uint32_t getAvailSampleCount(void* h, int bs, uint32_t* count) override;
+    uint32_t waitAvailSampleCount(void* h, int bs, uint32_t* count) override;
+    uint32_t setFreeSampleCount(void* h, int bs, uint32_t count) override;
+    uint32_t getCurrentStartPos(void* h, int bs, uint64_t* position) override;
+    uint32_t clearBufferError(void* h, int bs) override;
+    uint32_t getBufferFreeMem(void* h, int bs, uint32_t* freeMem) override;
+    uint32_t waitBufferFreeMem(void* h, int bs, uint32_t* freeMem) override;
+    uint32_t getBufferCommitSamples(void* h, int bs, uint32_t count) override;
+    uint32_t getBoardFreeMem(void* h, int bs, uint32_t* freeMem) override;
+    uint32_t getBoardMemSize(void* h, int bs, uint32_t* size) override;
+    uint32_t acqStart(void* h) override;
+    uint32_t finishAcqStop(void* h) override;
+    uint32_t openPxiCan(void* h, int stream) override;
+    uint32_t closePxiCan(void* h, int stream) override;
+    uint32_t openDmaUart(void* h, int stream) override;
+    uint32_t stopDmaUart(void* h, int stream) override;
+};
+
+} // namespace sim

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/sim/sim_sleep.h"
+#include "qorin_api/sim/sim_status.h"
+#include "qorin_api/testing/fake_acq_system_sim.h"
+#include "qorin_api/testing/fake_board_access.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sim_test {
+
+inline std::vector<uint32_t>& recordedSleeps()
+{
+    static std::vector<uint32_t> sleeps;
+    return sleeps;
+}
+
+inline void recordSleep(uint32_t milliseconds)
+{
+    recordedSleeps().push_back(milliseconds);
+}
+
+// A simulated system over fake boards and a scripted acquisition side; sleeps are recorded.
+class SimSystemTest : public ::testing::Test {
+protected:
+    SimSystemTest() : previousSleep_(sim::setSimSleep(&recordSleep))
+    {
+        recordedSleeps().clear();
+        system = sim::QorinSystemSim::CreateInstance();
+        acq = creator_.last();
+    }
+    ~SimSystemTest() override
+    {
+        sim::QorinSystemSim::DestroyInstance();
+        sim::setSimSleep(previousSleep_);
+    }
+
+    // Boards 0..types.size()-1 of those types, set up and opened.
+    void setUpBoards(std::initializer_list<QorinBoardType> types)
+    {
+        int n = 0;
+        for (QorinBoardType type : types)
+            boards[n++].type = type;
+        ASSERT_TRUE(system->setupBoards(n));
+        for (int board = 0; board < n; ++board) {
+            system->resetBoard(board);
+            system->installTypeSpecificHooks(board);
+            system->deviceOpen(board);
+        }
+    }
+
+    uint32_t read(int board, uint32_t bar, uint32_t offset)
+    {
+        uint32_t value = 0xDEADBEEF;
+        EXPECT_EQ(system->registerRead(board, bar, offset, value), ApiSuccess);
+        return value;
+    }
+
+    qn_testing::FakeBoardAccess boards;
+    sim::QorinSystemSim* system = nullptr;
+    qn_testing::FakeAcqSystemSim* acq = nullptr;
+
+private:
+    qn_testing::FakeAcqSystemSimCreator creator_;
+    sim::SimSleepFunction previousSleep_;
+};
+
+} // namespace sim_test

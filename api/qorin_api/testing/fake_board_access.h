@@ -1,0 +1,72 @@
+#pragma once
+
+#include "qorin_api/low_level_api/board_access/board_access.h"
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace qn_testing {
+
+// Stands in for the board manager's boards (the board and enclosure model replaces it): one
+// plain record per board number that a test adds. Installs itself while it exists.
+class FakeBoardAccess : public IfBoardAccess {
+public:
+    struct Board {
+        QorinBoardType type = TAT_UNKNOWN;
+        SimulationInfo simulationInfo;
+        bool acqRunning = false;
+        std::array<QorinSampleRateEntry, 2> rates {};
+        int operationMode = OperationModeSlave;
+        int externalTrigger = ExternalTriggerFalse;
+        int32_t dmaBuffer0Enabled = 0;
+        bool timingMode = false;
+        std::array<std::shared_ptr<IfScanDescriptor>, 2> scanDescriptors;
+    };
+
+    FakeBoardAccess() : previous_(setBoardAccess(this)) {}
+    ~FakeBoardAccess() override { setBoardAccess(previous_); }
+    FakeBoardAccess(const FakeBoardAccess&) = delete;
+    FakeBoardAccess& operator=(const FakeBoardAccess&) = delete;
+
+    // Adds the board when it is not there yet.
+    Board& operator[](int board) { return boards_[board]; }
+
+    QorinBoardType getBoardType(int board) override { return at(board).type; }
+    SimulationInfo& getSimulationInfo(int board) override { return at(board).simulationInfo; }
+    bool getDeviceStateFlag(int board) override { return at(board).acqRunning; }
+    void setDeviceStateFlag(int board, bool running) override { at(board).acqRunning = running; }
+    QorinSampleRateEntry getSampleRateEntry(int board, int entry) override
+    {
+        return at(board).rates.at(static_cast<size_t>(entry));
+    }
+    int getOperationMode(int board) override { return at(board).operationMode; }
+    int getExternalTrigger(int board) override { return at(board).externalTrigger; }
+    int32_t getDmaBuffer0Enabled(int board) override { return at(board).dmaBuffer0Enabled; }
+    bool isBoardInTimingMode(int board) override { return at(board).timingMode; }
+    std::shared_ptr<IfScanDescriptor> getScanDescriptor(int board, int stream) override
+    {
+        return at(board).scanDescriptors.at(static_cast<size_t>(stream));
+    }
+
+private:
+    Board& at(int board) { return boards_.at(board); }
+
+    IfBoardAccess* previous_;
+    std::map<int, Board> boards_;
+};
+
+// Stands in for a board's scan description (the layout builders of the board families
+// replace it).
+class FakeScanDescriptor : public IfScanDescriptor {
+public:
+    const ScanEntryMap& getEntries() const override { return entries; }
+    uint32_t getScanSize() const override { return scanSize; }
+    int getDescriptorType() const override { return descriptorType; }
+
+    ScanEntryMap entries;
+    uint32_t scanSize = 0;
+    int descriptorType = 1;
+};
+
+} // namespace qn_testing

@@ -1,0 +1,47 @@
+#include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
+
+namespace quirks {
+
+namespace {
+constexpr uint32_t defaultFeatureField = 0xFFFF;
+constexpr uint32_t softwareFeatureSetBoard = 0x0200000B;
+} // namespace
+
+uint32_t FeatureBitHandlerDefault::getFeatureBits(uint32_t featureSet) const
+{
+    return featureSet & defaultFeatureField;
+}
+
+uint32_t FeatureBitHandlerDefault::setFeatureBits(uint32_t featureSet, uint32_t featureBits) const
+{
+    return (featureSet & ~defaultFeatureField) | (featureBits & defaultFeatureField);
+}
+
+std::pair<uint32_t, uint32_t> FeatureBitHandlerDefault::splitFeatureBits(uint32_t featureSet) const
+{
+    return {featureSet & ~defaultFeatureField, featureSet & defaultFeatureField};
+}
+
+uint32_t FeatureBitHandlerSoftware::getFeatureBits(uint32_t) const
+{
+    return 0;
+}
+
+uint32_t FeatureBitHandlerSoftware::setFeatureBits(uint32_t featureSet, uint32_t) const
+{
+    return featureSet;
+}
+
+std::pair<uint32_t, uint32_t> FeatureBitHandlerSoftware::splitFeatureBits(uint32_t featureSet) const
+{
+    return {featureSet, 0};
+}
+
+std::unique_ptr<IfFeatureBitHandler> createFeatureBitHandler(uint32_t boardTypeWord)
+{
+    if (boardTypeWord == softwareFeatureSetBoard)
+        return std::make_unique<FeatureBitHandlerSoftware>();
+    return std::make_unique<FeatureBitHandlerDefault>();
+}
+
+} // namespace quirks
