@@ -1,0 +1,47 @@
+// Resolving "ImportFrom" elements and attribute references against a context document.
+
+#include "fuzz_target.h"
+
+#include "qorin_api/top_level_api/src/xml_import_resolver.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <stdexcept>
+#include <string_view>
+
+namespace fuzz_import_from {
+
+// The resolved document, or "" when the resolution ended with an error.
+std::string resolved(const pugi::xml_document& input, int mode)
+{
+    const xpugi::DocumentPtr document = xpugi::cloneDocument(input);
+    const pugi::xml_node root = document->document_element();
+    XMLImportResolver resolver(mode);
+    for (const pugi::xml_node context : root.children("Context"))
+        resolver.registerContext(context.first_child(), context.attribute("name").value());
+    const pugi::xml_node target = root.child("Doc") ? root.child("Doc") : root;
+    try {
+        FUZZ_CHECK(resolver.resolve(target));
+    } catch (const std::runtime_error& error) {
+        // Imports nested past the depth limit, cycles included.
+        FUZZ_CHECK(std::string_view(error.what()).starts_with("Recursion error"));
+        return {};
+    }
+    return xpugi::toString(document, false);
+}
+
+} // namespace fuzz_import_from
+
+QN_FUZZ_TARGET(import_from)
+{
+    using namespace fuzz_import_from;
+    // <R mode="0|1"><Context name="Ctx">element</Context>...<Doc>what is resolved</Doc></R>
+    bool ok = false;
+    const xpugi::DocumentPtr input = xpugi::parseDocument(std::string(fuzz::textOf(data, size)), ok);
+    if (!ok)
+        return 0;
+    const int mode = input->document_element().attribute("mode").as_int() == 1 ? 1 : 0;
+    // Resolving is deterministic: two resolvers on two copies agree.
+    const std::string first = resolved(*input, mode);
+    FUZZ_CHECK(resolved(*input, mode) == first);
+    return 0;
+}
