@@ -1,15 +1,14 @@
 // Expanding repeated blocks ("BlockCnt") into numbered copies.
 
+#include "fuzz_document.h"
 #include "fuzz_target.h"
 
 #include "qorin_api/top_level_api/src/xml_merge_util.h"
-#include "xml_wrapper/xpugi_document.h"
 
 QN_FUZZ_TARGET(block_expansion)
 {
-    bool ok = false;
-    const xpugi::DocumentPtr document = xpugi::parseDocument(std::string(fuzz::textOf(data, size)), ok);
-    if (!ok)
+    const xpugi::DocumentPtr document = fuzz::parsedInput(data, size);
+    if (!document)
         return 0;
     pugi::xml_node root = document->document_element();
     FUZZ_CHECK(expandBlockCnt(root));

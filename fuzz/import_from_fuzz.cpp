@@ -1,9 +1,9 @@
 // Resolving "ImportFrom" elements and attribute references against a context document.
 
+#include "fuzz_document.h"
 #include "fuzz_target.h"
 
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
-#include "xml_wrapper/xpugi_document.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -35,9 +35,8 @@ QN_FUZZ_TARGET(import_from)
 {
     using namespace fuzz_import_from;
     // <R mode="0|1"><Context name="Ctx">element</Context>...<Doc>what is resolved</Doc></R>
-    bool ok = false;
-    const xpugi::DocumentPtr input = xpugi::parseDocument(std::string(fuzz::textOf(data, size)), ok);
-    if (!ok)
+    const xpugi::DocumentPtr input = fuzz::parsedInput(data, size);
+    if (!input)
         return 0;
     const int mode = input->document_element().attribute("mode").as_int() == 1 ? 1 : 0;
     // Resolving is deterministic: two resolvers on two copies agree.

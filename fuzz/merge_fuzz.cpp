@@ -1,18 +1,17 @@
 // Merging a board family's sub-type part over its general part.
 
+#include "fuzz_document.h"
 #include "fuzz_target.h"
 
 #include "qorin_api/top_level_api/src/xml_merge_util.h"
-#include "xml_wrapper/xpugi_document.h"
 
 #include <cstring>
 
 QN_FUZZ_TARGET(merge)
 {
     // The document element's first two element children are the general and the sub-type part.
-    bool ok = false;
-    const xpugi::DocumentPtr input = xpugi::parseDocument(std::string(fuzz::textOf(data, size)), ok);
-    if (!ok)
+    const xpugi::DocumentPtr input = fuzz::parsedInput(data, size);
+    if (!input)
         return 0;
     const pugi::xml_node general = input->document_element().first_child();
     const pugi::xml_node subType = general.next_sibling();

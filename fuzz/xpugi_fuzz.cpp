@@ -1,9 +1,9 @@
 // XML documents through xpugi: parsing, printing compact and pretty, and the tree walks.
 
+#include "fuzz_document.h"
 #include "fuzz_target.h"
 
 #include "xml_wrapper/xpugi.h"
-#include "xml_wrapper/xpugi_document.h"
 #include "xml_wrapper/xpugi_traversal.h"
 
 namespace fuzz_xpugi {
@@ -38,9 +38,8 @@ public:
 QN_FUZZ_TARGET(xpugi)
 {
     using namespace fuzz_xpugi;
-    bool ok = false;
-    const xpugi::DocumentPtr document = xpugi::parseDocument(std::string(fuzz::textOf(data, size)), ok);
-    if (!ok)
+    const xpugi::DocumentPtr document = fuzz::parsedInput(data, size);
+    if (!document)
         return 0;
 
     // Printed compact, the tree reads back and prints the same again. (Trees need not compare
