@@ -94,7 +94,7 @@ run_fuzzers() {
     UBSAN_OPTIONS=print_stacktrace=1 "build/fuzz/fuzzers/fuzz_$h" "$corpus" "fuzz/corpus/$h" \
       -max_total_time="$seconds" -max_len="$(fuzz_max_len "$h")" -timeout=10 -rss_limit_mb=2048 \
       -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-      -artifact_prefix="$artifacts/" 2>&1 | grep -E '^(INFO: (fuzzed|exiting)|#[0-9]+: cov|==[0-9]+==ERROR|SUMMARY|fuzz check)' || true
+      -artifact_prefix="$artifacts/" 2>&1 | grep -E '^(INFO: (fuzzed|exiting)|#[0-9]+: cov|==[0-9]+== ?ERROR|SUMMARY|fuzz check)' || true
     if [ -n "$(ls -A "$artifacts")" ]; then
       echo "   failing inputs in $artifacts"
       failed=1
