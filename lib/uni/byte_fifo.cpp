@@ -12,33 +12,38 @@ void ByteFifo::push(uint32_t n, const void* data)
         return;
     if (n > UINT32_MAX - total_)
         throw std::length_error("ByteFifo: more than 4 GiB stored");
-    if (chunks_.empty())
-        addChunk(n);
-    const auto* from = static_cast<const uint8_t*>(data);
-    for (;;) {
-        Chunk& last = chunks_.back();
-        const uint32_t take = std::min(n, last.freeSpace());
-        if (take != 0) {
-            std::memcpy(last.storage.get() + last.write, from, take);
-            last.write += take;
-            from += take;
-            total_ += take;
-            if (take == n)
-                return;
-            n -= take;
-        }
-        addChunk(n);
+    // The chunk for what the last one cannot take is made before anything is copied, so that
+    // a push that cannot get memory stores nothing and leaves the chunk size alone.
+    const uint32_t room = chunks_.empty() ? 0 : chunks_.back().freeSpace();
+    std::list<Chunk> spill;
+    uint32_t grownSize = chunkSize_;
+    if (n > room) {
+        grownSize = grownChunkSize(n - room);
+        spill.emplace_back(grownSize);
     }
+    const auto* from = static_cast<const uint8_t*>(data);
+    const uint32_t intoLast = std::min(n, room);
+    if (intoLast != 0) {
+        Chunk& last = chunks_.back();
+        std::memcpy(last.storage.get() + last.write, from, intoLast);
+        last.write += intoLast;
+    }
+    if (!spill.empty()) {
+        Chunk& next = spill.front();
+        next.write = n - intoLast;
+        std::memcpy(next.storage.get(), from + intoLast, next.write);
+        chunks_.splice(chunks_.end(), spill);
+        chunkSize_ = grownSize;
+    }
+    total_ += n;
 }
 
-void ByteFifo::addChunk(uint32_t need)
+uint32_t ByteFifo::grownChunkSize(uint32_t need) const
 {
-    if (!chunks_.empty())
-        need -= std::min(need, chunks_.back().freeSpace());
-    while (need > chunkSize_ && chunkSize_ <= UINT32_MAX / 2)
-        chunkSize_ *= 2;
-    chunkSize_ = std::max(chunkSize_, need);
-    chunks_.emplace_back(chunkSize_);
+    uint32_t size = chunkSize_;
+    while (need > size && size <= UINT32_MAX / 2)
+        size *= 2;
+    return std::max(size, need);
 }
 
 void ByteFifo::pop(uint32_t n, void* destination)

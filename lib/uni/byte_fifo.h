@@ -12,6 +12,7 @@ class ByteFifo {
 public:
     ByteFifo() = default;
 
+    // Stores nothing when it throws (std::bad_alloc, or std::length_error past 4 GiB).
     void push(uint32_t n, const void* data);
     // Removes up to n bytes from the front, copying them to destination unless it is null.
     void pop(uint32_t n, void* destination);
@@ -34,7 +35,9 @@ private:
         uint32_t read = 0;
     };
 
-    void addChunk(uint32_t need);
+    // The chunk size in force once a chunk for need more bytes is made: doubled until it
+    // holds them.
+    uint32_t grownChunkSize(uint32_t need) const;
 
     uint32_t chunkSize_ = kInitialChunkSize;
     uint32_t total_ = 0;

@@ -1,14 +1,14 @@
 #include "uni/process_time.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "uni/safe_file_writer.h"
+
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace uni {
 namespace {
@@ -22,20 +22,10 @@ TimeStampUs wallClockUs()
     return static_cast<TimeStampUs>(now.tv_sec) * 1000000u + static_cast<TimeStampUs>(now.tv_usec);
 }
 
+// Problems with the pid file are silent: the daemon runs without it.
 void writePidFile(const char* path, pid_t child)
 {
-    ::unlink(path);
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    FILE* file = ::fdopen(fd, "w");
-    if (file == nullptr) {
-        ::close(fd);
-        return;
-    }
-    ::fchmod(fd, 0644);
-    std::fprintf(file, "%d\n", static_cast<int>(child));
-    std::fclose(file);
+    (void)writeFileSafely(path, std::to_string(child) + "\n", kSharedFileMode);
 }
 
 } // namespace

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "uni/exceptions.h"
+#include "uni/safe_file_writer.h"
 #include "xml_wrapper/empty_tag_spacer.h"
 
 namespace xpugi {
@@ -94,13 +93,11 @@ std::string validUtf8(const std::string& text)
 template <typename Save>
 bool writeFile(const std::string& path, bool pretty, Save save)
 {
-    std::ofstream file(std::filesystem::path(validUtf8(path)), std::ios::binary | std::ios::trunc);
-    if (!file.is_open())
-        return false;
-    SinkWriter writer([&file](const char* p, size_t n) { file.write(p, static_cast<std::streamsize>(n)); }, pretty);
+    uni::SafeFileWriter file(validUtf8(path), uni::kSharedFileMode);
+    SinkWriter writer([&file](const char* p, size_t n) { file.write(p, n); }, pretty);
     save(writer);
     writer.finish();
-    return true;
+    return !file.commit();
 }
 
 } // namespace

@@ -32,7 +32,9 @@ std::string childrenToString(const pugi::xml_node& node);
 // The text re-indented; unchanged when it is not well-formed.
 std::string prettyPrint(const std::string& text);
 
-// The path is UTF-8. False when the file could not be opened; write errors are not reported.
+// The path is UTF-8. Written as uni::SafeFileWriter writes: mode 0644, a link at the path
+// replaced, never followed. False when the file could not be written completely; the old file
+// then stays as it was.
 bool saveToFile(const pugi::xml_document& document, const std::string& path, bool pretty);
 bool saveToFile(const pugi::xml_node& node, const std::string& path, bool pretty);
 

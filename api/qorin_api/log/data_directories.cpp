@@ -1,6 +1,7 @@
 #include "qorin_api/log/data_directories.h"
 
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "uni/safe_file_writer.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -34,16 +34,11 @@ std::string join(const std::string& base, const std::string& piece)
 bool canWriteProbe(const std::string& directory)
 {
     const std::string probe = join(directory, "_wt");
-    bool written = false;
-    {
-        std::ofstream out(probe, std::ios::out | std::ios::trunc);
-        out << "Test" << std::endl;
-        written = !out.fail();
-    }
+    if (writeFileSafely(probe, "Test\n", kSharedFileMode))
+        return false;
     std::error_code ignored;
-    if (written)
-        fs::remove(probe, ignored);
-    return written;
+    fs::remove(probe, ignored);
+    return true;
 }
 
 } // namespace

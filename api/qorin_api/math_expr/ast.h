@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -40,28 +41,60 @@ struct Nil {
     bool operator==(const Nil&) const = default;
 };
 
-// precedingText: the formula text in front of the node (its length is the node's offset).
+// The formula text in front of a node, leading white space of the node excluded; its length is
+// the node's offset in code points. Kept as a length into the formula text, which all nodes of
+// one parse share (a copy per node would make memory grow with the square of the formula's
+// length); the text is built only when asked for. Empty in trees built by code.
+class PrecedingText {
+public:
+    PrecedingText() = default;
+    // A text of its own, for trees built by code.
+    explicit PrecedingText(std::u32string_view text)
+        : formula_(std::make_shared<const std::u32string>(text)), length_(text.size())
+    {
+    }
+    PrecedingText(std::shared_ptr<const std::u32string> formula, std::size_t length)
+        : formula_(std::move(formula)), length_(length)
+    {
+    }
+
+    std::size_t size() const noexcept { return length_; }
+    bool empty() const noexcept { return length_ == 0; }
+    std::u32string_view view() const noexcept
+    {
+        return formula_ ? std::u32string_view(formula_->data(), length_) : std::u32string_view();
+    }
+    std::u32string str() const { return std::u32string(view()); }
+
+    friend bool operator==(const PrecedingText& a, const PrecedingText& b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const PrecedingText& a, std::u32string_view b) noexcept { return a.view() == b; }
+
+private:
+    std::shared_ptr<const std::u32string> formula_;
+    std::size_t length_ = 0;
+};
+
 struct ChannelName {
-    std::u32string precedingText;
+    PrecedingText precedingText;
     std::u32string name;
     std::vector<std::uint64_t> indices;
     bool operator==(const ChannelName&) const = default;
 };
 
 struct Symbol {
-    std::u32string precedingText;
+    PrecedingText precedingText;
     std::u32string name;
     bool operator==(const Symbol&) const = default;
 };
 
 struct MeasurementHeader {
-    std::u32string precedingText;
+    PrecedingText precedingText;
     std::u32string name;
     bool operator==(const MeasurementHeader&) const = default;
 };
 
 struct VectorConstant {
-    std::u32string precedingText;
+    PrecedingText precedingText;
     std::vector<double> values;
     bool operator==(const VectorConstant&) const = default;
 };
@@ -230,7 +263,7 @@ struct Unary {
 };
 
 struct FunctionCall {
-    std::u32string precedingText;
+    PrecedingText precedingText;
     std::u32string name;
     std::vector<Expression> arguments;
     bool operator==(const FunctionCall&) const = default;

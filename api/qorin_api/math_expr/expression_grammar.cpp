@@ -14,7 +14,7 @@ namespace math_expr {
 
 void Annotation::operator()(ast::Operand& operand, TextIterator where) const
 {
-    std::u32string* text = nullptr;
+    ast::PrecedingText* text = nullptr;
     switch (operand.kind()) {
     case ast::OperandKind::ChannelName:
         text = &operand.get<ast::ChannelName>().precedingText;
@@ -34,7 +34,7 @@ void Annotation::operator()(ast::Operand& operand, TextIterator where) const
     default:
         return;
     }
-    text->assign(formulaStart, where);
+    *text = ast::PrecedingText(formula, static_cast<std::size_t>(where - formulaStart));
 }
 
 namespace parser {

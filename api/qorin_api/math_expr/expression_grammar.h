@@ -2,6 +2,7 @@
 
 #include "qorin_api/math_expr/ast.h"
 
+#include <memory>
 #include <string>
 
 namespace math_expr {
@@ -9,14 +10,19 @@ namespace math_expr {
 // Positions in the decoded formula text.
 using TextIterator = std::u32string::const_iterator;
 
-// Gives the nodes that carry position text the formula text in front of them.
+// Gives the nodes that carry position text the formula text in front of them, as a position
+// in the formula that they share.
 class Annotation {
 public:
-    explicit Annotation(TextIterator formulaStart) : formulaStart(formulaStart) {}
+    explicit Annotation(std::shared_ptr<const std::u32string> formula)
+        : formula(std::move(formula)), formulaStart(this->formula->cbegin())
+    {
+    }
 
-    // where: the operand's first code point.
+    // where: the operand's first code point, in the formula.
     void operator()(ast::Operand& operand, TextIterator where) const;
 
+    std::shared_ptr<const std::u32string> formula;
     TextIterator formulaStart;
 };
 

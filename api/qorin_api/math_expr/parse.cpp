@@ -3,6 +3,7 @@
 #include "qorin_api/math_expr/expression_grammar.h"
 #include "uni/utf8.h"
 
+#include <memory>
 #include <string_view>
 
 namespace math_expr {
@@ -10,17 +11,19 @@ namespace math_expr {
 ParseResult parse(const std::string& utf8Text)
 {
     ParseResult result;
-    std::u32string text;
+    // The nodes of the tree keep their positions in this text.
+    auto decoded = std::make_shared<std::u32string>();
     std::size_t validBytes = 0;
-    if (!uni::decodeUtf8(utf8Text, text, validBytes)) {
+    if (!uni::decodeUtf8(utf8Text, *decoded, validBytes)) {
         result.consumedText = utf8Text.substr(0, validBytes);
         return result;
     }
+    const std::u32string& text = *decoded;
 
     const TextIterator begin = text.cbegin();
     const TextIterator end = text.cend();
     parser::ErrorHandler errorHandler(begin, end);
-    Annotation annotation(begin);
+    Annotation annotation(std::move(decoded));
     const parser::Skipper skipper;
     const parser::ExpressionGrammar grammar(errorHandler, annotation);
 

@@ -8,6 +8,7 @@
 
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace rational_scalar_private::adapted {
 
@@ -66,24 +67,35 @@ struct Grammar : qi::grammar<Iterator, Parts_(), Skipper> {
     qi::rule<Iterator, std::string()> unit;
 };
 
+using Wide = unsigned __int128;
+
 constexpr uint64_t kInt64Max = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-constexpr size_t kMaxExactFractionDigits = 18; // 10^18 is the largest power of ten in 64 bits
+// 10^38 is the largest power of ten in 128 bits.
+constexpr size_t kMaxExactFractionDigits = 38;
 
 uint64_t magnitude(int64_t value)
 {
     return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
 
-// Reduces sign * numerator / denominator; false when the result does not fit.
-bool makeRational(bool negative, uint64_t numerator, uint64_t denominator, Rational& out)
+Wide greatestCommonDivisor(Wide a, Wide b)
 {
-    const uint64_t divisor = std::gcd(numerator, denominator);
+    while (b != 0)
+        a = std::exchange(b, a % b);
+    return a;
+}
+
+// Reduces sign * numerator / denominator; false when the result does not fit.
+bool makeRational(bool negative, Wide numerator, Wide denominator, Rational& out)
+{
+    const Wide divisor = greatestCommonDivisor(numerator, denominator);
     numerator /= divisor;
     denominator /= divisor;
-    if (denominator > kInt64Max || numerator > kInt64Max + (negative ? 1 : 0))
+    if (denominator > kInt64Max || numerator > Wide{kInt64Max} + (negative ? 1 : 0))
         return false;
     // Negated in unsigned arithmetic, so that -2^63 is reachable.
-    out.assign(static_cast<int64_t>(negative ? 0 - numerator : numerator), static_cast<int64_t>(denominator));
+    const auto narrow = static_cast<uint64_t>(numerator);
+    out.assign(static_cast<int64_t>(negative ? 0 - narrow : narrow), static_cast<int64_t>(denominator));
     return true;
 }
 
@@ -113,37 +125,34 @@ struct ToRational : boost::static_visitor<bool> {
         return makeRational((fraction.numerator < 0) != (fraction.denominator < 0), numerator, denominator, out);
     }
 
-    // Exact, as long as the digits fit: no more than 18 significant fraction digits.
+    // Exact whenever the reduced fraction fits, within 128-bit digits: refused are decimals
+    // whose digits pass 2^128 or that keep more than 38 fraction digits (of those only long
+    // binary fractions, such as 2^-40 written out, would have reduced to 64 bits).
     bool operator()(const RealRepresentation_& real) const
     {
-        uint64_t integer = 0;
-        if (!readDigits(real.integerDigits, integer))
-            return false;
         std::string fraction = real.fractionDigits;
         fraction.erase(fraction.find_last_not_of('0') + 1);
         if (fraction.size() > kMaxExactFractionDigits)
             return false;
-        uint64_t fractionValue = 0;
-        readDigits(fraction, fractionValue);
-        uint64_t scale = 1;
+        Wide numerator = 0;
+        if (!appendDigits(real.integerDigits, numerator) || !appendDigits(fraction, numerator))
+            return false;
+        Wide scale = 1;
         for (size_t i = 0; i < fraction.size(); ++i)
             scale *= 10;
-        uint64_t numerator = 0;
-        if (__builtin_mul_overflow(integer, scale, &numerator) ||
-            __builtin_add_overflow(numerator, fractionValue, &numerator))
-            return false;
         return makeRational(real.sign && *real.sign == '-', numerator, scale, out);
     }
 
-    static bool readDigits(const std::string& digits, uint64_t& value)
+    static bool appendDigits(const std::string& digits, Wide& value)
     {
-        value = 0;
+        constexpr Wide kWideMax = ~Wide{0};
         for (const char digit : digits) {
-            if (__builtin_mul_overflow(value, 10u, &value) ||
-                __builtin_add_overflow(value, static_cast<uint64_t>(digit - '0'), &value))
+            const auto next = static_cast<unsigned>(digit - '0');
+            if (value > (kWideMax - next) / 10)
                 return false;
+            value = value * 10 + next;
         }
-        return value <= kInt64Max;
+        return true;
     }
 };
 

@@ -35,6 +35,9 @@ struct ThreadPool::Impl {
     std::atomic<int32_t> pending{0};
     // While set, queued tasks are skipped but still counted down.
     std::atomic<bool> cancel{false};
+    // A post tests the worker count and queues under this lock, and a resize changes the
+    // count under it, so that no task is queued where no worker will run it.
+    boost::mutex postLock;
     // Guards the count-down and the idle wait, so that no completion slips between the
     // test and the wait.
     boost::mutex mutex;
@@ -45,6 +48,20 @@ struct ThreadPool::Impl {
         boost::unique_lock lock(mutex);
         while (pending.load() != 0)
             idle.wait(lock);
+    }
+
+    void setCount(uint64_t count)
+    {
+        boost::lock_guard lock(postLock);
+        threadCount = count;
+    }
+
+    // From here on posts are ignored; what is queued already still runs.
+    void closeForPosts()
+    {
+        boost::lock_guard lock(postLock);
+        threadCount = 0;
+        keepAlive.reset();
     }
 
     // Lets the queue drain, joins the workers and leaves the queue ready for new ones.
@@ -115,15 +132,18 @@ ThreadPool::~ThreadPool()
 bool ThreadPool::setThreadCount(uint64_t count)
 {
     boost::this_thread::disable_interruption noInterruption;
-    if (count != impl_->threadCount && impl_->threadCount != 0) {
+    if (count == impl_->threadCount)
+        return true;
+    // The old workers drain the queue; a resize to other workers keeps taking posts meanwhile,
+    // which the new workers run.
+    if (impl_->threadCount != 0) {
+        if (count == 0)
+            impl_->closeForPosts();
         impl_->stopWorkers();
-        impl_->threadCount = 0;
     }
-    if (count != impl_->threadCount) {
-        impl_->threadCount = count;
-        if (count != 0)
-            start();
-    }
+    impl_->setCount(count);
+    if (count != 0)
+        start();
     return true;
 }
 
@@ -140,6 +160,7 @@ void ThreadPool::start()
 
 void ThreadPool::postTask(std::function<void()> task)
 {
+    boost::lock_guard lock(impl_->postLock);
     if (impl_->threadCount == 0)
         return;
     // Counted before it is queued, so that a waitIdle after this call always waits for it.

@@ -23,7 +23,8 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     // Resizing a running pool lets the queue drain and joins the old workers first; 0 stops
-    // it. Always true. Throws boost::thread_resource_error when a worker cannot be created.
+    // it: tasks posted before run, later ones are ignored. Always true. Throws
+    // boost::thread_resource_error when a worker cannot be created.
     bool setThreadCount(uint64_t count);
 
     // Queued, never run on the calling thread; ignored while the pool has no workers. The

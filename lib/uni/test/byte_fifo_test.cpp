@@ -1,8 +1,12 @@
 #include "uni/byte_fifo.h"
 
+#include "testing/allocation_failure.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <new>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -106,6 +110,32 @@ TEST(ByteFifo, BehavesAsAQueueUnderRandomUse)
             model.erase(model.begin(), model.begin() + expected);
         }
         ASSERT_EQ(fifo.size(), model.size());
+    }
+}
+
+// Whichever allocation fails (the list entry or the chunk's storage), nothing of the push is
+// stored and the chunk size stays.
+TEST(ByteFifo, APushThatCannotGetMemoryChangesNothing)
+{
+    for (const size_t refusedFrom : {size_t{1}, size_t{512}}) {
+        uni::ByteFifo fifo;
+        const auto first = bytes(100);
+        fifo.push(100, first.data());
+        const auto big = bytes(1000, 7);
+        {
+            qn_testing::AllocationFailure failure(refusedFrom);
+            EXPECT_THROW(fifo.push(1000, big.data()), std::bad_alloc) << refusedFrom;
+            EXPECT_TRUE(failure.happened());
+        }
+        EXPECT_EQ(fifo.size(), 100u) << refusedFrom;
+        EXPECT_EQ(fifo.chunkSize(), 128u) << refusedFrom;
+        EXPECT_EQ(fifo.chunkCount(), 1u) << refusedFrom;
+
+        fifo.push(3, "xyz");
+        std::vector<uint8_t> out(103);
+        fifo.pop(103, out.data());
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), out.begin())) << refusedFrom;
+        EXPECT_EQ(std::string(out.begin() + 100, out.end()), "xyz") << refusedFrom;
     }
 }
 

@@ -16,8 +16,14 @@ void EventQueue::enqueue(int32_t eventId, bool synchronous, const void* data, in
 {
     if (length < 0 || (length > 0 && data == nullptr))
         throw std::invalid_argument("EventQueue: invalid payload");
+    // Stored first, announced last: a payload that cannot be stored takes its entry back.
     entries_.push_back({eventId, synchronous, static_cast<uint32_t>(length)});
-    payload_.push(static_cast<uint32_t>(length), data);
+    try {
+        payload_.push(static_cast<uint32_t>(length), data);
+    } catch (...) {
+        entries_.pop_back();
+        throw;
+    }
     arrivals_.post();
 }
 
@@ -68,10 +74,11 @@ int32_t EventQueue::readData(void* buffer, uint32_t maximum)
 {
     if (current_.remaining == 0)
         return kUniEndOfStream;
-    const uint32_t n = std::min(maximum, current_.remaining);
-    payload_.pop(n, buffer);
-    current_.remaining -= n;
-    return static_cast<int32_t>(n);
+    const uint32_t stored = payload_.size();
+    payload_.pop(std::min(maximum, current_.remaining), buffer);
+    const uint32_t copied = stored - payload_.size();
+    current_.remaining -= copied;
+    return static_cast<int32_t>(copied);
 }
 
 void EventQueue::complete(int32_t result)

@@ -22,7 +22,7 @@ public:
     ~EventQueue();
 
     // Fire and forget. A negative length, or a null payload with a length, throws
-    // std::invalid_argument.
+    // std::invalid_argument; a payload that cannot be stored throws and queues nothing.
     void post(int32_t eventId, const void* data, int32_t length);
     // Waits for the consumer's complete and returns its result. Senders take turns: the queue
     // has one reply slot.

@@ -25,6 +25,13 @@ void trace(fmt::format_string<Args...> format, Args&&... args)
     unilogger_UNI_THREAD().log(Level::TRACE, format, std::forward<Args>(args)...);
 }
 
+// What a thread that would wait for its own end gets instead.
+[[noreturn]] void refuseWaitingForItself(const char* what)
+{
+    boost::throw_exception(boost::thread_resource_error(
+        static_cast<int>(boost::system::errc::resource_deadlock_would_occur), what));
+}
+
 constexpr auto kStopWait = boost::chrono::milliseconds(500);
 constexpr auto kCleanupWait = boost::chrono::milliseconds(500);
 
@@ -120,6 +127,9 @@ void Thread::threadEntry()
 
 void Thread::stop()
 {
+    // Before the control lock: another thread stopping this one holds it until the body ends.
+    if (isCurrentThread())
+        refuseWaitingForItself("boost thread: trying to stop itself");
     boost::unique_lock control(sync_->controlMutex);
     StateLock lock(sync_->stateMutex);
     if (!sync_->worker) {
@@ -240,9 +250,7 @@ void Thread::join()
     if (!sync_->worker)
         return;
     if (sync_->worker->get_id() == boost::this_thread::get_id())
-        boost::throw_exception(boost::thread_resource_error(
-            static_cast<int>(boost::system::errc::resource_deadlock_would_occur),
-            "boost thread: trying joining itself"));
+        refuseWaitingForItself("boost thread: trying joining itself");
     // Waits on the end signal rather than holding a lock across the join, so that a stop
     // from another thread can still make the body return.
     const uint64_t generation = generation_;

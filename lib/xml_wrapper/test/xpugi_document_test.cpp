@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "testing/file_size_limit.h"
 #include "testing/temp_dir.h"
 #include "uni/exceptions.h"
 #include "xml_wrapper/empty_tag_spacer.h"
@@ -129,6 +130,29 @@ TEST(XpugiDocument, SaveToFile)
     // Bytes that are not UTF-8 drop out of the name; valid multi-byte characters stay.
     EXPECT_TRUE(xpugi::saveToFile(*doc, (dir / "n\xff\xc3(\xe2\x82\xac.xml").string(), false));
     EXPECT_TRUE(std::filesystem::exists(dir / "n(\xe2\x82\xac.xml"));
+}
+
+// The file replaces whatever the path held, a link included; a save that fails half-way
+// leaves the old file and says so.
+TEST(XpugiDocument, SaveToFileNeverFollowsALinkAndReportsAFailedWrite)
+{
+    qn_testing::TempDir dir;
+    const auto doc = parsed("<a><b/></a>");
+    const std::filesystem::path secret = dir.write("secret", "secret");
+    std::filesystem::permissions(secret, std::filesystem::perms(0600), std::filesystem::perm_options::replace);
+    const std::filesystem::path link = dir / "link.xml";
+    std::filesystem::create_symlink(secret, link);
+    EXPECT_TRUE(xpugi::saveToFile(doc->child("a"), link.string(), false));
+    EXPECT_EQ(qn_testing::TempDir::read(link), "<a><b /></a>");
+    EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
+    EXPECT_EQ(std::filesystem::status(secret).permissions(), std::filesystem::perms(0600));
+
+    const auto big = parsed("<a>" + std::string(200, 'x') + "</a>");
+    {
+        const qn_testing::ScopedFileSizeLimit limit(64);
+        EXPECT_FALSE(xpugi::saveToFile(*big, link.string(), true));
+    }
+    EXPECT_EQ(qn_testing::TempDir::read(link), "<a><b /></a>");
 }
 
 TEST(XpugiDocument, CheckParseResult)

@@ -128,6 +128,20 @@ TEST_F(DataDirectories, UnwritableCandidatesAreSkipped)
     EXPECT_EQ(out, "/base");
 }
 
+TEST_F(DataDirectories, TheProbeNeverWritesThroughAPlantedLink)
+{
+    const fs::path secret = env.dir.write("secret", "secret");
+    fs::permissions(secret, fs::perms(0600), fs::perm_options::replace);
+    fs::create_directories(path("log/Qorin/LogFiles"));
+    fs::create_symlink(secret, path("log/Qorin/LogFiles/_wt"));
+    std::string out;
+    EXPECT_EQ(uni::getLogDirectory(out), 0);
+    EXPECT_EQ(out, path("log/Qorin/LogFiles"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out + "/_wt")));
+    EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
+    EXPECT_EQ(permissions(secret), fs::perms(0600));
+}
+
 TEST_F(DataDirectories, PersistenceDirectory)
 {
     std::string out;

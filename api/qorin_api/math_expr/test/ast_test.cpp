@@ -24,20 +24,20 @@ Expression chain(Operand first, Optoken op, Operand second)
 std::vector<Operand> operandOfEachKind()
 {
     IfExpression conditional;
-    conditional.condition = chain(Symbol{U"", U"x"}, Optoken::Less, 2.0);
-    conditional.thenBranch.first = ChannelName{U"if(x < 2, ", U"AI", {0, 3}};
-    conditional.elseBranch.first = FunctionCall{U"", U"sin", {chain(1.0, Optoken::Plus, 2.0)}};
+    conditional.condition = chain(Symbol{{}, U"x"}, Optoken::Less, 2.0);
+    conditional.thenBranch.first = ChannelName{PrecedingText(U"if(x < 2, "), U"AI", {0, 3}};
+    conditional.elseBranch.first = FunctionCall{{}, U"sin", {chain(1.0, Optoken::Plus, 2.0)}};
     return {
         Nil{},
         1.5,
-        ChannelName{U"a + ", U"Voltage 1", {1, 2}},
-        Symbol{U"", U"pi"},
-        MeasurementHeader{U"", U"Sensor 1"},
-        VectorConstant{U"", {1.0, -2.5}},
-        Unary{Optoken::Negative, Unary{Optoken::Not, Symbol{U"", U"x"}}},
-        FunctionCall{U"", U"max", {chain(1.0, Optoken::Multiply, 2.0), Expression{3.0, {}}}},
+        ChannelName{PrecedingText(U"a + "), U"Voltage 1", {1, 2}},
+        Symbol{{}, U"pi"},
+        MeasurementHeader{{}, U"Sensor 1"},
+        VectorConstant{{}, {1.0, -2.5}},
+        Unary{Optoken::Negative, Unary{Optoken::Not, Symbol{{}, U"x"}}},
+        FunctionCall{{}, U"max", {chain(1.0, Optoken::Multiply, 2.0), Expression{3.0, {}}}},
         conditional,
-        chain(Expression{4.0, {}}, Optoken::Or, MeasurementHeader{U"", U"m"}),
+        chain(Expression{4.0, {}}, Optoken::Or, MeasurementHeader{{}, U"m"}),
     };
 }
 
@@ -121,7 +121,7 @@ TEST(Operand, MovedFromOperandsAreNilAndUsable)
         EXPECT_TRUE(source.is<Nil>());
     }
 
-    Expression expression = chain(1.0, Optoken::Plus, Symbol{U"", U"x"});
+    Expression expression = chain(1.0, Optoken::Plus, Symbol{{}, U"x"});
     const Expression taken = std::move(expression);
     EXPECT_EQ(treeText(taken), "(1 + x)");
     EXPECT_TRUE(expression.first.is<Nil>());
@@ -152,7 +152,7 @@ TEST(Operand, AssignmentBetweenAnyKindsReleasesTheOldTree)
 
 TEST(Operand, AssigningFromItsOwnSubTree)
 {
-    Operand unary = Unary{Optoken::Negative, Unary{Optoken::Not, Symbol{U"", U"x"}}};
+    Operand unary = Unary{Optoken::Negative, Unary{Optoken::Not, Symbol{{}, U"x"}}};
     unary = unary.get<Unary>().operand; // a copy of a node the assignment releases
     EXPECT_EQ(treeText(unary), "(not x)");
     unary = std::move(unary.get<Unary>().operand);

@@ -29,11 +29,12 @@ struct GrammarRun {
 
 GrammarRun runGrammar(const std::string& utf8)
 {
-    std::u32string text;
+    auto decoded = std::make_shared<std::u32string>();
     std::size_t validBytes = 0;
-    EXPECT_TRUE(uni::decodeUtf8(utf8, text, validBytes)) << utf8;
+    EXPECT_TRUE(uni::decodeUtf8(utf8, *decoded, validBytes)) << utf8;
+    const std::u32string& text = *decoded;
     parser::ErrorHandler errorHandler(text.cbegin(), text.cend());
-    Annotation annotation(text.cbegin());
+    Annotation annotation(decoded);
     const parser::Skipper skipper;
     const parser::ExpressionGrammar grammar(errorHandler, annotation);
 
@@ -399,7 +400,7 @@ void collectPositions(const Expression& expression, Positions& out);
 template <class Node>
 void addPosition(const Operand& operand, Positions& out)
 {
-    out.emplace_back(treeText(operand), operand.get<Node>().precedingText);
+    out.emplace_back(treeText(operand), operand.get<Node>().precedingText.str());
 }
 
 void collectPositions(const Operand& operand, Positions& out)
@@ -415,7 +416,7 @@ void collectPositions(const Operand& operand, Positions& out)
         return addPosition<VectorConstant>(operand, out);
     case OperandKind::FunctionCall: {
         const auto& call = operand.get<FunctionCall>();
-        out.emplace_back(uni::toUtf8(call.name) + "()", call.precedingText);
+        out.emplace_back(uni::toUtf8(call.name) + "()", call.precedingText.str());
         for (const Expression& argument : call.arguments)
             collectPositions(argument, out);
         return;

@@ -1,5 +1,6 @@
 #include "qorin_api/math_expr/parse.h"
 
+#include "allocation_counter.h"
 #include "tree_text.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,26 @@ TEST(Parse, PositionTextOfCallsAndTheirArguments)
                            .first.get<Expression>()
                            .first;
     EXPECT_EQ(x.get<Symbol>().precedingText, U"1 + sin(");
+}
+
+// Bytes allocated while parsing x0 + x1 + ... with the given number of symbols.
+std::size_t bytesToParseSum(int terms)
+{
+    std::string text = "x0";
+    for (int i = 1; i < terms; ++i)
+        text += " + x" + std::to_string(i);
+    const math_expr_test::AllocationCounter counter;
+    const ParseResult result = parse(text);
+    EXPECT_TRUE(result.success);
+    return counter.bytes();
+}
+
+TEST(Parse, MemoryGrowsLinearlyWithTheFormula)
+{
+    const std::size_t small = bytesToParseSum(500);
+    const std::size_t large = bytesToParseSum(2000);
+    // Four times the text: about four times the memory, where texts per node made it sixteen.
+    EXPECT_LT(large, 6 * small) << small << " bytes for 500 terms, " << large << " for 2000";
 }
 
 } // namespace

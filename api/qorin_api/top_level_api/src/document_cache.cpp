@@ -57,8 +57,8 @@ std::shared_ptr<const IfDocumentLocations> locations()
     return locationsHolder();
 }
 
-// The board listing is read once per process, into this one document, and survives every
-// cache instance. Guarded by the cache mutex, except for its path.
+// The board listing is read once per process and survives every cache instance: an empty
+// document until a read listing takes its place. Guarded by the cache mutex, except for its path.
 DocumentCache::DocumentPtr& sharedBoardDocument()
 {
     static DocumentCache::DocumentPtr document = std::make_shared<pugi::xml_document>();
@@ -300,13 +300,19 @@ DocumentCache::DocumentPtr DocumentCache::loadBoardListing(std::string& path)
         return {};
     const std::string directory = directoryOf(library);
     const std::string file = joinPath(directory, "BoardListing.xml");
-    if (shared->load_file(file.c_str())) {
-        board_->store(shared, file);
+    auto document = std::make_shared<pugi::xml_document>();
+    std::string readFrom;
+    if (document->load_file(file.c_str())) {
+        readFrom = file;
     } else {
-        // A file that failed half-way must not pass for a listing with the next cache.
-        shared->reset();
-        if (loadFromListingArchive(*shared, "XML", "BoardListing.xml", directory))
-            board_->store(shared, joinPath(directory, kArchiveFileName));
+        // A file that failed half-way must not pass for a listing.
+        document = std::make_shared<pugi::xml_document>();
+        if (loadFromListingArchive(*document, "XML", "BoardListing.xml", directory))
+            readFrom = joinPath(directory, kArchiveFileName);
+    }
+    if (!readFrom.empty()) {
+        sharedBoardDocument() = document;
+        board_->store(std::move(document), readFrom);
     }
     auto slot = board_->load();
     path = slot->path;

@@ -3,8 +3,9 @@
 // The process-wide holder of the documents the library reads again and again: the API
 // configuration (hxcor_api_config.xml, or the built-in default) and the listings of board,
 // enclosure, firmware and TEDS types, read from files beside the library or from the listing
-// archive ZkQorin.lst there. Each is parsed once and then shared: a document handed out stays
-// valid after the cache is gone, and no caller may change it.
+// archive ZkQorin.lst there. Each is parsed once and then shared read-only: a document handed
+// out stays valid after the cache is gone, and a new version is built aside and swapped in,
+// never written into a document that others hold.
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ public:
 
 class DocumentCache : public uni::Singleton<DocumentCache> {
 public:
-    using DocumentPtr = std::shared_ptr<pugi::xml_document>;
+    using DocumentPtr = std::shared_ptr<const pugi::xml_document>;
 
     static constexpr const char* kConfigFileName = "hxcor_api_config.xml";
     static constexpr const char* kArchiveFileName = "ZkQorin.lst";
@@ -58,7 +59,7 @@ public:
     static void resetFirmwareListing();
     static void resetTedsListing();
 
-    // The process-wide board listing document, read or not.
+    // The process-wide board listing document; an empty document until it was read.
     static DocumentPtr sharedBoardListing();
     // Replaces the recorded board listing path unless the argument is empty; returns it.
     static std::string setSharedListingPath(const std::string& path);

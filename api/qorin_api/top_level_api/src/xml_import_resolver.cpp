@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/src/xml_support.h"
 
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_steered_walker.h"
@@ -92,12 +93,66 @@ private:
     std::vector<pugi::xml_node>& list_;
 };
 
-XMLImportResolver::XMLImportResolver(int mode)
+// The subtree a resolve starts from, to be put back when the resolve fails half-way. An
+// "ImportFrom" element given as the root is replaced by what it imports, which then stands
+// between its former siblings; any other node stays, and only its content changes.
+class XMLImportResolver::Snapshot {
+public:
+    explicit Snapshot(const pugi::xml_node& node)
+        : node_(node), parent_(node.parent()), previous_(node.previous_sibling()), next_(node.next_sibling()),
+          replaceable_(isNamed(node, kImportFrom))
+    {
+        if (node.type() == pugi::node_document) {
+            for (const pugi::xml_node& child : node.children())
+                copy_.append_copy(child);
+        } else {
+            copy_.append_copy(node);
+        }
+    }
+
+    void restore()
+    {
+        if (node_.type() == pugi::node_document) {
+            node_.remove_children();
+            for (const pugi::xml_node& child : copy_.children())
+                node_.append_copy(child);
+        } else if (!replaceable_) {
+            const pugi::xml_node saved = copy_.first_child();
+            node_.remove_attributes();
+            node_.remove_children();
+            for (const pugi::xml_attribute& attribute : saved.attributes())
+                node_.append_copy(attribute);
+            for (const pugi::xml_node& child : saved.children())
+                node_.append_copy(child);
+        } else {
+            pugi::xml_node node = previous_ ? previous_.next_sibling() : parent_.first_child();
+            while (node && node != next_) {
+                const pugi::xml_node following = node.next_sibling();
+                parent_.remove_child(node);
+                node = following;
+            }
+            if (next_)
+                parent_.insert_copy_before(copy_.first_child(), next_);
+            else
+                parent_.append_copy(copy_.first_child());
+        }
+    }
+
+private:
+    pugi::xml_node node_;
+    pugi::xml_node parent_;
+    pugi::xml_node previous_;
+    pugi::xml_node next_;
+    bool replaceable_;
+    pugi::xml_document copy_;
+};
+
+XMLImportResolver::XMLImportResolver(int mode, size_t nodeBudget)
     : cache_(std::make_shared<XMLImportResolverCache>()), patterns_(std::make_unique<Patterns>()),
       walker_(std::make_unique<xpugi::Traversal::special::SteeredTreeWalker>(
           xpugi::Traversal::MaskElement, [this](pugi::xml_node& node) { enterElement(node); },
           [this](pugi::xml_node& node) { leaveElement(node); })),
-      mode_(mode)
+      mode_(mode), nodeBudget_(nodeBudget)
 {
 }
 
@@ -131,12 +186,41 @@ bool XMLImportResolver::resolve(pugi::xml_node node)
     } scope(depth_);
     if (depth_ > MaxDepth)
         throw std::runtime_error(std::string("Recursion error in ") + node.parent().name() + "/" + node.name());
+    if (depth_ > 1) {
+        walk(node);
+        return true;
+    }
+    nodesCopied_ = 0;
+    // Named now: an "ImportFrom" element given as the root is gone after the walk.
+    const std::string where = std::string(node.parent().name()) + "/" + node.name();
+    Snapshot snapshot(node);
+    try {
+        walk(node);
+    } catch (const BudgetExceeded&) {
+        snapshot.restore();
+        currentChannel_ = pugi::xml_node();
+        currentChannelName_.clear();
+        const std::string message = "ImportFrom expansion would create more than " + std::to_string(nodeBudget_) + " nodes";
+        QORIN_LOG_ERROR("{} in {}: document left as it was", message, where);
+        throw std::runtime_error(message);
+    }
+    return true;
+}
+
+void XMLImportResolver::walk(pugi::xml_node& node)
+{
     // An "ImportFrom" element resolved as the root is gone after the first walk; its
     // replacement takes its place.
     walker_->walk(node);
     if (retry_ && node)
         walker_->walk(node);
-    return true;
+}
+
+void XMLImportResolver::spend(size_t nodes)
+{
+    if (nodes > nodeBudget_ - nodesCopied_)
+        throw BudgetExceeded{};
+    nodesCopied_ += nodes;
 }
 
 void XMLImportResolver::enterElement(pugi::xml_node& node)
@@ -163,6 +247,21 @@ void XMLImportResolver::leaveElement(pugi::xml_node& node)
     if (node == currentChannel_) {
         currentChannel_ = pugi::xml_node();
         currentChannelName_.clear();
+    }
+}
+
+// The patterns give up (boost::regex_error) on sources that would take them too long, such as
+// dozens of nested "${". Such a source is left as it stands; the resolution goes on.
+template <class Scope, class Step>
+bool XMLImportResolver::readSource(Scope& qorinTraceScope, const std::string& text, Step step)
+{
+    try {
+        step();
+        return true;
+    } catch (const boost::regex_error& e) {
+        QORIN_RESOLVER_WARNING("Warning: source could not be read!" + exprLine(text) + " const char* e.what() = '" +
+                               e.what() + "',");
+        return false;
     }
 }
 
@@ -317,6 +416,7 @@ void XMLImportResolver::remember(const std::string& context, const std::string& 
 
 pugi::xml_node XMLImportResolver::importNode(const pugi::xml_node& element, const pugi::xml_node& selected)
 {
+    spend(countNodes(selected));
     pugi::xml_node copy = selected.parent().insert_copy_before(selected, selected);
     if (!copy)
         return {};
@@ -326,9 +426,12 @@ pugi::xml_node XMLImportResolver::importNode(const pugi::xml_node& element, cons
     }
     if (!copy)
         return {};
-    const pugi::xml_node inserted = element.parent().insert_copy_before(copy, element);
-    copy.parent().remove_child(copy);
-    return inserted;
+    struct RemoveCopy {
+        pugi::xml_node copy;
+        ~RemoveCopy() { copy.parent().remove_child(copy); }
+    } removeCopy {copy};
+    spend(countNodes(copy));
+    return element.parent().insert_copy_before(copy, element);
 }
 
 // A selected "ImportFrom" element is expanded in its own document; only the first node it
@@ -404,16 +507,21 @@ void XMLImportResolver::processImportFrom(pugi::xml_node& element)
     if (!src)
         return;
     Source primary;
-    if (!parseSource(src.value(), primary))
-        return;
     Source fallback;
-    const std::string defaultSrc = element.attribute("default-src").value();
-    if (!defaultSrc.empty())
-        parseSource(defaultSrc, fallback);
-
-    const bool dynamic = primary.expression.find("${") != std::string::npos;
-    primary.expression = expandReference(element, primary.expression, dynamic);
-    if (primary.expression.empty())
+    bool parsed = false;
+    bool dynamic = false;
+    if (!readSource(qorinTraceScope, src.value(), [&] {
+            parsed = parseSource(src.value(), primary);
+            if (!parsed)
+                return;
+            const std::string defaultSrc = element.attribute("default-src").value();
+            if (!defaultSrc.empty())
+                parseSource(defaultSrc, fallback);
+            dynamic = primary.expression.find("${") != std::string::npos;
+            primary.expression = expandReference(element, primary.expression, dynamic);
+        }))
+        return;
+    if (!parsed || primary.expression.empty())
         return;
 
     const std::string key = cacheKey(primary.context, primary.expression);
@@ -473,10 +581,17 @@ void XMLImportResolver::processAttributes(pugi::xml_node element)
         if (!isReference(value))
             continue;
         Source source;
-        if (!parseSource(value, source))
+        bool parsed = false;
+        if (!readSource(qorinTraceScope, value, [&] {
+                parsed = parseSource(value, source);
+                if (parsed) {
+                    const bool dynamic = source.expression.find("${") != std::string::npos;
+                    source.expression = expandReference(element, source.expression, dynamic);
+                }
+            }))
+            continue;
+        if (!parsed)
             return;
-        const bool dynamic = source.expression.find("${") != std::string::npos;
-        source.expression = expandReference(element, source.expression, dynamic);
         if (source.expression.empty())
             continue;
 

@@ -26,9 +26,13 @@ class SteeredTreeWalker;
 class XMLImportResolver : uni::NonCopyable {
 public:
     static constexpr int MaxDepth = 10;
+    // Nodes that one resolve may copy, temporary copies included. Resolving the largest board
+    // document (32 channels of each of eight kinds, a few hundred nodes per channel) copies
+    // well under 500,000.
+    static constexpr size_t MaxImportedNodes = 2'000'000;
 
     // mode 1: a final-stage resolver, which also resolves what is marked deferred.
-    explicit XMLImportResolver(int mode);
+    explicit XMLImportResolver(int mode, size_t nodeBudget = MaxImportedNodes);
     ~XMLImportResolver();
 
     // Keeps a private copy of the node under the name. False for an empty node and for a name
@@ -36,9 +40,11 @@ public:
     bool registerContext(const pugi::xml_node& node, const std::string& name);
 
     // Always true. A source that selects nothing leaves its element (and sets the retry flag,
-    // after which every resolve walks its subtree twice). Throws std::runtime_error
-    // "Recursion error in <parent>/<node>" when imports nest deeper than MaxDepth, which is
-    // also how a cyclic reference ends; the document then stays partly expanded.
+    // after which every resolve walks its subtree twice); one too complex to read is logged and
+    // left. Throws std::runtime_error "Recursion error in <parent>/<node>" when imports nest
+    // deeper than MaxDepth, which is also how a cyclic reference ends; the document then stays
+    // partly expanded. Throws std::runtime_error, with the document as before the call and an
+    // error logged, when the imports would copy more nodes than the resolver's budget.
     bool resolve(pugi::xml_node node);
 
     static bool isPlaceholder(const std::string& text);
@@ -52,14 +58,24 @@ private:
     };
     struct Patterns;
     class TemporaryScope;
+    class Snapshot;
+    struct BudgetExceeded {};
 
     bool isFinalStage() const { return mode_ == 1; }
+
+    void walk(pugi::xml_node& node);
+    // Counts nodes about to be copied; throws BudgetExceeded past the budget.
+    void spend(size_t nodes);
 
     void enterElement(pugi::xml_node& node);
     void leaveElement(pugi::xml_node& node);
     void processImportFrom(pugi::xml_node& element);
     void processAttributes(pugi::xml_node element);
 
+    // The steps that read sources with the patterns; false, with a warning, for a source too
+    // complex for them.
+    template <class Scope, class Step>
+    bool readSource(Scope& qorinTraceScope, const std::string& text, Step step);
     bool parseSource(const std::string& text, Source& out) const;
     std::string expandReference(const pugi::xml_node& node, const std::string& text, bool evaluate);
     std::string substitutePlaceholders(const pugi::xml_node& node, const std::string& text) const;
@@ -96,6 +112,8 @@ private:
     // Kept by value: the channel element may be replaced while its descendants are walked.
     std::string currentChannelName_;
     int mode_;
+    size_t nodeBudget_;
+    size_t nodesCopied_ = 0;
     bool retry_ = false;
     // Copies that stand in the context documents while they are resolved.
     std::vector<pugi::xml_node> temporaries_;

@@ -9,6 +9,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ std::vector<pugi::xml_node> childrenNamed(const pugi::xml_node& parent, const ch
 
 using TraceScope = uni::log::TraceScopeBase;
 
+} // namespace
+
+static void replaceGeneralNode(pugi::xml_node& pResultNode, const pugi::xml_node& pOverrideNode, bool depthChecked);
+
+namespace {
+
 // Steps of replaceGeneralNode: their messages carry its trace scope.
 void mergeLeafOnlyChild(pugi::xml_node& result, const pugi::xml_node& child, TraceScope& qorinTraceScope)
 {
@@ -80,7 +87,7 @@ void mergeDeeperChild(pugi::xml_node& result, const pugi::xml_node& child, Trace
             if (ours[i].attribute(kMergedMarker))
                 continue;
             pugi::xml_node merged = ours[i];
-            replaceGeneralNode(merged, theirs[i]);
+            replaceGeneralNode(merged, theirs[i], true);
             if (merged != ours[i])
                 merged = xpugi::replaceChild(result, theirs[i], ours[i]);
             xpugi::setAttribute(merged, kMergedMarker, "true");
@@ -93,7 +100,7 @@ void mergeDeeperChild(pugi::xml_node& result, const pugi::xml_node& child, Trace
         target = FindNode(result, child.name(), &keys).node();
     }
     if (target)
-        replaceGeneralNode(target, child);
+        replaceGeneralNode(target, child, true);
     else
         QORIN_LOG_ERROR("ZAVUZ");
 }
@@ -130,6 +137,112 @@ bool isBlock(const pugi::xml_node& node)
     return node.type() == pugi::node_element && *node.attribute("BlockCnt").value() != '\0';
 }
 
+// Left whole, inner blocks included.
+bool isOversizedBlock(const pugi::xml_node& node)
+{
+    return isBlock(node) && blockNumber(node, "BlockCnt") > kMaxBlockCount;
+}
+
+// Sums and products that stop growing once past the budget, so that nothing overflows.
+uint64_t cappedSum(uint64_t a, uint64_t b)
+{
+    return std::min(a + b, kMaxBlockNodes + 1);
+}
+
+uint64_t cappedProduct(uint64_t a, uint64_t b)
+{
+    return a != 0 && b > (kMaxBlockNodes + 1) / a ? kMaxBlockNodes + 1 : std::min(a * b, kMaxBlockNodes + 1);
+}
+
+// The nodes that expanding the blocks of the subtree (the top included) would create, counted
+// without changing anything; past kMaxBlockNodes the count stops at kMaxBlockNodes + 1.
+uint64_t nodesCreatedByBlocks(const pugi::xml_node& top)
+{
+    if (isOversizedBlock(top))
+        return 0;
+    struct Level {
+        pugi::xml_node node;
+        pugi::xml_node next; // the child to count next
+        uint64_t size;       // the node and its children counted so far, as expanded
+    };
+    uint64_t created = 0;
+    // What a finished node adds to its parent: nothing when it goes, its copies when it is a block.
+    auto expandedSize = [&created](const Level& level) -> uint64_t {
+        if (!isBlock(level.node))
+            return level.size;
+        const int32_t count = blockNumber(level.node, "BlockCnt");
+        if (count <= 0)
+            return 0;
+        const uint64_t copies = cappedProduct(static_cast<uint64_t>(count), level.size);
+        created = cappedSum(created, copies);
+        return copies;
+    };
+    std::vector<Level> levels{{top, top.first_child(), 1}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (const pugi::xml_node child = level.next) {
+            level.next = child.next_sibling();
+            if (isOversizedBlock(child))
+                level.size = cappedSum(level.size, countNodes(child));
+            else
+                levels.push_back({child, child.first_child(), 1});
+            continue;
+        }
+        const uint64_t size = expandedSize(level);
+        levels.pop_back();
+        if (!levels.empty())
+            levels.back().size = cappedSum(levels.back().size, size);
+    }
+    return created;
+}
+
+// Inner blocks are expanded before the block that holds them copies them: the walk visits a
+// node after everything below it, and does not enter oversized blocks.
+pugi::xml_node firstToExpand(pugi::xml_node node)
+{
+    while (node && !isOversizedBlock(node) && node.first_child())
+        node = node.first_child();
+    return node;
+}
+
+void expandBlocksBelow(const pugi::xml_node& top)
+{
+    pugi::xml_node node = firstToExpand(top.first_child());
+    while (node && node != top) {
+        const pugi::xml_node sibling = node.next_sibling();
+        const pugi::xml_node parent = node.parent();
+        pugi::xml_node position = node;
+        expandBlockElement(position);
+        node = sibling ? firstToExpand(sibling) : parent;
+    }
+}
+
+// Element levels below the node (the node itself not counted), checked without recursion.
+bool nestedDeeperThan(const pugi::xml_node& node, int levels)
+{
+    struct Probe : pugi::xml_tree_walker {
+        int limit;
+        bool tooDeep = false;
+        explicit Probe(int limit) : limit(limit) {}
+        bool for_each(pugi::xml_node& child) override
+        {
+            tooDeep = child.type() == pugi::node_element && depth() >= limit;
+            return !tooDeep;
+        }
+    } probe(levels);
+    pugi::xml_node start = node;
+    start.traverse(probe);
+    return probe.tooDeep;
+}
+
+bool withinMergeDepth(const pugi::xml_node& node, TraceScope& qorinTraceScope)
+{
+    if (!nestedDeeperThan(node, kMaxMergeDepth))
+        return true;
+    QORIN_LOG_ERROR("{} is nested deeper than {} levels: merge refused", node.name(), kMaxMergeDepth);
+    return false;
+}
+
 } // namespace
 
 std::shared_ptr<pugi::xml_document> mergeAllToDocument(xpugi::xml_element pGeneralNode,
@@ -137,6 +250,8 @@ std::shared_ptr<pugi::xml_document> mergeAllToDocument(xpugi::xml_element pGener
 {
     QORIN_TRACE_SCOPE(3, " xpugi::xml_element pGeneralNode = {}, xpugi::xml_element pSubTypeNode = {},",
                       TracedNode{pGeneralNode}, TracedNode{pSubTypeNode});
+    if (!withinMergeDepth(pGeneralNode, qorinTraceScope) || !withinMergeDepth(pSubTypeNode, qorinTraceScope))
+        return {};
     auto document = xpugi::newDocument();
     std::vector<std::pair<pugi::xml_node, pugi::xml_node>> pairs;
     for (const pugi::xml_node general : pGeneralNode.children())
@@ -175,6 +290,8 @@ void mergeNodes(xpugi::xml_element pBaseNode, xpugi::xml_element pOverrideNode, 
         replaceGeneralNode(none, pOverrideNode);
         return;
     }
+    if (!withinMergeDepth(pBaseNode, qorinTraceScope) || !withinMergeDepth(pOverrideNode, qorinTraceScope))
+        return;
     if (!pOverrideNode) {
         target.append_copy(pBaseNode);
         return;
@@ -185,11 +302,16 @@ void mergeNodes(xpugi::xml_element pBaseNode, xpugi::xml_element pOverrideNode, 
     }
     pugi::xml_document scratch;
     pugi::xml_node merged = scratch.append_copy(pBaseNode);
-    replaceGeneralNode(merged, pOverrideNode);
+    replaceGeneralNode(merged, pOverrideNode, true);
     target.append_copy(merged);
 }
 
 void replaceGeneralNode(pugi::xml_node& pResultNode, const pugi::xml_node& pOverrideNode)
+{
+    replaceGeneralNode(pResultNode, pOverrideNode, false);
+}
+
+static void replaceGeneralNode(pugi::xml_node& pResultNode, const pugi::xml_node& pOverrideNode, bool depthChecked)
 {
     QORIN_TRACE_SCOPE(4, " pugi::xml_node pResultNode = {}, pugi::xml_node pOverrideNode = {},",
                       TracedNode{pResultNode}, TracedNode{pOverrideNode});
@@ -197,6 +319,8 @@ void replaceGeneralNode(pugi::xml_node& pResultNode, const pugi::xml_node& pOver
         QORIN_LOG_ERROR("pResultNode == NULL || pOverrideNode == NULL");
         return;
     }
+    if (!depthChecked && !withinMergeDepth(pOverrideNode, qorinTraceScope))
+        return;
     if (HasNodeOnlyLeafs(pOverrideNode)) {
         QORIN_LOG_DEBUG("Override Node is a Leaf by itself  const char* pOverrideNode.name() = '{}' (0x{:x}),",
                         pOverrideNode.name(), tracedAddress(pOverrideNode.name()));
@@ -226,26 +350,14 @@ bool expandBlockCnt(pugi::xml_node& pNode)
     QORIN_TRACE_SCOPE(3, " pugi::xml_node pNode = {},", TracedNode{pNode});
     if (!pNode)
         return true;
-    if (isBlock(pNode)) {
-        expandBlockElement(pNode);
-        return true;
+    if (nodesCreatedByBlocks(pNode) > kMaxBlockNodes) {
+        QORIN_LOG_ERROR("Blocks below {} would create more than {} nodes: nothing expanded", pNode.name(),
+                        kMaxBlockNodes);
+        return false;
     }
-    const pugi::xml_node start = pNode;
-    pugi::xml_node node = start.first_child();
-    while (node) {
-        if (isBlock(node)) {
-            // The copies go before the block, so the walk resumes where the block ended; an
-            // oversized block is left whole, inner blocks included.
-            const pugi::xml_node next = nextAfterSubtree(node, start);
-            pugi::xml_node position = node;
-            expandBlockElement(position);
-            node = next;
-        } else if (node.first_child()) {
-            node = node.first_child();
-        } else {
-            node = nextAfterSubtree(node, start);
-        }
-    }
+    if (!isOversizedBlock(pNode))
+        expandBlocksBelow(pNode);
+    expandBlockElement(pNode);
     return true;
 }
 
@@ -259,22 +371,18 @@ void expandBlockElement(pugi::xml_node& position)
         QORIN_LOG_ERROR("BlockCnt {} of {} is above {}: block not expanded", count, block.name(), kMaxBlockCount);
         return;
     }
-    const int32_t start = blockNumber(block, "BlockStart");
+    const int64_t start = blockNumber(block, "BlockStart");
     removeBlockAttributes(block, true);
     pugi::xml_node parent = block.parent();
     pugi::xml_node last;
-    if (count > 0) {
-        expandBlockCnt(block);
-        const std::string name = block.name();
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t index = static_cast<int32_t>(static_cast<int64_t>(start) + i);
-            pugi::xml_node copy = parent.insert_copy_before(block, block);
-            if (!copy)
-                break;
-            copy.set_name((name + std::to_string(index)).substr(0, kMaxBlockName).c_str());
-            updateBlockElements(copy, BlockInfo{start, index});
-            last = copy;
-        }
+    const std::string name = block.name();
+    for (int64_t index = start; index < start + count; ++index) {
+        pugi::xml_node copy = parent.insert_copy_before(block, block);
+        if (!copy)
+            break;
+        copy.set_name((name + std::to_string(index)).substr(0, kMaxBlockName).c_str());
+        updateBlockElements(copy, BlockInfo{start, index});
+        last = copy;
     }
     parent.remove_child(block);
     position = last ? last : parent;
@@ -283,7 +391,7 @@ void expandBlockElement(pugi::xml_node& position)
 void updateBlockElements(pugi::xml_node copy, const BlockInfo& info)
 {
     const std::string index = std::to_string(info.index);
-    const std::string relative = std::to_string(static_cast<int64_t>(info.index) - info.start);
+    const std::string relative = std::to_string(info.index - info.start);
     xpugi::Traversal::special::TreeWalker walker(
         xpugi::Traversal::MaskElement,
         [&](pugi::xml_node& element) {

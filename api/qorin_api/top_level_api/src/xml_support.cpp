@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include <strings.h>
 
@@ -37,16 +36,6 @@ constexpr std::array<KeyAttributes, 9> kKeyAttributes{{
     {"ImportFrom", {"src"}},
 }};
 
-// Readable by everyone, but only the writer may change what the library wrote (the files are
-// written by a library that runs as root).
-void setWrittenFileMode(const std::string& path)
-{
-    std::error_code ignored;
-    fs::permissions(path,
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-                    fs::perm_options::replace, ignored);
-}
-
 } // namespace
 
 std::string toXmlFilePath(const std::string& fileName)
@@ -65,10 +54,8 @@ std::string toXmlFilePath(const std::string& fileName)
 
 bool saveXmlFile(const pugi::xml_node& node, const std::string& fileName, bool pretty)
 {
-    const std::string path = toXmlFilePath(fileName);
-    const bool opened = xpugi::saveToFile(node, path, pretty);
-    setWrittenFileMode(path);
-    return opened;
+    // Mode 0644 rather than open to everybody: the library runs as root.
+    return xpugi::saveToFile(node, toXmlFilePath(fileName), pretty);
 }
 
 void saveXmlDocument(const pugi::xml_node& node, const std::string& fileName)
@@ -227,6 +214,17 @@ pugi::xml_node nextAfterSubtree(pugi::xml_node node, const pugi::xml_node& start
         node = node.parent();
     }
     return {};
+}
+
+size_t countNodes(const pugi::xml_node& top)
+{
+    if (!top)
+        return 0;
+    size_t count = 1;
+    for (pugi::xml_node node = top.first_child(); node;
+         node = node.first_child() ? node.first_child() : nextAfterSubtree(node, top))
+        ++count;
+    return count;
 }
 
 bool HasNodeOnlyLeafs(const pugi::xml_node& node)

@@ -20,7 +20,8 @@ using AttribList = std::vector<std::pair<std::string, std::string>>;
 // is (in any letter case).
 std::string toXmlFilePath(const std::string& fileName);
 // Writes the node (a document: the whole document) without adding an XML declaration, pretty
-// with tab indentation or raw. The file gets mode 0644. False when it could not be opened.
+// with tab indentation or raw, as xpugi::saveToFile writes files: mode 0644, a link at the
+// path replaced, never followed. False when it could not be written; the old file then stays.
 bool saveXmlFile(const pugi::xml_node& node, const std::string& fileName, bool pretty);
 // Nothing happens for an empty name or node.
 void saveXmlDocument(const pugi::xml_node& node, const std::string& fileName);
@@ -60,3 +61,5 @@ bool HasNodeOnlyLeafs(const pugi::xml_node& node);
 // The node that follows the node's subtree in document order, staying inside start's subtree;
 // empty at its end. Lets a walk skip a subtree without recursion.
 pugi::xml_node nextAfterSubtree(pugi::xml_node node, const pugi::xml_node& start);
+// The node and every node below it, of any type; counted without recursion.
+size_t countNodes(const pugi::xml_node& node);

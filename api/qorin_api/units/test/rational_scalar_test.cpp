@@ -73,10 +73,18 @@ TEST(RationalScalarParse, Grammar)
         {"-9223372036854775808 Hz", kMin, 1, Hz},
         {"9223372036854775807.5 Hz", 0, 1, UNIT_INVALID}, // does not fit: no value rather than a wrong one
         {"99999999999999999999 Hz", 0, 1, UNIT_INVALID},
-        {"0.1234567890123456789 V", 0, 1, UNIT_INVALID}, // 19 significant fraction digits
+        {"0.1234567890123456789 V", 0, 1, UNIT_INVALID}, // the denominator 10^19 does not fit
         {"0.123456789012345678 V", 61728394506172839, 500000000000000000, V},
         {"1.50000000000000000000000 V", 3, 2, V}, // trailing zeros cost nothing
         {"-9223372036854775808/-1 V", 0, 1, UNIT_INVALID},
+        // Digits times the power of ten pass 2^64, the reduced fraction fits.
+        {"2000000000.0009765625 Hz", 2048000000001, 1024, Hz},
+        {"2000000000000000000.5 V", 4000000000000000001, 2, V},
+        {"-9223372036854775808.00 V", kMin, 1, V},
+        {"0.000000000931322574615478515625 V", 1, 1073741824, V}, // 2^-30: 30 fraction digits
+        {"0.00000000000000000000000000000000000005 V", 0, 1, UNIT_INVALID}, // 1/(2*10^37)
+        {"4611686018427387903.5 V", kMax, 2, V},
+        {"18446744073709551615.5 V", 0, 1, UNIT_INVALID}, // the numerator 2^65 - 1 does not fit
     };
     for (const Case& c : cases)
         EXPECT_TRUE(isExact(RationalScalar::parse(c.text), c.numerator, c.denominator, c.unit)) << '"' << c.text << '"';

@@ -132,6 +132,35 @@ TEST(ThreadPool, ZeroWorkersRunsTheQueueThenIgnoresTasks)
     EXPECT_EQ(done, 7);
 }
 
+// A post that races a resize to zero either runs before the workers end or is ignored; none
+// is left queued where no worker will run it (waitIdle would then never return).
+TEST(ThreadPool, PostsRacingAResizeToZeroAreRunOrIgnored)
+{
+    ThreadPool pool("race");
+    std::atomic<int> ran{0};
+    for (int round = 0; round < 200; ++round) {
+        pool.setThreadCount(2);
+        std::atomic<bool> posting{true};
+        std::atomic<int> posted{0};
+        std::thread poster([&] {
+            while (posting) {
+                pool.post([&] { ++ran; });
+                ++posted;
+            }
+        });
+        while (posted < 10)
+            std::this_thread::yield();
+        pool.setThreadCount(0);
+        const int32_t leftOver = pool.pendingCount();
+        posting = false;
+        poster.join();
+        ASSERT_EQ(leftOver, 0) << "round " << round;
+        ASSERT_EQ(pool.pendingCount(), 0) << "round " << round;
+    }
+    pool.waitIdle();
+    EXPECT_GT(ran, 0);
+}
+
 TEST(ThreadPool, DestructionRunsEveryQueuedTask)
 {
     std::atomic<int> done{0};

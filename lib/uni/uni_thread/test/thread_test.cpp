@@ -308,6 +308,23 @@ TEST(Thread, TheWorkerCannotJoinOrStopItself)
     EXPECT_FALSE(w.isCurrentThread());
 }
 
+// The stopper holds the control lock while it waits for the body; the body's own stop must
+// throw rather than wait for that lock.
+TEST(Thread, StopFromTheWorkerThrowsWhileAnotherThreadStopsIt)
+{
+    std::atomic<bool> stopRefused{false};
+    Worker w("stopped twice", [&](Worker& self) {
+        if (self.awaitStopRequest())
+            stopRefused = isDeadlockError([&] { self.stop(); });
+    });
+    w.start();
+    ASSERT_TRUE(w.entered.waitFor());
+    auto stopper = std::async(std::launch::async, [&] { w.stop(); });
+    ASSERT_EQ(stopper.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(stopRefused);
+    EXPECT_EQ(w.threadState(), uni::Thread::Idle);
+}
+
 TEST(Thread, JoinWaitsForTheBodyAndLetsAnotherThreadStopIt)
 {
     Worker w("joined", untilStopRequested);

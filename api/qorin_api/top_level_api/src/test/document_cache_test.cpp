@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "qorin_api/testing/log_test_support.h"
@@ -306,6 +307,22 @@ TEST_F(DocumentCacheTest, BoardListingIsReadOncePerProcess)
     DocumentCache::CreateInstance();
     EXPECT_EQ(DocumentCache::boardListing(path), listing);
     EXPECT_EQ(path, "/elsewhere");
+}
+
+// The board listing is read into a document of its own and swapped in: a document handed out
+// earlier never changes under its holder.
+TEST_F(DocumentCacheTest, BoardListingIsSwappedInNotRefilled)
+{
+    static_assert(std::is_same_v<DocumentCache::DocumentPtr, std::shared_ptr<const pugi::xml_document>>);
+    const auto before = DocumentCache::sharedBoardListing();
+    ASSERT_NE(before, nullptr);
+    root_.write("lib/BoardListing.xml", "<BoardListing from='file'");  // not well-formed
+    zipWithPython(libraryDir(), {{"XML/BoardListing.xml", "<BoardListing from='archive'/>"}});
+    const auto listing = DocumentCache::boardListing();
+    EXPECT_EQ(text(listing, "BoardListing/@from"), "archive");
+    EXPECT_EQ(DocumentCache::sharedBoardListing(), listing);
+    EXPECT_NE(before, listing);
+    EXPECT_FALSE(before->first_child());
 }
 
 TEST_F(DocumentCacheTest, BoardListingMissingEverywhereIsRetried)

@@ -229,6 +229,82 @@ TEST_F(XMLImportResolverLog, WarningsCarryTheTracedStep)
     EXPECT_TRUE(newLines().empty());
 }
 
+// A source whose patterns are too complex to read is skipped; later references still resolve.
+TEST_F(XMLImportResolverLog, AnUnreadableSourceIsSkipped)
+{
+    std::string unreadable;
+    for (int i = 0; i < 70; ++i)
+        unreadable += "${a:";
+    pugi::xml_document lib;
+    ASSERT_TRUE(lib.load_string("<Lib><Item>x</Item></Lib>"));
+    XMLImportResolver resolver(0);
+    ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Doc");
+    root.append_child("ImportFrom").append_attribute("src") = unreadable.c_str();
+    root.append_child("E").append_attribute("v") = unreadable.c_str();
+    root.append_child("ImportFrom").append_attribute("src") = "Ctx:Item";
+    root.append_child("F").append_attribute("v") = "[Ctx:Item]";
+    EXPECT_NO_THROW(resolver.resolve(root));
+    EXPECT_EQ(printed(doc), "<Doc><ImportFrom src=\"" + unreadable + "\"/><E v=\"" + unreadable +
+                                "\"/><Item>x</Item><F v=\"x\"/></Doc>");
+    const std::vector<std::string> lines = newLines();
+    EXPECT_TRUE(contains(lines, "Warning: source could not be read! std::string xpath_expr = '" + unreadable.substr(0, 40)));
+}
+
+// Lib holds L0 (one leaf) and L1..L<levels>, each importing ten copies of the level below.
+std::string fanOut(int levels)
+{
+    std::string lib = "<Lib><L0><v/></L0>";
+    for (int i = 1; i <= levels; ++i) {
+        std::string imports;
+        for (int n = 0; n < 10; ++n)
+            imports += "<ImportFrom src=\"Ctx:L" + std::to_string(i - 1) + "[1]\"/>";
+        lib += "<L" + std::to_string(i) + ">" + imports + "</L" + std::to_string(i) + ">";
+    }
+    return lib + "</Lib>";
+}
+
+TEST(XMLImportResolver, FanOutPastTheBudgetFailsAndChangesNothing)
+{
+    pugi::xml_document lib;
+    ASSERT_TRUE(lib.load_string(fanOut(4).c_str()));
+    const char* const text = "<Doc><Keep a=\"[Ctx:L0]\"/><ImportFrom src=\"Ctx:L4[1]\"/></Doc>";
+    // Importing L<k> copies it (11 nodes) as a temporary, imports ten L<k-1> into that copy and
+    // copies the result (1 + 10 * size of L<k-1>) into place: 136,542 nodes for L4.
+    constexpr size_t kNodesForL4 = 136542;
+    for (const bool importAsRoot : {false, true}) {
+        SCOPED_TRACE(importAsRoot);
+        XMLImportResolver resolver(0, kNodesForL4 - 1);
+        ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(text));
+        const pugi::xml_node root = doc.document_element();
+        try {
+            resolver.resolve(importAsRoot ? root.child("ImportFrom") : root);
+            ADD_FAILURE() << "no budget error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "ImportFrom expansion would create more than 136541 nodes");
+        }
+        const std::string after = printed(doc);
+        EXPECT_TRUE(after == text) << after.substr(0, 200);
+        EXPECT_EQ(doc.document_element(), root);
+
+        // Nothing was left in the contexts; a smaller import goes through.
+        pugi::xml_document small;
+        ASSERT_TRUE(small.load_string("<Doc><ImportFrom src=\"Ctx:L2[1]\"/></Doc>"));
+        EXPECT_TRUE(resolver.resolve(small.document_element()));
+        EXPECT_EQ(small.select_nodes("/Doc/L2/L1/L0/v").size(), 100u);
+    }
+
+    XMLImportResolver resolver(0, kNodesForL4);
+    ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text));
+    EXPECT_TRUE(resolver.resolve(doc.document_element()));
+    EXPECT_EQ(doc.select_nodes("//v").size(), 10000u);
+}
+
 TEST(XMLImportResolver, Helpers)
 {
     EXPECT_TRUE(XMLImportResolver::isPlaceholder("$CURRENT_PARENT"));

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <filesystem>
 
 #include "qorin_api/testing/log_test_support.h"
@@ -102,7 +104,7 @@ TEST(ExpandBlockCnt, FixtureCases)
         EXPECT_EQ(xpugi::childrenToString(input), xpugi::childrenToString(c.child("Expected")))
             << c.attribute("name").value();
     }
-    EXPECT_EQ(count, 6);
+    EXPECT_EQ(count, 7);
 }
 
 TEST(ExpandBlockCnt, AStartNodeThatIsABlockMovesTheHandle)
@@ -132,6 +134,104 @@ TEST(ExpandBlockCnt, AnOversizedCountLeavesTheBlockAlone)
     EXPECT_EQ(xpugi::childrenToString(r).rfind(untouched + "<C0 /><C1 />", 0), 0u);
     EXPECT_EQ(xpugi::childCount(r), 1u + 65536u);
     EXPECT_TRUE(r.child("C65535"));
+}
+
+// Elements named name nested levels deep, each opened with the given attributes, around inner.
+std::string nestedElements(int levels, const std::string& name, const std::string& attributes, const std::string& inner = "")
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<" + name + attributes + ">";
+    text += inner;
+    for (int i = 0; i < levels; ++i)
+        text += "</" + name + ">";
+    return text;
+}
+
+// Runs the call on a thread whose stack is a fraction of the usual 8 MiB.
+template <class Call>
+void onSmallStack(Call call)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<Call*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &call), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(ExpandBlockCnt, NestedBlocksNeedNoStackPerLevel)
+{
+    // Each level copies the levels below it once: 1000 levels stay inside the budget.
+    constexpr int kLevels = 1000;
+    const auto document = parsed("<r>" + nestedElements(kLevels, "b", " BlockCnt='1' BlockStart='4' v='[BlockIndex]'") +
+                                 "</r>");
+    pugi::xml_node r = document->child("r");
+    onSmallStack([&] { EXPECT_TRUE(expandBlockCnt(r)); });
+    int levels = 0;
+    for (pugi::xml_node node = r.first_child(); node; node = node.first_child(), ++levels) {
+        ASSERT_STREQ(node.name(), "b4") << levels;
+        ASSERT_STREQ(node.attribute("v").value(), "4") << levels;
+        ASSERT_FALSE(node.next_sibling());
+    }
+    EXPECT_EQ(levels, kLevels);
+}
+
+TEST(ExpandBlockCnt, WorkPastTheBudgetFailsAndChangesNothing)
+{
+    const std::string cases[] = {
+        "<A BlockCnt='65536'><B BlockCnt='65536'/></A>",
+        // 2048 copies of A holding 1024 copies of B: 2048 * 1025 nodes.
+        "<A BlockCnt='2048'><B BlockCnt='1024'/></A>",
+        "<A BlockCnt='2'><B BlockCnt='2'/></A><C BlockCnt='1024'><D BlockCnt='2048'/></C>",
+        // Each level copies all levels below it.
+        nestedElements(3000, "b", " BlockCnt='1'"),
+    };
+    for (const std::string& text : cases) {
+        const auto document = parsed("<r>" + text + "</r>");
+        pugi::xml_node r = document->child("r");
+        const std::string before = xpugi::toString(*document, false);
+        EXPECT_FALSE(expandBlockCnt(r)) << text.substr(0, 80);
+        EXPECT_EQ(r, document->child("r"));
+        EXPECT_EQ(xpugi::toString(*document, false), before) << text.substr(0, 80);
+    }
+}
+
+TEST(MergeAllToDocument, NestingPastTheLimitIsRefused)
+{
+    const auto leafAt = [](int levels, const char* value) {
+        // S, the a elements and x: levels element levels below part.
+        return parsed("<part><S>" + nestedElements(levels - 2, "a", "", std::string("<x>") + value + "</x>") +
+                      "</S></part>");
+    };
+    // At the limit the merge reaches the deepest level as usual.
+    const auto general = leafAt(kMaxMergeDepth, "1");
+    const auto subType = leafAt(kMaxMergeDepth, "2");
+    const auto merged = mergeAllToDocument(general->child("part"), subType->child("part"));
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(xpugi::toString(merged->child("Properties"), false),
+              "<Properties><S>" + nestedElements(kMaxMergeDepth - 2, "a", "", "<x>2</x>") + "</S></Properties>");
+
+    const auto deepGeneral = leafAt(kMaxMergeDepth + 1, "1");
+    const auto deepSubType = leafAt(kMaxMergeDepth + 1, "2");
+    const auto tooDeep = leafAt(5000, "2");
+    EXPECT_EQ(mergeAllToDocument(general->child("part"), deepSubType->child("part")), nullptr);
+    EXPECT_EQ(mergeAllToDocument(deepGeneral->child("part"), subType->child("part")), nullptr);
+    EXPECT_EQ(mergeAllToDocument(general->child("part"), tooDeep->child("part")), nullptr);
+
+    const auto target = parsed("<t/>");
+    mergeNodes(general->child("part").child("S"), tooDeep->child("part").child("S"), target->child("t"));
+    EXPECT_EQ(xpugi::toString(target->child("t"), false), "<t />");
+    pugi::xml_node result = general->child("part").child("S");
+    const std::string before = xpugi::toString(*general, false);
+    replaceGeneralNode(result, tooDeep->child("part").child("S"));
+    EXPECT_EQ(result, general->child("part").child("S"));
+    EXPECT_EQ(xpugi::toString(*general, false), before);
 }
 
 TEST(UpdateBlockElements, ReplacesEveryPlaceholderOccurrence)
@@ -195,6 +295,23 @@ TEST_F(MergeLog, EntryTraceOfTheDocumentLevelCalls)
                             "xpugi::xml_element pSubTypeNode = *NA*,) : ",
                             "... exiting mergeAllToDocument.", "Entering expandBlockCnt( pugi::xml_node pNode = General,) : ",
                             "... exiting expandBlockCnt."));
+}
+
+TEST_F(MergeLog, RefusedWorkIsNamed)
+{
+    uni::log::setLogLevel(uni::log::LogOnError);
+    const auto document = parsed("<r><A BlockCnt='65536'><B BlockCnt='65536'/></A></r>");
+    pugi::xml_node r = document->child("r");
+    expandBlockCnt(r);
+    const auto deep = parsed("<part>" + nestedElements(kMaxMergeDepth + 1, "a", "") + "</part>");
+    mergeAllToDocument(deep->child("part"), xpugi::xml_element());
+    EXPECT_THAT(log_test::messages(devLog),
+                ElementsAre("Entering expandBlockCnt( pugi::xml_node pNode = r,) : "
+                            "Blocks below r would create more than 2000000 nodes: nothing expanded",
+                            "... exiting expandBlockCnt.",
+                            "Entering mergeAllToDocument( xpugi::xml_element pGeneralNode = part, "
+                            "xpugi::xml_element pSubTypeNode = *NA*,) : part is nested deeper than 256 levels: merge refused",
+                            "... exiting mergeAllToDocument."));
 }
 
 TEST_F(MergeLog, AnOversizedBlockIsNamed)

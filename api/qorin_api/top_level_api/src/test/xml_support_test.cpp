@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "qorin_api/testing/log_test_support.h"
+#include "testing/file_size_limit.h"
+#include "testing/scoped_umask.h"
 #include "testing/temp_dir.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -23,15 +25,6 @@ std::string printed(const pugi::xml_node& node)
 {
     return xpugi::toString(node, false);
 }
-
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(previous_); }
-
-private:
-    mode_t previous_;
-};
 
 TEST(ToXmlFilePath, ForcesTheXmlExtensionAndKeepsDirectories)
 {
@@ -54,7 +47,7 @@ TEST(SaveXml, WritesTheTreeAsItIsWithMode0644)
 {
     qn_testing::TempDir dir;
     const auto document = parsed("<a x='1'><b>t</b></a>");
-    const ScopedUmask mask(077);
+    const qn_testing::ScopedUmask mask(077);
     const std::string raw = (dir / "raw.txt").string();
     ASSERT_TRUE(saveXmlFile(*document, raw, false));
     // The extension was forced, and no declaration is added to a tree that holds none.
@@ -71,6 +64,43 @@ TEST(SaveXml, WritesTheTreeAsItIsWithMode0644)
     EXPECT_EQ(fs::status(pretty).permissions() & fs::perms::mask, static_cast<fs::perms>(0644));
 
     EXPECT_FALSE(saveXmlFile(*document, (dir / "missing/dir/x.xml").string(), false));
+}
+
+TEST(SaveXml, NeverWritesThroughAPlantedLinkNorChangesItsTargetsMode)
+{
+    qn_testing::TempDir dir;
+    const auto document = parsed("<a/>");
+    const auto secret = dir.write("secret", "secret");
+    fs::permissions(secret, static_cast<fs::perms>(0600), fs::perm_options::replace);
+    const auto guarded = dir / "guarded";
+    fs::create_directory(guarded);
+    fs::permissions(guarded, static_cast<fs::perms>(0700), fs::perm_options::replace);
+
+    for (const fs::path& target : {secret, guarded}) {
+        const fs::path link = dir / "planted.xml";
+        fs::create_symlink(target, link);
+        EXPECT_TRUE(saveXmlFile(*document, link.string(), false)) << target;
+        EXPECT_EQ(qn_testing::TempDir::read(link), "<a />");
+        fs::remove(link);
+    }
+    EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
+    EXPECT_EQ(fs::status(secret).permissions() & fs::perms::mask, static_cast<fs::perms>(0600));
+    EXPECT_EQ(fs::status(guarded).permissions() & fs::perms::mask, static_cast<fs::perms>(0700));
+}
+
+TEST(SaveXml, AFailedSaveReportsItAndKeepsTheOldFile)
+{
+    qn_testing::TempDir dir;
+    const auto old = dir.write("old.xml", "<old/>");
+    fs::permissions(old, static_cast<fs::perms>(0600), fs::perm_options::replace);
+    const auto document = parsed("<a>" + std::string(200, 'x') + "</a>");
+    {
+        const qn_testing::ScopedFileSizeLimit limit(64);
+        EXPECT_FALSE(saveXmlFile(*document, old.string(), false));
+    }
+    EXPECT_EQ(qn_testing::TempDir::read(old), "<old/>");
+    EXPECT_EQ(fs::status(old).permissions() & fs::perms::mask, static_cast<fs::perms>(0600));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(SaveXml, DocumentNodeAndNodeSetForms)

@@ -1,0 +1,86 @@
+#pragma once
+
+// What the chip models share: the bus address behind the mutex that serialises every
+// operation, the return to idle of the simple models, and the state objects and answers of
+// the models whose states throw for what they refuse.
+
+#include "qorin_api/sim/i2c_devices/i2c_device.h"
+
+#include <mutex>
+
+namespace qorin_api_sim {
+
+template <typename Mutex>
+class ChipModel : public IfI2CDevice {
+public:
+    uint8_t address() const override
+    {
+        std::lock_guard lock(mutex_);
+        return address_;
+    }
+
+protected:
+    explicit ChipModel(uint8_t address) : address_(address) {}
+
+    mutable Mutex mutex_;
+    uint8_t address_;
+};
+
+// A model whose every stop, and every byte it refuses, ends the transfer in State::Idle.
+template <typename State>
+class IdleOnStopModel : public ChipModel<std::mutex> {
+public:
+    _drv_return_code onByte(uint8_t byte, bool start, bool stop) final
+    {
+        std::lock_guard lock(mutex_);
+        const _drv_return_code answer = handleByte(byte, start, stop);
+        if (stop || answer != ApiSuccess)
+            state_ = State::Idle;
+        return answer;
+    }
+
+    State state() const
+    {
+        std::lock_guard lock(mutex_);
+        return state_;
+    }
+
+protected:
+    explicit IdleOnStopModel(uint8_t address) : ChipModel(address) {}
+
+    // Called under the mutex.
+    virtual _drv_return_code handleByte(uint8_t byte, bool start, bool stop) = 0;
+
+    State state_ = State::Idle;
+};
+
+// Base of the state objects of a model that keeps its protocol in states; each state refers
+// back to its model.
+template <typename Model>
+class StateOf {
+public:
+    explicit StateOf(Model& device) : device_(device) {}
+    virtual ~StateOf() = default;
+    StateOf(const StateOf&) = delete;
+    StateOf& operator=(const StateOf&) = delete;
+
+protected:
+    Model& device_;
+};
+
+// ApiSuccess when the step returns, the answer it throws as a status value (a multiplexer's
+// child refusing a byte), ApiFailed for any other exception.
+template <typename Step>
+_drv_return_code answerOf(Step step)
+{
+    try {
+        step();
+        return ApiSuccess;
+    } catch (_drv_return_code answer) {
+        return answer;
+    } catch (...) {
+        return ApiFailed;
+    }
+}
+
+} // namespace qorin_api_sim

@@ -1,0 +1,54 @@
+#pragma once
+
+// The interface of the chip models on the simulated I2C buses. The simulated master hands
+// every byte the driver writes, with its start and stop flags, to every chip of the selected
+// segment; each chip decides from its own state whether the byte concerns it.
+
+#include <cstdint>
+
+#include <pugixml.hpp>
+
+// Stand-in: the device layer's status list replaces these two values.
+enum _drv_return_code {
+    ApiSuccess = 0x200, // acknowledged, or not concerning this chip
+    ApiFailed = 0x201,  // not acknowledged
+};
+
+// Every operation of a model is serialised by the model's own mutex.
+class IfI2CDevice {
+public:
+    virtual ~IfI2CDevice() = default;
+
+    // Appends a "Device" element with "PartNumber" and "Address" and the register contents;
+    // a null parent gives a null element and writes nothing.
+    virtual pugi::xml_node toXml(pugi::xml_node parent) const = 0;
+    // Stores the 7-bit address and returns the transfer to idle; false for an address the
+    // chip cannot have.
+    virtual bool setAddress(uint8_t address) = 0;
+    virtual uint8_t address() const = 0;
+    // One byte written by the master; start: a (repeated) start came before it, stop: a stop
+    // follows it.
+    virtual _drv_return_code onByte(uint8_t byte, bool start, bool stop) = 0;
+    // One byte read by the master; *out is written only by the chip being read.
+    virtual _drv_return_code read(uint8_t* out, bool start, bool stop) = 0;
+
+protected:
+    IfI2CDevice() = default;
+    IfI2CDevice(const IfI2CDevice&) = delete;
+    IfI2CDevice& operator=(const IfI2CDevice&) = delete;
+};
+
+namespace qorin_api_sim {
+
+// Address byte on the wire: bits 7 to 1 the 7-bit address, bit 0 set for a read.
+constexpr uint8_t busAddressOf(uint8_t addressByte)
+{
+    return static_cast<uint8_t>(addressByte >> 1);
+}
+
+constexpr bool isReadByte(uint8_t addressByte)
+{
+    return (addressByte & 1) != 0;
+}
+
+} // namespace qorin_api_sim

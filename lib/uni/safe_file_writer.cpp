@@ -1,0 +1,103 @@
+#include "uni/safe_file_writer.h"
+
+#include "uni/file_functions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace uni {
+namespace {
+
+// Random names rarely meet an existing file; a few attempts are plenty.
+constexpr int kNameAttempts = 8;
+
+} // namespace
+
+SafeFileWriter::SafeFileWriter(const std::string& path, mode_t mode) : path_(path)
+{
+    const std::string directory = std::filesystem::path(path).parent_path().string();
+    for (int attempt = 0; attempt < kNameAttempts && descriptor_ < 0; ++attempt) {
+        temporary_ = uniqueFilePath(directory.c_str(), "tmp");
+        descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (descriptor_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (descriptor_ < 0) {
+        temporary_.clear();
+        fail(errno);
+        return;
+    }
+    // The creation mask may have narrowed the mode; the mask itself stays untouched.
+    if (::fchmod(descriptor_, mode) != 0)
+        fail(errno);
+}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    discard();
+}
+
+void SafeFileWriter::fail(int error)
+{
+    if (!error_)
+        error_.assign(error, std::generic_category());
+}
+
+void SafeFileWriter::discard()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool SafeFileWriter::write(const void* data, size_t size)
+{
+    const auto* from = static_cast<const char*>(data);
+    while (!error_ && size > 0) {
+        const ssize_t written = ::write(descriptor_, from, size);
+        if (written < 0) {
+            if (errno != EINTR)
+                fail(errno);
+            continue;
+        }
+        if (written == 0) {
+            fail(EIO);
+            break;
+        }
+        from += written;
+        size -= static_cast<size_t>(written);
+    }
+    return !error_;
+}
+
+std::error_code SafeFileWriter::commit()
+{
+    if (!error_) {
+        const int descriptor = descriptor_;
+        descriptor_ = -1;
+        if (::close(descriptor) != 0)
+            fail(errno);
+        else if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+            fail(errno);
+        else
+            temporary_.clear();
+    }
+    discard();
+    return error_;
+}
+
+std::error_code writeFileSafely(const std::string& path, std::string_view content, mode_t mode)
+{
+    SafeFileWriter writer(path, mode);
+    writer.write(content.data(), content.size());
+    return writer.commit();
+}
+
+} // namespace uni

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace uni {
+
+// Readable by everyone, changed only by the writer. Anything private gets 0600.
+constexpr mode_t kSharedFileMode = 0644;
+
+// The one way the library and the daemons, which run as root, write a file. The content goes
+// to a new temporary file beside the path (opened with O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC),
+// whose mode is set on the descriptor whatever the creation mask; when every write and the
+// close succeeded it is renamed over the path. A link planted at the path is replaced, never
+// followed, and no existing file's mode is touched. On failure the path keeps what it held
+// and the temporary file is removed.
+class SafeFileWriter {
+public:
+    SafeFileWriter(const std::string& path, mode_t mode);
+    // Removes the temporary file unless the content was committed.
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // Appends bytes. After the first failure it writes nothing more and answers false.
+    bool write(const void* data, size_t size);
+    // Closes the temporary file and renames it over the path. Answers the first failure of
+    // the whole write (open, mode, write, close, rename), empty when the file is in place.
+    std::error_code commit();
+
+private:
+    void fail(int error);
+    void discard();
+
+    std::string path_;
+    std::string temporary_;
+    int descriptor_ = -1;
+    std::error_code error_;
+};
+
+// The whole content in one call, as SafeFileWriter writes it.
+std::error_code writeFileSafely(const std::string& path, std::string_view content, mode_t mode);
+
+} // namespace uni

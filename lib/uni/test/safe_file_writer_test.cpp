@@ -1,0 +1,104 @@
+#include "uni/safe_file_writer.h"
+
+#include "testing/file_size_limit.h"
+#include "testing/scoped_umask.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+std::vector<std::string> entries(const fs::path& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(SafeFileWriter, GivesTheModeWhateverTheMaskAndLeavesNoTemporaryFile)
+{
+    const qn_testing::ScopedUmask mask(077);
+    for (const mode_t mode : {mode_t{0644}, mode_t{0600}}) {
+        qn_testing::TempDir dir;
+        const fs::path fresh = dir / "fresh";
+        EXPECT_FALSE(uni::writeFileSafely(fresh, "new", mode)) << std::oct << mode;
+        EXPECT_EQ(qn_testing::TempDir::read(fresh), "new");
+        EXPECT_EQ(modeOf(fresh), mode);
+
+        // An existing file open to everybody is replaced by one with the mode asked for.
+        const fs::path existing = dir.write("existing", "old content that is longer");
+        fs::permissions(existing, fs::perms::all);
+        uni::SafeFileWriter writer(existing, mode);
+        EXPECT_TRUE(writer.write("par", 3));
+        EXPECT_TRUE(writer.write("ts", 2));
+        EXPECT_EQ(qn_testing::TempDir::read(existing), "old content that is longer"); // not before commit
+        EXPECT_FALSE(writer.commit());
+        EXPECT_EQ(qn_testing::TempDir::read(existing), "parts");
+        EXPECT_EQ(modeOf(existing), mode);
+        EXPECT_EQ(entries(dir.path()).size(), 2u);
+    }
+}
+
+TEST(SafeFileWriter, APlantedLinkIsReplacedNeverFollowed)
+{
+    qn_testing::TempDir dir;
+    const fs::path secret = dir.write("secret", "secret");
+    fs::permissions(secret, static_cast<fs::perms>(0600), fs::perm_options::replace);
+    const fs::path guarded = dir / "guarded";
+    fs::create_directory(guarded);
+    fs::permissions(guarded, static_cast<fs::perms>(0700), fs::perm_options::replace);
+
+    for (const fs::path& target : {secret, guarded}) {
+        const fs::path link = dir / "link";
+        fs::create_symlink(target, link);
+        EXPECT_FALSE(uni::writeFileSafely(link, "Test\n", uni::kSharedFileMode)) << target;
+        EXPECT_FALSE(fs::is_symlink(link));
+        EXPECT_EQ(qn_testing::TempDir::read(link), "Test\n");
+        EXPECT_EQ(modeOf(link), 0644u);
+        fs::remove(link);
+    }
+    EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
+    EXPECT_EQ(modeOf(secret), 0600u);
+    EXPECT_EQ(modeOf(guarded), 0700u);
+    EXPECT_TRUE(fs::is_empty(guarded));
+}
+
+TEST(SafeFileWriter, AFailedWriteReportsItAndKeepsWhatThePathHeld)
+{
+    qn_testing::TempDir dir;
+    const fs::path old = dir.write("old", "old");
+    {
+        const qn_testing::ScopedFileSizeLimit limit(16);
+        EXPECT_EQ(uni::writeFileSafely(old, std::string(100, 'x'), uni::kSharedFileMode), std::errc::file_too_large);
+    }
+    EXPECT_EQ(qn_testing::TempDir::read(old), "old");
+
+    // Nothing to rename over: a directory stays as it was.
+    const fs::path directory = dir / "directory";
+    fs::create_directory(directory);
+    EXPECT_EQ(uni::writeFileSafely(directory, "x", uni::kSharedFileMode), std::errc::is_a_directory);
+    EXPECT_TRUE(fs::is_directory(directory));
+
+    EXPECT_EQ(uni::writeFileSafely(dir / "missing/file", "x", uni::kSharedFileMode),
+              std::errc::no_such_file_or_directory);
+    EXPECT_EQ(entries(dir.path()).size(), 2u);
+}
+
+} // namespace
