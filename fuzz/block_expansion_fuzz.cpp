@@ -10,8 +10,13 @@ QN_FUZZ_TARGET(block_expansion)
     const xpugi::DocumentPtr document = fuzz::parsedInput(data, size);
     if (!document)
         return 0;
+    const std::string before = xpugi::toString(document, false);
     pugi::xml_node root = document->document_element();
-    FUZZ_CHECK(expandBlockCnt(root));
+    if (!expandBlockCnt(root)) {
+        // Past the budget of created nodes nothing changes.
+        FUZZ_CHECK(xpugi::toString(document, false) == before);
+        return 0;
+    }
 
     // What is left (blocks of no count, oversized ones) stays as it is when expanded again.
     const std::string expanded = xpugi::toString(document, false);

@@ -10,20 +10,27 @@
 
 namespace fuzz_import_from {
 
+// Far below the library's budget, so that runs stay fast and reach the refusal.
+constexpr size_t kNodeBudget = 20'000;
+
 // The resolved document, or "" when the resolution ended with an error.
 std::string resolved(const pugi::xml_document& input, int mode)
 {
     const xpugi::DocumentPtr document = xpugi::cloneDocument(input);
     const pugi::xml_node root = document->document_element();
-    XMLImportResolver resolver(mode);
+    XMLImportResolver resolver(mode, kNodeBudget);
     for (const pugi::xml_node context : root.children("Context"))
         resolver.registerContext(context.first_child(), context.attribute("name").value());
     const pugi::xml_node target = root.child("Doc") ? root.child("Doc") : root;
     try {
         FUZZ_CHECK(resolver.resolve(target));
     } catch (const std::runtime_error& error) {
-        // Imports nested past the depth limit, cycles included.
-        FUZZ_CHECK(std::string_view(error.what()).starts_with("Recursion error"));
+        const std::string_view message = error.what();
+        // Imports nested past the depth limit (cycles included) stop where they are; past the
+        // budget the document is put back as it was.
+        FUZZ_CHECK(message.starts_with("Recursion error") || message.starts_with("ImportFrom expansion would"));
+        if (message.starts_with("ImportFrom"))
+            FUZZ_CHECK(xpugi::toString(document, false) == xpugi::toString(input, false));
         return {};
     }
     return xpugi::toString(document, false);

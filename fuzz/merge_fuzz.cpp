@@ -19,9 +19,10 @@ QN_FUZZ_TARGET(merge)
         return 0;
     const std::string before = xpugi::toString(input, false);
 
+    // Empty for parts nested past the depth limit.
     const std::shared_ptr<pugi::xml_document> merged = mergeAllToDocument(general, subType);
-    FUZZ_CHECK(merged != nullptr);
-    FUZZ_CHECK(std::strcmp(merged->document_element().name(), "Properties") == 0);
+    if (merged)
+        FUZZ_CHECK(std::strcmp(merged->document_element().name(), "Properties") == 0);
     FUZZ_CHECK(xpugi::toString(input, false) == before);
 
     const xpugi::DocumentPtr target = xpugi::newDocument();
