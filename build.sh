@@ -4,6 +4,9 @@
 #                     then the concurrency tests under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build, run the benchmarks
+# ./build.sh fuzz [harness...]
+#                     clang libFuzzer build, run each harness (all by default) for
+#                     QN_FUZZ_SECONDS (60) seconds
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -55,6 +58,51 @@ run_tsan_tests() {
     ctest --test-dir build/tsan -j "$jobs" --output-on-failure -L tsan
 }
 
+# The fuzz build needs clang and libFuzzer's runtime; the other commands do not.
+fuzz_packages=(clang libclang-rt-14-dev)
+
+fuzz_max_len() { # harness
+  case "$1" in
+    unit_expression) echo 64 ;;
+    base64|conversion|ip_text|rational_scalar|scalar_text|utf8) echo 512 ;;
+    listing_archive) echo 16384 ;;
+    # Longer formulas and documents mostly measure the known quadratic and nesting costs.
+    *) echo 4096 ;;
+  esac
+}
+
+# Builds the harnesses of fuzz/ with clang in build/fuzz and runs each for a set time, the
+# committed inputs as seeds; what grows stays in build/fuzz/corpus. Every failing input
+# lands in build/fuzz/artifacts/<harness>/, and the command fails when there is one.
+run_fuzzers() {
+  local seconds=${QN_FUZZ_SECONDS:-60}
+  cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
+    -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DQN_SANITIZE="address;undefined" -DQN_FUZZ=ON >/dev/null
+  cmake --build build/fuzz -j "$jobs" --target qn_fuzzers
+  local harnesses=("$@") h failed=0
+  if [ ${#harnesses[@]} -eq 0 ]; then
+    for h in build/fuzz/fuzzers/fuzz_*; do harnesses+=("${h##*/fuzz_}"); done
+  fi
+  for h in "${harnesses[@]}"; do
+    local corpus=build/fuzz/corpus/$h artifacts=build/fuzz/artifacts/$h
+    mkdir -p "$corpus" "$artifacts"
+    echo "== $h (${seconds}s)"
+    # Fork mode goes on past a failure, so that one known fault does not end the run.
+    UBSAN_OPTIONS=print_stacktrace=1 "build/fuzz/fuzzers/fuzz_$h" "$corpus" "fuzz/corpus/$h" \
+      -max_total_time="$seconds" -max_len="$(fuzz_max_len "$h")" -timeout=10 -rss_limit_mb=2048 \
+      -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+      -artifact_prefix="$artifacts/" 2>&1 | grep -E '^(INFO: (fuzzed|exiting)|#[0-9]+: cov|==[0-9]+== ?ERROR|SUMMARY|fuzz check)' || true
+    if [ -n "$(ls -A "$artifacts")" ]; then
+      echo "   failing inputs in $artifacts"
+      failed=1
+    fi
+  done
+  return $failed
+}
+
 elapsed() { echo "$(( $(date +%s) - $1 ))s"; }
 
 case "${1:-build}" in
@@ -89,8 +137,14 @@ case "${1:-build}" in
       "$b" --benchmark_counters_tabular=true
     done
     ;;
+  fuzz)
+    shift
+    packages+=("${fuzz_packages[@]}")
+    install_dependencies
+    run_fuzzers "$@"
+    ;;
   *)
-    echo "usage: $0 [build|test|tsan|bench]" >&2
+    echo "usage: $0 [build|test|tsan|bench|fuzz [harness...]]" >&2
     exit 2
     ;;
 esac

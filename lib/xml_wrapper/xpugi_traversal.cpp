@@ -160,7 +160,10 @@ bool compare(const pugi::xml_node& a, const pugi::xml_node& b, Reporter reporter
     // call stack while reporting in the same order as a recursive walk.
     std::vector<std::pair<pugi::xml_node, pugi::xml_node>> pending{{a, b}};
     while (!pending.empty()) {
-        const auto [x, y] = pending.back();
+        // Named copies, not a structured binding: the messages' lambdas capture them, which
+        // clang 14 (the fuzz build) refuses for bindings.
+        const pugi::xml_node x = pending.back().first;
+        const pugi::xml_node y = pending.back().second;
         pending.pop_back();
         if (x == y)
             continue;

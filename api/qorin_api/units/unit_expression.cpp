@@ -2,6 +2,7 @@
 
 #include "uni/utf8.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace units {
@@ -90,6 +91,9 @@ UnitExpression splitTerms(std::span<const int32_t> exponents)
     UnitExpression expression;
     for (size_t i = 0; i < kDimensionCount; ++i) {
         const int32_t exponent = exponents[i];
+        // The denominator holds magnitudes, and the lowest int32 has none that fits.
+        if (exponent == std::numeric_limits<int32_t>::min())
+            throw std::invalid_argument("a dimension exponent is out of range");
         if (exponent > 0)
             expression.numerator.push_back({kBaseSymbols[i], exponent});
         else if (exponent < 0)

@@ -24,7 +24,7 @@ struct UnitExpression {
 };
 
 // Terms of a dimension vector (m, kg, s, A, K, mol, cd, rad); reads its first 8 entries and
-// raises std::invalid_argument for fewer.
+// raises std::invalid_argument for fewer, or for an exponent of -2^31 (no int32 magnitude).
 UnitExpression splitTerms(std::span<const int32_t> exponents);
 
 // (m²·kg)∕(s³·A), ¹∕s

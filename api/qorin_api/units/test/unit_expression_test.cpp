@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,17 @@ TEST(SplitTerms, NumeratorAndDenominatorInDimensionOrder)
     EXPECT_EQ(e.numerator, (units::UnitTerms {{"m", 2}, {"kg", 1}, {"rad", 1}}));
     EXPECT_EQ(e.denominator, (units::UnitTerms {{"s", 3}, {"A", 1}}));
     EXPECT_THROW(units::splitTerms(Exponents {1, 0, 0}), std::invalid_argument);
+}
+
+TEST(SplitTerms, ExtremeExponents)
+{
+    constexpr int32_t lowest = std::numeric_limits<int32_t>::min();
+    constexpr int32_t highest = std::numeric_limits<int32_t>::max();
+    const units::UnitExpression e = units::splitTerms(Exponents {highest, lowest + 1, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(e.numerator, (units::UnitTerms {{"m", highest}}));
+    EXPECT_EQ(e.denominator, (units::UnitTerms {{"kg", highest}}));
+    // Its magnitude does not fit the denominator's exponent: refused, not wrapped.
+    EXPECT_THROW(units::splitTerms(Exponents {0, 0, 0, 0, 0, 0, 0, lowest}), std::invalid_argument);
 }
 
 TEST(FormatTerms, WorkedResults)

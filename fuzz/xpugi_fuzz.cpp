@@ -1,0 +1,66 @@
+// XML documents through xpugi: parsing, printing compact and pretty, and the tree walks.
+
+#include "fuzz_document.h"
+#include "fuzz_target.h"
+
+#include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_traversal.h"
+
+namespace fuzz_xpugi {
+
+xpugi::DocumentPtr reparse(const std::string& text)
+{
+    bool ok = false;
+    xpugi::DocumentPtr document = xpugi::parseDocument(text, ok);
+    FUZZ_CHECK(ok);
+    return document;
+}
+
+// Counts nodes on the way in and out; both counts must agree.
+class BalancedWalk : public xpugi::Traversal::special::XmlTreeWalker {
+public:
+    bool for_each(pugi::xml_node&) override
+    {
+        ++entered;
+        return true;
+    }
+    bool leave(pugi::xml_node&) override
+    {
+        ++left;
+        return true;
+    }
+    size_t entered = 0;
+    size_t left = 0;
+};
+
+} // namespace fuzz_xpugi
+
+QN_FUZZ_TARGET(xpugi)
+{
+    using namespace fuzz_xpugi;
+    const xpugi::DocumentPtr document = fuzz::parsedInput(data, size);
+    if (!document)
+        return 0;
+
+    // Printed compact, the tree reads back and prints the same again. (Trees need not compare
+    // equal: pugixml merges text around a dropped node and keeps repeated attribute names.)
+    const std::string compact = xpugi::toString(document, false);
+    const xpugi::DocumentPtr again = reparse(compact);
+    FUZZ_CHECK(xpugi::toString(again, false) == compact);
+
+    const std::string pretty = xpugi::toString(document, true);
+    reparse(pretty);
+    FUZZ_CHECK(xpugi::prettyPrint(compact) == xpugi::prettyPrint(pretty));
+
+    BalancedWalk walk;
+    FUZZ_CHECK(xpugi::Traversal::special::traverse(*document, walk));
+    FUZZ_CHECK(walk.entered == walk.left);
+
+    const pugi::xml_node root = document->document_element();
+    xpugi::getDeepText(root);
+    xpugi::getPath(root.last_child());
+    xpugi::describeElement(root);
+    const xpugi::DocumentPtr clone = xpugi::cloneDocument(document);
+    FUZZ_CHECK(xpugi::toString(clone, false) == compact);
+    return 0;
+}
