@@ -7,7 +7,6 @@
 namespace sim {
 
 namespace {
-constexpr uint32_t bar1 = 1;
 constexpr uint32_t stateBits = 0x07000000;
 constexpr uint32_t syncedBits = 0x01000000;
 constexpr uint32_t runningBits = 0x03000000;
@@ -20,21 +19,21 @@ void QorinAcqSM::attach(QorinBoardSim* board)
 {
     board_ = board;
     bars_ = &board->bars();
-    bars_->addObserver(bar1, statusRegister, this, &QorinAcqSM::onStatusWrite);
-    bars_->installHandler(bar1, sampleCountRegister,
+    bars_->addObserver(QorinBarSim::bar1, statusRegister, this, &QorinAcqSM::onStatusWrite);
+    bars_->installHandler(QorinBarSim::bar1, sampleCountRegister,
                           [this](QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t) {
                               const uint32_t count = board_->getSampleCount();
                               bars.writeRegister(bar, offset, count, false);
                               return count;
                           });
-    bars_->addObserver(bar1, controlRegister, this, &QorinAcqSM::onControlWrite);
+    bars_->addObserver(QorinBarSim::bar1, controlRegister, this, &QorinAcqSM::onControlWrite);
 }
 
 void QorinAcqSM::installTypeSpecificHooks()
 {
-    bars_->removeObservers(bar1, maskedControlRegister, this);
+    bars_->removeObservers(QorinBarSim::bar1, maskedControlRegister, this);
     if (boardAccess().getBoardType(static_cast<int>(board_->boardNumber())) == TAT_8652_V)
-        bars_->addObserver(bar1, maskedControlRegister, this, &QorinAcqSM::onMaskedControlWrite);
+        bars_->addObserver(QorinBarSim::bar1, maskedControlRegister, this, &QorinAcqSM::onMaskedControlWrite);
 }
 
 uint32_t QorinAcqSM::moveTo(int32_t state)
@@ -110,7 +109,7 @@ void QorinAcqSM::updateStatusRegister()
     if (bars_ == nullptr)
         return;
     uint32_t status = 0;
-    bars_->readRegister(bar1, statusRegister, status, false);
+    bars_->readRegister(QorinBarSim::bar1, statusRegister, status, false);
     uint32_t result = status & ~stateBits;
     if ((status & forceRunningBit) != 0) {
         state_ = Running;
@@ -120,7 +119,7 @@ void QorinAcqSM::updateStatusRegister()
     } else if (state_ == Running) {
         result |= runningBits;
     }
-    bars_->writeRegister(bar1, statusRegister, result, false);
+    bars_->writeRegister(QorinBarSim::bar1, statusRegister, result, false);
 }
 
 void QorinAcqSM::onStatusWrite(QorinBarSim&, uint32_t, uint32_t, uint32_t)

@@ -38,6 +38,8 @@ struct RegisterSlot {
 class QorinBarSim : public IfQorinSim {
 public:
     static constexpr uint32_t bankCount = 3;
+    // The bank of the board's own registers.
+    static constexpr uint32_t bar1 = 1;
     static constexpr uint32_t bar1Slots = 0xB000;
     static constexpr uint32_t bar2Slots = 0x152;
 

@@ -8,7 +8,6 @@
 namespace sim {
 
 namespace {
-constexpr uint32_t bar1 = 1;
 constexpr uint32_t boardTypeRegister = 0x0;
 constexpr uint32_t firmwareRevisionRegister = 0x4;
 constexpr uint32_t featureRegister = 0xC;
@@ -63,9 +62,9 @@ bool QorinBoardSim::init(uint32_t boardNumber, QorinSystemSim* system)
 void QorinBoardSim::writeIdentityRegisters()
 {
     const auto handler = quirks::createFeatureBitHandler(simulationInfo_->BaseModel);
-    bars_.writeRegister(bar1, boardTypeRegister, simulationInfo_->BaseModel, false);
-    bars_.writeRegister(bar1, firmwareRevisionRegister, simulationInfo_->FWRevision, false);
-    bars_.writeRegister(bar1, featureRegister, handler->getFeatureBits(simulationInfo_->FeatureSet), false);
+    bars_.writeRegister(QorinBarSim::bar1, boardTypeRegister, simulationInfo_->BaseModel, false);
+    bars_.writeRegister(QorinBarSim::bar1, firmwareRevisionRegister, simulationInfo_->FWRevision, false);
+    bars_.writeRegister(QorinBarSim::bar1, featureRegister, handler->getFeatureBits(simulationInfo_->FeatureSet), false);
 }
 
 void QorinBoardSim::allocateOutputBuffer()

@@ -11,7 +11,6 @@
 namespace sim {
 
 namespace {
-constexpr uint32_t bar1 = 1;
 constexpr uint32_t startSecondRegister = 0xC10;
 constexpr uint32_t startFractionRegister = 0xC18;
 const std::string generationMethodKey = "SET_SAMPLE_GENERATION_METHOD";
@@ -125,8 +124,8 @@ bool QorinSystemSim::updateScanDescriptors(int board)
 int64_t QorinSystemSim::writeStartTime(int board, int64_t time)
 {
     QorinBarSim& bars = getBoardSim(board).bars();
-    bars.writeRegister(bar1, startSecondRegister, static_cast<uint32_t>(time), false);
-    bars.writeRegister(bar1, startFractionRegister, 0, false);
+    bars.writeRegister(QorinBarSim::bar1, startSecondRegister, static_cast<uint32_t>(time), false);
+    bars.writeRegister(QorinBarSim::bar1, startFractionRegister, 0, false);
     return time;
 }
 
