@@ -4,7 +4,6 @@ namespace qorin_api_sim::ds2431 {
 
 namespace {
 
-constexpr std::size_t kRowSize = 8;
 constexpr uint16_t kPageProtection = 0x80;
 constexpr uint16_t kCopyProtection = 0x84;
 constexpr uint8_t kProtected = 0x55;

@@ -13,6 +13,7 @@ public:
     // writeMemory reaches the data bytes only, readMemory the register page as well.
     static constexpr std::size_t kDataSize = 0x80;
     static constexpr std::size_t kMemorySize = 0x90;
+    static constexpr std::size_t kRowSize = 8;
 
     explicit Device(uint64_t serialNumber);
 

@@ -2,12 +2,6 @@
 
 namespace qorin_api_sim::ds2433 {
 
-namespace {
-
-constexpr std::size_t kRowSize = 32;
-
-} // namespace
-
 Device::Device(uint64_t serialNumber)
     : ScratchpadEeprom({kFamilyCode, kMemorySize, kMemorySize, kRowSize, false}, serialNumber)
 {

@@ -11,6 +11,7 @@ class Device final : public onewire::ScratchpadEeprom {
 public:
     static constexpr uint8_t kFamilyCode = 0x23;
     static constexpr std::size_t kMemorySize = 512;
+    static constexpr std::size_t kRowSize = 32;
 
     explicit Device(uint64_t serialNumber);
 
