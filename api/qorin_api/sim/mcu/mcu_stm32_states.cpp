@@ -66,21 +66,26 @@ void MCUSTM32::Idle::onByte(uint8_t byte)
     }
 }
 
-void MCUSTM32::ReadMemory::reset()
+void AddressedState::reset()
 {
     State::reset();
     addressTaken_ = false;
 }
 
-void MCUSTM32::ReadMemory::onByte(uint8_t byte)
+void AddressedState::onByte(uint8_t byte)
 {
     bytes_.push_back(byte);
-    if (!addressTaken_) {
-        addressTaken_ = takeAddress(bytes_, address_);
-        if (addressTaken_)
-            model_.queue(kAck);
+    if (addressTaken_) {
+        onPhaseByte();
         return;
     }
+    addressTaken_ = takeAddress(bytes_, address_);
+    if (addressTaken_)
+        model_.queue(MCUSTM32::kAck);
+}
+
+void MCUSTM32::ReadMemory::onPhaseByte()
+{
     if (bytes_.size() < 2)
         return;
     if ((bytes_[0] ^ bytes_[1]) != 0xFF)
@@ -92,21 +97,8 @@ void MCUSTM32::ReadMemory::onByte(uint8_t byte)
     model_.backToIdle();
 }
 
-void MCUSTM32::WriteMemory::reset()
+void MCUSTM32::WriteMemory::onPhaseByte()
 {
-    State::reset();
-    addressTaken_ = false;
-}
-
-void MCUSTM32::WriteMemory::onByte(uint8_t byte)
-{
-    bytes_.push_back(byte);
-    if (!addressTaken_) {
-        addressTaken_ = takeAddress(bytes_, address_);
-        if (addressTaken_)
-            model_.queue(kAck);
-        return;
-    }
     // N, N + 1 data bytes, and the XOR of N and the data.
     if (bytes_.size() < std::size_t{bytes_[0]} + 3)
         return;

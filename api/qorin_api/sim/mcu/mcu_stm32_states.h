@@ -20,27 +20,40 @@ public:
     void onByte(uint8_t byte) override;
 };
 
-// Address and checksum first; then the phase of the command.
-class MCUSTM32::ReadMemory final : public MCUSTM32::State {
+// Collects the address and its checksum and acknowledges them; then the bytes of the
+// command's own phase.
+class AddressedState : public MCUSTM32::State {
 public:
     using State::State;
     void reset() override;
-    void onByte(uint8_t byte) override;
+    void onByte(uint8_t byte) final;
+
+protected:
+    // Called for every byte after the address; the collected bytes are those of the phase.
+    virtual void onPhaseByte() = 0;
+
+    uint32_t address_ = 0;
 
 private:
     bool addressTaken_ = false;
-    uint32_t address_ = 0;
 };
 
-class MCUSTM32::WriteMemory final : public MCUSTM32::State {
+// The length N and its complement, then N + 1 bytes from the address.
+class MCUSTM32::ReadMemory final : public AddressedState {
 public:
-    using State::State;
-    void reset() override;
-    void onByte(uint8_t byte) override;
+    using AddressedState::AddressedState;
 
 private:
-    bool addressTaken_ = false;
-    uint32_t address_ = 0;
+    void onPhaseByte() override;
+};
+
+// N, N + 1 data bytes and their checksum, then written at the address.
+class MCUSTM32::WriteMemory final : public AddressedState {
+public:
+    using AddressedState::AddressedState;
+
+private:
+    void onPhaseByte() override;
 };
 
 // Only the mass erase FF FF 00.

@@ -11,26 +11,6 @@ constexpr int kReadBackStatusByte = 7;
 
 Device::Device(uint64_t serialNumber) : BaseDevice(kFamilyCode, serialNumber) {}
 
-std::size_t Device::writeMemory(const uint8_t* source, std::size_t length, std::size_t offset)
-{
-    return onewire::copyToArea(memory_.data(), memory_.size(), source, length, offset);
-}
-
-std::size_t Device::readMemory(uint8_t* target, std::size_t length, std::size_t offset) const
-{
-    return onewire::copyFromArea(memory_.data(), memory_.size(), target, length, offset);
-}
-
-std::size_t Device::writeStatus(const uint8_t* source, std::size_t length, std::size_t offset)
-{
-    return onewire::copyToArea(status_.data(), status_.size(), source, length, offset);
-}
-
-std::size_t Device::readStatus(uint8_t* target, std::size_t length, std::size_t offset) const
-{
-    return onewire::copyFromArea(status_.data(), status_.size(), target, length, offset);
-}
-
 void Device::resetFunctionLayer()
 {
     step_ = Step::Command;

@@ -6,8 +6,6 @@
 #include "qorin_api/sim/one_wire/memory_area.h"
 #include "qorin_api/sim/one_wire/ow_base_device.h"
 
-#include <array>
-
 namespace qorin_api_sim::ds2406 {
 
 class Device final : public onewire::BaseDevice {
@@ -18,10 +16,22 @@ public:
 
     explicit Device(uint64_t serialNumber);
 
-    std::size_t writeMemory(const uint8_t* source, std::size_t length, std::size_t offset);
-    std::size_t readMemory(uint8_t* target, std::size_t length, std::size_t offset) const;
-    std::size_t writeStatus(const uint8_t* source, std::size_t length, std::size_t offset);
-    std::size_t readStatus(uint8_t* target, std::size_t length, std::size_t offset) const;
+    std::size_t writeMemory(const uint8_t* source, std::size_t length, std::size_t offset)
+    {
+        return memory_.write(source, length, offset);
+    }
+    std::size_t readMemory(uint8_t* target, std::size_t length, std::size_t offset) const
+    {
+        return memory_.read(target, length, offset);
+    }
+    std::size_t writeStatus(const uint8_t* source, std::size_t length, std::size_t offset)
+    {
+        return status_.write(source, length, offset);
+    }
+    std::size_t readStatus(uint8_t* target, std::size_t length, std::size_t offset) const
+    {
+        return status_.read(target, length, offset);
+    }
     uint8_t channelControl1() const { return control1_; }
     uint8_t channelControl2() const { return control2_; }
     uint8_t channelInfo() const { return channelInfo_; }
@@ -57,8 +67,8 @@ private:
     void sendData(uint8_t* out);
     void program();
 
-    std::array<uint8_t, kMemorySize> memory_{};
-    std::array<uint8_t, kStatusSize> status_{};
+    onewire::ByteArea<kMemorySize> memory_;
+    onewire::ByteArea<kStatusSize> status_;
     uint8_t control1_ = 0;
     uint8_t control2_ = 0;
     uint8_t channelInfo_ = 0;

@@ -1,7 +1,5 @@
 #include "qorin_api/sim/one_wire/ds2430a.h"
 
-#include "qorin_api/sim/one_wire/memory_area.h"
-
 namespace qorin_api_sim::ds2430a {
 
 namespace {
@@ -12,26 +10,6 @@ constexpr uint8_t kLockBits = 0x03;
 } // namespace
 
 Device::Device(uint64_t serialNumber) : BaseDevice(kFamilyCode, serialNumber) {}
-
-std::size_t Device::writeMemory(const uint8_t* source, std::size_t length, std::size_t offset)
-{
-    return onewire::copyToArea(memory_.data(), memory_.size(), source, length, offset);
-}
-
-std::size_t Device::readMemory(uint8_t* target, std::size_t length, std::size_t offset) const
-{
-    return onewire::copyFromArea(memory_.data(), memory_.size(), target, length, offset);
-}
-
-std::size_t Device::writeAppRegister(const uint8_t* source, std::size_t length, std::size_t offset)
-{
-    return onewire::copyToArea(appRegister_.data(), appRegister_.size(), source, length, offset);
-}
-
-std::size_t Device::readAppRegister(uint8_t* target, std::size_t length, std::size_t offset) const
-{
-    return onewire::copyFromArea(appRegister_.data(), appRegister_.size(), target, length, offset);
-}
 
 void Device::lockAppRegister()
 {

@@ -3,9 +3,8 @@
 // The DS2430A 256-bit EEPROM: 32 bytes of memory behind a 32-byte scratchpad, and an 8-byte
 // application register that locks once copied. No CRC.
 
+#include "qorin_api/sim/one_wire/memory_area.h"
 #include "qorin_api/sim/one_wire/ow_base_device.h"
-
-#include <array>
 
 namespace qorin_api_sim::ds2430a {
 
@@ -17,10 +16,22 @@ public:
 
     explicit Device(uint64_t serialNumber);
 
-    std::size_t writeMemory(const uint8_t* source, std::size_t length, std::size_t offset);
-    std::size_t readMemory(uint8_t* target, std::size_t length, std::size_t offset) const;
-    std::size_t writeAppRegister(const uint8_t* source, std::size_t length, std::size_t offset);
-    std::size_t readAppRegister(uint8_t* target, std::size_t length, std::size_t offset) const;
+    std::size_t writeMemory(const uint8_t* source, std::size_t length, std::size_t offset)
+    {
+        return memory_.write(source, length, offset);
+    }
+    std::size_t readMemory(uint8_t* target, std::size_t length, std::size_t offset) const
+    {
+        return memory_.read(target, length, offset);
+    }
+    std::size_t writeAppRegister(const uint8_t* source, std::size_t length, std::size_t offset)
+    {
+        return appRegister_.write(source, length, offset);
+    }
+    std::size_t readAppRegister(uint8_t* target, std::size_t length, std::size_t offset) const
+    {
+        return appRegister_.read(target, length, offset);
+    }
     void lockAppRegister();
     void unlockAppRegister();
     bool isAppRegisterLocked() const;
@@ -52,10 +63,10 @@ private:
     void nextScratchpadIndex() { index_ = static_cast<uint8_t>((index_ + 1) & (kMemorySize - 1)); }
     void nextAppIndex() { index_ = static_cast<uint8_t>((index_ + 1) & (kAppRegisterSize - 1)); }
 
-    std::array<uint8_t, kMemorySize> memory_{};
-    std::array<uint8_t, kMemorySize> scratchpad_{};
-    std::array<uint8_t, kAppRegisterSize> appRegister_{};
-    std::array<uint8_t, kAppRegisterSize> appScratchpad_{};
+    onewire::ByteArea<kMemorySize> memory_;
+    onewire::ByteArea<kMemorySize> scratchpad_;
+    onewire::ByteArea<kAppRegisterSize> appRegister_;
+    onewire::ByteArea<kAppRegisterSize> appScratchpad_;
     uint8_t status_ = 0xFF;
     uint8_t index_ = 0;
     Step step_ = Step::Command;

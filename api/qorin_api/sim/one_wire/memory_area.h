@@ -6,6 +6,7 @@
 #include "uni/api_support/crc.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,23 @@ inline std::size_t copyFromArea(const uint8_t* area, std::size_t areaSize, uint8
     std::memcpy(target, area + offset, count);
     return count;
 }
+
+// A fixed area with the preload and inspection copies.
+template <std::size_t Size>
+struct ByteArea {
+    std::array<uint8_t, Size> bytes{};
+
+    std::size_t write(const uint8_t* source, std::size_t length, std::size_t offset)
+    {
+        return copyToArea(bytes.data(), Size, source, length, offset);
+    }
+    std::size_t read(uint8_t* target, std::size_t length, std::size_t offset) const
+    {
+        return copyFromArea(bytes.data(), Size, target, length, offset);
+    }
+    uint8_t& operator[](std::size_t index) { return bytes[index]; }
+    uint8_t operator[](std::size_t index) const { return bytes[index]; }
+};
 
 // TA1, TA2, the index they set, and the CRC-16 the chip sends inverted, low byte first.
 struct FunctionRegisters {

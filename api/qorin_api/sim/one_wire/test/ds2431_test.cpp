@@ -78,10 +78,7 @@ TEST(Ds2431Device, ScratchpadAndCopySequences)
         SCOPED_TRACE(c.name);
         Device chip(1);
         play(chip, c.script);
-        std::vector<uint8_t> expected(Device::kMemorySize);
-        for (const auto& [address, value] : c.memory)
-            expected[address] = value;
-        EXPECT_EQ(memoryOf(chip), expected);
+        EXPECT_EQ(memoryOf(chip), memoryWith(Device::kMemorySize, c.memory));
     }
 }
 

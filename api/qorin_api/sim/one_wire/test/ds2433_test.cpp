@@ -54,12 +54,9 @@ TEST(Ds2433Device, ScratchpadAndCopySequences)
         SCOPED_TRACE(c.name);
         Device chip(1);
         play(chip, c.script);
-        std::vector<uint8_t> expected(Device::kMemorySize);
-        for (const auto& [address, value] : c.memory)
-            expected[address] = value;
         std::vector<uint8_t> memory(Device::kMemorySize);
         EXPECT_EQ(chip.readMemory(memory.data(), memory.size(), 0), Device::kMemorySize);
-        EXPECT_EQ(memory, expected);
+        EXPECT_EQ(memory, memoryWith(Device::kMemorySize, c.memory));
         EXPECT_EQ(chip.endingStatus(), c.es);
     }
 }

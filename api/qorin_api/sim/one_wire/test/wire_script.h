@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,15 @@ inline std::vector<uint8_t> counting(uint8_t first, int count)
     for (int i = 0; i < count; ++i)
         bytes.push_back(static_cast<uint8_t>(first + i));
     return bytes;
+}
+
+// A zeroed memory of the size with the bytes given by address.
+inline std::vector<uint8_t> memoryWith(std::size_t size, const std::map<std::size_t, uint8_t>& bytes)
+{
+    std::vector<uint8_t> memory(size);
+    for (const auto& [address, value] : bytes)
+        memory[address] = value;
+    return memory;
 }
 
 } // namespace ow_test
