@@ -9,7 +9,7 @@ constexpr int kReadBackStatusByte = 7;
 
 } // namespace
 
-Device::Device(uint64_t serialNumber) : BaseDevice(kFamilyCode, serialNumber) {}
+Device::Device(uint64_t serialNumber) : MemoryChip(kFamilyCode, serialNumber) {}
 
 void Device::resetFunctionLayer()
 {

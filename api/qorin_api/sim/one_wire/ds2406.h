@@ -3,27 +3,17 @@
 // The DS2406 dual addressable switch with 128 bytes of memory: Read Memory, Read and Write
 // Status, and Channel Access to its channel info byte. No PIO level is sampled or driven.
 
-#include "qorin_api/sim/one_wire/memory_area.h"
-#include "qorin_api/sim/one_wire/ow_base_device.h"
+#include "qorin_api/sim/one_wire/memory_chip.h"
 
 namespace qorin_api_sim::ds2406 {
 
-class Device final : public onewire::BaseDevice {
+class Device final : public onewire::MemoryChip<128> {
 public:
     static constexpr uint8_t kFamilyCode = 0x12;
-    static constexpr std::size_t kMemorySize = 128;
     static constexpr std::size_t kStatusSize = 8;
 
     explicit Device(uint64_t serialNumber);
 
-    std::size_t writeMemory(const uint8_t* source, std::size_t length, std::size_t offset)
-    {
-        return memory_.write(source, length, offset);
-    }
-    std::size_t readMemory(uint8_t* target, std::size_t length, std::size_t offset) const
-    {
-        return memory_.read(target, length, offset);
-    }
     std::size_t writeStatus(const uint8_t* source, std::size_t length, std::size_t offset)
     {
         return status_.write(source, length, offset);
@@ -67,7 +57,6 @@ private:
     void sendData(uint8_t* out);
     void program();
 
-    onewire::ByteArea<kMemorySize> memory_;
     onewire::ByteArea<kStatusSize> status_;
     uint8_t control1_ = 0;
     uint8_t control2_ = 0;

@@ -9,7 +9,7 @@ constexpr uint8_t kLockBits = 0x03;
 
 } // namespace
 
-Device::Device(uint64_t serialNumber) : BaseDevice(kFamilyCode, serialNumber) {}
+Device::Device(uint64_t serialNumber) : MemoryChip(kFamilyCode, serialNumber) {}
 
 void Device::lockAppRegister()
 {

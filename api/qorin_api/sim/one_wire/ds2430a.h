@@ -3,27 +3,17 @@
 // The DS2430A 256-bit EEPROM: 32 bytes of memory behind a 32-byte scratchpad, and an 8-byte
 // application register that locks once copied. No CRC.
 
-#include "qorin_api/sim/one_wire/memory_area.h"
-#include "qorin_api/sim/one_wire/ow_base_device.h"
+#include "qorin_api/sim/one_wire/memory_chip.h"
 
 namespace qorin_api_sim::ds2430a {
 
-class Device final : public onewire::BaseDevice {
+class Device final : public onewire::MemoryChip<32> {
 public:
     static constexpr uint8_t kFamilyCode = 0x14;
-    static constexpr std::size_t kMemorySize = 32;
     static constexpr std::size_t kAppRegisterSize = 8;
 
     explicit Device(uint64_t serialNumber);
 
-    std::size_t writeMemory(const uint8_t* source, std::size_t length, std::size_t offset)
-    {
-        return memory_.write(source, length, offset);
-    }
-    std::size_t readMemory(uint8_t* target, std::size_t length, std::size_t offset) const
-    {
-        return memory_.read(target, length, offset);
-    }
     std::size_t writeAppRegister(const uint8_t* source, std::size_t length, std::size_t offset)
     {
         return appRegister_.write(source, length, offset);
@@ -63,7 +53,6 @@ private:
     void nextScratchpadIndex() { index_ = static_cast<uint8_t>((index_ + 1) & (kMemorySize - 1)); }
     void nextAppIndex() { index_ = static_cast<uint8_t>((index_ + 1) & (kAppRegisterSize - 1)); }
 
-    onewire::ByteArea<kMemorySize> memory_;
     onewire::ByteArea<kMemorySize> scratchpad_;
     onewire::ByteArea<kAppRegisterSize> appRegister_;
     onewire::ByteArea<kAppRegisterSize> appScratchpad_;
