@@ -68,27 +68,33 @@ _drv_return_code BaseDevice::fromFunctionLayer(_drv_return_code answer)
     return answer;
 }
 
+_drv_return_code BaseDevice::takeRomCommand(uint8_t byte)
+{
+    switch (byte) {
+    case 0x33:
+        romState_ = RomState::ReadRom;
+        break;
+    case 0x55:
+        romState_ = RomState::MatchRom;
+        break;
+    case 0xF0:
+        romState_ = RomState::SearchIdBit;
+        break;
+    case 0xCC:
+        romState_ = RomState::Selected;
+        break;
+    default:
+        return ApiFailed; // overdrive, resume and alarm search among them
+    }
+    position_ = 0;
+    return ApiSuccess;
+}
+
 _drv_return_code BaseDevice::writeByte(uint8_t byte)
 {
     switch (romState_) {
     case RomState::WaitingForRomCommand:
-        position_ = 0;
-        switch (byte) {
-        case 0x33:
-            romState_ = RomState::ReadRom;
-            return ApiSuccess;
-        case 0x55:
-            romState_ = RomState::MatchRom;
-            return ApiSuccess;
-        case 0xF0:
-            romState_ = RomState::SearchIdBit;
-            return ApiSuccess;
-        case 0xCC:
-            romState_ = RomState::Selected;
-            return ApiSuccess;
-        default:
-            return ApiFailed;
-        }
+        return takeRomCommand(byte);
     case RomState::NotSelected:
         return ApiSuccess;
     case RomState::MatchRom:

@@ -52,6 +52,7 @@ protected:
 
 private:
     bool romBit(int index) const { return ((romId_[index / 8] >> (index % 8)) & 1) != 0; }
+    _drv_return_code takeRomCommand(uint8_t byte);
     _drv_return_code reject();
     _drv_return_code fromFunctionLayer(_drv_return_code answer);
 
