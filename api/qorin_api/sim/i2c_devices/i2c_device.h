@@ -8,10 +8,12 @@
 
 #include <pugixml.hpp>
 
-// Stand-in: the device layer's status list replaces these two values.
+// Stand-in: the device layer's status list replaces these values.
 enum _drv_return_code {
-    ApiSuccess = 0x200, // acknowledged, or not concerning this chip
-    ApiFailed = 0x201,  // not acknowledged
+    ApiSuccess = 0x200,             // acknowledged, or not concerning this chip
+    ApiFailed = 0x201,              // not acknowledged
+    ApiUnsupportedFunction = 0x206, // a bridge command argument without its stop
+    ApiPowerDown = 0x20F,           // the connection box's bridge is powered down
 };
 
 // Every operation of a model is serialised by the model's own mutex.

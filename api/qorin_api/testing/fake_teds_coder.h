@@ -1,0 +1,29 @@
+#pragma once
+
+// Stand-in for the TEDS subsystem's coder until it lands: decoding keeps the image, encoding
+// pads it with zeros to the size asked for (what decoding and re-encoding a Basic TEDS with
+// its templates yields).
+
+#include "qorin_api/sim/connection_box/teds_coder.h"
+
+#include <stdexcept>
+
+namespace qn_testing {
+
+class FakeTEDSCoder final : public teds::IfTEDSCoder {
+public:
+    void printTEDS(const std::vector<uint8_t>& image, teds::TEDSDescription& description) const override
+    {
+        description.image = image;
+    }
+    std::vector<uint8_t> encodeTEDS(const teds::TEDSDescription& description, std::size_t imageSize) const override
+    {
+        if (description.image.size() > imageSize)
+            throw std::length_error("TEDS image larger than its memory");
+        std::vector<uint8_t> image = description.image;
+        image.resize(imageSize, 0);
+        return image;
+    }
+};
+
+} // namespace qn_testing
