@@ -4,17 +4,11 @@
 // every byte the driver writes, with its start and stop flags, to every chip of the selected
 // segment; each chip decides from its own state whether the byte concerns it.
 
+#include "qorin_api/low_level_api/driver_status.h"
+
 #include <cstdint>
 
 #include <pugixml.hpp>
-
-// Stand-in: the device layer's status list replaces these values.
-enum _drv_return_code {
-    ApiSuccess = 0x200,             // acknowledged, or not concerning this chip
-    ApiFailed = 0x201,              // not acknowledged
-    ApiUnsupportedFunction = 0x206, // a bridge command argument without its stop
-    ApiPowerDown = 0x20F,           // the connection box's bridge is powered down
-};
 
 // Every operation of a model is serialised by the model's own mutex.
 class IfI2CDevice {
