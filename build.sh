@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 root=$PWD
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost1.81-all-dev libpugixml-dev libfmt-dev libspdlog-dev libzip-dev
   libsocketcan-dev libudev-dev libcap-dev libsystemd-dev
@@ -53,7 +53,7 @@ run_asan_tests() {
 
 run_tsan_tests() {
   configure tsan Debug thread
-  cmake --build build/tsan -j "$jobs" --target qn_tsan_tests
+  timed "Build time (ThreadSanitizer)" cmake --build build/tsan -j "$jobs" --target qn_tsan_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build/tsan -j "$jobs" --output-on-failure -L tsan
 }
@@ -105,6 +105,21 @@ run_fuzzers() {
 
 elapsed() { echo "$(( $(date +%s) - $1 ))s"; }
 
+# CPU seconds (user+sys) of this script's finished children: compilers and linkers count
+# through ninja, so a build's figure is the difference around it.
+cpu_seconds() {
+  awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }' "/proc/$$/stat"
+}
+
+timed() { # label command...: runs the command, then prints its wall and CPU time
+  local label=$1 start cpu
+  shift
+  start=$(date +%s)
+  cpu=$(cpu_seconds)
+  "$@"
+  echo "$label: $(elapsed "$start") (CPU $(( $(cpu_seconds) - cpu ))s)"
+}
+
 case "${1:-build}" in
   build)
     install_dependencies
@@ -113,8 +128,7 @@ case "${1:-build}" in
   test)
     install_dependencies
     start=$(date +%s)
-    build_asan
-    echo "Build time (ASan+UBSan): $(elapsed "$start")"
+    timed "Build time (ASan+UBSan)" build_asan
     tstart=$(date +%s)
     run_asan_tests
     echo "Test time (ASan+UBSan): $(elapsed "$tstart")"

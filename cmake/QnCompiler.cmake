@@ -7,6 +7,23 @@ if(QN_SANITIZE)
   list(JOIN QN_SANITIZE "," _qn_sanitizers)
   add_compile_options(-fsanitize=${_qn_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${_qn_sanitizers})
+
+  # Sanitized trees are built cold in every CI run: sources of a target are compiled in
+  # batches, so the standard, Boost and GoogleTest headers are parsed once per batch instead
+  # of once per file. A source that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION.
+  # The release tree stays per file for quick incremental builds.
+  set(QN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch in sanitized trees (0: one batch per target, 1: per file)")
+  if(NOT QN_UNITY_BATCH_SIZE EQUAL 1)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QN_UNITY_BATCH_SIZE})
+  endif()
+endif()
+
+# lld links the sanitized test programs in a fraction of the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QN_HAVE_LLD)
+if(QN_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 find_program(QN_CCACHE ccache)

@@ -6,11 +6,16 @@ enable_testing()
 
 # qn_add_tests(<suite> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>]
 #              [DEFINITIONS <NAME=value...>] [TSAN])
-# TSAN marks the suite for the ThreadSanitizer run (its tests carry the label "tsan").
-# DEPENDS names targets the tests load at run time rather than link; DEFINITIONS are compile
-# definitions of the suite (fixture folders, paths of built files).
+# TSAN marks the sources of this call as tests that run threads: the ThreadSanitizer tree
+# builds each suite from its TSAN sources alone (with the LIBS, DEPENDS and DEFINITIONS of
+# those calls), so its cost follows the threaded code, not the whole suite. Their tests carry
+# the label "tsan". DEPENDS names targets the tests load at run time rather than link;
+# DEFINITIONS are compile definitions of the suite (fixture folders, paths of built files).
 function(qn_add_tests suite)
   cmake_parse_arguments(ARG "TSAN" "" "SOURCES;LIBS;DEPENDS;DEFINITIONS" ${ARGN})
+  if("thread" IN_LIST QN_SANITIZE AND NOT ARG_TSAN)
+    return()
+  endif()
   set(sources "")
   foreach(src IN LISTS ARG_SOURCES)
     list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${src})
@@ -35,6 +40,8 @@ function(qn_finalize_test_suites)
     get_property(tsan GLOBAL PROPERTY QN_TEST_${suite}_TSAN)
     get_property(depends GLOBAL PROPERTY QN_TEST_${suite}_DEPENDS)
     get_property(definitions GLOBAL PROPERTY QN_TEST_${suite}_DEFINITIONS)
+    list(REMOVE_DUPLICATES libs)
+    list(REMOVE_DUPLICATES definitions)
     set(target ${suite}_tests)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${libs} qn_testing GTest::gmock_main)

@@ -180,7 +180,7 @@ constexpr StatefulFunction kGrowingDelay = describe<GrowingDelay>();
 constexpr StatefulFunction kDelay = describe<DelayZeros, ConstantPositions<1>>();
 constexpr StatefulFunction kDelayInitial = describe<DelayInitial, ConstantPositions<1, 2>>();
 
-constexpr StatefulRegistration kRegistrations[] = {
+constexpr StatefulRegistration kDelayRegistrations[] = {
     {"ecnt", 1, StatefulTable::Stateful, &kEdgeCounter},
     {"ecnt", 2, StatefulTable::Stateful, &kArmedEdgeCounter},
     {"ecnt", 3, StatefulTable::Stateful, &kResettableEdgeCounter},
@@ -194,6 +194,6 @@ constexpr StatefulRegistration kRegistrations[] = {
 
 } // namespace
 
-std::span<const StatefulRegistration> delaysAndCounters() { return kRegistrations; }
+std::span<const StatefulRegistration> delaysAndCounters() { return kDelayRegistrations; }
 
 } // namespace math_expr

@@ -377,7 +377,7 @@ constexpr StatefulFunction kValueDifference = describe<ValueDifference>();
 constexpr StatefulFunction kStopwatch = describe<Stopwatch>();
 constexpr StatefulFunction kAccumulatingStopwatch = describe<AccumulatingStopwatch>();
 
-constexpr StatefulRegistration kRegistrations[] = {
+constexpr StatefulRegistration kMeasurementRegistrations[] = {
     {"measdiff", 3, StatefulTable::Stateful, &kValueDifference},
     {"stopwatch", 2, StatefulTable::Stateful, &kStopwatch},
     {"stopwatch", 3, StatefulTable::Stateful, &kAccumulatingStopwatch},
@@ -404,6 +404,6 @@ constexpr StatefulRegistration kRegistrations[] = {
 
 } // namespace
 
-std::span<const StatefulRegistration> runningMeasurements() { return kRegistrations; }
+std::span<const StatefulRegistration> runningMeasurements() { return kMeasurementRegistrations; }
 
 } // namespace math_expr

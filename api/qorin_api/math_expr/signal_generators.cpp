@@ -251,7 +251,7 @@ constexpr StatefulFunction kHighPass = describe<BiquadDefaultQuality<true>>();
 constexpr StatefulFunction kHighPassQuality = describe<BiquadWithQuality<true>>();
 constexpr StatefulFunction kCombFeedback = describe<CombFeedback, ConstantPositions<2>>();
 
-constexpr StatefulRegistration kRegistrations[] = {
+constexpr StatefulRegistration kGeneratorRegistrations[] = {
     {"adsr", 5, StatefulTable::Stateful, &kEnvelope},
     {"lowpass", 2, StatefulTable::Stateful, &kLowPass},
     {"lowpass", 3, StatefulTable::Stateful, &kLowPassQuality},
@@ -274,6 +274,6 @@ constexpr StatefulRegistration kRegistrations[] = {
 
 } // namespace
 
-std::span<const StatefulRegistration> signalGeneratorsAndFilters() { return kRegistrations; }
+std::span<const StatefulRegistration> signalGeneratorsAndFilters() { return kGeneratorRegistrations; }
 
 } // namespace math_expr

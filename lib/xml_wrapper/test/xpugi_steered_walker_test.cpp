@@ -12,7 +12,7 @@ using xpugi::Traversal::MaskElement;
 using xpugi::Traversal::MaskPcdata;
 using xpugi::Traversal::special::SteeredTreeWalker;
 
-std::string label(const pugi::xml_node& node)
+std::string nodeLabel(const pugi::xml_node& node)
 {
     return node.type() == pugi::node_pcdata ? std::string(node.value()) : std::string(node.name());
 }
@@ -24,8 +24,8 @@ std::vector<std::string> walkSteps(const char* xml, int mask)
     EXPECT_TRUE(doc.load_string(xml)) << xml;
     std::vector<std::string> steps;
     SteeredTreeWalker walker(
-        mask, [&](pugi::xml_node& n) { steps.push_back("enter " + label(n)); },
-        [&](pugi::xml_node& n) { steps.push_back("leave " + label(n)); });
+        mask, [&](pugi::xml_node& n) { steps.push_back("enter " + nodeLabel(n)); },
+        [&](pugi::xml_node& n) { steps.push_back("leave " + nodeLabel(n)); });
     EXPECT_TRUE(walker.walk(doc.document_element()));
     return steps;
 }

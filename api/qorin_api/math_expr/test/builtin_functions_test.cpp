@@ -1,5 +1,6 @@
 #include "qorin_api/math_expr/builtin_registry.h"
 #include "qorin_api/math_expr/evaluator.h"
+#include "float_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace {
 using math_expr::builtinRegistry;
 using math_expr::TimeBase;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using math_expr_test::kNaN;
+using math_expr_test::kInf;
 
 // Equal, with NaN equal to NaN and the sign of zero compared.
 void expectSame(double actual, double expected, const std::string& what)

@@ -2,6 +2,7 @@
 
 #include "qorin_api/math_expr/builtin_registry.h"
 #include "qorin_api/math_expr/parse.h"
+#include "float_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using math_expr::IfVariableProvider;
 using math_expr::VariableIndex;
 using namespace math_expr::ast;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using math_expr_test::kNaN;
 
 // Binds names the way the availability checker does: a first index other than 0 is refused,
 // an unbound name gets a NaN slot of its own, every reference reads one value.

@@ -2,6 +2,7 @@
 #include "qorin_api/units/unit_catalog.h"
 
 #include "stateful_call.h"
+#include "float_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ using math_expr_test::column;
 using math_expr_test::expectSequence;
 using math_expr_test::StatefulCall;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using math_expr_test::kNaN;
+using math_expr_test::kInf;
 constexpr double kLargest = std::numeric_limits<double>::max();
 
 

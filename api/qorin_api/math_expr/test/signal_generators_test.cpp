@@ -1,6 +1,7 @@
 #include "qorin_api/math_expr/builtin_registry.h"
 
 #include "stateful_call.h"
+#include "float_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using math_expr_test::column;
 using math_expr_test::expectSequence;
 using math_expr_test::StatefulCall;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using math_expr_test::kNaN;
 const double kPi = std::numbers::pi;
 
 

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Level = uni::log::UniLogSeverityLevel;
 
-constexpr const char* kChannel = "DATA_QUEUE";
+constexpr const char* kQueueChannel = "DATA_QUEUE";
 
 std::vector<uint8_t> block(size_t n, uint8_t first)
 {
@@ -167,7 +167,7 @@ TEST(DataQueue, StartLogsTheMoveToTheWaitingState)
 
     std::vector<qn_testing::CapturingLogBackend::Record> records;
     for (const auto& r : log.records()) {
-        if (r.channel == kChannel)
+        if (r.channel == kQueueChannel)
             records.push_back(r);
     }
     const auto change = std::find_if(records.begin(), records.end(), [](const auto& r) {
@@ -182,8 +182,8 @@ TEST(DataQueue, StartLogsTheMoveToTheWaitingState)
 
     queue.stopQueue();
     EXPECT_FALSE(queue.isRunning());
-    EXPECT_EQ(log.messages(kChannel).back(), "waitingState"); // the states are reset last
-    EXPECT_EQ(log.count(kChannel, "changeState from DQWaitingState to DQNopState"), 1u);
+    EXPECT_EQ(log.messages(kQueueChannel).back(), "waitingState"); // the states are reset last
+    EXPECT_EQ(log.count(kQueueChannel, "changeState from DQWaitingState to DQNopState"), 1u);
 }
 
 TEST(DataQueue, ConsumerGetsTheBlockInOrderInPiecesItChooses)

@@ -21,7 +21,7 @@ namespace {
 
 using xml_services_test::parsed;
 
-std::string printed(const pugi::xml_node& node)
+std::string printedNode(const pugi::xml_node& node)
 {
     return xpugi::toString(node, false);
 }
@@ -140,7 +140,7 @@ TEST(OpenXML, LoadsWellFormedFilesOnly)
     const auto document = OpenXML(dir.write("good.xml", "<?xml version='1.0'?><!--c--><a>x</a>").string());
     ASSERT_NE(document, nullptr);
     // Default options: neither the declaration nor comments are kept.
-    EXPECT_EQ(printed(*document), "<a>x</a>");
+    EXPECT_EQ(printedNode(*document), "<a>x</a>");
 }
 
 TEST(CloneXMLDocument, CopiesEveryTopLevelNode)
@@ -148,7 +148,7 @@ TEST(CloneXMLDocument, CopiesEveryTopLevelNode)
     const auto source = parsed("<a><b/></a>");
     const auto copy = CloneXMLDocument(*source);
     source->child("a").append_child("c");
-    EXPECT_EQ(printed(*copy), "<a><b /></a>");
+    EXPECT_EQ(printedNode(*copy), "<a><b /></a>");
 }
 
 TEST(SelectNode, AnswersTheFirstNodeInDocumentOrder)
@@ -172,7 +172,7 @@ TEST(NodeEditing, RenamesAndSetsAttributes)
     EXPECT_FALSE(setAttributeValue(pugi::xml_node(), "x", "2"));
     EXPECT_TRUE(setAttributeValue(a, "x", "2"));
     EXPECT_TRUE(setAttributeValue(a, "X", "3")); // names are exact: a new attribute
-    EXPECT_EQ(printed(a), "<z x=\"2\" X=\"3\">text</z>");
+    EXPECT_EQ(printedNode(a), "<z x=\"2\" X=\"3\">text</z>");
     EXPECT_THROW(setAttributeValue(a.first_child(), "x", "2"), xpugi::xml_element_exception);
 }
 
@@ -244,7 +244,7 @@ TEST(ReplaceOrAddChilds, ReplacesInPlaceOrAppends)
                                "<Extra/>"
                                "</s>");
     EXPECT_EQ(ReplaceOrAddChilds(target->child("t"), source->child("s")), 0);
-    EXPECT_EQ(printed(*target), "<t>"
+    EXPECT_EQ(printedNode(*target), "<t>"
                                 "<Setting Type=\"a\" Path=\"p1\">old1</Setting>"
                                 "<Keep />"
                                 "<Setting Type=\"a\" Path=\"p2\">new2</Setting>"
