@@ -10,6 +10,7 @@
 #include <mutex>
 #include <numeric>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -280,6 +281,10 @@ TEST(DataQueue, BlockedConsumerIsWaitedForThenWithoutLimit)
     EXPECT_EQ(queue.blockingTimeout(), 300u);
     ASSERT_TRUE(timedOut.waitFor());
     EXPECT_GE(Clock::now() - pushedAt, 300ms);
+    // The state change is logged just before it takes effect.
+    const auto leaveBy = Clock::now() + 10s;
+    while (queue.isBlocking() && Clock::now() < leaveBy)
+        std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(queue.isBlocking());
 
     // Producers may go on pushing meanwhile.
