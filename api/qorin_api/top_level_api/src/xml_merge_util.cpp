@@ -58,7 +58,7 @@ void mergeLeafOnlyChild(pugi::xml_node& result, const pugi::xml_node& child, Tra
 {
     QORIN_LOG_DEBUG("Found a Target Node with Leafs only");
     const AttribList keys = getKeyAttribList(child);
-    const pugi::xml_node target = FindNode(result, child.name(), &keys).node();
+    const pugi::xml_node target = findNamedChild(result, child.name(), keys);
     bool placed = true;
     if (!target) {
         placed = static_cast<bool>(result.append_copy(child));
@@ -94,10 +94,10 @@ void mergeDeeperChild(pugi::xml_node& result, const pugi::xml_node& child, Trace
         }
         return;
     }
-    pugi::xml_node target = FindNode(result, child.name(), &keys).node();
+    pugi::xml_node target = findNamedChild(result, child.name(), keys);
     if (!target) {
         result.append_copy(child);
-        target = FindNode(result, child.name(), &keys).node();
+        target = findNamedChild(result, child.name(), keys);
     }
     if (target)
         replaceGeneralNode(target, child, true);

@@ -169,6 +169,26 @@ pugi::xpath_node FindNode(const pugi::xml_node& parent, const std::string& szNam
     return compiled.evaluate_node(parent);
 }
 
+pugi::xml_node findNamedChild(const pugi::xml_node& parent, const char* name, const AttribList& list)
+{
+    const auto matches = [&list](const pugi::xml_node& child) {
+        for (const auto& [key, value] : list) {
+            if (!value.empty()) {
+                if (!child.attribute(key.c_str()) || value != child.attribute(key.c_str()).value())
+                    return false;
+            } else if (key.size() > 1 && key[0] == '@' ? !child.attribute(key.c_str() + 1)
+                                                       : !child.child(key.c_str())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const pugi::xml_node child : parent.children(name))
+        if (child.type() == pugi::node_element && matches(child))
+            return child;
+    return {};
+}
+
 AttribList getKeyAttribList(const pugi::xml_node& node)
 {
     AttribList list;
@@ -197,7 +217,7 @@ int32_t ReplaceOrAddChilds(pugi::xml_node tPtr, const pugi::xml_node& sPtr)
         if (child.type() != pugi::node_element)
             continue;
         const AttribList keys = getKeyAttribList(child);
-        const pugi::xml_node match = FindNode(tPtr, child.name(), &keys).node();
+        const pugi::xml_node match = findNamedChild(tPtr, child.name(), keys);
         const pugi::xml_node placed = match ? xpugi::replaceChild(tPtr, child, match) : tPtr.append_copy(child);
         if (!placed)
             QORIN_LOG_ERROR("Replacing of Node has failed const char* p1.name() = '{}' (0x{:x}),", child.name(),

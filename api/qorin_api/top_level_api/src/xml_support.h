@@ -49,6 +49,9 @@ bool setAttributeValue(pugi::xml_node node, const char* name, const std::string&
 // below the parent, restricted by the list. List values reach the query as XPath variables,
 // so any text is matched literally.
 pugi::xpath_node FindNode(const pugi::xml_node& parent, const std::string& szName, const AttribList* list);
+// FindNode's match for a plain element name, found by comparing names rather than through a
+// query, so that any name a document holds ("x:", "a::b") can be looked for.
+pugi::xml_node findNamedChild(const pugi::xml_node& parent, const char* name, const AttribList& list);
 // The attributes that tell the node apart from same-named siblings, as far as it carries them.
 AttribList getKeyAttribList(const pugi::xml_node& node);
 

@@ -54,6 +54,26 @@ TEST(MergeAllToDocument, EmptySidesGiveAnEmptyProperties)
     EXPECT_EQ(xpugi::toString(*merged, false), "<?xml version=\"1.0\"?><Properties />");
 }
 
+TEST(MergeAllToDocument, NamesNoQueryCouldHoldMergeLikeAnyOther)
+{
+    const auto renamed = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string sides = "<R><G><A><C><B/></C><Zq k='1'/></A></G><S><A><Zq k='1'>v</Zq><Zq k='2'/><N/></A></S></R>";
+    const auto merge = [&](const std::string& name) {
+        const auto document = parsed(renamed(sides, "Zq", name));
+        const auto merged = mergeAllToDocument(document->child("R").child("G"), document->child("R").child("S"));
+        EXPECT_NE(merged, nullptr) << name;
+        return merged ? xpugi::toString(*merged, false) : std::string();
+    };
+    const std::string reference = merge("Zq");
+    ASSERT_NE(reference.find("<Zq k=\"2\""), std::string::npos) << reference;
+    for (const std::string name : {"x:", "a::b"})
+        EXPECT_EQ(merge(name), renamed(reference, "Zq", name)) << name;
+}
+
 TEST(MergeNodes, AppendsTheMergeOfEitherSide)
 {
     const auto sides = parsed("<r><base k='1'><a>1</a></base><override><a>2</a></override></r>");
