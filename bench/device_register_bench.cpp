@@ -6,6 +6,7 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_functions.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/unix/driver_request_args.h"
 #include "qorin_api/low_level_api/unix/pci_device_node.h"
 #include "qorin_api/testing/fake_board_driver.h"
