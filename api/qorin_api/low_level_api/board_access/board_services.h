@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
+#include "qorin_api/low_level_api/board_access/installed_service.h"
+
 #include <cstdint>
-#include <stdexcept>
 
 // What board open, close and probing need of the command functions, the chip drivers and
 // the board set-up services. Each answers an API result code.
@@ -21,20 +21,17 @@ public:
 };
 
 namespace board_services_detail {
-inline std::atomic<IfBoardServices*> installed {nullptr};
+inline InstalledService<IfBoardServices> installed;
 }
 
 // Installs the services (null: none) and returns the previous ones.
 inline IfBoardServices* setBoardServices(IfBoardServices* services)
 {
-    return board_services_detail::installed.exchange(services);
+    return board_services_detail::installed.install(services);
 }
 
 // The installed services; std::runtime_error "Singleton not instantiated" without them.
 inline IfBoardServices& boardServices()
 {
-    IfBoardServices* services = board_services_detail::installed.load();
-    if (services == nullptr)
-        throw std::runtime_error("Singleton not instantiated");
-    return *services;
+    return board_services_detail::installed.get();
 }

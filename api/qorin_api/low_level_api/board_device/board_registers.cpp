@@ -40,19 +40,15 @@ uint32_t BoardRegisterRead(int nBoardNo, uint32_t barIndex, uint32_t offset)
     return value;
 }
 
+// The byte forms of the device functions are the word forms on the low byte.
 bool BoardRegisterWriteByte(int nBoardNo, uint32_t barIndex, uint32_t offset, uint32_t value)
 {
-    void** handle = boardHandle(nBoardNo);
-    return handle != nullptr && DevRegisterWriteByte(*handle, barIndex, offset, value & 0xFF) == ApiSuccess;
+    return BoardRegisterWrite(nBoardNo, barIndex, offset, value & 0xFF);
 }
 
 uint8_t BoardRegisterReadByte(int nBoardNo, uint32_t barIndex, uint32_t offset)
 {
-    void** handle = boardHandle(nBoardNo);
-    uint8_t value = 0;
-    if (handle == nullptr || DevRegisterReadByte(*handle, barIndex, offset, &value) != ApiSuccess)
-        return 0;
-    return value;
+    return static_cast<uint8_t>(BoardRegisterRead(nBoardNo, barIndex, offset));
 }
 
 int BoardRegisterWriteBitPattern(int nBoardNo, uint32_t barIndex, uint32_t offset, uint32_t mask,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
+#include "qorin_api/low_level_api/board_access/installed_service.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,22 +41,19 @@ public:
 };
 
 namespace enclosure_identification_detail {
-inline std::atomic<IfEnclosureIdentification*> installed {nullptr};
+inline InstalledService<IfEnclosureIdentification> installed;
 }
 
 // Installs the identification (null: none) and returns the previous one.
 inline IfEnclosureIdentification* setEnclosureIdentification(IfEnclosureIdentification* identification)
 {
-    return enclosure_identification_detail::installed.exchange(identification);
+    return enclosure_identification_detail::installed.install(identification);
 }
 
 // std::runtime_error "Singleton not instantiated" without one.
 inline IfEnclosureIdentification& enclosureIdentification()
 {
-    IfEnclosureIdentification* identification = enclosure_identification_detail::installed.load();
-    if (identification == nullptr)
-        throw std::runtime_error("Singleton not instantiated");
-    return *identification;
+    return enclosure_identification_detail::installed.get();
 }
 
 // An enclosure record of the enclosure manager, as far as reading its data goes.
