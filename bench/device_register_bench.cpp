@@ -1,10 +1,12 @@
 // Cost of a register access through the device functions in board-driver mode with tracing
-// off, against the fake driver's ioctl entry called directly (the difference is the layer's
+// off, and by board number (the device table lookup on top), against the fake driver's ioctl entry called directly (the difference is the layer's
 // own cost) and a real ioctl that the kernel refuses on an ordinary file (one system call,
 // the budget of an access on hardware). Allocations per access are counted.
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_functions.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/unix/driver_request_args.h"
 #include "qorin_api/low_level_api/unix/pci_device_node.h"
 #include "qorin_api/testing/fake_board_driver.h"
@@ -34,6 +36,7 @@ struct Board {
         handle = reinterpret_cast<void*>(static_cast<intptr_t>(PciOpenDeviceNode(0)));
         driver.bar(qn_testing::FakeBoardDriver::fdOf(0), 1, 0x10) = 0x1234;
         DevSetBackendMode(DEV_BACKEND_PCI);
+        deviceTable().records[0].DrvHandle = handle;
     }
     ~Board() { PciCloseDevice(reinterpret_cast<intptr_t>(handle)); }
 
@@ -70,6 +73,27 @@ void BM_DevRegisterWrite(benchmark::State& state)
     countAllocations(state, before);
 }
 BENCHMARK(BM_DevRegisterWrite);
+
+void BM_BoardRegisterRead(benchmark::State& state)
+{
+    Board board;
+    const long before = allocations.load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BoardRegisterRead(0, 1, 0x10));
+    countAllocations(state, before);
+}
+BENCHMARK(BM_BoardRegisterRead);
+
+void BM_BoardRegisterWrite(benchmark::State& state)
+{
+    Board board;
+    uint32_t value = 0;
+    const long before = allocations.load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BoardRegisterWrite(0, 1, 0x10, ++value));
+    countAllocations(state, before);
+}
+BENCHMARK(BM_BoardRegisterWrite);
 
 // The fake's entry with a record filled as the request function fills it.
 void BM_FakeDriverIoctlDirect(benchmark::State& state)

@@ -22,6 +22,10 @@ public:
         int32_t dmaBuffer0Enabled = 0;
         bool timingMode = false;
         std::array<std::shared_ptr<IfScanDescriptor>, 2> scanDescriptors;
+        int openResult = 0;
+        std::array<bool, 2> dmaOpen {};
+        int acqBufferResets = 0;
+        qorin::IfUartBackend* uartBackend = nullptr;
     };
 
     FakeBoardAccess() : previous_(setBoardAccess(this)) {}
@@ -49,11 +53,33 @@ public:
         return at(board).scanDescriptors.at(static_cast<size_t>(stream));
     }
 
+    int getOpenResult(int board) override { return boardOrEmpty(board).openResult; }
+    bool isDmaOpen(int board, int bufferSelect) override
+    {
+        return boardOrEmpty(board).dmaOpen.at(static_cast<size_t>(bufferSelect));
+    }
+    void clearDmaOpen(int board, int bufferSelect) override
+    {
+        boardOrEmpty(board).dmaOpen.at(static_cast<size_t>(bufferSelect)) = false;
+    }
+    void resetAcqBuffers(int board) override { ++boardOrEmpty(board).acqBufferResets; }
+    qorin::IfUartBackend* getUartBackend(int board) override { return boardOrEmpty(board).uartBackend; }
+
 private:
     Board& at(int board) { return boards_.at(board); }
+    // The board manager's empty board for a number it does not hold.
+    Board& boardOrEmpty(int board)
+    {
+        const auto found = boards_.find(board);
+        if (found != boards_.end())
+            return found->second;
+        empty_ = Board {};
+        return empty_;
+    }
 
     IfBoardAccess* previous_;
     std::map<int, Board> boards_;
+    Board empty_;
 };
 
 // Stands in for a board's scan description (the layout builders of the board families

@@ -46,3 +46,9 @@ void configurableSleep(uint32_t milliseconds, bool skip)
     if (!skipping(current, skip) && milliseconds != 0)
         current.sleepMs(milliseconds);
 }
+
+void SleepMs(int milliseconds)
+{
+    if (milliseconds > 0)
+        context().sleepMs(static_cast<uint32_t>(milliseconds));
+}

@@ -25,3 +25,5 @@ bool shouldSkipSleep();
 // Sleeps the calling thread unless shouldSkipSleep() says otherwise; a caller's skip request
 // is honoured only while the boards are simulated, too.
 void configurableSleep(uint32_t milliseconds, bool skip = false);
+// Sleeps the calling thread that long, simulated boards or not (board set-up's SleepMs).
+void SleepMs(int milliseconds);

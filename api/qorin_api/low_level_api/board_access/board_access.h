@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_access/simulation_info.h"
+#include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
 
@@ -36,6 +37,18 @@ public:
     virtual bool isBoardInTimingMode(int board) = 0;
     // Scan description of data stream 0 or 1; empty when the board has none.
     virtual std::shared_ptr<IfScanDescriptor> getScanDescriptor(int board, int stream) = 0;
+
+    // Board open and close, UART. A number without a board answers as the board manager's
+    // empty board: open result 0, no DMA buffer open, nothing to reset, no UART backend.
+    // The result (an API result code) of the board's last open and initialisation.
+    virtual int getOpenResult(int board) = 0;
+    // The DMA-open flag of BS_BUFFER0 or BS_BUFFER1, set by the board's DMA set-up.
+    virtual bool isDmaOpen(int board, int bufferSelect) = 0;
+    virtual void clearDmaOpen(int board, int bufferSelect) = 0;
+    // Every acquisition buffer of the board frees its memory and clears its size and positions.
+    virtual void resetAcqBuffers(int board) = 0;
+    // Null when the board has none.
+    virtual qorin::IfUartBackend* getUartBackend(int board) = 0;
 };
 
 namespace board_access_detail {

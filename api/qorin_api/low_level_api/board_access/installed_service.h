@@ -1,0 +1,25 @@
+#pragma once
+
+#include <atomic>
+#include <stdexcept>
+
+// The one process-wide implementation of an interface that a neighbouring module installs
+// at start-up (tests install fakes). Any thread may read it.
+template <class Interface>
+class InstalledService {
+public:
+    // Installs `service` (null: none) and returns the previous one.
+    Interface* install(Interface* service) { return installed_.exchange(service); }
+
+    // std::runtime_error "Singleton not instantiated" while none is installed.
+    Interface& get() const
+    {
+        Interface* service = installed_.load();
+        if (service == nullptr)
+            throw std::runtime_error("Singleton not instantiated");
+        return *service;
+    }
+
+private:
+    std::atomic<Interface*> installed_ {nullptr};
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qorin {
+
+// A board's UART backend, held by the board; the operations the device layer uses.
+class IfUartBackend {
+public:
+    virtual ~IfUartBackend() = default;
+    virtual int getChannelCount() = 0;
+    // Whether the board's UART reception runs.
+    virtual bool isStarted() = 0;
+    // Sends the bytes one after another and stops at the first driver status other than 512,
+    // which it answers; 512 when all were sent.
+    virtual uint32_t writeBytes(int channel, const uint8_t* bytes, size_t count) = 0;
+};
+
+} // namespace qorin
