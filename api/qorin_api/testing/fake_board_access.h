@@ -5,6 +5,9 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace qn_testing {
 
@@ -22,6 +25,15 @@ public:
         int32_t dmaBuffer0Enabled = 0;
         bool timingMode = false;
         std::array<std::shared_ptr<IfScanDescriptor>, 2> scanDescriptors;
+
+        std::vector<std::shared_ptr<IfAcqBuffer>> acqBuffers;
+        std::array<bool, 2> dmaOpen {};
+        void* handle = nullptr;
+        int32_t baseModel = 0;
+        std::array<int, 2> scanUpdateResults {};
+        bool blockCountAccepted = true;
+        std::optional<int> acqPathResult = 0; // empty: no acquisition-path backend
+        std::vector<std::pair<int, uint32_t>> blockCountsSet;
     };
 
     FakeBoardAccess() : previous_(setBoardAccess(this)) {}
@@ -48,6 +60,33 @@ public:
     {
         return at(board).scanDescriptors.at(static_cast<size_t>(stream));
     }
+
+    std::shared_ptr<IfAcqBuffer> getAcqBuffer(int board, int n) override
+    {
+        return at(board).acqBuffers.at(static_cast<size_t>(n));
+    }
+    bool getDmaOpenFlag(int board, int n) override { return at(board).dmaOpen.at(static_cast<size_t>(n)); }
+    void setDmaOpenFlag(int board, int n, bool open) override { at(board).dmaOpen.at(static_cast<size_t>(n)) = open; }
+    void* getDeviceHandle(int board) override { return at(board).handle; }
+    int32_t getBaseModelId(int board) override { return at(board).baseModel; }
+    bool hasScanDescriptor(int board, int n) override
+    {
+        return at(board).scanDescriptors.at(static_cast<size_t>(n)) != nullptr;
+    }
+    int updateScanDescriptor(int board, int n) override
+    {
+        return at(board).scanUpdateResults.at(static_cast<size_t>(n));
+    }
+    bool setBlockCount(int board, int n, uint32_t count) override
+    {
+        Board& b = at(board);
+        b.blockCountsSet.emplace_back(n, count);
+        if (!b.blockCountAccepted)
+            return false;
+        b.acqBuffers.at(static_cast<size_t>(n))->setBlockCount(count);
+        return true;
+    }
+    std::optional<int> applyAcqDataPath(int board) override { return at(board).acqPathResult; }
 
 private:
     Board& at(int board) { return boards_.at(board); }

@@ -2,12 +2,14 @@
 
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_access/simulation_info.h"
+#include "qorin_api/low_level_api/buffers/acq_buffer.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
 
 #include <cstdint>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // Operation mode of a board's record.
@@ -36,6 +38,25 @@ public:
     virtual bool isBoardInTimingMode(int board) = 0;
     // Scan description of data stream 0 or 1; empty when the board has none.
     virtual std::shared_ptr<IfScanDescriptor> getScanDescriptor(int board, int stream) = 0;
+
+    // What the per-board DMA set-up needs of a board.
+    // Acquisition buffer n; std::out_of_range when the board has no buffer n.
+    virtual std::shared_ptr<IfAcqBuffer> getAcqBuffer(int board, int n) = 0;
+    // True while buffer n's DMA has been opened and started.
+    virtual bool getDmaOpenFlag(int board, int n) = 0;
+    virtual void setDmaOpenFlag(int board, int n, bool open) = 0;
+    // The record's `DrvHandle` and `m_base_model`.
+    virtual void* getDeviceHandle(int board) = 0;
+    virtual int32_t getBaseModelId(int board) = 0;
+    virtual bool hasScanDescriptor(int board, int n) = 0;
+    // Lets scan descriptor n rebuild its layout from the board's settings; 0 on success.
+    virtual int updateScanDescriptor(int board, int n) = 0;
+    // Sets the property "BlockCount" of buffer n within its limits and then the buffer's own
+    // block count; false when the property refused the value.
+    virtual bool setBlockCount(int board, int n, uint32_t count) = 0;
+    // Lets the acquisition-path backend apply the board's data path settings: its API result,
+    // empty when the board has no such backend.
+    virtual std::optional<int> applyAcqDataPath(int board) = 0;
 };
 
 namespace board_access_detail {
