@@ -4,7 +4,6 @@
 #include "qorin_api/low_level_api/tirvo/tirvo_status.h"
 #include "qorin_api/low_level_api/unix/pci_request_core.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -49,16 +48,6 @@ uint32_t dmaControl(int64_t handle, uint32_t nr, int32_t bufferSelect)
     DriverRequestArgs args = pci_request::record(kTirvoDmaControl);
     args.payload.syncControl.bufferSelect = bufferSelect;
     return pci_request::send(handle, nr, args);
-}
-
-uint32_t counterGet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t* value)
-{
-    DriverRequestArgs args = pci_request::record(kTirvoCounters);
-    args.payload.counters.bufferSelect = bufferSelect;
-    const uint32_t status = pci_request::send(handle, nr, args);
-    if (status == TWApiSuccess)
-        pci_request::put(value, args.payload.counters.value);
-    return status;
 }
 
 } // namespace
@@ -148,7 +137,7 @@ uint32_t TirvoPrepareAcqStop(int64_t handle, int32_t bufferSelect)
 
 uint32_t TirvoGetAvailSamples(int64_t handle, int32_t bufferSelect, uint32_t* count)
 {
-    return counterGet(handle, 22, bufferSelect, count);
+    return pci_request::counterGet(handle, 22, bufferSelect, count);
 }
 
 uint32_t TirvoSetFreeSamples(int64_t handle, int32_t bufferSelect, uint32_t count)
@@ -174,34 +163,13 @@ uint32_t TirvoDmaBufferGetEditable(int64_t handle, int32_t bufferSelect, uint64_
 {
     if (refusedHandle(handle))
         return TWApiFixmeError;
-    DriverRequestArgs args = pci_request::record(kTirvoBuffer);
-    args.payload.syncBuffer.bufferSelect = bufferSelect;
-    const uint32_t status = pci_request::send(handle, 34, args);
-    if (status == TWApiSuccess) {
-        const auto& b = args.payload.syncBuffer;
-        pci_request::put(address, pci_request::join(b.addressLow, b.addressHigh));
-        pci_request::put(scanSize, b.scanSize);
-        pci_request::put(blockSize, b.blockSize);
-        pci_request::put(blockCount, b.blockCount);
-    }
-    return status;
+    return pci_request::bufferDescription(handle, 34, bufferSelect, address, scanSize, blockSize, blockCount);
 }
 
 uint32_t TirvoWaitAvailSamples(int64_t handle, int32_t bufferSelect, uint32_t* count)
 {
-    DriverRequestArgs args = pci_request::record(kTirvoCounters);
-    args.payload.counters.bufferSelect = bufferSelect;
-    const bool callFailed = handle < 0 || handle > INT_MAX ||
-                            deviceNodeSystem().ioctl(static_cast<int>(handle), driverRequestCode(36), &args) != 0;
-    if (static_cast<uint32_t>(args.status) == TWApiInterruptedSystemCall) {
-        std::perror("ioctl(TIRVO_SYNC_BUFFER_WAIT_AVAIL_SAMPLES)");
-        return callFailed ? TWApiIoctlError : TWApiInterruptedSystemCall;
-    }
-    if (callFailed)
-        return TWApiIoctlError;
-    if (static_cast<uint32_t>(args.status) == TWApiSuccess)
-        pci_request::put(count, args.payload.counters.value);
-    return static_cast<uint32_t>(args.status);
+    return pci_request::waitCounter(handle, 36, bufferSelect, count, TWApiInterruptedSystemCall,
+                                    "ioctl(TIRVO_SYNC_BUFFER_WAIT_AVAIL_SAMPLES)");
 }
 
 uint32_t TirvoGetStartTime(int64_t handle, uint64_t* startTime, uint64_t* second)
