@@ -10,9 +10,10 @@
 namespace qn_testing {
 
 // The device functions' own tests install it in place of a mode's backend (mode 0 for the
-// simulator, mode 2 for the second family's driver) to see what the layer passes on. Records every operation with its arguments and answers what
-// the test set, 512 by default. On 512 the result pointers get
-// the values set with setResults, in the order of the operation's result parameters.
+// simulator, mode 2 for the second family's driver) to see what the layer passes on.
+// Records every operation with its arguments and answers what the test set, 512 by default.
+// On 512 the result pointers get the values set with setResults, in the order of the
+// operation's result parameters.
 class RecordingDeviceBackend : public IfDeviceBackend {
 public:
     struct Call {

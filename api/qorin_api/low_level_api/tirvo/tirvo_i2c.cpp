@@ -100,7 +100,9 @@ int write_byte(uint32_t dev_addr, int file, uint32_t command, int* attempts)
 
 int write_command_byte(uint32_t dev_addr, int file, uint32_t command, uint32_t byte_value, int* attempts)
 {
-    QORIN_TRACE_SCOPE(2, " uint32 dev_addr = 0x{:02X}, int file = {}, uint32 command = 0x{:02X}, uint32 byte_value = 0x{:02X},",
+    QORIN_TRACE_SCOPE(2,
+                      " uint32 dev_addr = 0x{:02X}, int file = {}, uint32 command = 0x{:02X},"
+                      " uint32 byte_value = 0x{:02X},",
                       dev_addr, file, command, byte_value);
     int attempt = 1;
     while (!selectSlave(dev_addr, file)) {

@@ -227,8 +227,10 @@ uint32_t TirvoRequest203(int64_t handle, int32_t bufferSelect, uint64_t* address
     DriverRequestArgs args = pci_request::record(kTirvoBuffer);
     args.payload.syncBuffer.bufferSelect = bufferSelect;
     const uint32_t status = pci_request::send(handle, 203, args);
-    if (status == TWApiSuccess)
-        pci_request::put(address, pci_request::join(args.payload.syncBuffer.addressLow, args.payload.syncBuffer.addressHigh));
+    if (status == TWApiSuccess) {
+        const auto& b = args.payload.syncBuffer;
+        pci_request::put(address, pci_request::join(b.addressLow, b.addressHigh));
+    }
     return status;
 }
 
