@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/device_backend.h"
 
+#include "qorin_api/low_level_api/tirvo/tirvo_device_backend.h"
 #include "qorin_api/low_level_api/unix/pci_device_backend.h"
 
 #include <array>
@@ -16,7 +17,9 @@ IfDeviceBackend& idleBackend()
 
 IfDeviceBackend* builtInBackend(int mode)
 {
-    return mode == DEV_BACKEND_PCI ? &pciDeviceBackend() : nullptr;
+    if (mode == DEV_BACKEND_PCI)
+        return &pciDeviceBackend();
+    return mode == DEV_BACKEND_TIRVO ? &tirvoDeviceBackend() : nullptr;
 }
 
 constexpr int kBackendModes = 3;

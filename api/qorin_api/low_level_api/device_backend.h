@@ -115,7 +115,7 @@ public:
 };
 
 // Installs the backend of a mode (0..2) and returns the previous one; null restores the
-// built-in one (the board driver for mode 1; none for the others, which then act like a
+// built-in one (the drivers for modes 1 and 2; none for the simulator, which then acts like a
 // mode outside 0..2). Meant for start-up and tests, not while device functions run.
 IfDeviceBackend* setDeviceBackend(int mode, IfDeviceBackend* backend);
 

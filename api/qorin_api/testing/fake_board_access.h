@@ -5,6 +5,9 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace qn_testing {
 
@@ -26,6 +29,14 @@ public:
         std::array<bool, 2> dmaOpen {};
         int acqBufferResets = 0;
         qorin::IfUartBackend* uartBackend = nullptr;
+
+        std::vector<std::shared_ptr<IfAcqBuffer>> acqBuffers;
+        void* handle = nullptr;
+        int32_t baseModel = 0;
+        std::array<int, 2> scanUpdateResults {};
+        bool blockCountAccepted = true;
+        std::optional<int> acqPathResult = 0; // empty: no acquisition-path backend
+        std::vector<std::pair<int, uint32_t>> blockCountsSet;
     };
 
     FakeBoardAccess() : previous_(setBoardAccess(this)) {}
@@ -54,16 +65,41 @@ public:
     }
 
     int getOpenResult(int board) override { return boardOrEmpty(board).openResult; }
-    bool isDmaOpen(int board, int bufferSelect) override
-    {
-        return boardOrEmpty(board).dmaOpen.at(static_cast<size_t>(bufferSelect));
-    }
-    void clearDmaOpen(int board, int bufferSelect) override
-    {
-        boardOrEmpty(board).dmaOpen.at(static_cast<size_t>(bufferSelect)) = false;
-    }
     void resetAcqBuffers(int board) override { ++boardOrEmpty(board).acqBufferResets; }
     qorin::IfUartBackend* getUartBackend(int board) override { return boardOrEmpty(board).uartBackend; }
+
+    std::shared_ptr<IfAcqBuffer> getAcqBuffer(int board, int n) override
+    {
+        return at(board).acqBuffers.at(static_cast<size_t>(n));
+    }
+    bool getDmaOpenFlag(int board, int n) override
+    {
+        return boardOrEmpty(board).dmaOpen.at(static_cast<size_t>(n));
+    }
+    void setDmaOpenFlag(int board, int n, bool open) override
+    {
+        boardOrEmpty(board).dmaOpen.at(static_cast<size_t>(n)) = open;
+    }
+    void* getDeviceHandle(int board) override { return at(board).handle; }
+    int32_t getBaseModelId(int board) override { return at(board).baseModel; }
+    bool hasScanDescriptor(int board, int n) override
+    {
+        return at(board).scanDescriptors.at(static_cast<size_t>(n)) != nullptr;
+    }
+    int updateScanDescriptor(int board, int n) override
+    {
+        return at(board).scanUpdateResults.at(static_cast<size_t>(n));
+    }
+    bool setBlockCount(int board, int n, uint32_t count) override
+    {
+        Board& b = at(board);
+        b.blockCountsSet.emplace_back(n, count);
+        if (!b.blockCountAccepted)
+            return false;
+        b.acqBuffers.at(static_cast<size_t>(n))->setBlockCount(count);
+        return true;
+    }
+    std::optional<int> applyAcqDataPath(int board) override { return at(board).acqPathResult; }
 
 private:
     Board& at(int board) { return boards_.at(board); }

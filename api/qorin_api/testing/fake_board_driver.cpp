@@ -24,6 +24,15 @@ std::vector<FakeRequestSpec> qorinDriverRequests()
     return requests;
 }
 
+std::vector<FakeRequestSpec> tirvoDriverRequests()
+{
+    return {
+        {1, 1},  {2, 6},  {10, 2, RequestRole::barSet}, {11, 2, RequestRole::barGet}, {12, 3}, {13, 3},
+        {14, 9}, {15, 9}, {16, 9},  {17, 9},  {22, 4},  {23, 4},  {30, 4},  {34, 3},  {36, 4},  {50, 5},
+        {123, 4}, {200, 5}, {201, 4}, {202, 4}, {203, 3}, {400, 5},
+    };
+}
+
 uint32_t FakeBoardDriver::Request::word(size_t offset) const
 {
     uint32_t value = 0;
@@ -35,7 +44,7 @@ FakeBoardDriver::FakeBoardDriver(std::string nodePrefix, const std::vector<FakeR
     : previous_(setDeviceNodeSystem(this)), nodePrefix_(std::move(nodePrefix)), requests_(requests)
 {
     for (const FakeRequestSpec& spec : requests_)
-        specs_.at(spec.nr) = &spec;
+        specs_[driverRequestCode(spec.nr)] = &spec;
 }
 
 FakeBoardDriver::~FakeBoardDriver()
@@ -86,12 +95,13 @@ int FakeBoardDriver::ioctl(int fd, unsigned long request, void* argument)
         errno = EBADF;
         return -1;
     }
-    const uint32_t nr = driverRequestNumber(static_cast<uint32_t>(request));
-    const FakeRequestSpec* spec = specs_[nr];
-    if (spec == nullptr || request != driverRequestCode(nr)) {
+    const auto known = specs_.find(static_cast<uint32_t>(request));
+    if (known == specs_.end() || request > UINT32_MAX) {
         errno = ENOTTY;
         return -1;
     }
+    const FakeRequestSpec* spec = known->second;
+    const uint32_t nr = spec->nr;
     auto& args = *static_cast<DriverRequestArgs*>(argument);
     if (keepLog_) {
         Request logged {fd, static_cast<uint32_t>(request), {}};

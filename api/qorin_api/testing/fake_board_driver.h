@@ -26,6 +26,8 @@ struct FakeRequestSpec {
 
 // The board driver's requests as the fake accepts them (every request the library sends).
 std::vector<FakeRequestSpec> qorinDriverRequests();
+// The second family's driver requests, numbers of its own.
+std::vector<FakeRequestSpec> tirvoDriverRequests();
 
 // An in-process board driver behind the device-node seam; installs itself while it exists.
 // Per device number a node that opens or refuses; every record is checked against the
@@ -38,7 +40,7 @@ public:
         int fd;
         uint32_t code;
         std::array<uint8_t, 32> bytes;
-        uint32_t nr() const { return driverRequestNumber(code); }
+        uint32_t nr() const { return code - driverRequestCode(0); } // 400 overflows the number field
         uint32_t word(size_t offset) const;
         uint8_t byte(size_t offset) const { return bytes.at(offset); }
     };
@@ -83,7 +85,7 @@ private:
 
     IfDeviceNodeSystem* previous_;
     std::string nodePrefix_;
-    std::array<const FakeRequestSpec*, 256> specs_ {};
+    std::map<uint32_t, const FakeRequestSpec*> specs_; // by request code
     std::vector<FakeRequestSpec> requests_;
     std::map<int, bool> nodes_;
     std::set<int> openFds_;

@@ -9,11 +9,11 @@
 
 namespace qn_testing {
 
-// Stands in for the backend of mode 2 (the second family's request functions replace it);
-// the device functions' own tests also install it as mode 0, in place of the simulator, to
-// see what the layer passes on. Records every operation with its arguments and answers what
-// the test set, 512 by default. On 512 the result pointers get
-// the values set with setResults, in the order of the operation's result parameters.
+// The device functions' own tests install it in place of a mode's backend (mode 0 for the
+// simulator, mode 2 for the second family's driver) to see what the layer passes on.
+// Records every operation with its arguments and answers what the test set, 512 by default.
+// On 512 the result pointers get the values set with setResults, in the order of the
+// operation's result parameters.
 class RecordingDeviceBackend : public IfDeviceBackend {
 public:
     struct Call {

@@ -3,12 +3,14 @@
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_access/simulation_info.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
+#include "qorin_api/low_level_api/buffers/acq_buffer.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
 
 #include <cstdint>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // Operation mode of a board's record.
@@ -42,13 +44,29 @@ public:
     // empty board: open result 0, no DMA buffer open, nothing to reset, no UART backend.
     // The result (an API result code) of the board's last open and initialisation.
     virtual int getOpenResult(int board) = 0;
-    // The DMA-open flag of BS_BUFFER0 or BS_BUFFER1, set by the board's DMA set-up.
-    virtual bool isDmaOpen(int board, int bufferSelect) = 0;
-    virtual void clearDmaOpen(int board, int bufferSelect) = 0;
     // Every acquisition buffer of the board frees its memory and clears its size and positions.
     virtual void resetAcqBuffers(int board) = 0;
     // Null when the board has none.
     virtual qorin::IfUartBackend* getUartBackend(int board) = 0;
+
+    // What the per-board DMA set-up needs of a board.
+    // Acquisition buffer n; std::out_of_range when the board has no buffer n.
+    virtual std::shared_ptr<IfAcqBuffer> getAcqBuffer(int board, int n) = 0;
+    // True while buffer n's DMA has been opened and started.
+    virtual bool getDmaOpenFlag(int board, int n) = 0;
+    virtual void setDmaOpenFlag(int board, int n, bool open) = 0;
+    // The record's `DrvHandle` and `m_base_model`.
+    virtual void* getDeviceHandle(int board) = 0;
+    virtual int32_t getBaseModelId(int board) = 0;
+    virtual bool hasScanDescriptor(int board, int n) = 0;
+    // Lets scan descriptor n rebuild its layout from the board's settings; 0 on success.
+    virtual int updateScanDescriptor(int board, int n) = 0;
+    // Sets the property "BlockCount" of buffer n within its limits and then the buffer's own
+    // block count; false when the property refused the value.
+    virtual bool setBlockCount(int board, int n, uint32_t count) = 0;
+    // Lets the acquisition-path backend apply the board's data path settings: its API result,
+    // empty when the board has no such backend.
+    virtual std::optional<int> applyAcqDataPath(int board) = 0;
 };
 
 namespace board_access_detail {

@@ -44,9 +44,9 @@ bool RtClose(int nBoardNo)
         boardServices().CmdStopAcq(nBoardNo, 0, 0);
     record->m_opened = 0;
     for (const int buffer : {BS_BUFFER0, BS_BUFFER1}) {
-        if (boards.isDmaOpen(nBoardNo, buffer)) {
+        if (boards.getDmaOpenFlag(nBoardNo, buffer)) {
             DevDmaClose(record->DrvHandle, buffer);
-            boards.clearDmaOpen(nBoardNo, buffer);
+            boards.setDmaOpenFlag(nBoardNo, buffer, false);
         }
     }
     boards.resetAcqBuffers(nBoardNo);

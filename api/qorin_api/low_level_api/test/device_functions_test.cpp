@@ -17,8 +17,9 @@ using qn_testing::FakeBoardDriver;
 using qn_testing::RecordingDeviceBackend;
 using Strings = std::vector<std::string>;
 
-// Every mode's backend stands ready: the fake board driver behind mode 1, recording fakes for
-// the simulator (mode 0) and the second family (mode 2).
+// Every mode's backend stands ready: the fake board driver behind mode 1, recording fakes in
+// place of the simulator (mode 0) and of the second family's backend (mode 2, whose own
+// requests are tested with its driver).
 class DeviceFunctions : public ::testing::Test {
 protected:
     DeviceFunctions()

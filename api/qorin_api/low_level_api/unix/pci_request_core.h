@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/unix/driver_request_args.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 // The common procedure of the request functions.
@@ -48,6 +49,54 @@ void put(T* target, V value)
 {
     if (target != nullptr)
         *target = static_cast<T>(value);
+}
+
+// The request forms both drivers share: a counter (+8 buffer select, +12 result), a buffer
+// description (+28 buffer select, the geometry back) and a blocking counter wait.
+inline uint32_t counterGet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t* value)
+{
+    DriverRequestArgs args = record(kDataCounters);
+    args.payload.counters.bufferSelect = bufferSelect;
+    const uint32_t status = send(handle, nr, args);
+    if (status == ApiSuccess)
+        put(value, args.payload.counters.value);
+    return status;
+}
+
+inline uint32_t bufferDescription(int64_t handle, uint32_t nr, int32_t bufferSelect, uint64_t* buffer,
+                                  uint32_t* scanSize, uint32_t* blockSize, uint32_t* blockCount)
+{
+    DriverRequestArgs args = record(kDataSyncBuffer);
+    args.payload.syncBuffer.bufferSelect = bufferSelect;
+    const uint32_t status = send(handle, nr, args);
+    if (status == ApiSuccess) {
+        const auto& b = args.payload.syncBuffer;
+        put(buffer, join(b.addressLow, b.addressHigh));
+        put(scanSize, b.scanSize);
+        put(blockSize, b.blockSize);
+        put(blockCount, b.blockCount);
+    }
+    return status;
+}
+
+// An interrupted wait (the driver's `interrupted` status) is reported on standard error with
+// `diagnostic`, whether or not the call itself failed.
+inline uint32_t waitCounter(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t* value, uint32_t interrupted,
+                            const char* diagnostic)
+{
+    DriverRequestArgs args = record(kDataCounters);
+    args.payload.counters.bufferSelect = bufferSelect;
+    const bool callFailed = handle < 0 || handle > INT_MAX ||
+                            deviceNodeSystem().ioctl(static_cast<int>(handle), driverRequestCode(nr), &args) != 0;
+    if (static_cast<uint32_t>(args.status) == interrupted) {
+        std::perror(diagnostic);
+        return callFailed ? ApiIoctlError : interrupted;
+    }
+    if (callFailed)
+        return ApiIoctlError;
+    if (static_cast<uint32_t>(args.status) == ApiSuccess)
+        put(value, args.payload.counters.value);
+    return static_cast<uint32_t>(args.status);
 }
 
 } // namespace pci_request

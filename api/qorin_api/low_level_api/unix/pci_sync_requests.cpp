@@ -3,7 +3,6 @@
 #include "qorin_api/low_level_api/unix/pci_request_core.h"
 
 #include <cerrno>
-#include <cstdio>
 
 namespace {
 
@@ -49,16 +48,6 @@ uint32_t syncControl(int64_t handle, uint32_t nr, int32_t bufferSelect)
     return pci_request::send(handle, nr, args);
 }
 
-uint32_t counterGet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t* value)
-{
-    DriverRequestArgs args = pci_request::record(kDataCounters);
-    args.payload.counters.bufferSelect = bufferSelect;
-    const uint32_t status = pci_request::send(handle, nr, args);
-    if (status == ApiSuccess)
-        pci_request::put(value, args.payload.counters.value);
-    return status;
-}
-
 uint32_t counterSet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t value)
 {
     DriverRequestArgs args = pci_request::record(kDataCounters);
@@ -67,39 +56,11 @@ uint32_t counterSet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t 
     return pci_request::send(handle, nr, args);
 }
 
-// The two waits block in the driver; an interrupted wait is reported whether or not the
-// call itself failed.
+// The two waits block in the driver.
 uint32_t counterWait(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t* value)
 {
-    DriverRequestArgs args = pci_request::record(kDataCounters);
-    args.payload.counters.bufferSelect = bufferSelect;
-    const bool callFailed = handle < 0 || handle > INT_MAX ||
-                            deviceNodeSystem().ioctl(static_cast<int>(handle), driverRequestCode(nr), &args) != 0;
-    if (static_cast<uint32_t>(args.status) == ApiInterruptedSystemCall) {
-        std::perror("ioctl(QORIN_BUFFER_WAIT_AVAIL_SAMPLES)");
-        return callFailed ? ApiIoctlError : ApiInterruptedSystemCall;
-    }
-    if (callFailed)
-        return ApiIoctlError;
-    if (static_cast<uint32_t>(args.status) == ApiSuccess)
-        pci_request::put(value, args.payload.counters.value);
-    return static_cast<uint32_t>(args.status);
-}
-
-uint32_t bufferDescription(int64_t handle, uint32_t nr, int32_t bufferSelect, uint64_t* buffer, uint32_t* scanSize,
-                           uint32_t* blockSize, uint32_t* blockCount)
-{
-    DriverRequestArgs args = pci_request::record(kDataSyncBuffer);
-    args.payload.syncBuffer.bufferSelect = bufferSelect;
-    const uint32_t status = pci_request::send(handle, nr, args);
-    if (status == ApiSuccess) {
-        const auto& b = args.payload.syncBuffer;
-        pci_request::put(buffer, pci_request::join(b.addressLow, b.addressHigh));
-        pci_request::put(scanSize, b.scanSize);
-        pci_request::put(blockSize, b.blockSize);
-        pci_request::put(blockCount, b.blockCount);
-    }
-    return status;
+    return pci_request::waitCounter(handle, nr, bufferSelect, value, ApiInterruptedSystemCall,
+                                    "ioctl(QORIN_BUFFER_WAIT_AVAIL_SAMPLES)");
 }
 
 uint32_t versionText(int64_t handle, uint32_t nr, char* buffer, size_t size)
@@ -212,7 +173,7 @@ uint32_t PciSyncDmaStart(int64_t handle, int32_t bufferSelect)
 
 uint32_t PciSyncBufferGetAvailSamples(int64_t handle, int32_t bufferSelect, uint32_t* count)
 {
-    return counterGet(handle, 22, bufferSelect, count);
+    return pci_request::counterGet(handle, 22, bufferSelect, count);
 }
 
 uint32_t PciSyncBufferSetFreeSamples(int64_t handle, int32_t bufferSelect, uint32_t count)
@@ -238,7 +199,7 @@ uint32_t PciSyncBufferGetCurStartPos(int64_t handle, int32_t bufferSelect, uint6
 uint32_t PciSyncDmaBufferGetEditable(int64_t handle, int32_t bufferSelect, uint64_t* buffer, uint32_t* scanSize,
                                      uint32_t* blockSize, uint32_t* blockCount)
 {
-    return bufferDescription(handle, 34, bufferSelect, buffer, scanSize, blockSize, blockCount);
+    return pci_request::bufferDescription(handle, 34, bufferSelect, buffer, scanSize, blockSize, blockCount);
 }
 
 uint32_t PciSyncBufferWaitAvailSamples(int64_t handle, int32_t bufferSelect, uint32_t* count)
@@ -254,7 +215,7 @@ uint32_t PciSyncDmaInjectHwOverflow(int64_t handle, int32_t bufferSelect)
 uint32_t PciSyncDmaBufferGetLive(int64_t handle, int32_t bufferSelect, uint64_t* buffer, uint32_t* scanSize,
                                  uint32_t* blockSize, uint32_t* blockCount)
 {
-    return bufferDescription(handle, 70, bufferSelect, buffer, scanSize, blockSize, blockCount);
+    return pci_request::bufferDescription(handle, 70, bufferSelect, buffer, scanSize, blockSize, blockCount);
 }
 
 uint32_t PciSyncDmaClearOverflow(int64_t handle, int32_t bufferSelect)
@@ -264,7 +225,7 @@ uint32_t PciSyncDmaClearOverflow(int64_t handle, int32_t bufferSelect)
 
 uint32_t PciSyncBufferGetFreeMem(int64_t handle, int32_t bufferSelect, uint32_t* freeMem)
 {
-    return counterGet(handle, 117, bufferSelect, freeMem);
+    return pci_request::counterGet(handle, 117, bufferSelect, freeMem);
 }
 
 uint32_t PciSyncBufferWaitFreeMem(int64_t handle, int32_t bufferSelect, uint32_t* freeMem)
@@ -279,17 +240,17 @@ uint32_t PciSyncBufferCommitSamples(int64_t handle, int32_t bufferSelect, uint32
 
 uint32_t PciSyncDmaCompletedTest(int64_t handle, int32_t bufferSelect)
 {
-    return counterGet(handle, 120, bufferSelect, static_cast<uint32_t*>(nullptr));
+    return pci_request::counterGet(handle, 120, bufferSelect, static_cast<uint32_t*>(nullptr));
 }
 
 uint32_t PciSyncBufferGetBoardMemFree(int64_t handle, int32_t bufferSelect, uint32_t* freeMem)
 {
-    return counterGet(handle, 121, bufferSelect, freeMem);
+    return pci_request::counterGet(handle, 121, bufferSelect, freeMem);
 }
 
 uint32_t PciSyncBufferGetBoardMemSize(int64_t handle, int32_t bufferSelect, uint32_t* size)
 {
-    return counterGet(handle, 122, bufferSelect, size);
+    return pci_request::counterGet(handle, 122, bufferSelect, size);
 }
 
 uint32_t PciSyncInjectThresholdIrq(int64_t handle)
