@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -99,6 +101,66 @@ TEST(SafeFileWriter, AFailedWriteReportsItAndKeepsWhatThePathHeld)
     EXPECT_EQ(uni::writeFileSafely(dir / "missing/file", "x", uni::kSharedFileMode),
               std::errc::no_such_file_or_directory);
     EXPECT_EQ(entries(dir.path()).size(), 2u);
+}
+
+// Opens a file to append to and closes it again; answers the failure, empty on success.
+std::error_code appendTo(const fs::path& path, const std::string& text, bool truncate)
+{
+    std::error_code error;
+    const int descriptor = uni::openAppendFileSafely(path, uni::kSharedFileMode, truncate, error);
+    if (descriptor < 0)
+        return error;
+    error = uni::writeAll(descriptor, text.data(), text.size());
+    if (::close(descriptor) != 0 && !error)
+        error.assign(errno, std::generic_category());
+    return error;
+}
+
+TEST(OpenAppendFileSafely, AppendsOrEmptiesAndGivesOnlyNewFilesTheMode)
+{
+    const qn_testing::ScopedUmask mask(077);
+    qn_testing::TempDir dir;
+    const fs::path log = dir / "new.log";
+    EXPECT_FALSE(appendTo(log, "one\n", false));
+    EXPECT_EQ(modeOf(log), 0644u);
+    EXPECT_FALSE(appendTo(log, "two\n", false));
+    EXPECT_EQ(qn_testing::TempDir::read(log), "one\ntwo\n");
+    EXPECT_FALSE(appendTo(log, "three\n", true));
+    EXPECT_EQ(qn_testing::TempDir::read(log), "three\n");
+
+    // Whoever made an existing file private keeps it so.
+    const fs::path mine = dir.write("private.log", "kept\n");
+    fs::permissions(mine, static_cast<fs::perms>(0600), fs::perm_options::replace);
+    EXPECT_FALSE(appendTo(mine, "more\n", false));
+    EXPECT_EQ(qn_testing::TempDir::read(mine), "kept\nmore\n");
+    EXPECT_EQ(modeOf(mine), 0600u);
+}
+
+TEST(OpenAppendFileSafely, APlantedLinkOrFifoIsRefusedAndLeftAlone)
+{
+    qn_testing::TempDir dir;
+    const fs::path secret = dir.write("secret", "secret");
+    fs::permissions(secret, static_cast<fs::perms>(0600), fs::perm_options::replace);
+    const fs::path link = dir / "link.log";
+    fs::create_symlink(secret, link);
+    const fs::path dangling = dir / "dangling.log";
+    fs::create_symlink(dir / "nowhere", dangling);
+    for (const bool truncate : {false, true}) {
+        EXPECT_EQ(appendTo(link, "planted\n", truncate), std::errc::too_many_symbolic_link_levels);
+        EXPECT_EQ(appendTo(dangling, "planted\n", truncate), std::errc::too_many_symbolic_link_levels);
+    }
+    EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
+    EXPECT_EQ(modeOf(secret), 0600u);
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+
+    // No reader: a blocking open would wait for ever.
+    const fs::path fifo = dir / "fifo.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(appendTo(fifo, "x", false), std::errc::no_such_device_or_address);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(appendTo(fifo, "x", false), std::errc::invalid_argument);
+    ::close(reader);
 }
 
 } // namespace
