@@ -1,17 +1,8 @@
 #include "qorin_api/log/log_file_sink.h"
 
-#include "uni/file_functions.h"
-#include "uni/safe_file_writer.h"
-
 #include <spdlog/common.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 namespace uni::log_internal {
 
@@ -23,55 +14,33 @@ LogFileSink::LogFileSink(std::string path, uint64_t limit, bool truncate) : path
 
 LogFileSink::~LogFileSink()
 {
-    if (const int error = close())
-        std::cerr << "spdlog err: Failed closing file " << path_ << ": " << std::generic_category().message(error)
-                  << std::endl;
+    if (const std::error_code error = file_.close())
+        std::cerr << "spdlog err: Failed closing file " << path_ << ": " << error.message() << std::endl;
 }
 
 void LogFileSink::open(bool truncate)
 {
-    std::error_code ignored; // a directory that cannot be made fails the open below
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
-    std::error_code error;
-    const int descriptor = openAppendFileSafely(path_, kSharedFileMode, truncate, error);
-    if (descriptor >= 0) {
-        file_ = ::fdopen(descriptor, "a");
-        if (!file_) {
-            error.assign(errno, std::generic_category());
-            ::close(descriptor);
-        }
-    }
-    if (!file_)
+    if (const std::error_code error = file_.open(path_, truncate))
         spdlog::throw_spdlog_ex("Failed opening file " + path_ + " for writing", error.value());
-    adoptFileOwnership(descriptor); // best effort: the file belongs to whoever started us
-}
-
-int LogFileSink::close()
-{
-    if (!file_)
-        return 0;
-    const int result = std::fclose(file_);
-    file_ = nullptr;
-    return result == 0 ? 0 : errno;
 }
 
 void LogFileSink::flushFile()
 {
-    if (file_ && std::fflush(file_) != 0)
-        spdlog::throw_spdlog_ex("Failed flush to file " + path_, errno);
+    if (const std::error_code error = file_.flush())
+        spdlog::throw_spdlog_ex("Failed flush to file " + path_, error.value());
 }
 
 uint64_t LogFileSink::fileSize() const
 {
-    struct stat status {};
-    if (::fstat(::fileno(file_), &status) != 0)
-        spdlog::throw_spdlog_ex("Failed getting file size. fd=" + std::to_string(::fileno(file_)), errno);
-    return static_cast<uint64_t>(status.st_size);
+    uint64_t bytes = 0;
+    if (const std::error_code error = file_.size(bytes))
+        spdlog::throw_spdlog_ex("Failed getting the size of file " + path_, error.value());
+    return bytes;
 }
 
 void LogFileSink::sink_it_(const spdlog::details::log_msg& message)
 {
-    if (!file_) { // a failed rotation left no file open: try again
+    if (!file_.isOpen()) { // a failed rotation left no file open: try again
         open(false);
         size_ = fileSize();
     }
@@ -82,15 +51,15 @@ void LogFileSink::sink_it_(const spdlog::details::log_msg& message)
     if (limit_ > 0 && newSize > limit_) {
         flushFile();
         if (fileSize() > 0) {
-            const int closeError = close();
+            const std::error_code closeError = file_.close();
             open(true);
             if (closeError)
-                spdlog::throw_spdlog_ex("Failed closing file " + path_, closeError);
+                spdlog::throw_spdlog_ex("Failed closing file " + path_, closeError.value());
             newSize = formatted.size();
         }
     }
-    if (std::fwrite(formatted.data(), 1, formatted.size(), file_) != formatted.size())
-        spdlog::throw_spdlog_ex("Failed writing to file " + path_, errno);
+    if (const std::error_code error = file_.write(std::string_view(formatted.data(), formatted.size())))
+        spdlog::throw_spdlog_ex("Failed writing to file " + path_, error.value());
     size_ = newSize;
 }
 

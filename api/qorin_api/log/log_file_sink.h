@@ -1,20 +1,20 @@
 #pragma once
 
+#include "uni/log_file.h"
+
 #include <spdlog/sinks/base_sink.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <string>
 
 namespace uni::log_internal {
 
 // A library log file that never follows a link planted at its path: every open, the first and
-// the one after each size rotation, goes through uni::openAppendFileSafely; a file it creates
-// is 0644. With a limit, a record that would take the file past it first empties the file
-// (the file is opened anew, truncated; no backup file is kept), unless the file is empty
-// already. Records are buffered as by a stdio stream: written when the buffer is full, on
-// flush and on close. Failures are thrown as spdlog::spdlog_ex, which spdlog reports.
+// the one after each size rotation, is a uni::LogFile open. With a limit, a record that would
+// take the file past it first empties the file (the file is opened anew, truncated; no backup
+// file is kept), unless the file is empty already. Failures are thrown as spdlog::spdlog_ex,
+// which spdlog reports.
 class LogFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
     // limit 0: the file grows without limit. truncate empties an existing file.
@@ -27,15 +27,13 @@ protected:
 
 private:
     void open(bool truncate);
-    // Answers the errno of a failed close, 0 when closed (or nothing was open).
-    int close();
     void flushFile();
     uint64_t fileSize() const;
 
     const std::string path_;
     const uint64_t limit_;
     uint64_t size_ = 0;
-    std::FILE* file_ = nullptr;
+    uni::LogFile file_;
 };
 
 } // namespace uni::log_internal
