@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-mode_t modeOf(const fs::path& path)
-{
-    struct stat status {};
-    ::lstat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
-
 std::vector<std::string> entries(const fs::path& directory)
 {
     std::vector<std::string> names;
@@ -42,7 +35,7 @@ TEST(SafeFileWriter, GivesTheModeWhateverTheMaskAndLeavesNoTemporaryFile)
         const fs::path fresh = dir / "fresh";
         EXPECT_FALSE(uni::writeFileSafely(fresh, "new", mode)) << std::oct << mode;
         EXPECT_EQ(qn_testing::TempDir::read(fresh), "new");
-        EXPECT_EQ(modeOf(fresh), mode);
+        EXPECT_EQ(qn_testing::TempDir::modeOf(fresh), mode);
 
         // An existing file open to everybody is replaced by one with the mode asked for.
         const fs::path existing = dir.write("existing", "old content that is longer");
@@ -53,7 +46,7 @@ TEST(SafeFileWriter, GivesTheModeWhateverTheMaskAndLeavesNoTemporaryFile)
         EXPECT_EQ(qn_testing::TempDir::read(existing), "old content that is longer"); // not before commit
         EXPECT_FALSE(writer.commit());
         EXPECT_EQ(qn_testing::TempDir::read(existing), "parts");
-        EXPECT_EQ(modeOf(existing), mode);
+        EXPECT_EQ(qn_testing::TempDir::modeOf(existing), mode);
         EXPECT_EQ(entries(dir.path()).size(), 2u);
     }
 }
@@ -73,12 +66,12 @@ TEST(SafeFileWriter, APlantedLinkIsReplacedNeverFollowed)
         EXPECT_FALSE(uni::writeFileSafely(link, "Test\n", uni::kSharedFileMode)) << target;
         EXPECT_FALSE(fs::is_symlink(link));
         EXPECT_EQ(qn_testing::TempDir::read(link), "Test\n");
-        EXPECT_EQ(modeOf(link), 0644u);
+        EXPECT_EQ(qn_testing::TempDir::modeOf(link), 0644u);
         fs::remove(link);
     }
     EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
-    EXPECT_EQ(modeOf(secret), 0600u);
-    EXPECT_EQ(modeOf(guarded), 0700u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(secret), 0600u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(guarded), 0700u);
     EXPECT_TRUE(fs::is_empty(guarded));
 }
 
@@ -122,7 +115,7 @@ TEST(OpenAppendFileSafely, AppendsOrEmptiesAndGivesOnlyNewFilesTheMode)
     qn_testing::TempDir dir;
     const fs::path log = dir / "new.log";
     EXPECT_FALSE(appendTo(log, "one\n", false));
-    EXPECT_EQ(modeOf(log), 0644u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(log), 0644u);
     EXPECT_FALSE(appendTo(log, "two\n", false));
     EXPECT_EQ(qn_testing::TempDir::read(log), "one\ntwo\n");
     EXPECT_FALSE(appendTo(log, "three\n", true));
@@ -133,7 +126,7 @@ TEST(OpenAppendFileSafely, AppendsOrEmptiesAndGivesOnlyNewFilesTheMode)
     fs::permissions(mine, static_cast<fs::perms>(0600), fs::perm_options::replace);
     EXPECT_FALSE(appendTo(mine, "more\n", false));
     EXPECT_EQ(qn_testing::TempDir::read(mine), "kept\nmore\n");
-    EXPECT_EQ(modeOf(mine), 0600u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(mine), 0600u);
 }
 
 TEST(OpenAppendFileSafely, APlantedLinkOrFifoIsRefusedAndLeftAlone)
@@ -150,7 +143,7 @@ TEST(OpenAppendFileSafely, APlantedLinkOrFifoIsRefusedAndLeftAlone)
         EXPECT_EQ(appendTo(dangling, "planted\n", truncate), std::errc::too_many_symbolic_link_levels);
     }
     EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
-    EXPECT_EQ(modeOf(secret), 0600u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(secret), 0600u);
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
 
     // No reader: a blocking open would wait for ever.

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <spdlog/logger.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,13 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using uni::log_internal::LogFileSink;
 using qn_testing::TempDir;
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat status {};
-    ::lstat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
 
 // A logger that writes the bare message and a line end, and keeps the errors spdlog reports.
 struct SinkLogger {
@@ -86,7 +77,7 @@ TEST(LogFileSink, CreatesFilesReadableByAllWhateverTheMask)
         TempDir dir;
         const fs::path path = dir / "sub" / "x.log"; // a missing directory is made, as before
         SinkLogger log(path, 0, false);
-        EXPECT_EQ(modeOf(path), 0644u) << std::oct << mask;
+        EXPECT_EQ(qn_testing::TempDir::modeOf(path), 0644u) << std::oct << mask;
     }
 }
 
@@ -100,7 +91,7 @@ protected:
     void expectTargetUntouched()
     {
         EXPECT_EQ(TempDir::read(target), "private\n");
-        EXPECT_EQ(modeOf(target), 0600u);
+        EXPECT_EQ(qn_testing::TempDir::modeOf(target), 0600u);
     }
 
     TempDir dir;

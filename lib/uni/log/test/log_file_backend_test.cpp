@@ -2,8 +2,6 @@
 
 #include "testing/scoped_umask.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -11,13 +9,6 @@ namespace log_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat status {};
-    ::lstat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
 
 // A private file that a link planted at the log path points to.
 class LogFileBackendTest : public LogCoreTest {
@@ -36,7 +27,7 @@ protected:
     void expectTargetUntouched()
     {
         EXPECT_EQ(qn_testing::TempDir::read(target_), "private\n");
-        EXPECT_EQ(modeOf(target_), 0600u);
+        EXPECT_EQ(qn_testing::TempDir::modeOf(target_), 0600u);
     }
 
     fs::path target_ = dir_.write("target", "private\n");
@@ -90,8 +81,8 @@ TEST_F(LogFileBackendTest, CreatedFilesAreReadableByAllWhateverTheMask)
     ASSERT_TRUE(uni::log::addFileSink(path_.string(), true, Level::INFO, 52428800, false, "", 0, 0, ""));
     const fs::path plain = dir_ / "plain.log";
     ASSERT_TRUE(uni::log::addPlainFileSink(plain.string(), true, Level::INFO, ""));
-    EXPECT_EQ(modeOf(path_), 0644u);
-    EXPECT_EQ(modeOf(plain), 0644u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(path_), 0644u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(plain), 0644u);
 }
 
 } // namespace
