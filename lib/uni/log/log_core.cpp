@@ -91,7 +91,6 @@ void addToCore(const boost::shared_ptr<Sink>& sink, boost::log::formatter format
     core::get()->add_sink(sink);
 }
 
-
 } // namespace
 
 bool initLogCore()
@@ -142,8 +141,8 @@ bool addFileSink(const std::string& path, bool synchronous, UniLogSeverityLevel:
     // Before the sink is in the core: the back end is not locked while it is set.
     if (collect) {
         backend->setFileCollector(sinks::file::make_collector(keywords::target = targetDirectory,
-                                                                keywords::max_size = maxTotalSize,
-                                                                keywords::min_free_space = minFreeSpace));
+                                                              keywords::max_size = maxTotalSize,
+                                                              keywords::min_free_space = minFreeSpace));
     }
     if (synchronous) {
         addToCore(boost::make_shared<sinks::synchronous_sink<log_internal::LogFileBackend>>(backend),
