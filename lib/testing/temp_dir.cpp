@@ -1,5 +1,7 @@
 #include "testing/temp_dir.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -39,6 +41,13 @@ std::string TempDir::read(const std::filesystem::path& file)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+unsigned TempDir::modeOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status.st_mode & 07777;
 }
 
 } // namespace qn_testing

@@ -20,6 +20,8 @@ public:
     // Writes a file below the directory (parents created) and returns its path.
     std::filesystem::path write(const std::string& name, const std::string& content) const;
     static std::string read(const std::filesystem::path& file);
+    // Permission bits of the path itself (a link is not followed).
+    static unsigned modeOf(const std::filesystem::path& path);
 
 private:
     std::filesystem::path path_;

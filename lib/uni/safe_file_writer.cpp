@@ -59,21 +59,9 @@ void SafeFileWriter::discard()
 
 bool SafeFileWriter::write(const void* data, size_t size)
 {
-    const auto* from = static_cast<const char*>(data);
-    while (!error_ && size > 0) {
-        const ssize_t written = ::write(descriptor_, from, size);
-        if (written < 0) {
-            if (errno != EINTR)
-                fail(errno);
-            continue;
-        }
-        if (written == 0) {
-            fail(EIO);
-            break;
-        }
-        from += written;
-        size -= static_cast<size_t>(written);
-    }
+    if (!error_)
+        if (const std::error_code error = writeAll(descriptor_, data, size))
+            fail(error.value());
     return !error_;
 }
 
@@ -98,6 +86,57 @@ std::error_code writeFileSafely(const std::string& path, std::string_view conten
     SafeFileWriter writer(path, mode);
     writer.write(content.data(), content.size());
     return writer.commit();
+}
+
+int openAppendFileSafely(const std::string& path, mode_t mode, bool truncate, std::error_code& error)
+{
+    error.clear();
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    // Created here or already there: only a file this call created gets its mode set.
+    bool created = true;
+    int descriptor = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, mode);
+    if (descriptor < 0 && errno == EEXIST) {
+        created = false;
+        descriptor = ::open(path.c_str(), kFlags);
+    }
+    if (descriptor < 0) {
+        error.assign(errno, std::generic_category());
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        error.assign(errno, std::generic_category());
+    else if (!S_ISREG(status.st_mode))
+        error.assign(EINVAL, std::generic_category());
+    else if (created && ::fchmod(descriptor, mode) != 0)
+        error.assign(errno, std::generic_category());
+    else if (truncate && ::ftruncate(descriptor, 0) != 0)
+        error.assign(errno, std::generic_category());
+    else if (::fcntl(descriptor, F_SETFL, O_APPEND) != 0) // blocking writes again
+        error.assign(errno, std::generic_category());
+    if (error) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+std::error_code writeAll(int descriptor, const void* data, size_t size)
+{
+    const auto* from = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, from, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return {errno, std::generic_category()};
+        }
+        if (written == 0)
+            return {EIO, std::generic_category()};
+        from += written;
+        size -= static_cast<size_t>(written);
+    }
+    return {};
 }
 
 } // namespace uni

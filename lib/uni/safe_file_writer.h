@@ -45,4 +45,15 @@ private:
 // The whole content in one call, as SafeFileWriter writes it.
 std::error_code writeFileSafely(const std::string& path, std::string_view content, mode_t mode);
 
+// The way a file that grows in place (a log file) is opened: O_WRONLY|O_CREAT|O_APPEND|
+// O_NOFOLLOW|O_CLOEXEC, so a link planted at the path fails the open (ELOOP) and its target
+// stays untouched. A file it creates gets `mode` whatever the creation mask; an existing one
+// keeps its mode. Anything but a regular file is refused (a planted FIFO cannot block the
+// open). truncate empties the file through the descriptor. Answers the descriptor, or -1 with
+// the reason in `error`.
+int openAppendFileSafely(const std::string& path, mode_t mode, bool truncate, std::error_code& error);
+
+// Writes every byte to the descriptor, going on after interruptions and partial writes.
+std::error_code writeAll(int descriptor, const void* data, size_t size);
+
 } // namespace uni

@@ -1,12 +1,10 @@
 #include "qorin_api/log/logging_to_uni.h"
 
+#include "qorin_api/log/log_file_sink.h"
 #include "qorin_api/log/log_settings.h"
 #include "uni/channel_logger.h"
-#include "uni/file_functions.h"
 
 #include <spdlog/async.h>
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -97,13 +95,9 @@ const bool handlesCreated = [] {
 spdlog::sink_ptr makeFileSink(const std::string& path, uint64_t limit, bool truncate)
 {
     try {
-        spdlog::sink_ptr sink;
-        if (limit > 0) // no backup files: a record that would pass the limit starts the file again
-            sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, limit, 0, truncate);
-        else
-            sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, truncate);
+        // Limit 0: no limit; else a record that would pass the limit starts the file again.
+        auto sink = std::make_shared<log_internal::LogFileSink>(path, limit, truncate);
         sink->set_level(spdlog::level::trace);
-        uni::adoptFileOwnership(path);
         return sink;
     } catch (const std::exception& e) {
         std::cerr << "spdlog err: " << e.what() << std::endl;

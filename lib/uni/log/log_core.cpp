@@ -1,6 +1,5 @@
 #include "uni/log/log_core.h"
 
-#include "uni/file_functions.h"
 #include "uni/log/log_internal.h"
 #include "uni/log/severity_filter.h"
 
@@ -26,13 +25,12 @@
 
 namespace uni::log_internal {
 
-boost::shared_ptr<boost::log::sinks::text_file_backend> makeLogFileBackend(const std::string& path, uintmax_t rotationSize,
-                                                               bool autoFlush)
+boost::shared_ptr<LogFileBackend> makeLogFileBackend(const std::string& path, uintmax_t rotationSize, bool autoFlush)
 {
-    return boost::make_shared<boost::log::sinks::text_file_backend>(
-        boost::log::keywords::file_name = path, boost::log::keywords::open_mode = std::ios_base::out | std::ios_base::trunc,
-        boost::log::keywords::rotation_size = rotationSize, boost::log::keywords::auto_flush = autoFlush,
-        boost::log::keywords::auto_newline_mode = boost::log::sinks::insert_if_missing, boost::log::keywords::enable_final_rotation = true);
+    auto backend = boost::make_shared<LogFileBackend>(path, rotationSize, autoFlush);
+    if (backend->open())
+        return nullptr;
+    return backend;
 }
 
 } // namespace uni::log_internal
@@ -93,12 +91,6 @@ void addToCore(const boost::shared_ptr<Sink>& sink, boost::log::formatter format
     core::get()->add_sink(sink);
 }
 
-void enableAndAdopt(const std::string& path)
-{
-    core::get()->set_logging_enabled(true);
-    uni::adoptFileOwnership(path); // best effort: the file belongs to whoever started us
-}
-
 } // namespace
 
 bool initLogCore()
@@ -144,21 +136,23 @@ bool addFileSink(const std::string& path, bool synchronous, UniLogSeverityLevel:
     if (!isLogCoreInitialized())
         return false;
     auto backend = log_internal::makeLogFileBackend(path, rotationSize, synchronous);
+    if (!backend)
+        return false;
     // Before the sink is in the core: the back end is not locked while it is set.
     if (collect) {
-        backend->set_file_collector(sinks::file::make_collector(keywords::target = targetDirectory,
-                                                                keywords::max_size = maxTotalSize,
-                                                                keywords::min_free_space = minFreeSpace));
+        backend->setFileCollector(sinks::file::make_collector(keywords::target = targetDirectory,
+                                                              keywords::max_size = maxTotalSize,
+                                                              keywords::min_free_space = minFreeSpace));
     }
     if (synchronous) {
-        addToCore(boost::make_shared<sinks::synchronous_sink<sinks::text_file_backend>>(backend),
+        addToCore(boost::make_shared<sinks::synchronous_sink<log_internal::LogFileBackend>>(backend),
                   log_internal::fileFormatter(), sinkFilter(level, channel));
     } else {
-        using AsyncSink = sinks::asynchronous_sink<sinks::text_file_backend, sinks::unbounded_fifo_queue>;
+        using AsyncSink = sinks::asynchronous_sink<log_internal::LogFileBackend, sinks::unbounded_fifo_queue>;
         addToCore(boost::make_shared<AsyncSink>(backend, true), log_internal::fileFormatter(),
                   sinkFilter(level, channel));
     }
-    enableAndAdopt(path);
+    core::get()->set_logging_enabled(true);
     return true;
 }
 
@@ -168,9 +162,11 @@ bool addPlainFileSink(const std::string& path, bool autoFlush, UniLogSeverityLev
     if (!isLogCoreInitialized())
         return false;
     auto backend = log_internal::makeLogFileBackend(path, std::numeric_limits<uintmax_t>::max(), autoFlush);
-    addToCore(boost::make_shared<sinks::synchronous_sink<sinks::text_file_backend>>(backend),
+    if (!backend)
+        return false;
+    addToCore(boost::make_shared<sinks::synchronous_sink<log_internal::LogFileBackend>>(backend),
               log_internal::plainFileFormatter(), sinkFilter(level, channel));
-    enableAndAdopt(path);
+    core::get()->set_logging_enabled(true);
     return true;
 }
 

@@ -25,10 +25,14 @@ bool initFromStream(std::istream& settings);
 // with collect, a full file is moved to targetDirectory instead, within the given limits.
 // Keeps records of at least `level`, and only those of `channel` unless it is empty.
 // Synchronous: written and flushed in the logging thread; otherwise by the sink's own thread.
+// The file is opened (never through a link planted at the path) and handed to the user who
+// started the process at once; when it cannot be, the reason goes to standard error, no sink
+// is added and the answer is false.
 bool addFileSink(const std::string& path, bool synchronous, UniLogSeverityLevel::T level, uint64_t rotationSize,
                  bool collect, const std::string& targetDirectory, uint64_t maxTotalSize, uint64_t minFreeSpace,
                  const std::string& channel);
-// Compact layout without separators, never rotated (only emptied when opened).
+// Compact layout without separators, never rotated (only emptied when opened); opened, and
+// refused, as by addFileSink.
 bool addPlainFileSink(const std::string& path, bool autoFlush, UniLogSeverityLevel::T level,
                       const std::string& channel);
 // "[<thread> <channel>] <message>" on a stream that the caller keeps alive while the sink

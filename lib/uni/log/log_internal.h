@@ -3,13 +3,13 @@
 // Shared by the sources and tests of this folder only: it carries Boost.Log.
 
 #include "uni/channel_logger.h"
+#include "uni/log/log_file_backend.h"
 #include "uni/log_severity.h"
 
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/log/attributes/current_thread_id.hpp>
 #include <boost/log/expressions/formatter.hpp>
 #include <boost/log/expressions/keyword.hpp>
-#include <boost/log/sinks/text_file_backend.hpp>
 
 #include <cstdint>
 #include <map>
@@ -32,10 +32,9 @@ boost::log::formatter fileFormatter();
 boost::log::formatter plainFileFormatter();
 boost::log::formatter streamFormatter(bool escapeXml);
 
-// The file back end of both file sinks: truncated whenever opened, rotated by size only,
-// line end added when missing, rotated once more when closed.
-boost::shared_ptr<boost::log::sinks::text_file_backend> makeLogFileBackend(const std::string& path,
-                                                                            uintmax_t rotationSize, bool autoFlush);
+// The file back end of both file sinks, its file opened (and emptied) already; null when the
+// file cannot be opened (the reason goes to standard error).
+boost::shared_ptr<LogFileBackend> makeLogFileBackend(const std::string& path, uintmax_t rotationSize, bool autoFlush);
 
 // What the filter installed in the core admits, judged without building a record, so that
 // channel loggers skip formatting messages that would be dropped.

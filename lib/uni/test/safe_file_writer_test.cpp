@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -16,13 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat status {};
-    ::lstat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
 
 std::vector<std::string> entries(const fs::path& directory)
 {
@@ -40,7 +35,7 @@ TEST(SafeFileWriter, GivesTheModeWhateverTheMaskAndLeavesNoTemporaryFile)
         const fs::path fresh = dir / "fresh";
         EXPECT_FALSE(uni::writeFileSafely(fresh, "new", mode)) << std::oct << mode;
         EXPECT_EQ(qn_testing::TempDir::read(fresh), "new");
-        EXPECT_EQ(modeOf(fresh), mode);
+        EXPECT_EQ(qn_testing::TempDir::modeOf(fresh), mode);
 
         // An existing file open to everybody is replaced by one with the mode asked for.
         const fs::path existing = dir.write("existing", "old content that is longer");
@@ -51,7 +46,7 @@ TEST(SafeFileWriter, GivesTheModeWhateverTheMaskAndLeavesNoTemporaryFile)
         EXPECT_EQ(qn_testing::TempDir::read(existing), "old content that is longer"); // not before commit
         EXPECT_FALSE(writer.commit());
         EXPECT_EQ(qn_testing::TempDir::read(existing), "parts");
-        EXPECT_EQ(modeOf(existing), mode);
+        EXPECT_EQ(qn_testing::TempDir::modeOf(existing), mode);
         EXPECT_EQ(entries(dir.path()).size(), 2u);
     }
 }
@@ -71,12 +66,12 @@ TEST(SafeFileWriter, APlantedLinkIsReplacedNeverFollowed)
         EXPECT_FALSE(uni::writeFileSafely(link, "Test\n", uni::kSharedFileMode)) << target;
         EXPECT_FALSE(fs::is_symlink(link));
         EXPECT_EQ(qn_testing::TempDir::read(link), "Test\n");
-        EXPECT_EQ(modeOf(link), 0644u);
+        EXPECT_EQ(qn_testing::TempDir::modeOf(link), 0644u);
         fs::remove(link);
     }
     EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
-    EXPECT_EQ(modeOf(secret), 0600u);
-    EXPECT_EQ(modeOf(guarded), 0700u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(secret), 0600u);
+    EXPECT_EQ(qn_testing::TempDir::modeOf(guarded), 0700u);
     EXPECT_TRUE(fs::is_empty(guarded));
 }
 
@@ -99,6 +94,66 @@ TEST(SafeFileWriter, AFailedWriteReportsItAndKeepsWhatThePathHeld)
     EXPECT_EQ(uni::writeFileSafely(dir / "missing/file", "x", uni::kSharedFileMode),
               std::errc::no_such_file_or_directory);
     EXPECT_EQ(entries(dir.path()).size(), 2u);
+}
+
+// Opens a file to append to and closes it again; answers the failure, empty on success.
+std::error_code appendTo(const fs::path& path, const std::string& text, bool truncate)
+{
+    std::error_code error;
+    const int descriptor = uni::openAppendFileSafely(path, uni::kSharedFileMode, truncate, error);
+    if (descriptor < 0)
+        return error;
+    error = uni::writeAll(descriptor, text.data(), text.size());
+    if (::close(descriptor) != 0 && !error)
+        error.assign(errno, std::generic_category());
+    return error;
+}
+
+TEST(OpenAppendFileSafely, AppendsOrEmptiesAndGivesOnlyNewFilesTheMode)
+{
+    const qn_testing::ScopedUmask mask(077);
+    qn_testing::TempDir dir;
+    const fs::path log = dir / "new.log";
+    EXPECT_FALSE(appendTo(log, "one\n", false));
+    EXPECT_EQ(qn_testing::TempDir::modeOf(log), 0644u);
+    EXPECT_FALSE(appendTo(log, "two\n", false));
+    EXPECT_EQ(qn_testing::TempDir::read(log), "one\ntwo\n");
+    EXPECT_FALSE(appendTo(log, "three\n", true));
+    EXPECT_EQ(qn_testing::TempDir::read(log), "three\n");
+
+    // Whoever made an existing file private keeps it so.
+    const fs::path mine = dir.write("private.log", "kept\n");
+    fs::permissions(mine, static_cast<fs::perms>(0600), fs::perm_options::replace);
+    EXPECT_FALSE(appendTo(mine, "more\n", false));
+    EXPECT_EQ(qn_testing::TempDir::read(mine), "kept\nmore\n");
+    EXPECT_EQ(qn_testing::TempDir::modeOf(mine), 0600u);
+}
+
+TEST(OpenAppendFileSafely, APlantedLinkOrFifoIsRefusedAndLeftAlone)
+{
+    qn_testing::TempDir dir;
+    const fs::path secret = dir.write("secret", "secret");
+    fs::permissions(secret, static_cast<fs::perms>(0600), fs::perm_options::replace);
+    const fs::path link = dir / "link.log";
+    fs::create_symlink(secret, link);
+    const fs::path dangling = dir / "dangling.log";
+    fs::create_symlink(dir / "nowhere", dangling);
+    for (const bool truncate : {false, true}) {
+        EXPECT_EQ(appendTo(link, "planted\n", truncate), std::errc::too_many_symbolic_link_levels);
+        EXPECT_EQ(appendTo(dangling, "planted\n", truncate), std::errc::too_many_symbolic_link_levels);
+    }
+    EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
+    EXPECT_EQ(qn_testing::TempDir::modeOf(secret), 0600u);
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+
+    // No reader: a blocking open would wait for ever.
+    const fs::path fifo = dir / "fifo.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(appendTo(fifo, "x", false), std::errc::no_such_device_or_address);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(appendTo(fifo, "x", false), std::errc::invalid_argument);
+    ::close(reader);
 }
 
 } // namespace

@@ -59,4 +59,28 @@ TEST_F(LoggingThreads, SetUpAndTearDownWhileOtherThreadsLog)
     EXPECT_LE(lines.size(), 2u * static_cast<size_t>(written.load()));
 }
 
+TEST_F(LoggingThreads, SizeRotationWhileThreadsLogKeepsLinesWhole)
+{
+    constexpr uint64_t kLimit = 4000;
+    for (const int type : {ulog::Normal, ulog::FailSafe}) {
+        ulog::setLogType(type);
+        log_test::setUp(cmdLog, kLimit, devLog, kLimit);
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 4; ++t)
+            writers.emplace_back([t] {
+                for (int i = 0; i < 200; ++i) {
+                    QORIN_LOG_ERROR("writer {} record {:03}", t, i);
+                    ulog::aliasLogger()->write(ulog::RecordLevel::info, QORIN_SOURCE_LOCATION, "alias");
+                }
+            });
+        for (auto& w : writers)
+            w.join();
+        ulog::shutdown();
+        for (const fs::path& file : {cmdLog, devLog}) {
+            EXPECT_LE(fs::file_size(file), kLimit) << file << " type " << type;
+            EXPECT_GT(readLog(file).size(), 0u) << file << " type " << type; // every line whole
+        }
+    }
+}
+
 } // namespace

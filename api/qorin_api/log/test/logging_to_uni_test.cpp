@@ -152,6 +152,26 @@ TEST_F(LoggingToUni, FileThatCannotBeOpenedIsReportedAndCostsOnlyItself)
     EXPECT_EQ(messages(devLog), std::vector<std::string>{"developer log works"});
 }
 
+TEST_F(LoggingToUni, LinkPlantedAtALogPathIsReportedAndNotFollowed)
+{
+    const fs::path target = env.dir.write("target", "private\n");
+    fs::permissions(target, static_cast<fs::perms>(0600), fs::perm_options::replace);
+    fs::create_symlink(target, cmdLog);
+    for (const bool append : {true, false}) {
+        ulog::setLogAppend(append);
+        ::testing::internal::CaptureStderr();
+        log_test::setUp(cmdLog, 0, devLog, 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "spdlog err: Failed opening file " + cmdLog.string() +
+                      " for writing: Too many levels of symbolic links\n");
+        ulog::aliasLogger()->write(ulog::RecordLevel::info, QORIN_SOURCE_LOCATION, "through A");
+        EXPECT_EQ(messages(devLog), std::vector<std::string>{"through A"}) << append;
+    }
+    EXPECT_EQ(env.dir.read(target), "private\n");
+    EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0600));
+    EXPECT_TRUE(fs::is_symlink(cmdLog));
+}
+
 TEST_F(LoggingToUni, OverwriteEmptiesTheFilesItOpens)
 {
     log_test::setUp(cmdLog, 0, devLog, 0);

@@ -135,7 +135,7 @@ TEST_F(LogCoreTest, FilesAreEmptiedWhenOpened)
 TEST_F(LogCoreTest, RotationEmptiesTheFileBeforeTheRecordThatWouldReachTheSize)
 {
     const std::string path = file("r.log");
-    auto sink = boost::make_shared<boost::log::sinks::synchronous_sink<boost::log::sinks::text_file_backend>>(
+    auto sink = boost::make_shared<boost::log::sinks::synchronous_sink<uni::log_internal::LogFileBackend>>(
         uni::log_internal::makeLogFileBackend(path, 100, true));
     sink->set_formatter([](const boost::log::record_view& record, boost::log::formatting_ostream& out) {
         out << *record[boost::log::expressions::smessage];
@@ -155,9 +155,6 @@ TEST_F(LogCoreTest, RotationEmptiesTheFileBeforeTheRecordThatWouldReachTheSize)
     // No copy of the first two records anywhere.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
-
-// "<26-char stamp> t<18-char id> DATA_QUEUE [INFO] 0123456789\n"
-constexpr uint64_t kLineSize = 26 + 2 + 18 + 1 + 10 + 1 + 6 + 1 + 10 + 1;
 
 TEST_F(LogCoreTest, FileSinkRotatesAtTheGivenSize)
 {

@@ -10,6 +10,7 @@
 
 #include <boost/log/core/core.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -27,6 +28,10 @@ inline constexpr bool kUnderThreadSanitizer = false;
 #endif
 
 using Level = uni::log::UniLogSeverityLevel;
+
+// A file-layout line of a DATA_QUEUE info record with a 10-character message:
+// "<26-char stamp> t<18-char id> DATA_QUEUE [INFO] 0123456789\n"
+inline constexpr uint64_t kLineSize = 26 + 2 + 18 + 1 + 10 + 1 + 6 + 1 + 10 + 1;
 
 // Every case starts from an initialised core with no sink, no filter and logging disabled.
 class LogCoreTest : public ::testing::Test {
