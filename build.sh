@@ -33,6 +33,9 @@ install_dependencies() {
 }
 
 jobs=${QN_JOBS:-$(nproc)}
+# Tests spend much of their time waiting on sockets, threads and time-outs: run twice as many
+# at once as there are compile jobs.
+test_jobs=$(( jobs * 2 ))
 # Relative paths let clones and worktrees share one cache outside the tree.
 export CCACHE_BASEDIR="$root"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
@@ -48,14 +51,14 @@ build_asan() {
 
 run_asan_tests() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error
+    ctest --test-dir build/asan -j "$test_jobs" --output-on-failure --no-tests=error
 }
 
 run_tsan_tests() {
   configure tsan Debug thread
   timed "Build time (ThreadSanitizer)" cmake --build build/tsan -j "$jobs" --target qn_tsan_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build/tsan -j "$jobs" --output-on-failure -L tsan
+    ctest --test-dir build/tsan -j "$test_jobs" --output-on-failure -L tsan
 }
 
 # The fuzz build needs clang and libFuzzer's runtime; the other commands do not.
