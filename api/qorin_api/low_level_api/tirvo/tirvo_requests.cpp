@@ -109,10 +109,7 @@ uint32_t TirvoDmaBufferInit(int64_t handle, int32_t bufferSelect, uint64_t addre
 {
     if (refusedHandle(handle))
         return TWApiFixmeError;
-    DriverRequestArgs args = pci_request::record(kTirvoBuffer);
-    args.payload.syncBuffer = {pci_request::low(address), pci_request::high(address), scanSize, blockSize, blockCount,
-                               bufferSelect};
-    return pci_request::send(handle, 13, args);
+    return pci_request::bufferInit(handle, 13, bufferSelect, address, scanSize, blockSize, blockCount);
 }
 
 uint32_t TirvoDmaAlloc(int64_t handle, int32_t bufferSelect)
@@ -142,10 +139,7 @@ uint32_t TirvoGetAvailSamples(int64_t handle, int32_t bufferSelect, uint32_t* co
 
 uint32_t TirvoSetFreeSamples(int64_t handle, int32_t bufferSelect, uint32_t count)
 {
-    DriverRequestArgs args = pci_request::record(kTirvoCounters);
-    args.payload.counters.bufferSelect = bufferSelect;
-    args.payload.counters.value = count;
-    return pci_request::send(handle, 23, args);
+    return pci_request::counterSet(handle, 23, bufferSelect, count);
 }
 
 uint32_t TirvoGetCurStartPos(int64_t handle, int32_t bufferSelect, uint64_t* position)

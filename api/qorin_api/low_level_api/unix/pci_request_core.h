@@ -51,8 +51,8 @@ void put(T* target, V value)
         *target = static_cast<T>(value);
 }
 
-// The request forms both drivers share: a counter (+8 buffer select, +12 result), a buffer
-// description (+28 buffer select, the geometry back) and a blocking counter wait.
+// The request forms both drivers share: a counter read or set (+8 buffer select, +12 value), a
+// buffer description set or read (+28 buffer select, the geometry) and a blocking counter wait.
 inline uint32_t counterGet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t* value)
 {
     DriverRequestArgs args = record(kDataCounters);
@@ -61,6 +61,22 @@ inline uint32_t counterGet(int64_t handle, uint32_t nr, int32_t bufferSelect, ui
     if (status == ApiSuccess)
         put(value, args.payload.counters.value);
     return status;
+}
+
+inline uint32_t counterSet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t value)
+{
+    DriverRequestArgs args = record(kDataCounters);
+    args.payload.counters.bufferSelect = bufferSelect;
+    args.payload.counters.value = value;
+    return send(handle, nr, args);
+}
+
+inline uint32_t bufferInit(int64_t handle, uint32_t nr, int32_t bufferSelect, uint64_t buffer, uint32_t scanSize,
+                           uint32_t blockSize, uint32_t blockCount)
+{
+    DriverRequestArgs args = record(kDataSyncBuffer);
+    args.payload.syncBuffer = {low(buffer), high(buffer), scanSize, blockSize, blockCount, bufferSelect};
+    return send(handle, nr, args);
 }
 
 inline uint32_t bufferDescription(int64_t handle, uint32_t nr, int32_t bufferSelect, uint64_t* buffer,

@@ -48,14 +48,6 @@ uint32_t syncControl(int64_t handle, uint32_t nr, int32_t bufferSelect)
     return pci_request::send(handle, nr, args);
 }
 
-uint32_t counterSet(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t value)
-{
-    DriverRequestArgs args = pci_request::record(kDataCounters);
-    args.payload.counters.bufferSelect = bufferSelect;
-    args.payload.counters.value = value;
-    return pci_request::send(handle, nr, args);
-}
-
 // The two waits block in the driver.
 uint32_t counterWait(int64_t handle, uint32_t nr, int32_t bufferSelect, uint32_t* value)
 {
@@ -150,10 +142,7 @@ uint32_t PciPciBoardReset(int64_t handle)
 uint32_t PciSyncDmaBufferInit(int64_t handle, int32_t bufferSelect, uint64_t buffer, uint32_t scanSize,
                               uint32_t blockSize, uint32_t blockCount)
 {
-    DriverRequestArgs args = pci_request::record(kDataSyncBuffer);
-    args.payload.syncBuffer = {pci_request::low(buffer), pci_request::high(buffer), scanSize, blockSize, blockCount,
-                               bufferSelect};
-    return pci_request::send(handle, 13, args);
+    return pci_request::bufferInit(handle, 13, bufferSelect, buffer, scanSize, blockSize, blockCount);
 }
 
 uint32_t PciSyncDmaAlloc(int64_t handle, int32_t bufferSelect)
@@ -178,7 +167,7 @@ uint32_t PciSyncBufferGetAvailSamples(int64_t handle, int32_t bufferSelect, uint
 
 uint32_t PciSyncBufferSetFreeSamples(int64_t handle, int32_t bufferSelect, uint32_t count)
 {
-    return counterSet(handle, 23, bufferSelect, count);
+    return pci_request::counterSet(handle, 23, bufferSelect, count);
 }
 
 uint32_t PciSyncFinishAcqStop(int64_t handle)
@@ -235,7 +224,7 @@ uint32_t PciSyncBufferWaitFreeMem(int64_t handle, int32_t bufferSelect, uint32_t
 
 uint32_t PciSyncBufferCommitSamples(int64_t handle, int32_t bufferSelect, uint32_t count)
 {
-    return counterSet(handle, 119, bufferSelect, count);
+    return pci_request::counterSet(handle, 119, bufferSelect, count);
 }
 
 uint32_t PciSyncDmaCompletedTest(int64_t handle, int32_t bufferSelect)
