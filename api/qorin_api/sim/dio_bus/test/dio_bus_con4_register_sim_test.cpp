@@ -1,6 +1,7 @@
 #include "qorin_api/sim/dio_bus/dio_bus_con4_register_sim.h"
 
 #include "qorin_api/sim/qorin_bar_sim.h"
+#include "qorin_api/sim/test/sim_test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,23 @@ TEST(DioBusCon4RegisterSim, BanksWithoutTheRegisterAreLeftAlone)
     sim::DioBusCon4RegisterSim dio;
     dio.attach(bars);
     EXPECT_FALSE(bars.writeRegister(1, 0x40B0, 1, true));
+}
+
+} // namespace
+
+namespace {
+
+class DioBusOnBoard : public sim_test::SimSystemTest {};
+
+TEST_F(DioBusOnBoard, EveryBoardHasTheHandshake)
+{
+    setUpBoards({TAT_UNKNOWN, TAT_CAN_FD});
+    for (int board : {0, 1}) {
+        ASSERT_EQ(system->registerWrite(board, 1, 0x40B0, 0x1), ApiSuccess);
+        EXPECT_EQ(read(board, 1, 0x40B0), 0x0u);
+        ASSERT_EQ(system->registerWrite(board, 1, 0x40B0, 0xFFFFFFFE), ApiSuccess);
+        EXPECT_EQ(read(board, 1, 0x40B0), 0xFFFFFFFFu);
+    }
 }
 
 } // namespace
