@@ -24,12 +24,6 @@ public:
     void attachBoard(QorinBoardSim* board) { setBoard(board); }
     void installBoardDevices() {}
 };
-// Replaced by the UART register simulation.
-class QorinUARTSim : public PendingBoardSubSim {
-public:
-    void set(QorinBoardSim* board) { setBoard(board); }
-    void reset() {}
-};
 // Replaced by the timing simulation.
 class QorinTimingSim : public PendingBoardSubSim {
 public:
@@ -39,14 +33,6 @@ public:
 class QorinMCUSim : public PendingBoardSubSim {
 public:
     void chooseModel() {}
-};
-// Replaced by the DIO bus register simulation.
-class DioBusCon4RegisterSim : public IfQorinSim {
-public:
-    void attach(QorinBarSim& bars) { bars_ = &bars; }
-
-private:
-    QorinBarSim* bars_ = nullptr;
 };
 // Replaced by the AO amplitude generator parameter simulation.
 class QorinAOAmpGenParameterSim : public PendingBoardSubSim {};

@@ -1,6 +1,7 @@
 #include "qorin_api/sim/qorin_board_sim.h"
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/sim/can/can_sim_factory.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_status.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
@@ -39,6 +40,7 @@ bool QorinBoardSim::init(uint32_t boardNumber, QorinSystemSim* system)
     SimulationInfo& simulationInfo = boardAccess().getSimulationInfo(static_cast<int>(boardNumber));
     boardNumber_ = boardNumber;
     system_ = system;
+    can_.reset();
 
     bars_.init(boardNumber);
     dioBus_.attach(bars_);
@@ -79,6 +81,10 @@ void QorinBoardSim::reset()
     i2c_.installBoardDevices();
     mcu_.chooseModel();
     uart_.reset();
+    // The old simulator lets go of its registers before the new one takes them.
+    can_.reset();
+    can_ = createCANSim(boardAccess().getBoardType(board()));
+    can_->init(this);
     if (isAnalogOutputBoard())
         allocateOutputBuffer();
 }

@@ -2,10 +2,13 @@
 
 #include "qorin_api/sim/acq_sim/measurement_buffer.h"
 #include "qorin_api/sim/anonymous_memory.h"
+#include "qorin_api/sim/can/if_qorin_can_sim.h"
+#include "qorin_api/sim/dio_bus/dio_bus_con4_register_sim.h"
 #include "qorin_api/sim/pending_sub_simulations.h"
 #include "qorin_api/sim/qorin_acq_sm.h"
 #include "qorin_api/sim/qorin_bar_sim.h"
 #include "qorin_api/sim/qorin_dma_sm.h"
+#include "qorin_api/sim/uart/qorin_uart_sim.h"
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
 
 #include <array>
@@ -74,6 +77,20 @@ public:
     // Rebuilds both scan lists from the board's scan descriptions.
     bool updateScanDescriptors();
 
+    // CAN and UART channels; 513 for a channel the simulation refuses and, for CAN, before the
+    // first reset (no CAN simulator yet).
+    uint32_t configureCanChannel(int channel, const QorinCanChannelSettings& settings);
+    // Also restarts the replay of the board's CAN data.
+    uint32_t startCanChannel(int channel);
+    uint32_t stopCanChannel(int channel);
+    uint32_t configureUartChannel(int channel, const UartChannelRecord& record);
+    // Also restarts the replay of the board's UART data.
+    uint32_t startUartChannel(int channel);
+    uint32_t stopUartChannel(int channel);
+    // Empty before the first reset.
+    std::shared_ptr<IfQorinCANSim> getCANSim() const { return can_; }
+    double getCanReplayTime() const { return canReplayTime_; }
+
     uint32_t boardNumber() const { return boardNumber_; }
     QorinSystemSim* system() const { return system_; }
     QorinBarSim& bars() { return bars_; }
@@ -81,6 +98,8 @@ public:
     QorinAcqSM& acq() { return acq_; }
     acq_sim::MeasurementBuffer& getMeasurementBuffer(uint32_t n) { return *measurementBuffers_.at(n); }
     acq_sim::MeasurementBuffer& getOutputBuffer() { return *outputBuffer_; }
+    QorinUARTSim& uart() { return uart_; }
+    DioBusCon4RegisterSim& dioBus() { return dioBus_; }
     const acq_common::ScanDescriptor& getScanDescriptor(uint32_t n) const { return scanDescriptors_.at(n); }
 
 private:
@@ -122,6 +141,9 @@ private:
     AnonymousMemory outputArea_;
     std::shared_ptr<acq_sim::MeasurementBuffer> streamBuffer_;
     QorinUARTSim uart_;
+    // After the banks: its hooks go before they do.
+    std::shared_ptr<IfQorinCANSim> can_;
+    double canReplayTime_ = 0.0; // seconds
     bool open_ = false;
 };
 

@@ -78,6 +78,13 @@ public:
     uint32_t prepareAcquisition(int board);
     uint32_t startAcquisition(int board);
     uint32_t stopAcquisition(int board);
+    uint32_t configureCanChannel(int board, int channel, const QorinCanChannelSettings& settings);
+    uint32_t configureUartChannel(int board, int channel, const UartChannelRecord& record);
+    uint32_t startCanChannel(int board, int channel);
+    uint32_t stopCanChannel(int board, int channel);
+    uint32_t startUartChannel(int board, int channel);
+    // The board's CAN simulator; empty for a board out of range (board 128 included).
+    std::shared_ptr<IfQorinCANSim> getCANSim(int board);
 
 private:
     QorinSystemSim();

@@ -37,6 +37,8 @@ public:
         bool blockCountAccepted = true;
         std::optional<int> acqPathResult = 0; // empty: no acquisition-path backend
         std::vector<std::pair<int, uint32_t>> blockCountsSet;
+        can::IfCANBackend* canBackend = nullptr;
+        can::IfCANDataSimulationBackend* canDataBackend = nullptr;
     };
 
     FakeBoardAccess() : previous_(setBoardAccess(this)) {}
@@ -100,6 +102,11 @@ public:
         return true;
     }
     std::optional<int> applyAcqDataPath(int board) override { return at(board).acqPathResult; }
+    can::IfCANBackend* getCANBackend(int board) override { return boardOrEmpty(board).canBackend; }
+    can::IfCANDataSimulationBackend* getCANDataSimulationBackend(int board) override
+    {
+        return boardOrEmpty(board).canDataBackend;
+    }
 
 private:
     Board& at(int board) { return boards_.at(board); }

@@ -18,6 +18,7 @@ public:
 
     int getChannelCount() override { return channelCount; }
     bool isStarted() override { return started; }
+    bool isChannelActive(int channel) override { return channel == 0 && channelZeroActive; }
     uint32_t writeBytes(int channel, const uint8_t* bytes, size_t count) override
     {
         writes.push_back({channel, std::vector<uint8_t>(bytes, bytes + count)});
@@ -26,6 +27,7 @@ public:
 
     int channelCount = 2;
     bool started = true;
+    bool channelZeroActive = false;
     uint32_t answer = ApiSuccess;
     std::vector<Write> writes;
 };

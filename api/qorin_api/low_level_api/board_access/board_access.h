@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_access/simulation_info.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
@@ -67,6 +68,10 @@ public:
     // Lets the acquisition-path backend apply the board's data path settings: its API result,
     // empty when the board has no such backend.
     virtual std::optional<int> applyAcqDataPath(int board) = 0;
+
+    // The board's CAN backend and its data simulation face; null when the board has none.
+    virtual can::IfCANBackend* getCANBackend(int board) = 0;
+    virtual can::IfCANDataSimulationBackend* getCANDataSimulationBackend(int board) = 0;
 };
 
 namespace board_access_detail {

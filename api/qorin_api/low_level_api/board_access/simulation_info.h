@@ -1,6 +1,10 @@
 #pragma once
 
+#include "qorin_api/low_level_api/board_access/simulation_can_frame.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // How a simulated board generates its samples ("auto", "preinit", "preinit+marker").
 enum SimType : int { SimTypeAuto = 0, SimTypePreinit = 1, SimTypePreinitMarker = 2 };
@@ -12,6 +16,12 @@ struct SimulationInfo {
     uint32_t FWRevision = 0;
     uint32_t FeatureSet = 0;
     int SimType = SimTypeAuto;
+    std::string ConnectorBlock; // name of the connection box on the board UART
+    std::string CANDataFile; // empty: no CAN data
+    bool CANDataLoaded = false; // CANFrames holds frames
+    std::vector<SIMULATION_CAN_FRAME> CANFrames; // in file order
     int32_t CANReplayIndex = 0;
     double CANReplayTimeOffset = 0.0; // seconds
+    uint64_t UARTReplayPosition = 0;
+    uint64_t UARTReplayTimeOffset = 0; // microseconds
 };

@@ -12,6 +12,8 @@ public:
     virtual int getChannelCount() = 0;
     // Whether the board's UART reception runs.
     virtual bool isStarted() = 0;
+    // Per-channel state: the common backend answers its own state for channel 0, false else.
+    virtual bool isChannelActive(int channel) = 0;
     // Sends the bytes one after another and stops at the first driver status other than 512,
     // which it answers; 512 when all were sent.
     virtual uint32_t writeBytes(int channel, const uint8_t* bytes, size_t count) = 0;

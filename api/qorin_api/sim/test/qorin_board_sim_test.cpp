@@ -1,6 +1,7 @@
 #include "qorin_api/sim/test/sim_test_fixture.h"
 
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -12,8 +13,12 @@ class QorinBoardSimTest : public sim_test::SimSystemTest {};
 
 TEST_F(QorinBoardSimTest, IdentityRegistersFromTheSimulationRecord)
 {
-    boards[0].simulationInfo = {.BaseModel = 0x02000006, .FWRevision = 0x00010203, .FeatureSet = 0x12345678};
-    boards[1].simulationInfo = {.BaseModel = 0x0200000B, .FWRevision = 7, .FeatureSet = 0x12345678};
+    for (const auto& [board, baseModel, revision] : {std::tuple<int, uint32_t, uint32_t> {0, 0x02000006, 0x00010203},
+                                                     std::tuple<int, uint32_t, uint32_t> {1, 0x0200000B, 7}}) {
+        boards[board].simulationInfo.BaseModel = baseModel;
+        boards[board].simulationInfo.FWRevision = revision;
+        boards[board].simulationInfo.FeatureSet = 0x12345678;
+    }
     setUpBoards({TAT_8652_DSTG, TAT_8652_DSTG});
 
     EXPECT_EQ(read(0, 1, 0x0), 0x02000006u);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "qorin_api/low_level_api/board_access/simulation_can_frame.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace can {
+
+// What the simulator asks of a board's CAN backend (held by the board).
+class IfCANBackend {
+public:
+    virtual ~IfCANBackend() = default;
+    virtual bool isChannelStarted(int channel) = 0;
+    // The channel's property "Used" in the board's record is not 0.
+    virtual bool isChannelUsed(int channel) = 0;
+    // The channel's property "Loopback" in the board's record is 1.
+    virtual bool isChannelLoopback(int channel) = 0;
+};
+
+// The second face of every CAN backend: how simulated frames enter and leave the board's
+// stream frame records.
+class IfCANDataSimulationBackend {
+public:
+    virtual ~IfCANDataSimulationBackend() = default;
+    // Bytes of one stream frame record.
+    virtual uint32_t getFrameSize() = 0;
+    // Writes one replayed frame of that channel as a stream frame record at destination (one
+    // record of getFrameSize bytes); never more data than the record holds.
+    virtual void writeReplayFrame(int channel, const SIMULATION_CAN_FRAME& frame, double time,
+                                  uint8_t* destination) = 0;
+    virtual void reset(int board) = 0;
+    virtual bool hasPendingFrames() = 0;
+    // The next frame handed in by addReceivedFrame, stamped with time; false when none waits.
+    virtual bool takePendingFrame(uint8_t* destination, double time) = 0;
+    // A frame the board sent, to come back as received (loop-back).
+    virtual void addReceivedFrame(const uint8_t* record) = 0;
+    // (seconds, nanoseconds) of a stream frame record.
+    virtual std::pair<uint32_t, uint32_t> getTimeStamp(const uint8_t* record) = 0;
+};
+
+} // namespace can
