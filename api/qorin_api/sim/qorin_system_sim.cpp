@@ -1,6 +1,7 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
 #include "qorin_api/sim/sim_status.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -22,7 +23,7 @@ int64_t systemCalendarSeconds()
 } // namespace
 
 QorinSystemSim::QorinSystemSim()
-    : acqSystem_(acq_sim::createAcqSystemSim()), calendarSeconds_(&systemCalendarSeconds),
+    : acqSystem_(std::make_unique<acq_sim::AcqSystemSim>()), calendarSeconds_(&systemCalendarSeconds),
       previousDeviceBackend_(setDeviceBackend(DEV_BACKEND_SIMULATOR, &deviceBackend_))
 {
 }

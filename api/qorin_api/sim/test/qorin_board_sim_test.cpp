@@ -57,6 +57,7 @@ TEST_F(QorinBoardSimTest, RegistersThatDoNotExistAnswerSuccessAndNothing)
 
 TEST_F(QorinBoardSimTest, SampleCountRegisterKeepsTheLastCountRead)
 {
+    useScriptedAcquisition();
     boards[0].rates[0] = {.rate = 1000.0F, .second = 0, .factor = 3};
     setUpBoards({TAT_CAN});
     acq->boards[0].samplesSinceStart = 10;
@@ -91,6 +92,7 @@ TEST_F(QorinBoardSimTest, InitNeedsSystemAndBoard)
 
 TEST_F(QorinBoardSimTest, DmaSequenceOfBufferZero)
 {
+    useScriptedAcquisition();
     setUpBoards({TAT_CAN});
     QorinBoardSim& board = system->getBoardSim(0);
     EXPECT_EQ(system->dmaStart(0, 0), ApiFixmeError);
@@ -124,6 +126,7 @@ TEST_F(QorinBoardSimTest, DmaSequenceOfBufferZero)
 
 TEST_F(QorinBoardSimTest, BufferOneInitConfiguresTheStateMachineToo)
 {
+    useScriptedAcquisition();
     boards[0].rates[0].rate = 2500.7F;
     setUpBoards({TAT_CAN});
     std::vector<uint8_t> memory(16);
@@ -145,6 +148,7 @@ TEST_F(QorinBoardSimTest, BufferInitRefusesWhatDoesNotFit)
 
 TEST_F(QorinBoardSimTest, AvailableSamples)
 {
+    useScriptedAcquisition();
     setUpBoards({TAT_CAN});
     QorinBoardSim& board = system->getBoardSim(0);
     uint32_t count = 9;
@@ -177,6 +181,7 @@ TEST_F(QorinBoardSimTest, AvailableSamples)
 
 TEST_F(QorinBoardSimTest, WaitForSamplesSleepsUntilABlockIsDue)
 {
+    useScriptedAcquisition();
     boards[0].rates[0].rate = 1000.0F;
     setUpBoards({TAT_CAN});
     std::vector<uint8_t> memory(4 * 8 * 2);
@@ -197,6 +202,7 @@ TEST_F(QorinBoardSimTest, WaitForSamplesSleepsUntilABlockIsDue)
 
 TEST_F(QorinBoardSimTest, WaitForSamplesGivesUpAfterNineteenPasses)
 {
+    useScriptedAcquisition();
     struct Case {
         float rate;
         uint32_t sleep;
@@ -281,6 +287,7 @@ TEST_F(QorinBoardSimTest, OutputSamplesMoveIntoTheOutputArea)
 
 TEST_F(QorinBoardSimTest, StartAndStopMoveStateAndRunningFlag)
 {
+    useScriptedAcquisition();
     boards[0].simulationInfo.CANReplayIndex = 5;
     boards[0].simulationInfo.CANReplayTimeOffset = 1.5;
     setUpBoards({TAT_CAN});

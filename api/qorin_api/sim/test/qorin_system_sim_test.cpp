@@ -17,6 +17,7 @@ protected:
 
 TEST_F(QorinSystemSimTest, NoBoardsButTheExtraBoardStillRouted)
 {
+    useScriptedAcquisition();
     boards[128].type = TAT_CAN;
     boards[128].simulationInfo.BaseModel = 0x02000009;
     ASSERT_TRUE(system->setupBoards(0));
@@ -49,6 +50,7 @@ TEST_F(QorinSystemSimTest, ExtraBoardAnswersOnlyOnceSetUp)
 
 TEST_F(QorinSystemSimTest, BoardOutOfRangeAnswers)
 {
+    useScriptedAcquisition();
     setUpBoards({TAT_CAN, TAT_CAN});
     uint32_t value = 0;
     uint8_t* position = nullptr;
@@ -124,6 +126,7 @@ TEST_F(QorinSystemSimTest, StartTimeRegisters)
 
 TEST_F(QorinSystemSimTest, PositionsOfBothBuffers)
 {
+    useScriptedAcquisition();
     setUpBoards({TAT_CAN});
     std::vector<uint8_t> memory0(32);
     std::vector<uint8_t> memory1(32);
