@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/sim/acq_sim/generators/if_sample_data_generator.h"
+#include "qorin_api/sim/acq_sim/generators/sample_store.h"
 
 #include <cstdint>
 
@@ -43,6 +44,15 @@ protected:
                 scan.advance(buffer.scanSize());
             }
         }
+    }
+
+    // The entry walk with sample(index) stored by the analog width rule of the first entry.
+    template <class Sample>
+    void walkAnalogSamples(MeasurementBuffer& buffer, int32_t scans, uint64_t mask, Sample&& sample)
+    {
+        const AnalogSampleStore store(firstEntry().DataSize, mask);
+        walkEntries(buffer, scans, timeBase_.sampleCounter(),
+                    [&](const MeasurementBuffer::Cursor& at, uint64_t index, uint64_t) { store(at, sample(index)); });
     }
 
     ScanEntries entries_;

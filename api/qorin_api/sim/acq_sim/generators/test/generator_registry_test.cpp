@@ -1,8 +1,20 @@
 #include "qorin_api/sim/acq_sim/generators/generator_registry.h"
 
+#include "qorin_api/sim/acq_sim/generators/buffer_pos_sample_generator.h"
+#include "qorin_api/sim/acq_sim/generators/constant_signal_analog_sample_generator.h"
+#include "qorin_api/sim/acq_sim/generators/default_counter_sample_generator.h"
+#include "qorin_api/sim/acq_sim/generators/default_digital_sample_generator.h"
+#include "qorin_api/sim/acq_sim/generators/default_sub_counter_sample_generator.h"
+#include "qorin_api/sim/acq_sim/generators/dual16b_analog_sample_generator.h"
+#include "qorin_api/sim/acq_sim/generators/impulse_train_analog_sample_generator.h"
+#include "qorin_api/sim/acq_sim/generators/modulated_analog_sample_generator.h"
+#include "qorin_api/sim/acq_sim/generators/triangular_analog_sample_generator.h"
+
 #include "fake_time_base.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace {
 
@@ -61,6 +73,39 @@ TEST(GeneratorRegistry, UnknownNameNoEntriesOrNoCreatorGiveNothing)
     ASSERT_TRUE(registry.registerCreator("ProbeGenerator", std::make_shared<GeneratorCreatorT<ProbeGenerator>>()));
     EXPECT_EQ(registry.create("NoSuchGenerator", {ScanEntry(0, 0, 0, 0xFFFF, 16)}, clock), nullptr);
     EXPECT_EQ(registry.create("ProbeGenerator", {}, clock), nullptr);
+}
+
+template <class T>
+bool makes(const GeneratorRegistry& registry, const std::string& name)
+{
+    acq_sim_test::FakeTimeBase clock;
+    const auto made = registry.create(name, {ScanEntry(0, 1, 0, 0xFFFF, 16)}, clock);
+    return made && typeid(*made) == typeid(T);
+}
+
+TEST(GeneratorRegistry, BuiltInGeneratorsByTheirClassNames)
+{
+    const GeneratorRegistry registry;
+    EXPECT_TRUE(makes<acq_sim::DefaultAnalogSampleGenerator>(registry, "defaultanalogsamplegenerator"));
+    EXPECT_TRUE(makes<acq_sim::Dual16bAnalogSampleGenerator>(registry, "Dual16bAnalogSampleGenerator"));
+    EXPECT_TRUE(makes<acq_sim::ModulatedAnalogSampleGenerator>(registry, "ModulatedAnalogSampleGenerator"));
+    EXPECT_TRUE(makes<acq_sim::ImpulseTrainAnalogSampleGenerator>(registry, "ImpulseTrainAnalogSampleGenerator"));
+    EXPECT_TRUE(makes<acq_sim::SawtoothAnalogSampleGenerator>(registry, "SawtoothAnalogSampleGenerator"));
+    EXPECT_TRUE(makes<acq_sim::TriangularAnalogSampleGenerator>(registry, "TriangularAnalogSampleGenerator"));
+    EXPECT_TRUE(
+        makes<acq_sim::ConstantSignalAnalogSampleGenerator>(registry, "ConstantSignalAnalogSampleGenerator"));
+    EXPECT_TRUE(makes<acq_sim::DefaultCounterSampleGenerator>(registry, "DefaultCounterSampleGenerator"));
+    EXPECT_TRUE(makes<acq_sim::DefaultSubCounterSampleGenerator>(registry, "DefaultSubCounterSampleGenerator"));
+    EXPECT_TRUE(makes<acq_sim::DefaultDigitalSampleGenerator>(registry, "DefaultDigitalSampleGenerator"));
+    EXPECT_TRUE(makes<acq_sim::BufferPosSampleGenerator>(registry, "BUFFERPOSSAMPLEGENERATOR"));
+}
+
+TEST(GeneratorRegistry, BuiltInNameCannotBeTakenOver)
+{
+    GeneratorRegistry registry;
+    EXPECT_FALSE(
+        registry.registerCreator("BufferPosSampleGenerator", std::make_shared<GeneratorCreatorT<ProbeGenerator>>()));
+    EXPECT_TRUE(makes<acq_sim::BufferPosSampleGenerator>(registry, "BufferPosSampleGenerator"));
 }
 
 } // namespace
