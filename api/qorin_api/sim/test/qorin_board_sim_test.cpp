@@ -179,6 +179,31 @@ TEST_F(QorinBoardSimTest, AvailableSamples)
     }
 }
 
+TEST_F(QorinBoardSimTest, AvailableSamplesFollowTheAcquisitionClock)
+{
+    boards[0].rates[0].rate = 1000.0F;
+    setUpBoards({TAT_CAN});
+    std::vector<uint8_t> memory(4 * 8 * 4);
+    ASSERT_EQ(system->dmaBufferInit(0, 0, memory.data(), 4, 8, 4), ApiSuccess);
+    system->getBoardSim(0).acq().setState(sim::QorinAcqSM::Running);
+    ASSERT_TRUE(system->getAcqSystem().start(0));
+
+    uint32_t count = 9;
+    nowUs += 20000; // two whole blocks and four samples
+    EXPECT_EQ(system->getAvailSampleCount(0, 0, count), ApiSuccess);
+    EXPECT_EQ(count, 16u);
+    EXPECT_EQ(system->setFreeSampleCount(0, 0, 17), ApiFailed);
+    EXPECT_EQ(system->setFreeSampleCount(0, 0, 10), ApiSuccess);
+    nowUs += 4000;
+    EXPECT_EQ(system->getAvailSampleCount(0, 0, count), ApiSuccess);
+    EXPECT_EQ(count, 14u);
+    // More than the ring holds beside what is not freed: an overrun that stays.
+    nowUs += 1000000;
+    EXPECT_EQ(system->getAvailSampleCount(0, 0, count), ApiOverwrite);
+    EXPECT_EQ(system->setFreeSampleCount(0, 0, 14), ApiSuccess);
+    EXPECT_EQ(system->getAvailSampleCount(0, 0, count), ApiOverwrite);
+}
+
 TEST_F(QorinBoardSimTest, WaitForSamplesSleepsUntilABlockIsDue)
 {
     useScriptedAcquisition();

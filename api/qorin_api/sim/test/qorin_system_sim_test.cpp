@@ -17,11 +17,10 @@ protected:
 
 TEST_F(QorinSystemSimTest, NoBoardsButTheExtraBoardStillRouted)
 {
-    useScriptedAcquisition();
     boards[128].type = TAT_CAN;
     boards[128].simulationInfo.BaseModel = 0x02000009;
     ASSERT_TRUE(system->setupBoards(0));
-    EXPECT_EQ(acq->boardCount, 0u);
+    EXPECT_EQ(dynamic_cast<acq_sim::AcqSystemSim&>(system->getAcqSystem()).boardCount(), 0u);
     EXPECT_EQ(parameter("SET_SAMPLE_GENERATION_METHOD"), "SAMPLE_GEN_AUTO");
 
     uint32_t value = 3;
@@ -126,7 +125,6 @@ TEST_F(QorinSystemSimTest, StartTimeRegisters)
 
 TEST_F(QorinSystemSimTest, PositionsOfBothBuffers)
 {
-    useScriptedAcquisition();
     setUpBoards({TAT_CAN});
     std::vector<uint8_t> memory0(32);
     std::vector<uint8_t> memory1(32);
@@ -137,7 +135,7 @@ TEST_F(QorinSystemSimTest, PositionsOfBothBuffers)
     uint8_t* position = nullptr;
     EXPECT_EQ(system->getCurrentStartPosition(0, 0, position), ApiFailed);
     EXPECT_EQ(position, memory0.data());
-    acq->boards[0].running = true;
+    system->getAcqSystem().start(0);
     system->getBoardSim(0).getMeasurementBuffer(0).advanceRead(1);
     EXPECT_EQ(system->getCurrentStartPosition(0, 0, position), ApiSuccess);
     EXPECT_EQ(position, memory0.data() + 4);

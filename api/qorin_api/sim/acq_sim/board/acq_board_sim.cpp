@@ -145,16 +145,30 @@ bool AcqBoardSim::prepareGeneration()
 // Called with the board mutex held: the items cannot change while the pool writes.
 void AcqBoardSim::pregenerateBuffer()
 {
+    // Items of one channel write the same bytes: they run in one task, in list order.
+    // Different channels write disjoint bytes of each scan and run in parallel.
+    std::vector<std::vector<ItemPtr>> channels;
+    for (const ItemPtr& item : items_) {
+        const auto same = std::find_if(channels.begin(), channels.end(), [&item](const std::vector<ItemPtr>& group) {
+            return group.front()->kind == item->kind && group.front()->channel == item->channel;
+        });
+        if (same != channels.end())
+            same->push_back(item);
+        else
+            channels.push_back({item});
+    }
     const auto scans = static_cast<int32_t>(buffer_->sizeBytes() / buffer_->scanSize());
     const uint64_t cores = std::max(1u, boost::thread::physical_concurrency());
-    uni::thread::ThreadPool pool(std::min<uint64_t>(cores, items_.size()));
+    uni::thread::ThreadPool pool(std::min<uint64_t>(cores, channels.size()));
     MeasurementBuffer* buffer = buffer_;
-    // Every generator starts at the write position and writes only its own bytes of each scan.
-    for (const ItemPtr& item : items_) {
-        pool.post([item, buffer, scans] {
-            std::lock_guard itemLock(item->mutex);
-            if (item->generator)
-                item->generator->generate(*buffer, scans);
+    // Every generator starts at the write position.
+    for (std::vector<ItemPtr>& group : channels) {
+        pool.post([group = std::move(group), buffer, scans] {
+            for (const ItemPtr& item : group) {
+                std::lock_guard itemLock(item->mutex);
+                if (item->generator)
+                    item->generator->generate(*buffer, scans);
+            }
         });
     }
     pool.waitIdle();
