@@ -1,6 +1,10 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
+#include "qorin_api/sim/analog_out_const_sample_generator.h"
+#include "qorin_api/sim/digital_in_out_sample_generator.h"
+#include "qorin_api/sim/qorin_ao_stream_sample_generator.h"
 #include "qorin_api/sim/sim_status.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -15,6 +19,22 @@ constexpr uint32_t startSecondRegister = 0xC10;
 constexpr uint32_t startFractionRegister = 0xC18;
 const std::string generationMethodKey = "SET_SAMPLE_GENERATION_METHOD";
 
+template <class Generator>
+void registerGenerator(acq_sim::GeneratorRegistry& registry, const char* name)
+{
+    registry.registerCreator(name, std::make_shared<acq_sim::GeneratorCreatorT<Generator>>());
+}
+
+// The acquisition side with the generators that echo what the application did to a board.
+std::unique_ptr<acq_sim::IfAcqSystemSim> createAcqSystem()
+{
+    auto acqSystem = std::make_unique<acq_sim::AcqSystemSim>();
+    registerGenerator<DigitalInOutSampleGenerator>(acqSystem->registry(), "DigitalInOutSampleGenerator");
+    registerGenerator<AnalogOutConstSampleGenerator>(acqSystem->registry(), "QORINAOConstantSampleGenerator");
+    registerGenerator<QORINAOStreamSampleGenerator>(acqSystem->registry(), "QORINAOStreamSampleGenerator");
+    return acqSystem;
+}
+
 int64_t systemCalendarSeconds()
 {
     return static_cast<int64_t>(std::time(nullptr));
@@ -22,7 +42,7 @@ int64_t systemCalendarSeconds()
 } // namespace
 
 QorinSystemSim::QorinSystemSim()
-    : acqSystem_(acq_sim::createAcqSystemSim()), calendarSeconds_(&systemCalendarSeconds),
+    : acqSystem_(createAcqSystem()), calendarSeconds_(&systemCalendarSeconds),
       previousDeviceBackend_(setDeviceBackend(DEV_BACKEND_SIMULATOR, &deviceBackend_))
 {
 }

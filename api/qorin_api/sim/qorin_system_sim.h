@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -35,6 +36,12 @@ public:
     void resetBoard(int board);
     void installTypeSpecificHooks(int board);
     acq_sim::IfAcqSystemSim& getAcqSystem() { return *acqSystem_; }
+    // Tests put a scripted acquisition side in; answers the one taken out.
+    std::unique_ptr<acq_sim::IfAcqSystemSim> replaceAcqSystem(std::unique_ptr<acq_sim::IfAcqSystemSim> acqSystem)
+    {
+        std::swap(acqSystem_, acqSystem);
+        return acqSystem;
+    }
     bool publishSampleRate(int board);
     // std::out_of_range for a board that is not set up.
     bool updateScanDescriptors(int board);

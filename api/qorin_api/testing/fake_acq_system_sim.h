@@ -3,17 +3,21 @@
 #include "qorin_api/sim/acq_sim/acq_policies.h"
 #include "qorin_api/sim/acq_sim/if_acq_system_sim.h"
 
+#include <algorithm>
 #include <deque>
-#include <memory>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace qn_testing {
 
-// Scripted stand-in for the per-board acquisition simulation (its own issue replaces it):
-// keeps the roles, rates, buffers and running flags it is given, answers the sample queries
-// from per-board scripts and logs every start and stop. The policies are the real table.
+// Scripted acquisition side for tests of the simulated board that need answers the clock
+// would not give: keeps the roles, rates, buffers and running flags it is given, answers the
+// sample queries from per-board scripts and logs every start and stop. The policies are the
+// real table; generators are only recorded (no generator is ever made).
 class FakeAcqSystemSim : public acq_sim::IfAcqSystemSim {
 public:
     struct Board {
@@ -29,6 +33,9 @@ public:
         uint32_t unfreed = 0;
         uint32_t errorState = 0;
         uint64_t samplesSinceStart = 0;
+        acq_sim::AcquisitionTime time;
+        // (kind, channel) of every generator set and not removed.
+        std::multiset<std::pair<int32_t, int32_t>> generators;
     };
 
     std::map<uint32_t, Board> boards;
@@ -77,6 +84,41 @@ public:
         if (!testOnly)
             b->buffer = buffer->hasMemory() ? buffer : nullptr;
         return buffer->hasMemory();
+    }
+    std::shared_ptr<acq_sim::IfSampleDataGenerator> setGenerator(uint32_t board, int32_t kind, int32_t channel,
+                                                                 const std::string& /*name*/) override
+    {
+        if (Board* b = find(board); b != nullptr && b->descriptor != nullptr)
+            b->generators.emplace(kind, channel);
+        return nullptr;
+    }
+    bool removeGenerator(uint32_t board, int32_t channel, int32_t kind) override
+    {
+        Board* b = find(board);
+        if (b == nullptr)
+            return false;
+        b->generators.erase({kind, channel});
+        return true;
+    }
+    bool hasGenerator(uint32_t board, int32_t channel, int32_t kind) override
+    {
+        const Board* b = find(board);
+        return b != nullptr && b->generators.count({kind, channel}) != 0;
+    }
+    uint32_t countGenerators(uint32_t board, int32_t kind) override
+    {
+        const Board* b = find(board);
+        uint32_t count = 0;
+        if (b != nullptr) {
+            for (const auto& [k, channel] : b->generators)
+                count += k == kind ? 1 : 0;
+        }
+        return count;
+    }
+    void clearGenerators(uint32_t board) override
+    {
+        if (Board* b = find(board))
+            b->generators.clear();
     }
     bool prepareGeneration(uint32_t board) override
     {
@@ -130,6 +172,18 @@ public:
         count = b->unfreed;
         return true;
     }
+    bool generateAndGetBlock(uint32_t board, uint8_t*& address, uint32_t& blocks) override
+    {
+        uint32_t count = 0;
+        if (!generateAndCount(board, count))
+            return false;
+        const Board& b = *find(board);
+        if (b.buffer != nullptr) {
+            address = b.buffer->readCursor().address();
+            blocks = count / static_cast<uint32_t>(std::max<uint64_t>(b.buffer->scansPerBlock(), 1));
+        }
+        return true;
+    }
     bool freeSamples(uint32_t board, uint32_t count) override
     {
         Board* b = find(board);
@@ -153,11 +207,17 @@ public:
         const Board* b = find(board);
         return b ? b->samplesSinceStart : 0;
     }
+    acq_sim::AcquisitionTime acquisitionTime(uint32_t board) override
+    {
+        const Board* b = find(board);
+        return b != nullptr && b->running ? b->time : acq_sim::AcquisitionTime {};
+    }
     uint32_t errorState(uint32_t board) override
     {
         const Board* b = find(board);
         return b ? b->errorState : 2;
     }
+    std::shared_ptr<acq_sim::AcqBoardTimeBase> timeBase(uint32_t /*board*/) override { return nullptr; }
 
 private:
     Board* find(uint32_t board)
@@ -165,29 +225,6 @@ private:
         const auto it = boards.find(board);
         return board < boardCount && it != boards.end() ? &it->second : nullptr;
     }
-};
-
-// Makes the simulated system take a FakeAcqSystemSim while it exists.
-class FakeAcqSystemSimCreator {
-public:
-    FakeAcqSystemSimCreator()
-        : previous_(acq_sim::setAcqSystemSimCreator([this] {
-              auto fake = std::make_unique<FakeAcqSystemSim>();
-              last_ = fake.get();
-              return fake;
-          }))
-    {
-    }
-    ~FakeAcqSystemSimCreator() { acq_sim::setAcqSystemSimCreator(previous_); }
-    FakeAcqSystemSimCreator(const FakeAcqSystemSimCreator&) = delete;
-    FakeAcqSystemSimCreator& operator=(const FakeAcqSystemSimCreator&) = delete;
-
-    // The fake made last; null before the first.
-    FakeAcqSystemSim* last() const { return last_; }
-
-private:
-    acq_sim::AcqSystemSimCreator previous_;
-    FakeAcqSystemSim* last_ = nullptr;
 };
 
 } // namespace qn_testing

@@ -10,6 +10,11 @@ namespace acq_sim {
 class AcqPolicies {
 public:
     enum Policy : int { SampleFree = 0, OverflowError = 1, GenerationBuffer = 2, GenerationMethod = 3 };
+    // The value numbers of each policy.
+    enum SampleFreeValue : uint32_t { FreeSamplesAuto = 0, FreeSamplesManually = 1 };
+    enum OverflowErrorValue : uint32_t { OverflowErrorCheck = 0, OverflowErrorIgnore = 1 };
+    enum GenerationBufferValue : uint32_t { GenerateUntilBufferEnd = 0, GenerateWithTurnAround = 1 };
+    enum GenerationMethodValue : uint32_t { SampleGenAuto = 0, SampleGenPreinit = 1, SampleGenDuringAcq = 2 };
 
     // The key equals a policy key, ignoring case.
     bool isPolicyKey(const std::string& key) const;

@@ -4,11 +4,19 @@
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace acq_sim {
+
+class AcqBoardTimeBase;
+class IfSampleDataGenerator;
+
+// Seconds and nanoseconds since the start of an acquisition.
+struct AcquisitionTime {
+    int64_t seconds = 0;
+    int64_t nanoseconds = 0;
+};
 
 // The acquisition side of the simulated system: per board a clock, generators and the ring
 // they fill. Every per-board operation answers a neutral value for a board it does not hold.
@@ -30,6 +38,18 @@ public:
     virtual bool setScanDescriptor(uint32_t board, const acq_common::ScanDescriptor* descriptor) = 0;
     // The ring the board fills from now on (not owned); true when it has memory.
     virtual bool attachBuffer(uint32_t board, bool testOnly, MeasurementBuffer* buffer) = 0;
+
+    // A generator of that registered name for the channel's entries of the board's scan
+    // descriptor; empty for an unknown name or a board without a descriptor.
+    virtual std::shared_ptr<IfSampleDataGenerator> setGenerator(uint32_t board, int32_t kind, int32_t channel,
+                                                                const std::string& name) = 0;
+    // True when no generator of the pair remains.
+    virtual bool removeGenerator(uint32_t board, int32_t channel, int32_t kind) = 0;
+    virtual bool hasGenerator(uint32_t board, int32_t channel, int32_t kind) = 0;
+    virtual uint32_t countGenerators(uint32_t board, int32_t kind) = 0;
+    virtual void clearGenerators(uint32_t board) = 0;
+
+    // Always true.
     virtual bool prepareGeneration(uint32_t board) = 0;
     virtual bool start(uint32_t board) = 0;
     // Starts the master board and joins every other board to its clock.
@@ -40,18 +60,17 @@ public:
     virtual bool samplesDue(uint32_t board, uint32_t& count) = 0;
     // A generation pass; count = samples written and not yet freed.
     virtual bool generateAndCount(uint32_t board, uint32_t& count) = 0;
+    // A generation pass; the read address and the whole blocks written and not yet freed.
+    virtual bool generateAndGetBlock(uint32_t board, uint8_t*& address, uint32_t& blocks) = 0;
     virtual bool freeSamples(uint32_t board, uint32_t count) = 0;
     virtual bool readPosition(uint32_t board, uint8_t*& address) = 0;
     virtual uint64_t samplesSinceStart(uint32_t board) = 0;
+    // On the live clock; zero while the board is not running.
+    virtual AcquisitionTime acquisitionTime(uint32_t board) = 0;
     // 0 none, 1 overflow; 2 for a board it does not hold.
     virtual uint32_t errorState(uint32_t board) = 0;
+    // The board's clock (shared within a synchronised group); empty before its first start.
+    virtual std::shared_ptr<AcqBoardTimeBase> timeBase(uint32_t board) = 0;
 };
-
-// Stand-in seam: the per-board acquisition simulation installs its creator here when it
-// lands. The simulated system takes its acquisition side from it; without one installed,
-// std::logic_error.
-using AcqSystemSimCreator = std::function<std::unique_ptr<IfAcqSystemSim>()>;
-AcqSystemSimCreator setAcqSystemSimCreator(AcqSystemSimCreator creator);
-std::unique_ptr<IfAcqSystemSim> createAcqSystemSim();
 
 } // namespace acq_sim

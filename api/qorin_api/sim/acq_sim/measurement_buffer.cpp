@@ -38,15 +38,61 @@ void MeasurementBuffer::Cursor::advance(uint64_t bytes)
 
 uint32_t MeasurementBuffer::Cursor::word() const
 {
-    uint32_t value = 0;
-    std::memcpy(&value, address_, sizeof value);
-    return value;
+    uint8_t bytes[4];
+    load(bytes, sizeof bytes);
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+void MeasurementBuffer::Cursor::transfer(uint8_t* outside, size_t bytes, bool intoRing) const
+{
+    if (address_ == nullptr || buffer_->sizeBytes() == 0) {
+        if (!intoRing)
+            std::memset(outside, 0, bytes);
+        return;
+    }
+    // Up to the end in one piece, the rest byte by byte from the start on.
+    const auto first = static_cast<size_t>(std::min<uint64_t>(bytes, static_cast<uint64_t>(buffer_->end() - address_)));
+    if (intoRing)
+        std::memcpy(address_, outside, first);
+    else
+        std::memcpy(outside, address_, first);
+    for (size_t i = first; i < bytes; ++i) {
+        Cursor at = *this;
+        at.advance(i);
+        if (intoRing)
+            *at.address_ = outside[i];
+        else
+            outside[i] = *at.address_;
+    }
+}
+
+MeasurementBuffer::MeasurementBuffer(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount)
+{
+    allocate(scanSize, scansPerBlock, blockCount);
+}
+
+MeasurementBuffer::MeasurementBuffer(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount, uint8_t* memory)
+{
+    attach(scanSize, scansPerBlock, blockCount, memory);
 }
 
 MeasurementBuffer::~MeasurementBuffer()
 {
     if (mode_ == OwnedMemory)
         delete[] start_;
+}
+
+void MeasurementBuffer::init()
+{
+    if (mode_ == OwnedMemory)
+        delete[] start_;
+    mode_ = NoMemory;
+    start_ = end_ = nullptr;
+    write_.setAddress(nullptr);
+    read_.setAddress(nullptr);
+    scanSize_ = scansPerBlock_ = blockCount_ = sizeBytes_ = 0;
+    lastWrite_ = false;
 }
 
 void MeasurementBuffer::setDimensions(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace acq_sim {
@@ -15,25 +16,42 @@ public:
     class Cursor {
     public:
         Cursor(const MeasurementBuffer* buffer, uint8_t* address) : buffer_(buffer), address_(address) {}
+        static Cursor atStart(const MeasurementBuffer& buffer) { return {&buffer, buffer.data()}; }
+        static Cursor atEnd(const MeasurementBuffer& buffer) { return {&buffer, buffer.end()}; }
         uint8_t* address() const { return address_; }
         void setAddress(uint8_t* address) { address_ = address; }
         // Moves n bytes on, wrapping at the end of the memory.
         void advance(uint64_t bytes);
         // Moves one scan on without wrapping.
         void stepScan() { address_ += buffer_->scanSize(); }
+        // The little-endian 32-bit word here (continuing at the start past the end).
         uint32_t word() const;
+        // Copies bytes to or from the ring at this position; bytes past the end of the memory
+        // continue at its start, so a sample never lands outside the ring.
+        void load(void* out, size_t bytes) const { transfer(static_cast<uint8_t*>(out), bytes, false); }
+        void store(const void* in, size_t bytes) const
+        {
+            transfer(const_cast<uint8_t*>(static_cast<const uint8_t*>(in)), bytes, true);
+        }
         bool operator==(const Cursor& other) const { return address_ == other.address_; }
 
     private:
+        void transfer(uint8_t* outside, size_t bytes, bool intoRing) const;
+
         const MeasurementBuffer* buffer_;
         uint8_t* address_;
     };
 
     MeasurementBuffer() = default;
+    // A new buffer over owned memory (as allocate) or over external memory (as attach).
+    MeasurementBuffer(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount);
+    MeasurementBuffer(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount, uint8_t* memory);
     ~MeasurementBuffer();
     MeasurementBuffer(const MeasurementBuffer&) = delete;
     MeasurementBuffer& operator=(const MeasurementBuffer&) = delete;
 
+    // Back to the state of a new buffer; owned memory is freed first.
+    void init();
     // Lays the ring over external memory; refused while the buffer owns memory, and for a
     // negative dimension or a size of 2^31 bytes or more (then size 0). A size of 0 needs no
     // memory; any other size does.

@@ -42,6 +42,7 @@ protected:
 
 TEST_F(QorinBoardScanListTest, DigitalInputsBecomeOneEntryPerByteWord)
 {
+    useScriptedAcquisition();
     std::vector<ScanEntry> expected = analogAndCounter;
     expected.push_back(ScanEntry(Discret, 0, 96, 0xFF, 8, 0));
     expected.push_back(ScanEntry(Discret, 1, 104, 0x300, 8, 0));

@@ -62,6 +62,7 @@ TEST_F(QorinBoardSimTest, RegistersThatDoNotExistAnswerSuccessAndNothing)
 
 TEST_F(QorinBoardSimTest, SampleCountRegisterKeepsTheLastCountRead)
 {
+    useScriptedAcquisition();
     boards[0].rates[0] = {.rate = 1000.0F, .second = 0, .factor = 3};
     setUpBoards({TAT_CAN});
     acq->boards[0].samplesSinceStart = 10;
@@ -96,6 +97,7 @@ TEST_F(QorinBoardSimTest, InitNeedsSystemAndBoard)
 
 TEST_F(QorinBoardSimTest, DmaSequenceOfBufferZero)
 {
+    useScriptedAcquisition();
     setUpBoards({TAT_CAN});
     QorinBoardSim& board = system->getBoardSim(0);
     EXPECT_EQ(system->dmaStart(0, 0), ApiFixmeError);
@@ -129,6 +131,7 @@ TEST_F(QorinBoardSimTest, DmaSequenceOfBufferZero)
 
 TEST_F(QorinBoardSimTest, BufferOneInitConfiguresTheStateMachineToo)
 {
+    useScriptedAcquisition();
     boards[0].rates[0].rate = 2500.7F;
     setUpBoards({TAT_CAN});
     std::vector<uint8_t> memory(16);
@@ -150,6 +153,7 @@ TEST_F(QorinBoardSimTest, BufferInitRefusesWhatDoesNotFit)
 
 TEST_F(QorinBoardSimTest, AvailableSamples)
 {
+    useScriptedAcquisition();
     setUpBoards({TAT_CAN});
     QorinBoardSim& board = system->getBoardSim(0);
     uint32_t count = 9;
@@ -180,8 +184,34 @@ TEST_F(QorinBoardSimTest, AvailableSamples)
     }
 }
 
+TEST_F(QorinBoardSimTest, AvailableSamplesFollowTheAcquisitionClock)
+{
+    boards[0].rates[0].rate = 1000.0F;
+    setUpBoards({TAT_CAN});
+    std::vector<uint8_t> memory(4 * 8 * 4);
+    ASSERT_EQ(system->dmaBufferInit(0, 0, memory.data(), 4, 8, 4), ApiSuccess);
+    system->getBoardSim(0).acq().setState(sim::QorinAcqSM::Running);
+    ASSERT_TRUE(system->getAcqSystem().start(0));
+
+    uint32_t count = 9;
+    nowUs += 20000; // two whole blocks and four samples
+    EXPECT_EQ(system->getAvailSampleCount(0, 0, count), ApiSuccess);
+    EXPECT_EQ(count, 16u);
+    EXPECT_EQ(system->setFreeSampleCount(0, 0, 17), ApiFailed);
+    EXPECT_EQ(system->setFreeSampleCount(0, 0, 10), ApiSuccess);
+    nowUs += 4000;
+    EXPECT_EQ(system->getAvailSampleCount(0, 0, count), ApiSuccess);
+    EXPECT_EQ(count, 14u);
+    // More than the ring holds beside what is not freed: an overrun that stays.
+    nowUs += 1000000;
+    EXPECT_EQ(system->getAvailSampleCount(0, 0, count), ApiOverwrite);
+    EXPECT_EQ(system->setFreeSampleCount(0, 0, 14), ApiSuccess);
+    EXPECT_EQ(system->getAvailSampleCount(0, 0, count), ApiOverwrite);
+}
+
 TEST_F(QorinBoardSimTest, WaitForSamplesSleepsUntilABlockIsDue)
 {
+    useScriptedAcquisition();
     boards[0].rates[0].rate = 1000.0F;
     setUpBoards({TAT_CAN});
     std::vector<uint8_t> memory(4 * 8 * 2);
@@ -202,6 +232,7 @@ TEST_F(QorinBoardSimTest, WaitForSamplesSleepsUntilABlockIsDue)
 
 TEST_F(QorinBoardSimTest, WaitForSamplesGivesUpAfterNineteenPasses)
 {
+    useScriptedAcquisition();
     struct Case {
         float rate;
         uint32_t sleep;
@@ -286,6 +317,7 @@ TEST_F(QorinBoardSimTest, OutputSamplesMoveIntoTheOutputArea)
 
 TEST_F(QorinBoardSimTest, StartAndStopMoveStateAndRunningFlag)
 {
+    useScriptedAcquisition();
     boards[0].simulationInfo.CANReplayIndex = 5;
     boards[0].simulationInfo.CANReplayTimeOffset = 1.5;
     setUpBoards({TAT_CAN});

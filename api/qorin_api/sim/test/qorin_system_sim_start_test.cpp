@@ -24,6 +24,7 @@ protected:
 
 TEST_F(QorinSystemSimStartTest, MasterStartsItsFollowersAndWritesTheStartSecond)
 {
+    useScriptedAcquisition();
     struct Case {
         QorinBoardType masterType;
         uint32_t startSecond;
@@ -66,6 +67,7 @@ TEST_F(QorinSystemSimStartTest, FollowerThatIsNotSyncedStaysOut)
 
 TEST_F(QorinSystemSimStartTest, UnpreparedMasterStartsOnlyItsFollowers)
 {
+    useScriptedAcquisition();
     setUpMasterWithFollowers(TAT_CAN);
     ASSERT_EQ(system->stopAcquisition(1), ApiSuccess);
     ASSERT_EQ(system->prepareAcquisition(0), ApiSuccess);
@@ -82,6 +84,7 @@ TEST_F(QorinSystemSimStartTest, UnpreparedMasterStartsOnlyItsFollowers)
 
 TEST_F(QorinSystemSimStartTest, SlaveBoards)
 {
+    useScriptedAcquisition();
     boards[0].externalTrigger = ExternalTriggerNegEdge;
     setUpBoards({TAT_CAN, TAT_CAN});
     for (int board = 0; board < 2; ++board)

@@ -20,7 +20,7 @@ TEST_F(QorinSystemSimTest, NoBoardsButTheExtraBoardStillRouted)
     boards[128].type = TAT_CAN;
     boards[128].simulationInfo.BaseModel = 0x02000009;
     ASSERT_TRUE(system->setupBoards(0));
-    EXPECT_EQ(acq->boardCount, 0u);
+    EXPECT_EQ(dynamic_cast<acq_sim::AcqSystemSim&>(system->getAcqSystem()).boardCount(), 0u);
     EXPECT_EQ(parameter("SET_SAMPLE_GENERATION_METHOD"), "SAMPLE_GEN_AUTO");
 
     uint32_t value = 3;
@@ -49,6 +49,7 @@ TEST_F(QorinSystemSimTest, ExtraBoardAnswersOnlyOnceSetUp)
 
 TEST_F(QorinSystemSimTest, BoardOutOfRangeAnswers)
 {
+    useScriptedAcquisition();
     setUpBoards({TAT_CAN, TAT_CAN});
     uint32_t value = 0;
     uint8_t* position = nullptr;
@@ -134,7 +135,7 @@ TEST_F(QorinSystemSimTest, PositionsOfBothBuffers)
     uint8_t* position = nullptr;
     EXPECT_EQ(system->getCurrentStartPosition(0, 0, position), ApiFailed);
     EXPECT_EQ(position, memory0.data());
-    acq->boards[0].running = true;
+    system->getAcqSystem().start(0);
     system->getBoardSim(0).getMeasurementBuffer(0).advanceRead(1);
     EXPECT_EQ(system->getCurrentStartPosition(0, 0, position), ApiSuccess);
     EXPECT_EQ(position, memory0.data() + 4);

@@ -112,6 +112,7 @@ TEST_F(SimDevTest, DmaSequenceThroughTheDeviceFunctions)
 
 TEST_F(SimDevTest, AcquisitionStartAndSampleQueries)
 {
+    useScriptedAcquisition();
     setUpSimulatedBoards({TAT_CAN});
     std::vector<uint8_t> memory1(4 * 4 * 2);
     ASSERT_EQ(devDmaBufferInit(handleOf(0), 1, reinterpret_cast<uint64_t>(memory1.data()), 4, 4, 2), ApiSuccess);
@@ -154,7 +155,6 @@ TEST(SimDev, NeedsTheSimulatedSystem)
 TEST(SimDev, SystemIsModeZeroOnlyWhileItExists)
 {
     qn_testing::FakeBoardAccess boards;
-    qn_testing::FakeAcqSystemSimCreator creator;
     IfDeviceBackend* before = &deviceBackend(DEV_BACKEND_SIMULATOR);
     sim::QorinSystemSim::CreateInstance();
     EXPECT_NE(dynamic_cast<sim::SimDeviceBackend*>(&deviceBackend(DEV_BACKEND_SIMULATOR)), nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_sleep.h"
 #include "qorin_api/sim/sim_status.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace sim_test {
@@ -23,14 +25,15 @@ inline void recordSleep(uint32_t milliseconds)
     recordedSleeps().push_back(milliseconds);
 }
 
-// A simulated system over fake boards and a scripted acquisition side; sleeps are recorded.
+// A simulated system over fake boards; the acquisition side runs on a clock the test moves
+// (or is a scripted one, see useScriptedAcquisition). Sleeps are recorded.
 class SimSystemTest : public ::testing::Test {
 protected:
     SimSystemTest() : previousSleep_(sim::setSimSleep(&recordSleep))
     {
         recordedSleeps().clear();
         system = sim::QorinSystemSim::CreateInstance();
-        acq = creator_.last();
+        dynamic_cast<acq_sim::AcqSystemSim&>(system->getAcqSystem()).setClock([this] { return nowUs.load(); });
     }
     ~SimSystemTest() override
     {
@@ -52,6 +55,14 @@ protected:
         }
     }
 
+    // Before setUpBoards: the acquisition side answers from the scripts of acq.
+    void useScriptedAcquisition()
+    {
+        auto scripted = std::make_unique<qn_testing::FakeAcqSystemSim>();
+        acq = scripted.get();
+        system->replaceAcqSystem(std::move(scripted));
+    }
+
     uint32_t read(int board, uint32_t bar, uint32_t offset)
     {
         uint32_t value = 0xDEADBEEF;
@@ -62,9 +73,9 @@ protected:
     qn_testing::FakeBoardAccess boards;
     sim::QorinSystemSim* system = nullptr;
     qn_testing::FakeAcqSystemSim* acq = nullptr;
+    std::atomic<uint64_t> nowUs = 1'000'000;
 
 private:
-    qn_testing::FakeAcqSystemSimCreator creator_;
     sim::SimSleepFunction previousSleep_;
 };
 

@@ -144,4 +144,45 @@ TEST(MeasurementBuffer, RewindZeroesAndReturnsToTheStart)
     EXPECT_EQ(memory, std::vector<uint8_t>(8, 0));
 }
 
+TEST(MeasurementBuffer, ConstructorsAndInit)
+{
+    MeasurementBuffer owned(4, 2, 2);
+    EXPECT_EQ(owned.mode(), MeasurementBuffer::OwnedMemory);
+    EXPECT_EQ(owned.sizeBytes(), 16u);
+    EXPECT_EQ(owned.writeCursor(), MeasurementBuffer::Cursor::atStart(owned));
+    EXPECT_EQ(std::vector<uint8_t>(owned.data(), owned.end()), std::vector<uint8_t>(16, 0));
+
+    std::vector<uint8_t> memory(24);
+    MeasurementBuffer attached(4, 3, 2, memory.data());
+    EXPECT_EQ(attached.mode(), MeasurementBuffer::ExternalMemory);
+    EXPECT_EQ(attached.data(), memory.data());
+    EXPECT_EQ(MeasurementBuffer::Cursor::atEnd(attached).address(), memory.data() + 24);
+
+    owned.advanceWrite(1);
+    owned.init();
+    EXPECT_EQ(owned.mode(), MeasurementBuffer::NoMemory);
+    EXPECT_FALSE(owned.hasMemory());
+    EXPECT_EQ(owned.sizeBytes(), 0u);
+    EXPECT_TRUE(owned.notFull());
+    EXPECT_EQ(owned.writeCursor().address(), nullptr);
+    EXPECT_TRUE(owned.attach(4, 1, 6, memory.data()));
+}
+
+TEST(MeasurementBuffer, CursorLoadAndStoreWrapAtTheEnd)
+{
+    std::vector<uint8_t> memory(6);
+    MeasurementBuffer ring(2, 1, 3, memory.data());
+    MeasurementBuffer::Cursor at = ring.writeCursor();
+    at.advance(5);
+    const uint8_t bytes[3] = {1, 2, 3};
+    at.store(bytes, 3);
+    EXPECT_EQ(memory, (std::vector<uint8_t> {2, 3, 0, 0, 0, 1}));
+    uint8_t back[3] = {};
+    at.load(back, 3);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 3), (std::vector<uint8_t> {1, 2, 3}));
+    at.advance(7);
+    EXPECT_EQ(at.address(), memory.data());
+    EXPECT_NE(at, MeasurementBuffer::Cursor(&ring, memory.data() + 1));
+}
+
 } // namespace
