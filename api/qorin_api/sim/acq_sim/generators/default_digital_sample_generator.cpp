@@ -66,7 +66,8 @@ void DefaultDigitalSampleGenerator::reset()
 
 void DefaultDigitalSampleGenerator::generate(MeasurementBuffer& buffer, int32_t scans)
 {
-    if (!writable(buffer))
+    // A negative count would wrap the 32-bit end of the loop to billions of samples.
+    if (scans <= 0 || !writable(buffer))
         return;
     MeasurementBuffer::Cursor position = firstEntryPosition(buffer, firstEntry());
     auto j = static_cast<uint32_t>(sampleCounter_ % toggleInterval_);

@@ -89,6 +89,17 @@ TEST(DefaultDigitalSampleGenerator, IntervalBelowOneIsRefused)
     EXPECT_FALSE(digital.setParam("SET_VALUE", "1"));
 }
 
+TEST(DefaultDigitalSampleGenerator, NegativeCountWritesNothingAndKeepsTheCount)
+{
+    FakeTimeBase clock;
+    DefaultDigitalSampleGenerator digital({ScanEntry(3, 0, 0, 0xFF, 8)}, clock);
+    Ring ring(1, 4, 0xEE);
+    digital.generate(ring.buffer, -3);
+    EXPECT_EQ(ring.memory, std::vector<uint8_t>(4, 0xEE));
+    digital.generate(ring.buffer, 4);
+    EXPECT_EQ(ring.memory, (std::vector<uint8_t> {0x00, 0xFF, static_cast<uint8_t>(~0x81u), static_cast<uint8_t>(~0x02u)}));
+}
+
 TEST(DefaultDigitalSampleGenerator, WriterKeepsBitsBeyondTheDataSize)
 {
     FakeTimeBase clock;

@@ -108,4 +108,35 @@ TEST(GeneratorRegistry, BuiltInNameCannotBeTakenOver)
     EXPECT_TRUE(makes<acq_sim::BufferPosSampleGenerator>(registry, "BufferPosSampleGenerator"));
 }
 
+const char* const builtInNames[] = {
+    "DefaultAnalogSampleGenerator",     "Dual16bAnalogSampleGenerator",  "ModulatedAnalogSampleGenerator",
+    "ImpulseTrainAnalogSampleGenerator", "SawtoothAnalogSampleGenerator", "TriangularAnalogSampleGenerator",
+    "ConstantSignalAnalogSampleGenerator", "DefaultCounterSampleGenerator", "DefaultSubCounterSampleGenerator",
+    "DefaultDigitalSampleGenerator",    "BufferPosSampleGenerator",
+};
+
+TEST(GeneratorRegistry, BuiltInGeneratorsStayInsideTheRing)
+{
+    const GeneratorRegistry registry;
+    acq_sim_test::FakeTimeBase clock;
+    clock.rate = 0;
+    // 32-bit samples in 3-byte scans, one of them placed past the scan: every write wraps.
+    const ScanEntries entries {ScanEntry(0, 2, 16, 0xFFFFFFFF, 32), ScanEntry(0, 2, 40, 0xFFFFFFFF, 32)};
+    for (const char* name : builtInNames) {
+        const auto generator = registry.create(name, entries, clock);
+        ASSERT_NE(generator, nullptr) << name;
+        EXPECT_TRUE(generator->isReady());
+        EXPECT_EQ(generator->entryCount(), 2u);
+        acq_sim::MeasurementBuffer empty;
+        generator->generate(empty, 4);
+        std::vector<uint8_t> memory(6);
+        acq_sim::MeasurementBuffer ring(3, 1, 2, memory.data());
+        ring.advanceWrite(1);
+        generator->generate(ring, 5);
+        generator->generate(ring, 0);
+        generator->generate(ring, -3);
+        generator->reset();
+    }
+}
+
 } // namespace
