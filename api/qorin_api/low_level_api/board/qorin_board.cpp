@@ -48,6 +48,9 @@ QorinBoard::~QorinBoard() = default;
 
 int32_t QorinBoard::open()
 {
+    // Close forgot the record; the board number it kept names it again.
+    if (record_ == nullptr)
+        record_ = deviceRecord(boardNo_);
     // The property document marks an open board: a second open answers what the first left.
     if (propertyDoc_)
         return openResult_;

@@ -83,15 +83,18 @@ TEST_F(QorinBoardLifecycle, CloseThenOpenRebuildsNothingUntilDocumentsAreRelease
 
     EXPECT_EQ(board.open(), 0);
     EXPECT_EQ(documents.generations, 1);
+    EXPECT_EQ(board.getDeviceRecord(), &table.record(3)) << "an open board reaches its record again";
 
     board.close();
     board.releaseDocuments();
     EXPECT_EQ(board.getPropertyDoc(), nullptr);
+    EXPECT_EQ(board.getDeviceRecord(), nullptr);
     EXPECT_EQ(board.getMergedListingDoc(), nullptr);
     EXPECT_EQ(board.open(), 0);
     EXPECT_EQ(documents.generations, 2);
     EXPECT_NE(board.getProperties(), nullptr);
     EXPECT_EQ(board.getBoardNo(), 3) << "close keeps the number";
+    EXPECT_EQ(board.getDeviceRecord(), &table.record(3)) << "an open board reaches its record again";
 }
 
 TEST_F(QorinBoardLifecycle, CloseLeavesTheTedsRootAndEmptiesTables)
