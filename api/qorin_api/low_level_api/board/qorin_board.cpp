@@ -49,7 +49,7 @@ QorinBoard::~QorinBoard() = default;
 int32_t QorinBoard::open()
 {
     // Close forgot the record; the board number it kept names it again.
-    if (record_ == nullptr)
+    if (record_ == nullptr && bound_)
         record_ = deviceRecord(boardNo_);
     // The property document marks an open board: a second open answers what the first left.
     if (propertyDoc_)

@@ -47,6 +47,7 @@ public:
     {
         boardNo_ = boardNo;
         record_ = record;
+        bound_ = true;
     }
 
     // The open result; a board that already has its property document answers at once.
@@ -237,6 +238,7 @@ private:
     E2PromXML selfCalEeprom_;
     E2PromXML conEeprom_;
     QorinDeviceRecord* record_ = nullptr;
+    bool bound_ = false; // the board manager's empty board never is
     std::string headerSerial_;
     std::shared_ptr<Prop::Board> properties_;
     std::array<std::shared_ptr<IfScanDescriptor>, 2> scanDescriptors_;

@@ -137,6 +137,13 @@ TEST_F(QorinBoardLifecycle, FailedHardwareTestClosesThroughTheCommandPath)
     EXPECT_EQ(commands.closed, std::vector<int> {3});
 }
 
+TEST_F(QorinBoardLifecycle, AnUnboundBoardStaysUnbound)
+{
+    QorinBoard unbound;
+    EXPECT_EQ(unbound.open(), -1);
+    EXPECT_EQ(unbound.getDeviceRecord(), nullptr);
+}
+
 TEST_F(QorinBoardLifecycle, OpenNeedsTheSimulator)
 {
     sim::QorinSystemSim::DestroyInstance();
