@@ -98,6 +98,7 @@ struct QorinDeviceRecord {
     QorinChannelCounts m_channel_counts;
     std::vector<QorinSampleRateEntry> m_sample_rates = std::vector<QorinSampleRateEntry>(1);
 
+    int32_t m_acq_prop_used = 0;    // leading word of the acquisition properties: 1 for every board found
     int32_t m_operation_mode = 0;   // Slave 0, Master 1, Timing 3
     int32_t m_external_trigger = 0; // False 15, PosEdge 1, NegEdge 2
     int32_t m_dma_buffer0_enabled = 0;

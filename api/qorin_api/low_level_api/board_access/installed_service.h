@@ -11,6 +11,9 @@ public:
     // Installs `service` (null: none) and returns the previous one.
     Interface* install(Interface* service) { return installed_.exchange(service); }
 
+    // Null while none is installed.
+    Interface* find() const { return installed_.load(); }
+
     // std::runtime_error "Singleton not instantiated" while none is installed.
     Interface& get() const
     {

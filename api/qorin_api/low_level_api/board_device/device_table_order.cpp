@@ -5,15 +5,10 @@
 
 #include <algorithm>
 
-namespace {
-
-// -1 as unsigned puts a missing enclosure or slot after every real one.
-uint64_t placeKey(const QorinDeviceRecord& record)
+uint64_t devicePlaceKey(const QorinDeviceRecord& record)
 {
     return (uint64_t {static_cast<uint32_t>(record.m_enclosure_no)} << 32) | static_cast<uint32_t>(record.m_slot_no);
 }
-
-} // namespace
 
 void SortDeviceTable()
 {
@@ -24,9 +19,7 @@ void SortDeviceTable()
     boardAccess();
     const auto first = table.records.begin();
     const auto last = first + count;
-    std::stable_sort(first, last, [](const QorinDeviceRecord& a, const QorinDeviceRecord& b) {
-        return placeKey(a) < placeKey(b);
-    });
+    std::stable_sort(first, last, deviceRecordLess);
     const auto unplaced =
         std::find_if(first, last, [](const QorinDeviceRecord& record) { return record.m_enclosure_no == -1; });
     table.count = static_cast<int32_t>(unplaced - first);

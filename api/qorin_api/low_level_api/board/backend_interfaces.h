@@ -1,0 +1,228 @@
+#pragma once
+
+// The backend kinds a board holds. Each owning module replaces its stand-in here with its
+// real interface; until then each is an empty interface, and the board's factories answer
+// an empty pointer for it (calibration and KM43D access excepted).
+
+#include "qorin_api/low_level_api/board_access/uart_backend.h"
+#include "qorin_api/low_level_api/dma/dma_config.h"
+
+#include <memory>
+#include <utility>
+
+namespace teds {
+// Stand-in: TEDS sensor identification (subsystem 42) replaces it.
+class IfTEDSHWAccess {
+public:
+    virtual ~IfTEDSHWAccess() = default;
+};
+// Stand-in: TEDS sensor identification (subsystem 42) replaces it. Cached TEDS memory of a port.
+class TEDSHWCache {};
+} // namespace teds
+
+namespace gps {
+// Stand-in: timing and GPS (subsystem 40) replaces it.
+class IfGPSHWAccess {
+public:
+    virtual ~IfGPSHWAccess() = default;
+};
+} // namespace gps
+
+namespace cal {
+// Stand-in: calibration data access (subsystem 26) replaces it.
+class IfCalAccess {
+public:
+    virtual ~IfCalAccess() = default;
+};
+// Stand-in: subsystem 26's base calibration access, what a board without a known
+// "CalAccessType" gets.
+class CalAccessBase : public IfCalAccess {
+public:
+    explicit CalAccessBase(int boardNo) : boardNo_(boardNo) {}
+    int getBoardNo() const { return boardNo_; }
+
+private:
+    int boardNo_;
+};
+} // namespace cal
+
+namespace paramupdateai {
+// Stand-ins: analog-input updaters (subsystem 26) replace them.
+class IfChannelUpdate {
+public:
+    virtual ~IfChannelUpdate() = default;
+};
+class IfUpdateAdcEn {
+public:
+    virtual ~IfUpdateAdcEn() = default;
+};
+class IfUpdateStreamDataEn {
+public:
+    virtual ~IfUpdateStreamDataEn() = default;
+};
+} // namespace paramupdateai
+
+namespace param_update_ao_pattern {
+// Stand-in: analog-output updaters (subsystem 26) replace it.
+class IfUpdateAOPattern {
+public:
+    virtual ~IfUpdateAOPattern() = default;
+};
+} // namespace param_update_ao_pattern
+
+namespace paramupdateao_const_value {
+// Stand-in: analog-output updaters (subsystem 26) replace it.
+class IfUpdateAoConstValue {
+public:
+    virtual ~IfUpdateAoConstValue() = default;
+};
+} // namespace paramupdateao_const_value
+
+namespace param_update_can {
+// Stand-in: CAN parameter updaters (subsystem 26) replace it.
+class IfUpdateCan {
+public:
+    virtual ~IfUpdateCan() = default;
+};
+} // namespace param_update_can
+
+namespace param_update_cnt {
+// Stand-in: counter updaters (subsystem 39) replace it.
+class IfChannelUpdateCnt {
+public:
+    virtual ~IfChannelUpdateCnt() = default;
+};
+} // namespace param_update_cnt
+
+namespace param_update_timing {
+// Stand-in: timing updaters (subsystem 40) replace it.
+class IfUpdateTiming {
+public:
+    virtual ~IfUpdateTiming() = default;
+};
+} // namespace param_update_timing
+
+namespace mcu_access {
+// Stand-in: micro-controller access (subsystem 28) replaces it.
+class IfMCUAccess {
+public:
+    virtual ~IfMCUAccess() = default;
+};
+} // namespace mcu_access
+
+namespace sensors {
+// Stand-in: temperature access (subsystem 27) replaces it.
+class IfTemperatureAccess {
+public:
+    virtual ~IfTemperatureAccess() = default;
+};
+} // namespace sensors
+
+namespace i2c {
+// Stand-in: I2C access backends (subsystem 27) replace it.
+class IfI2CAccess {
+public:
+    virtual ~IfI2CAccess() = default;
+};
+} // namespace i2c
+
+namespace km43d {
+// Stand-in: the KM43D connection-box access of the EEPROM subsystem (10) replaces it.
+class KM43DAccess {
+public:
+    explicit KM43DAccess(int boardNo) : boardNo_(boardNo) {}
+    virtual ~KM43DAccess() = default;
+    int getBoardNo() const { return boardNo_; }
+
+private:
+    int boardNo_;
+};
+} // namespace km43d
+
+namespace pll {
+// Stand-in: the PLL driver (subsystem 27) replaces it.
+class IfPLLAccess {
+public:
+    virtual ~IfPLLAccess() = default;
+};
+} // namespace pll
+
+namespace acq_clk {
+// Stand-in: acquisition clock paths (subsystem 16) replace it.
+class IfAcqClk {
+public:
+    virtual ~IfAcqClk() = default;
+};
+} // namespace acq_clk
+
+namespace discret {
+// Stand-in: discrete I/O access (subsystem 39) replaces it.
+class IfDiscretAccess {
+public:
+    virtual ~IfDiscretAccess() = default;
+};
+} // namespace discret
+
+namespace can {
+// Stand-ins: the CAN backends (subsystem 39) replace them.
+class IfCANBackend {
+public:
+    virtual ~IfCANBackend() = default;
+};
+class IfCANDataSimulationBackend {
+public:
+    virtual ~IfCANDataSimulationBackend() = default;
+};
+// Stand-in: subsystem 39's proxy replaces it. The board's CAN backend as the rest of the library
+// sees it: forwards to the targets set at open, none after close.
+class CANBackendProxy : public IfCANBackend, public IfCANDataSimulationBackend {
+public:
+    void setTargets(std::shared_ptr<IfCANBackend> backend, std::shared_ptr<IfCANDataSimulationBackend> dataSimulation)
+    {
+        backend_ = std::move(backend);
+        dataSimulation_ = std::move(dataSimulation);
+    }
+    void clearTargets()
+    {
+        backend_.reset();
+        dataSimulation_.reset();
+    }
+    bool hasTargets() const { return backend_ != nullptr; }
+
+private:
+    std::shared_ptr<IfCANBackend> backend_;
+    std::shared_ptr<IfCANDataSimulationBackend> dataSimulation_;
+};
+} // namespace can
+
+namespace sync_out {
+// Stand-in: sync-out backends (subsystem 16) replace it.
+class IfSyncOutBackend {
+public:
+    virtual ~IfSyncOutBackend() = default;
+};
+} // namespace sync_out
+
+namespace qorin {
+// Stand-in: acquisition start and stop (subsystem 16) replaces it.
+class IfStartStopAcq {
+public:
+    virtual ~IfStartStopAcq() = default;
+};
+} // namespace qorin
+
+namespace acq_path {
+// Stand-in: acquisition data paths (subsystem 16) replace it.
+class IfAcqPath {
+public:
+    virtual ~IfAcqPath() = default;
+};
+} // namespace acq_path
+
+namespace polling {
+// Stand-in: status polling backends (subsystem 39) replace it.
+class IfPollingBackend {
+public:
+    virtual ~IfPollingBackend() = default;
+};
+} // namespace polling

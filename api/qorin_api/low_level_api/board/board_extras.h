@@ -1,0 +1,84 @@
+#pragma once
+
+// Records the board stores for other modules; their layout follows those modules.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace teds {
+// Stand-in: TEDS sensor identification (subsystem 42) replaces it. A channel's sensor-adapter data.
+struct SensorAdapterData {};
+} // namespace teds
+
+// One point of a channel's linearization.
+struct LinearizationPoint {
+    double input = 0.0;
+    double output = 0.0;
+};
+
+struct ChannelLinearization {
+    std::vector<LinearizationPoint> points;
+    std::map<std::string, std::string> names;
+};
+
+// The background processing of a board: free-sample callbacks and background self tests.
+struct BackgroundTaskRecord {
+    using FreeSamplesHandler = int (*)(int64_t count, void* context);
+    using CompletionCallback = void (*)(void* data, int board, int error);
+    using FinishingFunction = int (*)(void* data, int, void* context, FreeSamplesHandler handler,
+                                      CompletionCallback completion, void* completionData);
+
+    FreeSamplesHandler freeSamplesHandler = nullptr;
+    FinishingFunction finishing = nullptr;
+    void* finishingData = nullptr;
+    CompletionCallback completion = nullptr;
+    void* completionData = nullptr;
+    int32_t error = 0;
+    std::vector<int> otherBoards; // further boards to pump
+    void* handlerContext = nullptr;
+};
+
+// One entry of a board's initialisation list.
+struct InitFunctionEntry {
+    std::string name;
+    int32_t boardNo = 0;
+    std::function<int32_t(int)> function; // empty when the name is not a known function
+};
+
+// Six {count, element size} entries of the scan layout.
+class ScanStateBlock {
+public:
+    struct Entry {
+        uint32_t count = 0;
+        uint32_t elementSize = 0;
+    };
+    static constexpr size_t kEntries = 6;
+
+    std::array<Entry, kEntries> entries {};
+
+    bool hasEntries() const { return totalCount() != 0; }
+    uint64_t totalCount() const
+    {
+        uint64_t sum = 0;
+        for (const Entry& e : entries)
+            sum += e.count;
+        return sum;
+    }
+    uint64_t totalBytes() const
+    {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < kEntries; ++i)
+            sum += entryBytes(i);
+        return sum;
+    }
+    // 0 for an index past the end.
+    uint64_t entryBytes(size_t index) const
+    {
+        return index < kEntries ? uint64_t {entries[index].count} * entries[index].elementSize : 0;
+    }
+};

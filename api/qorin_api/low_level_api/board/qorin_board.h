@@ -1,0 +1,260 @@
+#pragma once
+
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
+#include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/low_level_api/board/board_extras.h"
+#include "qorin_api/low_level_api/board/board_records.h"
+#include "qorin_api/low_level_api/board/board_standins.h"
+#include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/low_level_api/board_access/simulation_info.h"
+#include "qorin_api/low_level_api/buffers/acq_buffer.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace Prop {
+class Board;
+}
+
+// One acquisition board: its identity, documents, backends, buffers and the per-channel and
+// per-test tables other modules keep for it; bound to its record of the device table.
+// No lock of its own: the API mutex serialises calls, and start-up opens each board on one
+// thread. Only the sample counts and the free-sample budget change atomically.
+class QorinBoard {
+public:
+    struct Legacy {};
+    struct Avalon {};
+    struct Lattice_1 {};
+    using FpgaType = std::variant<Legacy, Avalon, Lattice_1>;
+
+    QorinBoard();
+    ~QorinBoard();
+    QorinBoard(const QorinBoard&) = delete;
+    QorinBoard& operator=(const QorinBoard&) = delete;
+
+    void bindDevice(int boardNo, QorinDeviceRecord* record)
+    {
+        boardNo_ = boardNo;
+        record_ = record;
+        bound_ = true;
+    }
+
+    // The open result; a board that already has its property document answers at once.
+    int32_t open();
+    // Releases backends, buffers and results and forgets the device record; never fails.
+    void close();
+    // Drops the property, merged-listing and API-information documents so that the next open
+    // rebuilds.
+    void releaseDocuments();
+    // Result ERR_HW_TEST_CRITICAL, then closed through the command path.
+    void failHardwareTest();
+
+    void setInitDone(bool done) { initDone_ = done; }
+    bool isInitDone() const { return initDone_; }
+
+    // Re-initialisation: a full copy of the record, and the identity written back into the
+    // fresh record afterwards.
+    static QorinDeviceRecord snapshotDeviceRecord(int boardNo);
+    static void restoreDeviceIdentity(int boardNo, const QorinDeviceRecord& snapshot);
+
+    // Identity and device record. Accessors of record fields need a bound record.
+    int getBoardNo() const { return boardNo_; }
+    QorinDeviceRecord* getDeviceRecord() const { return record_; }
+    void* getDeviceHandle() const { return record_ != nullptr ? record_->DrvHandle : nullptr; }
+    QorinBoardType getBoardType() const { return boardType_; }
+    int getFpgaType() const { return static_cast<int>(fpgaType_.index()); }
+    std::string getDisplayName() const { return displayName_; }
+    std::string getInternalName() const { return internalName_; }
+    int32_t getOpenResult() const { return openResult_; }
+    void setOpenResult(int32_t result) { openResult_ = result; }
+    bool isOpen() const { return record_->m_opened != 0; }
+    bool isAcquisitionRunning() const { return record_->m_acq_running != 0; }
+    void setAcquisitionRunning(bool running) { record_->m_acq_running = running ? 1 : 0; }
+    int32_t getBaseModelId() const { return record_->m_base_model; }
+    void setBaseModelId(int32_t id) { record_->m_base_model = id; }
+    int32_t getConModelId() const { return record_->m_connector_model; }
+    void setConModelId(int32_t id) { record_->m_connector_model = id; }
+    // 0 AI, 1 CNT, 2 DIO, 3 BoardCNT, 4 CAN, 5 CANFD, 6 ARef, 7 UART; 0 for other types.
+    int32_t getChannelCount(int type) const;
+    // Null for an entry the table does not hold.
+    QorinSampleRateEntry* getSampleRateEntry(int n) const;
+    // The entry with its float index 3n.
+    std::pair<QorinSampleRateEntry*, int> getSampleRateEntrySpan(int n) const { return {getSampleRateEntry(n), 3 * n}; }
+    uint32_t getTimingWord1() const { return static_cast<uint32_t>(record_->m_timing_words[0]); }
+    uint32_t getTimingWord2() const { return static_cast<uint32_t>(record_->m_timing_words[1]); }
+    bool isFirstSyncCode23() const { return record_->m_sync_connector_first == 23; }
+    bool isSecondSyncCode23() const { return record_->m_sync_connector_second == 23; }
+    bool isFirstSyncCode240Or241() const { return isCode240Or241(record_->m_sync_connector_first); }
+    bool isSecondSyncCode240Or241() const { return isCode240Or241(record_->m_sync_connector_second); }
+    bool isRevisionCode01() const { return record_->m_revision == '0' || record_->m_revision == '1'; }
+    // 0, or ERR_GET_VALUE / ERR_SET_VALUE when the device layer does not answer 512.
+    int registerRead(uint32_t bar, uint32_t offset, uint32_t* value) const;
+    int registerWrite(uint32_t bar, uint32_t offset, uint32_t value) const;
+
+    // Documents. Raw pointers stay valid until close or the next rebuild.
+    pugi::xml_document* getPropertyDoc() const { return propertyDoc_.get(); }
+    XmlDocumentPtr getPropertyDocShared() const { return propertyDoc_; }
+    void setPropertyDoc(XmlDocumentPtr doc) { propertyDoc_ = std::move(doc); }
+    pugi::xml_document* getMergedListingDoc() const { return mergedListingDoc_.get(); }
+    XmlDocumentPtr getMergedListingDocShared() const { return mergedListingDoc_; }
+    void setMergedListingDoc(XmlDocumentPtr doc) { mergedListingDoc_ = std::move(doc); }
+    pugi::xml_document* getConfigDoc() const { return configDoc_.get(); }
+    XmlDocumentPtr getConfigDocShared() const { return configDoc_; }
+    void setConfigDoc(XmlDocumentPtr doc) { configDoc_ = std::move(doc); }
+    pugi::xml_document* getConfigResultDoc() const { return configResultDoc_.get(); }
+    void setConfigResultDoc(XmlDocumentPtr doc) { configResultDoc_ = std::move(doc); }
+    pugi::xml_document* getTedsDoc() const { return tedsDoc_.get(); }
+    // "AI<channel>" below the TEDS root; empty when absent.
+    pugi::xml_node findTedsChannelNode(int channel) const;
+    // Replaces the children of "AI<channel>" (appended when absent) by copies of the element's.
+    void storeTedsChannelData(int channel, pugi::xml_node data);
+    pugi::xml_node getChannelModuleRoot() const;
+    pugi::xml_node getApiInfoDocRoot() const;
+    Prop::Board* getProperties() const { return properties_.get(); }
+    std::shared_ptr<Prop::Board> getPropertiesShared() const { return properties_; }
+    XmlDocumentPtr getBaseEepromXml() const { return baseEeprom_.getDocument(); }
+    XmlDocumentPtr getSelfCalEepromXml() const { return selfCalEeprom_.getDocument(); }
+    XmlDocumentPtr getConEepromXml() const { return conEeprom_.getDocument(); }
+    XmlDocumentPtr getBaseEepromXmlHandle() const { return baseEeprom_.getDocumentWithoutSource(); }
+    XmlDocumentPtr getSelfCalEepromXmlHandle() const { return selfCalEeprom_.getDocumentWithoutSource(); }
+    int32_t getBaseEepromXmlSource() const { return baseEeprom_.getSource(); }
+    int32_t getConEepromXmlSource() const { return conEeprom_.getSource(); }
+    E2PromXML& baseEeprom() { return baseEeprom_; }
+    E2PromXML& selfCalEeprom() { return selfCalEeprom_; }
+    E2PromXML& conEeprom() { return conEeprom_; }
+    pugi::xml_node getCalNode() const { return calNode_; }
+    pugi::xml_node getSelfCalNode() const { return selfCalNode_; }
+
+    // Backends: copies, empty when the board has none.
+    std::shared_ptr<QorinBoardBackends> getBackends() const { return backends_; }
+    std::shared_ptr<can::CANBackendProxy> getCANBackend() const { return canProxy_; }
+    std::shared_ptr<can::IfCANBackend> getCANBackendIf() const { return canProxy_; }
+    std::shared_ptr<can::IfCANDataSimulationBackend> getCANDataSimulationBackend() const { return canProxy_; }
+    std::shared_ptr<qorin::IfUartBackend> getUartBackend() const { return backends_->getUartBackend(); }
+    std::shared_ptr<sync_out::IfSyncOutBackend> getSyncOutBackend() const { return backends_->getSyncOut(); }
+    std::shared_ptr<qorin::IfStartStopAcq> getStartStopAcq() const { return backends_->getStartStopAcq(); }
+    std::shared_ptr<acq_path::IfAcqPath> getAcqPath() const { return backends_->getAcqPath(); }
+    std::shared_ptr<polling::IfPollingBackend> getPolling() const { return backends_->getPolling(); }
+    std::shared_ptr<dma::IfDmaConfig> getDmaConfig() const { return backends_->getDmaConfig(); }
+
+    // Scan descriptors, index 0 or 1 (the caller keeps it in range).
+    std::shared_ptr<IfScanDescriptor> getScanDescriptor(int index) const { return scanDescriptors_.at(index); }
+    void setScanDescriptor(int index, std::shared_ptr<IfScanDescriptor> d) { scanDescriptors_.at(index) = std::move(d); }
+    bool hasScanDescriptor(int index) const { return scanDescriptors_.at(index) != nullptr; }
+    bool scanDescriptorContains(int index, const std::string& name) const;
+    // The entry, or one shared empty entry.
+    const std::vector<ScanDescriptorData>& findScanDescriptorEntry(int index, const std::string& name) const;
+    uint32_t getScanDescriptorSize(int index) const;
+    ScanStateBlock getScanState() const { return scanState_; }
+    void setScanState(const ScanStateBlock& state) { scanState_ = state; }
+
+    // Acquisition buffers and their DMA state.
+    std::vector<std::shared_ptr<IfAcqBuffer>>& getAcqBuffers() { return acqBuffers_; }
+    bool getBufferEnabled(int n) const { return bufferEnabled_.at(n); }
+    void setBufferEnabled(int n, bool enabled) { bufferEnabled_.at(n) = enabled; }
+    bool getDmaOpenFlag(int n) const { return dmaOpen_.at(n); }
+    void setDmaOpenFlag(int n, bool open) { dmaOpen_.at(n) = open; }
+    uint64_t getSampleCount(int n) const { return sampleCounts_.at(n).load(); }
+    double getAnalogRate(int n) const { return analogRates_.at(n); }
+    void setAnalogRate(int n, double rate) { analogRates_.at(n) = rate; }
+
+    // Per-channel and per-test tables, channel 0 to 31 (the caller keeps it in range).
+    std::shared_ptr<teds::SensorAdapterData> getSensorAdapterData(int channel) const { return sensorAdapters_.at(channel); }
+    void setSensorAdapterData(int channel, std::shared_ptr<teds::SensorAdapterData> data)
+    {
+        sensorAdapters_.at(channel) = std::move(data);
+    }
+    ChannelLinearization getChannelLinearization(int channel) const { return linearization_.at(channel); }
+    void setChannelLinearization(int channel, ChannelLinearization table) { linearization_.at(channel) = std::move(table); }
+    // Created empty on first request and kept.
+    std::shared_ptr<teds::TEDSHWCache> getTedsChain(int port);
+    std::string getTedsChainSelector(int channel) const;
+    void setTedsChainSelector(int channel, const std::string& text) { tedsChainSelectors_[channel] = text; }
+    BalanceSlotBlock& getBalanceCheckSlots() { return balanceSlots_; }
+    SelfTestContext& getSelfTestContext() { return selfTest1_; }
+    SelfTestContext& getSelfTestContext2() { return selfTest2_; }
+    ChannelSlotTable& getModeCheckSlotsA() { return channelSlots_[0]; }
+    ChannelSlotTable& getModeCheckSlotsB() { return channelSlots_[1]; }
+    ChannelSlotTable& getModeCheckSlotsBAlias() { return channelSlots_[1]; }
+    ChannelSlotTable& getModeCheckSlotsC() { return channelSlots_[2]; }
+    ChannelSlotTable& getSelfAdjustSlots() { return channelSlots_[3]; }
+    ChannelSlotTable& getThreeWireOffsetSlots() { return channelSlots_[4]; }
+    ChannelSlotTable& getOffsetCompensationSlots() { return channelSlots_[5]; }
+    SimulationInfo& getSimulationInfo() { return simulationInfo_; }
+    BackgroundTaskRecord& getBackgroundTask() { return backgroundTask_; }
+    std::vector<PeripheralDevice>& getPeripheralDevices() { return peripherals_; }
+    bool hasPeripheralDevices() const { return !peripherals_.empty(); }
+    std::vector<InitFunctionEntry>& getInitList() { return initList_; }
+    std::vector<uint32_t>& getActualValues() { return actualValues_; }
+    E2PromAccessErrorStat& getE2PromErrorStat() { return e2promErrors_; }
+    std::shared_ptr<IfE2PromMgr> getE2PromMgr() const { return e2promMgr_; }
+
+private:
+    struct Impl {};
+
+    static bool isCode240Or241(int32_t code) { return code == 240 || code == 241; }
+    // Builds the merged listing and the property document and processes it; sets the open result.
+    void rebuildPropertyDocument();
+    int32_t processXMLProperties();
+
+    std::shared_ptr<Impl> impl_;
+    int32_t boardNo_ = 0;
+    bool initDone_ = false;
+    std::string displayName_;
+    std::string internalName_;
+    QorinBoardType boardType_ = TAT_UNKNOWN;
+    FpgaType fpgaType_;
+    std::shared_ptr<QorinBoardBackends> backends_;
+    std::vector<std::shared_ptr<IfAcqBuffer>> acqBuffers_;
+    std::array<bool, 2> bufferEnabled_ {};
+    std::array<bool, 2> dmaOpen_ {};
+    int32_t openResult_ = 0;
+    std::shared_ptr<can::CANBackendProxy> canProxy_;
+    XmlDocumentPtr mergedListingDoc_;
+    XmlDocumentPtr propertyDoc_;
+    XmlDocumentPtr configDoc_;
+    XmlDocumentPtr configResultDoc_;
+    XmlDocumentPtr tedsDoc_;
+    XmlDocumentPtr apiInfoDoc_;
+    XmlDocumentPtr channelModuleDoc_;
+    pugi::xml_node calNode_;
+    pugi::xml_node selfCalNode_;
+    BalanceSlotBlock balanceSlots_;
+    SelfTestContext selfTest1_;
+    SelfTestContext selfTest2_;
+    std::array<ChannelSlotTable, 6> channelSlots_;
+    E2PromXML baseEeprom_;
+    E2PromXML selfCalEeprom_;
+    E2PromXML conEeprom_;
+    QorinDeviceRecord* record_ = nullptr;
+    bool bound_ = false; // the board manager's empty board never is
+    std::string headerSerial_;
+    std::shared_ptr<Prop::Board> properties_;
+    std::array<std::shared_ptr<IfScanDescriptor>, 2> scanDescriptors_;
+    std::array<std::atomic<uint64_t>, 2> sampleCounts_ {};
+    std::atomic<int64_t> freeSampleBudget_ {0};
+    ScanStateBlock scanState_;
+    std::array<double, 2> analogRates_ {};
+    SimulationInfo simulationInfo_;
+    std::array<std::shared_ptr<teds::SensorAdapterData>, 32> sensorAdapters_;
+    std::array<ChannelLinearization, 32> linearization_;
+    E2PromAccessErrorStat e2promErrors_;
+    std::shared_ptr<IfE2PromMgr> e2promMgr_; // none until the EEPROM managers exist
+    BackgroundTaskRecord backgroundTask_;
+    std::vector<InitFunctionEntry> initList_;
+    std::vector<PeripheralDevice> peripherals_;
+    std::map<int, std::shared_ptr<teds::TEDSHWCache>> tedsCaches_;
+    std::map<int, std::string> tedsChainSelectors_;
+    std::vector<uint32_t> actualValues_;
+};

@@ -1,0 +1,243 @@
+#include "qorin_api/low_level_api/board/board_backends.h"
+
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/testing/fake_board_access.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records the order of the injector calls and answers a new object for each.
+class RecordingInjector : public IfQorinBackendsInjector {
+public:
+    template <class T>
+    std::shared_ptr<T> note(const char* name, int board)
+    {
+        calls.emplace_back(name);
+        boards.push_back(board);
+        if (throwAt == name)
+            throw std::runtime_error("factory failed");
+        return std::make_shared<T>();
+    }
+
+    std::shared_ptr<teds::IfTEDSHWAccess> createTEDSHWAccess(int b) override { return note<teds::IfTEDSHWAccess>("TEDS", b); }
+    std::shared_ptr<gps::IfGPSHWAccess> createGps(int b, int channel) override
+    {
+        gpsChannel = channel;
+        return note<gps::IfGPSHWAccess>("Gps", b);
+    }
+    std::shared_ptr<cal::IfCalAccess> createCalAccess(int b) override { return note<cal::IfCalAccess>("Cal", b); }
+    std::shared_ptr<paramupdateai::IfChannelUpdate> createChannelUpdateAI(int b) override
+    {
+        return note<paramupdateai::IfChannelUpdate>("AI", b);
+    }
+    std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> createUpdateAOPattern(int b) override
+    {
+        return note<param_update_ao_pattern::IfUpdateAOPattern>("AOPattern", b);
+    }
+    std::shared_ptr<paramupdateao_const_value::IfUpdateAoConstValue> createUpdateAoConstValue(int b) override
+    {
+        return note<paramupdateao_const_value::IfUpdateAoConstValue>("AoConst", b);
+    }
+    std::shared_ptr<param_update_can::IfUpdateCan> createParamUpdateCAN(int b) override
+    {
+        return note<param_update_can::IfUpdateCan>("ParamCAN", b);
+    }
+    std::shared_ptr<param_update_cnt::IfChannelUpdateCnt> createChannelUpdateCnt(int b) override
+    {
+        return note<param_update_cnt::IfChannelUpdateCnt>("Cnt", b);
+    }
+    std::shared_ptr<param_update_timing::IfUpdateTiming> createUpdateTiming(int b) override
+    {
+        return note<param_update_timing::IfUpdateTiming>("Timing", b);
+    }
+    std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<mcu_access::IfMCUAccess>("Mcu", b); }
+    std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int b) override
+    {
+        return note<sensors::IfTemperatureAccess>("Temperature", b);
+    }
+    std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int b) override { return note<i2c::IfI2CAccess>("I2C", b); }
+    std::shared_ptr<km43d::KM43DAccess> createKM43DAccess(int b) override
+    {
+        calls.emplace_back("KM43D");
+        return std::make_shared<km43d::KM43DAccess>(b);
+    }
+    std::shared_ptr<pll::IfPLLAccess> createPll(int b) override { return note<pll::IfPLLAccess>("Pll", b); }
+    std::shared_ptr<acq_clk::IfAcqClk> createAcqClkPath(int b) override { return note<acq_clk::IfAcqClk>("AcqClk", b); }
+    std::shared_ptr<discret::IfDiscretAccess> createDiscret(int b) override { return note<discret::IfDiscretAccess>("Discret", b); }
+    std::shared_ptr<paramupdateai::IfUpdateAdcEn> createUpdateAdcEn(int b) override
+    {
+        return note<paramupdateai::IfUpdateAdcEn>("AdcEn", b);
+    }
+    std::shared_ptr<paramupdateai::IfUpdateStreamDataEn> createUpdateStreamDataEn(int b) override
+    {
+        return note<paramupdateai::IfUpdateStreamDataEn>("StreamDataEn", b);
+    }
+    std::shared_ptr<qorin::IfUartBackend> createUartBackend(int) override
+    {
+        calls.emplace_back("Uart");
+        return nullptr;
+    }
+    std::shared_ptr<can::IfCANBackend> createCANBackend(int b) override
+    {
+        auto proxy = note<can::CANBackendProxy>("CAN", b);
+        lastCan = proxy;
+        return proxy;
+    }
+    std::shared_ptr<can::IfCANDataSimulationBackend> getCANImpl() override
+    {
+        calls.emplace_back("CANImpl");
+        return lastCan;
+    }
+    std::shared_ptr<sync_out::IfSyncOutBackend> createSyncOut(int b) override { return note<sync_out::IfSyncOutBackend>("SyncOut", b); }
+    std::shared_ptr<qorin::IfStartStopAcq> createStartStopAcq(int b) override
+    {
+        return note<qorin::IfStartStopAcq>("StartStop", b);
+    }
+    std::shared_ptr<acq_path::IfAcqPath> createAcqPath(int b) override { return note<acq_path::IfAcqPath>("AcqPath", b); }
+    std::shared_ptr<polling::IfPollingBackend> createPolling(int b) override { return note<polling::IfPollingBackend>("Polling", b); }
+    std::shared_ptr<dma::IfDmaConfig> createDmaConfig(int) override
+    {
+        calls.emplace_back("Dma");
+        return nullptr;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<int> boards;
+    std::string throwAt;
+    int gpsChannel = -1;
+    std::shared_ptr<can::CANBackendProxy> lastCan;
+};
+
+TEST(QorinBoardBackends, CreateAllCallsTheInjectorInItsOrder)
+{
+    auto injector = std::make_shared<RecordingInjector>();
+    QorinBoardBackends backends(injector);
+    backends.createAll(7);
+    const std::vector<std::string> order = {
+        "TEDS",    "Cal",         "Gps", "AI",    "AdcEn", "StreamDataEn", "AOPattern", "AoConst", "ParamCAN",
+        "Cnt",     "Timing",      "Temperature", "I2C", "KM43D", "Pll", "AcqClk",    "AcqPath", "Discret",
+        "Uart",    "CAN",         "CANImpl", "SyncOut", "StartStop", "Polling", "Dma"};
+    EXPECT_EQ(injector->calls, order);
+    EXPECT_EQ(order.size(), 25U);
+    EXPECT_EQ(injector->gpsChannel, 0) << "GPS always for UART channel 0";
+    for (int board : injector->boards)
+        EXPECT_EQ(board, 7);
+    EXPECT_EQ(backends.getMcuAccess(), nullptr) << "the MCU access is not part of createAll";
+    backends.createMcuAccess(7);
+    EXPECT_NE(backends.getMcuAccess(), nullptr);
+}
+
+TEST(QorinBoardBackends, ResetKeepsTheAnalogOutputUpdatersAndTheDataPath)
+{
+    auto injector = std::make_shared<RecordingInjector>();
+    QorinBoardBackends backends(injector);
+    backends.createAll(1);
+    backends.createMcuAccess(1);
+    backends.reset();
+    EXPECT_NE(backends.getUpdateAOPattern(), nullptr);
+    EXPECT_NE(backends.getUpdateAoConstValue(), nullptr);
+    EXPECT_NE(backends.getAcqPath(), nullptr);
+    EXPECT_EQ(backends.getTedsHWAccess(), nullptr);
+    EXPECT_EQ(backends.getCalAccess(), nullptr);
+    EXPECT_EQ(backends.getMcuAccess(), nullptr);
+    EXPECT_EQ(backends.getKM43DAccess(), nullptr);
+    EXPECT_EQ(backends.getCANBackend(), nullptr);
+    EXPECT_EQ(backends.getCANImpl(), nullptr);
+    EXPECT_EQ(backends.getPolling(), nullptr);
+    EXPECT_EQ(backends.getStartStopAcq(), nullptr);
+}
+
+TEST(QorinBoardBackends, AThrowingFactoryKeepsWhatWasMadeBefore)
+{
+    auto injector = std::make_shared<RecordingInjector>();
+    QorinBoardBackends backends(injector);
+    injector->throwAt = "Temperature";
+    EXPECT_THROW(backends.createAll(2), std::runtime_error);
+    EXPECT_NE(backends.getUpdateTiming(), nullptr);
+    EXPECT_EQ(backends.getI2CAccess(), nullptr);
+}
+
+struct BothInterfaces : can::IfCANBackend, can::IfCANDataSimulationBackend {};
+
+BackendFactories testFactories()
+{
+    BackendFactories f = defaultBackendFactories();
+    f.canBackend = [](int) {
+        auto object = std::make_shared<BothInterfaces>();
+        return CanBackendPair {object, object};
+    };
+    return f;
+}
+
+TEST(QorinBackendsInjector, KeepsTheCanPairAsOneObject)
+{
+    qn_testing::FakeBoardAccess boards; // the DMA set-up asks for the board's family
+    boards[0];
+    auto injector = std::make_shared<QorinBackendsInjector>(testFactories());
+    EXPECT_EQ(injector->getCANImpl(), nullptr);
+    QorinBoardBackends backends(injector);
+    backends.createAll(0);
+    auto* backend = dynamic_cast<BothInterfaces*>(backends.getCANBackend().get());
+    auto* impl = dynamic_cast<BothInterfaces*>(backends.getCANImpl().get());
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend, impl);
+
+    std::weak_ptr<can::IfCANBackend> watch = backends.getCANBackend();
+    backends.reset();
+    EXPECT_FALSE(watch.expired()) << "the injector still holds the pair";
+    EXPECT_NE(injector->getCANImpl(), nullptr);
+}
+
+TEST(QorinBackendsInjector, AThrowingMcuFactoryLeavesNoAccess)
+{
+    BackendFactories f = defaultBackendFactories();
+    f.mcuAccess = [](int) -> std::shared_ptr<mcu_access::IfMCUAccess> { throw std::runtime_error("no answer"); };
+    QorinBoardBackends backends(std::make_shared<QorinBackendsInjector>(std::move(f)));
+    EXPECT_NO_THROW(backends.createMcuAccess(3));
+    EXPECT_EQ(backends.getMcuAccess(), nullptr);
+}
+
+TEST(QorinBackendsInjector, PassesTheSimulationFlagAndGpsChannel)
+{
+    BackendFactories f = defaultBackendFactories();
+    std::vector<bool> simulated;
+    std::vector<int> channels;
+    f.uartBackend = [&](int, bool sim) {
+        simulated.push_back(sim);
+        return std::shared_ptr<qorin::IfUartBackend> {};
+    };
+    f.gps = [&](int, int channel) {
+        channels.push_back(channel);
+        return std::shared_ptr<gps::IfGPSHWAccess> {};
+    };
+    QorinBackendsInjector injector(std::move(f));
+    const bool saved = simulationActive.exchange(true);
+    injector.createUartBackend(0);
+    simulationActive = false;
+    injector.createUartBackend(0);
+    simulationActive = saved;
+    injector.createGps(0, 3);
+    EXPECT_EQ(simulated, (std::vector<bool> {true, false}));
+    EXPECT_EQ(channels, std::vector<int> {3});
+}
+
+TEST(QorinBackendsInjector, DefaultsGiveCalibrationAndKm43dAlwaysAndNoDmaPastTheTable)
+{
+    QorinBackendsInjector injector;
+    EXPECT_NE(injector.createCalAccess(129), nullptr);
+    const auto km43d = injector.createKM43DAccess(4);
+    ASSERT_NE(km43d, nullptr);
+    EXPECT_EQ(km43d->getBoardNo(), 4);
+    EXPECT_EQ(injector.createDmaConfig(129), nullptr);
+    EXPECT_EQ(injector.createUartBackend(129), nullptr);
+    EXPECT_EQ(injector.createUpdateTiming(129), nullptr);
+    EXPECT_EQ(injector.createCANBackend(0), nullptr);
+    EXPECT_EQ(injector.getCANImpl(), nullptr);
+}
+
+} // namespace
