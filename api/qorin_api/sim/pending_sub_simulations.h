@@ -30,16 +30,6 @@ public:
     void set(QorinBoardSim* board) { setBoard(board); }
     void reset() {}
 };
-// Replaced by the timing simulation.
-class QorinTimingSim : public PendingBoardSubSim {
-public:
-    void attach(QorinBoardSim* board) { setBoard(board); }
-};
-// Replaced by the MCU simulation.
-class QorinMCUSim : public PendingBoardSubSim {
-public:
-    void chooseModel() {}
-};
 // Replaced by the DIO bus register simulation.
 class DioBusCon4RegisterSim : public IfQorinSim {
 public:
@@ -48,12 +38,8 @@ public:
 private:
     QorinBarSim* bars_ = nullptr;
 };
+
 // Replaced by the AO amplitude generator parameter simulation.
 class QorinAOAmpGenParameterSim : public PendingBoardSubSim {};
-// Replaced by the filter coefficient register simulations.
-class QorinIIRCoefficientsSim : public PendingBoardSubSim {};
-class QorinFIRCoefficientsSim : public PendingBoardSubSim {};
-// Replaced by the sub-configuration register simulation.
-class QorinSubConfigRegSim : public PendingBoardSubSim {};
 
 } // namespace sim

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
         bool blockCountAccepted = true;
         std::optional<int> acqPathResult = 0; // empty: no acquisition-path backend
         std::vector<std::pair<int, uint32_t>> blockCountsSet;
+
+        std::string internalName;
+        int32_t featureBits = -1;
+        // Holds the "BoardSetup" element; empty: the board has no property document.
+        std::shared_ptr<pugi::xml_document> propertyDoc;
     };
 
     FakeBoardAccess() : previous_(setBoardAccess(this)) {}
@@ -100,6 +106,13 @@ public:
         return true;
     }
     std::optional<int> applyAcqDataPath(int board) override { return at(board).acqPathResult; }
+    std::string getInternalName(int board) override { return at(board).internalName; }
+    int32_t getFeatureBits(int board) override { return at(board).featureBits; }
+    pugi::xml_node getBaseBoardSetup(int board) override
+    {
+        const auto& doc = at(board).propertyDoc;
+        return doc ? doc->child("BoardSetup").child("BaseBoard") : pugi::xml_node {};
+    }
 
 private:
     Board& at(int board) { return boards_.at(board); }

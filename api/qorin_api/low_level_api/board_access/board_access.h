@@ -12,6 +12,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+
+#include <pugixml.hpp>
 
 // Operation mode of a board's record.
 enum BoardOperationMode : int { OperationModeSlave = 0, OperationModeMaster = 1, OperationModeTiming = 3 };
@@ -67,6 +70,13 @@ public:
     // Lets the acquisition-path backend apply the board's data path settings: its API result,
     // empty when the board has no such backend.
     virtual std::optional<int> applyAcqDataPath(int board) = 0;
+
+    // What the register sub-simulations read of a board.
+    virtual std::string getInternalName(int board) = 0;
+    // The record's feature bits; -1 when the board reported none.
+    virtual int32_t getFeatureBits(int board) = 0;
+    // The "BoardSetup/BaseBoard" element of the property document; empty when there is none.
+    virtual pugi::xml_node getBaseBoardSetup(int board) = 0;
 };
 
 namespace board_access_detail {
