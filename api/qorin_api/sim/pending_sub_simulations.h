@@ -39,7 +39,4 @@ private:
     QorinBarSim* bars_ = nullptr;
 };
 
-// Replaced by the AO amplitude generator parameter simulation.
-class QorinAOAmpGenParameterSim : public PendingBoardSubSim {};
-
 } // namespace sim

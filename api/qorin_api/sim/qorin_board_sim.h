@@ -2,6 +2,7 @@
 
 #include "qorin_api/sim/acq_sim/measurement_buffer.h"
 #include "qorin_api/sim/anonymous_memory.h"
+#include "qorin_api/sim/ao_amp_gen/qorin_ao_amp_gen_parameter_sim.h"
 #include "qorin_api/sim/filters/qorin_fir_coefficients_sim.h"
 #include "qorin_api/sim/filters/qorin_iir_coefficients_sim.h"
 #include "qorin_api/sim/mcu/wiring/qorin_mcu_sim.h"

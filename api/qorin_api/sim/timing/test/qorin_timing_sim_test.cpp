@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -177,6 +178,12 @@ struct RawModeCase {
     bool raw;
 };
 
+void PrintTo(const RawModeCase& c, std::ostream* out)
+{
+    *out << "type " << c.type << " \"" << c.name << "\" source "
+         << (c.source ? std::to_string(static_cast<int>(*c.source)) : "none");
+}
+
 class QorinTimingSimRawModeTest : public QorinTimingSimTest, public ::testing::WithParamInterface<RawModeCase> {};
 
 TEST_P(QorinTimingSimRawModeTest, GenerationThreeWithoutTimeSourceReadsBackWhatWasWritten)
@@ -212,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RawModeCase {TAT_CTRL_V2, "", TimeSourceName::GPS, false},
                       RawModeCase {TAT_CTRL_V2, "", TimeSourceName::PTP, false},
                       RawModeCase {TAT_CTRL_V2, "", TimeSourceName::Disable, true},
-                      RawModeCase {TAT_CTRL, "ctrl-v3", std::nullopt, false}));
+                      RawModeCase {TAT_CTRL, "ctrl-v3", std::nullopt, false}),
+    [](const ::testing::TestParamInfo<RawModeCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(QorinTimingSimTest, TimingV3NeedsTheSyncSettings)
 {
