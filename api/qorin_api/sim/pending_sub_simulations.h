@@ -24,22 +24,5 @@ public:
     void attachBoard(QorinBoardSim* board) { setBoard(board); }
     void installBoardDevices() {}
 };
-// Replaced by the timing simulation.
-class QorinTimingSim : public PendingBoardSubSim {
-public:
-    void attach(QorinBoardSim* board) { setBoard(board); }
-};
-// Replaced by the MCU simulation.
-class QorinMCUSim : public PendingBoardSubSim {
-public:
-    void chooseModel() {}
-};
-// Replaced by the AO amplitude generator parameter simulation.
-class QorinAOAmpGenParameterSim : public PendingBoardSubSim {};
-// Replaced by the filter coefficient register simulations.
-class QorinIIRCoefficientsSim : public PendingBoardSubSim {};
-class QorinFIRCoefficientsSim : public PendingBoardSubSim {};
-// Replaced by the sub-configuration register simulation.
-class QorinSubConfigRegSim : public PendingBoardSubSim {};
 
 } // namespace sim

@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/sim/can/can_sim_factory.h"
+#include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_status.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
@@ -96,6 +97,15 @@ void QorinBoardSim::installTypeSpecificHooks()
     iir_.installRegisters();
     fir_.installRegisters();
     subConfig_.installRegisters();
+}
+
+bool QorinBoardSim::isSyncSourceGpsPtpOrIrig() const
+{
+    const BoardSyncSettings* settings = boardSyncSettings().GetBoardSyncSettings(board());
+    if (settings == nullptr)
+        return false;
+    const auto source = static_cast<TimeSourceName>(settings->source);
+    return source == TimeSourceName::GPS || source == TimeSourceName::PTP || source == TimeSourceName::IRIG;
 }
 
 uint32_t QorinBoardSim::registerRead(uint32_t bar, uint32_t offset, uint32_t& out)

@@ -4,11 +4,17 @@
 #include "qorin_api/sim/anonymous_memory.h"
 #include "qorin_api/sim/can/if_qorin_can_sim.h"
 #include "qorin_api/sim/dio_bus/dio_bus_con4_register_sim.h"
+#include "qorin_api/sim/ao_amp_gen/qorin_ao_amp_gen_parameter_sim.h"
+#include "qorin_api/sim/filters/qorin_fir_coefficients_sim.h"
+#include "qorin_api/sim/filters/qorin_iir_coefficients_sim.h"
+#include "qorin_api/sim/mcu/wiring/qorin_mcu_sim.h"
 #include "qorin_api/sim/pending_sub_simulations.h"
 #include "qorin_api/sim/qorin_acq_sm.h"
 #include "qorin_api/sim/qorin_bar_sim.h"
 #include "qorin_api/sim/qorin_dma_sm.h"
 #include "qorin_api/sim/uart/qorin_uart_sim.h"
+#include "qorin_api/sim/sub_config/qorin_sub_config_reg_sim.h"
+#include "qorin_api/sim/timing/qorin_timing_sim.h"
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
 
 #include <array>
@@ -101,6 +107,15 @@ public:
     QorinUARTSim& uart() { return uart_; }
     DioBusCon4RegisterSim& dioBus() { return dioBus_; }
     const acq_common::ScanDescriptor& getScanDescriptor(uint32_t n) const { return scanDescriptors_.at(n); }
+    QorinTimingSim& timing() { return timing_; }
+    QorinAOAmpGenParameterSim& ampGen() { return ampGen_; }
+    QorinIIRCoefficientsSim& iir() { return iir_; }
+    QorinFIRCoefficientsSim& fir() { return fir_; }
+    QorinSubConfigRegSim& subConfig() { return subConfig_; }
+    QorinMCUSim& mcu() { return mcu_; }
+    // The board's synchronisation source is GPS, PTP or IRIG; raises what the sync connector
+    // properties raise.
+    bool isSyncSourceGpsPtpOrIrig() const;
 
 private:
     struct BufferGeometry {

@@ -113,6 +113,41 @@ QorinBoardSim& QorinSystemSim::getBoardSim(int board)
     return *sim;
 }
 
+QorinBoardSim* QorinSystemSim::reportedBoard(int board)
+{
+    return board != extraBoardNumber ? route(board) : nullptr;
+}
+
+QorinIIRCoefficientsSim* QorinSystemSim::getIIRSim(int board)
+{
+    QorinBoardSim* sim = reportedBoard(board);
+    return sim != nullptr ? &sim->iir() : nullptr;
+}
+
+QorinFIRCoefficientsSim* QorinSystemSim::getFIRSim(int board)
+{
+    QorinBoardSim* sim = reportedBoard(board);
+    return sim != nullptr ? &sim->fir() : nullptr;
+}
+
+QorinAOAmpGenParameterSim* QorinSystemSim::getAOAmpGenSim(int board)
+{
+    QorinBoardSim* sim = reportedBoard(board);
+    return sim != nullptr ? &sim->ampGen() : nullptr;
+}
+
+QorinSubConfigRegSim* QorinSystemSim::getSubConfigSim(int board)
+{
+    QorinBoardSim* sim = reportedBoard(board);
+    return sim != nullptr ? &sim->subConfig() : nullptr;
+}
+
+std::shared_ptr<IfMCU> QorinSystemSim::getMCUModel(int board)
+{
+    QorinBoardSim* sim = reportedBoard(board);
+    return sim != nullptr ? sim->mcu().getModel() : nullptr;
+}
+
 void QorinSystemSim::resetBoard(int board)
 {
     if (QorinBoardSim* sim = route(board))

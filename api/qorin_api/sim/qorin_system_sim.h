@@ -50,6 +50,14 @@ public:
     // The calendar clock of the start time, seconds since 1970 (tests install their own).
     void setCalendarClock(std::function<int64_t()> clock) { calendarSeconds_ = std::move(clock); }
 
+    // The register sub-simulations the simulation-state report reads; null (empty) for a
+    // board that is not set up and for the extra board.
+    QorinIIRCoefficientsSim* getIIRSim(int board);
+    QorinFIRCoefficientsSim* getFIRSim(int board);
+    QorinAOAmpGenParameterSim* getAOAmpGenSim(int board);
+    QorinSubConfigRegSim* getSubConfigSim(int board);
+    std::shared_ptr<IfMCU> getMCUModel(int board);
+
     // 0, or 100007 for a key that is no simulation parameter.
     int setSimParameter(const std::string& key, const std::string& value);
     int getSimParameter(const std::string& key, std::string& value) const;
@@ -100,6 +108,8 @@ private:
     QorinBoardSim* route(int board);
     // Every bound board simulator in board-number order, the extra board last.
     std::vector<QorinBoardSim*> boundBoards();
+    // The simulator of a set-up board by number, the extra board excluded; null otherwise.
+    QorinBoardSim* reportedBoard(int board);
     bool isCoordinated(int board);
     uint32_t startCoordinated(int board);
     uint32_t stopCoordinated(int board);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
         std::vector<std::pair<int, uint32_t>> blockCountsSet;
         can::IfCANBackend* canBackend = nullptr;
         can::IfCANDataSimulationBackend* canDataBackend = nullptr;
+
+        std::string internalName;
+        int32_t featureBits = -1;
+        // Holds the "BoardSetup" element; empty: the board has no property document.
+        std::shared_ptr<pugi::xml_document> propertyDoc;
     };
 
     FakeBoardAccess() : previous_(setBoardAccess(this)) {}
@@ -106,6 +112,13 @@ public:
     can::IfCANDataSimulationBackend* getCANDataSimulationBackend(int board) override
     {
         return boardOrEmpty(board).canDataBackend;
+    }
+    std::string getInternalName(int board) override { return at(board).internalName; }
+    int32_t getFeatureBits(int board) override { return at(board).featureBits; }
+    pugi::xml_node getBaseBoardSetup(int board) override
+    {
+        const auto& doc = at(board).propertyDoc;
+        return doc ? doc->child("BoardSetup").child("BaseBoard") : pugi::xml_node {};
     }
 
 private:

@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+
+#include <pugixml.hpp>
 
 // Operation mode of a board's record.
 enum BoardOperationMode : int { OperationModeSlave = 0, OperationModeMaster = 1, OperationModeTiming = 3 };
@@ -72,6 +75,12 @@ public:
     // The board's CAN backend and its data simulation face; null when the board has none.
     virtual can::IfCANBackend* getCANBackend(int board) = 0;
     virtual can::IfCANDataSimulationBackend* getCANDataSimulationBackend(int board) = 0;
+    // What the register sub-simulations read of a board.
+    virtual std::string getInternalName(int board) = 0;
+    // The record's feature bits; -1 when the board reported none.
+    virtual int32_t getFeatureBits(int board) = 0;
+    // The "BoardSetup/BaseBoard" element of the property document; empty when there is none.
+    virtual pugi::xml_node getBaseBoardSetup(int board) = 0;
 };
 
 namespace board_access_detail {
