@@ -8,7 +8,8 @@ namespace qn_testing {
 
 // Stands in for the enclosure identification of the board and enclosure model (its EEPROM
 // reading and image format replace it): data per enclosure number as a scan would have read
-// it; the other operations answer `answer`. Installs itself while it exists.
+// it; decoding gives `decoded`; the other operations answer `answer`. Installs itself while it
+// exists.
 class FakeEnclosureIdentification : public IfEnclosureIdentification {
 public:
     FakeEnclosureIdentification() : previous_(setEnclosureIdentification(this)) {}
@@ -36,9 +37,17 @@ public:
         return answer;
     }
     int encodeEnclosureData(uint64_t, EncIdentData*, void*, uint64_t) override { return answer; }
-    int decodeEnclosureData(const uint16_t*, uint64_t, EncIdentData*) override { return answer; }
+    int decodeEnclosureData(const uint16_t*, uint64_t wordCount, EncIdentData* out) override
+    {
+        decodedWordCount = wordCount;
+        if (answer == 0)
+            *out = decoded;
+        return answer;
+    }
 
     std::map<int, EncIdentData> dataOf;
+    EncIdentData decoded;
+    uint64_t decodedWordCount = 0;
     int answer = 0;
 
 private:

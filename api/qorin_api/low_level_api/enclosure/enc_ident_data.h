@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_access/installed_service.h"
+#include "qorin_api/low_level_api/enclosure/enc_option.h"
 
 #include <cstdint>
 #include <string>
@@ -21,8 +22,9 @@ struct EncIdentData {
     std::string userData;
     int32_t locationBus = -1; // of the controller the data was read from
     int32_t locationDev = -1;
-    std::vector<uint32_t> options;
-    uint32_t imageSize = 256;
+    std::vector<EncOption> options;
+    uint32_t imageSize = 256;       // usable bytes of the identification area
+    uint32_t physByteOffset = 0;    // where that area lies in the EEPROM
 };
 
 // The enclosure identification of the board and enclosure model: reading and writing the
@@ -61,6 +63,6 @@ class IfEnclosureRecord {
 public:
     virtual ~IfEnclosureRecord() = default;
     virtual int GetEncHandle() const = 0;
-    virtual void SetEncHandle(int handle) = 0;
+    virtual void setEncHandle(int handle) = 0;
     virtual void assignFromEnclosureData(const EncIdentData& data) = 0;
 };

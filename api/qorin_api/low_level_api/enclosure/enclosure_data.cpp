@@ -28,7 +28,7 @@ int32_t _GetEnclosuresData(std::span<IfEnclosureRecord* const> enclosures)
 {
     QORIN_TRACE_SCOPE(2, " int32 count = {},", enclosures.size());
     for (size_t index = 0; index < enclosures.size(); ++index) {
-        enclosures[index]->SetEncHandle(static_cast<int>(index));
+        enclosures[index]->setEncHandle(static_cast<int>(index));
         const int32_t result = GetSingleEnclosureData(enclosures[index]);
         if (result < 0)
             QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));

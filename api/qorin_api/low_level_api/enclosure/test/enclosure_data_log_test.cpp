@@ -14,7 +14,7 @@ namespace {
 class CountedEnclosure : public IfEnclosureRecord {
 public:
     int GetEncHandle() const override { return handle; }
-    void SetEncHandle(int newHandle) override { handle = newHandle; }
+    void setEncHandle(int newHandle) override { handle = newHandle; }
     void assignFromEnclosureData(const EncIdentData&) override {}
 
     int handle = -1;

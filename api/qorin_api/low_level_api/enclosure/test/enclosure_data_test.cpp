@@ -14,7 +14,7 @@ namespace {
 class RecordedEnclosure : public IfEnclosureRecord {
 public:
     int GetEncHandle() const override { return handle; }
-    void SetEncHandle(int newHandle) override { handle = newHandle; }
+    void setEncHandle(int newHandle) override { handle = newHandle; }
     void assignFromEnclosureData(const EncIdentData& given) override { data = given; }
 
     int handle = -7;
