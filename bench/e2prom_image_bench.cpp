@@ -17,17 +17,18 @@
 namespace {
 
 // A base document with calibration tables whose numbers do not repeat, so that it zips to
-// roughly 14 KiB, and a small self-calibration document.
+// roughly 16 KiB, and a small self-calibration document.
 const std::vector<std::string>& texts()
 {
     static const std::vector<std::string> documents = [] {
         std::string base = "<Board><BoardInfo><SerialNumber>0012AB7F</SerialNumber></BoardInfo><BaseCal>";
         uint32_t seed = 12345;
-        for (int range = 0; base.size() < 40000; ++range) {
+        for (int range = 0; base.size() < 58000; ++range) {
             base += "<Range id=\"" + std::to_string(range) + "\">";
             for (int point = 0; point < 8; ++point) {
                 seed = seed * 1103515245u + 12345u;
-                base += "<P g=\"" + std::to_string(seed % 100000) + "\" o=\"" + std::to_string((seed >> 8) % 9973) + "\"/>";
+                base += "<P g=\"" + std::to_string(seed % 100000) + "\" o=\"" +
+                        std::to_string((seed >> 8) % 9973) + "\"/>";
             }
             base += "</Range>";
         }

@@ -142,7 +142,8 @@ TEST_F(FpgaFlashTest, VerifyCatchesAFlashThatDoesNotTakeTheBytes)
     EXPECT_EQ(backend->writeFlash(kImageBase, other.data(), 64, true),
               static_cast<uint32_t>(ERROR_EEPROM_CHECKSUM_FAILED));
     driver.setStatus(90, ApiFailed);
-    EXPECT_EQ(backend->writeFlash(kImageBase, other.data(), 64, true), static_cast<uint32_t>(ERROR_EEPROM_WRITE_FAILED));
+    EXPECT_EQ(backend->writeFlash(kImageBase, other.data(), 64, true),
+              static_cast<uint32_t>(ERROR_EEPROM_WRITE_FAILED));
 }
 
 TEST_F(FpgaFlashTest, InvalidHandlesAreRefused)

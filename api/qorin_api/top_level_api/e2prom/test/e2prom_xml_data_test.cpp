@@ -19,7 +19,8 @@ std::string printed(const xpugi::DocumentPtr& document)
     return document ? xpugi::toString(static_cast<const pugi::xml_node&>(*document), false) : std::string("(none)");
 }
 
-const std::string kWithSelfCal = "<Board id=\"7\"><BoardInfo><SerialNumber>1</SerialNumber><SelfCal n=\"b\"/></BoardInfo>"
+const std::string kWithSelfCal = "<Board id=\"7\"><BoardInfo><SerialNumber>1</SerialNumber>"
+                                 "<SelfCal n=\"b\"/></BoardInfo>"
                                  "<SelfCal n=\"1\"/><Other/><SelfCal n=\"2\"/></Board>";
 
 class E2PromXmlData : public ::testing::Test {
@@ -51,7 +52,8 @@ TEST_F(E2PromXmlData, Version1SplitsSelfCalIntoItsOwnDocument)
     EXPECT_EQ(printed(processor.getBaseDocument()),
               "<Board id=\"7\"><BoardInfo><SerialNumber>1</SerialNumber></BoardInfo><Other /></Board>");
     EXPECT_EQ(printed(processor.getSelfCalDocument()),
-              "<Board id=\"7\"><SelfCal n=\"1\" /><SelfCal n=\"2\" /><BoardInfo><SelfCal n=\"b\" /></BoardInfo></Board>");
+              "<Board id=\"7\"><SelfCal n=\"1\" /><SelfCal n=\"2\" />"
+              "<BoardInfo><SelfCal n=\"b\" /></BoardInfo></Board>");
     // Split refuses while a self-calibration document is held.
     EXPECT_FALSE(processor.readDocuments());
 
@@ -68,9 +70,11 @@ TEST_F(E2PromXmlData, Version1ComposeKeepsSelfCalTheBaseStillHolds)
     E2PromXMLDataProcBase_V1 processor;
     processor.bindManager(manager);
     processor.setBaseDocument(parsed("<Board><BoardInfo><SelfCal n=\"old\"/></BoardInfo><SelfCal n=\"old\"/></Board>"));
-    processor.setSelfCalDocument(parsed("<Board><BoardInfo><SelfCal n=\"new\"/></BoardInfo><SelfCal n=\"new\"/></Board>"));
+    processor.setSelfCalDocument(
+        parsed("<Board><BoardInfo><SelfCal n=\"new\"/></BoardInfo><SelfCal n=\"new\"/></Board>"));
     ASSERT_TRUE(processor.composeStream(0));
-    EXPECT_EQ(manager->getXmlStream(0), "<Board><BoardInfo><SelfCal n=\"old\" /></BoardInfo><SelfCal n=\"old\" /></Board>");
+    EXPECT_EQ(manager->getXmlStream(0),
+              "<Board><BoardInfo><SelfCal n=\"old\" /></BoardInfo><SelfCal n=\"old\" /></Board>");
     EXPECT_FALSE(processor.composeStream(1));
 
     processor.setBaseDocument(parsed("<Board><BoardInfo/></Board>"));
