@@ -4,6 +4,7 @@
 // real interface; until then each is an empty interface, and the board's factories answer
 // an empty pointer for it (calibration and KM43D access excepted).
 
+#include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 
@@ -164,17 +165,9 @@ public:
 } // namespace discret
 
 namespace can {
-// Stand-ins: the CAN backends (subsystem 39) replace them.
-class IfCANBackend {
-public:
-    virtual ~IfCANBackend() = default;
-};
-class IfCANDataSimulationBackend {
-public:
-    virtual ~IfCANDataSimulationBackend() = default;
-};
 // Stand-in: subsystem 39's proxy replaces it. The board's CAN backend as the rest of the library
-// sees it: forwards to the targets set at open, none after close.
+// sees it: forwards to the targets set at open; without them channels are idle and no frames
+// move.
 class CANBackendProxy : public IfCANBackend, public IfCANDataSimulationBackend {
 public:
     void setTargets(std::shared_ptr<IfCANBackend> backend, std::shared_ptr<IfCANDataSimulationBackend> dataSimulation)
@@ -188,6 +181,36 @@ public:
         dataSimulation_.reset();
     }
     bool hasTargets() const { return backend_ != nullptr; }
+
+    bool isChannelStarted(int channel) override { return backend_ && backend_->isChannelStarted(channel); }
+    bool isChannelUsed(int channel) override { return backend_ && backend_->isChannelUsed(channel); }
+    bool isChannelLoopback(int channel) override { return backend_ && backend_->isChannelLoopback(channel); }
+
+    uint32_t getFrameSize() override { return dataSimulation_ ? dataSimulation_->getFrameSize() : 0; }
+    void writeReplayFrame(int channel, const SIMULATION_CAN_FRAME& frame, double time, uint8_t* destination) override
+    {
+        if (dataSimulation_)
+            dataSimulation_->writeReplayFrame(channel, frame, time, destination);
+    }
+    void reset(int board) override
+    {
+        if (dataSimulation_)
+            dataSimulation_->reset(board);
+    }
+    bool hasPendingFrames() override { return dataSimulation_ && dataSimulation_->hasPendingFrames(); }
+    bool takePendingFrame(uint8_t* destination, double time) override
+    {
+        return dataSimulation_ && dataSimulation_->takePendingFrame(destination, time);
+    }
+    void addReceivedFrame(const uint8_t* record) override
+    {
+        if (dataSimulation_)
+            dataSimulation_->addReceivedFrame(record);
+    }
+    std::pair<uint32_t, uint32_t> getTimeStamp(const uint8_t* record) override
+    {
+        return dataSimulation_ ? dataSimulation_->getTimeStamp(record) : std::pair<uint32_t, uint32_t> {0, 0};
+    }
 
 private:
     std::shared_ptr<IfCANBackend> backend_;

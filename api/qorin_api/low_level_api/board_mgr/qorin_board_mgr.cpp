@@ -299,6 +299,32 @@ void* QorinBoardMgrAccess::getDeviceHandle(int board)
     return record(board).DrvHandle;
 }
 
+can::IfCANBackend* QorinBoardMgrAccess::getCANBackend(int board)
+{
+    return mgr_.getBoard(board)->getCANBackend().get();
+}
+
+can::IfCANDataSimulationBackend* QorinBoardMgrAccess::getCANDataSimulationBackend(int board)
+{
+    return mgr_.getBoard(board)->getCANBackend().get();
+}
+
+std::string QorinBoardMgrAccess::getInternalName(int board)
+{
+    return mgr_.getBoardChecked(board)->getInternalName();
+}
+
+int32_t QorinBoardMgrAccess::getFeatureBits(int board)
+{
+    return record(board).m_feature_bits;
+}
+
+pugi::xml_node QorinBoardMgrAccess::getBaseBoardSetup(int board)
+{
+    const pugi::xml_document* doc = mgr_.getBoardChecked(board)->getPropertyDoc();
+    return doc != nullptr ? doc->child("BoardSetup").child("BaseBoard") : pugi::xml_node {};
+}
+
 int32_t QorinBoardMgrAccess::getBaseModelId(int board)
 {
     return record(board).m_base_model;

@@ -37,6 +37,11 @@ public:
     int updateScanDescriptor(int board, int n) override;
     bool setBlockCount(int board, int n, uint32_t count) override;
     std::optional<int> applyAcqDataPath(int board) override;
+    can::IfCANBackend* getCANBackend(int board) override;
+    can::IfCANDataSimulationBackend* getCANDataSimulationBackend(int board) override;
+    std::string getInternalName(int board) override;
+    int32_t getFeatureBits(int board) override;
+    pugi::xml_node getBaseBoardSetup(int board) override;
 
 private:
     // The record of a board the manager holds; std::out_of_range otherwise.

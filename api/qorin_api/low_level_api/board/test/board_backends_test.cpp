@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/testing/fake_board_access.h"
+#include "qorin_api/testing/fake_can_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ TEST(QorinBoardBackends, AThrowingFactoryKeepsWhatWasMadeBefore)
     EXPECT_EQ(backends.getI2CAccess(), nullptr);
 }
 
-struct BothInterfaces : can::IfCANBackend, can::IfCANDataSimulationBackend {};
+struct BothInterfaces : qn_testing::FakeCANBackend, qn_testing::FakeCANDataSimulationBackend {};
 
 BackendFactories testFactories()
 {

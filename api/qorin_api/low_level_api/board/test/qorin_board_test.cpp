@@ -2,7 +2,6 @@
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/testing/fake_acq_system_sim.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_board_standins.h"
 #include "qorin_api/testing/scoped_device_table.h"
@@ -25,7 +24,6 @@ protected:
     }
     ~QorinBoardLifecycle() override { sim::QorinSystemSim::DestroyInstance(); }
 
-    qn_testing::FakeAcqSystemSimCreator acqSimulation;
     qn_testing::ScopedDeviceTable table;
     qn_testing::FakeBoardAccess access;
     qn_testing::FakeBoardDocuments documents;

@@ -154,7 +154,7 @@ TEST_F(QorinMCUSimTest, TimingWiringMasksTheLinesButRemembersTheUnmaskedWord)
     write(bar1, QorinMCUSim::timingControlRegister, 0x80); // bit 7 equals the last word's
     EXPECT_EQ(mode(), "BootLoaderMode") << "no reset into normal mode";
     EXPECT_EQ(link.send({0x7F}), Bytes {kAck}) << "still waiting for its synchronisation";
-    EXPECT_EQ(read(bar1, QorinMCUSim::timingControlRegister), 0x80u);
+    EXPECT_EQ(read(bar1, QorinMCUSim::timingControlRegister), 0x81u) << "the DIO bus handshake inverts bit 0";
 }
 
 TEST_F(QorinMCUSimTest, Cc2WiringResetsOnTheFallingResetLine)

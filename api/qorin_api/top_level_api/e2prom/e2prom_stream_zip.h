@@ -1,0 +1,20 @@
+#pragma once
+
+#include "uni/api_support/buffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The name of the one entry of a stream archive the EEPROM manager writes.
+inline constexpr char kE2PromStreamEntryName[] = "E2PromData";
+// Bound on the inflated text of one stream, checked before anything is allocated.
+inline constexpr uint64_t kMaxE2PromXmlTextSize = 8u << 20;
+
+// The document text of a stream archive holding exactly one entry (any name), followed by a
+// NUL byte; null on failure (logged). An entry that cannot be inflated gives an empty text.
+std::shared_ptr<uni::ManagedBuffer> unzipE2PromStream(const uni::Buffer& raw);
+
+// A zip archive with the text as its single entry "E2PromData", deflated at the strongest
+// level; null for an empty text or a failure (logged).
+std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t length);

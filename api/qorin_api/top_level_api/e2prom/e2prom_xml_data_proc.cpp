@@ -1,0 +1,203 @@
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
+
+#include "xml_wrapper/xpugi.h"
+
+#include <vector>
+
+namespace e2prom_xml_proc_detail {
+
+constexpr char kSelfCal[] = "SelfCal";
+constexpr char kBoardInfo[] = "BoardInfo";
+constexpr char kBoardInfoSelfCal[] = "BoardInfo/SelfCal";
+
+pugi::xml_node firstBelow(const pugi::xml_node& node, const char* xpath)
+{
+    return node ? xpugi::selectNode(node, xpath).node() : pugi::xml_node();
+}
+
+std::vector<pugi::xml_node> selfCalChildren(const pugi::xml_node& root)
+{
+    std::vector<pugi::xml_node> nodes;
+    if (!root)
+        return nodes;
+    for (const pugi::xpath_node& found : xpugi::selectNodes(root, kSelfCal))
+        nodes.push_back(found.node());
+    return nodes;
+}
+
+pugi::xml_node rootOf(const xpugi::DocumentPtr& document)
+{
+    return document ? document->document_element() : pugi::xml_node();
+}
+
+// The children of the self-calibration document's "BoardInfo" into the merged one's.
+void mergeBoardInfo(const pugi::xml_node& mergedRoot, const pugi::xml_node& selfCalRoot)
+{
+    const pugi::xml_node target = firstBelow(mergedRoot, kBoardInfo);
+    const pugi::xml_node source = firstBelow(selfCalRoot, kBoardInfo);
+    if (target && source)
+        xpugi::copyChildren(target, source, true);
+}
+
+void mergeSelfCal(const pugi::xml_node& mergedRoot, const pugi::xml_node& selfCalRoot)
+{
+    for (const pugi::xml_node& node : selfCalChildren(selfCalRoot))
+        xpugi::copyNode(mergedRoot, node, true);
+}
+
+xpugi::DocumentPtr parse(const std::string& text)
+{
+    bool ok = false;
+    auto document = xpugi::parseDocument(text, ok);
+    return ok ? document : nullptr;
+}
+
+} // namespace e2prom_xml_proc_detail
+
+namespace xml_parts = e2prom_xml_proc_detail;
+
+bool E2PromXMLDataProcCommon::bindManager(std::shared_ptr<IfE2PromMgr> manager)
+{
+    if (manager_)
+        return false;
+    manager_ = std::move(manager);
+    return true;
+}
+
+bool E2PromXMLDataProcCommon::strip(pugi::xml_document& document)
+{
+    pugi::xml_node root = document.document_element();
+    if (!root)
+        return false;
+    for (const pugi::xml_node& node : xml_parts::selfCalChildren(root))
+        root.remove_child(node);
+    pugi::xml_node nested = xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal);
+    if (nested)
+        nested.parent().remove_child(nested);
+    return true;
+}
+
+std::string E2PromXMLDataProcCommon::serialise(const pugi::xml_document& document)
+{
+    return xpugi::toString(static_cast<const pugi::xml_node&>(document), false);
+}
+
+bool E2PromXMLDataProcBase_V1::split(pugi::xml_document& document)
+{
+    if (selfCal_)
+        return false;
+    pugi::xml_node root = document.document_element();
+    if (!root)
+        return false;
+    auto selfCal = xpugi::newDocument();
+    pugi::xml_node selfCalRoot = xpugi::copyNode(*selfCal, root, false);
+    const std::vector<pugi::xml_node> nodes = xml_parts::selfCalChildren(root);
+    if (nodes.empty())
+        return true; // nothing to split: "BoardInfo/SelfCal" stays in the base document
+    if (!selfCalRoot)
+        return false;
+    for (const pugi::xml_node& node : nodes) {
+        if (!xpugi::copyNode(selfCalRoot, node, true))
+            return false;
+        root.remove_child(node);
+    }
+    pugi::xml_node nested = xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal);
+    if (nested) {
+        pugi::xml_node boardInfo = selfCalRoot.append_child(xml_parts::kBoardInfo);
+        if (!boardInfo || !xpugi::copyNode(boardInfo, nested, true))
+            return false;
+        nested.parent().remove_child(nested);
+    }
+    selfCal_ = std::move(selfCal);
+    return true;
+}
+
+bool E2PromXMLDataProcBase_V1::readDocuments()
+{
+    if (!manager_ || manager_->getXmlStreamCount() != 1)
+        return false;
+    auto document = xml_parts::parse(manager_->getXmlStream(0));
+    if (!document || !split(*document))
+        return false;
+    base_ = std::move(document);
+    return true;
+}
+
+xpugi::DocumentPtr E2PromXMLDataProcCommon::cloneOfBase() const
+{
+    return xml_parts::rootOf(base_) ? xpugi::cloneDocument(base_) : nullptr;
+}
+
+xpugi::DocumentPtr E2PromXMLDataProcBase_V1::merge() const
+{
+    auto merged = cloneOfBase();
+    if (!merged)
+        return nullptr;
+    const pugi::xml_node root = merged->document_element();
+    const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfCal_);
+    // Self-calibration data the base document still holds is never replaced.
+    if (!xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal))
+        xml_parts::mergeBoardInfo(root, selfCalRoot);
+    if (!xml_parts::firstBelow(root, xml_parts::kSelfCal))
+        xml_parts::mergeSelfCal(root, selfCalRoot);
+    return merged;
+}
+
+bool E2PromXMLDataProcBase_V1::composeStream(size_t index)
+{
+    if (!manager_ || !base_ || !selfCal_ || index != 0)
+        return false;
+    const auto merged = merge();
+    if (!merged)
+        return false;
+    const std::string text = serialise(*merged);
+    manager_->eraseXmlStream(0);
+    manager_->eraseRawStream(0);
+    return manager_->setXmlStream(0, text);
+}
+
+bool E2PromXMLDataProcBase_V2::readDocuments()
+{
+    if (!manager_ || manager_->getXmlStreamCount() != 2)
+        return false;
+    auto base = xml_parts::parse(manager_->getXmlStream(0));
+    if (!base || !strip(*base))
+        return false;
+    base_ = std::move(base);
+    selfCal_ = xpugi::newDocument();
+    bool ok = false;
+    auto selfCal = xpugi::parseDocument(manager_->getXmlStream(1), ok);
+    if (!ok)
+        return false;
+    selfCal_ = std::move(selfCal);
+    auto merged = merge();
+    if (!merged)
+        return false;
+    base_ = std::move(merged);
+    return true;
+}
+
+xpugi::DocumentPtr E2PromXMLDataProcBase_V2::merge() const
+{
+    auto merged = cloneOfBase();
+    if (!merged)
+        return nullptr;
+    strip(*merged);
+    const pugi::xml_node root = merged->document_element();
+    const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfCal_);
+    xml_parts::mergeBoardInfo(root, selfCalRoot);
+    xml_parts::mergeSelfCal(root, selfCalRoot);
+    return merged;
+}
+
+bool E2PromXMLDataProcBase_V2::composeStream(size_t index)
+{
+    if (!manager_ || !base_ || !selfCal_ || index > 1)
+        return false;
+    manager_->eraseXmlStream(index);
+    manager_->eraseRawStream(index);
+    if (index == 1)
+        return manager_->setXmlStream(1, serialise(*selfCal_));
+    const auto merged = merge();
+    return merged && manager_->setXmlStream(0, serialise(*merged));
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <cstddef>
+#include <memory>
+
+// Turns an EEPROM manager's document texts into the board's base and self-calibration
+// documents and back, for one format version. Failures answer false and log nothing.
+class IfE2PromXMLDataProc_Base {
+public:
+    virtual ~IfE2PromXMLDataProc_Base() = default;
+    // Once: a second call answers false and keeps the first manager.
+    virtual bool bindManager(std::shared_ptr<IfE2PromMgr> manager) = 0;
+    virtual bool readDocuments() = 0;
+    virtual bool composeStream(size_t index) = 0;
+    virtual int streamCount() = 0;
+    // Shared, not copied: the caller and the processor see the same document.
+    virtual xpugi::DocumentPtr getBaseDocument() = 0;
+    virtual xpugi::DocumentPtr getSelfCalDocument() = 0;
+    virtual bool setBaseDocument(xpugi::DocumentPtr document) = 0;
+    virtual bool setSelfCalDocument(xpugi::DocumentPtr document) = 0;
+};
+
+// What both versions share: the bound manager and the two documents.
+class E2PromXMLDataProcCommon : public IfE2PromXMLDataProc_Base {
+public:
+    bool bindManager(std::shared_ptr<IfE2PromMgr> manager) override;
+    xpugi::DocumentPtr getBaseDocument() override { return base_; }
+    xpugi::DocumentPtr getSelfCalDocument() override { return selfCal_; }
+    bool setBaseDocument(xpugi::DocumentPtr document) override
+    {
+        base_ = std::move(document);
+        return true;
+    }
+    bool setSelfCalDocument(xpugi::DocumentPtr document) override
+    {
+        selfCal_ = std::move(document);
+        return true;
+    }
+
+protected:
+    // Removes the "SelfCal" children of the document element and "BoardInfo/SelfCal";
+    // false without document element.
+    static bool strip(pugi::xml_document& document);
+    static std::string serialise(const pugi::xml_document& document);
+    // A copy of the base document; null without one or without document element.
+    xpugi::DocumentPtr cloneOfBase() const;
+
+    std::shared_ptr<IfE2PromMgr> manager_;
+    xpugi::DocumentPtr base_;
+    xpugi::DocumentPtr selfCal_;
+};
+
+// One stream holding everything: reading splits the self-calibration elements off, writing
+// merges them back without replacing any the base document still holds.
+class E2PromXMLDataProcBase_V1 : public E2PromXMLDataProcCommon {
+public:
+    bool readDocuments() override;
+    bool composeStream(size_t index) override;
+    int streamCount() override { return 1; }
+
+private:
+    bool split(pugi::xml_document& document);
+    xpugi::DocumentPtr merge() const;
+};
+
+// Stream 0 the full description with the current self-calibration data, stream 1 the
+// self-calibration document alone, whose data always wins.
+class E2PromXMLDataProcBase_V2 : public E2PromXMLDataProcCommon {
+public:
+    bool readDocuments() override;
+    bool composeStream(size_t index) override;
+    int streamCount() override { return 2; }
+
+private:
+    xpugi::DocumentPtr merge() const;
+};

@@ -1,0 +1,190 @@
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_mgr.h"
+
+#include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+xpugi::DocumentPtr parsed(const std::string& text)
+{
+    bool ok = false;
+    auto document = xpugi::parseDocument(text, ok);
+    EXPECT_TRUE(ok) << text;
+    return document;
+}
+
+std::string printed(const xpugi::DocumentPtr& document)
+{
+    return document ? xpugi::toString(static_cast<const pugi::xml_node&>(*document), false) : std::string("(none)");
+}
+
+const std::string kWithSelfCal = "<Board id=\"7\"><BoardInfo><SerialNumber>1</SerialNumber>"
+                                 "<SelfCal n=\"b\"/></BoardInfo>"
+                                 "<SelfCal n=\"1\"/><Other/><SelfCal n=\"2\"/></Board>";
+
+class E2PromXmlData : public ::testing::Test {
+protected:
+    std::shared_ptr<E2PromMgrBaseE2Prom> manager = std::make_shared<E2PromMgrBaseE2Prom>();
+};
+
+TEST_F(E2PromXmlData, Version1WithoutSelfCalKeepsEverythingInTheBase)
+{
+    const std::string text = "<Board><BoardInfo><SelfCal n=\"b\" /></BoardInfo></Board>";
+    manager->setXmlStream(0, text);
+    E2PromXMLDataProcBase_V1 processor;
+    ASSERT_TRUE(processor.bindManager(manager));
+    ASSERT_TRUE(processor.readDocuments());
+    EXPECT_EQ(printed(processor.getBaseDocument()), text);
+    EXPECT_FALSE(processor.getSelfCalDocument());
+    EXPECT_FALSE(processor.composeStream(0));
+    processor.setSelfCalDocument(parsed("<Board/>"));
+    EXPECT_TRUE(processor.composeStream(0));
+    EXPECT_EQ(manager->getXmlStream(0), text);
+}
+
+TEST_F(E2PromXmlData, Version1SplitsSelfCalIntoItsOwnDocument)
+{
+    manager->setXmlStream(0, kWithSelfCal);
+    E2PromXMLDataProcBase_V1 processor;
+    ASSERT_TRUE(processor.bindManager(manager));
+    ASSERT_TRUE(processor.readDocuments());
+    EXPECT_EQ(printed(processor.getBaseDocument()),
+              "<Board id=\"7\"><BoardInfo><SerialNumber>1</SerialNumber></BoardInfo><Other /></Board>");
+    EXPECT_EQ(printed(processor.getSelfCalDocument()),
+              "<Board id=\"7\"><SelfCal n=\"1\" /><SelfCal n=\"2\" />"
+              "<BoardInfo><SelfCal n=\"b\" /></BoardInfo></Board>");
+    // Split refuses while a self-calibration document is held.
+    EXPECT_FALSE(processor.readDocuments());
+
+    // Composing puts it back (order aside) and the next read splits it the same way.
+    ASSERT_TRUE(processor.composeStream(0));
+    E2PromXMLDataProcBase_V1 again;
+    again.bindManager(manager);
+    ASSERT_TRUE(again.readDocuments());
+    EXPECT_EQ(printed(again.getSelfCalDocument()), printed(processor.getSelfCalDocument()));
+}
+
+TEST_F(E2PromXmlData, Version1ComposeKeepsSelfCalTheBaseStillHolds)
+{
+    E2PromXMLDataProcBase_V1 processor;
+    processor.bindManager(manager);
+    processor.setBaseDocument(parsed("<Board><BoardInfo><SelfCal n=\"old\"/></BoardInfo><SelfCal n=\"old\"/></Board>"));
+    processor.setSelfCalDocument(
+        parsed("<Board><BoardInfo><SelfCal n=\"new\"/></BoardInfo><SelfCal n=\"new\"/></Board>"));
+    ASSERT_TRUE(processor.composeStream(0));
+    EXPECT_EQ(manager->getXmlStream(0),
+              "<Board><BoardInfo><SelfCal n=\"old\" /></BoardInfo><SelfCal n=\"old\" /></Board>");
+    EXPECT_FALSE(processor.composeStream(1));
+
+    processor.setBaseDocument(parsed("<Board><BoardInfo/></Board>"));
+    ASSERT_TRUE(processor.composeStream(0));
+    EXPECT_EQ(manager->getXmlStream(0),
+              "<Board><BoardInfo><SelfCal n=\"new\" /></BoardInfo><SelfCal n=\"new\" /></Board>");
+    EXPECT_EQ(manager->getXmlStreamCount(), 1u);
+}
+
+TEST_F(E2PromXmlData, Version2ReadMergesStream1IntoTheBase)
+{
+    manager->setXmlStream(0, "<Board><BoardInfo><SelfCal n=\"old\"/></BoardInfo><SelfCal n=\"old\"/></Board>");
+    manager->setXmlStream(1, "<Board><BoardInfo><SelfCal n=\"new\"/></BoardInfo><SelfCal n=\"new\"/></Board>");
+    E2PromXMLDataProcBase_V2 processor;
+    processor.bindManager(manager);
+    ASSERT_TRUE(processor.readDocuments());
+    EXPECT_EQ(printed(processor.getBaseDocument()),
+              "<Board><BoardInfo><SelfCal n=\"new\" /></BoardInfo><SelfCal n=\"new\" /></Board>");
+    EXPECT_EQ(printed(processor.getSelfCalDocument()),
+              "<Board><BoardInfo><SelfCal n=\"new\" /></BoardInfo><SelfCal n=\"new\" /></Board>");
+    EXPECT_TRUE(processor.readDocuments()); // may be repeated
+
+    manager->setXmlStream(1, "<Board><unclosed>");
+    EXPECT_FALSE(processor.readDocuments());
+    manager->eraseXmlStream(1);
+    EXPECT_FALSE(processor.readDocuments());
+}
+
+TEST_F(E2PromXmlData, Version2Stream0CarriesTheCurrentSelfCal)
+{
+    E2PromXMLDataProcBase_V2 processor;
+    processor.bindManager(manager);
+    processor.setBaseDocument(parsed("<Board><BoardInfo><S>1</S></BoardInfo><SelfCal n=\"old\"/></Board>"));
+    processor.setSelfCalDocument(parsed("<Board><SelfCal n=\"new\"/></Board>"));
+    ASSERT_TRUE(processor.composeStream(0));
+    ASSERT_TRUE(processor.composeStream(1));
+    EXPECT_EQ(manager->getXmlStream(0), "<Board><BoardInfo><S>1</S></BoardInfo><SelfCal n=\"new\" /></Board>");
+    EXPECT_EQ(manager->getXmlStream(1), "<Board><SelfCal n=\"new\" /></Board>");
+
+    const auto before = manager->getXmlStreamCount();
+    EXPECT_FALSE(processor.composeStream(2));
+    EXPECT_EQ(manager->getXmlStreamCount(), before);
+    EXPECT_EQ(manager->getXmlStream(1), "<Board><SelfCal n=\"new\" /></Board>");
+}
+
+TEST_F(E2PromXmlData, ProcessorsBindOnce)
+{
+    auto other = std::make_shared<E2PromMgrBaseE2Prom>();
+    other->setXmlStream(0, "<Other/>");
+    manager->setXmlStream(0, "<Mine/>");
+    E2PromXMLDataProcBase_V1 processor;
+    EXPECT_FALSE(processor.readDocuments());
+    EXPECT_TRUE(processor.bindManager(manager));
+    EXPECT_FALSE(processor.bindManager(other));
+    ASSERT_TRUE(processor.readDocuments());
+    EXPECT_EQ(printed(processor.getBaseDocument()), "<Mine />");
+}
+
+TEST(E2PromXmlDataMgr, ReadsOnceWithTheProcessorOfTheHeaderVersion)
+{
+    auto manager = std::make_shared<E2PromMgrBaseE2Prom>();
+    manager->setHeaderVersion(2);
+    manager->setXmlStream(0, "<Board><BoardInfo/></Board>");
+    manager->setXmlStream(1, "<Board><SelfCal/></Board>");
+    E2PromXMLDataMgrBaseE2Prom data;
+    EXPECT_FALSE(data.readDocuments()); // no manager yet
+    EXPECT_EQ(data.getHeaderVersion(), 0);
+    ASSERT_TRUE(data.init(manager));
+    EXPECT_FALSE(data.init(std::make_shared<E2PromMgrBaseE2Prom>()));
+    ASSERT_TRUE(data.readDocuments());
+    EXPECT_EQ(printed(data.getBaseDocument()), "<Board><BoardInfo /><SelfCal /></Board>");
+    EXPECT_FALSE(data.readDocuments());
+}
+
+TEST(E2PromXmlDataMgr, SelectProcessorSwitchesTheHeaderVersion)
+{
+    auto manager = std::make_shared<E2PromMgrBaseE2Prom>();
+    ASSERT_TRUE(manager->init(0, std::make_shared<E2PromAccess_Sim>()));
+    manager->setHeaderVersion(1);
+    E2PromXMLDataMgrBaseE2Prom data;
+    data.init(manager);
+    EXPECT_FALSE(data.composeAllStreams());
+    EXPECT_FALSE(data.getBaseDocument());
+    ASSERT_TRUE(data.setBaseDocument(parsed("<Board><BoardInfo/></Board>")));
+    EXPECT_EQ(manager->getHeaderVersion(), 1); // created for the version in the header
+    EXPECT_FALSE(data.selectProcessor(3));
+    EXPECT_EQ(manager->getHeaderVersion(), 1);
+    EXPECT_TRUE(data.getBaseDocument()); // the processor stayed
+
+    ASSERT_TRUE(data.selectProcessor(data.getLatestVersion()));
+    EXPECT_EQ(manager->getHeaderVersion(), 2);
+    EXPECT_FALSE(data.getBaseDocument()); // a new processor
+    ASSERT_TRUE(data.setBaseDocument(parsed("<Board><BoardInfo/></Board>")));
+    EXPECT_FALSE(data.composeAllStreams()); // no self-calibration document yet
+    ASSERT_TRUE(data.setSelfCalDocument(parsed("<Board><SelfCal/></Board>")));
+    ASSERT_TRUE(data.composeAllStreams());
+    EXPECT_EQ(manager->getXmlStreamCount(), 2u);
+
+    // The whole write and read road through a simulated store.
+    ASSERT_TRUE(manager->zipToRawStreams());
+    ASSERT_TRUE(manager->writeE2Prom());
+    auto reader = std::make_shared<E2PromMgrBaseE2Prom>();
+    reader->init(0, manager->getAccess());
+    ASSERT_TRUE(reader->readE2Prom());
+    ASSERT_TRUE(reader->unzipRawStreams());
+    E2PromXMLDataMgrBaseE2Prom readBack;
+    readBack.init(reader);
+    ASSERT_TRUE(readBack.readDocuments());
+    EXPECT_EQ(printed(readBack.getBaseDocument()), "<Board><BoardInfo /><SelfCal /></Board>");
+    EXPECT_EQ(printed(readBack.getSelfCalDocument()), "<Board><SelfCal /></Board>");
+}
+
+} // namespace
