@@ -1,5 +1,6 @@
 #include "qorin_api/units/configurable_sleep.h"
 
+#include "qorin_api/api/config/qorin_config.h"
 #include "uni/process_time.h"
 
 #include <atomic>
@@ -9,7 +10,6 @@ namespace {
 class RealHardware : public IfSleepContext {
 public:
     bool boardsSimulated() const override { return false; }
-    bool getBool(const std::string&) const override { return false; }
     void sleepMs(uint32_t milliseconds) const override { uni::sleepMs(milliseconds); }
 };
 
@@ -22,10 +22,12 @@ const IfSleepContext& context()
     return current != nullptr ? *current : realHardware;
 }
 
-// Real hardware always waits.
+// Real hardware always waits. Without the configuration (before start-up) the switch is off;
+// pool threads never create it.
 bool skipping(const IfSleepContext& current, bool skip)
 {
-    return current.boardsSimulated() && (skip || current.getBool("sleeps/skip"));
+    return current.boardsSimulated() &&
+           (skip || (QorinConfig::hasInstance() && QorinConfig::instance().getBool("sleeps/skip")));
 }
 
 } // namespace

@@ -1,17 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-// What the configurable sleeps need of driver start-up: whether the boards are simulated,
-// its configuration switches, and the thread sleep itself. Start-up installs its own; with
-// none installed the boards count as real hardware and every sleep waits.
+// What the configurable sleeps need of driver start-up: whether the boards are simulated and
+// the thread sleep itself. Start-up installs its own; with none installed the boards count as
+// real hardware and every sleep waits.
 class IfSleepContext {
 public:
     virtual ~IfSleepContext() = default;
     virtual bool boardsSimulated() const = 0;
-    // QorinConfig::getBool: false for a key that is not there.
-    virtual bool getBool(const std::string& key) const = 0;
     virtual void sleepMs(uint32_t milliseconds) const = 0;
 };
 
@@ -19,8 +16,8 @@ public:
 // null when it was the default. The context must outlive its installation.
 IfSleepContext* setSleepContext(IfSleepContext* context);
 
-// True only while the boards are simulated and the switch "sleeps/skip" is on; read anew on
-// every call.
+// True only while the boards are simulated and the QorinConfig switch "sleeps/skip" is on;
+// read anew on every call.
 bool shouldSkipSleep();
 // Sleeps the calling thread unless shouldSkipSleep() says otherwise; a caller's skip request
 // is honoured only while the boards are simulated, too.

@@ -1,5 +1,6 @@
 #include "qorin_api/units/configurable_sleep.h"
 
+#include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/testing/fake_sleep_context.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,24 @@ namespace {
 
 using Sleeps = std::vector<uint32_t>;
 
-TEST(ConfigurableSleep, RealBoardsAlwaysWait)
+class ConfigurableSleep : public ::testing::Test {
+protected:
+    void TearDown() override { QorinConfig::release(); }
+
+    static void setSkip(const char* text) { ASSERT_EQ(QorinConfig::instance().setValue("sleeps/skip", text), 1); }
+};
+
+TEST_F(ConfigurableSleep, RealBoardsAlwaysWait)
 {
     qn_testing::FakeSleepContext context;
-    context.setValue("sleeps/skip", "true");
+    setSkip("true");
     EXPECT_FALSE(shouldSkipSleep());
     configurableSleep(20);
     configurableSleep(5, true); // a caller's skip request counts only for simulated boards
     EXPECT_EQ(context.sleeps(), (Sleeps {20, 5}));
 }
 
-TEST(ConfigurableSleep, SimulatedBoardsFollowTheSwitch)
+TEST_F(ConfigurableSleep, SimulatedBoardsFollowTheSwitch)
 {
     const std::pair<const char*, bool> switches[] = {
         {"Yes", true}, {"TRUE", true}, {"1", true}, {"on", true},
@@ -29,33 +37,42 @@ TEST(ConfigurableSleep, SimulatedBoardsFollowTheSwitch)
     for (const auto& [text, skips] : switches) {
         qn_testing::FakeSleepContext context;
         context.setBoardsSimulated(true);
-        context.setValue("sleeps/skip", text);
+        setSkip(text);
         EXPECT_EQ(shouldSkipSleep(), skips) << '"' << text << '"';
         configurableSleep(1000);
         EXPECT_EQ(context.sleeps(), skips ? Sleeps {} : Sleeps {1000}) << '"' << text << '"';
     }
 }
 
-TEST(ConfigurableSleep, SwitchReadOnEveryCall)
+TEST_F(ConfigurableSleep, SwitchReadOnEveryCall)
 {
     qn_testing::FakeSleepContext context;
     context.setBoardsSimulated(true);
-    configurableSleep(10); // no such key: waits
-    context.setValue("sleeps/skip", "yes");
+    configurableSleep(10); // the initial value: waits
+    setSkip("yes");
     configurableSleep(11);
-    context.setValue("sleeps/skip", "no");
+    setSkip("no");
     configurableSleep(12);
     configurableSleep(13, true);
     configurableSleep(0);
     EXPECT_EQ(context.sleeps(), (Sleeps {10, 12}));
 }
 
-TEST(ConfigurableSleep, WithoutStartUpTheBoardsCountAsReal)
+TEST_F(ConfigurableSleep, WithoutConfigurationNothingIsSkipped)
+{
+    qn_testing::FakeSleepContext context;
+    context.setBoardsSimulated(true);
+    QorinConfig::release();
+    EXPECT_FALSE(shouldSkipSleep());
+    EXPECT_FALSE(QorinConfig::hasInstance()); // a sleep never creates the configuration
+}
+
+TEST_F(ConfigurableSleep, WithoutStartUpTheBoardsCountAsReal)
 {
     {
         qn_testing::FakeSleepContext context;
         context.setBoardsSimulated(true);
-        context.setValue("sleeps/skip", "yes");
+        setSkip("yes");
         EXPECT_TRUE(shouldSkipSleep());
     }
     EXPECT_FALSE(shouldSkipSleep()); // the fake took itself away again
