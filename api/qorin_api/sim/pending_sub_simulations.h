@@ -18,12 +18,6 @@ protected:
     QorinBoardSim* board_ = nullptr;
 };
 
-// Replaced by the I2C master simulation.
-class QorinI2CSim : public PendingBoardSubSim {
-public:
-    void attachBoard(QorinBoardSim* board) { setBoard(board); }
-    void installBoardDevices() {}
-};
 // Replaced by the UART register simulation.
 class QorinUARTSim : public PendingBoardSubSim {
 public:

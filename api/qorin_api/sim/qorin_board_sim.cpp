@@ -5,6 +5,8 @@
 #include "qorin_api/sim/sim_status.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
 
+#include <pthread.h>
+
 namespace sim {
 
 namespace {
@@ -90,6 +92,11 @@ void QorinBoardSim::installTypeSpecificHooks()
     iir_.installRegisters();
     fir_.installRegisters();
     subConfig_.installRegisters();
+}
+
+uint32_t QorinBoardSim::i2cWriteByte(bool start, bool stop, uint8_t data)
+{
+    return i2c_.i2cWriteByte(start, stop, data, static_cast<uint64_t>(pthread_self()));
 }
 
 uint32_t QorinBoardSim::registerRead(uint32_t bar, uint32_t offset, uint32_t& out)

@@ -2,6 +2,7 @@
 
 #include "qorin_api/sim/acq_sim/measurement_buffer.h"
 #include "qorin_api/sim/anonymous_memory.h"
+#include "qorin_api/sim/i2c_master/qorin_i2c_sim.h"
 #include "qorin_api/sim/pending_sub_simulations.h"
 #include "qorin_api/sim/qorin_acq_sm.h"
 #include "qorin_api/sim/qorin_bar_sim.h"
@@ -74,11 +75,17 @@ public:
     // Rebuilds both scan lists from the board's scan descriptions.
     bool updateScanDescriptors();
 
+    // The I2C master's byte requests; writes and reads carry the calling thread as owner.
+    uint32_t i2cSelect(uint32_t selection, uint32_t flag) { return i2c_.i2cClockSelect(selection, flag); }
+    uint32_t i2cReadByte(bool start, bool stop, uint8_t* data) { return i2c_.i2cReadByte(start, stop, data); }
+    uint32_t i2cWriteByte(bool start, bool stop, uint8_t data);
+
     uint32_t boardNumber() const { return boardNumber_; }
     QorinSystemSim* system() const { return system_; }
     QorinBarSim& bars() { return bars_; }
     QorinDmaSM& dma() { return dma_; }
     QorinAcqSM& acq() { return acq_; }
+    QorinI2CSim& i2c() { return i2c_; }
     acq_sim::MeasurementBuffer& getMeasurementBuffer(uint32_t n) { return *measurementBuffers_.at(n); }
     acq_sim::MeasurementBuffer& getOutputBuffer() { return *outputBuffer_; }
     const acq_common::ScanDescriptor& getScanDescriptor(uint32_t n) const { return scanDescriptors_.at(n); }

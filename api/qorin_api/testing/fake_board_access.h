@@ -37,6 +37,10 @@ public:
         bool blockCountAccepted = true;
         std::optional<int> acqPathResult = 0; // empty: no acquisition-path backend
         std::vector<std::pair<int, uint32_t>> blockCountsSet;
+        std::map<int, int> channelCounts; // record channel count by channel type
+        int aiChannelCount = 0;           // "BoardFeatures/AI/Channels"
+        int configRefreshes = 0;
+        int configRefreshResult = 0;
     };
 
     FakeBoardAccess() : previous_(setBoardAccess(this)) {}
@@ -100,6 +104,19 @@ public:
         return true;
     }
     std::optional<int> applyAcqDataPath(int board) override { return at(board).acqPathResult; }
+    int getDeviceParam(int board, int channelType) override
+    {
+        const auto& counts = at(board).channelCounts;
+        const auto found = counts.find(channelType);
+        return found == counts.end() ? 0 : found->second;
+    }
+    int getAiChannelCount(int board) override { return at(board).aiChannelCount; }
+    int RefreshBoardConfigXML(int board) override
+    {
+        Board& b = at(board);
+        ++b.configRefreshes;
+        return b.configRefreshResult;
+    }
 
 private:
     Board& at(int board) { return boards_.at(board); }
