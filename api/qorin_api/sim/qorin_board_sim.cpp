@@ -7,6 +7,8 @@
 #include "qorin_api/sim/sim_status.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
 
+#include <pthread.h>
+
 namespace sim {
 
 namespace {
@@ -106,6 +108,11 @@ bool QorinBoardSim::isSyncSourceGpsPtpOrIrig() const
         return false;
     const auto source = static_cast<TimeSourceName>(settings->source);
     return source == TimeSourceName::GPS || source == TimeSourceName::PTP || source == TimeSourceName::IRIG;
+}
+
+uint32_t QorinBoardSim::i2cWriteByte(bool start, bool stop, uint8_t data)
+{
+    return i2c_.i2cWriteByte(start, stop, data, static_cast<uint64_t>(pthread_self()));
 }
 
 uint32_t QorinBoardSim::registerRead(uint32_t bar, uint32_t offset, uint32_t& out)

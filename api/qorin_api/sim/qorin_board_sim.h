@@ -2,19 +2,19 @@
 
 #include "qorin_api/sim/acq_sim/measurement_buffer.h"
 #include "qorin_api/sim/anonymous_memory.h"
+#include "qorin_api/sim/ao_amp_gen/qorin_ao_amp_gen_parameter_sim.h"
 #include "qorin_api/sim/can/if_qorin_can_sim.h"
 #include "qorin_api/sim/dio_bus/dio_bus_con4_register_sim.h"
-#include "qorin_api/sim/ao_amp_gen/qorin_ao_amp_gen_parameter_sim.h"
 #include "qorin_api/sim/filters/qorin_fir_coefficients_sim.h"
 #include "qorin_api/sim/filters/qorin_iir_coefficients_sim.h"
+#include "qorin_api/sim/i2c_master/qorin_i2c_sim.h"
 #include "qorin_api/sim/mcu/wiring/qorin_mcu_sim.h"
-#include "qorin_api/sim/pending_sub_simulations.h"
 #include "qorin_api/sim/qorin_acq_sm.h"
 #include "qorin_api/sim/qorin_bar_sim.h"
 #include "qorin_api/sim/qorin_dma_sm.h"
-#include "qorin_api/sim/uart/qorin_uart_sim.h"
 #include "qorin_api/sim/sub_config/qorin_sub_config_reg_sim.h"
 #include "qorin_api/sim/timing/qorin_timing_sim.h"
+#include "qorin_api/sim/uart/qorin_uart_sim.h"
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
 
 #include <array>
@@ -96,12 +96,17 @@ public:
     // Empty before the first reset.
     std::shared_ptr<IfQorinCANSim> getCANSim() const { return can_; }
     double getCanReplayTime() const { return canReplayTime_; }
+    // The I2C master's byte requests; writes and reads carry the calling thread as owner.
+    uint32_t i2cSelect(uint32_t selection, uint32_t flag) { return i2c_.i2cClockSelect(selection, flag); }
+    uint32_t i2cReadByte(bool start, bool stop, uint8_t* data) { return i2c_.i2cReadByte(start, stop, data); }
+    uint32_t i2cWriteByte(bool start, bool stop, uint8_t data);
 
     uint32_t boardNumber() const { return boardNumber_; }
     QorinSystemSim* system() const { return system_; }
     QorinBarSim& bars() { return bars_; }
     QorinDmaSM& dma() { return dma_; }
     QorinAcqSM& acq() { return acq_; }
+    QorinI2CSim& i2c() { return i2c_; }
     acq_sim::MeasurementBuffer& getMeasurementBuffer(uint32_t n) { return *measurementBuffers_.at(n); }
     acq_sim::MeasurementBuffer& getOutputBuffer() { return *outputBuffer_; }
     QorinUARTSim& uart() { return uart_; }

@@ -89,6 +89,15 @@ public:
     // std::out_of_range for a board that is not set up.
     uint32_t deviceOpen(int board);
     uint32_t deviceClose(int board);
+    uint32_t i2cSelect(int board, uint32_t selection, uint32_t flag);
+    uint32_t i2cReadByte(int board, bool start, bool stop, uint8_t* data);
+    uint32_t i2cWriteByte(int board, bool start, bool stop, uint8_t data);
+    // The chips on the bus of a selection word; empty for a board out of range (128 too).
+    QorinI2CSim::DeviceList i2cDevicesOnBus(int board, uint32_t selection);
+    // Places the SNX adapter's memory (none for an empty name) on the board's 1-Wire channel.
+    // 513 for a board out of range, an unknown adapter or a channel without bridge.
+    // Stand-in: the simulated board configuration completes it with the connection-box path.
+    uint32_t setOneWireDevice(int board, int channel, const std::string& name);
     // Out of range answers 512.
     uint32_t prepareAcquisition(int board);
     uint32_t startAcquisition(int board);

@@ -237,3 +237,51 @@ uint32_t simDevAsyncDmaStop(void* hDevice)
     const auto [system, board] = targetOf(hDevice);
     return system.stopAsyncDma(board);
 }
+
+uint32_t simDevSelectI2C(void* hDevice, int channel)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.i2cSelect(board, static_cast<uint32_t>(channel), 1);
+}
+
+uint32_t simDevWriteByteI2CStart(void* hDevice, uint8_t data)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.i2cWriteByte(board, true, false, data);
+}
+
+uint32_t simDevWriteByteI2C(void* hDevice, uint8_t data)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.i2cWriteByte(board, false, false, data);
+}
+
+uint32_t simDevWriteByteI2CStop(void* hDevice, uint8_t data)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.i2cWriteByte(board, false, true, data);
+}
+
+namespace {
+
+uint32_t readByteI2C(void* hDevice, uint8_t* data, bool stop)
+{
+    const auto [system, board] = targetOf(hDevice);
+    uint8_t byte = 0;
+    const uint32_t status = system.i2cReadByte(board, false, stop, &byte);
+    if (status == ApiSuccess && data != nullptr)
+        *data = byte;
+    return status;
+}
+
+} // namespace
+
+uint32_t simDevReadByteI2C(void* hDevice, uint8_t* data)
+{
+    return readByteI2C(hDevice, data, false);
+}
+
+uint32_t simDevReadByteI2CStop(void* hDevice, uint8_t* data)
+{
+    return readByteI2C(hDevice, data, true);
+}

@@ -37,6 +37,15 @@ uint32_t simDevGetBoardFreeMem(void* hDevice, int buffer_select, uint32_t* freeM
 
 uint32_t simDevAcqStart(void* hDevice);
 uint32_t simDevFinishAcqStop(void* hDevice);
+// The board's I2C master (the select with flag 1); writes carry the calling thread as the
+// transaction owner. The read functions store the byte only on 512.
+uint32_t simDevSelectI2C(void* hDevice, int channel);
+uint32_t simDevWriteByteI2CStart(void* hDevice, uint8_t data);
+uint32_t simDevWriteByteI2C(void* hDevice, uint8_t data);
+uint32_t simDevWriteByteI2CStop(void* hDevice, uint8_t data);
+uint32_t simDevReadByteI2C(void* hDevice, uint8_t* data);
+uint32_t simDevReadByteI2CStop(void* hDevice, uint8_t* data);
+
 // DevOpenDmaUart and DevOpenPxiCan; DevStopDmaUart and DevClosePxiCan.
 uint32_t simDevAsyncDmaStart(void* hDevice);
 uint32_t simDevAsyncDmaStop(void* hDevice);

@@ -24,6 +24,29 @@ uint32_t SimDeviceBackend::registerWrite(void* h, uint32_t bar, uint32_t offset,
     return simDevRegisterWrite(h, bar, offset, data);
 }
 
+uint32_t SimDeviceBackend::selectI2C(void* h, int channel)
+{
+    return simDevSelectI2C(h, channel);
+}
+
+uint32_t SimDeviceBackend::writeByteI2C(void* h, uint8_t data, I2cWriteForm form)
+{
+    switch (form) {
+    case I2cWriteForm::startNoStop:
+        return simDevWriteByteI2CStart(h, data);
+    case I2cWriteForm::noStartNoStop:
+        return simDevWriteByteI2C(h, data);
+    case I2cWriteForm::noStartStop:
+        return simDevWriteByteI2CStop(h, data);
+    }
+    return ApiFailed;
+}
+
+uint32_t SimDeviceBackend::readByteI2C(void* h, uint8_t* data, I2cReadForm form)
+{
+    return form == I2cReadForm::noStartStop ? simDevReadByteI2CStop(h, data) : simDevReadByteI2C(h, data);
+}
+
 uint32_t SimDeviceBackend::dmaBufferInit(void* h, int bs, uint64_t buffer, uint32_t scan, uint32_t block,
                                          uint32_t count)
 {

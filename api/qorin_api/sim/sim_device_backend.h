@@ -5,7 +5,7 @@
 namespace sim {
 
 // Backend mode 0 of the device functions: the `simDev*` entry points. The simulated system
-// installs it while it exists. The I2C, CAN and UART stream operations come with their
+// installs it while it exists. The CAN and UART stream operations come with their
 // sub-simulations; until then they answer 512 without effect.
 class SimDeviceBackend : public IfDeviceBackend {
 public:
@@ -14,6 +14,10 @@ public:
     int deviceFd(int) const override { return 0; }
     uint32_t registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data) override;
     uint32_t registerWrite(void* h, uint32_t bar, uint32_t offset, uint32_t data) override;
+    bool hasI2cMaster() const override { return true; }
+    uint32_t selectI2C(void* h, int channel) override;
+    uint32_t writeByteI2C(void* h, uint8_t data, I2cWriteForm form) override;
+    uint32_t readByteI2C(void* h, uint8_t* data, I2cReadForm form) override;
     uint32_t dmaBufferInit(void* h, int bs, uint64_t buffer, uint32_t scan, uint32_t block, uint32_t count) override;
     uint32_t dmaBufferGet(void* h, int bs, uint64_t* buffer, uint32_t* scan, uint32_t* block,
                           uint32_t* count) override;

@@ -45,6 +45,10 @@ public:
         int32_t featureBits = -1;
         // Holds the "BoardSetup" element; empty: the board has no property document.
         std::shared_ptr<pugi::xml_document> propertyDoc;
+        std::map<int, int> channelCounts; // record channel count by channel type
+        int aiChannelCount = 0;           // "BoardFeatures/AI/Channels"
+        int configRefreshes = 0;
+        int configRefreshResult = 0;
     };
 
     FakeBoardAccess() : previous_(setBoardAccess(this)) {}
@@ -119,6 +123,19 @@ public:
     {
         const auto& doc = at(board).propertyDoc;
         return doc ? doc->child("BoardSetup").child("BaseBoard") : pugi::xml_node {};
+    }
+    int getDeviceParam(int board, int channelType) override
+    {
+        const auto& counts = at(board).channelCounts;
+        const auto found = counts.find(channelType);
+        return found == counts.end() ? 0 : found->second;
+    }
+    int getAiChannelCount(int board) override { return at(board).aiChannelCount; }
+    int RefreshBoardConfigXML(int board) override
+    {
+        Board& b = at(board);
+        ++b.configRefreshes;
+        return b.configRefreshResult;
     }
 
 private:

@@ -81,6 +81,13 @@ public:
     virtual int32_t getFeatureBits(int board) = 0;
     // The "BoardSetup/BaseBoard" element of the property document; empty when there is none.
     virtual pugi::xml_node getBaseBoardSetup(int board) = 0;
+    // The channel count of a channel type (0 AI, 4 CAN, 5 CAN-FD, 7 UART) in the board's
+    // record; 0 for other types.
+    virtual int getDeviceParam(int board, int channelType) = 0;
+    // "BoardFeatures/AI/Channels" of the board's property document, 0 when absent.
+    virtual int getAiChannelCount(int board) = 0;
+    // Rebuilds the board configuration document from the board's settings: an API result.
+    virtual int RefreshBoardConfigXML(int board) = 0;
 };
 
 namespace board_access_detail {

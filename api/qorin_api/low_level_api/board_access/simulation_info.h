@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_can_frame.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct SimulationInfo {
     std::string CANDataFile; // empty: no CAN data
     bool CANDataLoaded = false; // CANFrames holds frames
     std::vector<SIMULATION_CAN_FRAME> CANFrames; // in file order
+    // The board's "ChannelModules" description: element name ("AI0", "AI1" ...) to its text.
+    std::map<std::string, std::string> ChannelModules {};
     int32_t CANReplayIndex = 0;
     double CANReplayTimeOffset = 0.0; // seconds
     uint64_t UARTReplayPosition = 0;

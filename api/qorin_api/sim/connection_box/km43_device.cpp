@@ -2,6 +2,7 @@
 
 #include "qorin_api/sim/connection_box/km43_identity.h"
 #include "qorin_api/sim/connection_box/km43_teds.h"
+#include "qorin_api/top_level_api/teds/teds_bits.h"
 #include "qorin_api/sim/i2c_devices/i2c_device_24lcxx.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 
@@ -41,7 +42,7 @@ void KM43Device::populate(const teds::IfTEDSCoder& coder)
     }
     for (int channel = 0; channel < kKm43TedsChannels; ++channel) {
         teds::TEDSDescription description;
-        coder.printTEDS(bytesOfHex(kKm43TedsImages[channel]), description);
+        coder.printTEDS(teds::tedsBytesFromHex(kKm43TedsImages[channel]), description);
         const std::vector<uint8_t> image = coder.encodeTEDS(description, kKm43TedsImageSize);
         attachTedsChip(channel, createKM43TedsChip(kKm43TedsSerialBase + channel, image));
     }

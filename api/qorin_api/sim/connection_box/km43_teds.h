@@ -31,9 +31,6 @@ constexpr std::array<std::string_view, kKm43TedsChannels> kKm43TedsImages = {
     "53C001200440E20178A4000000000000F040098040A30729575B027000", // model 7, version 1
 };
 
-// Two hexadecimal characters a byte; std::invalid_argument for an odd count or a character
-// that is no hexadecimal digit.
-std::vector<uint8_t> bytesOfHex(std::string_view hex);
 
 // A DS2431 holding image bytes 0 to 123 in four 32-byte pages, each a checksum byte that
 // makes the page sum to 0 followed by 31 image bytes; std::invalid_argument for a shorter

@@ -6,13 +6,42 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace teds {
 
-// Stand-in: the TEDS subsystem's description (Basic TEDS and templates) replaces it.
+// Stand-in: the TEDS subsystem's property value kinds replace it.
+enum class PropertyKind { SelectCase, Number, Enumeration, Integer, Text };
+
+// Stand-in: the TEDS subsystem's property entry replaces it.
+struct PropertyEntry {
+    std::string name;
+    PropertyKind kind = PropertyKind::Number;
+    double number = 0.0; // every kind but Text
+    std::string text;
+
+    bool operator==(const PropertyEntry&) const = default;
+};
+
+// Stand-in: the TEDS subsystem's decoded template replaces it.
+struct DecodedTemplate {
+    uint8_t selector = 0; // 0: IEEE template
+    uint8_t templateId = 0;
+    std::vector<PropertyEntry> entries; // in the order they were appended
+};
+
+// Stand-in: the TEDS subsystem's description (Basic TEDS and templates) replaces it. A
+// description decoded from an image keeps the image; one built from fields leaves it empty.
 struct TEDSDescription {
     std::vector<uint8_t> image;
+    int version = 2;
+    int manufacturer = 0;
+    int model = 0;
+    char versionLetter = 'A';
+    int versionNumber = 0;
+    int serial = 0;
+    std::vector<DecodedTemplate> templates;
 };
 
 class IfTEDSCoder {

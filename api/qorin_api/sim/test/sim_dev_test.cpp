@@ -7,31 +7,8 @@
 
 namespace {
 
-void* handleOf(int board)
-{
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(board) + 1);
-}
-
-// Device functions in backend mode 0 over simulated boards whose records carry the handle
-// board number + 1, as the simulated start-up gives them.
-class SimDevTest : public sim_test::SimSystemTest {
-protected:
-    SimDevTest() : previousMode_(DevGetBackendMode()) { DevSetBackendMode(DEV_BACKEND_SIMULATOR); }
-    ~SimDevTest() override { DevSetBackendMode(previousMode_); }
-
-    void setUpSimulatedBoards(std::initializer_list<QorinBoardType> types)
-    {
-        setUpBoards(types);
-        deviceTable().count = static_cast<int32_t>(types.size());
-        for (int board = 0; board < static_cast<int>(types.size()); ++board)
-            table.record(board).DrvHandle = handleOf(board);
-    }
-
-    qn_testing::ScopedDeviceTable table;
-
-private:
-    int previousMode_;
-};
+using sim_test::handleOf;
+using sim_test::SimDevTest;
 
 TEST_F(SimDevTest, RegistersThroughTheDeviceFunctions)
 {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_sleep.h"
 #include "qorin_api/sim/sim_status.h"
 #include "qorin_api/testing/fake_acq_system_sim.h"
 #include "qorin_api/testing/fake_board_access.h"
+#include "qorin_api/testing/scoped_device_table.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,32 @@ protected:
 
 private:
     sim::SimSleepFunction previousSleep_;
+};
+
+inline void* handleOf(int board)
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(board) + 1);
+}
+
+// Device functions in backend mode 0 over simulated boards whose records carry the handle
+// board number + 1, as the simulated start-up gives them.
+class SimDevTest : public SimSystemTest {
+protected:
+    SimDevTest() : previousMode_(DevGetBackendMode()) { DevSetBackendMode(DEV_BACKEND_SIMULATOR); }
+    ~SimDevTest() override { DevSetBackendMode(previousMode_); }
+
+    void setUpSimulatedBoards(std::initializer_list<QorinBoardType> types)
+    {
+        setUpBoards(types);
+        deviceTable().count = static_cast<int32_t>(types.size());
+        for (int board = 0; board < static_cast<int>(types.size()); ++board)
+            table.record(board).DrvHandle = handleOf(board);
+    }
+
+    qn_testing::ScopedDeviceTable table;
+
+private:
+    int previousMode_;
 };
 
 } // namespace sim_test

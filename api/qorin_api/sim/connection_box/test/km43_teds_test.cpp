@@ -1,5 +1,6 @@
 #include "qorin_api/sim/connection_box/km43_identity.h"
 #include "qorin_api/sim/connection_box/km43_teds.h"
+#include "qorin_api/top_level_api/teds/teds_bits.h"
 
 #include "box_link.h"
 
@@ -10,7 +11,7 @@
 
 namespace box_test::km43_teds_test {
 
-using qorin_api_sim::uart::bytesOfHex;
+using teds::tedsBytesFromHex;
 using qorin_api_sim::uart::createKM43TedsChip;
 using qorin_api_sim::uart::kKm43TedsImages;
 
@@ -82,9 +83,6 @@ TEST(KM43Teds, ImageTable)
     EXPECT_EQ(kKm43TedsImages.size(), 10U);
     for (const auto& image : kKm43TedsImages)
         EXPECT_EQ(image.size(), 58U);
-    EXPECT_EQ(bytesOfHex("00ff7A"), (Bytes{0x00, 0xFF, 0x7A}));
-    EXPECT_THROW(bytesOfHex("ABC"), std::invalid_argument);
-    EXPECT_THROW(bytesOfHex("0G"), std::invalid_argument);
     EXPECT_THROW(createKM43TedsChip(1, Bytes(123)), std::invalid_argument);
 }
 
@@ -132,7 +130,7 @@ TEST(KM43Teds, ChipsCarryTheDecodedImagesInCheckedPages)
                   (Bytes{0x09, 0x80, 0x40, 0xA3, 0x07, 0x29, 0x57, 0x5B, 0x02, 0x70, 0x00}));
         EXPECT_EQ(Bytes(image.begin() + 29, image.end()), Bytes(image.size() - 29, 0)); // zero padding
     }
-    EXPECT_EQ(floatAt(bytesOfHex(kKm43TedsImages[0]), 10), -10.0F);
+    EXPECT_EQ(floatAt(tedsBytesFromHex(kKm43TedsImages[0]), 10), -10.0F);
 }
 
 TEST(KM43Teds, EmptyChannelsAnswerNoPresence)
