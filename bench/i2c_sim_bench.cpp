@@ -14,7 +14,6 @@
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/sim/i2c_devices/lm73.h"
 #include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/testing/fake_acq_system_sim.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/scoped_device_table.h"
 
@@ -55,7 +54,6 @@ public:
 
 private:
     qn_testing::FakeBoardAccess boards_;
-    qn_testing::FakeAcqSystemSimCreator creator_;
     qn_testing::ScopedDeviceTable table_;
     sim::QorinSystemSim* system_ = nullptr;
     int previousMode_;

@@ -58,9 +58,17 @@ public:
         return doc;
     }
 
+    int refreshBoardConfigXml(int) override
+    {
+        ++configRefreshes;
+        return configRefreshResult;
+    }
+
     std::map<int, std::string> propertyXml; // boards without an entry have no document
     int merges = 0;
     int generations = 0;
+    int configRefreshes = 0;
+    int configRefreshResult = 0;
 
 private:
     IfBoardDocuments* previous_;

@@ -9,13 +9,6 @@
 
 #include <memory>
 
-// Stand-in: the EEPROM managers of subsystem 10 (E2PromMgrBaseE2Prom) replace it. The board
-// only holds its manager so far.
-class IfE2PromMgr {
-public:
-    virtual ~IfE2PromMgr() = default;
-};
-
 // Stand-in: the command functions (CmdCloseBoard) replace it.
 class IfBoardCommands {
 public:
@@ -33,6 +26,8 @@ public:
     virtual std::shared_ptr<pugi::xml_document> mergeBoardListing(int board) = 0;
     // The board's property document generated from the merged listing; null when none.
     virtual std::shared_ptr<pugi::xml_document> generateBoardPropertyXml(int board, int variant) = 0;
+    // Rebuilds the board configuration document from the board's settings: an API result.
+    virtual int refreshBoardConfigXml(int board) = 0;
 };
 
 namespace board_standins_detail {

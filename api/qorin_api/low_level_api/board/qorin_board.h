@@ -31,6 +31,8 @@ class Board;
 // per-test tables other modules keep for it; bound to its record of the device table.
 // No lock of its own: the API mutex serialises calls, and start-up opens each board on one
 // thread. Only the sample counts and the free-sample budget change atomically.
+class IfE2PromMgr;
+
 class QorinBoard {
 public:
     struct Legacy {};
@@ -250,7 +252,7 @@ private:
     std::array<std::shared_ptr<teds::SensorAdapterData>, 32> sensorAdapters_;
     std::array<ChannelLinearization, 32> linearization_;
     E2PromAccessErrorStat e2promErrors_;
-    std::shared_ptr<IfE2PromMgr> e2promMgr_; // none until the EEPROM managers exist
+    std::shared_ptr<IfE2PromMgr> e2promMgr_; // none until the board creates its EEPROM manager
     BackgroundTaskRecord backgroundTask_;
     std::vector<InitFunctionEntry> initList_;
     std::vector<PeripheralDevice> peripherals_;

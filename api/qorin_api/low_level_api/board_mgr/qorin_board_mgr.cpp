@@ -8,6 +8,7 @@
 #include "qorin_api/low_level_api/pci_enum/pci_locations.h"
 #include "qorin_api/low_level_api/tirvo/tirvo_device.h"
 
+#include <boost/lexical_cast.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -322,7 +323,38 @@ int32_t QorinBoardMgrAccess::getFeatureBits(int board)
 pugi::xml_node QorinBoardMgrAccess::getBaseBoardSetup(int board)
 {
     const pugi::xml_document* doc = mgr_.getBoardChecked(board)->getPropertyDoc();
-    return doc != nullptr ? doc->child("BoardSetup").child("BaseBoard") : pugi::xml_node {};
+    return doc != nullptr ? doc->document_element().child("BoardSetup").child("BaseBoard") : pugi::xml_node {};
+}
+
+int QorinBoardMgrAccess::getDeviceParam(int board, int channelType)
+{
+    const QorinChannelCounts& counts = record(board).m_channel_counts;
+    switch (channelType) {
+    case 0:
+        return counts.ai;
+    case 4:
+        return counts.can;
+    case 5:
+        return counts.canfd;
+    case 7:
+        return counts.uart;
+    default:
+        return 0;
+    }
+}
+
+int QorinBoardMgrAccess::getAiChannelCount(int board)
+{
+    const pugi::xml_document* doc = mgr_.getBoardChecked(board)->getPropertyDoc();
+    const pugi::xml_node channels =
+        doc != nullptr ? doc->document_element().child("BoardFeatures").child("AI").child("Channels") : pugi::xml_node {};
+    return channels ? boost::lexical_cast<int>(channels.text().get()) : 0;
+}
+
+int QorinBoardMgrAccess::RefreshBoardConfigXML(int board)
+{
+    IfBoardDocuments* documents = board_standins_detail::documents.find();
+    return documents != nullptr ? documents->refreshBoardConfigXml(board) : -1;
 }
 
 int32_t QorinBoardMgrAccess::getBaseModelId(int board)

@@ -42,6 +42,10 @@ public:
     std::string getInternalName(int board) override;
     int32_t getFeatureBits(int board) override;
     pugi::xml_node getBaseBoardSetup(int board) override;
+    int getDeviceParam(int board, int channelType) override;
+    int getAiChannelCount(int board) override;
+    // -1 until the board configuration files are installed.
+    int RefreshBoardConfigXML(int board) override;
 
 private:
     // The record of a board the manager holds; std::out_of_range otherwise.
