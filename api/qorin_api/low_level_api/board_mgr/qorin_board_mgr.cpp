@@ -3,8 +3,8 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board_device/device_probe.h"
 #include "qorin_api/low_level_api/board_device/device_table_order.h"
-#include "qorin_api/low_level_api/board_mgr/enclosure_lookup.h"
 #include "qorin_api/low_level_api/device_backend.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/low_level_api/pci_enum/pci_locations.h"
 #include "qorin_api/low_level_api/tirvo/tirvo_device.h"
 
@@ -116,10 +116,11 @@ void QorinBoardMgr::sortBoards()
 
 void QorinBoardMgr::placeBoardsByEnclosure(int count)
 {
-    IfEnclosureLookup& enclosures = enclosureLookup();
+    const QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
     for (int i = 0; i < count; ++i) {
         QorinDeviceRecord& record = *deviceRecord(i);
-        const int enclosure = enclosures.findEnclosureOfBus(record.m_pci_bus_no);
+        const int enclosure =
+            record.m_pci_bus_no >= 0 ? enclosures.findEnclosureOfBus(static_cast<uint32_t>(record.m_pci_bus_no)) : -1;
         if (enclosure >= 0) {
             record.m_enclosure_no = enclosure;
         } else {

@@ -1,10 +1,10 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 
 #include "qorin_api/low_level_api/device_backend.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/low_level_api/pci_enum/pci_device_source.h"
 #include "qorin_api/low_level_api/tirvo/tirvo_device.h"
 #include "qorin_api/testing/fake_board_services.h"
-#include "qorin_api/testing/fake_enclosure_lookup.h"
 #include "qorin_api/testing/fake_pci_devices.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "testing/temp_dir.h"
@@ -209,11 +209,22 @@ protected:
     BoardMgrStartUp() : savedSysfs(setSysfsRoot(sysfs.path().string()))
     {
         setTirvoSysfsRoot(sysfs.path().string());
+        enclosures = QorinEnclosureMgr::CreateInstance();
+        enclosures->setDataSource(1);
     }
     ~BoardMgrStartUp() override
     {
+        QorinEnclosureMgr::DestroyInstance();
         setSysfsRoot(savedSysfs);
         setTirvoSysfsRoot("");
+    }
+
+    // Enclosure `index` holds the buses.
+    void placeBuses(int index, std::initializer_list<uint32_t> buses)
+    {
+        enclosures->setEnclosureCount(std::max<uint64_t>(enclosures->getEnclosureCount(), index + 1));
+        for (uint32_t bus : buses)
+            enclosures->getEnclosure(index).addBusNumber(bus);
     }
 
     // Device n of the driver at PCI bus `bus`.
@@ -235,7 +246,7 @@ protected:
     std::string savedSysfs;
     qn_testing::FakePciDevices pci;
     qn_testing::FakeBoardServices services;
-    qn_testing::FakeEnclosureLookup enclosures;
+    QorinEnclosureMgr* enclosures = nullptr;
     SilentDeviceDriver driver;
 };
 
@@ -269,7 +280,8 @@ TEST_F(BoardMgrStartUp, SilentDeviceMovesNoBoardToAnotherEnclosure)
     addDevice(0, 0x10);
     addDevice(1, 0x20);
     addDevice(2, 0x30);
-    enclosures.enclosureOfBus = {{0x10, 0}, {0x20, 0}, {0x30, 1}};
+    placeBuses(0, {0x10, 0x20});
+    placeBuses(1, {0x30});
     driver.silent = {1};
     ASSERT_TRUE(mgr->initBoards());
     EXPECT_EQ(DevGetBackendMode(), DEV_BACKEND_PCI);
@@ -289,13 +301,13 @@ TEST_F(BoardMgrStartUp, UnknownBusKeepsNoEnclosureUnderTheToolAndZeroOtherwise)
     const ScopedEnv model("KALO_BASE_MODEL", "0");
     addDevice(0, 0x10);
     addDevice(1, 0x40);
-    enclosures.enclosureOfBus = {{0x10, 0}};
-    enclosures.dataSource = 1;
+    placeBuses(0, {0x10});
+    enclosures->setDataSource(1);
     ASSERT_TRUE(mgr->initBoards());
     EXPECT_EQ(mgr->getBoardCount(), 1) << "the board without enclosure is cut off";
 
     mgr->clear();
-    enclosures.dataSource = 2;
+    enclosures->setDataSource(2);
     ASSERT_TRUE(mgr->initBoards());
     EXPECT_EQ(mgr->getBoardCount(), 2);
     EXPECT_EQ(table.record(1).m_enclosure_no, 0);
@@ -305,9 +317,8 @@ TEST_F(BoardMgrStartUp, NeedsTheEnclosureManagerWhenBoardsAnswer)
 {
     const ScopedEnv model("KALO_BASE_MODEL", "0");
     addDevice(0, 0x10);
-    IfEnclosureLookup* saved = setEnclosureLookup(nullptr);
+    QorinEnclosureMgr::DestroyInstance();
     EXPECT_THROW(mgr->initBoards(), std::runtime_error);
-    setEnclosureLookup(saved);
 }
 
 } // namespace
