@@ -36,10 +36,10 @@ std::shared_ptr<qorin_api_sim::ds2430a::Device> createDS2430A(const std::vector<
 std::shared_ptr<qorin_api_sim::ds2431::Device> createDS2431(const std::vector<uint8_t>& content, bool hasSerial,
                                                             uint64_t serial);
 
-// From a chip specification such as "DS2431(1A2B)": the chip by the beginning of the text
+// From a chip text such as "DS2431(1A2B)": the chip by the beginning of the text
 // (case ignored: DS2430, DS2431, DS2433, DS2406), the serial as hex digits in parentheses
 // (the default serial when there are none or they are no hex). DS2433 and DS2406 ignore
-// the content. Empty for an empty or unknown specification.
+// the content. Empty for an empty or unknown chip text.
 std::shared_ptr<IfOWDevice> createOneWireDevice(const std::string& spec, const std::vector<uint8_t>& content = {});
 
 } // namespace sim
