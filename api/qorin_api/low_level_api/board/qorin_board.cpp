@@ -6,6 +6,7 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
@@ -275,4 +276,66 @@ std::string QorinBoard::getTedsChainSelector(int channel) const
 {
     const auto found = tedsChainSelectors_.find(channel);
     return found != tedsChainSelectors_.end() ? found->second : std::string {};
+}
+
+void QorinBoard::setBaseEepromXml(XmlDocumentPtr doc, int32_t source)
+{
+    if (doc)
+        baseEeprom_.set(std::move(doc), source);
+    else
+        baseEeprom_.clear();
+    calNode_ = pugi::xml_node();
+    selfCalNode_ = pugi::xml_node();
+}
+
+void QorinBoard::setSelfCalEepromXml(XmlDocumentPtr doc, int32_t source)
+{
+    if (doc)
+        selfCalEeprom_.set(std::move(doc), source);
+    else
+        selfCalEeprom_.clear();
+    selfCalNode_ = pugi::xml_node();
+}
+
+void QorinBoard::setConEepromXml(XmlDocumentPtr doc, int32_t source)
+{
+    if (doc)
+        conEeprom_.set(std::move(doc), source);
+    else
+        conEeprom_.clear();
+}
+
+namespace board_serial_detail {
+
+std::string serialNumberOf(const XmlDocumentPtr& doc)
+{
+    if (!doc)
+        return {};
+    return doc->document_element().child("BoardInfo").child("SerialNumber").text().as_string();
+}
+
+constexpr char kSimulatedSerial[] = "12345678";
+
+} // namespace board_serial_detail
+
+std::string QorinBoard::getBaseSerialNumber() const
+{
+    return board_serial_detail::serialNumberOf(baseEeprom_.getDocument());
+}
+
+std::string QorinBoard::getConSerialNumber() const
+{
+    return board_serial_detail::serialNumberOf(conEeprom_.getDocument());
+}
+
+std::string QorinBoard::getBaseSerial() const
+{
+    if (simulationActive.load())
+        return board_serial_detail::kSimulatedSerial;
+    return e2promMgr_ ? e2promMgr_->getSerialNumber() : std::string {};
+}
+
+std::string QorinBoard::getHeaderSerial() const
+{
+    return simulationActive.load() ? std::string(board_serial_detail::kSimulatedSerial) : headerSerial_;
 }

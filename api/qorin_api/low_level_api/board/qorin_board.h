@@ -135,6 +135,20 @@ public:
     E2PromXML& baseEeprom() { return baseEeprom_; }
     E2PromXML& selfCalEeprom() { return selfCalEeprom_; }
     E2PromXML& conEeprom() { return conEeprom_; }
+    // A null document empties the holder. Setting the base document clears both calibration
+    // nodes, setting the self-calibration document the self-calibration node.
+    void setBaseEepromXml(XmlDocumentPtr doc, int32_t source);
+    void setSelfCalEepromXml(XmlDocumentPtr doc, int32_t source);
+    void setConEepromXml(XmlDocumentPtr doc, int32_t source);
+    // "BoardInfo/SerialNumber" of the base or connector document; empty when absent.
+    std::string getBaseSerialNumber() const;
+    std::string getConSerialNumber() const;
+    // The serial of the EEPROM manager's image header; "12345678" while the boards are
+    // simulated, empty without a manager.
+    std::string getBaseSerial() const;
+    // The connector image's header serial as last read; "12345678" while simulated.
+    std::string getHeaderSerial() const;
+    void setHeaderSerial(const std::string& serial) { headerSerial_ = serial; }
     pugi::xml_node getCalNode() const { return calNode_; }
     pugi::xml_node getSelfCalNode() const { return selfCalNode_; }
 
@@ -201,6 +215,8 @@ public:
     std::vector<uint32_t>& getActualValues() { return actualValues_; }
     E2PromAccessErrorStat& getE2PromErrorStat() { return e2promErrors_; }
     std::shared_ptr<IfE2PromMgr> getE2PromMgr() const { return e2promMgr_; }
+    // Installed by whoever creates the board's EEPROM side; null removes it.
+    void setE2PromMgr(std::shared_ptr<IfE2PromMgr> mgr) { e2promMgr_ = std::move(mgr); }
 
 private:
     struct Impl {};

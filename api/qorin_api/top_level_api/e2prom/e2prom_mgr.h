@@ -28,6 +28,8 @@ public:
     virtual void eraseRawStream(size_t index) = 0;
     virtual void eraseXmlStream(size_t index) = 0;
     virtual int getAccessRetryCount() = 0;
+    // True when the image is now erased (all zero). kind: 1 base-board, 2 connector-board.
+    virtual bool eraseE2Prom(int kind) = 0;
 };
 
 using E2PromBufferPtr = std::shared_ptr<uni::ManagedBuffer>;
@@ -106,6 +108,7 @@ public:
     uint8_t getHeaderVersion() override { return E2PromMgrCommon::getHeaderVersion(); }
     void setHeaderVersion(uint8_t version) override { E2PromMgrCommon::setHeaderVersion(version); }
     int getAccessRetryCount() override { return E2PromMgrCommon::getAccessRetryCount(); }
+    bool eraseE2Prom(int kind) override { return E2PromMgrCommon::eraseE2Prom(kind); }
     using E2PromMgrCommon::getBytesRead;
     using E2PromMgrCommon::getCapacity;
 };

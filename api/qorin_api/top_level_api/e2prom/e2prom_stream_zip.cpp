@@ -101,7 +101,7 @@ std::shared_ptr<uni::ManagedBuffer> unzipE2PromStream(const uni::Buffer& raw)
     return text;
 }
 
-std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t length)
+std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t length, const char* entryName)
 {
     if (text == nullptr || length == 0)
         return nullptr;
@@ -123,7 +123,7 @@ std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t 
     zip_parts::Source content(zip_source_buffer(archive.get(), text, length, 0));
     zip_int64_t index = -1;
     if (content)
-        index = zip_file_add(archive.get(), kE2PromStreamEntryName, content.get(), ZIP_FL_ENC_UTF_8);
+        index = zip_file_add(archive.get(), entryName, content.get(), ZIP_FL_ENC_UTF_8);
     if (index >= 0)
         content.release(); // the archive owns it now
     if (index < 0 ||

@@ -15,6 +15,7 @@ inline constexpr uint64_t kMaxE2PromXmlTextSize = 8u << 20;
 // NUL byte; null on failure (logged). An entry that cannot be inflated gives an empty text.
 std::shared_ptr<uni::ManagedBuffer> unzipE2PromStream(const uni::Buffer& raw);
 
-// A zip archive with the text as its single entry "E2PromData", deflated at the strongest
+// A zip archive with the text as its single entry (named "E2PromData" unless given), deflated at the strongest
 // level; null for an empty text or a failure (logged).
-std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t length);
+std::shared_ptr<uni::ManagedBuffer> zipE2PromStream(const uint8_t* text, size_t length,
+                                                    const char* entryName = kE2PromStreamEntryName);

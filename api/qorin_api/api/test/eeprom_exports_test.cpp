@@ -1,0 +1,84 @@
+#include "qorin_api/api/hxcor_api.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace eeprom_exports_test {
+
+// The library loaded as a client loads it; the EEPROM functions found by their typed names.
+class EepromExports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        handle_ = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << ::dlerror();
+    }
+    void TearDown() override
+    {
+        if (handle_ != nullptr)
+            ::dlclose(handle_);
+    }
+    template <class F>
+    F* symbol(const char* name) const
+    {
+        return reinterpret_cast<F*>(::dlsym(handle_, name));
+    }
+
+private:
+    void* handle_ = nullptr;
+};
+
+TEST_F(EepromExports, FixedAnswersWhateverTheBoardAndBeforeInitialisation)
+{
+    const auto read = symbol<decltype(KaloReadEepromZip)>("_Z17KaloReadEepromZipi");
+    const auto unzip = symbol<decltype(KaloUnzipEepromXml)>("_Z18KaloUnzipEepromXmli");
+    const auto setFile = symbol<decltype(KaloSetBaseEEPromXMLFile)>("_Z24KaloSetBaseEEPromXMLFileiPKc");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(unzip, nullptr);
+    ASSERT_NE(setFile, nullptr);
+    for (const int board : {-1, 0, 5, 200}) {
+        EXPECT_EQ(read(board), 0);
+        EXPECT_EQ(unzip(board), 0);
+        EXPECT_EQ(setFile(board, nullptr), 100011);
+        EXPECT_EQ(setFile(board, "base.xml"), 100011);
+    }
+}
+
+TEST_F(EepromExports, WriteEepromZipPassesTheMissingDriverOn)
+{
+    const auto write = symbol<decltype(KaloWriteEepromZip)>("_Z18KaloWriteEepromZipi");
+    ASSERT_NE(write, nullptr);
+    try {
+        write(0);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Singleton not instantiated");
+    }
+}
+
+TEST(EepromExportSymbols, TypedNamesInTheDynamicSymbolTable)
+{
+    const std::string command = std::string("nm -D --defined-only ") + QN_HXCOR_API_LIBRARY + " 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    ASSERT_NE(pipe, nullptr);
+    std::string listing;
+    std::array<char, 4096> chunk {};
+    while (const size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe.get()))
+        listing.append(chunk.data(), n);
+    if (listing.empty())
+        GTEST_SKIP() << "nm is not available";
+    for (const char* name : {" T _Z18KaloWriteEepromZipi\n", " T _Z17KaloReadEepromZipi\n",
+                             " T _Z18KaloUnzipEepromXmli\n", " T _Z24KaloSetBaseEEPromXMLFileiPKc\n"})
+        EXPECT_NE(listing.find(name), std::string::npos) << name;
+    // Not under plain names as well.
+    EXPECT_EQ(listing.find(" T KaloWriteEepromZip\n"), std::string::npos);
+}
+
+} // namespace eeprom_exports_test
