@@ -69,6 +69,14 @@ TEST(PropUtilDefaults, DefaultElementByID)
         }
     }
     EXPECT_TRUE(prop_util::getDefaultValue(PropertyMap(), "Range").isNone());
+
+    // A conversion that throws makes the answer null instead of escaping.
+    Prop::Property broken;
+    *broken.attributes["Default"] = ValueVariant(ValueVariant::DW, ValueVariant::Storage(std::string("0")));
+    AttributeMap id;
+    *id["ID"] = dw(0);
+    broken.elements.emplace_back(dw(1), id);
+    EXPECT_EQ(prop_util::getDefaultElement(&broken), nullptr);
 }
 
 TEST(PropUtilSearch, NearestElementAbove)
@@ -197,6 +205,11 @@ TEST(PropUtilPrefix, PropertyWithUnit)
         EXPECT_TRUE(
             prop_util::getChannelModePropertyWithUnit(&board, 0, PropChannelAI, "Current", "Range", unitCodeFromName("V"))
                 .isEmpty());
+        // Asked for the invalid kind, an unknown unit word ends the search with nothing.
+        *properties["Range zz"]->attributes["Unit"] = ValueVariant("V");
+        EXPECT_TRUE(
+            prop_util::getChannelModePropertyWithUnit(&board, 0, PropChannelAI, "Voltage", "Range", UNIT_INVALID)
+                .isEmpty()) << c.mVUnit;
         EXPECT_TRUE(prop_util::getChannelModePropertyWithUnit(nullptr, 0, PropChannelAI, "Voltage", "Range",
                                                               unitCodeFromName("V"))
                         .isEmpty());
