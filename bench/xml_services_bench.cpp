@@ -74,7 +74,7 @@ void BM_ResolveAndReadBoardDocument(benchmark::State& state)
         assemble(sources, doc);
         Prop::Board board(0);
         benchmark::DoNotOptimize(ProcessBoardProp(doc.document_element(), &board));
-        benchmark::DoNotOptimize(board.channels().size());
+        benchmark::DoNotOptimize(board.channels.size());
     }
 }
 BENCHMARK(BM_ResolveAndReadBoardDocument)->Unit(benchmark::kMicrosecond);

@@ -23,7 +23,7 @@ void withDefault(const PropertyMap& map, const std::string& name, Store store)
 {
     const ValueVariant value = prop_util::getDefaultValue(map, name);
     if (!value.isNone())
-        store(&map.at(name), value);
+        store(map.at(name), value);
 }
 
 Scalar scalarInUnit(const Prop::Property* property, const ValueVariant& value)

@@ -29,21 +29,6 @@ QuantizedFloat readResolution(const Prop::Property* property, const float& value
     return quantizeFloat(value, requiredAttribute(property, "Resolution", "readResolution").getF());
 }
 
-std::vector<std::string> splitReferenceList(const std::string& list)
-{
-    std::vector<std::string> names;
-    size_t begin = 0;
-    while (begin <= list.size()) {
-        size_t end = list.find(';', begin);
-        if (end == std::string::npos)
-            end = list.size();
-        if (end > begin)
-            names.push_back(list.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return names;
-}
-
 int32_t applyDefaultSettings(int32_t boardNo, const pugi::xpath_node_set& nodes)
 {
     int32_t result = 0;

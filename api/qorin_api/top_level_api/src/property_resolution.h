@@ -5,6 +5,7 @@
 
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/units/rational_scalar.h"
 
 #include <pugixml.hpp>
@@ -24,19 +25,16 @@ QuantizedValue quantizeByResolution(const Prop::Property* property, const Ration
 // resolution that prints as zero raises boost::bad_rational.
 QuantizedFloat readResolution(const Prop::Property* property, const float& value);
 
-// The names of a ";"-separated reference list; empty names dropped, nothing trimmed.
-std::vector<std::string> splitReferenceList(const std::string& list);
-
-// For each name of the list, in order: the value that the referenced property of that name
-// in map takes for this value of property, handed to the callback with the settings record.
-// Answers 0.
+// For each name of the list, in order: the variant of that name in map that applies for this
+// value of property (an empty property when none does), handed to the callback with the
+// settings record. Answers 0.
 template <class Settings>
-int32_t forEachReferencedValue(Settings& settings, const std::string& list, const Prop::Property* property,
-                               int32_t value, PropertyMap* map,
-                               const std::function<void(const ValueVariant&, Settings&, const std::string&)>& callback)
+int32_t forEachReferencedValue(
+    Settings& settings, const std::string& list, const Prop::Property* property, int32_t value, const PropertyMap* map,
+    const std::function<void(const Prop::Property&, Settings&, const std::string&)>& callback)
 {
-    for (const std::string& name : splitReferenceList(list)) {
-        ValueVariant referenced;
+    for (const std::string& name : prop_util::splitReferenceList(list)) {
+        Prop::Property referenced;
         prop_util::makeReferenceValueInt(referenced, property, value, map, name.c_str());
         callback(referenced, settings, name);
     }

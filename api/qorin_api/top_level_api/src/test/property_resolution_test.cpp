@@ -3,7 +3,6 @@
 #include "property_test_support.h"
 #include "qorin_api/units/unit_table.h"
 #include "qorin_api/testing/fake_param_struct_setter.h"
-#include "qorin_api/testing/fake_reference_values.h"
 
 #include <boost/rational.hpp>
 #include <gtest/gtest.h>
@@ -84,29 +83,36 @@ struct SyncRecord {
 
 TEST(ForEachReferencedValue, CallsBackForEveryListedName)
 {
-    qn_testing::FakeReferenceValues references;
-    references.setOffset("IPMode", 100);
-    references.setOffset("DelayMechanism", 200);
+    // The referencing property's element 7 selects the variants of type "Seven".
+    Prop::Property property = withAttributes({{"ReferenceNode", "IPMode;DelayMechanism"}});
+    property_test::addElement(property, 0, ValueVariant(uint32_t {7}));
+    property.getElements().back().getAttributes().emplace("Type", ValueVariant("Seven"));
+    PropertyMap map;
+    map.emplace("IPMode Other", withAttributes({{"Type", "Eight"}, {"Marker", "ip8"}}));
+    map.emplace("IPMode UDP", withAttributes({{"Type", "Seven"}, {"Marker", "ip7"}}));
+    map.emplace("DelayMechanism E2E", withAttributes({{"Type", "Seven"}, {"Marker", "delay7"}}));
     const struct {
         const char* list;
+        int32_t value;
         std::vector<std::string> seen;
     } cases[] = {
-        {"IPMode;DelayMechanism", {"IPMode=107", "DelayMechanism=207"}},
-        {";IPMode;;DelayMechanism;", {"IPMode=107", "DelayMechanism=207"}},
-        {"IPMode; DelayMechanism", {"IPMode=107", " DelayMechanism="}}, // the blank belongs to the name
-        {"", {}},
-        {";;", {}},
+        {"IPMode;DelayMechanism", 7, {"IPMode=ip7", "DelayMechanism=delay7"}},
+        {";IPMode;;DelayMechanism;", 7, {"IPMode=ip7", "DelayMechanism=delay7"}},
+        {"IPMode; DelayMechanism", 7, {"IPMode=ip7", " DelayMechanism="}}, // the blank belongs to the name
+        {"IPMode;DelayMechanism", 8, {"IPMode=", "DelayMechanism="}},        // no element holds 8
+        {"", 7, {}},
+        {";;", 7, {}},
     };
-    const Prop::Property property;
-    PropertyMap map;
-    const std::function<void(const ValueVariant&, SyncRecord&, const std::string&)> store =
-        [](const ValueVariant& v, SyncRecord& record, const std::string& name) {
-            record.seen.push_back(name + "=" + v.toString());
+    const std::function<void(const Prop::Property&, SyncRecord&, const std::string&)> store =
+        [](const Prop::Property& p, SyncRecord& record, const std::string& name) {
+            const ValueVariant* marker = p.getAttributes().find("Marker");
+            record.seen.push_back(name + "=" + (marker == nullptr ? "" : marker->toString()));
+            EXPECT_EQ(marker == nullptr, p.isEmpty());
         };
     for (const auto& c : cases) {
         SyncRecord record;
-        EXPECT_EQ(forEachReferencedValue(record, c.list, &property, 7, &map, store), 0);
-        EXPECT_EQ(record.seen, c.seen) << c.list;
+        EXPECT_EQ(forEachReferencedValue(record, c.list, &property, c.value, &map, store), 0);
+        EXPECT_EQ(record.seen, c.seen) << c.list << " " << c.value;
     }
     SyncRecord record;
     EXPECT_THROW(forEachReferencedValue<SyncRecord>(record, "IPMode", &property, 7, &map, {}), std::bad_function_call);

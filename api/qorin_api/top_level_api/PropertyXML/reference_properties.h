@@ -1,0 +1,54 @@
+#pragma once
+
+// Properties whose applicable variant depends on the value of another property: a property P
+// whose "ReferenceNode" lists N decides, by the "Type" of its element equal to its value,
+// which of the properties named N... applies.
+
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct tagBOARD_AI_CHANNEL_PROP;
+
+namespace prop_util {
+
+// The names of a ";"-separated reference list; empty names dropped, nothing trimmed.
+std::vector<std::string> splitReferenceList(const std::string& list);
+
+// The first property (in name order) whose "ReferenceNode" lists name, ignoring case; null or
+// the empty text when none does. Names must not be null.
+Prop::Property* getReferenceProperty(const PropertyMap* map, const char* name);
+std::string getReferencePropertyName(const PropertyMap* map, const char* name);
+
+// The variant of name in map that applies when property has the value (optionally only
+// variants whose "Unit" has the kind of *unitCode), or an empty property.
+void makeReferenceValue(Prop::Property& out, const Prop::Property* property, const ValueVariant* value,
+                        const PropertyMap* map, const char* name, const int32_t* unitCode = nullptr);
+void makeReferenceValueInt(Prop::Property& out, const Prop::Property* property, int value, const PropertyMap* map,
+                           const char* name);
+
+// The variant of name that applies to the AI channel's current settings, or an empty property.
+void getAIReferencedProperty(Prop::Property& out, const PropertyMap* map, const tagBOARD_AI_CHANNEL_PROP* channel,
+                             const char* name);
+// The default value of that variant, or None.
+ValueVariant getAIReferencedDefaultValue(const PropertyMap* map, const tagBOARD_AI_CHANNEL_PROP* channel,
+                                         const char* name);
+// The mode's property of that name, else the variant that applies to the channel's settings,
+// else an empty property.
+void getAIChannelModeProperty(Prop::Property& out, Prop::Board* board, int nChannelNo, PropChannelType type,
+                              const char* szModeName, const tagBOARD_AI_CHANNEL_PROP* channel, const char* name);
+
+// Stand-in seam: GetAIChannelPropMemberText of the AI mode engine's struct reflection
+// replaces it.
+class IfAIChannelPropMembers {
+public:
+    virtual ~IfAIChannelPropMembers() = default;
+    // The record member's current value; None for a name the record does not know.
+    virtual ValueVariant memberText(const tagBOARD_AI_CHANNEL_PROP* record, const std::string& memberName) = 0;
+};
+// Returns the previous source. Without one every member reads as None.
+IfAIChannelPropMembers* setAIChannelPropMembers(IfAIChannelPropMembers* members);
+
+} // namespace prop_util
