@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SimulationInfo;
 
@@ -89,6 +90,8 @@ public:
     // Also restarts the replay of the board's CAN data.
     uint32_t startCanChannel(int channel);
     uint32_t stopCanChannel(int channel);
+    // Hands the behaviour items to the CAN simulator (nothing without one); answers 0.
+    uint32_t applyCanSimBehaviour(uint64_t selector, const std::vector<SimBehaviourItem>& items);
     uint32_t configureUartChannel(int channel, const UartChannelRecord& record);
     // Also restarts the replay of the board's UART data.
     uint32_t startUartChannel(int channel);

@@ -38,6 +38,14 @@ uint32_t QorinBoardSim::stopCanChannel(int channel)
     return statusOf(can_ && can_->stopChannel(channel));
 }
 
+uint32_t QorinBoardSim::applyCanSimBehaviour(uint64_t selector, const std::vector<SimBehaviourItem>& items)
+{
+    // The CAN-FD model applies the items to the whole board; the channel is passed on as is.
+    if (can_)
+        can_->applySettings(static_cast<int>(selector & 0xFFFFFFFFU), items);
+    return 0;
+}
+
 uint32_t QorinBoardSim::configureUartChannel(int channel, const UartChannelRecord& record)
 {
     return statusOf(uart_.configure(channel, record));

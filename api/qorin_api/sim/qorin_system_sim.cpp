@@ -25,13 +25,10 @@ void registerGenerator(acq_sim::GeneratorRegistry& registry, const char* name)
     registry.registerCreator(name, std::make_shared<acq_sim::GeneratorCreatorT<Generator>>());
 }
 
-// The acquisition side with the generators that echo what the application did to a board.
 std::unique_ptr<acq_sim::IfAcqSystemSim> createAcqSystem()
 {
     auto acqSystem = std::make_unique<acq_sim::AcqSystemSim>();
-    registerGenerator<DigitalInOutSampleGenerator>(acqSystem->registry(), "DigitalInOutSampleGenerator");
-    registerGenerator<AnalogOutConstSampleGenerator>(acqSystem->registry(), "QORINAOConstantSampleGenerator");
-    registerGenerator<QORINAOStreamSampleGenerator>(acqSystem->registry(), "QORINAOStreamSampleGenerator");
+    registerBoardGenerators(acqSystem->registry());
     return acqSystem;
 }
 
@@ -40,6 +37,13 @@ int64_t systemCalendarSeconds()
     return static_cast<int64_t>(std::time(nullptr));
 }
 } // namespace
+
+void registerBoardGenerators(acq_sim::GeneratorRegistry& registry)
+{
+    registerGenerator<DigitalInOutSampleGenerator>(registry, "DigitalInOutSampleGenerator");
+    registerGenerator<AnalogOutConstSampleGenerator>(registry, "QORINAOConstantSampleGenerator");
+    registerGenerator<QORINAOStreamSampleGenerator>(registry, "QORINAOStreamSampleGenerator");
+}
 
 QorinSystemSim::QorinSystemSim()
     : acqSystem_(createAcqSystem()), calendarSeconds_(&systemCalendarSeconds),

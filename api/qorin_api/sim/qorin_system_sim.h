@@ -1,7 +1,9 @@
 #pragma once
 
 #include "qorin_api/sim/acq_sim/if_acq_system_sim.h"
+#include "qorin_api/sim/acq_sim/generators/generator_registry.h"
 #include "qorin_api/sim/qorin_board_sim.h"
+#include "qorin_api/sim/sim_behaviour_item.h"
 #include "qorin_api/sim/sim_device_backend.h"
 #include "uni/singleton.h"
 
@@ -12,7 +14,25 @@
 #include <utility>
 #include <vector>
 
+struct QorinDeviceRecord;
+
+namespace pugi {
+class xml_node;
+}
+
 namespace sim {
+
+// Registers the generators that echo what the application did to a board.
+void registerBoardGenerators(acq_sim::GeneratorRegistry& registry);
+
+// Channel kind selectors of the generator configuration, combinable as a mask.
+enum ChannelKindSelector : uint32_t {
+    AnalogChannels = 1,
+    DigitalChannels = 2,
+    CounterChannels = 4,
+    BoardCounterChannels = 8,
+    AllChannelKinds = 15,
+};
 
 // Root of the hardware simulator: while it exists it is the device functions' backend mode 0.
 // It routes their requests by board number to the simulated boards (and board 128, the
@@ -94,10 +114,40 @@ public:
     uint32_t i2cWriteByte(int board, bool start, bool stop, uint8_t data);
     // The chips on the bus of a selection word; empty for a board out of range (128 too).
     QorinI2CSim::DeviceList i2cDevicesOnBus(int board, uint32_t selection);
-    // Places the SNX adapter's memory (none for an empty name) on the board's 1-Wire channel.
-    // 513 for a board out of range, an unknown adapter or a channel without bridge.
-    // Stand-in: the simulated board configuration completes it with the connection-box path.
+
+    // Sample generators, one per used channel, chosen by the channel's kind and settings from
+    // the board's record. Boards that are not set up (the extra board too) get none; every
+    // answer is true unless noted.
+    // Rebuilds every generator of the board; at every acquisition start.
+    bool configureGenerators(int board);
+    // kinds: a mask of ChannelKindSelector; the digital step's answer when it is included.
+    bool configureChannelGenerators(int board, uint32_t kinds, const QorinDeviceRecord& record);
+    // False for the digital selector (groups are configured together) and for a failed step.
+    bool configureChannelGenerator(int board, uint32_t selector, int channel, const QorinDeviceRecord& record);
+    bool configureAnalogGenerator(int board, int channel, const QorinDeviceRecord& record);
+    bool configureCounterGenerator(int board, int counter, const QorinDeviceRecord& record);
+    bool configureBoardCounterGenerator(int board, int boardCounter, const QorinDeviceRecord& record);
+    // Raises std::runtime_error "Singleton not instantiated" without the board manager.
+    bool configureDigitalGenerators(int board);
+    // Replaces the generator of one channel after its settings changed (channel type code 0 AI,
+    // 2 digital, 4 counter, 8 board counter); false for another code. Boards that pre-generate
+    // their data keep what they have.
+    bool updateChannelGenerator(int board, int channel, int channelType);
+
+    // Places the SNX adapter's memory (none for an empty name) on the board's 1-Wire channel:
+    // a bridge channel of the board, or else the board's connection box. 512, or 513 for a board
+    // out of range, an unknown adapter or a channel that neither serves.
     uint32_t setOneWireDevice(int board, int channel, const std::string& name);
+    // list: items "chip" or "chip|TEDS file" separated by ","; the file's "EEPROM" region is
+    // the chip's content. 513 (nothing installed) for a board out of range, a file that cannot
+    // be read or lacks the region, an unknown chip, or several chips on a bridge that cannot
+    // chain them; std::invalid_argument for region data that is no hex byte text.
+    uint32_t setOneWireDevices(int board, int channel, const std::string& list);
+    // One item per attribute of the element, in document order.
+    static std::vector<SimBehaviourItem> readSimBehaviourItems(const pugi::xml_node& element);
+    // selector: a CAN-FD channel with the single-channel flag (bit 32), or 0 for all of them.
+    // The board's answer, or 100010 for a board out of range.
+    uint32_t applyCanSimBehaviour(int board, uint64_t selector, const pugi::xml_node& element);
     // Out of range answers 512.
     uint32_t prepareAcquisition(int board);
     uint32_t startAcquisition(int board);
@@ -122,6 +172,10 @@ private:
     bool isCoordinated(int board);
     uint32_t startCoordinated(int board);
     uint32_t stopCoordinated(int board);
+    // A set-up board (not the extra board); null otherwise.
+    QorinBoardSim* configurableBoard(int board);
+    // Installs the devices on the board's 1-Wire channel; see setOneWireDevices.
+    uint32_t installOneWireDevices(int board, int channel, const std::vector<std::shared_ptr<IfOWDevice>>& devices);
 
     std::vector<std::unique_ptr<QorinBoardSim>> boards_;
     QorinBoardSim extraBoard_;

@@ -21,7 +21,8 @@ uint32_t QorinSystemSim::prepareAcquisition(int board)
     QorinBoardSim* sim = route(board);
     if (sim == nullptr)
         return ApiSuccess;
-    updateScanDescriptors(board);
+    if (!updateScanDescriptors(board) || !configureGenerators(board))
+        return ApiFailed;
     return sim->prepareAcquisition() == ApiSuccess ? ApiSuccess : ApiFailed;
 }
 

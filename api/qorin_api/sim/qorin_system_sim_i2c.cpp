@@ -1,7 +1,6 @@
-// The I2C requests of the device functions, and the 1-Wire devices placed on analog channels.
+// The I2C requests of the device functions.
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_status.h"
-#include "qorin_api/sim/teds_sim/snx_teds.h"
 
 namespace sim {
 
@@ -27,24 +26,6 @@ QorinI2CSim::DeviceList QorinSystemSim::i2cDevicesOnBus(int board, uint32_t sele
 {
     QorinBoardSim* sim = board == extraBoardNumber ? nullptr : route(board);
     return sim ? sim->i2c().devicesOnBus(selection) : QorinI2CSim::DeviceList {};
-}
-
-uint32_t QorinSystemSim::setOneWireDevice(int board, int channel, const std::string& name)
-{
-    QorinBoardSim* sim = route(board);
-    if (sim == nullptr || channel < 0)
-        return ApiFailed;
-    std::shared_ptr<IfOWDevice> device;
-    if (!name.empty()) {
-        device = createSnxAdapterDevice(name);
-        if (!device)
-            return ApiFailed;
-    }
-    const QorinI2CSim::OneWireChannel found = sim->i2c().findOneWireChannel(static_cast<uint32_t>(channel));
-    if (!found.bridge)
-        return ApiFailed;
-    found.bridge->setDevice(static_cast<uint8_t>(found.bridgeChannel), device);
-    return ApiSuccess;
 }
 
 } // namespace sim

@@ -49,6 +49,8 @@ public:
         int aiChannelCount = 0;           // "BoardFeatures/AI/Channels"
         int configRefreshes = 0;
         int configRefreshResult = 0;
+        QorinDeviceRecord record;
+        std::shared_ptr<pugi::xml_document> configDoc;
     };
 
     FakeBoardAccess() : previous_(setBoardAccess(this)) {}
@@ -137,6 +139,12 @@ public:
         ++b.configRefreshes;
         return b.configRefreshResult;
     }
+    const QorinDeviceRecord& getDeviceRecord(int board) override { return at(board).record; }
+    std::shared_ptr<const pugi::xml_document> getPropertyDocShared(int board) override
+    {
+        return at(board).propertyDoc;
+    }
+    std::shared_ptr<const pugi::xml_document> getConfigDocShared(int board) override { return at(board).configDoc; }
 
 private:
     Board& at(int board) { return boards_.at(board); }

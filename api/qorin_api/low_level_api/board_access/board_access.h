@@ -88,6 +88,11 @@ public:
     virtual int getAiChannelCount(int board) = 0;
     // Rebuilds the board configuration document from the board's settings: an API result.
     virtual int RefreshBoardConfigXML(int board) = 0;
+    // The board's record of the device table (channel blocks and settings).
+    virtual const QorinDeviceRecord& getDeviceRecord(int board) = 0;
+    // The board's property and configuration documents; empty when the board has none.
+    virtual std::shared_ptr<const pugi::xml_document> getPropertyDocShared(int board) = 0;
+    virtual std::shared_ptr<const pugi::xml_document> getConfigDocShared(int board) = 0;
 };
 
 namespace board_access_detail {

@@ -358,6 +358,16 @@ int QorinBoardMgrAccess::RefreshBoardConfigXML(int board)
     return documents != nullptr ? documents->refreshBoardConfigXml(board) : -1;
 }
 
+std::shared_ptr<const pugi::xml_document> QorinBoardMgrAccess::getPropertyDocShared(int board)
+{
+    return mgr_.getBoardChecked(board)->getPropertyDocShared();
+}
+
+std::shared_ptr<const pugi::xml_document> QorinBoardMgrAccess::getConfigDocShared(int board)
+{
+    return mgr_.getBoardChecked(board)->getConfigDocShared();
+}
+
 int32_t QorinBoardMgrAccess::getBaseModelId(int board)
 {
     return record(board).m_base_model;

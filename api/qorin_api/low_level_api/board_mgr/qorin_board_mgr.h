@@ -46,6 +46,9 @@ public:
     int getAiChannelCount(int board) override;
     // -1 until the board configuration files are installed.
     int RefreshBoardConfigXML(int board) override;
+    const QorinDeviceRecord& getDeviceRecord(int board) override { return record(board); }
+    std::shared_ptr<const pugi::xml_document> getPropertyDocShared(int board) override;
+    std::shared_ptr<const pugi::xml_document> getConfigDocShared(int board) override;
 
 private:
     // The record of a board the manager holds; std::out_of_range otherwise.

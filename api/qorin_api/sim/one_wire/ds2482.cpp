@@ -71,6 +71,12 @@ std::shared_ptr<IfOWDevice> Device::getDevice(uint8_t channel) const
     return channels_[channel].front();
 }
 
+std::vector<std::shared_ptr<IfOWDevice>> Device::getDevices(uint8_t channel) const
+{
+    std::lock_guard lock(mutex_);
+    return channel < channels_.size() ? channels_[channel] : std::vector<std::shared_ptr<IfOWDevice>> {};
+}
+
 void Device::addDevice(uint8_t channel, std::shared_ptr<IfOWDevice> device)
 {
     std::lock_guard lock(mutex_);

@@ -46,6 +46,8 @@ public:
     // A channel at or above the count changes nothing.
     void setDevice(uint8_t channel, std::shared_ptr<IfOWDevice> device) override;
     std::shared_ptr<IfOWDevice> getDevice(uint8_t channel) const override;
+    // The channel's chips in chain order; empty beyond the count.
+    std::vector<std::shared_ptr<IfOWDevice>> getDevices(uint8_t channel) const;
     // Appends to the channel's chips; a channel at or above the count changes nothing.
     void addDevice(uint8_t channel, std::shared_ptr<IfOWDevice> device);
 
