@@ -13,6 +13,8 @@ inline constexpr size_t kDevicePathSize = 32;
 inline constexpr int kAiChannelBlocks = 32;
 inline constexpr int kCounterChannelBlocks = 16;
 inline constexpr int kCanChannelBlocks = 4;
+inline constexpr int kUartChannelBlocks = 10;
+inline constexpr size_t kUartChannelBlockWords = 26;
 inline constexpr int kBoardInfoWords = 13;
 
 // Marks the second device family in `m_base_model` and `m_board_type`.
@@ -65,6 +67,13 @@ struct QorinCanChannelProps {
     int32_t statusMessages = 0;
 };
 
+// The stored UART channel properties.
+struct QorinUartChannelBlock {
+    std::array<int32_t, kUartChannelBlockWords> words {};
+    // Non-zero: the channel's bytes go into the stream.
+    int32_t streamEnable() const { return words[5]; }
+};
+
 struct QorinTriggerLevel {
     float first = 0.0F;
     float second = 0.0F;
@@ -106,6 +115,7 @@ struct QorinDeviceRecord {
     std::array<QorinCounterChannelBlock, kCounterChannelBlocks> m_counter_channels {};
     QorinCounterChannelBlock m_board_counter {};
     std::array<QorinCanChannelProps, kCanChannelBlocks> m_can_channels {};
+    std::array<QorinUartChannelBlock, kUartChannelBlocks> m_uart_channels {};
 
     std::array<int32_t, 2> m_timing_words {};
     int32_t m_sync_connector_first = 0;

@@ -58,6 +58,7 @@ bool QorinBoardSim::init(uint32_t boardNumber, QorinSystemSim* system)
     subConfig_.setBoard(this);
 
     simulationInfo_ = &simulationInfo;
+    elapsedTime_ = &QorinBoardSim::acquisitionElapsedTime;
     if (isAnalogOutputBoard())
         allocateOutputBuffer();
     writeIdentityRegisters();

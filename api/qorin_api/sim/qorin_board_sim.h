@@ -19,10 +19,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct SimulationInfo;
+class CanTxFrame;
 
 namespace acq_sim {
 class IfAcqSystemSim;
@@ -99,6 +102,33 @@ public:
     // Empty before the first reset.
     std::shared_ptr<IfQorinCANSim> getCANSim() const { return can_; }
     double getCanReplayTime() const { return canReplayTime_; }
+
+    // The asynchronous stream ring over the library's memory, one item per element; 513 for
+    // memory that cannot carry that geometry.
+    uint32_t initAsyncDma(uint8_t* memory, uint32_t elementSize, uint32_t elementCount);
+    // The transmit ring of a CAN channel, made on first use.
+    uint32_t initTxBuffer(int channel, uint8_t* memory, uint32_t elementSize, uint32_t elementCount);
+    // 517 for a null out.
+    uint32_t canTxGetFramesBuffAvail(int channel, uint32_t* out);
+    uint32_t canTxGetWritePtr(int channel, void** out);
+    // Sends count frames of the channel's ring; a loop-back channel gets them back as
+    // received. 513 for a negative count or more frames than the ring holds.
+    uint32_t canTxCommitFrames(int channel, int count);
+    // Loops a written frame back when the channel is a loop-back one and no CAN data replays.
+    uint32_t writeCanFrame(const CanTxFrame& frame);
+    // Fills the stream ring from its start with the frames due; overflow 1 (and count 0) when
+    // they do not fit, to be offered again at the next read.
+    uint32_t readCanFrames(uint32_t& index, uint32_t& count, uint32_t& overflow);
+    // Adds the UART items due to the stream ring; 544 when some did not fit.
+    uint32_t readUart(uint32_t& index, uint32_t& count, uint32_t& overflow);
+    uint32_t asyncSetFreeSampleCount(uint32_t count);
+    acq_sim::MeasurementBuffer& getStreamBuffer() { return *streamBuffer_; }
+    // Time since the board's acquisition start in units of 1/unitsPerSecond s; 0 before its
+    // first start or while the board is not bound.
+    uint64_t elapsedTime(uint64_t unitsPerSecond) const
+    {
+        return elapsedTime_ != nullptr ? elapsedTime_(*this, unitsPerSecond) : 0;
+    }
     // The I2C master's byte requests; writes and reads carry the calling thread as owner.
     uint32_t i2cSelect(uint32_t selection, uint32_t flag) { return i2c_.i2cClockSelect(selection, flag); }
     uint32_t i2cReadByte(bool start, bool stop, uint8_t* data) { return i2c_.i2cReadByte(start, stop, data); }
@@ -142,6 +172,24 @@ private:
     uint32_t sampleRate(uint32_t rateEntry) const;
     uint32_t startStateMachine();
     uint32_t stopStateMachine();
+    acq_sim::MeasurementBuffer& txBuffer(int channel);
+    static uint64_t acquisitionElapsedTime(const QorinBoardSim& board, uint64_t unitsPerSecond);
+    // Clears the outs of a stream read; false when the board has no acquisition clock yet.
+    bool beginStreamRead(uint32_t& index, uint32_t& count, uint32_t& overflow) const;
+    double acquisitionSeconds() const;
+    uint32_t readCanReplay(double now, uint32_t& count, uint32_t& overflow);
+    uint32_t readCanPending(double now, uint32_t& count, uint32_t& overflow);
+    // One replayed UART line or timed line: times in microseconds from the replay's start.
+    struct UartReplayEntry {
+        uint64_t time;
+        uint64_t stamp;
+        const std::string* text;
+    };
+    uint32_t replayUartEntries(const std::vector<UartReplayEntry>& entries, bool& lost);
+    uint32_t readUartLoopback();
+    // Items of text on every streaming UART channel, from the write position on.
+    uint32_t putUartText(const std::string& text, uint64_t timeWord, uint64_t step, uint64_t stamp);
+    std::vector<int> streamingUartChannels() const;
 
     uint32_t boardNumber_ = 0;
     QorinSystemSim* system_ = nullptr;
@@ -163,10 +211,14 @@ private:
     std::shared_ptr<acq_sim::MeasurementBuffer> outputBuffer_;
     AnonymousMemory outputArea_;
     std::shared_ptr<acq_sim::MeasurementBuffer> streamBuffer_;
+    std::map<int, std::shared_ptr<acq_sim::MeasurementBuffer>> txBuffers_;
     QorinUARTSim uart_;
     // After the banks: its hooks go before they do.
     std::shared_ptr<IfQorinCANSim> can_;
     double canReplayTime_ = 0.0; // seconds
+    // Bound by init; reached through a pointer so that the register sub-simulations read the
+    // acquisition clock without linking the simulated system.
+    uint64_t (*elapsedTime_)(const QorinBoardSim&, uint64_t) = nullptr;
     bool open_ = false;
 };
 

@@ -1,6 +1,5 @@
 // The CAN and UART channel operations of a simulated board.
 #include "qorin_api/low_level_api/board_access/board_access.h"
-#include "qorin_api/sim/can/board_elapsed_time.h"
 #include "qorin_api/sim/qorin_board_sim.h"
 #include "qorin_api/sim/sim_status.h"
 
@@ -27,7 +26,7 @@ uint32_t QorinBoardSim::startCanChannel(int channel)
     simulationInfo_->CANReplayIndex = 0;
     double sinceStart = 0.0;
     if (boardAccess().getDeviceStateFlag(board()))
-        sinceStart = static_cast<double>(boardElapsedTime(boardNumber_, nanosecondsPerSecond)) / nanosecondsPerSecond;
+        sinceStart = static_cast<double>(elapsedTime(nanosecondsPerSecond)) / nanosecondsPerSecond;
     simulationInfo_->CANReplayTimeOffset = sinceStart;
     canReplayTime_ = sinceStart;
     return ApiSuccess;

@@ -157,6 +157,16 @@ public:
     uint32_t startCanChannel(int board, int channel);
     uint32_t stopCanChannel(int board, int channel);
     uint32_t startUartChannel(int board, int channel);
+    // The asynchronous CAN and UART streams.
+    uint32_t initDma(int board, uint8_t* memory, uint32_t elementSize, uint32_t elementCount);
+    uint32_t initTxBuffer(int board, int channel, uint8_t* memory, uint32_t elementSize, uint32_t elementCount);
+    uint32_t canTxGetFramesBuffAvail(int board, int channel, uint32_t* frames);
+    uint32_t canTxGetWritePtr(int board, int channel, void** writePtr);
+    uint32_t canTxCommitFrames(int board, int channel, int count);
+    uint32_t readCanFrames(int board, uint32_t& index, uint32_t& count, uint32_t& overflow);
+    uint32_t readUart(int board, uint32_t& index, uint32_t& count, uint32_t& overflow);
+    uint32_t asyncSetFreeSampleCount(int board, uint32_t count);
+    uint32_t writeCanFrame(int board, const CanTxFrame& frame);
     // The board's CAN simulator; empty for a board out of range (board 128 included).
     std::shared_ptr<IfQorinCANSim> getCANSim(int board);
 

@@ -285,3 +285,145 @@ uint32_t simDevReadByteI2CStop(void* hDevice, uint8_t* data)
 {
     return readByteI2C(hDevice, data, true);
 }
+
+namespace {
+
+// The device record behind a resolved board index.
+const QorinChannelCounts& channelCountsOf(int board)
+{
+    return deviceTable().records[static_cast<size_t>(board)].m_channel_counts;
+}
+
+uint8_t* memoryAt(uint64_t address)
+{
+    return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address));
+}
+
+} // namespace
+
+uint32_t simDevInitDma(void* hDevice, uint64_t memory, uint32_t elementSize, uint32_t elementCount)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.initDma(board, memoryAt(memory), elementSize, elementCount);
+}
+
+uint32_t simDevInitTxBuffer(void* hDevice, int channel, uint64_t memory, uint32_t elementSize,
+                            uint32_t elementCount)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.initTxBuffer(board, channel, memoryAt(memory), elementSize, elementCount);
+}
+
+uint32_t simDevCanTxGetFramesBuffAvail(void* hDevice, int channel, uint32_t* frames)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (frames == nullptr)
+        return ApiNullParam;
+    return system.canTxGetFramesBuffAvail(board, channel, frames);
+}
+
+uint32_t simDevCanTxGetWritePtr(void* hDevice, int channel, void** writePtr)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (writePtr == nullptr)
+        return ApiNullParam;
+    return system.canTxGetWritePtr(board, channel, writePtr);
+}
+
+uint32_t simDevCanTxCommitFrames(void* hDevice, int channel, int count)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.canTxCommitFrames(board, channel, count);
+}
+
+uint32_t simDevCanTxStart(void*, int)
+{
+    return ApiSuccess;
+}
+
+uint32_t simDevCanTxStop(void*, int)
+{
+    return ApiSuccess;
+}
+
+uint32_t simDevSetPropPxiCan(void* hDevice, int channel, const QorinCanChannelSettings& settings)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.configureCanChannel(board, channel, settings);
+}
+
+uint32_t simDevSetPropUart(void* hDevice, int channel, const CanChannelConfig& config)
+{
+    const auto [system, board] = targetOf(hDevice);
+    sim::UartChannelRecord record;
+    record.settings.cnfWord = config.cnf12;
+    record.settings.cnf3 = config.cnf3;
+    record.settings.listenOnly = config.listenOnly;
+    record.settings.syncCounter = config.syncCounter;
+    return system.configureUartChannel(board, channel, record);
+}
+
+uint32_t simDevStartPxiCan(void* hDevice, int channel)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.startCanChannel(board, channel);
+}
+
+uint32_t simDevStopPxiCan(void* hDevice, int channel)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.stopCanChannel(board, channel);
+}
+
+uint32_t simDevStartDmaUart(void* hDevice, int channel)
+{
+    const auto [system, board] = targetOf(hDevice);
+    return system.startUartChannel(board, channel);
+}
+
+uint32_t simDevAsyncRead(void* hDevice, uint32_t* index, uint32_t* count, uint32_t* overflow)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (index != nullptr)
+        *index = 0;
+    if (count != nullptr)
+        *count = 0;
+    if (board < 0)
+        return ApiFailed;
+    uint32_t first = 0;
+    uint32_t available = 0;
+    uint32_t lost = 0;
+    uint32_t status = ApiSuccess;
+    const QorinChannelCounts& channels = channelCountsOf(board);
+    if (channels.can != 0 || channels.canfd != 0)
+        status = system.readCanFrames(board, first, available, lost);
+    else if (channels.uart != 0)
+        status = system.readUart(board, first, available, lost);
+    if (index != nullptr)
+        *index = first;
+    if (count != nullptr)
+        *count = available;
+    if (overflow != nullptr)
+        *overflow = lost & 0xFF;
+    return status;
+}
+
+uint32_t simDevAsyncSetFreeSampleCount(void* hDevice, uint32_t count)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (board < 0)
+        return ApiFailed;
+    if (channelCountsOf(board).can != 0)
+        return ApiSuccess;
+    return system.asyncSetFreeSampleCount(board, count);
+}
+
+uint32_t simDevCanWrite(void* hDevice, int, const CanTxFrame& frame)
+{
+    const auto [system, board] = targetOf(hDevice);
+    if (board < 0)
+        return ApiFailed;
+    if (channelCountsOf(board).can == 0)
+        return ApiSuccess;
+    return system.writeCanFrame(board, frame);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "qorin_api/low_level_api/can_records.h"
+#include "qorin_api/low_level_api/can_tx_frame.h"
+
 #include <cstdint>
 
 // The simulator's side of the device functions in backend mode 0: each finds the simulated
@@ -49,3 +52,31 @@ uint32_t simDevReadByteI2CStop(void* hDevice, uint8_t* data);
 // DevOpenDmaUart and DevOpenPxiCan; DevStopDmaUart and DevClosePxiCan.
 uint32_t simDevAsyncDmaStart(void* hDevice);
 uint32_t simDevAsyncDmaStop(void* hDevice);
+
+// The asynchronous CAN and UART streams. A handle that is in no counted record answers 513.
+// The stream ring over the library's memory: element size in bytes, element count.
+uint32_t simDevInitDma(void* hDevice, uint64_t memory, uint32_t elementSize, uint32_t elementCount);
+uint32_t simDevInitTxBuffer(void* hDevice, int channel, uint64_t memory, uint32_t elementSize,
+                            uint32_t elementCount);
+// 517 for a null out.
+uint32_t simDevCanTxGetFramesBuffAvail(void* hDevice, int channel, uint32_t* frames);
+uint32_t simDevCanTxGetWritePtr(void* hDevice, int channel, void** writePtr);
+uint32_t simDevCanTxCommitFrames(void* hDevice, int channel, int count);
+// Nothing to do in simulation.
+uint32_t simDevCanTxStart(void* hDevice, int channel);
+uint32_t simDevCanTxStop(void* hDevice, int channel);
+// The CAN channel settings; callers drop the answer and take simDevSetPropUart's.
+uint32_t simDevSetPropPxiCan(void* hDevice, int channel, const QorinCanChannelSettings& settings);
+// 513 for a channel above 9.
+uint32_t simDevSetPropUart(void* hDevice, int channel, const CanChannelConfig& config);
+uint32_t simDevStartPxiCan(void* hDevice, int channel);
+uint32_t simDevStopPxiCan(void* hDevice, int channel);
+// 513 for a channel above 9.
+uint32_t simDevStartDmaUart(void* hDevice, int channel);
+// Boards with CAN or CAN-FD channels read frames, others with UART channels UART items; each
+// out may be null.
+uint32_t simDevAsyncRead(void* hDevice, uint32_t* index, uint32_t* count, uint32_t* overflow);
+// Nothing for a board with CAN channels: their reads always fill the ring from its start.
+uint32_t simDevAsyncSetFreeSampleCount(void* hDevice, uint32_t count);
+// Only boards with CAN channels take frames.
+uint32_t simDevCanWrite(void* hDevice, int channel, const CanTxFrame& frame);

@@ -154,4 +154,79 @@ uint32_t SimDeviceBackend::stopDmaUart(void* h, int)
     return simDevAsyncDmaStop(h);
 }
 
+uint32_t SimDeviceBackend::initDma(void* h, int, uint64_t memory, uint32_t elementSize, uint32_t elementCount)
+{
+    return simDevInitDma(h, memory, elementSize, elementCount);
+}
+
+uint32_t SimDeviceBackend::initTxBuffer(void* h, int channel, uint64_t memory, uint32_t elementSize,
+                                        uint32_t elementCount)
+{
+    return simDevInitTxBuffer(h, channel, memory, elementSize, elementCount);
+}
+
+uint32_t SimDeviceBackend::startPxiCan(void* h, int, int channel)
+{
+    return simDevStartPxiCan(h, channel);
+}
+
+uint32_t SimDeviceBackend::stopPxiCan(void* h, int, int channel)
+{
+    return simDevStopPxiCan(h, channel);
+}
+
+uint32_t SimDeviceBackend::setPropPxiCan(void* h, int, int channel, const QorinCanChannelSettings& settings,
+                                         const CanChannelConfig& config)
+{
+    // A CAN simulator that refuses the channel does not decide: the UART record does.
+    simDevSetPropPxiCan(h, channel, settings);
+    return simDevSetPropUart(h, channel, config);
+}
+
+uint32_t SimDeviceBackend::canWrite(void* h, int stream, const CanTxFrame& frame)
+{
+    return simDevCanWrite(h, stream, frame);
+}
+
+uint32_t SimDeviceBackend::startDmaUart(void* h, int channel)
+{
+    return simDevStartDmaUart(h, channel);
+}
+
+uint32_t SimDeviceBackend::asyncRead(void* h, int, uint32_t* index, uint32_t* count)
+{
+    uint32_t overflow = 0;
+    return simDevAsyncRead(h, index, count, &overflow);
+}
+
+uint32_t SimDeviceBackend::asyncSetFreeSampleCount(void* h, int, uint32_t count)
+{
+    return simDevAsyncSetFreeSampleCount(h, count);
+}
+
+uint32_t SimDeviceBackend::canTxGetFramesBuffAvail(void* h, int channel, uint32_t* frames)
+{
+    return simDevCanTxGetFramesBuffAvail(h, channel, frames);
+}
+
+uint32_t SimDeviceBackend::canTxGetWritePtr(void* h, int channel, void** writePtr)
+{
+    return simDevCanTxGetWritePtr(h, channel, writePtr);
+}
+
+uint32_t SimDeviceBackend::canTxCommitFrames(void* h, int channel, int count)
+{
+    return simDevCanTxCommitFrames(h, channel, count);
+}
+
+uint32_t SimDeviceBackend::canTxStart(void* h, int channel)
+{
+    return simDevCanTxStart(h, channel);
+}
+
+uint32_t SimDeviceBackend::canTxStop(void* h, int channel)
+{
+    return simDevCanTxStop(h, channel);
+}
+
 } // namespace sim

@@ -5,8 +5,8 @@
 namespace sim {
 
 // Backend mode 0 of the device functions: the `simDev*` entry points. The simulated system
-// installs it while it exists. The CAN and UART stream operations come with their
-// sub-simulations; until then they answer 512 without effect.
+// installs it while it exists. What the simulator has no counterpart for answers 512 without
+// effect.
 class SimDeviceBackend : public IfDeviceBackend {
 public:
     uint32_t deviceOpen(int deviceNo, void** handle, char (&errorText)[kOpenErrorTextSize]) override;
@@ -40,6 +40,22 @@ public:
     uint32_t closePxiCan(void* h, int stream) override;
     uint32_t openDmaUart(void* h, int stream) override;
     uint32_t stopDmaUart(void* h, int stream) override;
+    uint32_t initDma(void* h, int stream, uint64_t memory, uint32_t elementSize, uint32_t elementCount) override;
+    uint32_t initTxBuffer(void* h, int channel, uint64_t memory, uint32_t elementSize,
+                          uint32_t elementCount) override;
+    uint32_t startPxiCan(void* h, int stream, int channel) override;
+    uint32_t stopPxiCan(void* h, int stream, int channel) override;
+    uint32_t setPropPxiCan(void* h, int stream, int channel, const QorinCanChannelSettings& settings,
+                           const CanChannelConfig& config) override;
+    uint32_t canWrite(void* h, int stream, const CanTxFrame& frame) override;
+    uint32_t startDmaUart(void* h, int channel) override;
+    uint32_t asyncRead(void* h, int stream, uint32_t* index, uint32_t* count) override;
+    uint32_t asyncSetFreeSampleCount(void* h, int stream, uint32_t count) override;
+    uint32_t canTxGetFramesBuffAvail(void* h, int channel, uint32_t* frames) override;
+    uint32_t canTxGetWritePtr(void* h, int channel, void** writePtr) override;
+    uint32_t canTxCommitFrames(void* h, int channel, int count) override;
+    uint32_t canTxStart(void* h, int channel) override;
+    uint32_t canTxStop(void* h, int channel) override;
 };
 
 } // namespace sim

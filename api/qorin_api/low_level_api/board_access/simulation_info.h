@@ -10,8 +10,14 @@
 // How a simulated board generates its samples ("auto", "preinit", "preinit+marker").
 enum SimType : int { SimTypeAuto = 0, SimTypePreinit = 1, SimTypePreinitMarker = 2 };
 
-// A board's simulation record: what a simulated board reports and replays. The fields
-// the simulator reads so far; the CAN and UART replay issues add theirs.
+// One line of a simulated board's UART replay, times in microseconds.
+struct UartReplayLine {
+    uint64_t startTime = 0;
+    uint64_t lineTime = 0;
+    std::string text;
+};
+
+// A board's simulation record: what a simulated board reports and replays.
 struct SimulationInfo {
     uint32_t BaseModel = 0; // board type word
     uint32_t FWRevision = 0;
@@ -25,6 +31,11 @@ struct SimulationInfo {
     std::map<std::string, std::string> ChannelModules {};
     int32_t CANReplayIndex = 0;
     double CANReplayTimeOffset = 0.0; // seconds
+    bool UARTReplay = false;
+    std::vector<UartReplayLine> UARTLines;
+    std::map<uint64_t, std::string> UARTTimedLines; // sample index -> text
+    double UARTTimedLinesSampleRate = 0.0;
     uint64_t UARTReplayPosition = 0;
-    uint64_t UARTReplayTimeOffset = 0; // microseconds
+    uint64_t UARTReplayTimeOffset = 0; // microseconds; 0 and 1 both mean none
+    uint64_t UARTRepeatGap = 0; // microseconds; 0 = none
 };

@@ -1,6 +1,5 @@
 #include "qorin_api/sim/can/qorin_can_fd_sim.h"
 
-#include "qorin_api/sim/can/board_elapsed_time.h"
 #include "qorin_api/sim/can/qorin_can_fd_tables.h"
 #include "qorin_api/sim/qorin_bar_sim.h"
 #include "qorin_api/sim/qorin_board_sim.h"
@@ -181,7 +180,8 @@ uint32_t QorinCanFDSim::readDirectory(QorinBarSim&, uint32_t, uint32_t offset)
 
 uint32_t QorinCanFDSim::readTimeSeconds(QorinBarSim&, uint32_t, uint32_t)
 {
-    const uint64_t elapsed = board_ != nullptr ? boardElapsedTime(board_->boardNumber(), nanosecondsPerSecond) : 0;
+    // The board's acquisition clock; 0 before its first start.
+    const uint64_t elapsed = board_ != nullptr ? board_->elapsedTime(nanosecondsPerSecond) : 0;
     latchedNanoseconds_ = static_cast<uint32_t>(elapsed % nanosecondsPerSecond);
     return static_cast<uint32_t>(elapsed / nanosecondsPerSecond);
 }

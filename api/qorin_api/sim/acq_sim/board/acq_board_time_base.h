@@ -26,6 +26,10 @@ public:
     uint64_t now() const;
     // Samples at that rate between the start and the live clock.
     uint64_t samplesSinceStart(uint64_t rate) const;
+    // Time from the start to the live clock in units of 1/unitsPerSecond s, truncated and
+    // computed as an exact fraction; 0 before the start. std::domain_error "bad rational: zero
+    // denominator" for a clock without a tick rate.
+    uint64_t elapsedTime(uint64_t unitsPerSecond) const;
 
 private:
     MonotonicClock clock_;

@@ -1,6 +1,5 @@
 #include "qorin_api/sim/can/qorin_can_fd_sim.h"
 
-#include "qorin_api/sim/can/board_elapsed_time.h"
 #include "qorin_api/sim/can/qorin_can_fd_tables.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
 
@@ -13,17 +12,8 @@ namespace {
 
 using namespace sim::can_fd;
 
-uint64_t fakeNanoseconds = 0;
-uint64_t fakeBoardTime(uint32_t, uint64_t unitsPerSecond)
-{
-    return fakeNanoseconds * unitsPerSecond / 1000000000;
-}
-
 class QorinCanFDSimTest : public sim_test::SimSystemTest {
 protected:
-    QorinCanFDSimTest() : previousTime_(sim::setBoardElapsedTimeSource(&fakeBoardTime)) { fakeNanoseconds = 0; }
-    ~QorinCanFDSimTest() override { sim::setBoardElapsedTimeSource(previousTime_); }
-
     void SetUp() override { setUpBoards({TAT_CAN_FD}); }
 
     uint32_t get(uint32_t offset) { return read(0, 1, offset); }
@@ -45,9 +35,16 @@ protected:
         return text.str();
     }
     void behave(std::vector<sim::SimBehaviourItem> items) { can().applySettings(0, items); }
+    // Starts the board's acquisition clock at the test clock's present reading.
+    void startClock()
+    {
+        startUs_ = nowUs.load();
+        system->getAcqSystem().start(0);
+    }
+    void elapse(uint64_t microseconds) { nowUs = startUs_ + microseconds; }
 
 private:
-    sim::BoardElapsedTimeSource previousTime_;
+    uint64_t startUs_ = 0;
 };
 
 TEST(CanFDTables, CountsAndSampledRows)
@@ -226,14 +223,27 @@ TEST_F(QorinCanFDSimTest, ReportOfAChannelBeyondThreeFails)
     EXPECT_NO_THROW(report(0xF));
 }
 
-TEST_F(QorinCanFDSimTest, TimeRegistersLatchTheNanoseconds)
+TEST_F(QorinCanFDSimTest, TimeRegistersFollowTheAcquisitionClock)
 {
-    fakeNanoseconds = 5250000000;
+    // Before the board's first acquisition start there is no clock.
+    nowUs = 50'000'000;
+    EXPECT_EQ(get(0x0C00), 0u);
+    EXPECT_EQ(get(0x0C08), 0u);
+
+    startClock();
+    elapse(5'250'000);
     EXPECT_EQ(get(0x0C00), 5u);
-    fakeNanoseconds = 9999999999;
+    elapse(9'999'999);
     EXPECT_EQ(get(0x0C08), 250000000u); // latched by the seconds read
     EXPECT_EQ(get(0x0C00), 9u);
-    EXPECT_EQ(get(0x0C08), 999999999u);
+    EXPECT_EQ(get(0x0C08), 999999000u);
+
+    // The clock keeps running after the stop; a new start begins at 0 again.
+    system->getAcqSystem().stop(0);
+    startClock();
+    elapse(1'500);
+    EXPECT_EQ(get(0x0C00), 0u);
+    EXPECT_EQ(get(0x0C08), 1'500'000u);
 }
 
 TEST_F(QorinCanFDSimTest, ChannelOperations)
@@ -250,7 +260,8 @@ TEST_F(QorinCanFDSimTest, ReplacedSimulatorLeavesNoHook)
 {
     // An earlier owner of the time registers (the timing simulation) gives them up.
     system->resetBoard(0);
-    fakeNanoseconds = 2000000000;
+    startClock();
+    elapse(2'000'000);
     EXPECT_EQ(get(0x0C00), 2u);
     put(0x7004, 1);
     EXPECT_EQ(get(0x7004), 0x10u);

@@ -1,6 +1,5 @@
 #include "qorin_api/sim/can/qorin_can_sim.h"
 
-#include "qorin_api/sim/can/board_elapsed_time.h"
 
 #include "qorin_api/low_level_api/can_records.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
@@ -140,17 +139,11 @@ TEST_F(BoardCANSim, NoSimulatorBeforeTheFirstReset)
     EXPECT_EQ(system->configureCanChannel(0, 0, settings(0, 0, 0, 0, 0)), ApiFailed);
 }
 
-uint64_t elapsedSeconds = 0;
-uint64_t fakeElapsed(uint32_t, uint64_t unitsPerSecond)
-{
-    return elapsedSeconds * unitsPerSecond;
-}
-
 TEST_F(BoardCANSim, StartRestartsTheReplay)
 {
     setUpBoards({TAT_CAN});
-    const auto previous = sim::setBoardElapsedTimeSource(&fakeElapsed);
-    elapsedSeconds = 7;
+    system->getAcqSystem().start(0);
+    nowUs += 7'000'000;
     SimulationInfo& info = boards[0].simulationInfo;
     info.CANReplayIndex = 12;
     info.CANReplayTimeOffset = 3.0;
@@ -170,7 +163,6 @@ TEST_F(BoardCANSim, StartRestartsTheReplay)
     info.CANReplayIndex = 5;
     EXPECT_EQ(system->startCanChannel(0, 9), ApiFailed);
     EXPECT_EQ(info.CANReplayIndex, 5);
-    sim::setBoardElapsedTimeSource(previous);
 }
 
 } // namespace

@@ -334,3 +334,40 @@ TEST_F(AcqBoardSimTest, MasterOutOfRangeStartsNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AcqBoardTimeBase, ElapsedTimeIsAnExactFractionOfTheClock)
+{
+    uint64_t now = 5'000'000;
+    acq_sim::AcqBoardTimeBase timeBase([&now] { return now; });
+    timeBase.setStartTime(now);
+    ASSERT_EQ(timeBase.ticksPerSecond(), 1'000'000u);
+
+    struct Case {
+        uint64_t elapsedUs;
+        uint64_t units;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {0, 1'000'000'000, 0},
+        {1, 1'000'000'000, 1'000},
+        {2'500'001, 1'000'000, 2'500'001},
+        {999'999, 1, 0},
+        {1'000'001, 3, 3},
+        {333'333, 3, 0},
+        {3'000'000, 0, 0},
+        // Twelve days in nanoseconds overflow 64 bits as a product but not as a fraction.
+        {1'036'800'000'000, 1'000'000'000, 1'036'800'000'000'000},
+        {18'000'000'000'000, 1'000'000'000'000, 18'000'000'000'000'000'000u},
+    };
+    for (const Case& c : cases) {
+        now = 5'000'000 + c.elapsedUs;
+        EXPECT_EQ(timeBase.elapsedTime(c.units), c.expected) << c.elapsedUs << " us in 1/" << c.units;
+    }
+    // A clock behind the start counts nothing rather than wrapping.
+    now = 4'000'000;
+    EXPECT_EQ(timeBase.elapsedTime(1'000'000), 0u);
+}
+
+} // namespace
