@@ -128,16 +128,8 @@ public:
 } // namespace i2c
 
 namespace km43d {
-// Stand-in: the KM43D connection-box access of the EEPROM subsystem (10) replaces it.
-class KM43DAccess {
-public:
-    explicit KM43DAccess(int boardNo) : boardNo_(boardNo) {}
-    virtual ~KM43DAccess() = default;
-    int getBoardNo() const { return boardNo_; }
-
-private:
-    int boardNo_;
-};
+// The connection-box access of the EEPROM subsystem (top_level_api/e2prom/km43d_access.h).
+class KM43DAccess;
 } // namespace km43d
 
 namespace pll {

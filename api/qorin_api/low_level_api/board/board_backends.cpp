@@ -1,6 +1,7 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 namespace board_backends {
 

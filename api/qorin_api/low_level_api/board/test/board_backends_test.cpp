@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_can_backend.h"
+#include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 #include <gtest/gtest.h>
 

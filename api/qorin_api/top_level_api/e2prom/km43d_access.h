@@ -1,0 +1,94 @@
+#pragma once
+
+#include "qorin_api/top_level_api/e2prom/if_e2prom_access.h"
+#include "qorin_api/top_level_api/e2prom/km43d_uart.h"
+
+#include <string>
+#include <vector>
+
+namespace km43d {
+
+// The EEPROM of a KM43D connection box, behind the box's UART-to-I2C bridge on the board's
+// MCU UART, read and written in 8-byte commands; plus the box's LED outputs.
+class E2PRomAccess_KM43D : public IfE2PromAccess {
+public:
+    static constexpr uint32_t kBoxE2PromSize = 0x4000;
+    // Transfers must end at or below this address.
+    static constexpr size_t kAddressLimit = 0x3FFF;
+
+    explicit E2PRomAccess_KM43D(std::shared_ptr<IfBoxUart> uart);
+
+    // Brings the bridge to 115200 baud and opens the board's UART; only the board number and
+    // the size are used.
+    bool init(unsigned boardNo, uint8_t deviceAddress, uint32_t channel, uint32_t size) override;
+    // After the last failed attempt the buffer is all zero.
+    bool read(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length,
+              size_t* transferred) override;
+    bool write(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length,
+               size_t* transferred) override;
+    bool isValid() override { return size_ != 0; }
+    size_t size() override { return size_; }
+    int retryCount() override { return retryCount_; }
+    // Zeroes every address a transfer can reach (all but the last byte); the kind is not used.
+    bool erase(int kind) override;
+
+    bool setLEDState(bool on);
+
+private:
+    using Bytes = std::vector<uint8_t>;
+
+    int probe(uint32_t baud);
+    int setBridgeBaud(uint32_t from, uint32_t to);
+    // The UART at that baud rate, free-running and opened; 0 or the failure's code.
+    int openAt(uint32_t baud, std::shared_ptr<IfBoxUartSession>& session);
+    bool sendCommand(IfBoxUartSession& session, const Bytes& command, uint32_t waitUs);
+    bool acceptsRange(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length,
+                      size_t* transferred);
+    // The attempts of read and write.
+    bool transfer(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length, size_t* transferred,
+                  bool writing);
+    bool readChunk(uint32_t address, uint8_t* data, size_t count);
+    bool writeChunk(uint32_t address, const uint8_t* data, size_t count);
+
+    std::shared_ptr<IfBoxUart> uart_;
+    int boardNo_ = 0;
+    std::shared_ptr<IfBoxUartSession> session_;
+    uint32_t size_ = 0;
+    uint8_t e2promAddress_ = 0xA0;
+    int retryCount_ = 0;
+};
+
+// One board's connection box: detection, and its device XML.
+class KM43DAccess {
+public:
+    static constexpr uint32_t kIdentifier = 0x000D43E7;
+
+    // Without a UART no box is ever found.
+    explicit KM43DAccess(int boardNo, std::shared_ptr<IfBoxUart> uart = nullptr);
+
+    int getBoardNo() const { return boardNo_; }
+
+    // Whether a box answered; on the first success the device XML is read.
+    bool detectDevice(bool ledOn);
+    bool isPresent() const { return present_; }
+    // Empty unless a box is present and its XML valid.
+    std::string getDeviceXML();
+    bool setDeviceXML(const std::string& xml_str);
+
+    bool testDeviceAccess();
+    bool readDeviceXML();
+    // Refuses, before erasing anything, a text that does not fit the EEPROM.
+    bool writeDeviceXML(const std::string& xml_str);
+    // Zeroes the first 0x800 bytes.
+    bool eraseDevice();
+
+private:
+    int boardNo_;
+    std::shared_ptr<IfBoxUart> uart_;
+    std::shared_ptr<E2PRomAccess_KM43D> e2prom_;
+    bool present_ = false;
+    bool xmlValid_ = false;
+    std::string m_device_xml;
+};
+
+} // namespace km43d

@@ -1,0 +1,248 @@
+#include "qorin_api/top_level_api/e2prom/km43d_access.h"
+
+#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/sim/test/sim_test_fixture.h"
+#include "qorin_api/sim/uart/qorin_uart_sim.h"
+#include "qorin_api/testing/fake_box_uart.h"
+#include "qorin_api/testing/fake_sleep_context.h"
+#include "qorin_api/testing/fake_teds_coder.h"
+#include "qorin_api/top_level_api/e2prom/test/e2prom_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace km43d_test {
+
+using Bytes = std::vector<uint8_t>;
+
+const std::string kBoxXml = "<EEPROM><DisplayName>Box</DisplayName><Model>KM43D</Model>"
+                            "<SerialNumber>77</SerialNumber><Version>3</Version></EEPROM>";
+
+// A simulated board with a KM43D box on its UART, reached through the simulated registers.
+class KM43DAccessTest : public sim_test::SimDevTest {
+protected:
+    KM43DAccessTest() : previousCoder_(sim::setUartTEDSCoder(std::make_shared<qn_testing::FakeTEDSCoder>()))
+    {
+        simulationActive = true;
+        QorinConfig::instance().setValue("sleeps/skip", "true");
+        QorinConfig::instance().setValue("i2c_sim/limit_speed", "false");
+        sleeps.setBoardsSimulated(true);
+    }
+    ~KM43DAccessTest() override
+    {
+        sim::setUartTEDSCoder(previousCoder_);
+        QorinConfig::release();
+        simulationActive = false;
+    }
+
+    void setUpBox(const char* block = "KM43D")
+    {
+        boards[0].simulationInfo.ConnectorBlock = block;
+        setUpSimulatedBoards({TAT_7324_DLV});
+    }
+    std::shared_ptr<km43d::E2PRomAccess_KM43D> openedBackend()
+    {
+        auto backend = std::make_shared<km43d::E2PRomAccess_KM43D>(uart);
+        EXPECT_TRUE(backend->init(0, 0, 0, 0x4000));
+        uart->commands.clear();
+        uart->waits.clear();
+        return backend;
+    }
+
+    qn_testing::FakeSleepContext sleeps;
+    std::shared_ptr<qn_testing::SimulatedBoxUart> uart = std::make_shared<qn_testing::SimulatedBoxUart>();
+
+private:
+    std::shared_ptr<const teds::IfTEDSCoder> previousCoder_;
+};
+
+TEST_F(KM43DAccessTest, BridgeAtFactoryBaudRateIsSwitchedTo115200)
+{
+    uart = std::make_shared<qn_testing::SimulatedBoxUart>(9600);
+    setUpBox();
+    km43d::KM43DAccess box(0, uart);
+    ASSERT_TRUE(box.detectDevice(true));
+    EXPECT_TRUE(box.isPresent());
+    EXPECT_EQ(uart->bridgeBaud(), 115200u);
+    ASSERT_GE(uart->bauds.size(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>(uart->bauds.begin(), uart->bauds.begin() + 3),
+              (std::vector<uint32_t>{115200, 9600, 115200}));
+    const Bytes reset = {'S', 0x30, 0x01, 0xF0, 'S', 0x31, 0x01, 'P'};
+    ASSERT_GE(uart->commands.size(), 3u);
+    EXPECT_EQ(uart->commands[0], reset);
+    EXPECT_EQ(uart->commands[1], (Bytes{'W', 0x00, 48, 0x01, 0x00, 'P'}));
+    EXPECT_EQ(uart->commands[2], reset);
+    EXPECT_EQ(uart->waits[0], 1000u);
+    // The box's own device XML was read at detection.
+    EXPECT_NE(box.getDeviceXML().find("<Model>"), std::string::npos);
+}
+
+TEST_F(KM43DAccessTest, NoBoxNoDetection)
+{
+    setUpBox("");
+    km43d::KM43DAccess box(0, uart);
+    EXPECT_FALSE(box.detectDevice(true));
+    EXPECT_FALSE(box.isPresent());
+    EXPECT_EQ(box.getDeviceXML(), "");
+    km43d::KM43DAccess withoutUart(0);
+    EXPECT_FALSE(withoutUart.detectDevice(true));
+}
+
+TEST_F(KM43DAccessTest, ReadsInChunksOfEightBytes)
+{
+    setUpBox();
+    auto backend = openedBackend();
+    auto buffer = e2prom_test::bufferOf(Bytes(20, 0xEE));
+    size_t read = 0;
+    ASSERT_TRUE(backend->read(buffer, 3, 20, &read));
+    EXPECT_EQ(read, 20u);
+    const std::vector<Bytes> expected = {{'S', 0xA0, 0x02, 0x00, 3, 'S', 0xA1, 8, 'P'},
+                                         {'S', 0xA0, 0x02, 0x00, 11, 'S', 0xA1, 8, 'P'},
+                                         {'S', 0xA0, 0x02, 0x00, 19, 'S', 0xA1, 4, 'P'}};
+    EXPECT_EQ(uart->commands, expected);
+    EXPECT_EQ(uart->waits, (std::vector<uint32_t>{50, 50, 50}));
+    // The box EEPROM starts with the identifier word 0x000D43E7, low byte first, at offset 0.
+    auto head = e2prom_test::bufferOf(Bytes(4, 0));
+    ASSERT_TRUE(backend->read(head, 0, 4, &read));
+    EXPECT_EQ(e2prom_test::bytesOf(*head), (Bytes{0xE7, 0x43, 0x0D, 0x00}));
+}
+
+TEST_F(KM43DAccessTest, RangesEndingPastTheLastWritableAddressAreRefusedWithoutTraffic)
+{
+    setUpBox();
+    auto backend = openedBackend();
+    size_t moved = 0;
+    EXPECT_FALSE(backend->read(e2prom_test::bufferOf(Bytes(16)), 0x3FF0, 16, &moved));
+    EXPECT_FALSE(backend->write(e2prom_test::bufferOf(Bytes(16)), 0x3FF0, 16, &moved));
+    EXPECT_FALSE(backend->read(e2prom_test::bufferOf(Bytes(4)), 0, 8, &moved));
+    EXPECT_FALSE(backend->read(e2prom_test::bufferOf(Bytes(8)), 0, 8, nullptr));
+    EXPECT_TRUE(uart->commands.empty());
+    EXPECT_TRUE(backend->read(e2prom_test::bufferOf(Bytes(15)), 0x3FF0, 15, &moved));
+}
+
+TEST_F(KM43DAccessTest, WritesInChunksWithAPauseEach)
+{
+    setUpBox();
+    auto backend = openedBackend();
+    Bytes data(10);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(0x40 + i);
+    size_t written = 0;
+    ASSERT_TRUE(backend->write(e2prom_test::bufferOf(data), 0x123, 10, &written));
+    EXPECT_EQ(written, 10u);
+    ASSERT_EQ(uart->commands.size(), 2u);
+    EXPECT_EQ(uart->commands[0], (Bytes{'S', 0xA0, 10, 0x01, 0x23, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 'P'}));
+    EXPECT_EQ(uart->commands[1], (Bytes{'S', 0xA0, 4, 0x01, 0x2B, 0x48, 0x49, 'P'}));
+    auto back = e2prom_test::bufferOf(Bytes(10));
+    ASSERT_TRUE(backend->read(back, 0x123, 10, &written));
+    EXPECT_EQ(e2prom_test::bytesOf(*back), data);
+}
+
+TEST_F(KM43DAccessTest, SilentBridgeReadsSixTimesThenZeroes)
+{
+    setUpBox();
+    auto backend = openedBackend();
+    // The bridge drops back to its factory rate: nothing it answers arrives any more.
+    uart->setBdRateToHW(0, 0, 9600);
+    auto buffer = e2prom_test::bufferOf(Bytes(12, 0xEE));
+    size_t read = 5;
+    EXPECT_FALSE(backend->read(buffer, 0, 8, &read));
+    EXPECT_EQ(read, 0u);
+    EXPECT_EQ(backend->retryCount(), 6);
+    EXPECT_EQ(uart->commands.size(), 6u);
+    EXPECT_EQ(e2prom_test::bytesOf(*buffer), Bytes(12, 0));
+}
+
+TEST_F(KM43DAccessTest, LedCommands)
+{
+    setUpBox();
+    auto backend = openedBackend();
+    ASSERT_TRUE(backend->setLEDState(true));
+    ASSERT_TRUE(backend->setLEDState(false));
+    const std::vector<Bytes> expected = {{'W', 0x02, 0xAA, 'P'}, {'O', 0x0F, 'P'}, {'W', 0x02, 0xAA, 'P'}, {'O', 0x00, 'P'}};
+    EXPECT_EQ(uart->commands, expected);
+}
+
+TEST_F(KM43DAccessTest, DeviceXmlIsWrittenInTheBoxLayoutAndReadBack)
+{
+    setUpBox();
+    km43d::KM43DAccess box(0, uart);
+    ASSERT_TRUE(box.detectDevice(true));
+    ASSERT_TRUE(box.setDeviceXML(kBoxXml));
+    EXPECT_EQ(box.getDeviceXML(), kBoxXml);
+
+    auto backend = openedBackend();
+    auto image = e2prom_test::bufferOf(Bytes(6 + kBoxXml.size()));
+    size_t read = 0;
+    ASSERT_TRUE(backend->read(image, 0, image->size(), &read));
+    Bytes expected = {0xE7, 0x43, 0x0D, 0x00, static_cast<uint8_t>(kBoxXml.size()), 0x00};
+    expected.insert(expected.end(), kBoxXml.begin(), kBoxXml.end());
+    EXPECT_EQ(e2prom_test::bytesOf(*image), expected);
+
+    km43d::KM43DAccess again(0, uart);
+    ASSERT_TRUE(again.detectDevice(false));
+    EXPECT_EQ(again.getDeviceXML(), kBoxXml);
+}
+
+TEST_F(KM43DAccessTest, EmptyXmlLeavesTheBoxErased)
+{
+    setUpBox();
+    km43d::KM43DAccess box(0, uart);
+    ASSERT_TRUE(box.detectDevice(true));
+    uart->commands.clear();
+    EXPECT_TRUE(box.setDeviceXML(""));
+    // 0x800 bytes in 256 write chunks.
+    EXPECT_EQ(uart->commands.size(), 256u);
+    EXPECT_FALSE(box.readDeviceXML());
+    km43d::KM43DAccess later(0, uart);
+    EXPECT_TRUE(later.detectDevice(true));
+    EXPECT_EQ(later.getDeviceXML(), "");
+}
+
+TEST_F(KM43DAccessTest, ForeignIdentifierOrIncompleteXmlIsRefused)
+{
+    setUpBox();
+    auto backend = openedBackend();
+    size_t written = 0;
+    ASSERT_TRUE(backend->write(e2prom_test::bufferOf(Bytes{0xE7, 0x43, 0x0D, 0x01}), 0, 4, &written));
+    km43d::KM43DAccess box(0, uart);
+    EXPECT_TRUE(box.detectDevice(true));
+    EXPECT_TRUE(box.isPresent());
+    EXPECT_EQ(box.getDeviceXML(), "");
+
+    const std::string withoutVersion = "<EEPROM><DisplayName>Box</DisplayName><Model>KM43D</Model>"
+                                       "<SerialNumber>77</SerialNumber></EEPROM>";
+    ASSERT_TRUE(box.writeDeviceXML(withoutVersion));
+    km43d::KM43DAccess other(0, uart);
+    ASSERT_TRUE(other.detectDevice(true));
+    EXPECT_FALSE(other.readDeviceXML());
+    EXPECT_EQ(other.getDeviceXML(), "");
+    ASSERT_TRUE(box.writeDeviceXML("<EEPROM><Model>"));
+    EXPECT_FALSE(other.readDeviceXML());
+}
+
+TEST_F(KM43DAccessTest, XmlThatCannotFitIsRefusedBeforeErasing)
+{
+    setUpBox();
+    km43d::KM43DAccess box(0, uart);
+    ASSERT_TRUE(box.detectDevice(true));
+    ASSERT_TRUE(box.setDeviceXML(kBoxXml));
+    uart->commands.clear();
+    EXPECT_FALSE(box.setDeviceXML(std::string(16378, 'x')));
+    EXPECT_TRUE(uart->commands.empty());
+    EXPECT_TRUE(box.readDeviceXML());
+    EXPECT_EQ(box.getDeviceXML(), kBoxXml);
+}
+
+TEST_F(KM43DAccessTest, EraseZeroesEveryReachableByte)
+{
+    setUpBox();
+    auto backend = openedBackend();
+    ASSERT_TRUE(backend->erase(1));
+    auto all = e2prom_test::bufferOf(Bytes(0x3FFF, 0xEE));
+    size_t read = 0;
+    ASSERT_TRUE(backend->read(all, 0, 0x3FFF, &read));
+    EXPECT_EQ(e2prom_test::bytesOf(*all), Bytes(0x3FFF, 0));
+}
+
+} // namespace km43d_test

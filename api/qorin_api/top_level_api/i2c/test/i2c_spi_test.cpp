@@ -1,0 +1,119 @@
+#include "qorin_api/top_level_api/i2c/i2c_spi.h"
+
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/device_backend.h"
+#include "qorin_api/testing/fake_sleep_context.h"
+#include "qorin_api/testing/recording_device_backend.h"
+#include "qorin_api/testing/scoped_device_table.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int fakeNowMs = 0;
+int fakeSteadyMs()
+{
+    return fakeNowMs;
+}
+
+class I2CSetChnClkSourceTest : public ::testing::Test {
+protected:
+    I2CSetChnClkSourceTest() : previousMode_(DevGetBackendMode())
+    {
+        DevSetBackendMode(DEV_BACKEND_SIMULATOR);
+        deviceTable().count = 1;
+        table.record(0).DrvHandle = reinterpret_cast<void*>(1);
+    }
+    ~I2CSetChnClkSourceTest() override
+    {
+        DevSetBackendMode(previousMode_);
+        simulationActive = false;
+    }
+
+    std::vector<uint64_t> writes() const
+    {
+        std::vector<uint64_t> words;
+        for (const auto& call : backend.calls())
+            if (call.operation == "registerWrite") {
+                EXPECT_EQ(call.arguments[1], 1u);
+                EXPECT_EQ(call.arguments[2], 0x50u);
+                words.push_back(call.arguments[3]);
+            }
+        return words;
+    }
+
+    qn_testing::ScopedDeviceTable table;
+    qn_testing::RecordingDeviceBackend backend{DEV_BACKEND_SIMULATOR};
+    qn_testing::FakeSleepContext sleeps;
+
+private:
+    int previousMode_;
+};
+
+TEST(I2CChannelBitTest, ChannelsZeroToSevenOnly)
+{
+    EXPECT_EQ(I2C_ChannelBit(0), 0x00010000u);
+    EXPECT_EQ(I2C_ChannelBit(7), 0x00800000u);
+    EXPECT_EQ(I2C_ChannelBit(8), 0u);
+    EXPECT_EQ(I2C_ChannelBit(static_cast<uint32_t>(-1)), 0u);
+}
+
+TEST_F(I2CSetChnClkSourceTest, RefusesWordsThatAreNotOneChannelBit)
+{
+    for (uint32_t word : {0u, 0x00030000u, 0x10000000u, 0x04000001u, 0x84000000u}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(I2C_SetChnClkSource(0, word), 12121212);
+    }
+    EXPECT_TRUE(backend.calls().empty());
+}
+
+TEST_F(I2CSetChnClkSourceTest, WritesAValidWordToTheChannelClockRegister)
+{
+    EXPECT_EQ(I2C_SetChnClkSource(0, 0x00010000), 0);
+    EXPECT_EQ(I2C_SetChnClkSource(0, 0x08000000), 0);
+    EXPECT_EQ(writes(), (std::vector<uint64_t>{0x00010000, 0x08000000}));
+    EXPECT_TRUE(sleeps.sleeps().empty());
+}
+
+TEST_F(I2CSetChnClkSourceTest, FiveRefusedWritesGiveSetValueAfterFivePauses)
+{
+    backend.setAnswer("registerWrite", 513);
+    EXPECT_EQ(I2C_SetChnClkSource(0, 0x02000000), 776);
+    EXPECT_EQ(writes().size(), 5u);
+    EXPECT_EQ(sleeps.sleeps(), (std::vector<uint32_t>(5, 5)));
+}
+
+TEST_F(I2CSetChnClkSourceTest, BusyChannelSwitchTimesOutOnRealBoards)
+{
+    table.record(0).m_board_type = 0x020D7324;
+    backend.setResults("registerRead", {0x80000000});
+    fakeNowMs = 0;
+    const auto previous = uni::setSteadyMsSource(&fakeSteadyMs);
+    struct AdvancingSleep : qn_testing::FakeSleepContext {
+        void sleepMs(uint32_t ms) const override { fakeNowMs += static_cast<int>(ms); }
+    } advancing;
+    EXPECT_EQ(I2C_SetChnClkSource(0, 0x02000000), 23232323);
+    EXPECT_GE(fakeNowMs, 100);
+    EXPECT_LE(fakeNowMs, 101);
+
+    // Simulated boards stop after the first poll.
+    simulationActive = true;
+    backend.clear();
+    EXPECT_EQ(I2C_SetChnClkSource(0, 0x02000000), 0);
+    size_t reads = 0;
+    for (const auto& call : backend.calls())
+        reads += call.operation == "registerRead";
+    EXPECT_EQ(reads, 1u);
+    uni::setSteadyMsSource(previous);
+}
+
+TEST_F(I2CSetChnClkSourceTest, IdleChannelSwitchEndsThePolling)
+{
+    table.record(0).m_board_type = 0x020D7324;
+    backend.setResults("registerRead", {0});
+    EXPECT_EQ(I2C_SetChnClkSource(0, 0x00020000), 0);
+    EXPECT_EQ(sleeps.sleeps(), (std::vector<uint32_t>{1}));
+}
+
+} // namespace
