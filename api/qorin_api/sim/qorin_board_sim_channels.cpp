@@ -7,16 +7,11 @@ namespace sim {
 
 namespace {
 constexpr uint64_t nanosecondsPerSecond = 1000000000;
-
-uint32_t statusOf(bool accepted)
-{
-    return accepted ? ApiSuccess : ApiFailed;
-}
 } // namespace
 
 uint32_t QorinBoardSim::configureCanChannel(int channel, const QorinCanChannelSettings& settings)
 {
-    return statusOf(can_ && can_->setChannelConfig(channel, settings));
+    return boolStatus(can_ && can_->setChannelConfig(channel, settings));
 }
 
 uint32_t QorinBoardSim::startCanChannel(int channel)
@@ -34,7 +29,7 @@ uint32_t QorinBoardSim::startCanChannel(int channel)
 
 uint32_t QorinBoardSim::stopCanChannel(int channel)
 {
-    return statusOf(can_ && can_->stopChannel(channel));
+    return boolStatus(can_ && can_->stopChannel(channel));
 }
 
 uint32_t QorinBoardSim::applyCanSimBehaviour(uint64_t selector, const std::vector<SimBehaviourItem>& items)
@@ -47,7 +42,7 @@ uint32_t QorinBoardSim::applyCanSimBehaviour(uint64_t selector, const std::vecto
 
 uint32_t QorinBoardSim::configureUartChannel(int channel, const UartChannelRecord& record)
 {
-    return statusOf(uart_.configure(channel, record));
+    return boolStatus(uart_.configure(channel, record));
 }
 
 uint32_t QorinBoardSim::startUartChannel(int channel)
@@ -63,7 +58,7 @@ uint32_t QorinBoardSim::startUartChannel(int channel)
 
 uint32_t QorinBoardSim::stopUartChannel(int channel)
 {
-    return statusOf(uart_.stopChannel(channel));
+    return boolStatus(uart_.stopChannel(channel));
 }
 
 } // namespace sim
