@@ -24,7 +24,7 @@ public:
     {
         auto& bytes = memories_[channel];
         if (bytes.empty())
-            bytes.assign(e2promChannelCapacity(channel), 0);
+            bytes.assign(e2promSizeOfChannel(channel), 0);
         return bytes;
     }
     void load(uint32_t channel, const std::vector<uint8_t>& image)
@@ -92,7 +92,7 @@ private:
         }
         bool write(const std::shared_ptr<uni::Buffer>&, size_t, size_t, size_t*) override { return false; }
         bool isValid() override { return true; }
-        size_t size() override { return e2promChannelCapacity(channel_); }
+        size_t size() override { return e2promSizeOfChannel(channel_); }
         int retryCount() override { return 0; }
         bool erase(int) override { return false; }
 

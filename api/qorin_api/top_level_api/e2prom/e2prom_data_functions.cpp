@@ -166,7 +166,7 @@ int DevReadEepromXmlFile(int nBoardNo, int eEEPromType, const E2PromImageBuffer&
     // The size comes from the image: it must fit what holds the image before anything is
     // allocated.
     const size_t holder =
-        BinStream != nullptr ? dwBinStreamSize : e2promChannelCapacity(dwI2CClk);
+        BinStream != nullptr ? dwBinStreamSize : e2promSizeOfChannel(dwI2CClk);
     if (holder < kE2PromStream0Offset || static_cast<size_t>(size) > holder - kE2PromStream0Offset) {
         QORIN_LOG_ERROR("Get EEPROM Data Error!");
         return kE2PromDataReadFailed;

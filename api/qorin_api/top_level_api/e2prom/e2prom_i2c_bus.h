@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_access/installed_service.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_access_24lcxx.h"
 #include "qorin_api/top_level_api/e2prom/if_e2prom_access.h"
 
 #include <cstddef>
@@ -34,18 +35,8 @@ inline IfE2PromI2CBus* findE2PromI2CBus()
     return e2prom_i2c_detail::bus.find();
 }
 
-// The I2C channel words of the two EEPROMs and their capacities.
-inline constexpr uint32_t kBaseE2PromChannel = 0x2000000;
-inline constexpr uint32_t kConE2PromChannel = 0x8000000;
-inline constexpr size_t kBaseE2PromCapacity = 0x4000;
-inline constexpr size_t kConE2PromCapacity = 0x1000;
+// The I2C channel words of the two EEPROMs, as the 24LC backend has them.
+inline constexpr uint32_t kBaseE2PromChannel = E2PromAccess_24LCXX::kBaseBoardChannel;
+inline constexpr uint32_t kConE2PromChannel = E2PromAccess_24LCXX::kConnectorBoardChannel;
 inline constexpr uint8_t kE2PromBusAddress = 0x50;
 inline constexpr uint8_t kE2PromWriteAddressByte = 0xA0;
-
-// Capacity of the EEPROM on a channel word; 0 for an unknown word.
-inline size_t e2promChannelCapacity(uint32_t channel)
-{
-    return channel == kBaseE2PromChannel ? kBaseE2PromCapacity
-           : channel == kConE2PromChannel ? kConE2PromCapacity
-                                          : 0;
-}
