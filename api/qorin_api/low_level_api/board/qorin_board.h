@@ -136,7 +136,8 @@ public:
     E2PromXML& selfCalEeprom() { return selfCalEeprom_; }
     E2PromXML& conEeprom() { return conEeprom_; }
     // A null document empties the holder. Setting the base document clears both calibration
-    // nodes, setting the self-calibration document the self-calibration node.
+    // nodes; setting the self-calibration document clears the self-calibration node and, when
+    // the board has its property document, selects both calibration nodes again.
     void setBaseEepromXml(XmlDocumentPtr doc, int32_t source);
     void setSelfCalEepromXml(XmlDocumentPtr doc, int32_t source);
     void setConEepromXml(XmlDocumentPtr doc, int32_t source);
@@ -151,6 +152,18 @@ public:
     void setHeaderSerial(const std::string& serial) { headerSerial_ = serial; }
     pugi::xml_node getCalNode() const { return calNode_; }
     pugi::xml_node getSelfCalNode() const { return selfCalNode_; }
+    // "BaseCal" of the base document and "SelfCal" of the self-calibration document.
+    void selectCalNodes();
+    // The name as an XPath from the document's root element. Of several matches the first
+    // whose "FeatureSet" agrees with the board's feature set (the property document's
+    // "BoardInfo/BaseBoard/SelfCal/FeatureSet") in the bits of its "FeatureMask".
+    pugi::xml_node selectCalNode(const std::string& name, const XmlDocumentPtr& doc) const;
+
+    // The EEPROM manager's image: layout version, bytes read and EEPROM capacity; 0 without
+    // a manager, capacity 0 while its access backend is not valid.
+    int getEepromLayoutVersion() const;
+    uint64_t getEepromUsedBytes() const;
+    uint64_t getEepromCapacity() const;
 
     // Backends: copies, empty when the board has none.
     std::shared_ptr<QorinBoardBackends> getBackends() const { return backends_; }
