@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_base.h"
 
 #include <cstdint>
