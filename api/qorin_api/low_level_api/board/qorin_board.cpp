@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "uni/api_support/conversion.h"
@@ -59,6 +60,7 @@ int32_t QorinBoard::open()
     DocumentCache::boardListing();
     peripherals_.clear();
     rebuildPropertyDocument();
+    scanDescriptors_ = createScanDescriptors(boardType_);
     // Every mode has the simulator: its board of this number follows the real one.
     sim::QorinSystemSim::instance()->resetBoard(boardNo_);
     return openResult_;
@@ -246,17 +248,20 @@ pugi::xml_node QorinBoard::getApiInfoDocRoot() const
 bool QorinBoard::scanDescriptorContains(int index, const std::string& name) const
 {
     const auto& descriptor = scanDescriptors_.at(index);
-    return descriptor && descriptor->getEntries().count(name) != 0;
+    return descriptor && descriptor->contains(name);
 }
 
 const std::vector<ScanDescriptorData>& QorinBoard::findScanDescriptorEntry(int index, const std::string& name) const
 {
     static const std::vector<ScanDescriptorData> empty;
     const auto& descriptor = scanDescriptors_.at(index);
-    if (!descriptor)
-        return empty;
-    const auto found = descriptor->getEntries().find(name);
-    return found != descriptor->getEntries().end() ? found->second : empty;
+    return descriptor && descriptor->contains(name) ? descriptor->at(name) : empty;
+}
+
+int QorinBoard::updateScanDescriptor(int index) const
+{
+    const auto& descriptor = scanDescriptors_.at(index);
+    return descriptor ? descriptor->update(*this) : ERR_INTERNAL_ERROR;
 }
 
 uint32_t QorinBoard::getScanDescriptorSize(int index) const

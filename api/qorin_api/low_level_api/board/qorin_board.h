@@ -52,7 +52,8 @@ public:
         bound_ = true;
     }
 
-    // The open result; a board that already has its property document answers at once.
+    // The open result; a board that already has its property document answers at once. Creates
+    // the scan descriptors of the board type.
     int32_t open();
     // Releases backends, buffers and results and forgets the device record; never fails.
     void close();
@@ -185,6 +186,9 @@ public:
     // The entry, or one shared empty entry.
     const std::vector<ScanDescriptorData>& findScanDescriptorEntry(int index, const std::string& name) const;
     uint32_t getScanDescriptorSize(int index) const;
+    // Rebuilds descriptor index from the board's current channel settings: its result, 0;
+    // ERR_INTERNAL_ERROR when the board has no such descriptor.
+    int updateScanDescriptor(int index) const;
     ScanStateBlock getScanState() const { return scanState_; }
     void setScanState(const ScanStateBlock& state) { scanState_ = state; }
 
