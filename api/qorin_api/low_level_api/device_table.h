@@ -107,6 +107,8 @@ struct QorinDeviceRecord {
     int32_t m_base_model = 0;
     int32_t m_board_type = 0; // the type word of BAR 1 offset 0
     int32_t m_connector_model = 0;
+    uint32_t m_base_version = 0;      // BaseVersion of the base board
+    uint32_t m_connector_version = 0; // ConVersion of the connector board
     int32_t m_feature_bits = -1;
     int32_t m_base_fw_version = 0;
     int32_t m_mcu_fw_version = -1;

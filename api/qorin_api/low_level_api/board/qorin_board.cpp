@@ -242,7 +242,17 @@ pugi::xml_node QorinBoard::getChannelModuleRoot() const
 
 pugi::xml_node QorinBoard::getApiInfoDocRoot() const
 {
-    return apiInfoDoc_ ? apiInfoDoc_->document_element() : pugi::xml_node {};
+    return apiInfoDoc_ ? apiInfoDoc_->document_element().first_child() : pugi::xml_node {};
+}
+
+pugi::xml_node QorinBoard::buildApiInfoDoc(const std::function<void(pugi::xml_node root)>& writer)
+{
+    if (apiInfoDoc_)
+        return {};
+    XmlDocumentPtr doc = newDocument();
+    writer(doc->append_child("__API"));
+    apiInfoDoc_ = std::move(doc);
+    return getApiInfoDocRoot();
 }
 
 bool QorinBoard::scanDescriptorContains(int index, const std::string& name) const

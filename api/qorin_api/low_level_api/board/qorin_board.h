@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,7 +124,12 @@ public:
     // Replaces the children of "AI<channel>" (appended when absent) by copies of the element's.
     void storeTedsChannelData(int channel, pugi::xml_node data);
     pugi::xml_node getChannelModuleRoot() const;
+    // The "Board" element below the "__API" root; empty while the board holds no such document.
     pugi::xml_node getApiInfoDocRoot() const;
+    // Without an "__API" document: builds one aside with the root "__API", lets the writer fill
+    // that root, keeps it and answers the root's first child. With one: an empty handle and no
+    // change. A writer that throws leaves the board without the document.
+    pugi::xml_node buildApiInfoDoc(const std::function<void(pugi::xml_node root)>& writer);
     Prop::Board* getProperties() const { return properties_.get(); }
     std::shared_ptr<Prop::Board> getPropertiesShared() const { return properties_; }
     XmlDocumentPtr getBaseEepromXml() const { return baseEeprom_.getDocument(); }

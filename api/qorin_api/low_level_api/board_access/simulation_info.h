@@ -38,4 +38,6 @@ struct SimulationInfo {
     uint64_t UARTReplayPosition = 0;
     uint64_t UARTReplayTimeOffset = 0; // microseconds; 0 and 1 both mean none
     uint64_t UARTRepeatGap = 0; // microseconds; 0 = none
+    std::string NMEADataFile;   // empty: no NMEA replay
+    uint64_t NMEAStartTime = 0; // microseconds
 };
