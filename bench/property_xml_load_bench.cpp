@@ -45,6 +45,31 @@ void noteAllocated(void* pointer)
         ;
 }
 
+void noteFreed(void* pointer)
+{
+    if (pointer != nullptr)
+        bytesHeld.fetch_sub(static_cast<int64_t>(malloc_usable_size(pointer)));
+}
+
+// pugixml allocates its pages through functions of its own: count them too.
+void* pugiAllocate(size_t size)
+{
+    void* pointer = std::malloc(size);
+    noteAllocated(pointer);
+    return pointer;
+}
+
+void pugiDeallocate(void* pointer)
+{
+    noteFreed(pointer);
+    std::free(pointer);
+}
+
+const bool pugiCounted = [] {
+    pugi::set_memory_management_functions(&pugiAllocate, &pugiDeallocate);
+    return true;
+}();
+
 // Peak of the bytes held beyond those held when it started.
 class PeakMeter {
 public:
@@ -135,6 +160,7 @@ BENCHMARK(BM_LoadPropertyDocument)->Unit(benchmark::kMicrosecond);
 void BM_PugixmlParseAlone(benchmark::State& state)
 {
     const Document& doc = document();
+    benchmark::DoNotOptimize(pugiCounted);
     int64_t peak = 0;
     for (auto _ : state) {
         const PeakMeter meter;
@@ -199,9 +225,7 @@ void* operator new(size_t size)
 
 void operator delete(void* pointer) noexcept
 {
-    if (pointer == nullptr)
-        return;
-    bytesHeld.fetch_sub(static_cast<int64_t>(malloc_usable_size(pointer)));
+    noteFreed(pointer);
     std::free(pointer);
 }
 
