@@ -1,4 +1,4 @@
-#include "qorin_api/api/api_mutex.h"
+#include "qorin_api/api/frame/api_mutex.h"
 
 #include <cerrno>
 #include <system_error>
@@ -34,11 +34,50 @@ void ApiMutex::unlock()
         throw std::system_error(rc, std::system_category(), "global API mutex unlock");
 }
 
+namespace {
+
+struct ExportMutexes {
+    ApiMutex api;
+    ApiMutex canErrorFree;
+    ApiMutex canRead;
+    ApiMutex canWrite;
+    ApiMutex dmaUart;
+};
+
+ExportMutexes& exportMutexes()
+{
+    static ExportMutexes mutexes;
+    return mutexes;
+}
+
+// Built while the library loads, before any export can run.
+[[maybe_unused]] const ExportMutexes& loadTimeMutexes = exportMutexes();
+
+} // namespace
+
 ApiMutex& apiMutex()
 {
-    // A static object of the export unit: constructed at load, before any export can run.
-    static ApiMutex mutex;
-    return mutex;
+    return exportMutexes().api;
+}
+
+ApiMutex& canErrorFreeMutex()
+{
+    return exportMutexes().canErrorFree;
+}
+
+ApiMutex& canReadMutex()
+{
+    return exportMutexes().canRead;
+}
+
+ApiMutex& canWriteMutex()
+{
+    return exportMutexes().canWrite;
+}
+
+ApiMutex& dmaUartMutex()
+{
+    return exportMutexes().dmaUart;
 }
 
 } // namespace qorin
