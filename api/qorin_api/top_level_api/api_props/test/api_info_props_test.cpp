@@ -9,8 +9,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 namespace {
 
 using ApiInfoProps = ApiProps;
@@ -22,17 +20,6 @@ std::string get(const std::string& target, const std::string& item, int32_t expe
     return out;
 }
 
-// 'd' stands for a digit.
-bool hasShape(const std::string& text, const std::string& shape)
-{
-    if (text.size() != shape.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i])
-            return false;
-    return true;
-}
-
 TEST_F(ApiInfoProps, AnswersTheVersionTexts)
 {
     const VersionInfo& info = versionInfo();
@@ -40,7 +27,7 @@ TEST_F(ApiInfoProps, AnswersTheVersionTexts)
         EXPECT_EQ(get("driver/api", item), info.version);
     EXPECT_EQ(get("Driver/API", "versionex"),
               fmt::format("{} ({} [{}]) -{}", info.version, info.revision, info.revisionLetter, info.buildDate));
-    EXPECT_TRUE(hasShape(info.buildDate, "dddd-dd-dd dd:dd")) << info.buildDate;
+    EXPECT_TRUE(log_test::hasShape(info.buildDate, "dddd-dd-dd dd:dd")) << info.buildDate;
     EXPECT_EQ(info.revisionLetter.size(), 1u);
     EXPECT_EQ(get("driver/api", "versionrevision"), fmt::format("{} [{}]", info.revision, info.revisionLetter));
     EXPECT_EQ(get("driver/api", "comment"), fmt::format("Revision: {} Hash: {} ", info.revision, info.hash));

@@ -17,6 +17,24 @@ struct ParseCase {
     const char* remaining;
 };
 
+using Parser = int32_t (*)(const char*, TargetPart*, TargetPart*, std::string*);
+
+template <size_t N>
+void expectParses(const ParseCase (&cases)[N], Parser parse)
+{
+    for (const ParseCase& c : cases) {
+        TargetPart board;
+        TargetPart item;
+        std::string remaining = "stale";
+        EXPECT_EQ(parse(c.target, &board, &item, &remaining), c.result) << c.target;
+        if (c.result != 0)
+            continue;
+        EXPECT_EQ(board, c.board) << c.target;
+        EXPECT_EQ(item, c.item) << c.target;
+        EXPECT_EQ(remaining, c.remaining) << c.target;
+    }
+}
+
 TEST_F(TargetSpecParse, ReadsTheTargetsOfTheMainTable)
 {
     const ParseCase cases[] = {
@@ -74,17 +92,7 @@ TEST_F(TargetSpecParse, ReadsTheTargetsOfTheMainTable)
         {"BoardId0/AI4294967296", ERR_TARGET_UNKNOWN, {}, {}, ""},
         {"BoardId0/AI99999999999999999999", ERR_TARGET_UNKNOWN, {}, {}, ""},
     };
-    for (const ParseCase& c : cases) {
-        TargetPart board;
-        TargetPart item;
-        std::string remaining = "stale";
-        EXPECT_EQ(ParseTargetString(c.target, &board, &item, &remaining), c.result) << c.target;
-        if (c.result != 0)
-            continue;
-        EXPECT_EQ(board, c.board) << c.target;
-        EXPECT_EQ(item, c.item) << c.target;
-        EXPECT_EQ(remaining, c.remaining) << c.target;
-    }
+    expectParses(cases, &ParseTargetString);
 }
 
 TEST_F(TargetSpecParse, ChecksTheBoardsAndNumbers)
@@ -125,17 +133,7 @@ TEST_F(TargetSpecParse, ReadsTheXmlTargets)
         {"BoardId0/AI0", ERR_TARGET_UNKNOWN, {}, {}, ""},
         {"BoardId9/BaseEEPROM", ERR_BOARD_NO_NOT_VALID, {}, {}, ""},
     };
-    for (const ParseCase& c : cases) {
-        TargetPart board;
-        TargetPart item;
-        std::string remaining;
-        EXPECT_EQ(ParseXmlTargetString(c.target, &board, &item, &remaining), c.result) << c.target;
-        if (c.result != 0)
-            continue;
-        EXPECT_EQ(board, c.board) << c.target;
-        EXPECT_EQ(item, c.item) << c.target;
-        EXPECT_EQ(remaining, c.remaining) << c.target;
-    }
+    expectParses(cases, &ParseXmlTargetString);
 }
 
 TEST_F(TargetSpecParse, ExpandsBoardNumbersIntoLists)
