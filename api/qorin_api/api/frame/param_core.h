@@ -60,9 +60,9 @@ public:
     virtual int driverDeInit() = 0;
 };
 
-// The core the exports call; the library's stand-in until something else is installed.
+// The core the exports call; the library's own until something else is installed.
 IfParamCore& paramCore();
-// Installs a core (nullptr: the stand-in) and answers the previous one. Not synchronised with
+// Installs a core (nullptr: the library's own) and answers the previous one. Not synchronised with
 // running exports: install before calling them.
 IfParamCore* setParamCore(IfParamCore* core);
 

@@ -63,6 +63,16 @@ TEST_F(HxcorApiLibrary, ExportsAnswerBeforeTheParameterCoreIsBuilt)
     EXPECT_EQ(rawWrite(0, 0xA0), 0x0100);      // no boards before driver start-up
 }
 
+TEST_F(HxcorApiLibrary, TextCallsReachTheLibrarysOwnPropertiesFromLoad)
+{
+    const auto getText = reinterpret_cast<decltype(&KaLoGetParamStruct_str)>(symbol("KaLoGetParamStruct_str"));
+    ASSERT_NE(getText, nullptr);
+    char text[256] = {};
+    ASSERT_EQ(getText("driver/api", "version", text, sizeof text), 0);
+    EXPECT_NE(std::string(text), "");
+    EXPECT_EQ(getText("driver/api", "nothing", text, sizeof text), 100008); // ERR_TARGET_UNKNOWN
+}
+
 TEST_F(HxcorApiLibrary, OnlyTheInterfaceIsExported)
 {
     // The library's own C++ functions stay inside the shared object.

@@ -1,5 +1,8 @@
 #include "qorin_api/api/frame/param_core.h"
 
+#include "qorin_api/top_level_api/api_props/api_prop_tables.h"
+#include "qorin_api/top_level_api/api_props/param_xml_str.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <atomic>
@@ -9,45 +12,51 @@ namespace {
 
 constexpr int kNotBuilt = ERR_FUNCTION_NOT_IMPLEMENTED;
 
-// Stand-in: the parameter core (integer dispatch, structure and XML text interfaces, CAN and
-// DMA UART internal functions), the UART read service and driver start-up replace it.
-class ParamCoreStandIn final : public IfParamCore {
+// The library's parameter core. The structure and XML text interfaces are real; the members
+// below them are stand-ins that the integer dispatch, the CAN and DMA UART internal functions,
+// the UART read service and driver start-up replace.
+class LibraryParamCore final : public IfParamCore {
 public:
+    // The library's own property tables go into the handler registry when the library loads.
+    LibraryParamCore() { registerApiPropTables(); }
+
     int InternalGetParam_i32(int, int, int*) override { return kNotBuilt; }
     int InternalSetParam_i32(int, int, int, bool) override { return kNotBuilt; }
     int InternalGetParam_i64(int, int, int64_t*, bool) override { return kNotBuilt; }
     int InternalSetParam_i64(int, int, int64_t, bool) override { return kNotBuilt; }
-    int InternalSetParamStruct_str(const std::string&, const std::string&, const std::string&) override
+    int InternalSetParamStruct_str(const std::string& target, const std::string& item,
+                                   const std::string& value) override
     {
-        return kNotBuilt;
+        return ::InternalSetParamStruct_str(target, item, value);
     }
-    int InternalGetParamStruct_str(const std::string&, const std::string&, std::string& value) override
+    int InternalGetParamStruct_str(const std::string& target, const std::string& item, std::string& value) override
     {
-        value.clear();
-        return kNotBuilt;
+        return ::InternalGetParamStruct_str(target, item, value);
     }
-    int InternalGetParamStructEx_str(const std::string&, const std::string&, const std::string&,
+    int InternalGetParamStructEx_str(const std::string& target, const std::string& command, const std::string& arg,
                                      std::string& value) override
     {
-        value.clear();
-        return kNotBuilt;
+        return ::InternalGetParamStructEx_str(target, command, arg, value);
     }
-    int InternalGetParamStruct_strLEN(const std::string&, const std::string&, int* length) override
+    int InternalGetParamStruct_strLEN(const std::string& target, const std::string& item, int* length) override
     {
-        return lengthAnswer(length);
+        if (length == nullptr)
+            return ERR_PARAM_INVALID;
+        return ::InternalGetParamStruct_strLEN(target, item, length);
     }
-    int InternalSetParamXML_str(const std::string&, const std::string&, const std::string&) override
+    int InternalSetParamXML_str(const std::string& target, const std::string& item, const std::string& xml) override
     {
-        return kNotBuilt;
+        return ::InternalSetParamXML_str(target, item, xml);
     }
-    int InternalGetParamXML_str(const std::string&, const std::string&, std::string& value) override
+    int InternalGetParamXML_str(const std::string& target, const std::string& item, std::string& value) override
     {
-        value.clear();
-        return kNotBuilt;
+        return ::InternalGetParamXML_str(target, item, value);
     }
-    int InternalGetParamXML_strLEN(const std::string&, const std::string&, int* length) override
+    int InternalGetParamXML_strLEN(const std::string& target, const std::string& item, int* length) override
     {
-        return lengthAnswer(length);
+        if (length == nullptr)
+            return ERR_PARAM_INVALID;
+        return ::InternalGetParamXML_strLEN(target, item, length);
     }
 
     int InternalOpenCAN(int) override { return kNotBuilt; }
@@ -78,19 +87,10 @@ public:
         return kNotBuilt;
     }
     int driverDeInit() override { return kNotBuilt; }
-
-private:
-    static int lengthAnswer(int* length)
-    {
-        if (length == nullptr)
-            return ERR_PARAM_INVALID;
-        *length = 0;
-        return kNotBuilt;
-    }
 };
 
-ParamCoreStandIn standIn;
-std::atomic<IfParamCore*> installed{&standIn};
+LibraryParamCore libraryCore;
+std::atomic<IfParamCore*> installed{&libraryCore};
 
 } // namespace
 
@@ -101,7 +101,7 @@ IfParamCore& paramCore()
 
 IfParamCore* setParamCore(IfParamCore* core)
 {
-    return installed.exchange(core != nullptr ? core : &standIn, std::memory_order_acq_rel);
+    return installed.exchange(core != nullptr ? core : &libraryCore, std::memory_order_acq_rel);
 }
 
 } // namespace qorin
