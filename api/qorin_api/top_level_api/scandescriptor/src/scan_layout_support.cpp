@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/scandescriptor/src/scan_layout_support.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/top_level_api/param_text/make_target_string.h"
 
 #include <algorithm>
 
@@ -57,16 +58,9 @@ uint32_t streamResolution(const QorinDeviceRecord& record, size_t stream)
 
 std::string channelName(int kind, uint32_t channel)
 {
-    switch (kind) {
-    case Counter:
-        return "CNT" + std::to_string(channel);
-    case BoardCounter:
-        return "BoardCNT" + std::to_string(channel);
-    case Discret:
-        return "Discret" + std::to_string(channel);
-    default:
-        return "AI" + std::to_string(channel);
-    }
+    // The text targets number the channel types apart from the scan kinds.
+    const uint32_t channelType = kind == Counter ? 3 : kind == BoardCounter ? 9 : kind == Discret ? 8 : 2;
+    return MakeTargetStringChannel(channelType, static_cast<int32_t>(channel));
 }
 
 void storeNode(ScanEntryMap& entries, const ScanDescriptorData& node, Store how)

@@ -48,8 +48,7 @@ inline uint32_t packedAdvance(uint32_t width)
     return width == 16 || width == 24 || width == 32 ? width : 0;
 }
 
-// "AI3", "CNT0", "BoardCNT1", "Discret5". Stands in for the text interfaces'
-// `MakeTargetStringChannel`, which replaces it.
+// "AI3", "CNT0", "BoardCNT1", "Discret5": the channel's name in the text targets.
 std::string channelName(int kind, uint32_t channel);
 
 // How a node is stored under its name: into a new one-element list (a name already present
