@@ -1,7 +1,6 @@
 # Tests live beside the code they test, but are linked into a handful of executables
 # ("suites"): each component adds its test sources to a suite, and the root list creates
 # one executable per suite once every component has been read.
-include(GoogleTest)
 enable_testing()
 
 # qn_add_tests(<suite> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>]
@@ -54,16 +53,19 @@ function(qn_finalize_test_suites)
       list(APPEND labels tsan)
       list(APPEND tsan_targets ${target})
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300)
-    # gtest_discover_tests flattens a list-valued property (the second label would be read
-    # as a property name), so the labels are set by a script run after the discovered list.
-    set(label_script ${CMAKE_BINARY_DIR}/${target}_labels.cmake)
-    file(WRITE ${label_script}
-         "foreach(test IN LISTS ${target}_TESTS)\n"
-         "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\")\n"
-         "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_script})
+    # Starting a sanitized test program costs far more than most of its tests, so ctest runs
+    # each program in a few shards (one per four test sources) rather than once per test.
+    # A failing shard names its failed tests; run the program with --gtest_filter to repeat one.
+    list(LENGTH sources source_count)
+    math(EXPR shards "(${source_count} + 3) / 4")
+    math(EXPR last_shard "${shards} - 1")
+    foreach(shard RANGE ${last_shard})
+      set(test_name ${suite}.${shard})
+      add_test(NAME ${test_name} COMMAND ${target})
+      set_tests_properties(${test_name} PROPERTIES
+        LABELS "${labels}" TIMEOUT 600
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endforeach()
   add_custom_target(qn_tsan_tests)
   if(tsan_targets)
