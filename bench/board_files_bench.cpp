@@ -1,11 +1,14 @@
 // A board's merge result and its property document built from the shipped catalogue, beside
-// pugixml parsing the board listing alone.
+// pugixml parsing the board listing alone; and that property document loaded into a fresh
+// property tree, beside pugixml parsing its text alone.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <pugixml.hpp>
@@ -16,8 +19,10 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/recording_device_backend.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/board_files/board_open_xml.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
+#include "qorin_api/top_level_api/src/xml_read.h"
 #include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +97,43 @@ void BM_GenerateBoardPropertyDocument(benchmark::State& state)
         benchmark::DoNotOptimize(GenerateBoardPropertyXML(0, 0xFFFFFFFF));
 }
 BENCHMARK(BM_GenerateBoardPropertyDocument);
+
+std::string generatedPropertyText()
+{
+    Fixture fixture;
+    Fixture::board().setMergedListingDoc(ProcessBoardListing_Merge(0));
+    const std::shared_ptr<pugi::xml_document> document = GenerateBoardPropertyXML(0, 0xFFFFFFFF);
+    if (!document)
+        throw std::runtime_error("the catalogue's board has no property document");
+    std::ostringstream text;
+    document->save(text);
+    return text.str();
+}
+
+void BM_ParseGeneratedPropertyDocumentAlone(benchmark::State& state)
+{
+    const std::string text = generatedPropertyText();
+    for (auto _ : state) {
+        pugi::xml_document xml;
+        benchmark::DoNotOptimize(xml.load_buffer(text.data(), text.size()));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseGeneratedPropertyDocumentAlone);
+
+void BM_LoadGeneratedPropertyDocument(benchmark::State& state)
+{
+    const std::string text = generatedPropertyText();
+    Fixture fixture;
+    for (auto _ : state) {
+        pugi::xml_document xml;
+        xml.load_buffer(text.data(), text.size());
+        Prop::Board board(0);
+        benchmark::DoNotOptimize(ProcessBoardProp(xml.document_element(), &board));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_LoadGeneratedPropertyDocument);
 
 } // namespace
 

@@ -58,11 +58,14 @@ BENCHMARK(BM_SetParamStructAllBoardsAllChannels);
 void BM_PlainHandlerLoop(benchmark::State& state)
 {
     const std::string value = "10 V";
+    // Called through its pointer, as the table calls it, so the loop is not folded away.
+    auto* handler = &setTrivially;
+    benchmark::DoNotOptimize(handler);
     for (auto _ : state) {
         int32_t result = 0;
         for (int board = 0; board < kBoards; ++board)
             for (int channel = 0; channel < kChannels; ++channel)
-                result |= setTrivially(board, channel, value);
+                result |= handler(board, channel, value);
         benchmark::DoNotOptimize(result);
     }
     benchmark::DoNotOptimize(handled);

@@ -1,10 +1,9 @@
 // Loading a board property document into a fresh property tree, beside pugixml parsing the
 // same text alone; and sixteen boards loading it at once on the thread pool.
 //
-// The document is the largest property document of the board catalogue (data/listing, the
-// files that hold an "AcquisitionProperties" or "BoardFeatures" section); without a catalogue
-// the property XML test document stands in. The label names the file. Peak memory is counted
-// by the allocation hooks of this program: the most bytes held at once during one load.
+// The document is the property XML test document (the catalogue's own property documents are
+// generated per board: board_files_bench loads those). The label names the file. Peak memory
+// is counted by the allocation hooks of this program: the most bytes held at once during one load.
 
 #include <benchmark/benchmark.h>
 
@@ -85,11 +84,6 @@ struct Document {
     std::string text;
 };
 
-bool isPropertyDocument(const std::string& text)
-{
-    return text.find("<AcquisitionProperties") != std::string::npos || text.find("<BoardFeatures") != std::string::npos;
-}
-
 std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -101,25 +95,10 @@ std::string readFile(const std::filesystem::path& path)
 const Document& document()
 {
     static const Document chosen = [] {
-        Document best;
-        const std::filesystem::path catalogue = QN_BENCH_CATALOGUE_DIR;
-        std::error_code error;
-        if (std::filesystem::is_directory(catalogue, error)) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(catalogue, error)) {
-                if (!entry.is_regular_file() || entry.path().extension() != ".xml")
-                    continue;
-                if (entry.file_size() <= best.text.size())
-                    continue;
-                std::string text = readFile(entry.path());
-                if (isPropertyDocument(text))
-                    best = {entry.path().string(), std::move(text)};
-            }
-        }
-        if (best.text.empty())
-            best = {QN_BENCH_FALLBACK_DOC, readFile(QN_BENCH_FALLBACK_DOC)};
-        if (best.text.empty())
+        Document fixture {QN_BENCH_DOC, readFile(QN_BENCH_DOC)};
+        if (fixture.text.empty())
             throw std::runtime_error("no property document to load");
-        return best;
+        return fixture;
     }();
     return chosen;
 }
@@ -223,11 +202,16 @@ void* operator new(size_t size)
     return pointer;
 }
 
+// The replaced operators keep their blocks with malloc and free; inlined into a delete
+// expression this pairing looks mismatched to the compiler.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* pointer) noexcept
 {
     noteFreed(pointer);
     std::free(pointer);
 }
+#pragma GCC diagnostic pop
 
 void operator delete(void* pointer, size_t) noexcept
 {
