@@ -91,7 +91,7 @@ struct QorinDeviceRecord {
     uint8_t m_model_default_eeprom = 0;
 
     int32_t m_base_model = 0;
-    int32_t m_board_type = -1; // the type word of BAR 1 offset 0; -1 until a board is found
+    int32_t m_board_type = 0; // the type word of BAR 1 offset 0
     int32_t m_connector_model = 0;
     int32_t m_feature_bits = -1;
     int32_t m_base_fw_version = 0;

@@ -83,6 +83,7 @@ QorinBoard* QorinBoardMgr::getBoardChecked(int n) const
 void QorinBoardMgr::reinitBoard(QorinDeviceRecord& record)
 {
     record = QorinDeviceRecord {};
+    record.m_board_type = -1;
 }
 
 void QorinBoardMgr::bindAll()

@@ -112,6 +112,16 @@ TEST_F(QorinCanFDSimTest, CoreResetLoadsTheDefaultsAndIsReported)
     EXPECT_EQ(get(0x8000), 0u);
 }
 
+TEST_F(QorinCanFDSimTest, CoreResetOfController1LoadsTheWholeResetImage)
+{
+    put(0x802C, 0x1234);
+    put(0x8004, 1);
+    for (const SimRegisterValue& row : sim::SimCanFdResetImage)
+        EXPECT_EQ(get(0x8000 + row.offset), row.value) << std::hex << row.offset;
+    EXPECT_EQ(get(0x802C), 0x18060u);
+    EXPECT_EQ(get(0x7000), 0u); // controller 0 untouched
+}
+
 TEST_F(QorinCanFDSimTest, SpiReadTransferDeliversTheTransceiverRegister)
 {
     put(0x6310, 0x10200);
