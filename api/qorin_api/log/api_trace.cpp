@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -65,8 +66,22 @@ int LogLevelToSinkLevel(int levelIndex)
 void TraceText::append(std::string_view piece)
 {
     const size_t n = std::min(piece.size(), room());
-    std::memcpy(data_ + length_, piece.data(), n);
+    if (n != 0)
+        std::memcpy(data_ + length_, piece.data(), n);
     length_ += n;
+    data_[length_] = '\0';
+}
+
+void TraceText::appendFormat(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    // Limited to what is left including the NUL; the length grows by no more than the room.
+    const int needed = std::vsnprintf(data_ + length_, capacity - length_, format, args);
+    va_end(args);
+    if (needed > 0)
+        length_ += std::min(static_cast<size_t>(needed), room());
+    data_[length_] = '\0';
 }
 
 std::string TraceScopeBase::decorate(std::string_view message)

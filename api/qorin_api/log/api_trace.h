@@ -32,21 +32,88 @@ class TraceText {
 public:
     static constexpr size_t capacity = 2048;
 
-    void clear() { length_ = 0; }
+    void clear()
+    {
+        length_ = 0;
+        data_[0] = '\0';
+    }
     void append(std::string_view piece);
+    void append(const char* text) { append(std::string_view(text != nullptr ? text : "")); }
+    void append(const char* text, size_t length) { append(std::string_view(text, length)); }
+    // printf-style, cut to the room left like every append.
+    void appendFormat(const char* format, ...);
     void format(fmt::string_view pattern, fmt::format_args args)
     {
         const auto result = fmt::vformat_to_n(data_ + length_, room(), pattern, args);
         length_ += std::min(result.size, room());
+        data_[length_] = '\0';
     }
     std::string_view view() const { return {data_, length_}; }
+    const char* c_str() const { return data_; }
+    size_t size() const { return length_; }
 
 private:
     size_t room() const { return capacity - 1 - length_; }
 
-    char data_[capacity];
+    char data_[capacity] = {'\0'};
     size_t length_ = 0;
 };
+
+// Entry-trace items written the C library's way: a printf literal such as " int nBoardNo = %d,"
+// and the value it prints. Values are taken when the traced function starts; C strings are
+// read only when the entry text is composed.
+template <class T>
+struct FormatItem {
+    const char* literal;
+    T value;
+    void appendTo(TraceText& text) const { text.appendFormat(literal, value); }
+};
+
+// A record or container: the literal ends in "{...}" and prints no value.
+struct RecordItem {
+    const char* literal;
+    void appendTo(TraceText& text) const { text.append(literal); }
+};
+
+// A C string: the quoted literal (text and pointer) for a text, the unquoted one with "*NA*"
+// and a null pointer for none.
+struct CStringItem {
+    const char* quoted;
+    const char* unquoted;
+    const char* value;
+    void appendTo(TraceText& text) const
+    {
+        if (value != nullptr)
+            text.appendFormat(quoted, value, static_cast<const void*>(value));
+        else
+            text.appendFormat(unquoted, "*NA*", static_cast<const void*>(nullptr));
+    }
+};
+
+// A std::string, copied when the call starts.
+struct TextItem {
+    const char* literal;
+    std::string value;
+    void appendTo(TraceText& text) const { text.appendFormat(literal, value.c_str()); }
+};
+
+inline FormatItem<int> intItem(const char* literal, int value)
+{
+    return {literal, value};
+}
+// Unsigned numbers print as signed ones, like "%d" does.
+inline FormatItem<int> uintItem(const char* literal, uint32_t value)
+{
+    return {literal, static_cast<int>(value)};
+}
+inline FormatItem<unsigned> hexItem(const char* literal, uint32_t value)
+{
+    return {literal, value};
+}
+inline FormatItem<const void*> pointerItem(const char* literal, const void* value)
+{
+    return {literal, value};
+}
 
 // The entry and exit trace of one call in the developer log ("D"). Costs a compare and a
 // branch unless a line is due: the entry line ("Entering f( <arguments>) : ") is written at
@@ -57,6 +124,7 @@ class TraceScopeBase : NonCopyable {
 public:
     std::string decorate(std::string_view message);
     bool entered() const { return entered_; }
+    const SourceLocation& where() const { return where_; }
 
 protected:
     using ArgumentWriter = void (*)(const TraceScopeBase& scope, TraceText& text);
@@ -90,6 +158,8 @@ private:
     TraceText text_;
 };
 
+struct TraceItemsTag {};
+
 template <class... Args>
 class ApiTraceScope : public TraceScopeBase {
 public:
@@ -97,7 +167,17 @@ public:
     ApiTraceScope(int traceLevel, int levelIndex, const SourceLocation& where, fmt::format_string<const Args&...> pattern,
                   Given&&... args)
         : TraceScopeBase(traceLevel, levelIndex, where, &ApiTraceScope::writeArguments),
-          pattern_(pattern), args_(std::forward<Given>(args)...)
+          pattern_(static_cast<fmt::string_view>(pattern)), args_(std::forward<Given>(args)...)
+    {
+        enter();
+    }
+
+    // Items form: each argument is an item (FormatItem, CStringItem ...) that appends its own
+    // text; a function without items shows "void".
+    template <class... Given>
+    ApiTraceScope(int traceLevel, int levelIndex, const SourceLocation& where, TraceItemsTag, Given&&... items)
+        : TraceScopeBase(traceLevel, levelIndex, where, &ApiTraceScope::writeItems),
+          args_(std::forward<Given>(items)...)
     {
         enter();
     }
@@ -110,9 +190,25 @@ private:
                    self.args_);
     }
 
-    fmt::format_string<const Args&...> pattern_;
+    static void writeItems(const TraceScopeBase& scope, TraceText& text)
+    {
+        const auto& self = static_cast<const ApiTraceScope&>(scope);
+        if constexpr (sizeof...(Args) == 0)
+            text.append("void");
+        else
+            std::apply([&](const auto&... items) { (items.appendTo(text), ...); }, self.args_);
+    }
+
+    fmt::string_view pattern_;
     std::tuple<Args...> args_;
 };
+
+template <class... Items>
+ApiTraceScope<std::decay_t<Items>...> makeItemTraceScope(int traceLevel, int levelIndex, const SourceLocation& where,
+                                                         Items&&... items)
+{
+    return {traceLevel, levelIndex, where, TraceItemsTag {}, std::forward<Items>(items)...};
+}
 
 // Arguments are kept as the traced function got them: named values by reference (they live
 // as long as the call), temporaries and small trivially copyable values by copy.
@@ -170,3 +266,21 @@ struct fmt::formatter<uni::log::Pointee<T>> {
 // holds one piece per argument, " <type> <name> = {},", for example " int nBoardNo = {},".
 #define QORIN_TRACE_SCOPE(traceLevel, ...)                                                               \
     auto qorinTraceScope = ::uni::log::makeTraceScope(traceLevel, 0, QORIN_SOURCE_LOCATION, __VA_ARGS__)
+
+// The same with entry-trace items (uni::log::intItem ...) in place of an fmt pattern.
+#define QORIN_TRACE_ITEMS(traceLevel, ...)                                                               \
+    auto qorinTraceScope = ::uni::log::makeItemTraceScope(traceLevel, 0, QORIN_SOURCE_LOCATION __VA_OPT__(, ) __VA_ARGS__)
+
+// A message statement of a traced function made of a fixed text and one item, composed in a
+// trace text of its own (cut at 2047 characters) only when the gate opens. The line carries
+// the scope's source location, also when a helper of the function writes it.
+#define QORIN_LOG_ITEM(statementLevel, recordLevel, fixedText, item)                                     \
+    do {                                                                                                  \
+        if (::uni::log::passesGate(statementLevel)) {                                                     \
+            ::uni::log::TraceText qorinMessage;                                                           \
+            qorinMessage.append(fixedText);                                                               \
+            (item).appendTo(qorinMessage);                                                                \
+            ::uni::log::devLogger()->write(recordLevel, qorinTraceScope.where(),                          \
+                                           qorinTraceScope.decorate(qorinMessage.view()));                \
+        }                                                                                                 \
+    } while (false)

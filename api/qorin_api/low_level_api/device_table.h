@@ -12,10 +12,15 @@ inline constexpr size_t kDriverNameSize = 20;
 inline constexpr size_t kDevicePathSize = 32;
 inline constexpr int kAiChannelBlocks = 32;
 inline constexpr int kCounterChannelBlocks = 16;
+inline constexpr int kBoardCounterChannelBlocks = 4;
+inline constexpr int kDiChannelBlocks = 64;
 inline constexpr int kCanChannelBlocks = 4;
 inline constexpr int kUartChannelBlocks = 10;
 inline constexpr size_t kUartChannelBlockWords = 26;
 inline constexpr int kBoardInfoWords = 13;
+
+// The not-set value of stored settings (PARAM_NOT_USED).
+inline constexpr int32_t kParamNotUsed = 0x7FFFFC00;
 
 // Marks the second device family in `m_base_model` and `m_board_type`.
 inline constexpr int32_t kTirvoBaseModel = 0x40000000;
@@ -33,10 +38,11 @@ struct QorinChannelCounts {
     int32_t uart = 0;
 };
 
-// One entry of the sample-rate table; entry 0 holds the board sample rate.
+// One entry of the sample-rate table, one per stream: entry 0 the analog inputs ("SampleRate",
+// "ResolutionAI"), entry 1 the analog outputs ("OutputSampleRate", "ResolutionAO").
 struct QorinSampleRateEntry {
     float rate = 0.0F;
-    uint32_t second = 0;
+    uint32_t resolution = 0; // sample width in bits
     uint32_t factor = 0;
 };
 
@@ -44,11 +50,19 @@ struct QorinAiChannelBlock {
     int32_t used = 0;      // 1 = used
     int32_t mode = 0;      // low 16 bits: 52 "ConstOutput", 56 "StreamOutput"
     int32_t inputType = 0; // 0 = "Short"
+    int32_t sampleRateDivider = kParamNotUsed; // "SampleRateDivider"
 };
 
+// Counters and board counters.
 struct QorinCounterChannelBlock {
     int32_t used = 0;
-    int32_t subCounterUsed = 0;
+    int32_t subCounterUsed = 0; // `UsedSub`
+    int32_t sampleRateDivider = kParamNotUsed;
+};
+
+struct QorinDiChannelBlock {
+    uint8_t used = 0; // 1 = acquired
+    int32_t sampleRateDivider = kParamNotUsed;
 };
 
 // The stored CAN channel properties; 0x7FFFFC00 marks one the board does not use.
@@ -93,6 +107,8 @@ struct QorinDeviceRecord {
     int32_t m_base_model = 0;
     int32_t m_board_type = 0; // the type word of BAR 1 offset 0
     int32_t m_connector_model = 0;
+    uint32_t m_base_version = 0;      // BaseVersion of the base board
+    uint32_t m_connector_version = 0; // ConVersion of the connector board
     int32_t m_feature_bits = -1;
     int32_t m_base_fw_version = 0;
     int32_t m_mcu_fw_version = -1;
@@ -113,7 +129,8 @@ struct QorinDeviceRecord {
     int32_t m_dma_buffer0_enabled = 0;
     std::array<QorinAiChannelBlock, kAiChannelBlocks> m_ai_channels {};
     std::array<QorinCounterChannelBlock, kCounterChannelBlocks> m_counter_channels {};
-    QorinCounterChannelBlock m_board_counter {};
+    std::array<QorinCounterChannelBlock, kBoardCounterChannelBlocks> m_board_counters {};
+    std::array<QorinDiChannelBlock, kDiChannelBlocks> m_di_channels {};
     std::array<QorinCanChannelProps, kCanChannelBlocks> m_can_channels {};
     std::array<QorinUartChannelBlock, kUartChannelBlocks> m_uart_channels {};
 

@@ -153,11 +153,10 @@ bool QorinSystemSim::configureCounterGenerator(int board, int counter, const Qor
 
 bool QorinSystemSim::configureBoardCounterGenerator(int board, int boardCounter, const QorinDeviceRecord& record)
 {
-    // The record holds the block of board counter 0 only.
-    if (boardCounter != 0)
+    if (boardCounter < 0 || boardCounter >= kBoardCounterChannelBlocks)
         return true;
-    gc::configureCounterPair(
-        *acqSystem_, board, boardCounter, record.m_board_counter, BoardCounter, BoardCounterSub, 1, 1);
+    gc::configureCounterPair(*acqSystem_, board, boardCounter,
+        record.m_board_counters[static_cast<size_t>(boardCounter)], BoardCounter, BoardCounterSub, 1, 1);
     return true;
 }
 

@@ -163,17 +163,30 @@ private:
     Board empty_;
 };
 
-// Stands in for a board's scan description (the layout builders of the board families
-// replace it).
+// A board's scan description with entries a test sets directly; a rebuild changes nothing and
+// answers updateResult.
 class FakeScanDescriptor : public IfScanDescriptor {
 public:
+    void clear() override { entries.clear(); }
+    int update(const QorinBoard& board) override { return updateScanDescriptor(board, entries); }
+    bool contains(const std::string& name) const override { return entries.count(name) != 0; }
+    const std::vector<ScanDescriptorData>& at(const std::string& name) const override { return entries.at(name); }
     const ScanEntryMap& getEntries() const override { return entries; }
     uint32_t getScanSize() const override { return scanSize; }
     int getDescriptorType() const override { return descriptorType; }
+    int getBufferDirection() const override { return bufferDirection; }
+    int updateScanDescriptor(const QorinBoard&, ScanEntryMap&) override
+    {
+        ++updates;
+        return updateResult;
+    }
 
     ScanEntryMap entries;
     uint32_t scanSize = 0;
     int descriptorType = 1;
+    int bufferDirection = 0;
+    int updateResult = 0;
+    int updates = 0;
 };
 
 } // namespace qn_testing

@@ -11,8 +11,8 @@
 
 namespace qn_testing {
 
-// Stands in for the section readers of the property XML core and the channel element
-// handlers of the channel property XML (their real readers replace it): records each call as
+// Stands in for the channel element handlers and signal-source readers of the channel
+// property XML (their real readers replace it): records each call as
 // "<reader> <element name>" (channels: "channel <type> <number> <element name>") and answers
 // a scripted result per reader name (0 otherwise). Installs itself while it exists.
 class FakePropertySectionReaders : public IfPropertySectionReaders {
@@ -29,8 +29,6 @@ public:
         return calls_;
     }
 
-    int acquisitionProperties(pugi::xml_node node, Prop::Board*, int) override { return record("acquisition", node); }
-    int boardFeatures(pugi::xml_node node, Prop::Board*, int) override { return record("features", node); }
     int signalSources(pugi::xml_node node, Prop::Board*, int) override { return record("signalsources", node); }
     int constSignalSources(pugi::xml_node node, Prop::Board*, int) override { return record("constsources", node); }
     int fgenProperties(pugi::xml_node node, Prop::Board*, int) override { return record("fgen", node); }

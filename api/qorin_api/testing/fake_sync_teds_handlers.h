@@ -17,32 +17,32 @@ public:
     FakeSyncConnectorHandlers(const FakeSyncConnectorHandlers&) = delete;
     FakeSyncConnectorHandlers& operator=(const FakeSyncConnectorHandlers&) = delete;
 
-    int setSyncIn(const char* setting, int nBoardNo, int nTargetNo, const char* value) override
+    int32_t setSyncIn(const char* setting, int32_t nBoardNo, int32_t nTargetNo, const std::string& value) override
     {
         return record("syncin-set", setting, nBoardNo, nTargetNo, value);
     }
-    int getSyncIn(const char* setting, int nBoardNo, int nTargetNo, std::string& sval) override
+    int32_t getSyncIn(const char* setting, int32_t nBoardNo, int32_t nTargetNo, std::string& sval) override
     {
         sval = setting;
         return record("syncin-get", setting, nBoardNo, nTargetNo, "");
     }
-    int setSyncOut(const char* setting, const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                   const char* value) override
+    int32_t setSyncOut(const char* setting, const TargetPart& Target, const TargetPart& SubTarget,
+                       const std::string& name, const std::string& value) override
     {
-        return record("syncout-set", setting, Target.nNo, SubTarget.nNo, std::string(name) + "=" + value);
+        return record("syncout-set", setting, Target.nNo, SubTarget.nNo, name + "=" + value);
     }
-    int getSyncOut(const char* setting, const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                   std::string& sval) override
+    int32_t getSyncOut(const char* setting, const TargetPart& Target, const TargetPart& SubTarget,
+                       const std::string& name, std::string& sval) override
     {
         sval = setting;
         return record("syncout-get", setting, Target.nNo, SubTarget.nNo, name);
     }
 
     std::vector<std::string> calls;
-    int result = 0;
+    int32_t result = 0;
 
 private:
-    int record(const char* direction, const char* setting, int board, int item, const std::string& text)
+    int32_t record(const char* direction, const char* setting, int32_t board, int32_t item, const std::string& text)
     {
         calls.push_back(std::string(direction) + " " + setting + " " + std::to_string(board) + " " +
                         std::to_string(item) + " " + text);
@@ -61,36 +61,39 @@ public:
     FakeTedsExCommands(const FakeTedsExCommands&) = delete;
     FakeTedsExCommands& operator=(const FakeTedsExCommands&) = delete;
 
-    int readEx(const TargetPart& t, const TargetPart& s, const char* item, std::string&) override
+    int32_t readEx(const TargetPart& t, const TargetPart& s, const std::string& item, std::string&) override
     {
         return record("readEx", t, s, item, "");
     }
-    int readExChain(const TargetPart& t, const TargetPart& s, const char* item, std::string&) override
+    int32_t readExChain(const TargetPart& t, const TargetPart& s, const std::string& item, std::string&) override
     {
         return record("readExChain", t, s, item, "");
     }
-    int getChainSelector(const TargetPart& t, const TargetPart& s, const char* item, std::string&) override
+    int32_t getChainSelector(const TargetPart& t, const TargetPart& s, const std::string& item, std::string&) override
     {
         return record("getChainSelector", t, s, item, "");
     }
-    int writeEx(const TargetPart& t, const TargetPart& s, const char* item, const char* value) override
+    int32_t writeEx(const TargetPart& t, const TargetPart& s, const std::string& item,
+                    const std::string& value) override
     {
         return record("writeEx", t, s, item, value);
     }
-    int initEx(const TargetPart& t, const TargetPart& s, const char* item, const char* value) override
+    int32_t initEx(const TargetPart& t, const TargetPart& s, const std::string& item, const std::string& value) override
     {
         return record("initEx", t, s, item, value);
     }
-    int setChainSelector(const TargetPart& t, const TargetPart& s, const char* item, const char* value) override
+    int32_t setChainSelector(const TargetPart& t, const TargetPart& s, const std::string& item,
+                             const std::string& value) override
     {
         return record("setChainSelector", t, s, item, value);
     }
 
     std::vector<std::string> calls;
-    int result = 0;
+    int32_t result = 0;
 
 private:
-    int record(const char* command, const TargetPart& t, const TargetPart& s, const char* item, const char* value)
+    int32_t record(const char* command, const TargetPart& t, const TargetPart& s, const std::string& item,
+                   const std::string& value)
     {
         calls.push_back(std::string(command) + " " + std::to_string(t.nNo) + " " + std::to_string(s.nNo) + " " +
                         item + " " + value);

@@ -17,7 +17,7 @@ class EepromExports : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        handle_ = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        handle_ = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         ASSERT_NE(handle_, nullptr) << ::dlerror();
     }
     void TearDown() override

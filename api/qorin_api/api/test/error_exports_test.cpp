@@ -15,7 +15,8 @@ class HxcorApiLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        handle_ = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        // Kept loaded, as the node server keeps it: its loggers live until the process ends.
+        handle_ = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         ASSERT_NE(handle_, nullptr) << ::dlerror();
     }
     void TearDown() override
@@ -46,6 +47,30 @@ TEST_F(HxcorApiLibrary, ErrorConstantToStringNamesCodesBeforeAnyInitialisation)
         t.join();
     for (const char* text : seen)
         EXPECT_EQ(text, first);
+}
+
+TEST_F(HxcorApiLibrary, ExportsAnswerBeforeTheParameterCoreIsBuilt)
+{
+    const auto getParam = reinterpret_cast<decltype(&KaLoGetParam_i32)>(symbol("KaLoGetParam_i32"));
+    const auto retired = reinterpret_cast<decltype(&KaLoSetChannelPropDmaUart)>(symbol("KaLoSetChannelPropDmaUart"));
+    const auto rawWrite = reinterpret_cast<int (*)(int, int)>(symbol("_Z26KaloI2C_WriteNoStartNoStopii"));
+    ASSERT_NE(getParam, nullptr);
+    ASSERT_NE(retired, nullptr);
+    ASSERT_NE(rawWrite, nullptr);
+    int value = 0;
+    EXPECT_EQ(getParam(0, 4, &value), 100011); // ERR_FUNCTION_NOT_IMPLEMENTED
+    EXPECT_EQ(retired(), 100017);              // ERR_FUNCTION_DEPRECATED
+    EXPECT_EQ(rawWrite(0, 0xA0), 0x0100);      // no boards before driver start-up
+}
+
+TEST_F(HxcorApiLibrary, TextCallsReachTheLibrarysOwnPropertiesFromLoad)
+{
+    const auto getText = reinterpret_cast<decltype(&KaLoGetParamStruct_str)>(symbol("KaLoGetParamStruct_str"));
+    ASSERT_NE(getText, nullptr);
+    char text[256] = {};
+    ASSERT_EQ(getText("driver/api", "version", text, sizeof text), 0);
+    EXPECT_NE(std::string(text), "");
+    EXPECT_EQ(getText("driver/api", "nothing", text, sizeof text), 100008); // ERR_TARGET_UNKNOWN
 }
 
 TEST_F(HxcorApiLibrary, OnlyTheInterfaceIsExported)

@@ -189,6 +189,27 @@ TEST_F(ApiTrace, ArgumentsFormattedOnlyWhenNeeded)
                                 }));
 }
 
+TEST(TraceText, AppendsAreCutToTheRoomLeft)
+{
+    ulog::TraceText text;
+    EXPECT_STREQ(text.c_str(), "");
+    text.append("abcdef", 3);
+    text.appendFormat(" %d|0x%08.8X|%s", -5, 0xbeefu, "x");
+    EXPECT_EQ(text.view(), "abc -5|0x0000BEEF|x");
+    EXPECT_EQ(text.c_str()[text.size()], '\0');
+
+    const std::string filler(2040, 'f');
+    text.clear();
+    text.append(filler.c_str());
+    text.appendFormat("%s", "0123456789"); // 7 fit
+    EXPECT_EQ(text.size(), 2047u);
+    EXPECT_TRUE(text.view().ends_with("f0123456"));
+    text.appendFormat("%d", 1);
+    text.append("more");
+    EXPECT_EQ(text.size(), 2047u);
+    EXPECT_EQ(text.c_str()[2047], '\0');
+}
+
 TEST_F(ApiTrace, LevelIndexToSinkLevel)
 {
     const int expected[] = {5, 1, 0, 2, 2, 3, 4, 5, 4, 4};

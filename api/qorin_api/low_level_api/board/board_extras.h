@@ -3,6 +3,7 @@
 // Records the board stores for other modules; their layout follows those modules.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,14 +34,38 @@ struct BackgroundTaskRecord {
     using FinishingFunction = int (*)(void* data, int, void* context, FreeSamplesHandler handler,
                                       CompletionCallback completion, void* completionData);
 
-    FreeSamplesHandler freeSamplesHandler = nullptr;
     FinishingFunction finishing = nullptr;
     void* finishingData = nullptr;
     CompletionCallback completion = nullptr;
     void* completionData = nullptr;
     int32_t error = 0;
-    std::vector<int> otherBoards; // further boards to pump
     void* handlerContext = nullptr;
+
+    // The writers keep the two flags that the API lock gate reads without a lock; readers of the
+    // handler and the list themselves hold the global API mutex.
+    FreeSamplesHandler freeSamplesHandler() const { return freeSamplesHandler_; }
+    void setFreeSamplesHandler(FreeSamplesHandler handler)
+    {
+        freeSamplesHandler_ = handler;
+        handlerSet_.store(handler != nullptr, std::memory_order_release);
+    }
+    const std::vector<int>& otherBoards() const { return otherBoards_; }
+    void setOtherBoards(std::vector<int> boards)
+    {
+        otherBoards_ = std::move(boards);
+        listNotEmpty_.store(!otherBoards_.empty(), std::memory_order_release);
+    }
+    // True when a free-samples callback is set or further boards are listed; any thread.
+    bool hasPendingWork() const
+    {
+        return handlerSet_.load(std::memory_order_acquire) || listNotEmpty_.load(std::memory_order_acquire);
+    }
+
+private:
+    FreeSamplesHandler freeSamplesHandler_ = nullptr;
+    std::vector<int> otherBoards_; // further boards to pump
+    std::atomic<bool> handlerSet_{false};
+    std::atomic<bool> listNotEmpty_{false};
 };
 
 // One entry of a board's initialisation list.

@@ -17,8 +17,9 @@ public:
     virtual int CmdCloseBoard(int board, int, int, int flag) = 0;
 };
 
-// Stand-in: the board configuration files (ProcessBoardListing_Merge, GenerateBoardPropertyXML)
-// replace it.
+// The board's document builders. BoardPropertyDocuments (top_level_api/board_files) builds
+// the merge result and the property document; stand-in for the configuration refresh, which
+// the board configuration writer replaces.
 class IfBoardDocuments {
 public:
     virtual ~IfBoardDocuments() = default;

@@ -8,8 +8,10 @@
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
+#include "uni/api_support/conversion.h"
 
 #include <fmt/format.h>
 
@@ -58,6 +60,7 @@ int32_t QorinBoard::open()
     DocumentCache::boardListing();
     peripherals_.clear();
     rebuildPropertyDocument();
+    scanDescriptors_ = createScanDescriptors(boardType_);
     // Every mode has the simulator: its board of this number follows the real one.
     sim::QorinSystemSim::instance()->resetBoard(boardNo_);
     return openResult_;
@@ -239,23 +242,36 @@ pugi::xml_node QorinBoard::getChannelModuleRoot() const
 
 pugi::xml_node QorinBoard::getApiInfoDocRoot() const
 {
-    return apiInfoDoc_ ? apiInfoDoc_->document_element() : pugi::xml_node {};
+    return apiInfoDoc_ ? apiInfoDoc_->document_element().first_child() : pugi::xml_node {};
+}
+
+pugi::xml_node QorinBoard::buildApiInfoDoc(const std::function<void(pugi::xml_node root)>& writer)
+{
+    if (apiInfoDoc_)
+        return {};
+    XmlDocumentPtr doc = newDocument();
+    writer(doc->append_child("__API"));
+    apiInfoDoc_ = std::move(doc);
+    return getApiInfoDocRoot();
 }
 
 bool QorinBoard::scanDescriptorContains(int index, const std::string& name) const
 {
     const auto& descriptor = scanDescriptors_.at(index);
-    return descriptor && descriptor->getEntries().count(name) != 0;
+    return descriptor && descriptor->contains(name);
 }
 
 const std::vector<ScanDescriptorData>& QorinBoard::findScanDescriptorEntry(int index, const std::string& name) const
 {
     static const std::vector<ScanDescriptorData> empty;
     const auto& descriptor = scanDescriptors_.at(index);
-    if (!descriptor)
-        return empty;
-    const auto found = descriptor->getEntries().find(name);
-    return found != descriptor->getEntries().end() ? found->second : empty;
+    return descriptor && descriptor->contains(name) ? descriptor->at(name) : empty;
+}
+
+int QorinBoard::updateScanDescriptor(int index) const
+{
+    const auto& descriptor = scanDescriptors_.at(index);
+    return descriptor ? descriptor->update(*this) : ERR_INTERNAL_ERROR;
 }
 
 uint32_t QorinBoard::getScanDescriptorSize(int index) const
@@ -295,6 +311,83 @@ void QorinBoard::setSelfCalEepromXml(XmlDocumentPtr doc, int32_t source)
     else
         selfCalEeprom_.clear();
     selfCalNode_ = pugi::xml_node();
+    if (propertyDoc_)
+        selectCalNodes();
+}
+
+void QorinBoard::selectCalNodes()
+{
+    const XmlDocumentPtr base = baseEeprom_.getDocument();
+    const XmlDocumentPtr selfCal = selfCalEeprom_.getDocument();
+    calNode_ = base ? selectCalNode("BaseCal", base) : pugi::xml_node();
+    selfCalNode_ = selfCal ? selectCalNode("SelfCal", selfCal) : pugi::xml_node();
+}
+
+namespace board_cal_detail {
+
+uint32_t hexOrDecimal(const char* text)
+{
+    uint32_t value = 0;
+    uni::parseHexOrDecimal32(text, value, 0);
+    return value;
+}
+
+} // namespace board_cal_detail
+
+pugi::xml_node QorinBoard::selectCalNode(const std::string& name, const XmlDocumentPtr& doc) const
+{
+    using board_cal_detail::hexOrDecimal;
+    if (!doc)
+        return {};
+    pugi::xpath_node_set matches;
+    try {
+        matches = doc->document_element().select_nodes(name.c_str());
+    } catch (const pugi::xpath_exception&) {
+        return {};
+    }
+    if (matches.empty())
+        return {};
+    if (matches.size() == 1)
+        return matches.first().node();
+    if (!propertyDoc_)
+        return {};
+    const uint32_t featureSet = hexOrDecimal(
+        propertyDoc_->document_element().first_element_by_path("BoardInfo/BaseBoard/SelfCal/FeatureSet").text().get());
+    for (const pugi::xpath_node& match : matches) {
+        const pugi::xml_node node = match.node();
+        const uint32_t set = hexOrDecimal(node.attribute("FeatureSet").value());
+        const uint32_t mask = hexOrDecimal(node.attribute("FeatureMask").value());
+        if (((set ^ featureSet) & mask) == 0)
+            return node;
+    }
+    return {};
+}
+
+int QorinBoard::getEepromLayoutVersion() const
+{
+    return e2promMgr_ ? e2promMgr_->getHeaderVersion() : 0;
+}
+
+namespace board_cal_detail {
+
+// The counters the board's own manager keeps besides its interface.
+const E2PromMgrCommon* managerImage(const std::shared_ptr<IfE2PromMgr>& mgr)
+{
+    return dynamic_cast<const E2PromMgrCommon*>(mgr.get());
+}
+
+} // namespace board_cal_detail
+
+uint64_t QorinBoard::getEepromUsedBytes() const
+{
+    const E2PromMgrCommon* image = board_cal_detail::managerImage(e2promMgr_);
+    return image != nullptr ? image->getBytesRead() : 0;
+}
+
+uint64_t QorinBoard::getEepromCapacity() const
+{
+    const E2PromMgrCommon* image = board_cal_detail::managerImage(e2promMgr_);
+    return image != nullptr ? image->getCapacity() : 0;
 }
 
 void QorinBoard::setConEepromXml(XmlDocumentPtr doc, int32_t source)

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,7 +53,8 @@ public:
         bound_ = true;
     }
 
-    // The open result; a board that already has its property document answers at once.
+    // The open result; a board that already has its property document answers at once. Creates
+    // the scan descriptors of the board type.
     int32_t open();
     // Releases backends, buffers and results and forgets the device record; never fails.
     void close();
@@ -122,7 +124,12 @@ public:
     // Replaces the children of "AI<channel>" (appended when absent) by copies of the element's.
     void storeTedsChannelData(int channel, pugi::xml_node data);
     pugi::xml_node getChannelModuleRoot() const;
+    // The "Board" element below the "__API" root; empty while the board holds no such document.
     pugi::xml_node getApiInfoDocRoot() const;
+    // Without an "__API" document: builds one aside with the root "__API", lets the writer fill
+    // that root, keeps it and answers the root's first child. With one: an empty handle and no
+    // change. A writer that throws leaves the board without the document.
+    pugi::xml_node buildApiInfoDoc(const std::function<void(pugi::xml_node root)>& writer);
     Prop::Board* getProperties() const { return properties_.get(); }
     std::shared_ptr<Prop::Board> getPropertiesShared() const { return properties_; }
     XmlDocumentPtr getBaseEepromXml() const { return baseEeprom_.getDocument(); }
@@ -136,7 +143,8 @@ public:
     E2PromXML& selfCalEeprom() { return selfCalEeprom_; }
     E2PromXML& conEeprom() { return conEeprom_; }
     // A null document empties the holder. Setting the base document clears both calibration
-    // nodes, setting the self-calibration document the self-calibration node.
+    // nodes; setting the self-calibration document clears the self-calibration node and, when
+    // the board has its property document, selects both calibration nodes again.
     void setBaseEepromXml(XmlDocumentPtr doc, int32_t source);
     void setSelfCalEepromXml(XmlDocumentPtr doc, int32_t source);
     void setConEepromXml(XmlDocumentPtr doc, int32_t source);
@@ -151,6 +159,18 @@ public:
     void setHeaderSerial(const std::string& serial) { headerSerial_ = serial; }
     pugi::xml_node getCalNode() const { return calNode_; }
     pugi::xml_node getSelfCalNode() const { return selfCalNode_; }
+    // "BaseCal" of the base document and "SelfCal" of the self-calibration document.
+    void selectCalNodes();
+    // The name as an XPath from the document's root element. Of several matches the first
+    // whose "FeatureSet" agrees with the board's feature set (the property document's
+    // "BoardInfo/BaseBoard/SelfCal/FeatureSet") in the bits of its "FeatureMask".
+    pugi::xml_node selectCalNode(const std::string& name, const XmlDocumentPtr& doc) const;
+
+    // The EEPROM manager's image: layout version, bytes read and EEPROM capacity; 0 without
+    // a manager, capacity 0 while its access backend is not valid.
+    int getEepromLayoutVersion() const;
+    uint64_t getEepromUsedBytes() const;
+    uint64_t getEepromCapacity() const;
 
     // Backends: copies, empty when the board has none.
     std::shared_ptr<QorinBoardBackends> getBackends() const { return backends_; }
@@ -172,6 +192,9 @@ public:
     // The entry, or one shared empty entry.
     const std::vector<ScanDescriptorData>& findScanDescriptorEntry(int index, const std::string& name) const;
     uint32_t getScanDescriptorSize(int index) const;
+    // Rebuilds descriptor index from the board's current channel settings: its result, 0;
+    // ERR_INTERNAL_ERROR when the board has no such descriptor.
+    int updateScanDescriptor(int index) const;
     ScanStateBlock getScanState() const { return scanState_; }
     void setScanState(const ScanStateBlock& state) { scanState_ = state; }
 

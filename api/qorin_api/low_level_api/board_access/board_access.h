@@ -113,3 +113,10 @@ inline IfBoardAccess& boardAccess()
         throw std::runtime_error("Singleton not instantiated");
     return *access;
 }
+
+// The board's information block; the errors of boardAccess and std::out_of_range for a
+// number without a board.
+inline SimulationInfo& getBoardInfoBlock(int board)
+{
+    return boardAccess().getSimulationInfo(board);
+}

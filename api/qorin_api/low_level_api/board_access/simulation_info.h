@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_access/simulation_can_frame.h"
+#include "qorin_api/low_level_api/device_table.h"
 
 #include <cstdint>
 #include <map>
@@ -38,4 +39,8 @@ struct SimulationInfo {
     uint64_t UARTReplayPosition = 0;
     uint64_t UARTReplayTimeOffset = 0; // microseconds; 0 and 1 both mean none
     uint64_t UARTRepeatGap = 0; // microseconds; 0 = none
+    std::string NMEADataFile;   // empty: no NMEA replay
+    uint64_t NMEAStartTime = 0; // microseconds
+    // The channel counts the board's features declare (the discrete I/O total is not kept).
+    QorinChannelCounts ChannelCounts {};
 };

@@ -380,10 +380,7 @@ bool QorinBoardMgrAccess::hasScanDescriptor(int board, int n)
 
 int QorinBoardMgrAccess::updateScanDescriptor(int board, int n)
 {
-    // The layout builders of the board families rebuild descriptors; until they exist no
-    // update can succeed, and saying so keeps the DMA set-up from using a stale layout.
-    mgr_.getBoardChecked(board)->getScanDescriptor(n);
-    return -1;
+    return mgr_.getBoardChecked(board)->updateScanDescriptor(n);
 }
 
 bool QorinBoardMgrAccess::setBlockCount(int board, int, uint32_t)

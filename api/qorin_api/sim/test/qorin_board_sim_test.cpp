@@ -63,7 +63,7 @@ TEST_F(QorinBoardSimTest, RegistersThatDoNotExistAnswerSuccessAndNothing)
 TEST_F(QorinBoardSimTest, SampleCountRegisterKeepsTheLastCountRead)
 {
     useScriptedAcquisition();
-    boards[0].rates[0] = {.rate = 1000.0F, .second = 0, .factor = 3};
+    boards[0].rates[0] = {.rate = 1000.0F, .resolution = 0, .factor = 3};
     setUpBoards({TAT_CAN});
     acq->boards[0].samplesSinceStart = 10;
     EXPECT_EQ(read(0, 1, 0x18), 30u);

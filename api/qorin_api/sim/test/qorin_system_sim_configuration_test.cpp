@@ -142,7 +142,7 @@ TEST_F(GeneratorConfigurationTest, CountersGetIncrementDividerAndSubCounterValue
     setUpBoard(TAT_CAN, mixedLayout());
     record().m_counter_channels[3] = {1, 1};
     record().m_counter_channels[5] = {1, 0}; // no entry in the layout: nothing to fill
-    record().m_board_counter = {1, 1};
+    record().m_board_counters[0] = {.used = 1, .subCounterUsed = 1};
     ASSERT_TRUE(system->configureGenerators(0));
 
     const RecordingAcqSystem::Made* counter = acqSide->find(1, 3);

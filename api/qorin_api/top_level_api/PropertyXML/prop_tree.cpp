@@ -30,6 +30,17 @@ ValueVariant* AttributeMap::operator[](const std::string& name)
     return &position->second;
 }
 
+bool AttributeMap::setID(int index)
+{
+    ValueVariant value(static_cast<uint32_t>(index));
+    if (ValueVariant* existing = find("ID")) {
+        *existing = std::move(value);
+        return false;
+    }
+    emplace("ID", std::move(value));
+    return true;
+}
+
 Prop::Property* PropertyMap::operator[](const std::string& name)
 {
     return &try_emplace(name).first->second;

@@ -31,6 +31,9 @@ public:
     const ValueVariant* find(const std::string& name) const { return find(name.c_str()); }
     // The entry, or a new None entry at its sorted place.
     ValueVariant* operator[](const std::string& name);
+    // The DW value index under "ID": true when added, false when an "ID" entry (any case) got
+    // the new value.
+    bool setID(int index);
     static ValueVariant* valueOf(value_type& entry) { return &entry.second; }
     static const ValueVariant* valueOf(const value_type& entry) { return &entry.second; }
 };

@@ -37,16 +37,6 @@ IfPropertySectionReaders* setPropertySectionReaders(IfPropertySectionReaders* re
     return installedReaders.exchange(readers);
 }
 
-int ProcessAcquisitionProp(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter)
-{
-    return readSection([&](IfPropertySectionReaders& r) { return r.acquisitionProperties(pNode, pBd, nPassThroughParameter); });
-}
-
-int ProcessBoardFeatures(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter)
-{
-    return readSection([&](IfPropertySectionReaders& r) { return r.boardFeatures(pNode, pBd, nPassThroughParameter); });
-}
-
 int process_signalsources(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter)
 {
     return readSection([&](IfPropertySectionReaders& r) { return r.signalSources(pNode, pBd, nPassThroughParameter); });

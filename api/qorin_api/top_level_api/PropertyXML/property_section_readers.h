@@ -7,9 +7,6 @@
 
 #include <pugixml.hpp>
 
-int ProcessAcquisitionProp(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter);
-int ProcessBoardFeatures(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter);
-
 // Each adds channel nIndex of its type to pBd, reads the channel element and then counts the
 // channel in the board's device record. -1 for a null board or a channel that exists already.
 int ProcessChannelPropAI(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int nPassThroughParameter);
@@ -25,14 +22,11 @@ int process_signalsources(pugi::xml_node pNode, Prop::Board* pBd, int nPassThrou
 int process_const_signalsources(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter);
 int process_fgen_properties(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter);
 
-// Stand-in seam: the section readers of the property XML core and the channel element
-// handlers of the channel property XML replace it. Without an installed reader the sections
-// and channel elements read nothing and answer 0.
+// Stand-in seam: the channel element handlers and signal-source readers of the channel
+// property XML replace it. Without an installed reader they read nothing and answer 0.
 class IfPropertySectionReaders {
 public:
     virtual ~IfPropertySectionReaders() = default;
-    virtual int acquisitionProperties(pugi::xml_node node, Prop::Board* board, int passThrough) = 0;
-    virtual int boardFeatures(pugi::xml_node node, Prop::Board* board, int passThrough) = 0;
     virtual int signalSources(pugi::xml_node node, Prop::Board* board, int passThrough) = 0;
     virtual int constSignalSources(pugi::xml_node node, Prop::Board* board, int passThrough) = 0;
     virtual int fgenProperties(pugi::xml_node node, Prop::Board* board, int passThrough) = 0;

@@ -1,5 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/sync_teds_handler_tables.h"
 
+#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/param_text/target_spec.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <atomic>
@@ -31,7 +33,7 @@ constexpr std::array<const char*, 23> syncOutNames {
 // One handler per row, so that the row's setting reaches the installed handlers even where the
 // call form carries no property name.
 template <size_t Row>
-int syncInSet(int nBoardNo, int nTargetNo, const char* value)
+int32_t syncInSet(int32_t nBoardNo, int32_t nTargetNo, const std::string& value)
 {
     IfSyncConnectorHandlers* handlers = installedSyncHandlers.load();
     return handlers != nullptr ? handlers->setSyncIn(syncInNames[Row], nBoardNo, nTargetNo, value)
@@ -39,7 +41,7 @@ int syncInSet(int nBoardNo, int nTargetNo, const char* value)
 }
 
 template <size_t Row>
-int syncInGet(int nBoardNo, int nTargetNo, std::string& sval)
+int32_t syncInGet(int32_t nBoardNo, int32_t nTargetNo, std::string& sval)
 {
     IfSyncConnectorHandlers* handlers = installedSyncHandlers.load();
     return handlers != nullptr ? handlers->getSyncIn(syncInNames[Row], nBoardNo, nTargetNo, sval)
@@ -47,7 +49,8 @@ int syncInGet(int nBoardNo, int nTargetNo, std::string& sval)
 }
 
 template <size_t Row>
-int syncOutSet(const TargetPart& Target, const TargetPart& SubTarget, const char* name, const char* value)
+int32_t syncOutSet(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                   const std::string& value)
 {
     IfSyncConnectorHandlers* handlers = installedSyncHandlers.load();
     return handlers != nullptr ? handlers->setSyncOut(syncOutNames[Row], Target, SubTarget, name, value)
@@ -55,7 +58,8 @@ int syncOutSet(const TargetPart& Target, const TargetPart& SubTarget, const char
 }
 
 template <size_t Row>
-int syncOutGet(const TargetPart& Target, const TargetPart& SubTarget, const char* name, std::string& sval)
+int32_t syncOutGet(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                   std::string& sval)
 {
     IfSyncConnectorHandlers* handlers = installedSyncHandlers.load();
     return handlers != nullptr ? handlers->getSyncOut(syncOutNames[Row], Target, SubTarget, name, sval)
@@ -63,7 +67,7 @@ int syncOutGet(const TargetPart& Target, const TargetPart& SubTarget, const char
 }
 
 template <typename Call>
-int tedsCommand(Call call)
+int32_t tedsCommand(Call call)
 {
     IfTedsExCommands* commands = installedTedsCommands.load();
     return commands != nullptr ? call(*commands) : ERR_FUNCTION_NOT_IMPLEMENTED;
@@ -83,75 +87,78 @@ IfTedsExCommands* setTedsExCommands(IfTedsExCommands* commands)
 
 } // namespace sync_teds
 
-int SetTimingSyncInMode_Str(int nBoardNo, int nTargetNo, const char* value)
+int32_t SetTimingSyncInMode_Str(int32_t nBoardNo, int32_t nTargetNo, const std::string& value)
 {
     return sync_teds::syncInSet<0>(nBoardNo, nTargetNo, value);
 }
 
-int SetTimingSyncOutMode_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                             const char* value)
+int32_t SetTimingSyncOutMode_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                 const std::string& value)
 {
     return sync_teds::syncOutSet<0>(Target, SubTarget, name, value);
 }
 
-int SetTimingSyncOutFrequency_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                                  const char* value)
+int32_t SetTimingSyncOutFrequency_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                      const std::string& value)
 {
     return sync_teds::syncOutSet<1>(Target, SubTarget, name, value);
 }
 
-int SetContinuousOutput_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                            const char* value)
+int32_t SetContinuousOutput_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                const std::string& value)
 {
     return sync_teds::syncOutSet<2>(Target, SubTarget, name, value);
 }
 
-int SetProtocol_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name, const char* value)
+int32_t SetProtocol_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                        const std::string& value)
 {
     return sync_teds::syncOutSet<3>(Target, SubTarget, name, value);
 }
 
-int SetDelayMechanism_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                          const char* value)
+int32_t SetDelayMechanism_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                              const std::string& value)
 {
     return sync_teds::syncOutSet<4>(Target, SubTarget, name, value);
 }
 
-int GetTEDSReadEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str, std::string& out)
+int32_t GetTEDSReadEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                          std::string& out)
 {
-    return sync_teds::tedsCommand([&](sync_teds::IfTedsExCommands& c) { return c.readEx(Target, SubTarget, item_str, out); });
+    return sync_teds::tedsCommand(
+        [&](sync_teds::IfTedsExCommands& c) { return c.readEx(Target, SubTarget, item_str, out); });
 }
 
-int GetTEDSReadExChain_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                           std::string& out)
+int32_t GetTEDSReadExChain_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                               std::string& out)
 {
     return sync_teds::tedsCommand(
         [&](sync_teds::IfTedsExCommands& c) { return c.readExChain(Target, SubTarget, item_str, out); });
 }
 
-int GetTEDSChainSelector_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                             std::string& out)
+int32_t GetTEDSChainSelector_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                                 std::string& out)
 {
     return sync_teds::tedsCommand(
         [&](sync_teds::IfTedsExCommands& c) { return c.getChainSelector(Target, SubTarget, item_str, out); });
 }
 
-int SetTEDSWriteEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                       const char* String)
+int32_t SetTEDSWriteEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                           const std::string& String)
 {
     return sync_teds::tedsCommand(
         [&](sync_teds::IfTedsExCommands& c) { return c.writeEx(Target, SubTarget, item_str, String); });
 }
 
-int SetTEDSInitEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                      const char* String)
+int32_t SetTEDSInitEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                          const std::string& String)
 {
     return sync_teds::tedsCommand(
         [&](sync_teds::IfTedsExCommands& c) { return c.initEx(Target, SubTarget, item_str, String); });
 }
 
-int SetTEDSChainSelector_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                             const char* String)
+int32_t SetTEDSChainSelector_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                                 const std::string& String)
 {
     return sync_teds::tedsCommand(
         [&](sync_teds::IfTedsExCommands& c) { return c.setChainSelector(Target, SubTarget, item_str, String); });
@@ -160,42 +167,44 @@ int SetTEDSChainSelector_Str(const TargetPart& Target, const TargetPart& SubTarg
 namespace sync_teds {
 namespace {
 
-constexpr PropHandlerSlot syncSlot(uint32_t callForm, PropHandler handler)
+constexpr int32_t kBoardForm = 1;
+constexpr int32_t kTargetForm = 4;
+
+constexpr PropHandlerSlot syncSlot(int32_t handlerForm, PropHandler handler)
 {
-    return {callForm, BoardAllExpanded, &GetBoardIndexList, ItemGroupRefused, nullptr, handler};
+    return {handlerForm, kListExpanded, &GetBoardIndexList, kListRefused, nullptr, handler};
 }
 
 constexpr PropHandlerSlot tedsSlot(PropHandler handler)
 {
-    return {CallFormTarget, BoardAllExpanded, &GetBoardIndexList, ItemGroupExpanded, &GetAIChannelIndexList, handler};
+    return {kTargetForm, kListExpanded, &GetBoardIndexList, kListExpanded, &GetAIChannelIndexList, handler};
 }
 
 template <size_t Row>
 constexpr PropHandler syncInSetter()
 {
     if constexpr (Row == 0)
-        return BoardSetHandler {&SetTimingSyncInMode_Str};
+        return PropSetter1 {&SetTimingSyncInMode_Str};
     else
-        return BoardSetHandler {&syncInSet<Row>};
+        return PropSetter1 {&syncInSet<Row>};
 }
 
 template <size_t Row>
 constexpr PropHandler syncOutSetter()
 {
-    constexpr std::array<TargetSetHandler, 5> named {&SetTimingSyncOutMode_Str, &SetTimingSyncOutFrequency_Str,
-                                                     &SetContinuousOutput_Str, &SetProtocol_Str,
-                                                     &SetDelayMechanism_Str};
+    constexpr std::array<PropSetter4, 5> named {&SetTimingSyncOutMode_Str, &SetTimingSyncOutFrequency_Str,
+                                                &SetContinuousOutput_Str, &SetProtocol_Str, &SetDelayMechanism_Str};
     if constexpr (Row < named.size())
         return named[Row];
     else
-        return TargetSetHandler {&syncOutSet<Row>};
+        return PropSetter4 {&syncOutSet<Row>};
 }
 
 template <size_t... Rows>
 constexpr std::array<PropHandlerEntry, sizeof...(Rows) + 1> makeSyncInTable(std::index_sequence<Rows...>)
 {
-    return {{{syncSlot(CallFormBoard, syncInSetter<Rows>()),
-              syncSlot(CallFormBoard, BoardGetHandler {&syncInGet<Rows>}), syncInNames[Rows]}...,
+    return {{{syncSlot(kBoardForm, syncInSetter<Rows>()), syncSlot(kBoardForm, PropGetter1 {&syncInGet<Rows>}),
+              syncInNames[Rows]}...,
              {}}};
 }
 
@@ -203,8 +212,8 @@ template <size_t... Rows>
 constexpr std::array<PropHandlerEntry, sizeof...(Rows) + 1> makeSyncOutTable(std::index_sequence<Rows...>)
 {
     // Only "Frequency" serves longer names as well.
-    return {{{syncSlot(CallFormTarget, syncOutSetter<Rows>()),
-              syncSlot(CallFormTarget, TargetGetHandler {&syncOutGet<Rows>}), syncOutNames[Rows], Rows == 1}...,
+    return {{{syncSlot(kTargetForm, syncOutSetter<Rows>()), syncSlot(kTargetForm, PropGetter4 {&syncOutGet<Rows>}),
+              syncOutNames[Rows], Rows == 1}...,
              {}}};
 }
 
@@ -218,11 +227,18 @@ constinit const std::array<PropHandlerEntry, 24> SyncOutPropTable =
     sync_teds::makeSyncOutTable(std::make_index_sequence<sync_teds::syncOutNames.size()>());
 
 constinit const std::array<PropHandlerEntry, 6> TedsExStrCommandTable {{
-    {{}, sync_teds::tedsSlot(TargetGetHandler {&GetTEDSReadEx_Str}), "tedsreadex"},
-    {sync_teds::tedsSlot(TargetSetHandler {&SetTEDSWriteEx_Str}), {}, "tedswriteex"},
-    {sync_teds::tedsSlot(TargetSetHandler {&SetTEDSInitEx_Str}), {}, "tedsinitex"},
-    {{}, sync_teds::tedsSlot(TargetGetHandler {&GetTEDSReadExChain_Str}), "tedsreadexchain"},
-    {sync_teds::tedsSlot(TargetSetHandler {&SetTEDSChainSelector_Str}),
-     sync_teds::tedsSlot(TargetGetHandler {&GetTEDSChainSelector_Str}), "tedschainselector"},
+    {{}, sync_teds::tedsSlot(PropGetter4 {&GetTEDSReadEx_Str}), "tedsreadex"},
+    {sync_teds::tedsSlot(PropSetter4 {&SetTEDSWriteEx_Str}), {}, "tedswriteex"},
+    {sync_teds::tedsSlot(PropSetter4 {&SetTEDSInitEx_Str}), {}, "tedsinitex"},
+    {{}, sync_teds::tedsSlot(PropGetter4 {&GetTEDSReadExChain_Str}), "tedsreadexchain"},
+    {sync_teds::tedsSlot(PropSetter4 {&SetTEDSChainSelector_Str}),
+     sync_teds::tedsSlot(PropGetter4 {&GetTEDSChainSelector_Str}), "tedschainselector"},
     {},
 }};
+
+void registerSyncTedsPropTables()
+{
+    setPropHandlerTable(40, SyncInPropTable);
+    setPropHandlerTable(41, SyncOutPropTable);
+    setPropHandlerTable(kExtendedTedsTableKey, TedsExStrCommandTable);
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/prop_handler_table/prop_handler_entry.h"
+#include "qorin_api/top_level_api/param_text/prop_handler.h"
 
 #include <array>
 #include <string>
@@ -18,28 +18,33 @@ extern const std::array<PropHandlerEntry, 29> SyncInPropTable;
 extern const std::array<PropHandlerEntry, 24> SyncOutPropTable;
 extern const std::array<PropHandlerEntry, 6> TedsExStrCommandTable;
 
+// Installs the three tables in the handler registry (types 40 and 41, the extended TEDS key).
+void registerSyncTedsPropTables();
+
 // The handlers that the tables name; each hands its call on to the installed handlers below.
-int SetTimingSyncInMode_Str(int nBoardNo, int nTargetNo, const char* value);
-int SetTimingSyncOutMode_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                             const char* value);
-int SetTimingSyncOutFrequency_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                                  const char* value);
-int SetContinuousOutput_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                            const char* value);
-int SetProtocol_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name, const char* value);
-int SetDelayMechanism_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* name,
-                          const char* value);
-int GetTEDSReadEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str, std::string& out);
-int GetTEDSReadExChain_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                           std::string& out);
-int GetTEDSChainSelector_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                             std::string& out);
-int SetTEDSWriteEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                       const char* String);
-int SetTEDSInitEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                      const char* String);
-int SetTEDSChainSelector_Str(const TargetPart& Target, const TargetPart& SubTarget, const char* item_str,
-                             const char* String);
+int32_t SetTimingSyncInMode_Str(int32_t nBoardNo, int32_t nTargetNo, const std::string& value);
+int32_t SetTimingSyncOutMode_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                 const std::string& value);
+int32_t SetTimingSyncOutFrequency_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                      const std::string& value);
+int32_t SetContinuousOutput_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                const std::string& value);
+int32_t SetProtocol_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                        const std::string& value);
+int32_t SetDelayMechanism_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                              const std::string& value);
+int32_t GetTEDSReadEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                          std::string& out);
+int32_t GetTEDSReadExChain_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                               std::string& out);
+int32_t GetTEDSChainSelector_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                                 std::string& out);
+int32_t SetTEDSWriteEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                           const std::string& String);
+int32_t SetTEDSInitEx_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                          const std::string& String);
+int32_t SetTEDSChainSelector_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item_str,
+                                 const std::string& String);
 
 namespace sync_teds {
 
@@ -48,29 +53,30 @@ namespace sync_teds {
 class IfSyncConnectorHandlers {
 public:
     virtual ~IfSyncConnectorHandlers() = default;
-    virtual int setSyncIn(const char* setting, int nBoardNo, int nTargetNo, const char* value) = 0;
-    virtual int getSyncIn(const char* setting, int nBoardNo, int nTargetNo, std::string& sval) = 0;
-    virtual int setSyncOut(const char* setting, const TargetPart& Target, const TargetPart& SubTarget,
-                           const char* name, const char* value) = 0;
-    virtual int getSyncOut(const char* setting, const TargetPart& Target, const TargetPart& SubTarget,
-                           const char* name, std::string& sval) = 0;
+    virtual int32_t setSyncIn(const char* setting, int32_t nBoardNo, int32_t nTargetNo, const std::string& value) = 0;
+    virtual int32_t getSyncIn(const char* setting, int32_t nBoardNo, int32_t nTargetNo, std::string& sval) = 0;
+    virtual int32_t setSyncOut(const char* setting, const TargetPart& Target, const TargetPart& SubTarget,
+                               const std::string& name, const std::string& value) = 0;
+    virtual int32_t getSyncOut(const char* setting, const TargetPart& Target, const TargetPart& SubTarget,
+                               const std::string& name, std::string& sval) = 0;
 };
 
 // The extended TEDS commands of the analog inputs.
 class IfTedsExCommands {
 public:
     virtual ~IfTedsExCommands() = default;
-    virtual int readEx(const TargetPart& Target, const TargetPart& SubTarget, const char* item, std::string& out) = 0;
-    virtual int readExChain(const TargetPart& Target, const TargetPart& SubTarget, const char* item,
-                            std::string& out) = 0;
-    virtual int getChainSelector(const TargetPart& Target, const TargetPart& SubTarget, const char* item,
-                                 std::string& out) = 0;
-    virtual int writeEx(const TargetPart& Target, const TargetPart& SubTarget, const char* item,
-                        const char* value) = 0;
-    virtual int initEx(const TargetPart& Target, const TargetPart& SubTarget, const char* item,
-                       const char* value) = 0;
-    virtual int setChainSelector(const TargetPart& Target, const TargetPart& SubTarget, const char* item,
-                                 const char* value) = 0;
+    virtual int32_t readEx(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item,
+                           std::string& out) = 0;
+    virtual int32_t readExChain(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item,
+                                std::string& out) = 0;
+    virtual int32_t getChainSelector(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item,
+                                     std::string& out) = 0;
+    virtual int32_t writeEx(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item,
+                            const std::string& value) = 0;
+    virtual int32_t initEx(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item,
+                           const std::string& value) = 0;
+    virtual int32_t setChainSelector(const TargetPart& Target, const TargetPart& SubTarget, const std::string& item,
+                                     const std::string& value) = 0;
 };
 
 // Install handlers (null: none) and return the previous ones. Stand-in until the sync connector

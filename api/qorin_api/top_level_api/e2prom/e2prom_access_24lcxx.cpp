@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/low_level_api/i2c_bus_lock.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/units/configurable_sleep.h"
 
@@ -164,6 +165,7 @@ int E2PromAccess_24LCXX::transfer(const std::shared_ptr<uni::Buffer>& buffer, si
     const auto address = static_cast<uint32_t>(offset);
     int code = ERR_NONE;
     for (int attempt = 0; attempt < kTransferAttempts; ++attempt) {
+        std::lock_guard bus(i2cBusLock(boardNo_));
         code = I2C_SetChnClkSource(boardNo_, channel_);
         size_t sent = 0;
         if (code == ERR_NONE)
@@ -226,6 +228,7 @@ int writeE2PromLow(int nBoardNo, uint32_t dwI2CClk, uint32_t nDevAddress, int nO
         if (nDataWritten != nullptr)
             *nDataWritten = 0;
         QORIN_LOG_DEBUG("E2Prom-write retires left:  int retry = {},", kLowWriteAttempts - attempt);
+        std::lock_guard bus(i2cBusLock(nBoardNo));
         code = I2C_SetChnClkSource(nBoardNo, dwI2CClk);
         if (code != ERR_NONE) {
             QN_E2PROM_LOG_RESULT(code);

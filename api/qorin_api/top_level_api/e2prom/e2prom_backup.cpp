@@ -4,7 +4,6 @@
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_i2c_bus.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_from_xml.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"

@@ -4,7 +4,6 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_header.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_i2c_bus.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -16,14 +15,11 @@
 
 namespace e2prom_data_detail {
 
-// A short-lived backend bound to the EEPROM of the channel; null without a bus.
+// A short-lived backend bound to the EEPROM of the channel; null for a board it refuses.
 std::shared_ptr<IfE2PromAccess> openI2CAccess(int boardNo, uint32_t channel)
 {
-    IfE2PromI2CBus* bus = findE2PromI2CBus();
-    if (bus == nullptr || boardNo < 0)
-        return nullptr;
-    auto access = bus->createAccess();
-    if (access && !access->init(static_cast<unsigned>(boardNo), kE2PromBusAddress, channel, 0))
+    auto access = std::make_shared<E2PromAccess_24LCXX>();
+    if (boardNo < 0 || !access->init(static_cast<unsigned>(boardNo), kE2PromBusAddress, channel, 0))
         return nullptr;
     return access;
 }
@@ -197,17 +193,17 @@ int DevWriteEEPromStream(int nBoardNo, uint32_t dwI2CClk, const E2PromImageBuffe
         return ERR_BOARD_NOT_FOUND;
     if (!image)
         return ERR_INTERNAL_ERROR;
-    IfE2PromI2CBus* bus = findE2PromI2CBus();
-    if (bus == nullptr)
-        return ERR_INTERNAL_ERROR;
+    // No EEPROM of the family holds more than its 16-bit address space.
+    if (image->size() > static_cast<size_t>(INT_MAX))
+        return ERROR_E2PROM_SIZE;
+    const auto length = static_cast<int>(image->size());
     int result = ERR_INTERNAL_ERROR;
     for (int retry = 5; retry >= 1; --retry) {
         QORIN_LOG_DEBUG("E2Prom-write retires left:  int retry = {},", retry);
-        size_t written = 0;
-        result = bus->writeE2PromChecked(nBoardNo, dwI2CClk, kE2PromWriteAddressByte, 0, image->data(),
-                                         image->size(), &written);
+        int written = 0;
+        result = writeE2PromChecked(nBoardNo, dwI2CClk, kE2PromWriteAddressByte, 0, image->data(), length, &written);
         if (result == ERR_NONE)
-            return written == image->size() ? ERR_NONE : ERR_INTERNAL_ERROR;
+            return written == length ? ERR_NONE : ERR_INTERNAL_ERROR;
         if (result < 0)
             QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
         else

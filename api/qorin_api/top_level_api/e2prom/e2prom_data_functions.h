@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/top_level_api/e2prom/e2prom_access_24lcxx.h"
 #include "uni/api_support/buffer.h"
 
 #include <cstddef>
@@ -17,6 +18,12 @@ using E2PromImageBuffer = std::shared_ptr<uni::ManagedBuffer>;
 
 inline constexpr int kBaseE2PromKind = 1;
 inline constexpr int kConE2PromKind = 2;
+
+// The I2C channel words of the two kinds, the chips' 7-bit address and its write byte.
+inline constexpr uint32_t kBaseE2PromChannel = E2PromAccess_24LCXX::kBaseBoardChannel;
+inline constexpr uint32_t kConE2PromChannel = E2PromAccess_24LCXX::kConnectorBoardChannel;
+inline constexpr uint8_t kE2PromBusAddress = 0x50;
+inline constexpr uint8_t kE2PromWriteAddressByte = 0xA0;
 
 // Local result codes of the read steps.
 inline constexpr int kE2PromHeaderCheckFailed = -10;

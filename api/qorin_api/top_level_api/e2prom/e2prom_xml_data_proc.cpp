@@ -45,6 +45,31 @@ void mergeSelfCal(const pugi::xml_node& mergedRoot, const pugi::xml_node& selfCa
         xpugi::copyNode(mergedRoot, node, true);
 }
 
+// Moves the root's "SelfCal" children below selfCalRoot; false when a copy fails.
+bool moveSelfCalChildren(const std::vector<pugi::xml_node>& nodes, pugi::xml_node root, pugi::xml_node selfCalRoot)
+{
+    for (const pugi::xml_node& node : nodes) {
+        if (!xpugi::copyNode(selfCalRoot, node, true))
+            return false;
+        root.remove_child(node);
+    }
+    return true;
+}
+
+// Moves "BoardInfo/SelfCal" into a "BoardInfo" element of selfCalRoot's own; true when there
+// is none.
+bool moveNestedSelfCal(pugi::xml_node root, pugi::xml_node selfCalRoot)
+{
+    pugi::xml_node nested = firstBelow(root, kBoardInfoSelfCal);
+    if (!nested)
+        return true;
+    pugi::xml_node boardInfo = selfCalRoot.append_child(kBoardInfo);
+    if (!boardInfo || !xpugi::copyNode(boardInfo, nested, true))
+        return false;
+    nested.parent().remove_child(nested);
+    return true;
+}
+
 xpugi::DocumentPtr parse(const std::string& text)
 {
     bool ok = false;
@@ -94,21 +119,35 @@ bool E2PromXMLDataProcBase_V1::split(pugi::xml_document& document)
     const std::vector<pugi::xml_node> nodes = xml_parts::selfCalChildren(root);
     if (nodes.empty())
         return true; // nothing to split: "BoardInfo/SelfCal" stays in the base document
-    if (!selfCalRoot)
+    if (!selfCalRoot || !xml_parts::moveSelfCalChildren(nodes, root, selfCalRoot) ||
+        !xml_parts::moveNestedSelfCal(root, selfCalRoot))
         return false;
-    for (const pugi::xml_node& node : nodes) {
-        if (!xpugi::copyNode(selfCalRoot, node, true))
-            return false;
-        root.remove_child(node);
-    }
-    pugi::xml_node nested = xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal);
-    if (nested) {
-        pugi::xml_node boardInfo = selfCalRoot.append_child(xml_parts::kBoardInfo);
-        if (!boardInfo || !xpugi::copyNode(boardInfo, nested, true))
-            return false;
-        nested.parent().remove_child(nested);
-    }
     selfCal_ = std::move(selfCal);
+    return true;
+}
+
+bool CopySelfCalNode(const pugi::xml_document& source, pugi::xml_document& base, pugi::xml_document& selfcal)
+{
+    if (!source.document_element())
+        return false;
+    base.reset(source);
+    pugi::xml_node root = base.document_element();
+    pugi::xml_document split;
+    pugi::xml_node splitRoot = xpugi::copyNode(split, root, false);
+    const std::vector<pugi::xml_node> nodes = xml_parts::selfCalChildren(root);
+    if (nodes.empty()) {
+        // Nothing to split: "BoardInfo/SelfCal" stays where it is.
+        selfcal.reset(split);
+        return true;
+    }
+    if (!splitRoot || !xml_parts::moveSelfCalChildren(nodes, root, splitRoot)) {
+        base.reset();
+        selfcal.reset();
+        return false;
+    }
+    if (!xml_parts::moveNestedSelfCal(root, splitRoot))
+        return false;
+    selfcal.reset(split);
     return true;
 }
 

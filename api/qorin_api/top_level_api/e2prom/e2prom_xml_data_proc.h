@@ -77,3 +77,10 @@ public:
 private:
     xpugi::DocumentPtr merge() const;
 };
+
+// Splits an EEPROM document on a copy, leaving the source as it is: base becomes the source
+// without the root's "SelfCal" children and its "BoardInfo/SelfCal", selfcal a root element
+// of the same name and attributes holding those "SelfCal" elements and a "BoardInfo" element
+// with the nested one. Without "SelfCal" children base is the whole source and selfcal the
+// bare root. False when the source has no root element or a copy fails.
+bool CopySelfCalNode(const pugi::xml_document& source, pugi::xml_document& base, pugi::xml_document& selfcal);

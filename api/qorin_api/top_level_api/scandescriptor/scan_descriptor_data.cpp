@@ -1,5 +1,17 @@
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor_data.h"
 
+#include <array>
+
+const char* scanDescriptorKindName(int kind)
+{
+    static constexpr std::array<const char*, 10> names = {
+        "Analog",  "Counter", "Counter/Sub",  "Discret",      "BoardCounter",
+        "BoardCounter/Sub", "Unknown", "Counter/SubA", "Counter/SubB", "Counter/SubZ"};
+    if (kind < 0 || kind >= static_cast<int>(names.size()))
+        return "Unknown";
+    return names[static_cast<size_t>(kind)];
+}
+
 bool ScanDescriptorData::isValid() const
 {
     if (name_.empty() || kind_ == InvalidKind)

@@ -4,6 +4,8 @@
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/top_level_api/PropertyXML/property_section_readers.h"
+#include "qorin_api/top_level_api/PropertyXML/xml_acquisition_prop.h"
+#include "qorin_api/top_level_api/PropertyXML/xml_board_features.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ const PropertyHandlerDesc boardRows[] = {
     {"BoardFeatures", false, &ProcessBoardFeatures},
     {"ChannelProperties", false, &ProcessChannelProp},
     {"SharedChannelProperties", false, &ProcessSharedChannelProp},
-    {nullptr, false, {}},
+    {},
 };
 
 const PropertyHandlerDesc channelRows[] = {
@@ -25,13 +27,13 @@ const PropertyHandlerDesc channelRows[] = {
     {"ARef", true, &ProcessChannelPropARef},
     {"UART", true, &ProcessChannelPropUART},
     {"CounterSignalSources", false, &process_signalsources},
-    {nullptr, false, {}},
+    {},
 };
 
 const PropertyHandlerDesc sharedRows[] = {
     {"SourceChannel_A_CONST", false, &process_const_signalsources},
     {"FGenProperties", false, &process_fgen_properties},
-    {nullptr, false, {}},
+    {},
 };
 
 // One table per level, filled the first time its level is entered.

@@ -238,6 +238,10 @@ TEST_F(QorinBoardAccessors, ScanDescriptorsAndCaches)
     EXPECT_TRUE(board.scanDescriptorContains(0, "AI0"));
     EXPECT_EQ(board.findScanDescriptorEntry(0, "AI0").size(), 1U);
     EXPECT_EQ(&board.findScanDescriptorEntry(0, "AI9"), &missing) << "one shared empty entry";
+    EXPECT_EQ(board.updateScanDescriptor(1), ERR_INTERNAL_ERROR);
+    descriptor->updateResult = 7;
+    EXPECT_EQ(board.updateScanDescriptor(0), 7);
+    EXPECT_EQ(descriptor->updates, 1);
 
     EXPECT_EQ(board.getTedsChain(2), board.getTedsChain(2));
     EXPECT_NE(board.getTedsChain(2), board.getTedsChain(3));

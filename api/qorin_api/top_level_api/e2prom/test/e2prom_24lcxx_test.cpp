@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_access_24lcxx.h"
 
 #include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
@@ -8,9 +9,11 @@
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/e2prom/test/e2prom_test_support.h"
+#include "qorin_api/top_level_api/e2prom/test/sim_e2prom_bus.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
 
 namespace e2prom_24lc_test {
@@ -274,6 +277,98 @@ TEST_F(E2PromAccess24LCXXSimTest, WholeBaseEepromRoundTrip)
     ASSERT_TRUE(access.erase(1));
     ASSERT_TRUE(access.read(back, 0, 0x4000, &moved));
     EXPECT_EQ(std::count(back->data(), back->data() + 0x4000, 0), 0x4000);
+}
+
+// A simulated chip that is still programming after each committed page: it answers its
+// address byte with 790 (no acknowledge) a number of times before it takes the next page.
+class E2PromAccess24LCXXPollingTest : public e2prom_test::SimE2PromTest {
+protected:
+    E2PromAccess24LCXXPollingTest()
+    {
+        setUpSimulatedBoards({TAT_CAN});
+        bus.onWrite = [this](uint8_t byte, I2cWriteForm form) -> std::optional<uint32_t> {
+            if (form == I2cWriteForm::noStartStop) {
+                busyLeft = busyPollsPerPage;
+            } else if (form == I2cWriteForm::startNoStop && byte == 0xA0 && busyLeft > 0) {
+                --busyLeft;
+                ++busyAnswers;
+                return ApiI2CNoAckSeen;
+            }
+            return std::nullopt;
+        };
+        EXPECT_TRUE(access.init(0, 0x50, E2PromAccess_24LCXX::kBaseBoardChannel, E2PromAccess_24LCXX::kBaseBoardSize));
+    }
+
+    std::shared_ptr<uni::ManagedBuffer> counting(size_t length)
+    {
+        auto buffer = bufferOf(length);
+        std::iota(buffer->data(), buffer->data() + length, uint8_t {1});
+        return buffer;
+    }
+
+    int busyPollsPerPage = 3;
+    int busyLeft = 0;
+    int busyAnswers = 0;
+    E2PromAccess_24LCXX access;
+};
+
+TEST_F(E2PromAccess24LCXXPollingTest, NextPageWaitsUntilTheChipAcknowledges)
+{
+    const auto data = counting(40);
+    size_t moved = 0;
+    ASSERT_TRUE(access.write(data, 24, 40, &moved));
+    EXPECT_EQ(moved, 40u);
+    EXPECT_EQ(access.retryCount(), 0);
+    // Only the page after the first one polls: the write ends with the second page.
+    EXPECT_EQ(busyAnswers, 3);
+
+    busyLeft = 0;
+    const auto bytes = readChip(0, E2PromAccess_24LCXX::kBaseBoardChannel, 72);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.begin() + 64), e2prom_test::bytesOf(*data));
+    EXPECT_EQ(std::count(bytes.begin(), bytes.begin() + 24, 0) + std::count(bytes.begin() + 64, bytes.end(), 0), 32);
+
+    // The page writer polls the same way.
+    busyLeft = 0;
+    busyAnswers = 0;
+    int written = 0;
+    ASSERT_EQ(writeE2PromChecked(0, E2PromAccess_24LCXX::kBaseBoardChannel, 0xA0, 0, data->data(), 40, &written),
+              ERR_NONE);
+    EXPECT_EQ(written, 40);
+    EXPECT_EQ(busyAnswers, 3);
+}
+
+namespace polling_clock {
+std::atomic<int> nowMs {0};
+// Every look at the clock moves it on by a millisecond.
+int tick()
+{
+    return nowMs.fetch_add(1);
+}
+} // namespace polling_clock
+
+TEST_F(E2PromAccess24LCXXPollingTest, ChipBusyPastThePageWriteTimeFailsTheAttempt)
+{
+    busyPollsPerPage = 1'000'000;
+    const auto previousClock = uni::setSteadyMsSource(&polling_clock::tick);
+    const auto data = counting(40);
+    size_t moved = 7;
+    const bool written = access.write(data, 24, 40, &moved);
+    uni::setSteadyMsSource(previousClock);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(moved, 0u);
+    EXPECT_EQ(access.retryCount(), 6);
+    // The first attempt polled until the page write time ran out; the chip, still busy, then
+    // refused the first byte of every later attempt.
+    EXPECT_GT(busyAnswers, 6);
+    EXPECT_LE(busyAnswers, 10 + 5);
+    // No roll-back: the first page is in the chip, the second never started.
+    busyLeft = 0;
+    busyPollsPerPage = 0;
+    const auto bytes = readChip(0, E2PromAccess_24LCXX::kBaseBoardChannel, 64);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.begin() + 32),
+              std::vector<uint8_t>(data->data(), data->data() + 8));
+    EXPECT_EQ(std::count(bytes.begin() + 32, bytes.end(), 0), 32);
 }
 
 } // namespace e2prom_24lc_test

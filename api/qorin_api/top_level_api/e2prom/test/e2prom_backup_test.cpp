@@ -1,14 +1,12 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_backup.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_i2c_bus.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_from_xml.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/testing/fake_e2prom_i2c_bus.h"
 #include "qorin_api/testing/log_test_support.h"
-#include "qorin_api/testing/scoped_device_table.h"
 #include "e2prom_test_support.h"
+#include "sim_e2prom_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +23,13 @@ namespace fs = std::filesystem;
 const std::string kBackup = "<?xml version=\"1.0\"?>\n<ConBoard>\n\t<BoardInfo>\n\t\t<SerialNumber>0012ab7f</SerialNumber>\n"
                             "\t</BoardInfo>\n</ConBoard>\n";
 
-class E2PromBackup : public ::testing::Test {
+// One simulated board whose connector image lives in its simulated EEPROM chip.
+class E2PromBackup : public e2prom_test::SimE2PromTest {
 protected:
     E2PromBackup()
     {
         QorinBoardMgr::CreateInstance();
-        deviceTable().count = 1;
+        setUpSimulatedBoards({TAT_CAN});
         uni::getBackupDirectory(dir);
         ::chmod(dir.c_str(), 0755);
     }
@@ -49,12 +48,10 @@ protected:
     {
         auto bytes = e2prom_test::primaryHeader(40, "0012ab7f", false);
         bytes.resize(72, 0x55);
-        bus.load(kConE2PromChannel, bytes);
+        preload(0, kConE2PromChannel, bytes);
     }
 
     log_test::LogEnvironment environment;
-    qn_testing::ScopedDeviceTable table;
-    qn_testing::FakeE2PromI2CBus bus;
     std::string dir;
 };
 
@@ -89,7 +86,10 @@ TEST_F(E2PromBackup, BackupRestoresADamagedConnectorEEProm)
     // The EEPROM holds a sound image again, with the backup's serial in its header.
     auto text = std::make_shared<uni::ManagedBuffer>();
     ASSERT_EQ(DevReadEepromXmlFile(0, 2, text, kConE2PromChannel, nullptr, 0), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bus.memory(kConE2PromChannel).data() + 16), 8), "0012ab7f");
+    const auto header = readChip(0, kConE2PromChannel, 24);
+    EXPECT_EQ(std::string(header.begin() + 16, header.end()), "0012ab7f");
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(text->data())).find("<SerialNumber>0012ab7f</SerialNumber>"),
+              std::string::npos);
     EXPECT_EQ(board().getHeaderSerial(), "0012ab7f");
 }
 
@@ -97,11 +97,17 @@ TEST_F(E2PromBackup, BackupThatCannotBeWrittenIsStillUsed)
 {
     damageConnectorImage();
     put("D_0_con_0012ab7f.xml", kBackup);
-    bus.scriptedWriteAnswers = {240001, 240001, 240001, 240001, 240001};
+    // The chip no longer takes writes.
+    bus.onWrite = [](uint8_t, I2cWriteForm form) -> std::optional<uint32_t> {
+        if (form == I2cWriteForm::noStartStop)
+            return ApiFailed;
+        return std::nullopt;
+    };
     const auto document = _getEEPromXML(0, nullptr, 0);
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(document->child("ConBoard"));
-    EXPECT_EQ(bus.writeCalls, 5);
+    // Five image attempts of five page-writer attempts, each ending at its first page.
+    EXPECT_EQ(bus.stops, 25);
 }
 
 TEST_F(E2PromBackup, NoDocumentWithoutUsableBackupOrInSimulation)
@@ -115,7 +121,7 @@ TEST_F(E2PromBackup, NoDocumentWithoutUsableBackupOrInSimulation)
     EXPECT_FALSE(RestoreEEPROMBackup(0, 2, path, out));
     EXPECT_EQ(out->size(), 0u);
     EXPECT_EQ(_getEEPromXML(0, nullptr, 0), nullptr);
-    EXPECT_EQ(bus.writeCalls, 0);
+    EXPECT_EQ(bus.stops, 0);
 
     simulationActive = true;
     put("D_0_con_0012ab7f.xml", kBackup);

@@ -3,9 +3,8 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_from_xml.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/testing/fake_e2prom_i2c_bus.h"
-#include "qorin_api/testing/scoped_device_table.h"
 #include "e2prom_test_support.h"
+#include "sim_e2prom_bus.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -37,26 +36,26 @@ std::string textOf(const uni::Buffer& buffer)
     return buffer.size() == 0 ? std::string() : std::string(reinterpret_cast<const char*>(buffer.data()));
 }
 
-class E2PromDataFunctions : public ::testing::Test {
+// Two simulated boards: the images go through their real EEPROM chips.
+class E2PromDataFunctions : public e2prom_test::SimE2PromTest {
 protected:
     E2PromDataFunctions()
     {
+        // The manager's creation empties the board count: first.
         QorinBoardMgr::CreateInstance();
-        deviceTable().count = 2;
+        setUpSimulatedBoards({TAT_CAN, TAT_CAN});
     }
     ~E2PromDataFunctions() override { QorinBoardMgr::DestroyInstance(); }
 
     QorinBoard& board(int n) { return *QorinBoardMgr::instance()->getBoard(n); }
-
-    qn_testing::ScopedDeviceTable table;
-    qn_testing::FakeE2PromI2CBus bus;
+    int traffic() const { return bus.writes + bus.reads; }
 };
 
 TEST_F(E2PromDataFunctions, HeaderCheckOfBinStreams)
 {
     std::string serial;
-    EXPECT_EQ(DevCheckEepromHeader(0, nullptr, 0, nullptr, 0, serial), ERR_PARAM_INVALID);
-    EXPECT_EQ(bus.readCalls, 0);
+    EXPECT_EQ(DevCheckEepromHeader(0, nullptr, kConE2PromChannel, nullptr, 0, serial), ERR_PARAM_INVALID);
+    EXPECT_EQ(traffic(), 0);
 
     const auto header = primaryHeader(0x1234, "0012ab7F", false);
     int size = 7;
@@ -125,22 +124,40 @@ TEST_F(E2PromDataFunctions, ReadFailuresByStep)
     }
 }
 
-TEST_F(E2PromDataFunctions, ReadsTheConnectorEEPromOverTheBusWithinItsCapacity)
+TEST_F(E2PromDataFunctions, ReadsEachKindFromItsOwnChip)
 {
-    bus.load(kConE2PromChannel, imageOf(kText, "0012ab7F"));
+    preload(1, kConE2PromChannel, imageOf(kText, "0012ab7F"));
+    const std::string baseText = "<BaseBoard/>";
+    preload(1, kBaseE2PromChannel, imageOf(baseText, "00000001"));
     auto out = std::make_shared<uni::ManagedBuffer>();
-    ASSERT_EQ(DevReadEepromXmlFile(0, 2, out, kConE2PromChannel, nullptr, 0), 0);
+    ASSERT_EQ(DevReadEepromXmlFile(1, 2, out, kConE2PromChannel, nullptr, 0), 0);
     EXPECT_EQ(textOf(*out), kText);
+    EXPECT_EQ(board(1).getHeaderSerial(), "0012ab7F");
+    auto base = std::make_shared<uni::ManagedBuffer>();
+    ASSERT_EQ(DevReadEepromXmlFile(1, 1, base, kBaseE2PromChannel, nullptr, 0), 0);
+    EXPECT_EQ(textOf(*base), baseText);
+    // Board 0's chips are blank.
+    EXPECT_EQ(DevReadEepromXmlFile(0, 2, std::make_shared<uni::ManagedBuffer>(), kConE2PromChannel, nullptr, 0), -10);
+}
 
+TEST_F(E2PromDataFunctions, ReadOverTheBusStaysWithinTheChannelsCapacity)
+{
     // A header size beyond the channel's capacity fails before any allocation or data read.
-    bus.load(kConE2PromChannel, primaryHeader(0x1000 - 31, "", false));
-    const int reads = bus.readCalls;
+    preload(0, kConE2PromChannel, primaryHeader(0x1000 - 31, "", false));
     auto none = std::make_shared<uni::ManagedBuffer>();
     EXPECT_EQ(DevReadEepromXmlFile(0, 2, none, kConE2PromChannel, nullptr, 0), -12);
-    EXPECT_EQ(bus.readCalls, reads + 1); // the header only
+    EXPECT_EQ(bus.reads, 24); // the header only
 
+    // The largest size that fits passes the bound and reaches the unzip step.
+    preload(0, kConE2PromChannel, primaryHeader(0x1000 - 32, "", false));
+    EXPECT_EQ(DevReadEepromXmlFile(0, 2, std::make_shared<uni::ManagedBuffer>(), kConE2PromChannel, nullptr, 0),
+              -15);
+
+    // A bus that fails every read: six attempts at the header, then the header error.
     bus.failReads = true;
+    bus.reads = 0;
     EXPECT_EQ(DevReadEepromXmlFile(0, 2, std::make_shared<uni::ManagedBuffer>(), kConE2PromChannel, nullptr, 0), -10);
+    EXPECT_EQ(bus.reads, 6);
 }
 
 TEST_F(E2PromDataFunctions, UnzipTakesTheSingleEntryWhateverItsName)
@@ -152,30 +169,57 @@ TEST_F(E2PromDataFunctions, UnzipTakesTheSingleEntryWhateverItsName)
     EXPECT_EQ(DevUnzipEepromXmlStream(nullptr, out), ERR_INTERNAL_ERROR);
 }
 
-TEST_F(E2PromDataFunctions, WriteTriesFiveTimesAndReturnsTheLastAnswer)
+// A chip that never acknowledges its write address byte.
+std::optional<uint32_t> refuseStarts(uint8_t byte, I2cWriteForm form)
 {
-    const auto image = bufferOf(imageOf(kText, "0012ab7F"));
-    bus.scriptedWriteAnswers = {240000, -5, 240000, 240000, 240000, 0};
-    EXPECT_EQ(writeConEEPromStream(0, image), 240000);
-    EXPECT_EQ(bus.writeCalls, 5);
-    EXPECT_EQ(bus.lastDeviceAddress, 0xA0u);
+    if (byte == kE2PromWriteAddressByte && form == I2cWriteForm::startNoStop)
+        return ApiFailed;
+    return std::nullopt;
 }
 
-TEST_F(E2PromDataFunctions, WriteOfFewerBytesEndsAtOnceWithInternalError)
+TEST_F(E2PromDataFunctions, WriteTriesFiveTimesOverTheBusAndReturnsTheLastAnswer)
 {
-    bus.shortWriteBy = 1;
-    EXPECT_EQ(writeBaseEEPromStream(1, bufferOf(imageOf(kText, "1"))), ERR_INTERNAL_ERROR);
-    EXPECT_EQ(bus.writeCalls, 1);
+    int starts = 0;
+    bus.onWrite = [&starts](uint8_t byte, I2cWriteForm form) {
+        starts += byte == kE2PromWriteAddressByte && form == I2cWriteForm::startNoStop;
+        return refuseStarts(byte, form);
+    };
+    EXPECT_EQ(writeConEEPromStream(0, bufferOf(imageOf(kText, "0012ab7F"))), ERROR_E2PROM_I2C_ERROR);
+    // Five image attempts, each of five attempts of the page writer.
+    EXPECT_EQ(starts, 25);
 }
 
-TEST_F(E2PromDataFunctions, WriteStoresTheImageAtOffsetZero)
+TEST_F(E2PromDataFunctions, WriteThatSucceedsOnALaterAttemptStoresTheWholeImage)
+{
+    int refused = 0;
+    bus.onWrite = [&refused](uint8_t byte, I2cWriteForm form) -> std::optional<uint32_t> {
+        // The first image attempt fails in all its page-writer attempts.
+        if (refused < 5 && refuseStarts(byte, form)) {
+            ++refused;
+            return ApiFailed;
+        }
+        return std::nullopt;
+    };
+    const auto bytes = imageOf(kText, "0012ab7F");
+    ASSERT_EQ(writeBaseEEPromStream(1, bufferOf(bytes)), 0);
+    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(readChip(1, kBaseE2PromChannel, bytes.size()), bytes);
+}
+
+TEST_F(E2PromDataFunctions, WriteStoresTheImageAtOffsetZeroOfTheKindsChip)
 {
     const auto bytes = imageOf(kText, "0012ab7F");
     ASSERT_EQ(writeConEEPromStream(0, bufferOf(bytes)), 0);
-    const auto& memory = bus.memory(kConE2PromChannel);
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), memory.begin()));
-    // An image larger than the EEPROM: the size answer of the bus, five times.
-    EXPECT_EQ(writeConEEPromStream(0, bufferOf(std::vector<uint8_t>(0x1001, 1))), 240000);
+    EXPECT_EQ(readChip(0, kConE2PromChannel, bytes.size()), bytes);
+    EXPECT_NE(readChip(0, kBaseE2PromChannel, bytes.size()), bytes);
+    auto out = std::make_shared<uni::ManagedBuffer>();
+    ASSERT_EQ(DevReadEepromXmlFile(0, 2, out, kConE2PromChannel, nullptr, 0), 0);
+    EXPECT_EQ(textOf(*out), kText);
+
+    // An image larger than the EEPROM: the size answer, five times, without bus traffic.
+    bus.writes = 0;
+    EXPECT_EQ(writeConEEPromStream(0, bufferOf(std::vector<uint8_t>(0x1001, 1))), ERROR_E2PROM_SIZE);
+    EXPECT_EQ(bus.writes, 0);
 }
 
 TEST_F(E2PromDataFunctions, WriteArgumentChecks)
@@ -186,7 +230,7 @@ TEST_F(E2PromDataFunctions, WriteArgumentChecks)
     EXPECT_EQ(writeEEPromStream(2, 1, image), ERR_INVALID_BOARD_NO);
     EXPECT_EQ(writeEEPromStream(-1, 1, image), ERR_INVALID_BOARD_NO);
     EXPECT_EQ(DevWriteEEPromStream(2, kBaseE2PromChannel, image), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(bus.writeCalls, 0);
+    EXPECT_EQ(traffic(), 0);
     deviceTable().count = 0;
     EXPECT_EQ(writeEEPromStream(0, 1, image), ERR_BOARD_NOT_FOUND);
     EXPECT_EQ(DevWriteEEPromStream(0, kBaseE2PromChannel, image), ERR_BOARD_NO_NOT_VALID);

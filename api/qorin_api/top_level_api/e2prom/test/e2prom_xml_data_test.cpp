@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_xml_data_mgr.h"
 
 #include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
 
 #include <gtest/gtest.h>
 
@@ -188,3 +189,42 @@ TEST(E2PromXmlDataMgr, SelectProcessorSwitchesTheHeaderVersion)
 }
 
 } // namespace
+
+namespace copy_selfcal_test {
+
+std::string printedDocument(const pugi::xml_document& document)
+{
+    return xpugi::toString(static_cast<const pugi::xml_node&>(document), false);
+}
+
+TEST(CopySelfCalNode, SplitsACopyAndLeavesTheSourceAlone)
+{
+    pugi::xml_document source;
+    ASSERT_TRUE(source.load_string(kWithSelfCal.c_str()));
+    const std::string before = printedDocument(source);
+    pugi::xml_document base;
+    pugi::xml_document selfcal;
+    ASSERT_TRUE(CopySelfCalNode(source, base, selfcal));
+    EXPECT_EQ(printedDocument(base), "<Board id=\"7\"><BoardInfo><SerialNumber>1</SerialNumber></BoardInfo><Other /></Board>");
+    EXPECT_EQ(printedDocument(selfcal), "<Board id=\"7\"><SelfCal n=\"1\" /><SelfCal n=\"2\" /><BoardInfo><SelfCal n=\"b\" />"
+                                        "</BoardInfo></Board>");
+    EXPECT_EQ(printedDocument(source), before);
+}
+
+TEST(CopySelfCalNode, WithoutSelfCalChildrenTheBaseKeepsEverything)
+{
+    const std::string text = "<Board id=\"7\"><BoardInfo><SelfCal n=\"b\" /></BoardInfo></Board>";
+    pugi::xml_document source;
+    ASSERT_TRUE(source.load_string(text.c_str()));
+    pugi::xml_document base;
+    pugi::xml_document selfcal;
+    ASSERT_TRUE(selfcal.load_string("<Old/>"));
+    ASSERT_TRUE(CopySelfCalNode(source, base, selfcal));
+    EXPECT_EQ(printedDocument(base), text);
+    EXPECT_EQ(printedDocument(selfcal), "<Board id=\"7\" />");
+
+    pugi::xml_document empty;
+    EXPECT_FALSE(CopySelfCalNode(empty, base, selfcal));
+}
+
+} // namespace copy_selfcal_test

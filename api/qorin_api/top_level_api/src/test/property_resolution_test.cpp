@@ -2,7 +2,8 @@
 
 #include "property_test_support.h"
 #include "qorin_api/units/unit_table.h"
-#include "qorin_api/testing/fake_param_struct_setter.h"
+#include "qorin_api/testing/recording_prop_handlers.h"
+#include "qorin_api/testing/scoped_device_table.h"
 
 #include <boost/rational.hpp>
 #include <gtest/gtest.h>
@@ -124,9 +125,22 @@ pugi::xpath_node_set settings(pugi::xml_document& doc, const char* xml)
     return doc.select_nodes("//Setting");
 }
 
-TEST(ApplyDefaultSettings, SetsEachItemThroughTheTextInterface)
+// Four present boards whose handler rows record what reaches them.
+class ApplyDefaultSettings : public ::testing::Test {
+protected:
+    ApplyDefaultSettings()
+    {
+        deviceTable().count = 4;
+        for (int board = 0; board < 4; ++board)
+            boards_.record(board).m_acq_prop_used = 1;
+    }
+
+    qn_testing::ScopedDeviceTable boards_;
+    qn_testing::RecordingPropHandlers handlers_ {{14, 36, 40}};
+};
+
+TEST_F(ApplyDefaultSettings, SetsEachItemThroughTheTextInterface)
 {
-    qn_testing::FakeParamStructSetter setter;
     pugi::xml_document doc;
     const auto nodes = settings(doc, "<DefaultSettings>"
                                      "<Setting Path=\"AcqProp/SyncSettings/SyncIn\" Item=\"Mode\">GPS</Setting>"
@@ -134,19 +148,19 @@ TEST(ApplyDefaultSettings, SetsEachItemThroughTheTextInterface)
                                      "<Setting Item=\"Cdata\"><![CDATA[a<b]]></Setting>"
                                      "</DefaultSettings>");
     EXPECT_EQ(applyDefaultSettings(3, nodes), 0);
-    using Call = qn_testing::FakeParamStructSetter::Call;
-    EXPECT_EQ(setter.calls(), (std::vector<Call> {{"BoardID3/AcqProp/SyncSettings/SyncIn", "Mode", "GPS"},
-                                                  {"BoardID3/AcqProp", "Empty", ""},
-                                                  {"BoardID3/", "Cdata", "a<b"}}));
+    using Call = qn_testing::RecordingPropHandlers::Call;
+    EXPECT_EQ(handlers_.calls(), (std::vector<Call> {{true, 3, 40, 0, "Mode", "GPS"},
+                                                     {true, 3, 36, 0, "Empty", ""},
+                                                     {true, 3, 14, 0, "Cdata", "a<b"}}));
 
     // An attribute entry counts as an empty setting.
-    qn_testing::FakeParamStructSetter second;
+    handlers_.clear();
     EXPECT_EQ(applyDefaultSettings(0, doc.select_nodes("//Setting/@Item")), 0);
-    EXPECT_EQ(second.calls(), (std::vector<Call>(3, Call {"BoardID0/", "", ""})));
+    EXPECT_EQ(handlers_.calls(), (std::vector<Call>(3, Call {true, 0, 14, 0, "", ""})));
     EXPECT_EQ(applyDefaultSettings(0, pugi::xpath_node_set()), 0);
 }
 
-TEST(ApplyDefaultSettings, MergesTheResults)
+TEST_F(ApplyDefaultSettings, MergesTheResults)
 {
     const struct {
         int32_t first;
@@ -160,14 +174,14 @@ TEST(ApplyDefaultSettings, MergesTheResults)
         {-100017, 0x0300, 0x0300},
     };
     pugi::xml_document doc;
-    const auto nodes = settings(doc, "<D><Setting Path=\"P\" Item=\"A\">1</Setting>"
-                                     "<Setting Path=\"P\" Item=\"B\">2</Setting></D>");
+    const auto nodes = settings(doc, "<D><Setting Path=\"AcqProp\" Item=\"A\">1</Setting>"
+                                     "<Setting Path=\"AcqProp\" Item=\"B\">2</Setting></D>");
     for (const auto& c : cases) {
-        qn_testing::FakeParamStructSetter setter;
-        setter.setResult("A", c.first);
-        setter.setResult("B", c.second);
+        handlers_.clear();
+        handlers_.setResult("A", c.first);
+        handlers_.setResult("B", c.second);
         EXPECT_EQ(applyDefaultSettings(1, nodes), c.merged) << c.first << " " << c.second;
-        EXPECT_EQ(setter.calls().size(), 2u); // every setting is tried
+        EXPECT_EQ(handlers_.calls().size(), 2u); // every setting is tried
     }
 }
 

@@ -7,10 +7,13 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/testing/fake_property_section_readers.h"
+#include "qorin_api/testing/fake_board_access.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,52 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// First in this program, so that the boards' threads also race to build the handler sets.
+TEST(BoardXmlReadingThreads, BoardsLoadTheirDocumentsInParallel)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(
+        "<BoardProperties><AcquisitionProperties>"
+        "<AcqProp><SampleRate><ID0>1000</ID0></SampleRate><DMA><DMABuffer0><BlockSize><ID0>8</ID0></BlockSize>"
+        "</DMABuffer0></DMA><Timing><Enable><ID0>True</ID0></Enable></Timing></AcqProp>"
+        "<TRIG_IN0><Source><ID0>TRIG0</ID0></Source></TRIG_IN0>"
+        "<DefaultAcqCtrl><Master><Default><TRIG0><Source>TRIG1</Source></TRIG0></Default>"
+        "<Mode ExtTrigger='PosEdge' ExtClk='False'><AcqClk><Source>PLL_CLK</Source></AcqClk></Mode></Master>"
+        "</DefaultAcqCtrl></AcquisitionProperties>"
+        "<BoardFeatures><AI><Channels>8</Channels></AI><Discrete><DIO>2</DIO><DO>2</DO></Discrete></BoardFeatures>"
+        "</BoardProperties>"));
+    constexpr int kBoards = 8;
+    qn_testing::ScopedDeviceTable table;
+    qn_testing::FakeBoardAccess boardAccess;
+    std::vector<std::unique_ptr<Prop::Board>> boards;
+    for (int i = 0; i < kBoards; ++i) {
+        boardAccess[i];
+        boards.push_back(std::make_unique<Prop::Board>(i));
+    }
+    std::atomic<bool> go {false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kBoards; ++i) {
+        threads.emplace_back([&, i] {
+            while (!go.load())
+                std::this_thread::yield();
+            EXPECT_EQ(ProcessBoardProp(doc.document_element(), boards[i].get()), 0);
+        });
+    }
+    go = true;
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < kBoards; ++i) {
+        SCOPED_TRACE(i);
+        Prop::Board* board = boards[i].get();
+        EXPECT_EQ(board->groups.size(), 3u);
+        EXPECT_NE(prop_util::getAcqTimingProperty(board, "Enable"), nullptr);
+        EXPECT_EQ(prop_util::getRole(board, Prop::BoardRoleMaster)->modes.size(), 1u);
+        EXPECT_EQ(table[i].ai, 8);
+        EXPECT_EQ(table[i].dioFeatures, 4);
+        EXPECT_EQ(boardAccess[i].simulationInfo.ChannelCounts.ai, 8);
+    }
+}
 
 class BoardXmlReading : public ::testing::Test {
 protected:
@@ -40,21 +89,23 @@ protected:
 
 TEST_F(BoardXmlReading, DispatchesTheSectionsOfABoardDocument)
 {
-    table[3].dioFeatures = 4; // declared by the board features, kept by the channel section
+    table[3].dioFeatures = 7; // counted afresh by the board features, then kept by the channel section
     table[3].uart = 9;
     const pugi::xml_node root = load("<BoardProperties>"
-                                     "<AcquisitionProperties/><Unknown/><BoardFeatures/>"
+                                     "<AcquisitionProperties><AcqProp/></AcquisitionProperties><Unknown/>"
+                                     "<BoardFeatures><Discrete><DIO>4</DIO></Discrete></BoardFeatures>"
                                      "<ChannelProperties><AI0/><AI1/><CAN0/><CounterSignalSources/></ChannelProperties>"
                                      "<SharedChannelProperties><FGenProperties/><SourceChannel_A_CONST/><Other/>"
                                      "</SharedChannelProperties></BoardProperties>");
     EXPECT_EQ(ProcessBoardProp(root, &board), 0);
     EXPECT_EQ(readers.calls(),
-              (Strings {"acquisition AcquisitionProperties", "features BoardFeatures", "channel 0 0 AI0",
+              (Strings {"channel 0 0 AI0",
                         "channel 0 1 AI1", "channel 4 0 CAN0", "signalsources CounterSignalSources",
                         "fgen FGenProperties", "constsources SourceChannel_A_CONST"}));
     EXPECT_EQ(counts(table[3]), (std::vector<int32_t> {2, 0, 0, 4, 1, 0, 0, 0, 0}));
     EXPECT_NE(board.findChannel(1, PropChannelAI), nullptr);
     EXPECT_NE(board.findChannel(0, PropChannelCAN), nullptr);
+    EXPECT_NE(board.groups.find("AcqProp"), board.groups.end());
 }
 
 TEST_F(BoardXmlReading, ChannelNamesSelectTypeAndNumber)
@@ -151,8 +202,8 @@ TEST_F(BoardXmlReadingLog, HandlerResultsByName)
     EXPECT_EQ(table[1].ai, 1);
     EXPECT_TRUE(linesAt(255, bareWord).empty());
 
-    readers.setResult("acquisition", -100401);
-    const char* const warned = "<B><AcquisitionProperties/></B>";
+    readers.setResult("fgen", -100401);
+    const char* const warned = "<B><SharedChannelProperties><FGenProperties/></SharedChannelProperties></B>";
     const Strings warnings = linesAt(6, warned);
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_TRUE(warnings[0].ends_with(std::string(") : ") + LookupErrorConstantText(-100401))) << warnings[0];
@@ -164,12 +215,17 @@ int countingHandler(pugi::xml_node, Prop::Board*, int)
     return 0;
 }
 
+int indexedHandler(pugi::xml_node, Prop::Board*, int, int)
+{
+    return 0;
+}
+
 TEST(PropertyHandlerMap, BuiltOnceFromSeveralThreads)
 {
     static const PropertyHandlerDesc rows[] = {
         {"Alpha", false, &countingHandler},
-        {"Beta", true, {}},
-        {nullptr, false, {}},
+        {"Beta", true, &indexedHandler},
+        {},
     };
     PropertyHandlerMap map;
     std::atomic<bool> go {false};
@@ -179,16 +235,16 @@ TEST(PropertyHandlerMap, BuiltOnceFromSeveralThreads)
             while (!go.load())
                 std::this_thread::yield();
             map.buildOnce(rows);
-            EXPECT_NE(map.find("alpha"), nullptr);
+            EXPECT_TRUE(map.find("alpha").found);
         });
     }
     go = true;
     for (std::thread& t : threads)
         t.join();
     EXPECT_TRUE(map.isBuilt());
-    ASSERT_NE(map.find("BETA"), nullptr);
-    EXPECT_TRUE(map.find("BETA")->indexed);
-    EXPECT_EQ(map.find("Gamma"), nullptr);
+    ASSERT_TRUE(map.find("BETA").found);
+    EXPECT_TRUE(map.find("BETA2").hasIndex);
+    EXPECT_FALSE(map.find("Gamma").found);
 }
 
 } // namespace

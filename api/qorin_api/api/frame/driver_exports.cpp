@@ -1,0 +1,38 @@
+// Driver start-up and shutdown, over the parameter core until they are built.
+
+#include "qorin_api/api/frame/api_mutex.h"
+#include "qorin_api/api/frame/param_core.h"
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <mutex>
+
+extern "C" int KaLoDriverInit(int* boardCount)
+{
+    try {
+        std::lock_guard api(qorin::apiMutex());
+        return qorin::paramCore().driverInit(boardCount);
+    } catch (...) {
+        return ERR_INTERNAL_EXCEPTION;
+    }
+}
+
+// Takes no lock: the caller ends every other call first.
+extern "C" int KaLoDriverDeInit(void)
+{
+    try {
+        return qorin::paramCore().driverDeInit();
+    } catch (...) {
+        return ERR_INTERNAL_EXCEPTION;
+    }
+}
+
+int KaloDriverInit(int* boardCount)
+{
+    return KaLoDriverInit(boardCount);
+}
+
+int KaloDriverDeInit()
+{
+    return KaLoDriverDeInit();
+}

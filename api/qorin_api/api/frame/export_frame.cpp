@@ -1,0 +1,48 @@
+#include "qorin_api/api/frame/export_frame.h"
+
+#include "qorin_api/api/frame/lock_gate.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace qorin::frame {
+
+int ResultLine::write(int result, int value) const
+{
+    uni::log::LogCommandResult(result, startMs(), label_, boardNo_, commandId_, value, nullptr, nullptr, nullptr);
+    return result;
+}
+
+int ResultLine::writeText(int result, const char* target, const char* item, const char* valueText) const
+{
+    uni::log::LogCommandResult(result, startMs(), label_, boardNo_, 0, 0, target, item, valueText);
+    return result;
+}
+
+std::string textArgument(const char* text)
+{
+    if (text == nullptr)
+        throw std::invalid_argument("null text argument");
+    return text;
+}
+
+std::string bufferText(const char* buffer, uint32_t size)
+{
+    if (buffer == nullptr)
+        return {};
+    return std::string(buffer, ::strnlen(buffer, size));
+}
+
+GatedApiLock::GatedApiLock(int boardNo, int commandId) : held_(apiCommandNeedsLock(boardNo, commandId))
+{
+    if (held_)
+        apiMutex().lock();
+}
+
+GatedApiLock::~GatedApiLock()
+{
+    if (held_)
+        apiMutex().unlock();
+}
+
+} // namespace qorin::frame

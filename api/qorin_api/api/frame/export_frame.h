@@ -1,0 +1,108 @@
+#pragma once
+
+// The common frame of the exports: trace arguments in the exported forms, the start time and
+// the result line in the command log, and the lock the gate decides on.
+
+#include "qorin_api/api/frame/api_mutex.h"
+#include "qorin_api/log/api_trace.h"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <string>
+
+// The source location of an export, for frames built outside its body.
+#define QN_EXPORT_WHERE (::uni::log::SourceLocation{__FILE__, __LINE__, __func__})
+
+namespace qorin::frame {
+
+// Trace argument: the command's name, looked up only when the entry text is built.
+struct CommandName {
+    int id;
+};
+
+// Trace argument: a caller's text as "'text' (0x<address>)", a null one as "*NA* (0x0)".
+struct QuotedText {
+    const char* text;
+};
+
+// Trace argument: an address alone, as "0x<address>".
+struct Address {
+    const void* pointer;
+};
+
+// The start time and the result line of one export call. A line written for an exception
+// counts from start(), or from the catch when the call failed before it.
+class ResultLine {
+public:
+    ResultLine(const char* label, int boardNo, int commandId = 0)
+        : label_(label), boardNo_(boardNo), commandId_(commandId)
+    {
+    }
+
+    void start() { startMs_ = uni::steadyMs(), started_ = true; }
+
+    // Command form when the command id is nonzero, board form otherwise.
+    int write(int result, int value) const;
+    // Text form; a null target gives the board form.
+    int writeText(int result, const char* target, const char* item, const char* valueText) const;
+
+private:
+    int startMs() const { return started_ ? startMs_ : uni::steadyMs(); }
+
+    const char* label_;
+    int boardNo_;
+    int commandId_;
+    int startMs_ = 0;
+    bool started_ = false;
+};
+
+// A caller's text argument as a string; a null one throws std::invalid_argument.
+std::string textArgument(const char* text);
+// A caller's buffer of `size` bytes as text: up to its first zero byte, at most `size` bytes;
+// empty for a null buffer.
+std::string bufferText(const char* buffer, uint32_t size);
+
+// Holds the global API mutex when the lock gate asks for it.
+class GatedApiLock {
+public:
+    GatedApiLock(int boardNo, int commandId);
+    ~GatedApiLock();
+    GatedApiLock(const GatedApiLock&) = delete;
+    GatedApiLock& operator=(const GatedApiLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    bool held_;
+};
+
+} // namespace qorin::frame
+
+template <>
+struct fmt::formatter<qorin::frame::CommandName> : fmt::formatter<std::string_view> {
+    auto format(const qorin::frame::CommandName& name, format_context& ctx) const
+    {
+        return fmt::formatter<std::string_view>::format(uni::log::commandIdToName(static_cast<unsigned>(name.id)), ctx);
+    }
+};
+
+template <>
+struct fmt::formatter<qorin::frame::QuotedText> {
+    constexpr auto parse(format_parse_context& ctx) { return ctx.begin(); }
+    auto format(const qorin::frame::QuotedText& text, format_context& ctx) const
+    {
+        if (text.text == nullptr)
+            return fmt::format_to(ctx.out(), "*NA* (0x0)");
+        return fmt::format_to(ctx.out(), "'{}' (0x{:x})", text.text, reinterpret_cast<std::uintptr_t>(text.text));
+    }
+};
+
+template <>
+struct fmt::formatter<qorin::frame::Address> {
+    constexpr auto parse(format_parse_context& ctx) { return ctx.begin(); }
+    auto format(const qorin::frame::Address& address, format_context& ctx) const
+    {
+        return fmt::format_to(ctx.out(), "0x{:x}", reinterpret_cast<std::uintptr_t>(address.pointer));
+    }
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "qorin_api/top_level_api/board_files/board_api_sources.h"
+
+#include <map>
+#include <string>
+
+namespace qn_testing {
+
+// Stands in for the PTP MAC address target, the CAN backend's clocks and transceivers and the
+// EEPROM manager's usage figures; installs itself while it exists.
+class FakeBoardApiSources : public IfBoardApiSources {
+public:
+    FakeBoardApiSources() : previous_(setBoardApiSources(this)) {}
+    ~FakeBoardApiSources() override { setBoardApiSources(previous_); }
+    FakeBoardApiSources(const FakeBoardApiSources&) = delete;
+    FakeBoardApiSources& operator=(const FakeBoardApiSources&) = delete;
+
+    int32_t ptpMacAddress(int, int, std::string& out) override
+    {
+        if (macResult == 0)
+            out = mac;
+        return macResult;
+    }
+    double canBaseClock(int, int channel) override { return clocks.count(channel) ? clocks[channel] : 0.0; }
+    std::string canTransceiverInfo(int, int channel) override
+    {
+        return transceivers.count(channel) ? transceivers[channel] : "NA";
+    }
+    uint64_t e2promUsedBytes(int) override { return usedBytes; }
+    uint64_t e2promCapacity(int) override { return capacity; }
+
+    int32_t macResult = 0;
+    std::string mac = "00:11:22:33:44:55";
+    std::map<int, double> clocks;
+    std::map<int, std::string> transceivers;
+    uint64_t usedBytes = 0;
+    uint64_t capacity = 0;
+
+private:
+    IfBoardApiSources* previous_;
+};
+
+} // namespace qn_testing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "qorin_api/top_level_api/param_text/prop_handler.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qn_testing {
+
+// Stands in for the handler tables of subsystems not built yet: installs one catch-all row of
+// form-4 handlers under the given target types while it exists, records each call and answers
+// the scripted result and text per property name (0 and the name otherwise). One at a time.
+class RecordingPropHandlers {
+public:
+    struct Call {
+        bool set;
+        int32_t board;
+        int32_t type;
+        int32_t item;
+        std::string name;
+        std::string value; // the value set; for a get, the text the getter found in its output
+        bool operator==(const Call&) const = default;
+    };
+
+    explicit RecordingPropHandlers(std::vector<int32_t> types);
+    ~RecordingPropHandlers();
+    RecordingPropHandlers(const RecordingPropHandlers&) = delete;
+    RecordingPropHandlers& operator=(const RecordingPropHandlers&) = delete;
+
+    void setResult(const std::string& name, int32_t result) { results_[name] = result; }
+    void setAnswer(const std::string& name, const std::string& answer) { answers_[name] = answer; }
+    const std::vector<Call>& calls() const { return calls_; }
+    void clear() { calls_.clear(); }
+
+private:
+    static int32_t set(const TargetPart& board, const TargetPart& item, const std::string& name,
+                       const std::string& value);
+    static int32_t get(const TargetPart& board, const TargetPart& item, const std::string& name, std::string& out);
+    int32_t resultOf(const std::string& name) const;
+
+    std::vector<int32_t> types_;
+    std::vector<PropHandlerTable> previous_;
+    std::map<std::string, int32_t> results_;
+    std::map<std::string, std::string> answers_;
+    std::vector<Call> calls_;
+};
+
+} // namespace qn_testing

@@ -1,0 +1,17 @@
+#pragma once
+
+// The XML parameter calls: a board's or enclosure's XML documents read and changed in place
+// by XPath. Only the documents in memory change. Callers hold the API mutex.
+
+#include <cstdint>
+#include <string>
+
+// Writes Var into what Item selects below the target's node: an attribute's value, or an
+// element's content (an XML fragment replaces the element, other text becomes its text). A
+// plain child name that selects nothing is appended. An Item that does not compile throws
+// pugi::xpath_exception with the document unchanged.
+int32_t InternalSetParamXML_str(const std::string& Target, const std::string& Item, const std::string& Var);
+// Evaluates Item below the target's node into Var (one line).
+int32_t InternalGetParamXML_str(const std::string& Target, const std::string& Item, std::string& Var);
+// The byte length of that answer; 0 for an error.
+int32_t InternalGetParamXML_strLEN(const std::string& Target, const std::string& Item, int32_t* Len);

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the board information section "__API" reads from modules that are not built yet.
+
+#include "qorin_api/low_level_api/board_access/installed_service.h"
+
+#include <cstdint>
+#include <string>
+
+class IfBoardApiSources {
+public:
+    virtual ~IfBoardApiSources() = default;
+    // Stand-in: the board-info target GetBoardInfoPTPMacAddress_Str replaces it. 0 with the
+    // address in out, or an error code.
+    virtual int32_t ptpMacAddress(int board, int channel, std::string& out) = 0;
+    // Stand-in: the board's CAN backend replaces these two (base clock in Hz, transceiver text).
+    virtual double canBaseClock(int board, int channel) = 0;
+    virtual std::string canTransceiverInfo(int board, int channel) = 0;
+    // Stand-in: the board's EEPROM manager replaces these two (bytes read from the base image,
+    // the EEPROM's capacity; 0 when unknown).
+    virtual uint64_t e2promUsedBytes(int board) = 0;
+    virtual uint64_t e2promCapacity(int board) = 0;
+};
+
+// Answers what a board without these modules has: no MAC address (an error), CAN clocks 0,
+// transceivers "NA", an unknown EEPROM capacity.
+class UnavailableBoardApiSources : public IfBoardApiSources {
+public:
+    int32_t ptpMacAddress(int, int, std::string&) override;
+    double canBaseClock(int, int) override { return 0.0; }
+    std::string canTransceiverInfo(int, int) override { return "NA"; }
+    uint64_t e2promUsedBytes(int) override { return 0; }
+    uint64_t e2promCapacity(int) override { return 0; }
+};
+
+namespace board_api_sources_detail {
+inline InstalledService<IfBoardApiSources> sources;
+}
+
+// Install (null: none) and return the previous one.
+inline IfBoardApiSources* setBoardApiSources(IfBoardApiSources* sources)
+{
+    return board_api_sources_detail::sources.install(sources);
+}
+// The installed sources, else the unavailable ones.
+IfBoardApiSources& boardApiSources();

@@ -1,0 +1,29 @@
+#pragma once
+
+// A board's merge result (its listing entry with the subtypes that fit it, its identity and
+// its "__API" section) and its property document generated from the listing's template.
+
+#include "qorin_api/low_level_api/board/board_standins.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <memory>
+
+// The board's merge result, also saved as "Board<n>_MergeResult.XML" in the system XML
+// directory; a board that holds one gets it back untouched. Null on failure (logged).
+// Merges are serialised by a lock of their own. Throws "Singleton not instantiated" without
+// the board manager (or, for a board with peripherals, the listing documents).
+std::shared_ptr<pugi::xml_document> ProcessBoardListing_Merge(int nBoardNo);
+// A new property document from the template version (0xFFFFFFFF: the highest) resolved
+// against the board's documents; null on failure.
+std::shared_ptr<pugi::xml_document> GenerateBoardPropertyXML(int nBoardNo, uint32_t dwDesiredVersion);
+
+// The board's document builders. The configuration document refresh belongs to the board
+// configuration writer, which is not built yet: it answers -1 as if none were installed.
+class BoardPropertyDocuments : public IfBoardDocuments {
+public:
+    std::shared_ptr<pugi::xml_document> mergeBoardListing(int board) override;
+    std::shared_ptr<pugi::xml_document> generateBoardPropertyXml(int board, int variant) override;
+    int refreshBoardConfigXml(int board) override;
+};

@@ -1,0 +1,284 @@
+// The catalogue shipped in the listing archive beside the library: every catalogued board
+// family and the boards of the default configuration get their property document through the
+// real pipeline, and the document holds what the library's readers look for. A family or a
+// reader added later extends the tables here.
+
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_backend.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/testing/fake_document_locations.h"
+#include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/recording_device_backend.h"
+#include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/board_files/board_open_xml.h"
+#include "qorin_api/top_level_api/board_files/enclosure_property_xml.h"
+#include "qorin_api/top_level_api/board_files/listing_documents.h"
+#include "qorin_api/top_level_api/board_files/listing_lookups.h"
+#include "qorin_api/top_level_api/src/document_cache.h"
+#include "qorin_api/top_level_api/src/xml_read.h"
+#include "xml_wrapper/xpugi.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kLibraryDir = QN_LISTING_ARCHIVE_DIR;
+
+struct Family {
+    const char* name;
+    uint32_t baseModel;
+    uint32_t baseVersion;
+    uint32_t conModel;
+    uint32_t featureSet;
+};
+
+// One board of every catalogued family, and one that no entry names.
+const Family kFamilies[] = {
+    {"QORIN-7324-dLV", 0x02000005, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-UNKNOWN", 0x0BADB0A2, 0x10000, 0xFFFFFFFF, 0x00000000},
+};
+
+struct RequiredPath {
+    const char* family; // nullptr: every family
+    const char* path;
+    const char* value;  // nullptr: present
+};
+
+// What the library reads from a board property document.
+const RequiredPath kRequiredPaths[] = {
+    {nullptr, "BoardInfo/BoardID", nullptr},
+    {nullptr, "BoardInfo/BoardName", nullptr},
+    {nullptr, "BoardInfo/BoardPXISlotNo", nullptr},
+    {nullptr, "BoardSetup/BaseBoard/Archetype", nullptr},
+    {nullptr, "BoardFeatures/AI/Channels", nullptr},
+    {nullptr, "Variable/ChnCnt/AI", nullptr},
+    {"QORIN-7324-dLV", "BoardInfo/BoardName", "QORIN-7324-dLV"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Archetype", "TAT_7324_DLV"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/BoardTypeWord", "02000005"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/ConModel", "FFFFFFFF"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/FpgaType", "Avalon"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/ScanLayout", "Avalon"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/InitFunction", "initQorin_7324_Family"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_7324_DLV"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/BoardRevision", "10000"},
+    {"QORIN-7324-dLV", "BoardFeatures/AI/Channels", "16"},
+    {"QORIN-7324-dLV", "BoardFeatures/Discret/Channels", "0"},
+    {"QORIN-7324-dLV", "Variable/ChnCnt/AI", "16"},
+    {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/DMA/DMABuffer0/BlockSize", nullptr},
+    {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/DMA/DMABuffer1/BlockCount", nullptr},
+    {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/SampleRate/ID0", nullptr},
+    {"QORIN-7324-dLV", "AcquisitionProperties/DefaultAcqCtrl/Master/Default", nullptr},
+    {"QORIN-7324-dLV", "AcquisitionProperties/DefaultAcqCtrl/Slave/Default", nullptr},
+    {"QORIN-7324-dLV", "AcquisitionProperties/DefaultAcqCtrl/Timing/Default", nullptr},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode/Mode/Range/ID0", nullptr},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Resolution/ID0", "24"},
+    {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
+    {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
+};
+
+class ListingCatalogue : public ::testing::Test {
+protected:
+    ListingCatalogue()
+        : locations_(std::make_shared<qn_testing::FakeDocumentLocations>()), scoped_(locations_), backend_(0)
+    {
+        DevSetBackendMode(0);
+        locations_->libraryPath = (kLibraryDir / "libhxcor_api_x64.so").string();
+        locations_->tempDir = logs_.dir.path().string();
+        DocumentCache::discardSharedBoardListing();
+        DocumentCache::CreateInstance();
+        QorinEnclosureMgr::CreateInstance();
+        QorinBoardMgr::CreateInstance();
+        buildListingDocuments();
+        QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
+        enclosures.setEnclosurePropertyDoc(QorinEnclosureMgr::kDefaultEnclosure,
+                                           GenerateEnclosurePropertyXML(QorinEnclosureMgr::kDefaultEnclosure));
+    }
+    ~ListingCatalogue() override
+    {
+        DevSetBackendMode(savedMode_);
+        clearListingDocuments();
+        QorinBoardMgr::DestroyInstance();
+        QorinEnclosureMgr::DestroyInstance();
+        DocumentCache::DestroyInstance();
+        DocumentCache::discardSharedBoardListing();
+    }
+
+    // The property document of board n with the identity, through merge, "__API" and generation.
+    std::shared_ptr<pugi::xml_document> propertyDocument(int n, const Family& family)
+    {
+        deviceTable().count = std::max(deviceTable().count, n + 1);
+        QorinDeviceRecord& record = table_.record(n);
+        record.m_opened = 1;
+        record.m_base_model = static_cast<int32_t>(family.baseModel);
+        record.m_base_version = family.baseVersion;
+        record.m_connector_model = static_cast<int32_t>(family.conModel);
+        record.m_feature_bits = static_cast<int32_t>(family.featureSet);
+        record.m_enclosure_no = QorinEnclosureMgr::kDefaultEnclosure;
+        QorinBoard& board = *QorinBoardMgr::instance()->getBoard(n);
+        // A simulated board carries the catalogue's default base EEPROM document.
+        const pugi::xml_node listing = DocumentCache::boardListing()->document_element();
+        const std::string query = fmt::format("BaseEEPromDefault/BaseEEPROM[BoardInfo/BaseModel='{:08X}']",
+                                              key2Name(family.baseModel, family.baseVersion, family.conModel,
+                                                       family.featureSet).found ? family.baseModel : 0xFFFFFFFF);
+        auto base = std::make_shared<pugi::xml_document>();
+        base->append_copy(listing.select_node(query.c_str()).node());
+        board.setBaseEepromXml(base, 3);
+        board.setMergedListingDoc(ProcessBoardListing_Merge(n));
+        if (!board.getMergedListingDocShared())
+            return nullptr;
+        return GenerateBoardPropertyXML(n, 0xFFFFFFFF);
+    }
+
+    int savedMode_ = DevGetBackendMode();
+    log_test::LogEnvironment logs_;
+    qn_testing::ScopedDeviceTable table_;
+    std::shared_ptr<qn_testing::FakeDocumentLocations> locations_;
+    qn_testing::ScopedDocumentLocations scoped_;
+    qn_testing::RecordingDeviceBackend backend_;
+};
+
+TEST_F(ListingCatalogue, ArchiveAndConfigurationLieBesideTheLibrary)
+{
+    std::string path;
+    ASSERT_NE(DocumentCache::boardListing(path), nullptr);
+    EXPECT_EQ(path, (kLibraryDir / "ZkQorin.lst").string());
+    for (const char* member : {"BoardListing.xml", "EnclosureListing.xml", "FirmwareListing.xml", "TedsListing.xml"}) {
+        pugi::xml_document document;
+        EXPECT_TRUE(DocumentCache::loadFromListingArchive(document, "XML", member, kLibraryDir.string())) << member;
+        EXPECT_TRUE(document.document_element()) << member;
+    }
+    EXPECT_TRUE(std::filesystem::exists(kLibraryDir / "hxcor_api_config.xml"));
+}
+
+TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
+{
+    int n = 0;
+    for (const Family& family : kFamilies) {
+        SCOPED_TRACE(family.name);
+        const auto document = propertyDocument(n, family);
+        ASSERT_NE(document, nullptr);
+        const pugi::xml_node root = document->document_element();
+        for (const RequiredPath& required : kRequiredPaths) {
+            if (required.family != nullptr && std::string(required.family) != family.name)
+                continue;
+            const pugi::xml_node node = root.first_element_by_path(required.path);
+            ASSERT_TRUE(node) << required.path;
+            if (required.value != nullptr) {
+                EXPECT_EQ(xpugi::getNodeText(node), required.value) << required.path;
+            }
+        }
+        EXPECT_EQ(root.select_node(".//ImportFrom"), pugi::xpath_node()) << "every import resolves";
+
+        Prop::Board properties(n);
+        EXPECT_GE(ProcessBoardProp(root, &properties), 0);
+        EXPECT_EQ(table_.record(n).m_channel_counts.ai, std::atoi(xpugi::getNodeText(root.first_element_by_path("Variable/ChnCnt/AI")).c_str()));
+        ++n;
+    }
+}
+
+// A board that opens asks the installed builders for its documents and reads its properties.
+TEST_F(ListingCatalogue, BoardOpenBuildsItsDocumentsThroughTheBuilders)
+{
+    BoardPropertyDocuments builders;
+    IfBoardDocuments* previous = setBoardDocuments(&builders);
+    sim::QorinSystemSim::CreateInstance();
+    ASSERT_NE(propertyDocument(0, kFamilies[0]), nullptr);
+    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
+    board.releaseDocuments();
+    EXPECT_GE(board.open(), 0);
+    EXPECT_NE(board.getMergedListingDoc(), nullptr);
+    ASSERT_NE(board.getPropertyDoc(), nullptr);
+    EXPECT_EQ(xpugi::getNodeText(board.getApiInfoDocRoot().child("BoardName")), "QORIN-7324-dLV");
+    EXPECT_NE(board.getProperties(), nullptr);
+    EXPECT_EQ(table_.record(0).m_channel_counts.ai, 16);
+    sim::QorinSystemSim::DestroyInstance();
+    setBoardDocuments(previous);
+}
+
+// Each catalogued key agrees with its listing entry and its default EEPROM document in the
+// version bits that the lookups compare.
+TEST_F(ListingCatalogue, KeysEntriesAndDefaultsAgree)
+{
+    const pugi::xml_node root = DocumentCache::boardListing()->document_element();
+    for (const pugi::xpath_node& selected : root.select_nodes("Key2Name/KEY")) {
+        const pugi::xml_node key = selected.node();
+        const std::string model = key.attribute("BaseModel").value();
+        const std::string version = key.attribute("BaseVersion").value();
+        SCOPED_TRACE(model);
+        EXPECT_EQ(version.find_first_not_of("0123456789"), std::string::npos) << "decimal digits only";
+        const std::string board = std::string("Listing/Board[@BaseModel='") + model + "' and @FamilyName='" +
+                                  xpugi::getNodeText(key.child("FamilyName")) + "' and @BoardName='" +
+                                  xpugi::getNodeText(key.child("Type")) + "']";
+        const pugi::xml_node entry = root.select_node(board.c_str()).node();
+        ASSERT_TRUE(entry);
+        const unsigned bits = std::stoul(version, nullptr, 16) & 0xFF000;
+        bool subTypeAgrees = false;
+        for (const pugi::xml_node subType : entry.children("SubType"))
+            subTypeAgrees |= (std::stoul(subType.attribute("BaseVersion").value(), nullptr, 16) & 0xFF000) == bits;
+        EXPECT_TRUE(subTypeAgrees);
+        const std::string defaults = "BaseEEPromDefault/BaseEEPROM[BoardInfo/BaseModel='" + model + "']";
+        const pugi::xml_node eeprom = root.select_node(defaults.c_str()).node();
+        ASSERT_TRUE(eeprom);
+        EXPECT_EQ(xpugi::getNodeText(eeprom.first_element_by_path("BoardInfo/BaseVersion")), version);
+        EXPECT_TRUE(eeprom.first_element_by_path("BoardFeatures/ImportFrom")) << "the safe default points it elsewhere";
+    }
+    EXPECT_TRUE(root.select_node("GlobalUsedListing/BoardFeatures/AllSafe"));
+    EXPECT_TRUE(root.select_node("Listing/Board[@FamilyName='QORIN' and @BoardName='UNKNOWN' and @BaseModel='FFFFFFFF']"));
+}
+
+TEST_F(ListingCatalogue, DefaultConfigurationBringsUpCataloguedBoardsAndEnclosures)
+{
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_file((kLibraryDir / "hxcor_api_config.xml").c_str()));
+    const pugi::xml_node simulation = config.document_element().first_element_by_path("Configuration/Simulation");
+    int n = 0;
+    for (const pugi::xml_node entry : simulation.child("SimulatedBoards").children()) {
+        if (std::string(entry.name()).rfind("ID", 0) != 0)
+            continue;
+        const pugi::xml_node key = entry.child("KEY");
+        const Family family {entry.name(), static_cast<uint32_t>(std::stoul(key.attribute("BaseModel").value(), nullptr, 16)),
+                             static_cast<uint32_t>(std::stoul(key.attribute("BaseVersion").value(), nullptr, 16)),
+                             static_cast<uint32_t>(std::stoul(key.attribute("ConModel").value(), nullptr, 16)),
+                             static_cast<uint32_t>(std::stoul(key.attribute("FeatureSet").value(), nullptr, 16))};
+        SCOPED_TRACE(entry.name());
+        EXPECT_TRUE(key2Name(family.baseModel, family.baseVersion, family.conModel, family.featureSet).found);
+        const auto document = propertyDocument(n++, family);
+        ASSERT_NE(document, nullptr);
+        EXPECT_NE(xpugi::getNodeText(document->document_element().first_element_by_path("BoardInfo/BoardName")),
+                  "QORIN-UNKNOWN");
+    }
+    EXPECT_GE(n, 2);
+
+    QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
+    enclosures.setEnclosureCount(1);
+    for (const pugi::xml_node entry : simulation.child("SimulatedEnclosures").children("ID0")) {
+        const pugi::xml_node key = entry.child("KEY");
+        QorinEnclosure& enclosure = enclosures.getEnclosure(0);
+        enclosure.setEncIdent(static_cast<uint32_t>(std::stoul(key.attribute("EncName").value(), nullptr, 16)));
+        enclosure.setEncType(std::atoi(xpugi::getNodeText(entry.child("EncType")).c_str()));
+        enclosure.setEncVersion(std::atoi(xpugi::getNodeText(entry.child("EncVersion")).c_str()));
+        EXPECT_NE(enclosures.getOptionCatalogueEntry(0), nullptr) << "its option table is catalogued";
+        EXPECT_EQ(enclosures.getOptionValue(0, enclosures.getOptionId(0, "Interface"),
+                                            xpugi::getNodeText(entry.child("Interface"))),
+                  0);
+        const auto document = GenerateEnclosurePropertyXML(0);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(xpugi::getNodeText(document->document_element().first_element_by_path("EnclosureInfo/Name")),
+                  "KALO2-8");
+    }
+    const auto fallback = GenerateEnclosurePropertyXML(QorinEnclosureMgr::kDefaultEnclosure);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(std::string(fallback->document_element().child("EnclosureInfo").attribute("EncName").value()),
+              "01FFFFF0");
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "uni/command_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SpawnCommandRunner, ReportsOutputExitStatusAndSignals)
+{
+    uni::SpawnCommandRunner runner;
+
+    const uni::CommandResult echoed = runner.run({"echo", "one", "two"});
+    EXPECT_TRUE(echoed.succeeded());
+    EXPECT_EQ(echoed.output, "one two\n");
+
+    const uni::CommandResult failed = runner.run({"sh", "-c", "exit 3"});
+    EXPECT_TRUE(failed.started);
+    EXPECT_FALSE(failed.succeeded());
+    EXPECT_EQ(failed.exitStatus, 3);
+
+    const uni::CommandResult killed = runner.run({"sh", "-c", "kill -9 $$"});
+    EXPECT_TRUE(killed.started);
+    EXPECT_TRUE(killed.signalled);
+    EXPECT_FALSE(killed.succeeded());
+}
+
+TEST(SpawnCommandRunner, MissingProgramAndEmptyArgvStartNothing)
+{
+    uni::SpawnCommandRunner runner;
+    EXPECT_FALSE(runner.run({"/nonexistent/program-that-is-not-there"}).started);
+    EXPECT_FALSE(runner.run({}).started);
+}
+
+// An argument full of shell punctuation reaches the program as one argument, unexpanded.
+TEST(SpawnCommandRunner, ArgumentsAreNeverInterpretedByAShell)
+{
+    uni::SpawnCommandRunner runner;
+    const std::string hostile = "127.0.0.1; echo injected $(id) `id` | cat > x";
+    const uni::CommandResult result = runner.run({"printf", "[%s]", hostile});
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_EQ(result.output, "[" + hostile + "]");
+}
+
+TEST(SpawnCommandRunner, OutputIsCappedButTheProgramRunsToTheEnd)
+{
+    uni::SpawnCommandRunner runner;
+    const uni::CommandResult result = runner.run({"head", "-c", "200000", "/dev/zero"});
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_EQ(result.output.size(), uni::SpawnCommandRunner::kMaxOutput);
+}
+
+} // namespace
