@@ -4,6 +4,7 @@
 #include "qorin_api/sim/digital_in_out_sample_generator.h"
 #include "qorin_api/sim/if_qorin_sample_data_generator.h"
 #include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/sim/sim_register_tables.h"
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor_data.h"
 
 #include <pugixml.hpp>
@@ -19,19 +20,6 @@ namespace generator_config {
 constexpr int32_t constOutputMode = 52;
 constexpr int32_t streamOutputMode = 56;
 constexpr int32_t shortInputType = 0;
-
-struct UpdateRule {
-    int channelType;
-    uint32_t selector;
-    int32_t kind;
-};
-
-constexpr std::array<UpdateRule, 4> updateTable {{
-    {0, AnalogChannels, Analog},
-    {2, DigitalChannels, Discret},
-    {4, CounterChannels, Counter},
-    {8, BoardCounterChannels, BoardCounter},
-}};
 
 const char* analogGeneratorName(const QorinAiChannelBlock& block, int channel)
 {
@@ -222,11 +210,8 @@ bool QorinSystemSim::updateChannelGenerator(int board, int channel, int channelT
     IfBoardAccess& access = boardAccess();
     if (channelType == 2)
         access.RefreshBoardConfigXML(board);
-    const gc::UpdateRule* rule = nullptr;
-    for (const gc::UpdateRule& candidate : gc::updateTable) {
-        if (candidate.channelType == channelType)
-            rule = &candidate;
-    }
+    // The first code is the channel selector, the second the generator kind.
+    const SimChannelUpdateCodes* rule = channelType < 0 ? nullptr : findSimChannelUpdateCodes(static_cast<uint32_t>(channelType));
     if (rule == nullptr)
         return false;
     if (configurableBoard(board) == nullptr)
@@ -236,13 +221,14 @@ bool QorinSystemSim::updateChannelGenerator(int board, int channel, int channelT
         return true;
 
     const auto n = static_cast<uint32_t>(board);
-    if (!acqSystem_->hasGenerator(n, channel, rule->kind) || !acqSystem_->removeGenerator(n, channel, rule->kind))
+    const auto kind = static_cast<int32_t>(rule->second);
+    if (!acqSystem_->hasGenerator(n, channel, kind) || !acqSystem_->removeGenerator(n, channel, kind))
         return true;
-    if (rule->kind == Counter)
+    if (kind == Counter)
         acqSystem_->removeGenerator(n, channel, CounterSub);
-    else if (rule->kind == BoardCounter)
+    else if (kind == BoardCounter)
         acqSystem_->removeGenerator(n, channel, BoardCounterSub);
-    return configureChannelGenerator(board, rule->selector, channel, access.getDeviceRecord(board));
+    return configureChannelGenerator(board, rule->first, channel, access.getDeviceRecord(board));
 }
 
 } // namespace sim

@@ -140,15 +140,12 @@ std::vector<SimBehaviourItem> QorinSystemSim::readSimBehaviourItems(const pugi::
 {
     std::vector<SimBehaviourItem> items;
     for (const pugi::xml_attribute& attribute : element.attributes()) {
-        const std::string_view name = attribute.name();
         SimBehaviourItem item;
-        if (name == "spi_timeout") {
-            item.kind = SimBehaviourItem::SpiTimeout;
+        item.kind = simSpiFaultKindOf(attribute.name());
+        if (item.kind == SimBehaviourItem::SpiTimeout)
             item.value = attribute.as_int(0);
-        } else if (name == "spi_disconnect") {
-            item.kind = SimBehaviourItem::SpiDisconnect;
+        else if (item.kind == SimBehaviourItem::SpiDisconnect)
             item.value = attribute.as_bool(false) ? 1 : 0;
-        }
         items.push_back(item);
     }
     return items;

@@ -129,14 +129,14 @@ void QorinCanFDSim::init(QorinBoardSim* board)
         xcvr_[k].setBarSim(barSim_);
         addRegisterObserver(bar1, xcvr + xcvrSpi, &xcvr_[k], &XcvrRawAccess::onSpiWrite);
         installRecordedHandler(bar1, xcvr + xcvrSpi, &xcvr_[k], &XcvrRawAccess::onSpiRead);
-        installRecordedHandler(bar1, directoryBase + 0x10 + 4 * k, this, &QorinCanFDSim::readDirectory);
+        installRecordedHandler(bar1, SimCanFdInfoBlockBase + 0x10 + 4 * k, this, &QorinCanFDSim::readDirectory);
         for (uint32_t word = 0; word < 4; ++word)
-            installRecordedHandler(bar1, directoryBase + 0x20 + 0x10 * k + 4 * word, this,
+            installRecordedHandler(bar1, SimCanFdInfoBlockBase + 0x20 + 0x10 * k + 4 * word, this,
                                    &QorinCanFDSim::readDirectory);
     }
     installRecordedHandler(bar1, plainRegister, this, &QorinCanFDSim::readStored);
     for (uint32_t word = 0; word < 4; ++word)
-        installRecordedHandler(bar1, directoryBase + 4 * word, this, &QorinCanFDSim::readDirectory);
+        installRecordedHandler(bar1, SimCanFdInfoBlockBase + 4 * word, this, &QorinCanFDSim::readDirectory);
     // The board's time registers belong to this model on CAN-FD boards, whoever had them.
     barSim_->removeHandler(bar1, timeSecondsRegister);
     barSim_->removeHandler(bar1, timeNanosecondsRegister);
@@ -175,7 +175,7 @@ uint32_t QorinCanFDSim::readStatusLike(QorinBarSim& bars, uint32_t bar, uint32_t
 
 uint32_t QorinCanFDSim::readDirectory(QorinBarSim&, uint32_t, uint32_t offset)
 {
-    return ipCoreDirectory[(offset - directoryBase) / 4].value;
+    return SimCanFdInfoBlock[(offset - SimCanFdInfoBlockBase) / 4].value;
 }
 
 uint32_t QorinCanFDSim::readTimeSeconds(QorinBarSim&, uint32_t, uint32_t)
@@ -202,8 +202,8 @@ void QorinCanFDSim::onCoreReset(QorinBarSim& bars, uint32_t bar, uint32_t offset
         return;
     const uint32_t core = offset - coreResetMode;
     ipCoreReset_[(core - coreBlockBase) / coreBlockStride] = true;
-    for (uint32_t index = 0; index < ipCoreDefaults.size(); ++index)
-        bars.writeRegister(bar, core + 4 * index, ipCoreDefaults[index], false);
+    for (const SimRegisterValue& row : SimCanFdResetImage)
+        bars.writeRegister(bar, core + row.offset, row.value, false);
 }
 
 void QorinCanFDSim::onXcvrReset(QorinBarSim& bars, uint32_t bar, uint32_t offset, uint32_t value)
@@ -211,8 +211,8 @@ void QorinCanFDSim::onXcvrReset(QorinBarSim& bars, uint32_t bar, uint32_t offset
     if ((value & 1) == 0)
         return;
     const uint32_t block = offset - xcvrReset;
-    for (uint32_t index = 0; index < xcvrInterfaceDefaults.size(); ++index)
-        bars.writeRegister(bar, block + 4 * index, xcvrInterfaceDefaults[index], false);
+    for (const SimRegisterValue& row : SimCanFdChannelBlockImage)
+        bars.writeRegister(bar, block + row.offset, row.value, false);
     xcvrReset_[(block - xcvrBlockBase) / xcvrBlockStride] = true;
     bars.writeRegister(bar, offset, value | 1, false);
 }

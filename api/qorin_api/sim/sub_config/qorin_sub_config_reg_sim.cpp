@@ -18,7 +18,7 @@ void QorinSubConfigRegSim::installRegisters()
     banks_->removeHandler(QorinBarSim::bar1, selectRegister);
     banks_->installHandler(QorinBarSim::bar1, selectRegister,
                            [this](QorinBarSim&, uint32_t, uint32_t, uint32_t) { return selected_; });
-    for (uint32_t offset : configRegisters) {
+    for (uint32_t offset : SimSubConfigRegisterOffsets) {
         banks_->removeObservers(QorinBarSim::bar1, offset, this);
         banks_->addObserver(QorinBarSim::bar1, offset, this, &QorinSubConfigRegSim::onConfigWrite);
         for (uint32_t subModule = 0; subModule < subModuleCount; ++subModule)
@@ -45,7 +45,7 @@ pugi::xml_node QorinSubConfigRegSim::exportState(pugi::xml_node node, int subMod
             continue;
         pugi::xml_node element = node.append_child("QorinSubConfigRegisters");
         element.append_attribute("Channel").set_value(s);
-        for (uint32_t offset : configRegisters) {
+        for (uint32_t offset : SimSubConfigRegisterOffsets) {
             const auto found = image_.find({s, offset});
             if (found != image_.end()) {
                 describeRegister(element.append_child("Register"), offset, found->second);

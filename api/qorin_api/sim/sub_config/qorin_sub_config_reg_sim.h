@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/sim/if_qorin_sim.h"
+#include "qorin_api/sim/sim_register_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -23,14 +24,11 @@ public:
 
 // The configuration registers of the four sub-modules of TAT_73XX_POWER and TAT_73XX_SUB
 // boards: the select register 0x350 chooses the sub-module, and each configuration register
-// keeps one image per sub-module.
+// keeps one image per sub-module. The configuration registers are SimSubConfigRegisterOffsets.
 class QorinSubConfigRegSim : public IfQorinSubConfigRegSim, public IfQorinSim {
 public:
     static constexpr uint32_t selectRegister = 0x350;
     static constexpr uint32_t subModuleCount = 4;
-    static constexpr std::array<uint32_t, 15> configRegisters {0x358, 0x360, 0x364, 0x370, 0x374,
-                                                               0x378, 0x37C, 0x380, 0x384, 0x388,
-                                                               0x38C, 0x390, 0x394, 0x398, 0x39C};
 
     void setBoard(QorinBoardSim* board) { board_ = board; }
     // At every opening of the board: hooks the registers and zeroes every image on

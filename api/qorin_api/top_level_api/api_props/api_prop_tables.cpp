@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/api_props/api_config_props.h"
 #include "qorin_api/top_level_api/api_props/api_info_props.h"
 #include "qorin_api/top_level_api/api_props/availability_checker.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_teds_handler_tables.h"
 
 void registerApiPropTables()
 {
@@ -10,5 +11,6 @@ void registerApiPropTables()
     setPropHandlerTable(24, driverSysPropTable());
     setPropHandlerTable(25, systemCountPropTable());
     setPropHandlerTable(27, apiConfigPropTable());
+    registerSyncTedsPropTables();
     installAvailabilityChecker();
 }

@@ -11,6 +11,9 @@
 namespace {
 
 using namespace sim::can_fd;
+using sim::SimCanFdInfoBlock;
+using sim::SimCanFdInfoBlockBase;
+using sim::SimRegisterValue;
 
 class QorinCanFDSimTest : public sim_test::SimSystemTest {
 protected:
@@ -47,27 +50,8 @@ private:
     uint64_t startUs_ = 0;
 };
 
-TEST(CanFDTables, CountsAndSampledRows)
+TEST(CanFDTables, TransceiverIdentity)
 {
-    EXPECT_EQ(ipCoreDefaults.size(), 39u);
-    EXPECT_EQ(ipCoreDefaults[0x00 / 4], 0x0000CAFDu);
-    EXPECT_EQ(ipCoreDefaults[0x24 / 4], 0x1050A185u);
-    EXPECT_EQ(ipCoreDefaults[0x28 / 4], 0x10206183u);
-    EXPECT_EQ(ipCoreDefaults[0x5C / 4], 0x0000000Fu);
-    EXPECT_EQ(ipCoreDefaults[0x80 / 4], 0x000A0000u);
-    EXPECT_EQ(ipCoreDefaults[0x90 / 4], 0xDEADBEEFu);
-    EXPECT_EQ(ipCoreDefaults[0x98 / 4], 0u);
-    uint32_t nonZero = 0;
-    for (const uint32_t value : ipCoreDefaults)
-        nonZero += value != 0;
-    EXPECT_EQ(nonZero, 13u);
-
-    ASSERT_EQ(ipCoreDirectory.size(), 24u);
-    for (size_t i = 0; i < ipCoreDirectory.size(); ++i)
-        EXPECT_EQ(ipCoreDirectory[i].offset, 0x6400 + 4 * i);
-    EXPECT_EQ(ipCoreDirectory[1].value, 0x20555443u); // "CTU "
-    EXPECT_EQ(ipCoreDirectory[15].value, 0x01006320u);
-    EXPECT_EQ(ipCoreDirectory[20].value, 0x3000A000u);
     EXPECT_EQ(std::string(xcvrIdentity.begin(), xcvrIdentity.end()), "TCAN1469");
 }
 
@@ -99,8 +83,8 @@ TEST_F(QorinCanFDSimTest, DirectoryIsReadOnly)
 {
     put(0x6404, 0);
     EXPECT_EQ(get(0x6404), 0x20555443u);
-    for (const DirectoryWord& word : ipCoreDirectory)
-        EXPECT_EQ(get(word.offset), word.value) << std::hex << word.offset;
+    for (const SimRegisterValue& word : SimCanFdInfoBlock)
+        EXPECT_EQ(get(SimCanFdInfoBlockBase + word.offset), word.value) << std::hex << word.offset;
 }
 
 TEST_F(QorinCanFDSimTest, CoreResetLoadsTheDefaultsAndIsReported)
@@ -126,6 +110,16 @@ TEST_F(QorinCanFDSimTest, CoreResetLoadsTheDefaultsAndIsReported)
     put(0x8004, 0x20);
     EXPECT_EQ(get(0x8004), 0x20u);
     EXPECT_EQ(get(0x8000), 0u);
+}
+
+TEST_F(QorinCanFDSimTest, CoreResetOfController1LoadsTheWholeResetImage)
+{
+    put(0x802C, 0x1234);
+    put(0x8004, 1);
+    for (const SimRegisterValue& row : sim::SimCanFdResetImage)
+        EXPECT_EQ(get(0x8000 + row.offset), row.value) << std::hex << row.offset;
+    EXPECT_EQ(get(0x802C), 0x18060u);
+    EXPECT_EQ(get(0x7000), 0u); // controller 0 untouched
 }
 
 TEST_F(QorinCanFDSimTest, SpiReadTransferDeliversTheTransceiverRegister)

@@ -1,0 +1,28 @@
+#include "qorin_api/top_level_api/api_props/api_prop_tables.h"
+
+#include "api_props_fixture.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_teds_handler_tables.h"
+#include "qorin_api/top_level_api/param_text/prop_handler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ApiPropTables = ApiProps;
+
+// What the library installs at load: its own tables, and the sync and extended TEDS tables
+// that the text calls reach through the same registry.
+TEST_F(ApiPropTables, InstallTheSyncAndExtendedTedsTablesWithTheLibrarysOwn)
+{
+    EXPECT_EQ(SelectPropHandlerTable(40).data(), SyncInPropTable.data());
+    EXPECT_EQ(SelectPropHandlerTable(41).data(), SyncOutPropTable.data());
+    EXPECT_FALSE(SelectPropHandlerTable(23).empty());
+
+    PropHandlerSlot slot;
+    EXPECT_EQ(FindPropGetHandler(&slot, 23, "TEDSREADEX"), 0);
+    EXPECT_TRUE(slot.handler == PropHandler {PropGetter4 {&GetTEDSReadEx_Str}});
+    EXPECT_EQ(FindPropSetHandler(&slot, 40, "ptpdestinationmac"), 0);
+    EXPECT_TRUE(slot.handler == SyncInPropTable[27].setter.handler);
+}
+
+} // namespace
