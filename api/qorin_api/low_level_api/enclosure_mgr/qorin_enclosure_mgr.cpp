@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace qorin_enclosure_mgr_detail {
 
@@ -57,6 +58,29 @@ bool enclosureInfoText(const pugi::xml_node& root, const char* key, std::string&
         return false;
     text = xpugi::getValue(found);
     return true;
+}
+
+constexpr uint32_t kControllerVendorId = 0x1172;
+constexpr uint32_t kControllerDeviceId = 0x0DE6;
+// Placeholder identity of an enclosure found by its controllers; the controller boards'
+// EEPROM documents replace it when they are rebuilt.
+constexpr uint32_t kControllerEnclosureIdent = 0x01040899;
+constexpr uint32_t kControllerEnclosureFamily = 2;
+constexpr int32_t kUserSlotsPerController = 4;
+
+void addBusNumbersOf(QorinEnclosure& record, const EnclosureCandidates& lists, size_t first, size_t end)
+{
+    for (size_t list = first; list < end; ++list) {
+        for (const EnclosureEntry& entry : lists[list])
+            record.addBusNumber(static_cast<uint32_t>(entry.bus));
+    }
+}
+
+void takeLocationOf(QorinEnclosure& record, const EnclosureEntry& top)
+{
+    record.setDeviceNo(static_cast<uint32_t>(top.dev));
+    record.setPCIVendorId(static_cast<uint32_t>(top.vendorId));
+    record.setPCIDeviceId(static_cast<uint32_t>(top.deviceId));
 }
 
 } // namespace qorin_enclosure_mgr_detail
@@ -171,6 +195,90 @@ bool QorinEnclosureMgr::loadFromRawWords(const uint16_t* words, uint64_t wordCou
     decoded.assignFromEnclosureData(data);
     getEnclosure(0) = decoded;
     return true;
+}
+
+int QorinEnclosureMgr::enumerateEnclosures()
+{
+    using namespace qorin_enclosure_mgr_detail;
+    QORIN_TRACE_SCOPE(2, "");
+    const auto root = std::make_shared<PciNode>();
+    BuildPciTree(root);
+    QORIN_LOG_DEBUG(" std::string mTreeRoot->toXML() = '{}',", root->toXML());
+    const uint32_t controllers = root->countDevices(kControllerVendorId, kControllerDeviceId);
+    root->sortChildren();
+    EnclosureCandidates lists;
+    HandlePciTreeNode(root, lists, false);
+    // Lists without an entry name no enclosure.
+    std::erase_if(lists, [](const EnclosureCandidate& list) { return list.empty(); });
+    if (lists.size() > kMaxEnumeratedEnclosures) {
+        for (size_t dropped = kMaxEnumeratedEnclosures; dropped < lists.size(); ++dropped)
+            QORIN_LOG_WARNING("Too many enclosures, dropped the one at  int32 bus = {}, int32 dev = {},",
+                              lists[dropped].front().bus, lists[dropped].front().dev);
+        lists.resize(kMaxEnumeratedEnclosures);
+    }
+
+    if (controllers >= 1) {
+        if (lists.empty())
+            return 0;
+        QORIN_LOG_DEBUG("Merging to single enclosure instance requested");
+        QorinEnclosure& record = enclosures_[0];
+        record.reset(true);
+        record.setEncIdent(kControllerEnclosureIdent);
+        record.setEncFamily(kControllerEnclosureFamily);
+        record.setName("KALO3-UNKNOWN");
+        record.setUserSlotCnt(kUserSlotsPerController * static_cast<int32_t>(controllers));
+        record.setController(static_cast<int32_t>(controllers));
+        takeLocationOf(record, lists.front().front());
+        addBusNumbersOf(record, lists, 0, lists.size());
+        record.setPciBusCount(0);
+        enclosureCount_ = 1;
+        return 0;
+    }
+
+    std::vector<QorinEnclosure> identified(kMaxEnumeratedEnclosures);
+    std::vector<IfEnclosureRecord*> identifiedRecords;
+    for (QorinEnclosure& record : identified)
+        identifiedRecords.push_back(&record);
+    _GetEnclosuresData(identifiedRecords);
+
+    if (mergeToSingleEnclosure_ && lists.size() >= 2) {
+        QORIN_LOG_DEBUG("Merging to single enclosure instance requested");
+        const EnclosureEntry& top = lists.front().front();
+        QorinEnclosure& record = enclosures_[0];
+        record.reset(top.isBoundary);
+        takeLocationOf(record, top);
+        addBusNumbersOf(record, lists, 0, lists.size());
+        size_t entries = 0;
+        for (const EnclosureCandidate& list : lists)
+            entries += list.size();
+        record.setPciBusCount(static_cast<uint32_t>(entries));
+        enclosureCount_ = 1;
+        return 0;
+    }
+
+    for (size_t list = 0; list < lists.size(); ++list) {
+        const EnclosureEntry& top = lists[list].front();
+        if (top.dev == -1)
+            continue;
+        QorinEnclosure& record = enclosures_[list];
+        int found = -1;
+        if (findEnclosureByLocation(identified, top, found)) {
+            record = identified[static_cast<size_t>(found)];
+            record.setPCIVendorId(static_cast<uint32_t>(top.vendorId));
+            record.setPCIDeviceId(static_cast<uint32_t>(top.deviceId));
+        } else {
+            QORIN_LOG_DEBUG("No matching enclosure found. Create new enclosure. uint32 mTmpList[0].getDeviceNo() = {}, "
+                            "uint32 pTmpEnc.getPCIVendorId() = 0x{:08X}, uint32 pTmpEnc.getPCIDeviceId() = 0x{:08X},",
+                            top.dev, static_cast<uint32_t>(top.vendorId), static_cast<uint32_t>(top.deviceId));
+            record.reset(top.isBoundary);
+            takeLocationOf(record, top);
+        }
+        record.setEncFamily(top.isBoundary ? 1 : 0);
+        addBusNumbersOf(record, lists, list, list + 1);
+        record.setPciBusCount(static_cast<uint32_t>(lists[list].size()));
+    }
+    enclosureCount_ = lists.size();
+    return 0;
 }
 
 void* QorinEnclosureMgr::prepareIdentification()

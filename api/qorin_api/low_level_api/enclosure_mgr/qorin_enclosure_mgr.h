@@ -58,6 +58,13 @@ public:
     // Decodes raw identification words into record 0, which takes construction values for
     // everything the words do not carry. False (record 0 unchanged) when they do not decode.
     bool loadFromRawWords(const uint16_t* words, uint64_t wordCount);
+    // Builds the PCI node tree and makes its enclosure lists the enclosure records: one
+    // synthetic enclosure when enclosure controllers are present, else one per list matched
+    // against the identification records (or all merged into record 0 when asked). At most
+    // kMaxEnumeratedEnclosures lists are taken; further ones are logged and dropped. Always 0.
+    int enumerateEnclosures();
+    static constexpr size_t kMaxEnumeratedEnclosures = 64;
+
     // Pass-throughs to the enclosure identification. readIdentification stores the number of
     // identification records in count and answers 0; a failing read is logged.
     void* prepareIdentification();

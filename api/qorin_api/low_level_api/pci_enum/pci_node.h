@@ -1,7 +1,10 @@
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // One PCI device of interest (board FPGA, enclosure controller, bridge) or a device between
@@ -23,4 +26,14 @@ struct PciNode {
 
     uint32_t getPCIVendorId() const { return pci_vendor_id; }
     uint32_t getPCIDeviceId() const { return pci_device_id; }
+
+    // Nodes of the subtree, this one included, with both ids.
+    uint32_t countDevices(uint32_t vendor, uint32_t device) const;
+    // Every node's children by ascending dev_no, equal ones in their order.
+    void sortChildren();
+    // This node's ids and flags into element, then one "QORIN" (boards) or "PciNode" child
+    // element per child.
+    void toXML(pugi::xml_node element) const;
+    // The subtree as an XML text, followed by a newline.
+    std::string toXML() const;
 };

@@ -3,6 +3,7 @@
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/top_level_api/src/default_api_config.h"
+#include "qorin_api/top_level_api/src/listing_archive.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "qorin_api/top_level_api/src/xml_trace.h"
 #include "uni/file_functions.h"
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A listing member is a few megabytes; anything beyond this is not a listing.
-constexpr zip_uint64_t kMaxMemberSize = 256u << 20;
 // The same for a configuration file read from the temporary directory.
 constexpr off_t kMaxConfigSize = 16 << 20;
 
@@ -454,46 +452,14 @@ bool DocumentCache::loadFromListingArchive(pugi::xml_document& document, const s
                                            const std::string& member, const std::string& directory)
 {
     const std::string memberPath = folder.empty() ? member : folder + "/" + member;
-    const std::string archivePath = directory + "/" + kArchiveFileName;
-    int error = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr)
+    std::string content;
+    if (readArchiveMember(directory + "/" + kArchiveFileName, memberPath, content) != ArchiveRead::Read)
         return false;
-    struct Closer {
-        zip_t* archive;
-        ~Closer() { zip_discard(archive); }
-    } closer{archive};
-
-    const zip_int64_t index = zip_name_locate(archive, memberPath.c_str(), ZIP_FL_NOCASE);
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-        (stat.valid & ZIP_STAT_SIZE) == 0 || stat.size > kMaxMemberSize)
-        return false;
-    zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-    if (entry == nullptr)
-        return false;
-
-    // The document takes the buffer over, so it comes from pugixml's allocator.
-    const size_t size = static_cast<size_t>(stat.size);
-    void* buffer = pugi::get_memory_allocation_function()(size > 0 ? size : 1);
-    if (buffer == nullptr) {
-        zip_fclose(entry);
-        return false;
-    }
-    size_t done = 0;
-    while (done < size) {
-        const zip_int64_t n = zip_fread(entry, static_cast<char*>(buffer) + done, size - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    // Closing checks the member's CRC.
-    const bool closed = zip_fclose(entry) == 0;
-    if (done != size || !closed) {
-        pugi::get_memory_deallocation_function()(buffer);
-        return false;
-    }
-    document.load_buffer_inplace_own(buffer, size);
+    document.load_buffer(content.data(), content.size());
     return true;
+}
+
+std::shared_ptr<const IfDocumentLocations> DocumentCache::currentLocations()
+{
+    return locations();
 }

@@ -70,6 +70,8 @@ public:
     static bool loadFromListingArchive(pugi::xml_document& document, const std::string& folder,
                                        const std::string& member, const std::string& directory);
 
+    // The locations in use (the library's own unless a test installed others).
+    static std::shared_ptr<const IfDocumentLocations> currentLocations();
     // nullptr puts the library's own locations back. Returns the previous ones.
     static std::shared_ptr<const IfDocumentLocations> setLocations(
         std::shared_ptr<const IfDocumentLocations> locations);
