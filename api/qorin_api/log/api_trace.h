@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -248,7 +249,27 @@ bool isCommandResultLogged(int result);
 // "CMD_..." name of a command code, or "UNKNOWN COMMAND (0x%08x)".
 std::string commandIdToName(unsigned commandId);
 
+struct CommandNameEntry {
+    unsigned code;
+    const char* name;
+};
+// The 133 named command codes, ordered by code.
+std::span<const CommandNameEntry> commandNameTable();
+
+// Trace argument: the command's name, looked up only when the entry text is built.
+struct CommandIdName {
+    int id;
+};
+
 } // namespace uni::log
+
+template <>
+struct fmt::formatter<uni::log::CommandIdName> : fmt::formatter<std::string_view> {
+    auto format(const uni::log::CommandIdName& name, format_context& ctx) const
+    {
+        return fmt::formatter<std::string_view>::format(uni::log::commandIdToName(static_cast<unsigned>(name.id)), ctx);
+    }
+};
 
 template <class T>
 struct fmt::formatter<uni::log::Pointee<T>> {

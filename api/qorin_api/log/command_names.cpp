@@ -6,13 +6,8 @@
 namespace uni::log {
 namespace {
 
-struct CommandName {
-    unsigned code;
-    const char* name;
-};
-
 // ApiCommandNameTable, ordered by code.
-constexpr std::array<CommandName, 133> commandNames{{
+constexpr std::array<CommandNameEntry, 133> commandNames{{
     {0x0001, "CMD_OPEN_BOARD"},
     {0x0002, "CMD_CLOSE_BOARD"},
     {0x0003, "CMD_RESET_BOARD"},
@@ -159,10 +154,15 @@ static_assert(isOrdered(), "command codes out of order or listed twice");
 
 } // namespace
 
+std::span<const CommandNameEntry> commandNameTable()
+{
+    return commandNames;
+}
+
 std::string commandIdToName(unsigned commandId)
 {
     const auto found = std::lower_bound(commandNames.begin(), commandNames.end(), commandId,
-                                        [](const CommandName& entry, unsigned code) { return entry.code < code; });
+                                        [](const CommandNameEntry& entry, unsigned code) { return entry.code < code; });
     if (found != commandNames.end() && found->code == commandId)
         return found->name;
     return fmt::format("UNKNOWN COMMAND (0x{:08x})", commandId);

@@ -127,6 +127,9 @@ struct QorinDeviceRecord {
     int32_t m_operation_mode = 0;   // Slave 0, Master 1, Timing 3
     int32_t m_external_trigger = 0; // False 15, PosEdge 1, NegEdge 2
     int32_t m_dma_buffer0_enabled = 0;
+    // The legacy internal reference: value and mode as last set through the integer commands.
+    int32_t m_int_ref_val = 0;
+    int32_t m_int_ref_mode = 0;
     std::array<QorinAiChannelBlock, kAiChannelBlocks> m_ai_channels {};
     std::array<QorinCounterChannelBlock, kCounterChannelBlocks> m_counter_channels {};
     std::array<QorinCounterChannelBlock, kBoardCounterChannelBlocks> m_board_counters {};

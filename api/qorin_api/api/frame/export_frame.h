@@ -16,10 +16,7 @@
 
 namespace qorin::frame {
 
-// Trace argument: the command's name, looked up only when the entry text is built.
-struct CommandName {
-    int id;
-};
+using CommandName = uni::log::CommandIdName;
 
 // Trace argument: a caller's text as "'text' (0x<address>)", a null one as "*NA* (0x0)".
 struct QuotedText {
@@ -78,14 +75,6 @@ private:
 };
 
 } // namespace qorin::frame
-
-template <>
-struct fmt::formatter<qorin::frame::CommandName> : fmt::formatter<std::string_view> {
-    auto format(const qorin::frame::CommandName& name, format_context& ctx) const
-    {
-        return fmt::formatter<std::string_view>::format(uni::log::commandIdToName(static_cast<unsigned>(name.id)), ctx);
-    }
-};
 
 template <>
 struct fmt::formatter<qorin::frame::QuotedText> {

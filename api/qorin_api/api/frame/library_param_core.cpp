@@ -2,6 +2,8 @@
 
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
+#include "qorin_api/top_level_api/param_int/channel_commands.h"
+#include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -12,18 +14,49 @@ namespace {
 
 constexpr int kNotBuilt = ERR_FUNCTION_NOT_IMPLEMENTED;
 
-// The library's parameter core. The structure and XML text interfaces are real; the members
-// below them are stand-ins that the integer dispatch, the CAN and DMA UART internal functions,
+// The integer codes of the CAN and DMA UART commands run the exports, which take their own mutexes.
+class ExportChannelCommands final : public IfChannelCommands {
+public:
+    int openCAN(int nBoardNo) override { return KaLoOpenCAN(nBoardNo); }
+    int closeCAN(int nBoardNo) override { return KaLoCloseCAN(nBoardNo); }
+    int startCAN(int nBoardNo, int nChannelNo) override { return KaLoStartCAN(nBoardNo, nChannelNo); }
+    int stopCAN(int nBoardNo, int nChannelNo) override { return KaLoStopCAN(nBoardNo, nChannelNo); }
+    int openDmaUart(int nBoardNo) override { return KaLoOpenDmaUart(nBoardNo); }
+    int closeDmaUart(int nBoardNo) override { return KaLoCloseDmaUart(nBoardNo); }
+    int startDmaUart(int nBoardNo, int nChannelNo) override { return KaLoStartDmaUart(nBoardNo, nChannelNo); }
+    int stopDmaUart(int nBoardNo, int nChannelNo) override { return KaLoStopDmaUart(nBoardNo, nChannelNo); }
+};
+
+ExportChannelCommands exportChannelCommands;
+
+// The library's parameter core. The integer dispatch and the structure and XML text interfaces
+// are real; the members below them are stand-ins that the CAN and DMA UART internal functions,
 // the UART read service and driver start-up replace.
 class LibraryParamCore final : public IfParamCore {
 public:
     // The library's own property tables go into the handler registry when the library loads.
-    LibraryParamCore() { registerApiPropTables(); }
+    LibraryParamCore()
+    {
+        registerApiPropTables();
+        setChannelCommands(&exportChannelCommands);
+    }
 
-    int InternalGetParam_i32(int, int, int*) override { return kNotBuilt; }
-    int InternalSetParam_i32(int, int, int, bool) override { return kNotBuilt; }
-    int InternalGetParam_i64(int, int, int64_t*, bool) override { return kNotBuilt; }
-    int InternalSetParam_i64(int, int, int64_t, bool) override { return kNotBuilt; }
+    int InternalGetParam_i32(int nBoardNo, int nCommandId, int* pVal) override
+    {
+        return ::InternalGetParam_i32(nBoardNo, nCommandId, pVal);
+    }
+    int InternalSetParam_i32(int nBoardNo, int nCommandId, int nVal, bool apiLockHeld) override
+    {
+        return ::InternalSetParam_i32(nBoardNo, nCommandId, nVal, apiLockHeld);
+    }
+    int InternalGetParam_i64(int nBoardNo, int nCommandId, int64_t* pVal, bool) override
+    {
+        return ::InternalGetParam_i64(nBoardNo, nCommandId, pVal);
+    }
+    int InternalSetParam_i64(int nBoardNo, int nCommandId, int64_t nVal, bool apiLockHeld) override
+    {
+        return ::InternalSetParam_i64(nBoardNo, nCommandId, nVal, apiLockHeld);
+    }
     int InternalSetParamStruct_str(const std::string& target, const std::string& item,
                                    const std::string& value) override
     {

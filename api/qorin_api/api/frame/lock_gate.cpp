@@ -20,6 +20,12 @@ constexpr LockingRange kGateExceptions[] = {
     {49, 50, CommandLocking::unlocked},   // CMD_BUFFER_WAIT_AVAIL_NO_SAMPLE, CMD_ACQ_STATE
     {769, 769, CommandLocking::unlocked}, // CMD_BOARD_ACT_SAMPLE_COUNT
     {864, 865, CommandLocking::unlocked}, // CMD_BOARD_ACT_SAMPLE_VALUE_COUNT, ..._POINTER
+    // The buffer waits block in the driver; holding the mutex there would stall a stop or a
+    // close of another thread.
+    {0x60C, 0x60C, CommandLocking::unlocked}, // CMD_BUFFER_0_WAIT_FREE_MEM
+    {0x60F, 0x60F, CommandLocking::unlocked}, // CMD_BUFFER_0_WAIT_AVAIL_NO_SAMPLE
+    {0x62C, 0x62C, CommandLocking::unlocked}, // CMD_BUFFER_1_WAIT_FREE_MEM
+    {0x62F, 0x62F, CommandLocking::unlocked}, // CMD_BUFFER_1_WAIT_AVAIL_NO_SAMPLE
     // The CAN and UART exports behind these take their own mutexes.
     {1120, 1123, CommandLocking::unlocked}, // CMD_CAN_OPEN .. CMD_CAN_STOP
     {1136, 1139, CommandLocking::unlocked}, // CMD_UART_OPEN .. CMD_UART_STOP

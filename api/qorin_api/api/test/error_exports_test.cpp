@@ -49,7 +49,7 @@ TEST_F(HxcorApiLibrary, ErrorConstantToStringNamesCodesBeforeAnyInitialisation)
         EXPECT_EQ(text, first);
 }
 
-TEST_F(HxcorApiLibrary, ExportsAnswerBeforeTheParameterCoreIsBuilt)
+TEST_F(HxcorApiLibrary, ExportsAnswerBeforeDriverStartUp)
 {
     const auto getParam = reinterpret_cast<decltype(&KaLoGetParam_i32)>(symbol("KaLoGetParam_i32"));
     const auto retired = reinterpret_cast<decltype(&KaLoSetChannelPropDmaUart)>(symbol("KaLoSetChannelPropDmaUart"));
@@ -58,7 +58,7 @@ TEST_F(HxcorApiLibrary, ExportsAnswerBeforeTheParameterCoreIsBuilt)
     ASSERT_NE(retired, nullptr);
     ASSERT_NE(rawWrite, nullptr);
     int value = 0;
-    EXPECT_EQ(getParam(0, 4, &value), 100011); // ERR_FUNCTION_NOT_IMPLEMENTED
+    EXPECT_EQ(getParam(0, 4, &value), 0x0100); // ERR_BOARD_NOT_FOUND: no boards yet
     EXPECT_EQ(retired(), 100017);              // ERR_FUNCTION_DEPRECATED
     EXPECT_EQ(rawWrite(0, 0xA0), 0x0100);      // no boards before driver start-up
 }

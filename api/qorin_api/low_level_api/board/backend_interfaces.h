@@ -239,5 +239,9 @@ namespace polling {
 class IfPollingBackend {
 public:
     virtual ~IfPollingBackend() = default;
+    // The BAR 1 register range [start, end) of the board's actual sample values.
+    virtual std::pair<uint32_t, uint32_t> actSampleRange() const { return {0, 0}; }
+    // An inactive register reads as 0 without touching the hardware.
+    virtual bool isRegisterActive(uint32_t) const { return true; }
 };
 } // namespace polling

@@ -130,7 +130,10 @@ void QorinBoard::close()
     peripherals_.clear();
     tedsCaches_.clear();
     tedsChainSelectors_.clear();
-    actualValues_.clear();
+    {
+        std::lock_guard lock(actSampleMutex_);
+        actSampleCount_ = 0;
+    }
     boardType_ = TAT_UNKNOWN;
 }
 
@@ -431,4 +434,55 @@ std::string QorinBoard::getBaseSerial() const
 std::string QorinBoard::getHeaderSerial() const
 {
     return simulationActive.load() ? std::string(board_serial_detail::kSimulatedSerial) : headerSerial_;
+}
+
+uint32_t QorinBoard::getActSampleValueCount() const
+{
+    std::lock_guard lock(actSampleMutex_);
+    return actSampleCount_;
+}
+
+const uint32_t* QorinBoard::getActSampleValues() const
+{
+    std::lock_guard lock(actSampleMutex_);
+    return actSampleStorage_.data();
+}
+
+void QorinBoard::sizeActSampleValues()
+{
+    const auto polling = backends_ != nullptr ? backends_->getPolling() : nullptr;
+    const auto [start, end] = polling != nullptr ? polling->actSampleRange() : std::pair<uint32_t, uint32_t> {0, 0};
+    const uint32_t count = end > start ? (end - start) / 4 : 0;
+    std::lock_guard lock(actSampleMutex_);
+    if (count > actSampleStorage_.size()) {
+        // A larger array moves; the old one stays alive for addresses already handed out.
+        std::vector<uint32_t> grown(count);
+        retiredActSampleStorage_.push_back(std::move(actSampleStorage_));
+        actSampleStorage_ = std::move(grown);
+    }
+    std::fill(actSampleStorage_.begin(), actSampleStorage_.end(), 0U);
+    actSampleCount_ = count;
+}
+
+int QorinBoard::readActSampleValues()
+{
+    const auto polling = backends_ != nullptr ? backends_->getPolling() : nullptr;
+    if (polling == nullptr)
+        return ERR_NOT_SUPPORTED_FUNCTION;
+    const auto [start, end] = polling->actSampleRange();
+    const uint32_t count = end > start ? (end - start) / 4 : 0;
+    std::lock_guard lock(actSampleMutex_);
+    if (count != actSampleCount_)
+        return ERR_INTERNAL_ERROR;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = start + 4 * i;
+        uint32_t& entry = actSampleStorage_[i];
+        if (!polling->isRegisterActive(offset)) {
+            entry = 0;
+            continue;
+        }
+        if (DevRegisterRead(getDeviceHandle(), 1, offset, &entry) != ApiSuccess)
+            return ERR_GET_VALUE;
+    }
+    return 0;
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <variant>
@@ -174,6 +175,12 @@ public:
 
     // Backends: copies, empty when the board has none.
     std::shared_ptr<QorinBoardBackends> getBackends() const { return backends_; }
+    // Replaces the backends (filled by their owner) and sizes what depends on them.
+    void setBackends(std::shared_ptr<QorinBoardBackends> backends)
+    {
+        backends_ = std::move(backends);
+        sizeActSampleValues();
+    }
     std::shared_ptr<can::CANBackendProxy> getCANBackend() const { return canProxy_; }
     std::shared_ptr<can::IfCANBackend> getCANBackendIf() const { return canProxy_; }
     std::shared_ptr<can::IfCANDataSimulationBackend> getCANDataSimulationBackend() const { return canProxy_; }
@@ -205,6 +212,26 @@ public:
     bool getDmaOpenFlag(int n) const { return dmaOpen_.at(n); }
     void setDmaOpenFlag(int n, bool open) { dmaOpen_.at(n) = open; }
     uint64_t getSampleCount(int n) const { return sampleCounts_.at(n).load(); }
+    void setSampleCount(int n, uint64_t count) { sampleCounts_.at(n).store(count); }
+    // Stores the larger of the stored count and `candidate` and answers it; a count another
+    // thread raised first is never lowered.
+    uint64_t raiseSampleCount(int n, uint64_t candidate)
+    {
+        auto& count = sampleCounts_.at(n);
+        uint64_t current = count.load();
+        while (current < candidate && !count.compare_exchange_weak(current, candidate)) {
+        }
+        return current < candidate ? candidate : current;
+    }
+    // Samples that may be freed before the sample count is read from the hardware again.
+    void armSampleBudget(int64_t samples) { freeSampleBudget_.store(samples); }
+    // Lowers the budget by `samples` (nothing for 0 or fewer); true when it was smaller.
+    bool consumeSampleBudget(int64_t samples)
+    {
+        if (samples <= 0)
+            return false;
+        return freeSampleBudget_.fetch_sub(samples) < samples;
+    }
     double getAnalogRate(int n) const { return analogRates_.at(n); }
     void setAnalogRate(int n, double rate) { analogRates_.at(n) = rate; }
 
@@ -235,7 +262,17 @@ public:
     std::vector<PeripheralDevice>& getPeripheralDevices() { return peripherals_; }
     bool hasPeripheralDevices() const { return !peripherals_.empty(); }
     std::vector<InitFunctionEntry>& getInitList() { return initList_; }
-    std::vector<uint32_t>& getActualValues() { return actualValues_; }
+    // The actual-sample-value array: one value per register of the polling backend's range.
+    // Its storage is kept while the board lives (close only empties it), so an address handed
+    // out never dangles; refreshes of one board are serialised.
+    uint32_t getActSampleValueCount() const;
+    const uint32_t* getActSampleValues() const;
+    // Sizes the array for the polling backend's range (0 entries without one), zeroed.
+    void sizeActSampleValues();
+    // Reads the range into the array: ERR_NOT_SUPPORTED_FUNCTION without a polling backend,
+    // ERR_INTERNAL_ERROR when the range no longer fits the array, ERR_GET_VALUE when a read
+    // fails (entries read so far stay updated).
+    int readActSampleValues();
     E2PromAccessErrorStat& getE2PromErrorStat() { return e2promErrors_; }
     std::shared_ptr<IfE2PromMgr> getE2PromMgr() const { return e2promMgr_; }
     // Installed by whoever creates the board's EEPROM side; null removes it.
@@ -297,5 +334,8 @@ private:
     std::vector<PeripheralDevice> peripherals_;
     std::map<int, std::shared_ptr<teds::TEDSHWCache>> tedsCaches_;
     std::map<int, std::string> tedsChainSelectors_;
-    std::vector<uint32_t> actualValues_;
+    mutable std::mutex actSampleMutex_;
+    std::vector<uint32_t> actSampleStorage_; // only grows
+    std::vector<std::vector<uint32_t>> retiredActSampleStorage_;
+    uint32_t actSampleCount_ = 0;
 };

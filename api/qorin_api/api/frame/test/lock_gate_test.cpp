@@ -15,6 +15,9 @@ TEST(ApiCommandNeedsLock, EveryBoundaryOfTheTable)
         {51, true},    {768, true},   {769, false},  {770, true},   {863, true},   {864, false}, {865, false},
         {866, true},   {1119, true},  {1120, false}, {1123, false}, {1124, true},  {1135, true}, {1136, false},
         {1139, false}, {1140, true},  {65535, true}, {0x10000 + 50, false}, {0x10000 + 51, true}, {-1, true},
+        // The buffer waits: the plain one and the four of the families.
+        {0x60B, true}, {0x60C, false}, {0x60E, true}, {0x60F, false}, {0x610, true},
+        {0x62B, true}, {0x62C, false}, {0x62E, true}, {0x62F, false}, {0x630, true},
     };
     for (const auto& [command, locked] : cases)
         EXPECT_EQ(qorin::apiCommandNeedsLock(0, command), locked) << "command " << command;

@@ -1,0 +1,50 @@
+#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_table.h"
+
+namespace qorin::cmd {
+
+QorinBoard* boardOf(int nBoardNo)
+{
+    return QorinBoardMgr::instance()->getBoard(nBoardNo);
+}
+
+QorinDeviceRecord* recordOf(int nBoardNo)
+{
+    return boardNoOutOfRange(nBoardNo) ? nullptr : deviceRecord(nBoardNo);
+}
+
+void* deviceHandleOf(int nBoardNo)
+{
+    const QorinDeviceRecord* record = recordOf(nBoardNo);
+    return record != nullptr ? record->DrvHandle : nullptr;
+}
+
+bool isAcqBufferAvailable(int nBoardNo, int bs)
+{
+    QorinBoard* board = boardOf(nBoardNo);
+    if (static_cast<unsigned>(bs) > 1 || !board->getBufferEnabled(bs))
+        return false;
+    const auto& buffer = board->getAcqBuffers().at(static_cast<size_t>(bs));
+    return buffer != nullptr && buffer->data() != nullptr;
+}
+
+int dmaNotAssignedResult(int nBoardNo)
+{
+    const QorinDeviceRecord* record = recordOf(nBoardNo);
+    return record != nullptr && record->m_dma_buffer0_enabled != 0 ? ERROR_DMA_NOT_ASSIGNED
+                                                                   : WARNING_DMA_NOT_ASSIGNED;
+}
+
+} // namespace qorin::cmd
+
+namespace qorin::cmd {
+
+int calleeNotBuilt(const char* name)
+{
+    QORIN_LOG_ERROR("{} : {}", name, LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
+    return ERR_FUNCTION_NOT_IMPLEMENTED;
+}
+
+} // namespace qorin::cmd

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+class QorinBoard;
+struct QorinDeviceRecord;
+
+// What the command functions share: the board lookup, the 128 check, the availability of an
+// acquisition buffer and the result of a buffer that is not available.
+namespace qorin::cmd {
+
+// The largest board number of the device table; command functions compare unsigned.
+inline constexpr unsigned kMaxBoardNo = 128;
+
+inline bool boardNoOutOfRange(int nBoardNo)
+{
+    return static_cast<unsigned>(nBoardNo) > kMaxBoardNo;
+}
+
+// The board manager's board; "Singleton not instantiated" without a manager.
+QorinBoard* boardOf(int nBoardNo);
+// The record of a board number 0..128, else null.
+QorinDeviceRecord* recordOf(int nBoardNo);
+// The device handle of the board's record; null without one.
+void* deviceHandleOf(int nBoardNo);
+
+// The board's buffer-enable flag for bs is set and its buffer bs holds memory.
+bool isAcqBufferAvailable(int nBoardNo, int bs);
+// ERROR_DMA_NOT_ASSIGNED when the board's "DMABuffer0Enabled" setting is on, else the warning.
+int dmaNotAssignedResult(int nBoardNo);
+
+} // namespace qorin::cmd
+
+// Writes the name text of a non-zero result through the enclosing trace scope: errors at the
+// error level, warnings at the warning level.
+#define QN_CMD_LOG_RESULT(result)                                                                        \
+    do {                                                                                                  \
+        const int qnLoggedResult = (result);                                                              \
+        if (qnLoggedResult > 0)                                                                           \
+            QORIN_LOG_ERROR("{}", LookupErrorConstantText(qnLoggedResult));                              \
+        else if (qnLoggedResult < 0)                                                                      \
+            QORIN_LOG_WARNING("{}", LookupErrorConstantText(qnLoggedResult));                            \
+    } while (false)
+
+namespace qorin::cmd {
+
+// A callee whose module is not built yet: writes its name with the result text at the error
+// level and answers ERR_FUNCTION_NOT_IMPLEMENTED.
+int calleeNotBuilt(const char* name);
+
+} // namespace qorin::cmd

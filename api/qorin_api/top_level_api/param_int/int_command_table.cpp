@@ -1,0 +1,462 @@
+#include "qorin_api/top_level_api/param_int/int_command_table.h"
+
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_device/board_registers.h"
+#include "qorin_api/low_level_api/board_device/rt_uart.h"
+#include "qorin_api/low_level_api/device_functions.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/top_level_api/cmd_functions/buffer_commands.h"
+#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/cmd_functions/sample_value_commands.h"
+#include "qorin_api/top_level_api/param_int/channel_commands.h"
+#include "qorin_api/top_level_api/param_int/int_dispatch.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <iterator>
+
+namespace qorin::param_int {
+namespace {
+
+using cmd::calleeNotBuilt;
+
+int calledInsteadOfI64(int, int, int*)
+{
+    return ERROR_I32_CALLED_INSTEAD_I64;
+}
+
+int notImplementedSet(const SetArgs&)
+{
+    return ERR_FUNCTION_NOT_IMPLEMENTED;
+}
+
+// Buffer-error clear of codes 34, 1541 and 1573.
+int clearBufferError(const SetArgs& a)
+{
+    if (DevClearBufferError(cmd::deviceHandleOf(a.board), bufferOf(a.command)) == ApiSuccess)
+        return 0;
+    QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERR_SET_VALUE));
+    return ERR_SET_VALUE;
+}
+
+QorinDeviceRecord& recordAt(int board)
+{
+    return deviceTable().records.at(static_cast<size_t>(board));
+}
+
+// The legacy reference commands store their value, hand both values to the reference
+// settings (results ignored) and answer the deprecation warning.
+int applyLegacyReference(int board)
+{
+    // Stand-ins: the analog reference settings (SetARef0Mode, SetARef0Val) replace them.
+    calleeNotBuilt("SetARef0Mode");
+    calleeNotBuilt("SetARef0Val");
+    (void)board;
+    return WARNING_FUNCTION_DEPRECATED;
+}
+
+int setReferenceValue(const SetArgs& a)
+{
+    recordAt(a.board).m_int_ref_val = a.value;
+    return applyLegacyReference(a.board);
+}
+
+int setReferenceMode(const SetArgs& a)
+{
+    recordAt(a.board).m_int_ref_mode = a.value;
+    return applyLegacyReference(a.board);
+}
+
+int updateIntCal(const SetArgs&)
+{
+    calleeNotBuilt("ParamUpdateIntCal"); // stand-in: the board setup services replace it; result ignored
+    return WARNING_FUNCTION_DEPRECATED;
+}
+
+// Self-calibration reset, then the self-calibration part of the base EEPROM is written.
+int resetSelfCal(const SetArgs& a)
+{
+    const int reset = calleeNotBuilt("ResetSelfCal"); // stand-in: the self-calibration services replace it
+    if (reset > 0)
+        return reset;
+    return InternalSetParam_i32(a.board, 1027, 0, true) == 0 ? 0 : ERROR_BASEEEPROM_WRITE_ERROR;
+}
+
+int rescanChannelModules(const SetArgs&)
+{
+    calleeNotBuilt("QorinBoard::rescanChannelModules"); // stand-in: the board model replaces it
+    return 0;
+}
+
+uint32_t registerOffset(int command)
+{
+    return static_cast<uint32_t>(command) >> 16;
+}
+
+uint32_t registerBar(int command)
+{
+    return static_cast<uint16_t>(command) - 1281U;
+}
+
+int writeRegister(const SetArgs& a)
+{
+    return BoardRegisterWrite(a.board, registerBar(a.command), registerOffset(a.command), static_cast<uint32_t>(a.value))
+               ? 0
+               : ERR_SET_VALUE;
+}
+
+int readRegister(int board, int command, int* out)
+{
+    *out = static_cast<int>(BoardRegisterRead(board, registerBar(command), registerOffset(command)));
+    return 0;
+}
+
+int readTimingByte(int board, int, int*)
+{
+    const auto backends = cmd::boardOf(board)->getBackends();
+    if (backends == nullptr || backends->getUpdateTiming() == nullptr)
+        return 0;
+    // Stand-in: the timing updaters (readTimingByte) replace it.
+    return calleeNotBuilt("readTimingByte");
+}
+
+constexpr IntCommand kCommands[] = {
+    {.code = 1, .setStandIn = "CmdOpenBoard", .getStandIn = "CmdGetOpenBoardState"},
+    {.code = 2, .setStandIn = "CmdCloseBoard"},
+    {.code = 3, .setStandIn = "CmdResetBoard"},
+    {.code = 4, .setStandIn = "CmdStartAcq"},
+    {.code = 5, .setStandIn = "CmdStopAcq"},
+    {.code = 10, .get = [](int b, int, int* o) { return CmdGetBufferCurSampleCount(b, 0, o); }},
+    {.code = 16, .setStandIn = "CmdUpdateParamAll"},
+    {.code = 17, .setStandIn = "CmdUpdateParamAcqAll"},
+    {.code = 18, .setStandIn = "CmdUpdateParamChnAll"},
+    {.code = 19, .setStandIn = "CmdUpdateParamAcq"},
+    {.code = 20, .setStandIn = "CmdUpdateParamMux"},
+    {.code = 21, .setStandIn = "CmdUpdateParamIntsig"},
+    {.code = 22, .setStandIn = "CmdUpdateParamIntsig"},
+    {.code = 23, .setStandIn = "ParamUpdateChannelAI"},
+    {.code = 24, .setStandIn = "ParamUpdateChannelCNT"},
+    {.code = 25, .setStandIn = "paramUpdateChannelDI"},
+    {.code = 26, .setStandIn = "ParamUpdateChannelBdCNT"},
+    {.code = 27, .setStandIn = "CmdUpdateParamCAN", .exit = SetExit::namedLine},
+    {.code = 28,
+     .setStandIn = "CmdSetAsyncPollingTime",
+     .get = [](int, int, int* o) {
+         *o = 0;
+         return static_cast<int>(WARNING_ASYNC_POLLING_TIME_DEPRECATED);
+     },
+     .exit = SetExit::direct},
+    {.code = 29,
+     .set = [](const SetArgs&) { return static_cast<int>(WARNING_CAN_FRAMESIZE_NOT_USED); },
+     .exit = SetExit::direct},
+    {.code = 30, .setStandIn = "CmdUpdateParamTiming"},
+    {.code = 31, .setStandIn = "CmdSetTimingState", .getStandIn = "CmdGetTimingState"},
+    {.code = 32, .get = calledInsteadOfI64},
+    {.code = 33, .get = calledInsteadOfI64},
+    {.code = 34, .set = clearBufferError},
+    {.code = 35, .setStandIn = "CmdUpdateParamCANFD", .exit = SetExit::namedLine},
+    {.code = 37, .get = [](int b, int, int* o) { return CmdGetNumAvailableSamples(b, 0, o); }, .zeroed = true},
+    {.code = 38, .get = calledInsteadOfI64},
+    {.code = 39, .set = [](const SetArgs& a) { return CmdSetFreeSamples(a.board, 0, a.value, a.apiLocked); }},
+    {.code = 40, .get = [](int b, int, int* o) { return CmdGetBufferTotalMemSize(b, 0, o); }},
+    {.code = 41, .get = [](int b, int c, int* o) { return CmdGetBufferOneBlockSize(b, c, o); }},
+    {.code = 42, .get = [](int b, int, int* o) { return CmdGetBufferOneScanSize(b, 0, o); }},
+    {.code = 48, .get = [](int b, int, int* o) { return RtUartCheck(b, reinterpret_cast<uint32_t*>(o)); }},
+    {.code = 49, .get = [](int b, int, int* o) { return CmdWaitNumAvailableSamples(b, 0, o); }, .zeroed = true},
+    {.code = 50, .getStandIn = "CmdGetAcqState"},
+    {.code = 51, .setStandIn = "ParamUpdateChannelARef"},
+    {.code = 52, .getStandIn = "CmdGetTimingTime"},
+    {.code = 53, .setStandIn = "CmdSetResetGPS"},
+    {.code = 54, .setStandIn = "CmdUpdateParamFreqOutExtTrig"},
+    {.code = 55, .setStandIn = "CmdUpdateParamFreqOutExtTrig"},
+    {.code = 56, .getStandIn = "CmdIsBusFaultAll"},
+    {.code = 64,
+     .get = [](int b, int, int* o) {
+         *o = static_cast<int>(BoardRegisterRead(b, 1, 0x1C));
+         return 0;
+     }},
+    {.code = 65, .setStandIn = "CmdUpdateParamAcqSampleRate"},
+    {.code = 66, .setStandIn = "CmdUpdateParamAcqBuffer"},
+    {.code = 80, .setStandIn = "CmdDiscretStateSet"},
+    {.code = 81, .setStandIn = "CmdDiscretStateClear"},
+    {.code = 82, .setStandIn = "ParamUpdateChannelUART"},
+    {.code = 83, .setStandIn = "ParamUpdateAOPattern"},
+    {.code = 84, .setStandIn = "ParamUpdateAOConstValue"},
+    {.code = 85},
+    {.code = 96, .setStandIn = "CmdDiscretGroup32Set"},
+    {.code = 97, .setStandIn = "CmdDiscretGroup32Set"},
+    {.code = 112, .setStandIn = "CmdIDLEDBoard_On"},
+    {.code = 113, .setStandIn = "CmdIDLEDBoard_Off"},
+    {.code = 114, .set = notImplementedSet},
+    {.code = 115, .set = notImplementedSet},
+    {.code = 258,
+     .set = [](const SetArgs& a) { return CmdSetBufferBlockSize(a.board, 0, a.value); },
+     .get = [](int b, int, int* o) { return CmdGetBufferBlockSize(b, 0, o); }},
+    {.code = 259, .setStandIn = "CmdUpdateParamAcqSigRoute"},
+    {.code = 263,
+     .set = [](const SetArgs& a) { return CmdSetBufferBlockCount(a.board, 0, a.value); },
+     .get = [](int b, int, int* o) { return CmdGetBufferBlockCount(b, 0, o); }},
+    {.code = 513,
+     .set = setReferenceValue,
+     .get = [](int b, int, int* o) {
+         *o = recordAt(b).m_int_ref_val;
+         return 0;
+     }},
+    {.code = 514,
+     .set = setReferenceMode,
+     .get = [](int b, int, int* o) {
+         *o = recordAt(b).m_int_ref_mode;
+         return 0;
+     }},
+    {.code = 517, .set = updateIntCal},
+    {.code = 769, .get = calledInsteadOfI64},
+    {.code = 770, .getStandIn = "GetADCDelay"},
+    {.code = 771, .get = [](int, int, int*) { return static_cast<int>(ERR_FUNCTION_NOT_IMPLEMENTED); }},
+    {.code = 773, .set = resetSelfCal},
+    {.code = 848, .setStandIn = "CmdWritePeripheralEeprom"},
+    {.code = 864, .get = [](int b, int, int* o) { return CmdGetActSampleValueCount(b, o); }},
+    {.code = 865},
+    {.code = 866},
+    {.code = 867},
+    {.code = 1025, .setStandIn = "BaseEEProm2EEProm"},
+    {.code = 1026, .setStandIn = "ConEEProm2EEProm"},
+    {.code = 1027, .setStandIn = "BaseEEProm2SelfCalEEProm"},
+    {.code = 1028, .setStandIn = "BaseEEPromRestoreBackup", .exit = SetExit::direct},
+    {.code = 1029, .set = [](const SetArgs&) { return 0; }},
+    {.code = 1030, .setStandIn = "CmdBoardAiTEDSExRead"},
+    {.code = 1031, .setStandIn = "CmdBoardAiTEDSExWrite"},
+    {.code = 1032, .setStandIn = "CmdBoardAiTEDSExSynchronize"},
+    {.code = 1033, .setStandIn = "CmdSetFwWriteProtect", .getStandIn = "CmdGetFwWriteProtect"},
+    {.code = 1034, .setStandIn = "CmdBoardAiTEDSExReadChain"},
+    {.code = 1040, .setStandIn = "SetDefaultConModel"},
+    {.code = 1041, .setStandIn = "ReloadDefaultConEEProm"},
+    {.code = 1042, .setStandIn = "SetConModelAndReloadBaseEEProm"},
+    {.code = 1043, .setStandIn = "SetDefaultConModelAndReloadBaseEEProm"},
+    {.code = 1044, .setStandIn = "BaseEEPromErase"},
+    {.code = 1045, .setStandIn = "ConEEPromErase"},
+    {.code = 1056, .setStandIn = "CmdReinitBoard"},
+    {.code = 1072, .setStandIn = "CmdUpdateResCMR", .exit = SetExit::namedLine},
+    {.code = 1073, .setStandIn = "CmdUpdateCTRIMM", .exit = SetExit::namedLine},
+    {.code = 1074, .setStandIn = "SetCalData", .exit = SetExit::namedLine},
+    {.code = 1075, .setStandIn = "setCalPwm"},
+    {.code = 1104, .setStandIn = "CmdOpenBoardAll"},
+    {.code = 1105, .setStandIn = "CmdCloseBoardAll"},
+    {.code = 1106, .setStandIn = "CmdResetBoardAll"},
+    {.code = 1120, .set = [](const SetArgs& a) { return channelCommands().openCAN(a.board); }},
+    {.code = 1121, .set = [](const SetArgs& a) { return channelCommands().closeCAN(a.board); }},
+    {.code = 1122, .set = [](const SetArgs& a) { return channelCommands().startCAN(a.board, a.value); }},
+    {.code = 1123, .set = [](const SetArgs& a) { return channelCommands().stopCAN(a.board, a.value); }},
+    {.code = 1136, .set = [](const SetArgs& a) { return channelCommands().openDmaUart(a.board); }},
+    {.code = 1137, .set = [](const SetArgs& a) { return channelCommands().closeDmaUart(a.board); }},
+    {.code = 1138, .set = [](const SetArgs& a) { return channelCommands().startDmaUart(a.board, a.value); }},
+    {.code = 1139, .set = [](const SetArgs& a) { return channelCommands().stopDmaUart(a.board, a.value); }},
+    {.code = 1155, .set = rescanChannelModules},
+    {.code = 1177, .setStandIn = "DestroyBaseEEProm"},
+    {.code = 1281, .set = writeRegister, .get = readRegister},
+    {.code = 1282, .set = writeRegister, .get = readRegister},
+    {.code = 1283, .set = writeRegister, .get = readRegister},
+    {.code = 1296, .get = readTimingByte},
+    {.code = 1297, .get = readTimingByte},
+    {.code = 2561,
+     .set = [](const SetArgs&) { return static_cast<int>(WARNING_PARAM_GETDATA_TIMEOUT_DEPRECATED); },
+     .get = [](int, int, int* o) {
+         *o = 0;
+         return static_cast<int>(WARNING_PARAM_GETDATA_TIMEOUT_DEPRECATED);
+     }},
+};
+
+constexpr bool isOrdered()
+{
+    for (size_t i = 1; i < std::size(kCommands); ++i)
+        if (kCommands[i - 1].code >= kCommands[i].code)
+            return false;
+    return true;
+}
+static_assert(isOrdered(), "command codes out of order or listed twice");
+
+constexpr std::array<const char*, kBufferFamilySize> kFamilySuffixes = {
+    "BLOCK_SIZE",       "BLOCK_COUNT",    "START_POINTER",  "END_POINTER",           "TOTAL_MEM_SIZE",
+    "CLEAR_ERROR",      "AVAIL_NO_SAMPLE", "ACT_SAMPLE_POS", "FREE_NO_SAMPLE",        "ONE_SCAN_SIZE",
+    "WRITE_SAMPLE_POS", "AVAIL_FREE_MEM", "WAIT_FREE_MEM",  "COMMIT_SAMPLES",        "SAMPLE_COUNT",
+    "WAIT_AVAIL_NO_SAMPLE", "BOARD_MEM_SIZE", "FREE_BOARD_MEM_SIZE", "NUM_SAMPLES_IN_BOARD_MEM",
+};
+
+constexpr IntCommand kBufferFamily[kBufferFamilySize] = {
+    {.code = 0,
+     .set = [](const SetArgs& a) { return CmdSetBufferBlockSize(a.board, bufferOf(a.command), a.value); },
+     .get = [](int b, int c, int* o) { return CmdGetBufferBlockSize(b, bufferOf(c), o); }},
+    {.code = 1,
+     .set = [](const SetArgs& a) { return CmdSetBufferBlockCount(a.board, bufferOf(a.command), a.value); },
+     .get = [](int b, int c, int* o) { return CmdGetBufferBlockCount(b, bufferOf(c), o); }},
+    {.code = 2, .get = calledInsteadOfI64},
+    {.code = 3, .get = calledInsteadOfI64},
+    {.code = 4, .get = [](int b, int c, int* o) { return CmdGetBufferTotalMemSize(b, bufferOf(c), o); }},
+    {.code = 5, .set = clearBufferError},
+    {.code = 6,
+     .get = [](int b, int c, int* o) { return CmdGetNumAvailableSamples(b, bufferOf(c), o); },
+     .zeroed = true},
+    {.code = 7, .get = calledInsteadOfI64},
+    {.code = 8,
+     .set = [](const SetArgs& a) { return CmdSetFreeSamples(a.board, bufferOf(a.command), a.value, a.apiLocked); }},
+    {.code = 9, .get = [](int b, int c, int* o) { return CmdGetBufferOneScanSize(b, bufferOf(c), o); }},
+    {.code = 10, .get = calledInsteadOfI64},
+    {.code = 11,
+     .get = [](int b, int c, int* o) { return CmdGetBufferAvailFreeMem(b, bufferOf(c), o); },
+     .zeroed = true},
+    {.code = 12,
+     .get = [](int b, int c, int* o) { return CmdGetBufferWaitAvailFreeMem(b, bufferOf(c), o); },
+     .zeroed = true},
+    {.code = 13,
+     .set = [](const SetArgs& a) { return CmdSetBufferCommitSamples(a.board, bufferOf(a.command), a.value); }},
+    {.code = 14,
+     .get = [](int b, int c, int* o) { return CmdGetBufferCurSampleCount(b, bufferOf(c), o); },
+     .zeroed = true},
+    {.code = 15,
+     .get = [](int b, int c, int* o) { return CmdWaitNumAvailableSamples(b, bufferOf(c), o); },
+     .zeroed = true},
+    {.code = 16, .get = [](int b, int c, int* o) { return CmdGetBoardMemSize(b, bufferOf(c), o); }, .zeroed = true},
+    {.code = 17,
+     .get = [](int b, int c, int* o) { return CmdGetFreeBoardMemSize(b, bufferOf(c), o); },
+     .zeroed = true},
+    {.code = 18,
+     .get = [](int b, int c, int* o) { return CmdGetNumSamplesInBoardMem(b, bufferOf(c), o); },
+     .zeroed = true},
+};
+
+int sampleCount64(int b, int c, int64_t* o)
+{
+    return CmdGetBufferCurSampleCount64(b, bufferOf(c), reinterpret_cast<uint64_t*>(o));
+}
+
+int clearedSampleCount64(int b, int c, int64_t* o)
+{
+    *o = 0;
+    return sampleCount64(b, c, o);
+}
+
+int startPointer(int b, int c, int64_t* o)
+{
+    return CmdGetBufferStartPointer(b, bufferOf(c), o);
+}
+
+int endPointer(int b, int c, int64_t* o)
+{
+    return CmdGetBufferEndPointer(b, bufferOf(c), o);
+}
+
+int actSamplePos(int b, int c, int64_t* o)
+{
+    return CmdGetBufferActSamplePos(b, bufferOf(c), o);
+}
+
+int writeSamplePos(int b, int c, int64_t* o)
+{
+    return CmdGetBufferWriteSamplePos(b, bufferOf(c), o);
+}
+
+constexpr Int64Command kInt64Commands[] = {
+    {.code = 10, .get = sampleCount64, .intoCallersValue = true},
+    {.code = 32, .get = startPointer},
+    {.code = 33, .get = endPointer},
+    {.code = 38, .get = actSamplePos},
+    {.code = 769, .get = sampleCount64, .intoCallersValue = true},
+    {.code = 865, .get = [](int b, int, int64_t* o) { return CmdGetActSampleValuePointer(b, o); }},
+    {.code = 866,
+     .get = [](int b, int, int64_t* o) { return CmdGetNewSampleCallbackPointer(b, reinterpret_cast<uint64_t*>(o)); },
+     .set = [](int b, int64_t v) { return CmdSetNewSampleCallbackPointer(b, static_cast<uint64_t>(v)); }},
+    {.code = 867,
+     .get = [](int b, int, int64_t* o) { return CmdGetNewSampleCallbackContext(b, reinterpret_cast<uint64_t*>(o)); },
+     .set = [](int b, int64_t v) { return CmdSetNewSampleCallbackContext(b, static_cast<uint64_t>(v)); }},
+    {.code = 0x602, .get = startPointer},
+    {.code = 0x603, .get = endPointer},
+    {.code = 0x607, .get = actSamplePos},
+    {.code = 0x60A, .get = writeSamplePos},
+    {.code = 0x60E, .get = clearedSampleCount64, .intoCallersValue = true},
+    {.code = 0x622, .get = startPointer},
+    {.code = 0x623, .get = endPointer},
+    {.code = 0x627, .get = actSamplePos},
+    {.code = 0x62A, .get = writeSamplePos},
+    {.code = 0x62E, .get = clearedSampleCount64, .intoCallersValue = true},
+};
+
+// Stand-in: the CAN and DMA UART exports, installed by the export layer, replace it.
+class StandInChannelCommands final : public IfChannelCommands {
+public:
+    int openCAN(int) override { return calleeNotBuilt("KaLoOpenCAN"); }
+    int closeCAN(int) override { return calleeNotBuilt("KaLoCloseCAN"); }
+    int startCAN(int, int) override { return calleeNotBuilt("KaLoStartCAN"); }
+    int stopCAN(int, int) override { return calleeNotBuilt("KaLoStopCAN"); }
+    int openDmaUart(int) override { return calleeNotBuilt("KaLoOpenDmaUart"); }
+    int closeDmaUart(int) override { return calleeNotBuilt("KaLoCloseDmaUart"); }
+    int startDmaUart(int, int) override { return calleeNotBuilt("KaLoStartDmaUart"); }
+    int stopDmaUart(int, int) override { return calleeNotBuilt("KaLoStopDmaUart"); }
+};
+
+StandInChannelCommands standInChannels;
+std::atomic<IfChannelCommands*> installedChannels{&standInChannels};
+
+} // namespace
+
+std::span<const IntCommand> intCommandTable()
+{
+    return kCommands;
+}
+
+std::span<const IntCommand> bufferFamilyTable()
+{
+    return kBufferFamily;
+}
+
+const char* bufferFamilySuffix(int k)
+{
+    return k >= 0 && k < kBufferFamilySize ? kFamilySuffixes[static_cast<size_t>(k)] : nullptr;
+}
+
+int bufferOf(int command)
+{
+    const auto code = static_cast<uint16_t>(command);
+    return code >= kBuffer1Family && code < kBuffer1Family + kBufferFamilySize ? 1 : 0;
+}
+
+std::span<const Int64Command> int64CommandTable()
+{
+    return kInt64Commands;
+}
+
+const Int64Command* findInt64Command(int command)
+{
+    const auto code = static_cast<uint16_t>(command);
+    const auto found = std::lower_bound(std::begin(kInt64Commands), std::end(kInt64Commands), code,
+                                        [](const Int64Command& row, uint16_t c) { return row.code < c; });
+    return found != std::end(kInt64Commands) && found->code == code ? found : nullptr;
+}
+
+const IntCommand* findIntCommand(int command)
+{
+    const auto code = static_cast<uint16_t>(command);
+    for (const uint16_t family : {kBuffer0Family, kBuffer1Family})
+        if (code >= family && code < family + kBufferFamilySize)
+            return &kBufferFamily[code - family];
+    const auto found = std::lower_bound(std::begin(kCommands), std::end(kCommands), code,
+                                        [](const IntCommand& row, uint16_t c) { return row.code < c; });
+    return found != std::end(kCommands) && found->code == code ? found : nullptr;
+}
+
+} // namespace qorin::param_int
+
+namespace qorin {
+
+IfChannelCommands& channelCommands()
+{
+    return *param_int::installedChannels.load(std::memory_order_acquire);
+}
+
+IfChannelCommands* setChannelCommands(IfChannelCommands* commands)
+{
+    return param_int::installedChannels.exchange(commands != nullptr ? commands : &param_int::standInChannels,
+                                                 std::memory_order_acq_rel);
+}
+
+} // namespace qorin
