@@ -1,6 +1,7 @@
-// Cost of the export frame: KaLoGetParam_i32 over the library's parameter-core stand-in at
-// API log level 7 (only the result line of the stand-in's error is written) and 3 (entry,
-// call and exit lines as well), against the internal function called directly.
+// Cost of the export frame: KaLoGetParam_i32 over the library's parameter core (without
+// boards it answers an error) at API log level 7 (only the result line of that error is
+// written) and 3 (entry, call and exit lines as well), against the internal function called
+// directly.
 #include "qorin_api/api/frame/param_core.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/log/log_settings.h"
