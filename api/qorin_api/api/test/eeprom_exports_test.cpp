@@ -1,5 +1,7 @@
 #include "qorin_api/api/hxcor_api.h"
 
+#include "loaded_library.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -12,28 +14,8 @@
 
 namespace eeprom_exports_test {
 
-// The library loaded as a client loads it; the EEPROM functions found by their typed names.
-class EepromExports : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        handle_ = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        ASSERT_NE(handle_, nullptr) << ::dlerror();
-    }
-    void TearDown() override
-    {
-        if (handle_ != nullptr)
-            ::dlclose(handle_);
-    }
-    template <class F>
-    F* symbol(const char* name) const
-    {
-        return reinterpret_cast<F*>(::dlsym(handle_, name));
-    }
-
-private:
-    void* handle_ = nullptr;
-};
+// The EEPROM functions are found by their typed names.
+using EepromExports = qn_testing::LoadedLibrary;
 
 TEST_F(EepromExports, FixedAnswersWhateverTheBoardAndBeforeInitialisation)
 {

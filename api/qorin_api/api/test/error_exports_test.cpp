@@ -1,5 +1,7 @@
 #include "qorin_api/api/hxcor_api.h"
 
+#include "loaded_library.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -10,25 +12,7 @@
 
 namespace {
 
-// The shared object as a client sees it: loaded at run time, symbols found by name.
-class HxcorApiLibrary : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // Kept loaded, as the node server keeps it: its loggers live until the process ends.
-        handle_ = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        ASSERT_NE(handle_, nullptr) << ::dlerror();
-    }
-    void TearDown() override
-    {
-        if (handle_ != nullptr)
-            ::dlclose(handle_);
-    }
-    void* symbol(const char* name) const { return ::dlsym(handle_, name); }
-
-private:
-    void* handle_ = nullptr;
-};
+using HxcorApiLibrary = qn_testing::LoadedLibrary;
 
 TEST_F(HxcorApiLibrary, ErrorConstantToStringNamesCodesBeforeAnyInitialisation)
 {
