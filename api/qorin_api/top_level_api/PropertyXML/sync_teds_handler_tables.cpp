@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/sync_teds_handler_tables.h"
 
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
-#include "qorin_api/top_level_api/param_text/target_spec.h"
+#include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <atomic>

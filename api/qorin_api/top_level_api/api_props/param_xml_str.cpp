@@ -2,7 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/api_props/xml_target_root.h"
-#include "qorin_api/top_level_api/param_text/target_spec.h"
+#include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi.h"
@@ -30,15 +30,15 @@ void logFailure(int32_t result)
 // The node the target names: its document's root, or the child the sub-path names there.
 int32_t selectTargetNode(const std::string& target, SubPathLookup lookup, pugi::xml_node& node)
 {
-    TargetSpec spec;
-    int32_t result = ParseXmlTargetString(target.c_str(), &spec.board, &spec.item, &spec.remaining);
+    ParsedTarget parsedTarget;
+    int32_t result = ParseXmlTargetString(target.c_str(), &parsedTarget.board, &parsedTarget.item, &parsedTarget.remaining);
     if (result == 0)
-        result = GetXmlTargetRoot(&node, spec.board.nNo, spec.item.nNo, spec.item.nType);
+        result = GetXmlTargetRoot(&node, parsedTarget.board.nNo, parsedTarget.item.nNo, parsedTarget.item.nType);
     if (result != 0) {
         logFailure(result);
         return result;
     }
-    const std::string& subPath = spec.remaining;
+    const std::string& subPath = parsedTarget.remaining;
     if (subPath.empty())
         return 0;
     const pugi::xml_node root = node;

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/param_text/make_target_string.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/param_text/target_spec.h"
+#include "qorin_api/top_level_api/param_text/target_parse.h"
 
 #include <array>
 

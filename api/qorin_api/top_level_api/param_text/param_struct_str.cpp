@@ -66,7 +66,7 @@ TargetPart boardPartFor(const TargetPart& part, int32_t board)
     return copy;
 }
 
-int32_t callSetter(const PropHandlerSlot& slot, int32_t board, int32_t item, const TargetSpec& spec,
+int32_t callSetter(const PropHandlerSlot& slot, int32_t board, int32_t item, const ParsedTarget& parsedTarget,
                    const std::string& name, const std::string& value)
 {
     switch (slot.handlerForm) {
@@ -80,7 +80,7 @@ int32_t callSetter(const PropHandlerSlot& slot, int32_t board, int32_t item, con
         break;
     case 4:
         if (const auto* handler = std::get_if<PropSetter4>(&slot.handler); handler != nullptr && *handler != nullptr)
-            return (*handler)(boardPartFor(spec.board, board), spec.item, name, value);
+            return (*handler)(boardPartFor(parsedTarget.board, board), parsedTarget.item, name, value);
         break;
     default:
         break;
@@ -88,7 +88,7 @@ int32_t callSetter(const PropHandlerSlot& slot, int32_t board, int32_t item, con
     return ERR_INTERNAL_ERROR;
 }
 
-int32_t callGetter(const PropHandlerSlot& slot, int32_t board, int32_t item, const TargetSpec& spec,
+int32_t callGetter(const PropHandlerSlot& slot, int32_t board, int32_t item, const ParsedTarget& parsedTarget,
                    const std::string& name, const std::string& input, std::string& out)
 {
     switch (slot.handlerForm) {
@@ -102,7 +102,7 @@ int32_t callGetter(const PropHandlerSlot& slot, int32_t board, int32_t item, con
         break;
     case 4:
         if (const auto* handler = std::get_if<PropGetter4>(&slot.handler); handler != nullptr && *handler != nullptr)
-            return (*handler)(boardPartFor(spec.board, board), spec.item, name, out);
+            return (*handler)(boardPartFor(parsedTarget.board, board), parsedTarget.item, name, out);
         break;
     case 5:
         if (const auto* handler = std::get_if<PropGetter5>(&slot.handler); handler != nullptr && *handler != nullptr)
@@ -129,11 +129,11 @@ int32_t setOnEveryChannelGroup(const TargetPart& board, const std::string& item,
 }
 
 // Files one handler's answer below the board element of the result document.
-bool fileAnswer(pugi::xml_node boardElement, const TargetSpec& spec, int32_t item, const std::string& name,
+bool fileAnswer(pugi::xml_node boardElement, const ParsedTarget& parsedTarget, int32_t item, const std::string& name,
                 int32_t result, const std::string& answer)
 {
     pugi::xml_node target = boardElement;
-    const std::string channelName = MakeTargetStringChannel(static_cast<uint32_t>(spec.item.nType), item);
+    const std::string channelName = MakeTargetStringChannel(static_cast<uint32_t>(parsedTarget.item.nType), item);
     if (!channelName.empty()) {
         target = boardElement.append_child(channelName.c_str());
         if (!target)
@@ -174,18 +174,18 @@ int32_t InternalSetParamStruct_str(const std::string& target, const std::string&
                       value);
     QORIN_LOG_FUNC_CALL();
 
-    TargetSpec spec;
-    int32_t pending = ParseTargetString(target, spec);
-    if (pending == 0 && spec.item.nType == 69)
-        return setOnEveryChannelGroup(spec.board, item, value);
+    ParsedTarget parsedTarget;
+    int32_t pending = ParseTargetString(target, parsedTarget);
+    if (pending == 0 && parsedTarget.item.nType == 69)
+        return setOnEveryChannelGroup(parsedTarget.board, item, value);
 
     PropHandlerSlot slot;
     if (pending == 0)
-        pending = FindPropSetHandler(&slot, spec.item.nType, item);
+        pending = FindPropSetHandler(&slot, parsedTarget.item.nType, item);
 
     std::vector<int32_t> boards;
     int32_t result = pending;
-    if (spec.board.nNo == TARGET_BOARD_ALL && pending <= 0) {
+    if (parsedTarget.board.nNo == TARGET_BOARD_ALL && pending <= 0) {
         if (slot.boardListForm == kListRefused)
             result = ERR_INVALID_BOARD_NO;
         else if (slot.boardListForm == kListPassed)
@@ -196,21 +196,21 @@ int32_t InternalSetParamStruct_str(const std::string& target, const std::string&
             result = ERR_INTERNAL_ERROR;
     } else if (pending <= 0) {
         if (slot.boardListExpander != nullptr)
-            slot.boardListExpander(&boards, spec.board.nNo, 0);
+            slot.boardListExpander(&boards, parsedTarget.board.nNo, 0);
         else
-            boards.push_back(spec.board.nNo);
+            boards.push_back(parsedTarget.board.nNo);
     }
 
     if (result <= 0) {
         result = 0;
         std::vector<int32_t> items;
         for (const int32_t board : boards) {
-            if (const int32_t refused = buildItemList(slot, board, spec.item.nNo, items); refused != 0) {
+            if (const int32_t refused = buildItemList(slot, board, parsedTarget.item.nNo, items); refused != 0) {
                 foldFirstError(result, refused);
                 continue;
             }
             for (const int32_t channel : items)
-                foldFirstError(result, callSetter(slot, board, channel, spec, item, value));
+                foldFirstError(result, callSetter(slot, board, channel, parsedTarget, item, value));
         }
     }
     logResult(result);
@@ -225,16 +225,16 @@ int32_t InternalGetParamStructEx_str(const std::string& target, const std::strin
     QORIN_LOG_FUNC_CALL();
     const std::string initial = out;
 
-    TargetSpec spec;
-    int32_t result = ParseTargetString(target, spec);
+    ParsedTarget parsedTarget;
+    int32_t result = ParseTargetString(target, parsedTarget);
     PropHandlerSlot slot;
     if (result == 0)
-        result = FindPropGetHandler(&slot, spec.item.nType, item);
+        result = FindPropGetHandler(&slot, parsedTarget.item.nType, item);
 
     std::vector<int32_t> boards;
     bool buildDocument = false;
     if (result <= 0) {
-        if (spec.board.nNo == TARGET_BOARD_ALL) {
+        if (parsedTarget.board.nNo == TARGET_BOARD_ALL) {
             if (slot.boardListForm == kListExpanded) {
                 if (slot.boardListExpander != nullptr)
                     slot.boardListExpander(&boards, TARGET_BOARD_ALL, 0);
@@ -252,10 +252,10 @@ int32_t InternalGetParamStructEx_str(const std::string& target, const std::strin
             }
         } else {
             if (slot.boardListExpander != nullptr)
-                slot.boardListExpander(&boards, spec.board.nNo, 0);
+                slot.boardListExpander(&boards, parsedTarget.board.nNo, 0);
             else
-                boards.push_back(spec.board.nNo);
-            buildDocument = isGroupItem(spec.item.nNo) &&
+                boards.push_back(parsedTarget.board.nNo);
+            buildDocument = isGroupItem(parsedTarget.item.nNo) &&
                             (slot.boardListForm == kListExpanded || slot.itemListForm == kListExpanded);
         }
     }
@@ -271,14 +271,14 @@ int32_t InternalGetParamStructEx_str(const std::string& target, const std::strin
             pugi::xml_node boardElement;
             if (buildDocument)
                 boardElement = root.append_child(fmt::format("BoardId{}", board).c_str());
-            if (const int32_t refused = buildItemList(slot, board, spec.item.nNo, items); refused != 0) {
+            if (const int32_t refused = buildItemList(slot, board, parsedTarget.item.nNo, items); refused != 0) {
                 result = refused;
                 continue;
             }
             for (const int32_t channel : items) {
                 out = initial;
-                result = callGetter(slot, board, channel, spec, item, value.empty() ? initial : value, out);
-                if (buildDocument && !fileAnswer(boardElement, spec, channel, item, result, out)) {
+                result = callGetter(slot, board, channel, parsedTarget, item, value.empty() ? initial : value, out);
+                if (buildDocument && !fileAnswer(boardElement, parsedTarget, channel, item, result, out)) {
                     QORIN_LOG_DEBUG("Error on Result XML - generation ");
                     return ERR_INTERNAL_ERROR;
                 }

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/param_text/make_target_string.h"
 
 #include "param_text_fixture.h"
-#include "qorin_api/top_level_api/param_text/target_spec.h"
+#include "qorin_api/top_level_api/param_text/target_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,11 @@ TEST_F(MakeTargetStringRoundTrip, EveryChannelTypeParsesBackToItsChannel)
         const int32_t channel = c.channelType == 5 || c.channelType == 6 ? 0 : 1;
         const std::string text = MakeTargetString(2, c.channelType, channel);
         EXPECT_EQ(text, c.text);
-        TargetSpec spec;
-        ASSERT_EQ(ParseTargetString(text, spec), 0) << text;
-        EXPECT_EQ(spec.board.nNo, 2) << text;
-        EXPECT_EQ(spec.item.nType, c.targetType) << text;
-        EXPECT_EQ(spec.item.nNo, channel) << text;
+        ParsedTarget parsedTarget;
+        ASSERT_EQ(ParseTargetString(text, parsedTarget), 0) << text;
+        EXPECT_EQ(parsedTarget.board.nNo, 2) << text;
+        EXPECT_EQ(parsedTarget.item.nType, c.targetType) << text;
+        EXPECT_EQ(parsedTarget.item.nNo, channel) << text;
     }
     EXPECT_EQ(MakeTargetString(0, 8, 1), "");
     EXPECT_EQ(MakeTargetString(-1, 0, -3), "BoardId-1/AI-3");

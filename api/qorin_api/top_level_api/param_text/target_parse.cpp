@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/param_text/target_spec.h"
+#include "qorin_api/top_level_api/param_text/target_parse.h"
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
@@ -294,9 +294,9 @@ int32_t ParseXmlTargetString(const char* target, TargetPart* board, TargetPart* 
     return SplitTargetString(target, kXmlTable, board, item, remaining);
 }
 
-int32_t ParseTargetString(const std::string& target, TargetSpec& spec)
+int32_t ParseTargetString(const std::string& target, ParsedTarget& parsedTarget)
 {
-    return ParseTargetString(target.c_str(), &spec.board, &spec.item, &spec.remaining);
+    return ParseTargetString(target.c_str(), &parsedTarget.board, &parsedTarget.item, &parsedTarget.remaining);
 }
 
 int32_t CheckBoardNoAvailable(int32_t nBoardNo)

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/param_text/target_spec.h"
+#include "qorin_api/top_level_api/param_text/target_parse.h"
 
 #include "param_text_fixture.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-using TargetSpecParse = FourBoards;
+using TargetParse = FourBoards;
 
 struct ParseCase {
     const char* target;
@@ -35,7 +35,7 @@ void expectParses(const ParseCase (&cases)[N], Parser parse)
     }
 }
 
-TEST_F(TargetSpecParse, ReadsTheTargetsOfTheMainTable)
+TEST_F(TargetParse, ReadsTheTargetsOfTheMainTable)
 {
     const ParseCase cases[] = {
         {"BoardId2/AI3", 0, {0, 2, "BoardId", "boardid"}, {2, 3, "AI", "ai"}, ""},
@@ -95,30 +95,30 @@ TEST_F(TargetSpecParse, ReadsTheTargetsOfTheMainTable)
     expectParses(cases, &ParseTargetString);
 }
 
-TEST_F(TargetSpecParse, ChecksTheBoardsAndNumbers)
+TEST_F(TargetParse, ChecksTheBoardsAndNumbers)
 {
-    TargetSpec spec;
+    ParsedTarget parsedTarget;
     // A board whose record is not marked available.
     boards_.record(1).m_acq_prop_used = 0;
-    EXPECT_EQ(ParseTargetString("BoardId1/AI0", spec), ERR_CHANNEL_NOT_AVAILABLE);
+    EXPECT_EQ(ParseTargetString("BoardId1/AI0", parsedTarget), ERR_CHANNEL_NOT_AVAILABLE);
     // Any board without the item ends the all-boards check.
     boards_[1].ai = 4;
-    EXPECT_EQ(ParseTargetString("BoardIdAll/AI3", spec), 0);
-    EXPECT_EQ(ParseTargetString("BoardIdAll/AI4", spec), ERR_AI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(ParseTargetString("BoardIdAll/AI3", parsedTarget), 0);
+    EXPECT_EQ(ParseTargetString("BoardIdAll/AI4", parsedTarget), ERR_AI_CHANNEL_NOT_VALID);
 
     deviceTable().count = 0;
-    EXPECT_EQ(ParseTargetString("BoardId0/AI0", spec), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(ParseTargetString("BoardId0/AI0", parsedTarget), ERR_BOARD_NOT_FOUND);
     // No boards: nothing to check the item against.
-    EXPECT_EQ(ParseTargetString("BoardIdAll/AI400", spec), 0);
-    EXPECT_EQ(spec.item.nNo, 400);
+    EXPECT_EQ(ParseTargetString("BoardIdAll/AI400", parsedTarget), 0);
+    EXPECT_EQ(parsedTarget.item.nNo, 400);
 
     QorinEnclosureMgr::DestroyInstance();
-    EXPECT_EQ(ParseTargetString("EnclosureId0", spec), ERR_ENCLOSURE_NO_NOT_VALID);
-    EXPECT_EQ(ParseTargetString(nullptr, &spec.board, &spec.item, nullptr), ERR_PARAM_INVALID);
-    EXPECT_EQ(ParseTargetString("driver/api", nullptr, &spec.item, nullptr), ERR_PARAM_INVALID);
+    EXPECT_EQ(ParseTargetString("EnclosureId0", parsedTarget), ERR_ENCLOSURE_NO_NOT_VALID);
+    EXPECT_EQ(ParseTargetString(nullptr, &parsedTarget.board, &parsedTarget.item, nullptr), ERR_PARAM_INVALID);
+    EXPECT_EQ(ParseTargetString("driver/api", nullptr, &parsedTarget.item, nullptr), ERR_PARAM_INVALID);
 }
 
-TEST_F(TargetSpecParse, ReadsTheXmlTargets)
+TEST_F(TargetParse, ReadsTheXmlTargets)
 {
     const ParseCase cases[] = {
         {"BoardId1/BaseEEPROMSelfCal", 0, {0, 1, "BoardId", "boardid"}, {33, 0, "BaseEEPROMSelfCal", "baseeepromselfcal*"}, ""},
@@ -136,7 +136,7 @@ TEST_F(TargetSpecParse, ReadsTheXmlTargets)
     expectParses(cases, &ParseXmlTargetString);
 }
 
-TEST_F(TargetSpecParse, ExpandsBoardNumbersIntoLists)
+TEST_F(TargetParse, ExpandsBoardNumbersIntoLists)
 {
     std::vector<int32_t> list {9};
     EXPECT_EQ(GetBoardIndexList(&list, TARGET_BOARD_ALL, 0), 0);

@@ -23,7 +23,7 @@ struct TargetPart {
     bool operator==(const TargetPart&) const = default;
 };
 
-struct TargetSpec {
+struct ParsedTarget {
     TargetPart board;
     TargetPart item {1, 0, {}, {}};
     std::string remaining;
@@ -35,7 +35,7 @@ struct TargetSpec {
 // failure the parts have no meaning. remaining may be null.
 int32_t ParseTargetString(const char* target, TargetPart* board, TargetPart* item, std::string* remaining);
 int32_t ParseXmlTargetString(const char* target, TargetPart* board, TargetPart* item, std::string* remaining);
-int32_t ParseTargetString(const std::string& target, TargetSpec& spec);
+int32_t ParseTargetString(const std::string& target, ParsedTarget& parsedTarget);
 
 // 0 for a board present and available; ERR_BOARD_NOT_FOUND without boards,
 // ERR_BOARD_NO_NOT_VALID outside 0 .. count - 1, ERR_CHANNEL_NOT_AVAILABLE when the board's
