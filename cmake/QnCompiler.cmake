@@ -7,6 +7,9 @@ if(QN_SANITIZE)
   list(JOIN QN_SANITIZE "," _qn_sanitizers)
   add_compile_options(-fsanitize=${_qn_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${_qn_sanitizers})
+  # The sanitizers' check data holds millions of addresses: linked at a fixed address, a test
+  # program carries no relocation for each of them (a third of its size).
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
 
   # Sanitized trees are built cold in every CI run: sources of a target are compiled in
   # batches, so the standard, Boost and GoogleTest headers are parsed once per batch instead

@@ -1,17 +1,45 @@
-# Tests live beside the code they test, but are linked into a handful of executables
-# ("suites"): each component adds its test sources to a suite, and the root list creates
-# one executable per suite once every component has been read.
+# Tests live beside the code they test. Each component adds its test sources to a suite; the
+# suites of one layer are linked into one test program, so that the library's code is linked
+# once per layer rather than once per component (a sanitized test program carries most of
+# the library). The root list creates the programs once every component has been read.
 enable_testing()
 
+# The program of a suite that does not name one: by the folder of its first sources.
+set(QN_TEST_PROGRAM_FOLDERS
+  api/qorin_api/sim sim
+  api/qorin_api/low_level_api low_level
+  api/qorin_api/top_level_api top_level
+  api/qorin_api api
+  lib lib
+)
+
+function(_qn_default_test_program folder out)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${folder})
+  set(pairs ${QN_TEST_PROGRAM_FOLDERS})
+  while(pairs)
+    list(POP_FRONT pairs prefix program)
+    if(rel STREQUAL prefix OR rel MATCHES "^${prefix}/")
+      set(${out} ${program} PARENT_SCOPE)
+      return()
+    endif()
+  endwhile()
+  # A folder outside the table is a program of its own, named after its top folder.
+  string(REGEX REPLACE "/.*" "" top ${rel})
+  set(${out} ${top} PARENT_SCOPE)
+endfunction()
+
 # qn_add_tests(<suite> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>]
-#              [DEFINITIONS <NAME=value...>] [TSAN])
+#              [DEFINITIONS <NAME=value...>] [PROGRAM <name>] [TSAN])
 # TSAN marks the sources of this call as tests that run threads: the ThreadSanitizer tree
 # builds each suite from its TSAN sources alone (with the LIBS, DEPENDS and DEFINITIONS of
 # those calls), so its cost follows the threaded code, not the whole suite. Their tests carry
 # the label "tsan". DEPENDS names targets the tests load at run time rather than link;
 # DEFINITIONS are compile definitions of the suite (fixture folders, paths of built files).
+# PROGRAM puts the sources of the call in a program of that name (tests that need a process
+# of their own name one); by default the calling folder chooses it. GoogleTest names must be
+# unique within a program.
 function(qn_add_tests suite)
-  cmake_parse_arguments(ARG "TSAN" "" "SOURCES;LIBS;DEPENDS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "TSAN" "PROGRAM" "SOURCES;LIBS;DEPENDS;DEFINITIONS" ${ARGN})
   if("thread" IN_LIST QN_SANITIZE AND NOT ARG_TSAN)
     return()
   endif()
@@ -19,36 +47,55 @@ function(qn_add_tests suite)
   foreach(src IN LISTS ARG_SOURCES)
     list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${src})
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY QN_TEST_SUITES ${suite})
-  set_property(GLOBAL APPEND PROPERTY QN_TEST_${suite}_SOURCES ${sources})
-  set_property(GLOBAL APPEND PROPERTY QN_TEST_${suite}_LIBS ${ARG_LIBS})
-  set_property(GLOBAL APPEND PROPERTY QN_TEST_${suite}_DEPENDS ${ARG_DEPENDS})
-  set_property(GLOBAL APPEND PROPERTY QN_TEST_${suite}_DEFINITIONS ${ARG_DEFINITIONS})
+  set(program ${ARG_PROGRAM})
+  if(NOT program)
+    _qn_default_test_program(${CMAKE_CURRENT_SOURCE_DIR} program)
+  endif()
+  # The part of a suite that one program holds compiles as one unit.
+  set(part ${program}_${suite})
+  set_property(GLOBAL APPEND PROPERTY QN_TEST_PROGRAMS ${program})
+  set_property(GLOBAL APPEND PROPERTY QN_TEST_${program}_PARTS ${part})
+  set_property(GLOBAL APPEND PROPERTY QN_TEST_${part}_SOURCES ${sources})
+  set_property(GLOBAL APPEND PROPERTY QN_TEST_${part}_LIBS ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QN_TEST_${part}_DEPENDS ${ARG_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY QN_TEST_${part}_DEFINITIONS ${ARG_DEFINITIONS})
   if(ARG_TSAN)
-    set_property(GLOBAL PROPERTY QN_TEST_${suite}_TSAN TRUE)
+    set_property(GLOBAL PROPERTY QN_TEST_${program}_TSAN TRUE)
   endif()
 endfunction()
 
 function(qn_finalize_test_suites)
-  get_property(suites GLOBAL PROPERTY QN_TEST_SUITES)
-  list(REMOVE_DUPLICATES suites)
+  get_property(programs GLOBAL PROPERTY QN_TEST_PROGRAMS)
+  list(REMOVE_DUPLICATES programs)
   set(tsan_targets "")
-  foreach(suite IN LISTS suites)
-    get_property(sources GLOBAL PROPERTY QN_TEST_${suite}_SOURCES)
-    get_property(libs GLOBAL PROPERTY QN_TEST_${suite}_LIBS)
-    get_property(tsan GLOBAL PROPERTY QN_TEST_${suite}_TSAN)
-    get_property(depends GLOBAL PROPERTY QN_TEST_${suite}_DEPENDS)
-    get_property(definitions GLOBAL PROPERTY QN_TEST_${suite}_DEFINITIONS)
-    list(REMOVE_DUPLICATES libs)
-    list(REMOVE_DUPLICATES definitions)
-    set(target ${suite}_tests)
-    add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${libs} qn_testing GTest::gmock_main)
-    if(depends)
-      add_dependencies(${target} ${depends})
-    endif()
-    target_compile_definitions(${target} PRIVATE ${definitions})
-    set(labels ${suite})
+  foreach(program IN LISTS programs)
+    get_property(parts GLOBAL PROPERTY QN_TEST_${program}_PARTS)
+    get_property(tsan GLOBAL PROPERTY QN_TEST_${program}_TSAN)
+    list(REMOVE_DUPLICATES parts)
+    # Each part compiles on its own, so that its definitions stay its own.
+    set(objects "")
+    set(source_count 0)
+    foreach(part IN LISTS parts)
+      get_property(sources GLOBAL PROPERTY QN_TEST_${part}_SOURCES)
+      get_property(libs GLOBAL PROPERTY QN_TEST_${part}_LIBS)
+      get_property(depends GLOBAL PROPERTY QN_TEST_${part}_DEPENDS)
+      get_property(definitions GLOBAL PROPERTY QN_TEST_${part}_DEFINITIONS)
+      list(REMOVE_DUPLICATES libs)
+      list(REMOVE_DUPLICATES definitions)
+      add_library(${part}_tests OBJECT ${sources})
+      target_link_libraries(${part}_tests PRIVATE ${libs} qn_testing GTest::gmock)
+      target_compile_definitions(${part}_tests PRIVATE ${definitions})
+      if(depends)
+        add_dependencies(${part}_tests ${depends})
+      endif()
+      list(APPEND objects ${part}_tests)
+      list(LENGTH sources count)
+      math(EXPR source_count "${source_count} + ${count}")
+    endforeach()
+    set(target ${program}_tests)
+    add_executable(${target})
+    target_link_libraries(${target} PRIVATE ${objects} qn_testing GTest::gmock_main)
+    set(labels ${program})
     if(tsan)
       list(APPEND labels tsan)
       list(APPEND tsan_targets ${target})
@@ -56,11 +103,10 @@ function(qn_finalize_test_suites)
     # Starting a sanitized test program costs far more than most of its tests, so ctest runs
     # each program in a few shards (one per four test sources) rather than once per test.
     # A failing shard names its failed tests; run the program with --gtest_filter to repeat one.
-    list(LENGTH sources source_count)
     math(EXPR shards "(${source_count} + 3) / 4")
     math(EXPR last_shard "${shards} - 1")
     foreach(shard RANGE ${last_shard})
-      set(test_name ${suite}.${shard})
+      set(test_name ${program}.${shard})
       add_test(NAME ${test_name} COMMAND ${target})
       set_tests_properties(${test_name} PROPERTIES
         LABELS "${labels}" TIMEOUT 600

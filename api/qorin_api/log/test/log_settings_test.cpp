@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include <cerrno> // program_invocation_short_name
 #include <ctime>
 
 namespace {
@@ -90,7 +91,7 @@ TEST_F(LogSettings, GenerateFilename)
 {
     const fs::path logDir = env.logDirectory();
     const fs::path absolute = env.dir / "abs";
-    const std::string program = "qorin_support_tests";
+    const std::string program = program_invocation_short_name;
     struct Case {
         std::string setting;
         fs::path directory; // expected parent, created
@@ -136,7 +137,7 @@ TEST_F(LogSettings, FileSettersResolveAndKeepTheOldPathOnFailure)
     EXPECT_EQ(ulog::devLogFilePath(), (env.logDirectory() / "dev.log").string());
     ulog::setCmdLogFile("cmds/");
     EXPECT_EQ(fs::path(ulog::cmdLogFilePath()).parent_path(), env.logDirectory() / "cmds");
-    EXPECT_EQ(fs::path(ulog::cmdLogFilePath()).filename().string().rfind("Api(qorin_support_tests)_", 0), 0u);
+    EXPECT_EQ(fs::path(ulog::cmdLogFilePath()).filename().string().rfind("Api(" + std::string(program_invocation_short_name) + ")_", 0), 0u);
 
     const fs::path blocker = env.dir.write("blocker", "a file");
     EXPECT_THROW(ulog::setDevLogFile((blocker / "sub" / "dev.log").string()), fs::filesystem_error);
