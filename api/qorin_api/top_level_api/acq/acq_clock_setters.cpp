@@ -20,7 +20,8 @@ namespace acq_clock_setters {
 namespace {
 
 constexpr Setting kStartCounter {"StartCounter", Where::Acq,
-                                 {WARNING_STARTCOUNTER_NOT_USED, ERROR_STARTCOUNTER_TOO_HIGH, ERROR_STARTCOUNTER_TOO_LOW, 0},
+                                 {WARNING_STARTCOUNTER_NOT_USED, ERROR_STARTCOUNTER_TOO_HIGH,
+                                  ERROR_STARTCOUNTER_TOO_LOW, 0},
                                  "Property not found", FlagAcq};
 constexpr Setting kSampleRateDivider {"SampleRateDivider", Where::Acq,
                                       {WARNING_SAMPLERATEDIVIDER_NOT_USED, ERROR_SAMPLERATEDIVIDER_TOO_HIGH,
@@ -292,19 +293,19 @@ int SetOutputSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PAR
     }
     uint8_t flag = 0;
     const float x = BrdAcqProp.SampleRate;
-    if (ClampToProgLimits(&flag, &e1, *property, x) == kLimitNoRange) {
-        const int adjusted = AdjustFloatToHigher(&flag, &e1, x, *property);
-        if (flag != 0)
-            record.m_acq.AcqSettingsChanged = 1;
-        if (adjusted == kLimitTooLow)
-            return ERROR_OUTPUT_SAMPLERATE_TO_LOW;
-        if (adjusted == kLimitTooHigh)
-            return ERROR_OUTPUT_SAMPLERATE_TO_HIGH;
-        if (adjusted != kLimitOk && adjusted != kLimitAdjusted)
-            return adjusted;
-    }
+    // With limits the rate is clamped in silently; without, it moves to an element, and on a
+    // refusal E1 already holds the highest or lowest one.
+    int adjusted = kLimitOk;
+    if (ClampToProgLimits(&flag, &e1, *property, x) == kLimitNoRange)
+        adjusted = AdjustFloatToHigher(&flag, &e1, x, *property);
     if (flag != 0)
         record.m_acq.AcqSettingsChanged = 1;
+    if (adjusted == kLimitTooLow)
+        return ERROR_OUTPUT_SAMPLERATE_TO_LOW;
+    if (adjusted == kLimitTooHigh)
+        return ERROR_OUTPUT_SAMPLERATE_TO_HIGH;
+    if (adjusted != kLimitOk && adjusted != kLimitAdjusted)
+        return adjusted;
     return AlignOutputSampleRate(nBoardNo, depth);
 }
 

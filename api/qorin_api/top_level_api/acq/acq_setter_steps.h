@@ -6,6 +6,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <cstdint>
 #include <string>
@@ -49,7 +50,7 @@ struct Setting {
     Codes codes;
     const char* missingMessage;
     unsigned flags;
-    int missingResult = 100010; // ERR_INTERNAL_ERROR
+    int missingResult = ERR_INTERNAL_ERROR;
 };
 
 inline bool boardOutOfRange(int nBoardNo)
@@ -116,7 +117,7 @@ int runSetting(uni::log::TraceScopeBase& scope, int nBoardNo, int item, const st
             return storeByLimits(scope, record, *property, setting, item, stored, value);
         if constexpr (std::is_same_v<T, uint32_t>)
             return storeByElements(record, *property, setting, item, stored, value);
-        return 100010;
+        return ERR_INTERNAL_ERROR; // no float setting is checked against elements
     }
 }
 

@@ -24,7 +24,8 @@ constexpr Setting kContOut {"ContinuousOutput", Where::Group,
 constexpr Codes kDividerCodes {WARNING_INTSIG_DIVIDER_NOT_USED, ERROR_INTSIG_DIVIDER_TOO_HIGH,
                                ERROR_INTSIG_DIVIDER_TOO_LOW, 0};
 constexpr Setting kFreqOutDivider {"Divider", Where::Group, kDividerCodes, "Property not found", FlagNone};
-constexpr Setting kIntSigSource {"Source", Where::Group, {WARNING_INTSIG_SOURCE_NOT_USED, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
+constexpr Setting kIntSigSource {"Source", Where::Group,
+                                 {WARNING_INTSIG_SOURCE_NOT_USED, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
                                  "Property not found", FlagIntSig};
 constexpr Setting kIntSigInverted {"Inverted", Where::Group, {0, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
                                    "Inverted Mode not found", FlagIntSig};

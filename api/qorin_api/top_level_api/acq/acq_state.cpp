@@ -10,7 +10,8 @@ int GetAcqState(unsigned nBoardNo)
     QORIN_TRACE_ITEMS(4, uni::log::uintItem(" unsigned nBoardNo = %d,", nBoardNo));
     const int boardNo = static_cast<int>(nBoardNo);
     // Held for the call: a re-initialised board keeps the backend alive until we are done.
-    const std::shared_ptr<qorin::IfStartStopAcq> backend = QorinBoardMgr::instance()->getBoard(boardNo)->getStartStopAcq();
+    const std::shared_ptr<qorin::IfStartStopAcq> backend =
+        QorinBoardMgr::instance()->getBoard(boardNo)->getStartStopAcq();
     if (!backend)
         return -1;
     static constexpr std::array<int, 4> kStates = {0, 1, -1, 3};

@@ -21,13 +21,15 @@ constexpr Setting elementsSetting(const char* property, int notUsed, int notVali
     return {property, Where::Timing, {notUsed, 0, 0, notValid}, message, FlagAcq};
 }
 
-constexpr Setting kExtClkDiv = limitsSetting("OptionExtClkDiv", ERROR_EXTCLKDIV_TOO_HIGH, "Timing.OptionExtClkDiv not found");
+constexpr Setting kExtClkDiv =
+    limitsSetting("OptionExtClkDiv", ERROR_EXTCLKDIV_TOO_HIGH, "Timing.OptionExtClkDiv not found");
 constexpr Setting kPropCoef = limitsSetting("PropCoeff", ERROR_PROPCOEF_TOO_HIGH, "Timing.PropCoef not found");
 constexpr Setting kIntCoef = limitsSetting("IntCoeff", ERROR_INTCOEF_TOO_HIGH, "Timing.IntCoef not found");
 // Its too-low code lies outside its family.
 constexpr Setting kControlValue {"ControlValue",
                                  Where::Timing,
-                                 {WARNING_CONTROLVALUE_NOT_USED, ERROR_CONTROLVALUE_TOO_HIGH, ERROR_CONTROLVALUE_TOO_LOW, 0},
+                                 {WARNING_CONTROLVALUE_NOT_USED, ERROR_CONTROLVALUE_TOO_HIGH,
+                                  ERROR_CONTROLVALUE_TOO_LOW, 0},
                                  "Timing.ControlValue not found",
                                  FlagAcq};
 constexpr Setting kDelayComp = limitsSetting("DelayComp", ERROR_DELAYCOMP_TOO_HIGH, "Timing.DelayComp not found");
@@ -74,15 +76,15 @@ int SetTimingExtClkDiv(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdA
 int SetTimingPropCoef(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp)
 {
     ACQ_SETTER_TRACE(3, kAcqRecordItem);
-    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kPropCoef, Kind::Limits, &BOARD_ACQUISITION_PROP::PropCoeff,
-                         BrdAcqProp);
+    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kPropCoef, Kind::Limits,
+                         &BOARD_ACQUISITION_PROP::PropCoeff, BrdAcqProp);
 }
 
 int SetTimingIntCoef(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp)
 {
     ACQ_SETTER_TRACE(3, kAcqRecordItem);
-    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kIntCoef, Kind::Limits, &BOARD_ACQUISITION_PROP::IntCoeff,
-                         BrdAcqProp);
+    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kIntCoef, Kind::Limits,
+                         &BOARD_ACQUISITION_PROP::IntCoeff, BrdAcqProp);
 }
 
 int SetTimingControlValue(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp)
@@ -95,8 +97,8 @@ int SetTimingControlValue(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& B
 int SetTimingDelayCompValue(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp)
 {
     ACQ_SETTER_TRACE(3, kAcqRecordItem);
-    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kDelayComp, Kind::Limits, &BOARD_ACQUISITION_PROP::DelayComp,
-                         BrdAcqProp);
+    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kDelayComp, Kind::Limits,
+                         &BOARD_ACQUISITION_PROP::DelayComp, BrdAcqProp);
 }
 
 int SetTimingOptionGPS(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp)
@@ -116,8 +118,8 @@ int SetTimingOptionIrig(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& Brd
 int SetTimingEnable(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp)
 {
     ACQ_SETTER_TRACE(3, kAcqRecordItem);
-    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kEnable, Kind::Elements, &BOARD_ACQUISITION_PROP::Enable,
-                         BrdAcqProp);
+    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kEnable, Kind::Elements,
+                         &BOARD_ACQUISITION_PROP::Enable, BrdAcqProp);
 }
 
 int SetTimingExtClkSrc(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp)
@@ -130,8 +132,8 @@ int SetTimingExtClkSrc(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdA
 int SetTimingIrigOut(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp)
 {
     ACQ_SETTER_TRACE(3, kAcqRecordItem);
-    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kIrigOut, Kind::Elements, &BOARD_ACQUISITION_PROP::IrigOut,
-                         BrdAcqProp);
+    return timingSetting(qorinTraceScope, nBoardNo, nTargetNo, kIrigOut, Kind::Elements,
+                         &BOARD_ACQUISITION_PROP::IrigOut, BrdAcqProp);
 }
 
 int SetTimingTimeSource(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp)

@@ -49,6 +49,23 @@ bool isFreqOut(const TargetPart& SubTarget)
     return StrEqualNoCase(SubTarget.keyword, "FreqOut");
 }
 
+using RouteSetter = int (*)(int nBoardNo, int nTargetNo, std::string keyword, BOARD_SIG_ROUTE_PROP& BrdRouteProp);
+
+// "IntSig" goes to the internal-signal setter, every other signal to the route setter.
+template <class T>
+int toIntSigOrRoute(const TargetPart& Target, const TargetPart& SubTarget, T value, T IntSigEntry::*intSigField,
+                    AcqIntSigSetter intSig, T SigRouteEntry::*routeField, RouteSetter route)
+{
+    if (isIntSig(SubTarget)) {
+        BOARD_INT_SIG_PROP record;
+        record.*intSigField = value;
+        return intSig(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
+    }
+    BOARD_SIG_ROUTE_PROP record;
+    record.*routeField = value;
+    return route(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
+}
+
 } // namespace
 } // namespace acq_value_handlers
 
@@ -107,15 +124,8 @@ int setFreqOutWord(const TargetPart& Target, const TargetPart& SubTarget, const 
 int SetAcqSigRouteSource_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
                              const std::string& value)
 {
-    const uint32_t code = StrToEnum_Acq(value.c_str(), kSignalSourceKind);
-    if (isIntSig(SubTarget)) {
-        BOARD_INT_SIG_PROP record;
-        record.Source = code;
-        return SetAcqIntSigSource(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-    }
-    BOARD_SIG_ROUTE_PROP record;
-    record.Source = code;
-    return SetAcqSigRouteSource(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
+    return toIntSigOrRoute(Target, SubTarget, StrToEnum_Acq(value.c_str(), kSignalSourceKind), &IntSigEntry::Source,
+                           SetAcqIntSigSource, &SigRouteEntry::Source, SetAcqSigRouteSource);
 }
 
 int SetAcqSigRouteInverted_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
@@ -126,15 +136,8 @@ int SetAcqSigRouteInverted_Str(const TargetPart& Target, const TargetPart& SubTa
     const uint32_t code = StrToEnum_Acq(value.c_str(), kSwitchKind);
     if (code == kAcqValueNotMappable)
         return ERR_PARAM_INVALID;
-    const auto inverted = static_cast<uint8_t>(code & 0xFFu);
-    if (isIntSig(SubTarget)) {
-        BOARD_INT_SIG_PROP record;
-        record.Inverted = inverted;
-        return SetAcqIntSigInverted(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-    }
-    BOARD_SIG_ROUTE_PROP record;
-    record.Inverted = inverted;
-    return SetAcqSigRouteInverted(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
+    return toIntSigOrRoute(Target, SubTarget, static_cast<uint8_t>(code & 0xFFu), &IntSigEntry::Inverted,
+                           SetAcqIntSigInverted, &SigRouteEntry::Inverted, SetAcqSigRouteInverted);
 }
 
 int SetAcqSigRouteGlitchFilt_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
@@ -142,15 +145,8 @@ int SetAcqSigRouteGlitchFilt_Str(const TargetPart& Target, const TargetPart& Sub
 {
     if (acq_steps::boardOutOfRange(Target.nNo))
         return ERR_BOARD_NOT_FOUND;
-    const uint32_t code = StrToEnum_Acq(value.c_str(), kSwitchKind);
-    if (isIntSig(SubTarget)) {
-        BOARD_INT_SIG_PROP record;
-        record.GlitchFilt = code;
-        return SetAcqIntSigGlitchFilt(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-    }
-    BOARD_SIG_ROUTE_PROP record;
-    record.GlitchFilt = code;
-    return SetAcqSigRouteGlitchFilt(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
+    return toIntSigOrRoute(Target, SubTarget, StrToEnum_Acq(value.c_str(), kSwitchKind), &IntSigEntry::GlitchFilt,
+                           SetAcqIntSigGlitchFilt, &SigRouteEntry::GlitchFilt, SetAcqSigRouteGlitchFilt);
 }
 
 int SetAcqSigRouteDivider_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,

@@ -75,20 +75,26 @@ const std::vector<SetterRow>& rows()
 
 class AcqSetters_BoardWide : public ::testing::TestWithParam<SetterRow> {
 protected:
-    void setStored(double value)
+    // Writes the value into the row's field of the record, as that field's type.
+    static void put(BOARD_ACQUISITION_PROP& record, const SetterRow& row, double value)
     {
-        std::visit([&](auto field) { board.acq().AcqProp.*field = static_cast<std::remove_reference_t<decltype(board.acq().AcqProp.*field)>>(value); },
-                   GetParam().field);
+        std::visit(
+            [&](auto field) {
+                auto& target = record.*field;
+                target = static_cast<std::remove_reference_t<decltype(target)>>(value);
+            },
+            row.field);
     }
+    void setStored(double value) { put(board.acq().AcqProp, GetParam(), value); }
     double stored()
     {
-        return std::visit([&](auto field) { return static_cast<double>(board.acq().AcqProp.*field); }, GetParam().field);
+        return std::visit([&](auto field) { return static_cast<double>(board.acq().AcqProp.*field); },
+                          GetParam().field);
     }
     int call(double value, int boardNo = 0)
     {
         BOARD_ACQUISITION_PROP request;
-        std::visit([&](auto field) { request.*field = static_cast<std::remove_reference_t<decltype(request.*field)>>(value); },
-                   GetParam().field);
+        put(request, GetParam(), value);
         return GetParam().setter(boardNo, 7, request);
     }
     Prop::Property& property()

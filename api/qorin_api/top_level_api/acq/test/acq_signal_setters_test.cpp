@@ -19,6 +19,14 @@ struct Access {
     std::function<void(AcqStoredSettings&, int, uint32_t)> set;
 };
 
+// Routed signal TRIG n.
+template <class T>
+Access trigAccess(T SigRouteEntry::*field)
+{
+    return {[=](AcqStoredSettings& a, int i) { return static_cast<uint32_t>(a.SigRoute[kSigRouteTrig + i].*field); },
+            [=](AcqStoredSettings& a, int i, uint32_t v) { a.SigRoute[kSigRouteTrig + i].*field = static_cast<T>(v); }};
+}
+
 template <class Entry, class T>
 Access access(std::array<Entry, 2> AcqStoredSettings::*table, T Entry::*field)
 {
@@ -38,9 +46,10 @@ struct ItemRow {
     int notUsed;
     int notValidOrTooHigh;
     int tooLow;
-    int channelError;     // item 2 or -1
+    int channelError;     // item badItem or -1
     int missingResult;    // property missing from the group
     int flagKind;         // 0 none, 1 routing, 2 internal signal of the item
+    int badItem = 2;      // the first number past the signal's
 };
 
 template <class Record, class Setter>
@@ -68,6 +77,16 @@ std::vector<ItemRow> itemRows()
     using IS = BOARD_INT_SIG_PROP;
     using RP = BOARD_SIG_ROUTE_PROP;
     return {
+        {"RouteSource", caller<RP>(SetAcqSigRouteSource, &RP::Source), trigAccess(&SigRouteEntry::Source), "TRIG",
+         "Source", false, false, WARNING_SIGROUTE_SOURCE_NOT_USED, ERR_SIGROUTE_ITEM_NOT_VALID, 0,
+         ERR_SIGROUTE_CHANNEL_NOT_VALID, ERR_SIGROUTE_ITEM_NOT_VALID, 1, 8},
+        {"RouteInverted", byteCaller<RP>(SetAcqSigRouteInverted, &RP::Inverted), trigAccess(&SigRouteEntry::Inverted),
+         "TRIG", "Inverted", false, true, 0, ERR_SIGROUTE_ITEM_NOT_VALID, 0, ERR_SIGROUTE_CHANNEL_NOT_VALID,
+         ERR_INTERNAL_ERROR, 1, 8},
+        {"RouteGlitchFilt", caller<RP>(SetAcqSigRouteGlitchFilt, &RP::GlitchFilt),
+         trigAccess(&SigRouteEntry::GlitchFilt), "TRIG", "GlitchFilt", false, false,
+         WARNING_SIGROUTE_GLITCHFILT_NOT_USED, ERR_SIGROUTE_ITEM_NOT_VALID, 0, ERR_SIGROUTE_CHANNEL_NOT_VALID,
+         ERR_INTERNAL_ERROR, 1, 8},
         {"ClkInterval", caller<IS>(SetAcqClkInterval, &IS::ClkInterval),
          access(&AcqStoredSettings::FreqOut, &FreqOutEntry::ClkInterval), "FreqOut", "ClkInterval",
          true, false, WARNING_INTSIG_DIVIDER_NOT_USED, ERROR_INTSIG_DIVIDER_TOO_HIGH, ERROR_INTSIG_DIVIDER_TOO_LOW,
@@ -131,7 +150,14 @@ protected:
     }
     std::vector<int> successFlags() const
     {
-        return GetParam().flagKind == 2 ? std::vector<int> {0, 0, 0, 1} : std::vector<int> {0, 0, 0, 0};
+        switch (GetParam().flagKind) {
+        case 1:
+            return {0, 1, 0, 0};
+        case 2:
+            return {0, 0, 0, 1};
+        default:
+            return {0, 0, 0, 0};
+        }
     }
 
     AcqBoardTree board;
@@ -142,7 +168,7 @@ TEST_P(AcqSignalSetters_Items, NumbersNotUsedUnchangedAndMissingProperty)
     const ItemRow& row = GetParam();
     for (const int boardNo : {129, -1})
         EXPECT_EQ(call(1, 1, boardNo), ERR_BOARD_NOT_FOUND) << boardNo;
-    for (const int item : {2, -1})
+    for (const int item : {row.badItem, -1})
         EXPECT_EQ(call(1, item), row.channelError) << item;
     if (!row.byteWide) {
         setStored(kNotUsedCode);
