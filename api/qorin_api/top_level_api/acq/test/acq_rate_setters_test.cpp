@@ -50,6 +50,10 @@ TEST_F(AcqRateSetters, SampleRateClampsThenStoresTheReachedRateAndFlagsEveryChan
         EXPECT_EQ(rates.delayCalls[i].sampleRate, 50.0F) << "compensated after the rate is stored";
     }
     EXPECT_EQ(board.record().m_ai_channels[8].changed, 0);
+
+    EXPECT_EQ(sampleRate(50.0F), WARNING_SAMPLERATE_ADJUSTED);
+    EXPECT_EQ(rates.wanted.size(), 2u) << "no shortcut for an unchanged rate: every call recomputes";
+    EXPECT_EQ(rates.delayCalls.size(), 16u);
 }
 
 TEST_F(AcqRateSetters, SampleRateWithoutLimitsMovesToTheNextElement)

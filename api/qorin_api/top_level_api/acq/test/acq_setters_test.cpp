@@ -128,6 +128,11 @@ TEST_P(AcqSetters_BoardWide, BoardNumberNotUsedUnchangedAndMissingProperty)
     EXPECT_EQ(call(4), ERR_INTERNAL_ERROR) << "no property in the tree";
     EXPECT_EQ(stored(), 3.0);
     EXPECT_EQ(takeFlags(), std::make_pair(0, 0));
+
+    board.acq().AcqSettingsChanged = board.acq().SigRouteChanged = 1;
+    EXPECT_EQ(call(3), ERR_NONE);
+    EXPECT_EQ(call(4), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(takeFlags(), std::make_pair(1, 1)) << "setters never clear a flag";
 }
 
 TEST_P(AcqSetters_BoardWide, ValidatesStoresAndFlags)
