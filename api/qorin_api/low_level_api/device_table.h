@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qorin_api/low_level_api/acq_settings.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -51,6 +53,7 @@ struct QorinAiChannelBlock {
     int32_t mode = 0;      // low 16 bits: 52 "ConstOutput", 56 "StreamOutput"
     int32_t inputType = 0; // 0 = "Short"
     int32_t sampleRateDivider = kParamNotUsed; // "SampleRateDivider"
+    int32_t changed = 0; // 1: the channel's settings changed since its last update
 };
 
 // Counters and board counters.
@@ -121,7 +124,8 @@ struct QorinDeviceRecord {
     int32_t m_enclosure_no = -1;
 
     QorinChannelCounts m_channel_counts;
-    std::vector<QorinSampleRateEntry> m_sample_rates = std::vector<QorinSampleRateEntry>(1);
+    std::vector<QorinSampleRateEntry> m_sample_rates = std::vector<QorinSampleRateEntry>(2);
+    AcqStoredSettings m_acq; // the acquisition settings and their change flags
 
     int32_t m_acq_prop_used = 0;    // leading word of the acquisition properties: 1 for every board found
     int32_t m_operation_mode = 0;   // Slave 0, Master 1, Timing 3

@@ -223,6 +223,13 @@ namespace qorin {
 class IfStartStopAcq {
 public:
     virtual ~IfStartStopAcq() = default;
+    // The board's acquisition state as the hardware shows it: 0 idle, 1, 3, or -1 when it
+    // cannot tell (as this stand-in never can).
+    virtual int getAcqState(int nBoardNo)
+    {
+        (void)nBoardNo;
+        return -1;
+    }
 };
 } // namespace qorin
 

@@ -133,6 +133,8 @@ public:
     pugi::xml_node buildApiInfoDoc(const std::function<void(pugi::xml_node root)>& writer);
     Prop::Board* getProperties() const { return properties_.get(); }
     std::shared_ptr<Prop::Board> getPropertiesShared() const { return properties_; }
+    // A tree built elsewhere in place of the document's (null: none).
+    void setProperties(std::shared_ptr<Prop::Board> properties) { properties_ = std::move(properties); }
     XmlDocumentPtr getBaseEepromXml() const { return baseEeprom_.getDocument(); }
     XmlDocumentPtr getSelfCalEepromXml() const { return selfCalEeprom_.getDocument(); }
     XmlDocumentPtr getConEepromXml() const { return conEeprom_.getDocument(); }

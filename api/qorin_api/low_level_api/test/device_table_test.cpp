@@ -21,7 +21,7 @@ TEST(QorinDeviceTable, HoldsOneRecordPerBoardNumberWithUnsetMarks)
     EXPECT_EQ(record.m_enclosure_no, -1);
     EXPECT_EQ(record.m_feature_bits, -1);
     EXPECT_EQ(record.m_mcu_fw_version, -1);
-    ASSERT_EQ(record.m_sample_rates.size(), 1u); // entry 0 always exists
+    ASSERT_EQ(record.m_sample_rates.size(), 2u); // the sample rate and the output sample rate
     EXPECT_EQ(static_cast<const void*>(&record), static_cast<const void*>(&record.DrvHandle));
 }
 

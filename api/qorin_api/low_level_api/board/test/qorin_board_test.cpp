@@ -216,7 +216,8 @@ TEST_F(QorinBoardAccessors, RecordFieldsAndCodes)
     EXPECT_TRUE(board.isSecondSyncCode240Or241());
     EXPECT_TRUE(board.isRevisionCode01());
     EXPECT_FLOAT_EQ(board.getSampleRateEntry(0)->rate, 1000.0F);
-    EXPECT_EQ(board.getSampleRateEntry(1), nullptr);
+    EXPECT_EQ(board.getSampleRateEntry(1), &record.m_sample_rates[1]) << "the output sample rate";
+    EXPECT_EQ(board.getSampleRateEntry(2), nullptr);
     EXPECT_EQ(board.getSampleRateEntrySpan(0).second, 0);
     board.setAcquisitionRunning(true);
     EXPECT_EQ(record.m_acq_running, 1);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+
+#include <memory>
+
+namespace qn_testing {
+
+// Stands in for a board's acquisition start/stop backend (the acquisition start and stop
+// backends replace it): answers a scripted state and counts the queries.
+class FakeStartStopAcq : public qorin::IfStartStopAcq {
+public:
+    explicit FakeStartStopAcq(int state = 0) : state(state) {}
+
+    int getAcqState(int nBoardNo) override
+    {
+        ++calls;
+        lastBoard = nBoardNo;
+        return state;
+    }
+
+    int state;
+    int calls = 0;
+    int lastBoard = -1;
+};
+
+// Gives the board fresh backends whose start/stop backend is the given one (null: none).
+inline void installStartStopAcq(QorinBoard& board, std::shared_ptr<qorin::IfStartStopAcq> backend)
+{
+    BackendFactories factories = defaultBackendFactories();
+    factories.startStopAcq = [backend](int) { return backend; };
+    auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
+    backends->createAll(board.getBoardNo());
+    board.setBackends(backends);
+}
+
+} // namespace qn_testing

@@ -1,0 +1,94 @@
+#include "qorin_api/top_level_api/acq/acq_prop_support.h"
+
+#include "acq_test_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+TEST(AcqPropSupport_Names, StrEqualNoCase)
+{
+    EXPECT_TRUE(StrEqualNoCase("master", "Master"));
+    EXPECT_FALSE(StrEqualNoCase("Master", nullptr));
+    EXPECT_FALSE(StrEqualNoCase("Master", "Masters"));
+}
+
+TEST(AcqPropSupport_Format, WordsOrSevenDigits)
+{
+    const int kAny = static_cast<int>(0xFFFF0000u); // only the special words have names
+    struct Case {
+        int kind;
+        float x;
+        const char* text;
+    };
+    for (const Case c : {Case {0x60000, 1.0F, "True"}, Case {0x60000, 1.9F, "True"}, Case {0x60000, 0.0F, "False"},
+                         Case {kAny, 1.0F, "1"}, Case {0x60000, 2147482624.0F, "PARAM_NOT_USED"},
+                         Case {kAny, 0.5F, "0.5"}, Case {kAny, 48000.0F, "48000"},
+                         Case {kAny, 123456789.0F, "1.234568E+08"}, Case {kAny, 0.00001F, "1E-05"},
+                         Case {0x70000, -3.0e12F, "-3E+12"}, Case {0x70000, 0.00001F, "IRIG"}}) {
+        std::string out = "old";
+        formatAcqFloat(out, c.kind, c.x);
+        EXPECT_EQ(out, c.text) << c.x;
+    }
+    EXPECT_EQ(makeIntString(-42), "-42");
+    EXPECT_EQ(makeIntString(0), "0");
+}
+
+TEST(AcqPropSupport_Buffer, GrowsOutOfItsInlineStorageUpTo1024)
+{
+    AcqTextBuffer small(5);
+    appendFormat(small, "%.2d", 7);
+    EXPECT_STREQ(small.c_str(), "07");
+    EXPECT_FALSE(small.onHeap());
+    appendFormat(small, "%s", "abcdef");
+    EXPECT_STREQ(small.c_str(), "07abcdef");
+    EXPECT_TRUE(small.onHeap());
+    EXPECT_EQ(small.capacity(), 10u);
+
+    AcqTextBuffer big;
+    const std::string chunk(300, 'x');
+    for (int i = 0; i < 5; ++i)
+        appendFormat(big, "%s", chunk.c_str());
+    EXPECT_EQ(big.capacity(), 1024u);
+    EXPECT_EQ(big.size(), 1023u) << "cut at the largest buffer";
+    EXPECT_EQ(std::string(big.c_str()), std::string(1023, 'x'));
+}
+
+class AcqPropSupport_SyncIn : public ::testing::Test {
+protected:
+    Prop::Property& syncIn() { return *board.acqProp("SyncSettings").child("SyncIn"); }
+
+    acq_test::AcqBoardTree board;
+};
+
+TEST_F(AcqPropSupport_SyncIn, FindsTheSourcesNode)
+{
+    Prop::Property& gps = *syncIn().child("GPS");
+    gps.child("SyncOut");
+    EXPECT_EQ(findAcqPropNode(0), &syncIn());
+    EXPECT_EQ(acqPropertyAttributes(0, 1).size(), 1u) << "source 1 is GPS";
+    EXPECT_EQ(acqPropertyAttribute(0, 1, "SyncOut"), gps.child("SyncOut"));
+    EXPECT_EQ(acqPropertyAttribute(0, 1, "Other"), nullptr);
+    EXPECT_THROW(acqPropertyAttributes(0, 2), std::out_of_range) << "PTP has no node";
+    EXPECT_THROW(acqPropertyAttribute(0, 2, "SyncOut"), std::out_of_range);
+}
+
+TEST_F(AcqPropSupport_SyncIn, WithoutSyncInNode)
+{
+    board.acqProp("SyncSettings");
+    EXPECT_EQ(findAcqPropNode(0), nullptr);
+    EXPECT_TRUE(acqPropertyAttributes(0, 1).empty());
+    EXPECT_EQ(acqPropertyAttribute(0, 1, "SyncOut"), nullptr);
+    EXPECT_EQ(findAcqPropNode(5), nullptr) << "a board without tree";
+}
+
+TEST(AcqPropSupport_SyncInNoManager, AnswersNullInsteadOfThrowing)
+{
+    EXPECT_EQ(findAcqPropNode(0), nullptr);
+    EXPECT_TRUE(acqPropertyAttributes(0, 1).empty());
+}
+
+} // namespace
