@@ -11,8 +11,8 @@
 #include <iostream>
 #include <map>
 #include <mutex>
-#include <shared_mutex>
 #include <new>
+#include <shared_mutex>
 #include <system_error>
 #include <utility>
 
@@ -30,7 +30,6 @@ public:
         new (storage_) T(std::forward<Args>(args)...);
     }
     T& operator*() { return *std::launder(reinterpret_cast<T*>(storage_)); }
-    T* operator->() { return &**this; }
 
 private:
     alignas(T) unsigned char storage_[sizeof(T)];
