@@ -11,8 +11,48 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <system_error>
+#include <utility>
+
+namespace uni::log_internal {
+namespace {
+
+// An object built on first use and never destroyed. What it owns is released explicitly at
+// unload; the object itself stays usable by log calls from static destructors that run later.
+template <class T>
+class ImmortalLogObject {
+public:
+    template <class... Args>
+    explicit ImmortalLogObject(Args&&... args)
+    {
+        new (storage_) T(std::forward<Args>(args)...);
+    }
+    T& operator*() { return *std::launder(reinterpret_cast<T*>(storage_)); }
+
+private:
+    alignas(T) unsigned char storage_[sizeof(T)];
+};
+
+struct RegistryState {
+    std::vector<log::LoggerHandle*> handles;
+    // What is bound now, so that a handle registered later binds at once.
+    std::vector<std::pair<std::string, std::shared_ptr<spdlog::logger>>> bound;
+    bool released = false;
+};
+
+// Guarded by the handle lock.
+RegistryState& registryState()
+{
+    static ImmortalLogObject<RegistryState> state;
+    return *state;
+}
+
+constinit HandleLock handleLock;
+
+} // namespace
+} // namespace uni::log_internal
 
 namespace uni::log {
 
@@ -22,6 +62,8 @@ std::atomic<bool> loggingEnabled{false};
 namespace {
 
 std::atomic<bool> loggersInitialized{false};
+// Set by the first set-up: from then on spdlog holds loggers and sinks of this library.
+std::atomic<bool> spdlogInUse{false};
 
 constexpr const char* linePattern = "%Y-%m-%d %H:%M:%S.%f %t %n [%L] [%s:%#] %v";
 constexpr size_t failSafeQueueSize = 32768;
@@ -35,16 +77,30 @@ spdlog::level::level_enum toSpdlog(RecordLevel level)
 // channel's name; the library leaves such handles unbound, so the records are dropped.
 class RegistryLogBackend : public IfLogBackend {
 public:
-    RegistryLogBackend() { setLogBackend(this); }
+    void install() { setLogBackend(this); }
+
+    // Uninstalls the back end and drops its handles; records arriving later are dropped.
+    void release()
+    {
+        if (logBackend() == this)
+            setLogBackend(nullptr);
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        handles_.clear();
+    }
 
     bool isEnabled(const ChannelLogger& logger, UniLogSeverityLevel::T level) const override
     {
-        return passesGate(statementLevel(level)) && handleFor(logger.channel()).isBound();
+        if (!passesGate(statementLevel(level)))
+            return false;
+        const LoggerHandle* handle = handleFor(logger.channel());
+        return handle != nullptr && handle->isBound();
     }
 
     void write(const ChannelLogger& logger, UniLogSeverityLevel::T level, std::string_view message) override
     {
-        handleFor(logger.channel()).write(recordLevel(level), SourceLocation{}, message);
+        if (const LoggerHandle* handle = handleFor(logger.channel()))
+            handle->write(recordLevel(level), SourceLocation{}, message);
     }
 
 private:
@@ -68,29 +124,59 @@ private:
         }
     }
 
-    LoggerHandle& handleFor(const std::string& channel) const
+    // Null once released.
+    const LoggerHandle* handleFor(const std::string& channel) const
     {
         std::lock_guard lock(mutex_);
+        if (released_)
+            return nullptr;
         auto& handle = handles_[channel];
         if (!handle)
             handle = std::make_unique<LoggerHandle>(channel);
-        return *handle;
+        return handle.get();
     }
 
     mutable std::mutex mutex_;
     mutable std::map<std::string, std::unique_ptr<LoggerHandle>> handles_;
+    bool released_ = false; // guarded by mutex_
 };
 
-// The three handles exist, and the back end is installed, before anything can log. Handles,
-// back end and lock are never destroyed, so that nothing depends on the order of destruction
-// at exit.
-const bool handlesCreated = [] {
-    traceLogger();
-    devLogger();
-    aliasLogger();
-    new RegistryLogBackend;
-    return true;
-}();
+RegistryLogBackend& registryLogBackend()
+{
+    static log_internal::ImmortalLogObject<RegistryLogBackend> backend;
+    return *backend;
+}
+
+// Built while the library loads, before anything can log; destroyed when it is unloaded (or
+// the process ends), after every static object built later, it releases what the log layer
+// holds. Handles, back end and lock themselves are never destroyed: a log call from a static
+// destructor that runs afterwards finds unbound handles and writes nothing.
+class LogLayerLifetime {
+public:
+    LogLayerLifetime()
+    {
+        // Built first, so that at exit spdlog's registry still exists when this is destroyed.
+        spdlog::details::registry::instance();
+        traceLogger();
+        devLogger();
+        aliasLogger();
+        registryLogBackend().install();
+    }
+    ~LogLayerLifetime()
+    {
+        loggingEnabled.store(false);
+        registryLogBackend().release();
+        log_internal::UniSpdLogRegistry::release();
+        // spdlog may outlive this library; it must not keep sinks whose code goes with it.
+        if (spdlogInUse.exchange(false))
+            spdlog::shutdown();
+        loggersInitialized.store(false);
+    }
+    LogLayerLifetime(const LogLayerLifetime&) = delete;
+    LogLayerLifetime& operator=(const LogLayerLifetime&) = delete;
+};
+
+const LogLayerLifetime logLayerLifetime;
 
 spdlog::sink_ptr makeFileSink(const std::string& path, uint64_t limit, bool truncate)
 {
@@ -141,20 +227,20 @@ void LoggerHandle::write(RecordLevel level, const SourceLocation& where, std::st
 
 LoggerHandle* traceLogger()
 {
-    static LoggerHandle* const handle = new LoggerHandle("T");
-    return handle;
+    static log_internal::ImmortalLogObject<LoggerHandle> handle("T");
+    return &*handle;
 }
 
 LoggerHandle* devLogger()
 {
-    static LoggerHandle* const handle = new LoggerHandle("D");
-    return handle;
+    static log_internal::ImmortalLogObject<LoggerHandle> handle("D");
+    return &*handle;
 }
 
 LoggerHandle* aliasLogger()
 {
-    static LoggerHandle* const handle = new LoggerHandle("A");
-    return handle;
+    static log_internal::ImmortalLogObject<LoggerHandle> handle("A");
+    return &*handle;
 }
 
 void setupLoggers(const std::string& cmdLogPath, uint64_t cmdLogLimit, const std::string& devLogPath,
@@ -166,6 +252,7 @@ void setupLoggers(const std::string& cmdLogPath, uint64_t cmdLogLimit, const std
 
     log_internal::UniSpdLogRegistry::clearHandles();
     spdlog::shutdown();
+    spdlogInUse.store(true);
 
     std::shared_ptr<spdlog::details::thread_pool> pool;
     if (type == FailSafe) {
@@ -237,20 +324,6 @@ bool isInitialized()
 
 namespace uni::log_internal {
 
-HandleLock::HandleLock()
-{
-    pthread_rwlockattr_t attributes;
-    pthread_rwlockattr_init(&attributes);
-    pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
-    pthread_rwlock_init(&lock_, &attributes);
-    pthread_rwlockattr_destroy(&attributes);
-}
-
-HandleLock::~HandleLock()
-{
-    pthread_rwlock_destroy(&lock_);
-}
-
 void HandleLock::lock()
 {
     if (const int error = pthread_rwlock_wrlock(&lock_))
@@ -273,26 +346,19 @@ void HandleLock::unlock_shared()
     pthread_rwlock_unlock(&lock_);
 }
 
-UniSpdLogRegistry& UniSpdLogRegistry::get()
-{
-    // Creation happens under the lock; the first caller is the static set-up of the handles.
-    if (!hasInstance())
-        CreateInstance();
-    return *instance();
-}
-
 HandleLock& UniSpdLogRegistry::lock()
 {
-    static HandleLock* const handleLock = new HandleLock;
-    return *handleLock;
+    return handleLock;
 }
 
 void UniSpdLogRegistry::registerHandle(log::LoggerHandle* handle)
 {
     std::unique_lock guard(lock());
-    UniSpdLogRegistry& registry = get();
-    registry.handles_.push_back(handle);
-    for (const auto& [name, logger] : registry.bound_)
+    RegistryState& registry = registryState();
+    if (registry.released)
+        return;
+    registry.handles.push_back(handle);
+    for (const auto& [name, logger] : registry.bound)
         if (name == handle->name_) {
             handle->logger_ = logger;
             handle->bound_.store(true, std::memory_order_release);
@@ -302,18 +368,18 @@ void UniSpdLogRegistry::registerHandle(log::LoggerHandle* handle)
 void UniSpdLogRegistry::unregisterHandle(log::LoggerHandle* handle)
 {
     std::unique_lock guard(lock());
-    if (!hasInstance())
-        return;
-    auto& handles = instance()->handles_;
+    auto& handles = registryState().handles;
     handles.erase(std::remove(handles.begin(), handles.end(), handle), handles.end());
 }
 
 void UniSpdLogRegistry::bindHandles(const std::string& name, const std::shared_ptr<spdlog::logger>& logger)
 {
     std::unique_lock guard(lock());
-    UniSpdLogRegistry& registry = get();
-    registry.bound_.emplace_back(name, logger);
-    for (log::LoggerHandle* handle : registry.handles_)
+    RegistryState& registry = registryState();
+    if (registry.released)
+        return;
+    registry.bound.emplace_back(name, logger);
+    for (log::LoggerHandle* handle : registry.handles)
         if (handle->name_ == name && !handle->logger_) {
             handle->logger_ = logger;
             handle->bound_.store(true, std::memory_order_release);
@@ -323,12 +389,22 @@ void UniSpdLogRegistry::bindHandles(const std::string& name, const std::shared_p
 void UniSpdLogRegistry::clearHandles()
 {
     std::unique_lock guard(lock());
-    UniSpdLogRegistry& registry = get();
-    registry.bound_.clear();
-    for (log::LoggerHandle* handle : registry.handles_) {
+    RegistryState& registry = registryState();
+    registry.bound.clear();
+    for (log::LoggerHandle* handle : registry.handles) {
         handle->bound_.store(false, std::memory_order_release);
         handle->logger_.reset();
     }
+}
+
+void UniSpdLogRegistry::release()
+{
+    clearHandles();
+    std::unique_lock guard(lock());
+    RegistryState& registry = registryState();
+    registry.released = true;
+    std::vector<log::LoggerHandle*>().swap(registry.handles);
+    decltype(registry.bound)().swap(registry.bound);
 }
 
 } // namespace uni::log_internal

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "uni/non_copyable.h"
-#include "uni/singleton.h"
 
 #include <fmt/core.h>
 
@@ -100,40 +99,34 @@ struct NoTraceScope {
 namespace uni::log_internal {
 
 // A reader-writer lock that lets a waiting writer in before new readers, so that a set-up
-// gets its turn while other threads log without pause. Readers must not nest.
+// gets its turn while other threads log without pause. Readers must not nest. Statically
+// initialised and never destroyed, so that a log call from any static destructor finds it.
 class HandleLock : NonCopyable {
 public:
-    HandleLock();
-    ~HandleLock();
+    constexpr HandleLock() = default;
     void lock();
     void unlock();
     void lock_shared();
     void unlock_shared();
 
 private:
-    pthread_rwlock_t lock_;
+    pthread_rwlock_t lock_ = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
 };
 
 // Every handle of the process, so that set-up and tear-down can bind and unbind them.
 // Owns neither handles nor loggers.
-class UniSpdLogRegistry : public uni::Singleton<UniSpdLogRegistry> {
+class UniSpdLogRegistry {
 public:
     static void registerHandle(log::LoggerHandle* handle);
     static void unregisterHandle(log::LoggerHandle* handle);
     // Binds every unbound handle of that name; bound ones are left alone.
     static void bindHandles(const std::string& name, const std::shared_ptr<spdlog::logger>& logger);
     static void clearHandles();
+    // Unbinds every handle and frees the lists for good: run when the library is unloaded.
+    // Handles registered or bound afterwards stay unbound and cost nothing.
+    static void release();
     // Shared by every write, exclusive for binding and clearing.
     static HandleLock& lock();
-
-private:
-    friend class uni::Singleton<UniSpdLogRegistry>;
-    UniSpdLogRegistry() = default;
-    static UniSpdLogRegistry& get();
-
-    std::vector<log::LoggerHandle*> handles_;
-    // What is bound now, so that a handle registered later binds at once.
-    std::vector<std::pair<std::string, std::shared_ptr<spdlog::logger>>> bound_;
 };
 
 } // namespace uni::log_internal

@@ -108,7 +108,7 @@ struct QorinDeviceRecord {
     uint8_t m_model_default_eeprom = 0;
 
     int32_t m_base_model = 0;
-    int32_t m_board_type = 0; // the type word of BAR 1 offset 0
+    int32_t m_board_type = -1; // the type word of BAR 1 offset 0; -1 until a board is found
     int32_t m_connector_model = 0;
     uint32_t m_base_version = 0;      // BaseVersion of the base board
     uint32_t m_connector_version = 0; // ConVersion of the connector board

@@ -48,13 +48,13 @@ public:
             *out = expanderInput;
         return getResult;
     }
-    // Stores the type word set for the board's device number, as the board would report it.
+    // Stores the type word the board reports, as the real read does for every board found:
+    // the word set for its device number, else 0.
     int TypeInfoFromFPGA(int board) override
     {
         QorinDeviceRecord* record = deviceRecord(board);
         const auto type = typeOfDevice.find(static_cast<int>(record->m_device_no));
-        if (type != typeOfDevice.end())
-            record->m_board_type = type->second;
+        record->m_board_type = type != typeOfDevice.end() ? type->second : 0;
         return 0;
     }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <set>
+#include <vector>
 
 namespace qn_testing {
 
@@ -17,10 +18,28 @@ public:
     bool isChannelStarted(int channel) override { return started.count(channel) != 0; }
     bool isChannelUsed(int channel) override { return used.count(channel) != 0; }
     bool isChannelLoopback(int channel) override { return loopback.count(channel) != 0; }
+    bool isOpen() override { return open; }
+    int setAsyncPollTime(int milliseconds) override
+    {
+        pollTimes.push_back(milliseconds);
+        return pollTimeResult;
+    }
+    bool reportsBusFault() override { return busFaultReporting; }
+    bool getBusFaultState(int channel) override
+    {
+        busFaultQueries.push_back(channel);
+        return busFaults.count(channel) != 0;
+    }
 
     std::set<int> started;
     std::set<int> used;
     std::set<int> loopback;
+    bool open = false;
+    int pollTimeResult = 0;
+    std::vector<int> pollTimes;
+    bool busFaultReporting = false; // true as the CAN-FD backend
+    std::set<int> busFaults;
+    std::vector<int> busFaultQueries;
 };
 
 // Stands in for the data simulation face of the board CAN backend (the bus backends replace

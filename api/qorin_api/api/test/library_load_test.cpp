@@ -9,9 +9,7 @@ namespace {
 // Every load runs the library's load stage and every unload its destructors: a table that
 // depends on another unit's load order, or an object that cannot be destroyed cleanly, shows
 // here (AddressSanitizer reports leaks and use after unload).
-// Disabled: every unload still leaks what the log layer keeps for the life of the process (its
-// logger handles, back end and lock); enable it once they are released at unload.
-TEST(HxcorApiLibraryLoad, DISABLED_LoadsAndUnloadsAHundredTimes)
+TEST(HxcorApiLibraryLoad, LoadsAndUnloadsAHundredTimes)
 {
     for (int round = 0; round < 100; ++round) {
         void* handle = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL);

@@ -6,13 +6,13 @@
 
 namespace qn_testing {
 
-// The shared object as a client sees it: loaded at run time, symbols found by name. Kept
-// loaded, as the node server keeps it: its loggers live until the process ends.
+// The shared object as a client sees it: loaded at run time, symbols found by name, and
+// unloaded after each test.
 class LoadedLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        handle_ = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        handle_ = ::dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << ::dlerror();
     }
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <memory>
 #include <utility>
@@ -177,6 +178,14 @@ public:
     bool isChannelStarted(int channel) override { return backend_ && backend_->isChannelStarted(channel); }
     bool isChannelUsed(int channel) override { return backend_ && backend_->isChannelUsed(channel); }
     bool isChannelLoopback(int channel) override { return backend_ && backend_->isChannelLoopback(channel); }
+    bool isOpen() override { return backend_ && backend_->isOpen(); }
+    // A board without a CAN backend has no stream to poll.
+    int setAsyncPollTime(int milliseconds) override
+    {
+        return backend_ ? backend_->setAsyncPollTime(milliseconds) : static_cast<int>(ERR_FUNCTION_NOT_VALID_FOR_BOARD);
+    }
+    bool reportsBusFault() override { return backend_ && backend_->reportsBusFault(); }
+    bool getBusFaultState(int channel) override { return backend_ && backend_->getBusFaultState(channel); }
 
     uint32_t getFrameSize() override { return dataSimulation_ ? dataSimulation_->getFrameSize() : 0; }
     void writeReplayFrame(int channel, const SIMULATION_CAN_FRAME& frame, double time, uint8_t* destination) override

@@ -16,6 +16,14 @@ public:
     virtual bool isChannelUsed(int channel) = 0;
     // The channel's property "Loopback" in the board's record is 1.
     virtual bool isChannelLoopback(int channel) = 0;
+    // The board's CAN channels are open.
+    virtual bool isOpen() = 0;
+    // Poll time of the asynchronous stream: 0, ERR_INVALID_IOCTL when the driver refuses it,
+    // WARNING_FUNCTION_NOT_IMPLEMENTED where the backend has no such setting.
+    virtual int setAsyncPollTime(int milliseconds) = 0;
+    // Whether the backend reports bus-fault states at all (the CAN-FD backend does).
+    virtual bool reportsBusFault() = 0;
+    virtual bool getBusFaultState(int channel) = 0;
 };
 
 // The second face of every CAN backend: how simulated frames enter and leave the board's

@@ -83,7 +83,6 @@ QorinBoard* QorinBoardMgr::getBoardChecked(int n) const
 void QorinBoardMgr::reinitBoard(QorinDeviceRecord& record)
 {
     record = QorinDeviceRecord {};
-    record.m_board_type = -1;
 }
 
 void QorinBoardMgr::bindAll()

@@ -13,7 +13,7 @@ TEST(DeviceTableAtLoad, HoldsNoBoardsAndEveryRecordInItsDefaultState)
     for (int board = 0; board < kDeviceTableSize; ++board) {
         const QorinDeviceRecord& record = table.records[static_cast<size_t>(board)];
         SCOPED_TRACE(board);
-        EXPECT_EQ(record.m_board_type, 0); // -1 once the board manager resets the record
+        EXPECT_EQ(record.m_board_type, -1);
         EXPECT_EQ(record.m_device_no, 0xFFFFFFFFu);
         for (const int32_t unset : {record.m_feature_bits, record.m_mcu_fw_version, record.m_pci_bus_no,
                                     record.m_pci_dev_no, record.m_slot_no, record.m_segment_no, record.m_enclosure_no})

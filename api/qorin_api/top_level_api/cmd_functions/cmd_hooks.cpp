@@ -1,8 +1,10 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 
 #include <atomic>
+#include <type_traits>
 
 namespace qorin {
 namespace {
@@ -28,10 +30,34 @@ public:
     }
 };
 
+// Stand-in: the board setup services' firmware updater access replaces it.
+class StandInFirmwareWriteProtect final : public IfFirmwareWriteProtect {
+public:
+    int setFirmwareWriteProtect(int, bool) override { return cmd::calleeNotBuilt("setFirmwareWriteProtect"); }
+    int getFirmwareWriteProtect(int, uint8_t*) override { return cmd::calleeNotBuilt("getFirmwareWriteProtect"); }
+};
+
+// Stand-in: the parameter updaters' ParamUpdateAcq replaces it.
+class StandInAcqRegisterUpdate final : public IfAcqRegisterUpdate {
+public:
+    int updateRegisterEntry(int, int) override { return cmd::calleeNotBuilt("ParamUpdateAcq::updateRegisters"); }
+};
+
 StandInBackgroundHooks standInHooks;
 StandInAcqStateQuery standInQuery;
+StandInFirmwareWriteProtect standInWriteProtect;
+StandInAcqRegisterUpdate standInRegisterUpdate;
 std::atomic<IfBackgroundHooks*> installedHooks{&standInHooks};
 std::atomic<IfAcqStateQuery*> installedQuery{&standInQuery};
+std::atomic<IfFirmwareWriteProtect*> installedWriteProtect{&standInWriteProtect};
+std::atomic<IfAcqRegisterUpdate*> installedRegisterUpdate{&standInRegisterUpdate};
+
+// Installs hook, or the stand-in for nullptr, and answers the previous one.
+template <class T>
+T* install(std::atomic<T*>& slot, T* hook, std::type_identity_t<T>* standIn)
+{
+    return slot.exchange(hook != nullptr ? hook : standIn, std::memory_order_acq_rel);
+}
 
 } // namespace
 
@@ -45,14 +71,34 @@ IfAcqStateQuery& acqStateQuery()
     return *installedQuery.load(std::memory_order_acquire);
 }
 
+IfFirmwareWriteProtect& firmwareWriteProtect()
+{
+    return *installedWriteProtect.load(std::memory_order_acquire);
+}
+
+IfAcqRegisterUpdate& acqRegisterUpdate()
+{
+    return *installedRegisterUpdate.load(std::memory_order_acquire);
+}
+
 IfBackgroundHooks* setBackgroundHooks(IfBackgroundHooks* hooks)
 {
-    return installedHooks.exchange(hooks != nullptr ? hooks : &standInHooks, std::memory_order_acq_rel);
+    return install(installedHooks, hooks, &standInHooks);
 }
 
 IfAcqStateQuery* setAcqStateQuery(IfAcqStateQuery* query)
 {
-    return installedQuery.exchange(query != nullptr ? query : &standInQuery, std::memory_order_acq_rel);
+    return install(installedQuery, query, &standInQuery);
+}
+
+IfFirmwareWriteProtect* setFirmwareWriteProtectAccess(IfFirmwareWriteProtect* services)
+{
+    return install(installedWriteProtect, services, &standInWriteProtect);
+}
+
+IfAcqRegisterUpdate* setAcqRegisterUpdate(IfAcqRegisterUpdate* updater)
+{
+    return install(installedRegisterUpdate, updater, &standInRegisterUpdate);
 }
 
 } // namespace qorin

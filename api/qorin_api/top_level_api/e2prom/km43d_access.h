@@ -58,22 +58,26 @@ private:
     int retryCount_ = 0;
 };
 
-// One board's connection box: detection, and its device XML.
+// One board's connection box: detection, and its device XML. Presence and the XML write are
+// virtual so that the command functions can be tested against a fake box.
 class KM43DAccess {
 public:
     static constexpr uint32_t kIdentifier = 0x000D43E7;
 
     // Without a UART no box is ever found.
     explicit KM43DAccess(int boardNo, std::shared_ptr<IfBoxUart> uart = nullptr);
+    virtual ~KM43DAccess() = default;
+    KM43DAccess(const KM43DAccess&) = delete;
+    KM43DAccess& operator=(const KM43DAccess&) = delete;
 
     int getBoardNo() const { return boardNo_; }
 
     // Whether a box answered; on the first success the device XML is read.
     bool detectDevice(bool ledOn);
-    bool isPresent() const { return present_; }
+    virtual bool isPresent() const { return present_; }
     // Empty unless a box is present and its XML valid.
     std::string getDeviceXML();
-    bool setDeviceXML(const std::string& xml_str);
+    virtual bool setDeviceXML(const std::string& xml_str);
 
     bool testDeviceAccess();
     bool readDeviceXML();

@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/buffer_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/cmd_functions/sample_value_commands.h"
@@ -122,6 +123,11 @@ int readTimingByte(int board, int, int*)
     return calleeNotBuilt("readTimingByte");
 }
 
+int updateFreqOutExtTrig(const SetArgs& a)
+{
+    return CmdUpdateParamFreqOutExtTrig(a.board, static_cast<uint16_t>(a.command));
+}
+
 constexpr IntCommand kCommands[] = {
     {.code = 1, .setStandIn = "CmdOpenBoard", .getStandIn = "CmdGetOpenBoardState"},
     {.code = 2, .setStandIn = "CmdCloseBoard"},
@@ -142,7 +148,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 26, .setStandIn = "ParamUpdateChannelBdCNT"},
     {.code = 27, .setStandIn = "CmdUpdateParamCAN", .exit = SetExit::namedLine},
     {.code = 28,
-     .setStandIn = "CmdSetAsyncPollingTime",
+     .set = [](const SetArgs& a) { return CmdSetAsyncPollingTime(a.board, a.value); },
      .get = [](int, int, int* o) {
          *o = 0;
          return static_cast<int>(WARNING_ASYNC_POLLING_TIME_DEPRECATED);
@@ -165,13 +171,13 @@ constexpr IntCommand kCommands[] = {
     {.code = 42, .get = [](int b, int, int* o) { return CmdGetBufferOneScanSize(b, 0, o); }},
     {.code = 48, .get = [](int b, int, int* o) { return RtUartCheck(b, reinterpret_cast<uint32_t*>(o)); }},
     {.code = 49, .get = [](int b, int, int* o) { return CmdWaitNumAvailableSamples(b, 0, o); }, .zeroed = true},
-    {.code = 50, .getStandIn = "CmdGetAcqState"},
+    {.code = 50, .get = [](int b, int, int* o) { return CmdGetAcqState(b, o); }},
     {.code = 51, .setStandIn = "ParamUpdateChannelARef"},
     {.code = 52, .getStandIn = "CmdGetTimingTime"},
     {.code = 53, .setStandIn = "CmdSetResetGPS"},
-    {.code = 54, .setStandIn = "CmdUpdateParamFreqOutExtTrig"},
-    {.code = 55, .setStandIn = "CmdUpdateParamFreqOutExtTrig"},
-    {.code = 56, .getStandIn = "CmdIsBusFaultAll"},
+    {.code = 54, .set = updateFreqOutExtTrig},
+    {.code = 55, .set = updateFreqOutExtTrig},
+    {.code = 56, .get = [](int b, int, int* o) { return CmdIsBusFaultAll(b, o); }},
     {.code = 64,
      .get = [](int b, int, int* o) {
          *o = static_cast<int>(BoardRegisterRead(b, 1, 0x1C));
@@ -215,7 +221,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 770, .getStandIn = "GetADCDelay"},
     {.code = 771, .get = [](int, int, int*) { return static_cast<int>(ERR_FUNCTION_NOT_IMPLEMENTED); }},
     {.code = 773, .set = resetSelfCal},
-    {.code = 848, .setStandIn = "CmdWritePeripheralEeprom"},
+    {.code = 848, .set = [](const SetArgs& a) { return CmdWritePeripheralEeprom(a.board, a.value); }},
     {.code = 864, .get = [](int b, int, int* o) { return CmdGetActSampleValueCount(b, o); }},
     {.code = 865},
     {.code = 866},
@@ -228,7 +234,9 @@ constexpr IntCommand kCommands[] = {
     {.code = 1030, .setStandIn = "CmdBoardAiTEDSExRead"},
     {.code = 1031, .setStandIn = "CmdBoardAiTEDSExWrite"},
     {.code = 1032, .setStandIn = "CmdBoardAiTEDSExSynchronize"},
-    {.code = 1033, .setStandIn = "CmdSetFwWriteProtect", .getStandIn = "CmdGetFwWriteProtect"},
+    {.code = 1033,
+     .set = [](const SetArgs& a) { return CmdSetFwWriteProtect(a.board, a.value); },
+     .get = [](int b, int, int* o) { return CmdGetFwWriteProtect(b, o); }},
     {.code = 1034, .setStandIn = "CmdBoardAiTEDSExReadChain"},
     {.code = 1040, .setStandIn = "SetDefaultConModel"},
     {.code = 1041, .setStandIn = "ReloadDefaultConEEProm"},

@@ -177,7 +177,7 @@ TEST(QorinBoardReinit, RestoresTheIdentityIntoTheFreshRecord)
         EXPECT_EQ(record.m_acq_prop_used, 1);
         EXPECT_EQ(record.m_board_info[12], 99U);
         EXPECT_TRUE(record.m_trigger_levels.empty());
-        EXPECT_EQ(record.m_board_type, simulated ? 0x02000012 : 0);
+        EXPECT_EQ(record.m_board_type, simulated ? 0x02000012 : -1);
         if (simulated)
             EXPECT_EQ(record.m_feature_bits, 0x5678) << "through the type's feature-bit handler";
         else

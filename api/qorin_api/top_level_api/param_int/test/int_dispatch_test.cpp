@@ -169,6 +169,34 @@ TEST_F(IntDispatch, FixedAnswersAndTheLegacyReference)
     EXPECT_EQ(wide, 2500);
 }
 
+TEST_F(IntDispatch, BoardStateCodesReachTheirCommandFunctions)
+{
+    qn_testing::FakeAcqRegisterUpdate registers;
+    qn_testing::FakeFirmwareWriteProtect firmware;
+    fx.acqState.state = 2;
+
+    int value = 0;
+    ASSERT_EQ(InternalGetParam_i32(0, 50, &value), 0);
+    EXPECT_EQ(value, 0xFFFF);
+    int64_t wide = 0;
+    ASSERT_EQ(InternalGetParam_i64(0, 50, &wide), 0);
+    EXPECT_EQ(wide, 0xFFFF) << "widened from the 32-bit getter";
+
+    EXPECT_EQ(InternalSetParam_i32(0, 54, 0, true), 0);
+    EXPECT_EQ(InternalSetParam_i32(0, 55, 0, true), 0);
+    EXPECT_EQ(registers.updates, (std::vector<std::pair<int, int>> {{0, 209}, {0, 210}}));
+
+    EXPECT_EQ(InternalSetParam_i32(0, 1033, 1, true), 0);
+    ASSERT_EQ(InternalGetParam_i32(0, 1033, &value), 0);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(InternalSetParam_i32(0, 1033, 2, true), ERR_PARAM_INVALID);
+
+    // Board 0 has no CAN backend and no peripheral devices.
+    EXPECT_EQ(InternalSetParam_i32(0, 28, 9, true), ERR_INVALID_VALUE);
+    EXPECT_EQ(InternalGetParam_i32(0, 56, &value), ERR_CAN_NOT_OPEN);
+    EXPECT_EQ(InternalSetParam_i32(0, 848, 0, true), 0);
+}
+
 TEST_F(IntDispatch, RegisterCodesTakeTheOffsetFromTheUpperHalf)
 {
     const int command = (0x40 << 16) | 1282;
