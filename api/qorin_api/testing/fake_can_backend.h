@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <set>
+#include <vector>
 
 namespace qn_testing {
 
@@ -17,10 +18,14 @@ public:
     bool isChannelStarted(int channel) override { return started.count(channel) != 0; }
     bool isChannelUsed(int channel) override { return used.count(channel) != 0; }
     bool isChannelLoopback(int channel) override { return loopback.count(channel) != 0; }
+    void setDmaMode(bool dma) override { dmaMode = dma; }
+    void allocateDmaBuffer(uint32_t size) override { allocations.push_back(size); }
 
     std::set<int> started;
     std::set<int> used;
     std::set<int> loopback;
+    bool dmaMode = true;
+    std::vector<uint32_t> allocations;
 };
 
 // Stands in for the data simulation face of the board CAN backend (the bus backends replace

@@ -16,6 +16,10 @@ public:
     virtual bool isChannelUsed(int channel) = 0;
     // The channel's property "Loopback" in the board's record is 1.
     virtual bool isChannelLoopback(int channel) = 0;
+    // Whether the frames move through the board's second DMA buffer.
+    virtual void setDmaMode(bool dma) = 0;
+    // The host memory of that buffer for `size` (the board family decides the block layout).
+    virtual void allocateDmaBuffer(uint32_t size) = 0;
 };
 
 // The second face of every CAN backend: how simulated frames enter and leave the board's
