@@ -1,13 +1,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
-#include "qorin_api/api/config/qorin_config.h"
-#include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/sim/test/sim_test_fixture.h"
-#include "qorin_api/sim/uart/qorin_uart_sim.h"
+#include "qorin_api/sim/test/connection_box_fixture.h"
 #include "qorin_api/testing/fake_board_standins.h"
-#include "qorin_api/testing/fake_box_uart.h"
-#include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/testing/fake_teds_coder.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 #include <gtest/gtest.h>
@@ -15,28 +9,17 @@
 namespace board_connection_box_test {
 
 // Simulated board 0 with a KM43D connection box on its UART.
-class BoardConnectionBox : public sim_test::SimDevTest {
+class BoardConnectionBox : public sim_test::ConnectionBoxTest {
 protected:
-    BoardConnectionBox() : previousCoder_(sim::setUartTEDSCoder(std::make_shared<qn_testing::FakeTEDSCoder>()))
+    BoardConnectionBox()
     {
-        simulationActive = true;
-        QorinConfig::instance().setValue("sleeps/skip", "true");
-        QorinConfig::instance().setValue("i2c_sim/limit_speed", "false");
-        sleeps.setBoardsSimulated(true);
-        boards[0].simulationInfo.ConnectorBlock = "KM43D";
-        setUpSimulatedBoards({TAT_7324_DLV});
+        setUpBox();
         board.bindDevice(0, &table.record(0));
         table.record(0).m_opened = 0;
         BackendFactories factories;
         factories.km43dAccess = [this](int b) { return std::make_shared<km43d::KM43DAccess>(b, uart); };
         board.setBackends(std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories)));
         board.getBackends()->createAll(0);
-    }
-    ~BoardConnectionBox() override
-    {
-        sim::setUartTEDSCoder(previousCoder_);
-        QorinConfig::release();
-        simulationActive = false;
     }
 
     // Writes the box's device XML as a box of the factory would carry it.
@@ -47,13 +30,8 @@ protected:
         ASSERT_TRUE(box.setDeviceXML(xml));
     }
 
-    qn_testing::FakeSleepContext sleeps;
     qn_testing::FakeBoardCommands commands;
-    std::shared_ptr<qn_testing::SimulatedBoxUart> uart = std::make_shared<qn_testing::SimulatedBoxUart>();
     QorinBoard board;
-
-private:
-    std::shared_ptr<const teds::IfTEDSCoder> previousCoder_;
 };
 
 TEST_F(BoardConnectionBox, AnsweringBoxBecomesAPeripheralDevice)
