@@ -1,6 +1,7 @@
 // A board's merge result and its property document built from the shipped catalogue, beside
-// pugixml parsing the board listing alone; and that property document loaded into a fresh
-// property tree, beside pugixml parsing its text alone.
+// pugixml parsing the board listing alone; that property document loaded into a fresh
+// property tree, and the whole open of the simulated board, each beside pugixml parsing the
+// document's text alone.
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +15,11 @@
 #include <pugixml.hpp>
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
@@ -134,6 +137,29 @@ void BM_LoadGeneratedPropertyDocument(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_LoadGeneratedPropertyDocument);
+
+// Close, release and open again: merge, generation, trimming, the file copy, processing,
+// identity and resources of the simulated board, as a re-initialisation does.
+void BM_OpenSimulatedBoard(benchmark::State& state)
+{
+    Fixture fixture;
+    BoardPropertyDocuments builders;
+    IfBoardDocuments* previous = setBoardDocuments(&builders);
+    const bool simulated = simulationActive.exchange(true);
+    sim::QorinSystemSim::CreateInstance();
+    deviceTable().records[0].m_channel_counts.ai = 16;
+    QorinBoard& board = Fixture::board();
+    for (auto _ : state) {
+        board.close();
+        board.releaseDocuments();
+        if (board.open() != 0)
+            state.SkipWithError("the board did not open");
+    }
+    sim::QorinSystemSim::DestroyInstance();
+    simulationActive = simulated;
+    setBoardDocuments(previous);
+}
+BENCHMARK(BM_OpenSimulatedBoard);
 
 } // namespace
 

@@ -96,6 +96,13 @@ struct QorinTriggerLevel {
     float second = 0.0F;
 };
 
+// A function generator of the shared channel properties.
+struct QorinFunctionGenerator {
+    std::vector<double> points;
+    std::string text;
+    uint64_t value = 0;
+};
+
 // One board. Records are values: sorting the table moves them whole.
 struct QorinDeviceRecord {
     void* DrvHandle = nullptr;
@@ -147,6 +154,7 @@ struct QorinDeviceRecord {
     std::array<uint32_t, kBoardInfoWords> m_board_info {};
     std::map<std::string, QorinTriggerLevel> m_trigger_levels;
     std::map<std::string, int32_t> m_const_sources;
+    std::map<std::string, QorinFunctionGenerator> m_function_generators;
 };
 
 // The process-wide board table: the board count, then one record per board number.

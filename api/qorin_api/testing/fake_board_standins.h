@@ -1,16 +1,21 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board/board_standins.h"
+#include "qorin_api/low_level_api/device_table.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 namespace qn_testing {
 
-// Stands in for the command path's board close (the command functions replace it): records
-// the calls. Installs itself while it exists.
+// Stands in for the command path's board open, close and reset (the command functions replace
+// it): records the calls, and open and close set and clear the device record's open flag.
+// Installs itself while it exists.
 class FakeBoardCommands : public IfBoardCommands {
 public:
     FakeBoardCommands() : previous_(setBoardCommands(this)) {}
@@ -18,13 +23,31 @@ public:
     FakeBoardCommands(const FakeBoardCommands&) = delete;
     FakeBoardCommands& operator=(const FakeBoardCommands&) = delete;
 
-    int CmdCloseBoard(int board, int, int, int) override
+    int CmdOpenBoard(int board, int, int) override
+    {
+        opened.push_back(board);
+        if (QorinDeviceRecord* record = deviceRecord(board))
+            record->m_opened = 1;
+        return 0;
+    }
+    int CmdCloseBoard(int board, int, int, int flag) override
     {
         closed.push_back(board);
+        closeFlags.push_back(flag);
+        if (QorinDeviceRecord* record = deviceRecord(board))
+            record->m_opened = 0;
+        return 0;
+    }
+    int CmdResetBoard(int board, int, int) override
+    {
+        resets.push_back(board);
         return 0;
     }
 
+    std::vector<int> opened;
     std::vector<int> closed;
+    std::vector<int> closeFlags;
+    std::vector<int> resets;
 
 private:
     IfBoardCommands* previous_;
@@ -72,6 +95,74 @@ public:
 
 private:
     IfBoardDocuments* previous_;
+};
+
+// Stands in for board initialisation's function table (getInitFunc replaces it): the
+// functions a test names, found ignoring case. Installs itself while it exists.
+class FakeBoardInitFunctions : public IfBoardInitFunctions {
+public:
+    FakeBoardInitFunctions() : previous_(setBoardInitFunctions(this)) {}
+    ~FakeBoardInitFunctions() override { setBoardInitFunctions(previous_); }
+    FakeBoardInitFunctions(const FakeBoardInitFunctions&) = delete;
+    FakeBoardInitFunctions& operator=(const FakeBoardInitFunctions&) = delete;
+
+    std::function<int32_t(int)> getInitFunc(const std::string& name) override
+    {
+        for (const auto& [known, function] : functions) {
+            if (known.size() == name.size() && ::strncasecmp(known.c_str(), name.c_str(), name.size()) == 0)
+                return function;
+        }
+        return {};
+    }
+
+    std::map<std::string, std::function<int32_t(int)>> functions;
+
+private:
+    IfBoardInitFunctions* previous_;
+};
+
+// Stands in for the TEDS text getter of the parameter core and the TEDS template set (both
+// replace it): TEDS texts per (board, channel), and templates whose enumerations map numbers
+// to symbols. Installs itself while it exists.
+class FakeChannelModuleTeds : public IfChannelModuleTeds {
+public:
+    struct Template : teds::tdl::IfTemplate {
+        bool hasEnumeration(const std::string& property) const override { return enumerations.count(property) != 0; }
+        std::string enumerationText(const std::string& property, int value) const override
+        {
+            const auto& symbols = enumerations.at(property);
+            const auto found = symbols.find(value);
+            return found != symbols.end() ? found->second : std::string {};
+        }
+        std::map<std::string, std::map<int, std::string>> enumerations;
+    };
+
+    FakeChannelModuleTeds() : previous_(setChannelModuleTeds(this)) {}
+    ~FakeChannelModuleTeds() override { setChannelModuleTeds(previous_); }
+    FakeChannelModuleTeds(const FakeChannelModuleTeds&) = delete;
+    FakeChannelModuleTeds& operator=(const FakeChannelModuleTeds&) = delete;
+
+    int readTedsChain(int board, int channel, std::string& text) override
+    {
+        reads.emplace_back(board, channel);
+        const auto found = texts.find({board, channel});
+        if (found == texts.end())
+            return -1;
+        text = found->second;
+        return 0;
+    }
+    std::shared_ptr<const teds::tdl::IfTemplate> findTemplate(int manufacturer, int number) override
+    {
+        const auto found = templates.find({manufacturer, number});
+        return found != templates.end() ? found->second : nullptr;
+    }
+
+    std::map<std::pair<int, int>, std::string> texts;
+    std::map<std::pair<int, int>, std::shared_ptr<Template>> templates;
+    std::vector<std::pair<int, int>> reads;
+
+private:
+    IfChannelModuleTeds* previous_;
 };
 
 } // namespace qn_testing

@@ -30,6 +30,8 @@ public:
         busFaultQueries.push_back(channel);
         return busFaults.count(channel) != 0;
     }
+    void setDmaMode(bool dma) override { dmaMode = dma; }
+    void allocateDmaBuffer(uint32_t size) override { allocations.push_back(size); }
 
     std::set<int> started;
     std::set<int> used;
@@ -40,6 +42,8 @@ public:
     bool busFaultReporting = false; // true as the CAN-FD backend
     std::set<int> busFaults;
     std::vector<int> busFaultQueries;
+    bool dmaMode = true;
+    std::vector<uint32_t> allocations;
 };
 
 // Stands in for the data simulation face of the board CAN backend (the bus backends replace

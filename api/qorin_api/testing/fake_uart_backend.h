@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
+#include "qorin_api/low_level_api/buffers/dma_buffer.h"
 #include "qorin_api/low_level_api/driver_status.h"
 
 #include <vector>
@@ -24,12 +25,16 @@ public:
         writes.push_back({channel, std::vector<uint8_t>(bytes, bytes + count)});
         return answer;
     }
+    void setDmaMode(bool dma) override { dmaMode = dma; }
+    DmaBuffer& getDmaBuffer() override { return dmaBuffer; }
 
     int channelCount = 2;
     bool started = true;
     bool channelZeroActive = false;
     uint32_t answer = ApiSuccess;
     std::vector<Write> writes;
+    bool dmaMode = false;
+    DmaBuffer dmaBuffer;
 };
 
 } // namespace qn_testing

@@ -53,6 +53,8 @@ namespace paramupdateai {
 class IfChannelUpdate {
 public:
     virtual ~IfChannelUpdate() = default;
+    // Reads what the board's hardware tells about its analog inputs; once per open.
+    virtual void initHardwareInfo() = 0;
 };
 class IfUpdateAdcEn {
 public:
@@ -109,6 +111,8 @@ namespace mcu_access {
 class IfMCUAccess {
 public:
     virtual ~IfMCUAccess() = default;
+    // `length` bytes from the MCU's memory at `address`: 0 on success.
+    virtual int readData(uint32_t address, uint32_t length, uint8_t* out) = 0;
 };
 } // namespace mcu_access
 
@@ -186,6 +190,16 @@ public:
     }
     bool reportsBusFault() override { return backend_ && backend_->reportsBusFault(); }
     bool getBusFaultState(int channel) override { return backend_ && backend_->getBusFaultState(channel); }
+    void setDmaMode(bool dma) override
+    {
+        if (backend_)
+            backend_->setDmaMode(dma);
+    }
+    void allocateDmaBuffer(uint32_t size) override
+    {
+        if (backend_)
+            backend_->allocateDmaBuffer(size);
+    }
 
     uint32_t getFrameSize() override { return dataSimulation_ ? dataSimulation_->getFrameSize() : 0; }
     void writeReplayFrame(int channel, const SIMULATION_CAN_FRAME& frame, double time, uint8_t* destination) override

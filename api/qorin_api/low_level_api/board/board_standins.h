@@ -7,14 +7,52 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
-// Stand-in: the command functions (CmdCloseBoard) replace it.
+// Stand-in: the command functions (CmdOpenBoard, CmdCloseBoard, CmdResetBoard) replace it.
 class IfBoardCommands {
 public:
     virtual ~IfBoardCommands() = default;
+    // Opens the board through the command path (board, 1, 0); an API result code.
+    virtual int CmdOpenBoard(int board, int, int) = 0;
     // Closes the board through the command path; an API result code.
     virtual int CmdCloseBoard(int board, int, int, int flag) = 0;
+    // Resets the board through the command path (board, 3, 0); an API result code.
+    virtual int CmdResetBoard(int board, int, int) = 0;
+};
+
+// Stand-in: board initialisation's function table (getInitFunc) replaces it.
+class IfBoardInitFunctions {
+public:
+    virtual ~IfBoardInitFunctions() = default;
+    // The initialisation function of that name, compared ignoring case; empty when unknown.
+    virtual std::function<int32_t(int)> getInitFunc(const std::string& name) = 0;
+};
+
+namespace teds::tdl {
+// Stand-in: TEDS sensor identification's parsed template (teds::tdl::Template) replaces it.
+class IfTemplate {
+public:
+    virtual ~IfTemplate() = default;
+    // Whether the template declares an enumeration property of that name.
+    virtual bool hasEnumeration(const std::string& property) const = 0;
+    // The enumeration's symbol for the value, as the template model prints it.
+    virtual std::string enumerationText(const std::string& property, int value) const = 0;
+};
+} // namespace teds::tdl
+
+// Stand-in: the parameter core's "TedsReadExChain" getter and the template set of the TEDS
+// parser manager (QorinTEDSParserMgr) replace it; what channel-module identification reads.
+class IfChannelModuleTeds {
+public:
+    virtual ~IfChannelModuleTeds() = default;
+    // The TEDS text of "BoardId<board>/AI<channel>", property "TedsReadExChain": 0 or a code.
+    virtual int readTedsChain(int board, int channel, std::string& text) = 0;
+    // The parsed template of (manufacturer id, template number); null when the set has none.
+    virtual std::shared_ptr<const teds::tdl::IfTemplate> findTemplate(int manufacturer, int number) = 0;
 };
 
 // The board's document builders. BoardPropertyDocuments (top_level_api/board_files) builds
@@ -34,6 +72,8 @@ public:
 namespace board_standins_detail {
 inline InstalledService<IfBoardCommands> commands;
 inline InstalledService<IfBoardDocuments> documents;
+inline InstalledService<IfBoardInitFunctions> initFunctions;
+inline InstalledService<IfChannelModuleTeds> channelModuleTeds;
 } // namespace board_standins_detail
 
 // Install (null: none) and return the previous one.
@@ -44,6 +84,14 @@ inline IfBoardCommands* setBoardCommands(IfBoardCommands* commands)
 inline IfBoardDocuments* setBoardDocuments(IfBoardDocuments* documents)
 {
     return board_standins_detail::documents.install(documents);
+}
+inline IfBoardInitFunctions* setBoardInitFunctions(IfBoardInitFunctions* functions)
+{
+    return board_standins_detail::initFunctions.install(functions);
+}
+inline IfChannelModuleTeds* setChannelModuleTeds(IfChannelModuleTeds* teds)
+{
+    return board_standins_detail::channelModuleTeds.install(teds);
 }
 // std::runtime_error "Singleton not instantiated" while none is installed.
 inline IfBoardCommands& boardCommands()

@@ -8,7 +8,6 @@
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "uni/api_support/conversion.h"
@@ -60,35 +59,33 @@ int32_t QorinBoard::open()
     DocumentCache::boardListing();
     peripherals_.clear();
     rebuildPropertyDocument();
-    scanDescriptors_ = createScanDescriptors(boardType_);
+    setupFromPropertyDoc();
     // Every mode has the simulator: its board of this number follows the real one.
     sim::QorinSystemSim::instance()->resetBoard(boardNo_);
-    return openResult_;
-}
+    setupBoardResources();
+    if (openResult_ > 0)
+        return openResult_;
 
-void QorinBoard::rebuildPropertyDocument()
-{
-    propertyDoc_.reset();
-    IfBoardDocuments* documents = board_standins_detail::documents.find();
-    mergedListingDoc_ = documents != nullptr ? documents->mergeBoardListing(boardNo_) : nullptr;
-    propertyDoc_ = documents != nullptr ? documents->generateBoardPropertyXml(boardNo_, -1) : nullptr;
-    openResult_ = processXMLProperties();
-}
-
-int32_t QorinBoard::processXMLProperties()
-{
-    if (!propertyDoc_ || !propertyDoc_->document_element()) {
-        QORIN_LOG_ERROR("Board does not have a valid Property.XML int m_board_id = {},", boardNo_);
-        return -1;
+    // Each pass that learns something new regenerates the document with it.
+    const auto rebuild = [this]() {
+        releaseDocuments();
+        rebuildPropertyDocument();
+    };
+    if (hasChannelModuleSupport()) {
+        const auto [result, configured] = buildModularChannelConfig();
+        openResult_ = result;
+        if (configured)
+            rebuild();
     }
-    QORIN_LOG_DEBUG("Adding new Board to Config-Structure:  int m_board_id = {},", boardNo_);
-    properties_ = std::make_shared<Prop::Board>(boardNo_);
-    const int32_t result = ProcessBoardProp(propertyDoc_->document_element(), properties_.get());
-    if (result < 0)
-        QORIN_LOG_WARNING("{} int m_board_id = {},", LookupErrorConstantText(result), boardNo_);
-    else if (result > 0)
-        QORIN_LOG_ERROR("{} int m_board_id = {},", LookupErrorConstantText(result), boardNo_);
-    return result;
+    if (hasMcuAccess()) {
+        readMcuFirmwareVersion();
+        rebuild();
+    }
+    if (usesConnectionBox() && detectConnectionBox())
+        rebuild();
+    if (hasCustomBaseClockSupport())
+        rebuild();
+    return openResult_;
 }
 
 void QorinBoard::close()
@@ -97,9 +94,9 @@ void QorinBoard::close()
     canProxy_->clearTargets();
     acqBuffers_.clear();
     openResult_ = 0;
-    bufferEnabled_ = {};
-    for (auto& count : sampleCounts_)
-        count.store(0);
+    // While the record is bound the budget keeps the board's current sample rate.
+    for (int n = 0; n < static_cast<int>(sampleCounts_.size()); ++n)
+        resetSampleCount(n, 0);
     record_ = nullptr;
 
     emptyDocument(propertyDoc_);
@@ -297,145 +294,6 @@ std::string QorinBoard::getTedsChainSelector(int channel) const
     return found != tedsChainSelectors_.end() ? found->second : std::string {};
 }
 
-void QorinBoard::setBaseEepromXml(XmlDocumentPtr doc, int32_t source)
-{
-    if (doc)
-        baseEeprom_.set(std::move(doc), source);
-    else
-        baseEeprom_.clear();
-    calNode_ = pugi::xml_node();
-    selfCalNode_ = pugi::xml_node();
-}
-
-void QorinBoard::setSelfCalEepromXml(XmlDocumentPtr doc, int32_t source)
-{
-    if (doc)
-        selfCalEeprom_.set(std::move(doc), source);
-    else
-        selfCalEeprom_.clear();
-    selfCalNode_ = pugi::xml_node();
-    if (propertyDoc_)
-        selectCalNodes();
-}
-
-void QorinBoard::selectCalNodes()
-{
-    const XmlDocumentPtr base = baseEeprom_.getDocument();
-    const XmlDocumentPtr selfCal = selfCalEeprom_.getDocument();
-    calNode_ = base ? selectCalNode("BaseCal", base) : pugi::xml_node();
-    selfCalNode_ = selfCal ? selectCalNode("SelfCal", selfCal) : pugi::xml_node();
-}
-
-namespace board_cal_detail {
-
-uint32_t hexOrDecimal(const char* text)
-{
-    uint32_t value = 0;
-    uni::parseHexOrDecimal32(text, value, 0);
-    return value;
-}
-
-} // namespace board_cal_detail
-
-pugi::xml_node QorinBoard::selectCalNode(const std::string& name, const XmlDocumentPtr& doc) const
-{
-    using board_cal_detail::hexOrDecimal;
-    if (!doc)
-        return {};
-    pugi::xpath_node_set matches;
-    try {
-        matches = doc->document_element().select_nodes(name.c_str());
-    } catch (const pugi::xpath_exception&) {
-        return {};
-    }
-    if (matches.empty())
-        return {};
-    if (matches.size() == 1)
-        return matches.first().node();
-    if (!propertyDoc_)
-        return {};
-    const uint32_t featureSet = hexOrDecimal(
-        propertyDoc_->document_element().first_element_by_path("BoardInfo/BaseBoard/SelfCal/FeatureSet").text().get());
-    for (const pugi::xpath_node& match : matches) {
-        const pugi::xml_node node = match.node();
-        const uint32_t set = hexOrDecimal(node.attribute("FeatureSet").value());
-        const uint32_t mask = hexOrDecimal(node.attribute("FeatureMask").value());
-        if (((set ^ featureSet) & mask) == 0)
-            return node;
-    }
-    return {};
-}
-
-int QorinBoard::getEepromLayoutVersion() const
-{
-    return e2promMgr_ ? e2promMgr_->getHeaderVersion() : 0;
-}
-
-namespace board_cal_detail {
-
-// The counters the board's own manager keeps besides its interface.
-const E2PromMgrCommon* managerImage(const std::shared_ptr<IfE2PromMgr>& mgr)
-{
-    return dynamic_cast<const E2PromMgrCommon*>(mgr.get());
-}
-
-} // namespace board_cal_detail
-
-uint64_t QorinBoard::getEepromUsedBytes() const
-{
-    const E2PromMgrCommon* image = board_cal_detail::managerImage(e2promMgr_);
-    return image != nullptr ? image->getBytesRead() : 0;
-}
-
-uint64_t QorinBoard::getEepromCapacity() const
-{
-    const E2PromMgrCommon* image = board_cal_detail::managerImage(e2promMgr_);
-    return image != nullptr ? image->getCapacity() : 0;
-}
-
-void QorinBoard::setConEepromXml(XmlDocumentPtr doc, int32_t source)
-{
-    if (doc)
-        conEeprom_.set(std::move(doc), source);
-    else
-        conEeprom_.clear();
-}
-
-namespace board_serial_detail {
-
-std::string serialNumberOf(const XmlDocumentPtr& doc)
-{
-    if (!doc)
-        return {};
-    return doc->document_element().child("BoardInfo").child("SerialNumber").text().as_string();
-}
-
-constexpr char kSimulatedSerial[] = "12345678";
-
-} // namespace board_serial_detail
-
-std::string QorinBoard::getBaseSerialNumber() const
-{
-    return board_serial_detail::serialNumberOf(baseEeprom_.getDocument());
-}
-
-std::string QorinBoard::getConSerialNumber() const
-{
-    return board_serial_detail::serialNumberOf(conEeprom_.getDocument());
-}
-
-std::string QorinBoard::getBaseSerial() const
-{
-    if (simulationActive.load())
-        return board_serial_detail::kSimulatedSerial;
-    return e2promMgr_ ? e2promMgr_->getSerialNumber() : std::string {};
-}
-
-std::string QorinBoard::getHeaderSerial() const
-{
-    return simulationActive.load() ? std::string(board_serial_detail::kSimulatedSerial) : headerSerial_;
-}
-
 uint32_t QorinBoard::getActSampleValueCount() const
 {
     std::lock_guard lock(actSampleMutex_);
@@ -464,25 +322,3 @@ void QorinBoard::sizeActSampleValues()
     actSampleCount_ = count;
 }
 
-int QorinBoard::readActSampleValues()
-{
-    const auto polling = backends_ != nullptr ? backends_->getPolling() : nullptr;
-    if (polling == nullptr)
-        return ERR_NOT_SUPPORTED_FUNCTION;
-    const auto [start, end] = polling->actSampleRange();
-    const uint32_t count = end > start ? (end - start) / 4 : 0;
-    std::lock_guard lock(actSampleMutex_);
-    if (count != actSampleCount_)
-        return ERR_INTERNAL_ERROR;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t offset = start + 4 * i;
-        uint32_t& entry = actSampleStorage_[i];
-        if (!polling->isRegisterActive(offset)) {
-            entry = 0;
-            continue;
-        }
-        if (DevRegisterRead(getDeviceHandle(), 1, offset, &entry) != ApiSuccess)
-            return ERR_GET_VALUE;
-    }
-    return 0;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/low_level_api/board/acq_buffer_set.h"
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/board_extras.h"
@@ -54,8 +55,9 @@ public:
         bound_ = true;
     }
 
-    // The open result; a board that already has its property document answers at once. Creates
-    // the scan descriptors of the board type.
+    // The open result; a board that already has its property document answers at once. Builds
+    // and processes the property document, takes the board's identity from it, creates the
+    // resources and runs the identification passes, each of which may rebuild the document.
     int32_t open();
     // Releases backends, buffers and results and forgets the device record; never fails.
     void close();
@@ -67,6 +69,75 @@ public:
 
     void setInitDone(bool done) { initDone_ = done; }
     bool isInitDone() const { return initDone_; }
+    // Calls `init` unless the board was initialised once already (then 0); the flag is set
+    // whatever the result. An empty function throws std::bad_function_call.
+    int32_t runInitOnce(const std::function<int32_t()>& init);
+    // Runs the initialisation list in order and folds the results (the first failure stays
+    // until a later error replaces it). An entry without a function throws
+    // boost::bad_function_call and ends the sequence.
+    int32_t runInitSequence();
+
+    // Property document (board_property_doc.cpp). Rebuild: merged listing, generated
+    // document, trimmed to the channel counts of the device record, calibration nodes, file
+    // copy, processing; the processing result becomes the open result.
+    void rebuildPropertyDocument();
+    // Names, board type, FPGA type and the initialisation list from the property document.
+    void setupFromPropertyDoc();
+    // 0, -1 without a valid property document, else the code of the document processing.
+    int32_t processXMLProperties();
+    void trimToChannelCounts();
+    // Lowers the "<type>/Channels" count to the device count (a UART count of 0 becomes 1
+    // unless the base EEPROM document is a safe default) and removes the channel entries
+    // "<type><n>" with n at or above the count. False for an empty name or element. Throws
+    // boost::bad_lexical_cast for a count that is not a number.
+    bool trimChannelType(const std::string& type, int32_t* count, pugi::xml_node features, pugi::xml_node channels);
+    // A channel entry's name "<type><digits>" ("([^0-9]+)(\\d+)" matching the whole name);
+    // false for any other name.
+    static bool splitChannelEntryName(const std::string& name, std::string& type, std::string& digits);
+    // With no digital inputs: the "Discret" counts become 0 and the "Discret" entries go.
+    static bool trimDiscret(int32_t count, pugi::xml_node features, pugi::xml_node channels);
+    static bool removeCounterSignalSources(pugi::xml_node element);
+    // "Board<n>_Properties.XML" in the system XML directory; failures are ignored.
+    void savePropertyDoc() const;
+    void updateTriggerLevelDefaults();
+    void updateSharedChannelTables();
+    // Elements of the property document; empty without the document or the element.
+    pugi::xml_node getBaseBoardSetup() const;
+    pugi::xml_node getConBoardSetup() const;
+    // "SystemInfo/SlotNo", or "SlotNo Failed".
+    std::string getSlotNoText() const;
+    // "BoardFeatures/AI/Channels", 0 when absent; boost::bad_lexical_cast for a non-number.
+    int getAiChannelCount() const;
+    bool hasChannelModuleSupport() const;
+    bool hasCustomBaseClockSupport() const;
+
+    // Resources and identification passes (board_resources.cpp).
+    // Backends, scan descriptors of the board type, CAN and UART DMA modes, the actual-value
+    // image, the MCU access and the AI hardware information; the board is opened through the
+    // command path for it when it is not open, and closed again.
+    void setupBoardResources();
+    // The MCU firmware version into the device record; -1 when it cannot be read.
+    void readMcuFirmwareVersion();
+    bool hasMcuAccess() const;
+    // A "Teds_KM43D" board with firmware above 0x188C, or any such board in simulation.
+    bool usesConnectionBox() const;
+    // Whether a connection box answered; it is then added to the peripheral devices.
+    bool detectConnectionBox();
+    // The connection box's detection with the LED on or off, for boards that use one; 0.
+    int attachConnectionBox();
+    int detachConnectionBox();
+    // "{:04x}" of the device record's firmware versions.
+    std::string getBaseFirmwareText() const;
+    std::string getMcuFirmwareText() const;
+
+    // Channel modules (board_channel_modules.cpp): the "ModularChannelConfig" document from
+    // the AI channels' TEDS. The code (0 or ERROR_AI_MODULES_MULTIPLE_DS2406_DETECTED) and
+    // whether a channel was configured.
+    std::pair<int32_t, bool> buildModularChannelConfig();
+    // The module template of a channel's TEDS document; empty when none.
+    static pugi::xml_node findModuleTemplate(const pugi::xml_document& teds);
+    // In simulation, for a board with channel-module support: reset, identify, rebuild.
+    void reidentifyModules();
 
     // Re-initialisation: a full copy of the record, and the identity written back into the
     // fresh record afterwards.
@@ -207,33 +278,59 @@ public:
     ScanStateBlock getScanState() const { return scanState_; }
     void setScanState(const ScanStateBlock& state) { scanState_ = state; }
 
-    // Acquisition buffers and their DMA state.
-    std::vector<std::shared_ptr<IfAcqBuffer>>& getAcqBuffers() { return acqBuffers_; }
-    bool getBufferEnabled(int n) const { return bufferEnabled_.at(n); }
-    void setBufferEnabled(int n, bool enabled) { bufferEnabled_.at(n) = enabled; }
+    // Acquisition buffers and their DMA state (board_init.cpp).
+    std::vector<std::shared_ptr<IfAcqBuffer>>& getAcqBuffers() { return acqBuffers_.buffers(); }
+    AcqBufferSet& getAcqBufferSet() { return acqBuffers_; }
+    // std::out_of_range for an index past the buffers.
+    std::shared_ptr<IfAcqBuffer> getAcqBuffer(int index) const { return acqBuffers_.at(static_cast<size_t>(index)); }
+    bool getBufferEnabled(int n) const { return acqBuffers_.isEnabled(n); }
+    void setBufferEnabled(int n, bool enabled) { acqBuffers_.setEnabled(n, enabled); }
+    // Appends the board's buffers: two host buffers, or for a real board of the second
+    // family one view of its driver buffer (none when the driver does not tell its size).
+    void createAcqBuffers();
+    void resetAcqBuffers() { acqBuffers_.resetAll(); }
+    // Store the value in buffer index when it lies within the "ProgMin".."ProgMax" of the
+    // buffer's "BlockCount" or "BlockSize" property (compared unsigned); whether it did.
+    bool setBlockCount(int index, int32_t value);
+    bool setBlockSize(int index, int32_t value);
+    // The second DMA buffer, shared by the CAN and the UART stream.
+    void AllocateDMA1BufferCAN(uint32_t size);
+    void AllocateDMA1BufferUART(uint32_t size);
     bool getDmaOpenFlag(int n) const { return dmaOpen_.at(n); }
     void setDmaOpenFlag(int n, bool open) { dmaOpen_.at(n) = open; }
     uint64_t getSampleCount(int n) const { return sampleCounts_.at(n).load(); }
+    // Stores the count alone; resetSampleCount also reloads the budget.
     void setSampleCount(int n, uint64_t count) { sampleCounts_.at(n).store(count); }
-    // Stores the larger of the stored count and `candidate` and answers it; a count another
-    // thread raised first is never lowered.
+    void resetSampleCount(int n, uint64_t count)
+    {
+        setSampleCount(n, count);
+        reloadFreeSampleBudget();
+    }
+    // Stores the larger of the stored count and `candidate`, reloads the budget and answers
+    // the count; a count another thread raised first is never lowered.
     uint64_t raiseSampleCount(int n, uint64_t candidate)
     {
         auto& count = sampleCounts_.at(n);
         uint64_t current = count.load();
         while (current < candidate && !count.compare_exchange_weak(current, candidate)) {
         }
+        reloadFreeSampleBudget();
         return current < candidate ? candidate : current;
     }
+    // Ten seconds of samples at the board's sample rate; 0 without a device record or rate.
+    void reloadFreeSampleBudget();
     // Samples that may be freed before the sample count is read from the hardware again.
     void armSampleBudget(int64_t samples) { freeSampleBudget_.store(samples); }
+    int64_t getFreeSampleBudget() const { return freeSampleBudget_.load(); }
     // Lowers the budget by `samples` (nothing for 0 or fewer); true when it was smaller.
-    bool consumeSampleBudget(int64_t samples)
+    bool consumeFreeSampleBudget(int64_t samples)
     {
         if (samples <= 0)
             return false;
         return freeSampleBudget_.fetch_sub(samples) < samples;
     }
+    // The name the buffer commands use.
+    bool consumeSampleBudget(int64_t samples) { return consumeFreeSampleBudget(samples); }
     double getAnalogRate(int n) const { return analogRates_.at(n); }
     void setAnalogRate(int n, double rate) { analogRates_.at(n) = rate; }
 
@@ -263,6 +360,9 @@ public:
     BackgroundTaskRecord& getBackgroundTask() { return backgroundTask_; }
     std::vector<PeripheralDevice>& getPeripheralDevices() { return peripherals_; }
     bool hasPeripheralDevices() const { return !peripherals_.empty(); }
+    void addPeripheralDevice(const PeripheralDevice& device) { peripherals_.push_back(device); }
+    // The first entry equal to the device (model and name) becomes a copy of it; none: nothing.
+    void replacePeripheralDevice(const PeripheralDevice& device);
     std::vector<InitFunctionEntry>& getInitList() { return initList_; }
     // The actual-sample-value array: one value per register of the polling backend's range.
     // Its storage is kept while the board lives (close only empties it), so an address handed
@@ -274,19 +374,41 @@ public:
     // Reads the range into the array: ERR_NOT_SUPPORTED_FUNCTION without a polling backend,
     // ERR_INTERNAL_ERROR when the range no longer fits the array, ERR_GET_VALUE when a read
     // fails (entries read so far stay updated).
-    int readActSampleValues();
+    int readActualValues();
+    // The name the sample-value commands use.
+    int readActSampleValues() { return readActualValues(); }
     E2PromAccessErrorStat& getE2PromErrorStat() { return e2promErrors_; }
     std::shared_ptr<IfE2PromMgr> getE2PromMgr() const { return e2promMgr_; }
     // Installed by whoever creates the board's EEPROM side; null removes it.
     void setE2PromMgr(std::shared_ptr<IfE2PromMgr> mgr) { e2promMgr_ = std::move(mgr); }
+    // Creates the EEPROM manager on first use and gives it the access backend of the board's
+    // hardware type: the second family's file (or simulated store), the FPGA flash of the
+    // Avalon boards (kept once made), else a new I2C EEPROM access.
+    void createE2PromMgr();
+    // Reads the image into the base and self-calibration documents (source E2PROM): 0,
+    // ERROR_E2PROM_I2C_ERROR when the backend could not read it (documents unchanged), else
+    // ERR_INTERNAL_ERROR. The backend's failed attempts go to the error statistics.
+    int32_t readEeprom();
+    // Write the documents back in the newest layout: all streams, or (full false on an image
+    // of that layout) only the self-calibration stream. 0 without writing for documents that
+    // may not be written; ERR_INTERNAL_ERROR on failure, the image keeping its layout.
+    int32_t writeBaseEeprom();
+    int32_t writeSelfCalEeprom(bool full);
+    // The base document comes from a default or the EEPROM, or from simulation while simulated.
+    bool isBaseEepromXmlWritable() const;
+    // Compact system: names the enclosure after the feature set; whether it changed anything.
+    bool fixEncIdentData();
+    // The self-calibration feature set has no bit outside the property document's feature masks.
+    bool isSelfCalFeatureSetSupported() const;
 
 private:
     struct Impl {};
 
     static bool isCode240Or241(int32_t code) { return code == 240 || code == 241; }
-    // Builds the merged listing and the property document and processes it; sets the open result.
-    void rebuildPropertyDocument();
-    int32_t processXMLProperties();
+    int32_t writeEepromStreams(bool all);
+    // Opens the board through the command path when it is not open; whether it did.
+    bool openForAccess();
+    void closeAfterAccess(bool opened, int flag);
 
     std::shared_ptr<Impl> impl_;
     int32_t boardNo_ = 0;
@@ -296,8 +418,7 @@ private:
     QorinBoardType boardType_ = TAT_UNKNOWN;
     FpgaType fpgaType_;
     std::shared_ptr<QorinBoardBackends> backends_;
-    std::vector<std::shared_ptr<IfAcqBuffer>> acqBuffers_;
-    std::array<bool, 2> bufferEnabled_ {};
+    AcqBufferSet acqBuffers_;
     std::array<bool, 2> dmaOpen_ {};
     int32_t openResult_ = 0;
     std::shared_ptr<can::CANBackendProxy> canProxy_;

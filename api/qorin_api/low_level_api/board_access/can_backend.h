@@ -24,6 +24,10 @@ public:
     // Whether the backend reports bus-fault states at all (the CAN-FD backend does).
     virtual bool reportsBusFault() = 0;
     virtual bool getBusFaultState(int channel) = 0;
+    // Whether the frames move through the board's second DMA buffer.
+    virtual void setDmaMode(bool dma) = 0;
+    // The host memory of that buffer for `size` (the board family decides the block layout).
+    virtual void allocateDmaBuffer(uint32_t size) = 0;
 };
 
 // The second face of every CAN backend: how simulated frames enter and leave the board's

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class DmaBuffer;
+
 namespace qorin {
 
 // A board's UART backend, held by the board; the operations the device layer uses.
@@ -17,6 +19,10 @@ public:
     // Sends the bytes one after another and stops at the first driver status other than 512,
     // which it answers; 512 when all were sent.
     virtual uint32_t writeBytes(int channel, const uint8_t* bytes, size_t count) = 0;
+    // Whether the bytes move through the board's second DMA buffer.
+    virtual void setDmaMode(bool dma) = 0;
+    // The host memory of the UART stream; never null.
+    virtual DmaBuffer& getDmaBuffer() = 0;
 };
 
 } // namespace qorin

@@ -8,7 +8,6 @@
 #include "qorin_api/low_level_api/pci_enum/pci_locations.h"
 #include "qorin_api/low_level_api/tirvo/tirvo_device.h"
 
-#include <boost/lexical_cast.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -269,10 +268,7 @@ int QorinBoardMgrAccess::getOpenResult(int board)
 
 void QorinBoardMgrAccess::resetAcqBuffers(int board)
 {
-    for (const auto& buffer : mgr_.getBoard(board)->getAcqBuffers()) {
-        if (buffer)
-            buffer->reset();
-    }
+    mgr_.getBoard(board)->resetAcqBuffers();
 }
 
 qorin::IfUartBackend* QorinBoardMgrAccess::getUartBackend(int board)
@@ -282,7 +278,7 @@ qorin::IfUartBackend* QorinBoardMgrAccess::getUartBackend(int board)
 
 std::shared_ptr<IfAcqBuffer> QorinBoardMgrAccess::getAcqBuffer(int board, int n)
 {
-    return mgr_.getBoardChecked(board)->getAcqBuffers().at(static_cast<size_t>(n));
+    return mgr_.getBoardChecked(board)->getAcqBuffer(n);
 }
 
 bool QorinBoardMgrAccess::getDmaOpenFlag(int board, int n)
@@ -322,8 +318,7 @@ int32_t QorinBoardMgrAccess::getFeatureBits(int board)
 
 pugi::xml_node QorinBoardMgrAccess::getBaseBoardSetup(int board)
 {
-    const pugi::xml_document* doc = mgr_.getBoardChecked(board)->getPropertyDoc();
-    return doc != nullptr ? doc->document_element().child("BoardSetup").child("BaseBoard") : pugi::xml_node {};
+    return mgr_.getBoardChecked(board)->getBaseBoardSetup();
 }
 
 int QorinBoardMgrAccess::getDeviceParam(int board, int channelType)
@@ -345,10 +340,7 @@ int QorinBoardMgrAccess::getDeviceParam(int board, int channelType)
 
 int QorinBoardMgrAccess::getAiChannelCount(int board)
 {
-    const pugi::xml_document* doc = mgr_.getBoardChecked(board)->getPropertyDoc();
-    const pugi::xml_node channels =
-        doc != nullptr ? doc->document_element().child("BoardFeatures").child("AI").child("Channels") : pugi::xml_node {};
-    return channels ? boost::lexical_cast<int>(channels.text().get()) : 0;
+    return mgr_.getBoardChecked(board)->getAiChannelCount();
 }
 
 int QorinBoardMgrAccess::RefreshBoardConfigXML(int board)
@@ -382,12 +374,9 @@ int QorinBoardMgrAccess::updateScanDescriptor(int board, int n)
     return mgr_.getBoardChecked(board)->updateScanDescriptor(n);
 }
 
-bool QorinBoardMgrAccess::setBlockCount(int board, int, uint32_t)
+bool QorinBoardMgrAccess::setBlockCount(int board, int n, uint32_t count)
 {
-    // The property group "DMABuffer<n>" with its limits comes with the property tree's
-    // groups; until then no block count is accepted.
-    mgr_.getBoardChecked(board);
-    return false;
+    return mgr_.getBoardChecked(board)->setBlockCount(n, static_cast<int32_t>(count));
 }
 
 std::optional<int> QorinBoardMgrAccess::applyAcqDataPath(int board)

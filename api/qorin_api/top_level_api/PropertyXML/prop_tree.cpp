@@ -143,6 +143,7 @@ void Board::clear()
 {
     channels.clear();
     groups.clear();
+    sharedGroups.clear();
     roles.clear();
 }
 

@@ -212,6 +212,10 @@ public:
                                      const std::string& name);
 
     ModeMap* getGroups() { return &groups; }
+    // The board-level groups by name ("AcqProp", "TRIG_IN0", "DMABuffer0" ...).
+    ModeMap* getBoardLevel() { return &groups; }
+    // The groups of the shared channel properties ("SourceChannel_A_CONST", "FGenProperties").
+    ModeMap* getAttributes() { return &sharedGroups; }
     Channel* getSignalSources() { return &signalSources; }
     Channel* getConstSignalSources() { return &constSignalSources; }
 
@@ -222,6 +226,7 @@ public:
     Channel signalSources;
     Channel constSignalSources;
     ModeMap groups;
+    ModeMap sharedGroups;
     std::map<int, Role> roles;
     int boardNo;
 };

@@ -205,10 +205,7 @@ void mergePeripherals(QorinBoard& board, std::shared_ptr<pugi::xml_document>& me
         auto eeprom = std::make_shared<pugi::xml_document>();
         eeprom->append_copy(entry.child("EEPROM"));
         device.setEEPromDoc(eeprom);
-        for (PeripheralDevice& held : board.getPeripheralDevices()) {
-            if (held == device)
-                held = device;
-        }
+        board.replacePeripheralDevice(device);
         peripherals.append_copy(entry.child("EEPROM"));
     }
 }

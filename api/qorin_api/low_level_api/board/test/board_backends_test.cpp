@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_can_backend.h"
+#include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ public:
     std::shared_ptr<cal::IfCalAccess> createCalAccess(int b) override { return note<cal::IfCalAccess>("Cal", b); }
     std::shared_ptr<paramupdateai::IfChannelUpdate> createChannelUpdateAI(int b) override
     {
-        return note<paramupdateai::IfChannelUpdate>("AI", b);
+        return note<qn_testing::FakeChannelUpdateAI>("AI", b);
     }
     std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> createUpdateAOPattern(int b) override
     {
@@ -57,7 +58,7 @@ public:
     {
         return note<param_update_timing::IfUpdateTiming>("Timing", b);
     }
-    std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<mcu_access::IfMCUAccess>("Mcu", b); }
+    std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<qn_testing::FakeMcuAccess>("Mcu", b); }
     std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int b) override
     {
         return note<sensors::IfTemperatureAccess>("Temperature", b);

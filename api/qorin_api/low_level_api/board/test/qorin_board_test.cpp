@@ -4,6 +4,7 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_board_standins.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -21,9 +22,13 @@ protected:
     {
         sim::QorinSystemSim::CreateInstance();
         board.bindDevice(3, &table.record(3));
+        // The backend factories ask the board services about the boards that open.
+        access[0];
+        access[3];
     }
     ~QorinBoardLifecycle() override { sim::QorinSystemSim::DestroyInstance(); }
 
+    log_test::LogEnvironment environment; // the property document copy lands here
     qn_testing::ScopedDeviceTable table;
     qn_testing::FakeBoardAccess access;
     qn_testing::FakeBoardDocuments documents;

@@ -3,11 +3,14 @@
 // real pipeline, and the document holds what the library's readers look for. A family or a
 // reader added later extends the tables here.
 
+#include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/testing/fake_board_standins.h"
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/recording_device_backend.h"
@@ -68,6 +71,8 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/FpgaType", "Avalon"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/ScanLayout", "Avalon"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/InitFunction", "initQorin_7324_Family"},
+    {"QORIN-7324-dLV", "Key2Name/KEY/DisplayName", "QORIN-7324-dLV"},
+    {"QORIN-7324-dLV", "Key2Name/KEY/InternalId/Archetype", "TAT_7324_DLV"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_7324_DLV"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/BoardRevision", "10000"},
     {"QORIN-7324-dLV", "BoardFeatures/AI/Channels", "16"},
@@ -112,8 +117,9 @@ protected:
         DocumentCache::discardSharedBoardListing();
     }
 
-    // The property document of board n with the identity, through merge, "__API" and generation.
-    std::shared_ptr<pugi::xml_document> propertyDocument(int n, const Family& family)
+    // Board n as the device layer and the EEPROM side leave it: its identity in the record and,
+    // as for a simulated board, the catalogue's default base EEPROM document.
+    QorinBoard& prepareBoard(int n, const Family& family)
     {
         deviceTable().count = std::max(deviceTable().count, n + 1);
         QorinDeviceRecord& record = table_.record(n);
@@ -132,6 +138,13 @@ protected:
         auto base = std::make_shared<pugi::xml_document>();
         base->append_copy(listing.select_node(query.c_str()).node());
         board.setBaseEepromXml(base, 3);
+        return board;
+    }
+
+    // The property document of board n with the identity, through merge, "__API" and generation.
+    std::shared_ptr<pugi::xml_document> propertyDocument(int n, const Family& family)
+    {
+        QorinBoard& board = prepareBoard(n, family);
         board.setMergedListingDoc(ProcessBoardListing_Merge(n));
         if (!board.getMergedListingDocShared())
             return nullptr;
@@ -194,6 +207,7 @@ TEST_F(ListingCatalogue, BoardOpenBuildsItsDocumentsThroughTheBuilders)
     ASSERT_NE(propertyDocument(0, kFamilies[0]), nullptr);
     QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
     board.releaseDocuments();
+    table_.record(0).m_channel_counts.ai = 16; // open trims to what the device reports
     EXPECT_GE(board.open(), 0);
     EXPECT_NE(board.getMergedListingDoc(), nullptr);
     ASSERT_NE(board.getPropertyDoc(), nullptr);
@@ -201,6 +215,57 @@ TEST_F(ListingCatalogue, BoardOpenBuildsItsDocumentsThroughTheBuilders)
     EXPECT_NE(board.getProperties(), nullptr);
     EXPECT_EQ(table_.record(0).m_channel_counts.ai, 16);
     sim::QorinSystemSim::DestroyInstance();
+    setBoardDocuments(previous);
+}
+
+// The whole open of a simulated board of the catalogued family: documents, identity,
+// resources; the board was not open before and is not after.
+TEST_F(ListingCatalogue, ASimulatedBoardOpensEndToEndAndASecondOpenRebuildsNothing)
+{
+    BoardPropertyDocuments builders;
+    IfBoardDocuments* previous = setBoardDocuments(&builders);
+    qn_testing::FakeBoardCommands commands;
+    const bool simulated = simulationActive.exchange(true);
+    sim::QorinSystemSim::CreateInstance();
+
+    QorinBoard& board = prepareBoard(0, kFamilies[0]);
+    ASSERT_TRUE(sim::QorinSystemSim::instance()->setupBoards(1));
+    QorinDeviceRecord& record = table_.record(0);
+    record.m_opened = 0;
+    record.m_channel_counts.ai = 16; // as the simulated device reports it
+    board.releaseDocuments();
+    ASSERT_EQ(board.open(), 0);
+
+    ASSERT_NE(board.getPropertyDoc(), nullptr);
+    EXPECT_EQ(board.getDisplayName(), "QORIN-7324-dLV");
+    EXPECT_EQ(board.getInternalName(), "qorin-7324-dlv");
+    EXPECT_EQ(board.getBoardType(), TAT_7324_DLV);
+    EXPECT_EQ(board.getFpgaType(), 1) << "Avalon";
+    ASSERT_EQ(board.getInitList().size(), 1U);
+    EXPECT_EQ(board.getInitList()[0].name, "initQorin_7324_Family");
+    EXPECT_TRUE(board.hasScanDescriptor(0));
+    EXPECT_FALSE(board.hasScanDescriptor(1));
+    EXPECT_EQ(board.getAiChannelCount(), 16);
+    EXPECT_EQ(record.m_channel_counts.ai, 16);
+    EXPECT_NE(board.getProperties(), nullptr);
+    EXPECT_TRUE(board.getCalNode()) << "the default document's factory calibration";
+    EXPECT_NE(board.getBackends()->getKM43DAccess(), nullptr);
+    EXPECT_EQ(record.m_opened, 0);
+    EXPECT_EQ(commands.opened.size(), commands.closed.size());
+    std::string directory;
+    ASSERT_EQ(uni::getSystemXmlDirectory(directory), 0);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(directory) / "Board0_Properties.XML"));
+
+    const pugi::xml_document* document = board.getPropertyDoc();
+    const Prop::Board* properties = board.getProperties();
+    const size_t opens = commands.opened.size();
+    EXPECT_EQ(board.open(), 0);
+    EXPECT_EQ(board.getPropertyDoc(), document);
+    EXPECT_EQ(board.getProperties(), properties);
+    EXPECT_EQ(commands.opened.size(), opens) << "nothing touched the board";
+
+    sim::QorinSystemSim::DestroyInstance();
+    simulationActive = simulated;
     setBoardDocuments(previous);
 }
 

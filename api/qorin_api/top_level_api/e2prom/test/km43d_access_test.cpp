@@ -2,7 +2,7 @@
 
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/sim/test/sim_test_fixture.h"
+#include "qorin_api/sim/test/connection_box_fixture.h"
 #include "qorin_api/sim/uart/qorin_uart_sim.h"
 #include "qorin_api/testing/fake_box_uart.h"
 #include "qorin_api/testing/fake_sleep_context.h"
@@ -19,27 +19,8 @@ const std::string kBoxXml = "<EEPROM><DisplayName>Box</DisplayName><Model>KM43D<
                             "<SerialNumber>77</SerialNumber><Version>3</Version></EEPROM>";
 
 // A simulated board with a KM43D box on its UART, reached through the simulated registers.
-class KM43DAccessTest : public sim_test::SimDevTest {
+class KM43DAccessTest : public sim_test::ConnectionBoxTest {
 protected:
-    KM43DAccessTest() : previousCoder_(sim::setUartTEDSCoder(std::make_shared<qn_testing::FakeTEDSCoder>()))
-    {
-        simulationActive = true;
-        QorinConfig::instance().setValue("sleeps/skip", "true");
-        QorinConfig::instance().setValue("i2c_sim/limit_speed", "false");
-        sleeps.setBoardsSimulated(true);
-    }
-    ~KM43DAccessTest() override
-    {
-        sim::setUartTEDSCoder(previousCoder_);
-        QorinConfig::release();
-        simulationActive = false;
-    }
-
-    void setUpBox(const char* block = "KM43D")
-    {
-        boards[0].simulationInfo.ConnectorBlock = block;
-        setUpSimulatedBoards({TAT_7324_DLV});
-    }
     std::shared_ptr<km43d::E2PRomAccess_KM43D> openedBackend()
     {
         auto backend = std::make_shared<km43d::E2PRomAccess_KM43D>(uart);
@@ -48,12 +29,6 @@ protected:
         uart->waits.clear();
         return backend;
     }
-
-    qn_testing::FakeSleepContext sleeps;
-    std::shared_ptr<qn_testing::SimulatedBoxUart> uart = std::make_shared<qn_testing::SimulatedBoxUart>();
-
-private:
-    std::shared_ptr<const teds::IfTEDSCoder> previousCoder_;
 };
 
 TEST_F(KM43DAccessTest, BridgeAtFactoryBaudRateIsSwitchedTo115200)

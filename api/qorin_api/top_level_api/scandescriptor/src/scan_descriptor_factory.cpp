@@ -7,37 +7,63 @@
 #include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_qorin_ao_out.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_tirvo.h"
 
+using K = ScanLayoutKind;
+
+const std::array<ScanDescriptorRow, 21> kScanDescriptorTable = {{
+    {TAT_7324_DLV, K::Avalon, 0, K::None},
+    {TAT_73XX_MULTI, K::Avalon, 0, K::None},
+    {TAT_73XX_POWER, K::Avalon, 0, K::None},
+    {TAT_CTRL_V2, K::Avalon, 0, K::None},
+    {TAT_CTRL_V2A, K::Avalon, 0, K::None},
+    {TAT_73XX_SUB, K::Avalon, 0, K::None},
+    {TAT_73XX_ACC, K::Avalon, 0, K::None},
+    {TAT_95XX_POWER, K::Avalon, 0, K::None},
+    {TAT_86XX_LV_ACC, K::Avalon, 8, K::None},
+    {TAT_47XX_AO, K::AnalogOut0, 0, K::AnalogOut1},
+    {TAT_PELTRA, K::Tirvo, 0, K::None},
+    {TAT_CAN_FD, K::CanFd, 0, K::None},
+    {TAT_5138_LV, K::Cyclone3, 0, K::None},
+    {TAT_8652_DACC, K::Cyclone3, 0, K::None},
+    {TAT_8652_DSTG, K::Cyclone3, 0, K::None},
+    {TAT_8652_MULTI, K::Cyclone3, 0, K::None},
+    {TAT_8652_V, K::Cyclone3, 0, K::None},
+    {TAT_CAN, K::Cyclone3, 0, K::None},
+    {TAT_COUNTER, K::Cyclone3, 0, K::None},
+    {TAT_DI39, K::Cyclone3, 0, K::None},
+    {TAT_TIMING, K::Cyclone3, 0, K::None},
+}};
+
+namespace scan_descriptor_factory_detail {
+
+std::shared_ptr<IfScanDescriptor> make(ScanLayoutKind kind, int stream, int parameter)
+{
+    switch (kind) {
+    case K::Avalon:
+        return std::make_shared<ScanDescriptorAvalon>(stream, parameter);
+    case K::AnalogOut0:
+        return std::make_shared<ScanDescriptorAnalogOut0>(stream);
+    case K::AnalogOut1:
+        return std::make_shared<ScanDescriptorAnalogOut1>(stream);
+    case K::Tirvo:
+        return std::make_shared<ScanDescriptorTIRVO>(stream);
+    case K::CanFd:
+        return std::make_shared<ScanDescriptorCanFd>(stream);
+    case K::Cyclone3:
+        return std::make_shared<ScanDescriptorCyclone3>(stream);
+    case K::None:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace scan_descriptor_factory_detail
+
 std::array<std::shared_ptr<IfScanDescriptor>, 2> createScanDescriptors(int boardType)
 {
-    switch (boardType) {
-    case TAT_5138_LV:
-    case TAT_8652_DACC:
-    case TAT_8652_DSTG:
-    case TAT_8652_MULTI:
-    case TAT_8652_V:
-    case TAT_CAN:
-    case TAT_COUNTER:
-    case TAT_DI39:
-    case TAT_TIMING:
-        return {std::make_shared<ScanDescriptorCyclone3>(0), nullptr};
-    case TAT_7324_DLV:
-    case TAT_73XX_MULTI:
-    case TAT_73XX_POWER:
-    case TAT_CTRL_V2:
-    case TAT_CTRL_V2A:
-    case TAT_73XX_SUB:
-    case TAT_73XX_ACC:
-    case TAT_95XX_POWER:
-        return {std::make_shared<ScanDescriptorAvalon>(0, 0), nullptr};
-    case TAT_86XX_LV_ACC:
-        return {std::make_shared<ScanDescriptorAvalon>(0, 8), nullptr};
-    case TAT_47XX_AO:
-        return {std::make_shared<ScanDescriptorAnalogOut0>(0), std::make_shared<ScanDescriptorAnalogOut1>(1)};
-    case TAT_PELTRA:
-        return {std::make_shared<ScanDescriptorTIRVO>(0), nullptr};
-    case TAT_CAN_FD:
-        return {std::make_shared<ScanDescriptorCanFd>(0), nullptr};
-    default: // TAT_UNKNOWN, TAT_CTRL and types above 22
-        return {};
+    using scan_descriptor_factory_detail::make;
+    for (const ScanDescriptorRow& row : kScanDescriptorTable) {
+        if (row.boardType == boardType)
+            return {make(row.slot0, 0, row.parameter0), make(row.slot1, 1, 0)};
     }
+    return {};
 }

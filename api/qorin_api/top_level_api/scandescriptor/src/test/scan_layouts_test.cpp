@@ -5,6 +5,7 @@
 #include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_qorin_ao_out.h"
 #include "qorin_api/top_level_api/scandescriptor/src/test/layout_fixture.h"
 
+#include <set>
 #include <stdexcept>
 
 namespace scan_layout_test {
@@ -36,6 +37,19 @@ TEST(CreateScanDescriptors, ByBoardType)
             EXPECT_TRUE(descriptors[n]->getEntries().empty());
         }
     }
+}
+
+// Every archetype with a layout appears once; the controller and the unknown type have none.
+TEST(CreateScanDescriptors, TableNamesEachTypeOnce)
+{
+    std::set<int> types;
+    for (const ScanDescriptorRow& row : kScanDescriptorTable) {
+        EXPECT_TRUE(types.insert(row.boardType).second) << row.boardType;
+        EXPECT_NE(row.slot0, ScanLayoutKind::None) << row.boardType;
+    }
+    EXPECT_EQ(types.size() + 2, kQorinBoardTypeNames.size());
+    EXPECT_EQ(types.count(TAT_CTRL), 0U);
+    EXPECT_EQ(types.count(TAT_UNKNOWN), 0U);
 }
 
 using ScanDescriptorBaseOps = LayoutFixture;

@@ -1,0 +1,258 @@
+#include "qorin_api/low_level_api/board/qorin_board.h"
+
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/device_functions.h"
+#include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/testing/fake_board_access.h"
+#include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/fake_board_standins.h"
+#include "qorin_api/testing/fake_can_backend.h"
+#include "qorin_api/testing/fake_uart_backend.h"
+#include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/recording_device_backend.h"
+#include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+namespace board_resources_test {
+
+// A polling backend over a register range that skips the registers a test names.
+class RangePolling : public polling::IfPollingBackend {
+public:
+    std::pair<uint32_t, uint32_t> actSampleRange() const override { return range; }
+    bool isRegisterActive(uint32_t offset) const override { return skipped.count(offset) == 0; }
+
+    std::pair<uint32_t, uint32_t> range {0x100, 0x140};
+    std::set<uint32_t> skipped;
+};
+
+// Board 4 with backends the test chooses; every factory not set answers none.
+class BoardResources : public ::testing::Test {
+protected:
+    BoardResources()
+    {
+        sim::QorinSystemSim::CreateInstance();
+        board.bindDevice(4, &table.record(4));
+        deviceTable().count = 5;
+        access[4];
+    }
+    ~BoardResources() override { sim::QorinSystemSim::DestroyInstance(); }
+
+    // Installs the factories and opens with a property document of that archetype and set-up.
+    int32_t openWith(const std::string& archetype, const std::string& baseBoard, const std::string& features = "")
+    {
+        board.setBackends(std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories)));
+        documents.propertyXml[4] = "<P><Key2Name><KEY><InternalId><Archetype>" + archetype +
+                                   "</Archetype></InternalId></KEY></Key2Name><BoardSetup><BaseBoard>" + baseBoard +
+                                   "</BaseBoard></BoardSetup><BoardFeatures>" + features + "</BoardFeatures></P>";
+        board.releaseDocuments();
+        return board.open();
+    }
+
+    static BackendFactories noBackends()
+    {
+        BackendFactories f;
+        f.tedsHWAccess = [](int) { return nullptr; };
+        f.gps = [](int, int) { return nullptr; };
+        f.calAccess = [](int) { return nullptr; };
+        f.channelUpdateAI = [](int) { return nullptr; };
+        f.updateAOPattern = [](int) { return nullptr; };
+        f.updateAoConstValue = [](int) { return nullptr; };
+        f.paramUpdateCAN = [](int) { return nullptr; };
+        f.channelUpdateCnt = [](int) { return nullptr; };
+        f.updateTiming = [](int) { return nullptr; };
+        f.mcuAccess = [](int) { return nullptr; };
+        f.temperatureAccess = [](int) { return nullptr; };
+        f.i2cAccess = [](int) { return nullptr; };
+        f.km43dAccess = [](int) { return nullptr; };
+        f.pll = [](int) { return nullptr; };
+        f.acqClkPath = [](int) { return nullptr; };
+        f.discret = [](int) { return nullptr; };
+        f.updateAdcEn = [](int) { return nullptr; };
+        f.updateStreamDataEn = [](int) { return nullptr; };
+        f.uartBackend = [](int, bool) { return nullptr; };
+        f.canBackend = [](int) { return CanBackendPair {}; };
+        f.syncOut = [](int) { return nullptr; };
+        f.startStopAcq = [](int) { return nullptr; };
+        f.acqPath = [](int) { return nullptr; };
+        f.polling = [](int) { return nullptr; };
+        f.dmaConfig = [](int) { return nullptr; };
+        return f;
+    }
+
+    log_test::LogEnvironment environment;
+    qn_testing::ScopedDeviceTable table;
+    qn_testing::FakeBoardAccess access;
+    qn_testing::FakeBoardDocuments documents;
+    qn_testing::FakeBoardCommands commands;
+    BackendFactories factories = noBackends();
+    QorinBoard board;
+};
+
+TEST_F(BoardResources, ScanDescriptorsFollowTheBoardType)
+{
+    ASSERT_EQ(openWith("TAT_47XX_AO", ""), 0);
+    EXPECT_TRUE(board.hasScanDescriptor(0));
+    EXPECT_TRUE(board.hasScanDescriptor(1));
+
+    // A type without descriptors leaves the slots as they were.
+    board.close();
+    const auto kept = board.getScanDescriptor(1);
+    ASSERT_EQ(openWith("TAT_CTRL", ""), 0);
+    EXPECT_EQ(board.getScanDescriptor(1), kept);
+
+    QorinBoard controller;
+    controller.bindDevice(4, &table.record(4));
+    documents.propertyXml[4] = "<P><Key2Name><KEY><InternalId><Archetype>TAT_CTRL</Archetype></InternalId></KEY>"
+                               "</Key2Name></P>";
+    controller.setBackends(
+        std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(noBackends())));
+    ASSERT_EQ(controller.open(), 0);
+    EXPECT_FALSE(controller.hasScanDescriptor(0));
+    EXPECT_FALSE(controller.hasScanDescriptor(1));
+}
+
+TEST_F(BoardResources, StreamsUseDmaOnlyWhereTheBoardAllows)
+{
+    auto uart = std::make_shared<qn_testing::FakeUartBackend>();
+    auto can = std::make_shared<qn_testing::FakeCANBackend>();
+    auto updater = std::make_shared<qn_testing::FakeChannelUpdateAI>();
+    factories.uartBackend = [uart](int, bool) { return uart; };
+    factories.canBackend = [can](int) { return CanBackendPair {can, nullptr}; };
+    factories.channelUpdateAI = [updater](int) { return updater; };
+    ASSERT_EQ(openWith("TAT_7324_DLV", "<FpgaType>Avalon</FpgaType>"), 0);
+    EXPECT_TRUE(uart->dmaMode);
+    EXPECT_FALSE(can->dmaMode);
+    EXPECT_TRUE(board.getCANBackend()->hasTargets());
+    EXPECT_EQ(updater->hardwareInfoReads, 1);
+
+    board.AllocateDMA1BufferCAN(0x4000);
+    EXPECT_EQ(can->allocations, std::vector<uint32_t> {0x4000});
+    board.AllocateDMA1BufferUART(0x100);
+    EXPECT_EQ(uart->dmaBuffer.count(), 0x100U);
+    EXPECT_EQ(uart->dmaBuffer.blocks(), 2U);
+    const uint32_t* memory = uart->dmaBuffer.data();
+    board.AllocateDMA1BufferUART(0x100);
+    EXPECT_EQ(uart->dmaBuffer.data(), memory) << "the same shape keeps its memory";
+
+    // QorinBoard keeps the FPGA type of its first document until one names another.
+    board.close();
+    ASSERT_EQ(openWith("TAT_7324_DLV", "<FpgaType>Legacy</FpgaType>"), 0);
+    EXPECT_FALSE(uart->dmaMode);
+}
+
+TEST_F(BoardResources, ActualValuesOfThePollingRange)
+{
+    auto polling = std::make_shared<RangePolling>();
+    polling->skipped = {0x104};
+    factories.polling = [polling](int) { return polling; };
+    EXPECT_EQ(board.readActualValues(), ERR_NOT_SUPPORTED_FUNCTION);
+    ASSERT_EQ(openWith("TAT_7324_DLV", ""), 0);
+    ASSERT_EQ(board.getActSampleValueCount(), 16U);
+
+    qn_testing::RecordingDeviceBackend device(DevGetBackendMode());
+    device.setResults("registerRead", {0x55});
+    ASSERT_EQ(board.readActualValues(), 0);
+    EXPECT_EQ(board.getActSampleValues()[0], 0x55U);
+    EXPECT_EQ(board.getActSampleValues()[1], 0U) << "an excluded register reads as 0";
+    EXPECT_EQ(board.getActSampleValues()[15], 0x55U);
+    ASSERT_EQ(device.calls().size(), 15U);
+    EXPECT_EQ(device.calls().back().arguments.at(1), 1U) << "BAR 1";
+    EXPECT_EQ(device.calls().back().arguments.at(2), 0x13CU);
+
+    device.setAnswer("registerRead", ApiFailed);
+    EXPECT_EQ(board.readActualValues(), ERR_GET_VALUE);
+    polling->range = {0x100, 0x180};
+    EXPECT_EQ(board.readActualValues(), ERR_INTERNAL_ERROR) << "the image no longer fits the range";
+}
+
+TEST_F(BoardResources, McuFirmwareVersionIsReadWithTheBoardOpenedForIt)
+{
+    auto mcu = std::make_shared<qn_testing::FakeMcuAccess>();
+    mcu->memory = {0x78, 0x56, 0x34, 0x12};
+    factories.mcuAccess = [mcu](int) { return mcu; };
+    table.record(4).m_opened = 0;
+    ASSERT_EQ(openWith("TAT_7324_DLV", ""), 0);
+    EXPECT_EQ(table.record(4).m_mcu_fw_version, 0x12345678);
+    EXPECT_EQ(mcu->reads, std::vector<uint32_t> {0});
+    EXPECT_EQ(table.record(4).m_opened, 0) << "a board closed before open is closed after it";
+    EXPECT_EQ(commands.opened.size(), commands.closed.size());
+    EXPECT_GE(commands.opened.size(), 2U) << "the resource step and the pass";
+    EXPECT_EQ(documents.generations, 2) << "the pass rebuilds the document";
+    EXPECT_EQ(board.getMcuFirmwareText(), "12345678");
+
+    mcu->result = 5;
+    board.close();
+    ASSERT_EQ(openWith("TAT_7324_DLV", ""), 0);
+    EXPECT_EQ(table.record(4).m_mcu_fw_version, -1);
+    EXPECT_EQ(board.getMcuFirmwareText(), "ffffffff");
+
+    // An open board is used as it is.
+    commands.opened.clear();
+    board.close();
+    table.record(4).m_opened = 1;
+    mcu->result = 0;
+    ASSERT_EQ(openWith("TAT_7324_DLV", ""), 0);
+    EXPECT_TRUE(commands.opened.empty());
+    EXPECT_EQ(table.record(4).m_mcu_fw_version, 0x12345678);
+}
+
+TEST_F(BoardResources, ConnectionBoxNeedsItsFirmwareOnHardware)
+{
+    // TEDS type, base firmware, simulated, whether the box is looked for.
+    const std::tuple<const char*, int32_t, bool, bool> cases[] = {
+        {"Teds_KM43D", 0x188C, false, false}, {"teds_km43d", 0x188D, false, true},
+        {"Teds_KM43D", 0x0100, true, true},   {"None", 0x2000, true, false},
+    };
+    for (const auto& [tedsType, firmware, simulated, uses] : cases) {
+        const bool saved = simulationActive.exchange(simulated);
+        table.record(4).m_base_fw_version = firmware;
+        board.setPropertyDoc(std::make_shared<pugi::xml_document>());
+        board.getPropertyDoc()->append_child("P").append_child("BoardSetup").append_child("BaseBoard")
+            .append_child("TedsType").text().set(tedsType);
+        EXPECT_EQ(board.usesConnectionBox(), uses) << tedsType << " " << firmware;
+        simulationActive = saved;
+    }
+    EXPECT_EQ(board.getBaseFirmwareText(), "2000");
+}
+
+TEST_F(BoardResources, WithoutAnAnsweringBoxNothingIsAdded)
+{
+    factories.km43dAccess = [](int b) { return std::make_shared<km43d::KM43DAccess>(b); };
+    table.record(4).m_base_fw_version = 0x2000;
+    table.record(4).m_opened = 0;
+    ASSERT_EQ(openWith("TAT_7324_DLV", "<TedsType>Teds_KM43D</TedsType>"), 0);
+    EXPECT_FALSE(board.hasPeripheralDevices());
+    EXPECT_EQ(documents.generations, 1) << "no box, no rebuild";
+    EXPECT_EQ(table.record(4).m_opened, 0);
+    EXPECT_EQ(board.attachConnectionBox(), 0);
+    EXPECT_EQ(board.detachConnectionBox(), 0);
+}
+
+TEST_F(BoardResources, PeripheralDevicesAreReplacedByModelAndName)
+{
+    board.addPeripheralDevice(PeripheralDevice(1, "box", nullptr));
+    board.addPeripheralDevice(PeripheralDevice(2, "box", nullptr));
+    auto eeprom = std::make_shared<pugi::xml_document>();
+    board.replacePeripheralDevice(PeripheralDevice(2, "box", eeprom));
+    board.replacePeripheralDevice(PeripheralDevice(3, "box", eeprom));
+    const std::vector<PeripheralDevice> devices = board.getPeripheralDevices();
+    ASSERT_EQ(devices.size(), 2U);
+    EXPECT_EQ(devices[0].getEEPromDoc(), nullptr);
+    EXPECT_EQ(devices[1].getEEPromDoc(), eeprom);
+}
+
+TEST_F(BoardResources, CustomBaseClockAlwaysRebuilds)
+{
+    ASSERT_EQ(openWith("TAT_7324_DLV", "", "<CustomBaseClockSupport>true</CustomBaseClockSupport>"), 0);
+    EXPECT_EQ(documents.generations, 2);
+    EXPECT_EQ(board.open(), 0);
+    EXPECT_EQ(documents.generations, 2) << "a second open rebuilds nothing";
+}
+
+} // namespace board_resources_test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace qn_testing {
+
+// Fakes of board backends whose modules are not built yet.
+
+// Stands in for a board's MCU access (board initialisation's MCU access replaces it): reads
+// answer `result` and copy from `memory` at the address (zeros past its end).
+class FakeMcuAccess : public mcu_access::IfMCUAccess {
+public:
+    int readData(uint32_t address, uint32_t length, uint8_t* out) override
+    {
+        reads.push_back(address);
+        for (uint32_t i = 0; i < length; ++i)
+            out[i] = address + i < memory.size() ? memory[address + i] : 0;
+        return result;
+    }
+
+    std::vector<uint8_t> memory;
+    int result = 0;
+    std::vector<uint32_t> reads;
+};
+
+// Stands in for a board's AI channel updater (the analog-input updaters replace it): counts
+// the hardware-information reads.
+class FakeChannelUpdateAI : public paramupdateai::IfChannelUpdate {
+public:
+    void initHardwareInfo() override { ++hardwareInfoReads; }
+    int hardwareInfoReads = 0;
+};
+
+} // namespace qn_testing
