@@ -93,8 +93,13 @@ int SetBoardEnableSyncDma_Str(int nBoardNo, int nTargetNo, const std::string& va
                       ::uni::log::TextItem {" const char* sval = '%s',", value});
     if (acq_steps::boardOutOfRange(nBoardNo))
         return ERR_BOARD_NOT_FOUND;
+    // A board without the property (its stored value is PARAM_NOT_USED) is refused whatever
+    // the word, even one equal to the stored value.
+    if (acq_steps::findProperty(acq_steps::boardTree(nBoardNo), kDmaBuffer0Enabled, std::string()) == nullptr) {
+        acq_steps::logError(qorinTraceScope, kDmaBuffer0Enabled.missingMessage);
+        return kDmaBuffer0Enabled.missingResult;
+    }
     uint32_t& stored = acq_steps::acqRecord(nBoardNo).m_acq.AcqProp.DMABuffer0Enabled;
-    // A board without the property holds PARAM_NOT_USED: it is refused by the property lookup.
     return acq_steps::runSetting(qorinTraceScope, nBoardNo, nTargetNo, std::string(), kDmaBuffer0Enabled,
                                  acq_steps::Kind::Elements, stored, StrToEnum_Acq(value.c_str(), kDmaBufferWordKind),
                                  false);

@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/acq/acq_getters.h"
 #include "qorin_api/top_level_api/acq/acq_value_handlers.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/unit_table.h"
 
@@ -292,9 +293,29 @@ TEST_F(AcqTextInterface, DmaBufferSwitchIsCheckedAgainstItsElements)
 
     // A board without the property.
     acq(1).AcqProp.DMABuffer0Enabled = kNotUsedCode;
-    EXPECT_EQ(SetBoardEnableSyncDma_Str(1, 0, "True"), ERR_INTERNAL_ERROR);
+    for (const char* word : {"True", "PARAM_NOT_USED"})
+        EXPECT_EQ(SetBoardEnableSyncDma_Str(1, 0, word), ERR_INTERNAL_ERROR) << word;
     EXPECT_EQ(acq(1).AcqProp.DMABuffer0Enabled, kNotUsedCode);
     EXPECT_EQ(acq(1).AcqSettingsChanged, 0);
+}
+
+class AcqPropTablesLog : public log_test::LogFiles {};
+
+// The refusals for a property the board lacks write one error line with the entry text.
+TEST_F(AcqPropTablesLog, MissingPropertiesWriteTheirLine)
+{
+    AcqBoardTree board;
+    log_test::setUp("", 0, devLog, 0);
+    uni::log::setLogLevel(7);
+    EXPECT_EQ(SetBoardEnableSyncDma_Str(0, 2, "True"), ERR_INTERNAL_ERROR);
+    const int code = 13;
+    EXPECT_EQ(SetAcqSigRouteTrigSource(0, 1, "IntSig", &code), ERR_SIGROUTE_ITEM_NOT_VALID);
+    const std::vector<std::string> lines = log_test::messages(devLog);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Entering SetBoardEnableSyncDma_Str( int nBoardNo = 0, int nTargetNo = 2, const char* sval = "
+                        "'True',) : DMABuffer0Enabled not found");
+    EXPECT_EQ(lines[2], "Entering SetAcqSigRouteTrigSource( int nBoardNo = 0, int nTargetNo = 1, BOARD_SIG_ROUTE_PROP "
+                        "BrdRouteProp = {...},) : Item not found");
 }
 
 } // namespace acq_prop_tables_test
