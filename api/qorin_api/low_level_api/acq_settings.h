@@ -105,6 +105,16 @@ struct FreqOutEntry {
     uint32_t ContinuousOutput = 0;
 };
 
+// The sample-clock chain as the clock path last programmed it, in this order.
+struct AcqClkChain {
+    uint32_t P = 0; // PLL factors
+    uint32_t Q = 0;
+    uint32_t PDiv = 0;
+    double PllClk = 0.0; // PLL output clock, Hz
+    uint32_t ACQ_SRC_DIV = 0; // acquisition source divider
+    int32_t Skipper = 0;      // LR-clock skip count
+};
+
 // The routing table: one entry per routed signal, by family in this order.
 inline constexpr size_t kSigRouteAcqClk = 0;
 inline constexpr size_t kSigRouteAcqStart = 1;

@@ -133,6 +133,7 @@ struct QorinDeviceRecord {
     QorinChannelCounts m_channel_counts;
     std::vector<QorinSampleRateEntry> m_sample_rates = std::vector<QorinSampleRateEntry>(2);
     AcqStoredSettings m_acq; // the acquisition settings and their change flags
+    AcqClkChain m_clk_chain;  // written by the clock path
 
     int32_t m_acq_prop_used = 0;    // leading word of the acquisition properties: 1 for every board found
     int32_t m_operation_mode = 0;   // Slave 0, Master 1, Timing 3

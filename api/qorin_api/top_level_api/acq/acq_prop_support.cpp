@@ -4,7 +4,10 @@
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/sync_props/sync_name_table.h"
+#include "qorin_api/units/unit_table.h"
 #include "uni/api_support/conversion.h"
+
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
 
 #include <strings.h>
 
@@ -14,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <typeinfo>
 
 Prop::Property* findAcqPropNode(int nBoardNo)
 {
@@ -66,6 +71,16 @@ void formatAcqFloat(std::string& out, int kind, float x)
     char text[64];
     std::snprintf(text, sizeof text, "%0.7G", static_cast<double>(x));
     out = text;
+}
+
+std::string scalarText(const Scalar& value)
+{
+    const char* name = unitName(value.unit);
+    if (name == nullptr || *name == '\0')
+        throw boost::bad_lexical_cast(typeid(Scalar), typeid(std::string));
+    std::ostringstream text;
+    text << value;
+    return text.str();
 }
 
 std::string makeIntString(int n)

@@ -5,6 +5,7 @@
 // acquisition number, and a growing text buffer for the defaults reset.
 
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/units/scalar.h"
 
 #include <array>
 #include <cstddef>
@@ -28,6 +29,10 @@ bool StrEqualNoCase(const std::string& a, const char* b);
 // The dictionary word of x (truncated to an integer) in the word kind, else x printed with
 // "%0.7G": 2147482624.0 gives "PARAM_NOT_USED", 123456789 gives "1.234568E+08".
 void formatAcqFloat(std::string& out, int kind, float x);
+
+// A value with its unit: "%.6f" less trailing zeros and point, a blank, the unit's name
+// ("0.25 sec"). A unit without a name throws boost::bad_lexical_cast.
+std::string scalarText(const Scalar& value);
 
 // The decimal text of n.
 std::string makeIntString(int n);

@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/api_props/api_info_props.h"
 #include "qorin_api/top_level_api/api_props/availability_checker.h"
 #include "qorin_api/top_level_api/PropertyXML/sync_teds_handler_tables.h"
+#include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 
 void registerApiPropTables()
 {
@@ -12,5 +13,6 @@ void registerApiPropTables()
     setPropHandlerTable(25, systemCountPropTable());
     setPropHandlerTable(27, apiConfigPropTable());
     registerSyncTedsPropTables();
+    registerAcqPropTables();
     installAvailabilityChecker();
 }

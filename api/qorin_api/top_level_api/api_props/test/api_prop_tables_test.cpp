@@ -2,6 +2,7 @@
 
 #include "api_props_fixture.h"
 #include "qorin_api/top_level_api/PropertyXML/sync_teds_handler_tables.h"
+#include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,18 @@ namespace {
 
 using ApiPropTables = ApiProps;
 
-// What the library installs at load: its own tables, and the sync and extended TEDS tables
-// that the text calls reach through the same registry.
-TEST_F(ApiPropTables, InstallTheSyncAndExtendedTedsTablesWithTheLibrarysOwn)
+// What the library installs at load: its own tables, and the sync, extended TEDS and
+// acquisition tables that the text calls reach through the same registry.
+TEST_F(ApiPropTables, InstallTheSyncTedsAndAcquisitionTablesWithTheLibrarysOwn)
 {
     EXPECT_EQ(SelectPropHandlerTable(40).data(), SyncInPropTable.data());
     EXPECT_EQ(SelectPropHandlerTable(41).data(), SyncOutPropTable.data());
     EXPECT_FALSE(SelectPropHandlerTable(23).empty());
+    EXPECT_EQ(SelectPropHandlerTable(36).data(), AcqPropTable.data());
+    EXPECT_EQ(SelectPropHandlerTable(48).data(), AcqPropTable.data());
+    EXPECT_EQ(SelectPropHandlerTable(37).data(), AcqTimingPropTable.data());
+    EXPECT_EQ(SelectPropHandlerTable(38).data(), AcqSysTimePropTable.data());
+    EXPECT_EQ(SelectPropHandlerTable(39).data(), AcqStartTimePropTable.data());
 
     PropHandlerSlot slot;
     EXPECT_EQ(FindPropGetHandler(&slot, 23, "TEDSREADEX"), 0);

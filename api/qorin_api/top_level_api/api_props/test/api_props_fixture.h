@@ -19,7 +19,7 @@ protected:
     }
     ~ApiProps() override
     {
-        for (const int32_t type : {23, 24, 25, 27, 40, 41, kExtendedTedsTableKey})
+        for (const int32_t type : {23, 24, 25, 27, 36, 37, 38, 39, 40, 41, kExtendedTedsTableKey})
             setPropHandlerTable(type, {});
         QorinConfig::release();
     }
