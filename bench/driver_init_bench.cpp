@@ -77,8 +77,12 @@ void BM_DriverInit(benchmark::State& state)
         configure(count, pooled);
         state.ResumeTiming();
         int reported = 0;
-        if (driverInit(&reported) != 0 || reported != -count)
-            throw std::runtime_error("start-up did not bring up the simulated boards");
+        const int result = driverInit(&reported);
+        if (result != 0 || reported != -count) {
+            driverDeInit();
+            throw std::runtime_error("start-up did not bring up the simulated boards: result " +
+                                     std::to_string(result) + ", count " + std::to_string(reported));
+        }
         state.PauseTiming();
         driverDeInit();
         state.ResumeTiming();
