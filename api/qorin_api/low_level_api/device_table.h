@@ -91,6 +91,15 @@ struct QorinUartChannelBlock {
     int32_t streamEnable() const { return words[5]; }
 };
 
+// The first channel number of one channel type, as the connector EEPROM declares it.
+struct QorinChannelStart {
+    int32_t valid = 0;
+    int32_t first = 0;
+};
+// Channel types of the channel-number starts, in the record's order.
+enum QorinChannelStartType : int { ChnStartAI = 0, ChnStartCNT, ChnStartBdCNT, ChnStartDiscrete, ChnStartCAN, ChnStartCANFD };
+inline constexpr int kChannelStartTypes = 6;
+
 struct QorinTriggerLevel {
     float first = 0.0F;
     float second = 0.0F;
@@ -121,6 +130,9 @@ struct QorinDeviceRecord {
     uint32_t m_connector_version = 0; // ConVersion of the connector board
     int32_t m_feature_bits = -1;
     int32_t m_base_fw_version = 0;
+    uint32_t m_serial_no = 0;     // SerialNumber of the base board
+    uint32_t m_con_serial_no = 0; // SerialNumber of the connector board
+    std::array<QorinChannelStart, kChannelStartTypes> m_channel_starts {};
     int32_t m_mcu_fw_version = -1;
     char m_revision = 0;
 

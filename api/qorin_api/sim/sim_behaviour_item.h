@@ -10,13 +10,13 @@ namespace sim {
 enum class SimSpiFaultKind : uint8_t { None = 0, SpiTimeout = 1, SpiDisconnect = 2 };
 
 // The names that a fault list uses, by kind.
-inline constexpr std::array<std::string_view, 3> SimSpiFaultKindNames {"invalid", "spi_timeout", "spi_disconnect"};
+inline constexpr std::array<std::string_view, 3> SimSpiBehaviourNames {"invalid", "spi_timeout", "spi_disconnect"};
 
 // The kind of a fault name, compared exactly; None for any other name.
 constexpr SimSpiFaultKind simSpiFaultKindOf(std::string_view name)
 {
-    for (uint8_t kind = 1; kind < SimSpiFaultKindNames.size(); ++kind) {
-        if (name == SimSpiFaultKindNames[kind])
+    for (uint8_t kind = 1; kind < SimSpiBehaviourNames.size(); ++kind) {
+        if (name == SimSpiBehaviourNames[kind])
             return static_cast<SimSpiFaultKind>(kind);
     }
     return SimSpiFaultKind::None;

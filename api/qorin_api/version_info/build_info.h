@@ -13,6 +13,8 @@ struct BuildInfo {
     const char* revision;
     const char* changeset;
     const char* buildHost;
+    const char* revisionDate; // "YYYY-MM-DD hh:mm:ss" of the revision
+    const char* buildUser;
 };
 
 const BuildInfo& buildInfo();

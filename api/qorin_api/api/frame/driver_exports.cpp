@@ -1,4 +1,4 @@
-// Driver start-up and shutdown, over the parameter core until they are built.
+// Driver start-up and shutdown through the parameter core, which tests replace.
 
 #include "qorin_api/api/frame/api_mutex.h"
 #include "qorin_api/api/frame/param_core.h"

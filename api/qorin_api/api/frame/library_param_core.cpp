@@ -1,5 +1,6 @@
 #include "qorin_api/api/frame/param_core.h"
 
+#include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
@@ -30,8 +31,8 @@ public:
 ExportChannelCommands exportChannelCommands;
 
 // The library's parameter core. The integer dispatch and the structure and XML text interfaces
-// are real; the members below them are stand-ins that the CAN and DMA UART internal functions,
-// the UART read service and driver start-up replace.
+// and driver start-up are real; the members below them are stand-ins that the CAN and DMA UART
+// internal functions and the UART read service replace.
 class LibraryParamCore final : public IfParamCore {
 public:
     // The library's own property tables go into the handler registry when the library loads.
@@ -113,13 +114,8 @@ public:
     int InternalWriteDmaUart(int, int, PBOARD_UART_FRAME, int, int*) override { return kNotBuilt; }
     int ReadDmaUartData(int, PBOARD_UART_FRAME, int, int*) override { return kNotBuilt; }
 
-    int driverInit(int* boardCount) override
-    {
-        if (boardCount != nullptr)
-            *boardCount = 0;
-        return kNotBuilt;
-    }
-    int driverDeInit() override { return kNotBuilt; }
+    int driverInit(int* boardCount) override { return ::driverInit(boardCount); }
+    int driverDeInit() override { return ::driverDeInit(); }
 };
 
 LibraryParamCore libraryCore;

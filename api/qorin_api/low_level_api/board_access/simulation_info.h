@@ -11,6 +11,25 @@
 // How a simulated board generates its samples ("auto", "preinit", "preinit+marker").
 enum SimType : int { SimTypeAuto = 0, SimTypePreinit = 1, SimTypePreinitMarker = 2 };
 
+// Exactly "auto", "preinit" or "preinit+marker"; any other text is "auto".
+inline SimType ParseSimType(const std::string& text)
+{
+    if (text == "preinit")
+        return SimTypePreinit;
+    if (text == "preinit+marker")
+        return SimTypePreinitMarker;
+    return SimTypeAuto;
+}
+
+inline const char* SimTypeToText(int type)
+{
+    switch (type) {
+    case SimTypePreinit: return "preinit";
+    case SimTypePreinitMarker: return "preinit+marker";
+    default: return "auto";
+    }
+}
+
 // One line of a simulated board's UART replay, times in microseconds.
 struct UartReplayLine {
     uint64_t startTime = 0;
@@ -20,9 +39,20 @@ struct UartReplayLine {
 
 // A board's simulation record: what a simulated board reports and replays.
 struct SimulationInfo {
+    // Not empty for a defined simulated board; start-up creates boards while it is set.
+    std::string BoardName;
+    std::string DeviceText;
+    int32_t EncNumber = -1;
+    int32_t SlotNumber = -1; // 0 the controller slot, -1 none
+    int32_t SegmentNo = -1;
     uint32_t BaseModel = 0; // board type word
+    uint32_t BaseVersion = 0;
+    uint32_t ConModel = 0;
+    uint32_t ConVersion = 0;
+    uint32_t SerialNumber = 0;
+    uint32_t ConSerialNumber = 0;
     uint32_t FWRevision = 0;
-    uint32_t FeatureSet = 0;
+    uint32_t FeatureSet = 0; // 0xFFFFFFFF: none
     int SimType = SimTypeAuto;
     std::string ConnectorBlock; // name of the connection box on the board UART
     std::string CANDataFile; // empty: no CAN data

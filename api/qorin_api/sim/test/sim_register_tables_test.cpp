@@ -112,7 +112,7 @@ TEST(SimChannelUpdateCodeMap, FourKeysEachWithItsTwoCodes)
 
 TEST(SimSpiFaultKind, NamesCompareExactly)
 {
-    EXPECT_EQ(SimSpiFaultKindNames[0], "invalid");
+    EXPECT_EQ(SimSpiBehaviourNames[0], "invalid");
     EXPECT_EQ(simSpiFaultKindOf("spi_timeout"), SimSpiFaultKind::SpiTimeout);
     EXPECT_EQ(simSpiFaultKindOf("spi_disconnect"), SimSpiFaultKind::SpiDisconnect);
     for (const char* other : {"SPI_TIMEOUT", "Spi_Disconnect", "spi_timeout ", "invalid", ""})

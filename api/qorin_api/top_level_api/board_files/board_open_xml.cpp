@@ -107,17 +107,6 @@ std::string buildNumber()
     return dot == std::string::npos ? version : version.substr(dot + 1);
 }
 
-std::string simulationTypeName(int type)
-{
-    switch (type) {
-    case SimTypePreinit:
-        return "preinit";
-    case SimTypePreinitMarker:
-        return "preinit+marker";
-    default:
-        return "auto";
-    }
-}
 
 
 pugi::xml_node simulationInfo(pugi::xml_node root)
@@ -430,7 +419,7 @@ std::shared_ptr<pugi::xml_document> GenerateBoardPropertyXML(int nBoardNo, uint3
         if (::strcasecmp(xpugi::getNodeText(root.first_element_by_path("BoardSetup/BaseBoard/TedsType")).c_str(),
                          "Teds_KM43D") == 0)
             appendTextElement(simulationInfo(root), "ConnectorBlock", simulation.ConnectorBlock);
-        appendTextElement(simulationInfo(root), "SimType", simulationTypeName(simulation.SimType));
+        appendTextElement(simulationInfo(root), "SimType", SimTypeToText(simulation.SimType));
     }
     banner("", "End");
     return document;

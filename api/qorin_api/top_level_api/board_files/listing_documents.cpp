@@ -82,9 +82,9 @@ ListingDocumentPtr eepromEntries(const char* path, const char* entryName, const 
                    });
 }
 
-std::shared_ptr<ListingDocuments>& installed()
+std::shared_ptr<const ListingDocuments>& installed()
 {
-    static std::shared_ptr<ListingDocuments> holder;
+    static std::shared_ptr<const ListingDocuments> holder;
     return holder;
 }
 
@@ -219,9 +219,14 @@ std::shared_ptr<const ListingDocuments> buildListingDocuments()
     holder->encKey2NameListing = ProcessEnclosureListing_Key2Name();
     holder->enclosureListing = ProcessEnclosureListing_Resolved();
     ProcessEnclosureOptionTables();
-    std::lock_guard lock(installedMutex());
-    installed() = holder;
+    installListingDocuments(holder);
     return holder;
+}
+
+void installListingDocuments(std::shared_ptr<const ListingDocuments> holder)
+{
+    std::lock_guard lock(installedMutex());
+    installed() = std::move(holder);
 }
 
 std::shared_ptr<const ListingDocuments> listingDocuments()

@@ -22,8 +22,8 @@ ListingDocumentPtr ProcessEnclosureListing_Resolved();
 // "Singleton not instantiated" without the enclosure manager.
 void ProcessEnclosureOptionTables();
 
-// Stand-in: the driver object QorinMain replaces it. Holds the listing documents for the life
-// of the driver; read-only once filled.
+// The listing documents of the running driver (QorinMain fills and installs them at start-up);
+// read-only once installed.
 struct ListingDocuments {
     std::shared_ptr<const pugi::xml_document> baseEepromListing;
     std::shared_ptr<const pugi::xml_document> conEepromListing;
@@ -37,6 +37,8 @@ struct ListingDocuments {
 // Runs the board listing step and then the enclosure listing step into a new holder, which
 // it installs as the process-wide one (a later call replaces it) and returns.
 std::shared_ptr<const ListingDocuments> buildListingDocuments();
+// Makes the holder the process-wide one (null: none).
+void installListingDocuments(std::shared_ptr<const ListingDocuments> holder);
 // The installed holder; null before the first build or after clear.
 std::shared_ptr<const ListingDocuments> listingDocuments();
 void clearListingDocuments();

@@ -1,0 +1,228 @@
+#include "qorin_api/api/qorin_main/driver_init.h"
+
+#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/api/qorin_main/qorin_main.h"
+#include "qorin_api/api/qorin_main/version_manifest.h"
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/log_settings.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "uni/api_support/lock_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace driver_init_detail {
+
+constexpr const char* kLockName = "ZorvatekQorinAPI";
+constexpr int kCloseBoardAll = 1105;
+
+std::shared_ptr<uni::LockFile>& lockHandle()
+{
+    static std::shared_ptr<uni::LockFile> handle;
+    return handle;
+}
+
+std::string& defaultLockDirectory()
+{
+    static std::string directory = "/run/lock";
+    return directory;
+}
+
+// Step D of start-up and shutdown.
+void releaseExclusiveLock()
+{
+    std::shared_ptr<uni::LockFile>& handle = lockHandle();
+    if (handle && handle->isLocked())
+        handle->unlock();
+    handle.reset();
+}
+
+bool isPrivateDirectory(const std::string& path)
+{
+    if (path.empty() || path.front() != '/')
+        return false;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    const bool owner = status.st_uid == 0 || status.st_uid == ::geteuid();
+    return owner && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+uni::log::SourceLocation initLocation()
+{
+    return {__FILE__, __LINE__, "KaLoDriverInit"};
+}
+
+int boardCountValue()
+{
+    return std::abs(deviceTable().count);
+}
+
+void logResult(int result, int startMs)
+{
+    const std::string count = std::to_string(boardCountValue());
+    uni::log::LogCommandResult(result, startMs, "KaLoDriverInit", 0, 0, 0, "", "", count.c_str());
+}
+
+// Takes the driver down after a failed start-up; the next call starts afresh.
+void takeDown()
+{
+    if (QorinMain::hasInstance())
+        QorinMain::instance()->shutdown();
+    QorinMain::DestroyInstance();
+    releaseExclusiveLock();
+}
+
+int secondInit(int* boardCount)
+{
+    QorinMain& main = *QorinMain::instance();
+    const bool simulated = simulationActive.load();
+    *boardCount = simulated ? -deviceTable().count : deviceTable().count;
+    if (simulated && main.getSimulationKind() == 1)
+        releaseExclusiveLock();
+    main.applyThreadSettings();
+    return ERR_NONE;
+}
+
+// Steps 3 to 19 of a first start-up; the result line is the caller's.
+int firstInit(int* boardCount)
+{
+    LookupErrorConstantText(0);
+    uni::log::commandIdToName(1);
+    QorinMain::CreateInstance();
+    QorinMain& main = *QorinMain::instance();
+    main.start();
+    if (const int environment = main.setupEnvironment(); environment != 0) {
+        takeDown();
+        return environment;
+    }
+    main.loadBoardListings();
+    main.loadEnclosureListings();
+    main.startLogging();
+    main.loadApiConfiguration();
+    main.initTeds();
+
+    const QorinConfig& config = QorinConfig::instance();
+    const bool forced =
+        config.contains("simulation/mode") && ParseSimMode(config.getString("simulation/mode")) == SIMMODE_FORCE;
+    if (!forced) {
+        lockHandle() = uni::createLockFile(exclusiveLockDirectory(), kLockName);
+        if (!lockHandle() || !lockHandle()->isLocked()) {
+            auto qorinTraceScope = uni::log::makeItemTraceScope(3, 0, initLocation());
+            QORIN_LOG_NOTICE("DriverInit() failed to get exclusive driver access");
+            main.shutdown();
+            QorinMain::DestroyInstance();
+            releaseExclusiveLock();
+            writeVersionManifest();
+            return ERR_HARDWARE_ALREADY_IN_USE;
+        }
+    }
+
+    int result = ERR_NONE;
+    {
+        auto qorinTraceScope = uni::log::makeItemTraceScope(3, 0, initLocation());
+        QORIN_LOG_NOTICE("DriverInit() Start");
+        if (config.contains("asserts/silent") && config.getBool("asserts/silent"))
+            uni::setAssertionHandler(&uni::silentAssertionHandler);
+        main.initEnclosures();
+        int kind = 0;
+        main.selectSimulation(kind);
+        if (kind != 0)
+            deviceTable().count = main.getSimulatedBoardCount();
+        *boardCount = kind != 0 ? -deviceTable().count : deviceTable().count;
+        result = main.initBoards();
+        if (kind == 1)
+            releaseExclusiveLock();
+        QORIN_LOG_NOTICE("DriverInit() End");
+    }
+    main.writeManifest();
+    return result;
+}
+
+void logUnhandled(const std::exception* error)
+{
+    auto qorinTraceScope = uni::log::makeItemTraceScope(3, 0, initLocation());
+    if (error != nullptr) {
+        const char* text = error->what();
+        QORIN_LOG_ITEM(7, ::uni::log::RecordLevel::err, "KaloDriverInit: Unhandled exception",
+                       (uni::log::CStringItem {" const char* e.what() = '%s' (0x%p),",
+                                               " const char* e.what() = %s (0x%p),", text}));
+    } else {
+        QORIN_LOG(7, ::uni::log::RecordLevel::err, "KaloDriverInit: Unhandled exception");
+    }
+}
+
+} // namespace driver_init_detail
+
+using namespace driver_init_detail;
+
+std::string setDefaultLockDirectory(std::string directory)
+{
+    std::swap(defaultLockDirectory(), directory);
+    return directory;
+}
+
+std::string exclusiveLockDirectory()
+{
+    const std::string& custom = QorinConfig::instance().getString("exclusive_lock/custom_path");
+    if (custom.empty())
+        return defaultLockDirectory();
+    if (isPrivateDirectory(custom))
+        return custom;
+    QORIN_LOG_WARNING("exclusive_lock/custom_path is not a private absolute directory, the default is used:  "
+                      "std::string path = '{}',",
+                      custom);
+    return defaultLockDirectory();
+}
+
+int driverInit(int* boardCount)
+{
+    const int startMs = uni::steadyMs();
+    if (boardCount == nullptr)
+        return ERR_PARAM_INVALID;
+    try {
+        *boardCount = 0;
+        int result = ERR_NONE;
+        if (QorinMain::hasInstance()) {
+            result = secondInit(boardCount);
+        } else {
+            result = firstInit(boardCount);
+            // A failed directory set-up logs no result line.
+            if (!QorinMain::hasInstance() && result != ERR_HARDWARE_ALREADY_IN_USE)
+                return result;
+        }
+        logResult(result, startMs);
+        return result;
+    } catch (const std::exception& error) {
+        logUnhandled(&error);
+    } catch (...) {
+        logUnhandled(nullptr);
+    }
+    return ERR_INTERNAL_EXCEPTION;
+}
+
+int driverDeInit()
+{
+    const int startMs = uni::steadyMs();
+    try {
+        if (QorinMain::hasInstance()) {
+            InternalSetParam_i32(0, kCloseBoardAll, 0, false);
+            QorinMain::instance()->shutdown();
+            QorinMain::DestroyInstance();
+            releaseExclusiveLock();
+        }
+        uni::log::LogCommandResult(ERR_NONE, startMs, "KaLoDriverDeInit", 0, 0, 0, "", "", "");
+        uni::log::shutdownLogging();
+        return ERR_NONE;
+    } catch (...) {
+        return ERR_INTERNAL_EXCEPTION;
+    }
+}

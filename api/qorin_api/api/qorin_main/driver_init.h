@@ -1,0 +1,20 @@
+#pragma once
+
+// Driver start-up and shutdown behind KaLoDriverInit and KaLoDriverDeInit.
+
+#include <string>
+
+// The caller holds the API mutex. 0, 1 when the exclusive lock is held elsewhere, the code of
+// a failing directory set-up (start-up is then taken down), ERR_PARAM_INVALID for a null
+// boardCount, the board initialisation result, or ERR_INTERNAL_EXCEPTION. *boardCount gets
+// the board count, negated while the boards are simulated.
+int driverInit(int* boardCount);
+// Takes no lock: the caller ends every other call first. 0 or ERR_INTERNAL_EXCEPTION.
+int driverDeInit();
+
+// The directory of the exclusive lock file when "exclusive_lock/custom_path" names none that
+// may hold it; "/run/lock" unless a test set another. Returns the previous one.
+std::string setDefaultLockDirectory(std::string directory);
+// The directory start-up locks in: the custom path when it is an existing absolute directory
+// owned by root or this process's user and writable by nobody else, else the default.
+std::string exclusiveLockDirectory();

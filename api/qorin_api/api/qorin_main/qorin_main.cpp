@@ -1,0 +1,267 @@
+#include "qorin_api/api/qorin_main/qorin_main.h"
+
+#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/api/qorin_main/driver_standins.h"
+#include "qorin_api/api/qorin_main/version_manifest.h"
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/log/log_settings.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/top_level_api/board_files/board_open_xml.h"
+#include "qorin_api/top_level_api/board_type_info/board_type_info.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "qorin_api/top_level_api/src/document_cache.h"
+
+#include <algorithm>
+#include <clocale>
+#include <stdexcept>
+
+namespace qorin_main_detail {
+
+// More threads than this would only queue on each other.
+constexpr int kMaxPoolThreads = 256;
+
+BoardPropertyDocuments libraryBoardDocuments;
+// Whether start-up installed the library's document builders (and so takes them out again).
+bool installedBoardDocuments = false;
+
+[[noreturn]] void notInstantiated()
+{
+    throw std::runtime_error("Singleton not instantiated");
+}
+
+// A board whose initialisation throws on the pool counts as finished with that result.
+void runPooledTask(int board)
+{
+    try {
+        initBoardTask(board);
+    } catch (const std::exception& error) {
+        QORIN_LOG_ERROR("Board initialisation failed:  int nBoardNo = {}, const char* e.what() = '{}',", board,
+                        error.what());
+        QorinBoardMgr::instance()->getBoard(board)->setOpenResult(ERR_INTERNAL_EXCEPTION);
+    } catch (...) {
+        QORIN_LOG_ERROR("Board initialisation failed:  int nBoardNo = {},", board);
+        QorinBoardMgr::instance()->getBoard(board)->setOpenResult(ERR_INTERNAL_EXCEPTION);
+    }
+}
+
+bool isControllerType(int32_t type)
+{
+    const auto word = static_cast<uint32_t>(type);
+    return word >= 0x8200000B && word <= 0x8200000D;
+}
+
+// Controllers first, one after the other, in a single KALO3 enclosure that is undefined,
+// simulated or of the known controller identities.
+void controllerPrePass(QorinEnclosureMgr& enclosures, QorinBoardMgr& boards, const QorinEnclosure& first)
+{
+    const uint32_t ident = first.getEncIdent();
+    const bool known = ident == 0xFFFFFFF0 || ident == 0x01FFFFF0 || ident == 0x01040899 || simulationActive.load();
+    if (!known || first.getController() <= 0)
+        return;
+    const int count = boards.getBoardCount();
+    for (int i = 0; i < count; ++i) {
+        TypeInfoFromFPGA(i);
+        if (!isControllerType(deviceRecord(i)->m_board_type))
+            continue;
+        initBoardTask(i);
+        QorinBoard& board = *boards.getBoard(i);
+        board.close();
+        board.releaseDocuments();
+        if (enclosures.getEnclosure(0).getEncIdent() != ident)
+            break;
+    }
+}
+
+} // namespace qorin_main_detail
+
+using namespace qorin_main_detail;
+
+QorinMain::QorinMain()
+    : listings_(std::make_shared<ListingDocuments>()), pool_(std::make_unique<uni::thread::ThreadPool>("QorinMain"))
+{
+}
+
+QorinMain::~QorinMain()
+{
+    pool_.reset();
+    clearListingDocuments();
+    listings_.reset();
+}
+
+int QorinMain::start()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    createSingletons();
+    if (!DocumentCache::hasInstance())
+        DocumentCache::CreateInstance();
+    if (board_standins_detail::documents.find() == nullptr) {
+        setBoardDocuments(&libraryBoardDocuments);
+        installedBoardDocuments = true;
+    }
+    applyThreadSettings();
+    savedAssertionHandler_ = uni::getAssertionHandler();
+    return 1;
+}
+
+int QorinMain::createSingletons()
+{
+    QorinConfig::instance();
+    QorinBoardMgr::CreateInstance();
+    QorinEnclosureMgr::CreateInstance();
+    QorinTEDSParserMgr::CreateInstance();
+    sim::QorinSystemSim::CreateInstance();
+    SelfTestAISingleton::CreateInstance();
+    return 1;
+}
+
+int QorinMain::applyThreadSettings()
+{
+    if (!QorinConfig::hasInstance())
+        notInstantiated();
+    const QorinConfig& config = QorinConfig::instance();
+    if (!config.getBool("thread/enabled"))
+        return 1;
+    const int size = std::clamp(config.getInt("thread/poolsize"), 0, kMaxPoolThreads);
+    if (pool_->threadCount() != static_cast<uint64_t>(size))
+        pool_->setThreadCount(static_cast<uint64_t>(size));
+    return 1;
+}
+
+int QorinMain::setupEnvironment()
+{
+    using Resolver = int32_t (*)(std::string&);
+    for (const Resolver resolve : {Resolver(&uni::getConfigDirectory), Resolver(&uni::getLogDirectory),
+                                   Resolver(&uni::getSystemXmlDirectory), Resolver(&uni::getHwTestDirectory),
+                                   Resolver(&uni::getBackupDirectory)}) {
+        std::string directory;
+        if (const int32_t result = resolve(directory); result != 0)
+            return result;
+    }
+    return 0;
+}
+
+void QorinMain::loadBoardListings()
+{
+    listings_->baseEepromListing = ProcessBoardListing_Base();
+    listings_->conEepromListing = ProcessBoardListing_Con();
+    listings_->key2NameListing = ProcessBoardListing_Key2Name();
+    listings_->listing6 = ProcessSamplingRateWhiteList();
+    listings_->peripheralListing = ProcessPeripheralDevices();
+}
+
+void QorinMain::loadEnclosureListings()
+{
+    listings_->encKey2NameListing = ProcessEnclosureListing_Key2Name();
+    listings_->enclosureListing = ProcessEnclosureListing_Resolved();
+    ProcessEnclosureOptionTables();
+    installListingDocuments(listings_);
+}
+
+void QorinMain::startLogging()
+{
+    uni::log::logPreamble();
+}
+
+int QorinMain::loadApiConfiguration()
+{
+    return ApplyApiConfiguration();
+}
+
+void QorinMain::initTeds()
+{
+    if (!QorinTEDSParserMgr::hasInstance())
+        notInstantiated();
+    QorinTEDSParserMgr::instance()->Init();
+}
+
+int QorinMain::initBoards()
+{
+    if (!QorinConfig::hasInstance())
+        notInstantiated();
+    QorinBoardMgr& boards = *QorinBoardMgr::instance();
+    QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
+    const int count = boards.getBoardCount();
+
+    bool serialOnly = false;
+    if (enclosures.getEnclosureCount() == 1) {
+        const QorinEnclosure first = enclosures.getEnclosure(0);
+        if (first.getEncFamily() == ENC_FAMILY_KALO3)
+            controllerPrePass(enclosures, boards, first);
+        else if (first.getEncFamily() == ENC_FAMILY_PELTRA)
+            serialOnly = true;
+    }
+
+    if (!serialOnly && QorinConfig::instance().getBool("thread/enabled") && pool_->isRunning()) {
+        for (int i = 0; i < count && pool_->isRunning(); ++i)
+            pool_->post([i] { runPooledTask(i); });
+        pool_->waitIdle();
+    } else {
+        for (int i = 0; i < count; ++i)
+            initBoardTask(i);
+    }
+
+    int result = 0;
+    for (int i = 0; i < count; ++i) {
+        if (const int stored = boards.getBoard(i)->getOpenResult(); stored != 0)
+            result = stored;
+    }
+    return result;
+}
+
+int initBoardTask(int board)
+{
+    if (!QorinBoardMgr::hasInstance())
+        notInstantiated();
+    QorinBoard& target = *QorinBoardMgr::instance()->getBoard(board);
+    target.close();
+    const int rebuildResult = boardRebuild().rebuildBoard(board);
+    const int openResult = target.open();
+    if (rebuildResult != 0)
+        target.setOpenResult(rebuildResult);
+    else if (openResult != 0)
+        target.setOpenResult(openResult);
+    return openResult;
+}
+
+void QorinMain::writeManifest()
+{
+    writeVersionManifest();
+}
+
+int QorinMain::shutdown()
+{
+    try {
+        if (QorinBoardMgr::hasInstance())
+            QorinBoardMgr::instance()->clear();
+        if (QorinEnclosureMgr::hasInstance())
+            QorinEnclosureMgr::instance()->clear();
+        DocumentCache::DestroyInstance();
+        apiRuntimeSettings().resetDocuments();
+        releaseSingletons();
+        uni::setAssertionHandler(savedAssertionHandler_);
+        simulationActive = false;
+        if (installedBoardDocuments) {
+            setBoardDocuments(nullptr);
+            installedBoardDocuments = false;
+        }
+    } catch (...) {
+        // Nothing of a shutdown may escape; what is left goes with the process.
+    }
+    return 1;
+}
+
+int QorinMain::releaseSingletons()
+{
+    QorinConfig::release();
+    QorinBoardMgr::DestroyInstance();
+    QorinEnclosureMgr::DestroyInstance();
+    QorinTEDSParserMgr::DestroyInstance();
+    sim::QorinSystemSim::DestroyInstance();
+    SelfTestAISingleton::DestroyInstance();
+    return 1;
+}

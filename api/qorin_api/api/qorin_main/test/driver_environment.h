@@ -1,0 +1,99 @@
+#pragma once
+
+// What driver start-up reaches of the host, inside a temporary directory: the data
+// directories, the lock directory, no PCI devices and no second-family devices, and the
+// catalogue and default configuration beside the library.
+
+#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/api/qorin_main/driver_init.h"
+#include "qorin_api/api/qorin_main/driver_standins.h"
+#include "qorin_api/api/qorin_main/qorin_main.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/device_backend.h"
+#include "qorin_api/low_level_api/tirvo/tirvo_device.h"
+#include "qorin_api/testing/fake_document_locations.h"
+#include "qorin_api/testing/fake_pci_devices.h"
+#include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/testing/simulated_board_definitions.h"
+#include "qorin_api/top_level_api/api_props/api_prop_tables.h"
+#include "testing/temp_dir.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace driver_test {
+
+namespace fs = std::filesystem;
+
+class DriverEnvironment {
+public:
+    DriverEnvironment() : locations_(std::make_shared<qn_testing::FakeDocumentLocations>()), scoped_(locations_)
+    {
+        static const bool registered = (registerApiPropTables(), true);
+        (void)registered;
+        ::unsetenv("KALO_BASE_MODEL");
+        fs::create_directories(host_ / "lock");
+        fs::create_directories(host_ / "tirvo");
+        fs::create_directories(host_ / "tmp");
+        ::chmod((host_ / "lock").c_str(), 0755);
+        previousLockDirectory_ = setDefaultLockDirectory((host_ / "lock").string());
+        setTirvoSysfsRoot((host_ / "tirvo").string());
+        locations_->libraryPath = (fs::path(QN_LISTING_ARCHIVE_DIR) / "libhxcor_api_x64.so").string();
+        locations_->tempDir = (host_ / "tmp").string();
+        locations_->configResult = 1;
+        DocumentCache::discardSharedBoardListing();
+    }
+    ~DriverEnvironment()
+    {
+        driverDeInit();
+        QorinConfig::release();
+        simulationActive = false;
+        DevSetBackendMode(savedMode_);
+        setTirvoSysfsRoot("");
+        setDefaultLockDirectory(previousLockDirectory_);
+        DocumentCache::discardSharedBoardListing();
+    }
+    DriverEnvironment(const DriverEnvironment&) = delete;
+    DriverEnvironment& operator=(const DriverEnvironment&) = delete;
+
+    fs::path lockDirectory() const { return host_ / "lock"; }
+    fs::path lockFile() const { return lockDirectory() / ".lock-ZorvatekQorinAPI"; }
+    fs::path configDirectory() const
+    {
+        std::string directory;
+        uni::getConfigDirectory(directory);
+        return directory;
+    }
+    fs::path manifest() const { return logs.logDirectory() / "API.DLL.Manifest.XML"; }
+    const qn_testing::TempDir& host() const { return host_; }
+
+    log_test::LogEnvironment logs;
+
+private:
+    int savedMode_ = DevGetBackendMode();
+    qn_testing::ScopedDeviceTable table_;
+    qn_testing::TempDir host_;
+    qn_testing::FakePciDevices pci_;
+    std::shared_ptr<qn_testing::FakeDocumentLocations> locations_;
+    qn_testing::ScopedDocumentLocations scoped_;
+    std::string previousLockDirectory_;
+};
+
+// Installs a rebuild for the life of the object.
+class ScopedBoardRebuild {
+public:
+    explicit ScopedBoardRebuild(IfBoardRebuild* rebuild) : previous_(setBoardRebuild(rebuild)) {}
+    ~ScopedBoardRebuild() { setBoardRebuild(previous_); }
+    ScopedBoardRebuild(const ScopedBoardRebuild&) = delete;
+    ScopedBoardRebuild& operator=(const ScopedBoardRebuild&) = delete;
+
+private:
+    IfBoardRebuild* previous_;
+};
+
+} // namespace driver_test

@@ -1,0 +1,279 @@
+#include "driver_environment.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/top_level_api/board_files/listing_documents.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "uni/api_support/lock_file.h"
+#include "xml_wrapper/xpugi.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using driver_test::DriverEnvironment;
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DriverInit_Start : public ::testing::Test {
+protected:
+    DriverEnvironment env;
+};
+
+TEST_F(DriverInit_Start, ForcedSimulationBringsUpTheConfiguredBoards)
+{
+    QorinConfig::instance().setValue("simulation/mode", "SIMMODE_FORCE");
+    int count = 7;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_EQ(count, -2);
+    EXPECT_TRUE(simulationActive.load());
+    EXPECT_EQ(QorinMain::instance()->getSimulationKind(), 1);
+    EXPECT_FALSE(fs::exists(env.lockFile())) << "forced simulation takes no lock";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QorinBoard& board = *QorinBoardMgr::instance()->getBoard(i);
+        ASSERT_NE(board.getPropertyDoc(), nullptr);
+        EXPECT_EQ(xpugi::getNodeText(board.getPropertyDoc()->document_element().first_element_by_path(
+                      "BoardInfo/BoardName")),
+                  "QORIN-7324-dLV");
+        EXPECT_EQ(deviceTable().records[static_cast<size_t>(i)].m_channel_counts.ai, 16);
+        EXPECT_NE(board.getE2PromMgr(), nullptr);
+        EXPECT_GE(board.getOpenResult(), 0);
+    }
+
+    // The manifest records the forced mode.
+    pugi::xml_document manifest;
+    ASSERT_TRUE(manifest.load_file(env.manifest().c_str()));
+    const pugi::xml_node root = manifest.document_element();
+    EXPECT_EQ(xpugi::getNodeText(root.first_element_by_path("DllConfiguration/SimulatedMode")), "SIMMODE_FORCE");
+    EXPECT_TRUE(root.child("SysDriverVersion"));
+    EXPECT_FALSE(xpugi::getNodeText(root.child("VersionFullVersion")).empty());
+    EXPECT_TRUE(root.child("AttachedProcess"));
+
+    // A second call answers the same and writes no manifest.
+    fs::remove(env.manifest());
+    count = 0;
+    EXPECT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_EQ(count, -2);
+    EXPECT_FALSE(fs::exists(env.manifest()));
+
+    EXPECT_EQ(driverDeInit(), ERR_NONE);
+    EXPECT_FALSE(QorinMain::hasInstance());
+    EXPECT_EQ(QorinConfig::instance().getString("simulation/mode"), "SIMMODE_NORMAL");
+}
+
+TEST_F(DriverInit_Start, NormalModeWithoutDevicesLocksAndSimulates)
+{
+    int count = 0;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_EQ(count, -2);
+    EXPECT_EQ(QorinMain::instance()->getSimulationKind(), 2);
+    ASSERT_TRUE(fs::exists(env.lockFile()));
+    EXPECT_EQ(readFile(env.lockFile()), fmt::format("{:10d}\n", ::getpid()));
+
+    EXPECT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_EQ(count, -2);
+    EXPECT_TRUE(fs::exists(env.lockFile())) << "a second call keeps the lock";
+
+    EXPECT_EQ(driverDeInit(), ERR_NONE);
+    EXPECT_FALSE(fs::exists(env.lockFile()));
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_TRUE(fs::exists(env.lockFile()));
+}
+
+// A lock held through another open file stands for another process: flock conflicts
+// between open file descriptions as between processes.
+TEST_F(DriverInit_Start, LockHeldElsewhereAnswersOneAndLeavesTheFile)
+{
+    auto other = uni::createLockFile(env.lockDirectory().string(), "ZorvatekQorinAPI");
+    ASSERT_TRUE(other->isLocked());
+    const std::string before = readFile(env.lockFile());
+    QorinConfig::instance().setValue("sleeps/skip", "true");
+
+    int count = 5;
+    EXPECT_EQ(driverInit(&count), ERR_HARDWARE_ALREADY_IN_USE);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(QorinMain::hasInstance());
+    EXPECT_TRUE(fs::exists(env.manifest())) << "a failed lock still writes the manifest";
+    EXPECT_EQ(readFile(env.lockFile()), before);
+    EXPECT_TRUE(other->isLocked());
+    EXPECT_EQ(QorinConfig::instance().getString("sleeps/skip"), "false") << "the key table starts afresh";
+
+    other->unlock();
+    EXPECT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_EQ(count, -2);
+}
+
+TEST_F(DriverInit_Start, FailingDirectorySetUpStartsAfreshNextTime)
+{
+    env.host().write("blocker", "");
+    // Every place the system XML directory may lie is below a plain file.
+    for (const char* variable : {"ZORVATEK_QORIN_SYSTEM_DIR", "ZORVATEK_HOME", "HOME"})
+        env.logs.set(variable, env.host() / "blocker" / variable);
+    int count = 3;
+    const int result = driverInit(&count);
+    EXPECT_NE(result, ERR_NONE);
+    EXPECT_NE(result, ERR_INTERNAL_EXCEPTION);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(QorinMain::hasInstance());
+    EXPECT_FALSE(QorinBoardMgr::hasInstance());
+
+    for (const char* variable : {"ZORVATEK_QORIN_SYSTEM_DIR", "ZORVATEK_HOME", "HOME"})
+        env.logs.set(variable, env.host() / variable);
+    EXPECT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_EQ(count, -2);
+}
+
+// The exports hold the API mutex around start-up: nothing inside may take it again.
+TEST_F(DriverInit_Start, ExportsStartAndStopTheDriver)
+{
+    QorinConfig::instance().setValue("simulation/mode", "SIMMODE_FORCE");
+    int count = 0;
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    EXPECT_EQ(count, -2);
+    EXPECT_EQ(KaloDriverInit(&count), ERR_NONE);
+    EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
+    EXPECT_FALSE(QorinMain::hasInstance());
+    EXPECT_EQ(KaLoDriverInit(nullptr), ERR_PARAM_INVALID);
+}
+
+TEST_F(DriverInit_Start, NullBoardCountStartsNothing)
+{
+    EXPECT_EQ(driverInit(nullptr), ERR_PARAM_INVALID);
+    EXPECT_FALSE(QorinMain::hasInstance());
+    EXPECT_EQ(driverDeInit(), ERR_NONE) << "de-initialising an idle driver only logs";
+}
+
+TEST_F(DriverInit_Start, DeInitLeavesNothingBehind)
+{
+    int count = 0;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    ASSERT_EQ(driverDeInit(), ERR_NONE);
+    EXPECT_FALSE(QorinMain::hasInstance());
+    EXPECT_FALSE(QorinBoardMgr::hasInstance());
+    EXPECT_FALSE(QorinEnclosureMgr::hasInstance());
+    EXPECT_FALSE(sim::QorinSystemSim::hasInstance());
+    EXPECT_FALSE(QorinTEDSParserMgr::hasInstance());
+    EXPECT_FALSE(SelfTestAISingleton::hasInstance());
+    EXPECT_FALSE(DocumentCache::hasInstance());
+    EXPECT_EQ(listingDocuments(), nullptr);
+    EXPECT_FALSE(simulationActive.load());
+
+    count = 0;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_EQ(count, -2);
+}
+
+TEST_F(DriverInit_Start, ResultLineCarriesThePositiveCount)
+{
+    QorinConfig::instance().setValue("log/level", "LogCommand");
+    int count = 0;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    driverDeInit();
+    std::string logs;
+    for (const auto& entry : fs::recursive_directory_iterator(env.logs.dir.path()))
+        if (entry.is_regular_file())
+            logs += readFile(entry.path());
+    EXPECT_NE(logs.find("DriverInit() Start"), std::string::npos);
+    EXPECT_NE(logs.find("KaLoDriverInit, , , 2, ERR_NONE (0)"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find(", -2, "), std::string::npos);
+}
+
+struct LockPathCase {
+    const char* name;
+    std::string custom; // relative to the host directory unless absolute or empty
+    mode_t mode;        // of the custom directory, when the test creates it
+    bool create;
+    bool used;
+};
+
+TEST_F(DriverInit_Start, CustomLockPathMustBeAPrivateDirectory)
+{
+    const fs::path host = env.host().path();
+    const LockPathCase cases[] = {
+        {"empty", "", 0, false, false},
+        {"private directory", (host / "mine").string(), 0700, true, true},
+        {"group writable", (host / "shared").string(), 0775, true, false},
+        {"world writable", (host / "open").string(), 0777, true, false},
+        {"relative", "mine", 0, false, false},
+        {"missing", (host / "missing").string(), 0, false, false},
+    };
+    for (const LockPathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.create) {
+            fs::create_directories(c.custom);
+            ::chmod(c.custom.c_str(), c.mode);
+        }
+        QorinConfig::instance().setValue("exclusive_lock/custom_path", c.custom);
+        EXPECT_EQ(exclusiveLockDirectory(), c.used ? c.custom : env.lockDirectory().string());
+    }
+    fs::create_symlink(host / "mine", host / "link");
+    QorinConfig::instance().setValue("exclusive_lock/custom_path", (host / "link").string());
+    EXPECT_EQ(exclusiveLockDirectory(), env.lockDirectory().string()) << "a link is not the directory";
+
+    QorinConfig::instance().setValue("exclusive_lock/custom_path", (host / "mine").string());
+    int count = 0;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_TRUE(fs::exists(host / "mine" / ".lock-ZorvatekQorinAPI"));
+    EXPECT_FALSE(fs::exists(env.lockFile()));
+}
+
+// Throws for one board, rebuilds the others as the library does.
+class ThrowingRebuild : public IfBoardRebuild {
+public:
+    explicit ThrowingRebuild(int failing) : failing_(failing) {}
+    int rebuildBoard(int board) override
+    {
+        if (board == failing_)
+            throw std::runtime_error("rebuild failed");
+        return library_.rebuildBoard(board);
+    }
+
+private:
+    int failing_;
+    StartupBoardRebuild library_;
+};
+
+TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)
+{
+    ThrowingRebuild rebuild(2);
+    driver_test::ScopedBoardRebuild scoped(&rebuild);
+    QorinConfig& config = QorinConfig::instance();
+    config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(3));
+    config.setValue("thread/enabled", "true");
+    config.setValue("thread/poolsize", "2");
+    int count = 0;
+    EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
+    EXPECT_EQ(count, -3);
+    ASSERT_TRUE(QorinMain::hasInstance());
+    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(2)->getOpenResult(), ERR_INTERNAL_EXCEPTION);
+    EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getPropertyDoc(), nullptr);
+    EXPECT_NE(QorinBoardMgr::instance()->getBoard(1)->getPropertyDoc(), nullptr);
+}
+
+TEST_F(DriverInit_Start, BoardThrowingOnTheCallingThreadEndsStartUp)
+{
+    ThrowingRebuild rebuild(0);
+    driver_test::ScopedBoardRebuild scoped(&rebuild);
+    int count = 0;
+    EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
+    EXPECT_EQ(count, -2) << "the count is set before the boards initialise";
+}
+
+} // namespace
