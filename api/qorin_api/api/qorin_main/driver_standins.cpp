@@ -4,6 +4,7 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/board_type_info/board_type_info.h"
 #include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
@@ -31,6 +32,30 @@ IfBoardRebuild& boardRebuild()
 {
     IfBoardRebuild* installed = driver_standins_detail::rebuild.find();
     return installed != nullptr ? *installed : driver_standins_detail::libraryRebuild;
+}
+
+int StartupBoardCommands::CmdOpenBoard(int board, int, int)
+{
+    QorinDeviceRecord* record = deviceRecord(board);
+    if (record == nullptr)
+        return ERR_INVALID_BOARD_NO;
+    record->m_opened = 1;
+    return ERR_NONE;
+}
+
+int StartupBoardCommands::CmdCloseBoard(int board, int, int, int)
+{
+    QorinDeviceRecord* record = deviceRecord(board);
+    if (record == nullptr)
+        return ERR_INVALID_BOARD_NO;
+    record->m_opened = 0;
+    return ERR_NONE;
+}
+
+int StartupBoardCommands::CmdResetBoard(int board, int, int)
+{
+    QORIN_LOG_WARNING("CmdResetBoard is not available yet, board {} is not reset", board);
+    return ERR_FUNCTION_NOT_IMPLEMENTED;
 }
 
 int StartupBoardRebuild::rebuildBoard(int board)

@@ -3,6 +3,7 @@
 // What driver start-up needs of modules that are not built yet. The library's own stand-ins
 // are installed by default; tests install their own.
 
+#include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/low_level_api/board_access/installed_service.h"
 #include "uni/singleton.h"
 
@@ -29,6 +30,16 @@ inline InstalledService<IfBoardRebuild> rebuild;
 // Installs a rebuild (null: the library's own) and returns the previous one.
 IfBoardRebuild* setBoardRebuild(IfBoardRebuild* rebuild);
 IfBoardRebuild& boardRebuild();
+
+// Stand-in: the command functions' board open, close and reset replace it. Open and close only
+// set and clear the device record's open flag, which is what the board's own temporary opens
+// look at; a reset is not possible yet and says so.
+class StartupBoardCommands : public IfBoardCommands {
+public:
+    int CmdOpenBoard(int board, int, int) override;
+    int CmdCloseBoard(int board, int, int, int flag) override;
+    int CmdResetBoard(int board, int, int) override;
+};
 
 // Stand-in: the TEDS sensor identification's parser manager replaces it; Init loads nothing.
 class QorinTEDSParserMgr : public uni::Singleton<QorinTEDSParserMgr> {

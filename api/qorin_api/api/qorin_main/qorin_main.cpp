@@ -28,6 +28,8 @@ constexpr int kMaxPoolThreads = 256;
 BoardPropertyDocuments libraryBoardDocuments;
 // Whether start-up installed the library's document builders (and so takes them out again).
 bool installedBoardDocuments = false;
+StartupBoardCommands libraryBoardCommands;
+bool installedBoardCommands = false;
 
 [[noreturn]] void notInstantiated()
 {
@@ -102,6 +104,10 @@ int QorinMain::start()
     if (board_standins_detail::documents.find() == nullptr) {
         setBoardDocuments(&libraryBoardDocuments);
         installedBoardDocuments = true;
+    }
+    if (board_standins_detail::commands.find() == nullptr) {
+        setBoardCommands(&libraryBoardCommands);
+        installedBoardCommands = true;
     }
     applyThreadSettings();
     savedAssertionHandler_ = uni::getAssertionHandler();
@@ -248,6 +254,10 @@ int QorinMain::shutdown()
         if (installedBoardDocuments) {
             setBoardDocuments(nullptr);
             installedBoardDocuments = false;
+        }
+        if (installedBoardCommands) {
+            setBoardCommands(nullptr);
+            installedBoardCommands = false;
         }
     } catch (...) {
         // Nothing of a shutdown may escape; what is left goes with the process.

@@ -159,6 +159,7 @@ public:
     void setAcquisitionRunning(bool running) { record_->m_acq_running = running ? 1 : 0; }
     int32_t getBaseModelId() const { return record_->m_base_model; }
     void setBaseModelId(int32_t id) { record_->m_base_model = id; }
+    uint32_t getBaseVersion() const { return record_->m_base_version; }
     int32_t getConModelId() const { return record_->m_connector_model; }
     void setConModelId(int32_t id) { record_->m_connector_model = id; }
     // 0 AI, 1 CNT, 2 DIO, 3 BoardCNT, 4 CAN, 5 CANFD, 6 ARef, 7 UART; 0 for other types.

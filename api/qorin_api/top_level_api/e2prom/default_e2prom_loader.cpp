@@ -102,7 +102,7 @@ bool DefaultE2PromLoader::FindDefaultBaseEEPromXML(const QorinBoard& board, bool
     QORIN_TRACE_SCOPE(4, " bool exactOnly = {},", exactOnly);
     // The version word's hexadecimal digits are read as a decimal number: 0x00102 is 102.
     return loadBaseEEPromDefault(fmt::format("{:08X}", static_cast<uint32_t>(board.getBaseModelId())),
-                                 fmt::format("{:05X}", static_cast<uint32_t>(board.getConModelId())), exactOnly,
+                                 fmt::format("{:05X}", board.getBaseVersion()), exactOnly,
                                  document);
 }
 

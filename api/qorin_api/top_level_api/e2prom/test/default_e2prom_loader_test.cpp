@@ -65,10 +65,10 @@ protected:
             return {};
         return document.child("BaseEEPROM").child_value("Tag");
     }
-    void identify(int32_t model, int32_t versionWord, int32_t featureBits = -1)
+    void identify(int32_t model, uint32_t versionWord, int32_t featureBits = -1)
     {
         table.record(0).m_base_model = model;
-        table.record(0).m_connector_model = versionWord;
+        table.record(0).m_base_version = versionWord;
         table.record(0).m_feature_bits = featureBits;
     }
     static std::string text(const XmlDocumentPtr& doc)
