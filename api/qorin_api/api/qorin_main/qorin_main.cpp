@@ -8,6 +8,7 @@
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/board_files/board_open_xml.h"
@@ -30,6 +31,8 @@ BoardPropertyDocuments libraryBoardDocuments;
 bool installedBoardDocuments = false;
 StartupBoardCommands libraryBoardCommands;
 bool installedBoardCommands = false;
+EncIdentService libraryEnclosureIdentification;
+bool installedEnclosureIdentification = false;
 
 [[noreturn]] void notInstantiated()
 {
@@ -108,6 +111,10 @@ int QorinMain::start()
     if (board_standins_detail::commands.find() == nullptr) {
         setBoardCommands(&libraryBoardCommands);
         installedBoardCommands = true;
+    }
+    if (enclosure_identification_detail::installed.find() == nullptr) {
+        setEnclosureIdentification(&libraryEnclosureIdentification);
+        installedEnclosureIdentification = true;
     }
     applyThreadSettings();
     savedAssertionHandler_ = uni::getAssertionHandler();
@@ -258,6 +265,10 @@ int QorinMain::shutdown()
         if (installedBoardCommands) {
             setBoardCommands(nullptr);
             installedBoardCommands = false;
+        }
+        if (installedEnclosureIdentification) {
+            setEnclosureIdentification(nullptr);
+            installedEnclosureIdentification = false;
         }
     } catch (...) {
         // Nothing of a shutdown may escape; what is left goes with the process.

@@ -1,7 +1,9 @@
 #include "driver_environment.h"
 
 #include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/enclosure/enc_ident_data.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/board_files/listing_documents.h"
@@ -163,7 +165,12 @@ TEST_F(DriverInit_Start, DeInitLeavesNothingBehind)
 {
     int count = 0;
     ASSERT_EQ(driverInit(&count), ERR_NONE);
+    // The library's own services stand in while the driver runs, and go with it.
+    EXPECT_NE(board_standins_detail::commands.find(), nullptr);
+    EXPECT_NE(enclosure_identification_detail::installed.find(), nullptr);
     ASSERT_EQ(driverDeInit(), ERR_NONE);
+    EXPECT_EQ(board_standins_detail::commands.find(), nullptr);
+    EXPECT_EQ(enclosure_identification_detail::installed.find(), nullptr);
     EXPECT_FALSE(QorinMain::hasInstance());
     EXPECT_FALSE(QorinBoardMgr::hasInstance());
     EXPECT_FALSE(QorinEnclosureMgr::hasInstance());
