@@ -25,6 +25,8 @@ TEST(DeviceTableAtLoad, HoldsNoBoardsAndEveryRecordInItsDefaultState)
         for (const uint8_t flag : {record.m_acq_running, record.m_opened, record.m_open_optional,
                                    record.m_model_default_eeprom})
             EXPECT_EQ(flag, 0);
+        EXPECT_FALSE(record.m_acq.AcqProp.StartDelay.isValid());
+        EXPECT_FALSE(record.m_acq.AcqProp.CorrLimit.isValid());
         EXPECT_EQ(record.m_ai_channels[31].used, 0);
         EXPECT_TRUE(record.m_trigger_levels.empty());
         EXPECT_TRUE(record.m_const_sources.empty());
