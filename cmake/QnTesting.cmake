@@ -120,10 +120,15 @@ function(qn_finalize_test_suites)
 endfunction()
 
 # qn_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+# Sanitized trees only compile a benchmark, so that it keeps building with the code it
+# measures; its figures mean something only in the release tree, which links and runs it.
 function(qn_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  if(QN_SANITIZE)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
-  set_property(GLOBAL APPEND PROPERTY QN_BENCHMARKS ${name})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
