@@ -54,6 +54,7 @@ struct QorinAiChannelBlock {
     int32_t inputType = 0; // 0 = "Short"
     int32_t sampleRateDivider = kParamNotUsed; // "SampleRateDivider"
     int32_t changed = 0; // 1: the channel's settings changed since its last update
+    uint32_t AiChannelControlWord = 0; // the last control word written to the channel's front end
 };
 
 // Counters and board counters.
@@ -91,6 +92,16 @@ struct QorinUartChannelBlock {
     int32_t streamEnable() const { return words[5]; }
 };
 
+// The sample-clock chain of the last clock path update.
+struct QorinClockChain {
+    uint32_t P = 0; // PLL factors
+    uint32_t Q = 0;
+    uint32_t PDiv = 0;
+    double PllClk = 0.0; // PLL output, Hz
+    uint32_t ACQ_SRC_DIV = 0; // acquisition source divider
+    int32_t Skipper = 0;      // LR-clock skip count
+};
+
 struct QorinTriggerLevel {
     float first = 0.0F;
     float second = 0.0F;
@@ -126,6 +137,7 @@ struct QorinDeviceRecord {
     QorinChannelCounts m_channel_counts;
     std::vector<QorinSampleRateEntry> m_sample_rates = std::vector<QorinSampleRateEntry>(2);
     AcqStoredSettings m_acq; // the acquisition settings and their change flags
+    QorinClockChain m_clock_chain;
 
     int32_t m_acq_prop_used = 0;    // leading word of the acquisition properties: 1 for every board found
     int32_t m_operation_mode = 0;   // Slave 0, Master 1, Timing 3

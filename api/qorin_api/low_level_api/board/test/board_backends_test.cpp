@@ -13,17 +13,32 @@
 
 namespace {
 
+// Backends with operations of their own, made only to be counted.
+struct StubPll : pll::IfPLLAccess {
+    int calcSampleRate(double*, int, int*, float) override { return 0; }
+    int setSampleRate(int*, float) override { return 0; }
+    pll::OverClockSettings getOverClockSettings(float) override { return {}; }
+};
+struct StubAcqClk : acq_clk::IfAcqClk {
+    int calculateSamplingRate(double*, float) override { return 0; }
+    int updateClockPath() override { return 0; }
+    uint32_t getAdcConModeMask() override { return 0; }
+};
+struct StubAcqPath : acq_path::IfAcqPath {
+    int updateAcqDataPath() override { return 0; }
+};
+
 // Records the order of the injector calls and answers a new object for each.
 class RecordingInjector : public IfQorinBackendsInjector {
 public:
-    template <class T>
+    template <class T, class Made = T>
     std::shared_ptr<T> note(const char* name, int board)
     {
         calls.emplace_back(name);
         boards.push_back(board);
         if (throwAt == name)
             throw std::runtime_error("factory failed");
-        return std::make_shared<T>();
+        return std::make_shared<Made>();
     }
 
     std::shared_ptr<teds::IfTEDSHWAccess> createTEDSHWAccess(int b) override { return note<teds::IfTEDSHWAccess>("TEDS", b); }
@@ -68,8 +83,8 @@ public:
         calls.emplace_back("KM43D");
         return std::make_shared<km43d::KM43DAccess>(b);
     }
-    std::shared_ptr<pll::IfPLLAccess> createPll(int b) override { return note<pll::IfPLLAccess>("Pll", b); }
-    std::shared_ptr<acq_clk::IfAcqClk> createAcqClkPath(int b) override { return note<acq_clk::IfAcqClk>("AcqClk", b); }
+    std::shared_ptr<pll::IfPLLAccess> createPll(int b) override { return note<pll::IfPLLAccess, StubPll>("Pll", b); }
+    std::shared_ptr<acq_clk::IfAcqClk> createAcqClkPath(int b) override { return note<acq_clk::IfAcqClk, StubAcqClk>("AcqClk", b); }
     std::shared_ptr<discret::IfDiscretAccess> createDiscret(int b) override { return note<discret::IfDiscretAccess>("Discret", b); }
     std::shared_ptr<paramupdateai::IfUpdateAdcEn> createUpdateAdcEn(int b) override
     {
@@ -100,7 +115,7 @@ public:
     {
         return note<qorin::IfStartStopAcq>("StartStop", b);
     }
-    std::shared_ptr<acq_path::IfAcqPath> createAcqPath(int b) override { return note<acq_path::IfAcqPath>("AcqPath", b); }
+    std::shared_ptr<acq_path::IfAcqPath> createAcqPath(int b) override { return note<acq_path::IfAcqPath, StubAcqPath>("AcqPath", b); }
     std::shared_ptr<polling::IfPollingBackend> createPolling(int b) override { return note<polling::IfPollingBackend>("Polling", b); }
     std::shared_ptr<dma::IfDmaConfig> createDmaConfig(int) override
     {
