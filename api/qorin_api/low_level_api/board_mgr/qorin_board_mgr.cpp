@@ -393,7 +393,9 @@ bool QorinBoardMgrAccess::setBlockCount(int board, int, uint32_t)
 
 std::optional<int> QorinBoardMgrAccess::applyAcqDataPath(int board)
 {
-    // Data-path backends come with their module; until then no board has one.
-    mgr_.getBoardChecked(board);
-    return std::nullopt;
+    const auto backends = mgr_.getBoardChecked(board)->getBackends();
+    const auto path = backends ? backends->getAcqPath() : nullptr;
+    if (!path)
+        return std::nullopt;
+    return path->updateAcqDataPath();
 }

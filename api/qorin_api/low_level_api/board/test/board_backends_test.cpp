@@ -184,6 +184,10 @@ struct BothInterfaces : qn_testing::FakeCANBackend, qn_testing::FakeCANDataSimul
 BackendFactories testFactories()
 {
     BackendFactories f = defaultBackendFactories();
+    // The clock and data path factories read the board's document through the board manager,
+    // which these tests do without.
+    f.acqClkPath = nullptr;
+    f.acqPath = nullptr;
     f.canBackend = [](int) {
         auto object = std::make_shared<BothInterfaces>();
         return CanBackendPair {object, object};
@@ -255,6 +259,13 @@ TEST(QorinBackendsInjector, DefaultsGiveCalibrationAndKm43dAlwaysAndNoDmaPastThe
     EXPECT_EQ(injector.createUpdateTiming(129), nullptr);
     EXPECT_EQ(injector.createCANBackend(0), nullptr);
     EXPECT_EQ(injector.getCANImpl(), nullptr);
+}
+
+TEST(QorinBackendsInjector, DefaultPathFactoriesNeedTheBoardManager)
+{
+    QorinBackendsInjector injector;
+    EXPECT_THROW(injector.createAcqClkPath(0), std::runtime_error);
+    EXPECT_THROW(injector.createAcqPath(0), std::runtime_error);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 
+#include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/top_level_api/acq_clk/acq_clk_direct_division.h"
+
 #include "qorin_api/top_level_api/acq_clk/test/acq_clk_test_fixture.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -74,6 +77,31 @@ TEST_F(AcqPathPeltra_Test, MoreAnalogChannelsThanCodeSlotsAreRefused)
     record().m_channel_counts.cnt = 1;
     EXPECT_EQ(path.updateAcqDataPath(), ERR_INTERNAL_ERROR);
     EXPECT_TRUE(registers.writes().empty());
+}
+
+// The board's own backend set, built by the system's factories, carries the selection through
+// to the DMA set-up's data-path step.
+TEST(AcqPathBoardBackends, DefaultFactoriesSelectFromTheBoardDocument)
+{
+    ClockPathBoard fixture;
+    auto build = [&] {
+        auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>());
+        backends->createAll(0);
+        fixture.board().setBackends(backends);
+        return backends;
+    };
+    EXPECT_EQ(build()->getAcqClkPath(), nullptr);
+    EXPECT_EQ(boardAccess().applyAcqDataPath(0), std::nullopt);
+
+    fixture.selectUpdater("AcqDataPathType", "AcqDataPath_PELTRA");
+    fixture.record().m_channel_counts.ai = 1;
+    fixture.record().m_ai_channels[0].sampleRateDivider = 20;
+    build();
+    EXPECT_EQ(boardAccess().applyAcqDataPath(0), 0);
+    EXPECT_EQ(fixture.registers.value(1, 0x94), 3u);
+
+    fixture.selectUpdater("AcqClkPathType", "AcqClkPath_Direct_Division");
+    EXPECT_NE(dynamic_cast<acq_clk::AcqClkPathDirectDivision*>(build()->getAcqClkPath().get()), nullptr);
 }
 
 } // namespace
