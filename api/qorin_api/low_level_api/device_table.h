@@ -54,6 +54,7 @@ struct QorinAiChannelBlock {
     int32_t inputType = 0; // 0 = "Short"
     int32_t sampleRateDivider = kParamNotUsed; // "SampleRateDivider"
     int32_t changed = 0; // 1: the channel's settings changed since its last update
+    uint32_t AiChannelControlWord = 0; // the last control word written to the channel's front end
 };
 
 // Counters and board counters.

@@ -9,6 +9,7 @@
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -138,18 +139,41 @@ class KM43DAccess;
 } // namespace km43d
 
 namespace pll {
-// Stand-in: the PLL driver (subsystem 27) replaces it.
+// The overclock settings of the property set that belongs to a rate.
+struct OverClockSettings {
+    int result = 0; // ERR_INTERNAL_ERROR when the set lacks one of the values
+    int ADCMode = 0;
+    int AcqOverClock = 0;
+    int PLLOverClock = 0;
+};
+
+// Interface only: the PLL driver (subsystem 27) implements it. A board without a PLL has a
+// backend that answers 0 to everything and writes nothing.
 class IfPLLAccess {
 public:
     virtual ~IfPLLAccess() = default;
+    // The rate the PLL reaches for the wanted rate, without programming it.
+    virtual int calcSampleRate(double* reachedRate, int acqOverClock, int* pllDivider, float wantedRate) = 0;
+    // Programs the PLL; answers the chosen PLL divider and records the oversampling factor of
+    // rate entry 0, the board's reached rate of stream 0 and the clock chain's P, Q, PDiv, PllClk.
+    virtual int setSampleRate(int* pllDivider, float rate) = 0;
+    virtual OverClockSettings getOverClockSettings(float rate) = 0;
 };
 } // namespace pll
 
 namespace acq_clk {
-// Stand-in: acquisition clock paths (subsystem 16) replace it.
+// A board's acquisition clock path: turns a wanted sample rate into the settings of the chain
+// that produces the sample clock and writes them to the board.
 class IfAcqClk {
 public:
     virtual ~IfAcqClk() = default;
+    // The rate the path would reach, without writing to the board; may leave *reachedRate
+    // untouched, so callers preset it.
+    virtual int calculateSamplingRate(double* reachedRate, float wantedRate) = 0;
+    // Programs the path for the board's stored sample rate.
+    virtual int updateClockPath() = 0;
+    // The bits of the ADC control register (0x7C of BAR 1) this path owns.
+    virtual uint32_t getAdcConModeMask() = 0;
 };
 } // namespace acq_clk
 
@@ -257,10 +281,11 @@ public:
 } // namespace qorin
 
 namespace acq_path {
-// Stand-in: acquisition data paths (subsystem 16) replace it.
+// A board's data path: prepares the sample data path before the DMA of a stream is set up.
 class IfAcqPath {
 public:
     virtual ~IfAcqPath() = default;
+    virtual int updateAcqDataPath() = 0;
 };
 } // namespace acq_path
 

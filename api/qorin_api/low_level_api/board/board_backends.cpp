@@ -1,6 +1,8 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
+#include "qorin_api/top_level_api/acq_clk/acq_path.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 namespace board_backends {
@@ -39,7 +41,7 @@ BackendFactories defaultBackendFactories()
     f.i2cAccess = none<i2c::IfI2CAccess, int>();
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
     f.pll = none<pll::IfPLLAccess, int>();
-    f.acqClkPath = none<acq_clk::IfAcqClk, int>();
+    f.acqClkPath = &acq_clk::createAcqClkPath;
     f.discret = none<discret::IfDiscretAccess, int>();
     f.updateAdcEn = none<paramupdateai::IfUpdateAdcEn, int>();
     f.updateStreamDataEn = none<paramupdateai::IfUpdateStreamDataEn, int>();
@@ -47,7 +49,7 @@ BackendFactories defaultBackendFactories()
     f.canBackend = [](int) { return CanBackendPair {}; };
     f.syncOut = none<sync_out::IfSyncOutBackend, int>();
     f.startStopAcq = none<qorin::IfStartStopAcq, int>();
-    f.acqPath = none<acq_path::IfAcqPath, int>();
+    f.acqPath = &acq_path::createAcqPath;
     f.polling = none<polling::IfPollingBackend, int>();
     f.dmaConfig = [](int board) { return dma::createDmaConfig(static_cast<uint32_t>(board)); };
     return f;

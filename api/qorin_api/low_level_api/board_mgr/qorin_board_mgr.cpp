@@ -381,7 +381,9 @@ bool QorinBoardMgrAccess::setBlockCount(int board, int n, uint32_t count)
 
 std::optional<int> QorinBoardMgrAccess::applyAcqDataPath(int board)
 {
-    // Data-path backends come with their module; until then no board has one.
-    mgr_.getBoardChecked(board);
-    return std::nullopt;
+    const auto backends = mgr_.getBoardChecked(board)->getBackends();
+    const auto path = backends ? backends->getAcqPath() : nullptr;
+    if (!path)
+        return std::nullopt;
+    return path->updateAcqDataPath();
 }

@@ -14,17 +14,32 @@
 
 namespace {
 
+// Backends with operations of their own, made only to be counted.
+struct StubPll : pll::IfPLLAccess {
+    int calcSampleRate(double*, int, int*, float) override { return 0; }
+    int setSampleRate(int*, float) override { return 0; }
+    pll::OverClockSettings getOverClockSettings(float) override { return {}; }
+};
+struct StubAcqClk : acq_clk::IfAcqClk {
+    int calculateSamplingRate(double*, float) override { return 0; }
+    int updateClockPath() override { return 0; }
+    uint32_t getAdcConModeMask() override { return 0; }
+};
+struct StubAcqPath : acq_path::IfAcqPath {
+    int updateAcqDataPath() override { return 0; }
+};
+
 // Records the order of the injector calls and answers a new object for each.
 class RecordingInjector : public IfQorinBackendsInjector {
 public:
-    template <class T>
+    template <class T, class Made = T>
     std::shared_ptr<T> note(const char* name, int board)
     {
         calls.emplace_back(name);
         boards.push_back(board);
         if (throwAt == name)
             throw std::runtime_error("factory failed");
-        return std::make_shared<T>();
+        return std::make_shared<Made>();
     }
 
     std::shared_ptr<teds::IfTEDSHWAccess> createTEDSHWAccess(int b) override { return note<teds::IfTEDSHWAccess>("TEDS", b); }
@@ -69,8 +84,8 @@ public:
         calls.emplace_back("KM43D");
         return std::make_shared<km43d::KM43DAccess>(b);
     }
-    std::shared_ptr<pll::IfPLLAccess> createPll(int b) override { return note<pll::IfPLLAccess>("Pll", b); }
-    std::shared_ptr<acq_clk::IfAcqClk> createAcqClkPath(int b) override { return note<acq_clk::IfAcqClk>("AcqClk", b); }
+    std::shared_ptr<pll::IfPLLAccess> createPll(int b) override { return note<pll::IfPLLAccess, StubPll>("Pll", b); }
+    std::shared_ptr<acq_clk::IfAcqClk> createAcqClkPath(int b) override { return note<acq_clk::IfAcqClk, StubAcqClk>("AcqClk", b); }
     std::shared_ptr<discret::IfDiscretAccess> createDiscret(int b) override { return note<discret::IfDiscretAccess>("Discret", b); }
     std::shared_ptr<paramupdateai::IfUpdateAdcEn> createUpdateAdcEn(int b) override
     {
@@ -101,7 +116,7 @@ public:
     {
         return note<qorin::IfStartStopAcq>("StartStop", b);
     }
-    std::shared_ptr<acq_path::IfAcqPath> createAcqPath(int b) override { return note<acq_path::IfAcqPath>("AcqPath", b); }
+    std::shared_ptr<acq_path::IfAcqPath> createAcqPath(int b) override { return note<acq_path::IfAcqPath, StubAcqPath>("AcqPath", b); }
     std::shared_ptr<polling::IfPollingBackend> createPolling(int b) override { return note<polling::IfPollingBackend>("Polling", b); }
     std::shared_ptr<dma::IfDmaConfig> createDmaConfig(int) override
     {
@@ -170,6 +185,10 @@ struct BothInterfaces : qn_testing::FakeCANBackend, qn_testing::FakeCANDataSimul
 BackendFactories testFactories()
 {
     BackendFactories f = defaultBackendFactories();
+    // The clock and data path factories read the board's document through the board manager,
+    // which these tests do without.
+    f.acqClkPath = nullptr;
+    f.acqPath = nullptr;
     f.canBackend = [](int) {
         auto object = std::make_shared<BothInterfaces>();
         return CanBackendPair {object, object};
@@ -241,6 +260,13 @@ TEST(QorinBackendsInjector, DefaultsGiveCalibrationAndKm43dAlwaysAndNoDmaPastThe
     EXPECT_EQ(injector.createUpdateTiming(129), nullptr);
     EXPECT_EQ(injector.createCANBackend(0), nullptr);
     EXPECT_EQ(injector.getCANImpl(), nullptr);
+}
+
+TEST(QorinBackendsInjector, DefaultPathFactoriesNeedTheBoardManager)
+{
+    QorinBackendsInjector injector;
+    EXPECT_THROW(injector.createAcqClkPath(0), std::runtime_error);
+    EXPECT_THROW(injector.createAcqPath(0), std::runtime_error);
 }
 
 } // namespace
