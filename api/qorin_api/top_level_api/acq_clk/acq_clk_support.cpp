@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
 
 #include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -26,10 +27,9 @@ QorinDeviceRecord& recordOf(int boardNo)
 
 std::string updaterSelection(int boardNo, const char* key)
 {
-    const pugi::xml_document* doc = boardOf(boardNo).getPropertyDoc();
-    if (doc == nullptr)
-        return {};
-    const pugi::xml_node element = doc->document_element().child("BoardSetup").child("BaseBoard").child("Updater").child(key);
+    // Through the board services, which the board manager installs: the board's own backends
+    // are made while it opens, before anything else may look it up.
+    const pugi::xml_node element = boardAccess().getBaseBoardSetup(boardNo).child("Updater").child(key);
     return element ? xpugi::getNodeText(element) : std::string {};
 }
 
