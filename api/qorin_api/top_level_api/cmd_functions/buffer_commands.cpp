@@ -8,9 +8,6 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 #include "qorin_api/units/result_merge.h"
 
-#include <algorithm>
-#include <cmath>
-
 using qorin::backgroundHooks;
 using uni::log::pointee;
 namespace cmd = qorin::cmd;
@@ -66,15 +63,6 @@ const QorinSampleRateEntry* rateEntry0(int nBoardNo)
 {
     const QorinDeviceRecord* record = cmd::recordOf(nBoardNo);
     return record != nullptr && !record->m_sample_rates.empty() ? &record->m_sample_rates[0] : nullptr;
-}
-
-int64_t tenSecondsOfSamples(int nBoardNo)
-{
-    const QorinSampleRateEntry* entry = rateEntry0(nBoardNo);
-    const double samples = entry != nullptr ? 10.0 * static_cast<double>(entry->rate) : 0.0;
-    if (!(samples > 0.0))
-        return 0;
-    return static_cast<int64_t>(std::min(samples, 9.0e18));
 }
 
 uint64_t dividedByClock(int nBoardNo, uint64_t count)
@@ -341,7 +329,7 @@ int updateSampleCount(int nBoardNo, int bs, uint64_t* out)
         QN_CMD_LOG_RESULT(step);
         return step;
     }
-    board->armSampleBudget(tenSecondsOfSamples(nBoardNo));
+    board->reloadFreeSampleBudget();
     if (out != nullptr)
         *out = value;
     return 0;
