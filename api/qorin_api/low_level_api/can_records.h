@@ -34,6 +34,33 @@ struct QorinCanChannelSettings {
     int32_t baudRateWord = 0;
 };
 
+// The classic CAN channel record the CAN parameter update hands to a board's CAN backend.
+using CanChannelSetup = QorinCanChannelSettings;
+
+// The CAN-FD channel record the CAN-FD parameter update hands to a board's CAN backend.
+struct tagBOARD_CAN_FD_PARAM {
+    uint8_t used = 0;
+    uint32_t nominalBitRate = 0;
+    uint32_t dataBitRate = 0;
+    uint8_t listenOnly = 0;
+    uint8_t loopback = 0;
+    uint8_t writeFrameRetransmit = 0;
+    uint32_t termination = 0;
+    uint32_t phyLayer = 0;
+    uint32_t syncCounter = 0;
+    float nominalSamplePoint = 0.0F;
+    uint8_t nominalTimingGiven = 0;
+    uint8_t nominalTSeg1 = 0;
+    uint8_t nominalTSeg2 = 0;
+    uint32_t nominalPrescaler = 0;
+    float dataSamplePoint = 0.0F;
+    uint8_t dataTimingGiven = 0;
+    uint8_t dataTSeg1 = 0;
+    uint8_t dataTSeg2 = 0;
+    uint32_t dataPrescaler = 0;
+    uint8_t txSelfAcknowledge = 0;
+};
+
 // What the driver and the simulator take of a channel's settings.
 struct CanChannelConfig {
     uint16_t cnf12 = 0; // CNF1 in the low, CNF2 in the high byte

@@ -57,11 +57,32 @@ struct QorinAiChannelBlock {
     uint32_t AiChannelControlWord = 0; // the last control word written to the channel's front end
 };
 
-// Counters and board counters.
+// Counters and board counters. Enumerated settings hold the low 16 bits of their dictionary
+// code, or PARAM_NOT_USED / Off whole.
 struct QorinCounterChannelBlock {
     int32_t used = 0;
     int32_t subCounterUsed = 0; // `UsedSub`
     int32_t sampleRateDivider = kParamNotUsed;
+    int32_t Mode = 0; // 1 Events .. 7 Up/Down
+    float Threshold = 0.0F;
+    float ReTrigger = 0.0F;
+    int32_t Source_A = kParamNotUsed;
+    int32_t Inverted_A = 0;
+    float Filter_A = 0.0F;
+    float HPFilter_Val_A = 0.0F;
+    int32_t Source_B = kParamNotUsed;
+    int32_t Inverted_B = 0;
+    float Filter_B = 0.0F;
+    int32_t Source_Z = kParamNotUsed;
+    int32_t Inverted_Z = 0;
+    float Filter_Z = 0.0F;
+    int32_t CountDown = 0;
+    int32_t Reset = 0; // 0 False, 1 True, 2 OnReStart, 3 OnSignal
+    int32_t RepeatLastValue = 0;
+    int32_t EncoderMode = 0;  // 0 X1, 1 X2, 2 X4, 3 A-Up/B-Down
+    int32_t EncoderReset = 0; // bit 4 level of A, bit 0 level of B
+    int32_t Mode_Sub = 0;     // 0 Period, 1 TwoPulseEdgeSep, 2 Frequency
+    int32_t Source_Sub = 0;   // 0 Event_Main, 1 Time_Main, 2 Encoder_Main, 3 Auto
 };
 
 struct QorinDiChannelBlock {
@@ -85,8 +106,41 @@ struct QorinCanChannelProps {
     int32_t statusMessages = 0;
 };
 
+// The five words of a CAN-FD bit timing.
+struct QorinCanFdBitTiming {
+    float SamplePoint = 0.0F;
+    int32_t Prescaler = 0;
+    int32_t BTL = 0;
+    int32_t TSeg1 = 0;
+    int32_t TSeg2 = 0;
+};
+
+// The stored CAN-FD channel properties.
+struct QorinCanFdChannelProps {
+    int32_t used = 0;
+    int32_t mode = 0;
+    int32_t baudRate = 0;     // nominal bit rate
+    int32_t baudRateHigh = 0; // data-phase bit rate
+    int32_t listenOnly = 0;
+    int32_t termination = 0;
+    int32_t phyLayer = 0;
+    int32_t syncCounter = 0;
+    int32_t loopback = 0;
+    int32_t writeFrameRetransmit = 0;
+    int32_t further = 0;
+    QorinCanFdBitTiming bitTiming;
+    QorinCanFdBitTiming bitTimingHigh;
+    int32_t txAcknowledge = 0;
+    int32_t statusMessages = 0;
+};
+
 // The stored UART channel properties.
 struct QorinUartChannelBlock {
+    // Word indices of the fields the updaters read.
+    static constexpr size_t kMode = 1;         // 1 "Raw", 2 "NMEA"
+    static constexpr size_t kBaudRate = 2;
+    static constexpr size_t kLastBaudrate = 3; // the rate the GPS receiver last answered at, 0 unknown
+    static constexpr size_t kSyncCounter = 7;
     std::array<int32_t, kUartChannelBlockWords> words {};
     // Non-zero: the channel's bytes go into the stream.
     int32_t streamEnable() const { return words[5]; }
@@ -160,12 +214,23 @@ struct QorinDeviceRecord {
     std::array<QorinCounterChannelBlock, kBoardCounterChannelBlocks> m_board_counters {};
     std::array<QorinDiChannelBlock, kDiChannelBlocks> m_di_channels {};
     std::array<QorinCanChannelProps, kCanChannelBlocks> m_can_channels {};
+    std::array<QorinCanFdChannelProps, kCanChannelBlocks> m_canfd_channels {};
+    // Change flags the property setters set to 1; the updaters read them (and clear all but
+    // the counters').
+    std::array<uint8_t, kCounterChannelBlocks> cntChanged {};
+    std::array<uint8_t, kBoardCounterChannelBlocks> boardCntChanged {};
+    std::array<uint8_t, kCanChannelBlocks> canChanged {};
+    std::array<uint8_t, kCanChannelBlocks> canFdChanged {};
+    // The channel numbers TARGET_INDEX_GROUP selects.
+    std::vector<int> m_cnt_group;
+    std::vector<int> m_board_cnt_group;
     std::array<QorinUartChannelBlock, kUartChannelBlocks> m_uart_channels {};
 
     std::array<int32_t, 2> m_timing_words {};
     int32_t m_sync_connector_first = 0;
     int32_t m_sync_connector_second = 0;
     std::array<uint32_t, kBoardInfoWords> m_board_info {};
+    // `CounterSignalLevels`: signal source name -> {Threshold, ReTrigger}.
     std::map<std::string, QorinTriggerLevel> m_trigger_levels;
     std::map<std::string, int32_t> m_const_sources;
     std::map<std::string, QorinFunctionGenerator> m_function_generators;

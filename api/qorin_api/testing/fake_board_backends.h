@@ -35,4 +35,17 @@ public:
     int hardwareInfoReads = 0;
 };
 
+// Stands in for a board's CAN termination updater (the CAN parameter updaters replace it):
+// records each switched channel and answers `result`.
+class FakeUpdateCan : public param_update_can::IfUpdateCan {
+public:
+    int updateTermination(int, int channel) override
+    {
+        switched.push_back(channel);
+        return result;
+    }
+    std::vector<int> switched;
+    int result = 0;
+};
+
 } // namespace qn_testing

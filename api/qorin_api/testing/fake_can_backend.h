@@ -6,7 +6,10 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace qn_testing {
@@ -32,6 +35,36 @@ public:
     }
     void setDmaMode(bool dma) override { dmaMode = dma; }
     void allocateDmaBuffer(uint32_t size) override { allocations.push_back(size); }
+    // Rates found in `reachable` (requested -> reached) are reachable, in either phase.
+    std::shared_ptr<can::CanBitTimingEntry> getAchievableBaudRate(uint32_t rate, int phase, int channel) override
+    {
+        rateQueries.push_back({rate, phase, channel});
+        const auto it = reachable.find(rate);
+        return it != reachable.end() ? std::make_shared<can::CanBitTimingEntry>(can::CanBitTimingEntry {it->second})
+                                     : nullptr;
+    }
+    int setChannelParameters(int channel, const CanChannelSetup& setup) override
+    {
+        parameterCalls.push_back({channel, setup});
+        return setResult;
+    }
+    int setChannelProperty(int channel, const tagBOARD_CAN_FD_PARAM& param) override
+    {
+        propertyCalls.push_back({channel, param});
+        return setResult;
+    }
+    int postUpdateChore(int channel) override
+    {
+        postUpdates.push_back(channel);
+        return postUpdateResult;
+    }
+
+    struct RateQuery {
+        uint32_t rate;
+        int phase;
+        int channel;
+        bool operator==(const RateQuery&) const = default;
+    };
 
     std::set<int> started;
     std::set<int> used;
@@ -44,6 +77,13 @@ public:
     std::vector<int> busFaultQueries;
     bool dmaMode = true;
     std::vector<uint32_t> allocations;
+    std::map<uint32_t, uint32_t> reachable;
+    std::vector<RateQuery> rateQueries;
+    std::vector<std::pair<int, CanChannelSetup>> parameterCalls;
+    std::vector<std::pair<int, tagBOARD_CAN_FD_PARAM>> propertyCalls;
+    std::vector<int> postUpdates;
+    int setResult = 0;
+    int postUpdateResult = 0;
 };
 
 // Stands in for the data simulation face of the board CAN backend (the bus backends replace

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/buffers/dma_buffer.h"
 #include "qorin_api/low_level_api/driver_status.h"
 
+#include <set>
 #include <vector>
 
 namespace qn_testing {
@@ -27,6 +28,23 @@ public:
     }
     void setDmaMode(bool dma) override { dmaMode = dma; }
     DmaBuffer& getDmaBuffer() override { return dmaBuffer; }
+    bool supportsAutoBaud(int) override { return autoBaud; }
+    // Rates outside `rates` (when it is not empty) are refused.
+    uint32_t setBaudRate(uint32_t baud) override
+    {
+        rateWrites.push_back(baud);
+        if (!rates.empty() && rates.count(baud) == 0)
+            return 513;
+        baudRate = baud;
+        return ApiSuccess;
+    }
+    uint32_t getBaudRate() override { return baudRate; }
+    uint32_t getConfiguredBaudRate(int) override { return configuredBaudRate; }
+    uint32_t setSyncCounter(int code) override
+    {
+        syncCounterWrites.push_back(code);
+        return code >= 1 && code <= 4 ? ApiSuccess : 513;
+    }
 
     int channelCount = 2;
     bool started = true;
@@ -35,6 +53,12 @@ public:
     std::vector<Write> writes;
     bool dmaMode = false;
     DmaBuffer dmaBuffer;
+    bool autoBaud = false;
+    std::set<uint32_t> rates;
+    uint32_t baudRate = 0;
+    uint32_t configuredBaudRate = 115200;
+    std::vector<uint32_t> rateWrites;
+    std::vector<int> syncCounterWrites;
 };
 
 } // namespace qn_testing

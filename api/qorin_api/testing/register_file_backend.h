@@ -32,6 +32,8 @@ public:
         return it != registers_.end() ? it->second : 0;
     }
     void failWrites(uint32_t bar, uint32_t offset) { failing_.insert({bar, offset}); }
+    // Reads of that register answer 0 instead of 512.
+    void failReads(uint32_t bar, uint32_t offset) { failingReads_.insert({bar, offset}); }
     const std::vector<Write>& writes() const { return writes_; }
     const std::vector<std::pair<uint32_t, uint32_t>>& reads() const { return reads_; }
     void clearLog()
@@ -43,6 +45,8 @@ public:
     uint32_t registerRead(void*, uint32_t bar, uint32_t offset, uint32_t* data) override
     {
         reads_.emplace_back(bar, offset);
+        if (failingReads_.count({bar, offset}) != 0)
+            return 0;
         *data = value(bar, offset);
         return 512;
     }
@@ -58,6 +62,7 @@ public:
 private:
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> registers_;
     std::set<std::pair<uint32_t, uint32_t>> failing_;
+    std::set<std::pair<uint32_t, uint32_t>> failingReads_;
     std::vector<Write> writes_;
     std::vector<std::pair<uint32_t, uint32_t>> reads_;
 };

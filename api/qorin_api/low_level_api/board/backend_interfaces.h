@@ -10,8 +10,11 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace teds {
 // Stand-in: TEDS sensor identification (subsystem 42) replaces it.
@@ -23,11 +26,20 @@ public:
 class TEDSHWCache {};
 } // namespace teds
 
+struct QorinUartChannelBlock;
+
 namespace gps {
-// Stand-in: timing and GPS (subsystem 40) replaces it.
+// Interface only: the GPS receiver access classes (subsystem 40) implement it. The texts a
+// board's GPS receiver understands; an empty text means the receiver has no such command.
 class IfGPSHWAccess {
 public:
     virtual ~IfGPSHWAccess() = default;
+    virtual std::string getCommTestCommand(int board, int channel) = 0;
+    // Whether the line is the receiver's answer to the test command.
+    virtual bool checkCommTestAnswer(int board, int channel, const std::string& line, uint32_t baud) = 0;
+    virtual std::string getSetBaudRateCommand(const QorinUartChannelBlock& settings, uint32_t baud) = 0;
+    virtual std::string getNMEAMessagesCommand(const QorinUartChannelBlock& settings) = 0;
+    virtual std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock& settings) = 0;
 };
 } // namespace gps
 
@@ -84,18 +96,31 @@ public:
 } // namespace paramupdateao_const_value
 
 namespace param_update_can {
-// Stand-in: CAN parameter updaters (subsystem 26) replace it.
+// Interface only: the CAN parameter updaters (subsystem 26) implement it.
 class IfUpdateCan {
 public:
     virtual ~IfUpdateCan() = default;
+    // Switches the channel's bus termination to its stored Termination word.
+    virtual int updateTermination(int board, int channel) = 0;
 };
 } // namespace param_update_can
 
 namespace param_update_cnt {
-// Stand-in: counter updaters (subsystem 39) replace it.
+// The input selector of a counter source: `final` codes are used without an inversion code.
+struct SourceCode {
+    uint8_t code = 0;
+    bool final = false;
+    bool operator==(const SourceCode&) const = default;
+};
+using SourceCodeMap = std::map<uint32_t, SourceCode>;
+using InversionCodeMap = std::map<uint32_t, uint8_t>;
+
+// A board family's counter input codes; both answer copies of constant tables.
 class IfChannelUpdateCnt {
 public:
     virtual ~IfChannelUpdateCnt() = default;
+    virtual SourceCodeMap getSourceCodeMap(int channel) = 0;
+    virtual InversionCodeMap getInversionCodeMap() = 0;
 };
 } // namespace param_update_cnt
 
@@ -224,6 +249,20 @@ public:
         if (backend_)
             backend_->allocateDmaBuffer(size);
     }
+    // Without targets no rate is reachable and nothing can be set.
+    std::shared_ptr<CanBitTimingEntry> getAchievableBaudRate(uint32_t rate, int phase, int channel) override
+    {
+        return backend_ ? backend_->getAchievableBaudRate(rate, phase, channel) : nullptr;
+    }
+    int setChannelParameters(int channel, const CanChannelSetup& setup) override
+    {
+        return backend_ ? backend_->setChannelParameters(channel, setup) : static_cast<int>(ERR_FUNCTION_NOT_VALID_FOR_BOARD);
+    }
+    int setChannelProperty(int channel, const tagBOARD_CAN_FD_PARAM& param) override
+    {
+        return backend_ ? backend_->setChannelProperty(channel, param) : static_cast<int>(ERR_FUNCTION_NOT_VALID_FOR_BOARD);
+    }
+    int postUpdateChore(int channel) override { return backend_ ? backend_->postUpdateChore(channel) : 0; }
 
     uint32_t getFrameSize() override { return dataSimulation_ ? dataSimulation_->getFrameSize() : 0; }
     void writeReplayFrame(int channel, const SIMULATION_CAN_FRAME& frame, double time, uint8_t* destination) override

@@ -2,10 +2,18 @@
 
 #include "qorin_api/low_level_api/board_access/simulation_can_frame.h"
 
+#include "qorin_api/low_level_api/can_records.h"
+
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace can {
+
+// A bit-timing entry a backend can set; its first word is the rate it reaches.
+struct CanBitTimingEntry {
+    uint32_t baudRate = 0;
+};
 
 // What the simulator asks of a board's CAN backend (held by the board).
 class IfCANBackend {
@@ -28,6 +36,14 @@ public:
     virtual void setDmaMode(bool dma) = 0;
     // The host memory of that buffer for `size` (the board family decides the block layout).
     virtual void allocateDmaBuffer(uint32_t size) = 0;
+
+    // Parameter update. The entry the backend can set for the requested rate (phase 0 the
+    // classic or nominal rate, 1 the CAN-FD data rate); empty when it cannot reach it.
+    virtual std::shared_ptr<CanBitTimingEntry> getAchievableBaudRate(uint32_t rate, int phase, int channel) = 0;
+    virtual int setChannelParameters(int channel, const CanChannelSetup& setup) = 0;
+    virtual int setChannelProperty(int channel, const tagBOARD_CAN_FD_PARAM& param) = 0;
+    // Work after a parameter update; 0 where a backend has none.
+    virtual int postUpdateChore(int channel) = 0;
 };
 
 // The second face of every CAN backend: how simulated frames enter and leave the board's

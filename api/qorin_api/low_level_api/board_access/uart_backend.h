@@ -23,6 +23,17 @@ public:
     virtual void setDmaMode(bool dma) = 0;
     // The host memory of the UART stream; never null.
     virtual DmaBuffer& getDmaBuffer() = 0;
+
+    // Parameter update; the setters answer 512 when written, 513 when refused or failed.
+    // Whether the GPS receiver's rate is negotiated on this backend.
+    virtual bool supportsAutoBaud(int channel) = 0;
+    virtual uint32_t setBaudRate(uint32_t baud) = 0;
+    // The rate the UART runs at now; 0 for a divisor of no known rate.
+    virtual uint32_t getBaudRate() = 0;
+    // The rate the channel is to run at.
+    virtual uint32_t getConfiguredBaudRate(int channel) = 0;
+    // SyncCounter code 1-4.
+    virtual uint32_t setSyncCounter(int code) = 0;
 };
 
 } // namespace qorin

@@ -12,6 +12,8 @@
 #include "qorin_api/top_level_api/cmd_functions/sample_value_commands.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/param_update_channels/param_update_channel_bd_cnt.h"
+#include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 
 #include <algorithm>
 #include <array>
@@ -143,9 +145,10 @@ constexpr IntCommand kCommands[] = {
     {.code = 21, .setStandIn = "CmdUpdateParamIntsig"},
     {.code = 22, .setStandIn = "CmdUpdateParamIntsig"},
     {.code = 23, .setStandIn = "ParamUpdateChannelAI"},
-    {.code = 24, .setStandIn = "ParamUpdateChannelCNT"},
+    {.code = 24, .set = [](const SetArgs& a) { return ParamUpdateChannelCNT(a.board, a.value); }},
     {.code = 25, .setStandIn = "paramUpdateChannelDI"},
-    {.code = 26, .setStandIn = "ParamUpdateChannelBdCNT"},
+    {.code = 26,
+     .set = [](const SetArgs& a) { return ParamUpdateChannelBdCNT(static_cast<unsigned>(a.board), a.value); }},
     {.code = 27, .setStandIn = "CmdUpdateParamCAN", .exit = SetExit::namedLine},
     {.code = 28,
      .set = [](const SetArgs& a) { return CmdSetAsyncPollingTime(a.board, a.value); },

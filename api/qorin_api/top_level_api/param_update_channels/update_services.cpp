@@ -1,0 +1,91 @@
+#include "qorin_api/top_level_api/param_update_channels/update_services.h"
+
+#include "qorin_api/low_level_api/board_access/board_services.h"
+#include "qorin_api/low_level_api/board_access/installed_service.h"
+#include "qorin_api/top_level_api/api_props/param_xml_str.h"
+#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/i2c/i2c_spi.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
+
+#include <chrono>
+
+namespace param_update_channels {
+namespace {
+
+using qorin::cmd::calleeNotBuilt;
+
+class UnbuiltUartAccess : public IfUartAccessScope {
+public:
+    UnbuiltUartAccess() : status_(calleeNotBuilt("uart::ScopedUartAccess")) {}
+    bool isOpen() const override { return false; }
+    int getStatus() const override { return status_; }
+
+private:
+    int status_;
+};
+
+class DefaultUpdateServices : public IfUpdateServices {
+public:
+    int I2C_SetChnClkSource(int board, uint32_t channelWord) override { return ::I2C_SetChnClkSource(board, channelWord); }
+    int I2C_SetAD5627R(int, int, int, int, int) override { return calleeNotBuilt("I2C_SetAD5627R"); }
+    int GetPCA9554(int board, int deviceIndex, uint32_t channelWord, int reg, uint8_t* out) override
+    {
+        return boardServices().GetPCA9554(board, deviceIndex, channelWord, reg, out);
+    }
+    int SetPCA9554(int, int, uint32_t, int, uint8_t) override { return calleeNotBuilt("SetPCA9554"); }
+    int getHWRange(int, int, int, HWRange*) override { return calleeNotBuilt("getHWRange"); }
+    // The levels pass unlimited until the counter properties can limit them.
+    int CheckThresholdExtDep(int, int, float* out, float value) override
+    {
+        *out = value;
+        return calleeNotBuilt("CheckThresholdExtDep");
+    }
+    int CheckRetriggerExtDep(int, int, float* out, float, float reTrigger) override
+    {
+        *out = reTrigger;
+        return calleeNotBuilt("CheckRetriggerExtDep");
+    }
+    int updateChannelConfig(int, uint32_t, BOARD_CHANNEL_CONFIG, BOARD_CHANNEL_CONFIG) override
+    {
+        return calleeNotBuilt("updateChannelConfig");
+    }
+    int InternalGetParamXML_str(const std::string& target, const std::string& item, std::string& out) override
+    {
+        return ::InternalGetParamXML_str(target, item, out);
+    }
+    int writeUart(int board, const std::string& text) override
+    {
+        return ::InternalSetParamStruct_str("BoardId" + std::to_string(board), "WriteUart", text);
+    }
+    int swFlushUART(int, int, int) override { return calleeNotBuilt("swFlushUART"); }
+    int readUARTLine(int, int, int, std::string& line) override
+    {
+        line.clear();
+        return calleeNotBuilt("readUARTLine");
+    }
+    std::unique_ptr<IfUartAccessScope> openUartAccess(int) override { return std::make_unique<UnbuiltUartAccess>(); }
+    uint64_t nowMs() override
+    {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
+    }
+};
+
+InstalledService<IfUpdateServices> installed;
+
+} // namespace
+
+IfUpdateServices& updateServices()
+{
+    static DefaultUpdateServices defaults;
+    IfUpdateServices* services = installed.find();
+    return services != nullptr ? *services : defaults;
+}
+
+IfUpdateServices* setUpdateServices(IfUpdateServices* services)
+{
+    return installed.install(services);
+}
+
+} // namespace param_update_channels

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the channel updaters use of neighbouring modules that are not built yet, or that sit in
+// layers they must not call into directly, behind one seam. The library installs nothing:
+// without an installed implementation the defaults (update_services.cpp) are used; tests
+// install fakes.
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace param_update_channels {
+
+// How many values of one channel type a scan carries, and their width in bytes.
+struct BOARD_CHANNEL_CONFIG {
+    uint32_t valuesPerScan = 0;
+    uint32_t bytesPerValue = 0;
+    bool operator==(const BOARD_CHANNEL_CONFIG&) const = default;
+};
+
+// The hardware input range a channel uses; index -1: none.
+struct HWRange {
+    int32_t index = -1;
+    float value = NAN;
+};
+
+// A board's UART held open for one exchange; closed (its earlier state restored) when destroyed.
+class IfUartAccessScope {
+public:
+    virtual ~IfUartAccessScope() = default;
+    virtual bool isOpen() const = 0;
+    // 0, or the code of the opening step that failed.
+    virtual int getStatus() const = 0;
+};
+
+class IfUpdateServices {
+public:
+    virtual ~IfUpdateServices() = default;
+
+    // Chip drivers (subsystem 27); I2C_SetChnClkSource and GetPCA9554 exist, the DAC write and
+    // the expander write are stand-ins until the chip drivers land.
+    virtual int I2C_SetChnClkSource(int board, uint32_t channelWord) = 0;
+    virtual int I2C_SetAD5627R(int board, int address, int dacChannel, int value, int updateMode) = 0;
+    virtual int GetPCA9554(int board, int deviceIndex, uint32_t channelWord, int reg, uint8_t* out) = 0;
+    virtual int SetPCA9554(int board, int deviceIndex, uint32_t channelWord, int reg, uint8_t value) = 0;
+
+    // Stand-in: the calibration access of subsystem 26 (cal::IfCalAccess::getHWRange) replaces it.
+    virtual int getHWRange(int board, int channel, int kind, HWRange* out) = 0;
+    // Stand-ins: the counter channel properties (subsystem 35) replace them.
+    virtual int CheckThresholdExtDep(int board, int channel, float* out, float value) = 0;
+    virtual int CheckRetriggerExtDep(int board, int channel, float* out, float threshold, float reTrigger) = 0;
+    // Stand-in: the channel configuration of subsystem 37 (updateChannelConfig) replaces it.
+    virtual int updateChannelConfig(int board, uint32_t channelType, BOARD_CHANNEL_CONFIG main,
+                                    BOARD_CHANNEL_CONFIG sub) = 0;
+
+    // Parameter core: the XML text read and the board item "WriteUart" (its text's bytes to the
+    // board's UART).
+    virtual int InternalGetParamXML_str(const std::string& target, const std::string& item, std::string& out) = 0;
+    virtual int writeUart(int board, const std::string& text) = 0;
+    // Stand-ins: the DMA UART internals (readUARTLine, swFlushUART) replace them.
+    virtual int swFlushUART(int board, int channel, int timeoutMs) = 0;
+    virtual int readUARTLine(int board, int channel, int timeoutMs, std::string& line) = 0;
+    // Stand-in: uart::ScopedUartAccess of the UART backends (subsystem 39) replaces it.
+    virtual std::unique_ptr<IfUartAccessScope> openUartAccess(int board) = 0;
+
+    // Monotonic milliseconds for the receiver time-outs.
+    virtual uint64_t nowMs() = 0;
+};
+
+// The installed services, or the defaults.
+IfUpdateServices& updateServices();
+// Installs services (null: the defaults) and returns the previous ones.
+IfUpdateServices* setUpdateServices(IfUpdateServices* services);
+
+} // namespace param_update_channels
