@@ -43,7 +43,7 @@ public:
     uint32_t setSyncCounter(int code) override
     {
         syncCounterWrites.push_back(code);
-        return code >= 1 && code <= 4 ? ApiSuccess : 513;
+        return code >= 1 && code <= 4 ? static_cast<uint32_t>(ApiSuccess) : 513U;
     }
 
     int channelCount = 2;

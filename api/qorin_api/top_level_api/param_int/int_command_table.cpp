@@ -14,6 +14,7 @@
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_bd_cnt.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
+#include "qorin_api/top_level_api/param_update_channels/param_update_channel_uart.h"
 
 #include <algorithm>
 #include <array>
@@ -190,7 +191,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 66, .setStandIn = "CmdUpdateParamAcqBuffer"},
     {.code = 80, .setStandIn = "CmdDiscretStateSet"},
     {.code = 81, .setStandIn = "CmdDiscretStateClear"},
-    {.code = 82, .setStandIn = "ParamUpdateChannelUART"},
+    {.code = 82, .set = [](const SetArgs& a) { return ParamUpdateChannelUART(a.board, a.value); }},
     {.code = 83, .setStandIn = "ParamUpdateAOPattern"},
     {.code = 84, .setStandIn = "ParamUpdateAOConstValue"},
     {.code = 85},

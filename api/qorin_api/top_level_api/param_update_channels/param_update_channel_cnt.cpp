@@ -363,6 +363,11 @@ int SetThresholdTrigger(int nBoardNo, int nChannelNo)
         QN_CMD_LOG_RESULT(ERR_BOARD_NOT_FOUND);
         return ERR_BOARD_NOT_FOUND;
     }
+    // The record holds counter channels 0 to 15 only.
+    if (nChannelNo < 0 || nChannelNo >= kCounterChannelBlocks) {
+        QN_CMD_LOG_RESULT(ERR_CNT_CHANNEL_NOT_VALID);
+        return ERR_CNT_CHANNEL_NOT_VALID;
+    }
     const pugi::xml_node key = qorin::cmd::boardOf(nBoardNo)->getBaseBoardSetup().first_element_by_path(
         "Updater/CntUpdateType");
     if (!key)
@@ -381,7 +386,7 @@ int SetThresholdTriggerALLDAC(int nBoardNo)
     if (record == nullptr)
         return ERR_BOARD_NOT_FOUND;
     int result = 0;
-    for (int i = 0; i < record->m_channel_counts.cnt; ++i) {
+    for (int i = 0; i < record->m_channel_counts.cnt && i < kCounterChannelBlocks; ++i) {
         const int r = SetThresholdTrigger(nBoardNo, i);
         if (r != 0) {
             QN_CMD_LOG_RESULT(r);

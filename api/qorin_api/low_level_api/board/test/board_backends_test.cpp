@@ -28,6 +28,17 @@ struct StubAcqClk : acq_clk::IfAcqClk {
 struct StubAcqPath : acq_path::IfAcqPath {
     int updateAcqDataPath() override { return 0; }
 };
+struct StubGps : gps::IfGPSHWAccess {
+    std::string getCommTestCommand(int, int) override { return {}; }
+    bool checkCommTestAnswer(int, int, const std::string&, uint32_t) override { return false; }
+    std::string getSetBaudRateCommand(const QorinUartChannelBlock&, uint32_t) override { return {}; }
+    std::string getNMEAMessagesCommand(const QorinUartChannelBlock&) override { return {}; }
+    std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock&) override { return {}; }
+};
+struct StubCnt : param_update_cnt::IfChannelUpdateCnt {
+    param_update_cnt::SourceCodeMap getSourceCodeMap(int) override { return {}; }
+    param_update_cnt::InversionCodeMap getInversionCodeMap() override { return {}; }
+};
 
 // Records the order of the injector calls and answers a new object for each.
 class RecordingInjector : public IfQorinBackendsInjector {
@@ -46,7 +57,7 @@ public:
     std::shared_ptr<gps::IfGPSHWAccess> createGps(int b, int channel) override
     {
         gpsChannel = channel;
-        return note<gps::IfGPSHWAccess>("Gps", b);
+        return note<gps::IfGPSHWAccess, StubGps>("Gps", b);
     }
     std::shared_ptr<cal::IfCalAccess> createCalAccess(int b) override { return note<cal::IfCalAccess>("Cal", b); }
     std::shared_ptr<paramupdateai::IfChannelUpdate> createChannelUpdateAI(int b) override
@@ -63,11 +74,11 @@ public:
     }
     std::shared_ptr<param_update_can::IfUpdateCan> createParamUpdateCAN(int b) override
     {
-        return note<param_update_can::IfUpdateCan>("ParamCAN", b);
+        return note<param_update_can::IfUpdateCan, qn_testing::FakeUpdateCan>("ParamCAN", b);
     }
     std::shared_ptr<param_update_cnt::IfChannelUpdateCnt> createChannelUpdateCnt(int b) override
     {
-        return note<param_update_cnt::IfChannelUpdateCnt>("Cnt", b);
+        return note<param_update_cnt::IfChannelUpdateCnt, StubCnt>("Cnt", b);
     }
     std::shared_ptr<param_update_timing::IfUpdateTiming> createUpdateTiming(int b) override
     {

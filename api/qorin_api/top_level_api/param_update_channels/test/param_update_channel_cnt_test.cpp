@@ -253,6 +253,7 @@ TEST_F(ChnUpdateCntTest, LevelRoutineIsChosenByTheUpdateKey)
     setBoard("TAT_COUNTER", "BdCntUpdateType", "CntUpdate_STD");
     EXPECT_EQ(SetThresholdTrigger(0, 0), ERR_INTERNAL_ERROR);
     EXPECT_EQ(SetThresholdTrigger(129, 0), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(SetThresholdTrigger(0, 16), ERR_CNT_CHANNEL_NOT_VALID);
 }
 
 TEST(ChnUpdateCnt_Comparator, LevelCodes)
