@@ -7,7 +7,7 @@
 #include "qorin_api/units/unit_table.h"
 #include "uni/api_support/conversion.h"
 
-#include <boost/lexical_cast/bad_lexical_cast.hpp>
+#include <boost/lexical_cast.hpp>
 
 #include <strings.h>
 
@@ -81,6 +81,16 @@ std::string scalarText(const Scalar& value)
     std::ostringstream text;
     text << value;
     return text.str();
+}
+
+bool wholeTextAsFloat(const std::string& text, float* value)
+{
+    try {
+        *value = boost::lexical_cast<float>(text);
+        return true;
+    } catch (const boost::bad_lexical_cast&) {
+        return false;
+    }
 }
 
 std::string makeIntString(int n)

@@ -34,6 +34,10 @@ void formatAcqFloat(std::string& out, int kind, float x);
 // ("0.25 sec"). A unit without a name throws boost::bad_lexical_cast.
 std::string scalarText(const Scalar& value);
 
+// The whole text as a float (Boost's lexical_cast: nothing may follow the number, a text
+// ending in "e", "E", "+" or "-" is refused); false and value untouched otherwise.
+bool wholeTextAsFloat(const std::string& text, float* value);
+
 // The decimal text of n.
 std::string makeIntString(int n);
 

@@ -53,20 +53,32 @@ int SetAcqClkDenom_Str(const TargetPart& Target, const TargetPart& SubTarget, co
 int SetAcqClkNum_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                      const std::string& value);
 
-// Rows whose handlers the acquisition defaults module brings; until then each answers
-// ERR_FUNCTION_NOT_IMPLEMENTED.
+// Words of their kinds (ERR_BOARD_NOT_FOUND first for a board outside 0..128): the role
+// ("Master", "Slave", "Timing"), the trigger and clock edges, the time source.
 int SetBoardOperationMode_Str(int nBoardNo, int nTargetNo, const std::string& value);
 int SetBoardExtTrig_Str(int nBoardNo, int nTargetNo, const std::string& value);
 int SetBoardExtClk_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingTimeSource_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// A whole number ("%d", "16bit" reads as 16); ERROR_RESOLUTIONAI_NOT_VALID when none converts.
 int SetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, const std::string& value);
 int SetBoardResolutionAO_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingTimeSource_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// A decimal number ("%f"); ERR_PARAM_INVALID when none converts.
 int SetTimingSysTimeYear_Str(int nBoardNo, int nTargetNo, const std::string& value);
 int SetTimingSysTimeDay_Str(int nBoardNo, int nTargetNo, const std::string& value);
 int SetTimingSysTimeSecond_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// A rate read with "%f" (text after the number ignored): the setting's NOT_VALID error when
+// none converts, ERR_DAQ_ALREADY_STARTED while the board acquires (nothing stored), else the
+// answer of SetSampleRate / SetOutputSampleRate.
 int SetSampleRate_Str(int nBoardNo, int nTargetNo, const std::string& value);
 int SetOutputSampleRate_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// The stored rate of entry 0 / 1 with "%G" ("1E+06", "12345.7").
 int GetSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
 int GetOutputSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// sval holds the wanted rate, the whole text a number (ERR_PARAM_INVALID, sval untouched,
+// otherwise). Answers with "%f" the rate the board would run at, computed as the sample-rate
+// setter does but without storing; the clock path's warning is the result, its error the
+// result with an empty answer. ERR_INTERNAL_ERROR without a "SampleRate" property.
 int GetSampleRateCheck_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// sval holds the wanted rate as above; answers the filter span of its band with "%G" ("0.8"
+// without a band). 0 or ERR_PARAM_INVALID.
 int GetAFSpanCheck_Str(int nBoardNo, int nTargetNo, std::string& sval);

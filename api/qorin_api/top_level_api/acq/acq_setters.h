@@ -69,6 +69,24 @@ int SetOutputSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PAR
 // or the revalidation's error.
 int AlignOutputSampleRate(int nBoardNo, int depth);
 
+// The board's role (0 Slave, 1 Master, 3 Timing, the last only in the enclosure's star-hub
+// slot), checked against the elements of "OperationMode" and stored even when unchanged; then
+// the role's routing is applied (SetDefaultAcqCtrl) and its answer returned.
+int SetBoardOperationMode(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp);
+// External trigger and clock edges against their properties' elements; a stored change
+// re-applies the role's routing and answers with it (the new value stays stored).
+int SetBoardExtTrig(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp);
+int SetBoardExtClk(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp);
+// The sample width of stream bs (0 input, 1 output) against the elements of property key;
+// both streams answer with the input resolution's codes. ERR_PARAM_INVALID for another bs.
+int SetBoardResolutionAnalog(int nBoardNo, int nTargetNo, const char* key, uint32_t resolution, int bs);
+
+// System-time parts, only stored (no flag): year from 2000, day of the year 1..366 and second
+// of the day 0..86400, each compared by the whole number it truncates to.
+int SetTimingSysTimeYear(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp);
+int SetTimingSysTimeDay(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp);
+int SetTimingSysTimeSecond(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp);
+
 // Timing setters: the children of "Timing".
 int SetTimingExtClkDiv(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp);
 int SetTimingPropCoef(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcqProp);

@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/top_level_api/acq/acq_adc_features.h"
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/buffer_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
@@ -222,7 +223,7 @@ constexpr IntCommand kCommands[] = {
      }},
     {.code = 517, .set = updateIntCal},
     {.code = 769, .get = calledInsteadOfI64},
-    {.code = 770, .getStandIn = "GetADCDelay"},
+    {.code = 770, .get = [](int b, int, int* o) { return GetADCDelay(b, o); }},
     {.code = 771, .get = [](int, int, int*) { return static_cast<int>(ERR_FUNCTION_NOT_IMPLEMENTED); }},
     {.code = 773, .set = resetSelfCal},
     {.code = 848, .set = [](const SetArgs& a) { return CmdWritePeripheralEeprom(a.board, a.value); }},

@@ -200,7 +200,8 @@ TEST_F(AcqTextInterface, RowsAnswerTheirCodesBeforeAnyHandlerWork)
         // One board reaches the handler: the frequency output's group lacks the property.
         {true, "BoardId0/FreqOut0", "ClkDenom", ERR_INTERNAL_ERROR},
         {true, "BoardId0/AcqProp", "afspancheck", ERR_COMMAND_INVALID},
-        {true, "BoardId0/AcqProp", "OperationMode", ERR_FUNCTION_NOT_IMPLEMENTED},
+        // The word "1" names no role; the board's tree lacks the property.
+        {true, "BoardId0/AcqProp", "OperationMode", ERR_INTERNAL_ERROR},
     };
     for (const Case& c : cases) {
         const int result = c.setter ? set(c.target, c.item, "1") : get(c.target, c.item, out);

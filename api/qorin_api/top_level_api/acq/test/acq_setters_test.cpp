@@ -69,6 +69,10 @@ const std::vector<SetterRow>& rows()
          WARNING_IRIGOUT_NOT_USED, ERROR_IRIGOUT_NOT_VALID, 0, false},
         {"TimeSource", SetTimingTimeSource, true, "TimeSource", &BOARD_ACQUISITION_PROP::TimeSource, Check::Elements,
          WARNING_TIMESOURCE_NOT_USED, ERROR_TIMESOURCE_NOT_VALID, 0, false},
+        {"ExtTrigger", SetBoardExtTrig, false, "ExtTrigger", &BOARD_ACQUISITION_PROP::ExtTrigger, Check::Elements,
+         WARNING_EXTTRIGGER_NOT_USED, ERROR_EXTTRIGGER_NOT_VALID, 0, false},
+        {"ExtClk", SetBoardExtClk, false, "ExtClk", &BOARD_ACQUISITION_PROP::ExtClk, Check::Elements,
+         WARNING_EXTCLK_NOT_USED, ERROR_EXTCLK_NOT_VALID, 0, false},
     };
     return table;
 }

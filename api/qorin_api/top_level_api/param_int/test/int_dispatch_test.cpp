@@ -3,12 +3,14 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/testing/acq_board_fixture.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_command_table.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -167,6 +169,20 @@ TEST_F(IntDispatch, FixedAnswersAndTheLegacyReference)
     int64_t wide = 0;
     EXPECT_EQ(InternalGetParam_i64(0, 513, &wide), 0);
     EXPECT_EQ(wide, 2500);
+}
+
+// The converter delay of the band that holds the board's reached rate.
+TEST_F(IntDispatch, AdcDelayCodeAnswersFromTheBoardsRateBands)
+{
+    auto tree = std::make_shared<Prop::Board>(0);
+    IDElement& band =
+        tree->groups["AcqProp"].getProperties()["ADCFeatures"]->getElements().emplace_back(ValueVariant(50000.0F));
+    *band.getAttributes()["Delay"] = ValueVariant("12");
+    fx.board()->setProperties(tree);
+    fx.board()->setAnalogRate(0, 48000.0);
+    int value = -1;
+    EXPECT_EQ(InternalGetParam_i32(0, 770, &value), 0);
+    EXPECT_EQ(value, 12);
 }
 
 TEST_F(IntDispatch, BoardStateCodesReachTheirCommandFunctions)
