@@ -104,6 +104,13 @@ namespace param_update_timing {
 class IfUpdateTiming {
 public:
     virtual ~IfUpdateTiming() = default;
+    // Whether the board runs in timing mode; the start and stop sequences ask it. The timing
+    // updaters answer it; until then no board is.
+    virtual bool isBoardInTimingMode(int board)
+    {
+        (void)board;
+        return false;
+    }
 };
 } // namespace param_update_timing
 
@@ -266,17 +273,17 @@ public:
 } // namespace sync_out
 
 namespace qorin {
-// Stand-in: acquisition start and stop (subsystem 16) replaces it.
+// A board's acquisition start and stop sequence (top_level_api/start_stop_acq_backends/). It
+// holds no state: every operation takes the board number.
 class IfStartStopAcq {
 public:
-    virtual ~IfStartStopAcq() = default;
-    // The board's acquisition state as the hardware shows it: 0 idle, 1, 3, or -1 when it
-    // cannot tell (as this stand-in never can).
-    virtual int getAcqState(int nBoardNo)
-    {
-        (void)nBoardNo;
-        return -1;
-    }
+    virtual ~IfStartStopAcq() {}
+    // 0 running, WARNING_ACQUISITION_ACQRESET running after a reset pulse, positive: not started.
+    virtual int startAcquisition(int board_no) = 0;
+    // 0 idle, WARNING_ACQUISITION_ACQRESET idle after a reset pulse, positive: failed.
+    virtual int stopAcquisition(int board_no) = 0;
+    // The state the hardware shows: 0 idle, 1 synced, 3 running, -1 unreadable or undefined.
+    virtual int getAcqState(int board_no) = 0;
 };
 } // namespace qorin
 

@@ -28,6 +28,11 @@ struct StubAcqClk : acq_clk::IfAcqClk {
 struct StubAcqPath : acq_path::IfAcqPath {
     int updateAcqDataPath() override { return 0; }
 };
+struct StubStartStopAcq : qorin::IfStartStopAcq {
+    int startAcquisition(int) override { return 0; }
+    int stopAcquisition(int) override { return 0; }
+    int getAcqState(int) override { return 0; }
+};
 
 // Records the order of the injector calls and answers a new object for each.
 class RecordingInjector : public IfQorinBackendsInjector {
@@ -114,7 +119,7 @@ public:
     std::shared_ptr<sync_out::IfSyncOutBackend> createSyncOut(int b) override { return note<sync_out::IfSyncOutBackend>("SyncOut", b); }
     std::shared_ptr<qorin::IfStartStopAcq> createStartStopAcq(int b) override
     {
-        return note<qorin::IfStartStopAcq>("StartStop", b);
+        return note<qorin::IfStartStopAcq, StubStartStopAcq>("StartStop", b);
     }
     std::shared_ptr<acq_path::IfAcqPath> createAcqPath(int b) override { return note<acq_path::IfAcqPath, StubAcqPath>("AcqPath", b); }
     std::shared_ptr<polling::IfPollingBackend> createPolling(int b) override { return note<polling::IfPollingBackend>("Polling", b); }
