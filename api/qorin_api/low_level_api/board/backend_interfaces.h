@@ -4,6 +4,7 @@
 // real interface; until then each is an empty interface, and the board's factories answer
 // an empty pointer for it (calibration and KM43D access excepted).
 
+#include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
@@ -11,7 +12,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
+
+namespace Prop {
+class Property;
+}
 
 namespace teds {
 // Stand-in: TEDS sensor identification (subsystem 42) replaces it.
@@ -265,10 +271,28 @@ private:
 } // namespace can
 
 namespace sync_out {
-// Stand-in: sync-out backends (subsystem 16) replace it.
+// A board's sync-out generation (top_level_api/sync_out/): programs, through the text parameter
+// interface, what a sync connector's mode, frequency and continuous output need.
 class IfSyncOutBackend {
 public:
+    explicit IfSyncOutBackend(int boardNo) : boardNo_(boardNo) {}
     virtual ~IfSyncOutBackend() = default;
+
+    int getBoardNo() const { return boardNo_; }
+
+    // The frequency the output really has when `wanted` is asked for.
+    virtual RationalScalar calculateActualFrequency(const Prop::Property* frequencyProperty,
+                                                    const RationalScalar& wanted) = 0;
+    // Reprograms what follows from the connector's settings after its sync-out mode changed.
+    virtual int updateImplicitSettings(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) = 0;
+    // Programs the divider for a new frequency.
+    virtual int setupFrequency(SyncOutConnectorSettings& settings, int syncInMode, std::string connector,
+                               const RationalScalar& frequency, const Prop::Property* frequencyProperty) = 0;
+    // Programs the connector's continuous-output choice.
+    virtual int setupContinuousOut(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) = 0;
+
+private:
+    int boardNo_;
 };
 } // namespace sync_out
 

@@ -28,6 +28,16 @@ struct StubAcqClk : acq_clk::IfAcqClk {
 struct StubAcqPath : acq_path::IfAcqPath {
     int updateAcqDataPath() override { return 0; }
 };
+struct StubSyncOut : sync_out::IfSyncOutBackend {
+    StubSyncOut() : IfSyncOutBackend(0) {}
+    RationalScalar calculateActualFrequency(const Prop::Property*, const RationalScalar& wanted) override { return wanted; }
+    int updateImplicitSettings(SyncOutConnectorSettings&, int, std::string) override { return 0; }
+    int setupFrequency(SyncOutConnectorSettings&, int, std::string, const RationalScalar&, const Prop::Property*) override
+    {
+        return 0;
+    }
+    int setupContinuousOut(SyncOutConnectorSettings&, int, std::string) override { return 0; }
+};
 struct StubStartStopAcq : qorin::IfStartStopAcq {
     int startAcquisition(int) override { return 0; }
     int stopAcquisition(int) override { return 0; }
@@ -116,7 +126,10 @@ public:
         calls.emplace_back("CANImpl");
         return lastCan;
     }
-    std::shared_ptr<sync_out::IfSyncOutBackend> createSyncOut(int b) override { return note<sync_out::IfSyncOutBackend>("SyncOut", b); }
+    std::shared_ptr<sync_out::IfSyncOutBackend> createSyncOut(int b) override
+    {
+        return note<sync_out::IfSyncOutBackend, StubSyncOut>("SyncOut", b);
+    }
     std::shared_ptr<qorin::IfStartStopAcq> createStartStopAcq(int b) override
     {
         return note<qorin::IfStartStopAcq, StubStartStopAcq>("StartStop", b);
