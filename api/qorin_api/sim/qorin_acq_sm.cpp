@@ -12,6 +12,7 @@ constexpr uint32_t syncedBits = 0x01000000;
 constexpr uint32_t runningBits = 0x03000000;
 constexpr uint32_t forceRunningBit = 0x200;
 constexpr uint32_t stopBit = 0x100;
+constexpr uint32_t startBit = 0x100; // of the status register
 constexpr uint32_t maskedBit = 0x10000000;
 } // namespace
 
@@ -122,8 +123,14 @@ void QorinAcqSM::updateStatusRegister()
     bars_->writeRegister(QorinBarSim::bar1, statusRegister, result, false);
 }
 
-void QorinAcqSM::onStatusWrite(QorinBarSim&, uint32_t, uint32_t, uint32_t)
+void QorinAcqSM::onStatusWrite(QorinBarSim&, uint32_t, uint32_t, uint32_t value)
 {
+    const uint32_t held = value & (startBit | forceRunningBit);
+    if ((held & startBit) != 0 && (heldBits_ & startBit) == 0 && state_ == Idle)
+        state_ = Synced;
+    else if (held == 0 && heldBits_ != 0 && (state_ == Synced || state_ == Running))
+        state_ = Idle;
+    heldBits_ = held;
     updateStatusRegister();
 }
 

@@ -10,7 +10,8 @@ class QorinBarSim;
 class QorinBoardSim;
 
 // Acquisition state of a simulated board, mirrored into bits 24 to 26 of its status
-// register BAR 1 0x7C.
+// register BAR 1 0x7C. Setting the status register's start bit moves an idle board to Synced;
+// clearing the last of the start and forced bits returns a synced or running board to Idle.
 class QorinAcqSM : public IfQorinSim {
 public:
     enum State : int32_t { Idle = 0, Synced = 1, Running = 3, Error = -1 };
@@ -45,6 +46,7 @@ private:
     QorinBoardSim* board_ = nullptr;
     QorinBarSim* bars_ = nullptr;
     int32_t state_ = Idle;
+    uint32_t heldBits_ = 0; // the start and forced bits of the last status write
 };
 
 } // namespace sim

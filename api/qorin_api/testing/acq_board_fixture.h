@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/buffers/acq_buffer.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/testing/fake_background_hooks.h"
+#include "qorin_api/testing/fake_start_stop_acq.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 
@@ -12,7 +13,8 @@
 namespace qn_testing {
 
 // One open board 0 with both acquisition buffers holding memory, buffer 0 enabled, the
-// acquisition running and the device calls recorded; the board manager lives while it does.
+// acquisition running (its start/stop backend showing state 3) and the device calls recorded;
+// the board manager lives while it does.
 class AcqBoardFixture {
 public:
     static constexpr uint32_t kBufferBytes = 4096;
@@ -33,6 +35,7 @@ public:
             board()->getAcqBuffers().push_back(buffer);
         }
         board()->setBufferEnabled(0, true);
+        installStartStopAcq(*board(), startStop);
     }
     ~AcqBoardFixture() { QorinBoardMgr::DestroyInstance(); }
     AcqBoardFixture(const AcqBoardFixture&) = delete;
@@ -45,7 +48,8 @@ public:
     ScopedDeviceTable table;
     RecordingDeviceBackend device {DevGetBackendMode()};
     FakeBackgroundHooks hooks;
-    FakeAcqStateQuery acqState {3};
+    std::shared_ptr<FakeStartStopAcq> startStop = std::make_shared<FakeStartStopAcq>(3);
+    FakeStartStopAcq& acqState = *startStop; // the state the board's start/stop backend shows
 
 private:
     int handle_ = 0;

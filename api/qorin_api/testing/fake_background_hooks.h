@@ -48,22 +48,6 @@ private:
     std::vector<std::pair<int, int>> errors_;
 };
 
-// Answers a fixed acquisition state (3: started) for every board. Installs itself while it exists.
-class FakeAcqStateQuery final : public qorin::IfAcqStateQuery {
-public:
-    explicit FakeAcqStateQuery(int state) : state(state), previous_(qorin::setAcqStateQuery(this)) {}
-    ~FakeAcqStateQuery() override { qorin::setAcqStateQuery(previous_); }
-    FakeAcqStateQuery(const FakeAcqStateQuery&) = delete;
-    FakeAcqStateQuery& operator=(const FakeAcqStateQuery&) = delete;
-
-    int GetAcqState(int) override { return state.load(); }
-
-    std::atomic<int> state;
-
-private:
-    qorin::IfAcqStateQuery* previous_;
-};
-
 // Stands in for the firmware updater's write protection (the board setup services replace
 // it): one protection state for every board, the results a test sets, every set recorded.
 // Installs itself while it exists.

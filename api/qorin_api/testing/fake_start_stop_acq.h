@@ -3,26 +3,44 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include <atomic>
 #include <memory>
 
 namespace qn_testing {
 
-// Stands in for a board's acquisition start/stop backend (the acquisition start and stop
-// backends replace it): answers a scripted state and counts the queries.
+// A board's start/stop backend for tests of its callers: answers a scripted state and scripted
+// start and stop results, and counts the calls.
 class FakeStartStopAcq : public qorin::IfStartStopAcq {
 public:
     explicit FakeStartStopAcq(int state = 0) : state(state) {}
 
-    int getAcqState(int nBoardNo) override
+    int startAcquisition(int board_no) override
+    {
+        ++starts;
+        lastBoard = board_no;
+        return startResult;
+    }
+    int stopAcquisition(int board_no) override
+    {
+        ++stops;
+        lastBoard = board_no;
+        return stopResult;
+    }
+    int getAcqState(int board_no) override
     {
         ++calls;
-        lastBoard = nBoardNo;
+        lastBoard = board_no;
         return state;
     }
 
-    int state;
-    int calls = 0;
-    int lastBoard = -1;
+    // Atomic: buffer commands may ask the state from several threads.
+    std::atomic<int> state;
+    std::atomic<int> startResult = 0;
+    std::atomic<int> stopResult = 0;
+    std::atomic<int> calls = 0;
+    std::atomic<int> starts = 0;
+    std::atomic<int> stops = 0;
+    std::atomic<int> lastBoard = -1;
 };
 
 // Gives the board fresh backends whose start/stop backend is the given one (null: none).

@@ -35,6 +35,15 @@ public:
     // Reads of that register answer 0 instead of 512.
     void failReads(uint32_t bar, uint32_t offset) { failingReads_.insert({bar, offset}); }
     const std::vector<Write>& writes() const { return writes_; }
+    // The values written to one register, in order.
+    std::vector<uint32_t> writesTo(uint32_t bar, uint32_t offset) const
+    {
+        std::vector<uint32_t> values;
+        for (const Write& w : writes_)
+            if (w.bar == bar && w.offset == offset)
+                values.push_back(w.value);
+        return values;
+    }
     const std::vector<std::pair<uint32_t, uint32_t>>& reads() const { return reads_; }
     void clearLog()
     {

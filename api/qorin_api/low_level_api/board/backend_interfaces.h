@@ -4,6 +4,7 @@
 // real interface; until then each is an empty interface, and the board's factories answer
 // an empty pointer for it (calibration and KM43D access excepted).
 
+#include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
@@ -15,6 +16,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace Prop {
+class Property;
+}
 
 namespace teds {
 // Stand-in: TEDS sensor identification (subsystem 42) replaces it.
@@ -129,6 +134,13 @@ namespace param_update_timing {
 class IfUpdateTiming {
 public:
     virtual ~IfUpdateTiming() = default;
+    // Whether the board runs in timing mode; the start and stop sequences ask it. The timing
+    // updaters answer it; until then no board is.
+    virtual bool isBoardInTimingMode(int board)
+    {
+        (void)board;
+        return false;
+    }
 };
 } // namespace param_update_timing
 
@@ -297,25 +309,43 @@ private:
 } // namespace can
 
 namespace sync_out {
-// Stand-in: sync-out backends (subsystem 16) replace it.
+// A board's sync-out generation (top_level_api/sync_out/): programs, through the text parameter
+// interface, what a sync connector's mode, frequency and continuous output need.
 class IfSyncOutBackend {
 public:
+    explicit IfSyncOutBackend(int boardNo) : boardNo_(boardNo) {}
     virtual ~IfSyncOutBackend() = default;
+
+    int getBoardNo() const { return boardNo_; }
+
+    // The frequency the output really has when `wanted` is asked for.
+    virtual RationalScalar calculateActualFrequency(const Prop::Property* frequencyProperty,
+                                                    const RationalScalar& wanted) = 0;
+    // Reprograms what follows from the connector's settings after its sync-out mode changed.
+    virtual int updateImplicitSettings(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) = 0;
+    // Programs the divider for a new frequency.
+    virtual int setupFrequency(SyncOutConnectorSettings& settings, int syncInMode, std::string connector,
+                               const RationalScalar& frequency, const Prop::Property* frequencyProperty) = 0;
+    // Programs the connector's continuous-output choice.
+    virtual int setupContinuousOut(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) = 0;
+
+private:
+    int boardNo_;
 };
 } // namespace sync_out
 
 namespace qorin {
-// Stand-in: acquisition start and stop (subsystem 16) replaces it.
+// A board's acquisition start and stop sequence (top_level_api/start_stop_acq_backends/). It
+// holds no state: every operation takes the board number.
 class IfStartStopAcq {
 public:
-    virtual ~IfStartStopAcq() = default;
-    // The board's acquisition state as the hardware shows it: 0 idle, 1, 3, or -1 when it
-    // cannot tell (as this stand-in never can).
-    virtual int getAcqState(int nBoardNo)
-    {
-        (void)nBoardNo;
-        return -1;
-    }
+    virtual ~IfStartStopAcq() {}
+    // 0 running, WARNING_ACQUISITION_ACQRESET running after a reset pulse, positive: not started.
+    virtual int startAcquisition(int board_no) = 0;
+    // 0 idle, WARNING_ACQUISITION_ACQRESET idle after a reset pulse, positive: failed.
+    virtual int stopAcquisition(int board_no) = 0;
+    // The state the hardware shows: 0 idle, 1 synced, 3 running, -1 unreadable or undefined.
+    virtual int getAcqState(int board_no) = 0;
 };
 } // namespace qorin
 

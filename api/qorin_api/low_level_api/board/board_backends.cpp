@@ -4,6 +4,8 @@
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
+#include "qorin_api/top_level_api/sync_out/sync_out_support.h"
 
 namespace board_backends {
 
@@ -47,8 +49,8 @@ BackendFactories defaultBackendFactories()
     f.updateStreamDataEn = none<paramupdateai::IfUpdateStreamDataEn, int>();
     f.uartBackend = none<qorin::IfUartBackend, int, bool>();
     f.canBackend = [](int) { return CanBackendPair {}; };
-    f.syncOut = none<sync_out::IfSyncOutBackend, int>();
-    f.startStopAcq = none<qorin::IfStartStopAcq, int>();
+    f.syncOut = &sync_out::createSyncOut;
+    f.startStopAcq = &qorin::createStartStopAcq;
     f.acqPath = &acq_path::createAcqPath;
     f.polling = none<polling::IfPollingBackend, int>();
     f.dmaConfig = [](int board) { return dma::createDmaConfig(static_cast<uint32_t>(board)); };

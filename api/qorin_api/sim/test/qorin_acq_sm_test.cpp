@@ -91,4 +91,31 @@ TEST_F(QorinAcqSMTest, Bit28OfControlWordClearedOnlyOn8652V)
     EXPECT_EQ(read(1, 1, QorinAcqSM::maskedControlRegister), 0xFFFFFFFFu);
 }
 
+TEST_F(QorinAcqSMTest, StatusStartBitSyncsAnIdleBoardAndClearingTheHoldingBitsStopsIt)
+{
+    struct Step {
+        uint32_t written;
+        int32_t state;
+    };
+    // Start, force, release the start bit with the forced bit held, then release both.
+    const Step forced[] = {{0x100, QorinAcqSM::Synced}, {0x300, QorinAcqSM::Running},
+                           {0x200, QorinAcqSM::Running}, {0x000, QorinAcqSM::Idle}};
+    for (const Step& step : forced) {
+        system->registerWrite(0, 1, QorinAcqSM::statusRegister, step.written);
+        EXPECT_EQ(acqSM().getState(), step.state) << std::hex << step.written;
+    }
+    // A board the device layer started keeps running while the start bit stays; clearing it stops.
+    system->registerWrite(0, 1, QorinAcqSM::statusRegister, 0x100);
+    acqSM().setState(QorinAcqSM::Running);
+    system->registerWrite(0, 1, QorinAcqSM::statusRegister, 0x10F);
+    EXPECT_EQ(acqSM().getState(), QorinAcqSM::Running);
+    system->registerWrite(0, 1, QorinAcqSM::statusRegister, 0x00F);
+    EXPECT_EQ(acqSM().getState(), QorinAcqSM::Idle);
+    EXPECT_EQ(status() & 0x07000000, 0u);
+    // Writes that never held either bit leave a running board alone.
+    acqSM().setState(QorinAcqSM::Running);
+    system->registerWrite(0, 1, QorinAcqSM::statusRegister, 0x01F);
+    EXPECT_EQ(acqSM().getState(), QorinAcqSM::Running);
+}
+
 } // namespace

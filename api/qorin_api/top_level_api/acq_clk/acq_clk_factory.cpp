@@ -6,32 +6,19 @@
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
 #include "qorin_api/units/configurable_sleep.h"
 
-#include <strings.h>
-
 #include <mutex>
 
 namespace acq_clk {
 namespace {
 
-template <class Path>
-std::shared_ptr<IfAcqClk> makePath(int boardNo)
-{
-    return std::make_shared<Path>(boardNo);
-}
-
-struct PathRow {
-    const char* name;
-    std::shared_ptr<IfAcqClk> (*make)(int);
-};
-
-constexpr PathRow kPathRows[] = {
-    {"AcqClkPath_No_Clock", &makePath<AcqClkPathNoClock>},
-    {"AcqClkPath_Legacy_Gen1", &makePath<AcqClkPathLegacyGen1>},
-    {"AcqClkPath_Legacy_Gen1_HV", &makePath<AcqClkPathLegacyGen1HV>},
-    {"AcqClkPath_Legacy_Gen2", &makePath<AcqClkPathLegacyGen2>},
-    {"AcqClkPath_Legacy_Gen2_Multi", &makePath<AcqClkPathLegacyGen2Multi>},
-    {"AcqClkPath_Legacy_Gen2_Skipper", &makePath<AcqClkPathLegacyGen2Skipper>},
-    {"AcqClkPath_Direct_Division", &makePath<AcqClkPathDirectDivision>},
+constexpr BackendChoice<IfAcqClk> kPathChoices[] = {
+    {"AcqClkPath_No_Clock", &makeBackend<IfAcqClk, AcqClkPathNoClock>},
+    {"AcqClkPath_Legacy_Gen1", &makeBackend<IfAcqClk, AcqClkPathLegacyGen1>},
+    {"AcqClkPath_Legacy_Gen1_HV", &makeBackend<IfAcqClk, AcqClkPathLegacyGen1HV>},
+    {"AcqClkPath_Legacy_Gen2", &makeBackend<IfAcqClk, AcqClkPathLegacyGen2>},
+    {"AcqClkPath_Legacy_Gen2_Multi", &makeBackend<IfAcqClk, AcqClkPathLegacyGen2Multi>},
+    {"AcqClkPath_Legacy_Gen2_Skipper", &makeBackend<IfAcqClk, AcqClkPathLegacyGen2Skipper>},
+    {"AcqClkPath_Direct_Division", &makeBackend<IfAcqClk, AcqClkPathDirectDivision>},
 };
 
 std::mutex resetBitMutex;
@@ -40,11 +27,7 @@ std::mutex resetBitMutex;
 
 std::shared_ptr<IfAcqClk> createAcqClkPath(int boardNo)
 {
-    const std::string name = updaterSelection(boardNo, "AcqClkPathType");
-    for (const PathRow& row : kPathRows)
-        if (::strcasecmp(name.c_str(), row.name) == 0)
-            return row.make(boardNo);
-    return nullptr;
+    return chooseBackend(updaterSelection(boardNo, "AcqClkPathType"), kPathChoices, boardNo);
 }
 
 } // namespace acq_clk

@@ -25,12 +25,20 @@ QorinDeviceRecord& recordOf(int boardNo)
     return *record;
 }
 
-std::string updaterSelection(int boardNo, const char* key)
+std::string baseBoardSelection(int boardNo, const char* group, const char* key)
 {
     // Through the board services, which the board manager installs: the board's own backends
     // are made while it opens, before anything else may look it up.
-    const pugi::xml_node element = boardAccess().getBaseBoardSetup(boardNo).child("Updater").child(key);
+    IfBoardAccess& access = boardAccess();
+    if (boardNo < 0 || boardNo > 128)
+        return {};
+    const pugi::xml_node element = access.getBaseBoardSetup(boardNo).child(group).child(key);
     return element ? xpugi::getNodeText(element) : std::string {};
+}
+
+std::string updaterSelection(int boardNo, const char* key)
+{
+    return baseBoardSelection(boardNo, "Updater", key);
 }
 
 void logResult(int result)

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/acq/acq_state.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -27,7 +28,7 @@ int CmdGetAcqState(int nBoardNo, int* pVal)
 {
     if (pVal == nullptr)
         return ERR_PARAM_INVALID;
-    const int state = qorin::acqStateQuery().GetAcqState(nBoardNo);
+    const int state = GetAcqState(nBoardNo);
     *pVal = state == 0 || state == 1 || state == 3 ? state : kApiStateUnknown;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/acq/acq_state.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 #include "qorin_api/units/result_merge.h"
 
@@ -118,7 +119,7 @@ int getSampleCountfromHW(int boardno, uint32_t& raw)
 {
     QORIN_TRACE_SCOPE(3, " int boardno = {},", boardno);
     raw = 0;
-    if (qorin::acqStateQuery().GetAcqState(boardno) != kAcqStarted)
+    if (GetAcqState(boardno) != kAcqStarted)
         return WARNING_DAQ_NOT_STARTED;
     if (DevRegisterRead(cmd::deviceHandleOf(boardno), kSampleCounterBar, kSampleCounterOffset, &raw) != ApiSuccess) {
         raw = 0;

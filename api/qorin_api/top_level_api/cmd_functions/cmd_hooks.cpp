@@ -1,6 +1,5 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 
-#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 
 #include <atomic>
@@ -19,17 +18,6 @@ public:
     int pumpOtherBoards(const std::vector<int>&, bool) override { return 0; }
 };
 
-// Stand-in: the acquisition settings module (GetAcqState) replaces it. Reports "started" (3)
-// while the board's acquisition-running flag is set, else 0.
-class StandInAcqStateQuery final : public IfAcqStateQuery {
-public:
-    int GetAcqState(int nBoardNo) override
-    {
-        const QorinDeviceRecord* record = deviceRecord(nBoardNo);
-        return record != nullptr && record->m_acq_running != 0 ? 3 : 0;
-    }
-};
-
 // Stand-in: the board setup services' firmware updater access replaces it.
 class StandInFirmwareWriteProtect final : public IfFirmwareWriteProtect {
 public:
@@ -44,11 +32,9 @@ public:
 };
 
 StandInBackgroundHooks standInHooks;
-StandInAcqStateQuery standInQuery;
 StandInFirmwareWriteProtect standInWriteProtect;
 StandInAcqRegisterUpdate standInRegisterUpdate;
 std::atomic<IfBackgroundHooks*> installedHooks{&standInHooks};
-std::atomic<IfAcqStateQuery*> installedQuery{&standInQuery};
 std::atomic<IfFirmwareWriteProtect*> installedWriteProtect{&standInWriteProtect};
 std::atomic<IfAcqRegisterUpdate*> installedRegisterUpdate{&standInRegisterUpdate};
 
@@ -66,11 +52,6 @@ IfBackgroundHooks& backgroundHooks()
     return *installedHooks.load(std::memory_order_acquire);
 }
 
-IfAcqStateQuery& acqStateQuery()
-{
-    return *installedQuery.load(std::memory_order_acquire);
-}
-
 IfFirmwareWriteProtect& firmwareWriteProtect()
 {
     return *installedWriteProtect.load(std::memory_order_acquire);
@@ -84,11 +65,6 @@ IfAcqRegisterUpdate& acqRegisterUpdate()
 IfBackgroundHooks* setBackgroundHooks(IfBackgroundHooks* hooks)
 {
     return install(installedHooks, hooks, &standInHooks);
-}
-
-IfAcqStateQuery* setAcqStateQuery(IfAcqStateQuery* query)
-{
-    return install(installedQuery, query, &standInQuery);
 }
 
 IfFirmwareWriteProtect* setFirmwareWriteProtectAccess(IfFirmwareWriteProtect* services)

@@ -17,14 +17,6 @@ public:
     virtual int pumpOtherBoards(const std::vector<int>& boards, bool lockHeld) = 0;
 };
 
-// The acquisition state of a board as the acquisition settings report it (3: started).
-class IfAcqStateQuery {
-public:
-    virtual ~IfAcqStateQuery() = default;
-
-    virtual int GetAcqState(int nBoardNo) = 0;
-};
-
 // The firmware flash write protection of a board, through its firmware updater: 0,
 // ERR_INTERNAL_ERROR without an updater, ERR_FUNCTION_NOT_VALID_FOR_BOARD when the updater has
 // no write protection, else the updater's result.
@@ -48,13 +40,11 @@ public:
 
 // The installed hooks; the built-in stand-ins until something else is installed.
 IfBackgroundHooks& backgroundHooks();
-IfAcqStateQuery& acqStateQuery();
 IfFirmwareWriteProtect& firmwareWriteProtect();
 IfAcqRegisterUpdate& acqRegisterUpdate();
 // Install (nullptr: the stand-in) and answer the previous one. Not synchronised with running
 // commands: install before calling them.
 IfBackgroundHooks* setBackgroundHooks(IfBackgroundHooks* hooks);
-IfAcqStateQuery* setAcqStateQuery(IfAcqStateQuery* query);
 IfFirmwareWriteProtect* setFirmwareWriteProtectAccess(IfFirmwareWriteProtect* services);
 IfAcqRegisterUpdate* setAcqRegisterUpdate(IfAcqRegisterUpdate* updater);
 

@@ -39,6 +39,21 @@ struct StubCnt : param_update_cnt::IfChannelUpdateCnt {
     param_update_cnt::SourceCodeMap getSourceCodeMap(int) override { return {}; }
     param_update_cnt::InversionCodeMap getInversionCodeMap() override { return {}; }
 };
+struct StubSyncOut : sync_out::IfSyncOutBackend {
+    StubSyncOut() : IfSyncOutBackend(0) {}
+    RationalScalar calculateActualFrequency(const Prop::Property*, const RationalScalar& wanted) override { return wanted; }
+    int updateImplicitSettings(SyncOutConnectorSettings&, int, std::string) override { return 0; }
+    int setupFrequency(SyncOutConnectorSettings&, int, std::string, const RationalScalar&, const Prop::Property*) override
+    {
+        return 0;
+    }
+    int setupContinuousOut(SyncOutConnectorSettings&, int, std::string) override { return 0; }
+};
+struct StubStartStopAcq : qorin::IfStartStopAcq {
+    int startAcquisition(int) override { return 0; }
+    int stopAcquisition(int) override { return 0; }
+    int getAcqState(int) override { return 0; }
+};
 
 // Records the order of the injector calls and answers a new object for each.
 class RecordingInjector : public IfQorinBackendsInjector {
@@ -122,10 +137,13 @@ public:
         calls.emplace_back("CANImpl");
         return lastCan;
     }
-    std::shared_ptr<sync_out::IfSyncOutBackend> createSyncOut(int b) override { return note<sync_out::IfSyncOutBackend>("SyncOut", b); }
+    std::shared_ptr<sync_out::IfSyncOutBackend> createSyncOut(int b) override
+    {
+        return note<sync_out::IfSyncOutBackend, StubSyncOut>("SyncOut", b);
+    }
     std::shared_ptr<qorin::IfStartStopAcq> createStartStopAcq(int b) override
     {
-        return note<qorin::IfStartStopAcq>("StartStop", b);
+        return note<qorin::IfStartStopAcq, StubStartStopAcq>("StartStop", b);
     }
     std::shared_ptr<acq_path::IfAcqPath> createAcqPath(int b) override { return note<acq_path::IfAcqPath, StubAcqPath>("AcqPath", b); }
     std::shared_ptr<polling::IfPollingBackend> createPolling(int b) override { return note<polling::IfPollingBackend>("Polling", b); }

@@ -61,14 +61,7 @@ public:
     }
 
     // BAR 1 writes to one register, in order.
-    std::vector<uint32_t> writesTo(uint32_t offset) const
-    {
-        std::vector<uint32_t> values;
-        for (const Write& w : registers.writes())
-            if (w.bar == 1 && w.offset == offset)
-                values.push_back(w.value);
-        return values;
-    }
+    std::vector<uint32_t> writesTo(uint32_t offset) const { return registers.writesTo(1, offset); }
     std::vector<uint32_t> writtenOffsets() const
     {
         std::vector<uint32_t> offsets;

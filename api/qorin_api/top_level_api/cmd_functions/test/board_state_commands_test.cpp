@@ -17,9 +17,10 @@ using qn_testing::AcqBoardFixture;
 
 TEST(CmdGetAcqState, PassesStoppedRunningAndStartedOnAndReportsEveryOtherStateAsUnknown)
 {
+    AcqBoardFixture fx;
     const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {3, 3}, {2, 0xFFFF}, {-1, 0xFFFF}, {4, 0xFFFF}};
     for (const auto& [state, expected] : cases) {
-        qn_testing::FakeAcqStateQuery query(state);
+        fx.acqState.state = state;
         int value = 7;
         EXPECT_EQ(CmdGetAcqState(0, &value), 0) << state;
         EXPECT_EQ(value, expected) << state;
@@ -137,6 +138,7 @@ protected:
 
         BackendFactories factories = defaultBackendFactories();
         factories.km43dAccess = [this](int) { return box; };
+        factories.startStopAcq = [this](int) { return fx.startStop; };
         auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
         backends->createAll(0);
         fx.board()->setBackends(backends);

@@ -23,6 +23,7 @@ protected:
     {
         BackendFactories factories = defaultBackendFactories();
         factories.polling = [this](int) { return polling; };
+        factories.startStopAcq = [this](int) { return fx.startStop; };
         auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
         backends->createAll(0);
         fx.board()->setBackends(backends);
