@@ -12,7 +12,7 @@ namespace qn_testing {
 
 // A device backend whose registers (by BAR and offset, shared by all handles) hold what was written (or preset) and read back 0 until
 // then; it keeps every register write in order. Writes to a register marked failing answer
-// 0 instead of 512 and change nothing.
+// 0 instead of 512 and change nothing; so do reads of a register marked unreadable.
 class RegisterFileBackend : public RecordingDeviceBackend {
 public:
     struct Write {
@@ -32,6 +32,7 @@ public:
         return it != registers_.end() ? it->second : 0;
     }
     void failWrites(uint32_t bar, uint32_t offset) { failing_.insert({bar, offset}); }
+    void failReads(uint32_t bar, uint32_t offset) { unreadable_.insert({bar, offset}); }
     const std::vector<Write>& writes() const { return writes_; }
     const std::vector<std::pair<uint32_t, uint32_t>>& reads() const { return reads_; }
     void clearLog()
@@ -43,6 +44,8 @@ public:
     uint32_t registerRead(void*, uint32_t bar, uint32_t offset, uint32_t* data) override
     {
         reads_.emplace_back(bar, offset);
+        if (unreadable_.count({bar, offset}) != 0)
+            return 0;
         *data = value(bar, offset);
         return 512;
     }
@@ -58,6 +61,7 @@ public:
 private:
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> registers_;
     std::set<std::pair<uint32_t, uint32_t>> failing_;
+    std::set<std::pair<uint32_t, uint32_t>> unreadable_;
     std::vector<Write> writes_;
     std::vector<std::pair<uint32_t, uint32_t>> reads_;
 };
