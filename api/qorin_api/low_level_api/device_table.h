@@ -209,6 +209,8 @@ struct QorinDeviceRecord {
     // The legacy internal reference: value and mode as last set through the integer commands.
     int32_t m_int_ref_val = 0;
     int32_t m_int_ref_mode = 0;
+    uint8_t m_aref_changed = 0;        // 1 once an ARef setting changed; the ARef update clears it
+    std::vector<int32_t> m_aref_group; // the ARef channels TARGET_INDEX_GROUP selects
     std::array<QorinAiChannelBlock, kAiChannelBlocks> m_ai_channels {};
     std::array<QorinCounterChannelBlock, kCounterChannelBlocks> m_counter_channels {};
     std::array<QorinCounterChannelBlock, kBoardCounterChannelBlocks> m_board_counters {};

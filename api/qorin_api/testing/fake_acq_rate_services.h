@@ -9,10 +9,11 @@
 
 namespace qn_testing {
 
-// Stands in for the parameter updaters' rate calculations and the analog-input delay
-// compensation (those modules replace it), installed while it exists. By default every rate
-// is reached exactly with factor 1; answers and rates can be scripted. Each delay-compensation
-// call is recorded with the channel's change flag and the stored sample rate at that moment.
+// A fake of the parameter updaters' rate calculations and of the analog-input delay
+// compensation (whose module replaces the library's stand-in), installed while it exists. By
+// default every rate is reached exactly with factor 1; answers and rates can be scripted. Each
+// delay-compensation call is recorded with the channel's change flag and the stored sample rate
+// at that moment.
 class FakeAcqRateServices : public acq::IfAcqRateCalc, public acq::IfAiDelayCompensation {
 public:
     struct DelayCall {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace qn_testing {
@@ -28,11 +30,33 @@ public:
 };
 
 // Stands in for a board's AI channel updater (the analog-input updaters replace it): counts
-// the hardware-information reads.
+// the hardware-information reads and records the rate-dependent refreshes in call order
+// ("filters 3", "datapath 3"), answering the result scripted for the channel (0 otherwise).
 class FakeChannelUpdateAI : public paramupdateai::IfChannelUpdate {
 public:
     void initHardwareInfo() override { ++hardwareInfoReads; }
+    int updateDataPathDependencies(int channel) override
+    {
+        calls.push_back("datapath " + std::to_string(channel));
+        return resultOf(dataPathResults, channel);
+    }
+    int updateDigitalFilters(int channel) override
+    {
+        calls.push_back("filters " + std::to_string(channel));
+        return resultOf(filterResults, channel);
+    }
+
     int hardwareInfoReads = 0;
+    std::vector<std::string> calls;
+    std::map<int, int> dataPathResults;
+    std::map<int, int> filterResults;
+
+private:
+    static int resultOf(const std::map<int, int>& results, int channel)
+    {
+        const auto it = results.find(channel);
+        return it != results.end() ? it->second : 0;
+    }
 };
 
 // Stands in for a board's CAN termination updater (the CAN parameter updaters replace it):

@@ -12,7 +12,7 @@ namespace qn_testing {
 
 // A device backend whose registers (by BAR and offset, shared by all handles) hold what was written (or preset) and read back 0 until
 // then; it keeps every register write in order. Writes to a register marked failing answer
-// 0 instead of 512 and change nothing.
+// 0 instead of 512 and change nothing; so do reads of a register marked unreadable.
 class RegisterFileBackend : public RecordingDeviceBackend {
 public:
     struct Write {

@@ -5,6 +5,7 @@
 // an empty pointer for it (calibration and KM43D access excepted).
 
 #include "qorin_api/low_level_api/board_access/board_sync_settings.h"
+#include "qorin_api/low_level_api/board/board_extras.h"
 #include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
@@ -73,14 +74,22 @@ public:
     virtual ~IfChannelUpdate() = default;
     // Reads what the board's hardware tells about its analog inputs; once per open.
     virtual void initHardwareInfo() = 0;
+    // After a sample-rate change: what the channel's data path derives from the rate.
+    virtual int updateDataPathDependencies(int channel) = 0;
+    // After a sample-rate change: the channel's digital filters.
+    virtual int updateDigitalFilters(int channel) = 0;
 };
+// Writes the board's ADC-enable register(s) from ComputeAdcEnableMask.
 class IfUpdateAdcEn {
 public:
     virtual ~IfUpdateAdcEn() = default;
+    virtual int updateAdcEn() = 0;
 };
+// Writes the stream-data-enable register of analog-output boards.
 class IfUpdateStreamDataEn {
 public:
     virtual ~IfUpdateStreamDataEn() = default;
+    virtual int updateStreamDataEn() = 0;
 };
 } // namespace paramupdateai
 
@@ -89,6 +98,7 @@ namespace param_update_ao_pattern {
 class IfUpdateAOPattern {
 public:
     virtual ~IfUpdateAOPattern() = default;
+    virtual int updateAOPatternMemory(int value) = 0;
 };
 } // namespace param_update_ao_pattern
 
@@ -97,8 +107,30 @@ namespace paramupdateao_const_value {
 class IfUpdateAoConstValue {
 public:
     virtual ~IfUpdateAoConstValue() = default;
+    virtual int updateConstValues() = 0;
 };
 } // namespace paramupdateao_const_value
+
+namespace param_update_a_ref {
+// Stand-in: the ARef strategies (subsystem 26) replace it. Writes the board's reference output.
+class IfUpdateARef {
+public:
+    virtual ~IfUpdateARef() = default;
+    virtual int updateHardware(int board, int channel) = 0;
+};
+} // namespace param_update_a_ref
+
+namespace paramupdatedi {
+// Stand-in: the digital-input strategies (subsystem 39) replace it.
+class IfUpdateDI {
+public:
+    virtual ~IfUpdateDI() = default;
+    // Writes the board's DI settings to its registers.
+    virtual int updateHardware(int board) = 0;
+    // The DI scan configuration to record for the driver.
+    virtual BOARD_CHANNEL_CONFIG getChannelState(int board) = 0;
+};
+} // namespace paramupdatedi
 
 namespace param_update_can {
 // Interface only: the CAN parameter updaters (subsystem 26) implement it.

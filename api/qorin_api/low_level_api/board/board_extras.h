@@ -107,3 +107,6 @@ public:
         return index < kEntries ? uint64_t {entries[index].count} * entries[index].elementSize : 0;
     }
 };
+
+// The scan configuration of one channel kind: values per scan and bytes per value.
+using BOARD_CHANNEL_CONFIG = ScanStateBlock::Entry;

@@ -1,24 +1,22 @@
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 
 #include "qorin_api/low_level_api/board_access/installed_service.h"
+#include "qorin_api/top_level_api/param_update/calc_oversampling.h"
+#include "qorin_api/top_level_api/param_update/param_update_acq_sample_rate.h"
 
 namespace acq {
 namespace {
 
-// Stand-in: the parameter updaters' oversampling calculation and the acquisition clock paths
-// replace it. Without them every rate is reached exactly, without oversampling.
-class StandInAcqRateCalc final : public IfAcqRateCalc {
+// The parameter updaters' oversampling calculation and the board's clock path.
+class UpdaterRateCalc final : public IfAcqRateCalc {
 public:
-    int calcOversamplingRate(int, double* adcRate, int* factor, double wantedRate) override
+    int calcOversamplingRate(int nBoardNo, double* adcRate, int* factor, double wantedRate) override
     {
-        *adcRate = wantedRate;
-        *factor = 1;
-        return 0;
+        return ::calcOversamplingRate(static_cast<uint32_t>(nBoardNo), adcRate, factor, wantedRate);
     }
-    int calculateActualSamplingRate(int, double* rate, float wantedRate) override
+    int calculateActualSamplingRate(int nBoardNo, double* rate, float wantedRate) override
     {
-        *rate = wantedRate;
-        return 0;
+        return ::calculateActualSamplingRate(nBoardNo, rate, wantedRate);
     }
 };
 
@@ -28,7 +26,7 @@ public:
     int UpdateAiChannelDelayCompensation(int, int) override { return 0; }
 };
 
-StandInAcqRateCalc standInRateCalc;
+UpdaterRateCalc updaterRateCalc;
 StandInAiDelayCompensation standInDelayCompensation;
 InstalledService<IfAcqRateCalc> installedRateCalc;
 InstalledService<IfAiDelayCompensation> installedDelayCompensation;
@@ -51,7 +49,7 @@ Interface* replace(InstalledService<Interface>& service, Interface* next, Interf
 
 IfAcqRateCalc& acqRateCalc()
 {
-    return installedOr(installedRateCalc, static_cast<IfAcqRateCalc&>(standInRateCalc));
+    return installedOr(installedRateCalc, static_cast<IfAcqRateCalc&>(updaterRateCalc));
 }
 
 IfAiDelayCompensation& aiDelayCompensation()
@@ -61,7 +59,7 @@ IfAiDelayCompensation& aiDelayCompensation()
 
 IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc)
 {
-    return replace(installedRateCalc, calc, static_cast<IfAcqRateCalc&>(standInRateCalc));
+    return replace(installedRateCalc, calc, static_cast<IfAcqRateCalc&>(updaterRateCalc));
 }
 
 IfAiDelayCompensation* setAiDelayCompensation(IfAiDelayCompensation* compensation)

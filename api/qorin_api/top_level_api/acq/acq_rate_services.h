@@ -24,7 +24,8 @@ public:
     virtual int UpdateAiChannelDelayCompensation(int nBoardNo, int channel) = 0;
 };
 
-// The installed services; the built-in stand-ins until something else is installed.
+// The installed services; until something else is installed, the parameter updaters' rate
+// calculations and the built-in delay-compensation stand-in.
 IfAcqRateCalc& acqRateCalc();
 IfAiDelayCompensation& aiDelayCompensation();
 // Install (nullptr: the stand-in) and answer the previous one (the stand-in when none was

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/param_update/param_update_acq.h"
 
 #include <atomic>
 #include <type_traits>
@@ -25,18 +26,21 @@ public:
     int getFirmwareWriteProtect(int, uint8_t*) override { return cmd::calleeNotBuilt("getFirmwareWriteProtect"); }
 };
 
-// Stand-in: the parameter updaters' ParamUpdateAcq replaces it.
-class StandInAcqRegisterUpdate final : public IfAcqRegisterUpdate {
+// The parameter updaters' register writer, built for the one call.
+class UpdaterAcqRegisterUpdate final : public IfAcqRegisterUpdate {
 public:
-    int updateRegisterEntry(int, int) override { return cmd::calleeNotBuilt("ParamUpdateAcq::updateRegisters"); }
+    int updateRegisterEntry(int nBoardNo, int entry) override
+    {
+        return ParamUpdateAcq(nBoardNo).updateRegisters(static_cast<uint32_t>(entry));
+    }
 };
 
 StandInBackgroundHooks standInHooks;
 StandInFirmwareWriteProtect standInWriteProtect;
-StandInAcqRegisterUpdate standInRegisterUpdate;
+UpdaterAcqRegisterUpdate updaterRegisterUpdate;
 std::atomic<IfBackgroundHooks*> installedHooks{&standInHooks};
 std::atomic<IfFirmwareWriteProtect*> installedWriteProtect{&standInWriteProtect};
-std::atomic<IfAcqRegisterUpdate*> installedRegisterUpdate{&standInRegisterUpdate};
+std::atomic<IfAcqRegisterUpdate*> installedRegisterUpdate{&updaterRegisterUpdate};
 
 // Installs hook, or the stand-in for nullptr, and answers the previous one.
 template <class T>
@@ -74,7 +78,7 @@ IfFirmwareWriteProtect* setFirmwareWriteProtectAccess(IfFirmwareWriteProtect* se
 
 IfAcqRegisterUpdate* setAcqRegisterUpdate(IfAcqRegisterUpdate* updater)
 {
-    return install(installedRegisterUpdate, updater, &standInRegisterUpdate);
+    return install(installedRegisterUpdate, updater, &updaterRegisterUpdate);
 }
 
 } // namespace qorin

@@ -11,11 +11,15 @@
 #include "qorin_api/top_level_api/cmd_functions/buffer_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/cmd_functions/sample_value_commands.h"
+#include "qorin_api/top_level_api/cmd_functions/update_commands.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_bd_cnt.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_uart.h"
+#include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
+#include "qorin_api/top_level_api/param_update/param_update_channel_aref.h"
+#include "qorin_api/top_level_api/param_update/param_update_channel_di.h"
 
 #include <algorithm>
 #include <array>
@@ -139,16 +143,28 @@ constexpr IntCommand kCommands[] = {
     {.code = 4, .setStandIn = "CmdStartAcq"},
     {.code = 5, .setStandIn = "CmdStopAcq"},
     {.code = 10, .get = [](int b, int, int* o) { return CmdGetBufferCurSampleCount(b, 0, o); }},
-    {.code = 16, .setStandIn = "CmdUpdateParamAll"},
-    {.code = 17, .setStandIn = "CmdUpdateParamAcqAll"},
-    {.code = 18, .setStandIn = "CmdUpdateParamChnAll"},
-    {.code = 19, .setStandIn = "CmdUpdateParamAcq"},
-    {.code = 20, .setStandIn = "CmdUpdateParamMux"},
-    {.code = 21, .setStandIn = "CmdUpdateParamIntsig"},
-    {.code = 22, .setStandIn = "CmdUpdateParamIntsig"},
-    {.code = 23, .setStandIn = "ParamUpdateChannelAI"},
+    {.code = 16,
+     .set = [](const SetArgs& a) {
+         return CmdUpdateParamAll(a.board, a.command, a.value, a.apiLocked, InternalSetParam_i32);
+     }},
+    {.code = 17,
+     .set = [](const SetArgs& a) {
+         return CmdUpdateParamAcqAll(a.board, a.command, a.value, a.apiLocked, InternalSetParam_i32);
+     }},
+    {.code = 18,
+     .set = [](const SetArgs& a) {
+         return CmdUpdateParamChnAll(a.board, a.command, a.value, a.apiLocked, InternalSetParam_i32);
+     }},
+    {.code = 19,
+     .set = [](const SetArgs& a) {
+         return CmdUpdateParamAcq(a.board, a.command, a.value, a.apiLocked, InternalSetParam_i32);
+     }},
+    {.code = 20, .set = [](const SetArgs& a) { return CmdUpdateParamMux(a.board, a.command, a.value); }},
+    {.code = 21, .set = [](const SetArgs& a) { return CmdUpdateParamIntsig(a.board, a.command, a.value); }},
+    {.code = 22, .set = [](const SetArgs& a) { return CmdUpdateParamIntsig(a.board, a.command, a.value); }},
+    {.code = 23, .set = [](const SetArgs& a) { return ParamUpdateChannelAI(a.board, a.value); }},
     {.code = 24, .set = [](const SetArgs& a) { return ParamUpdateChannelCNT(a.board, a.value); }},
-    {.code = 25, .setStandIn = "paramUpdateChannelDI"},
+    {.code = 25, .set = [](const SetArgs& a) { return paramUpdateChannelDI(a.board, a.value); }},
     {.code = 26,
      .set = [](const SetArgs& a) { return ParamUpdateChannelBdCNT(static_cast<unsigned>(a.board), a.value); }},
     {.code = 27, .setStandIn = "CmdUpdateParamCAN", .exit = SetExit::namedLine},
@@ -162,7 +178,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 29,
      .set = [](const SetArgs&) { return static_cast<int>(WARNING_CAN_FRAMESIZE_NOT_USED); },
      .exit = SetExit::direct},
-    {.code = 30, .setStandIn = "CmdUpdateParamTiming"},
+    {.code = 30, .set = [](const SetArgs& a) { return CmdUpdateParamTiming(a.board, a.command, a.value); }},
     {.code = 31, .setStandIn = "CmdSetTimingState", .getStandIn = "CmdGetTimingState"},
     {.code = 32, .get = calledInsteadOfI64},
     {.code = 33, .get = calledInsteadOfI64},
@@ -177,7 +193,8 @@ constexpr IntCommand kCommands[] = {
     {.code = 48, .get = [](int b, int, int* o) { return RtUartCheck(b, reinterpret_cast<uint32_t*>(o)); }},
     {.code = 49, .get = [](int b, int, int* o) { return CmdWaitNumAvailableSamples(b, 0, o); }, .zeroed = true},
     {.code = 50, .get = [](int b, int, int* o) { return CmdGetAcqState(b, o); }},
-    {.code = 51, .setStandIn = "ParamUpdateChannelARef"},
+    {.code = 51,
+     .set = [](const SetArgs& a) { return ParamUpdateChannelARef(static_cast<unsigned>(a.board), a.value); }},
     {.code = 52, .getStandIn = "CmdGetTimingTime"},
     {.code = 53, .setStandIn = "CmdSetResetGPS"},
     {.code = 54, .set = updateFreqOutExtTrig},
@@ -188,13 +205,15 @@ constexpr IntCommand kCommands[] = {
          *o = static_cast<int>(BoardRegisterRead(b, 1, 0x1C));
          return 0;
      }},
-    {.code = 65, .setStandIn = "CmdUpdateParamAcqSampleRate"},
-    {.code = 66, .setStandIn = "CmdUpdateParamAcqBuffer"},
+    {.code = 65,
+     .set = [](const SetArgs& a) { return CmdUpdateParamAcqSampleRate(a.board, a.command, a.value, a.apiLocked); }},
+    {.code = 66,
+     .set = [](const SetArgs& a) { return CmdUpdateParamAcqBuffer(a.board, a.command, a.value, a.apiLocked); }},
     {.code = 80, .setStandIn = "CmdDiscretStateSet"},
     {.code = 81, .setStandIn = "CmdDiscretStateClear"},
     {.code = 82, .set = [](const SetArgs& a) { return ParamUpdateChannelUART(a.board, a.value); }},
-    {.code = 83, .setStandIn = "ParamUpdateAOPattern"},
-    {.code = 84, .setStandIn = "ParamUpdateAOConstValue"},
+    {.code = 83, .set = [](const SetArgs& a) { return ParamUpdateAOPattern(a.board, a.value); }},
+    {.code = 84, .set = [](const SetArgs& a) { return ParamUpdateAOConstValue(a.board); }},
     {.code = 85},
     {.code = 96, .setStandIn = "CmdDiscretGroup32Set"},
     {.code = 97, .setStandIn = "CmdDiscretGroup32Set"},
@@ -205,7 +224,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 258,
      .set = [](const SetArgs& a) { return CmdSetBufferBlockSize(a.board, 0, a.value); },
      .get = [](int b, int, int* o) { return CmdGetBufferBlockSize(b, 0, o); }},
-    {.code = 259, .setStandIn = "CmdUpdateParamAcqSigRoute"},
+    {.code = 259, .set = [](const SetArgs& a) { return CmdUpdateParamAcqSigRoute(a.board, a.command, a.value); }},
     {.code = 263,
      .set = [](const SetArgs& a) { return CmdSetBufferBlockCount(a.board, 0, a.value); },
      .get = [](int b, int, int* o) { return CmdGetBufferBlockCount(b, 0, o); }},

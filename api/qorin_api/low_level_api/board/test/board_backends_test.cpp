@@ -54,6 +54,18 @@ struct StubStartStopAcq : qorin::IfStartStopAcq {
     int stopAcquisition(int) override { return 0; }
     int getAcqState(int) override { return 0; }
 };
+struct StubAOPattern : param_update_ao_pattern::IfUpdateAOPattern {
+    int updateAOPatternMemory(int) override { return 0; }
+};
+struct StubAoConstValue : paramupdateao_const_value::IfUpdateAoConstValue {
+    int updateConstValues() override { return 0; }
+};
+struct StubAdcEn : paramupdateai::IfUpdateAdcEn {
+    int updateAdcEn() override { return 0; }
+};
+struct StubStreamDataEn : paramupdateai::IfUpdateStreamDataEn {
+    int updateStreamDataEn() override { return 0; }
+};
 
 // Records the order of the injector calls and answers a new object for each.
 class RecordingInjector : public IfQorinBackendsInjector {
@@ -81,11 +93,11 @@ public:
     }
     std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> createUpdateAOPattern(int b) override
     {
-        return note<param_update_ao_pattern::IfUpdateAOPattern>("AOPattern", b);
+        return note<param_update_ao_pattern::IfUpdateAOPattern, StubAOPattern>("AOPattern", b);
     }
     std::shared_ptr<paramupdateao_const_value::IfUpdateAoConstValue> createUpdateAoConstValue(int b) override
     {
-        return note<paramupdateao_const_value::IfUpdateAoConstValue>("AoConst", b);
+        return note<paramupdateao_const_value::IfUpdateAoConstValue, StubAoConstValue>("AoConst", b);
     }
     std::shared_ptr<param_update_can::IfUpdateCan> createParamUpdateCAN(int b) override
     {
@@ -115,11 +127,11 @@ public:
     std::shared_ptr<discret::IfDiscretAccess> createDiscret(int b) override { return note<discret::IfDiscretAccess>("Discret", b); }
     std::shared_ptr<paramupdateai::IfUpdateAdcEn> createUpdateAdcEn(int b) override
     {
-        return note<paramupdateai::IfUpdateAdcEn>("AdcEn", b);
+        return note<paramupdateai::IfUpdateAdcEn, StubAdcEn>("AdcEn", b);
     }
     std::shared_ptr<paramupdateai::IfUpdateStreamDataEn> createUpdateStreamDataEn(int b) override
     {
-        return note<paramupdateai::IfUpdateStreamDataEn>("StreamDataEn", b);
+        return note<paramupdateai::IfUpdateStreamDataEn, StubStreamDataEn>("StreamDataEn", b);
     }
     std::shared_ptr<qorin::IfUartBackend> createUartBackend(int) override
     {

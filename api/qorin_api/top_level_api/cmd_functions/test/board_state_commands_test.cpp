@@ -63,7 +63,6 @@ TEST(CmdUpdateParamFreqOutExtTrig, WritesRegisterEntry209Or210AndAnswersTheUpdat
         EXPECT_EQ(CmdUpdateParamFreqOutExtTrig(2, 55), ERR_SET_VALUE);
         EXPECT_EQ(updater.updates, (std::vector<std::pair<int, int>> {{2, 209}, {2, 210}}));
     }
-    EXPECT_EQ(CmdUpdateParamFreqOutExtTrig(2, 54), ERR_FUNCTION_NOT_IMPLEMENTED) << "the stand-in";
 }
 
 // Board 0 with a CAN backend behind its proxy.

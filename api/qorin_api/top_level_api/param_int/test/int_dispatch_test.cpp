@@ -213,6 +213,18 @@ TEST_F(IntDispatch, BoardStateCodesReachTheirCommandFunctions)
     EXPECT_EQ(InternalSetParam_i32(0, 848, 0, true), 0);
 }
 
+TEST_F(IntDispatch, UpdateCodesReachTheUpdateCommands)
+{
+    // The fixture's board acquires: the acquisition updates refuse, the composites fold that
+    // refusal in, and the AO constant-value update of a board without analog outputs answers 0.
+    fx.record().m_acq.AcqSettingsChanged = 1;
+    EXPECT_EQ(InternalSetParam_i32(0, 19, 0, true), ERR_COMMAND_NOT_ALLOWED);
+    EXPECT_EQ(InternalSetParam_i32(0, 65, 0, true), ERR_COMMAND_NOT_ALLOWED);
+    EXPECT_EQ(InternalSetParam_i32(0, 17, 0, true), ERR_COMMAND_NOT_ALLOWED) << "its first step's error";
+    EXPECT_EQ(InternalSetParam_i32(0, 84, 0, true), 0);
+    EXPECT_EQ(InternalSetParam_i32(0, 25, 0, true), 0) << "no DI channels";
+}
+
 TEST_F(IntDispatch, RegisterCodesTakeTheOffsetFromTheUpperHalf)
 {
     const int command = (0x40 << 16) | 1282;

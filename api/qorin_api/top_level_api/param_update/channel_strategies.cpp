@@ -1,0 +1,55 @@
+#include "qorin_api/top_level_api/param_update/channel_strategies.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board_access/installed_service.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+namespace param_update {
+namespace {
+
+void logMissing(const char* name)
+{
+    QORIN_LOG_ERROR("{} : {}", name, LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
+}
+
+class StandInChannelStrategies final : public IfChannelStrategies {
+public:
+    int ParamUpdateChannelAI(int, int) override
+    {
+        logMissing("paramupdateai::ParamUpdateChannelAI");
+        return ERR_FUNCTION_NOT_IMPLEMENTED;
+    }
+    int SetCalData(int, int) override
+    {
+        logMissing("SetCalData");
+        return ERR_FUNCTION_NOT_IMPLEMENTED;
+    }
+    std::shared_ptr<param_update_a_ref::IfUpdateARef> createARefUpdater(int) override
+    {
+        logMissing("createARefUpdater");
+        return nullptr;
+    }
+    std::shared_ptr<paramupdatedi::IfUpdateDI> createDiUpdater(int, const std::string&) override
+    {
+        logMissing("paramupdatedi::createUpdateDI");
+        return nullptr;
+    }
+};
+
+StandInChannelStrategies standInStrategies;
+InstalledService<IfChannelStrategies> installedStrategies;
+
+} // namespace
+
+IfChannelStrategies& channelStrategies()
+{
+    IfChannelStrategies* installed = installedStrategies.find();
+    return installed != nullptr ? *installed : standInStrategies;
+}
+
+IfChannelStrategies* setChannelStrategies(IfChannelStrategies* strategies)
+{
+    return installedStrategies.install(strategies);
+}
+
+} // namespace param_update

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the channel updaters need of modules not built yet, installed by those modules (tests
+// install fakes). Until then the stand-ins answer ERR_FUNCTION_NOT_IMPLEMENTED or no strategy,
+// with a log line naming the missing callee.
+
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
+
+#include <memory>
+#include <string>
+
+namespace param_update {
+
+class IfChannelStrategies {
+public:
+    virtual ~IfChannelStrategies() = default;
+    // The analog-input update (subsystem 26) replaces it: the per-channel settings of the
+    // selected, changed (or forced) AI channels through the board's AI strategy.
+    virtual int ParamUpdateChannelAI(int nBoardNo, int nChannelNo) = 0;
+    // The board setup services replace it: the linear-scaling calibration data of the selected
+    // AI channels.
+    virtual int SetCalData(int nBoardNo, int nChannelNo) = 0;
+    // The ARef strategies (subsystem 26) replace it: the strategy "Updater/ARefUpdateType" names;
+    // empty for a missing or unknown name.
+    virtual std::shared_ptr<param_update_a_ref::IfUpdateARef> createARefUpdater(int nBoardNo) = 0;
+    // The DI strategies (subsystem 39) replace it: the strategy of a known "Updater/DiUpdateType".
+    virtual std::shared_ptr<paramupdatedi::IfUpdateDI> createDiUpdater(int nBoardNo, const std::string& type) = 0;
+};
+
+IfChannelStrategies& channelStrategies();
+// Installs (nullptr: the stand-ins) and answers the previous one (null for the stand-ins).
+// Install before the updaters run.
+IfChannelStrategies* setChannelStrategies(IfChannelStrategies* strategies);
+
+} // namespace param_update

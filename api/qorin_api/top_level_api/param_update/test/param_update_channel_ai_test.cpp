@@ -1,0 +1,169 @@
+#include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
+
+#include "qorin_api/testing/fake_channel_strategies.h"
+#include "qorin_api/top_level_api/param_update/test/updater_board.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+using param_update_test::UpdaterBoard;
+using strings = std::vector<std::string>;
+
+
+struct RecordingAdcEnable : paramupdateai::IfUpdateAdcEn {
+    int updateAdcEn() override
+    {
+        log->push_back("adc-en");
+        return result;
+    }
+    strings* log = nullptr;
+    int result = 0;
+};
+
+struct RecordingStreamEnable : paramupdateai::IfUpdateStreamDataEn {
+    int updateStreamDataEn() override
+    {
+        log->push_back("stream-en");
+        return ERR_SET_VALUE;
+    }
+    strings* log = nullptr;
+};
+
+struct RecordingAoUpdaters : param_update_ao_pattern::IfUpdateAOPattern, paramupdateao_const_value::IfUpdateAoConstValue {
+    int updateAOPatternMemory(int value) override { return value; }
+    int updateConstValues() override { return -4; }
+};
+
+class ParamUpdateAi_Test : public ::testing::Test, public UpdaterBoard {
+protected:
+    ParamUpdateAi_Test()
+    {
+        describe("TAT_8652_V", "", "Avalon");
+        table[0].ai = 4;
+        record().m_sample_rates[0].resolution = 24;
+        used({1, 2});
+        adcEnable->log = &strategies.calls;
+        streamEnable->log = &strategies.calls;
+    }
+    void used(std::initializer_list<int> channels)
+    {
+        for (auto& block : record().m_ai_channels)
+            block.used = 0;
+        for (const int channel : channels)
+            record().m_ai_channels[static_cast<size_t>(channel)].used = 1;
+    }
+    void install(bool withAdcEnable, bool withStreamEnable)
+    {
+        BackendFactories factories;
+        if (withAdcEnable)
+            factories.updateAdcEn = [this](int) { return adcEnable; };
+        if (withStreamEnable)
+            factories.updateStreamDataEn = [this](int) { return streamEnable; };
+        factories.updateAOPattern = [this](int) { return ao; };
+        factories.updateAoConstValue = [this](int) { return ao; };
+        installBackends(factories);
+    }
+    ScanStateBlock::Entry aiScan() { return board().getScanState().entries[0]; }
+
+    qn_testing::FakeChannelStrategies strategies;
+    std::shared_ptr<RecordingAdcEnable> adcEnable = std::make_shared<RecordingAdcEnable>();
+    std::shared_ptr<RecordingStreamEnable> streamEnable = std::make_shared<RecordingStreamEnable>();
+    std::shared_ptr<RecordingAoUpdaters> ao = std::make_shared<RecordingAoUpdaters>();
+};
+
+
+TEST_F(ParamUpdateAi_Test, StepsRunInOrderAndTellTheDriverTheLayout)
+{
+    install(true, true);
+    EXPECT_EQ(ParamUpdateChannelAI(0, 100000), 0);
+    EXPECT_EQ(strategies.calls, (strings {"ai 0 100000", "cal 0 100000", "adc-en", "stream-en"}))
+        << "the stream-enable error does not count";
+    EXPECT_EQ(aiScan().count, 2U);
+    EXPECT_EQ(aiScan().elementSize, 3U);
+}
+
+TEST_F(ParamUpdateAi_Test, ResultsMergeLastErrorOrFirstWarning)
+{
+    install(true, false);
+    strategies.aiResult = -3;
+    EXPECT_EQ(ParamUpdateChannelAI(0, 2), -3);
+    strategies.calResult = ERR_GET_VALUE;
+    adcEnable->result = -9;
+    EXPECT_EQ(ParamUpdateChannelAI(0, 2), ERR_GET_VALUE);
+    strategies.aiResult = ERR_SET_VALUE;
+    EXPECT_EQ(ParamUpdateChannelAI(0, 2), ERR_GET_VALUE) << "the later error wins";
+
+    install(false, false);
+    strategies.aiResult = 0;
+    strategies.calResult = 0;
+    board().setScanState({});
+    EXPECT_EQ(ParamUpdateChannelAI(0, 2), ERR_INTERNAL_ERROR) << "no ADC-enable strategy";
+    EXPECT_EQ(aiScan().count, 2U) << "the layout is still recorded";
+}
+
+TEST(ParamUpdateAi_SampleLayout, ByFpgaTypeAndResolution)
+{
+    struct Case {
+        const char* name;
+        int fpga;
+        uint32_t resolution;
+        int channels;
+        std::vector<int> used;
+        uint32_t count;
+        uint32_t bytes;
+    };
+    const Case cases[] = {
+        {"legacy 16-bit, pairs (0,1) (2,3) (4)", 0, 16, 5, {4}, 2, 2},
+        {"legacy 16-bit, both pairs", 0, 16, 4, {0, 3}, 4, 2},
+        {"legacy 24-bit", 0, 24, 4, {0, 3}, 2, 4},
+        {"Avalon not used", 1, 0x7FFFFC00, 4, {0}, 1, 2},
+        {"Avalon 20-bit", 1, 20, 4, {0, 1}, 2, 0},
+        {"Lattice 32-bit", 2, 32, 8, {0, 5, 7}, 3, 4},
+        {"Lattice 16-bit does not pair", 2, 16, 4, {3}, 1, 2},
+        {"no channels", 0, 16, 0, {}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QorinDeviceRecord record;
+        record.m_channel_counts.ai = c.channels;
+        record.m_sample_rates[0].resolution = c.resolution;
+        for (const int channel : c.used)
+            record.m_ai_channels[static_cast<size_t>(channel)].used = 1;
+        const AiSampleLayout layout = aiSampleLayout(c.fpga, record);
+        EXPECT_EQ(layout.count, c.count);
+        EXPECT_EQ(layout.bytes, c.bytes);
+    }
+}
+
+TEST(ParamUpdateAi_AdcEnableMask, TwoBitsPerUsedChannel)
+{
+    QorinDeviceRecord record;
+    record.m_channel_counts.ai = 4;
+    record.m_ai_channels[0].used = 1;
+    record.m_ai_channels[1].used = 1;
+    record.m_ai_channels[3].used = 2; // only 1 counts as used
+    const std::pair<uint32_t, uint64_t> cases[] = {{24, 0x5}, {32, 0xF}, {16, 0xA}, {20, 0}};
+    for (const auto& [resolution, mask] : cases) {
+        record.m_sample_rates[0].resolution = resolution;
+        EXPECT_EQ(ComputeAdcEnableMask(record), mask) << resolution;
+    }
+    record.m_channel_counts.ai = 32;
+    record.m_ai_channels[31].used = 1;
+    record.m_sample_rates[0].resolution = 32;
+    EXPECT_EQ(ComputeAdcEnableMask(record), 0xC00000000000000FULL);
+    record.m_channel_counts.ai = 0;
+    EXPECT_EQ(ComputeAdcEnableMask(record), 0U);
+}
+
+TEST_F(ParamUpdateAi_Test, AnalogOutputCommandsAndCalibrationNode)
+{
+    EXPECT_EQ(ParamUpdateAOPattern(0, 7), 0) << "no analog outputs";
+    EXPECT_EQ(ParamUpdateAOConstValue(0), 0);
+    install(true, false);
+    EXPECT_EQ(ParamUpdateAOPattern(0, 7), 7);
+    EXPECT_EQ(ParamUpdateAOConstValue(0), -4);
+
+    EXPECT_FALSE(findChannelAINodeBase(200, 0));
+    EXPECT_FALSE(findChannelAINodeBase(-1, 0));
+    EXPECT_FALSE(findChannelAINodeBase(0, 0)) << "no base EEPROM document";
+}
