@@ -11,7 +11,7 @@
 #include "qorin_api/top_level_api/cmd_functions/buffer_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/cmd_functions/sample_value_commands.h"
-#include "qorin_api/top_level_api/cmd_functions/update_commands.h"
+#include "qorin_api/top_level_api/update_commands/update_commands.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_bd_cnt.h"
@@ -167,7 +167,9 @@ constexpr IntCommand kCommands[] = {
     {.code = 25, .set = [](const SetArgs& a) { return paramUpdateChannelDI(a.board, a.value); }},
     {.code = 26,
      .set = [](const SetArgs& a) { return ParamUpdateChannelBdCNT(static_cast<unsigned>(a.board), a.value); }},
-    {.code = 27, .setStandIn = "CmdUpdateParamCAN", .exit = SetExit::namedLine},
+    {.code = 27,
+     .set = [](const SetArgs& a) { return CmdUpdateParamCAN(a.board, a.command, a.value); },
+     .exit = SetExit::namedLine},
     {.code = 28,
      .set = [](const SetArgs& a) { return CmdSetAsyncPollingTime(a.board, a.value); },
      .get = [](int, int, int* o) {
@@ -183,7 +185,9 @@ constexpr IntCommand kCommands[] = {
     {.code = 32, .get = calledInsteadOfI64},
     {.code = 33, .get = calledInsteadOfI64},
     {.code = 34, .set = clearBufferError},
-    {.code = 35, .setStandIn = "CmdUpdateParamCANFD", .exit = SetExit::namedLine},
+    {.code = 35,
+     .set = [](const SetArgs& a) { return CmdUpdateParamCANFD(a.board, a.command, a.value); },
+     .exit = SetExit::namedLine},
     {.code = 37, .get = [](int b, int, int* o) { return CmdGetNumAvailableSamples(b, 0, o); }, .zeroed = true},
     {.code = 38, .get = calledInsteadOfI64},
     {.code = 39, .set = [](const SetArgs& a) { return CmdSetFreeSamples(a.board, 0, a.value, a.apiLocked); }},

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/cmd_functions/update_commands.h"
+#include "qorin_api/top_level_api/update_commands/update_commands.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -6,6 +6,8 @@
 #include "qorin_api/top_level_api/param_update/channel_strategies.h"
 #include "qorin_api/top_level_api/param_update/param_update_acq.h"
 #include "qorin_api/top_level_api/param_update/param_update_acq_sample_rate.h"
+#include "qorin_api/top_level_api/param_update_channels/param_update_channel_can.h"
+#include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
 #include "qorin_api/units/result_merge.h"
 
@@ -80,7 +82,7 @@ int CmdUpdateParamAll(int nBoardNo, int nCommandId, int nVal, bool apiLocked, In
     }
     // Results unused.
     param_update::channelStrategies().SetCalData(nBoardNo, kTargetIndexAll);
-    qorin::cmd::calleeNotBuilt("SetThresholdTriggerALLDAC"); // stand-in: the counter threshold levels replace it
+    SetThresholdTriggerALLDAC(nBoardNo);
     return result;
 }
 
@@ -206,4 +208,16 @@ int CmdUpdateParamTiming(int nBoardNo, int nCommandId, int nVal)
         return ERR_INTERNAL_ERROR;
     // Stand-in: the timing updaters (updateHardware) replace it.
     return qorin::cmd::calleeNotBuilt("param_update_timing::IfUpdateTiming::updateHardware");
+}
+
+int CmdUpdateParamCAN(int nBoardNo, int nCommandId, int nVal)
+{
+    QN_UPDATE_COMMAND_FRAME();
+    return ParamUpdateChannelCAN(nBoardNo, nVal);
+}
+
+int CmdUpdateParamCANFD(int nBoardNo, int nCommandId, int nVal)
+{
+    QN_UPDATE_COMMAND_FRAME();
+    return ParamUpdateChannelCANFD(nBoardNo, nVal);
 }

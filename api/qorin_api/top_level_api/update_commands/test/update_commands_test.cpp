@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/cmd_functions/update_commands.h"
+#include "qorin_api/top_level_api/update_commands/update_commands.h"
 
 #include "qorin_api/testing/fake_channel_strategies.h"
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"

@@ -32,3 +32,6 @@ int CmdUpdateParamAcqBuffer(int nBoardNo, int nCommandId, int nVal, bool apiLock
 int CmdUpdateParamAcqSigRoute(int nBoardNo, int nCommandId, int nVal);
 // The board's timing updater; ERR_INTERNAL_ERROR without one.
 int CmdUpdateParamTiming(int nBoardNo, int nCommandId, int nVal);
+// The CAN or CAN-FD channel updater for channel nVal (or all); the dispatch writes the failure line.
+int CmdUpdateParamCAN(int nBoardNo, int nCommandId, int nVal);
+int CmdUpdateParamCANFD(int nBoardNo, int nCommandId, int nVal);
