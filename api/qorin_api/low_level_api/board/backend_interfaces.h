@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace teds {
@@ -24,10 +25,13 @@ class TEDSHWCache {};
 } // namespace teds
 
 namespace gps {
-// Stand-in: timing and GPS (subsystem 40) replaces it.
+// Stand-in: timing and GPS (subsystem 40) replaces it. The board's GPS command builder.
 class IfGPSHWAccess {
 public:
     virtual ~IfGPSHWAccess() = default;
+    // The command completed with the receiver's checksum and line end; this stand-in only
+    // adds the line end of the plain receivers.
+    virtual std::string getFramedCommand(const std::string& command) { return command + "\n\r"; }
 };
 } // namespace gps
 
@@ -204,6 +208,39 @@ public:
     bool hasTargets() const { return backend_ != nullptr; }
 
     bool isChannelStarted(int channel) override { return backend_ && backend_->isChannelStarted(channel); }
+    // Without a backend the board has no CAN to drive: the operations answer
+    // ERR_FUNCTION_NOT_VALID_FOR_BOARD and the readers and writers a count of 0.
+    int setChannelCount(int count) override { return backend_ ? backend_->setChannelCount(count) : kNoBackend; }
+    bool isStarted() override { return backend_ && backend_->isStarted(); }
+    int openChannel() override { return backend_ ? backend_->openChannel() : kNoBackend; }
+    int closeChannel() override { return backend_ ? backend_->closeChannel() : kNoBackend; }
+    int startChannel(int channel) override { return backend_ ? backend_->startChannel(channel) : kNoBackend; }
+    int stopChannel(int channel) override { return backend_ ? backend_->stopChannel(channel) : kNoBackend; }
+    int freeFrames(int count) override { return backend_ ? backend_->freeFrames(count) : kNoBackend; }
+    int readFrames(BOARD_CAN_FRAME* frames, int maxCount, int* count) override
+    {
+        return backend_ ? backend_->readFrames(frames, maxCount, count) : noFrames(count);
+    }
+    int readFramesEx(BOARD_CAN_FD_FRAME* frames, int maxCount, int* count) override
+    {
+        return backend_ ? backend_->readFramesEx(frames, maxCount, count) : noFrames(count);
+    }
+    int readFramesNg(BOARD_CAN_FD_FRAME_NG* frames, int maxCount, int* count) override
+    {
+        return backend_ ? backend_->readFramesNg(frames, maxCount, count) : noFrames(count);
+    }
+    int writeFrames(const BOARD_CAN_FRAME* frames, int count, int* sent) override
+    {
+        return backend_ ? backend_->writeFrames(frames, count, sent) : noFrames(sent);
+    }
+    int writeFramesEx(const BOARD_CAN_FD_FRAME* frames, int count, int* sent) override
+    {
+        return backend_ ? backend_->writeFramesEx(frames, count, sent) : noFrames(sent);
+    }
+    int getErrorCount(int channel, int* errorCount) override
+    {
+        return backend_ ? backend_->getErrorCount(channel, errorCount) : kNoBackend;
+    }
     bool isChannelUsed(int channel) override { return backend_ && backend_->isChannelUsed(channel); }
     bool isChannelLoopback(int channel) override { return backend_ && backend_->isChannelLoopback(channel); }
     bool isOpen() override { return backend_ && backend_->isOpen(); }
@@ -252,6 +289,14 @@ public:
     }
 
 private:
+    static constexpr int kNoBackend = ERR_FUNCTION_NOT_VALID_FOR_BOARD;
+    static int noFrames(int* count)
+    {
+        if (count != nullptr)
+            *count = 0;
+        return kNoBackend;
+    }
+
     std::shared_ptr<IfCANBackend> backend_;
     std::shared_ptr<IfCANDataSimulationBackend> dataSimulation_;
 };

@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/top_level_api/bus_api/gps_reset.h"
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/buffer_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
@@ -174,7 +175,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 50, .get = [](int b, int, int* o) { return CmdGetAcqState(b, o); }},
     {.code = 51, .setStandIn = "ParamUpdateChannelARef"},
     {.code = 52, .getStandIn = "CmdGetTimingTime"},
-    {.code = 53, .setStandIn = "CmdSetResetGPS"},
+    {.code = 53, .set = [](const SetArgs& a) { return CmdSetResetGPS(a.board, a.command, a.value); }},
     {.code = 54, .set = updateFreqOutExtTrig},
     {.code = 55, .set = updateFreqOutExtTrig},
     {.code = 56, .get = [](int b, int, int* o) { return CmdIsBusFaultAll(b, o); }},
