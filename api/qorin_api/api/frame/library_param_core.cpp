@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/sim_props/qorin_system_sim_props.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -39,6 +40,7 @@ public:
     {
         registerApiPropTables();
         registerBusPropTables();
+        registerSimPropTable();
         setChannelCommands(&exportChannelCommands);
     }
 
