@@ -77,6 +77,15 @@ CheckedUart openUartChannel(int nBoardNo, int nChannelNo)
     return uart;
 }
 
+// The same for a UART whose reception runs.
+CheckedUart startedUart(int nBoardNo)
+{
+    CheckedUart uart = checkedUart(nBoardNo);
+    if (uart.backend != nullptr && !uart.backend->isStarted())
+        return {nullptr, ERR_UART_NOT_STARTED};
+    return uart;
+}
+
 // A state of the UART of a checked board into *answer (false on every failure).
 int askUart(int nBoardNo, bool* answer, bool (qorin::IfUartBackend::*question)())
 {
@@ -133,10 +142,7 @@ int InternalOpenDmaUart(int nBoardNo)
 int InternalCloseDmaUart(int nBoardNo)
 {
     const CheckedUart uart = checkedUart(nBoardNo);
-    if (uart.backend == nullptr)
-        return uart.result;
-    qorin::IfUartBackend* backend = uart.backend.get();
-    return ioctlResult(backend->close());
+    return uart.backend != nullptr ? ioctlResult(uart.backend->close()) : uart.result;
 }
 
 int InternalStartDmaUart(int nBoardNo, int nChannelNo)
@@ -144,20 +150,18 @@ int InternalStartDmaUart(int nBoardNo, int nChannelNo)
     const CheckedUart uart = openUartChannel(nBoardNo, nChannelNo);
     if (uart.backend == nullptr)
         return uart.result;
-    qorin::IfUartBackend* backend = uart.backend.get();
-    const bool running = nChannelNo == -1 ? backend->isStarted() : backend->isChannelStarted(nChannelNo);
-    if (running)
-        return ERR_NONE;
-    return ioctlResult(backend->start());
+    qorin::IfUartBackend& backend = *uart.backend;
+    const bool running = nChannelNo == -1 ? backend.isStarted() : backend.isChannelStarted(nChannelNo);
+    return running ? ERR_NONE : ioctlResult(backend.start());
 }
 
 int InternalStopDmaUart(int nBoardNo, int nChannelNo)
 {
     const CheckedUart uart = openUartChannel(nBoardNo, nChannelNo);
-    if (uart.backend == nullptr)
+    if (uart.backend == nullptr || !uart.backend->isStarted())
         return uart.result;
     qorin::IfUartBackend* backend = uart.backend.get();
-    if (!backend->isStarted() || (nChannelNo != -1 && !backend->isChannelStarted(nChannelNo)))
+    if (nChannelNo != -1 && !backend->isChannelStarted(nChannelNo))
         return ERR_NONE;
     return ioctlResult(backend->stop());
 }
@@ -178,12 +182,10 @@ int InternalReadDmaUartRawFrame(int nBoardNo, void** pItems, int* pCount)
         return ERR_PARAM_INVALID;
     if (pCount != nullptr)
         *pCount = 0;
-    const CheckedUart uart = checkedUart(nBoardNo);
+    const CheckedUart uart = startedUart(nBoardNo);
     if (uart.backend == nullptr)
         return uart.result;
     qorin::IfUartBackend* backend = uart.backend.get();
-    if (!backend->isStarted())
-        return ERR_UART_NOT_STARTED;
     int position = 0;
     int count = 0;
     const uint32_t status = backend->getAvailableData(&position, &count, 0);
@@ -246,12 +248,10 @@ int ReadDmaUartData(int nBoardNo, PBOARD_UART_FRAME pRecords, int nMaxCount, int
         *pCount = 0;
     if (pRecords == nullptr && nMaxCount > 0)
         return ERR_PARAM_INVALID;
-    const CheckedUart uart = checkedUart(nBoardNo);
+    const CheckedUart uart = startedUart(nBoardNo);
     if (uart.backend == nullptr)
         return uart.result;
     qorin::IfUartBackend* backend = uart.backend.get();
-    if (!backend->isStarted())
-        return ERR_UART_NOT_STARTED;
     if (nMaxCount <= 0)
         return ERR_NONE;
     int position = 0;
