@@ -36,7 +36,7 @@ std::vector<int> QorinBoardSim::streamingUartChannels() const
     const QorinDeviceRecord& record = deviceTable().records[boardNumber_];
     const int count = std::min(boardAccess().getDeviceParam(board(), uartChannelType), kUartChannelBlocks);
     for (int channel = 0; channel < count; ++channel) {
-        if (backend->isChannelActive(channel) && record.m_uart_channels[static_cast<size_t>(channel)].streamEnable() != 0)
+        if (backend->isChannelStarted(channel) && record.m_uart_channels[static_cast<size_t>(channel)].streamEnable() != 0)
             channels.push_back(channel);
     }
     return channels;
@@ -99,7 +99,7 @@ uint32_t QorinBoardSim::readUartLoopback()
 {
     qorin::IfUartBackend* backend = boardAccess().getUartBackend(board());
     if (boardAccess().getDeviceParam(board(), uartChannelType) <= 0 || backend == nullptr ||
-        !backend->isChannelActive(0))
+        !backend->isChannelStarted(0))
         return 0;
     uint32_t produced = 0;
     uint8_t byte = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_access/can_backend.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,10 +17,89 @@
 namespace qn_testing {
 
 // Stands in for a board's CAN backend (the bus backends' CAN backends replace it): answers
-// from the channel sets a test fills.
+// from the channel sets a test fills, and keeps a real ring of frame records. A write of a
+// started backend puts its frames into the ring (loop-back); a read copies the next frames not
+// handed out yet; freeFrames releases handed-out frames. The ring is locked, since a read and a
+// write run at the same time; the other state changes only under all three CAN mutexes.
 class FakeCANBackend : public can::IfCANBackend {
 public:
+    static constexpr size_t recordBytes = 104; // the largest frame record
+    static constexpr size_t plainRecordBytes = 48;
+    using Record = std::array<uint8_t, recordBytes>;
+
     bool isChannelStarted(int channel) override { return started.count(channel) != 0; }
+    int setChannelCount(int count) override
+    {
+        channelCounts.push_back(count);
+        return channelCountResult;
+    }
+    bool isStarted() override { return !started.empty(); }
+    int openChannel() override
+    {
+        ++openCalls;
+        if (openResult == 0)
+            open = true;
+        return openResult;
+    }
+    int closeChannel() override
+    {
+        ++closeCalls;
+        started.clear();
+        open = false;
+        return 0;
+    }
+    int startChannel(int channel) override
+    {
+        startCalls.push_back(channel);
+        if (failing.count(channel) != 0)
+            return 1;
+        started.insert(channel);
+        return 0;
+    }
+    int stopChannel(int channel) override
+    {
+        stopCalls.push_back(channel);
+        if (failing.count(channel) != 0)
+            return 1;
+        started.erase(channel);
+        return 0;
+    }
+    int freeFrames(int count) override
+    {
+        std::lock_guard lock(ringMutex_);
+        if (count < 0 || static_cast<size_t>(count) > handedOut_)
+            return ERR_INVALID_VALUE;
+        for (int i = 0; i < count; ++i)
+            ring_.pop_front();
+        handedOut_ -= static_cast<size_t>(count);
+        return 0;
+    }
+    int readFrames(BOARD_CAN_FRAME* frames, int maxCount, int* count) override
+    {
+        return read(frames, plainRecordBytes, maxCount, count);
+    }
+    int readFramesEx(BOARD_CAN_FD_FRAME* frames, int maxCount, int* count) override
+    {
+        return read(frames, recordBytes, maxCount, count);
+    }
+    int readFramesNg(BOARD_CAN_FD_FRAME_NG* frames, int maxCount, int* count) override
+    {
+        return read(frames, recordBytes, maxCount, count);
+    }
+    int writeFrames(const BOARD_CAN_FRAME* frames, int count, int* sent) override
+    {
+        return write(frames, plainRecordBytes, count, sent);
+    }
+    int writeFramesEx(const BOARD_CAN_FD_FRAME* frames, int count, int* sent) override
+    {
+        return write(frames, recordBytes, count, sent);
+    }
+    int getErrorCount(int channel, int* errorCount) override
+    {
+        errorCountQueries.push_back(channel);
+        *errorCount = channel * 10;
+        return 0;
+    }
     bool isChannelUsed(int channel) override { return used.count(channel) != 0; }
     bool isChannelLoopback(int channel) override { return loopback.count(channel) != 0; }
     bool isOpen() override { return open; }
@@ -66,10 +147,27 @@ public:
         bool operator==(const RateQuery&) const = default;
     };
 
+    // Frames in the ring, handed out or not.
+    size_t framesInRing() const
+    {
+        std::lock_guard lock(ringMutex_);
+        return ring_.size();
+    }
+
     std::set<int> started;
     std::set<int> used;
     std::set<int> loopback;
+    std::set<int> failing; // channels whose start and stop fail
     bool open = false;
+    int openResult = 0;
+    int openCalls = 0;
+    int closeCalls = 0;
+    std::vector<int> startCalls;
+    std::vector<int> stopCalls;
+    std::vector<int> channelCounts;
+    int channelCountResult = 0;
+    std::vector<int> errorCountQueries;
+    size_t ringCapacity = 64;
     int pollTimeResult = 0;
     std::vector<int> pollTimes;
     bool busFaultReporting = false; // true as the CAN-FD backend
@@ -84,6 +182,37 @@ public:
     std::vector<int> postUpdates;
     int setResult = 0;
     int postUpdateResult = 0;
+
+private:
+    int read(void* frames, size_t bytes, int maxCount, int* count)
+    {
+        std::lock_guard lock(ringMutex_);
+        int copied = 0;
+        for (size_t i = handedOut_; i < ring_.size() && copied < maxCount; ++i, ++copied)
+            std::memcpy(static_cast<uint8_t*>(frames) + static_cast<size_t>(copied) * bytes, ring_[i].data(), bytes);
+        handedOut_ += static_cast<size_t>(copied);
+        *count = copied;
+        return 0;
+    }
+    int write(const void* frames, size_t bytes, int count, int* sent)
+    {
+        std::lock_guard lock(ringMutex_);
+        *sent = 0;
+        if (started.empty())
+            return ERR_CAN_NOT_STARTED;
+        for (int i = 0; i < count; ++i, ++*sent) {
+            if (ring_.size() >= ringCapacity)
+                return ERR_TIMEOUT;
+            Record record {};
+            std::memcpy(record.data(), static_cast<const uint8_t*>(frames) + static_cast<size_t>(i) * bytes, bytes);
+            ring_.push_back(record);
+        }
+        return 0;
+    }
+
+    mutable std::mutex ringMutex_;
+    std::deque<Record> ring_;
+    size_t handedOut_ = 0;
 };
 
 // Stands in for the data simulation face of the board CAN backend (the bus backends replace

@@ -26,14 +26,10 @@ private:
 using CanRead = Locked<qorin::canReadMutex>;
 using CanWrite = Locked<qorin::canWriteMutex>;
 using CanErrorFree = Locked<qorin::canErrorFreeMutex>;
-using DmaUart = Locked<qorin::dmaUartMutex>;
+using DmaUart = qorin::UartLock;
 
-// The CAN control exports exclude every other CAN export; the order is fixed.
-class CanControl {
-    CanErrorFree errorFree_;
-    CanRead read_;
-    CanWrite write_;
-};
+// The CAN control exports exclude every other CAN export.
+using CanControl = qorin::AllCanLocks;
 
 struct BoardForm {
     int operator()(const ResultLine& line, int result) const { return line.write(result, 0); }

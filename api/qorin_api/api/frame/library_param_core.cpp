@@ -3,8 +3,12 @@
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
+#include "qorin_api/top_level_api/bus_api/api_main_can.h"
+#include "qorin_api/top_level_api/bus_api/api_main_uart.h"
+#include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/sim_props/qorin_system_sim_props.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -12,8 +16,6 @@
 
 namespace qorin {
 namespace {
-
-constexpr int kNotBuilt = ERR_FUNCTION_NOT_IMPLEMENTED;
 
 // The integer codes of the CAN and DMA UART commands run the exports, which take their own mutexes.
 class ExportChannelCommands final : public IfChannelCommands {
@@ -30,15 +32,15 @@ public:
 
 ExportChannelCommands exportChannelCommands;
 
-// The library's parameter core. The integer dispatch and the structure and XML text interfaces
-// and driver start-up are real; the members below them are stand-ins that the CAN and DMA UART
-// internal functions and the UART read service replace.
+// The library's parameter core.
 class LibraryParamCore final : public IfParamCore {
 public:
     // The library's own property tables go into the handler registry when the library loads.
     LibraryParamCore()
     {
         registerApiPropTables();
+        registerBusPropTables();
+        registerSimPropTable();
         setChannelCommands(&exportChannelCommands);
     }
 
@@ -93,26 +95,60 @@ public:
         return ::InternalGetParamXML_strLEN(target, item, length);
     }
 
-    int InternalOpenCAN(int) override { return kNotBuilt; }
-    int InternalCloseCAN(int) override { return kNotBuilt; }
-    int InternalStartCAN(int, int) override { return kNotBuilt; }
-    int InternalStopCAN(int, int) override { return kNotBuilt; }
-    int InternalReadCAN(int, PBOARD_CAN_FRAME, int, int*) override { return kNotBuilt; }
-    int InternalReadCANEx(int, PBOARD_CAN_FD_FRAME, int, int*) override { return kNotBuilt; }
-    int InternalReadCANNg(int, PBOARD_CAN_FD_FRAME_NG, int, int*) override { return kNotBuilt; }
-    int InternalWriteCAN(int, PBOARD_CAN_FRAME, int, int*) override { return kNotBuilt; }
-    int InternalWriteCANEx(int, PBOARD_CAN_FD_FRAME, int, int*) override { return kNotBuilt; }
-    int InternalErrorCntCAN(int, int, int*) override { return kNotBuilt; }
-    int InternalFreeFramesCAN(int, int) override { return kNotBuilt; }
+    int InternalOpenCAN(int nBoardNo) override { return ::InternalOpenCAN(nBoardNo); }
+    int InternalCloseCAN(int nBoardNo) override { return ::InternalCloseCAN(nBoardNo); }
+    int InternalStartCAN(int nBoardNo, int nChannelNo) override { return ::InternalStartCAN(nBoardNo, nChannelNo); }
+    int InternalStopCAN(int nBoardNo, int nChannelNo) override { return ::InternalStopCAN(nBoardNo, nChannelNo); }
+    int InternalReadCAN(int nBoardNo, PBOARD_CAN_FRAME frames, int nMaxFrameCount, int* nRealFrameCount) override
+    {
+        return ::InternalReadCAN(nBoardNo, frames, nMaxFrameCount, nRealFrameCount);
+    }
+    int InternalReadCANEx(int nBoardNo, PBOARD_CAN_FD_FRAME frames, int nMaxFrameCount, int* nRealFrameCount) override
+    {
+        return ::InternalReadCANEx(nBoardNo, frames, nMaxFrameCount, nRealFrameCount);
+    }
+    int InternalReadCANNg(int nBoardNo, PBOARD_CAN_FD_FRAME_NG frames, int nMaxFrameCount,
+                          int* nRealFrameCount) override
+    {
+        return ::InternalReadCANNg(nBoardNo, frames, nMaxFrameCount, nRealFrameCount);
+    }
+    int InternalWriteCAN(int nBoardNo, PBOARD_CAN_FRAME frames, int nFrameCount, int* sent) override
+    {
+        return ::InternalWriteCAN(nBoardNo, frames, nFrameCount, sent);
+    }
+    int InternalWriteCANEx(int nBoardNo, PBOARD_CAN_FD_FRAME frames, int nFrameCount, int* sent) override
+    {
+        return ::InternalWriteCANEx(nBoardNo, frames, nFrameCount, sent);
+    }
+    int InternalErrorCntCAN(int nBoardNo, int channel, int* count) override
+    {
+        return ::InternalErrorCntCAN(nBoardNo, channel, count);
+    }
+    int InternalFreeFramesCAN(int nBoardNo, int nFrameCount) override
+    {
+        return ::InternalFreeFramesCAN(nBoardNo, nFrameCount);
+    }
 
-    int InternalOpenDmaUart(int) override { return kNotBuilt; }
-    int InternalCloseDmaUart(int) override { return kNotBuilt; }
-    int InternalStartDmaUart(int, int) override { return kNotBuilt; }
-    int InternalStopDmaUart(int, int) override { return kNotBuilt; }
-    int InternalReadDmaUartRawFrame(int, void**, int*) override { return kNotBuilt; }
-    int InternalFreeDmaUartRawFrame(int, int) override { return kNotBuilt; }
-    int InternalWriteDmaUart(int, int, PBOARD_UART_FRAME, int, int*) override { return kNotBuilt; }
-    int ReadDmaUartData(int, PBOARD_UART_FRAME, int, int*) override { return kNotBuilt; }
+    int InternalOpenDmaUart(int nBoardNo) override { return ::InternalOpenDmaUart(nBoardNo); }
+    int InternalCloseDmaUart(int nBoardNo) override { return ::InternalCloseDmaUart(nBoardNo); }
+    int InternalStartDmaUart(int nBoardNo, int channel) override { return ::InternalStartDmaUart(nBoardNo, channel); }
+    int InternalStopDmaUart(int nBoardNo, int channel) override { return ::InternalStopDmaUart(nBoardNo, channel); }
+    int InternalReadDmaUartRawFrame(int nBoardNo, void** items, int* count) override
+    {
+        return ::InternalReadDmaUartRawFrame(nBoardNo, items, count);
+    }
+    int InternalFreeDmaUartRawFrame(int nBoardNo, int count) override
+    {
+        return ::InternalFreeDmaUartRawFrame(nBoardNo, count);
+    }
+    int InternalWriteDmaUart(int nBoardNo, int channel, PBOARD_UART_FRAME records, int count, int* sent) override
+    {
+        return ::InternalWriteDmaUart(nBoardNo, channel, records, count, sent);
+    }
+    int ReadDmaUartData(int nBoardNo, PBOARD_UART_FRAME records, int maxCount, int* count) override
+    {
+        return ::ReadDmaUartData(nBoardNo, records, maxCount, count);
+    }
 
     int driverInit(int* boardCount) override { return ::driverInit(boardCount); }
     int driverDeInit() override { return ::driverDeInit(); }

@@ -46,6 +46,9 @@ public:
     virtual std::string getSetBaudRateCommand(const QorinUartChannelBlock& settings, uint32_t baud) = 0;
     virtual std::string getNMEAMessagesCommand(const QorinUartChannelBlock& settings) = 0;
     virtual std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock& settings) = 0;
+    // The command completed with the receiver's checksum and line end. Stand-in until the
+    // receiver access classes (subsystem 40) land: only the plain receivers' line end.
+    virtual std::string getFramedCommand(const std::string& command) { return command + "\n\r"; }
 };
 } // namespace gps
 
@@ -273,6 +276,39 @@ public:
     bool hasTargets() const { return backend_ != nullptr; }
 
     bool isChannelStarted(int channel) override { return backend_ && backend_->isChannelStarted(channel); }
+    // Without a backend the board has no CAN to drive: the operations answer
+    // ERR_FUNCTION_NOT_VALID_FOR_BOARD and the readers and writers a count of 0.
+    int setChannelCount(int count) override { return backend_ ? backend_->setChannelCount(count) : kNoBackend; }
+    bool isStarted() override { return backend_ && backend_->isStarted(); }
+    int openChannel() override { return backend_ ? backend_->openChannel() : kNoBackend; }
+    int closeChannel() override { return backend_ ? backend_->closeChannel() : kNoBackend; }
+    int startChannel(int channel) override { return backend_ ? backend_->startChannel(channel) : kNoBackend; }
+    int stopChannel(int channel) override { return backend_ ? backend_->stopChannel(channel) : kNoBackend; }
+    int freeFrames(int count) override { return backend_ ? backend_->freeFrames(count) : kNoBackend; }
+    int readFrames(BOARD_CAN_FRAME* frames, int maxCount, int* count) override
+    {
+        return backend_ ? backend_->readFrames(frames, maxCount, count) : noFrames(count);
+    }
+    int readFramesEx(BOARD_CAN_FD_FRAME* frames, int maxCount, int* count) override
+    {
+        return backend_ ? backend_->readFramesEx(frames, maxCount, count) : noFrames(count);
+    }
+    int readFramesNg(BOARD_CAN_FD_FRAME_NG* frames, int maxCount, int* count) override
+    {
+        return backend_ ? backend_->readFramesNg(frames, maxCount, count) : noFrames(count);
+    }
+    int writeFrames(const BOARD_CAN_FRAME* frames, int count, int* sent) override
+    {
+        return backend_ ? backend_->writeFrames(frames, count, sent) : noFrames(sent);
+    }
+    int writeFramesEx(const BOARD_CAN_FD_FRAME* frames, int count, int* sent) override
+    {
+        return backend_ ? backend_->writeFramesEx(frames, count, sent) : noFrames(sent);
+    }
+    int getErrorCount(int channel, int* errorCount) override
+    {
+        return backend_ ? backend_->getErrorCount(channel, errorCount) : kNoBackend;
+    }
     bool isChannelUsed(int channel) override { return backend_ && backend_->isChannelUsed(channel); }
     bool isChannelLoopback(int channel) override { return backend_ && backend_->isChannelLoopback(channel); }
     bool isOpen() override { return backend_ && backend_->isOpen(); }
@@ -335,6 +371,14 @@ public:
     }
 
 private:
+    static constexpr int kNoBackend = ERR_FUNCTION_NOT_VALID_FOR_BOARD;
+    static int noFrames(int* count)
+    {
+        if (count != nullptr)
+            *count = 0;
+        return kNoBackend;
+    }
+
     std::shared_ptr<IfCANBackend> backend_;
     std::shared_ptr<IfCANDataSimulationBackend> dataSimulation_;
 };

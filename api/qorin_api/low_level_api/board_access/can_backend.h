@@ -8,6 +8,10 @@
 #include <memory>
 #include <utility>
 
+struct BOARD_CAN_FRAME;
+struct BOARD_CAN_FD_FRAME;
+struct BOARD_CAN_FD_FRAME_NG;
+
 namespace can {
 
 // A bit-timing entry a backend can set; its first word is the rate it reaches.
@@ -15,11 +19,31 @@ struct CanBitTimingEntry {
     uint32_t baudRate = 0;
 };
 
-// What the simulator asks of a board's CAN backend (held by the board).
+// A board's CAN backend (held by the board): what the CAN API functions and the simulator ask
+// of it. Result codes are API codes (0 success).
 class IfCANBackend {
 public:
     virtual ~IfCANBackend() = default;
     virtual bool isChannelStarted(int channel) = 0;
+    // Hands the board's CAN channel count to the driver where the backend needs it.
+    virtual int setChannelCount(int count) = 0;
+    // Reception runs.
+    virtual bool isStarted() = 0;
+    // 0 when already open; closeChannel answers 0 when not open.
+    virtual int openChannel() = 0;
+    virtual int closeChannel() = 0;
+    virtual int startChannel(int channel) = 0;
+    virtual int stopChannel(int channel) = 0;
+    // Releases frames the readers handed out.
+    virtual int freeFrames(int count) = 0;
+    // Copy up to maxCount waiting frames into the caller's records and set *count.
+    virtual int readFrames(BOARD_CAN_FRAME* frames, int maxCount, int* count) = 0;
+    virtual int readFramesEx(BOARD_CAN_FD_FRAME* frames, int maxCount, int* count) = 0;
+    virtual int readFramesNg(BOARD_CAN_FD_FRAME_NG* frames, int maxCount, int* count) = 0;
+    // Send count records; *sent receives how many went out.
+    virtual int writeFrames(const BOARD_CAN_FRAME* frames, int count, int* sent) = 0;
+    virtual int writeFramesEx(const BOARD_CAN_FD_FRAME* frames, int count, int* sent) = 0;
+    virtual int getErrorCount(int channel, int* errorCount) = 0;
     // The channel's property "Used" in the board's record is not 0.
     virtual bool isChannelUsed(int channel) = 0;
     // The channel's property "Loopback" in the board's record is 1.

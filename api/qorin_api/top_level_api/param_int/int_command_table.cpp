@@ -7,6 +7,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/top_level_api/acq/acq_adc_features.h"
+#include "qorin_api/top_level_api/bus_api/gps_reset.h"
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/buffer_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
@@ -200,7 +201,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 51,
      .set = [](const SetArgs& a) { return ParamUpdateChannelARef(static_cast<unsigned>(a.board), a.value); }},
     {.code = 52, .getStandIn = "CmdGetTimingTime"},
-    {.code = 53, .setStandIn = "CmdSetResetGPS"},
+    {.code = 53, .set = [](const SetArgs& a) { return CmdSetResetGPS(a.board, a.command, a.value); }},
     {.code = 54, .set = updateFreqOutExtTrig},
     {.code = 55, .set = updateFreqOutExtTrig},
     {.code = 56, .get = [](int b, int, int* o) { return CmdIsBusFaultAll(b, o); }},

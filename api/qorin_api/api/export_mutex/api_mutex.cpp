@@ -1,4 +1,4 @@
-#include "qorin_api/api/frame/api_mutex.h"
+#include "qorin_api/api/export_mutex/api_mutex.h"
 
 #include <cerrno>
 #include <system_error>

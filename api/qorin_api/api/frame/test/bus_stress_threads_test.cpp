@@ -1,0 +1,118 @@
+// Four threads on one board: a streaming reader holding raw UART items and CAN frames, a CAN
+// writer, the board reset's bus steps, and the GPS receiver reset with CAN open and close.
+// Under ThreadSanitizer and AddressSanitizer: no race, no read of released ring memory, no
+// deadlock (the test's own time limit bounds it).
+
+#include "qorin_api/api/export_mutex/api_mutex.h"
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/testing/bus_board_fixture.h"
+#include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
+#include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
+#include "qorin_api/top_level_api/param_text/prop_handler.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace bus_stress_threads_test {
+
+constexpr int kCmdGpsReceiverReset = 53;
+constexpr int kCmdCanOpen = 1120;
+constexpr int kCmdCanClose = 1121;
+constexpr int kRounds = 150;
+// Bounds the tail in which the reader and the writer go on until frames and items came through.
+constexpr int kMaxRounds = 200000;
+
+using Record = qn_testing::FakeCANBackend::Record;
+
+TEST(BusStressThreads, StreamWriteResetAndGpsResetTogether)
+{
+    log_test::LogEnvironment environment;
+    qn_testing::BusBoardFixture fx;
+    const PropHandlerTable previous = SelectPropHandlerTable(14);
+    registerBusPropTables();
+    fx.setTimingList("GPSReset", {"$PMTK104", "$PMTK101"});
+    fx.setTimingList("GPSReceiverInit", {"$PMTK251,38400"});
+    fx.uart->itemsPerPoll = 3;
+
+    std::atomic<int> finished {0};
+    std::atomic<uint64_t> itemsSeen {0};
+    std::atomic<uint64_t> framesSeen {0};
+
+    // 1: streams UART items in place and CAN frames, reopening what a reset closed.
+    std::thread reader([&] {
+        std::array<Record, 8> frames {};
+        for (int round = 0; round < kMaxRounds; ++round) {
+            if (finished.load() == 3 && itemsSeen.load() > 0 && framesSeen.load() > 0)
+                break;
+            void* items = nullptr;
+            int count = 0;
+            const int read = KaLoReadDmaUartRawFrame(0, &items, &count);
+            if (read == ERR_UART_NOT_STARTED) {
+                KaLoOpenDmaUart(0);
+                KaLoStartDmaUart(0, -1);
+            } else if (read == ERR_NONE && count > 0) {
+                // Held outside the mutex while other threads close and reopen the UART: every
+                // byte is read, so a released ring would show.
+                for (int i = 0; i < count * 8; ++i)
+                    (void)static_cast<const volatile uint8_t*>(items)[i];
+                itemsSeen += static_cast<uint64_t>(count);
+                KaLoFreeDmaUartRawFrame(0, count);
+            }
+            int got = 0;
+            if (KaLoReadCANNg(0, reinterpret_cast<PBOARD_CAN_FD_FRAME_NG>(frames.data()), 8, &got) == ERR_NONE &&
+                got > 0) {
+                framesSeen += static_cast<uint64_t>(got);
+                KaLoFreeFramesCAN(0, got);
+            }
+        }
+    });
+    // 2: writes CAN frames, opening and starting CAN when a reset stopped it.
+    std::thread writer([&] {
+        std::array<Record, 4> frames {};
+        for (int round = 0; round < kRounds * 4 || (framesSeen.load() == 0 && round < kMaxRounds); ++round) {
+            int sent = 0;
+            if (KaLoWriteCANEx(0, reinterpret_cast<PBOARD_CAN_FD_FRAME>(frames.data()), 4, &sent) ==
+                ERR_CAN_NOT_STARTED) {
+                KaLoOpenCAN(0);
+                KaLoStartCAN(0, -1);
+            }
+        }
+        ++finished;
+    });
+    // 3: the board reset's bus steps, under the global API mutex as the reset runs.
+    std::thread reset([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            std::lock_guard api(qorin::apiMutex());
+            closeBoardBuses(0);
+            InitGPSReceiver(0);
+        }
+        ++finished;
+    });
+    // 4: GPS receiver resets and CAN open and close through the integer commands.
+    std::thread gps([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            int result = KaLoSetParam_i32(0, kCmdGpsReceiverReset, 0);
+            EXPECT_TRUE(result == ERR_NONE || result == ERR_UART_NOT_STARTED) << result;
+            KaLoSetParam_i32(0, kCmdCanOpen, 0);
+            KaLoSetParam_i32(0, kCmdCanClose, 0);
+        }
+        ++finished;
+    });
+    writer.join();
+    reset.join();
+    gps.join();
+    reader.join();
+    setPropHandlerTable(14, previous);
+
+    EXPECT_GT(itemsSeen.load(), 0u);
+    EXPECT_GT(framesSeen.load(), 0u);
+    EXPECT_FALSE(fx.uart->writes.empty());
+}
+
+} // namespace bus_stress_threads_test
