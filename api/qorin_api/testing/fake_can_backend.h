@@ -32,6 +32,7 @@ public:
     }
     void setDmaMode(bool dma) override { dmaMode = dma; }
     void allocateDmaBuffer(uint32_t size) override { allocations.push_back(size); }
+    void resetAcqTimeReference() override { ++timeReferenceResets; }
 
     std::set<int> started;
     std::set<int> used;
@@ -44,6 +45,7 @@ public:
     std::vector<int> busFaultQueries;
     bool dmaMode = true;
     std::vector<uint32_t> allocations;
+    int timeReferenceResets = 0;
 };
 
 // Stands in for the data simulation face of the board CAN backend (the bus backends replace

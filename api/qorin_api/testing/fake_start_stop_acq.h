@@ -4,11 +4,13 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
 #include <memory>
+#include <vector>
 
 namespace qn_testing {
 
 // Stands in for a board's acquisition start/stop backend (the acquisition start and stop
-// backends replace it): answers a scripted state and counts the queries.
+// backends replace it): answers a scripted state and
+// scripted start and stop results, and records the calls.
 class FakeStartStopAcq : public qorin::IfStartStopAcq {
 public:
     explicit FakeStartStopAcq(int state = 0) : state(state) {}
@@ -20,9 +22,24 @@ public:
         return state;
     }
 
+    int startAcquisition(int nBoardNo) override
+    {
+        starts.push_back(nBoardNo);
+        return startResult;
+    }
+    int stopAcquisition(int nBoardNo) override
+    {
+        stops.push_back(nBoardNo);
+        return stopResult;
+    }
+
     int state;
     int calls = 0;
     int lastBoard = -1;
+    int startResult = 0;
+    int stopResult = 0;
+    std::vector<int> starts;
+    std::vector<int> stops;
 };
 
 // Gives the board fresh backends whose start/stop backend is the given one (null: none).

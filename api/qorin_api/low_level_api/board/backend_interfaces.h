@@ -100,10 +100,18 @@ public:
 } // namespace param_update_cnt
 
 namespace param_update_timing {
-// Stand-in: timing updaters (subsystem 40) replace it.
+// Stand-in: timing updaters (subsystem 40) replace it. What the timing commands use.
 class IfUpdateTiming {
 public:
     virtual ~IfUpdateTiming() = default;
+    virtual bool hasBoardTiming(int board) = 0;
+    virtual bool isBoardInTimingMode(int board) = 0;
+    // Forces a resynchronisation of the board clock.
+    virtual int issueResync(int board) = 0;
+    // Writes the board's synchronisation state (int32) through state.
+    virtual int getTimingState(int board, void* state) = 0;
+    virtual int updateSystemTime(int board) = 0;
+    virtual int updateAcqStartTimeStruct(int board) = 0;
 };
 } // namespace param_update_timing
 
@@ -178,10 +186,15 @@ public:
 } // namespace acq_clk
 
 namespace discret {
-// Stand-in: discrete I/O access (subsystem 39) replaces it.
+// Stand-in: discrete I/O access (subsystem 39) replaces it. Channel 100000 means every channel.
 class IfDiscretAccess {
 public:
     virtual ~IfDiscretAccess() = default;
+    virtual int set(int channel) = 0;
+    // Without force only channels configured as outputs are cleared.
+    virtual int clear(int channel, bool force) = 0;
+    // Writes the 32 outputs of group 0 or 1.
+    virtual int setGroup(int group, uint32_t value) = 0;
 };
 } // namespace discret
 
@@ -223,6 +236,11 @@ public:
     {
         if (backend_)
             backend_->allocateDmaBuffer(size);
+    }
+    void resetAcqTimeReference() override
+    {
+        if (backend_)
+            backend_->resetAcqTimeReference();
     }
 
     uint32_t getFrameSize() override { return dataSimulation_ ? dataSimulation_->getFrameSize() : 0; }
@@ -277,6 +295,10 @@ public:
         (void)nBoardNo;
         return -1;
     }
+    // Starts the board's acquisition: 0 or a warning when it runs, else an error.
+    virtual int startAcquisition(int nBoardNo) = 0;
+    // Stops it and waits for the board to become idle: 0, a warning or an error.
+    virtual int stopAcquisition(int nBoardNo) = 0;
 };
 } // namespace qorin
 

@@ -28,6 +28,9 @@ public:
     virtual void setDmaMode(bool dma) = 0;
     // The host memory of that buffer for `size` (the board family decides the block layout).
     virtual void allocateDmaBuffer(uint32_t size) = 0;
+    // Forgets the per-channel time references taken since the acquisition started; a backend
+    // that keeps none has nothing to clear.
+    virtual void resetAcqTimeReference() {}
 };
 
 // The second face of every CAN backend: how simulated frames enter and leave the board's

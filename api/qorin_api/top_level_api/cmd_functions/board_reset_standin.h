@@ -1,0 +1,18 @@
+#pragma once
+
+// Stand-in: the board configuration files' ResetBoard replaces this file pair. Resets a
+// board: stops a running acquisition, stops and closes its bus channels, clears its digital
+// outputs and applies the role defaults (the logical reset, which marks the configuration
+// valid when it succeeds), initialises the GPS receiver and, with full, puts the acquisition
+// properties back to their defaults. The folded result (combineResult).
+int ResetBoard(int nBoardNo, bool full);
+
+namespace qorin::board_reset {
+
+// The reset's steps that belong to other modules; each answers an API result that the reset
+// folds. The CAN and DMA UART internals fill the first (stop and close the board's CAN
+// channels and its DMA UART), the GPS set-up the second. Until then both answer 0.
+int stopAndCloseBusChannels(int nBoardNo);
+int initGpsReceiver(int nBoardNo);
+
+} // namespace qorin::board_reset
