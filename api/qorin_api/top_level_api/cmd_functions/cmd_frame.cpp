@@ -25,15 +25,15 @@ void* deviceHandleOf(int nBoardNo)
 
 void checkDmaBufferSetup(int nBoardNo, int bs)
 {
-    QorinBoard* board = boardOf(nBoardNo);
-    if (recordOf(nBoardNo) == nullptr)
+    // A board whose buffers are not set up yet (no buffer update before the start) has
+    // nothing to look at.
+    if (recordOf(nBoardNo) == nullptr || bs < 0 || static_cast<size_t>(bs) >= boardOf(nBoardNo)->getAcqBuffers().size())
         return;
     uint64_t address = 0;
     uint32_t scanSize = 0;
     uint32_t blockSize = 0;
     uint32_t blockCount = 0;
     devDmaBufferGet(deviceHandleOf(nBoardNo), bs, &address, &scanSize, &blockSize, &blockCount);
-    (void)board->getAcqBuffers().at(static_cast<size_t>(bs));
 }
 
 bool isAcqBufferAvailable(int nBoardNo, int bs)

@@ -25,8 +25,8 @@ QorinDeviceRecord* recordOf(int nBoardNo);
 // The device handle of the board's record; null without one.
 void* deviceHandleOf(int nBoardNo);
 
-// Asks the driver for its description of DMA buffer bs and reads the host buffer; nothing is
-// evaluated. Nothing without a device record; std::out_of_range for bs beyond the buffers.
+// Asks the driver for its description of DMA buffer bs; nothing is evaluated. Nothing without
+// a device record or for bs beyond the board's buffers.
 void checkDmaBufferSetup(int nBoardNo, int bs);
 
 // The board's buffer-enable flag for bs is set and its buffer bs holds memory.

@@ -62,10 +62,17 @@ TEST_F(AcqStartStop, StartPreparesTheBoardStartsTheBackendAndSetsTheFlag)
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "dmaBufferGet"), 1) << "only the stream with a descriptor";
     EXPECT_EQ(deviceStarts(), 1);
 
+    // A board whose buffers are not set up yet starts all the same.
+    fx.record().m_acq_running = 0;
+    fx.board()->getAcqBuffers().clear();
+    fx.board()->setScanDescriptor(1, descriptor);
+    EXPECT_EQ(CmdStartAcq(0, 4, 0), 0);
+    EXPECT_EQ(backend->starts.size(), 2U);
+
     // A second start leaves everything as it is.
     EXPECT_EQ(CmdStartAcq(0, 4, 0), ERR_DAQ_ALREADY_STARTED);
-    EXPECT_EQ(backend->starts.size(), 1U);
-    EXPECT_EQ(can->timeReferenceResets, 1);
+    EXPECT_EQ(backend->starts.size(), 2U);
+    EXPECT_EQ(can->timeReferenceResets, 2);
 }
 
 TEST_F(AcqStartStop, StartOutcomesByBackendAndDeviceAnswer)
