@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/cmd_functions/acq_start_stop_commands.h"
 
+#include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_functions.h"
@@ -49,7 +50,7 @@ int CmdStartAcq(int nBoardNo, int nCommandId, int nVal)
         return ERR_BOARD_NOT_FOUND;
     if (const int check = boardCheck(nBoardNo); check != 0)
         return check;
-    if (board->isAcquisitionRunning()) {
+    if (isAcqRunning(*board->getDeviceRecord())) {
         QN_CMD_LOG_RESULT(ERR_DAQ_ALREADY_STARTED);
         return ERR_DAQ_ALREADY_STARTED;
     }
@@ -69,7 +70,7 @@ int CmdStartAcq(int nBoardNo, int nCommandId, int nVal)
     QN_CMD_LOG_RESULT(result);
     if (result > 0)
         return result;
-    board->setAcquisitionRunning(true);
+    setAcqRunning(*board->getDeviceRecord(), true);
 
     if (needsDeviceStart(*board) && DevAcqStart(board->getDeviceHandle()) != ApiSuccess) {
         QN_CMD_LOG_RESULT(ERR_DAQ_CANNOT_START);
@@ -85,9 +86,9 @@ int CmdStopAcq(int nBoardNo)
     if (const int check = boardCheck(nBoardNo); check != 0)
         return check;
     QorinBoard* board = cmd::boardOf(nBoardNo);
-    if (!board->isAcquisitionRunning())
+    if (!isAcqRunning(*board->getDeviceRecord()))
         return WARNING_DAQ_NOT_STARTED;
-    board->setAcquisitionRunning(false);
+    setAcqRunning(*board->getDeviceRecord(), false);
 
     const auto backend = board->getBackends() != nullptr ? board->getStartStopAcq() : nullptr;
     if (backend == nullptr)

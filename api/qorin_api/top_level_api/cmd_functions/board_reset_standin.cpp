@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/cmd_functions/board_reset_standin.h"
 
+#include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/cmd_functions/acq_defaults_standin.h"
 #include "qorin_api/top_level_api/cmd_functions/acq_start_stop_commands.h"
@@ -44,7 +45,7 @@ int ResetBoard(int nBoardNo, bool full)
     if (record == nullptr)
         return ERR_BOARD_NOT_FOUND;
     int result = 0;
-    if (record->m_acq_running != 0)
+    if (isAcqRunning(*record))
         result = combineResult(result, CmdStopAcq(nBoardNo));
     result = combineResult(result, qorin::board_reset::stopAndCloseBusChannels(nBoardNo));
     result = combineResult(result, board_reset_steps::logicalReset(nBoardNo));

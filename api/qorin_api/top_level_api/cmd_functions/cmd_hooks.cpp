@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 
+#include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 
@@ -26,7 +27,7 @@ public:
     int GetAcqState(int nBoardNo) override
     {
         const QorinDeviceRecord* record = deviceRecord(nBoardNo);
-        return record != nullptr && record->m_acq_running != 0 ? 3 : 0;
+        return record != nullptr && isAcqRunning(*record) ? 3 : 0;
     }
 };
 
