@@ -12,13 +12,10 @@
 
 #include <pugixml.hpp>
 
+#include "driver_bench_environment.h"
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
-#include "qorin_api/testing/fake_document_locations.h"
-#include "qorin_api/testing/simulated_board_definitions.h"
-#include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
-#include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -27,36 +24,9 @@ namespace {
 const fs::path kLibraryDir = QN_LISTING_ARCHIVE_DIR;
 const fs::path kBoardListing = fs::path(QN_LISTING_SOURCE_DIR) / "BoardListing.xml";
 
-// Every directory of the library inside a temporary directory; the catalogue beside the library.
-struct Fixture {
-    qn_testing::TempDir root;
-    std::shared_ptr<qn_testing::FakeDocumentLocations> locations = std::make_shared<qn_testing::FakeDocumentLocations>();
-    qn_testing::ScopedDocumentLocations scoped {locations};
-
-    Fixture()
-    {
-        static const bool registered = (registerApiPropTables(), true);
-        (void)registered;
-        for (const char* name : {"ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR", "ZORVATEK_QORIN_SYSTEM_DIR",
-                                 "ZORVATEK_QORIN_HWTEST_DIR", "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE"})
-            ::setenv(name, (root / name).c_str(), 1);
-        fs::create_directories(root / "tmp");
-        locations->libraryPath = (kLibraryDir / "libhxcor_api_x64.so").string();
-        locations->tempDir = (root / "tmp").string();
-        locations->configResult = 1;
-        setDefaultLockDirectory(root.path().string());
-    }
+struct Fixture : qn_bench::DriverBenchEnvironment {
+    Fixture() : DriverBenchEnvironment(kLibraryDir) {}
 };
-
-void configure(int count, bool pooled)
-{
-    QorinConfig& config = QorinConfig::instance();
-    config.setValue("simulation/mode", "SIMMODE_FORCE");
-    config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(count));
-    config.setValue("log/level", "LogOff");
-    config.setValue("thread/enabled", pooled ? "true" : "false");
-    config.setValue("thread/poolsize", "8");
-}
 
 void BM_ParseBoardListingAlone(benchmark::State& state)
 {
@@ -74,7 +44,7 @@ void BM_DriverInit(benchmark::State& state)
     const bool pooled = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        configure(count, pooled);
+        qn_bench::configureSimulatedBoards(count, pooled);
         state.ResumeTiming();
         int reported = 0;
         const int result = driverInit(&reported);

@@ -202,6 +202,13 @@ struct QorinDeviceRecord {
     AcqStoredSettings m_acq; // the acquisition settings and their change flags
     AcqClkChain m_clk_chain;  // written by the clock path
 
+    // The outcome of the last board set-up: 0, ERROR_BOARD_NAME_UNKNOWN or ERROR_BASE_EEPROM_READ.
+    int32_t m_board_error = 0;
+    // The model that selects the default connector EEPROM document; -1 when none.
+    int32_t m_default_con_model = -1;
+    // Set once a logical board reset succeeded; from then on a close saves the configuration.
+    uint8_t m_config_valid = 0;
+
     int32_t m_acq_prop_used = 0;    // leading word of the acquisition properties: 1 for every board found
     int32_t m_operation_mode = 0;   // Slave 0, Master 1, Timing 3
     int32_t m_external_trigger = 0; // False 15, PosEdge 1, NegEdge 2

@@ -153,6 +153,7 @@ public:
         std::lock_guard lock(ringMutex_);
         return ring_.size();
     }
+    void resetAcqTimeReference() override { ++timeReferenceResets; }
 
     std::set<int> started;
     std::set<int> used;
@@ -182,6 +183,7 @@ public:
     std::vector<int> postUpdates;
     int setResult = 0;
     int postUpdateResult = 0;
+    int timeReferenceResets = 0;
 
 private:
     int read(void* frames, size_t bytes, int maxCount, int* count)

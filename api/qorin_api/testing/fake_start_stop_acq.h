@@ -5,24 +5,25 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace qn_testing {
 
 // A board's start/stop backend for tests of its callers: answers a scripted state and scripted
-// start and stop results, and counts the calls.
+// start and stop results, and records the calls.
 class FakeStartStopAcq : public qorin::IfStartStopAcq {
 public:
     explicit FakeStartStopAcq(int state = 0) : state(state) {}
 
     int startAcquisition(int board_no) override
     {
-        ++starts;
+        starts.push_back(board_no);
         lastBoard = board_no;
         return startResult;
     }
     int stopAcquisition(int board_no) override
     {
-        ++stops;
+        stops.push_back(board_no);
         lastBoard = board_no;
         return stopResult;
     }
@@ -35,12 +36,12 @@ public:
 
     // Atomic: buffer commands may ask the state from several threads.
     std::atomic<int> state;
-    std::atomic<int> startResult = 0;
-    std::atomic<int> stopResult = 0;
     std::atomic<int> calls = 0;
-    std::atomic<int> starts = 0;
-    std::atomic<int> stops = 0;
     std::atomic<int> lastBoard = -1;
+    int startResult = 0;
+    int stopResult = 0;
+    std::vector<int> starts;
+    std::vector<int> stops;
 };
 
 // Gives the board fresh backends whose start/stop backend is the given one (null: none).

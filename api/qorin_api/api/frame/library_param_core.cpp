@@ -1,11 +1,14 @@
 #include "qorin_api/api/frame/param_core.h"
 
 #include "qorin_api/api/qorin_main/driver_init.h"
+#include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
 #include "qorin_api/top_level_api/bus_api/api_main_can.h"
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
 #include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
+#include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
+#include "qorin_api/top_level_api/cmd_functions/board_reset_standin.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/sim_props/qorin_system_sim_props.h"
@@ -39,9 +42,11 @@ public:
     LibraryParamCore()
     {
         registerApiPropTables();
+        registerAcqPropTables();
         registerBusPropTables();
         registerSimPropTable();
         setChannelCommands(&exportChannelCommands);
+        board_reset::setBusResetSteps(closeBoardBuses, InitGPSReceiver);
     }
 
     int InternalGetParam_i32(int nBoardNo, int nCommandId, int* pVal) override

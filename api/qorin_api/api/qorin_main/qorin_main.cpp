@@ -11,6 +11,8 @@
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
+#include "qorin_api/top_level_api/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/board_files/board_open_xml.h"
 #include "qorin_api/top_level_api/board_type_info/board_type_info.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -29,7 +31,7 @@ constexpr int kMaxPoolThreads = 256;
 BoardPropertyDocuments libraryBoardDocuments;
 // Whether start-up installed the library's document builders (and so takes them out again).
 bool installedBoardDocuments = false;
-StartupBoardCommands libraryBoardCommands;
+qorin::BoardLifecycleCommands libraryBoardCommands;
 bool installedBoardCommands = false;
 EncIdentService libraryEnclosureIdentification;
 bool installedEnclosureIdentification = false;
@@ -93,6 +95,7 @@ QorinMain::QorinMain()
 
 QorinMain::~QorinMain()
 {
+    qorin::setBoardCommandPool(nullptr);
     pool_.reset();
     clearListingDocuments();
     listings_.reset();
@@ -116,6 +119,7 @@ int QorinMain::start()
         setEnclosureIdentification(&libraryEnclosureIdentification);
         installedEnclosureIdentification = true;
     }
+    qorin::setBoardCommandPool(pool_.get());
     applyThreadSettings();
     savedAssertionHandler_ = uni::getAssertionHandler();
     return 1;
@@ -232,7 +236,7 @@ int initBoardTask(int board)
         notInstantiated();
     QorinBoard& target = *QorinBoardMgr::instance()->getBoard(board);
     target.close();
-    const int rebuildResult = boardRebuild().rebuildBoard(board);
+    const int rebuildResult = rebuildBoard(board);
     const int openResult = target.open();
     if (rebuildResult != 0)
         target.setOpenResult(rebuildResult);
@@ -262,6 +266,7 @@ int QorinMain::shutdown()
             setBoardDocuments(nullptr);
             installedBoardDocuments = false;
         }
+        qorin::setBoardCommandPool(nullptr);
         if (installedBoardCommands) {
             setBoardCommands(nullptr);
             installedBoardCommands = false;

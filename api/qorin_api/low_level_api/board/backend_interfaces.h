@@ -165,17 +165,18 @@ public:
 } // namespace param_update_cnt
 
 namespace param_update_timing {
-// Stand-in: timing updaters (subsystem 40) replace it.
+// Stand-in: timing updaters (subsystem 40) replace it. What the timing commands use.
 class IfUpdateTiming {
 public:
     virtual ~IfUpdateTiming() = default;
-    // Whether the board runs in timing mode; the start and stop sequences ask it. The timing
-    // updaters answer it; until then no board is.
-    virtual bool isBoardInTimingMode(int board)
-    {
-        (void)board;
-        return false;
-    }
+    virtual bool hasBoardTiming(int board) = 0;
+    virtual bool isBoardInTimingMode(int board) = 0;
+    // Forces a resynchronisation of the board clock.
+    virtual int issueResync(int board) = 0;
+    // Writes the board's synchronisation state (int32) through state.
+    virtual int getTimingState(int board, void* state) = 0;
+    virtual int updateSystemTime(int board) = 0;
+    virtual int updateAcqStartTimeStruct(int board) = 0;
 };
 } // namespace param_update_timing
 
@@ -250,10 +251,15 @@ public:
 } // namespace acq_clk
 
 namespace discret {
-// Stand-in: discrete I/O access (subsystem 39) replaces it.
+// Stand-in: discrete I/O access (subsystem 39) replaces it. Channel 100000 means every channel.
 class IfDiscretAccess {
 public:
     virtual ~IfDiscretAccess() = default;
+    virtual int set(int channel) = 0;
+    // Without force only channels configured as outputs are cleared.
+    virtual int clear(int channel, bool force) = 0;
+    // Writes the 32 outputs of group 0 or 1.
+    virtual int setGroup(int group, uint32_t value) = 0;
 };
 } // namespace discret
 
@@ -343,6 +349,11 @@ public:
         return backend_ ? backend_->setChannelProperty(channel, param) : static_cast<int>(ERR_FUNCTION_NOT_VALID_FOR_BOARD);
     }
     int postUpdateChore(int channel) override { return backend_ ? backend_->postUpdateChore(channel) : 0; }
+    void resetAcqTimeReference() override
+    {
+        if (backend_)
+            backend_->resetAcqTimeReference();
+    }
 
     uint32_t getFrameSize() override { return dataSimulation_ ? dataSimulation_->getFrameSize() : 0; }
     void writeReplayFrame(int channel, const SIMULATION_CAN_FRAME& frame, double time, uint8_t* destination) override

@@ -68,6 +68,9 @@ public:
     virtual int setChannelProperty(int channel, const tagBOARD_CAN_FD_PARAM& param) = 0;
     // Work after a parameter update; 0 where a backend has none.
     virtual int postUpdateChore(int channel) = 0;
+    // Forgets the per-channel time references taken since the acquisition started; a backend
+    // that keeps none has nothing to clear.
+    virtual void resetAcqTimeReference() {}
 };
 
 // The second face of every CAN backend: how simulated frames enter and leave the board's

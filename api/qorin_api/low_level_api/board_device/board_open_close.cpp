@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/board_device/board_open_close.h"
 
+#include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_access/board_services.h"
@@ -26,7 +27,7 @@ bool RtOpen(int nBoardNo)
         return false;
     QORIN_LOG(3, ::uni::log::RecordLevel::critical, " mapped to  uint32 pBoard->m_device_no = {}, void* pBoard->DrvHandle = 0x{},",
               static_cast<int>(record->m_device_no), fmt::ptr(record->DrvHandle));
-    record->m_acq_running = 0;
+    setAcqRunning(*record, false);
     record->m_opened = 1;
     return true;
 }
@@ -40,7 +41,7 @@ bool RtClose(int nBoardNo)
     if (record->m_opened == 0)
         return true;
     // The stop command wants the board still open.
-    if (record->m_acq_running != 0)
+    if (isAcqRunning(*record))
         boardServices().CmdStopAcq(nBoardNo, 0, 0);
     record->m_opened = 0;
     for (const int buffer : {BS_BUFFER0, BS_BUFFER1}) {

@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 
+#include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board_device/device_probe.h"
 #include "qorin_api/low_level_api/board_device/device_table_order.h"
@@ -221,12 +222,12 @@ SimulationInfo& QorinBoardMgrAccess::getSimulationInfo(int board)
 
 bool QorinBoardMgrAccess::getDeviceStateFlag(int board)
 {
-    return record(board).m_acq_running != 0;
+    return isAcqRunning(record(board));
 }
 
 void QorinBoardMgrAccess::setDeviceStateFlag(int board, bool running)
 {
-    record(board).m_acq_running = running ? 1 : 0;
+    setAcqRunning(record(board), running);
 }
 
 QorinSampleRateEntry QorinBoardMgrAccess::getSampleRateEntry(int board, int entry)

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/cmd_functions/buffer_commands.h"
 
+#include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -56,7 +57,7 @@ int releaseResult(uint32_t status)
 bool acquisitionRunning(int nBoardNo)
 {
     const QorinDeviceRecord* record = cmd::recordOf(nBoardNo);
-    return record != nullptr && record->m_acq_running != 0;
+    return record != nullptr && isAcqRunning(*record);
 }
 
 // The clock division factor and the sample rate of the record's rate entry 0.

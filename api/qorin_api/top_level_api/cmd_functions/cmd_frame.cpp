@@ -1,7 +1,9 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
 
 namespace qorin::cmd {
 
@@ -19,6 +21,19 @@ void* deviceHandleOf(int nBoardNo)
 {
     const QorinDeviceRecord* record = recordOf(nBoardNo);
     return record != nullptr ? record->DrvHandle : nullptr;
+}
+
+void checkDmaBufferSetup(int nBoardNo, int bs)
+{
+    // A board whose buffers are not set up yet (no buffer update before the start) has
+    // nothing to look at.
+    if (recordOf(nBoardNo) == nullptr || bs < 0 || static_cast<size_t>(bs) >= boardOf(nBoardNo)->getAcqBuffers().size())
+        return;
+    uint64_t address = 0;
+    uint32_t scanSize = 0;
+    uint32_t blockSize = 0;
+    uint32_t blockCount = 0;
+    devDmaBufferGet(deviceHandleOf(nBoardNo), bs, &address, &scanSize, &blockSize, &blockCount);
 }
 
 bool isAcqBufferAvailable(int nBoardNo, int bs)

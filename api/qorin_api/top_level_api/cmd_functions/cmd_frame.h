@@ -25,12 +25,19 @@ QorinDeviceRecord* recordOf(int nBoardNo);
 // The device handle of the board's record; null without one.
 void* deviceHandleOf(int nBoardNo);
 
+// Asks the driver for its description of DMA buffer bs; nothing is evaluated. Nothing without
+// a device record or for bs beyond the board's buffers.
+void checkDmaBufferSetup(int nBoardNo, int bs);
+
 // The board's buffer-enable flag for bs is set and its buffer bs holds memory.
 bool isAcqBufferAvailable(int nBoardNo, int bs);
 // ERROR_DMA_NOT_ASSIGNED when the board's "DMABuffer0Enabled" setting is on, else the warning.
 int dmaNotAssignedResult(int nBoardNo);
 
 } // namespace qorin::cmd
+
+// The entry text of a command that takes the board number, the command word and a value.
+#define QN_CMD_BOARD_COMMAND_VALUE " int nBoardNo = {}, {},  int nVal = {},"
 
 // Writes the name text of a non-zero result through the enclosing trace scope: errors at the
 // error level, warnings at the warning level.

@@ -8,9 +8,13 @@
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/top_level_api/acq/acq_adc_features.h"
 #include "qorin_api/top_level_api/bus_api/gps_reset.h"
+#include "qorin_api/top_level_api/api_support/default_eeprom_commands.h"
+#include "qorin_api/top_level_api/cmd_functions/acq_start_stop_commands.h"
+#include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/buffer_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/cmd_functions/dio_led_timing_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/sample_value_commands.h"
 #include "qorin_api/top_level_api/update_commands/update_commands.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
@@ -138,11 +142,13 @@ int updateFreqOutExtTrig(const SetArgs& a)
 }
 
 constexpr IntCommand kCommands[] = {
-    {.code = 1, .setStandIn = "CmdOpenBoard", .getStandIn = "CmdGetOpenBoardState"},
-    {.code = 2, .setStandIn = "CmdCloseBoard"},
-    {.code = 3, .setStandIn = "CmdResetBoard"},
-    {.code = 4, .setStandIn = "CmdStartAcq"},
-    {.code = 5, .setStandIn = "CmdStopAcq"},
+    {.code = 1,
+     .set = [](const SetArgs& a) { return CmdOpenBoard(a.board, 1, a.value); },
+     .get = [](int b, int, int* o) { return CmdGetOpenBoardState(b, 1, o); }},
+    {.code = 2, .set = [](const SetArgs& a) { return CmdCloseBoard(a.board, 2, a.value, false); }},
+    {.code = 3, .set = [](const SetArgs& a) { return CmdResetBoard(a.board, 3, a.value); }},
+    {.code = 4, .set = [](const SetArgs& a) { return CmdStartAcq(a.board, 4, a.value); }},
+    {.code = 5, .set = [](const SetArgs& a) { return CmdStopAcq(a.board); }},
     {.code = 10, .get = [](int b, int, int* o) { return CmdGetBufferCurSampleCount(b, 0, o); }},
     {.code = 16,
      .set = [](const SetArgs& a) {
@@ -182,7 +188,9 @@ constexpr IntCommand kCommands[] = {
      .set = [](const SetArgs&) { return static_cast<int>(WARNING_CAN_FRAMESIZE_NOT_USED); },
      .exit = SetExit::direct},
     {.code = 30, .set = [](const SetArgs& a) { return CmdUpdateParamTiming(a.board, a.command, a.value); }},
-    {.code = 31, .setStandIn = "CmdSetTimingState", .getStandIn = "CmdGetTimingState"},
+    {.code = 31,
+     .set = [](const SetArgs& a) { return CmdSetTimingState(a.board, 31, a.value); },
+     .get = [](int b, int, int* o) { return CmdGetTimingState(b, 31, o); }},
     {.code = 32, .get = calledInsteadOfI64},
     {.code = 33, .get = calledInsteadOfI64},
     {.code = 34, .set = clearBufferError},
@@ -200,7 +208,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 50, .get = [](int b, int, int* o) { return CmdGetAcqState(b, o); }},
     {.code = 51,
      .set = [](const SetArgs& a) { return ParamUpdateChannelARef(static_cast<unsigned>(a.board), a.value); }},
-    {.code = 52, .getStandIn = "CmdGetTimingTime"},
+    {.code = 52, .get = [](int b, int, int* o) { return CmdGetTimingTime(b, 52, o); }},
     {.code = 53, .set = [](const SetArgs& a) { return CmdSetResetGPS(a.board, a.command, a.value); }},
     {.code = 54, .set = updateFreqOutExtTrig},
     {.code = 55, .set = updateFreqOutExtTrig},
@@ -214,16 +222,16 @@ constexpr IntCommand kCommands[] = {
      .set = [](const SetArgs& a) { return CmdUpdateParamAcqSampleRate(a.board, a.command, a.value, a.apiLocked); }},
     {.code = 66,
      .set = [](const SetArgs& a) { return CmdUpdateParamAcqBuffer(a.board, a.command, a.value, a.apiLocked); }},
-    {.code = 80, .setStandIn = "CmdDiscretStateSet"},
-    {.code = 81, .setStandIn = "CmdDiscretStateClear"},
+    {.code = 80, .set = [](const SetArgs& a) { return CmdDiscretStateSet(a.board, 80, a.value); }},
+    {.code = 81, .set = [](const SetArgs& a) { return CmdDiscretStateClear(a.board, 81, a.value, false); }},
     {.code = 82, .set = [](const SetArgs& a) { return ParamUpdateChannelUART(a.board, a.value); }},
     {.code = 83, .set = [](const SetArgs& a) { return ParamUpdateAOPattern(a.board, a.value); }},
     {.code = 84, .set = [](const SetArgs& a) { return ParamUpdateAOConstValue(a.board); }},
     {.code = 85},
-    {.code = 96, .setStandIn = "CmdDiscretGroup32Set"},
-    {.code = 97, .setStandIn = "CmdDiscretGroup32Set"},
-    {.code = 112, .setStandIn = "CmdIDLEDBoard_On"},
-    {.code = 113, .setStandIn = "CmdIDLEDBoard_Off"},
+    {.code = 96, .set = [](const SetArgs& a) { return CmdDiscretGroup32Set(a.board, 96, a.value); }},
+    {.code = 97, .set = [](const SetArgs& a) { return CmdDiscretGroup32Set(a.board, 97, a.value); }},
+    {.code = 112, .set = [](const SetArgs& a) { return CmdIDLEDBoard_On(a.board, 112, a.value); }},
+    {.code = 113, .set = [](const SetArgs& a) { return CmdIDLEDBoard_Off(a.board, 113, a.value); }},
     {.code = 114, .set = notImplementedSet},
     {.code = 115, .set = notImplementedSet},
     {.code = 258,
@@ -267,20 +275,20 @@ constexpr IntCommand kCommands[] = {
      .set = [](const SetArgs& a) { return CmdSetFwWriteProtect(a.board, a.value); },
      .get = [](int b, int, int* o) { return CmdGetFwWriteProtect(b, o); }},
     {.code = 1034, .setStandIn = "CmdBoardAiTEDSExReadChain"},
-    {.code = 1040, .setStandIn = "SetDefaultConModel"},
-    {.code = 1041, .setStandIn = "ReloadDefaultConEEProm"},
-    {.code = 1042, .setStandIn = "SetConModelAndReloadBaseEEProm"},
-    {.code = 1043, .setStandIn = "SetDefaultConModelAndReloadBaseEEProm"},
+    {.code = 1040, .set = [](const SetArgs& a) { return SetDefaultConModel(a.board, a.value); }},
+    {.code = 1041, .set = [](const SetArgs& a) { return ReloadDefaultConEEProm(a.board); }},
+    {.code = 1042, .set = [](const SetArgs& a) { return SetConModelAndReloadBaseEEProm(a.board, a.value); }},
+    {.code = 1043, .set = [](const SetArgs& a) { return SetDefaultConModelAndReloadBaseEEProm(a.board, a.value); }},
     {.code = 1044, .setStandIn = "BaseEEPromErase"},
     {.code = 1045, .setStandIn = "ConEEPromErase"},
-    {.code = 1056, .setStandIn = "CmdReinitBoard"},
+    {.code = 1056, .set = [](const SetArgs& a) { return CmdReinitBoard(a.board, 1056, a.value); }},
     {.code = 1072, .setStandIn = "CmdUpdateResCMR", .exit = SetExit::namedLine},
     {.code = 1073, .setStandIn = "CmdUpdateCTRIMM", .exit = SetExit::namedLine},
     {.code = 1074, .setStandIn = "SetCalData", .exit = SetExit::namedLine},
     {.code = 1075, .setStandIn = "setCalPwm"},
-    {.code = 1104, .setStandIn = "CmdOpenBoardAll"},
-    {.code = 1105, .setStandIn = "CmdCloseBoardAll"},
-    {.code = 1106, .setStandIn = "CmdResetBoardAll"},
+    {.code = 1104, .set = [](const SetArgs&) { return CmdOpenBoardAll(); }},
+    {.code = 1105, .set = [](const SetArgs&) { return CmdCloseBoardAll(); }},
+    {.code = 1106, .set = [](const SetArgs&) { return CmdResetBoardAll(); }},
     {.code = 1120, .set = [](const SetArgs& a) { return channelCommands().openCAN(a.board); }},
     {.code = 1121, .set = [](const SetArgs& a) { return channelCommands().closeCAN(a.board); }},
     {.code = 1122, .set = [](const SetArgs& a) { return channelCommands().startCAN(a.board, a.value); }},

@@ -97,10 +97,11 @@ TEST(BufferWaitThreads, ABlockedWaitHoldsUpNoLockedCallOfAnotherThread)
         ASSERT_TRUE(driver.waitUntilBlocked()) << waitCode;
 
         const bool finished = finishWhileBlocked(driver, [] {
-            // Stop (the acquisition module answers for itself), a parameter set, a close.
-            EXPECT_EQ(KaLoSetParam_i32(0, 5, 0), ERR_FUNCTION_NOT_IMPLEMENTED);
+            // Stop (through the fixture's start/stop backend), a parameter set, a close (the
+            // driver here does not close devices).
+            EXPECT_EQ(KaLoSetParam_i32(0, 5, 0), ERR_NONE);
             EXPECT_EQ(KaLoSetParam_i32(0, 513, 100), WARNING_FUNCTION_DEPRECATED);
-            EXPECT_EQ(KaLoSetParam_i32(0, 2, 0), ERR_FUNCTION_NOT_IMPLEMENTED);
+            EXPECT_EQ(KaLoSetParam_i32(0, 2, 0), ERR_BOARD_CANNOT_CLOSE);
         });
         waiter.join();
         EXPECT_TRUE(finished) << "locked calls waited for code " << waitCode;
@@ -133,9 +134,14 @@ TEST(BufferWaitThreads, UnlockedBufferCodesRunConcurrentlyWithFreesAndAStop)
                 EXPECT_EQ(KaLoSetParam_i32(0, 39, 16), ERR_NONE);
             }
         });
-    // Stops until the pollers have freed samples (bounded, in case they never do).
+    // Locked calls until the pollers have freed samples (bounded, in case they never do).
     for (int i = 0; i < 200 || (driver.freed.load() == 0 && i < 1000000); ++i)
-        EXPECT_EQ(KaLoSetParam_i32(0, 5, 0), ERR_FUNCTION_NOT_IMPLEMENTED);
+        EXPECT_EQ(KaLoSetParam_i32(0, 513, 100), WARNING_FUNCTION_DEPRECATED);
+    // Then stops while they go on: the first clears the running flag (through the fixture's
+    // start/stop backend), the others find the acquisition stopped.
+    EXPECT_EQ(KaLoSetParam_i32(0, 5, 0), ERR_NONE);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(KaLoSetParam_i32(0, 5, 0), WARNING_DAQ_NOT_STARTED);
     stop = true;
     for (auto& thread : threads)
         thread.join();

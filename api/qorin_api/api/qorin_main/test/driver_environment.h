@@ -84,16 +84,4 @@ private:
     std::string previousLockDirectory_;
 };
 
-// Installs a rebuild for the life of the object.
-class ScopedBoardRebuild {
-public:
-    explicit ScopedBoardRebuild(IfBoardRebuild* rebuild) : previous_(setBoardRebuild(rebuild)) {}
-    ~ScopedBoardRebuild() { setBoardRebuild(previous_); }
-    ScopedBoardRebuild(const ScopedBoardRebuild&) = delete;
-    ScopedBoardRebuild& operator=(const ScopedBoardRebuild&) = delete;
-
-private:
-    IfBoardRebuild* previous_;
-};
-
 } // namespace driver_test

@@ -1,5 +1,7 @@
 #include "driver_environment.h"
 
+#include "qorin_api/testing/fake_board_setup_services.h"
+
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -241,26 +243,10 @@ TEST_F(DriverInit_Start, CustomLockPathMustBeAPrivateDirectory)
     EXPECT_FALSE(fs::exists(env.lockFile()));
 }
 
-// Throws for one board, rebuilds the others as the library does.
-class ThrowingRebuild : public IfBoardRebuild {
-public:
-    explicit ThrowingRebuild(int failing) : failing_(failing) {}
-    int rebuildBoard(int board) override
-    {
-        if (board == failing_)
-            throw std::runtime_error("rebuild failed");
-        return library_.rebuildBoard(board);
-    }
-
-private:
-    int failing_;
-    StartupBoardRebuild library_;
-};
-
 TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)
 {
-    ThrowingRebuild rebuild(2);
-    driver_test::ScopedBoardRebuild scoped(&rebuild);
+    qn_testing::FakeBoardSetupServices rebuild;
+    rebuild.throwingBoard = 2;
     QorinConfig& config = QorinConfig::instance();
     config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(3));
     config.setValue("thread/enabled", "true");
@@ -276,8 +262,8 @@ TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)
 
 TEST_F(DriverInit_Start, BoardThrowingOnTheCallingThreadEndsStartUp)
 {
-    ThrowingRebuild rebuild(0);
-    driver_test::ScopedBoardRebuild scoped(&rebuild);
+    qn_testing::FakeBoardSetupServices rebuild;
+    rebuild.throwingBoard = 0;
     int count = 0;
     EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
     EXPECT_EQ(count, -2) << "the count is set before the boards initialise";

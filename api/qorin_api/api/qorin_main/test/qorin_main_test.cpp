@@ -1,6 +1,7 @@
 #include "driver_environment.h"
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/testing/fake_board_setup_services.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +13,6 @@
 namespace {
 
 using driver_test::DriverEnvironment;
-
-// Answers scripted results per board after the library's own rebuild and records where and
-// in which order the boards were rebuilt.
-class ScriptedRebuild : public IfBoardRebuild {
-public:
-    explicit ScriptedRebuild(std::vector<int> results) : results_(std::move(results)) {}
-    int rebuildBoard(int board) override
-    {
-        library_.rebuildBoard(board);
-        std::lock_guard lock(mutex_);
-        order.push_back(board);
-        threads.push_back(std::this_thread::get_id());
-        return board < static_cast<int>(results_.size()) ? results_[static_cast<size_t>(board)] : 0;
-    }
-
-    std::vector<int> order;
-    std::vector<std::thread::id> threads;
-
-private:
-    std::vector<int> results_;
-    StartupBoardRebuild library_;
-    std::mutex mutex_;
-};
 
 class QorinMain_InitBoards : public ::testing::Test {
 protected:
@@ -61,8 +39,10 @@ TEST_F(QorinMain_InitBoards, LastFailingBoardWinsWarningsIncluded)
         {{0, 0, 0}, 0},
     };
     for (const Case& c : cases) {
-        ScriptedRebuild rebuild(c.results);
-        driver_test::ScopedBoardRebuild scoped(&rebuild);
+        // A catalogue board has no connector document: the connector default's answer ends
+        // its rebuild.
+        qn_testing::FakeBoardSetupServices rebuild;
+        rebuild.script("LoadDefaultConEEPromXML", c.results);
         configure(3, "false", "4");
         int count = 0;
         EXPECT_EQ(driverInit(&count), c.expected);
@@ -76,41 +56,38 @@ TEST_F(QorinMain_InitBoards, SerialUnlessThePoolHasThreads)
     const std::pair<const char*, const char*> serialSettings[] = {{"false", "4"}, {"true", "0"}, {"true", "-3"}};
     for (const auto& [enabled, size] : serialSettings) {
         SCOPED_TRACE(std::string(enabled) + " " + size);
-        ScriptedRebuild rebuild({});
-        driver_test::ScopedBoardRebuild scoped(&rebuild);
+        qn_testing::FakeBoardSetupServices rebuild;
         configure(3, enabled, size);
         int count = 0;
         ASSERT_EQ(driverInit(&count), ERR_NONE);
-        EXPECT_EQ(rebuild.order, (std::vector<int> {0, 1, 2}));
-        for (const std::thread::id& thread : rebuild.threads)
+        EXPECT_EQ(rebuild.connectorOrder(), (std::vector<int> {0, 1, 2}));
+        for (const std::thread::id& thread : rebuild.connectorThreads())
             EXPECT_EQ(thread, std::this_thread::get_id());
         EXPECT_EQ(QorinMain::instance()->getThreadPool().threadCount(), 0u);
         driverDeInit();
     }
 
-    ScriptedRebuild rebuild({});
-    driver_test::ScopedBoardRebuild scoped(&rebuild);
+    qn_testing::FakeBoardSetupServices rebuild;
     configure(3, "yes", "2");
     int count = 0;
     ASSERT_EQ(driverInit(&count), ERR_NONE);
     EXPECT_EQ(QorinMain::instance()->getThreadPool().threadCount(), 2u);
-    ASSERT_EQ(rebuild.threads.size(), 3u);
-    for (const std::thread::id& thread : rebuild.threads)
+    ASSERT_EQ(rebuild.connectorThreads().size(), 3u);
+    for (const std::thread::id& thread : rebuild.connectorThreads())
         EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 TEST_F(QorinMain_InitBoards, SecondFamilyEnclosureStaysSerialWithThePool)
 {
-    ScriptedRebuild rebuild({});
-    driver_test::ScopedBoardRebuild scoped(&rebuild);
+    qn_testing::FakeBoardSetupServices rebuild;
     configure(2, "true", "2");
     QorinConfig::instance().setValue(
         "simulation/simulatedenclosures",
         "<E><ID0><KEY EncName='01FFFFF0'><UserSlotCnt>8</UserSlotCnt><EncFamily>TIRVO</EncFamily></KEY></ID0></E>");
     int count = 0;
     ASSERT_EQ(driverInit(&count), ERR_NONE);
-    EXPECT_EQ(rebuild.order, (std::vector<int> {0, 1}));
-    for (const std::thread::id& thread : rebuild.threads)
+    EXPECT_EQ(rebuild.connectorOrder(), (std::vector<int> {0, 1}));
+    for (const std::thread::id& thread : rebuild.connectorThreads())
         EXPECT_EQ(thread, std::this_thread::get_id());
 }
 

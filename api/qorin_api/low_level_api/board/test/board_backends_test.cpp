@@ -4,6 +4,8 @@
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/fake_start_stop_acq.h"
+#include "qorin_api/testing/fake_dio_timing.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +111,7 @@ public:
     }
     std::shared_ptr<param_update_timing::IfUpdateTiming> createUpdateTiming(int b) override
     {
-        return note<param_update_timing::IfUpdateTiming>("Timing", b);
+        return note<param_update_timing::IfUpdateTiming, qn_testing::FakeUpdateTiming>("Timing", b);
     }
     std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<qn_testing::FakeMcuAccess>("Mcu", b); }
     std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int b) override
@@ -124,7 +126,7 @@ public:
     }
     std::shared_ptr<pll::IfPLLAccess> createPll(int b) override { return note<pll::IfPLLAccess, StubPll>("Pll", b); }
     std::shared_ptr<acq_clk::IfAcqClk> createAcqClkPath(int b) override { return note<acq_clk::IfAcqClk, StubAcqClk>("AcqClk", b); }
-    std::shared_ptr<discret::IfDiscretAccess> createDiscret(int b) override { return note<discret::IfDiscretAccess>("Discret", b); }
+    std::shared_ptr<discret::IfDiscretAccess> createDiscret(int b) override { return note<discret::IfDiscretAccess, qn_testing::FakeDiscretAccess>("Discret", b); }
     std::shared_ptr<paramupdateai::IfUpdateAdcEn> createUpdateAdcEn(int b) override
     {
         return note<paramupdateai::IfUpdateAdcEn, StubAdcEn>("AdcEn", b);

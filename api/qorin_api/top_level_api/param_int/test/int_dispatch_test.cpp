@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+
 #include <set>
 #include <string>
 
@@ -56,11 +58,36 @@ TEST(IntCommandTable, EveryNamedCodeHasARouteAndTheFamiliesMatchTheirNames)
     EXPECT_TRUE(findIntCommand(37)->zeroed);
     EXPECT_EQ(findIntCommand(28)->exit, SetExit::direct);
     EXPECT_EQ(findIntCommand(1072)->exit, SetExit::namedLine);
-    EXPECT_STREQ(findIntCommand(4)->setStandIn, "CmdStartAcq");
+    EXPECT_TRUE(findIntCommand(4)->set != nullptr && findIntCommand(1)->get != nullptr);
+    EXPECT_STREQ(findIntCommand(1072)->setStandIn, "CmdUpdateResCMR");
     EXPECT_TRUE(findIntCommand(0x60E)->zeroed);
     EXPECT_EQ(int64CommandTable().size(), 18U);
     EXPECT_NE(findInt64Command(0x62E), nullptr);
     EXPECT_EQ(findInt64Command(0x60F), nullptr);
+}
+
+// The command ran past the board checks: it answered something else, or it needed the board
+// manager or the configuration that this test does not create.
+constexpr int kReached = -1;
+
+template <class Call>
+void expectOutcome(Call call, int expected, const char* what)
+{
+    int result = 0;
+    bool threw = false;
+    try {
+        result = call();
+    } catch (const std::runtime_error&) {
+        threw = true;
+    }
+    if (expected != kReached) {
+        EXPECT_FALSE(threw) << what;
+        EXPECT_EQ(result, expected) << what;
+    } else if (!threw) {
+        EXPECT_NE(result, ERR_BOARD_NOT_FOUND) << what;
+        EXPECT_NE(result, ERR_INVALID_BOARD_NO) << what;
+        EXPECT_NE(result, ERR_BOARD_NOT_OPEN) << what;
+    }
 }
 
 TEST(InternalSetParam, BoardChecksInOrder)
@@ -82,22 +109,24 @@ TEST(InternalSetParam, BoardChecksInOrder)
         {"closed", 1, false, 0, 4, ERR_BOARD_NOT_OPEN, ERR_BOARD_NOT_OPEN},
         {"closed, 2561", 1, false, 0, 2561, ERR_BOARD_NOT_OPEN, ERR_BOARD_NOT_OPEN},
         // Open and close skip the open check; the getter of 1 too.
-        {"open a closed board", 1, false, 0, 1, ERR_FUNCTION_NOT_IMPLEMENTED, ERR_FUNCTION_NOT_IMPLEMENTED},
-        {"close a closed board", 1, false, 0, 2, ERR_FUNCTION_NOT_IMPLEMENTED, ERR_BOARD_NOT_OPEN},
+        {"open a closed board", 1, false, 0, 1, kReached, kReached},
+        {"close a closed board", 1, false, 0, 2, WARNING_BOARD_NOT_OPEN, ERR_BOARD_NOT_OPEN},
         // The all-board codes pass every check on the set side only.
-        {"1104, no boards", 0, false, 0, 1104, ERR_FUNCTION_NOT_IMPLEMENTED, ERR_BOARD_NOT_FOUND},
-        {"1105, past the count", 2, true, 7, 1105, ERR_FUNCTION_NOT_IMPLEMENTED, ERR_INVALID_BOARD_NO},
-        {"1106, negative", 1, true, -3, 1106, ERR_FUNCTION_NOT_IMPLEMENTED, ERR_INVALID_BOARD_NO},
-        {"1105, closed", 1, false, 0, 1105, ERR_FUNCTION_NOT_IMPLEMENTED, ERR_BOARD_NOT_OPEN},
+        {"1104, no boards", 0, false, 0, 1104, kReached, ERR_BOARD_NOT_FOUND},
+        {"1105, past the count", 2, true, 7, 1105, kReached, ERR_INVALID_BOARD_NO},
+        {"1106, negative", 1, true, -3, 1106, kReached, ERR_INVALID_BOARD_NO},
+        {"1105, closed", 1, false, 0, 1105, kReached, ERR_BOARD_NOT_OPEN},
     };
     for (const Case& c : cases) {
         qn_testing::ScopedDeviceTable table;
         deviceTable().count = c.count;
         table.record(0).m_opened = c.opened ? 1 : 0;
-        EXPECT_EQ(InternalSetParam_i32(c.board, c.code, 0, false), c.setResult) << c.what;
+        expectOutcome([&] { return InternalSetParam_i32(c.board, c.code, 0, false); }, c.setResult, c.what);
         int value = 55;
-        EXPECT_EQ(InternalGetParam_i32(c.board, c.code, &value), c.getResult) << c.what;
-        EXPECT_EQ(value, 55) << c.what;
+        expectOutcome([&] { return InternalGetParam_i32(c.board, c.code, &value); }, c.getResult, c.what);
+        if (c.getResult != kReached) {
+            EXPECT_EQ(value, 55) << c.what;
+        }
     }
     // The 64-bit getter makes no exception for code 1.
     qn_testing::ScopedDeviceTable table;

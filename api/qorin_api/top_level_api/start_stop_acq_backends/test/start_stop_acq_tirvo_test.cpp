@@ -54,7 +54,7 @@ protected:
 
     RegisterBoard fx;
     std::shared_ptr<qorin::StartStopAcqTirvo> backend = std::make_shared<qorin::StartStopAcqTirvo>();
-    std::shared_ptr<qn_testing::FakeUpdateTiming> timing = std::make_shared<qn_testing::FakeUpdateTiming>();
+    std::shared_ptr<qn_testing::FakeUpdateTiming> timing = std::make_shared<qn_testing::FakeUpdateTiming>(false);
 };
 
 TEST_F(StartStopAcqTirvoTest, StartDrivesTheRoutesByModeTriggerAndPpsSourcesAndAlwaysWaits50Ms)

@@ -1,0 +1,180 @@
+#include "driver_environment.h"
+
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/testing/fake_board_setup_services.h"
+#include "qorin_api/testing/fake_lifecycle_services.h"
+#include "qorin_api/top_level_api/api_support/board_rebuild.h"
+#include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
+#include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace board_lifecycle_test {
+
+using driver_test::DriverEnvironment;
+
+constexpr int kOpenBoard = 1;
+constexpr int kCloseBoard = 2;
+constexpr int kBoardReinit = 1056;
+constexpr int kOpenBoardAll = 1104;
+constexpr int kCloseBoardAll = 1105;
+constexpr int kResetBoardAll = 1106;
+
+// The simulated catalogue boards after driver start-up, serial or on a pool of two threads.
+class BoardLifecycle : public ::testing::Test {
+protected:
+    void start(int boards, bool pooled)
+    {
+        QorinConfig& config = QorinConfig::instance();
+        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(boards));
+        config.setValue("thread/enabled", pooled ? "true" : "false");
+        config.setValue("thread/poolsize", "2");
+        int count = 0;
+        ASSERT_EQ(driverInit(&count), ERR_NONE);
+    }
+    bool isOpen(int board) const { return deviceRecord(board)->m_opened != 0; }
+    int set(int board, int command) { return InternalSetParam_i32(board, command, 0, true); }
+
+    DriverEnvironment env;
+};
+
+TEST_F(BoardLifecycle, OpenCloseAndOpenAgainThroughTheDispatch)
+{
+    start(1, false);
+    ASSERT_FALSE(isOpen(0));
+    EXPECT_EQ(set(0, kOpenBoard), 0);
+    EXPECT_TRUE(isOpen(0));
+    int state = 0;
+    EXPECT_EQ(InternalGetParam_i32(0, kOpenBoard, &state), 0);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(set(0, kOpenBoard), 0) << "open twice";
+    EXPECT_EQ(set(0, kCloseBoard), 0);
+    EXPECT_FALSE(isOpen(0));
+    EXPECT_EQ(set(0, kCloseBoard), WARNING_BOARD_NOT_OPEN);
+    EXPECT_EQ(set(0, kOpenBoard), 0);
+    EXPECT_TRUE(isOpen(0));
+}
+
+TEST_F(BoardLifecycle, ReinitOpensTheBoardAgainWhetherItWasOpenOrNot)
+{
+    start(1, false);
+    qn_testing::FakeLifecycleServices services;
+    // The dispatch lets only open boards through; direct callers may re-initialise a closed one.
+    EXPECT_EQ(set(0, kBoardReinit), ERR_BOARD_NOT_OPEN);
+    EXPECT_EQ(CmdReinitBoard(0, kBoardReinit, 0), 0);
+    EXPECT_TRUE(isOpen(0));
+
+    services.clear();
+    EXPECT_EQ(set(0, kBoardReinit), 0);
+    EXPECT_TRUE(isOpen(0));
+    // The close saved the configuration (valid since the first reset) and switched the LED off.
+    const auto calls = services.calls();
+    ASSERT_GE(calls.size(), 2U);
+    EXPECT_EQ(calls[0].rfind("writeConfigFile 0 ", 0), 0U) << calls[0];
+    EXPECT_EQ(calls[1], "UpdateIDLed 0 0");
+    EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getPropertyDoc(), nullptr);
+}
+
+TEST_F(BoardLifecycle, ReinitEndsWithTheErrorOfAFailingClose)
+{
+    start(1, false);
+    ASSERT_EQ(set(0, kOpenBoard), 0);
+    deviceRecord(0)->m_config_valid = 1;
+    qn_testing::FakeLifecycleServices services;
+    services.script("writeConfigFile", 0, ERR_INTERNAL_ERROR);
+    EXPECT_EQ(set(0, kBoardReinit), ERR_INTERNAL_ERROR);
+    EXPECT_FALSE(isOpen(0));
+    for (const std::string& call : services.calls())
+        EXPECT_EQ(call.find("initBoardHighLevel"), std::string::npos) << "not opened again";
+}
+
+TEST_F(BoardLifecycle, AllBoardsReportAFailingBoardOnBothPaths)
+{
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "pooled" : "serial");
+        start(3, pooled);
+        qn_testing::FakeLifecycleServices services;
+        services.script("setDefaultConfig", 1, 400003);
+        services.script("initBoardHighLevel", 2, -7);
+        EXPECT_EQ(set(0, kOpenBoardAll), -7) << "the last non-zero result of the boards";
+        services.script("setDefaultConfig", 2, 400002);
+        services.script("initBoardHighLevel", 2, 0);
+        EXPECT_EQ(set(0, kCloseBoardAll), 0);
+        EXPECT_EQ(set(0, kOpenBoardAll), 400002);
+        for (int board = 0; board < 3; ++board)
+            EXPECT_TRUE(isOpen(board)) << board;
+        EXPECT_EQ(set(0, kCloseBoardAll), 0);
+        for (int board = 0; board < 3; ++board)
+            EXPECT_FALSE(isOpen(board)) << board;
+        driverDeInit();
+    }
+}
+
+TEST_F(BoardLifecycle, APooledBoardThatThrowsCountsAsAnInternalException)
+{
+    start(3, true);
+    qn_testing::FakeLifecycleServices services;
+    services.throwingBoard = 1;
+    EXPECT_EQ(set(0, kOpenBoardAll), ERR_INTERNAL_EXCEPTION);
+    EXPECT_TRUE(isOpen(0));
+    EXPECT_TRUE(isOpen(2));
+}
+
+TEST_F(BoardLifecycle, ResetAllSkipsClosedBoardsOnBothPaths)
+{
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "pooled" : "serial");
+        start(3, pooled);
+        ASSERT_EQ(set(0, kOpenBoard), 0);
+        ASSERT_EQ(set(2, kOpenBoard), 0);
+        for (int board = 0; board < 3; ++board)
+            deviceRecord(board)->m_config_valid = 0;
+        EXPECT_EQ(set(0, kResetBoardAll), 0);
+        // The logical reset marks the configuration of every board it reset as valid.
+        EXPECT_EQ(deviceRecord(0)->m_config_valid, 1);
+        EXPECT_EQ(deviceRecord(1)->m_config_valid, 0);
+        EXPECT_EQ(deviceRecord(2)->m_config_valid, 1);
+        driverDeInit();
+    }
+}
+
+TEST_F(BoardLifecycle, RebuildKeepsTheOpenStateAndWritesTheDocumentsOut)
+{
+    start(1, false);
+    qn_testing::FakeBoardSetupServices services;
+    EXPECT_EQ(rebuildBoard(0), 0);
+    EXPECT_FALSE(isOpen(0));
+    EXPECT_EQ(services.callsOf(0), (std::vector<std::string> {"LoadBaseEEPromXML", "LoadDefaultConEEPromXML",
+                                                              "BackupEEPromFiles", "BaseEEProm2File", "ConEEProm2File"}));
+    EXPECT_EQ(deviceRecord(0)->m_board_error, 0);
+
+    ASSERT_EQ(set(0, kOpenBoard), 0);
+    EXPECT_EQ(rebuildBoard(0), 0);
+    EXPECT_TRUE(isOpen(0));
+    EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getBaseEepromXml(), nullptr);
+}
+
+TEST_F(BoardLifecycle, ABoardWithoutBaseDocumentOrNameIsFlaggedAndStaysClosed)
+{
+    // A model the catalogue has neither a default EEPROM document nor a name for.
+    QorinConfig& config = QorinConfig::instance();
+    config.setValue("simulation/simulatedboards",
+                    "<SimulatedBoards><ID0><EncNumber>0</EncNumber><SlotNumber>2</SlotNumber>"
+                    "<KEY BaseModel='0BADF00D' BaseVersion='10000' ConModel='FFFFFFFF' ConVersion='00000' "
+                    "FeatureSet='00000000'/></ID0></SimulatedBoards>");
+    config.setValue("thread/enabled", "false");
+    qn_testing::FakeBoardSetupServices services;
+    int count = 0;
+    EXPECT_EQ(driverInit(&count), ERROR_BOARD_NAME_UNKNOWN);
+    ASSERT_EQ(count, -1);
+    EXPECT_EQ(deviceRecord(0)->m_board_error, ERROR_BOARD_NAME_UNKNOWN);
+    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(0)->getBaseEepromXml(), nullptr);
+    EXPECT_EQ(rebuildBoard(0), ERROR_BOARD_NAME_UNKNOWN);
+    EXPECT_FALSE(isOpen(0));
+}
+
+} // namespace board_lifecycle_test

@@ -1,0 +1,181 @@
+/* A client's whole road through the exported C interface, loaded at run time as the node
+ * server loads it: simulated boards, open, configure, update, acquire, read and check the
+ * samples of AI0, stop, close, de-initialise, and initialise again in the same process.
+ * Written in C so that the public header is used as C clients use it. */
+
+#define _POSIX_C_SOURCE 200809L
+
+#include "qorin_api/api/hxcor_api.h"
+
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+enum {
+    kOpenBoard = 1,
+    kCloseBoard = 2,
+    kStartAcquisition = 4,
+    kStopAcquisition = 5,
+    kUpdateParamAll = 16,
+    kBuffer0StartPointer = 0x602,
+    kBuffer0AvailNoSample = 0x606,
+    kBuffer0FreeNoSample = 0x608,
+    kBuffer0OneScanSize = 0x609,
+    kWaitRounds = 500, /* 5 s in steps of 10 ms */
+};
+
+typedef int (*DriverInitFn)(int*);
+typedef int (*DriverDeInitFn)(void);
+typedef int (*SetI32Fn)(int, int, int);
+typedef int (*GetI32Fn)(int, int, int*);
+typedef int (*GetI64Fn)(int, int, int64_t*);
+typedef int (*SetStructFn)(char*, char*, char*);
+typedef const char* (*NameFn)(int32_t);
+
+static struct {
+    DriverInitFn init;
+    DriverDeInitFn deInit;
+    SetI32Fn set;
+    GetI32Fn get;
+    GetI64Fn get64;
+    SetStructFn setText;
+    NameFn name;
+} api;
+
+static int failures = 0;
+
+static int expectOk(const char* step, int result)
+{
+    if (result != 0) {
+        fprintf(stderr, "%s failed: %s\n", step, api.name(result));
+        ++failures;
+    }
+    return result == 0;
+}
+
+static int setText(const char* target, const char* item, const char* value)
+{
+    char t[128];
+    char i[128];
+    char v[128];
+    snprintf(t, sizeof t, "%s", target);
+    snprintf(i, sizeof i, "%s", item);
+    snprintf(v, sizeof v, "%s", value);
+    return api.setText(t, i, v);
+}
+
+static void* symbol(void* library, const char* name)
+{
+    void* found = dlsym(library, name);
+    if (found == NULL) {
+        fprintf(stderr, "missing export %s\n", name);
+        exit(2);
+    }
+    return found;
+}
+
+/* The library's directories inside a fresh temporary directory. */
+static void privateDirectories(void)
+{
+    static char root[] = "/tmp/qn_e2e_XXXXXX";
+    static const char* const names[] = {"ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR",
+                                        "ZORVATEK_QORIN_SYSTEM_DIR", "ZORVATEK_QORIN_HWTEST_DIR",
+                                        "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE", "ZORVATEK_HOME"};
+    if (mkdtemp(root) == NULL) {
+        perror("mkdtemp");
+        exit(2);
+    }
+    for (size_t k = 0; k < sizeof names / sizeof names[0]; ++k) {
+        char path[256];
+        snprintf(path, sizeof path, "%s/%s", root, names[k]);
+        setenv(names[k], path, 1);
+    }
+}
+
+static void pause10ms(void)
+{
+    const struct timespec step = {0, 10 * 1000 * 1000};
+    nanosleep(&step, NULL);
+}
+
+/* Waits for samples of buffer 0, checks them against AI0's generator and frees them. AI0 with
+ * its default short input runs the constant-signal generator at its default value 0: every
+ * byte of every scan is 0. */
+static void acquireAndCheck(void)
+{
+    int available = 0;
+    for (int round = 0; round < kWaitRounds && available == 0; ++round) {
+        if (!expectOk("CMD_BUFFER_0_AVAIL_NO_SAMPLE", api.get(0, kBuffer0AvailNoSample, &available)))
+            return;
+        if (available == 0)
+            pause10ms();
+    }
+    if (available <= 0) {
+        fprintf(stderr, "no samples within 5 s\n");
+        ++failures;
+        return;
+    }
+    int scanSize = 0;
+    int64_t start = 0;
+    if (!expectOk("CMD_BUFFER_0_ONE_SCAN_SIZE", api.get(0, kBuffer0OneScanSize, &scanSize)) ||
+        !expectOk("CMD_BUFFER_0_START_POINTER", api.get64(0, kBuffer0StartPointer, &start)))
+        return;
+    if (scanSize <= 0 || start == 0) {
+        fprintf(stderr, "scan size %d, start pointer %lld\n", scanSize, (long long)start);
+        ++failures;
+        return;
+    }
+    const unsigned char* samples = (const unsigned char*)(intptr_t)start;
+    for (long byte = 0; byte < (long)available * scanSize; ++byte) {
+        if (samples[byte] != 0) {
+            fprintf(stderr, "sample byte %ld is %u, AI0's generator gives 0\n", byte, samples[byte]);
+            ++failures;
+            break;
+        }
+    }
+    expectOk("CMD_BUFFER_0_FREE_NO_SAMPLE", api.set(0, kBuffer0FreeNoSample, available));
+}
+
+int main(void)
+{
+    privateDirectories();
+    void* library = dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == NULL) {
+        fprintf(stderr, "%s\n", dlerror());
+        return 2;
+    }
+    api.init = (DriverInitFn)symbol(library, "KaLoDriverInit");
+    api.deInit = (DriverDeInitFn)symbol(library, "KaLoDriverDeInit");
+    api.set = (SetI32Fn)symbol(library, "KaLoSetParam_i32");
+    api.get = (GetI32Fn)symbol(library, "KaLoGetParam_i32");
+    api.get64 = (GetI64Fn)symbol(library, "KaLoGetParam_i64");
+    api.setText = (SetStructFn)symbol(library, "KaLoSetParamStruct_str");
+    api.name = (NameFn)symbol(library, "KaLoErrorConstantToString");
+
+    expectOk("simulation mode", setText("driver/api/config/simulation", "mode", "SIMMODE_FORCE"));
+    int boards = 0;
+    if (!expectOk("KaLoDriverInit", api.init(&boards)) || !expectOk("CMD_OPEN_BOARD", api.set(0, kOpenBoard, 0)))
+        return 1;
+    expectOk("AI0 Used", setText("BoardId0/AI0", "Used", "1"));
+    expectOk("AcqProp SampleRate", setText("BoardId0/AcqProp", "SampleRate", "1000"));
+    expectOk("CMD_UPDATE_PARAM_ALL", api.set(0, kUpdateParamAll, 0));
+    if (expectOk("CMD_START_ACQUISITION", api.set(0, kStartAcquisition, 0))) {
+        acquireAndCheck();
+        expectOk("CMD_STOP_ACQUISITION", api.set(0, kStopAcquisition, 0));
+    }
+    expectOk("CMD_CLOSE_BOARD", api.set(0, kCloseBoard, 0));
+    expectOk("KaLoDriverDeInit", api.deInit());
+
+    /* The same process starts the driver again. */
+    if (expectOk("KaLoDriverInit again", api.init(&boards))) {
+        expectOk("CMD_OPEN_BOARD again", api.set(0, kOpenBoard, 0));
+        expectOk("CMD_CLOSE_BOARD again", api.set(0, kCloseBoard, 0));
+        expectOk("KaLoDriverDeInit again", api.deInit());
+    }
+    dlclose(library);
+    if (failures != 0)
+        fprintf(stderr, "%d step(s) failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}

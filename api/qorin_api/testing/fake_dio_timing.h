@@ -1,0 +1,36 @@
+#pragma once
+
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
+#include "qorin_api/testing/fake_update_timing.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qn_testing {
+
+// Stands in for a board's digital-output backend (the discrete I/O access replaces it):
+// records every call as text and answers one scripted result.
+class FakeDiscretAccess : public discret::IfDiscretAccess {
+public:
+    int set(int channel) override
+    {
+        calls.push_back("set " + std::to_string(channel));
+        return result;
+    }
+    int clear(int channel, bool force) override
+    {
+        calls.push_back("clear " + std::to_string(channel) + (force ? " force" : ""));
+        return result;
+    }
+    int setGroup(int group, uint32_t value) override
+    {
+        calls.push_back("group " + std::to_string(group) + " " + std::to_string(value));
+        return result;
+    }
+
+    int result = 0;
+    std::vector<std::string> calls;
+};
+
+} // namespace qn_testing

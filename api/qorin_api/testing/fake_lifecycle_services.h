@@ -1,0 +1,77 @@
+#pragma once
+
+#include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qn_testing {
+
+// Stands in for the modules behind the lifecycle commands (board initialisation, calibration
+// data, LED updaters, TEDS access, the board configuration properties; each replaces its
+// part) while installed: scripted results per operation and board (0 by default), one board
+// whose default configuration throws, and every call recorded as "<operation> <board>".
+// Boards may be opened on several threads at once.
+class FakeLifecycleServices : public qorin::IfLifecycleServices {
+public:
+    FakeLifecycleServices() : previous_(qorin::setLifecycleServices(this)) {}
+    ~FakeLifecycleServices() override { qorin::setLifecycleServices(previous_); }
+    FakeLifecycleServices(const FakeLifecycleServices&) = delete;
+    FakeLifecycleServices& operator=(const FakeLifecycleServices&) = delete;
+
+    int initBoardHighLevel(int board) override { return note("initBoardHighLevel", board); }
+    int SetCalData(int board, int channel) override
+    {
+        return note("SetCalData", board, " " + std::to_string(channel));
+    }
+    int UpdateIDLed(int board, int colour) override { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
+    void clearTedsEntries(int board) override { note("clearTedsEntries", board); }
+    int setDefaultConfig(int board) override
+    {
+        if (board == throwingBoard)
+            throw std::runtime_error("default configuration failed");
+        return note("setDefaultConfig", board);
+    }
+    int writeConfigFile(int board, const std::string& path) override
+    {
+        return note("writeConfigFile", board, " " + path);
+    }
+
+    void script(const std::string& operation, int board, int result)
+    {
+        std::lock_guard lock(mutex_);
+        results_[operation + " " + std::to_string(board)] = result;
+    }
+    std::vector<std::string> calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    void clear()
+    {
+        std::lock_guard lock(mutex_);
+        calls_.clear();
+    }
+
+    int throwingBoard = -1;
+
+private:
+    int note(const std::string& operation, int board, const std::string& more = {})
+    {
+        std::lock_guard lock(mutex_);
+        const std::string key = operation + " " + std::to_string(board);
+        calls_.push_back(key + more);
+        const auto found = results_.find(key);
+        return found != results_.end() ? found->second : 0;
+    }
+
+    qorin::IfLifecycleServices* previous_;
+    mutable std::mutex mutex_;
+    std::map<std::string, int> results_;
+    std::vector<std::string> calls_;
+};
+
+} // namespace qn_testing

@@ -1,0 +1,131 @@
+#include "qorin_api/top_level_api/api_support/board_rebuild.h"
+
+#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/board_device/board_open_close.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/api_support/board_identity.h"
+#include "qorin_api/top_level_api/api_support/board_setup_services.h"
+#include "qorin_api/top_level_api/board_files/listing_lookups.h"
+#include "qorin_api/top_level_api/board_type_info/board_type_info.h"
+#include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+using qorin::boardSetupServices;
+
+namespace board_rebuild {
+
+constexpr uint32_t kFeatureSetMask = 0xFFFF;
+
+// A non-zero result's text: errors at the error level, warnings at the warning level.
+template <class Scope>
+void logNonZero(Scope& qorinTraceScope, int result)
+{
+    if (result > 0)
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
+    else if (result < 0)
+        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
+}
+
+// The default base documents of a board without any: the safe feature set when the
+// configuration asks for it (simulated and second-family boards) or on hardware.
+int loadDefaultBaseDocuments(QorinBoard& board, const QorinDeviceRecord& record)
+{
+    const DefaultE2PromLoader loader;
+    const bool simulated = simulationActive.load();
+    if (simulated || record.m_board_type == kTirvoBaseModel) {
+        const QorinConfig& config = QorinConfig::instance();
+        if (config.contains("simulation/loadsafedefaulteeprom") && config.getBool("simulation/loadsafedefaulteeprom"))
+            return loader.loadSafeDefaultBaseEEProm(board);
+        return loader.loadDefaultBaseEEProm(board, simulated, false);
+    }
+    return loader.loadSafeDefaultBaseEEProm(board);
+}
+
+} // namespace board_rebuild
+
+using board_rebuild::logNonZero;
+
+int rebuildBoard(int nBoardNo)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    QorinBoard& board = *QorinBoardMgr::instance()->getBoardChecked(nBoardNo);
+    QorinDeviceRecord& record = *deviceRecord(nBoardNo);
+    const bool wasOpen = record.m_opened != 0;
+    RtClose(nBoardNo);
+
+    record.m_board_error = 0;
+    board.bindDevice(nBoardNo, &record);
+    int result = TypeInfoFromFPGA(nBoardNo);
+    logNonZero(qorinTraceScope, result);
+    board.createE2PromMgr();
+    if (result == 0) {
+        result = boardSetupServices().LoadBaseEEPromXML(nBoardNo);
+        logNonZero(qorinTraceScope, result);
+    }
+    if (!board.getBaseEepromXml()) {
+        const int loaded = board_rebuild::loadDefaultBaseDocuments(board, record);
+        logNonZero(qorinTraceScope, loaded);
+        if (loaded > 0) {
+            record.m_board_error = ERROR_BOARD_NAME_UNKNOWN;
+            result = ERROR_BOARD_NAME_UNKNOWN;
+        } else if (loaded < 0) {
+            result = loaded;
+        }
+    }
+    const bool simulated = simulationActive.load();
+    if (simulated && record.m_feature_bits != -1)
+        record.m_feature_bits = static_cast<int32_t>(static_cast<uint32_t>(record.m_feature_bits) & board_rebuild::kFeatureSetMask);
+
+    if (board.getBaseEepromXml()) {
+        TypeInfoBoardFromXML(nBoardNo);
+        if (!simulated)
+            record.m_default_con_model = -1;
+        result = 0;
+        if (LookupKey2Name(nBoardNo))
+            result = boardSetupServices().LoadBoardEEPromData(nBoardNo);
+        if (!board.getConEepromXml())
+            result = boardSetupServices().LoadDefaultConEEPromXML(nBoardNo);
+        // A board without a connector document has no connector type to read.
+        if (result == 0 && board.getConEepromXml()) {
+            result = TypeInfoConnectorFromXML(nBoardNo);
+            logNonZero(qorinTraceScope, result);
+        }
+    }
+    if (simulated) {
+        if (const auto base = board.getBaseEepromXml())
+            updateBaseSerialNumber(nBoardNo, base->document_element());
+        if (const auto connector = board.getConEepromXml())
+            updateConSerialNumber(nBoardNo, connector->document_element());
+    }
+    if (!board.getBaseEepromXml() || !lookupBoardDisplayName(record).found) {
+        record.m_board_error = ERROR_BOARD_NAME_UNKNOWN;
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERROR_BOARD_NAME_UNKNOWN));
+        result = ERROR_BOARD_NAME_UNKNOWN;
+    }
+    logNonZero(qorinTraceScope, boardSetupServices().BackupEEPromFiles(nBoardNo, 0, 0));
+    E2PromFiles2FileSystem(nBoardNo);
+
+    restoreOpenState(nBoardNo, wasOpen);
+    return result;
+}
+
+void restoreOpenState(int nBoardNo, bool wasOpen)
+{
+    if ((deviceRecord(nBoardNo)->m_opened != 0) == wasOpen)
+        return;
+    if (wasOpen)
+        RtOpen(nBoardNo);
+    else
+        RtClose(nBoardNo);
+}
+
+void E2PromFiles2FileSystem(int nBoardNo)
+{
+    QORIN_TRACE_SCOPE(4, " int boardno = {},", nBoardNo);
+    logNonZero(qorinTraceScope, boardSetupServices().BaseEEProm2File(nBoardNo));
+    logNonZero(qorinTraceScope, boardSetupServices().ConEEProm2File(nBoardNo));
+}

@@ -1,0 +1,82 @@
+#include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+
+#include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/top_level_api/acq/acq_defaults.h"
+#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/units/result_merge.h"
+#include "uni/safe_file_writer.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace qorin {
+namespace lifecycle_standins {
+
+// The library's stand-ins until the modules named in the interface land.
+class StandInLifecycleServices final : public IfLifecycleServices {
+public:
+    // The run-once mark with the board's own initialisation list; a list whose functions are
+    // not all known yet is not run (a half sequence would leave the board in between).
+    int initBoardHighLevel(int nBoardNo) override
+    {
+        QorinBoard& board = *cmd::boardOf(nBoardNo);
+        return board.runInitOnce([&board] {
+            const auto& list = board.getInitList();
+            const bool complete =
+                std::all_of(list.begin(), list.end(), [](const InitFunctionEntry& entry) { return bool(entry.function); });
+            return complete ? board.runInitSequence() : 0;
+        });
+    }
+
+    // No calibration data writer yet: the hardware keeps what it has.
+    int SetCalData(int, int) override { return 0; }
+
+    int UpdateIDLed(int, int colour) override
+    {
+        // Like a board without an LED: switching off is harmless, a colour cannot be shown.
+        return colour == 0 ? 0 : static_cast<int>(WARNING_IDLEDBOARD_NOT_SUPPORTED);
+    }
+
+    void clearTedsEntries(int) override {}
+
+    // The defaults a configuration would start from: the acquisition defaults and the role.
+    int setDefaultConfig(int nBoardNo) override
+    {
+        return combineResult(ResetAcqPropDefaults(nBoardNo), SetDefaultAcqCtrl(nBoardNo));
+    }
+
+    // The board's configuration document as it stands; a board without one has nothing to
+    // save. The file goes only where the caller's path says.
+    int writeConfigFile(int nBoardNo, const std::string& path) override
+    {
+        const pugi::xml_document* document = cmd::boardOf(nBoardNo)->getConfigDoc();
+        if (document == nullptr || !document->document_element())
+            return 0;
+        if (const std::error_code error = uni::writeFileSafely(path, xpugi::toString(*document, false), 0644)) {
+            QORIN_LOG_ERROR("Board configuration not saved:  std::string path = '{}', std::string error = '{}',", path,
+                            error.message());
+            return ERR_INTERNAL_ERROR;
+        }
+        return 0;
+    }
+};
+
+StandInLifecycleServices standIn;
+std::atomic<IfLifecycleServices*> installed{&standIn};
+
+} // namespace lifecycle_standins
+
+IfLifecycleServices& lifecycleServices()
+{
+    return *lifecycle_standins::installed.load(std::memory_order_acquire);
+}
+
+IfLifecycleServices* setLifecycleServices(IfLifecycleServices* services)
+{
+    return lifecycle_standins::installed.exchange(services != nullptr ? services : &lifecycle_standins::standIn,
+                                                  std::memory_order_acq_rel);
+}
+
+} // namespace qorin

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace qorin {
+
+// What the board lifecycle commands (open, close, reset, start, stop, LED) use of modules
+// that are not built yet. Each operation answers an API result code unless it says otherwise.
+class IfLifecycleServices {
+public:
+    virtual ~IfLifecycleServices() = default;
+
+    // Stand-in: board initialisation (BoardInit::initBoardHighLevel) replaces it. Runs the
+    // board's high-level initialisation once per board (the board's init-done mark).
+    virtual int initBoardHighLevel(int nBoardNo) = 0;
+    // Stand-in: the board setup services' SetCalData replaces it. Writes the calibration data
+    // of the board's channels (100000: all).
+    virtual int SetCalData(int nBoardNo, int channel) = 0;
+    // Stand-in: the bus and I/O backends' UpdateIDLed replaces it. Colour 0 is off.
+    virtual int UpdateIDLed(int nBoardNo, int colour) = 0;
+    // Stand-in: TEDS sensor identification replaces it. Empties the entry list of the board's
+    // common 1-Wire TEDS access, when it has one; no result.
+    virtual void clearTedsEntries(int nBoardNo) = 0;
+    // Stand-in: the board information property "DefaultConfig" (set through the structure
+    // text interface) replaces it. Builds and applies the board's default configuration.
+    virtual int setDefaultConfig(int nBoardNo) = 0;
+    // Stand-in: the board information property "ConfigFile" (read through the structure text
+    // interface) replaces it. Writes the board's configuration document to the path.
+    virtual int writeConfigFile(int nBoardNo, const std::string& path) = 0;
+};
+
+// The installed services; the library's stand-ins until something else is installed.
+IfLifecycleServices& lifecycleServices();
+// Install (nullptr: the stand-ins) and answer the previous one. Install before calling
+// the commands.
+IfLifecycleServices* setLifecycleServices(IfLifecycleServices* services);
+
+} // namespace qorin

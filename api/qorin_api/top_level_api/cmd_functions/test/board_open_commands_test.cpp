@@ -1,0 +1,204 @@
+#include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
+
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/testing/fake_start_stop_acq.h"
+#include "qorin_api/testing/acq_board_fixture.h"
+#include "qorin_api/testing/fake_lifecycle_services.h"
+#include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace board_open_commands_test {
+
+using Calls = std::vector<std::string>;
+
+// Board 0 of the acquisition fixture, stopped, closed unless a test opens it, on hardware
+// (a failing device open is not excused), with the lifecycle services recorded.
+class BoardOpenCommands : public ::testing::Test {
+protected:
+    BoardOpenCommands()
+    {
+        simulationActive = false;
+        fx.record().m_acq_running = 0;
+        fx.record().m_opened = 0;
+        fx.board()->setPropertyDoc(std::make_shared<pugi::xml_document>());
+        fx.board()->setProperties(std::make_shared<Prop::Board>(0));
+    }
+
+    qn_testing::AcqBoardFixture fx;
+    qn_testing::FakeLifecycleServices services;
+};
+
+TEST_F(BoardOpenCommands, OpenFoldsInitialisationDefaultsAndSetUpError)
+{
+    struct Case {
+        const char* what;
+        bool propertyDoc;
+        bool deviceOpens;
+        int init;
+        int defaults;
+        int setupError;
+        int result;
+        Calls calls;
+    };
+    const Calls both = {"initBoardHighLevel 0", "setDefaultConfig 0"};
+    const Case cases[] = {
+        {"all well", true, true, 0, 0, 0, 0, both},
+        {"a warning stands alone", true, true, -5, 0, 0, -5, both},
+        {"the last error wins", true, true, 100010, 400003, 0, 400003, both},
+        {"an error is not replaced by a warning", true, true, 400002, -3, 0, 400002, both},
+        {"set-up error", true, true, 0, -1, ERROR_BOARD_NAME_UNKNOWN, ERROR_BOARD_NAME_UNKNOWN, both},
+        {"no property document", false, true, 0, 0, 0, ERR_INTERNAL_ERROR, {"initBoardHighLevel 0"}},
+        {"device open fails", true, false, 0, 0, 0, ERR_BOARD_CANNOT_OPEN, {}},
+        {"device open fails, set-up error", true, false, 0, 0, ERROR_BASE_EEPROM_READ, ERROR_BASE_EEPROM_READ, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.record().m_opened = 0;
+        fx.record().m_board_error = c.setupError;
+        fx.board()->setPropertyDoc(c.propertyDoc ? std::make_shared<pugi::xml_document>() : nullptr);
+        fx.device.setAnswer("deviceOpen", c.deviceOpens ? ApiSuccess : ApiFailed);
+        services.clear();
+        services.script("initBoardHighLevel", 0, c.init);
+        services.script("setDefaultConfig", 0, c.defaults);
+
+        EXPECT_EQ(CmdOpenBoard(0, 1, 0), c.result);
+        EXPECT_EQ(services.calls(), c.calls);
+        // Once the device is open the board stays open whatever the result.
+        EXPECT_EQ(fx.record().m_opened != 0, c.deviceOpens);
+    }
+}
+
+TEST_F(BoardOpenCommands, OpenLeavesAnOpenOrCriticallyFailedBoardAlone)
+{
+    fx.record().m_opened = 1;
+    EXPECT_EQ(CmdOpenBoard(0, 1, 0), 0);
+    fx.board()->setPropertyDoc(nullptr);
+    EXPECT_EQ(CmdOpenBoard(0, 1, 0), ERR_INTERNAL_ERROR);
+
+    fx.record().m_opened = 0;
+    fx.board()->setOpenResult(ERR_HW_TEST_CRITICAL);
+    EXPECT_EQ(CmdOpenBoard(0, 1, 0), ERR_HW_TEST_CRITICAL);
+    EXPECT_EQ(fx.record().m_opened, 0);
+    EXPECT_TRUE(services.calls().empty());
+}
+
+TEST_F(BoardOpenCommands, CloseSavesResetsAndSwitchesTheLedOff)
+{
+    std::string directory;
+    uni::getSystemXmlDirectory(directory);
+    const std::string file = (std::filesystem::path(directory) / "Board0_Config.XML").string();
+    struct Case {
+        const char* what;
+        bool configValid;
+        bool keepHardware;
+        int save;
+        int led;
+        uint32_t deviceClose;
+        int result;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"configuration not valid yet", false, false, 0, 0, ApiSuccess, 0, {"UpdateIDLed 0 0"}},
+        {"configuration saved", true, false, 0, 0, ApiSuccess, 0, {"writeConfigFile 0 " + file, "UpdateIDLed 0 0"}},
+        {"hardware kept", true, true, 0, 0, ApiSuccess, 0, {"writeConfigFile 0 " + file}},
+        {"save fails", true, true, 100010, 0, ApiSuccess, 100010, {"writeConfigFile 0 " + file}},
+        {"a save warning is dropped", true, true, -7, 0, ApiSuccess, 0, {"writeConfigFile 0 " + file}},
+        {"LED error replaces the save's", true, false, 100010, 100502, ApiSuccess, 100502,
+         {"writeConfigFile 0 " + file, "UpdateIDLed 0 0"}},
+        {"device close fails", false, true, 0, 0, ApiFailed, ERR_BOARD_CANNOT_CLOSE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.record().m_opened = 1;
+        fx.record().m_config_valid = c.configValid ? 1 : 0;
+        fx.device.setAnswer("deviceClose", c.deviceClose);
+        services.clear();
+        services.script("writeConfigFile", 0, c.save);
+        services.script("UpdateIDLed", 0, c.led);
+
+        EXPECT_EQ(CmdCloseBoard(0, 2, 0, c.keepHardware), c.result);
+        EXPECT_EQ(services.calls(), c.calls);
+        EXPECT_EQ(fx.record().m_opened, 0);
+        // The reset's logical part marks the configuration valid; a kept board is not reset.
+        EXPECT_EQ(fx.record().m_config_valid != 0, c.configValid || !c.keepHardware);
+    }
+}
+
+TEST_F(BoardOpenCommands, CloseRefusesWhatItCannotCloseAndOnlyClosesACriticalBoard)
+{
+    EXPECT_EQ(CmdCloseBoard(129, 2, 0, false), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(CmdCloseBoard(-1, 2, 0, false), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(CmdCloseBoard(0, 2, 0, false), WARNING_BOARD_NOT_OPEN);
+    EXPECT_TRUE(services.calls().empty());
+
+    fx.record().m_opened = 1;
+    fx.board()->setOpenResult(ERR_HW_TEST_CRITICAL);
+    EXPECT_EQ(CmdCloseBoard(0, 2, 0, false), 0);
+    EXPECT_EQ(fx.record().m_opened, 0);
+    EXPECT_TRUE(services.calls().empty()) << "neither reset nor LED";
+}
+
+TEST_F(BoardOpenCommands, CloseStopsARunningAcquisitionThroughTheReset)
+{
+    fx.record().m_opened = 1;
+    fx.record().m_acq_running = 1;
+    // No start/stop backend: the stop still clears the flag and reports its error.
+    qn_testing::installStartStopAcq(*fx.board(), nullptr);
+    EXPECT_EQ(CmdCloseBoard(0, 2, 0, false), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(fx.record().m_acq_running, 0);
+    EXPECT_EQ(fx.record().m_opened, 0);
+}
+
+TEST_F(BoardOpenCommands, OpenStateQuery)
+{
+    int value = 7;
+    EXPECT_EQ(CmdGetOpenBoardState(0, 1, &value), 0);
+    EXPECT_EQ(value, 0);
+    fx.record().m_opened = 1;
+    EXPECT_EQ(CmdGetOpenBoardState(0, 1, &value), 0);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(CmdGetOpenBoardState(0, 1, nullptr), ERR_PARAM_INVALID);
+    value = 7;
+    EXPECT_EQ(CmdGetOpenBoardState(129, 1, &value), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(value, 7);
+}
+
+TEST(BoardLifecycleStandIns, ConfigurationFileIsTheBoardsDocumentWithMode0644)
+{
+    qn_testing::AcqBoardFixture fx;
+    qn_testing::TempDir dir;
+    const std::string path = (dir / "Board0_Config.XML").string();
+    qorin::IfLifecycleServices& services = qorin::lifecycleServices();
+
+    EXPECT_EQ(services.writeConfigFile(0, path), 0);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing to save without a configuration";
+
+    auto config = std::make_shared<pugi::xml_document>();
+    config->append_child("Config").append_child("Item").text().set("1");
+    fx.board()->setConfigDoc(config);
+    const mode_t previousMask = ::umask(0077); // the mode does not depend on the creation mask
+    const int written = services.writeConfigFile(0, path);
+    ::umask(previousMask);
+    ASSERT_EQ(written, 0);
+    EXPECT_EQ(qn_testing::TempDir::read(path), "<?xml version=\"1.0\"?><Config><Item>1</Item></Config>");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644U);
+
+    EXPECT_EQ(services.writeConfigFile(0, (dir / "missing" / "Board0_Config.XML").string()), ERR_INTERNAL_ERROR);
+}
+
+} // namespace board_open_commands_test

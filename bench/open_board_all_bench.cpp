@@ -1,0 +1,65 @@
+// CMD_OPEN_BOARD_ALL on 16 simulated boards of the shipped catalogue, one board after the
+// other against one task per board on the driver's pool, beside opening each board's device
+// alone (the part of an open that no pool can share out).
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "driver_bench_environment.h"
+#include "qorin_api/api/qorin_main/driver_init.h"
+#include "qorin_api/low_level_api/board_device/board_open_close.h"
+#include "qorin_api/top_level_api/param_int/int_dispatch.h"
+
+
+namespace {
+
+constexpr int kBoards = 16;
+constexpr int kOpenBoardAll = 1104;
+constexpr int kCloseBoardAll = 1105;
+
+// The driver started with the boards, serial or pooled.
+struct Fixture : qn_bench::DriverBenchEnvironment {
+    explicit Fixture(bool pooled) : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+    {
+        qn_bench::configureSimulatedBoards(kBoards, pooled);
+        int reported = 0;
+        if (const int result = driverInit(&reported); result != 0)
+            throw std::runtime_error("start-up failed: " + std::to_string(result));
+    }
+    ~Fixture() { driverDeInit(); }
+};
+
+void BM_OpenBoardAll(benchmark::State& state)
+{
+    Fixture fixture(state.range(0) != 0);
+    for (auto _ : state) {
+        if (const int result = InternalSetParam_i32(0, kOpenBoardAll, 0, true); result != 0)
+            throw std::runtime_error("open of all boards failed: " + std::to_string(result));
+        state.PauseTiming();
+        InternalSetParam_i32(0, kCloseBoardAll, 0, true);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBoards);
+}
+BENCHMARK(BM_OpenBoardAll)->ArgNames({"pooled"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DeviceOpenAlone(benchmark::State& state)
+{
+    Fixture fixture(false);
+    for (auto _ : state) {
+        for (int board = 0; board < kBoards; ++board)
+            benchmark::DoNotOptimize(RtOpen(board));
+        state.PauseTiming();
+        for (int board = 0; board < kBoards; ++board)
+            RtClose(board);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBoards);
+}
+BENCHMARK(BM_DeviceOpenAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
