@@ -1,5 +1,5 @@
 // Four threads on one board: a streaming reader holding raw UART items and CAN frames, a CAN
-// writer, the board reset's bus steps, and the GPS receiver reset with CAN open and close.
+// writer, board resets, and the GPS receiver reset with CAN open and close.
 // Under ThreadSanitizer and AddressSanitizer: no race, no read of released ring memory, no
 // deadlock (the test's own time limit bounds it).
 
@@ -8,19 +8,21 @@
 #include "qorin_api/testing/bus_board_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
-#include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace bus_stress_threads_test {
 
+constexpr int kCmdResetBoard = 3;
 constexpr int kCmdGpsReceiverReset = 53;
 constexpr int kCmdCanOpen = 1120;
 constexpr int kCmdCanClose = 1121;
@@ -85,13 +87,10 @@ TEST(BusStressThreads, StreamWriteResetAndGpsResetTogether)
         }
         ++finished;
     });
-    // 3: the board reset's bus steps, under the global API mutex as the reset runs.
+    // 3: board resets, which stop and close the buses and set the GPS receiver up again.
     std::thread reset([&] {
-        for (int round = 0; round < kRounds; ++round) {
-            std::lock_guard api(qorin::apiMutex());
-            closeBoardBuses(0);
-            InitGPSReceiver(0);
-        }
+        for (int round = 0; round < kRounds; ++round)
+            KaLoSetParam_i32(0, kCmdResetBoard, 0);
         ++finished;
     });
     // 4: GPS receiver resets and CAN open and close through the integer commands.
@@ -112,7 +111,10 @@ TEST(BusStressThreads, StreamWriteResetAndGpsResetTogether)
 
     EXPECT_GT(itemsSeen.load(), 0u);
     EXPECT_GT(framesSeen.load(), 0u);
-    EXPECT_FALSE(fx.uart->writes.empty());
+    const auto resetSetUp = std::count_if(fx.uart->writes.begin(), fx.uart->writes.end(), [](const auto& write) {
+        return std::string(write.bytes.begin(), write.bytes.end()).find("$PMTK251,38400") != std::string::npos;
+    });
+    EXPECT_GT(resetSetUp, 0) << "the resets set the GPS receiver up";
 }
 
 } // namespace bus_stress_threads_test
