@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 #include "qorin_api/top_level_api/acq/acq_setter_steps.h"
+#include "qorin_api/top_level_api/acq/acq_setters.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
