@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/property_section_readers.h"
 
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai.h"
 
 #include <atomic>
 
@@ -20,9 +21,10 @@ int processChannel(pugi::xml_node node, Prop::Board* board, int nIndex, PropChan
 {
     if (board == nullptr || board->addChannel(nIndex, type) == -1)
         return -1;
-    const int result = readSection([&](IfPropertySectionReaders& r) {
-        return r.channelElements(type, node, board, nIndex);
-    });
+    const int result = type == PropChannelAI ? ProcessAIChannelElements(node, board, nIndex)
+                                             : readSection([&](IfPropertySectionReaders& r) {
+                                                   return r.channelElements(type, node, board, nIndex);
+                                               });
     if (result == 0) {
         if (QorinChannelCounts* counts = deviceChannelCounts(board->getBoardNo()))
             ++(counts->*count);

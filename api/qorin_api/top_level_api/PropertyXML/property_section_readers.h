@@ -22,8 +22,8 @@ int process_signalsources(pugi::xml_node pNode, Prop::Board* pBd, int nPassThrou
 int process_const_signalsources(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter);
 int process_fgen_properties(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter);
 
-// Stand-in seam: the channel element handlers and signal-source readers of the channel
-// property XML replace it. Without an installed reader they read nothing and answer 0.
+// Stand-in seam: the channel element handlers (AI's are built) and signal-source readers of the
+// channel property XML replace it. Without an installed reader they read nothing and answer 0.
 class IfPropertySectionReaders {
 public:
     virtual ~IfPropertySectionReaders() = default;

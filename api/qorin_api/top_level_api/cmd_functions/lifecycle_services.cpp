@@ -18,16 +18,19 @@ namespace lifecycle_standins {
 class StandInLifecycleServices final : public IfLifecycleServices {
 public:
     // The run-once mark with the board's own initialisation list; a list whose functions are
-    // not all known yet is not run (a half sequence would leave the board in between).
+    // not all known yet is not run (a half sequence would leave the board in between). Then the
+    // acquisition buffers, which every open needs (close empties them).
     int initBoardHighLevel(int nBoardNo) override
     {
         QorinBoard& board = *cmd::boardOf(nBoardNo);
-        return board.runInitOnce([&board] {
+        const int result = board.runInitOnce([&board] {
             const auto& list = board.getInitList();
             const bool complete =
                 std::all_of(list.begin(), list.end(), [](const InitFunctionEntry& entry) { return bool(entry.function); });
             return complete ? board.runInitSequence() : 0;
         });
+        board.createAcqBuffers();
+        return result;
     }
 
     // No calibration data writer yet: the hardware keeps what it has.

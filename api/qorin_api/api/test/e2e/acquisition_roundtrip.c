@@ -158,7 +158,7 @@ int main(void)
     int boards = 0;
     if (!expectOk("KaLoDriverInit", api.init(&boards)) || !expectOk("CMD_OPEN_BOARD", api.set(0, kOpenBoard, 0)))
         return 1;
-    expectOk("AI0 Used", setText("BoardId0/AI0", "Used", "1"));
+    expectOk("AI0 Used", setText("BoardId0/AI0", "Used", "True"));
     expectOk("AcqProp SampleRate", setText("BoardId0/AcqProp", "SampleRate", "1000"));
     expectOk("CMD_UPDATE_PARAM_ALL", api.set(0, kUpdateParamAll, 0));
     if (expectOk("CMD_START_ACQUISITION", api.set(0, kStartAcquisition, 0))) {

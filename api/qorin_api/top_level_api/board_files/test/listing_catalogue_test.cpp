@@ -84,7 +84,7 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "AcquisitionProperties/DefaultAcqCtrl/Master/Default", nullptr},
     {"QORIN-7324-dLV", "AcquisitionProperties/DefaultAcqCtrl/Slave/Default", nullptr},
     {"QORIN-7324-dLV", "AcquisitionProperties/DefaultAcqCtrl/Timing/Default", nullptr},
-    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode/Mode/Range/ID0", nullptr},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode/Range/ID0", nullptr},
     {"QORIN-7324-dLV", "ChannelProperties/AI15/Resolution/ID0", "24"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},

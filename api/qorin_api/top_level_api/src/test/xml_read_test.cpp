@@ -99,8 +99,7 @@ TEST_F(BoardXmlReading, DispatchesTheSectionsOfABoardDocument)
                                      "</SharedChannelProperties></BoardProperties>");
     EXPECT_EQ(ProcessBoardProp(root, &board), 0);
     EXPECT_EQ(readers.calls(),
-              (Strings {"channel 0 0 AI0",
-                        "channel 0 1 AI1", "channel 4 0 CAN0", "signalsources CounterSignalSources",
+              (Strings {"channel 4 0 CAN0", "signalsources CounterSignalSources",
                         "fgen FGenProperties", "constsources SourceChannel_A_CONST"}));
     EXPECT_EQ(counts(table[3]), (std::vector<int32_t> {2, 0, 0, 4, 1, 0, 0, 0, 0}));
     EXPECT_NE(board.findChannel(1, PropChannelAI), nullptr);
@@ -115,7 +114,7 @@ TEST_F(BoardXmlReading, ChannelNamesSelectTypeAndNumber)
         const char* call; // empty: no channel read
         std::vector<int32_t> counts;
     } cases[] = {
-        {"ai3", "channel 0 3 ai3", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"ai3", "", {1, 0, 0, 0, 0, 0, 0, 0, 0}}, // AI channels have their own element readers
         {"CNT5", "channel 1 5 CNT5", {0, 1, 0, 0, 0, 0, 0, 0, 0}},
         {"discret12", "channel 2 12 discret12", {0, 0, 1, 0, 0, 0, 0, 0, 0}},
         {"can0", "channel 4 0 can0", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
@@ -143,16 +142,16 @@ TEST_F(BoardXmlReading, ChannelNamesSelectTypeAndNumber)
 TEST_F(BoardXmlReading, ChannelsCountOnlyWhenRead)
 {
     readers.setResult("channel", 100010);
-    const pugi::xml_node section = load("<ChannelProperties><AI0/><AI0/><AI1/></ChannelProperties>");
+    const pugi::xml_node section = load("<ChannelProperties><CNT0/><CNT0/><CNT1/></ChannelProperties>");
     EXPECT_EQ(ProcessChannelProp(section, &board), 0);
-    // The repeated AI0 is not read again; failing readers are not counted.
-    EXPECT_EQ(readers.calls(), (Strings {"channel 0 0 AI0", "channel 0 1 AI1"}));
-    EXPECT_EQ(table[3].ai, 0);
+    // The repeated CNT0 is not read again; failing readers are not counted.
+    EXPECT_EQ(readers.calls(), (Strings {"channel 1 0 CNT0", "channel 1 1 CNT1"}));
+    EXPECT_EQ(table[3].cnt, 0);
 
     readers.setResult("channel", 0);
     Prop::Board again(3);
     EXPECT_EQ(ProcessChannelProp(section, &again), 0);
-    EXPECT_EQ(table[3].ai, 2);
+    EXPECT_EQ(table[3].cnt, 2);
 }
 
 TEST_F(BoardXmlReading, NullBoardReadsNothing)

@@ -1,0 +1,82 @@
+#include "qorin_api/top_level_api/ai_props/ai_used_setters.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+namespace ai_used_setters {
+
+constexpr unsigned kMaxBoardNo = 128;
+constexpr unsigned kMaxChannelNo = 31;
+constexpr int32_t kNotUsed = static_cast<int32_t>(SYMBOL_PARAM_NOT_USED);
+
+// The channel's "Used" node of the board's property document; null without a board manager,
+// a board behind the number, the channel or its node.
+const Prop::Property* usedNode(int nBoardNo, int nChannelNo)
+{
+    try {
+        Prop::Board* properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+        return prop_util::getChannelProperty(properties, nChannelNo, PropChannelAI, "Used");
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The stored value of a word of the switch kind: its value, or a word of every kind whole.
+uint32_t switchValue(const std::string& text)
+{
+    return static_cast<uint32_t>(GetAIEnumValue(text.c_str(), kAiKindSwitch));
+}
+
+} // namespace ai_used_setters
+
+int32_t SetChannelPropAiUsed(int nBoardNo, int nChannelNo, const QorinAiChannelBlock& AiChnProp)
+{
+    using namespace ai_used_setters;
+    QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {}, BOARD_AI_CHANNEL_PROP AiChnProp = {{...}},",
+                      nBoardNo, nChannelNo);
+    if (static_cast<unsigned>(nBoardNo) > kMaxBoardNo)
+        return ERR_BOARD_NOT_FOUND;
+    if (static_cast<unsigned>(nChannelNo) > kMaxChannelNo)
+        return ERR_AI_CHANNEL_NOT_VALID;
+    QorinDeviceRecord& record = *deviceRecord(nBoardNo);
+    QorinAiChannelBlock& stored = record.m_ai_channels[static_cast<size_t>(nChannelNo)];
+    if (stored.used == kNotUsed)
+        return WARNING_AI_USED_NOT_USED;
+    const Prop::Property* node = usedNode(nBoardNo, nChannelNo);
+    if (node == nullptr) {
+        QORIN_LOG_ERROR("Mode not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    if (prop_util::findElementIndex(node->elements, ValueVariant(static_cast<uint32_t>(AiChnProp.used))) < 0)
+        return ERROR_AI_USED_NOT_VALID;
+    if (AiChnProp.used == stored.used)
+        return 0;
+    if (record.m_acq_running != 0)
+        return ERR_DAQ_ALREADY_STARTED;
+    stored.changed = 1;
+    stored.used = AiChnProp.used;
+    return 0;
+}
+
+int32_t SetChannelPropAiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    QorinAiChannelBlock requested;
+    requested.used = static_cast<int32_t>(ai_used_setters::switchValue(value));
+    return SetChannelPropAiUsed(nBoardNo, nChannelNo, requested);
+}
+
+int32_t GetChannelPropAiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
+{
+    using namespace ai_used_setters;
+    if (static_cast<unsigned>(nBoardNo) > kMaxBoardNo)
+        return ERR_BOARD_NOT_FOUND;
+    if (static_cast<unsigned>(nChannelNo) > kMaxChannelNo)
+        return ERR_AI_CHANNEL_NOT_VALID;
+    const int32_t used = deviceRecord(nBoardNo)->m_ai_channels[static_cast<size_t>(nChannelNo)].used;
+    sval = GetAIEnumText(used | kAiKindSwitch, 0);
+    return 0;
+}
