@@ -9,9 +9,9 @@
 
 namespace qn_testing {
 
-// Stands in for the parameter updaters the start and stop sequences call (the parameter
-// updaters replace it): records each call in order as (board, "StartCount") or (board, route
-// id) and answers the scripted results. Installs itself while it exists.
+// The parameter updaters as the start and stop sequences see them, for their tests: records
+// each call in order as (board, "StartCount") or (board, route id) and answers the scripted
+// results. Installs itself while it exists.
 class FakeStartStopUpdaters final : public qorin::IfStartStopUpdaters {
 public:
     FakeStartStopUpdaters() : previous_(qorin::setStartStopUpdaters(this)) {}

@@ -81,6 +81,7 @@ public:
     struct Entry {
         uint32_t count = 0;
         uint32_t elementSize = 0;
+        bool operator==(const Entry&) const = default;
     };
     static constexpr size_t kEntries = 6;
 

@@ -322,8 +322,8 @@ int ParamUpdateChannelCNT(int nBoardNo, int nChannelNo)
     param_update_channels::BOARD_CHANNEL_CONFIG sub {0, 4};
     for (int i = 0; i < count && i < kCounterChannelBlocks; ++i) {
         const QorinCounterChannelBlock& s = record.m_counter_channels[static_cast<size_t>(i)];
-        main.valuesPerScan += s.used == kTrue ? 1 : 0;
-        sub.valuesPerScan += s.subCounterUsed == kTrue ? 1 : 0;
+        main.count += s.used == kTrue ? 1 : 0;
+        sub.count += s.subCounterUsed == kTrue ? 1 : 0;
     }
     const int config = updateServices().updateChannelConfig(nBoardNo, 1, main, sub);
     if (config != 0) {

@@ -3,6 +3,8 @@
 #include "qorin_api/low_level_api/board_access/board_services.h"
 #include "qorin_api/low_level_api/board_access/installed_service.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
+#include "qorin_api/top_level_api/bus_api/uart_line.h"
+#include "qorin_api/top_level_api/channel_prop_support/channel_config.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
@@ -45,9 +47,9 @@ public:
         *out = reTrigger;
         return calleeNotBuilt("CheckRetriggerExtDep");
     }
-    int updateChannelConfig(int, uint32_t, BOARD_CHANNEL_CONFIG, BOARD_CHANNEL_CONFIG) override
+    int updateChannelConfig(int board, uint32_t channelType, BOARD_CHANNEL_CONFIG main, BOARD_CHANNEL_CONFIG sub) override
     {
-        return calleeNotBuilt("updateChannelConfig");
+        return ::updateChannelConfig(board, channelType, main, sub);
     }
     int InternalGetParamXML_str(const std::string& target, const std::string& item, std::string& out) override
     {
@@ -57,11 +59,13 @@ public:
     {
         return ::InternalSetParamStruct_str("BoardId" + std::to_string(board), "WriteUart", text);
     }
-    int swFlushUART(int, int, int) override { return calleeNotBuilt("swFlushUART"); }
-    int readUARTLine(int, int, int, std::string& line) override
+    int swFlushUART(int board, int channel, int timeoutMs) override
     {
-        line.clear();
-        return calleeNotBuilt("readUARTLine");
+        return ::swFlushUART(board, channel, static_cast<uint32_t>(timeoutMs));
+    }
+    int readUARTLine(int board, int channel, int timeoutMs, std::string& line) override
+    {
+        return ::readUARTLine(board, channel, static_cast<uint32_t>(timeoutMs), line);
     }
     std::unique_ptr<IfUartAccessScope> openUartAccess(int) override { return std::make_unique<UnbuiltUartAccess>(); }
     uint64_t nowMs() override

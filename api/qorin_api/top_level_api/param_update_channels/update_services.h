@@ -5,6 +5,8 @@
 // without an installed implementation the defaults (update_services.cpp) are used; tests
 // install fakes.
 
+#include "qorin_api/low_level_api/board/board_extras.h"
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,12 +14,7 @@
 
 namespace param_update_channels {
 
-// How many values of one channel type a scan carries, and their width in bytes.
-struct BOARD_CHANNEL_CONFIG {
-    uint32_t valuesPerScan = 0;
-    uint32_t bytesPerValue = 0;
-    bool operator==(const BOARD_CHANNEL_CONFIG&) const = default;
-};
+using ::BOARD_CHANNEL_CONFIG;
 
 // The hardware input range a channel uses; index -1: none.
 struct HWRange {
@@ -50,7 +47,7 @@ public:
     // Stand-ins: the counter channel properties (subsystem 35) replace them.
     virtual int CheckThresholdExtDep(int board, int channel, float* out, float value) = 0;
     virtual int CheckRetriggerExtDep(int board, int channel, float* out, float threshold, float reTrigger) = 0;
-    // Stand-in: the channel configuration of subsystem 37 (updateChannelConfig) replaces it.
+    // The scan configuration of a channel kind (updateChannelConfig).
     virtual int updateChannelConfig(int board, uint32_t channelType, BOARD_CHANNEL_CONFIG main,
                                     BOARD_CHANNEL_CONFIG sub) = 0;
 
@@ -58,7 +55,8 @@ public:
     // board's UART).
     virtual int InternalGetParamXML_str(const std::string& target, const std::string& item, std::string& out) = 0;
     virtual int writeUart(int board, const std::string& text) = 0;
-    // Stand-ins: the DMA UART internals (readUARTLine, swFlushUART) replace them.
+    // Line reads of the board's DMA UART (swFlushUART, readUARTLine); a seam, since the GPS
+    // receiver at its other end is an outside device that tests fake at the line level.
     virtual int swFlushUART(int board, int channel, int timeoutMs) = 0;
     virtual int readUARTLine(int board, int channel, int timeoutMs, std::string& line) = 0;
     // Stand-in: uart::ScopedUartAccess of the UART backends (subsystem 39) replaces it.

@@ -241,4 +241,19 @@ TEST_F(StartStopAcqKalo2Test, RefusedPrepareOrFinishAnswersInternalError)
     EXPECT_EQ(fx.writesTo(kReset), (std::vector<uint32_t> {0x100, 0}));
 }
 
+// Without a test's updaters the sequences reach the library's own: the start counter (5 with
+// skipper 4: 19) lands in 0x80 and the start bit is set.
+TEST_F(StartStopAcqKalo2Test, LibraryUpdatersWriteTheStartCounter)
+{
+    qorin::IfStartStopUpdaters* test = qorin::setStartStopUpdaters(nullptr);
+    fx.acq().AcqProp.StartCounter = 5;
+    fx.record().m_sample_rates[0].factor = 4;
+    fx.record().m_sample_rates[0].rate = 1000.0F;
+
+    EXPECT_EQ(backend->startAcquisition(0), 0);
+    EXPECT_EQ(fx.writesTo(0x80), (std::vector<uint32_t> {19}));
+    EXPECT_EQ(fx.registers.writesTo(1, kCtrl).size(), 1U);
+    qorin::setStartStopUpdaters(test);
+}
+
 } // namespace
