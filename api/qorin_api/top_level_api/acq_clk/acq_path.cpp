@@ -4,8 +4,6 @@
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 namespace acq_path {
@@ -49,12 +47,12 @@ uint32_t SampleRateDividerCode(uint32_t divider)
 
 std::shared_ptr<IfAcqPath> createAcqPath(int boardNo)
 {
-    const std::string name = acq_clk::updaterSelection(boardNo, "AcqDataPathType");
-    if (::strcasecmp(name.c_str(), "AcqDataPath_Legacy") == 0)
-        return std::make_shared<AcqPathLegacy>(boardNo);
-    if (::strcasecmp(name.c_str(), "AcqDataPath_PELTRA") == 0)
-        return std::make_shared<AcqPathPeltra>(boardNo);
-    return nullptr;
+    using acq_clk::makeBackend;
+    static constexpr acq_clk::BackendChoice<IfAcqPath> kPathChoices[] = {
+        {"AcqDataPath_Legacy", &makeBackend<IfAcqPath, AcqPathLegacy>},
+        {"AcqDataPath_PELTRA", &makeBackend<IfAcqPath, AcqPathPeltra>},
+    };
+    return acq_clk::chooseBackend(acq_clk::updaterSelection(boardNo, "AcqDataPathType"), kPathChoices, boardNo);
 }
 
 int AcqPathPeltra::updateAcqDataPath()
