@@ -1,0 +1,3 @@
+#include "qorinet_api/server/src/hxcor_entry_points.h"
+
+HxcorEntryPoints hxcorEntryPoints;

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the command server tells a data server about the client and the boards. Every
+// operation may be called from the command server's thread while the data server runs.
+
+#include "qorinet_api/server/src/qorinet_clock_info_provider.h"
+
+#include <cstdint>
+#include <string>
+
+class IfQorinetDataServer : public qorinet_api::QORINetIfClockInfoProvider {
+public:
+    virtual void connectionUp(int32_t commandVersion, const std::string& clientAddress,
+                              uint32_t clientDataPort) = 0;
+    virtual void connectionDown() = 0;
+    virtual bool isStreaming() = 0;
+    virtual bool isSendQueueBlocking() = 0;
+    virtual int32_t setBoardCount(uint32_t count) = 0;
+    // The six board getters answer -5 for a board beyond the board table.
+    virtual int32_t getAdcDelay(uint32_t board) = 0;
+    virtual int32_t getScanSize(uint32_t board) = 0;
+    virtual int32_t getBufferSize(uint32_t board) = 0;
+    virtual int32_t getBlockBytes(uint32_t board) = 0;
+    virtual int32_t getSampleRate(uint32_t board) = 0;
+    virtual int32_t getReservedValue(uint32_t board) = 0;
+    // Returns only after the server thread applied the configuration.
+    virtual int32_t configureDaq(uint32_t board, uint32_t blockSamples) = 0;
+    virtual int32_t startAcquisition(uint32_t board) = 0;
+    virtual int32_t stopSamplers() = 0;
+    virtual int32_t stopAcquisition(uint32_t board) = 0;
+    virtual int32_t canStarted(uint32_t board, uint32_t channel) = 0;
+    virtual int32_t canStopped(uint32_t board, uint32_t channel) = 0;
+    virtual int32_t uartStarted(uint32_t board, uint32_t channel) = 0;
+    virtual int32_t uartStopped(uint32_t board, uint32_t channel) = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qorinet_api {
+
+// Appends each board's actual sample count behind the bytes a send queue is about to write.
+class QORINetIfClockInfoProvider {
+public:
+    virtual ~QORINetIfClockInfoProvider() = default;
+    // Writes at offset (growing the buffer) and answers the number of bytes written.
+    virtual int32_t appendClockInfo(std::vector<uint8_t>& buffer, uint32_t offset) = 0;
+};
+
+}  // namespace qorinet_api
