@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qorinet_api {
@@ -109,6 +110,9 @@ public:
     // One datagram of at most buffer.size() bytes into buffer.
     int32_t receiveDatagramMessage(uni::Socket& socket, std::vector<uint8_t>& buffer, uint32_t& command,
                                    uint32_t& length) const;
+    // As above, and the sender's address text.
+    int32_t receiveDatagramMessage(uni::Socket& socket, std::vector<uint8_t>& buffer, uint32_t& command,
+                                   uint32_t& length, std::string& sourceAddress) const;
     // The payload lands at the start of the vector, which only grows.
     int32_t receiveStreamMessage(uni::Socket& socket, std::vector<uint8_t>& payload, uint32_t& command,
                                  uint32_t& length, const ReceiveLimits& limits) const;
@@ -135,6 +139,11 @@ public:
 
     // The tag of a new header: the low 16 bits of r XOR (r >> 16) of the process-wide generator.
     static uint16_t nextTag();
+
+private:
+    // Checks a received datagram's length and digest; the outputs are set only for a good one.
+    static int32_t checkDatagram(const std::vector<uint8_t>& buffer, int32_t received, uint32_t& command,
+                                 uint32_t& length);
 };
 
 } // namespace qorinet_api

@@ -118,9 +118,23 @@ uni::IpAddressPairVec QORINetSocketSetHandler::handleRemoveAddresses(const uni::
     waitSet.clear();
     sockets_ = std::move(kept);
     states_ = std::move(states);
+    addSocketsTo(waitSet);
+    return heldAddresses();
+}
+
+bool QORINetSocketSetHandler::holdsSocket(const uni::Socket* socket) const
+{
+    for (const auto& [held, netmask] : sockets_) {
+        if (held.get() == socket)
+            return true;
+    }
+    return false;
+}
+
+void QORINetSocketSetHandler::addSocketsTo(uni::SocketSet& waitSet) const
+{
     for (const auto& [socket, netmask] : sockets_)
         waitSet.add(socket.get());
-    return heldAddresses();
 }
 
 uni::IpAddressPairVec QORINetSocketSetHandler::heldAddresses() const

@@ -46,6 +46,9 @@ public:
     uni::IpAddressPairVec handleRemoveAddresses(const uni::IpAddressPairVec& addresses, uni::SocketSet& waitSet);
 
     uni::IpAddressPairVec heldAddresses() const;
+    bool holdsSocket(const uni::Socket* socket) const;
+    // Puts every held socket into the wait set (a closed one is refused there).
+    void addSocketsTo(uni::SocketSet& waitSet) const;
     // Result of the last open attempt per address text.
     const std::map<std::string, int>& socketStates() const { return states_; }
 

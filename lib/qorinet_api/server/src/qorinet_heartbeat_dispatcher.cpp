@@ -1,0 +1,135 @@
+#include "qorinet_api/server/src/qorinet_heartbeat_dispatcher.h"
+
+#include "uni/channel_logger.h"
+
+#include <sys/time.h>
+
+#include <algorithm>
+
+namespace qorinet_api {
+
+namespace {
+
+UNI_CHANNEL_LOGGER(qnhb)
+
+constexpr int32_t kHeartbeatWaitMs = 50;
+constexpr size_t kHeartbeatBufferSize = 1024;
+
+void logHeartbeat(const char* text)
+{
+    unilogger_qnhb().write(uni::log::UniLogSeverityLevel::INFO, text);
+}
+
+int64_t timeOfDayUs()
+{
+    timeval now {};
+    ::gettimeofday(&now, nullptr);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_usec;
+}
+
+} // namespace
+
+QORINetHeartbeatDispatcher::QORINetHeartbeatDispatcher() : QORINetHeartbeatDispatcher(&timeOfDayUs) {}
+
+QORINetHeartbeatDispatcher::QORINetHeartbeatDispatcher(WallClock clock)
+    : uni::Thread("QORINet_Heartbeat_Dispatcher", true), clock_(std::move(clock)), sendBuffer_(kHeartbeatBufferSize, 0)
+{
+}
+
+QORINetHeartbeatDispatcher::~QORINetHeartbeatDispatcher()
+{
+    detach();
+    stop();
+}
+
+bool QORINetHeartbeatDispatcher::isActive() const
+{
+    const State state = threadState();
+    return state == Starting || state == Running;
+}
+
+int QORINetHeartbeatDispatcher::attach(uni::Socket* socket, std::shared_ptr<std::mutex> sendLock)
+{
+    if (socket == nullptr)
+        return kQnNullArgument;
+    logHeartbeat("##SRVHD## attach");
+    if (isActive())
+        detach();
+    // The thread has ended (or never ran): nothing reads these now.
+    socket_ = socket;
+    sendLock_ = std::move(sendLock);
+    start();
+    started_.wait();
+    logHeartbeat("##SRVHD## attach DONE");
+    return 0;
+}
+
+void QORINetHeartbeatDispatcher::detach()
+{
+    logHeartbeat("##SRVHD## detach");
+    if (isActive()) {
+        events_.post(EndLoop, nullptr, 0);
+        stop();
+        socket_ = nullptr;
+        sendLock_.reset();
+    }
+    logHeartbeat("##SRVHD## detach DONE");
+}
+
+void QORINetHeartbeatDispatcher::addHeartbeat(int command)
+{
+    const int32_t value = command;
+    events_.post(Add, &value, sizeof value);
+}
+
+void QORINetHeartbeatDispatcher::removeHeartbeat(int command)
+{
+    if (!isActive())
+        return;
+    const int32_t value = command;
+    events_.send(Remove, &value, sizeof value);
+}
+
+void QORINetHeartbeatDispatcher::sendDueHeartbeats()
+{
+    for (Registration& registration : registrations_) {
+        if (clock_() - registration.last <= kIntervalUs)
+            continue;
+        const auto command = static_cast<uint16_t>((registration.command | kHeartbeatBit) & 0xFFFF);
+        {
+            // A failed write is the command server's to notice on its own side.
+            std::unique_lock<std::mutex> lock;
+            if (sendLock_)
+                lock = std::unique_lock<std::mutex>(*sendLock_);
+            sendMessage(*socket_, sendBuffer_.data(), command, 0);
+        }
+        registration.last = clock_();
+    }
+}
+
+void QORINetHeartbeatDispatcher::run()
+{
+    started_.post();
+    for (;;) {
+        sendDueHeartbeats();
+        int32_t id = 0;
+        uint32_t length = 0;
+        if (events_.wait(id, length, kHeartbeatWaitMs) < 0)
+            continue;
+        int32_t value = 0;
+        if (length != sizeof value || events_.readData(&value, sizeof value) != static_cast<int32_t>(sizeof value))
+            value = 0;
+        if (id == EndLoop) {
+            events_.complete(0);
+            return;
+        }
+        if (id == Add) {
+            registrations_.push_back({value, clock_()});
+        } else if (id == Remove) {
+            std::erase_if(registrations_, [value](const Registration& r) { return r.command == value; });
+        }
+        events_.complete(0);
+    }
+}
+
+} // namespace qorinet_api

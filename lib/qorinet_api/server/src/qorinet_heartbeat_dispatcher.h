@@ -1,0 +1,68 @@
+#pragma once
+
+// Keeps the command connection alive while a library call runs: every 500 ms a heartbeat
+// (the running request's command | 0x2000, empty payload) goes out on the connection.
+
+#include "qorinet_api/common/src/qorinet_base.h"
+#include "uni/net/socket.h"
+#include "uni/uni_thread/event_queue.h"
+#include "uni/uni_thread/semaphore.h"
+#include "uni/uni_thread/thread.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace qorinet_api {
+
+// All public operations belong to one thread (the command server's command thread). The
+// dispatcher writes on the attached socket from its own thread: each heartbeat is one write
+// taken under the connection's send lock, the lock the command thread holds for its replies.
+class QORINetHeartbeatDispatcher : public uni::Thread, public QORINetBase {
+public:
+    // Wall-clock microseconds (seconds * 1000000 + microseconds of the time of day).
+    using WallClock = std::function<int64_t()>;
+
+    static constexpr int64_t kIntervalUs = 500000;
+
+    QORINetHeartbeatDispatcher();
+    explicit QORINetHeartbeatDispatcher(WallClock clock);
+    ~QORINetHeartbeatDispatcher() override;
+
+    // -4 for a null socket (nothing changes). Otherwise detaches a running dispatcher and
+    // starts sending on this socket; sendLock, when given, is taken around each heartbeat.
+    int attach(uni::Socket* socket, std::shared_ptr<std::mutex> sendLock = nullptr);
+    void detach();
+    // Returns at once; no heartbeat is due for 500 ms.
+    void addHeartbeat(int command);
+    // Returns once no heartbeat of the command can be written any more; at once when the
+    // dispatcher does not run (nothing can be written then).
+    void removeHeartbeat(int command);
+
+protected:
+    void run() override;
+
+private:
+    enum Event : int32_t { EndLoop = 1, Add = 2, Remove = 3 };
+
+    struct Registration {
+        int32_t command;
+        int64_t last;
+    };
+
+    bool isActive() const;
+    void sendDueHeartbeats();
+
+    WallClock clock_;
+    uni::Socket* socket_ = nullptr;  // not owned; written only while the thread does not run
+    std::shared_ptr<std::mutex> sendLock_;
+    std::vector<uint8_t> sendBuffer_;
+    std::vector<Registration> registrations_;  // the dispatcher's thread only
+    uni::EventQueue events_;
+    // Posted when the loop begins: a detach right after attach must find the loop to end.
+    uni::Semaphore started_ {0};
+};
+
+} // namespace qorinet_api
