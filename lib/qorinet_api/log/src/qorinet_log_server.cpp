@@ -251,6 +251,8 @@ void QORINetLogServer::run()
     m_sock_log_scan.close();
     m_sock_accept.clear();
     closeConnections();
+    // Nothing is open any more: a later configuration, even the same one, opens it all again.
+    current_ = {};
 }
 
 void QORINetLogServer::serveClient()
