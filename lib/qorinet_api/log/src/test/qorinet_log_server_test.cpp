@@ -418,19 +418,25 @@ TEST_F(LogServer_Test, StalledClientIsDroppedAndRecordsStayInTheHistory)
         ASSERT_TRUE(stalled.connected);
         settle();
         const std::string big(8000, 'x');
+        std::string marker;
         for (int i = 0; i < 100 && bounded.isClientConnected(); ++i) {
             for (int j = 0; j < 100; ++j)
                 bounded.addLogRecord(big);
+            marker = "round " + std::to_string(i);
+            bounded.addLogRecord(marker);
             settle();
         }
         EXPECT_FALSE(bounded.isClientConnected());
+        // Small records push the big ones out of the history; the last marker stays.
+        for (int i = 0; i < 999; ++i)
+            bounded.addLogRecord("after " + std::to_string(i));
+        settle();
+        LogClient fresh("127.0.0.1", logPort);
+        const std::vector<std::string> records = fresh.readRecords(1000);
+        ASSERT_EQ(records.size(), 1000u);
+        EXPECT_EQ(records.front(), kStampText + marker);
+        EXPECT_EQ(records.back(), kStampText + "after 998");
     }
-    bounded.addLogRecord("last");
-    settle();
-    LogClient fresh("127.0.0.1", logPort);
-    const std::vector<std::string> records = fresh.readRecords(1);
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records.back(), kStampText + "last");
 }
 
 // The log road: records of many logging threads reach the server through the forwarding sink
