@@ -12,31 +12,29 @@ UNI_CHANNEL_LOGGER(QNFWFAKE)
 
 namespace node_firmware_fake_detail {
 
-void say(const std::string& text)
+void fakeLog(const std::string& text)
 {
     unilogger_QNFWFAKE().write(uni::log::UniLogSeverityLevel::INFO, text);
 }
 
-const char* flag(bool value)
+const char* fakeFlag(bool value)
 {
     return value ? "TRUE" : "FALSE";
 }
 
 // Numbers go out unsigned: a negative int shows as its 32-bit value.
-unsigned number(int value)
+unsigned fakeNumber(int value)
 {
     return static_cast<unsigned>(value);
 }
 
 } // namespace node_firmware_fake_detail
 
-using node_firmware_fake_detail::flag;
-using node_firmware_fake_detail::number;
-using node_firmware_fake_detail::say;
+using namespace node_firmware_fake_detail;
 
 NodeFirmwareFake::NodeFirmwareFake()
 {
-    say("NodeFirmwareFake created");
+    fakeLog("NodeFirmwareFake created");
 }
 
 NodeFirmwareFake::~NodeFirmwareFake() = default;
@@ -71,176 +69,176 @@ const char* NodeFirmwareFake::nodeStateName(int state)
     }
 }
 
-void NodeFirmwareFake::setLog(bool enabled) { say(fmt::format("setLog called with {}", flag(enabled))); }
+void NodeFirmwareFake::setLog(bool enabled) { fakeLog(fmt::format("setLog called with {}", fakeFlag(enabled))); }
 
 int NodeFirmwareFake::getNodeSyncState()
 {
-    say("getNodeSyncState called");
+    fakeLog("getNodeSyncState called");
     return NODE_SYNC_STANDALONE;
 }
 
-void NodeFirmwareFake::enableDeviceResetButton() { say("enableDeviceResetButton called"); }
+void NodeFirmwareFake::enableDeviceResetButton() { fakeLog("enableDeviceResetButton called"); }
 
 void NodeFirmwareFake::sendServerVersion(const std::string& version)
 {
-    say("sendServerVersion called with " + version);
+    fakeLog("sendServerVersion called with " + version);
     serverVersion_ = shortServerVersion(version);
 }
 
-void NodeFirmwareFake::disableDeviceResetButton() { say("disableDeviceResetButton called"); }
+void NodeFirmwareFake::disableDeviceResetButton() { fakeLog("disableDeviceResetButton called"); }
 
 void NodeFirmwareFake::startupStep(unsigned step)
 {
-    say(fmt::format("startupStep called with{}", step));
+    fakeLog(fmt::format("startupStep called with{}", step));
     startupStep_ = step;
 }
 
 void NodeFirmwareFake::startupFinished()
 {
-    say("startupFinished called");
+    fakeLog("startupFinished called");
     startupMode_ = false;
 }
 
 bool NodeFirmwareFake::startupMode()
 {
-    say(fmt::format("startupMode called returns {}", flag(startupMode_)));
+    fakeLog(fmt::format("startupMode called returns {}", fakeFlag(startupMode_)));
     return startupMode_;
 }
 
 void NodeFirmwareFake::setScreen(int screen)
 {
-    say(fmt::format("setScreen called with {}", number(screen)));
+    fakeLog(fmt::format("setScreen called with {}", fakeNumber(screen)));
     screen_ = screen;
 }
 
 int NodeFirmwareFake::getScreen()
 {
-    say(fmt::format("getScreen called returns {}", number(screen_)));
+    fakeLog(fmt::format("getScreen called returns {}", fakeNumber(screen_)));
     return screen_;
 }
 
-void NodeFirmwareFake::refreshScreen() { say("refreshScreen called"); }
+void NodeFirmwareFake::refreshScreen() { fakeLog("refreshScreen called"); }
 
 void NodeFirmwareFake::setFrontPageAddress(const std::string& text)
 {
-    say("setFrontPageAddress called with " + text);
+    fakeLog("setFrontPageAddress called with " + text);
     frontPageAddress_ = text;
 }
 
 void NodeFirmwareFake::setAddress(const std::string& text)
 {
-    say("setAddress called with " + text);
+    fakeLog("setAddress called with " + text);
     address_ = text;
 }
 
 void NodeFirmwareFake::setLLAddress(const std::string& text)
 {
-    say("setLLAddress called with " + text);
+    fakeLog("setLLAddress called with " + text);
     llAddress_ = text;
 }
 
 void NodeFirmwareFake::setNetmask(const std::string& text)
 {
-    say("setNetmask called with " + text);
+    fakeLog("setNetmask called with " + text);
     netmask_ = text;
 }
 
 void NodeFirmwareFake::setClientAddress(const std::string& text)
 {
-    say("setClientAddress called with " + text);
+    fakeLog("setClientAddress called with " + text);
     clientAddress_ = text;
 }
 
-void NodeFirmwareFake::showIPAddress() { say("showIPAddress called"); }
+void NodeFirmwareFake::showIPAddress() { fakeLog("showIPAddress called"); }
 
 void NodeFirmwareFake::setNodeID(int id)
 {
-    say(fmt::format("setNodeID called with {}", number(id)));
+    fakeLog(fmt::format("setNodeID called with {}", fakeNumber(id)));
     nodeId_ = id;
 }
 
 void NodeFirmwareFake::setNodeTitle(const std::string& title)
 {
-    say("setNodeTitle called with " + title);
+    fakeLog("setNodeTitle called with " + title);
     nodeTitle_ = title;
 }
 
 std::string NodeFirmwareFake::getNodeTitle()
 {
-    say("getNodeTitle called returns " + nodeTitle_);
+    fakeLog("getNodeTitle called returns " + nodeTitle_);
     return nodeTitle_;
 }
 
 void NodeFirmwareFake::setNodeText(const std::string& text)
 {
-    say("setNodeText called with " + text);
+    fakeLog("setNodeText called with " + text);
     nodeText_ = text;
 }
 
 void NodeFirmwareFake::setNodeSerial(const std::string& serial)
 {
-    say("setNodeSerial called with " + serial);
+    fakeLog("setNodeSerial called with " + serial);
     nodeSerial_ = serial;
 }
 
-void NodeFirmwareFake::showNodeInfo() { say("showNodeInfo called"); }
+void NodeFirmwareFake::showNodeInfo() { fakeLog("showNodeInfo called"); }
 
 void NodeFirmwareFake::setSlotName(int slot, const std::string& name)
 {
-    say(fmt::format("setScreen called for slot {} with {}", number(slot), name));
+    fakeLog(fmt::format("setScreen called for slot {} with {}", fakeNumber(slot), name));
     if (slot == 0 || slot == 1)
         slotName_[slot] = name;
 }
 
 void NodeFirmwareFake::setSlotStatus(int slot, const std::string& status)
 {
-    say(fmt::format("setScreen called for slot {} with {}", number(slot), status));
+    fakeLog(fmt::format("setScreen called for slot {} with {}", fakeNumber(slot), status));
     if (slot == 0 || slot == 1)
         slotStatus_[slot] = status;
 }
 
-void NodeFirmwareFake::showSlotInfo() { say("showSlotInfo called"); }
+void NodeFirmwareFake::showSlotInfo() { fakeLog("showSlotInfo called"); }
 
 void NodeFirmwareFake::showNodeState(int state)
 {
-    say(std::string("setScreen called with ") + nodeStateName(state));
+    fakeLog(std::string("setScreen called with ") + nodeStateName(state));
 }
 
-void NodeFirmwareFake::blockIPReset() { say("blockIPReset called"); }
-void NodeFirmwareFake::unblockIPReset() { say("unblockIPReset called"); }
+void NodeFirmwareFake::blockIPReset() { fakeLog("blockIPReset called"); }
+void NodeFirmwareFake::unblockIPReset() { fakeLog("unblockIPReset called"); }
 
 int NodeFirmwareFake::readSystemInfo()
 {
-    say("readSystemInfo called");
+    fakeLog("readSystemInfo called");
     return 0;
 }
 
-void NodeFirmwareFake::writeSystemInfo() { say("writeSystemInfo called"); }
+void NodeFirmwareFake::writeSystemInfo() { fakeLog("writeSystemInfo called"); }
 
 int NodeFirmwareFake::readEnclosureInfo(std::vector<uint8_t>& image)
 {
-    say("readEnclosureInfo called");
+    fakeLog("readEnclosureInfo called");
     image = enclosureImage_;
     return 0;
 }
 
 void NodeFirmwareFake::storeEnclosureInfo(const std::vector<uint8_t>& image) { enclosureImage_ = image; }
 
-void NodeFirmwareFake::getRuntimeInfo(int&, unsigned&) { say("getRuntimeInfo called"); }
+void NodeFirmwareFake::getRuntimeInfo(int&, unsigned&) { fakeLog("getRuntimeInfo called"); }
 
 std::string NodeFirmwareFake::getVersion()
 {
-    say("getVersion called returns " + version_);
+    fakeLog("getVersion called returns " + version_);
     return version_;
 }
 
-void NodeFirmwareFake::attachEventQueue(uni::EventQueue*) { say("attachEventQueue called"); }
-void NodeFirmwareFake::detachEventQueue() { say("detachEventQueue called"); }
-void NodeFirmwareFake::showConnectingInfo() { say("showConnectingInfo called"); }
+void NodeFirmwareFake::attachEventQueue(uni::EventQueue*) { fakeLog("attachEventQueue called"); }
+void NodeFirmwareFake::detachEventQueue() { fakeLog("detachEventQueue called"); }
+void NodeFirmwareFake::showConnectingInfo() { fakeLog("showConnectingInfo called"); }
 
 void NodeFirmwareFake::setWatchdogTimeout(uint16_t timeout)
 {
-    say(fmt::format("setWatchdogTimeout called with {}", timeout));
+    fakeLog(fmt::format("setWatchdogTimeout called with {}", timeout));
     watchdogTimeout_ = timeout;
 }
 

@@ -46,6 +46,12 @@ void FakePanel::answer(const std::string& prefix, const std::string& reply)
     replies_[prefix] = reply;
 }
 
+void FakePanel::push(const std::string& text) const
+{
+    if (::write(master_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("write to the link failed");
+}
+
 void FakePanel::setVersion(const std::string& version)
 {
     std::lock_guard guard(lock_);

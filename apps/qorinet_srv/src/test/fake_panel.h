@@ -29,6 +29,8 @@ public:
     // A fixed reply (its "\r" included) for every line that begins with prefix; an empty reply
     // makes the panel keep silent. The longest matching prefix wins.
     void answer(const std::string& prefix, const std::string& reply);
+    // Writes text to the link now, as a late answer.
+    void push(const std::string& text) const;
     void setVersion(const std::string& version);
     void setState(int screen, int syncCode, int reset);
     // EEPROM: section 0 is 32 bytes, 1 to 4 are 128 bytes each.

@@ -527,6 +527,21 @@ TEST_F(PanelLinkTest, UnreadableSystemChecksumWritesAFreshRecord)
     EXPECT_EQ(panel_.section(0)[7], 3);
 }
 
+TEST_F(PanelLinkTest, ScreenRequestsDoNotWaitForAnAnswerInProgress)
+{
+    open();
+    panel_.answer("#FR1S:", "");
+    link_->showSlotInfo();
+    ASSERT_TRUE(panel_.waitForCount("#FR1S:", 1));
+    // Had the post waited for the link, the slot screen would have timed out first.
+    link_->showNodeInfo();
+    link_->setScreen(5);
+    EXPECT_EQ(log_.count("QNSRV", "FirmwareRequ Read-Error: -8  "), 0u);
+    panel_.push("#FR1S:0;\r");
+    ASSERT_TRUE(panel_.waitForCount("#SD:", 1));
+    EXPECT_EQ(log_.count("QNSRV", "FirmwareRequ Read-Error: -8  "), 0u);
+}
+
 TEST_F(PanelLinkTest, StopsWithRequestsStillQueued)
 {
     open();
