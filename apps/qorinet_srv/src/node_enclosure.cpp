@@ -1,0 +1,214 @@
+#include "node_enclosure.h"
+
+#include "qnsrv_logger.h"
+
+#include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "uni/safe_file_writer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+
+namespace qorinet_srv {
+
+using uni::log::UniLogSeverityLevel;
+
+namespace node_enclosure_detail {
+
+struct ImageByte {
+    size_t offset;
+    uint8_t value;
+};
+
+constexpr ImageByte kDefaultImageBytes[] = {
+    {2, 0x02}, {3, 0x05}, {4, 0x01}, {5, 0x02}, {6, 0x02}, {12, 0x15}, {13, 0xC5}, {14, 0x03}, {254, 0xEE}, {255, 0xEB},
+};
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void info(const std::string& text)
+{
+    unilogger_QNSRV().write(UniLogSeverityLevel::INFO, text);
+}
+
+} // namespace node_enclosure_detail
+
+std::vector<uint8_t> defaultEnclosureImage()
+{
+    std::vector<uint8_t> image(kEnclosureImageSize, 0);
+    for (const auto& byte : node_enclosure_detail::kDefaultImageBytes)
+        image[byte.offset] = byte.value;
+    return image;
+}
+
+NodeEnclosure::NodeEnclosure(EnclosureSource source, std::string homeDir, PrintLine printLine)
+    : source_(source), homeDir_(std::move(homeDir)), printLine_(std::move(printLine))
+{
+    if (!printLine_)
+        printLine_ = [](const std::string& line) { std::cout << line << std::endl; };
+}
+
+int NodeEnclosure::readEnclosureInfo(IfNodeFirmware* firmware, std::vector<uint8_t>& buffer) const
+{
+    using node_enclosure_detail::info;
+    unilogger_QNSRV().write(UniLogSeverityLevel::TRACE, "Entering NodeServer::readEnclosureInfo() ...");
+    int result = ENCLOSURE_DEFAULT;
+    switch (source_) {
+    case ENC_SOURCE_QORINET:
+        if (firmware != nullptr) {
+            const bool noController = firmware->getVersion().empty();
+            info(fmt::format("uC check: {}", noController ? 1 : 0));
+            if (noController)
+                return ENCLOSURE_NO_CONTROLLER;
+            // An image of another size is as good as none: the library expects 512 bytes.
+            if (firmware->readEnclosureInfo(buffer) != 0 || buffer.size() != kEnclosureImageSize) {
+                buffer = defaultEnclosureImage();
+                unilogger_QNSRV().write(UniLogSeverityLevel::ERROR, "NodeServer: could not read enclosure info");
+                info("NodeServer: use default QORINet enclosure info");
+                result = ENCLOSURE_DEFAULT;
+            } else {
+                result = ENCLOSURE_FROM_PANEL;
+            }
+        } else {
+            buffer = defaultEnclosureImage();
+            info("NodeServer: ENC_SOURCE_QORINET No firmware - default enclosure xml");
+        }
+        break;
+    case ENC_SOURCE_AUTO:
+        info("NodeServer: ENC_SOURCE_AUTO enclosure xml by QORIN API");
+        result = ENCLOSURE_BY_LIBRARY;
+        break;
+    case ENC_SOURCE_NONE:
+    default:
+        info("NodeServer: ENC_SOURCE_NONE - default enclosure xml");
+        buffer = defaultEnclosureImage();
+        break;
+    }
+    unilogger_QNSRV().write(UniLogSeverityLevel::TRACE, "... exiting NodeServer::readEnclosureInfo().");
+    return result;
+}
+
+void NodeEnclosure::redirectEnclosure(std::unique_ptr<IfNodeFirmware>& firmware)
+{
+    const auto setParam = hxcorEntryPoints.KaLoSetParamStruct_str;
+    if (homeDir_.empty() || setParam == nullptr || redirectDone_)
+        return;
+    std::vector<uint8_t> buffer(kEnclosureImageSize, 0);
+    const int rc = readEnclosureInfo(firmware.get(), buffer);
+    if (rc == ENCLOSURE_NO_CONTROLLER)
+        firmware.reset();
+    if (rc == ENCLOSURE_FROM_PANEL || rc == ENCLOSURE_DEFAULT) {
+        enclosureEepromFile_ = homeDir_ + "/" + kEnclosureRedirectFileName;
+        std::string target = "driver/api/config/enclosure_e2prom";
+        std::string item = "redirect_file";
+        std::string value = enclosureEepromFile_;
+        setParam(target.data(), item.data(), value.data());  // the library reports a bad path itself
+        const auto error = uni::writeFileSafely(
+            enclosureEepromFile_, std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()),
+            uni::kSharedFileMode);
+        if (error)
+            unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeServer: could not write {}: {}",
+                                  enclosureEepromFile_, error.message());
+    }
+    redirectDone_ = true;
+}
+
+void NodeEnclosure::eventStoreEnclosureInfo(IfNodeFirmware* firmware) const
+{
+    std::vector<uint8_t> buffer(kEnclosureImageSize, 0);
+    size_t got = 0;
+    if (!enclosureEepromFile_.empty()) {
+        std::ifstream file(enclosureEepromFile_, std::ios::binary);
+        file.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        got = static_cast<size_t>(file.gcount());
+    }
+    printLine_("Path to eeprom file: " + enclosureEepromFile_);
+    if (firmware == nullptr)
+        return;
+    printLine_("EVENT: Write Enclosure data to EEPROM: ");
+    // Zeros in place of a file not read would wipe the panel's record.
+    if (got != kEnclosureImageSize) {
+        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR,
+                              "NodeServer: enclosure file '{}' gave {} of {} bytes, panel not written",
+                              enclosureEepromFile_, got, kEnclosureImageSize);
+        return;
+    }
+    firmware->storeEnclosureInfo(buffer);
+}
+
+void applyServerIdentity(IfNodeFirmware* firmware, IfNodeIdentity& server, const std::string& nodeName,
+                         const std::string& serialNumber)
+{
+    if (firmware != nullptr)
+        server.setNodeTitle(firmware->getNodeTitle());
+    if (!nodeName.empty())
+        server.setNodeTitle(nodeName);
+    if (!serialNumber.empty())
+        server.setSerialNumber(serialNumber);
+}
+
+std::string settleNodeTitle(IfNodeFirmware& firmware, IfNodeIdentity& server)
+{
+    std::string title = firmware.getNodeTitle();
+    if (title.empty()) {
+        const std::string serial = server.serialNumber();
+        if (!node_enclosure_detail::equalsIgnoringCase(serial, "FFFFFFFF")) {
+            title = serial;
+            firmware.setNodeTitle(title);
+        }
+    }
+    server.setNodeTitle(title);
+    return title;
+}
+
+void settleSerialNumber(IfNodeFirmware* firmware, const IfNodeIdentity& server, const std::string& serialNumberFile)
+{
+    const std::string serial = server.serialNumber();
+    if (firmware != nullptr)
+        firmware->setNodeSerial(serial);
+    updateSerialNumberFile(serialNumberFile, serial);
+}
+
+bool updateSerialNumberFile(const std::string& path, const std::string& serialNumber)
+{
+    if (serialNumber.empty() || serialNumber == "12345678")
+        return false;
+    std::string stored;
+    {
+        std::ifstream file(path);
+        file >> stored;
+    }
+    if (stored == serialNumber)
+        return false;
+    const auto error = uni::writeFileSafely(path, serialNumber, uni::kSharedFileMode);
+    if (error) {
+        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeServer: could not write {}: {}", path, error.message());
+        return false;
+    }
+    return true;
+}
+
+void publishNodeTitle(IfNodeFirmware* firmware, const IfNodeIdentity& server,
+                      const std::function<void(const std::string& title)>& saveTitle)
+{
+    const std::string title = server.nodeTitle();
+    std::string previous;
+    if (firmware != nullptr) {
+        previous = firmware->getNodeTitle();
+        firmware->setNodeTitle(title);
+    }
+    if (saveTitle)
+        saveTitle(title);
+    if (firmware != nullptr && title != previous)
+        firmware->writeSystemInfo();
+}
+
+} // namespace qorinet_srv
