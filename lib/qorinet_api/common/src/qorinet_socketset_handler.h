@@ -46,6 +46,8 @@ public:
     uni::IpAddressPairVec handleRemoveAddresses(const uni::IpAddressPairVec& addresses, uni::SocketSet& waitSet);
 
     uni::IpAddressPairVec heldAddresses() const;
+    // Every held socket with its netmask, in the order of the set.
+    void visitSockets(const std::function<void(const std::shared_ptr<uni::TCPSocket>&, uint32_t netmask)>& visit) const;
     // Result of the last open attempt per address text.
     const std::map<std::string, int>& socketStates() const { return states_; }
 
