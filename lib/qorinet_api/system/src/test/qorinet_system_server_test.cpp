@@ -3,6 +3,9 @@
 #include "testing/capturing_log_backend.h"
 
 #include <regex>
+#include <thread>
+
+#include <unistd.h>
 
 namespace qorinet_api::sys_server_test {
 namespace {
@@ -378,6 +381,80 @@ TEST_F(SysServer_Addresses, AReconfigurationWhileRunningMovesTheListenersAndKeep
 
     sendDatagram(framed(SYS_CMD_RESTART_SERVER, {}));
     EXPECT_EQ(moved.receive().command, 0x51AAu);
+}
+
+} // namespace
+} // namespace qorinet_api::sys_server_test
+
+namespace qorinet_api::sys_server_test {
+namespace {
+
+using SysServer_Datagrams = SysServerTest;
+
+// Sends one datagram to the group that never leaves the host (time to live 0); false when the
+// host has no route for it.
+bool sendToGroupLocally(const std::string& group, uint16_t port, const std::vector<uint8_t>& bytes)
+{
+    const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (descriptor == -1)
+        return false;
+    const int ttl = 0;
+    ::setsockopt(descriptor, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
+    sockaddr_in destination {};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons(port);
+    ::inet_pton(AF_INET, group.c_str(), &destination.sin_addr);
+    const ssize_t sent = ::sendto(descriptor, bytes.data(), bytes.size(), 0,
+                                  reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+    ::close(descriptor);
+    return sent == static_cast<ssize_t>(bytes.size());
+}
+
+TEST_F(SysServer_Datagrams, RequestsToTheGroupAreServed)
+{
+    // Does this host deliver group datagrams to a member at all?
+    const uint16_t probePort = freePort(false);
+    uni::UDPSocket member(uni::SocketFlag::Receiver | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4);
+    member.setPeerAddress("224.1.1.1", probePort);
+    member.setLocalAddress("0.0.0.0", probePort);
+    member.setReceiveTimeout(500);
+    ASSERT_EQ(member.open(), 0);
+    uint8_t byte = 0;
+    if (!sendToGroupLocally("224.1.1.1", probePort, {1}) || member.receive(&byte, 1, false) != 1)
+        GTEST_SKIP() << "no multicast delivery on this host (no route or no group membership)";
+
+    QORINetSystemServerHost withGroup = host();
+    withGroup.requestGroup = "224.1.1.1";
+    QORINetSystemServerParameters parameters;
+    parameters.ipConfigMode = 0;
+    parameters.port = ctrlPort_;
+    parameters.addresses = {uni::IpAddressPair("127.0.0.1", "255.0.0.0")};
+    server_ = std::make_unique<QORINetSystemServer>(parameters, nullptr, withGroup);
+    server_->setEventSink(&sink_);
+    ASSERT_EQ(server_->start(), 0);
+    ASSERT_TRUE(sendToGroupLocally("224.1.1.1", requestPort_, framed(SYS_CMD_REBOOT, {})));
+    EXPECT_EQ(nextEventId(), SYS_EVENT_REBOOT);
+}
+
+TEST_F(SysServer_Connection, AClientThatKeepsTalkingCannotHoldUpTheStop)
+{
+    startServer();
+    auto client = connectServed();
+    std::atomic<bool> stopped {false};
+    std::thread stopper([&] {
+        server_->stop();
+        stopped = true;
+    });
+    EXPECT_EQ(client->receive().command, uint32_t {SYS_CMD_CLOSE_NOTICE});
+    // Never closing, always sending: only the time limit of the drain ends it.
+    const std::vector<uint8_t> noise(64, 0x55);
+    while (!stopped) {
+        client->sendRaw(noise);
+        sysServerMonotonicUs += 50'000;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stopper.join();
+    EXPECT_FALSE(server_->isRunning());
 }
 
 } // namespace
