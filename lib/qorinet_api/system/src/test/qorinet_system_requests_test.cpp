@@ -1,5 +1,6 @@
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_requests.h"
+#include "qorinet_api/system/src/test/sys_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +12,6 @@
 
 namespace qorinet_api {
 namespace {
-
-// Puts the process in one time zone for the test and restores the previous one.
-class SysRequestsZone {
-public:
-    explicit SysRequestsZone(const char* zone)
-    {
-        if (const char* previous = std::getenv("TZ"))
-            previous_ = previous;
-        hadZone_ = std::getenv("TZ") != nullptr;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~SysRequestsZone()
-    {
-        if (hadZone_)
-            ::setenv("TZ", previous_.c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::string previous_;
-    bool hadZone_ = false;
-};
 
 std::vector<uint8_t> textPayload(const std::string& text, uint32_t declaredLength)
 {

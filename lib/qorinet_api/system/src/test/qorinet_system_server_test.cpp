@@ -1,5 +1,6 @@
 #include "qorinet_api/system/src/test/sys_server_fixture.h"
 
+#include "qorinet_api/system/src/test/sys_time_zone.h"
 #include "testing/capturing_log_backend.h"
 
 #include <regex>
@@ -111,8 +112,7 @@ TEST_F(SysServer_Commands, DatagramsReachTheConnectedClientAndBadOnesAreDropped)
 
 TEST_F(SysServer_Commands, DateSettingSetsTheClocksAndStillAnswersNotUsable)
 {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    SysRequestsZone zone("UTC");
     startServer();
     auto client = connect();
 
@@ -137,8 +137,6 @@ TEST_F(SysServer_Commands, DateSettingSetsTheClocksAndStillAnswersNotUsable)
         "/bin/systemctl start linuxptp.service",
     };
     EXPECT_EQ(runner_->commandLines(), expectedCommands);
-    ::unsetenv("TZ");
-    ::tzset();
 }
 
 TEST_F(SysServer_Commands, DateQueryAnswersTheLocalTimeAsXml)
