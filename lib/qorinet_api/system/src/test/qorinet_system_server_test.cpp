@@ -348,6 +348,25 @@ TEST_F(SysServer_Addresses, AddressesFollowTheInterfacesAndDatagramsStayServed)
     EXPECT_EQ(nextEventId(), SYS_EVENT_REBOOT);
 }
 
+TEST_F(SysServer_Addresses, ASecondAddressOnAnInterfaceLeavesTheOthersAlone)
+{
+    createServer({}, 1);
+    ASSERT_EQ(server_->start(), 0);
+    auto client = connectServed("127.0.0.1");
+    interfaces_->remove(1);
+    interfaces_->add("lo", 1, kInterfaceLoopbackFlag, {"127.0.0.1", "127.0.0.2"});
+    server_->onNetIfChange(1, 1);
+    ASSERT_TRUE(servesExactly(*server_, {"127.0.0.1", "127.0.0.2"}));
+
+    // The kept client and the datagram socket are still in the wait set.
+    ASSERT_GT(client->send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(client->receive().command, 0x54CCu);
+    sendDatagram(framed(SYS_CMD_RESTART_SERVER, {}));
+    EXPECT_EQ(client->receive().command, 0x51AAu);
+    EXPECT_EQ(nextEventId(), SYS_EVENT_RESTART_SERVER);
+    EXPECT_TRUE(SysClient("127.0.0.2", acceptPort()).connected());
+}
+
 TEST_F(SysServer_Addresses, LosingTheLastAddressEndsTheLoop)
 {
     createServer({}, 1);
