@@ -1,0 +1,99 @@
+// The requests of the system-settings service and their answers.
+
+#include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "qorinet_api/system/src/qorinet_system_requests.h"
+#include "qorinet_api/system/src/qorinet_system_server.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace qorinet_api {
+
+int32_t QORINetSystemServer::dispatchCommand(uint32_t command, uint32_t payloadLength, const uint8_t* payload,
+                                             bool fromConnection)
+{
+    const auto code = static_cast<uint16_t>(command);
+    if (command != code)
+        return 1;
+    switch (code) {
+    case SYS_CMD_RESTART_SERVER:
+        handleRestartServer(code);
+        break;
+    case SYS_CMD_REBOOT:
+        handleReboot(code);
+        break;
+    case SYS_CMD_IP_CONFIG:
+        handleIpConfig(code, payloadLength, payload, fromConnection);
+        break;
+    case SYS_CMD_RESERVED:
+        answerValue(code, kSysAnswerNotImplemented);
+        break;
+    case SYS_CMD_GET_DATE_TIME:
+        handleGetDateTime(code);
+        break;
+    case SYS_CMD_SET_DATE_TIME:
+        handleSetDateTime(code, payloadLength, payload);
+        break;
+    default:
+        // The close notice by datagram and unknown codes alike: no answer, no effect.
+        break;
+    }
+    return 1;
+}
+
+void QORINetSystemServer::answerValue(uint16_t command, int32_t value)
+{
+    if (buffer_.size() < sizeof value)
+        buffer_.resize(kBufferSize, 0);
+    std::memcpy(buffer_.data(), &value, sizeof value);
+    sendReply(command | kReplyBit, sizeof value);
+}
+
+void QORINetSystemServer::handleRestartServer(uint16_t command)
+{
+    answerValue(command, kSysAnswerDone);
+    postEvent(SYS_EVENT_RESTART_SERVER);
+}
+
+void QORINetSystemServer::handleReboot(uint16_t command)
+{
+    answerValue(command, kSysAnswerDone);
+    postEvent(SYS_EVENT_REBOOT);
+}
+
+void QORINetSystemServer::handleIpConfig(uint16_t command, uint32_t payloadLength, const uint8_t* payload,
+                                         bool fromConnection)
+{
+    const std::optional<std::string> text = requestText(payload, payloadLength);
+    const IpConfigRequest request = text ? parseIpConfigRequest(*text) : IpConfigRequest {kSysAnswerNotUsable, {}};
+    if (fromConnection)
+        answerValue(command, request.result);
+    if (request.result == kSysAnswerDone)
+        postEvent(SYS_EVENT_APPLY_IP, request.eventText);
+}
+
+void QORINetSystemServer::handleGetDateTime(uint16_t command)
+{
+    const std::string text = dateTimeAnswerText(std::time(nullptr));
+    const auto textLength = static_cast<uint32_t>(text.size());
+    buffer_.resize(std::max<size_t>(buffer_.size(), size_t {textLength} + 9), 0);
+    const int32_t result = kSysAnswerDone;
+    std::memcpy(buffer_.data(), &result, sizeof result);
+    std::memcpy(buffer_.data() + 4, &textLength, sizeof textLength);
+    std::memcpy(buffer_.data() + 8, text.data(), textLength);
+    sendReply(command | kReplyBit, textLength + 8);
+}
+
+void QORINetSystemServer::handleSetDateTime(uint16_t command, uint32_t payloadLength, const uint8_t* payload)
+{
+    const std::optional<std::string> text = requestText(payload, payloadLength);
+    if (const std::optional<int64_t> seconds = text ? parseDateTimeRequest(*text) : std::nullopt) {
+        // Neither the clock nor the programs report back: the answer is the same either way.
+        host_.clock->setClock(*seconds, 0);
+        for (const std::vector<std::string>& argv : clockFollowUpCommands(*seconds))
+            host_.runner->run(argv);
+    }
+    answerValue(command, kSysAnswerNotUsable);
+}
+
+} // namespace qorinet_api

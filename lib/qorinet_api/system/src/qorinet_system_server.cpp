@@ -1,0 +1,380 @@
+#include "qorinet_api/system/src/qorinet_system_server.h"
+
+#include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "qorinet_api/system/src/qorinet_system_log.h"
+#include "uni/api_support/monotonic_clock.h"
+#include "uni/process_time.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qorinet_api {
+
+namespace {
+
+using Severity = uni::log::UniLogSeverityLevel;
+
+constexpr timeval kLoopWait {0, 100'000};
+constexpr timeval kDrainWait {0, 20'000};
+constexpr uint32_t kErrorPauseMs = 100;
+constexpr int kDrainTimeouts = 50;
+// Lets the stream reader look at its deadline between reads of a slow client.
+constexpr uint32_t kClientReceiveTimeoutMs = 100;
+
+uint64_t wallClockNowUs()
+{
+    uni::TimeStampUs now = 0;
+    uni::nowUs(now);
+    return now;
+}
+
+QORINetSystemServerHost withDefaults(QORINetSystemServerHost host)
+{
+    if (!host.interfaces)
+        host.interfaces = std::make_shared<UniNetIfProxy>();
+    if (!host.netlinkOpener)
+        host.netlinkOpener = uni::openNetlinkSocket;
+    if (!host.runner)
+        host.runner = std::make_shared<uni::SpawnCommandRunner>();
+    if (host.clock == nullptr)
+        host.clock = &uni::hostClockAccess();
+    if (!host.wallClockUs)
+        host.wallClockUs = wallClockNowUs;
+    if (!host.sleepMs)
+        host.sleepMs = uni::sleepMs;
+    if (host.monotonicUs == nullptr)
+        host.monotonicUs = uni::monotonicMicroseconds;
+    return host;
+}
+
+} // namespace
+
+void NetNotificationWrapper::onNetIfEvent(uint32_t interfaceIndex, uni::NetIfEvent event)
+{
+    if (QORINetSystemServer* server = server_.load())
+        server->onNetIfChange(static_cast<int32_t>(interfaceIndex), static_cast<int32_t>(event));
+}
+
+QORINetSystemServer::QORINetSystemServer(const QORINetSystemServerParameters& parameters,
+                                         std::shared_ptr<IfSystemAnnouncer> announcer, QORINetSystemServerHost host)
+    : uni::Thread("QORINet_System_Server", true),
+      announcer_(std::move(announcer)),
+      host_(withDefaults(std::move(host))),
+      acceptSockets_([](uint32_t flags) { return std::make_shared<uni::TCPSocket>(flags, uni::kFamilyIpv4); },
+                     host_.sleepMs),
+      client_(0, uni::kFamilyIpv4),
+      requestSocket_(uni::SocketFlag::Receiver | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4),
+      lastAnnounceUs_(host_.wallClockUs()),
+      observer_(host_.interfaces),
+      monitor_(host_.netlinkOpener),
+      notifications_(std::make_shared<NetNotificationWrapper>(this))
+{
+    // Ports stay the default ones until a configuration differs from the empty one.
+    announcePort_ = current_.ports.getCtrlPort() + kAnnouncePortOffset;
+    monitor_.setObserver(notifications_);
+    if (parameters.ipConfigMode == NetInterfaceObserver::kEveryAddress)
+        monitor_.start();
+    configure(parameters);
+}
+
+QORINetSystemServer::~QORINetSystemServer()
+{
+    monitor_.stop();
+    notifications_->detach();
+    quit_ = true;
+    uni::Thread::stop();
+    eventSink_ = nullptr;
+}
+
+int32_t QORINetSystemServer::start()
+{
+    if (running_)
+        return 0;
+    status_ = 0;
+    buffer_.resize(kBufferSize, 0);
+    status_ = 1;
+    uni::Thread::start();
+    started_.wait();
+    return status_;
+}
+
+void QORINetSystemServer::stop()
+{
+    quit_ = true;
+    uni::Thread::stop();
+}
+
+void QORINetSystemServer::onStopRequest()
+{
+    quit_ = true;
+}
+
+void QORINetSystemServer::setVersionText(const std::string& text)
+{
+    std::lock_guard lock(identityLock_);
+    versionText_ = text;
+}
+
+void QORINetSystemServer::setDhcp(bool dhcp)
+{
+    std::lock_guard lock(identityLock_);
+    dhcp_ = dhcp;
+}
+
+uni::IpAddressPairVec QORINetSystemServer::getAddresses() const
+{
+    return currentConfig().addresses;
+}
+
+QORINetPorts QORINetSystemServer::getPorts() const
+{
+    return currentConfig().ports;
+}
+
+QORINetSystemServer::IpConfig QORINetSystemServer::currentConfig() const
+{
+    std::lock_guard lock(configLock_);
+    return current_;
+}
+
+std::map<std::string, int> QORINetSystemServer::acceptSocketStates() const
+{
+    return acceptSockets_.socketStates();
+}
+
+void QORINetSystemServer::onNetIfChange(int32_t interfaceIndex, int32_t event)
+{
+    const int32_t payload[2] = {interfaceIndex, event};
+    ownEvents_.post(SYS_EVENT_NETIF_CHANGE, payload, sizeof payload);
+}
+
+void QORINetSystemServer::postEvent(int32_t eventId, const std::string& payload)
+{
+    if (uni::EventQueue* sink = eventSink_.load())
+        sink->post(eventId, payload.data(), static_cast<int32_t>(payload.size()));
+}
+
+void QORINetSystemServer::run()
+{
+    quit_ = false;
+    status_ = 0;
+    running_ = true;
+
+    requestSocket_.setPeerAddress(host_.requestGroup, host_.requestPort);
+    requestSocket_.setLocalAddress("0.0.0.0", host_.requestPort);
+    requestSocket_.open();
+    lastAnnounceUs_ = host_.wallClockUs();
+    rebuildSocketSet();
+    // Once start returns, a datagram sent to the node is received.
+    started_.post();
+
+    while (!quit_ && hasOpenAcceptSocket()) {
+        uni::Socket* ready = nullptr;
+        const timeval wait = kLoopWait;
+        const int32_t waited = socketSet_.nextReady(&ready, &wait);
+        if (waited == 0 && ready != nullptr)
+            handleReadySocket(ready);
+        else if (waited != uni::kUniTimeout)
+            host_.sleepMs(kErrorPauseMs);
+        processEvent();
+        announceIfDue();
+    }
+
+    closeConnections();
+    client_.close();
+    socketSet_.clear();
+    acceptSockets_.clear();
+    requestSocket_.close();
+    running_ = false;
+}
+
+void QORINetSystemServer::handleReadySocket(uni::Socket* ready)
+{
+    if (ready == &requestSocket_) {
+        handleDatagram();
+    } else if (ready == &client_) {
+        handleClientMessage();
+    } else if (const std::shared_ptr<uni::TCPSocket> listener = acceptSocketOf(ready)) {
+        acceptClient(*listener);
+    }
+}
+
+void QORINetSystemServer::handleDatagram()
+{
+    buffer_.resize(kBufferSize, 0);
+    uint32_t command = 0;
+    uint32_t length = 0;
+    if (receiveDatagramMessage(requestSocket_, buffer_, command, length) > 0)
+        dispatchCommand(command, length, buffer_.data() + sizeof(QORINetMessageHeader), false);
+}
+
+void QORINetSystemServer::handleClientMessage()
+{
+    uint32_t command = 0;
+    uint32_t length = 0;
+    const ReceiveLimits limits {kMaxRequestPayload, kRequestDeadlineUs, host_.monotonicUs};
+    const int32_t received = receiveStreamMessage(client_, buffer_, command, length, limits);
+    if (received <= 0 || command == SYS_CMD_CLOSE_NOTICE) {
+        closeClient();
+        postEvent(SYS_EVENT_CLIENT_CLOSED);
+    } else {
+        dispatchCommand(command, length, buffer_.data(), true);
+    }
+    buffer_.resize(kBufferSize, 0);
+}
+
+void QORINetSystemServer::acceptClient(const uni::TCPSocket& listener)
+{
+    unilogger_qnsys().log(Severity::DEBUG, "client connect attempt");
+    if (client_.getDescriptor() == -1) {
+        client_.setLocalAddress(listener.getLocalAddress(), listener.getLocalPort());
+        client_.setReceiveTimeout(kClientReceiveTimeoutMs);
+        if (client_.accept(listener) == uni::kUniOk)
+            socketSet_.add(&client_);
+        return;
+    }
+    unilogger_qnsys().log(Severity::DEBUG, "client connect attempt - failed (socket is open)");
+    uni::TCPSocket refused(0, uni::kFamilyIpv4);
+    refused.accept(listener);
+    refused.close();
+}
+
+void QORINetSystemServer::closeClient()
+{
+    socketSet_.remove(&client_);
+    client_.close();
+}
+
+void QORINetSystemServer::processEvent()
+{
+    int32_t eventId = 0;
+    uint32_t length = 0;
+    if (ownEvents_.wait(eventId, length, 0) < 0)
+        return;
+    std::vector<uint8_t> payload(length);
+    if (length > 0)
+        ownEvents_.readData(payload.data(), length);
+    ownEvents_.complete(0);
+
+    if (eventId == SYS_EVENT_RECONFIGURE) {
+        IpConfig pending;
+        {
+            std::lock_guard lock(configLock_);
+            pending = pending_;
+        }
+        doConfigureServer(pending);
+    } else if (eventId == SYS_EVENT_NETIF_CHANGE && payload.size() >= 2 * sizeof(int32_t)) {
+        int32_t change[2];
+        std::memcpy(change, payload.data(), sizeof change);
+        onInterfaceChange(change[0], change[1]);
+    }
+}
+
+void QORINetSystemServer::announceIfDue()
+{
+    const uint64_t now = host_.wallClockUs();
+    // Unsigned on purpose: a clock set backwards announces at once instead of falling silent.
+    if (now - lastAnnounceUs_ < kAnnouncePeriodUs)
+        return;
+    if (announcer_) {
+        QORINetAnnounceInfo info {};
+        const IpConfig config = currentConfig();
+        info.addresses = config.addresses;
+        info.ports = config.ports;
+        info.destinationPort = announcePort_;
+        {
+            std::lock_guard lock(identityLock_);
+            info.versionText = versionText_;
+            info.dhcp = dhcp_;
+        }
+        announcer_->announceNode(info);
+    }
+    lastAnnounceUs_ = now;
+}
+
+bool QORINetSystemServer::hasOpenAcceptSocket() const
+{
+    bool open = false;
+    acceptSockets_.visitSockets([&](const std::shared_ptr<uni::TCPSocket>& socket, uint32_t) {
+        open = open || socket->getDescriptor() != -1;
+    });
+    return open;
+}
+
+std::shared_ptr<uni::TCPSocket> QORINetSystemServer::acceptSocketOf(const uni::Socket* socket) const
+{
+    std::shared_ptr<uni::TCPSocket> found;
+    acceptSockets_.visitSockets([&](const std::shared_ptr<uni::TCPSocket>& held, uint32_t) {
+        if (held.get() == socket)
+            found = held;
+    });
+    return found;
+}
+
+void QORINetSystemServer::rebuildSocketSet()
+{
+    socketSet_.clear();
+    acceptSockets_.visitSockets([&](const std::shared_ptr<uni::TCPSocket>& socket, uint32_t) {
+        if (socket->getDescriptor() != -1)
+            socketSet_.add(socket.get());
+    });
+    if (requestSocket_.getDescriptor() != -1)
+        socketSet_.add(&requestSocket_);
+    if (client_.getDescriptor() != -1)
+        socketSet_.add(&client_);
+}
+
+void QORINetSystemServer::dropClientOfLostAddress()
+{
+    if (client_.getDescriptor() == -1)
+        return;
+    const uni::IpAddressPairVec served = getAddresses();
+    const std::string local = client_.getLocalAddress();
+    const bool kept = std::any_of(served.begin(), served.end(),
+                                  [&](const uni::IpAddressPair& pair) { return pair.getAddress() == local; });
+    if (!kept)
+        closeConnections();
+}
+
+int32_t QORINetSystemServer::sendReply(uint16_t command, uint32_t payloadLength)
+{
+    if (client_.getDescriptor() == -1)
+        return uni::kUniNotReady;
+    std::vector<uint8_t> message(size_t {payloadLength} + kMessageOverhead);
+    std::memcpy(message.data() + sizeof(QORINetMessageHeader), buffer_.data(), payloadLength);
+    return sendMessage(client_, message.data(), command, payloadLength);
+}
+
+void QORINetSystemServer::closeConnections()
+{
+    unilogger_qnsys().log(Severity::INFO, "closeConnections");
+    if (client_.getDescriptor() == -1)
+        return;
+    socketSet_.remove(&client_);
+    uint8_t notice[kMessageOverhead] = {};
+    sendMessage(client_, notice, SYS_CMD_CLOSE_NOTICE, 0);
+
+    // Wait for the client to close its side, reading what it still sends, but not for ever:
+    // a client that keeps talking is cut off after the deadline.
+    uni::SocketSet draining;
+    draining.add(&client_);
+    const uint64_t deadline = host_.monotonicUs() + kDrainDeadlineUs;
+    int timeouts = kDrainTimeouts;
+    while (draining.contains(&client_) && timeouts > 0 && host_.monotonicUs() < deadline) {
+        uni::Socket* ready = nullptr;
+        const timeval wait = kDrainWait;
+        const int32_t waited = draining.nextReady(&ready, &wait);
+        if (waited == 0 && ready != nullptr) {
+            uint8_t byte = 0;
+            if (client_.receive(&byte, 1, true) <= 0)
+                draining.remove(&client_);
+        } else if (waited == uni::kUniTimeout) {
+            --timeouts;
+        } else {
+            host_.sleepMs(kErrorPauseMs);
+        }
+    }
+    client_.close();
+}
+
+} // namespace qorinet_api

@@ -1,0 +1,204 @@
+#pragma once
+
+// The network face of the system service: one TCP client at a time on every served address
+// (control port + 6) and framed datagrams on UDP 9237 (unicast, broadcast, group 224.1.1.1) for
+// restart, reboot, IP configuration and date and time. The server only posts events; the node
+// system acts on them. No request is authenticated: reaching a node of unknown address by
+// broadcast is what the service is for.
+
+#include "qorinet_api/common/src/qorinet_base.h"
+#include "qorinet_api/common/src/qorinet_net_observer.h"
+#include "qorinet_api/common/src/qorinet_ports.h"
+#include "qorinet_api/common/src/qorinet_socketset_handler.h"
+#include "uni/calendar_time.h"
+#include "uni/command_runner.h"
+#include "uni/net/socket_set.h"
+#include "uni/net/tcp_socket.h"
+#include "uni/net/udp_socket.h"
+#include "uni/netif/ip_address_pair.h"
+#include "uni/netif/net_if_monitor.h"
+#include "uni/uni_thread/event_queue.h"
+#include "uni/uni_thread/semaphore.h"
+#include "uni/uni_thread/thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qorinet_api {
+
+struct QORINetSystemServerParameters {
+    int32_t ipConfigMode = 1;  // 1: every IPv4 address of the node, 0: the listed ones, else none
+    int32_t port = 0;          // control port; 0: the default ports
+    uni::IpAddressPairVec addresses;
+    std::string hwAddress;  // not read by the server
+};
+
+// What one announce cycle needs of the server.
+struct QORINetAnnounceInfo {
+    uni::IpAddressPairVec addresses;
+    QORINetPorts ports;
+    uint32_t destinationPort;  // control + 2
+    std::string versionText;
+    bool dhcp;
+};
+
+// The node announce, sent from the server thread every 2 s.
+class IfSystemAnnouncer {
+public:
+    virtual ~IfSystemAnnouncer() = default;
+    virtual bool announceNode(const QORINetAnnounceInfo& info) = 0;
+};
+
+// The host facilities of the server; the defaults are the real ones.
+struct QORINetSystemServerHost {
+    std::shared_ptr<IfNetIfProvider> interfaces;         // null: the system's interfaces
+    uni::NetlinkSocketOpener netlinkOpener;              // empty: the kernel's netlink socket
+    std::shared_ptr<uni::IfCommandRunner> runner;        // null: spawns the programs
+    uni::IfSystemClockAccess* clock = nullptr;           // null: settimeofday
+    std::function<uint64_t()> wallClockUs;               // empty: the wall clock
+    std::function<void(uint32_t milliseconds)> sleepMs;  // empty: really sleeps
+    ReceiveLimits::Clock monotonicUs = nullptr;          // null: the system's monotonic clock
+    uint16_t requestPort = 9237;
+    std::string requestGroup = "224.1.1.1";
+};
+
+class QORINetSystemServer;
+
+// The interface monitor's observer: forwards to the server while it is attached.
+class NetNotificationWrapper : public uni::IfNetIfNotifications {
+public:
+    explicit NetNotificationWrapper(QORINetSystemServer* server) : server_(server) {}
+    void onNetIfEvent(uint32_t interfaceIndex, uni::NetIfEvent event) override;
+    void detach() { server_ = nullptr; }
+
+private:
+    std::atomic<QORINetSystemServer*> server_;
+};
+
+// Threads: the owner constructs, sets the version, DHCP flag and event sink, starts, stops and
+// destroys; the interface monitor calls onNetIfChange; getAddresses may be called from any
+// thread. Everything else, socket work included, runs on the server thread once it runs.
+class QORINetSystemServer : public uni::Thread, public QORINetBase {
+public:
+    static constexpr uint32_t kBufferSize = 8192;
+    static constexpr uint32_t kAcceptPortOffset = 6;
+    static constexpr uint32_t kAnnouncePortOffset = 2;
+    static constexpr uint32_t kAcceptSocketFlags = 0x140;
+    static constexpr uint64_t kAnnouncePeriodUs = 2'000'000;
+    // A message on the connection: at most 64 KiB of payload, whole within 5 s.
+    static constexpr uint32_t kMaxRequestPayload = 64 * 1024;
+    static constexpr uint64_t kRequestDeadlineUs = 5'000'000;
+    static constexpr uint64_t kDrainDeadlineUs = 1'000'000;
+
+    QORINetSystemServer(const QORINetSystemServerParameters& parameters,
+                        std::shared_ptr<IfSystemAnnouncer> announcer, QORINetSystemServerHost host = {});
+    ~QORINetSystemServer() override;
+
+    // 0 once the thread runs; at once when it runs already.
+    int32_t start();
+    void stop();
+
+    void setVersionText(const std::string& text);
+    void setDhcp(bool dhcp);
+    void setEventSink(uni::EventQueue* sink) { eventSink_ = sink; }
+
+    bool isRunning() const { return running_; }
+    uni::IpAddressPairVec getAddresses() const;
+    QORINetPorts getPorts() const;
+    uint32_t announcePort() const { return announcePort_; }
+    int32_t ipConfigMode() const { return ipConfigMode_; }
+    // Last open result per accept address; while the thread does not run.
+    std::map<std::string, int> acceptSocketStates() const;
+
+    void configure(const QORINetSystemServerParameters& parameters);
+    void applyIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports);
+
+    // From the interface monitor's thread: queued for the server thread.
+    void onNetIfChange(int32_t interfaceIndex, int32_t event);
+
+protected:
+    void run() override;
+    void onStopRequest() override;
+
+private:
+    struct IpConfig {
+        uni::IpAddressPairVec addresses;
+        QORINetPorts ports;
+    };
+
+    // Server loop.
+    void handleReadySocket(uni::Socket* ready);
+    void handleDatagram();
+    void handleClientMessage();
+    void acceptClient(const uni::TCPSocket& listener);
+    void closeClient();
+    void processEvent();
+    void announceIfDue();
+    bool hasOpenAcceptSocket() const;
+    std::shared_ptr<uni::TCPSocket> acceptSocketOf(const uni::Socket* socket) const;
+    // Every open accept socket, the request socket and the client connection.
+    void rebuildSocketSet();
+    // Closes the client when its address is no longer served.
+    void dropClientOfLostAddress();
+    int32_t sendReply(uint16_t command, uint32_t payloadLength);
+    void closeConnections();
+    void postEvent(int32_t eventId, const std::string& payload = {});
+
+    // Addresses.
+    void doConfigureServer(const IpConfig& config);
+    void configureAcceptSockets();
+    void configureAnnounceSocket();
+    void onInterfaceChange(int32_t interfaceIndex, int32_t event);
+    void onNewAddresses(const uni::IpAddressPairVec& addresses);
+    void onRemoveAddresses(const uni::IpAddressPairVec& remaining);
+    void setServedAddresses(const uni::IpAddressPairVec& addresses);
+    IpConfig currentConfig() const;
+
+    // Commands.
+    int32_t dispatchCommand(uint32_t command, uint32_t payloadLength, const uint8_t* payload, bool fromConnection);
+    void answerValue(uint16_t command, int32_t value);
+    void handleRestartServer(uint16_t command);
+    void handleReboot(uint16_t command);
+    void handleIpConfig(uint16_t command, uint32_t payloadLength, const uint8_t* payload, bool fromConnection);
+    void handleGetDateTime(uint16_t command);
+    void handleSetDateTime(uint16_t command, uint32_t payloadLength, const uint8_t* payload);
+
+    std::shared_ptr<IfSystemAnnouncer> announcer_;
+    QORINetSystemServerHost host_;
+
+    mutable std::mutex configLock_;  // current_ and pending_
+    IpConfig current_;
+    IpConfig pending_;
+    std::atomic<int32_t> ipConfigMode_{1};
+    std::atomic<uint32_t> announcePort_{0};
+
+    std::vector<uint8_t> buffer_;
+    std::atomic<int32_t> status_{-3};
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> running_{false};
+    uni::Semaphore started_;
+
+    QORINetSocketSetHandler acceptSockets_;
+    uni::TCPSocket client_;
+    uni::UDPSocket requestSocket_;
+    uni::SocketSet socketSet_;
+
+    mutable std::mutex identityLock_;  // versionText_ and dhcp_
+    std::string versionText_;
+    bool dhcp_ = false;
+    std::atomic<uni::EventQueue*> eventSink_{nullptr};
+    uni::EventQueue ownEvents_;
+    uint64_t lastAnnounceUs_ = 0;
+
+    NetInterfaceObserver observer_;
+    uni::NetIfMonitor monitor_;
+    std::shared_ptr<NetNotificationWrapper> notifications_;
+};
+
+} // namespace qorinet_api

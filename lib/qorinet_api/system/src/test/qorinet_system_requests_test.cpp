@@ -1,0 +1,178 @@
+#include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "qorinet_api/system/src/qorinet_system_requests.h"
+#include "qorinet_api/system/src/test/sys_time_zone.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace qorinet_api {
+namespace {
+
+std::vector<uint8_t> textPayload(const std::string& text, uint32_t declaredLength)
+{
+    std::vector<uint8_t> payload(8 + text.size(), 0);
+    std::memcpy(payload.data() + 4, &declaredLength, sizeof declaredLength);
+    std::memcpy(payload.data() + 8, text.data(), text.size());
+    return payload;
+}
+
+TEST(SysRequests_Text, TakesTheDeclaredLengthOnlyWhenThePayloadHoldsIt)
+{
+    const std::vector<uint8_t> fits = textPayload("<Cmd/>", 6);
+    EXPECT_EQ(requestText(fits.data(), static_cast<uint32_t>(fits.size())), "<Cmd/>");
+    // Shorter than the payload: the rest is not part of the text.
+    EXPECT_EQ(requestText(fits.data(), static_cast<uint32_t>(fits.size())).value_or("?").size(), 6u);
+    const std::vector<uint8_t> shortDeclared = textPayload("<Cmd/>xyz", 6);
+    EXPECT_EQ(requestText(shortDeclared.data(), static_cast<uint32_t>(shortDeclared.size())), "<Cmd/>");
+
+    const std::vector<uint8_t> beyond = textPayload("<Cmd/>", 7);
+    EXPECT_FALSE(requestText(beyond.data(), static_cast<uint32_t>(beyond.size())));
+    const std::vector<uint8_t> huge = textPayload("<Cmd/>", 0xFFFFFFFFu);
+    EXPECT_FALSE(requestText(huge.data(), static_cast<uint32_t>(huge.size())));
+    EXPECT_FALSE(requestText(fits.data(), 7));
+    EXPECT_FALSE(requestText(nullptr, 0));
+    EXPECT_EQ(requestText(fits.data(), 8), std::nullopt);  // declares 6 bytes, holds none
+}
+
+std::string ipConfigXml(const std::string& mode, const std::string& address, const std::string& netmask,
+                        const char* hwAddress)
+{
+    std::string xml = "<Cmd><IPConfig><mode>" + mode + "</mode><address>" + address + "</address><netmask>"
+                      + netmask + "</netmask>";
+    if (hwAddress != nullptr)
+        xml += std::string("<hw-addr>") + hwAddress + "</hw-addr>";
+    return xml + "</IPConfig></Cmd>";
+}
+
+TEST(SysRequests_IpConfig, UsableRequestsGiveTheEventText)
+{
+    struct Case {
+        std::string xml;
+        std::string text;
+    };
+    const Case cases[] = {
+        {ipConfigXml("0", "192.168.1.10", "255.255.255.0", nullptr), "0;192.168.1.10;255.255.255.0;"},
+        {ipConfigXml("0", "192.168.1.10", "255.255.255.0", "00:11:22:33:44:55"),
+         "0;192.168.1.10;255.255.255.0;00:11:22:33:44:55;"},
+        {ipConfigXml("4352", "10.0.0.2", "255.0.0.0", ""), "4352;10.0.0.2;255.0.0.0;"},
+        {ipConfigXml("1", "10.0.0.2", "255.255.255.252", "aA:bB:cC:dD:eE:fF"),
+         "1;10.0.0.2;255.255.255.252;aA:bB:cC:dD:eE:fF;"},
+    };
+    for (const Case& c : cases) {
+        const IpConfigRequest request = parseIpConfigRequest(c.xml);
+        EXPECT_EQ(request.result, kSysAnswerDone) << c.xml;
+        EXPECT_EQ(request.eventText, c.text) << c.xml;
+    }
+}
+
+TEST(SysRequests_IpConfig, RefusesWhatTheNodeSystemCouldNotApply)
+{
+    const std::string cases[] = {
+        ipConfigXml("0", "192.168.1.10", "", nullptr),
+        ipConfigXml("", "192.168.1.10", "255.255.255.0", nullptr),
+        ipConfigXml("0", "", "255.255.255.0", nullptr),
+        ipConfigXml("dhcp", "192.168.1.10", "255.255.255.0", nullptr),
+        ipConfigXml("12a", "192.168.1.10", "255.255.255.0", nullptr),
+        ipConfigXml("0", "192.168.1.300", "255.255.255.0", nullptr),
+        ipConfigXml("0", "192.168.1.10;/sbin/reboot", "255.255.255.0", nullptr),
+        ipConfigXml("0", "192.168.1.10", "255.0.255.0", nullptr),
+        ipConfigXml("0", "192.168.1.10", "255.255.255.0", "00:11:22:33:44"),
+        ipConfigXml("0", "192.168.1.10", "255.255.255.0", "00-11-22-33-44-55"),
+        ipConfigXml("0", "192.168.1.10", "255.255.255.0", "00:11:22:33:44:5g"),
+        "<Cmd><Other/></Cmd>",
+        "<Rsp><IPConfig><mode>0</mode></IPConfig></Rsp>",
+        "<Cmd><IPConfig>",
+        "",
+    };
+    for (const std::string& xml : cases) {
+        const IpConfigRequest request = parseIpConfigRequest(xml);
+        EXPECT_EQ(request.result, kSysAnswerNotUsable) << xml;
+        EXPECT_TRUE(request.eventText.empty()) << xml;
+    }
+}
+
+TEST(SysRequests_DateTime, LocalDatesFollowTheZonesSummerTime)
+{
+    SysRequestsZone zone("Europe/Berlin");
+    EXPECT_EQ(parseDateTimeRequest("<Cmd><DateTime>2024-07-01T12:00:00</DateTime></Cmd>"), 1719828000);
+    EXPECT_EQ(parseDateTimeRequest("<Cmd><DateTime>2024-01-15T12:00:00</DateTime></Cmd>"), 1705316400);
+}
+
+TEST(SysRequests_DateTime, TextsThatAreNoDateChangeNothing)
+{
+    SysRequestsZone zone("UTC");
+    const char* cases[] = {
+        "<Cmd><DateTime>2024-13-01T12:00:00</DateTime></Cmd>",
+        "<Cmd><DateTime>2024-07-01 12:00:00</DateTime></Cmd>",
+        "<Cmd><DateTime>2024-07-01T12:00:00junk</DateTime></Cmd>",
+        "<Cmd><DateTime></DateTime></Cmd>",
+        "<Cmd><Time>2024-07-01T12:00:00</Time></Cmd>",
+        "<DateTime>2024-07-01T12:00:00</DateTime>",
+        "not xml",
+    };
+    for (const char* xml : cases)
+        EXPECT_EQ(parseDateTimeRequest(xml), std::nullopt) << xml;
+}
+
+TEST(SysRequests_DateTime, AnswerTextIsTheDeclarationAndOneRspElement)
+{
+    SysRequestsZone zone("UTC");
+    EXPECT_EQ(dateTimeAnswerText(1719835200),
+              "<?xml version=\"1.0\"?><Rsp><DateTime>2024-07-01T12:00:00</DateTime></Rsp>");
+}
+
+TEST(SysRequests_LeapSeconds, EveryRowOfTheTzdataListMatches)
+{
+    std::ifstream list("/usr/share/zoneinfo/leap-seconds.list");
+    if (!list)
+        GTEST_SKIP() << "tzdata's leap-seconds.list is not installed here";
+    constexpr int64_t kNtpToUnix = 2208988800;
+    std::string line;
+    int rows = 0;
+    int32_t previous = 10;
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        int64_t ntpSeconds = 0;
+        int32_t offset = 0;
+        ASSERT_TRUE(fields >> ntpSeconds >> offset) << line;
+        const int64_t utc = ntpSeconds - kNtpToUnix;
+        EXPECT_EQ(leapSecondsAt(utc), offset) << line;
+        EXPECT_EQ(leapSecondsAt(utc - 1), previous) << line;
+        previous = offset;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 28);
+    EXPECT_EQ(leapSecondsAt(-1), 10);
+    EXPECT_EQ(leapSecondsAt(4102444800), 37);
+}
+
+TEST(SysRequests_ClockCommands, RunInOrderWithThePtpClockOnTai)
+{
+    const std::vector<std::vector<std::string>> expected = {
+        {"/sbin/hwclock", "--systohc"},
+        {"/bin/systemctl", "stop", "linuxptp.service"},
+        {"/usr/sbin/phc_ctl", "/dev/ptp0", "--", "set", "1483228837"},
+        {"/bin/systemctl", "restart", "systemd-timesyncd"},
+        {"/bin/systemctl", "start", "linuxptp.service"},
+    };
+    EXPECT_EQ(clockFollowUpCommands(1483228800), expected);
+
+    struct Case {
+        int64_t utc;
+        int64_t tai;
+    };
+    const Case cases[] = {{1483228800 + 86400, 1483315237}, {915148800, 915148832}, {31536000, 31536010},
+                          {-86400, -86390}};
+    for (const Case& c : cases)
+        EXPECT_EQ(clockFollowUpCommands(c.utc)[2][4], std::to_string(c.tai)) << c.utc;
+}
+
+} // namespace
+} // namespace qorinet_api

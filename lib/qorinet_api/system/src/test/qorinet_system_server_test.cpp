@@ -1,0 +1,478 @@
+#include "qorinet_api/system/src/test/sys_server_fixture.h"
+
+#include "qorinet_api/system/src/test/sys_time_zone.h"
+#include "testing/capturing_log_backend.h"
+
+#include <regex>
+#include <thread>
+
+#include <unistd.h>
+
+namespace qorinet_api::sys_server_test {
+namespace {
+
+using SysServer_Commands = SysServerTest;
+using SysServer_Connection = SysServerTest;
+using SysServer_Addresses = SysServerTest;
+
+TEST_F(SysServer_Commands, ConnectionRequestsAnswerAndPostTheirEvents)
+{
+    startServer();
+    auto client = connect();
+    ASSERT_TRUE(client->connected());
+
+    struct Case {
+        uint16_t command;
+        uint32_t answer;
+        int32_t value;
+        int32_t event;  // 0: none
+    };
+    const Case cases[] = {
+        {SYS_CMD_RESTART_SERVER, 0x51AA, 0, SYS_EVENT_RESTART_SERVER},
+        {SYS_CMD_REBOOT, 0x52AA, 0, SYS_EVENT_REBOOT},
+        {SYS_CMD_RESERVED, 0x54CC, 700012, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(client->send(c.command, {}), 0);
+        const SysReply reply = client->receive();
+        ASSERT_GT(reply.result, 0) << c.command;
+        EXPECT_EQ(reply.command, c.answer);
+        EXPECT_EQ(reply.payload.size(), 4u);
+        EXPECT_EQ(reply.value(), c.value);
+        if (c.event != 0) {
+            EXPECT_EQ(nextEventId(), c.event);
+        }
+    }
+    // An unknown code gets no answer and leaves the connection open: the next answer is the
+    // reserved command's.
+    ASSERT_GT(client->send(0x1502, {}), 0);
+    ASSERT_GT(client->send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(client->receive().command, 0x54CCu);
+    EXPECT_TRUE(noEventWithin(100));
+}
+
+TEST_F(SysServer_Commands, IpConfigurationAnswersOnTheConnectionOnly)
+{
+    startServer();
+    auto client = connect();
+    const std::string usable = "<Cmd><IPConfig><mode>0</mode><address>192.168.1.10</address>"
+                               "<netmask>255.255.255.0</netmask><hw-addr>00:11:22:33:44:55</hw-addr></IPConfig></Cmd>";
+    ASSERT_GT(client->send(SYS_CMD_IP_CONFIG, xmlPayload(usable)), 0);
+    SysReply reply = client->receive();
+    EXPECT_EQ(reply.command, 0x53BBu);
+    EXPECT_EQ(reply.value(), 0);
+    int32_t id = 0;
+    std::string payload;
+    ASSERT_TRUE(nextEvent(id, payload));
+    EXPECT_EQ(id, SYS_EVENT_APPLY_IP);
+    EXPECT_EQ(payload, "0;192.168.1.10;255.255.255.0;00:11:22:33:44:55;");
+
+    // Refused requests: an empty netmask, and a text length beyond the payload.
+    const std::string noNetmask = "<Cmd><IPConfig><mode>0</mode><address>192.168.1.10</address>"
+                                  "<netmask></netmask></IPConfig></Cmd>";
+    std::vector<uint8_t> overlong = xmlPayload(usable);
+    overlong[4] += 1;
+    for (const std::vector<uint8_t>& request : {xmlPayload(noNetmask), overlong}) {
+        ASSERT_GT(client->send(SYS_CMD_IP_CONFIG, request), 0);
+        reply = client->receive();
+        EXPECT_EQ(reply.command, 0x53BBu);
+        EXPECT_EQ(reply.value(), 700015);
+    }
+
+    // By datagram: the event, but no answer even to the connected client.
+    sendDatagram(framed(SYS_CMD_IP_CONFIG, xmlPayload(usable)));
+    ASSERT_TRUE(nextEvent(id, payload));
+    EXPECT_EQ(id, SYS_EVENT_APPLY_IP);
+    EXPECT_EQ(payload, "0;192.168.1.10;255.255.255.0;00:11:22:33:44:55;");
+    ASSERT_GT(client->send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(client->receive().command, 0x54CCu);
+    EXPECT_TRUE(noEventWithin(100));
+}
+
+TEST_F(SysServer_Commands, DatagramsReachTheConnectedClientAndBadOnesAreDropped)
+{
+    startServer();
+    // The connection is served before the datagram arrives.
+    auto client = connectServed();
+
+    std::vector<uint8_t> wrongDigest = framed(SYS_CMD_REBOOT, {});
+    wrongDigest.back() ^= 0xFF;
+    std::vector<uint8_t> wrongSize = framed(SYS_CMD_REBOOT, {1, 2, 3, 4});
+    wrongSize.pop_back();
+    sendDatagram(wrongDigest);
+    sendDatagram(wrongSize);
+    sendDatagram(framed(SYS_CMD_RESTART_SERVER, {}));
+
+    const SysReply reply = client->receive();
+    EXPECT_EQ(reply.command, 0x51AAu);
+    EXPECT_EQ(reply.value(), 0);
+    EXPECT_EQ(nextEventId(), SYS_EVENT_RESTART_SERVER);
+    EXPECT_TRUE(noEventWithin(100));
+}
+
+TEST_F(SysServer_Commands, DateSettingSetsTheClocksAndStillAnswersNotUsable)
+{
+    SysRequestsZone zone("UTC");
+    startServer();
+    auto client = connect();
+
+    ASSERT_GT(client->send(SYS_CMD_SET_DATE_TIME, xmlPayload("<Cmd><DateTime>2024-13-01T00:00:00</DateTime></Cmd>")), 0);
+    SysReply reply = client->receive();
+    EXPECT_EQ(reply.command, 0x5501u);
+    EXPECT_EQ(reply.value(), 700015);
+    EXPECT_TRUE(runner_->commandLines().empty());
+    EXPECT_TRUE(clock_.settings().empty());
+
+    ASSERT_GT(client->send(SYS_CMD_SET_DATE_TIME, xmlPayload("<Cmd><DateTime>2017-01-01T00:00:00</DateTime></Cmd>")), 0);
+    reply = client->receive();
+    EXPECT_EQ(reply.command, 0x5501u);
+    EXPECT_EQ(reply.value(), 700015);
+    const std::vector<std::pair<int64_t, int64_t>> expectedClock = {{1483228800, 0}};
+    EXPECT_EQ(clock_.settings(), expectedClock);
+    const std::vector<std::string> expectedCommands = {
+        "/sbin/hwclock --systohc",
+        "/bin/systemctl stop linuxptp.service",
+        "/usr/sbin/phc_ctl /dev/ptp0 -- set 1483228837",
+        "/bin/systemctl restart systemd-timesyncd",
+        "/bin/systemctl start linuxptp.service",
+    };
+    EXPECT_EQ(runner_->commandLines(), expectedCommands);
+}
+
+TEST_F(SysServer_Commands, DateQueryAnswersTheLocalTimeAsXml)
+{
+    startServer();
+    auto client = connect();
+    ASSERT_GT(client->send(SYS_CMD_GET_DATE_TIME, {}), 0);
+    const SysReply reply = client->receive();
+    EXPECT_EQ(reply.command, 0x5500u);
+    ASSERT_GE(reply.payload.size(), 8u);
+    EXPECT_EQ(reply.value(), 0);
+    uint32_t length = 0;
+    std::memcpy(&length, reply.payload.data() + 4, sizeof length);
+    ASSERT_EQ(length + 8, reply.payload.size());
+    const std::string text(reinterpret_cast<const char*>(reply.payload.data() + 8), length);
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex(R"(<\?xml version="1\.0"\?><Rsp><DateTime>\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d</DateTime></Rsp>)")))
+        << text;
+}
+
+TEST_F(SysServer_Commands, WithoutAnEventSinkRequestsStillAnswer)
+{
+    startServer();
+    server_->setEventSink(nullptr);
+    auto client = connect();
+    ASSERT_GT(client->send(SYS_CMD_REBOOT, {}), 0);
+    EXPECT_EQ(client->receive().command, 0x52AAu);
+    EXPECT_TRUE(noEventWithin(100));
+}
+
+TEST_F(SysServer_Connection, BrokenOrClosingClientsAreDisconnectedWithEventFour)
+{
+    startServer();
+    std::vector<uint8_t> wrongDigest = framed(SYS_CMD_RESERVED, {});
+    wrongDigest.back() ^= 0xFF;
+    std::vector<uint8_t> oversized = framed(SYS_CMD_RESERVED, {});
+    const uint32_t tooLong = QORINetSystemServer::kMaxRequestPayload + 1;
+    std::memcpy(oversized.data() + 4, &tooLong, sizeof tooLong);
+    const std::vector<std::vector<uint8_t>> messages = {framed(SYS_CMD_CLOSE_NOTICE, {}), wrongDigest, oversized};
+    for (const std::vector<uint8_t>& message : messages) {
+        auto client = connect();
+        ASSERT_EQ(client->sendRaw(message), static_cast<int32_t>(message.size()));
+        EXPECT_TRUE(client->closedByServer());
+        EXPECT_EQ(nextEventId(), SYS_EVENT_CLIENT_CLOSED);
+    }
+}
+
+TEST_F(SysServer_Connection, AClientThatStopsMidMessageIsCutOffAtTheDeadline)
+{
+    startServer();
+    auto client = connect();
+    const std::vector<uint8_t> message = framed(SYS_CMD_RESERVED, {1, 2, 3, 4});
+    ASSERT_EQ(client->sendRaw({message.begin(), message.begin() + 10}), 10);
+    EXPECT_TRUE(noEventWithin(300));  // still waiting for the rest
+    sysServerMonotonicUs += QORINetSystemServer::kRequestDeadlineUs;
+    EXPECT_EQ(nextEventId(), SYS_EVENT_CLIENT_CLOSED);
+    EXPECT_TRUE(client->closedByServer());
+}
+
+TEST_F(SysServer_Connection, ASecondClientIsTurnedAwayAndTheFirstKeepsWorking)
+{
+    startServer();
+    auto first = connectServed();
+    auto second = connect();
+    EXPECT_TRUE(second->closedByServer());
+    ASSERT_GT(first->send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(first->receive().command, 0x54CCu);
+}
+
+TEST_F(SysServer_Connection, StopSendsTheCloseNoticeAndStartIsIdempotent)
+{
+    startServer();
+    EXPECT_EQ(server_->start(), 0);
+    auto client = connectServed();
+    server_->stop();
+    EXPECT_FALSE(server_->isRunning());
+    const SysReply notice = client->receive();
+    EXPECT_EQ(notice.command, uint32_t {SYS_CMD_CLOSE_NOTICE});
+    EXPECT_TRUE(notice.payload.empty());
+    EXPECT_TRUE(client->closedByServer());
+}
+
+TEST_F(SysServer_Connection, AnnouncesEveryTwoSecondsOfTheWallClock)
+{
+    startServer();
+    server_->setVersionText("1.2.3");
+    server_->setDhcp(true);
+    sysServerWallUs += QORINetSystemServer::kAnnouncePeriodUs;
+    ASSERT_TRUE(announcer_->waitFor(1));
+    sysServerWallUs += QORINetSystemServer::kAnnouncePeriodUs - 1;
+    // Set backwards: an unsigned difference, so it announces at once.
+    sysServerWallUs -= 10 * QORINetSystemServer::kAnnouncePeriodUs;
+    ASSERT_TRUE(announcer_->waitFor(2));
+    const QORINetAnnounceInfo info = announcer_->infos().front();
+    EXPECT_EQ(info.addresses, server_->getAddresses());
+    EXPECT_EQ(info.ports, QORINetPorts(ctrlPort_));
+    EXPECT_EQ(info.destinationPort, ctrlPort_ + 2u);
+    EXPECT_EQ(info.versionText, "1.2.3");
+    EXPECT_TRUE(info.dhcp);
+}
+
+TEST_F(SysServer_Addresses, ParametersGiveTheServedAddressesAndPorts)
+{
+    interfaces_->remove(1);
+    // TEST-NET addresses: nothing on the host is bound.
+    interfaces_->add("lo", 1, kInterfaceLoopbackFlag, {"192.0.2.1"});
+    interfaces_->add("eth0", 2, kInterfaceBroadcastFlag, {"192.0.2.10"});
+    interfaces_->add("tun0", 3, 0x10, {"192.0.2.20"});
+
+    struct Case {
+        int32_t mode;
+        int32_t port;
+        std::vector<std::string> served;
+        QORINetPorts ports;
+        uint32_t announcePort;
+    };
+    const Case cases[] = {
+        {1, 0, {"192.0.2.1", "192.0.2.10"}, QORINetPorts(9237, 9247, 9242), 9239},
+        {1, 9300, {"192.0.2.1", "192.0.2.10"}, QORINetPorts(9300, 9310, 9305), 9302},
+        {0, 0, {"192.0.2.99"}, QORINetPorts(), 9239},
+        {7, 0, {}, QORINetPorts(), 9239},
+    };
+    for (const Case& c : cases) {
+        QORINetSystemServerParameters parameters;
+        parameters.ipConfigMode = c.mode;
+        parameters.port = c.port;
+        parameters.addresses = {uni::IpAddressPair("192.0.2.99", "255.255.255.0")};
+        QORINetSystemServer server(parameters, nullptr, host());
+        std::vector<std::string> served;
+        for (const uni::IpAddressPair& pair : server.getAddresses())
+            served.push_back(pair.getAddress());
+        EXPECT_EQ(served, c.served) << c.mode << " " << c.port;
+        EXPECT_EQ(server.getPorts(), c.ports);
+        EXPECT_EQ(server.announcePort(), c.announcePort);
+        // One accept socket per address, not opened: these addresses are not the host's.
+        EXPECT_EQ(server.acceptSocketStates().size(), c.served.size());
+        for (const auto& [address, state] : server.acceptSocketStates())
+            EXPECT_NE(state, 0) << address;
+    }
+}
+
+TEST_F(SysServer_Addresses, AnEqualConfigurationChangesNothing)
+{
+    qn_testing::CapturingLogBackend log;
+    createServer({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    ASSERT_EQ(server_->acceptSocketStates().at("127.0.0.1"), 0);
+    QORINetSystemServerParameters same;
+    same.ipConfigMode = 0;
+    same.port = ctrlPort_;
+    same.addresses = {uni::IpAddressPair("127.0.0.1", "255.0.0.0")};
+    server_->configure(same);
+    EXPECT_EQ(log.count("qnsys", "doConfigureServer"), 2u);
+    EXPECT_EQ(log.count("qnsys", "configureAcceptSockets"), 1u);
+    EXPECT_EQ(server_->acceptSocketStates().at("127.0.0.1"), 0);
+}
+
+TEST_F(SysServer_Addresses, WithoutAddressesTheLoopEndsAtOnce)
+{
+    createServer({});
+    ASSERT_EQ(server_->start(), 0);
+    server_->stop();  // joins: returns only when the loop has ended
+    EXPECT_FALSE(server_->isRunning());
+    EXPECT_TRUE(server_->getAddresses().empty());
+}
+
+// Waits up to 5 s for the served addresses to be the given ones.
+bool servesExactly(QORINetSystemServer& server, const std::vector<std::string>& expected)
+{
+    for (int i = 0; i < 500; ++i) {
+        std::vector<std::string> served;
+        for (const uni::IpAddressPair& pair : server.getAddresses())
+            served.push_back(pair.getAddress());
+        std::sort(served.begin(), served.end());
+        if (served == expected)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(SysServer_Addresses, AddressesFollowTheInterfacesAndDatagramsStayServed)
+{
+    createServer({}, 1);
+    ASSERT_EQ(server_->start(), 0);
+    ASSERT_TRUE(servesExactly(*server_, {"127.0.0.1"}));
+
+    // A new interface: a socket for its address only, the connected client is not touched.
+    auto kept = connectServed("127.0.0.1");
+    interfaces_->add("dummy0", 5, kInterfaceBroadcastFlag, {"127.0.0.2"});
+    server_->onNetIfChange(5, 1);
+    ASSERT_TRUE(servesExactly(*server_, {"127.0.0.1", "127.0.0.2"}));
+    ASSERT_GT(kept->send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(kept->receive().command, 0x54CCu);
+    kept->send(SYS_CMD_CLOSE_NOTICE, {});
+    EXPECT_TRUE(kept->closedByServer());
+
+    // The client of an address that goes away gets the close notice.
+    auto lost = connectServed("127.0.0.2");
+    interfaces_->remove(5);
+    server_->onNetIfChange(5, 2);
+    EXPECT_EQ(lost->receive().command, uint32_t {SYS_CMD_CLOSE_NOTICE});
+    EXPECT_TRUE(lost->closedByServer());
+    ASSERT_TRUE(servesExactly(*server_, {"127.0.0.1"}));
+
+    // After the removal the datagram socket is still served.
+    while (!noEventWithin(100)) {
+    }
+    sendDatagram(framed(SYS_CMD_REBOOT, {}));
+    EXPECT_EQ(nextEventId(), SYS_EVENT_REBOOT);
+}
+
+TEST_F(SysServer_Addresses, ASecondAddressOnAnInterfaceLeavesTheOthersAlone)
+{
+    createServer({}, 1);
+    ASSERT_EQ(server_->start(), 0);
+    auto client = connectServed("127.0.0.1");
+    interfaces_->remove(1);
+    interfaces_->add("lo", 1, kInterfaceLoopbackFlag, {"127.0.0.1", "127.0.0.2"});
+    server_->onNetIfChange(1, 1);
+    ASSERT_TRUE(servesExactly(*server_, {"127.0.0.1", "127.0.0.2"}));
+
+    // The kept client and the datagram socket are still in the wait set.
+    ASSERT_GT(client->send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(client->receive().command, 0x54CCu);
+    sendDatagram(framed(SYS_CMD_RESTART_SERVER, {}));
+    EXPECT_EQ(client->receive().command, 0x51AAu);
+    EXPECT_EQ(nextEventId(), SYS_EVENT_RESTART_SERVER);
+    EXPECT_TRUE(SysClient("127.0.0.2", acceptPort()).connected());
+}
+
+TEST_F(SysServer_Addresses, LosingTheLastAddressEndsTheLoop)
+{
+    createServer({}, 1);
+    ASSERT_EQ(server_->start(), 0);
+    auto client = connectServed();
+    interfaces_->remove(1);
+    server_->onNetIfChange(1, 2);
+    EXPECT_EQ(client->receive().command, uint32_t {SYS_CMD_CLOSE_NOTICE});
+    EXPECT_TRUE(client->closedByServer());
+    for (int i = 0; i < 500 && server_->isRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(server_->isRunning());
+}
+
+TEST_F(SysServer_Addresses, AReconfigurationWhileRunningMovesTheListenersAndKeepsDatagrams)
+{
+    startServer();
+    const uint16_t newCtrl = static_cast<uint16_t>(freePort(true) - 6);
+    server_->applyIpConfig({uni::IpAddressPair("127.0.0.1", "255.0.0.0")}, QORINetPorts(newCtrl));
+    for (int i = 0; i < 500 && server_->getPorts().getCtrlPort() != newCtrl; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server_->getPorts().getCtrlPort(), newCtrl);
+
+    SysClient moved("127.0.0.1", static_cast<uint16_t>(newCtrl + 6));
+    ASSERT_TRUE(moved.connected());
+    ASSERT_GT(moved.send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(moved.receive().command, 0x54CCu);
+    EXPECT_FALSE(connect()->connected());
+
+    sendDatagram(framed(SYS_CMD_RESTART_SERVER, {}));
+    EXPECT_EQ(moved.receive().command, 0x51AAu);
+}
+
+} // namespace
+} // namespace qorinet_api::sys_server_test
+
+namespace qorinet_api::sys_server_test {
+namespace {
+
+using SysServer_Datagrams = SysServerTest;
+
+// Sends one datagram to the group that never leaves the host (time to live 0); false when the
+// host has no route for it.
+bool sendToGroupLocally(const std::string& group, uint16_t port, const std::vector<uint8_t>& bytes)
+{
+    const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (descriptor == -1)
+        return false;
+    const int ttl = 0;
+    ::setsockopt(descriptor, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
+    sockaddr_in destination {};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons(port);
+    ::inet_pton(AF_INET, group.c_str(), &destination.sin_addr);
+    const ssize_t sent = ::sendto(descriptor, bytes.data(), bytes.size(), 0,
+                                  reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+    ::close(descriptor);
+    return sent == static_cast<ssize_t>(bytes.size());
+}
+
+TEST_F(SysServer_Datagrams, RequestsToTheGroupAreServed)
+{
+    // Does this host deliver group datagrams to a member at all?
+    const uint16_t probePort = freePort(false);
+    uni::UDPSocket member(uni::SocketFlag::Receiver | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4);
+    member.setPeerAddress("224.1.1.1", probePort);
+    member.setLocalAddress("0.0.0.0", probePort);
+    member.setReceiveTimeout(500);
+    ASSERT_EQ(member.open(), 0);
+    uint8_t byte = 0;
+    if (!sendToGroupLocally("224.1.1.1", probePort, {1}) || member.receive(&byte, 1, false) != 1)
+        GTEST_SKIP() << "no multicast delivery on this host (no route or no group membership)";
+
+    QORINetSystemServerHost withGroup = host();
+    withGroup.requestGroup = "224.1.1.1";
+    QORINetSystemServerParameters parameters;
+    parameters.ipConfigMode = 0;
+    parameters.port = ctrlPort_;
+    parameters.addresses = {uni::IpAddressPair("127.0.0.1", "255.0.0.0")};
+    server_ = std::make_unique<QORINetSystemServer>(parameters, nullptr, withGroup);
+    server_->setEventSink(&sink_);
+    ASSERT_EQ(server_->start(), 0);
+    ASSERT_TRUE(sendToGroupLocally("224.1.1.1", requestPort_, framed(SYS_CMD_REBOOT, {})));
+    EXPECT_EQ(nextEventId(), SYS_EVENT_REBOOT);
+}
+
+TEST_F(SysServer_Connection, AClientThatKeepsTalkingCannotHoldUpTheStop)
+{
+    startServer();
+    auto client = connectServed();
+    std::atomic<bool> stopped {false};
+    std::thread stopper([&] {
+        server_->stop();
+        stopped = true;
+    });
+    EXPECT_EQ(client->receive().command, uint32_t {SYS_CMD_CLOSE_NOTICE});
+    // Never closing, always sending: only the time limit of the drain ends it.
+    const std::vector<uint8_t> noise(64, 0x55);
+    while (!stopped) {
+        client->sendRaw(noise);
+        sysServerMonotonicUs += 50'000;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stopper.join();
+    EXPECT_FALSE(server_->isRunning());
+}
+
+} // namespace
+} // namespace qorinet_api::sys_server_test
