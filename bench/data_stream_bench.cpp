@@ -1,6 +1,7 @@
 // Sample blocks from the library's buffer to a loopback data client through the version-2
 // data server (polling a fake sample ring that always has data), beside raw loopback TCP
-// writes of the same block sizes in the same run.
+// writes of the same block sizes in the same run. Each polling pass finds 128 blocks; the pass
+// rate is bound by the server loop's 5 ms client check, so small blocks measure that cadence.
 
 #include "qorinet_api/server/src/qorinet_data_server_v2.h"
 #include "qorinet_api/server/src/test/fake_data_library.h"
@@ -94,9 +95,9 @@ void BM_DataServerBlocks(benchmark::State& state)
     const int scan = 64;
     const int blockSamples = blockBytes / scan;
     qn_datafake::FakeDataLibrary library(1);
-    library.setRing(0, scan, blockBytes * 64);
+    library.setRing(0, scan, blockBytes * 256);
     library.with([&](auto& boards) {
-        boards[0].available = blockSamples * 32;
+        boards[0].available = blockSamples * 128;
         return 0;
     });
     // A port the system chose, free again for the server's listener.

@@ -262,12 +262,12 @@ void QorinetDataServerV2::drainAndStopQueue()
     m_snd_queue.stopQueue();
 }
 
-void QorinetDataServerV2::handleEvent(int32_t waitMs)
+bool QorinetDataServerV2::handleEvent(int32_t waitMs)
 {
     int32_t id = 0;
     uint32_t length = 0;
     if (events_.wait(id, length, waitMs) < 0)
-        return;
+        return false;
     if (eventPayload_.size() < length)
         eventPayload_.resize(length);
     if (length > 0)
@@ -278,6 +278,7 @@ void QorinetDataServerV2::handleEvent(int32_t waitMs)
         eventPayload_.resize(kEventPayloadKeep);
         eventPayload_.shrink_to_fit();
     }
+    return true;
 }
 
 void QorinetDataServerV2::dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length)
@@ -370,17 +371,21 @@ void QorinetDataServerV2::acceptDataConnection()
         logger.write(Level::ERROR, "Acceptance flag set but not in list?");
         return;
     }
+    const uint32_t listenerNetmask = found->second;
     auto socket = acceptFrom(*found->first);
     if (!socket) {
         logger.write(Level::ERROR, "data connect attempt - failure");
         return;
     }
     logger.write(Level::INFO, "data connect attempt - success");
+    // The client connects as soon as it is approved: its approval may still be queued.
+    while (!isApprovedPeer(*socket) && !stopRequested_ && handleEvent(0)) {
+    }
     if (!isApprovedPeer(*socket)) {
         logger.log(Level::INFO, "#DS# data connection of {} closed: not the approved client", socket->getPeerAddress());
         return;
     }
-    takeDataConnection(std::move(socket), found->second);
+    takeDataConnection(std::move(socket), listenerNetmask);
 }
 
 void QorinetDataServerV2::takeDataConnection(std::unique_ptr<uni::TCPSocket> socket, uint32_t listenerNetmask)

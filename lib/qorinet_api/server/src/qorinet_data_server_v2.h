@@ -142,7 +142,8 @@ private:
     };
 
     // Server loop and connection (qorinet_data_server_v2.cpp).
-    void handleEvent(int32_t waitMs);
+    // False when no event came within the wait.
+    bool handleEvent(int32_t waitMs);
     void dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length);
     void acceptDataConnection();
     void checkClientSocket(int32_t timeoutMs);

@@ -233,6 +233,17 @@ TEST_F(DataServerV2Test, AClientReceivesServerInfoFirstWithItsSubnetAddress)
     EXPECT_EQ(client->read(76), server->buildServerInfo(::inet_addr("127.0.0.1"), port));
 }
 
+TEST_F(DataServerV2Test, AClientConnectingRightAfterItsApprovalIsKept)
+{
+    startServer(1);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        server->connectionUp(0x20200, "127.0.0.1", 0);
+        DataClient client("127.0.0.1", port);
+        EXPECT_EQ(client.read(76).size(), 76u) << "attempt " << attempt;
+        server->connectionDown();
+    }
+}
+
 TEST_F(DataServerV2Test, ServerInfoCarriesNoAddressWhenNoneServesTheClientNetwork)
 {
     startServer(1, 0, false, "127.0.0.2", "255.255.255.255");
