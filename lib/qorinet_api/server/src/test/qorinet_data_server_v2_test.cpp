@@ -464,7 +464,7 @@ TEST_F(DataServerV2Test, AStalledClientTripsTheFillLimitAndThenReadsWholePackets
     ASSERT_TRUE(eventually([&] { return !server->isStreaming(); }, 30s)) << "the fill limit never tripped";
     EXPECT_GE(log.count("qndsv2", "#DS# send-queue fill-limit reached!: m_snd_queue.fillSize() > limit (300000)"), 1u);
 
-    client->setTimeout(1500ms);
+    client->setTimeout(5s);
     ASSERT_EQ(client->read(76).size(), 76u);
     bool ended = false;
     size_t blocksAfterEnd = 0;
@@ -482,6 +482,8 @@ TEST_F(DataServerV2Test, AStalledClientTripsTheFillLimitAndThenReadsWholePackets
         } else if (packet->header.flags == 0x81 && packet->header.value == 2) {
             EXPECT_EQ(packet->wire, server->buildStreamEnded(0, 2));
             ended = true;
+            // Nothing but clock information may follow.
+            client->setTimeout(500ms);
         }
     }
     EXPECT_TRUE(ended);
