@@ -6,6 +6,8 @@
 #include "qorinet_api/server/src/qorinet_data_server_v2.h"
 #include "qorinet_api/server/src/test/fake_data_library.h"
 
+#include "loopback_port.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -18,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-uint16_t boundPort(int descriptor)
-{
-    sockaddr_in address {};
-    socklen_t length = sizeof address;
-    ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
 
 int connectTo(uint16_t port)
 {
