@@ -3,6 +3,8 @@
 
 #include "uni/net/tcp_socket.h"
 
+#include "loopback_port.h"
+
 #include <benchmark/benchmark.h>
 
 #include <netinet/in.h>
@@ -14,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-uint16_t boundPort(int descriptor)
-{
-    sockaddr_in address {};
-    socklen_t length = sizeof address;
-    ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
 
 struct Link {
     uni::TCPSocket listener {0x140, uni::kFamilyIpv4};

@@ -92,11 +92,21 @@ void DataQueue::run()
 
 int32_t DataQueue::push(const std::vector<uint8_t>& block)
 {
+    if (block.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return isRunning() ? kUniInvalidArgument : kUniNotReady;
+    return pushRanges({{block.data(), static_cast<uint32_t>(block.size())}});
+}
+
+int32_t DataQueue::pushRanges(std::initializer_list<ByteRange> ranges)
+{
     if (!isRunning())
         return kUniNotReady;
-    if (block.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    uint64_t total = 0;
+    for (const ByteRange& range : ranges)
+        total += range.length;
+    if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
         return kUniInvalidArgument;
-    const auto length = static_cast<uint32_t>(block.size());
+    const auto length = static_cast<uint32_t>(total);
     BufferRecord* fill = nullptr;
     {
         std::lock_guard lock(bufferLock_);
@@ -105,7 +115,8 @@ int32_t DataQueue::push(const std::vector<uint8_t>& block)
             return kUniInvalidArgument;
         appending_ = true;
     }
-    appendToBuffer(*fill, length, block.data());
+    for (const ByteRange& range : ranges)
+        appendToBuffer(*fill, range.length, range.data);
     {
         std::lock_guard lock(bufferLock_);
         appending_ = false;

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -39,6 +40,12 @@ public:
     // The block's length, -2 when the queue does not run, -5 when the block does not fit
     // (a buffer holds at most 4 GiB).
     int32_t push(const std::vector<uint8_t>& block);
+    // One block gathered from several ranges, appended without gaps in the given order.
+    struct ByteRange {
+        const uint8_t* data;
+        uint32_t length;
+    };
+    int32_t pushRanges(std::initializer_list<ByteRange> ranges);
     // Waits (polling every 100 ms) until the send buffer is empty, then pushes an empty block.
     int32_t flush();
     // Empties both buffers; bytes the queue thread has already taken still go out.

@@ -245,6 +245,8 @@ int32_t QORINetBase::prepareDataPacket(QORINetDataPacketRef& packet, uint8_t boa
         return kQnNullArgument;
     packet.payload = payload;
     packet.payloadLength = length;
+    packet.secondPayload = nullptr;
+    packet.secondLength = 0;
     packet.hasDigest = false;
     initDataHeader(&packet.header, boardIndex, length, value, flags);
     if (flags & kDataDigestFlag) {

@@ -77,6 +77,10 @@ struct QORINetDataPacketRef {
     bool hasDigest = false;
     uint32_t payloadLength = 0;
     const void* payload = nullptr;  // not owned
+    // A payload split in two ranges (a block across a ring buffer's end): the last
+    // secondLength of the payloadLength bytes come from here. Unused by the digest.
+    const void* secondPayload = nullptr;  // not owned
+    uint32_t secondLength = 0;
 };
 
 // What a receive may take from its peer: the longest payload a header may announce and the

@@ -1,4 +1,5 @@
 #include "qorinet_api/common/src/qorinet_base.h"
+#include "testing/peer_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -79,22 +80,13 @@ ReceiveLimits limits(uint32_t maxPayload = 1 << 20)
 
 Bytes fromHex(const std::string& hex)
 {
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
+    return qn_testing::bytesFromHex(hex);
 }
 
 // Frames written by the independent Python peer (test/data/node_frames.py).
 std::map<std::string, Bytes> peerFrames()
 {
-    std::map<std::string, Bytes> frames;
-    std::ifstream file(std::string(QN_QORINET_COMMON_TEST_DATA) + "/node_frames.txt");
-    std::string name;
-    std::string hex;
-    while (file >> name >> hex)
-        frames[name] = fromHex(hex);
-    return frames;
+    return qn_testing::readPeerFrames(std::string(QN_QORINET_COMMON_TEST_DATA) + "/node_frames.txt");
 }
 
 Bytes sealed(uint16_t command, const Bytes& payload)

@@ -1,0 +1,32 @@
+#include "qorinet_api/server/src/data_server_library.h"
+
+#include <vector>
+
+namespace qorinet_api::datalib {
+
+bool getStructText(const std::string& target, const std::string& item, std::string& text)
+{
+    const auto lengthOf = hxcorEntryPoints.KaLoGetParamStruct_strLEN;
+    const auto read = hxcorEntryPoints.KaLoGetParamStruct_str;
+    if (lengthOf == nullptr || read == nullptr)
+        return false;
+    int length = 0;
+    if (lengthOf(target.c_str(), item.c_str(), &length) != 0 || length < 0)
+        return false;
+    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    if (read(target.c_str(), item.c_str(), buffer.data(), static_cast<uint32_t>(buffer.size())) != 0)
+        return false;
+    buffer.back() = '\0';
+    text = buffer.data();
+    return true;
+}
+
+std::string errorName(int result)
+{
+    const auto name = hxcorEntryPoints.KaLoErrorConstantToString;
+    if (name != nullptr)
+        return name(result);
+    return result == 0 ? "ERR_NONE (0)" : "ERROR_NOT_KNOWN (" + std::to_string(result) + ")";
+}
+
+} // namespace qorinet_api::datalib

@@ -1,0 +1,588 @@
+#include "qorinet_api/server/src/qorinet_data_server_v2.h"
+
+#include "qorinet_api/server/src/data_server_library.h"
+#include "qorinet_api/server/src/qorinet_data_server_v2_log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace qorinet_api {
+namespace dsv2_server {
+
+using Level = uni::log::UniLogSeverityLevel;
+
+constexpr int32_t kIdleWaitMs = 1000;
+constexpr int32_t kAcceptWaitUs = 20000;
+constexpr uint32_t kDataSocketTimeoutMs = 1000;
+constexpr uint32_t kQueueBlockingTimeoutMs = 5000;
+constexpr size_t kEventPayloadKeep = 32;
+// How long a stopping server lets the queue hand its last packets to the client.
+constexpr auto kDrainLimit = std::chrono::milliseconds(1000);
+
+uint32_t payloadU32(const uint8_t* payload, uint32_t length, uint32_t index)
+{
+    uint32_t value = 0;
+    if (payload != nullptr && (index + 1) * 4 <= length)
+        std::memcpy(&value, payload + index * 4, 4);
+    return value;
+}
+
+const char* changeName(int kind)
+{
+    switch (kind) {
+    case 0:
+        return "ADDR_ADD";
+    case 1:
+        return "ADDR_REMOVE";
+    case 2:
+        return "ADDR_UNCHANGED";
+    default:
+        return "ADDR_UNKNOWN";
+    }
+}
+
+} // namespace dsv2_server
+
+using namespace dsv2_server;
+
+QorinetDataServerV2::QorinetDataServerV2(uint32_t maxSendQueue, bool realtime)
+    : uni::Thread("Qorinet_Data_Server_V2", true), maxSendQueue_(maxSendQueue), realtime_(realtime),
+      m_snd_queue(*this), eventPayload_(kEventPayloadKeep),
+      prioritySetter_([](uni::Thread& thread, int32_t priority) { return thread.setPriority(priority); })
+{
+    m_snd_queue.setBlockingTimeout(kQueueBlockingTimeoutMs);
+}
+
+QorinetDataServerV2::~QorinetDataServerV2()
+{
+    stop();
+    destroySamplers();
+    m_snd_queue.stopQueue();
+}
+
+int32_t QorinetDataServerV2::start()
+{
+    startResult_ = 1;
+    uni::Thread::start();
+    startGate_.wait();
+    return startResult_;
+}
+
+void QorinetDataServerV2::stop()
+{
+    if (threadState() == Idle)
+        return;
+    events_.post(EventStop, nullptr, 0);
+    uni::Thread::stop();
+}
+
+void QorinetDataServerV2::configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports)
+{
+    const State state = threadState();
+    if (state == Starting || state == Running) {
+        {
+            std::lock_guard lock(configLock_);
+            handedOver_ = {addresses, ports};
+        }
+        events_.post(EventConfigure, nullptr, 0);
+        return;
+    }
+    doConfigureServer({addresses, ports});
+}
+
+void QorinetDataServerV2::connectionUp(int32_t commandVersion, const std::string& clientAddress,
+                                       uint32_t clientDataPort)
+{
+    std::vector<uint8_t> payload(8 + clientAddress.size());
+    std::memcpy(payload.data(), &commandVersion, 4);
+    std::memcpy(payload.data() + 4, &clientDataPort, 4);
+    std::memcpy(payload.data() + 8, clientAddress.data(), clientAddress.size());
+    events_.post(EventConnectionUp, payload.data(), static_cast<int32_t>(payload.size()));
+}
+
+void QorinetDataServerV2::connectionDown()
+{
+    events_.post(EventConnectionDown, nullptr, 0);
+}
+
+int32_t QorinetDataServerV2::setBoardCount(uint32_t count)
+{
+    events_.post(EventBoardCount, &count, sizeof count);
+    return 0;
+}
+
+int32_t QorinetDataServerV2::configureDaq(uint32_t board, uint32_t blockSamples)
+{
+    const uint32_t payload[2] = {board, blockSamples};
+    const State state = threadState();
+    if (state != Starting && state != Running) {
+        // Nobody would complete the event: apply it here, as configure does.
+        eventDaqConfig(board, blockSamples);
+        return 0;
+    }
+    events_.send(EventDaqConfig, payload, sizeof payload);
+    return 0;
+}
+
+int32_t QorinetDataServerV2::startAcquisition(uint32_t board)
+{
+    events_.post(EventStartAcquisition, &board, sizeof board);
+    return 0;
+}
+
+int32_t QorinetDataServerV2::stopAcquisition(uint32_t board)
+{
+    events_.post(EventStopAcquisition, &board, sizeof board);
+    return 0;
+}
+
+int32_t QorinetDataServerV2::postBoardChannel(EventId id, uint32_t board, uint32_t channel)
+{
+    const uint32_t payload[2] = {board, channel};
+    events_.post(id, payload, sizeof payload);
+    return 0;
+}
+
+int32_t QorinetDataServerV2::canStarted(uint32_t board, uint32_t channel)
+{
+    return postBoardChannel(EventCanStarted, board, channel);
+}
+
+int32_t QorinetDataServerV2::canStopped(uint32_t board, uint32_t channel)
+{
+    return postBoardChannel(EventCanStopped, board, channel);
+}
+
+int32_t QorinetDataServerV2::uartStarted(uint32_t board, uint32_t channel)
+{
+    return postBoardChannel(EventUartStarted, board, channel);
+}
+
+int32_t QorinetDataServerV2::uartStopped(uint32_t board, uint32_t channel)
+{
+    return postBoardChannel(EventUartStopped, board, channel);
+}
+
+int32_t QorinetDataServerV2::stopSamplers()
+{
+    std::lock_guard lock(samplerLock_);
+    for (auto& sampler : samplers_)
+        sampler->stop();
+    return 0;
+}
+
+size_t QorinetDataServerV2::samplerCount()
+{
+    std::lock_guard lock(samplerLock_);
+    return samplers_.size();
+}
+
+int32_t QorinetDataServerV2::boardField(uint32_t board, int32_t BoardStreamRecord::*field)
+{
+    std::shared_lock lock(boardLock_);
+    if (board >= boards_.size())
+        return uni::kUniInvalidArgument;
+    return boards_[board].*field;
+}
+
+int32_t QorinetDataServerV2::getAdcDelay(uint32_t board)
+{
+    return boardField(board, &BoardStreamRecord::adcDelay);
+}
+
+int32_t QorinetDataServerV2::getScanSize(uint32_t board)
+{
+    return boardField(board, &BoardStreamRecord::scanSize);
+}
+
+int32_t QorinetDataServerV2::getBufferSize(uint32_t board)
+{
+    return boardField(board, &BoardStreamRecord::bufferSize);
+}
+
+int32_t QorinetDataServerV2::getBlockBytes(uint32_t board)
+{
+    return boardField(board, &BoardStreamRecord::blockBytes);
+}
+
+int32_t QorinetDataServerV2::getSampleRate(uint32_t board)
+{
+    return boardField(board, &BoardStreamRecord::sampleRate);
+}
+
+int32_t QorinetDataServerV2::getReservedValue(uint32_t board)
+{
+    return boardField(board, &BoardStreamRecord::reservedValue);
+}
+
+void QorinetDataServerV2::run()
+{
+    startResult_ = 0;
+    stopRequested_ = false;
+    startGate_.post();
+    uint64_t highWaterMark = 0;
+    while (!stopRequested_) {
+        if (!connected_)
+            acceptDataConnection();
+        endOverwrittenStreams();
+        if (acqStreaming_ && !realtime_)
+            pollBoards(highWaterMark);
+        if (uartStreaming_ && pollUart() == datalib::kErrBufferOverwrite)
+            continue;
+        int32_t eventWaitMs = kIdleWaitMs;
+        if (acqStreaming_ || uartStreaming_) {
+            eventWaitMs = 0;
+            std::lock_guard lock(sendMutex_);
+            if (m_snd_queue.fillSize() > fillLimit_) {
+                onFillLimitReached();
+                eventWaitMs = kIdleWaitMs;
+            }
+        }
+        if (!anyListenerOpen_ || !connected_)
+            eventWaitMs = kIdleWaitMs;
+        else
+            checkClientSocket(acqStreaming_ ? 5 : 20);
+        handleEvent(eventWaitMs);
+    }
+    drainAndStopQueue();
+    socketSet_.clear();
+    for (const auto& [listener, netmask] : listeners_)
+        listener->close();
+    anyListenerOpen_ = false;
+}
+
+void QorinetDataServerV2::drainAndStopQueue()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    while (m_snd_queue.isRunning() && (m_snd_queue.fillSize() > 0 || !m_snd_queue.isSendBufferEmpty())
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    m_snd_queue.stopQueue();
+}
+
+bool QorinetDataServerV2::handleEvent(int32_t waitMs)
+{
+    int32_t id = 0;
+    uint32_t length = 0;
+    if (events_.wait(id, length, waitMs) < 0)
+        return false;
+    if (eventPayload_.size() < length)
+        eventPayload_.resize(length);
+    if (length > 0)
+        events_.readData(eventPayload_.data(), length);
+    dispatchEvent(id, eventPayload_.data(), length);
+    events_.complete(0);
+    if (eventPayload_.size() > kEventPayloadKeep) {
+        eventPayload_.resize(kEventPayloadKeep);
+        eventPayload_.shrink_to_fit();
+    }
+    return true;
+}
+
+void QorinetDataServerV2::dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length)
+{
+    const uint32_t first = payloadU32(payload, length, 0);
+    const uint32_t second = payloadU32(payload, length, 1);
+    switch (id) {
+    case EventStop:
+        stopRequested_ = true;
+        break;
+    case EventConnectionUp:
+        eventConnectionUp(payload, length);
+        break;
+    case EventConnectionDown:
+        eventConnectionDown();
+        break;
+    case EventBoardCount:
+        eventBoardCount(first);
+        break;
+    case EventDaqConfig:
+        eventDaqConfig(first, second);
+        break;
+    case EventStartAcquisition:
+        eventStartAcquisition(first);
+        break;
+    case EventStopAcquisition:
+        eventStopAcquisition(first);
+        break;
+    case EventCanStarted:
+        eventCanStarted(first, static_cast<int32_t>(second));
+        break;
+    case EventCanStopped:
+        eventCanStopped(first, static_cast<int32_t>(second));
+        break;
+    case EventUartStarted:
+        eventUartStarted(first, static_cast<int32_t>(second));
+        break;
+    case EventUartStopped:
+        eventUartStopped(first, static_cast<int32_t>(second));
+        break;
+    case EventConfigure: {
+        IpConfig config;
+        {
+            std::lock_guard lock(configLock_);
+            config = handedOver_;
+        }
+        doConfigureServer(config);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool QorinetDataServerV2::isListening(const uni::Socket* socket) const
+{
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [socket](const auto& entry) { return entry.first.get() == socket; });
+}
+
+std::unique_ptr<uni::TCPSocket> QorinetDataServerV2::acceptFrom(uni::TCPSocket& listener)
+{
+    auto socket = std::make_unique<uni::TCPSocket>(uni::SocketFlag::Connected, uni::kFamilyIpv4);
+    socket->setLocalAddress(listener.getLocalAddress(), static_cast<uint16_t>(config_.ports.getDataPort()));
+    socket->setReceiveTimeout(kDataSocketTimeoutMs);
+    socket->setSendTimeout(kDataSocketTimeoutMs);
+    if (socket->accept(listener) != uni::kUniOk)
+        return nullptr;
+    return socket;
+}
+
+bool QorinetDataServerV2::isApprovedPeer(const uni::TCPSocket& socket) const
+{
+    const uint32_t approved = uni::inetAddr(approvedClient_);
+    return approved != 0xFFFFFFFF && approved == uni::inetAddr(socket.getPeerAddress());
+}
+
+void QorinetDataServerV2::acceptDataConnection()
+{
+    const timeval timeout {0, kAcceptWaitUs};
+    uni::Socket* ready = nullptr;
+    if (socketSet_.nextReady(&ready, &timeout) != uni::kUniOk || ready == nullptr)
+        return;
+    auto& logger = unilogger_qndsv2();
+    logger.write(Level::INFO, "data connect attempt");
+    const auto found = std::find_if(listeners_.begin(), listeners_.end(), [ready](const auto& entry) {
+        return entry.first->getDescriptor() == ready->getDescriptor();
+    });
+    if (found == listeners_.end()) {
+        logger.write(Level::ERROR, "Acceptance flag set but not in list?");
+        return;
+    }
+    const uint32_t listenerNetmask = found->second;
+    auto socket = acceptFrom(*found->first);
+    if (!socket) {
+        logger.write(Level::ERROR, "data connect attempt - failure");
+        return;
+    }
+    logger.write(Level::INFO, "data connect attempt - success");
+    // The client connects as soon as it is approved: its approval may still be queued.
+    while (!isApprovedPeer(*socket) && !stopRequested_ && handleEvent(0)) {
+    }
+    if (!isApprovedPeer(*socket)) {
+        logger.log(Level::INFO, "#DS# data connection of {} closed: not the approved client", socket->getPeerAddress());
+        return;
+    }
+    takeDataConnection(std::move(socket), listenerNetmask);
+}
+
+void QorinetDataServerV2::takeDataConnection(std::unique_ptr<uni::TCPSocket> socket, uint32_t listenerNetmask)
+{
+    auto& logger = unilogger_qndsv2();
+    if (dataSocket_) {
+        // The approved client connected again: its new connection replaces the old one.
+        m_snd_queue.stopQueue();
+        socketSet_.remove(dataSocket_.get());
+        dataSocket_->close();
+    }
+    socketSet_.add(socket.get());
+    logger.write(Level::INFO, "##DC## data-connection opened: ");
+    sendServerInfo(*socket, listenerNetmask);
+    m_snd_queue.attachConsumer(std::make_unique<DataQueueSocketConsumer>(*socket));
+    dataSocket_ = std::move(socket);
+    connected_ = true;
+    logger.write(Level::INFO, "#DS# SERVER_INFO sent!");
+}
+
+std::vector<uint8_t> QorinetDataServerV2::buildServerInfo(uint32_t address, uint16_t port) const
+{
+    std::vector<uint8_t> packet(kServerInfoSize, 0);
+    uint8_t* payload = packet.data() + sizeof(QORINetDataHeader);
+    const uint32_t magic = kServerInfoMagic;
+    const uint32_t localPort = port;
+    std::memcpy(payload, &magic, 4);
+    std::memcpy(payload + 4, &address, 4);
+    std::memcpy(payload + 8, &localPort, 4);
+    buildDataPacket(packet, 0, 32, kInfoServer, kDataInfoFlags, 0);
+    return packet;
+}
+
+std::vector<uint8_t> QorinetDataServerV2::buildStreamEnded(uint8_t board, uint32_t value) const
+{
+    std::vector<uint8_t> packet(kInfoPacketSize, 0);
+    buildDataPacket(packet, board, 32, value, kDataInfoFlags, 0);
+    return packet;
+}
+
+void QorinetDataServerV2::sendServerInfo(uni::TCPSocket& socket, uint32_t listenerNetmask)
+{
+    const uni::IpAddressPair match =
+        uni::findSubnetMatch(config_.addresses, uni::IpAddressPair(socket.getPeerAddress(), listenerNetmask));
+    // An empty address reads as 0xFFFFFFFF: no configured address serves the client's network.
+    const auto info = buildServerInfo(uni::inetAddr(match.getAddress()), socket.getLocalPort());
+    socket.send(info.data(), info.size());
+}
+
+void QorinetDataServerV2::checkClientSocket(int32_t timeoutMs)
+{
+    const timeval timeout {0, timeoutMs * 1000};
+    uni::Socket* ready = nullptr;
+    if (socketSet_.nextReady(&ready, &timeout) != uni::kUniOk || ready == nullptr)
+        return;
+    auto& logger = unilogger_qndsv2();
+    if (isListening(ready)) {
+        // Only the approved client may connect; anyone else is turned away without
+        // disturbing the running stream.
+        const auto found = std::find_if(listeners_.begin(), listeners_.end(),
+                                        [ready](const auto& entry) { return entry.first.get() == ready; });
+        auto socket = acceptFrom(*found->first);
+        if (!socket)
+            return;
+        if (!isApprovedPeer(*socket)) {
+            logger.log(Level::INFO, "#DS# data connection of {} closed: not the approved client",
+                       socket->getPeerAddress());
+            return;
+        }
+        takeDataConnection(std::move(socket), found->second);
+        return;
+    }
+    uint32_t board = 0;
+    uint32_t value = 0;
+    uint32_t flags = 0;
+    const int32_t result =
+        receiveDataPacket(*ready, board, receiveBuffer_, value, flags, ReceiveLimits::smallRequest());
+    if (result <= 0) {
+        if (receiveError_) {
+            logger.log(Level::ERROR, "Connection error, disconnect client, error {}", result);
+            // The client stays approved: it may connect again.
+            dropDataConnection();
+        } else {
+            receiveError_ = true;
+            logger.log(Level::ERROR, "#DS# daq socket received error {} --> close socket", result);
+        }
+        return;
+    }
+    if ((flags & 0x0F) != 1 || board >= boards_.size())
+        return;
+    const char* what = value == kInfoAcquisitionEnded ? " DATA: client buffer overflow"
+                       : value == kInfoCanEnded       ? " CAN: client buffer overflow"
+                       : value == kInfoUartEnded      ? " UART: client buffer overflow"
+                                                      : nullptr;
+    if (what != nullptr)
+        logger.log(Level::DEBUG, "#DS# daq brd:{}{}", board, what);
+}
+
+void QorinetDataServerV2::eventConnectionUp(const uint8_t* payload, uint32_t length)
+{
+    const uint32_t port = payloadU32(payload, length, 1);
+    approvedClient_ = length > 8 ? std::string(reinterpret_cast<const char*>(payload) + 8, length - 8) : std::string();
+    unilogger_qndsv2().log(Level::DEBUG, "eventConnectionUp {} port: {}", approvedClient_, port);
+}
+
+void QorinetDataServerV2::eventConnectionDown()
+{
+    unilogger_qndsv2().write(Level::DEBUG, "eventConnectionDown ");
+    dropDataConnection();
+    approvedClient_.clear();
+}
+
+void QorinetDataServerV2::dropDataConnection()
+{
+    m_snd_queue.stopQueue();
+    fillLimit_ = kNoFillLimit;
+    socketSet_.clear();
+    for (const auto& [listener, netmask] : listeners_)
+        socketSet_.add(listener.get());
+    if (dataSocket_)
+        dataSocket_->close();
+    connected_ = false;
+}
+
+void QorinetDataServerV2::doConfigureServer(const IpConfig& config)
+{
+    auto& logger = unilogger_qndsv2();
+    logger.write(Level::INFO, "doConfigureServer");
+    if (config.addresses == config_.addresses && config.ports == config_.ports)
+        return;
+    std::vector<AddressChangeEntry> changes;
+    for (const auto& current : config_.addresses) {
+        const auto equal = std::count(config.addresses.begin(), config.addresses.end(), current);
+        if (equal == 0)
+            changes.push_back({ADDR_REMOVE, current});
+        for (long i = 0; i < equal; ++i)
+            changes.push_back({ADDR_UNCHANGED, current});
+    }
+    for (const auto& added : config.addresses) {
+        if (std::find(config_.addresses.begin(), config_.addresses.end(), added) == config_.addresses.end())
+            changes.push_back({ADDR_ADD, added});
+    }
+    std::string rendered;
+    for (const auto& change : changes)
+        rendered += std::string(changeName(change.kind)) + ":" + change.address.getAddress() + ";";
+    logger.log(Level::INFO, "configuring {}", rendered);
+    config_ = config;
+    if (changes.empty())
+        return;
+    configureAcceptSockets(changes);
+    logger.log(Level::INFO, "configuring done {}", rendered);
+    bool anyOpen = false;
+    for (const auto& [listener, netmask] : listeners_) {
+        if (listener->getDescriptor() == -1)
+            listener->open();
+        anyOpen = anyOpen || listener->getDescriptor() != -1;
+    }
+    if (listeners_.empty() || anyOpen) {
+        logger.write(Level::INFO, "sockets open");
+        socketSet_.clear();
+        for (const auto& [listener, netmask] : listeners_)
+            socketSet_.add(listener.get());
+        // The client's connection stays watched, so that its notices and its end are seen.
+        if (connected_ && dataSocket_)
+            socketSet_.add(dataSocket_.get());
+    }
+    refreshListenerState();
+}
+
+void QorinetDataServerV2::configureAcceptSockets(const std::vector<AddressChangeEntry>& changes)
+{
+    unilogger_qndsv2().write(Level::INFO, "configureAcceptSockets");
+    const auto port = static_cast<uint16_t>(config_.ports.getDataPort());
+    for (const auto& change : changes) {
+        if (change.kind == ADDR_ADD) {
+            auto listener = std::make_shared<uni::TCPSocket>(
+                uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4);
+            listener->setLocalAddress(change.address.getAddress(), port);
+            listeners_.emplace(std::move(listener), change.address.getNetmask());
+        } else if (change.kind == ADDR_REMOVE) {
+            const auto found = std::find_if(listeners_.begin(), listeners_.end(), [&](const auto& entry) {
+                return entry.first->getLocalAddress() == change.address.getAddress()
+                       && entry.second == change.address.getNetmask() && entry.first->getLocalPort() == port;
+            });
+            if (found != listeners_.end()) {
+                socketSet_.remove(found->first.get());
+                found->first->close();
+                listeners_.erase(found);
+            }
+        }
+    }
+}
+
+void QorinetDataServerV2::refreshListenerState()
+{
+    anyListenerOpen_ = std::any_of(listeners_.begin(), listeners_.end(),
+                                   [](const auto& entry) { return entry.first->getDescriptor() != -1; });
+}
+
+} // namespace qorinet_api

@@ -1,0 +1,264 @@
+#pragma once
+
+// In-process stand-in for the library's data path, bound into hxcorEntryPoints while it
+// exists: per board a sample ring that always has data, scripted CAN reads, UART reads and
+// sampler waits, and the acquisition properties the data server reads.
+
+#include "qorinet_api/server/src/data_server_library.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qn_datafake {
+
+struct FakeBoard {
+    int scanSize = 8;
+    int adcDelay = 0;
+    std::vector<uint8_t> ring;  // the sample buffer; byte i holds (i * 7 + board) & 0xFF
+    int readOffset = 0;         // bytes
+    int available = 0;          // reported by every availability query
+    int availableResult = 0;
+    int acqState = 0x11;
+    int64_t actSampleCount = 0;
+    int actSampleCountResult = 0;
+    std::string operationMode = "Slave";
+    std::string sampleRate;  // empty: the item cannot be read
+    std::vector<int> released;
+    // Scripted reads; empty scripts deliver nothing.
+    std::deque<std::pair<int, std::vector<uint8_t>>> canReads;
+    std::deque<std::pair<int, std::vector<uint8_t>>> uartReads;
+    std::vector<uint8_t> uartHeld;
+    std::vector<int> uartFreed;
+    std::deque<std::pair<int, int>> waits;  // (result, count) of the sampler's wait
+};
+
+class FakeDataLibrary {
+public:
+    explicit FakeDataLibrary(size_t boardCount = 1)
+    {
+        boards_.resize(boardCount);
+        for (size_t b = 0; b < boardCount; ++b)
+            setRing(b, 8, 1024);
+        current() = this;
+        auto& e = hxcorEntryPoints;
+        e.KaLoGetParam_i32 = &getI32;
+        e.KaLoSetParam_i32 = &setI32;
+        e.KaLoGetParam_i64 = &getI64;
+        e.KaLoGetParamStruct_strLEN = &structLength;
+        e.KaLoGetParamStruct_str = &structText;
+        e.KaLoReadCANNg = &readCan;
+        e.KaLoReadDmaUartRawFrame = &readUart;
+        e.KaLoFreeDmaUartRawFrame = &freeUart;
+    }
+    ~FakeDataLibrary()
+    {
+        hxcorEntryPoints = HxcorEntryPoints {};
+        current() = nullptr;
+    }
+    FakeDataLibrary(const FakeDataLibrary&) = delete;
+    FakeDataLibrary& operator=(const FakeDataLibrary&) = delete;
+
+    // Changes under the library's lock, as the data server's threads read concurrently.
+    template <class F>
+    auto with(F&& f)
+    {
+        std::lock_guard lock(mutex_);
+        return f(boards_);
+    }
+    void setRing(size_t board, int scanSize, int bytes)
+    {
+        with([&](auto& boards) {
+            boards[board].scanSize = scanSize;
+            boards[board].ring.resize(static_cast<size_t>(bytes));
+            for (int i = 0; i < bytes; ++i)
+                boards[board].ring[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 7 + static_cast<int>(board)) & 0xFF);
+            boards[board].readOffset = 0;
+            return 0;
+        });
+    }
+    // The ring's bytes from offset on, wrapping at its end.
+    std::vector<uint8_t> ringBytes(size_t board, size_t offset, size_t count)
+    {
+        return with([&](auto& boards) {
+            const auto& ring = boards[board].ring;
+            std::vector<uint8_t> bytes(count);
+            for (size_t i = 0; i < count; ++i)
+                bytes[i] = ring[(offset + i) % ring.size()];
+            return bytes;
+        });
+    }
+    void wakeWaiters() { waitSignal_.notify_all(); }
+
+private:
+    static FakeDataLibrary*& current()
+    {
+        static FakeDataLibrary* instance = nullptr;
+        return instance;
+    }
+    static FakeBoard* board(int b)
+    {
+        auto* self = current();
+        return self != nullptr && b >= 0 && static_cast<size_t>(b) < self->boards_.size() ? &self->boards_[b] : nullptr;
+    }
+    static int boardOf(const char* target)
+    {
+        int b = -1;
+        return std::sscanf(target, "BoardID%d/AcqProp", &b) == 1 ? b : -1;
+    }
+
+    static int getI32(int b, int command, int* value)
+    {
+        auto* self = current();
+        std::unique_lock lock(self->mutex_);
+        FakeBoard* fake = board(b);
+        if (fake == nullptr)
+            return 1;
+        namespace d = qorinet_api::datalib;
+        switch (command) {
+        case d::kBoardAdcDelay:
+            *value = fake->adcDelay;
+            return 0;
+        case d::kBufferOneScanSize:
+            *value = fake->scanSize;
+            return 0;
+        case d::kBufferTotalMemSize:
+            *value = static_cast<int>(fake->ring.size());
+            return 0;
+        case d::kAcqState:
+            *value = fake->acqState;
+            return 0;
+        case d::kBufferAvailNoSample:
+            *value = fake->available;
+            return fake->availableResult;
+        case d::kBuffer0BlockSize:
+        case d::kBuffer0BlockCount:
+            *value = 4;
+            return 0;
+        case d::kBufferWaitAvailNoSample: {
+            // The library's wait: returns what the script says, or nothing after a short while.
+            if (fake->waits.empty()) {
+                self->waitSignal_.wait_for(lock, std::chrono::milliseconds(2));
+                fake = board(b);
+                if (fake == nullptr || fake->waits.empty()) {
+                    *value = 0;
+                    return 0;
+                }
+            }
+            const auto [result, count] = fake->waits.front();
+            fake->waits.pop_front();
+            *value = count;
+            return result;
+        }
+        default:
+            return 1;
+        }
+    }
+    static int setI32(int b, int command, int value)
+    {
+        std::lock_guard lock(current()->mutex_);
+        FakeBoard* fake = board(b);
+        if (fake == nullptr || command != qorinet_api::datalib::kBufferFreeNoSample)
+            return 1;
+        fake->released.push_back(value);
+        if (!fake->ring.empty())
+            fake->readOffset = static_cast<int>((fake->readOffset + int64_t {value} * fake->scanSize) % static_cast<int64_t>(fake->ring.size()));
+        return 0;
+    }
+    static int getI64(int b, int command, int64_t* value)
+    {
+        std::lock_guard lock(current()->mutex_);
+        FakeBoard* fake = board(b);
+        if (fake == nullptr)
+            return 1;
+        const auto base = reinterpret_cast<int64_t>(fake->ring.data());
+        switch (command) {
+        case qorinet_api::datalib::kBufferEndPointer:
+            *value = base + static_cast<int64_t>(fake->ring.size());
+            return 0;
+        case qorinet_api::datalib::kBufferActSamplePos:
+            *value = base + fake->readOffset;
+            return 0;
+        case qorinet_api::datalib::kBoardActSampleCount:
+            *value = fake->actSampleCount;
+            return fake->actSampleCountResult;
+        default:
+            return 1;
+        }
+    }
+    static const std::string* item(int b, const char* name)
+    {
+        FakeBoard* fake = board(b);
+        if (fake == nullptr)
+            return nullptr;
+        const std::string* text = std::strcmp(name, "OperationMode") == 0 ? &fake->operationMode
+                                  : std::strcmp(name, "SampleRate") == 0  ? &fake->sampleRate
+                                                                          : nullptr;
+        return text != nullptr && !text->empty() ? text : nullptr;
+    }
+    static int structLength(const char* target, const char* name, int* length)
+    {
+        std::lock_guard lock(current()->mutex_);
+        const std::string* text = item(boardOf(target), name);
+        if (text == nullptr)
+            return 1;
+        *length = static_cast<int>(text->size());
+        return 0;
+    }
+    static int structText(const char* target, const char* name, char* buffer, uint32_t size)
+    {
+        std::lock_guard lock(current()->mutex_);
+        const std::string* text = item(boardOf(target), name);
+        if (text == nullptr || size < text->size() + 1)
+            return 1;
+        std::memcpy(buffer, text->c_str(), text->size() + 1);
+        return 0;
+    }
+    static int readCan(int b, PBOARD_CAN_FD_FRAME_NG frames, int maximum, int* count)
+    {
+        std::lock_guard lock(current()->mutex_);
+        FakeBoard* fake = board(b);
+        *count = 0;
+        if (fake == nullptr || fake->canReads.empty())
+            return 0;
+        auto [result, bytes] = std::move(fake->canReads.front());
+        fake->canReads.pop_front();
+        const int n = std::min(static_cast<int>(bytes.size() / 104), maximum);
+        if (n > 0)
+            std::memcpy(static_cast<void*>(frames), bytes.data(), static_cast<size_t>(n) * 104);
+        *count = n;
+        return result;
+    }
+    static int readUart(int b, void** items, int* count)
+    {
+        std::lock_guard lock(current()->mutex_);
+        FakeBoard* fake = board(b);
+        *count = 0;
+        if (fake == nullptr || fake->uartReads.empty())
+            return 0;
+        auto [result, bytes] = std::move(fake->uartReads.front());
+        fake->uartReads.pop_front();
+        fake->uartHeld = std::move(bytes);
+        *items = fake->uartHeld.data();
+        *count = static_cast<int>(fake->uartHeld.size() / 8);
+        return result;
+    }
+    static int freeUart(int b, int count)
+    {
+        std::lock_guard lock(current()->mutex_);
+        if (FakeBoard* fake = board(b))
+            fake->uartFreed.push_back(count);
+        return 0;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable waitSignal_;
+    std::vector<FakeBoard> boards_;
+};
+
+} // namespace qn_datafake

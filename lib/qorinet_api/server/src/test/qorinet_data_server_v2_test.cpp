@@ -1,0 +1,714 @@
+#include "qorinet_api/server/src/qorinet_data_server_v2.h"
+
+#include "qorinet_api/server/src/test/fake_data_library.h"
+#include "testing/capturing_log_backend.h"
+#include "testing/peer_frames.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <thread>
+
+namespace dsv2_test {
+
+using namespace std::chrono_literals;
+using qn_datafake::FakeDataLibrary;
+using qorinet_api::QorinetDataServerV2;
+using qorinet_api::QORINetBase;
+using qorinet_api::QORINetDataHeader;
+using qorinet_api::QORINetPorts;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kOverwrite = 0x0702;
+
+template <class Predicate>
+bool eventually(Predicate predicate, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (predicate())
+            return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return predicate();
+}
+
+uint16_t freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+struct Packet {
+    QORINetDataHeader header {};
+    Bytes payload;
+    Bytes wire;
+};
+
+// The client's end of the data connection, on plain sockets.
+class DataClient {
+public:
+    DataClient(const char* server, uint16_t port, const char* source = nullptr, int receiveBuffer = 0)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        const timeval timeout {5, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (source != nullptr) {
+            sockaddr_in local {};
+            local.sin_family = AF_INET;
+            local.sin_addr.s_addr = ::inet_addr(source);
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        }
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = ::inet_addr(server);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~DataClient() { close(); }
+    void close()
+    {
+        if (fd_ != -1)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    bool connected() const { return connected_; }
+    void setTimeout(std::chrono::milliseconds limit)
+    {
+        const timeval timeout {static_cast<long>(limit.count() / 1000), static_cast<long>(limit.count() % 1000) * 1000};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    // Exactly n bytes, or fewer when the connection ended or the wait ran out.
+    Bytes read(size_t n)
+    {
+        Bytes bytes(n);
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::recv(fd_, bytes.data() + got, n - got, 0);
+            if (r <= 0)
+                break;
+            got += static_cast<size_t>(r);
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+    std::optional<Packet> readPacket()
+    {
+        Packet packet;
+        packet.wire = read(12);
+        if (packet.wire.size() != 12)
+            return std::nullopt;
+        std::memcpy(&packet.header, packet.wire.data(), 12);
+        const Bytes rest = read(QORINetBase::dataPacketSize(packet.header.length, packet.header.flags) - 12);
+        packet.wire.insert(packet.wire.end(), rest.begin(), rest.end());
+        if (packet.wire.size() != QORINetBase::dataPacketSize(packet.header.length, packet.header.flags))
+            return std::nullopt;
+        packet.payload.assign(packet.wire.begin() + 12, packet.wire.begin() + 12 + packet.header.length);
+        return packet;
+    }
+    // The next packet that is not clock information.
+    std::optional<Packet> readStreamPacket()
+    {
+        for (;;) {
+            auto packet = readPacket();
+            if (!packet || !(packet->header.flags == 0x81 && packet->header.value == 5))
+                return packet;
+        }
+    }
+    bool peerClosed()
+    {
+        uint8_t byte = 0;
+        return ::recv(fd_, &byte, 1, 0) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+Bytes wire(uint8_t board, uint32_t value, uint8_t flags, const Bytes& payload)
+{
+    Bytes packet(12 + payload.size());
+    std::copy(payload.begin(), payload.end(), packet.begin() + 12);
+    QORINetBase().buildDataPacket(packet, board, static_cast<uint32_t>(payload.size()), value, flags, 0);
+    return packet;
+}
+
+std::map<std::string, Bytes> peerFrames()
+{
+    return qn_testing::readPeerFrames(std::string(QN_QORINET_COMMON_TEST_DATA) + "/node_frames.txt");
+}
+
+class DataServerV2Test : public ::testing::Test {
+protected:
+    void startServer(size_t boards, uint32_t maxSendQueue = 0, bool realtime = false,
+                     const char* address = "127.0.0.1", const char* netmask = "255.0.0.0")
+    {
+        server.reset();
+        library.emplace(boards);
+        port = freePort();
+        server = std::make_unique<QorinetDataServerV2>(maxSendQueue, realtime);
+        server->configure({uni::IpAddressPair(address, std::string(netmask))}, QORINetPorts(port - 10, port));
+        ASSERT_EQ(server->start(), 0);
+        server->setBoardCount(static_cast<uint32_t>(boards));
+        barrier();
+    }
+    // Events are handled in order and configureDaq waits for its own: once it returns, every
+    // event posted before it has been handled. Board 99 is outside every table.
+    void barrier() { server->configureDaq(99, 0); }
+
+    std::unique_ptr<DataClient> connectClient(const char* server_ = "127.0.0.1", const char* source = nullptr,
+                                              int receiveBuffer = 0)
+    {
+        server->connectionUp(0x20200, "127.0.0.1", 0);
+        barrier();
+        auto client = std::make_unique<DataClient>(server_, port, source, receiveBuffer);
+        EXPECT_TRUE(client->connected());
+        return client;
+    }
+    // Board 0: scans of 8 bytes, blocks of 4 samples (32 bytes), a ring of 3.5 blocks.
+    void configureRingBoard(uint32_t board, int available)
+    {
+        library->setRing(board, 8, 112);
+        library->with([&](auto& b) {
+            b[board].available = available;
+            b[board].actSampleCount = 1000 + board;
+            return 0;
+        });
+        server->configureDaq(board, 4);
+    }
+
+    // Outlives the server, whose threads log until it is gone.
+    qn_testing::CapturingLogBackend log;
+    std::optional<FakeDataLibrary> library;
+    std::unique_ptr<QorinetDataServerV2> server;
+    uint16_t port = 0;
+};
+
+TEST_F(DataServerV2Test, ServerInfoAndClockInformationMatchTheIndependentPeer)
+{
+    const auto frames = peerFrames();
+    FakeDataLibrary fake(3);
+    QorinetDataServerV2 idle(0, false);
+    EXPECT_EQ(idle.buildServerInfo(::inet_addr("192.168.1.10"), 9247), frames.at("data_server_info"));
+
+    fake.with([](auto& b) {
+        b[0].actSampleCountResult = 1;
+        b[1].actSampleCountResult = 1;
+        b[2].actSampleCount = -123456789012;
+        return 0;
+    });
+    idle.setBoardCount(3);  // handled once the thread runs
+    Bytes buffer(10, 0xEE);
+    ASSERT_EQ(idle.start(), 0);
+    idle.configureDaq(99, 0);
+    EXPECT_EQ(idle.appendClockInfo(buffer, 10), 52) << "boards whose count fails add nothing";
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 10), Bytes(10, 0xEE));
+    EXPECT_EQ(Bytes(buffer.begin() + 10, buffer.begin() + 62), frames.at("data_sample_count"));
+    idle.stop();
+}
+
+TEST_F(DataServerV2Test, AClientReceivesServerInfoFirstWithItsSubnetAddress)
+{
+    startServer(1);
+    auto client = connectClient();
+    EXPECT_EQ(client->read(76), server->buildServerInfo(::inet_addr("127.0.0.1"), port));
+}
+
+TEST_F(DataServerV2Test, AClientConnectingRightAfterItsApprovalIsKept)
+{
+    startServer(1);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        server->connectionUp(0x20200, "127.0.0.1", 0);
+        DataClient client("127.0.0.1", port);
+        EXPECT_EQ(client.read(76).size(), 76u) << "attempt " << attempt;
+        server->connectionDown();
+    }
+}
+
+TEST_F(DataServerV2Test, ServerInfoCarriesNoAddressWhenNoneServesTheClientNetwork)
+{
+    startServer(1, 0, false, "127.0.0.2", "255.255.255.255");
+    auto client = connectClient("127.0.0.2");
+    const Bytes info = client->read(76);
+    ASSERT_EQ(info.size(), 76u);
+    EXPECT_EQ(info, server->buildServerInfo(0xFFFFFFFF, port));
+}
+
+TEST_F(DataServerV2Test, ConfigureDaqIsVisibleToTheGettersWhenItReturns)
+{
+    startServer(2);
+    struct Case {
+        const char* rate;
+        int32_t sampleRate;
+    };
+    for (const Case c : {Case {"", 0}, Case {"999.6", 1000}, Case {"12.4", 12}, Case {"none", 0}}) {
+        SCOPED_TRACE(c.rate);
+        library->with([&](auto& b) {
+            b[1].sampleRate = c.rate;
+            b[1].adcDelay = 17;
+            return 0;
+        });
+        library->setRing(1, 24, 2400);
+        server->configureDaq(1, 10);
+        EXPECT_EQ(server->getAdcDelay(1), 17);
+        EXPECT_EQ(server->getScanSize(1), 24);
+        EXPECT_EQ(server->getBufferSize(1), 2400);
+        EXPECT_EQ(server->getBlockBytes(1), 240);
+        EXPECT_EQ(server->getSampleRate(1), c.sampleRate);
+        EXPECT_EQ(server->getReservedValue(1), 3);
+    }
+    for (auto getter : {&QorinetDataServerV2::getAdcDelay, &QorinetDataServerV2::getScanSize,
+                        &QorinetDataServerV2::getBufferSize, &QorinetDataServerV2::getBlockBytes,
+                        &QorinetDataServerV2::getSampleRate, &QorinetDataServerV2::getReservedValue})
+        EXPECT_EQ(((*server).*getter)(2), -5);
+}
+
+TEST_F(DataServerV2Test, TheMasterBoardDecidesWhetherAcquisitionStreams)
+{
+    startServer(2);
+    library->with([](auto& b) {
+        b[0].operationMode = "Master";
+        return 0;
+    });
+    server->configureDaq(0, 4);
+    server->configureDaq(1, 4);
+
+    struct Step {
+        bool start;
+        uint32_t board;
+        bool streaming;
+    };
+    for (const Step step : {Step {true, 1, false}, Step {true, 0, true}, Step {false, 1, true}, Step {false, 0, false}}) {
+        step.start ? server->startAcquisition(step.board) : server->stopAcquisition(step.board);
+        barrier();
+        EXPECT_EQ(server->isStreaming(), step.streaming) << (step.start ? "start " : "stop ") << step.board;
+    }
+
+    // Without a master or timing board the last active board decides.
+    library->with([](auto& b) {
+        b[0].operationMode = "master";  // not exactly "Master"
+        return 0;
+    });
+    server->configureDaq(0, 4);
+    for (const Step step : {Step {true, 0, true}, Step {true, 1, true}, Step {false, 0, true}, Step {false, 1, false}}) {
+        step.start ? server->startAcquisition(step.board) : server->stopAcquisition(step.board);
+        barrier();
+        EXPECT_EQ(server->isStreaming(), step.streaming) << (step.start ? "start " : "stop ") << step.board;
+    }
+}
+
+TEST_F(DataServerV2Test, ChannelStopsRecomputeTheCanAndUartStreams)
+{
+    startServer(2);
+    library->with([](auto& b) {
+        b[1].operationMode = "Timing";
+        return 0;
+    });
+    server->configureDaq(1, 4);
+    struct Step {
+        int32_t (QorinetDataServerV2::*call)(uint32_t, uint32_t);
+        uint32_t board;
+        uint32_t channel;
+        bool can;
+        bool uart;
+    };
+    const Step steps[] = {
+        {&QorinetDataServerV2::canStarted, 0, 0xFFFFFFFF, true, false},
+        {&QorinetDataServerV2::canStarted, 1, 2, true, false},
+        {&QorinetDataServerV2::uartStarted, 0, 3, true, true},
+        {&QorinetDataServerV2::canStopped, 0, 0xFFFFFFFF, true, true},
+        {&QorinetDataServerV2::canStopped, 1, 7, true, true},  // no such channel: nothing changes
+        {&QorinetDataServerV2::canStopped, 1, 2, false, true},
+        {&QorinetDataServerV2::uartStopped, 0, 3, false, false},
+    };
+    for (const auto& step : steps) {
+        ((*server).*step.call)(step.board, step.channel);
+        barrier();
+        EXPECT_EQ(server->isCanStreaming(), step.can) << step.board << "/" << step.channel;
+        EXPECT_EQ(server->isUartStreaming(), step.uart) << step.board << "/" << step.channel;
+        EXPECT_FALSE(server->isStreaming()) << "a UART start leaves acquisition streaming alone";
+    }
+}
+
+TEST_F(DataServerV2Test, FillLimitFollowsTheStartedStreams)
+{
+    struct Case {
+        const char* name;
+        uint32_t maxSendQueue;
+        int scanSize;
+        bool canFirst;
+        uint32_t limit;
+    };
+    const Case cases[] = {
+        {"three seconds of data", 0, 32, false, 96'000'000},
+        {"plus a CAN stream started before", 0, 32, true, 196'000'000},
+        {"capped by the setting", 50'000'000, 32, false, 50'000'000},
+        {"nothing to bound", 0, 0, false, 0xFFFFFFFF},
+        {"wide scans clamp below none", 0, 2048, false, 0xFFFFFFFE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reset();
+        startServer(1, c.maxSendQueue);
+        library->setRing(0, std::max(c.scanSize, 1), 4096);
+        library->with([&](auto& b) {
+            b[0].scanSize = c.scanSize;
+            b[0].sampleRate = "1000000";
+            return 0;
+        });
+        server->configureDaq(0, 4);
+        if (c.canFirst)
+            server->canStarted(0, 0);
+        server->startAcquisition(0);
+        barrier();
+        EXPECT_EQ(server->fillLimit(), c.limit);
+        if (c.canFirst) {
+            server->canStarted(0, 1);
+            barrier();
+            EXPECT_EQ(server->fillLimit(), c.limit) << "a CAN start does not recompute the limit";
+        }
+    }
+}
+
+TEST_F(DataServerV2Test, PollingCutsBlocksAcrossTheRingEndAndKeepsPartialBlocks)
+{
+    startServer(2);
+    configureRingBoard(0, 10);  // 2.5 blocks always available
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    server->startAcquisition(0);
+
+    for (uint32_t k = 0; k < 8; ++k) {
+        auto packet = client->readStreamPacket();
+        ASSERT_TRUE(packet) << "packet " << k;
+        EXPECT_EQ(packet->header.flags, 0);
+        EXPECT_EQ(packet->header.boardIndex, 0);
+        EXPECT_EQ(packet->header.value, k);
+        EXPECT_EQ(packet->payload, library->ringBytes(0, (32 * k) % 112, 32)) << "packet " << k;
+    }
+    const auto released = library->with([](auto& b) { return b[0].released; });
+    ASSERT_GE(released.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(released[i], 8) << "two whole blocks a pass, the half block stays";
+}
+
+TEST_F(DataServerV2Test, EveryUnitEndsWithTheSampleCountOfEachBoard)
+{
+    startServer(2);
+    configureRingBoard(0, 4);
+    configureRingBoard(1, 0);
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    server->startAcquisition(0);
+
+    auto block = client->readPacket();
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->header.flags, 0);
+    for (uint8_t board = 0; board < 2; ++board) {
+        auto count = client->readPacket();
+        ASSERT_TRUE(count);
+        int64_t value = 1000 + board;
+        Bytes payload(8);
+        std::memcpy(payload.data(), &value, 8);
+        EXPECT_EQ(count->wire, wire(board, 5, 0x81, payload));
+    }
+}
+
+TEST_F(DataServerV2Test, WithoutAClientPollingReleasesEverythingAndCountsNothing)
+{
+    startServer(1);
+    configureRingBoard(0, 10);
+    server->startAcquisition(0);
+    ASSERT_TRUE(eventually([&] { return !library->with([](auto& b) { return b[0].released; }).empty(); }));
+    EXPECT_EQ(library->with([](auto& b) { return b[0].released.front(); }), 10);
+
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    auto packet = client->readStreamPacket();
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->header.value, 0u) << "the count did not move while nobody listened";
+}
+
+TEST_F(DataServerV2Test, AStalledClientTripsTheFillLimitAndThenReadsWholePacketsAndTheStreamEnd)
+{
+    startServer(1, 300'000);
+    library->setRing(0, 64, 65536);
+    library->with([](auto& b) {
+        b[0].available = 1024;
+        return 0;
+    });
+    server->configureDaq(0, 64);
+    auto client = connectClient("127.0.0.1", nullptr, 4096);
+    server->startAcquisition(0);
+    barrier();
+    ASSERT_TRUE(server->isStreaming());
+    ASSERT_TRUE(eventually([&] { return !server->isStreaming(); }, 30s)) << "the fill limit never tripped";
+    EXPECT_GE(log.count("qndsv2", "#DS# send-queue fill-limit reached!: m_snd_queue.fillSize() > limit (300000)"), 1u);
+
+    client->setTimeout(5s);
+    ASSERT_EQ(client->read(76).size(), 76u);
+    bool ended = false;
+    size_t blocksAfterEnd = 0;
+    uint32_t nextValue = 0;
+    const auto readLimit = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < readLimit) {
+        auto packet = client->readPacket();
+        if (!packet)
+            break;
+        ASSERT_EQ(packet->header.magic, 0xAAAA) << "only whole packets reach the client";
+        if (packet->header.flags == 0) {
+            ASSERT_EQ(packet->header.length, 4096u);
+            blocksAfterEnd += ended ? 1 : 0;
+            EXPECT_EQ(packet->header.value, nextValue++) << "no block is lost in between";
+        } else if (packet->header.flags == 0x81 && packet->header.value == 2) {
+            EXPECT_EQ(packet->wire, server->buildStreamEnded(0, 2));
+            ended = true;
+            // Nothing but clock information may follow.
+            client->setTimeout(500ms);
+        }
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(blocksAfterEnd, 0u);
+}
+
+TEST_F(DataServerV2Test, OnlyTheApprovedClientKeepsADataConnection)
+{
+    startServer(1);
+    configureRingBoard(0, 4);
+    auto first = connectClient();
+    ASSERT_EQ(first->read(76).size(), 76u);
+
+    DataClient stranger("127.0.0.1", port, "127.0.0.2");
+    ASSERT_TRUE(stranger.connected());
+    EXPECT_TRUE(stranger.peerClosed()) << "a stranger is closed at once";
+
+    server->startAcquisition(0);
+    auto packet = first->readStreamPacket();
+    ASSERT_TRUE(packet) << "the stream of the approved client goes on";
+    EXPECT_EQ(packet->header.value, 0u);
+
+    DataClient again("127.0.0.1", port);
+    EXPECT_EQ(again.read(76).size(), 76u) << "the client's new connection replaces its old one";
+    first->setTimeout(3s);
+    while (first->readPacket()) {
+    }
+    EXPECT_TRUE(again.readStreamPacket());
+}
+
+TEST_F(DataServerV2Test, AClosedClientIsDroppedOnTheSecondFailedRead)
+{
+    startServer(1);
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    client->close();
+    ASSERT_TRUE(eventually([&] {
+        for (const auto& m : log.messages("qndsv2"))
+            if (m.rfind("Connection error, disconnect client, error ", 0) == 0)
+                return true;
+        return false;
+    }));
+    const auto messages = log.messages("qndsv2");
+    const auto first = std::find_if(messages.begin(), messages.end(),
+                                    [](const auto& m) { return m.rfind("#DS# daq socket received error ", 0) == 0; });
+    ASSERT_NE(first, messages.end());
+    EXPECT_NE(first->find(" --> close socket"), std::string::npos);
+
+    auto next = connectClient();
+    EXPECT_EQ(next->read(76).size(), 76u) << "a new connection is accepted afterwards";
+}
+
+TEST_F(DataServerV2Test, ConfigureLogsTheAddressChanges)
+{
+    const uint16_t dataPort = freePort();
+    QorinetDataServerV2 idle(0, false);
+    const uni::IpAddressPair loopback("127.0.0.1", std::string("255.0.0.0"));
+    idle.configure({loopback}, QORINetPorts(dataPort - 10, dataPort));
+    EXPECT_EQ(log.count("qndsv2", "sockets open"), 1u);
+
+    log.clear();
+    idle.configure({loopback}, QORINetPorts(dataPort - 10, dataPort));
+    EXPECT_EQ(log.messages("qndsv2"), std::vector<std::string> {"doConfigureServer"});
+
+    log.clear();
+    idle.configure({loopback, uni::IpAddressPair("127.0.0.3", std::string("255.0.0.0"))},
+                   QORINetPorts(dataPort - 10, dataPort));
+    EXPECT_EQ(log.count("qndsv2", "configuring ADDR_UNCHANGED:127.0.0.1;ADDR_ADD:127.0.0.3;"), 1u);
+
+    log.clear();
+    idle.configure({uni::IpAddressPair("192.0.2.77", std::string("255.255.255.0"))}, QORINetPorts(dataPort - 10, dataPort));
+    EXPECT_EQ(log.count("qndsv2", "configuring ADDR_REMOVE:127.0.0.1;ADDR_REMOVE:127.0.0.3;ADDR_ADD:192.0.2.77;"), 1u);
+    EXPECT_EQ(log.count("qndsv2", "sockets open"), 0u) << "no listening socket could be opened";
+}
+
+TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStream)
+{
+    startServer(1);
+    auto frames = [](uint8_t first, uint8_t fill, int n) {
+        Bytes bytes(static_cast<size_t>(n) * 104, fill);
+        bytes[0] = first;
+        return bytes;
+    };
+    library->with([&](auto& b) {
+        b[0].canReads = {{0, frames(1, 0xA1, 2)}, {0, frames(0, 0xB2, 1)}, {0, frames(0, 0xC3, 3)}, {kOverwrite, {}}};
+        return 0;
+    });
+    configureRingBoard(0, 0);
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    server->canStarted(0, 0xFFFFFFFF);
+    // CAN frames are read in the polling pass of a streaming acquisition.
+    server->startAcquisition(0);
+
+    auto a = client->readStreamPacket();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->wire, wire(0, 0, 0x07, frames(1, 0xA1, 2)));
+    auto c = client->readStreamPacket();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->wire, wire(0, 1, 0x07, frames(0, 0xC3, 3))) << "the checked read dropped the batch between";
+    auto end = client->readStreamPacket();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3));
+    EXPECT_FALSE(server->isCanStreaming());
+}
+
+TEST_F(DataServerV2Test, UartItemsAreForwardedFreedAndAnOverwriteEndsTheUartStream)
+{
+    startServer(1);
+    const Bytes items = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    library->with([&](auto& b) {
+        b[0].uartReads = {{0, items}, {kOverwrite, {}}};
+        return 0;
+    });
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    server->uartStarted(0, 2);
+
+    auto packet = client->readStreamPacket();
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->wire, wire(0, 0, 0x03, items));
+    auto end = client->readStreamPacket();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 4));
+    EXPECT_FALSE(server->isUartStreaming());
+    EXPECT_EQ(library->with([](auto& b) { return b[0].uartFreed; }), std::vector<int> {3});
+}
+
+TEST_F(DataServerV2Test, RealTimeSamplersStreamWithOrWithoutTheirPriority)
+{
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted ? "priority granted" : "priority refused");
+        log.clear();
+        startServer(1, 0, true);
+        int asked = 0;
+        server->setPrioritySetter([&](uni::Thread&, int32_t priority) {
+            asked = priority;
+            return granted;
+        });
+        configureRingBoard(0, 0);
+        library->with([](auto& b) {
+            b[0].waits = {{0, 4}, {0, 6}, {0, 6}, {0, 8}};
+            return 0;
+        });
+        auto client = connectClient();
+        ASSERT_EQ(client->read(76).size(), 76u);
+        server->startAcquisition(0);
+        barrier();
+        EXPECT_EQ(asked, 99);
+        EXPECT_EQ(server->samplerCount(), 1u);
+        EXPECT_EQ(log.count("qndsv2", "#DS# sampler of brd:0 runs without real-time priority"), granted ? 0u : 1u);
+        for (uint32_t k = 0; k < 4; ++k) {
+            auto packet = client->readStreamPacket();
+            ASSERT_TRUE(packet);
+            EXPECT_EQ(packet->header.value, k);
+            EXPECT_EQ(packet->payload, library->ringBytes(0, (32 * k) % 112, 32));
+        }
+        server->stopSamplers();
+        server->stopAcquisition(0);
+        barrier();
+        EXPECT_EQ(server->samplerCount(), 0u);
+        EXPECT_FALSE(server->isStreaming());
+        server.reset();
+    }
+}
+
+TEST_F(DataServerV2Test, AnOverwrittenBufferEndsTheRealTimeStream)
+{
+    startServer(1, 0, true);
+    server->setPrioritySetter([](uni::Thread&, int32_t) { return true; });
+    configureRingBoard(0, 0);
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    library->with([](auto& b) {
+        b[0].waits = {{kOverwrite, 0}};
+        return 0;
+    });
+    server->startAcquisition(0);
+    auto end = client->readStreamPacket();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->wire, server->buildStreamEnded(0, 2));
+    EXPECT_TRUE(eventually([&] { return !server->isStreaming(); }));
+}
+
+// Samplers deliver, the client reads slowly, the fill limit trips, and the command side stops
+// and restarts the samplers and the acquisition meanwhile.
+TEST_F(DataServerV2Test, SamplersStopsFillLimitAndResetsTogether)
+{
+    startServer(2, 100'000, true);
+    server->setPrioritySetter([](uni::Thread&, int32_t) { return true; });
+    for (uint32_t board = 0; board < 2; ++board) {
+        library->setRing(board, 64, 65536);
+        server->configureDaq(board, 16);
+    }
+    auto client = connectClient("127.0.0.1", nullptr, 4096);
+    ASSERT_EQ(client->read(76).size(), 76u);
+    std::atomic<bool> done {false};
+    std::thread feeder([&] {
+        while (!done) {
+            library->with([](auto& b) {
+                for (auto& board : b)
+                    if (board.waits.size() < 4)
+                        board.waits.push_back({0, 64});
+                return 0;
+            });
+            library->wakeWaiters();
+            std::this_thread::sleep_for(200us);
+        }
+    });
+    for (int round = 0; round < 5; ++round) {
+        server->startAcquisition(0);
+        server->startAcquisition(1);
+        std::this_thread::sleep_for(30ms);
+        server->stopSamplers();
+        server->stopAcquisition(1);
+        server->stopAcquisition(0);
+    }
+    barrier();
+    done = true;
+    feeder.join();
+    EXPECT_EQ(server->samplerCount(), 0u);
+
+    client->setTimeout(1000ms);
+    while (auto packet = client->readPacket())
+        ASSERT_EQ(packet->header.magic, 0xAAAA) << "only whole packets reach the client";
+}
+
+} // namespace dsv2_test
