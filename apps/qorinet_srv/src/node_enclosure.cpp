@@ -1,6 +1,6 @@
-#include "node_enclosure.h"
+#include "qorinet_srv/src/node_enclosure.h"
 
-#include "qnsrv_logger.h"
+#include "qorinet_srv/src/qnsrv_logger.h"
 
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "uni/safe_file_writer.h"

@@ -1,6 +1,6 @@
-#include "node_firmware.h"
+#include "qorinet_srv/src/node_firmware.h"
 
-#include "node_firmware_device.h"
+#include "qorinet_srv/src/node_firmware_device.h"
 
 namespace qorinet_srv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "if_node_firmware.h"
+#include "qorinet_srv/src/if_node_firmware.h"
 
 #include <memory>
 

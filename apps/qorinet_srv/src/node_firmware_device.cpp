@@ -1,7 +1,7 @@
-#include "node_firmware_device.h"
+#include "qorinet_srv/src/node_firmware_device.h"
 
-#include "node_firmware_text.h"
-#include "qnsrv_logger.h"
+#include "qorinet_srv/src/node_firmware_text.h"
+#include "qorinet_srv/src/qnsrv_logger.h"
 
 #include "uni/api_support/monotonic_clock.h"
 #include "uni/process_time.h"

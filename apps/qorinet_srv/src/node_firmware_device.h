@@ -1,7 +1,7 @@
 #pragma once
 
-#include "if_node_firmware.h"
-#include "node_firmware_records.h"
+#include "qorinet_srv/src/if_node_firmware.h"
+#include "qorinet_srv/src/node_firmware_records.h"
 
 #include "uni/serial/serial_port.h"
 #include "uni/uni_thread/event_queue.h"

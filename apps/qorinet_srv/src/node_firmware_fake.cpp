@@ -1,6 +1,6 @@
-#include "node_firmware_fake.h"
+#include "qorinet_srv/src/node_firmware_fake.h"
 
-#include "node_firmware_text.h"
+#include "qorinet_srv/src/node_firmware_text.h"
 
 #include "uni/channel_logger.h"
 

@@ -1,8 +1,8 @@
-#include "node_firmware_device.h"
-#include "node_firmware_records.h"
+#include "qorinet_srv/src/node_firmware_device.h"
+#include "qorinet_srv/src/node_firmware_records.h"
 
-#include "node_firmware_text.h"
-#include "qnsrv_logger.h"
+#include "qorinet_srv/src/node_firmware_text.h"
+#include "qorinet_srv/src/qnsrv_logger.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "node_firmware_text.h"
+#include "qorinet_srv/src/node_firmware_text.h"
 
 #include <charconv>
 

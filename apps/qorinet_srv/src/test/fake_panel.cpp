@@ -1,6 +1,6 @@
-#include "fake_panel.h"
+#include "qorinet_srv/src/test/fake_panel.h"
 
-#include "node_firmware_records.h"
+#include "qorinet_srv/src/node_firmware_records.h"
 
 #include <fmt/format.h>
 

@@ -1,5 +1,5 @@
-#include "node_enclosure.h"
-#include "node_firmware_fake.h"
+#include "qorinet_srv/src/node_enclosure.h"
+#include "qorinet_srv/src/node_firmware_fake.h"
 
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "testing/capturing_log_backend.h"

@@ -1,6 +1,6 @@
-#include "fake_panel.h"
-#include "node_firmware_device.h"
-#include "node_firmware_records.h"
+#include "qorinet_srv/src/test/fake_panel.h"
+#include "qorinet_srv/src/node_firmware_device.h"
+#include "qorinet_srv/src/node_firmware_records.h"
 
 #include "testing/capturing_log_backend.h"
 #include "uni/uni_thread/event_queue.h"

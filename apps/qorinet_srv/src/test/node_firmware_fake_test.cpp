@@ -1,4 +1,4 @@
-#include "node_firmware_fake.h"
+#include "qorinet_srv/src/node_firmware_fake.h"
 
 #include "testing/capturing_log_backend.h"
 

@@ -1,5 +1,5 @@
-#include "node_firmware_records.h"
-#include "node_firmware_text.h"
+#include "qorinet_srv/src/node_firmware_records.h"
+#include "qorinet_srv/src/node_firmware_text.h"
 
 #include <gtest/gtest.h>
 

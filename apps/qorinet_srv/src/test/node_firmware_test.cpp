@@ -1,5 +1,5 @@
-#include "node_firmware.h"
-#include "node_firmware_fake.h"
+#include "qorinet_srv/src/node_firmware.h"
+#include "qorinet_srv/src/node_firmware_fake.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

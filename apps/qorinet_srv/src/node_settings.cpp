@@ -1,0 +1,122 @@
+#include "qorinet_srv/src/node_settings.h"
+
+#include "qorinet_srv/src/qnsrv_logger.h"
+#include "uni/safe_file_writer.h"
+
+#include <cctype>
+#include <cstring>
+#include <sstream>
+
+namespace qorinet_srv {
+
+namespace {
+
+using uni::log::UniLogSeverityLevel;
+
+constexpr const char* kRootName = "QORINetServer";
+constexpr const char* kNodeTitleKey = "NodeTitle";
+
+// Keys are looked up as child elements: only a plain XML name can be one. Anything else
+// (a path, an axis, a function) must neither reach an XPath evaluation nor become an element.
+bool isPlainElementName(const std::string& key)
+{
+    if (key.empty())
+        return false;
+    const auto startChar = [](unsigned char c) { return std::isalpha(c) || c == '_'; };
+    const auto nameChar = [&](unsigned char c) { return startChar(c) || std::isdigit(c) || c == '-' || c == '.'; };
+    if (!startChar(static_cast<unsigned char>(key.front())))
+        return false;
+    for (const char c : key)
+        if (!nameChar(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+NodeSettings::NodeSettings()
+{
+    resetToDefault();
+}
+
+void NodeSettings::resetToDefault()
+{
+    document_.reset();
+    document_.append_child(kRootName);
+}
+
+std::string NodeSettings::toText() const
+{
+    std::ostringstream text;
+    document_.save(text, "\t", pugi::format_default, pugi::encoding_auto);
+    return text.str();
+}
+
+void NodeSettings::save() const
+{
+    if (filePath_.empty())
+        return;
+    // A failed save keeps the value in memory only; the daemon runs on either way.
+    if (const std::error_code failed = uni::writeFileSafely(filePath_, toText(), uni::kSharedFileMode))
+        unilogger_QNSRV().log(UniLogSeverityLevel::WARNING, "NodeSettings: saving {} failed: {}", filePath_,
+                              failed.message());
+}
+
+void NodeSettings::setFile(const std::string& path)
+{
+    filePath_ = path;
+    unilogger_QNSRV().log(UniLogSeverityLevel::INFO, "NodeSettings::setFile {}", path);
+
+    const pugi::xml_parse_result loaded = document_.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
+    if (!loaded) {
+        unilogger_QNSRV().log(UniLogSeverityLevel::INFO,
+                              "NodeSettings::setFile XML parsing failed - creating default - status = {}",
+                              loaded.description());
+        resetToDefault();
+        save();
+    }
+    if (std::strcmp(document_.document_element().name(), kRootName) != 0) {
+        unilogger_QNSRV().write(UniLogSeverityLevel::INFO, "NodeSettings::setFile XML root elem invalid - creating default");
+        resetToDefault();
+        save();
+    }
+}
+
+std::string NodeSettings::getValue(const std::string& key, const std::string& defaultValue) const
+{
+    if (!isPlainElementName(key))
+        return defaultValue;
+    const pugi::xml_node element = document_.document_element().child(key.c_str());
+    if (!element)
+        return defaultValue;
+    return element.text().get();
+}
+
+void NodeSettings::setValue(const std::string& key, const std::string& value)
+{
+    if (!isPlainElementName(key)) {
+        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeSettings: invalid key '{}'", key);
+        return;
+    }
+    pugi::xml_node root = document_.document_element();
+    pugi::xml_node element = root.child(key.c_str());
+    if (!element)
+        element = root.append_child(key.c_str());
+    element.text().set(value.c_str());
+
+    unilogger_QNSRV().log(UniLogSeverityLevel::INFO, "setValue XML Dump: {}", toText());
+    save();
+}
+
+std::string NodeSettings::getNodeTitle() const
+{
+    return getValue(kNodeTitleKey, "");
+}
+
+void NodeSettings::setNodeTitle(const std::string& title)
+{
+    if (getNodeTitle() != title)
+        setValue(kNodeTitleKey, title);
+}
+
+} // namespace qorinet_srv

@@ -1,0 +1,150 @@
+#include "qorinet_srv/src/node_settings.h"
+
+#include "testing/capturing_log_backend.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qn_testing::TempDir;
+
+const std::string kDefaultDocument = "<?xml version=\"1.0\"?>\n<QORINetServer />\n";
+
+class SrvNodeSettings : public testing::Test {
+protected:
+    std::string path() const { return (dir_ / "qorinet_srv.xml").string(); }
+    size_t logged(const std::string& prefix) const
+    {
+        size_t count = 0;
+        for (const std::string& message : log_.messages("QNSRV"))
+            count += message.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    TempDir dir_;
+    qn_testing::CapturingLogBackend log_;
+    qorinet_srv::NodeSettings settings_;
+};
+
+TEST_F(SrvNodeSettings, AFileThatIsNotTheDaemonsOwnIsReplacedByTheDefault)
+{
+    struct Case {
+        const char* name;
+        const char* content;  // null: no file
+        const char* record;
+    };
+    const Case cases[] = {
+        {"missing", nullptr,
+         "NodeSettings::setFile XML parsing failed - creating default - status = File was not found"},
+        {"malformed", "<QORINetServer><NodeTitle>x</QORINetServer>",
+         "NodeSettings::setFile XML parsing failed - creating default - status = Start-end tags mismatch"},
+        {"empty", "", "NodeSettings::setFile XML parsing failed - creating default - status = No document element found"},
+        {"foreign root", "<?xml version=\"1.0\"?>\n<Settings><NodeTitle>x</NodeTitle></Settings>\n",
+         "NodeSettings::setFile XML root elem invalid - creating default"},
+        {"root of another case", "<qorinetserver><NodeTitle>x</NodeTitle></qorinetserver>",
+         "NodeSettings::setFile XML root elem invalid - creating default"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        fs::remove(path());
+        if (c.content != nullptr)
+            dir_.write("qorinet_srv.xml", c.content);
+        qorinet_srv::NodeSettings settings;
+        settings.setFile(path());
+        EXPECT_EQ(settings.getNodeTitle(), "");
+        EXPECT_EQ(TempDir::read(path()), kDefaultDocument);
+        EXPECT_EQ(TempDir::modeOf(path()), 0644u);
+        EXPECT_EQ(log_.count("QNSRV", "NodeSettings::setFile " + path()), 1u);
+        EXPECT_EQ(log_.count("QNSRV", c.record), 1u);
+    }
+}
+
+TEST_F(SrvNodeSettings, TitleIsCreatedSavedAndReadBack)
+{
+    dir_.write("qorinet_srv.xml", "<?xml version=\"1.0\"?>\n<QORINetServer><Other>kept</Other></QORINetServer>\n");
+    settings_.setFile(path());
+    EXPECT_EQ(settings_.getNodeTitle(), "");
+    EXPECT_EQ(logged("NodeSettings::setFile XML"), 0u);
+
+    settings_.setNodeTitle("Lab <2> & \"B\"");
+    EXPECT_EQ(TempDir::read(path()),
+              "<?xml version=\"1.0\"?>\n<QORINetServer>\n\t<Other>kept</Other>\n"
+              "\t<NodeTitle>Lab &lt;2&gt; &amp; \"B\"</NodeTitle>\n</QORINetServer>\n");
+    EXPECT_EQ(logged("setValue XML Dump: <?xml"), 1u);
+
+    qorinet_srv::NodeSettings reloaded;
+    reloaded.setFile(path());
+    EXPECT_EQ(reloaded.getNodeTitle(), "Lab <2> & \"B\"");
+    EXPECT_EQ(reloaded.getValue("Other", "none"), "kept");
+    EXPECT_EQ(reloaded.getValue("Missing", "none"), "none");
+}
+
+TEST_F(SrvNodeSettings, AnUnchangedTitleWritesNothing)
+{
+    settings_.setFile(path());
+    settings_.setNodeTitle("node-1");
+    fs::remove(path());
+    log_.clear();
+
+    settings_.setNodeTitle("node-1");
+    EXPECT_FALSE(fs::exists(path()));
+    EXPECT_TRUE(log_.messages("QNSRV").empty());
+
+    // Byte-wise: a change of case is a change.
+    settings_.setNodeTitle("Node-1");
+    EXPECT_NE(TempDir::read(path()).find("<NodeTitle>Node-1</NodeTitle>"), std::string::npos);
+}
+
+TEST_F(SrvNodeSettings, TheFirstOfTwoTitlesIsReadAndOverwritten)
+{
+    dir_.write("qorinet_srv.xml",
+               "<QORINetServer><NodeTitle>first</NodeTitle><NodeTitle>second</NodeTitle><Empty/></QORINetServer>");
+    settings_.setFile(path());
+    EXPECT_EQ(settings_.getNodeTitle(), "first");
+    EXPECT_EQ(settings_.getValue("Empty", "default"), "");
+
+    settings_.setNodeTitle("third");
+    EXPECT_EQ(TempDir::read(path()),
+              "<?xml version=\"1.0\"?>\n<QORINetServer>\n\t<NodeTitle>third</NodeTitle>\n"
+              "\t<NodeTitle>second</NodeTitle>\n\t<Empty />\n</QORINetServer>\n");
+}
+
+TEST_F(SrvNodeSettings, WithoutABoundFileValuesStayInMemory)
+{
+    settings_.setNodeTitle("unsaved");
+    EXPECT_EQ(settings_.getNodeTitle(), "unsaved");
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+
+    settings_.resetToDefault();
+    EXPECT_EQ(settings_.getNodeTitle(), "");
+    EXPECT_EQ(settings_.toText(), kDefaultDocument);
+}
+
+TEST_F(SrvNodeSettings, AnUnwritableDirectoryKeepsTheValueInMemory)
+{
+    const std::string inMissingDir = (dir_ / "no-such-dir" / "qorinet_srv.xml").string();
+    settings_.setFile(inMissingDir);
+    settings_.setNodeTitle("kept");
+    EXPECT_EQ(settings_.getNodeTitle(), "kept");
+    EXPECT_FALSE(fs::exists(inMissingDir));
+}
+
+TEST_F(SrvNodeSettings, KeysThatAreNotElementNamesAreRefused)
+{
+    settings_.setFile(path());
+    const std::string before = TempDir::read(path());
+    for (const std::string key : {"", "a/b", "..", "//NodeTitle", "count(*)", "@attr", "1st", "x y"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(settings_.getValue(key, "default"), "default");
+        settings_.setValue(key, "value");
+        EXPECT_EQ(TempDir::read(path()), before);
+    }
+}
+
+} // namespace
