@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qorinet_api {
 
@@ -46,6 +47,8 @@ public:
     uni::IpAddressPairVec handleRemoveAddresses(const uni::IpAddressPairVec& addresses, uni::SocketSet& waitSet);
 
     uni::IpAddressPairVec heldAddresses() const;
+    // The held sockets, in no particular order.
+    std::vector<std::shared_ptr<uni::TCPSocket>> heldSockets() const;
     // Result of the last open attempt per address text.
     const std::map<std::string, int>& socketStates() const { return states_; }
 
