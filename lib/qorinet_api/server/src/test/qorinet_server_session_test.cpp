@@ -111,6 +111,7 @@ TEST_F(QORINetServerSessionTest, ReconnectWithTheSessionTakesOverFromTheOldConne
     EXPECT_EQ(again.reply.u32(0), 0u);
     EXPECT_NE(again.reply.u64(4), session);
     EXPECT_NE(again.reply.u64(4), 0u);
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_CONNECTED));
     EXPECT_TRUE(first.client->closedByServer());
     EXPECT_EQ(dataV2->downs, 1);
     EXPECT_EQ(heartbeat->attachCount(), attaches + 1);
