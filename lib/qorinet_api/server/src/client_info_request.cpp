@@ -86,7 +86,8 @@ bool parseClientInfoRequest(const uint8_t* payload, uint32_t length, ClientInfoR
         uint64_t number = 0;
         if (!toUnsigned(request.swVersion, std::numeric_limits<uint32_t>::max(), number))
             return false;
-        if (number == kLegacySoftwareVersion) {
+        request.legacyClient = number == kLegacySoftwareVersion;
+        if (request.legacyClient) {
             request.baseProtocol = request.dataProtocol = request.controlProtocol = 1;
         } else {
             request.baseProtocol = static_cast<uint32_t>(number & 0xFF);

@@ -16,6 +16,8 @@ inline constexpr uint32_t kLegacySoftwareVersion = 0x10000001;
 struct ClientInfoRequest {
     uint32_t cmdVersion = 0;
     bool hasSwVersion = false;
+    // The software version is the one that stands for protocol 1.
+    bool legacyClient = false;
     std::string swVersion;
     bool hasNetAddr = false;
     std::string netAddr;

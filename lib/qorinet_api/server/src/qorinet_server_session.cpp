@@ -77,7 +77,7 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
         return;
     }
     if (request.hasSwVersion) {
-        if (request.dataProtocol != 1 || request.baseProtocol != 1 || request.controlProtocol != 1)
+        if (!request.legacyClient)
             logSession(SessionSeverity::DEBUG, "Discovered data client v2");
         logSession(SessionSeverity::INFO, "BASE CMD VER: {}", request.baseProtocol);
         logSession(SessionSeverity::INFO, "DATA CMD VER: {}", request.dataProtocol);

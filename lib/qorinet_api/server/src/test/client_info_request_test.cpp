@@ -62,6 +62,7 @@ TEST(ClientInfoRequest_Parse, ProtocolNumbersFollowTheSoftwareVersion)
         EXPECT_EQ(request.baseProtocol, c.base);
         EXPECT_EQ(request.dataProtocol, c.data);
         EXPECT_EQ(request.controlProtocol, c.control);
+        EXPECT_EQ(request.legacyClient, std::string(c.elements).find("268435457") != std::string::npos);
     }
 }
 

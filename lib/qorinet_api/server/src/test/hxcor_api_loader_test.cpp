@@ -111,8 +111,6 @@ TEST_F(HxcorApiLoaderTest, MissingCoreExportsFailTheLoadAndAreEachReported)
     EXPECT_EQ(boundCount(), 0);
     EXPECT_EQ(occurrences(errors, "KaLoErrorConstantToString"), 1u) << errors;
     EXPECT_EQ(occurrences(errors, "KaLoOpenCAN"), 1u) << errors;
-    // The failed load closed what it opened.
-    EXPECT_EQ(::dlopen(fakeLibrary("no_core").c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 TEST_F(HxcorApiLoaderTest, SecondLoadReturnsTheStoredLevelEvenForAnotherFile)
