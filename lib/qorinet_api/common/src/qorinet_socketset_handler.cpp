@@ -99,6 +99,15 @@ uni::IpAddressPairVec QORINetSocketSetHandler::handleNewAddresses(const SocketHa
     return heldAddresses();
 }
 
+std::vector<std::shared_ptr<uni::TCPSocket>> QORINetSocketSetHandler::heldSockets() const
+{
+    std::vector<std::shared_ptr<uni::TCPSocket>> sockets;
+    sockets.reserve(sockets_.size());
+    for (const auto& entry : sockets_)
+        sockets.push_back(entry.first);
+    return sockets;
+}
+
 uni::IpAddressPairVec QORINetSocketSetHandler::handleRemoveAddresses(const uni::IpAddressPairVec& addresses,
                                                                      uni::SocketSet& waitSet)
 {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qorinet_api {
 
@@ -51,6 +52,8 @@ public:
     void addSocketsTo(uni::SocketSet& waitSet) const;
     // Every held socket with its netmask, in the order of the set.
     void visitSockets(const std::function<void(const std::shared_ptr<uni::TCPSocket>&, uint32_t netmask)>& visit) const;
+    // The held sockets, in no particular order.
+    std::vector<std::shared_ptr<uni::TCPSocket>> heldSockets() const;
     // Result of the last open attempt per address text.
     const std::map<std::string, int>& socketStates() const { return states_; }
 

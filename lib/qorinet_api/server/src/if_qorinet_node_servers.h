@@ -1,0 +1,67 @@
+#pragma once
+
+// How the command server reaches the other network servers it owns. Each operation is called
+// on the command server's thread unless it says otherwise.
+
+#include "qorinet_api/common/src/qorinet_ports.h"
+#include "uni/netif/ip_address_pair.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace uni {
+class TCPSocket;
+}
+
+namespace qorinet_api {
+
+// Sends heartbeats on the client connection while a library call of a command runs.
+class IfQorinetHeartbeatDispatcher {
+public:
+    virtual ~IfQorinetHeartbeatDispatcher() = default;
+    // The connection stays the command server's; -4 for none, else 0.
+    virtual int attach(uni::TCPSocket* connection) = 0;
+    virtual void detach() = 0;
+    virtual void addHeartbeat(int command) = 0;
+    // Returns once no heartbeat of the command will be sent any more.
+    virtual void removeHeartbeat(int command) = 0;
+};
+
+// Publishes the daemon's log records to the log clients.
+class IfQorinetLogServer {
+public:
+    virtual ~IfQorinetLogServer() = default;
+    virtual void setIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) = 0;
+    virtual int startServer() = 0;
+    virtual void addressesAdded(const uni::IpAddressPairVec& added) = 0;
+    virtual void addressesRemoved(const uni::IpAddressPairVec& remaining) = 0;
+    // Any thread.
+    virtual void addLogRecord(const std::string& record) = 0;
+    virtual void setVersionText(const std::string& version) = 0;
+    virtual bool setPriority(int32_t priority) = 0;
+};
+
+// The node-info text for a client: mode, client address.
+using NodeInfoCallback = std::function<std::string(int, const uni::IpAddressPair&)>;
+
+// Answers discovery requests with the node-info text of a NodeInfoCallback.
+class IfQorinetDiscoveryServer {
+public:
+    virtual ~IfQorinetDiscoveryServer() = default;
+    virtual void setIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) = 0;
+    virtual int startServer() = 0;
+    virtual bool isRunning() = 0;
+};
+
+// Set-up of a data server beside its IfQorinetDataServer operations.
+class IfQorinetDataServerSetup {
+public:
+    virtual ~IfQorinetDataServerSetup() = default;
+    virtual void configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) = 0;
+    // Returns when the server's thread runs.
+    virtual int32_t start() = 0;
+    virtual bool setPriority(int32_t priority) = 0;
+};
+
+} // namespace qorinet_api

@@ -1,0 +1,496 @@
+#include "qorinet_api/server/src/qorinet_base_server.h"
+
+#include "uni/api_support/monotonic_clock.h"
+#include "uni/channel_logger.h"
+#include "uni/process_time.h"
+
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+UNI_CHANNEL_LOGGER(qnbsrv)
+
+namespace qorinet_api {
+
+namespace {
+
+using Severity = uni::log::UniLogSeverityLevel;
+
+constexpr uint32_t kLoopWaitUs = 100'000;
+constexpr uint32_t kFailurePauseMs = 100;
+constexpr uint32_t kAcceptSocketFlags = uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress;
+
+template <class... Args>
+void logAt(Severity::T level, fmt::format_string<Args...> format, Args&&... args)
+{
+    unilogger_qnbsrv().log(level, format, std::forward<Args>(args)...);
+}
+
+bool sameAddresses(const uni::IpAddressPairVec& a, const uni::IpAddressPairVec& b)
+{
+    return a == b;
+}
+
+struct InterfaceEventPayload {
+    int32_t interfaceIndex;
+    int32_t event;
+};
+
+} // namespace
+
+QORINetBaseServer::QORINetBaseServer(NetAddressObserver* listener, std::shared_ptr<IfNetIfProvider> interfaces)
+    : uni::Thread("QORINet_Base_Server", true)
+    , listener_(listener)
+    , observer_(std::move(interfaces))
+{
+}
+
+QORINetBaseServer::~QORINetBaseServer()
+{
+    stopServer();
+}
+
+void QORINetBaseServer::configureServer(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports,
+                                        uint32_t observerMode)
+{
+    requestedObserverMode_ = observerMode;
+    if (threadState() == uni::Thread::Running || threadState() == uni::Thread::Starting) {
+        {
+            std::lock_guard<std::mutex> hold(requestedLock_);
+            requested_.setAddresses(addresses);
+            requested_.setPorts(ports);
+        }
+        events_.post(kEventConfigure, nullptr, 0);
+        return;
+    }
+    doConfigureServer(addresses, ports);
+}
+
+int QORINetBaseServer::startServer()
+{
+    if (threadState() == uni::Thread::Running)
+        return startResult_;
+    message_.assign(bufferSize(), 0);
+    start();
+    started_.wait();
+    return startResult_;
+}
+
+void QORINetBaseServer::stopServer()
+{
+    stop_ = true;
+    stop();
+}
+
+uni::IpAddressPairVec QORINetBaseServer::getAddresses()
+{
+    return current_.getAddresses();
+}
+
+QORINetPorts QORINetBaseServer::getPorts()
+{
+    return current_.getPorts();
+}
+
+void QORINetBaseServer::notifyInterfaceEvent(int32_t interfaceIndex, int32_t event)
+{
+    const InterfaceEventPayload payload {interfaceIndex, event};
+    events_.post(kEventInterface, &payload, sizeof payload);
+}
+
+void QORINetBaseServer::onNetIfEvent(uint32_t interfaceIndex, uni::NetIfEvent event)
+{
+    notifyInterfaceEvent(static_cast<int32_t>(interfaceIndex), static_cast<int32_t>(event));
+}
+
+bool QORINetBaseServer::isClientConnected() const
+{
+    return client_.getDescriptor() != -1;
+}
+
+void QORINetBaseServer::run()
+{
+    stop_ = false;
+    startResult_ = 0;
+    started_.post();
+    onServerStarted();
+
+    while (!stop_) {
+        const auto accepts = m_sock_accept.heldSockets();
+        const bool anyOpen = std::any_of(accepts.begin(), accepts.end(),
+                                         [](const auto& socket) { return socket->getDescriptor() != -1; });
+        if (!anyOpen)
+            break;
+
+        timeval timeout {0, kLoopWaitUs};
+        uni::Socket* ready = nullptr;
+        const uni::UniResult waited = waitSet_.nextReady(&ready, &timeout);
+        if (waited == uni::kUniOk && ready != nullptr) {
+            if (ready == &client_) {
+                readClientMessage();
+            } else if (const auto listener = findAcceptSocket(ready)) {
+                acceptConnection(*listener);
+            } else {
+                readPendingMessage(ready);
+            }
+        } else if (waited != uni::kUniTimeout) {
+            uni::sleepMs(kFailurePauseMs);
+        }
+        processEvents();
+        onServerIdle();
+    }
+
+    closeConnections();
+    if (isClientConnected()) {
+        clientConnectionClosing();
+        client_.close();
+    }
+    for (const auto& socket : m_sock_accept.heldSockets())
+        socket->close();
+    for (const auto& socket : pending_)
+        socket->close();
+    pending_.clear();
+    waitSet_.clear();
+}
+
+std::shared_ptr<uni::TCPSocket> QORINetBaseServer::findAcceptSocket(const uni::Socket* socket) const
+{
+    for (const auto& held : m_sock_accept.heldSockets()) {
+        if (held.get() == socket)
+            return held;
+    }
+    return nullptr;
+}
+
+std::list<std::shared_ptr<uni::TCPSocket>>::iterator QORINetBaseServer::findPending(int descriptor)
+{
+    return std::find_if(pending_.begin(), pending_.end(),
+                        [descriptor](const auto& socket) { return socket->getDescriptor() == descriptor; });
+}
+
+void QORINetBaseServer::restoreMessageBuffer()
+{
+    message_.resize(bufferSize(), 0);
+    message_.shrink_to_fit();
+}
+
+void QORINetBaseServer::readClientMessage()
+{
+    uint32_t command = 0;
+    uint32_t length = 0;
+    const int32_t received =
+        receiveStreamMessage(client_, message_, command, length, ReceiveLimits::commandConnection());
+    if (received < 1 || command == kCloseNotice) {
+        dropClientConnection();
+        connectionClosed(received < 1 ? 0 : 1);
+        restoreMessageBuffer();
+        return;
+    }
+    dispatchCommand(command, length, message_.data());
+    restoreMessageBuffer();
+}
+
+void QORINetBaseServer::dropClientConnection()
+{
+    waitSet_.remove(&client_);
+    clientConnectionClosing();
+    client_.close();
+}
+
+void QORINetBaseServer::readPendingMessage(uni::Socket* ready)
+{
+    const auto found = findPending(ready->getDescriptor());
+    if (found == pending_.end())
+        return;
+    // Held here: the hook may promote or reject the connection, which drops it from the list.
+    const std::shared_ptr<uni::TCPSocket> socket = *found;
+    uint32_t command = 0;
+    uint32_t length = 0;
+    const int32_t received =
+        receiveStreamMessage(*socket, message_, command, length, ReceiveLimits::smallRequest());
+    if (received < 1 || command == kCloseNotice) {
+        waitSet_.remove(socket.get());
+        socket->close();
+        pending_.erase(found);
+        restoreMessageBuffer();
+        return;
+    }
+    handlePendingMessage(*socket, command, length, message_.data());
+    restoreMessageBuffer();
+}
+
+void QORINetBaseServer::acceptConnection(uni::TCPSocket& listener)
+{
+    logAt(Severity::DEBUG, "client connect attempt");
+    auto socket = std::make_shared<uni::TCPSocket>(0, uni::kFamilyIpv4);
+    socket->setLocalAddress(listener.getLocalAddress(), static_cast<uint16_t>(current_.ports().getCtrlPort()));
+    socket->setReceiveTimeout(kPendingReceiveTimeoutMs);
+    if (socket->accept(listener) != uni::kUniOk) {
+        logAt(Severity::DEBUG, "client connect attempt - acceptConnection failed");
+        return;
+    }
+    logAt(Severity::DEBUG, "client connect attempt - acceptConnection success");
+    if (pending_.size() >= kMaxPendingConnections) {
+        // The oldest gives way; no drain, so that a flood of connections cannot hold the thread.
+        const std::shared_ptr<uni::TCPSocket> oldest = pending_.front();
+        pending_.pop_front();
+        waitSet_.remove(oldest.get());
+        sendCloseNotice(*oldest);
+        oldest->close();
+    }
+    pending_.push_back(socket);
+    waitSet_.add(socket.get());
+    connectionOpened(*socket);
+}
+
+void QORINetBaseServer::processEvents()
+{
+    int32_t id = 0;
+    uint32_t length = 0;
+    if (events_.wait(id, length, 0) < 0)
+        return;
+    InterfaceEventPayload payload {};
+    const int32_t got = length > 0 ? events_.readData(&payload, sizeof payload) : 0;
+    events_.complete(0);
+    if (id == kEventConfigure) {
+        uni::IpAddressPairVec addresses;
+        QORINetPorts ports;
+        {
+            std::lock_guard<std::mutex> hold(requestedLock_);
+            addresses = requested_.addresses();
+            ports = requested_.ports();
+        }
+        doConfigureServer(addresses, ports);
+    } else if (id == kEventInterface && got == static_cast<int32_t>(sizeof payload)) {
+        handleInterfaceEvent(payload.interfaceIndex, payload.event);
+    }
+}
+
+void QORINetBaseServer::doConfigureServer(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports)
+{
+    logAt(Severity::INFO, "doConfigureServer");
+    const bool changed = !sameAddresses(addresses, current_.addresses()) || !(ports == current_.ports());
+    if (changed) {
+        current_.setAddresses(addresses);
+        current_.setPorts(ports);
+        configureAcceptSockets();
+        if (const int opened = m_sock_accept.openSockets(); opened != 0)
+            logAt(Severity::ERROR, "m_sock_accept.openSockets() failed with {}", opened);
+        rebuildWaitSet();
+        configureObserver();
+    } else if (appliedObserverMode_ != requestedObserverMode_) {
+        configureObserver();
+    }
+}
+
+void QORINetBaseServer::configureObserver()
+{
+    appliedObserverMode_ = requestedObserverMode_.load();
+    observer_.configure(current_.addresses(), static_cast<int32_t>(appliedObserverMode_.load()));
+}
+
+void QORINetBaseServer::configureAcceptSockets()
+{
+    logAt(Severity::INFO, "configureAcceptSockets");
+    m_sock_accept.clear();
+    const uint32_t port = current_.ports().getCtrlPort();
+    for (const uni::IpAddressPair& address : current_.addresses()) {
+        auto socket = std::make_shared<uni::TCPSocket>(kAcceptSocketFlags, uni::kFamilyIpv4);
+        socket->setLocalAddress(address.getAddress(), static_cast<uint16_t>(port));
+        m_sock_accept.add(socket, address.getNetmask());
+        logAt(Severity::DEBUG, "create acceptance socket: ({}, {}, {})", address.getAddress(),
+              address.getNetmaskText(), port);
+    }
+}
+
+void QORINetBaseServer::rebuildWaitSet()
+{
+    waitSet_.clear();
+    for (const auto& socket : m_sock_accept.heldSockets())
+        waitSet_.add(socket.get());
+    if (isClientConnected())
+        waitSet_.add(&client_);
+    for (const auto& socket : pending_)
+        waitSet_.add(socket.get());
+}
+
+void QORINetBaseServer::handleInterfaceEvent(int32_t interfaceIndex, int32_t event)
+{
+    const NetInterfaceAction action = observer_.classify(static_cast<uint32_t>(interfaceIndex), event);
+    const uni::IpAddressPairVec added = observer_.addedAddresses();
+    const uni::IpAddressPairVec known = observer_.knownAddresses();
+    switch (action) {
+    case ADDITION:
+        onNewAddresses(added);
+        if (listener_ != nullptr)
+            listener_->addressesAdded(added);
+        break;
+    case UPDATE:
+        onRemoveAddresses(known);
+        onNewAddresses(added);
+        if (listener_ != nullptr) {
+            listener_->addressesRemoved(known);
+            listener_->addressesAdded(added);
+        }
+        break;
+    case REMOVAL:
+        onRemoveAddresses(known);
+        if (listener_ != nullptr)
+            listener_->addressesRemoved(known);
+        break;
+    case IGNORE_ITF:
+        break;
+    }
+}
+
+void QORINetBaseServer::onNewAddresses(const uni::IpAddressPairVec& addresses)
+{
+    logAt(Severity::INFO, "onNewAddresses {}", uni::joinIpAddressPairs(addresses));
+    const SocketHandlerParams params {kAcceptSocketFlags, current_.ports().getCtrlPort()};
+    current_.setAddresses(m_sock_accept.handleNewAddresses(params, addresses, waitSet_));
+    afterNewAddresses();
+}
+
+void QORINetBaseServer::onRemoveAddresses(const uni::IpAddressPairVec& remaining)
+{
+    logAt(Severity::INFO, "onRemoveAddresses{}", uni::joinIpAddressPairs(remaining));
+    const uni::IpAddressPairVec kept = m_sock_accept.handleRemoveAddresses(remaining, waitSet_);
+    current_.setAddresses(kept);
+    const bool clientAddressGone =
+        isClientConnected() && std::none_of(kept.begin(), kept.end(), [this](const uni::IpAddressPair& pair) {
+            return pair.getAddress() == client_.getLocalAddress();
+        });
+    if (clientAddressGone) {
+        closeConnections();
+        // The client is gone as surely as after a failed read: its server must hear of it.
+        connectionClosed(0);
+    } else {
+        if (isClientConnected())
+            waitSet_.add(&client_);
+        for (const auto& socket : pending_)
+            waitSet_.add(socket.get());
+    }
+    afterRemoveAddresses();
+}
+
+void QORINetBaseServer::sendCloseNotice(uni::Socket& socket)
+{
+    uint8_t notice[kMessageOverhead] {};
+    sendMessage(socket, notice, kCloseNotice, 0);
+}
+
+void QORINetBaseServer::drainSockets(const std::vector<uni::Socket*>& sockets, bool pauseOnFailure)
+{
+    uni::SocketSet local;
+    for (uni::Socket* socket : sockets)
+        local.add(socket);
+    int idleWaits = drain_.idleWaits;
+    const uint64_t end = uni::monotonicMicroseconds() + drain_.totalUs;
+    std::vector<uni::Socket*> members = sockets;
+    while (!members.empty() && idleWaits > 0 && uni::monotonicMicroseconds() < end) {
+        timeval timeout {0, static_cast<suseconds_t>(drain_.waitMs) * 1000};
+        uni::Socket* ready = nullptr;
+        const uni::UniResult waited = local.nextReady(&ready, &timeout);
+        if (waited == uni::kUniTimeout) {
+            --idleWaits;
+            continue;
+        }
+        if (waited != uni::kUniOk || ready == nullptr) {
+            if (pauseOnFailure)
+                uni::sleepMs(kFailurePauseMs);
+            continue;
+        }
+        uint8_t byte = 0;
+        if (ready->receive(&byte, 1, true) <= 0) {
+            local.remove(ready);
+            members.erase(std::remove(members.begin(), members.end(), ready), members.end());
+        }
+    }
+}
+
+void QORINetBaseServer::closeGracefully(uni::TCPSocket& socket)
+{
+    waitSet_.remove(&socket);
+    if (socket.getDescriptor() == -1)
+        return;
+    sendCloseNotice(socket);
+    drainSockets({&socket}, false);
+    if (&socket == &client_)
+        clientConnectionClosing();
+    socket.close();
+}
+
+void QORINetBaseServer::closeConnections()
+{
+    logAt(Severity::INFO, "closeConnections");
+    std::vector<uni::Socket*> sockets;
+    if (isClientConnected()) {
+        waitSet_.remove(&client_);
+        sendCloseNotice(client_);
+        sockets.push_back(&client_);
+    }
+    for (const auto& socket : pending_) {
+        waitSet_.remove(socket.get());
+        sendCloseNotice(*socket);
+        sockets.push_back(socket.get());
+    }
+    drainSockets(sockets, true);
+    if (isClientConnected()) {
+        clientConnectionClosing();
+        client_.close();
+    }
+    for (const auto& socket : pending_)
+        socket->close();
+    pending_.clear();
+}
+
+void QORINetBaseServer::promoteToClient(uni::TCPSocket& socket)
+{
+    const auto found = findPending(socket.getDescriptor());
+    if (found == pending_.end())
+        return;
+    const std::shared_ptr<uni::TCPSocket> pending = *found;
+    waitSet_.remove(pending.get());
+    client_.takeOver(*pending);
+    pending_.erase(found);
+    waitSet_.add(&client_);
+}
+
+void QORINetBaseServer::rejectPending(uni::TCPSocket& socket)
+{
+    const auto found = findPending(socket.getDescriptor());
+    if (found == pending_.end())
+        return;
+    const std::shared_ptr<uni::TCPSocket> pending = *found;
+    closeGracefully(*pending);
+    pending_.erase(found);
+}
+
+void QORINetBaseServer::closeClient()
+{
+    if (!isClientConnected())
+        return;
+    dropClientConnection();
+}
+
+int32_t QORINetBaseServer::sendFramed(uni::Socket& socket, const uint8_t* payload, uint16_t command,
+                                      uint32_t length)
+{
+    if (payload == nullptr && length > 0)
+        return kQnNullArgument;
+    std::vector<uint8_t> message(size_t {length} + kMessageOverhead, 0);
+    if (length > 0)
+        std::memcpy(message.data() + sizeof(QORINetMessageHeader), payload, length);
+    return sendMessage(socket, message.data(), command, length);
+}
+
+int32_t QORINetBaseServer::sendReply(const uint8_t* buffer, uint16_t command, uint32_t length)
+{
+    if (!isClientConnected())
+        return uni::kUniNotReady;
+    return sendFramed(client_, buffer, command, length);
+}
+
+} // namespace qorinet_api

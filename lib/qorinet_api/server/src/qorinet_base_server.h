@@ -1,0 +1,135 @@
+#pragma once
+
+// The listening side of the command connection: one accept socket on the control port of every
+// served address, the pending connections and the one approved client connection, all read on
+// the thread "QORINet_Base_Server". A derived server fills in the hooks.
+
+#include "qorinet_api/common/src/qorinet_base.h"
+#include "qorinet_api/common/src/qorinet_net_observer.h"
+#include "qorinet_api/common/src/qorinet_socketset_handler.h"
+#include "qorinet_api/server/src/if_ip_config.h"
+#include "uni/net/socket_set.h"
+#include "uni/net/tcp_socket.h"
+#include "uni/netif/net_if_monitor.h"
+#include "uni/uni_thread/event_queue.h"
+#include "uni/uni_thread/semaphore.h"
+#include "uni/uni_thread/thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace qorinet_api {
+
+class QORINetBaseServer : public uni::Thread,
+                          public QORINetBase,
+                          public uni::IfNetIfNotifications,
+                          public IfIpConfig {
+public:
+    static constexpr int32_t kEventConfigure = 0;
+    static constexpr int32_t kEventInterface = 0x200000;
+    static constexpr size_t kMaxPendingConnections = 16;
+    static constexpr uint32_t kPendingReceiveTimeoutMs = 1000;
+
+    // How long a connection is drained after the close notice: waits without data, the length
+    // of one wait, and the whole drain whatever arrives.
+    struct DrainLimits {
+        int idleWaits = 50;
+        uint32_t waitMs = 20;
+        uint64_t totalUs = 1'000'000;
+    };
+
+    // listener: told of address changes; not owned, may be null.
+    explicit QORINetBaseServer(NetAddressObserver* listener,
+                               std::shared_ptr<IfNetIfProvider> interfaces = std::make_shared<UniNetIfProxy>());
+    ~QORINetBaseServer() override;
+
+    // While the thread runs the change is carried out on it; otherwise here and now.
+    void configureServer(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports, uint32_t observerMode);
+    // 0 once the thread body has begun. The thread ends by itself when no accept socket is open.
+    virtual int startServer();
+    void stopServer();
+
+    uni::IpAddressPairVec getAddresses() override;
+    QORINetPorts getPorts() override;
+    // Any thread: queued for the server's thread.
+    virtual void notifyInterfaceEvent(int32_t interfaceIndex, int32_t event);
+    void onNetIfEvent(uint32_t interfaceIndex, uni::NetIfEvent event) override;
+
+    static uint32_t bufferSize() { return 8192; }
+    // The size of the message buffer; for tests, between messages.
+    size_t messageBufferSize() const { return message_.size(); }
+
+protected:
+    void run() override;
+
+    virtual void handlePendingMessage(uni::TCPSocket& socket, uint32_t command, uint32_t length,
+                                      const uint8_t* payload) = 0;
+    virtual void dispatchCommand(uint32_t command, uint32_t length, const uint8_t* payload) = 0;
+    virtual void onServerStarted() = 0;
+    virtual void connectionOpened(uni::TCPSocket& socket) = 0;
+    // byNotice 1: the client sent the close notice; 0: a read failed.
+    virtual void connectionClosed(int byNotice) = 0;
+    virtual void onServerIdle() = 0;
+    virtual void afterRemoveAddresses() = 0;
+    virtual void afterNewAddresses() = 0;
+    // Just before the client connection is closed, whatever the reason: other threads that
+    // write on it must let go of it here.
+    virtual void clientConnectionClosing() {}
+
+    // The operations below belong to the server's thread.
+    bool isClientConnected() const;
+    void promoteToClient(uni::TCPSocket& socket);
+    void rejectPending(uni::TCPSocket& socket);
+    void closeClient();
+    void closeGracefully(uni::TCPSocket& socket);
+    // One framed message on the client connection, written at once under its lock.
+    int32_t sendReply(const uint8_t* buffer, uint16_t command, uint32_t length);
+    // One framed message on any connection, written at once.
+    int32_t sendFramed(uni::Socket& socket, const uint8_t* payload, uint16_t command, uint32_t length);
+    uni::TCPSocket& clientConnection() { return client_; }
+    void setDrainLimits(const DrainLimits& limits) { drain_ = limits; }
+
+private:
+    void doConfigureServer(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports);
+    void configureAcceptSockets();
+    void configureObserver();
+    void rebuildWaitSet();
+    void acceptConnection(uni::TCPSocket& listener);
+    void readClientMessage();
+    void readPendingMessage(uni::Socket* ready);
+    void processEvents();
+    void handleInterfaceEvent(int32_t interfaceIndex, int32_t event);
+    void onNewAddresses(const uni::IpAddressPairVec& addresses);
+    void onRemoveAddresses(const uni::IpAddressPairVec& remaining);
+    void closeConnections();
+    void dropClientConnection();
+    void sendCloseNotice(uni::Socket& socket);
+    void drainSockets(const std::vector<uni::Socket*>& sockets, bool pauseOnFailure);
+    std::shared_ptr<uni::TCPSocket> findAcceptSocket(const uni::Socket* socket) const;
+    std::list<std::shared_ptr<uni::TCPSocket>>::iterator findPending(int descriptor);
+    void restoreMessageBuffer();
+
+    std::vector<uint8_t> message_;
+    IfIpConfigStorage current_;
+    std::mutex requestedLock_;
+    IfIpConfigStorage requested_;
+    std::atomic<uint32_t> appliedObserverMode_{1};
+    std::atomic<uint32_t> requestedObserverMode_{1};
+    NetAddressObserver* listener_;
+    NetInterfaceObserver observer_;
+    std::atomic<int> startResult_{-3};
+    std::atomic<bool> stop_{false};
+    uni::Semaphore started_;
+    QORINetSocketSetHandler m_sock_accept;
+    uni::SocketSet waitSet_;
+    uni::TCPSocket client_{uni::SocketFlag::Locked, uni::kFamilyIpv4};
+    std::list<std::shared_ptr<uni::TCPSocket>> pending_;
+    uni::EventQueue events_;
+    DrainLimits drain_;
+};
+
+} // namespace qorinet_api

@@ -1,0 +1,474 @@
+#include "qorinet_api/server/src/qorinet_server.h"
+
+#include "qorinet_api/common/src/host_pinger.h"
+#include "qorinet_api/server/src/hxcor_api_loader.h"
+#include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "qorinet_api/server/src/qorinet_server_stand_ins.h"
+#include "uni/log/log_forwarding.h"
+#include "uni/log/log_record.h"
+#include "uni/netif/net_if_monitor.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace qorinet_api {
+
+namespace {
+
+using Severity = uni::log::UniLogSeverityLevel;
+
+uint64_t wallClockUs()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+}
+
+} // namespace
+
+// Hands the daemon's log records to the log server.
+class QORINetDefaultLogger : public uni::log::UniLogReceiver {
+public:
+    explicit QORINetDefaultLogger(std::shared_ptr<IfQorinetLogServer> logServer) : logServer_(std::move(logServer)) {}
+    void receive(const uni::log::UniLogRecord& record) override { logServer_->addLogRecord(record.text()); }
+
+private:
+    std::shared_ptr<IfQorinetLogServer> logServer_;
+};
+
+// The interface monitor's observer: queues each report for the command server's thread.
+class NetNotificationWrapper : public uni::IfNetIfNotifications {
+public:
+    explicit NetNotificationWrapper(QORINetBaseServer& server) : server_(server) {}
+    void onNetIfEvent(uint32_t interfaceIndex, uni::NetIfEvent event) override
+    {
+        server_.notifyInterfaceEvent(static_cast<int32_t>(interfaceIndex), static_cast<int32_t>(event));
+    }
+
+private:
+    QORINetBaseServer& server_;
+};
+
+QORINetServer::Parts QORINetServer::daemonParts(const QORINetServerParameters&)
+{
+    Parts parts;
+    parts.logServer = std::make_shared<StandInLogServer>();
+    parts.heartbeat = std::make_shared<StandInHeartbeatDispatcher>();
+    parts.dataServerV1 = DataServerParts::of(std::make_shared<StandInDataServer>());
+    parts.dataServerV2 = DataServerParts::of(std::make_shared<StandInDataServer>());
+    parts.makeDiscoveryServer = [](NodeInfoCallback) { return std::make_shared<StandInDiscoveryServer>(); };
+    return parts;
+}
+
+QORINetServer::QORINetServer(const QORINetServerParameters& parameters)
+    : QORINetServer(parameters, daemonParts(parameters))
+{
+}
+
+QORINetServer::QORINetServer(const QORINetServerParameters& parameters, Parts parts)
+    : QORINetBaseServer(this, parts.interfaces ? parts.interfaces : std::make_shared<UniNetIfProxy>())
+    , parts_(std::move(parts))
+{
+    const Parts defaults = daemonParts(parameters);
+    if (!parts_.logServer)
+        parts_.logServer = defaults.logServer;
+    if (!parts_.heartbeat)
+        parts_.heartbeat = defaults.heartbeat;
+    if (!parts_.dataServerV1.server)
+        parts_.dataServerV1 = defaults.dataServerV1;
+    if (!parts_.dataServerV2.server)
+        parts_.dataServerV2 = defaults.dataServerV2;
+    if (!parts_.makeDiscoveryServer)
+        parts_.makeDiscoveryServer = defaults.makeDiscoveryServer;
+    if (!parts_.makeInterfaceMonitor)
+        parts_.makeInterfaceMonitor = [] { return std::make_unique<uni::NetIfMonitor>(); };
+    if (!parts_.interfaces)
+        parts_.interfaces = std::make_shared<UniNetIfProxy>();
+    if (!parts_.isHostReachable)
+        parts_.isHostReachable = [](const std::string& address) { return HostPinger(address).isHostReachable(); };
+    if (!parts_.clock)
+        parts_.clock = wallClockUs;
+    if (parts_.sessionSource == nullptr)
+        parts_.sessionSource = uni::systemRandomBytes;
+    if (!parts_.loadLibrary)
+        parts_.loadLibrary = [] { return hxcorApiLoader::loadDefault(); };
+    if (!parts_.unloadLibrary)
+        parts_.unloadLibrary = [] { hxcorApiLoader::unload(); };
+
+    realtime_ = parameters.realtime;
+    lastActivityUs_ = parts_.clock();
+    interfaceMonitor_ = parts_.makeInterfaceMonitor();
+
+    if (auto logger = std::make_shared<QORINetDefaultLogger>(parts_.logServer)) {
+        logSink_ = uni::log::addLogForwarder(logger);
+        if (logSink_ != nullptr)
+            defaultLogger_ = std::move(logger);
+    }
+    discoveryServer_ = parts_.makeDiscoveryServer(
+        [this](int mode, const uni::IpAddressPair& client) { return nodeInfoCallback(mode, client); });
+
+    libraryLoaded_ = parts_.loadLibrary() > 0;
+
+    notificationWrapper_ = std::make_shared<NetNotificationWrapper>(*this);
+    interfaceMonitor_->setObserver(notificationWrapper_);
+    if (parameters.addressMode == 1) {
+        try {
+            interfaceMonitor_->start();
+        } catch (const std::runtime_error&) {
+            // Without notifications the addresses found now are served.
+        }
+    }
+    configureServers(parameters);
+}
+
+QORINetServer::~QORINetServer()
+{
+    interfaceMonitor_->stop();
+    stopServer();
+    if (logSink_ != nullptr)
+        uni::log::removeLogForwarder(logSink_);
+    logSink_ = nullptr;
+    defaultLogger_.reset();
+    parts_.dataServerV1 = {};
+    parts_.dataServerV2 = {};
+    discoveryServer_.reset();
+    parts_.heartbeat.reset();
+    parts_.logServer.reset();
+    detachEventQueue();
+    if (libraryLoaded_) {
+        releaseDriver();
+        parts_.unloadLibrary();
+    }
+    libraryLoaded_ = false;
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        driverInitialised_ = false;
+    }
+    interfaceMonitor_.reset();
+    notificationWrapper_.reset();
+}
+
+void QORINetServer::configureServers(const QORINetServerParameters& parameters)
+{
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        hardwareAddress_ = parameters.hardwareAddress;
+    }
+    uni::IpAddressPairVec addresses;
+    if (parameters.addressMode == 0)
+        addresses = parameters.addresses;
+    else if (parameters.addressMode == 1)
+        addresses = uni::localIpv4AddressesOf(parts_.interfaces->getInterfaces());
+    QORINetPorts ports;
+    if (parameters.basePort != 0)
+        ports.setBasePort(static_cast<uint32_t>(parameters.basePort));
+
+    parts_.logServer->setIpConfig(addresses, ports);
+    discoveryServer_->setIpConfig(addresses, ports);
+    parts_.dataServerV1.setup->configure(addresses, ports);
+    parts_.dataServerV2.setup->configure(addresses, ports);
+    configureServer(addresses, ports, static_cast<uint32_t>(parameters.addressMode));
+}
+
+void QORINetServer::attachEventQueue(uni::EventQueue* queue)
+{
+    unilogger_qns().log(Severity::DEBUG, "QORINetServer::attachEventQueue(uni::EventQueue* queue)");
+    std::lock_guard<std::mutex> hold(queueLock_);
+    attachedQueue_ = queue;
+}
+
+void QORINetServer::detachEventQueue()
+{
+    unilogger_qns().log(Severity::DEBUG, "QORINetServer::attachEventQueue(uni::EventQueue * queue)");
+    std::lock_guard<std::mutex> hold(queueLock_);
+    attachedQueue_ = nullptr;
+}
+
+void QORINetServer::postEvent(int32_t id, const void* payload, int32_t length)
+{
+    std::lock_guard<std::mutex> hold(queueLock_);
+    if (attachedQueue_ != nullptr)
+        attachedQueue_->post(id, payload, length);
+}
+
+void QORINetServer::postNodeId(int32_t id)
+{
+    const uint32_t nodeId = getNodeId();
+    postEvent(id, &nodeId, sizeof nodeId);
+}
+
+int QORINetServer::startServer()
+{
+    parts_.dataServerV1.setup->start();
+    parts_.dataServerV2.setup->start();
+    parts_.logServer->startServer();
+    const int started = QORINetBaseServer::startServer();
+    if (started == 0 && realtime_) {
+        setPriority(20);
+        parts_.logServer->setPriority(10);
+        parts_.dataServerV1.setup->setPriority(30);
+        parts_.dataServerV2.setup->setPriority(30);
+    }
+    return started;
+}
+
+void QORINetServer::onServerStarted()
+{
+    if (discoveryEnabled_)
+        discoveryServer_->startServer();
+    if (libraryLoaded_)
+        scanDevice();
+    postNodeId(EVENT_GOV_NODE_ADDED);
+}
+
+uint32_t QORINetServer::scanDevice()
+{
+    // The board records beyond their number, the enclosures and the version texts come with
+    // the full device scan.
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        if (driverInitialised_)
+            return boardCount_;
+    }
+    if (hxcorEntryPoints.KaLoDriverInit == nullptr)
+        return 0;
+    int count = 0;
+    const int result = hxcorEntryPoints.KaLoDriverInit(&count);
+    std::lock_guard<std::mutex> hold(stateLock_);
+    if (result != 0) {
+        std::printf("QORINetServer::scanDevice: KaLoDriverInit() failed with %d\n", result);
+        std::fflush(stdout);
+        simulation_ = false;
+        boardCount_ = 0;
+        return 0;
+    }
+    simulation_ = count < 0;
+    boardCount_ = static_cast<uint32_t>(std::abs(count));
+    boards_.assign(boardCount_, NodeBoardInfo {});
+    driverInitialised_ = true;
+    return boardCount_;
+}
+
+void QORINetServer::releaseDriver()
+{
+    uint32_t count = 0;
+    bool initialised = false;
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        initialised = driverInitialised_;
+        count = boardCount_;
+        driverInitialised_ = false;
+    }
+    if (initialised) {
+        if (hxcorEntryPoints.KaLoSetParam_i32 != nullptr) {
+            for (uint32_t board = 0; board < count; ++board) {
+                hxcorEntryPoints.KaLoSetParam_i32(static_cast<int>(board), CMD_STOP_ACQUISITION, 0);
+                hxcorEntryPoints.KaLoSetParam_i32(static_cast<int>(board), CMD_CLOSE_BOARD, 0);
+            }
+        }
+        if (hxcorEntryPoints.KaLoDriverDeInit != nullptr)
+            hxcorEntryPoints.KaLoDriverDeInit();
+    }
+    std::lock_guard<std::mutex> hold(stateLock_);
+    boards_.clear();
+    boardCount_ = 0;
+    apiVersion_.clear();
+    driverVersion_.clear();
+    enclosureAccessVersion_.clear();
+}
+
+void QORINetServer::addressesAdded(const uni::IpAddressPairVec& added)
+{
+    parts_.logServer->addressesAdded(added);
+    parts_.dataServerV1.setup->configure(getAddresses(), getPorts());
+    parts_.dataServerV2.setup->configure(getAddresses(), getPorts());
+}
+
+void QORINetServer::addressesRemoved(const uni::IpAddressPairVec& remaining)
+{
+    parts_.logServer->addressesRemoved(remaining);
+    parts_.dataServerV1.setup->configure(getAddresses(), getPorts());
+    parts_.dataServerV2.setup->configure(getAddresses(), getPorts());
+}
+
+void QORINetServer::afterNewAddresses()
+{
+    postEvent(EVENT_GOV_ADDRESS_ADDED, nullptr, 0);
+}
+
+void QORINetServer::afterRemoveAddresses()
+{
+    postEvent(EVENT_GOV_ADDRESS_REMOVED, nullptr, 0);
+}
+
+void QORINetServer::setSoftwareVersion(const std::string& version)
+{
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        softwareVersion_ = version;
+    }
+    parts_.logServer->setVersionText(version);
+}
+
+void QORINetServer::setDhcp(bool dhcp)
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    dhcp_ = dhcp;
+}
+
+void QORINetServer::setNodeTitle(const std::string& name)
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    nodeName_ = name;
+}
+
+std::string QORINetServer::getNodeTitle() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return nodeName_;
+}
+
+void QORINetServer::setSerialNumber(const std::string& serial)
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    serialOverride_ = serial;
+    if (!enclosures_.empty())
+        enclosures_.front().serial = serial;
+}
+
+std::string QORINetServer::getFirstEnclosureSerial() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return enclosures_.empty() ? std::string() : enclosures_.front().serial;
+}
+
+void QORINetServer::setFirmwareVersion(const std::string& version)
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    firmwareVersion_ = version;
+}
+
+void QORINetServer::setSyncState(int32_t state)
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    syncState_ = state;
+}
+
+int32_t QORINetServer::getSyncState() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return syncState_;
+}
+
+int QORINetServer::readSyncMode() const
+{
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        if (!controllerBoard_)
+            return 0;
+    }
+    int value = 0;
+    if (hxcorEntryPoints.KaLoGetParam_i32 != nullptr)
+        hxcorEntryPoints.KaLoGetParam_i32(0, kSyncModeCommand, &value);
+    return (value & (1 << 12)) != 0 ? 2 : 1;
+}
+
+bool QORINetServer::isAcquisitionActive() const
+{
+    return selectedDataServer().isStreaming();
+}
+
+uint32_t QORINetServer::getNodeId() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return nodeId_;
+}
+
+bool QORINetServer::isRecording() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return recording_;
+}
+
+std::string QORINetServer::getLocalAddress() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return localAddress_;
+}
+
+std::string QORINetServer::getBoardName(uint32_t board) const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return board < boardCount_ && board < boards_.size() ? boards_[board].boardName : std::string();
+}
+
+int32_t QORINetServer::getBoardChassis(uint32_t board) const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return board < boardCount_ && board < boards_.size() ? boards_[board].enclosureIndex
+                                                         : static_cast<int32_t>(kReplyUnknownBoard);
+}
+
+int32_t QORINetServer::getBoardSlot(uint32_t board) const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return board < boardCount_ && board < boards_.size() ? boards_[board].slotIndex
+                                                         : static_cast<int32_t>(kReplyUnknownBoard);
+}
+
+void QORINetServer::enableDiscovery()
+{
+    if (discoveryServer_->isRunning())
+        return;
+    discoveryEnabled_ = true;
+    discoveryServer_->startServer();
+}
+
+void QORINetServer::disableDiscovery()
+{
+    discoveryEnabled_ = false;
+}
+
+std::string QORINetServer::nodeInfoCallback(int mode, const uni::IpAddressPair& client)
+{
+    return buildNodeInfo(mode, client);
+}
+
+std::string QORINetServer::buildNodeInfo(int, const uni::IpAddressPair& client)
+{
+    bool fromClient = false;
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        fromClient = clientConnected_ && !client_.address.empty() && client_.address == client.getAddress();
+    }
+    if (fromClient)
+        ownEvents_.post(kActivityEvent, nullptr, 0);
+    // The node-info text itself comes with the device scan; until then, as without a driver,
+    // every request is answered with the empty text.
+    return {};
+}
+
+QORINetClientRecord QORINetServer::clientRecord() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return client_;
+}
+
+IfQorinetDataServer& QORINetServer::dataServerFor(uint32_t dataProtocol) const
+{
+    return dataProtocol >= 2 ? *parts_.dataServerV2.server : *parts_.dataServerV1.server;
+}
+
+IfQorinetDataServer& QORINetServer::selectedDataServer() const
+{
+    uint32_t dataProtocol = 2;
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        dataProtocol = client_.dataProtocol;
+    }
+    return dataServerFor(dataProtocol);
+}
+
+} // namespace qorinet_api

@@ -1,0 +1,226 @@
+#pragma once
+
+// The command server of qorinet-srv: binds the hardware-access library, owns the other network
+// servers, approves one client at a time and tells the node server what happens.
+//
+// Threads: the node server's thread builds, starts and destroys it and calls the accessors;
+// the server's own thread (the base server's) runs the hooks; the discovery server's thread
+// asks for the node-info text. The shared fields sit behind one mutex; readers get copies.
+
+#include "qorinet_api/common/src/node_info_xml.h"
+#include "qorinet_api/server/src/client_info_request.h"
+#include "qorinet_api/server/src/if_qorinet_data_server.h"
+#include "qorinet_api/server/src/if_qorinet_node_servers.h"
+#include "qorinet_api/server/src/qorinet_base_server.h"
+#include "uni/channel_logger.h"
+#include "uni/random.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The command server's log channel.
+UNI_CHANNEL_LOGGER(qns)
+
+namespace uni {
+class EventQueue;
+class NetIfMonitor;
+} // namespace uni
+
+namespace qorinet_api {
+
+class QORINetDefaultLogger;
+
+// Events posted on the node server's queue.
+inline constexpr int32_t EVENT_GOV_NODE_ADDED = 1;
+inline constexpr int32_t EVENT_GOV_NODE_UPDATE = 2;
+inline constexpr int32_t EVENT_GOV_CONNECTED = 3;
+inline constexpr int32_t EVENT_GOV_DISCONNECTED = 4;
+inline constexpr int32_t EVENT_GOV_ACQU_STARTED = 5;
+inline constexpr int32_t EVENT_GOV_ACQU_STOPPED = 6;
+inline constexpr int32_t EVENT_GOV_STORE_ENCLOSURE = 8;
+inline constexpr int32_t EVENT_GOV_ADDRESS_ADDED = 17;
+inline constexpr int32_t EVENT_GOV_ADDRESS_REMOVED = 18;
+
+// Reply codes of the command server itself.
+inline constexpr uint32_t kReplyUnknownBoard = 700005;
+inline constexpr uint32_t kReplySessionRefused = 700007;
+inline constexpr uint32_t kReplyFormatError = 700015;
+inline constexpr uint32_t kReplyNotApproved = 700020;
+inline constexpr int32_t ERR_FUNCTION_NOT_IMPLEMENTED = 100011;
+
+inline constexpr int CMD_CLOSE_BOARD = 2;
+inline constexpr int CMD_STOP_ACQUISITION = 5;
+inline constexpr int kSyncModeCommand = 0x00400502;
+
+// The approved client, as its client-information message described it.
+struct QORINetClientRecord {
+    uint32_t protocol = 0;
+    std::string swVersion;
+    std::string address;
+    std::string netmask;
+    uint32_t ctrlPort = 0;
+    uint32_t dataPort = 0;
+    uint32_t baseProtocol = 2;
+    uint32_t controlProtocol = 2;
+    uint32_t dataProtocol = 2;
+    uint64_t session = 0;
+};
+
+class QORINetServer : public QORINetBaseServer, public NetAddressObserver {
+public:
+    static constexpr uint64_t kLivenessTimeoutUs = 4'000'000;
+    static constexpr int32_t kActivityEvent = 4;
+
+    struct QORINetServerParameters {
+        int32_t addressMode = 1;
+        int32_t basePort = 0;
+        uni::IpAddressPairVec addresses;
+        std::string hardwareAddress;
+        int32_t maxDataSendQueue = 0;
+        bool realtime = false;
+    };
+
+    struct DataServerParts {
+        std::shared_ptr<IfQorinetDataServer> server;
+        std::shared_ptr<IfQorinetDataServerSetup> setup;
+
+        template <class T>
+        static DataServerParts of(std::shared_ptr<T> both)
+        {
+            return {both, both};
+        }
+    };
+
+    // What the server is built from; the defaults are the daemon's.
+    struct Parts {
+        std::shared_ptr<IfQorinetLogServer> logServer;
+        std::shared_ptr<IfQorinetHeartbeatDispatcher> heartbeat;
+        DataServerParts dataServerV1;
+        DataServerParts dataServerV2;
+        std::function<std::shared_ptr<IfQorinetDiscoveryServer>(NodeInfoCallback)> makeDiscoveryServer;
+        std::function<std::unique_ptr<uni::NetIfMonitor>()> makeInterfaceMonitor;
+        std::shared_ptr<IfNetIfProvider> interfaces;
+        // 1 reachable, 0 not, -1 no check possible.
+        std::function<int(const std::string&)> isHostReachable;
+        // Microseconds since the epoch.
+        std::function<uint64_t()> clock;
+        uni::RandomGenerator::Source sessionSource = uni::systemRandomBytes;
+        std::function<int()> loadLibrary;
+        std::function<void()> unloadLibrary;
+    };
+
+    static Parts daemonParts(const QORINetServerParameters& parameters);
+
+    explicit QORINetServer(const QORINetServerParameters& parameters);
+    QORINetServer(const QORINetServerParameters& parameters, Parts parts);
+    ~QORINetServer() override;
+
+    void attachEventQueue(uni::EventQueue* queue);
+    void detachEventQueue();
+    int startServer() override;
+
+    void setSoftwareVersion(const std::string& version);
+    void setDhcp(bool dhcp);
+    void setNodeTitle(const std::string& name);
+    std::string getNodeTitle() const;
+    void setSerialNumber(const std::string& serial);
+    std::string getFirstEnclosureSerial() const;
+    void setFirmwareVersion(const std::string& version);
+    void setSyncState(int32_t state);
+    int32_t getSyncState() const;
+    int readSyncMode() const;
+    bool isAcquisitionActive() const;
+    bool isApiLoaded() const { return libraryLoaded_; }
+    uint32_t getNodeId() const;
+    bool isRecording() const;
+    std::string getLocalAddress() const;
+    std::string getBoardName(uint32_t board) const;
+    int32_t getBoardChassis(uint32_t board) const;
+    int32_t getBoardSlot(uint32_t board) const;
+    void enableDiscovery();
+    void disableDiscovery();
+    // Any thread. A request from the connected client's own address counts as its sign of life.
+    std::string buildNodeInfo(int mode, const uni::IpAddressPair& client);
+    std::string nodeInfoCallback(int mode, const uni::IpAddressPair& client);
+    uint32_t scanDevice();
+
+    // A copy of the client record; the session number is not logged anywhere.
+    QORINetClientRecord clientRecord() const;
+
+    void addressesAdded(const uni::IpAddressPairVec& added) override;
+    void addressesRemoved(const uni::IpAddressPairVec& remaining) override;
+
+protected:
+    void handlePendingMessage(uni::TCPSocket& socket, uint32_t command, uint32_t length,
+                              const uint8_t* payload) override;
+    // Commands of the approved client come with the command dispatch; until then every one is
+    // answered as not implemented.
+    void dispatchCommand(uint32_t command, uint32_t length, const uint8_t* payload) override;
+    void onServerStarted() override;
+    void connectionOpened(uni::TCPSocket& socket) override;
+    void connectionClosed(int byNotice) override;
+    void onServerIdle() override;
+    void afterRemoveAddresses() override;
+    void afterNewAddresses() override;
+    void clientConnectionClosing() override;
+
+private:
+    void configureServers(const QORINetServerParameters& parameters);
+    void releaseDriver();
+    void postEvent(int32_t id, const void* payload, int32_t length);
+    void postNodeId(int32_t id);
+    IfQorinetDataServer& selectedDataServer() const;
+    IfQorinetDataServer& dataServerFor(uint32_t dataProtocol) const;
+    void handleClientInfo(uni::TCPSocket& socket, uint32_t length, const uint8_t* payload);
+    void replyClientInfo(uni::TCPSocket& socket, uint32_t status, uint64_t session);
+    void rejectClient(uni::TCPSocket& socket, uint32_t status);
+    uint64_t newSession();
+    void stopAllAcquisition();
+
+    Parts parts_;
+    std::atomic<bool> libraryLoaded_{false};
+    std::atomic<bool> discoveryEnabled_{true};
+    std::shared_ptr<IfQorinetDiscoveryServer> discoveryServer_;
+    std::unique_ptr<uni::NetIfMonitor> interfaceMonitor_;
+    std::shared_ptr<uni::IfNetIfNotifications> notificationWrapper_;
+    std::shared_ptr<QORINetDefaultLogger> defaultLogger_;
+    void* logSink_ = nullptr;
+    uni::EventQueue ownEvents_;
+
+    std::mutex queueLock_;
+    uni::EventQueue* attachedQueue_ = nullptr;
+
+    // Everything below is read by other threads: under stateLock_.
+    mutable std::mutex stateLock_;
+    bool driverInitialised_ = false;
+    bool simulation_ = false;
+    bool controllerBoard_ = false;
+    uint32_t nodeId_ = 1;
+    std::string nodeName_;
+    std::string serialOverride_;
+    bool recording_ = false;
+    int32_t syncState_ = 4096;
+    std::string apiVersion_;
+    std::string driverVersion_;
+    std::string enclosureAccessVersion_;
+    std::string firmwareVersion_;
+    std::string softwareVersion_;
+    bool dhcp_ = false;
+    bool realtime_ = false;
+    std::string hardwareAddress_;
+    uint32_t boardCount_ = 0;
+    std::vector<NodeBoardInfo> boards_;
+    std::vector<NodeEnclosureInfo> enclosures_;
+    std::string localAddress_;
+    QORINetClientRecord client_;
+    bool clientConnected_ = false;
+
+    // The server's thread only.
+    uint64_t lastActivityUs_ = 0;
+};
+
+} // namespace qorinet_api

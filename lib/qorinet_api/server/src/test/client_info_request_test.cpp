@@ -1,0 +1,123 @@
+#include "qorinet_api/server/src/client_info_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qorinet_api::ClientInfoRequest;
+using qorinet_api::parseClientInfoRequest;
+
+std::vector<uint8_t> requestPayload(const std::string& document, uint32_t announced)
+{
+    std::vector<uint8_t> payload(8 + document.size());
+    std::memcpy(payload.data() + 4, &announced, sizeof announced);
+    std::memcpy(payload.data() + 8, document.data(), document.size());
+    return payload;
+}
+
+bool parse(const std::string& clientElements, ClientInfoRequest& request)
+{
+    const std::string document = "<Cmd><Client>" + clientElements + "</Client></Cmd>";
+    const auto payload = requestPayload(document, static_cast<uint32_t>(document.size()));
+    return parseClientInfoRequest(payload.data(), static_cast<uint32_t>(payload.size()), request);
+}
+
+TEST(ClientInfoRequest_Parse, ReadsEveryElement)
+{
+    ClientInfoRequest request;
+    ASSERT_TRUE(parse("<cmd-version>3</cmd-version><sw-version>131586</sw-version><net-addr>10.0.0.7</net-addr>"
+                      "<net-mask>255.255.255.0</net-mask><ctrl_port>9237</ctrl_port><data_port>9300</data_port>"
+                      "<session>18446744073709551615</session><scan-time>12</scan-time>",
+                      request));
+    EXPECT_EQ(request.cmdVersion, 3u);
+    EXPECT_EQ(request.swVersion, "131586");
+    EXPECT_EQ(request.netAddr, "10.0.0.7");
+    EXPECT_EQ(request.netMask, "255.255.255.0");
+    EXPECT_EQ(request.ctrlPort, 9237u);
+    EXPECT_EQ(request.dataPort, 9300u);
+    EXPECT_EQ(request.session, 18446744073709551615ull);
+    EXPECT_EQ(request.scanTime, 12u);
+}
+
+TEST(ClientInfoRequest_Parse, ProtocolNumbersFollowTheSoftwareVersion)
+{
+    struct Case {
+        const char* elements;
+        uint32_t base, data, control;
+    };
+    const Case cases[] = {
+        {"<sw-version>268435457</sw-version>", 1, 1, 1},
+        {"<sw-version>131586</sw-version>", 2, 2, 2},
+        {"<sw-version>197121</sw-version>", 1, 2, 3},
+        {"", 2, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elements);
+        ClientInfoRequest request;
+        ASSERT_TRUE(parse(c.elements, request));
+        EXPECT_EQ(request.baseProtocol, c.base);
+        EXPECT_EQ(request.dataProtocol, c.data);
+        EXPECT_EQ(request.controlProtocol, c.control);
+        EXPECT_EQ(request.legacyClient, std::string(c.elements).find("268435457") != std::string::npos);
+    }
+}
+
+TEST(ClientInfoRequest_Parse, MissingNumbersAreZero)
+{
+    ClientInfoRequest request;
+    ASSERT_TRUE(parse("", request));
+    EXPECT_EQ(request.cmdVersion, 0u);
+    EXPECT_EQ(request.session, 0u);
+    EXPECT_FALSE(request.hasNetAddr);
+    EXPECT_FALSE(request.hasSwVersion);
+}
+
+TEST(ClientInfoRequest_Parse, RefusesWhatDoesNotConvert)
+{
+    const char* const refused[] = {
+        "<session>abc</session>",
+        "<session>-1</session>",
+        "<session>18446744073709551616</session>",
+        "<ctrl_port>4294967296</ctrl_port>",
+        "<data_port>x12</data_port>",
+        "<sw-version>v2</sw-version>",
+        "<cmd-version>+</cmd-version>",
+    };
+    for (const char* elements : refused) {
+        SCOPED_TRACE(elements);
+        ClientInfoRequest request;
+        EXPECT_FALSE(parse(elements, request));
+    }
+    // What the decimal reader of the protocol accepts: blanks before, text after the digits.
+    ClientInfoRequest request;
+    EXPECT_TRUE(parse("<ctrl_port> 12ab</ctrl_port>", request));
+    EXPECT_EQ(request.ctrlPort, 12u);
+}
+
+TEST(ClientInfoRequest_Parse, RefusesBrokenFraming)
+{
+    const std::string document = "<Cmd><Client/></Cmd>";
+    ClientInfoRequest request;
+    auto beyond = requestPayload(document, static_cast<uint32_t>(document.size() + 1));
+    EXPECT_FALSE(parseClientInfoRequest(beyond.data(), static_cast<uint32_t>(beyond.size()), request));
+    auto huge = requestPayload(document, 0xFFFFFFFFu);
+    EXPECT_FALSE(parseClientInfoRequest(huge.data(), static_cast<uint32_t>(huge.size()), request));
+    EXPECT_FALSE(parseClientInfoRequest(beyond.data(), 7, request));
+    EXPECT_FALSE(parseClientInfoRequest(nullptr, 0, request));
+
+    for (const std::string& text : {std::string("<Cmd><Client>"), std::string("<Cmd><Other/></Cmd>"),
+                                    std::string("<Client/>")}) {
+        SCOPED_TRACE(text);
+        auto payload = requestPayload(text, static_cast<uint32_t>(text.size()));
+        EXPECT_FALSE(parseClientInfoRequest(payload.data(), static_cast<uint32_t>(payload.size()), request));
+    }
+    // Bytes after the announced document are not part of it.
+    auto trailing = requestPayload(document + "garbage", static_cast<uint32_t>(document.size()));
+    EXPECT_TRUE(parseClientInfoRequest(trailing.data(), static_cast<uint32_t>(trailing.size()), request));
+}
+
+} // namespace

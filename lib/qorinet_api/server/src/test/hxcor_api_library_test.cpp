@@ -1,0 +1,64 @@
+#include "qorinet_api/server/src/hxcor_api_loader.h"
+#include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qorinet_api::hxcorApiLoader;
+
+// The library's directories inside the test's own temporary directory, restored afterwards.
+class ScopedLibraryDirectories {
+public:
+    explicit ScopedLibraryDirectories(const qn_testing::TempDir& dir)
+    {
+        for (const char* name : kNames) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name, (dir / name).c_str(), 1);
+        }
+    }
+    ~ScopedLibraryDirectories()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+
+private:
+    static constexpr const char* kNames[] = {"ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR",
+                                             "ZORVATEK_QORIN_SYSTEM_DIR", "ZORVATEK_QORIN_HWTEST_DIR",
+                                             "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE", "ZORVATEK_HOME"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(HxcorApiLoaderLibrary, BindsTheBuiltLibraryAndStartsItsSimulatedDriver)
+{
+    qn_testing::TempDir dir;
+    ScopedLibraryDirectories directories(dir);
+
+    ASSERT_EQ(hxcorApiLoader::load(QN_HXCOR_API_LIBRARY), 6);
+    char target[] = "driver/api/config/simulation";
+    char item[] = "mode";
+    char value[] = "SIMMODE_FORCE";
+    EXPECT_EQ(hxcorEntryPoints.KaLoSetParamStruct_str(target, item, value), 0);
+    int boards = 0;
+    EXPECT_EQ(hxcorEntryPoints.KaLoDriverInit(&boards), 0);
+    EXPECT_LT(boards, 0) << "simulated boards are counted negative";
+    EXPECT_STREQ(hxcorEntryPoints.KaLoErrorConstantToString(100011), "ERR_FUNCTION_NOT_IMPLEMENTED (100011)");
+    // Unload de-initialises the driver.
+    hxcorApiLoader::unload();
+    EXPECT_EQ(hxcorApiLoader::interfaceLevel(), 0);
+    EXPECT_EQ(hxcorEntryPoints.KaLoDriverInit, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+#include "qorinet_api/server/src/qorinet_base_server.h"
+#include "qorinet_api/server/src/test/node_connection_test_support.h"
+#include "testing/fake_net_if_provider.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace node_connection_testing;
+using qorinet_api::QORINetBaseServer;
+using qorinet_api::QORINetPorts;
+
+constexpr uint16_t kApprove = 17;
+constexpr uint16_t kReject = 18;
+
+// Approves a pending connection on command 17, rejects it on 18 and echoes client commands.
+class RecordingBaseServer : public QORINetBaseServer {
+public:
+    explicit RecordingBaseServer(std::shared_ptr<qorinet_api::IfNetIfProvider> interfaces,
+                                 qorinet_api::NetAddressObserver* listener = nullptr)
+        : QORINetBaseServer(listener, std::move(interfaces))
+    {
+        setDrainLimits({5, 5, 200'000});
+    }
+    ~RecordingBaseServer() override { stopServer(); }
+
+    std::vector<uint32_t> pendingCommands()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return pending_;
+    }
+    std::vector<int> closes()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return closes_;
+    }
+    bool running() const { return threadState() != uni::Thread::Idle; }
+    int32_t replyWithoutClient()
+    {
+        const uint8_t byte = 0;
+        return sendReply(&byte, 0x4020, 1);
+    }
+
+    std::atomic<int> started {0};
+    std::atomic<int> opened {0};
+    std::atomic<size_t> bufferAfterMessage {0};
+    std::atomic<int> addressAdds {0};
+    std::atomic<int> addressRemovals {0};
+
+protected:
+    void handlePendingMessage(uni::TCPSocket& socket, uint32_t command, uint32_t, const uint8_t*) override
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            pending_.push_back(command);
+        }
+        if (command == kApprove) {
+            closeClient();
+            promoteToClient(socket);
+            const uint32_t ok = 0;
+            sendReply(reinterpret_cast<const uint8_t*>(&ok), kApprove | qorinet_api::kReplyBit, sizeof ok);
+        } else if (command == kReject) {
+            rejectPending(socket);
+        }
+    }
+    void dispatchCommand(uint32_t command, uint32_t length, const uint8_t* payload) override
+    {
+        sendReply(payload, static_cast<uint16_t>(command | qorinet_api::kReplyBit), std::min<uint32_t>(length, 64));
+    }
+    void onServerStarted() override { ++started; }
+    void connectionOpened(uni::TCPSocket&) override { ++opened; }
+    void connectionClosed(int byNotice) override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        closes_.push_back(byNotice);
+    }
+    void onServerIdle() override { bufferAfterMessage = messageBufferSize(); }
+    void afterRemoveAddresses() override { ++addressRemovals; }
+    void afterNewAddresses() override { ++addressAdds; }
+
+private:
+    std::mutex lock_;
+    std::vector<uint32_t> pending_;
+    std::vector<int> closes_;
+};
+
+class QORINetBaseServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& lo = interfaces->addInterface("lo", 1, qn_testing::FakeNetIfProvider::kLoopback);
+        lo.addAddress(qn_testing::FakeNetIfProvider::ipv4("127.0.0.1", "255.0.0.0"));
+        port = freeLoopbackPort();
+        ASSERT_NE(port, 0);
+    }
+
+    void start(const uni::IpAddressPairVec& addresses, uint32_t mode = 0)
+    {
+        server.configureServer(addresses, QORINetPorts(port), mode);
+        ASSERT_EQ(server.startServer(), 0);
+    }
+
+    // A client connection that the server approved.
+    std::unique_ptr<TestClient> approvedClient(const std::string& address = "127.0.0.1")
+    {
+        auto client = std::make_unique<TestClient>(port, address);
+        EXPECT_TRUE(client->connected());
+        client->send(kApprove, {});
+        const Frame reply = client->receive();
+        EXPECT_GT(reply.result, 0);
+        EXPECT_EQ(reply.command, kApprove | qorinet_api::kReplyBit);
+        return client;
+    }
+
+    std::shared_ptr<qn_testing::FakeNetIfProvider> interfaces = std::make_shared<qn_testing::FakeNetIfProvider>();
+    RecordingBaseServer server {interfaces};
+    uint16_t port = 0;
+};
+
+TEST_F(QORINetBaseServerTest, WithoutAddressesTheThreadEndsAtOnce)
+{
+    ASSERT_EQ(server.startServer(), 0);
+    EXPECT_TRUE(eventually([&] { return !server.running(); }));
+    EXPECT_EQ(server.started, 1);
+}
+
+TEST_F(QORINetBaseServerTest, PendingCloseNoticeClosesWithoutReachingTheHook)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    TestClient client(port);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(eventually([&] { return server.opened == 1; }));
+    client.send(qorinet_api::kCloseNotice, {});
+    EXPECT_TRUE(client.closedByServer());
+    EXPECT_TRUE(server.pendingCommands().empty());
+}
+
+TEST_F(QORINetBaseServerTest, ClientCloseNoticeAndLostConnectionReachTheClosedHook)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto first = approvedClient();
+    first->send(qorinet_api::kCloseNotice, {});
+    ASSERT_TRUE(eventually([&] { return server.closes().size() == 1; }));
+
+    auto second = approvedClient();
+    second->close();
+    ASSERT_TRUE(eventually([&] { return server.closes().size() == 2; }));
+    EXPECT_EQ(server.closes(), (std::vector<int> {1, 0}));
+}
+
+TEST_F(QORINetBaseServerTest, ClientMessagesAreAnsweredAndTheBufferShrinksBack)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto client = approvedClient();
+    std::vector<uint8_t> large(20000, 0x5A);
+    ASSERT_GT(client->send(40, large), 0);
+    const Frame reply = client->receive();
+    ASSERT_GT(reply.result, 0) << "the reply's digest and length check out";
+    EXPECT_EQ(reply.command, 40u | qorinet_api::kReplyBit);
+    EXPECT_EQ(reply.payload, std::vector<uint8_t>(64, 0x5A));
+    EXPECT_TRUE(eventually([&] { return server.bufferAfterMessage == QORINetBaseServer::bufferSize(); }));
+}
+
+TEST_F(QORINetBaseServerTest, MalformedClientMessageDropsTheConnection)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto client = approvedClient();
+    // A header announcing more than a command connection may carry.
+    const uint32_t header[2] = {0x00210000u, 64u * 1024 * 1024};
+    ASSERT_EQ(client->socket().send(header, sizeof header), static_cast<int>(sizeof header));
+    EXPECT_TRUE(client->closedByServer());
+    EXPECT_TRUE(eventually([&] { return server.closes() == std::vector<int> {0}; }));
+}
+
+TEST_F(QORINetBaseServerTest, SendReplyWithoutClientWritesNothing)
+{
+    EXPECT_EQ(server.replyWithoutClient(), -2);
+}
+
+TEST_F(QORINetBaseServerTest, RejectedPendingGetsTheCloseNoticeAndIsDrained)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    TestClient client(port);
+    ASSERT_TRUE(client.connected());
+    client.send(kReject, {});
+    const Frame notice = client.receive();
+    ASSERT_GT(notice.result, 0);
+    EXPECT_EQ(notice.command, qorinet_api::kCloseNotice);
+    // The peer stays silent: the drain runs out and the server closes.
+    EXPECT_TRUE(client.closedByServer());
+}
+
+TEST_F(QORINetBaseServerTest, DrainEndsWhateverThePeerKeepsSending)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    TestClient client(port);
+    ASSERT_TRUE(client.connected());
+    client.send(kReject, {});
+    // Keep talking while the server drains; its whole-drain bound still ends it.
+    std::atomic<bool> done {false};
+    std::thread chatter([&] {
+        const uint8_t byte = 0;
+        while (!done && client.socket().send(&byte, 1) == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const bool ended = eventually([&] { return server.opened == 1 && !server.pendingCommands().empty(); });
+    EXPECT_TRUE(ended);
+    // A second connection is served once the drain is over.
+    TestClient other(port);
+    ASSERT_TRUE(other.connected());
+    EXPECT_TRUE(eventually([&] { return server.opened == 2; }));
+    done = true;
+    chatter.join();
+}
+
+TEST_F(QORINetBaseServerTest, SeventeenthPendingConnectionClosesTheOldest)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (size_t i = 0; i < QORINetBaseServer::kMaxPendingConnections + 1; ++i) {
+        clients.push_back(std::make_unique<TestClient>(port));
+        ASSERT_TRUE(eventually([&] { return server.opened == static_cast<int>(i + 1); }));
+    }
+    EXPECT_TRUE(clients.front()->closedByServer());
+    // The newest is still served.
+    clients.back()->send(kApprove, {});
+    EXPECT_GT(clients.back()->receive().result, 0);
+}
+
+TEST_F(QORINetBaseServerTest, SameConfigurationChangesNothingAndAnotherModeOnlyTheObserver)
+{
+    const uni::IpAddressPairVec addresses {uni::IpAddressPair("127.0.0.1", "255.0.0.0")};
+    server.configureServer(addresses, QORINetPorts(port), 0);
+    const int requests = interfaces->requests;
+    TestClient early(port);
+    ASSERT_TRUE(early.connected());
+
+    server.configureServer(addresses, QORINetPorts(port), 0);
+    EXPECT_EQ(interfaces->requests, requests);
+    server.configureServer(addresses, QORINetPorts(port), 1);
+    EXPECT_GT(interfaces->requests, requests);
+
+    // The accept socket was left alone: the connection made before is still accepted.
+    ASSERT_EQ(server.startServer(), 0);
+    EXPECT_TRUE(eventually([&] { return server.opened == 1; }));
+}
+
+// Two addresses on the loopback interface; the interface events come from the test.
+class QORINetBaseServerAddressTest : public QORINetBaseServerTest {
+protected:
+    void SetUp() override
+    {
+        interfaces->addInterface("lo", 1, qn_testing::FakeNetIfProvider::kLoopback).addAddress(qn_testing::FakeNetIfProvider::ipv4("127.0.0.1", "255.0.0.0"));
+        interfaces->addInterface("dummy0", 2, qn_testing::FakeNetIfProvider::kBroadcast)
+            .addAddress(qn_testing::FakeNetIfProvider::ipv4("127.0.0.2", "255.0.0.0"));
+        port = freeLoopbackPort();
+        ASSERT_NE(port, 0);
+        start({uni::IpAddressPair("127.0.0.1", "255.0.0.0"), uni::IpAddressPair("127.0.0.2", "255.0.0.0")}, 1);
+    }
+
+    void removeSecondInterface()
+    {
+        server.notifyInterfaceEvent(2, static_cast<int32_t>(uni::NetIfEvent::Delete));
+        ASSERT_TRUE(eventually([&] { return server.addressRemovals == 1; }));
+    }
+};
+
+TEST_F(QORINetBaseServerAddressTest, RemovingAnotherAddressKeepsTheClient)
+{
+    auto client = approvedClient("127.0.0.1");
+    removeSecondInterface();
+    ASSERT_GT(client->send(40, {1, 2, 3}), 0);
+    const Frame echo = client->receive();
+    ASSERT_GT(echo.result, 0);
+    EXPECT_EQ(echo.payload, (std::vector<uint8_t> {1, 2, 3}));
+    EXPECT_TRUE(server.closes().empty());
+    EXPECT_FALSE(TestClient(port, "127.0.0.2").connected()) << "no listener on the removed address";
+}
+
+TEST_F(QORINetBaseServerAddressTest, RemovingTheClientsAddressClosesEveryConnectionWithTheNotice)
+{
+    auto client = approvedClient("127.0.0.2");
+    TestClient pending(port, "127.0.0.1");
+    ASSERT_TRUE(eventually([&] { return server.opened == 2; }));
+    removeSecondInterface();
+    for (TestClient* peer : {client.get(), &pending}) {
+        const Frame notice = peer->receive();
+        ASSERT_GT(notice.result, 0);
+        EXPECT_EQ(notice.command, qorinet_api::kCloseNotice);
+        EXPECT_TRUE(peer->closedByServer());
+    }
+    EXPECT_EQ(server.closes(), std::vector<int> {0});
+}
+
+} // namespace
