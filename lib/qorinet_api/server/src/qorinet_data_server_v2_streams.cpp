@@ -405,31 +405,32 @@ void QorinetDataServerV2::markUartEnded(uint32_t board)
     uartStreaming_ = std::any_of(boards_.begin(), boards_.end(), [](const auto& b) { return b.uartActive; });
 }
 
+// The flags are cleared before the end packet goes out: whoever reads it sees the stream ended.
 void QorinetDataServerV2::sendAcqStreamEnded(uint32_t board)
 {
+    markAcqEnded(board);
     {
         std::lock_guard lock(sendMutex_);
         pushStreamEndedLocked(board, kInfoAcquisitionEnded);
     }
-    markAcqEnded(board);
 }
 
 void QorinetDataServerV2::sendCanStreamEnded(uint32_t board)
 {
+    markCanEnded(board);
     {
         std::lock_guard lock(sendMutex_);
         pushStreamEndedLocked(board, kInfoCanEnded);
     }
-    markCanEnded(board);
 }
 
 void QorinetDataServerV2::sendUartStreamEnded(uint32_t board)
 {
+    markUartEnded(board);
     {
         std::lock_guard lock(sendMutex_);
         pushStreamEndedLocked(board, kInfoUartEnded);
     }
-    markUartEnded(board);
 }
 
 void QorinetDataServerV2::computeFillLimit()
@@ -456,16 +457,16 @@ void QorinetDataServerV2::onFillLimitReached()
     m_snd_queue.reset();
     for (uint32_t board = 0; board < boards_.size(); ++board) {
         if (boards_[board].acqActive && boards_[board].scanSize > 0) {
-            pushStreamEndedLocked(board, kInfoAcquisitionEnded);
             markAcqEnded(board);
+            pushStreamEndedLocked(board, kInfoAcquisitionEnded);
         }
         if (boards_[board].canActive) {
-            pushStreamEndedLocked(board, kInfoCanEnded);
             markCanEnded(board);
+            pushStreamEndedLocked(board, kInfoCanEnded);
         }
         if (boards_[board].uartActive) {
-            pushStreamEndedLocked(board, kInfoUartEnded);
             markUartEnded(board);
+            pushStreamEndedLocked(board, kInfoUartEnded);
         }
     }
 }
