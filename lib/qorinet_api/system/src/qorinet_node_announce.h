@@ -8,6 +8,7 @@
 #include "qorinet_api/common/src/qorinet_net_observer.h"
 #include "qorinet_api/common/src/qorinet_ports.h"
 #include "qorinet_api/system/src/qorinet_sys_ident_builder.h"
+#include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "uni/net/udp_raw_socket.h"
 #include "uni/netif/ip_address_pair.h"
 
@@ -22,7 +23,6 @@
 
 namespace qorinet_api {
 
-inline constexpr uint16_t SYS_CMD_ANNOUNCE = 8;
 // One raw datagram holds the message: 1450 - 8 header - 4 length - 32 digest.
 inline constexpr uint32_t kMaxAnnounceIdentity = uni::net::kRawUdpMaxPayload - kMessageOverhead - 4;
 
