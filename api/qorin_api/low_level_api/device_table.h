@@ -54,6 +54,9 @@ struct QorinAiChannelBlock {
     int32_t inputType = 0; // 0 = "Short"
     int32_t sampleRateDivider = kParamNotUsed; // "SampleRateDivider"
     int32_t changed = 0; // 1: the channel's settings changed since its last update
+    // Set by the channel's updater when it needs a second pass after the hardware settled.
+    uint8_t postUpdateNeeded = 0;
+    uint32_t postUpdateWait = 0; // milliseconds
     uint32_t AiChannelControlWord = 0; // the last control word written to the channel's front end
 };
 
@@ -210,9 +213,6 @@ struct QorinDeviceRecord {
     uint8_t m_config_valid = 0;
 
     int32_t m_acq_prop_used = 0;    // leading word of the acquisition properties: 1 for every board found
-    int32_t m_operation_mode = 0;   // Slave 0, Master 1, Timing 3
-    int32_t m_external_trigger = 0; // False 15, PosEdge 1, NegEdge 2
-    int32_t m_dma_buffer0_enabled = 0;
     // The legacy internal reference: value and mode as last set through the integer commands.
     int32_t m_int_ref_val = 0;
     int32_t m_int_ref_mode = 0;

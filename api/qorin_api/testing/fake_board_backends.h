@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,35 +30,64 @@ public:
     std::vector<uint32_t> reads;
 };
 
-// Stands in for a board's AI channel updater (the analog-input updaters replace it): counts
-// the hardware-information reads and records the rate-dependent refreshes in call order
-// ("filters 3", "datapath 3"), answering the result scripted for the channel (0 otherwise).
+// A board's AI channel updater (the board plug-ins' updaters are the real ones): counts the
+// hardware-information reads and records the calls in order ("update 3", "gain 3",
+// "offset 3", "post 3", "finalize", "filters 3", "datapath 3", "clear"), answering the result
+// scripted for the call text (0 otherwise). updateChannel asks for a post-update with the wait
+// scripted for the channel in `postWaits`.
 class FakeChannelUpdateAI : public paramupdateai::IfChannelUpdate {
 public:
-    void initHardwareInfo() override { ++hardwareInfoReads; }
-    int updateDataPathDependencies(int channel) override
-    {
-        calls.push_back("datapath " + std::to_string(channel));
-        return resultOf(dataPathResults, channel);
-    }
-    int updateDigitalFilters(int channel) override
-    {
-        calls.push_back("filters " + std::to_string(channel));
-        return resultOf(filterResults, channel);
-    }
+    explicit FakeChannelUpdateAI(int boardNo = 0) : boardNo(boardNo) {}
 
+    int initHardwareInfo() override
+    {
+        ++hardwareInfoReads;
+        return 0;
+    }
+    int updateSpecialGain(int channel) override { return note("gain", channel); }
+    int updateSpecialOffset(int channel) override { return note("offset", channel); }
+    int updateChannel(int channel) override;
+    int postUpdateChannel(int channel) override { return note("post", channel); }
+    int finalizeUpdate() override { return note("finalize", -1); }
+    int updateDataPathDependencies(int channel) override { return note("datapath", channel); }
+    int getBoardNo() override { return boardNo; }
+    int clearPendingUpdates() override { return note("clear", -1); }
+    bool updateWhenDisabled(int channel) override { return disabledUpdates.count(channel) != 0; }
+    int updateShuntResistance(QorinAiChannelBlock&) override { return 0; }
+    int updateEffectiveDelayCompensation(int, QorinAiChannelBlock&) override { return 0; }
+    int updateDigitalFilters(int channel) override { return note("filters", channel); }
+    bool determineCoupling(int) override { return false; }
+
+    int boardNo;
     int hardwareInfoReads = 0;
     std::vector<std::string> calls;
-    std::map<int, int> dataPathResults;
-    std::map<int, int> filterResults;
+    std::map<std::string, int> results;
+    std::map<int, uint32_t> postWaits;
+    std::set<int> disabledUpdates; // channels updated although not used
+    QorinDeviceRecord* record = nullptr; // where updateChannel asks for a post-update
 
 private:
-    static int resultOf(const std::map<int, int>& results, int channel)
+    int note(const char* what, int channel)
     {
-        const auto it = results.find(channel);
+        std::string text = what;
+        if (channel >= 0)
+            text += " " + std::to_string(channel);
+        calls.push_back(text);
+        const auto it = results.find(text);
         return it != results.end() ? it->second : 0;
     }
 };
+
+inline int FakeChannelUpdateAI::updateChannel(int channel)
+{
+    const auto wait = postWaits.find(channel);
+    if (wait != postWaits.end() && record != nullptr) {
+        QorinAiChannelBlock& block = record->m_ai_channels.at(static_cast<size_t>(channel));
+        block.postUpdateNeeded = 1;
+        block.postUpdateWait = wait->second;
+    }
+    return note("update", channel);
+}
 
 // Stands in for a board's CAN termination updater (the CAN parameter updaters replace it):
 // records each switched channel and answers `result`.

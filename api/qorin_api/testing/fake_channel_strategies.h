@@ -9,9 +9,9 @@
 
 namespace qn_testing {
 
-// Stands in for the AI channel update, the calibration data, and the ARef and DI strategies
-// (subsystems 26, 39 and the board setup services replace them), installed while it exists.
-// Calls are recorded in order ("ai 0 100000", "cal 0 3", "aref 0", "di 0 DiUpdate_Base");
+// Stands in for the calibration data, and the ARef and DI strategies (subsystems 26, 39 and
+// the board setup services replace them), installed while it exists.
+// Calls are recorded in order ("cal 0 3", "aref 0", "di 0 DiUpdate_Base");
 // strategies are handed out while set.
 class FakeChannelStrategies : public param_update::IfChannelStrategies {
 public:
@@ -20,11 +20,6 @@ public:
     FakeChannelStrategies(const FakeChannelStrategies&) = delete;
     FakeChannelStrategies& operator=(const FakeChannelStrategies&) = delete;
 
-    int ParamUpdateChannelAI(int nBoardNo, int nChannelNo) override
-    {
-        calls.push_back("ai " + std::to_string(nBoardNo) + " " + std::to_string(nChannelNo));
-        return aiResult;
-    }
     int SetCalData(int nBoardNo, int nChannelNo) override
     {
         calls.push_back("cal " + std::to_string(nBoardNo) + " " + std::to_string(nChannelNo));
@@ -41,7 +36,6 @@ public:
         return di;
     }
 
-    int aiResult = 0;
     int calResult = 0;
     std::shared_ptr<param_update_a_ref::IfUpdateARef> aref;
     std::shared_ptr<paramupdatedi::IfUpdateDI> di;

@@ -8,6 +8,7 @@
 #include "qorin_api/low_level_api/board/board_extras.h"
 #include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -71,16 +72,36 @@ private:
 } // namespace cal
 
 namespace paramupdateai {
-// Stand-ins: analog-input updaters (subsystem 26) replace them.
+// A board's analog-input channel updater: carries a channel's stored analog settings to the
+// hardware. Results are API result codes (0 ok, positive error, negative warning).
 class IfChannelUpdate {
 public:
     virtual ~IfChannelUpdate() = default;
     // Reads what the board's hardware tells about its analog inputs; once per open.
-    virtual void initHardwareInfo() = 0;
+    virtual int initHardwareInfo() = 0;
+    // The channel's special gain / offset correction into its AI record.
+    virtual int updateSpecialGain(int channel) = 0;
+    virtual int updateSpecialOffset(int channel) = 0;
+    // Writes the channel's settings; may ask for a post-update pass (postUpdateNeeded and
+    // postUpdateWait of the channel's AI record).
+    virtual int updateChannel(int channel) = 0;
+    virtual int postUpdateChannel(int channel) = 0;
+    // Once per update call, after all channels.
+    virtual int finalizeUpdate() = 0;
     // After a sample-rate change: what the channel's data path derives from the rate.
     virtual int updateDataPathDependencies(int channel) = 0;
+    virtual int getBoardNo() = 0;
+    // Drops the per-channel working data kept between updates (board reset).
+    virtual int clearPendingUpdates() = 0;
+    // True when a channel that is not used must still be updated.
+    virtual bool updateWhenDisabled(int channel) = 0;
+    // A changed shunt, bridge, excitation, input-type or range setting of the channel.
+    virtual int updateShuntResistance(QorinAiChannelBlock& channel) = 0;
+    virtual int updateEffectiveDelayCompensation(int channel, QorinAiChannelBlock& record) = 0;
     // After a sample-rate change: the channel's digital filters.
     virtual int updateDigitalFilters(int channel) = 0;
+    // True when the channel is AC coupled.
+    virtual bool determineCoupling(int channel) = 0;
 };
 // Writes the board's ADC-enable register(s) from ComputeAdcEnableMask.
 class IfUpdateAdcEn {

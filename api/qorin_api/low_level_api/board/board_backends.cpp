@@ -4,8 +4,10 @@
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/pll/pll_access.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_support.h"
+#include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
 namespace board_backends {
 
@@ -32,9 +34,9 @@ BackendFactories defaultBackendFactories()
     f.tedsHWAccess = none<teds::IfTEDSHWAccess, int>();
     f.gps = none<gps::IfGPSHWAccess, int, int>();
     f.calAccess = [](int board) { return std::make_shared<cal::CalAccessBase>(board); };
-    f.channelUpdateAI = none<paramupdateai::IfChannelUpdate, int>();
-    f.updateAOPattern = none<param_update_ao_pattern::IfUpdateAOPattern, int>();
-    f.updateAoConstValue = none<paramupdateao_const_value::IfUpdateAoConstValue, int>();
+    f.channelUpdateAI = &createChannelUpdateAI;
+    f.updateAOPattern = [](int board) { return createUpdateAOPattern(static_cast<uint32_t>(board)); };
+    f.updateAoConstValue = [](int board) { return createUpdateAoConstValue(static_cast<uint32_t>(board)); };
     f.paramUpdateCAN = none<param_update_can::IfUpdateCan, int>();
     f.channelUpdateCnt = none<param_update_cnt::IfChannelUpdateCnt, int>();
     f.updateTiming = none<param_update_timing::IfUpdateTiming, int>();
@@ -42,11 +44,11 @@ BackendFactories defaultBackendFactories()
     f.temperatureAccess = none<sensors::IfTemperatureAccess, int>();
     f.i2cAccess = none<i2c::IfI2CAccess, int>();
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
-    f.pll = none<pll::IfPLLAccess, int>();
+    f.pll = &createPLLAccess;
     f.acqClkPath = &acq_clk::createAcqClkPath;
     f.discret = none<discret::IfDiscretAccess, int>();
-    f.updateAdcEn = none<paramupdateai::IfUpdateAdcEn, int>();
-    f.updateStreamDataEn = none<paramupdateai::IfUpdateStreamDataEn, int>();
+    f.updateAdcEn = &createUpdateAdcEn;
+    f.updateStreamDataEn = &createUpdateStreamDataEn;
     f.uartBackend = none<qorin::IfUartBackend, int, bool>();
     f.canBackend = [](int) { return CanBackendPair {}; };
     f.syncOut = &sync_out::createSyncOut;

@@ -237,17 +237,17 @@ QorinSampleRateEntry QorinBoardMgrAccess::getSampleRateEntry(int board, int entr
 
 int QorinBoardMgrAccess::getOperationMode(int board)
 {
-    return record(board).m_operation_mode;
+    return static_cast<int>(record(board).m_acq.AcqProp.OperationMode);
 }
 
 int QorinBoardMgrAccess::getExternalTrigger(int board)
 {
-    return record(board).m_external_trigger;
+    return static_cast<int>(record(board).m_acq.AcqProp.ExtTrigger);
 }
 
 int32_t QorinBoardMgrAccess::getDmaBuffer0Enabled(int board)
 {
-    return record(board).m_dma_buffer0_enabled;
+    return static_cast<int32_t>(record(board).m_acq.AcqProp.DMABuffer0Enabled);
 }
 
 bool QorinBoardMgrAccess::isBoardInTimingMode(int board)

@@ -48,7 +48,7 @@ bool isAcqBufferAvailable(int nBoardNo, int bs)
 int dmaNotAssignedResult(int nBoardNo)
 {
     const QorinDeviceRecord* record = recordOf(nBoardNo);
-    return record != nullptr && record->m_dma_buffer0_enabled != 0 ? ERROR_DMA_NOT_ASSIGNED
+    return record != nullptr && record->m_acq.AcqProp.DMABuffer0Enabled != 0 ? ERROR_DMA_NOT_ASSIGNED
                                                                    : WARNING_DMA_NOT_ASSIGNED;
 }
 

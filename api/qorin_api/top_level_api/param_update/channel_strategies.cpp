@@ -14,11 +14,6 @@ void logMissing(const char* name)
 
 class StandInChannelStrategies final : public IfChannelStrategies {
 public:
-    int ParamUpdateChannelAI(int, int) override
-    {
-        logMissing("paramupdateai::ParamUpdateChannelAI");
-        return ERR_FUNCTION_NOT_IMPLEMENTED;
-    }
     int SetCalData(int, int) override
     {
         logMissing("SetCalData");

@@ -14,9 +14,6 @@ namespace param_update {
 class IfChannelStrategies {
 public:
     virtual ~IfChannelStrategies() = default;
-    // The analog-input update (subsystem 26) replaces it: the per-channel settings of the
-    // selected, changed (or forced) AI channels through the board's AI strategy.
-    virtual int ParamUpdateChannelAI(int nBoardNo, int nChannelNo) = 0;
     // The board setup services replace it: the linear-scaling calibration data of the selected
     // AI channels.
     virtual int SetCalData(int nBoardNo, int nChannelNo) = 0;

@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/param_update/channel_strategies.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/update_ai/channel_update_loop.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ int ParamUpdateChannelAI(int nBoardNo, int nChannelNo)
     if (record == nullptr)
         return ERR_INTERNAL_ERROR;
     param_update::IfChannelStrategies& strategies = param_update::channelStrategies();
-    int result = merged(ERR_NONE, strategies.ParamUpdateChannelAI(nBoardNo, nChannelNo));
+    int result = merged(ERR_NONE, paramupdateai::ParamUpdateChannelAI(static_cast<uint32_t>(nBoardNo), nChannelNo));
     result = merged(result, strategies.SetCalData(nBoardNo, nChannelNo));
 
     QORIN_LOG_DEBUG("Update the ADC_EN");

@@ -228,10 +228,16 @@ struct BothInterfaces : qn_testing::FakeCANBackend, qn_testing::FakeCANDataSimul
 BackendFactories testFactories()
 {
     BackendFactories f = defaultBackendFactories();
-    // The clock and data path factories read the board's document through the board manager,
-    // which these tests do without.
+    // The clock and data path, analog-input and PLL factories read the board's document
+    // through the board manager, which these tests do without.
     f.acqClkPath = nullptr;
     f.acqPath = nullptr;
+    f.channelUpdateAI = nullptr;
+    f.updateAOPattern = nullptr;
+    f.updateAoConstValue = nullptr;
+    f.updateAdcEn = nullptr;
+    f.updateStreamDataEn = nullptr;
+    f.pll = nullptr;
     f.canBackend = [](int) {
         auto object = std::make_shared<BothInterfaces>();
         return CanBackendPair {object, object};

@@ -88,6 +88,21 @@ TEST_F(BoardMgr, ClearResetsRecordsAndInstallsTheBoardAccess)
     EXPECT_THROW(boardAccess().getBaseModelId(300), std::out_of_range);
 }
 
+// The simulator decides how a start runs from these: they must follow what the setters store.
+TEST_F(BoardMgr, BoardAccessReadsTheStoredAcquisitionSettings)
+{
+    mgr->clear();
+    AcqStoredSettings& acq = table.record(2).m_acq;
+    acq.AcqProp.OperationMode = OperationModeMaster;
+    acq.AcqProp.ExtTrigger = ExternalTriggerFalse;
+    acq.AcqProp.DMABuffer0Enabled = 1;
+    EXPECT_EQ(boardAccess().getOperationMode(2), OperationModeMaster);
+    EXPECT_EQ(boardAccess().getExternalTrigger(2), ExternalTriggerFalse) << "not waiting for a trigger";
+    EXPECT_EQ(boardAccess().getDmaBuffer0Enabled(2), 1);
+    acq.AcqProp.ExtTrigger = ExternalTriggerNegEdge;
+    EXPECT_EQ(boardAccess().getExternalTrigger(2), ExternalTriggerNegEdge);
+}
+
 // Board objects at each position after the sort, by the slot of the record they came with.
 std::vector<int32_t> slotsOfBoards(QorinBoardMgr& mgr, const std::map<QorinBoard*, int32_t>& slotOf, int count)
 {

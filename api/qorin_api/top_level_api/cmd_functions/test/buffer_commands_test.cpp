@@ -176,7 +176,7 @@ TEST_F(BufferCommands, QueriesOutsideARunningAcquisitionOrBufferAskNoDriver)
     value = -1;
     EXPECT_EQ(CmdGetBufferWaitAvailFreeMem(0, 1, &value), WARNING_DMA_NOT_ASSIGNED);
     EXPECT_EQ(value, 0);
-    fx.record().m_dma_buffer0_enabled = 1;
+    fx.record().m_acq.AcqProp.DMABuffer0Enabled = 1;
     EXPECT_EQ(CmdGetBufferWaitAvailFreeMem(0, 1, &value), ERROR_DMA_NOT_ASSIGNED);
 
     // A wait on a stopped acquisition returns at once with nothing.

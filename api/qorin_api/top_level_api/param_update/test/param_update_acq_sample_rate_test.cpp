@@ -53,18 +53,18 @@ TEST_F(ParamUpdateSampleRate_Test, ClockPathErrorStopsAndItsWarningIsDropped)
     EXPECT_TRUE(channels->calls.empty());
 
     path->updateResult = -ERR_SET_VALUE;
-    channels->dataPathResults[1] = -11;
+    channels->results["datapath 1"] = -11;
     EXPECT_EQ(updateClockPath(0), -11) << "the channels' warning, not the path's";
 }
 
 TEST_F(ParamUpdateSampleRate_Test, ChannelResultsMergeLastErrorOrFirstWarning)
 {
     install(false, true);
-    channels->filterResults[0] = -5;
-    channels->dataPathResults[1] = -7;
+    channels->results["filters 0"] = -5;
+    channels->results["datapath 1"] = -7;
     EXPECT_EQ(updateClockPath(0), -5) << "no clock path is no error";
-    channels->dataPathResults[1] = ERR_GET_VALUE;
-    channels->filterResults[2] = ERR_SET_VALUE;
+    channels->results["datapath 1"] = ERR_GET_VALUE;
+    channels->results["filters 2"] = ERR_SET_VALUE;
     EXPECT_EQ(updateClockPath(0), ERR_SET_VALUE);
     EXPECT_EQ(channels->calls.size(), 10U) << "a failing channel does not stop the loop";
 }

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 
+#include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/testing/fake_channel_strategies.h"
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -59,6 +60,7 @@ protected:
             factories.updateAdcEn = [this](int) { return adcEnable; };
         if (withStreamEnable)
             factories.updateStreamDataEn = [this](int) { return streamEnable; };
+        factories.channelUpdateAI = [this](int) { return channels; };
         factories.updateAOPattern = [this](int) { return ao; };
         factories.updateAoConstValue = [this](int) { return ao; };
         installBackends(factories);
@@ -66,6 +68,7 @@ protected:
     ScanStateBlock::Entry aiScan() { return board().getScanState().entries[0]; }
 
     qn_testing::FakeChannelStrategies strategies;
+    std::shared_ptr<qn_testing::FakeChannelUpdateAI> channels = std::make_shared<qn_testing::FakeChannelUpdateAI>();
     std::shared_ptr<RecordingAdcEnable> adcEnable = std::make_shared<RecordingAdcEnable>();
     std::shared_ptr<RecordingStreamEnable> streamEnable = std::make_shared<RecordingStreamEnable>();
     std::shared_ptr<RecordingAoUpdaters> ao = std::make_shared<RecordingAoUpdaters>();
@@ -75,8 +78,11 @@ protected:
 TEST_F(ParamUpdateAi_Test, StepsRunInOrderAndTellTheDriverTheLayout)
 {
     install(true, true);
+    record().m_ai_channels[2].changed = 1;
     EXPECT_EQ(ParamUpdateChannelAI(0, 100000), 0);
-    EXPECT_EQ(strategies.calls, (strings {"ai 0 100000", "cal 0 100000", "adc-en", "stream-en"}))
+    EXPECT_EQ(channels->calls, (strings {"update 2", "gain 2", "offset 2", "finalize"}))
+        << "the board's AI updater on the changed channel";
+    EXPECT_EQ(strategies.calls, (strings {"cal 0 100000", "adc-en", "stream-en"}))
         << "the stream-enable error does not count";
     EXPECT_EQ(aiScan().count, 2U);
     EXPECT_EQ(aiScan().elementSize, 3U);
@@ -85,16 +91,16 @@ TEST_F(ParamUpdateAi_Test, StepsRunInOrderAndTellTheDriverTheLayout)
 TEST_F(ParamUpdateAi_Test, ResultsMergeLastErrorOrFirstWarning)
 {
     install(true, false);
-    strategies.aiResult = -3;
+    channels->results["finalize"] = -3;
     EXPECT_EQ(ParamUpdateChannelAI(0, 2), -3);
     strategies.calResult = ERR_GET_VALUE;
     adcEnable->result = -9;
     EXPECT_EQ(ParamUpdateChannelAI(0, 2), ERR_GET_VALUE);
-    strategies.aiResult = ERR_SET_VALUE;
+    channels->results["finalize"] = ERR_SET_VALUE;
     EXPECT_EQ(ParamUpdateChannelAI(0, 2), ERR_GET_VALUE) << "the later error wins";
 
     install(false, false);
-    strategies.aiResult = 0;
+    channels->results["finalize"] = 0;
     strategies.calResult = 0;
     board().setScanState({});
     EXPECT_EQ(ParamUpdateChannelAI(0, 2), ERR_INTERNAL_ERROR) << "no ADC-enable strategy";

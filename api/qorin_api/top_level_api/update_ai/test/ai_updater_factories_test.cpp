@@ -1,0 +1,114 @@
+#include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
+
+#include "qorin_api/testing/fake_ai_updater_plugins.h"
+#include "qorin_api/top_level_api/param_update/test/updater_board.h"
+#include "qorin_api/top_level_api/update_ai/adc_enable_updaters.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+class AiUpdaterFactories_Test : public ::testing::Test, public param_update_test::UpdaterBoard {
+protected:
+    void keys(const std::map<std::string, std::string>& updaters) { describe("TAT_7324_DLV", "", "Avalon", updaters); }
+
+    qn_testing::FakeAiUpdaterPlugins plugins;
+};
+
+TEST_F(AiUpdaterFactories_Test, ChannelUpdaterKeysNameTheirClass)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  aiupdate_73XX_acc \t", "ChannelUpdateAI_73XX_ACC 0"},
+        {"AiUpdate_7324_DLV_32", "ChannelUpdateAI_7324_dV_32chn 0"},
+        {"AiUpdate_7324_DLV", "ChannelUpdateAI_7324_dV_16chn 0"},
+        {"AiUpdate_51xx_xxx_l1b", "ChannelUpdateAI_51xx_xxx_l1b 0"},
+        {"AiUpdate_TIRVO", "ChannelUpdateAI_TIRVO 0"},
+    };
+    for (const auto& [key, asked] : cases) {
+        SCOPED_TRACE(key);
+        plugins.asked.clear();
+        keys({{"AiUpdateType", key}});
+        EXPECT_NE(createChannelUpdateAI(0), nullptr);
+        EXPECT_EQ(plugins.asked, strings {asked});
+    }
+}
+
+TEST_F(AiUpdaterFactories_Test, NoneUpdaterIsBuiltHereAndUnknownKeysGiveNothing)
+{
+    keys({{"AiUpdateType", "AiUpdate_None"}});
+    const auto none = createChannelUpdateAI(0);
+    ASSERT_NE(dynamic_cast<paramupdateai::ChannelUpdateAI_None*>(none.get()), nullptr);
+    EXPECT_EQ(none->getBoardNo(), 0);
+    EXPECT_TRUE(plugins.asked.empty());
+
+    for (const char* key : {"AiUpdate_7324", "ChannelUpdateAI_None", ""}) {
+        keys({{"AiUpdateType", key}});
+        EXPECT_EQ(createChannelUpdateAI(0), nullptr) << key;
+    }
+    keys({});
+    EXPECT_EQ(createChannelUpdateAI(0), nullptr) << "no key";
+    EXPECT_TRUE(plugins.asked.empty());
+}
+
+TEST(AiUpdaterFactories_None, EveryOperationAnswersZero)
+{
+    paramupdateai::ChannelUpdateAI_None none(5);
+    QorinAiChannelBlock block;
+    EXPECT_EQ(none.getBoardNo(), 5);
+    EXPECT_FALSE(none.updateWhenDisabled(3));
+    EXPECT_FALSE(none.determineCoupling(3));
+    const int results[] = {none.initHardwareInfo(), none.updateSpecialGain(1), none.updateSpecialOffset(1),
+                           none.updateChannel(1), none.postUpdateChannel(1), none.finalizeUpdate(),
+                           none.updateDataPathDependencies(1), none.clearPendingUpdates(),
+                           none.updateShuntResistance(block), none.updateEffectiveDelayCompensation(1, block),
+                           none.updateDigitalFilters(1)};
+    for (const int r : results)
+        EXPECT_EQ(r, 0);
+}
+
+TEST_F(AiUpdaterFactories_Test, AdcEnableKeysAreNotTheClassNames)
+{
+    keys({{"AdcEnUpdateType", "UpdateAdcEnAvalonOneReg"}});
+    EXPECT_EQ(createUpdateAdcEn(0), nullptr) << "the class name is no key";
+    keys({{"AdcEnUpdateType", "AdcEnUpdateAvalonOneReg"}});
+    EXPECT_NE(dynamic_cast<paramupdateai::UpdateAdcEnAvalonOneReg*>(createUpdateAdcEn(0).get()), nullptr);
+    keys({{"AdcEnUpdateType", " adcenupdateavalontworeg"}});
+    EXPECT_NE(dynamic_cast<paramupdateai::UpdateAdcEnAvalonTwoReg*>(createUpdateAdcEn(0).get()), nullptr);
+    keys({{"AdcEnUpdateType", "UpdateAdcEnCyclone3WithAi"}});
+    EXPECT_NE(dynamic_cast<paramupdateai::UpdateAdcEnCyclone3WithAi*>(createUpdateAdcEn(0).get()), nullptr);
+    keys({{"AdcEnUpdateType", "UpdateAdcEnNoneUpdater"}});
+    EXPECT_NE(dynamic_cast<paramupdateai::UpdateAdcEnNoneUpdater*>(createUpdateAdcEn(0).get()), nullptr);
+    EXPECT_TRUE(plugins.asked.empty());
+    keys({{"AdcEnUpdateType", "UpdateAdcEnTirvoUpdater"}});
+    createUpdateAdcEn(0);
+    EXPECT_EQ(plugins.asked, strings {"UpdateAdcEnTirvoUpdater 0"}) << "the second family's plug-in";
+}
+
+TEST_F(AiUpdaterFactories_Test, AnalogOutputUpdatersOnlyForTheAnalogOutputKey)
+{
+    keys({{"AiUpdateType", "AiUpdate_8652_V"}, {"StreamDataEnUpdateType", "StreamDataEn_47xx"}});
+    createUpdateAOPattern(0);
+    createUpdateAoConstValue(0);
+    createUpdateStreamDataEn(0);
+    EXPECT_TRUE(plugins.asked.empty());
+
+    keys({{"AiUpdateType", "AiUpdate_47xx_AO"}, {"StreamDataEnUpdateType", "streamdataen_47XX_AO"}});
+    createChannelUpdateAI(0);
+    createUpdateAOPattern(0);
+    createUpdateAoConstValue(0);
+    createUpdateStreamDataEn(0);
+    EXPECT_EQ(plugins.asked, (strings {"ChannelUpdateAI_47xx_AO 0", "AOPattern 0", "AoConstValue 0", "StreamDataEn 0"}));
+}
+
+TEST(AiUpdaterFactories_NoManager, AnalogOutputAboveBoard128AnswersEmptyAndOthersThrow)
+{
+    EXPECT_EQ(createUpdateAoConstValue(129), nullptr);
+    EXPECT_EQ(createUpdateAOPattern(0xFFFFFFFFu), nullptr);
+    EXPECT_THROW(createChannelUpdateAI(0), std::runtime_error);
+}
+
+} // namespace
