@@ -5,6 +5,7 @@
 
 #include "qorinet_api/server/src/test/command_server_fixture.h"
 #include "qorinet_api/server/src/qorinet_server_wire.h"
+#include "testing/capturing_log_backend.h"
 #include "testing/peer_frames.h"
 
 #include <cstring>
@@ -23,10 +24,14 @@ struct CallLog {
     std::mutex lock;
     std::vector<std::string> entries;
 
-    void add(std::string entry)
+    void add(std::string entry) { const auto held = record(std::move(entry)); }
+    // The fakes keep the lock while they read and write the script: with the lock the test
+    // takes around each request, that orders their accesses with the test thread's.
+    [[nodiscard]] std::unique_lock<std::mutex> record(std::string entry)
     {
-        std::lock_guard<std::mutex> hold(lock);
+        std::unique_lock<std::mutex> hold(lock);
         entries.push_back(std::move(entry));
+        return hold;
     }
     std::vector<std::string> take()
     {
@@ -89,99 +94,99 @@ struct FakeCommandLibrary {
     }
     static int getI32(int b, int c, int* v)
     {
-        callLog().add(fmt::format("GetParam_i32 {} {}", b, c));
+        const auto held = callLog().record(fmt::format("GetParam_i32 {} {}", b, c));
         *v = script().i32Value;
         return script().result;
     }
     static int setI32(int b, int c, int v)
     {
-        callLog().add(fmt::format("SetParam_i32 {} {} {}", b, c, v));
+        const auto held = callLog().record(fmt::format("SetParam_i32 {} {} {}", b, c, v));
         return script().result;
     }
     static int getI64(int b, int c, int64_t* v)
     {
-        callLog().add(fmt::format("GetParam_i64 {} {}", b, c));
+        const auto held = callLog().record(fmt::format("GetParam_i64 {} {}", b, c));
         *v = script().i64Value;
         return script().result;
     }
     static int setI64(int b, int c, int64_t v)
     {
-        callLog().add(fmt::format("SetParam_i64 {} {} {}", b, c, v));
+        const auto held = callLog().record(fmt::format("SetParam_i64 {} {} {}", b, c, v));
         return script().result;
     }
     static int setStruct(char* t, char* c, char* v)
     {
-        callLog().add(fmt::format("SetParamStruct_str {} {} {}", t, c, v));
+        const auto held = callLog().record(fmt::format("SetParamStruct_str {} {} {}", t, c, v));
         return script().result;
     }
     static int getStruct(const char* t, const char* c, char* out, uint32_t size)
     {
-        callLog().add(fmt::format("GetParamStruct_str {} {} in:{} size:{}", t, c, out, size));
+        const auto held = callLog().record(fmt::format("GetParamStruct_str {} {} in:{} size:{}", t, c, out, size));
         return fillText(out, size);
     }
     static int getStructEx(const char* t, const char* c, const char* a, char* out, uint32_t size)
     {
-        callLog().add(fmt::format("GetParamStructEx_str {} {} {} size:{}", t, c, a, size));
+        const auto held = callLog().record(fmt::format("GetParamStructEx_str {} {} {} size:{}", t, c, a, size));
         return fillText(out, size);
     }
     static int structLength(const char* t, const char* c, int* n)
     {
-        callLog().add(fmt::format("GetParamStruct_strLEN {} {}", t, c));
+        const auto held = callLog().record(fmt::format("GetParamStruct_strLEN {} {}", t, c));
         if (script().length >= 0)
             *n = script().length;
         return script().lengthResult;
     }
     static int setXml(char* t, char* c, char* v)
     {
-        callLog().add(fmt::format("SetParamXML_str {} {} {}", t, c, v));
+        const auto held = callLog().record(fmt::format("SetParamXML_str {} {} {}", t, c, v));
         return script().result;
     }
     static int getXml(char* t, char* c, char* out, uint32_t size)
     {
-        callLog().add(fmt::format("GetParamXML_str {} {} size:{}", t, c, size));
+        const auto held = callLog().record(fmt::format("GetParamXML_str {} {} size:{}", t, c, size));
         return fillText(out, size);
     }
     static int xmlLength(const char* t, const char* c, int* n)
     {
-        callLog().add(fmt::format("GetParamXML_strLEN {} {}", t, c));
+        const auto held = callLog().record(fmt::format("GetParamXML_strLEN {} {}", t, c));
         if (script().length >= 0)
             *n = script().length;
         return script().lengthResult;
     }
     static const char* errorToString(int32_t code)
     {
-        callLog().add(fmt::format("ErrorConstantToString {}", code));
+        const auto held = callLog().record(fmt::format("ErrorConstantToString {}", code));
         return script().errorText;
     }
     static int openCan(int b)
     {
-        callLog().add(fmt::format("OpenCAN {}", b));
+        const auto held = callLog().record(fmt::format("OpenCAN {}", b));
         return script().result;
     }
     static int closeCan(int b)
     {
-        callLog().add(fmt::format("CloseCAN {}", b));
+        const auto held = callLog().record(fmt::format("CloseCAN {}", b));
         return script().result;
     }
     static int startCan(int b, int ch)
     {
-        callLog().add(fmt::format("StartCAN {} {}", b, ch));
+        const auto held = callLog().record(fmt::format("StartCAN {} {}", b, ch));
         return script().result;
     }
     static int stopCan(int b, int ch)
     {
-        callLog().add(fmt::format("StopCAN {} {}", b, ch));
+        const auto held = callLog().record(fmt::format("StopCAN {} {}", b, ch));
         return script().stopResult;
     }
     static int errorCountCan(int b, int ch, int* n)
     {
-        callLog().add(fmt::format("ErrorCntCAN {} {}", b, ch));
+        const auto held = callLog().record(fmt::format("ErrorCntCAN {} {}", b, ch));
         *n = script().errorCount;
         return script().result;
     }
     static int writeCan(int b, PBOARD_CAN_FRAME frames, int n, int* sent)
     {
-        callLog().add(fmt::format("WriteCAN {} {} sent:{}", b, n, *sent));
+        const auto held = callLog().record(fmt::format("WriteCAN {} {} sent:{}", b, n, *sent));
         const auto* records = reinterpret_cast<const wire::CanRecord*>(frames);
         script().canRecords.assign(records, records + n);
         *sent = n;
@@ -189,7 +194,7 @@ struct FakeCommandLibrary {
     }
     static int writeCanEx(int b, PBOARD_CAN_FD_FRAME frames, int n, int* sent)
     {
-        callLog().add(fmt::format("WriteCANEx {} {} sent:{}", b, n, *sent));
+        const auto held = callLog().record(fmt::format("WriteCANEx {} {} sent:{}", b, n, *sent));
         const auto* records = reinterpret_cast<const wire::CanFdRecord*>(frames);
         script().canFdRecords.assign(records, records + n);
         *sent = n;
@@ -197,27 +202,27 @@ struct FakeCommandLibrary {
     }
     static int openUart(int b)
     {
-        callLog().add(fmt::format("OpenDmaUart {}", b));
+        const auto held = callLog().record(fmt::format("OpenDmaUart {}", b));
         return script().result;
     }
     static int closeUart(int b)
     {
-        callLog().add(fmt::format("CloseDmaUart {}", b));
+        const auto held = callLog().record(fmt::format("CloseDmaUart {}", b));
         return script().result;
     }
     static int startUart(int b, int ch)
     {
-        callLog().add(fmt::format("StartDmaUart {} {}", b, ch));
+        const auto held = callLog().record(fmt::format("StartDmaUart {} {}", b, ch));
         return script().result;
     }
     static int stopUart(int b, int ch)
     {
-        callLog().add(fmt::format("StopDmaUart {} {}", b, ch));
+        const auto held = callLog().record(fmt::format("StopDmaUart {} {}", b, ch));
         return script().result;
     }
     static int writeUart(int b, PBOARD_UART_FRAME frames, int n, int* sent)
     {
-        callLog().add(fmt::format("WriteDmaUart {} {} sent:{}", b, n, *sent));
+        const auto held = callLog().record(fmt::format("WriteDmaUart {} {} sent:{}", b, n, *sent));
         const auto* records = reinterpret_cast<const wire::UartRecord*>(frames);
         script().uartRecords.assign(records, records + n);
         *sent = n;
@@ -329,9 +334,18 @@ protected:
         heartbeat = std::make_shared<BracketHeartbeat>();
         notices = std::make_shared<NoticeDataServer>();
         dataV2 = notices;
-        buildAndStart();
+        // The fakes are bound with the library, on the thread that loads it.
+        qorinet_api::QORINetServer::Parts parts = makeParts();
+        parts.loadLibrary = [load = parts.loadLibrary] {
+            const int level = load();
+            FakeCommandLibrary::bind();
+            return level;
+        };
+        server = std::make_unique<qorinet_api::QORINetServer>(parameters, std::move(parts));
+        server->attachEventQueue(&events);
+        ASSERT_EQ(server->startServer(), 0);
+        ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_NODE_ADDED));
         session = approved();
-        FakeCommandLibrary::bind();
         callLog().take();
         takeEvents(events, 20);
     }
@@ -339,13 +353,27 @@ protected:
     // One request, its reply; the reply command is checked here.
     Frame ask(uint32_t command, const std::vector<uint8_t>& payload)
     {
+        { std::lock_guard<std::mutex> order(callLog().lock); }
         EXPECT_GT(session.client->send(static_cast<uint16_t>(command), payload), 0);
         Frame reply = session.client->receive();
+        { std::lock_guard<std::mutex> order(callLog().lock); }
         EXPECT_GT(reply.result, 0);
         EXPECT_EQ(reply.command, command | qorinet_api::kReplyBit);
         return reply;
     }
 
+    // The "##SRV##" lines since the last call.
+    std::vector<std::string> serverLines()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& message : log.messages("qns"))
+            if (message.rfind("##SRV## ", 0) == 0)
+                lines.push_back(message);
+        log.clear();
+        return lines;
+    }
+
+    qn_testing::CapturingLogBackend log;
     std::shared_ptr<NoticeDataServer> notices;
     Approval session;
 };

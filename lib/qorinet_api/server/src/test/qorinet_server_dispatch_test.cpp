@@ -130,7 +130,10 @@ TEST_F(QORINetDispatchTest, LongTextGrowsTheBufferForOneMessageOnly)
     EXPECT_EQ(callLog().take(), (Entries {"+49", "GetParamStruct_str BoardID0 Big in: size:8184",
                                           "GetParamStruct_strLEN BoardID0 Big",
                                           "GetParamStruct_str BoardID0 Big in: size:20001", "-49"}));
-    EXPECT_TRUE(eventually([&] { return server->messageBufferSize() == 8192; }));
+    // The next message finds the buffer at its usual size again.
+    script().text = "small";
+    ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+    EXPECT_EQ(callLog().take(), (Entries {"+57", "GetParamXML_str t c size:8184", "-57"}));
 
     // The extended call is repeated with its argument; an input string reaches the library.
     script().textResults = {230001, 0};
@@ -230,6 +233,55 @@ TEST_F(QORINetDispatchTest, NodeInfoChangesOnlyWhatTheDocumentNames)
     EXPECT_EQ(ask(20, document("<Cmd><Node><id>12</id><recording>3</recording></Node></Cmd>")).u32(0), 0u);
     EXPECT_EQ(server->getNodeId(), 12u);
     EXPECT_TRUE(server->isRecording());
+}
+
+TEST_F(QORINetDispatchTest, EachLibraryCommandWritesItsServerLine)
+{
+    struct Case {
+        uint32_t command;
+        std::vector<uint8_t> request;
+        Entries lines;
+    };
+    const std::string store = "<Cmd><target>ENCLOSUREID0</target><command>STOREDATA</command><string>1</string></Cmd>";
+    const std::string seed = "<Cmd><target>t</target><command>c</command><string>seed</string></Cmd>";
+    const std::vector<Case> cases = {
+        {33, words({2, 0x1234}), {"##SRV## CMD_GETPARAM_I32: bid:2 cmd:0x1234 val:17 --> -1"}},
+        {35, words({2, 0x12345}), {"##SRV## CMD_GETPARAM_I64: bid:2 cmd:0x12345 val:-9 --> -1"}},
+        {32, words({1, 4, 6}),
+         {"##SRV## CMD_SETPARAM_I32: bid:1 cmd:0x0004 val:6 --> -1", "##SRV## CMD_START_ACQUISITION --> -1"}},
+        {32, words({1, 17, 0}),
+         {"##SRV## CMD_SETPARAM_I32: bid:1 cmd:0x0011 val:0 --> -1", "##SRV## CMD_UPDATE_PARAM_ALL --> -1"}},
+        {48, document(store),
+         {"##SRV## CMD_SETPARAMSTRUCT_STR: tgt:ENCLOSUREID0 cmd:STOREDATA str:1 len:1 --> -1"}},
+        {49, document(seed),
+         {fmt::format("##SRV## CMD_GETPARAMSTRUCT_STR: (xml_len:{})  tgt:t cmd:c in:seed out:abc len:3 --> -1",
+                      seed.size())}},
+        {50, document(seed), {"##SRV## CMD_GETPARAMSTRUCT_STRLEN: tgt:t cmd:c len:0 --> 0"}},
+        {56, document(seed), {"##SRV## CMD_SETPARAMXML_STR: tgt:t cmd:c len:4 --> -1"}},
+        {84, words({1, 2}), {"##SRV## CMD_CAN_START: bid:1 chid:2 --> -1"}},
+        {90, words({0, 1}), {"##SRV## CMD_CAN_ERRORCNT: bid:0 chid:1 --> -1 cnt:0"}},
+        {100, words({1, 2}), {"##SRV## CMD_UART_START: bid:1 chid: 2 --> -1"}},
+        {87, words({3, 0}), {"##SRV## CMD_CAN_WRITE: bid:3 cnt:0 --> -1 cnt:0"}},
+        {103, words({0, 0}), {"##SRV## CMD_UART_WRITE: bid:0 cnt: 0 --> -1 cnt: 0"}},
+        {19, words({0}), {}},
+    };
+    script().result = -1;
+    script().i32Value = 17;
+    script().i64Value = -9;
+    script().text = "abc";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        serverLines();
+        ask(c.command, c.request);
+        ask(99, {});
+        EXPECT_EQ(serverLines(), c.lines);
+    }
+
+    // The store event is named right after the prefix.
+    script().result = 0;
+    ask(48, document(store));
+    EXPECT_EQ(serverLines(), (Entries {"##SRV## CMD_SETPARAMSTRUCT_STR:Generate Firmware store event "
+                                       "tgt:ENCLOSUREID0 cmd:STOREDATA str:1 len:1 --> 0"}));
 }
 
 TEST_F(QORINetDispatchTest, RandomRequestsEachGetOneReply)
