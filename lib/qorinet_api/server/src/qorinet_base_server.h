@@ -91,6 +91,8 @@ protected:
     // One framed message on any connection, written at once.
     int32_t sendFramed(uni::Socket& socket, const uint8_t* payload, uint16_t command, uint32_t length);
     uni::TCPSocket& clientConnection() { return client_; }
+    // The buffer of the message being dispatched; a reply may be written into it and may grow it.
+    std::vector<uint8_t>& messageBuffer() { return message_; }
     void setDrainLimits(const DrainLimits& limits) { drain_ = limits; }
 
 private:

@@ -157,8 +157,7 @@ public:
 protected:
     void handlePendingMessage(uni::TCPSocket& socket, uint32_t command, uint32_t length,
                               const uint8_t* payload) override;
-    // Commands of the approved client come with the command dispatch; until then every one is
-    // answered as not implemented.
+    // The approved client's commands; unknown numbers are answered 700020.
     void dispatchCommand(uint32_t command, uint32_t length, const uint8_t* payload) override;
     void onServerStarted() override;
     void connectionOpened(uni::TCPSocket& socket) override;
@@ -180,6 +179,22 @@ private:
     void rejectClient(uni::TCPSocket& socket, uint32_t status);
     uint64_t newSession();
     void stopAllAcquisition();
+
+    // Commands of the approved client; each sends exactly one reply from the message buffer.
+    void handleSetParam(uint32_t command, uint32_t length);
+    void handleGetParam(uint32_t command, uint32_t length);
+    void handleStringCommand(uint32_t command, uint32_t length);
+    void handleGetBoardProperties(uint32_t length);
+    void handleGetBoardStatus(uint32_t length);
+    void handleSetNodeInfo(uint32_t length);
+    void handleErrorToString(uint32_t length);
+    void handleCanUartCommand(uint32_t command, uint32_t length);
+    void handleCanUartWrite(uint32_t command, uint32_t length);
+    void postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result);
+    void replyFromBuffer(uint32_t command, uint32_t length);
+    void beginCommand(uint32_t command);
+    void endCommand(uint32_t command);
+    uint32_t boardRecordCount() const;
 
     Parts parts_;
     std::atomic<bool> libraryLoaded_{false};

@@ -33,12 +33,6 @@ void QORINetServer::handlePendingMessage(uni::TCPSocket& socket, uint32_t comman
                sizeof status);
 }
 
-void QORINetServer::dispatchCommand(uint32_t command, uint32_t, const uint8_t*)
-{
-    const int32_t status = ERR_FUNCTION_NOT_IMPLEMENTED;
-    sendReply(reinterpret_cast<const uint8_t*>(&status), static_cast<uint16_t>(command | kReplyBit), sizeof status);
-}
-
 void QORINetServer::replyClientInfo(uni::TCPSocket& socket, uint32_t status, uint64_t session)
 {
     uint8_t reply[kClientInfoReplySize] {};

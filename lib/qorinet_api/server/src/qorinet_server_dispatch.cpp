@@ -1,0 +1,585 @@
+// The approved client's commands: the dispatch table, the parameter, struct-string and XML
+// commands forwarded to the library, the node commands, and what the server itself does after
+// an accepted set-parameter request.
+//
+// Every handler reads its request fields before writing the reply into the same buffer, writes
+// echo words from the request and zeroes every other reply byte.
+
+#include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "qorinet_api/server/src/qorinet_server.h"
+#include "uni/uni_thread/event_queue.h"
+#include "xml_wrapper/xpugi.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qorinet_api {
+
+namespace {
+
+constexpr uint32_t CMD_GET_BOARD_PROPERTIES = 18;
+constexpr uint32_t CMD_GET_BOARD_STATUS = 19;
+constexpr uint32_t CMD_SET_NODE_INFO = 20;
+constexpr uint32_t CMD_SETPARAM_I32 = 32;
+constexpr uint32_t CMD_GETPARAM_I32 = 33;
+constexpr uint32_t CMD_SETPARAM_I64 = 34;
+constexpr uint32_t CMD_GETPARAM_I64 = 35;
+constexpr uint32_t CMD_SETPARAMSTRUCT_STR = 48;
+constexpr uint32_t CMD_GETPARAMSTRUCT_STR = 49;
+constexpr uint32_t CMD_GETPARAMSTRUCT_STRLEN = 50;
+constexpr uint32_t CMD_GETPARAMSTRUCTEX_STR = 51;
+constexpr uint32_t CMD_SETPARAMXML_STR = 56;
+constexpr uint32_t CMD_GETPARAMXML_STR = 57;
+constexpr uint32_t CMD_GETPARAMXML_STRLEN = 58;
+constexpr uint32_t CMD_ERROR_TO_STRING = 112;
+
+constexpr uint32_t CMD_START_ACQUISITION = 4;
+constexpr uint32_t CMD_UPDATE_PARAM_ALL = 16;
+constexpr uint32_t CMD_UPDATE_PARAM_ACQ_ALL = 17;
+constexpr uint32_t CMD_UPDATE_PARAM_ACQ = 19;
+constexpr uint32_t CMD_BUFFER_ONE_BLOCK_SIZE = 41;
+constexpr uint32_t CMD_BUFFER_BLOCK_SIZE = 258;
+constexpr uint32_t CMD_BOARD_REINIT = 1056;
+constexpr uint32_t CMD_BUFFER_0_BLOCK_SIZE = 1536;
+
+constexpr int ERROR_BUFFER_TOO_SMALL = 230001;
+constexpr int kDispatchNoEntry = ERR_FUNCTION_NOT_IMPLEMENTED;
+constexpr size_t kTextOffset = 8;
+constexpr size_t kTextReplyExtra = 9;
+
+template <class... Args>
+void logDispatch(fmt::format_string<Args...> format, Args&&... args)
+{
+    unilogger_qns().log(uni::log::UniLogSeverityLevel::DEBUG, format, std::forward<Args>(args)...);
+}
+
+template <class T>
+T readWord(const std::vector<uint8_t>& buffer, size_t offset)
+{
+    T value {};
+    std::memcpy(&value, buffer.data() + offset, sizeof value);
+    return value;
+}
+
+template <class T>
+void writeWord(std::vector<uint8_t>& buffer, size_t offset, T value)
+{
+    std::memcpy(buffer.data() + offset, &value, sizeof value);
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whole-text decimal conversions; anything else is no number.
+template <class T>
+std::optional<T> decimal(const std::string& text)
+{
+    T value {};
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc {} || last != end)
+        return std::nullopt;
+    return value;
+}
+
+// The document of a string command, parsed from its L bytes. Null when L does not fit.
+struct CommandDocument {
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed;
+    pugi::xml_node cmd;
+    std::string_view text;
+    bool fits = false;
+
+    CommandDocument(const std::vector<uint8_t>& buffer, uint32_t length)
+    {
+        if (length < 8)
+            return;
+        const uint32_t textLength = readWord<uint32_t>(buffer, 4);
+        if (textLength > length - 8)
+            return;
+        fits = true;
+        text = std::string_view(reinterpret_cast<const char*>(buffer.data()) + 8, textLength);
+        parsed = document.load_buffer(text.data(), text.size());
+        if (parsed)
+            cmd = document.child("Cmd");
+    }
+    bool usable() const { return fits && parsed && cmd; }
+    std::optional<std::string> element(const char* name) const
+    {
+        const pugi::xml_node node = cmd.child(name);
+        if (!node)
+            return std::nullopt;
+        return xpugi::getNodeText(node);
+    }
+};
+
+// The text at offset 8 up to its terminator, bounded by the buffer.
+size_t textLengthAt(const std::vector<uint8_t>& buffer)
+{
+    const auto* begin = buffer.data() + kTextOffset;
+    const auto* end = buffer.data() + buffer.size();
+    return static_cast<size_t>(std::find(begin, end, uint8_t {0}) - begin);
+}
+
+} // namespace
+
+void QORINetServer::dispatchCommand(uint32_t command, uint32_t length, const uint8_t*)
+{
+    switch (command) {
+    case CMD_GET_BOARD_PROPERTIES:
+        handleGetBoardProperties(length);
+        return;
+    case CMD_GET_BOARD_STATUS:
+        handleGetBoardStatus(length);
+        return;
+    case CMD_SET_NODE_INFO:
+        handleSetNodeInfo(length);
+        return;
+    case CMD_SETPARAM_I32:
+    case CMD_SETPARAM_I64:
+        handleSetParam(command, length);
+        return;
+    case CMD_GETPARAM_I32:
+    case CMD_GETPARAM_I64:
+        handleGetParam(command, length);
+        return;
+    case CMD_SETPARAMSTRUCT_STR:
+    case CMD_GETPARAMSTRUCT_STR:
+    case CMD_GETPARAMSTRUCT_STRLEN:
+    case CMD_GETPARAMSTRUCTEX_STR:
+    case CMD_SETPARAMXML_STR:
+    case CMD_GETPARAMXML_STR:
+    case CMD_GETPARAMXML_STRLEN:
+        handleStringCommand(command, length);
+        return;
+    case 80: case 81: case 84: case 85: case 90: case 96: case 97: case 100: case 101:
+        handleCanUartCommand(command, length);
+        return;
+    case 87: case 91: case 92: case 103:
+        handleCanUartWrite(command, length);
+        return;
+    case CMD_ERROR_TO_STRING:
+        handleErrorToString(length);
+        return;
+    default: {
+        std::vector<uint8_t>& buffer = messageBuffer();
+        writeWord(buffer, 0, kReplyNotApproved);
+        replyFromBuffer(command, 4);
+        return;
+    }
+    }
+}
+
+void QORINetServer::replyFromBuffer(uint32_t command, uint32_t length)
+{
+    sendReply(messageBuffer().data(), static_cast<uint16_t>(command | kReplyBit), length);
+}
+
+void QORINetServer::beginCommand(uint32_t command)
+{
+    if (parts_.heartbeat)
+        parts_.heartbeat->addHeartbeat(static_cast<int>(command));
+}
+
+void QORINetServer::endCommand(uint32_t command)
+{
+    if (parts_.heartbeat)
+        parts_.heartbeat->removeHeartbeat(static_cast<int>(command));
+}
+
+uint32_t QORINetServer::boardRecordCount() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return static_cast<uint32_t>(boards_.size());
+}
+
+void QORINetServer::handleGetParam(uint32_t command, uint32_t length)
+{
+    std::vector<uint8_t>& buffer = messageBuffer();
+    if (length < 8) {
+        std::fill_n(buffer.begin(), 16, 0);
+        writeWord(buffer, 0, kReplyFormatError);
+        replyFromBuffer(command, 16);
+        return;
+    }
+    const uint32_t board = readWord<uint32_t>(buffer, 0);
+    const uint32_t code = readWord<uint32_t>(buffer, 4);
+    const HxcorEntryPoints& api = hxcorEntryPoints;
+    std::fill_n(buffer.begin(), 16, 0);
+    writeWord(buffer, 4, code);
+    beginCommand(command);
+    int result = kDispatchNoEntry;
+    if (command == CMD_GETPARAM_I32) {
+        int value = 0;
+        if (api.KaLoGetParam_i32 != nullptr)
+            result = api.KaLoGetParam_i32(static_cast<int>(board), static_cast<int>(code), &value);
+        logDispatch("##SRV## CMD_GETPARAM_I32: bid:{} cmd:0x{:04X} val:{} --> {}", board, code, value, result);
+        writeWord(buffer, 8, value);
+    } else {
+        int64_t value = 0;
+        if (api.KaLoGetParam_i64 != nullptr)
+            result = api.KaLoGetParam_i64(static_cast<int>(board), static_cast<int>(code), &value);
+        logDispatch("##SRV## CMD_GETPARAM_I64: bid:{} cmd:0x{:04X} val:{} --> {}", board, code, value, result);
+        writeWord(buffer, 8, value);
+    }
+    endCommand(command);
+    writeWord(buffer, 0, result);
+    replyFromBuffer(command, 16);
+}
+
+void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
+{
+    std::vector<uint8_t>& buffer = messageBuffer();
+    const uint32_t needed = command == CMD_SETPARAM_I32 ? 12 : 16;
+    if (length < needed) {
+        std::fill_n(buffer.begin(), 4, 0);
+        writeWord(buffer, 0, kReplyFormatError);
+        replyFromBuffer(command, 4);
+        return;
+    }
+    const uint32_t board = readWord<uint32_t>(buffer, 0);
+    const uint32_t code = readWord<uint32_t>(buffer, 4);
+    const HxcorEntryPoints& api = hxcorEntryPoints;
+    beginCommand(command);
+    if (code == static_cast<uint32_t>(CMD_STOP_ACQUISITION))
+        selectedDataServer().stopSamplers();
+    int result = kDispatchNoEntry;
+    int32_t postValue = 0;
+    if (command == CMD_SETPARAM_I32) {
+        const int32_t value = readWord<int32_t>(buffer, 8);
+        if (api.KaLoSetParam_i32 != nullptr)
+            result = api.KaLoSetParam_i32(static_cast<int>(board), static_cast<int>(code), value);
+        logDispatch("##SRV## CMD_SETPARAM_I32: bid:{} cmd:0x{:04X} val:{} --> {}", board, code, value, result);
+        postValue = value;
+    } else {
+        const int64_t value = readWord<int64_t>(buffer, 8);
+        if (api.KaLoSetParam_i64 != nullptr)
+            result = api.KaLoSetParam_i64(static_cast<int>(board), static_cast<int>(code), value);
+        logDispatch("##SRV## CMD_SETPARAM_I64: bid:{} cmd:0x{:04X} val:{} --> {}", board, code, value, result);
+        postValue = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFU));
+    }
+    endCommand(command);
+    writeWord(buffer, 0, result);
+    replyFromBuffer(command, 4);
+    if (result <= 0)
+        postProcessSetParam(board, code, postValue, result);
+}
+
+void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t value, int32_t result)
+{
+    if (board >= boardRecordCount())
+        return;
+    switch (code) {
+    case CMD_START_ACQUISITION:
+        selectedDataServer().startAcquisition(board);
+        postEvent(EVENT_GOV_ACQU_STARTED, nullptr, 0);
+        postNodeId(EVENT_GOV_NODE_UPDATE);
+        logDispatch("##SRV## CMD_START_ACQUISITION --> {}", result);
+        break;
+    case CMD_STOP_ACQUISITION:
+        selectedDataServer().stopAcquisition(board);
+        postEvent(EVENT_GOV_ACQU_STOPPED, nullptr, 0);
+        postNodeId(EVENT_GOV_NODE_UPDATE);
+        logDispatch("##SRV## CMD_STOP_ACQUISITION --> {}", result);
+        break;
+    case CMD_UPDATE_PARAM_ALL:
+    case CMD_UPDATE_PARAM_ACQ_ALL:
+    case CMD_UPDATE_PARAM_ACQ: {
+        uint32_t blockSize = 0;
+        {
+            std::lock_guard<std::mutex> hold(stateLock_);
+            if (board < boards_.size())
+                blockSize = boards_[board].blockSize;
+        }
+        selectedDataServer().configureDaq(board, blockSize);
+        logDispatch("##SRV## CMD_UPDATE_PARAM_ALL --> {}", result);
+        break;
+    }
+    case CMD_BUFFER_ONE_BLOCK_SIZE:
+    case CMD_BUFFER_BLOCK_SIZE:
+    case CMD_BUFFER_0_BLOCK_SIZE: {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        if (board < boards_.size())
+            boards_[board].blockSize = static_cast<uint32_t>(value);
+        break;
+    }
+    case CMD_BOARD_REINIT:
+        // The board's records are read again by the device scan's refresh once it is wired in.
+        logDispatch("##SRV## CMD_BOARD_REINIT --> {}", result);
+        break;
+    default:
+        break;
+    }
+}
+
+void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
+{
+    std::vector<uint8_t>& buffer = messageBuffer();
+    const HxcorEntryPoints& api = hxcorEntryPoints;
+    const bool textReply = command == CMD_GETPARAMSTRUCT_STR || command == CMD_GETPARAMSTRUCTEX_STR ||
+                           command == CMD_GETPARAMXML_STR;
+    const bool lengthReply = command == CMD_GETPARAMSTRUCT_STRLEN || command == CMD_GETPARAMXML_STRLEN;
+    const CommandDocument request(buffer, length);
+    const std::optional<std::string> target = request.usable() ? request.element("target") : std::nullopt;
+    const std::optional<std::string> item = request.usable() ? request.element("command") : std::nullopt;
+    const std::optional<std::string> input = request.usable() ? request.element("string") : std::nullopt;
+    const std::optional<std::string> argument = request.usable() ? request.element("argument") : std::nullopt;
+    const bool needsString = command == CMD_SETPARAMSTRUCT_STR || command == CMD_SETPARAMXML_STR;
+    const bool complete = target && item && (!needsString || input);
+
+    std::string logLine;
+    const auto prefix = [command]() -> std::string_view {
+        switch (command) {
+        case CMD_SETPARAMSTRUCT_STR: return "##SRV## CMD_SETPARAMSTRUCT_STR:";
+        case CMD_GETPARAMSTRUCT_STR: return "##SRV## CMD_GETPARAMSTRUCT_STR: (xml_len:";
+        case CMD_GETPARAMSTRUCT_STRLEN: return "##SRV## CMD_GETPARAMSTRUCT_STRLEN:";
+        case CMD_GETPARAMSTRUCTEX_STR: return "##SRV## CMD_GETPARAMSTRUCTEX_STR: (xml_len:";
+        case CMD_SETPARAMXML_STR: return "##SRV## CMD_SETPARAMXML_STR:";
+        case CMD_GETPARAMXML_STR: return "##SRV## CMD_GETPARAMXML_STR: (xml_len:";
+        default: return "##SRV## CMD_GETPARAMXML_STRLEN:";
+        }
+    }();
+    logLine = prefix;
+    if (textReply)
+        logLine += fmt::format("{}) ", request.text.size());
+
+    beginCommand(command);
+    int result = static_cast<int>(kReplyFormatError);
+    uint32_t outLength = 0;
+    if (!complete) {
+        if (textReply) {
+            const char* reason = !request.fits || !request.parsed ? "ERROR: could not parse:"
+                                 : !request.cmd                   ? "ERROR: no root item:"
+                                                                  : "ERROR: no target or command item:";
+            logLine += reason;
+            logLine += request.text;
+        } else if (request.usable()) {
+            logLine += fmt::format(" tgt:{} cmd:{}", target.value_or("null_ptr"), item.value_or("null_ptr"));
+        }
+        logLine += fmt::format(" --> {}", result);
+    } else if (lengthReply) {
+        int n = 0;
+        const auto query = command == CMD_GETPARAMSTRUCT_STRLEN ? api.KaLoGetParamStruct_strLEN
+                                                                : api.KaLoGetParamXML_strLEN;
+        result = query == nullptr ? kDispatchNoEntry : query(target->c_str(), item->c_str(), &n);
+        outLength = static_cast<uint32_t>(n);
+        logLine += fmt::format(" tgt:{} cmd:{} len:{} --> {}", *target, *item, n, result);
+    } else if (command == CMD_SETPARAMXML_STR || command == CMD_SETPARAMSTRUCT_STR) {
+        std::string t = *target;
+        std::string c = *item;
+        std::string s = *input;
+        const auto set = command == CMD_SETPARAMXML_STR ? api.KaLoSetParamXML_str : api.KaLoSetParamStruct_str;
+        result = set == nullptr ? kDispatchNoEntry : set(t.data(), c.data(), s.data());
+        if (command == CMD_SETPARAMXML_STR) {
+            logLine += fmt::format(" tgt:{} cmd:{} len:{} --> {}", *target, *item, input->size(), result);
+        } else {
+            if (result == 0 && equalsNoCase(*target, "enclosureid0") && equalsNoCase(*item, "storedata")) {
+                std::lock_guard<std::mutex> hold(queueLock_);
+                if (attachedQueue_ != nullptr) {
+                    attachedQueue_->post(EVENT_GOV_STORE_ENCLOSURE, nullptr, 0);
+                    logLine += "Generate Firmware store event";
+                }
+            }
+            logLine += fmt::format(" tgt:{} cmd:{}", *target, *item);
+            if (input->size() <= 15)
+                logLine += fmt::format(" str:{}", *input);
+            logLine += fmt::format(" len:{} --> {}", input->size(), result);
+        }
+    } else {
+        // Text out of the library into the reply, from offset 8.
+        const std::string in = command == CMD_GETPARAMXML_STR ? std::string() : input.value_or(std::string());
+        const std::string arg = argument.value_or(std::string());
+        logLine += fmt::format(" tgt:{} cmd:{}", *target, *item);
+        if (command == CMD_GETPARAMSTRUCTEX_STR)
+            logLine += fmt::format(" arg:{}", arg);
+        if (!in.empty())
+            logLine += in.size() > 39 ? fmt::format(" ilen:{}", in.size()) : fmt::format(" in:{}", in);
+
+        const auto callText = [&](uint32_t size) {
+            char* out = reinterpret_cast<char*>(buffer.data() + kTextOffset);
+            if (command == CMD_GETPARAMSTRUCT_STR)
+                return api.KaLoGetParamStruct_str == nullptr
+                           ? kDispatchNoEntry
+                           : api.KaLoGetParamStruct_str(target->c_str(), item->c_str(), out, size);
+            if (command == CMD_GETPARAMSTRUCTEX_STR)
+                return api.KaLoGetParamStructEx_str == nullptr
+                           ? kDispatchNoEntry
+                           : api.KaLoGetParamStructEx_str(target->c_str(), item->c_str(), arg.c_str(), out, size);
+            std::string t = *target;
+            std::string c = *item;
+            return api.KaLoGetParamXML_str == nullptr ? kDispatchNoEntry
+                                                      : api.KaLoGetParamXML_str(t.data(), c.data(), out, size);
+        };
+        // The text's room and its terminator; the buffer always ends with a zero byte.
+        size_t capacity = std::max(buffer.size(), static_cast<size_t>(bufferSize())) - kTextReplyExtra;
+        capacity = std::max(capacity, in.size());
+        buffer.assign(capacity + kTextReplyExtra, 0);
+        std::copy(in.begin(), in.end(), buffer.begin() + kTextOffset);
+        result = callText(static_cast<uint32_t>(capacity + 1));
+        if (result == ERROR_BUFFER_TOO_SMALL) {
+            int n = 0;
+            int lengthResult = 0;
+            const auto query = command == CMD_GETPARAMXML_STR ? api.KaLoGetParamXML_strLEN
+                                                                : api.KaLoGetParamStruct_strLEN;
+            lengthResult = query == nullptr ? kDispatchNoEntry : query(target->c_str(), item->c_str(), &n);
+            if (command == CMD_GETPARAMXML_STR)
+                logLine += fmt::format(" len:{}", n);
+            if (command == CMD_GETPARAMXML_STR && lengthResult > 0) {
+                result = lengthResult;
+            } else if (n >= 0) {
+                buffer.assign(std::max(static_cast<size_t>(n) + kTextReplyExtra, static_cast<size_t>(bufferSize())),
+                              0);
+                result = callText(static_cast<uint32_t>(n) + 1);
+            }
+        }
+        if (result <= 0) {
+            buffer.back() = 0;
+            outLength = static_cast<uint32_t>(textLengthAt(buffer));
+        }
+        if (outLength >= 1 && outLength <= 39)
+            logLine += fmt::format(" out:{}",
+                                   std::string_view(reinterpret_cast<const char*>(buffer.data()) + kTextOffset,
+                                                    outLength));
+        logLine += fmt::format(" len:{} --> {}", outLength, result);
+    }
+    logDispatch("{}", logLine);
+    endCommand(command);
+
+    if (textReply) {
+        // Everything past the text is zero already when the library wrote it; a refused request
+        // clears its reply here.
+        if (!complete)
+            std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(kTextReplyExtra), 0);
+        else
+            std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(kTextOffset + outLength), buffer.end(), 0);
+        writeWord(buffer, 0, result);
+        writeWord(buffer, 4, outLength);
+        replyFromBuffer(command, outLength + static_cast<uint32_t>(kTextReplyExtra));
+        return;
+    }
+    std::fill_n(buffer.begin(), 8, 0);
+    writeWord(buffer, 0, result);
+    if (lengthReply) {
+        writeWord(buffer, 4, outLength);
+        replyFromBuffer(command, 8);
+    } else {
+        replyFromBuffer(command, 4);
+    }
+}
+
+void QORINetServer::handleGetBoardProperties(uint32_t length)
+{
+    std::vector<uint8_t>& buffer = messageBuffer();
+    const uint32_t index = length >= 4 ? readWord<uint32_t>(buffer, 0) : 0;
+    std::string text;
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        if (length >= 4 && index < boards_.size())
+            text = boards_[index].propertiesText;
+    }
+    if (kTextOffset + text.size() > buffer.size())
+        buffer.resize(kTextOffset + text.size());
+    std::fill_n(buffer.begin(), kTextOffset, 0);
+    writeWord(buffer, 0, length >= 4 ? index : kReplyFormatError);
+    writeWord(buffer, 4, static_cast<uint32_t>(text.size()));
+    std::copy(text.begin(), text.end(), buffer.begin() + kTextOffset);
+    replyFromBuffer(CMD_GET_BOARD_PROPERTIES, static_cast<uint32_t>(kTextOffset + text.size()));
+}
+
+void QORINetServer::handleGetBoardStatus(uint32_t length)
+{
+    std::vector<uint8_t>& buffer = messageBuffer();
+    const int32_t index = length >= 4 ? readWord<int32_t>(buffer, 0) : -1;
+    std::fill_n(buffer.begin(), 64, 0);
+    if (index < 0 || static_cast<uint32_t>(index) >= boardRecordCount()) {
+        writeWord(buffer, 0, length >= 4 ? kReplyUnknownBoard : kReplyFormatError);
+    } else {
+        IfQorinetDataServer& data = selectedDataServer();
+        const auto board = static_cast<uint32_t>(index);
+        const int32_t words[] = {data.getAdcDelay(board),   data.getScanSize(board),  data.getBufferSize(board),
+                                 data.getBlockBytes(board), data.getSampleRate(board), data.getReservedValue(board)};
+        for (size_t k = 0; k < std::size(words); ++k)
+            writeWord(buffer, 4 + 4 * k, words[k]);
+    }
+    replyFromBuffer(CMD_GET_BOARD_STATUS, 64);
+}
+
+void QORINetServer::handleSetNodeInfo(uint32_t length)
+{
+    std::vector<uint8_t>& buffer = messageBuffer();
+    uint32_t status = kReplyFormatError;
+    const CommandDocument request(buffer, length);
+    const pugi::xml_node node =
+        request.fits && request.parsed ? request.document.first_element_by_path(fmt::format("{}/{}", "Cmd", "Node").c_str())
+                                       : pugi::xml_node();
+    if (node) {
+        // Every value is converted before any is stored.
+        std::optional<uint32_t> id;
+        std::optional<std::string> name;
+        std::optional<bool> recording;
+        bool valid = true;
+        if (const pugi::xml_node child = node.child("id")) {
+            id = decimal<uint32_t>(xpugi::getNodeText(child));
+            valid = valid && id.has_value();
+        }
+        if (const pugi::xml_node child = node.child("name"))
+            name = xpugi::getNodeText(child);
+        if (const pugi::xml_node child = node.child("recording")) {
+            const auto value = decimal<int32_t>(xpugi::getNodeText(child));
+            valid = valid && value.has_value();
+            if (value)
+                recording = *value != 0;
+        }
+        if (valid) {
+            {
+                std::lock_guard<std::mutex> hold(stateLock_);
+                if (id)
+                    nodeId_ = *id;
+                if (name)
+                    nodeName_ = *name;
+                if (recording)
+                    recording_ = *recording;
+            }
+            postNodeId(EVENT_GOV_NODE_UPDATE);
+            status = 0;
+        }
+    }
+    std::fill_n(buffer.begin(), 4, 0);
+    writeWord(buffer, 0, status);
+    replyFromBuffer(CMD_SET_NODE_INFO, 4);
+}
+
+void QORINetServer::handleErrorToString(uint32_t length)
+{
+    std::vector<uint8_t>& buffer = messageBuffer();
+    const int32_t code = length >= 4 ? readWord<int32_t>(buffer, 0) : 0;
+    const uint32_t echoLength = length >= 8 ? readWord<uint32_t>(buffer, 4) : 0;
+    const char* text = nullptr;
+    if (length >= 4 && hxcorEntryPoints.KaLoErrorConstantToString != nullptr)
+        text = hxcorEntryPoints.KaLoErrorConstantToString(code);
+    std::fill_n(buffer.begin(), kTextOffset, 0);
+    writeWord(buffer, 0, length >= 4 ? code : static_cast<int32_t>(kReplyFormatError));
+    if (text == nullptr) {
+        writeWord(buffer, 4, echoLength);
+        replyFromBuffer(CMD_ERROR_TO_STRING, 8);
+        return;
+    }
+    const size_t n = std::strlen(text);
+    if (kTextOffset + n > buffer.size())
+        buffer.resize(kTextOffset + n);
+    writeWord(buffer, 4, static_cast<uint32_t>(n));
+    std::memcpy(buffer.data() + kTextOffset, text, n);
+    replyFromBuffer(CMD_ERROR_TO_STRING, static_cast<uint32_t>(kTextOffset + n));
+}
+
+} // namespace qorinet_api

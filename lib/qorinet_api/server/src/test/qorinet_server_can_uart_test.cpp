@@ -1,0 +1,208 @@
+#include "qorinet_api/server/src/test/command_dispatch_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using namespace command_dispatch_testing;
+using Entries = std::vector<std::string>;
+
+template <class T>
+void putWire(std::vector<uint8_t>& bytes, size_t offset, T value)
+{
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+// A wire CAN frame whose every field holds a distinct value, the unread bytes 0xEE.
+std::vector<uint8_t> wireCanFrame(uint8_t channel)
+{
+    std::vector<uint8_t> frame(112, 0xEE);
+    frame[0] = channel;
+    for (uint32_t word = 0; word < 6; ++word)
+        putWire<uint32_t>(frame, word < 2 ? 4 + 4 * word : 20 + 4 * (word - 2), 0x1000 + word + 1);
+    const std::array<uint8_t, 8> classic = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    std::copy(classic.begin(), classic.end(), frame.begin() + 12);
+    putWire<uint64_t>(frame, 36, 0x0102030405060708ULL);
+    for (size_t k = 0; k < 64; ++k)
+        frame[44 + k] = static_cast<uint8_t>(0x80 + k);
+    return frame;
+}
+
+TEST(QORINetCanUartWire, CanFrameFieldsLandInTheLibraryRecords)
+{
+    const std::vector<uint8_t> frame = wireCanFrame(3);
+
+    const wire::CanRecord classic = wire::toCanRecord(frame.data());
+    EXPECT_EQ(classic.channel, 3);
+    EXPECT_EQ(std::vector<uint32_t>({classic.word1, classic.word2, classic.word3, classic.word4, classic.word5,
+                                     classic.word6}),
+              std::vector<uint32_t>({0x1001, 0x1002, 0x1003, 0x1004, 0x1005, 0x1006}));
+    EXPECT_EQ(classic.data[0], 0x11);
+    EXPECT_EQ(classic.data[7], 0x88);
+    EXPECT_EQ(classic.wide, 0x0102030405060708ULL);
+
+    const wire::CanFdRecord fromClassic = wire::toCanFdRecord(frame.data(), wire::FdData::Classic);
+    EXPECT_EQ(fromClassic.channel, 3);
+    EXPECT_EQ(fromClassic.word1, 0x1001u);
+    EXPECT_EQ(fromClassic.word6, 0x1006u);
+    EXPECT_EQ(fromClassic.wide, 0x0102030405060708ULL);
+    EXPECT_EQ(fromClassic.data[0], 0x11);
+    EXPECT_EQ(fromClassic.data[7], 0x88);
+    for (size_t k = 8; k < 64; ++k)
+        EXPECT_EQ(fromClassic.data[k], 0) << k;
+
+    const wire::CanFdRecord fromFd = wire::toCanFdRecord(frame.data(), wire::FdData::Fd);
+    for (size_t k = 0; k < 64; ++k)
+        EXPECT_EQ(fromFd.data[k], 0x80 + k) << k;
+    EXPECT_EQ(fromFd.wide, 0x0102030405060708ULL);
+}
+
+TEST(QORINetCanUartWire, UartItemAndTheUnreadBytes)
+{
+    std::vector<uint8_t> item(16, 0xEE);
+    putWire<uint32_t>(item, 0, 0xA1B2C3D4);
+    item[4] = 0x5A;
+    putWire<uint32_t>(item, 8, 0xFFFFFFF0);
+    putWire<uint32_t>(item, 12, 7);
+    const wire::UartRecord record = wire::toUartRecord(item.data());
+    EXPECT_EQ(record.byte, 0x5A);
+    EXPECT_EQ(record.field, 0xA1B2C3D4u);
+    EXPECT_EQ(record.first, 0xFFFFFFF0ULL); // zero-extended
+    EXPECT_EQ(record.second, 7ULL);
+}
+
+TEST(QORINetCanUartWire, WriteCountMustFitThePayload)
+{
+    struct Case {
+        int32_t count;
+        uint32_t length;
+        size_t recordBytes;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 8, 112, 0},   {1, 120, 112, 1},  {2, 231, 112, -1}, {2, 232, 112, 2}, {-1, 400, 16, -1},
+        {3, 56, 16, 3},   {4, 56, 16, -1},   {0, 4, 16, -1},    {0x7FFFFFFF, 64, 16, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> payload(std::max<uint32_t>(c.length, 8), 0);
+        putWire(payload, 4, c.count);
+        EXPECT_EQ(wire::checkedWriteCount(payload.data(), c.length, c.recordBytes), c.expected)
+            << c.count << " records in " << c.length << " bytes";
+    }
+}
+
+class QORINetCanUartTest : public CommandDispatchTest {};
+
+TEST_F(QORINetCanUartTest, StartAndStopNoticesOnlyOnSuccess)
+{
+    struct Case {
+        uint32_t command;
+        int result;
+        Entries calls;
+    };
+    const std::vector<Case> cases = {
+        {84, 0, {"+84", "StartCAN 1 2", "-84", "canStarted 1 2"}},
+        {84, -2, {"+84", "StartCAN 1 2", "-84"}},
+        {84, 9, {"+84", "StartCAN 1 2", "-84"}},
+        {85, 0, {"+85", "StopCAN 1 2", "-85", "canStopped 1 2"}},
+        {100, 0, {"+100", "StartDmaUart 1 2", "-100", "uartStarted 1 2"}},
+        {100, -1, {"+100", "StartDmaUart 1 2", "-100"}},
+        {101, 0, {"+101", "StopDmaUart 1 2", "-101", "uartStopped 1 2"}},
+        {80, 0, {"+80", "OpenCAN 1", "-80"}},
+        {96, 3, {"+96", "OpenDmaUart 1", "-96"}},
+        {97, 0, {"+97", "CloseDmaUart 1", "-97"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " answered " + std::to_string(c.result));
+        script().result = c.result;
+        script().stopResult = c.result;
+        const Frame reply = ask(c.command, words({1, 2}));
+        EXPECT_EQ(reply.payload.size(), 4u);
+        EXPECT_EQ(static_cast<int32_t>(reply.u32(0)), c.result);
+        ask(99, {});
+        EXPECT_EQ(callLog().take(), c.calls);
+    }
+}
+
+TEST_F(QORINetCanUartTest, CloseStopsEveryChannelAndAnswersTheClose)
+{
+    script().result = 6;
+    script().stopResult = 77; // the stops' results are not looked at
+    const Frame reply = ask(81, words({1}));
+    EXPECT_EQ(reply.payload, words({6}));
+    ask(99, {});
+    EXPECT_EQ(callLog().take(),
+              (Entries {"+81", "StopCAN 1 0", "StopCAN 1 1", "StopCAN 1 2", "StopCAN 1 3", "CloseCAN 1", "-81"}));
+}
+
+TEST_F(QORINetCanUartTest, ErrorCountRepliesEightBytes)
+{
+    script().errorCount = 9;
+    EXPECT_EQ(ask(90, words({0, 1})).payload, peerReply("can_errorcnt"));
+    EXPECT_EQ(callLog().take(), (Entries {"+90", "ErrorCntCAN 0 1", "-90"}));
+}
+
+TEST_F(QORINetCanUartTest, WritesConvertEveryRecord)
+{
+    // Count 0: an empty array and count 0; the written count starts at -1.
+    EXPECT_EQ(ask(87, words({1, 0})).payload, peerReply("can_result"));
+    EXPECT_EQ(callLog().take(), (Entries {"+87", "WriteCAN 1 0 sent:-1", "-87"}));
+
+    std::vector<uint8_t> request = words({1, 2});
+    for (uint8_t channel : {0, 3}) {
+        const auto frame = wireCanFrame(channel);
+        request.insert(request.end(), frame.begin(), frame.end());
+    }
+    ask(87, request);
+    ASSERT_EQ(script().canRecords.size(), 2u);
+    EXPECT_EQ(script().canRecords[1].channel, 3);
+    EXPECT_EQ(script().canRecords[1].wide, 0x0102030405060708ULL);
+
+    ask(91, request);
+    ASSERT_EQ(script().canFdRecords.size(), 2u);
+    EXPECT_EQ(script().canFdRecords[0].data[7], 0x88);
+    EXPECT_EQ(script().canFdRecords[0].data[8], 0);
+    ask(92, request);
+    EXPECT_EQ(script().canFdRecords[1].data[63], 0x80 + 63);
+    EXPECT_EQ(callLog().take(), (Entries {"+87", "WriteCAN 1 2 sent:-1", "-87", "+91", "WriteCANEx 1 2 sent:-1", "-91",
+                                          "+92", "WriteCANEx 1 2 sent:-1", "-92"}));
+
+    std::vector<uint8_t> uart = words({0, 3});
+    for (uint8_t byte : {'a', 'b', 'c'}) {
+        std::vector<uint8_t> item(16, 0);
+        item[4] = byte;
+        uart.insert(uart.end(), item.begin(), item.end());
+    }
+    script().result = 4;
+    EXPECT_EQ(ask(103, uart).payload, words({4}));
+    ASSERT_EQ(script().uartRecords.size(), 3u);
+    EXPECT_EQ(std::string({static_cast<char>(script().uartRecords[0].byte),
+                           static_cast<char>(script().uartRecords[1].byte),
+                           static_cast<char>(script().uartRecords[2].byte)}),
+              "abc");
+}
+
+TEST_F(QORINetCanUartTest, CountsBeyondThePayloadAreRefused)
+{
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> cases = {
+        {87, words({0, 1})},
+        {91, withTail(words({0, 2}), 112, 0)},
+        {92, words({0, 0xFFFFFFFF})},
+        {103, withTail(words({0, 2}), 31, 0)},
+        {103, words({0})},
+        {84, words({0})},
+        {90, {}},
+    };
+    for (const auto& [command, request] : cases) {
+        SCOPED_TRACE(command);
+        const Frame reply = ask(command, request);
+        EXPECT_EQ(reply.u32(0), qorinet_api::kReplyFormatError);
+        EXPECT_EQ(reply.payload.size(), command == 90 ? 8u : 4u);
+    }
+    ask(99, {});
+    EXPECT_TRUE(callLog().take().empty());
+}
+
+} // namespace

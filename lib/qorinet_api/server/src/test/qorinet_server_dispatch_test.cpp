@@ -1,0 +1,308 @@
+#include "qorinet_api/server/src/test/command_dispatch_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace command_dispatch_testing;
+using Entries = std::vector<std::string>;
+
+class QORINetDispatchTest : public CommandDispatchTest {};
+
+TEST_F(QORINetDispatchTest, RepliesMatchTheIndependentPeerByteForByte)
+{
+    struct Case {
+        std::string golden;
+        uint32_t command;
+        std::vector<uint8_t> request;
+        std::function<void()> prepare;
+    };
+    const std::vector<Case> cases = {
+        // Stale bytes after the request's words must not come back.
+        {"getparam_i32", 33, withTail(words({2, 0x1234}), 24, 0xEE), [] { script().i32Value = 0x11223344; }},
+        {"getparam_i64", 35, withTail(words({1, 0x20}), 8, 0xEE),
+         [] {
+             script().result = -3;
+             script().i64Value = -2;
+         }},
+        {"setparam_i32", 32, words({7, 0x99, 1}), [] { script().result = 5; }},
+        {"setparam_i64", 34, words({7, 0x99, 1, 0}), [] { script().result = -7; }},
+        {"unknown_99", 99, withTail({}, 16, 0xEE), [] {}},
+        {"getparamstruct_str", 49, document("<Cmd><target>BoardID0</target><command>Name</command></Cmd>"),
+         [] { script().text = "abc"; }},
+        {"getparamstruct_str_refused", 49, document("<Cmd><target>BoardID0</target></Cmd>"), [] {}},
+        {"getparamstruct_strlen", 50, document("<Cmd><target>t</target><command>c</command></Cmd>"),
+         [] { script().length = 42; }},
+        {"board_status_1", 19, withTail(words({1}), 60, 0xEE), [] {}},
+        {"board_status_unknown", 19, words({0xFFFFFFFF}), [] {}},
+        {"board_properties_none", 18, withTail(words({2}), 12, 0xEE), [] {}},
+        {"error_to_string", 112, words({7}), [] { script().errorText = "ERR_NONE (0)"; }},
+        {"error_to_string_none", 112, withTail(words({7}), 4, 0), [] {}},
+        {"set_node_info", 20, document("<Cmd><Node><name>bench</name></Node></Cmd>"), [] {}},
+        {"format_error", 20, document("<Cmd><Node><id>12a</id></Node></Cmd>"), [] {}},
+        {"format_error", 48, withTail(words({0, 400}), 10, 0x3C), [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden + " from command " + std::to_string(c.command));
+        script() = Script {};
+        c.prepare();
+        const std::vector<uint8_t> golden = peerReply(c.golden);
+        ASSERT_FALSE(golden.empty());
+        EXPECT_EQ(ask(c.command, c.request).payload, golden);
+    }
+}
+
+TEST_F(QORINetDispatchTest, LibraryCallsSitInsideTheHeartbeatBracket)
+{
+    ask(33, words({2, 0x1234}));
+    EXPECT_EQ(callLog().take(), (Entries {"+33", "GetParam_i32 2 4660", "-33"}));
+    ask(35, words({0, 1}));
+    EXPECT_EQ(callLog().take(), (Entries {"+35", "GetParam_i64 0 1", "-35"}));
+    ask(50, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+    EXPECT_EQ(callLog().take(), (Entries {"+50", "GetParamStruct_strLEN t c", "-50"}));
+    // The node commands make no bracket.
+    ask(112, words({3}));
+    ask(19, words({0}));
+    EXPECT_EQ(callLog().take(), (Entries {"ErrorConstantToString 3"}));
+}
+
+TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> request;
+        int result;
+        Entries calls;
+        std::vector<int32_t> events;
+    };
+    const std::vector<Case> cases = {
+        {"stop refused: samplers stopped first, nothing after",
+         words({0, 5, 0}), 9, {"+32", "stopSamplers", "SetParam_i32 0 5 0", "-32"}, {}},
+        {"start with a warning counts as started",
+         words({1, 4, 0}), -1, {"+32", "SetParam_i32 1 4 0", "-32", "startAcquisition 1"},
+         {qorinet_api::EVENT_GOV_ACQU_STARTED, qorinet_api::EVENT_GOV_NODE_UPDATE}},
+        {"stop accepted",
+         words({1, 5, 0}), 0, {"+32", "stopSamplers", "SetParam_i32 1 5 0", "-32", "stopAcquisition 1"},
+         {qorinet_api::EVENT_GOV_ACQU_STOPPED, qorinet_api::EVENT_GOV_NODE_UPDATE}},
+        {"a board without a record gets no post-processing",
+         words({2, 4, 0}), 0, {"+32", "SetParam_i32 2 4 0", "-32"}, {}},
+        {"other codes have nothing to do", words({0, 0x77, 3}), 0, {"+32", "SetParam_i32 0 119 3", "-32"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script().result = c.result;
+        EXPECT_EQ(ask(32, c.request).u32(0), static_cast<uint32_t>(c.result));
+        // The post-processing runs after the reply: a second request orders it.
+        ask(99, {});
+        EXPECT_EQ(callLog().take(), c.calls);
+        EXPECT_EQ(takeEvents(events), c.events);
+    }
+}
+
+TEST_F(QORINetDispatchTest, BlockSizeIsTheLowWordAndFeedsTheNextUpdate)
+{
+    std::vector<uint8_t> request = words({1, 258});
+    const uint64_t value = 0x100000200ULL;
+    request.resize(16);
+    std::memcpy(request.data() + 8, &value, sizeof value);
+    ask(34, request);
+    ask(32, words({1, 16, 0}));
+    ask(32, words({0, 19, 0}));
+    ask(99, {});
+    EXPECT_EQ(callLog().take(), (Entries {"+34", "SetParam_i64 1 258 4294967808", "-34", "+32", "SetParam_i32 1 16 0",
+                                          "-32", "configureDaq 1 512", "+32", "SetParam_i32 0 19 0", "-32",
+                                          "configureDaq 0 0"}));
+}
+
+TEST_F(QORINetDispatchTest, LongTextGrowsTheBufferForOneMessageOnly)
+{
+    script().text.assign(20'000, 'x');
+    script().length = 20'000;
+    script().textResults = {230001, 0};
+    const Frame reply = ask(49, document("<Cmd><target>BoardID0</target><command>Big</command></Cmd>"));
+    ASSERT_EQ(reply.payload.size(), 20'009u);
+    EXPECT_EQ(reply.u32(0), 0u);
+    EXPECT_EQ(reply.u32(4), 20'000u);
+    EXPECT_EQ(reply.payload[8], 'x');
+    EXPECT_EQ(reply.payload.back(), 0);
+    EXPECT_EQ(callLog().take(), (Entries {"+49", "GetParamStruct_str BoardID0 Big in: size:8184",
+                                          "GetParamStruct_strLEN BoardID0 Big",
+                                          "GetParamStruct_str BoardID0 Big in: size:20001", "-49"}));
+    // The next message finds the buffer at its usual size again.
+    script().text = "small";
+    ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+    EXPECT_EQ(callLog().take(), (Entries {"+57", "GetParamXML_str t c size:8184", "-57"}));
+
+    // The extended call is repeated with its argument; an input string reaches the library.
+    script().textResults = {230001, 0};
+    ask(51, document("<Cmd><target>t</target><command>c</command><argument>a1</argument></Cmd>"));
+    EXPECT_EQ(callLog().take(), (Entries {"+51", "GetParamStructEx_str t c a1 size:8184",
+                                          "GetParamStruct_strLEN t c", "GetParamStructEx_str t c a1 size:20001",
+                                          "-51"}));
+    script().text = "out";
+    ask(49, document("<Cmd><target>t</target><command>c</command><string>seed</string></Cmd>"));
+    EXPECT_EQ(callLog().take(), (Entries {"+49", "GetParamStruct_str t c in:seed size:8184", "-49"}));
+}
+
+TEST_F(QORINetDispatchTest, XmlTextReplies)
+{
+    // A failing length query is the answer.
+    script().textResults = {230001};
+    script().lengthResult = 5;
+    Frame reply = ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+    EXPECT_EQ(reply.payload, (std::vector<uint8_t> {5, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(callLog().take(), (Entries {"+57", "GetParamXML_str t c size:8184", "GetParamXML_strLEN t c", "-57"}));
+
+    // A warning still carries the text.
+    script() = Script {};
+    script().result = -4;
+    script().text = "<a/>";
+    reply = ask(57, document("<Cmd><target>t</target><command>c</command></Cmd>"));
+    EXPECT_EQ(static_cast<int32_t>(reply.u32(0)), -4);
+    EXPECT_EQ(reply.u32(4), 4u);
+    EXPECT_EQ(reply.payload.size(), 13u);
+}
+
+TEST_F(QORINetDispatchTest, StoreEventOnlyForAnAcceptedEnclosureStore)
+{
+    const std::string store = "<Cmd><target>ENCLOSUREID0</target><command>STOREDATA</command><string>1</string></Cmd>";
+    EXPECT_EQ(ask(48, document(store)).u32(0), 0u);
+    EXPECT_EQ(takeEvents(events, 50), (std::vector<int32_t> {qorinet_api::EVENT_GOV_STORE_ENCLOSURE}));
+    script().result = 1;
+    EXPECT_EQ(ask(48, document(store)).u32(0), 1u);
+    script().result = 0;
+    ask(48, document("<Cmd><target>enclosureid1</target><command>storedata</command><string>1</string></Cmd>"));
+    EXPECT_TRUE(takeEvents(events, 50).empty());
+    EXPECT_EQ(callLog().take().size(), 9u);
+}
+
+TEST_F(QORINetDispatchTest, UnusableDocumentsNeverReachTheLibrary)
+{
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> cases = {
+        {48, document("<Cmd><target>t</target><command>c</command></Cmd>")}, // no string
+        {56, document("<Cmd><target>t</target><string>s</string></Cmd>")},
+        {50, document("<Other><target>t</target><command>c</command></Other>")},
+        {58, document("<Cmd><target>t</target><command>c</")},
+        {57, document("<Cmd><command>c</command></Cmd>")},
+        {51, words({0})},                                   // shorter than the layout
+        {49, withTail(words({0, 100}), 20, 0x20)},          // L beyond the payload
+        {49, withTail(words({0, 0xFFFFFFFF}), 20, 0x20)},
+    };
+    for (const auto& [command, request] : cases) {
+        SCOPED_TRACE(command);
+        const Frame reply = ask(command, request);
+        EXPECT_EQ(reply.u32(0), qorinet_api::kReplyFormatError);
+        const bool text = command == 49 || command == 51 || command == 57;
+        const bool length = command == 50 || command == 58;
+        EXPECT_EQ(reply.payload.size(), text ? 9u : length ? 8u : 4u);
+        if (reply.payload.size() > 4) {
+            EXPECT_EQ(reply.u32(4), 0u);
+        }
+        EXPECT_EQ(callLog().take(), (Entries {"+" + std::to_string(command), "-" + std::to_string(command)}));
+    }
+}
+
+TEST_F(QORINetDispatchTest, NodeInfoChangesOnlyWhatTheDocumentNames)
+{
+    const uint32_t id = server->getNodeId();
+    EXPECT_EQ(ask(20, document("<Cmd><Node><name>left</name></Node></Cmd>")).u32(0), 0u);
+    EXPECT_EQ(server->getNodeTitle(), "left");
+    EXPECT_EQ(server->getNodeId(), id);
+    uint32_t posted = 0;
+    EXPECT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_NODE_UPDATE, &posted));
+    EXPECT_EQ(posted, id);
+
+    const std::vector<std::string> refused = {
+        "<Cmd><Name/></Cmd>",
+        "<Cmd><Node><id>7</id><name>right</name><recording>x</recording></Node></Cmd>",
+        "<Cmd><Node><id>-1</id></Node></Cmd>",
+        "<Cmd><Node><id>99999999999</id></Node></Cmd>",
+        "<Cmd><Node>",
+    };
+    for (const std::string& xml : refused) {
+        SCOPED_TRACE(xml);
+        EXPECT_EQ(ask(20, document(xml)).u32(0), qorinet_api::kReplyFormatError);
+    }
+    EXPECT_EQ(server->getNodeTitle(), "left");
+    EXPECT_EQ(server->getNodeId(), id);
+    EXPECT_FALSE(server->isRecording());
+    EXPECT_TRUE(takeEvents(events, 50).empty());
+
+    EXPECT_EQ(ask(20, document("<Cmd><Node><id>12</id><recording>3</recording></Node></Cmd>")).u32(0), 0u);
+    EXPECT_EQ(server->getNodeId(), 12u);
+    EXPECT_TRUE(server->isRecording());
+}
+
+TEST_F(QORINetDispatchTest, EachLibraryCommandWritesItsServerLine)
+{
+    struct Case {
+        uint32_t command;
+        std::vector<uint8_t> request;
+        Entries lines;
+    };
+    const std::string store = "<Cmd><target>ENCLOSUREID0</target><command>STOREDATA</command><string>1</string></Cmd>";
+    const std::string seed = "<Cmd><target>t</target><command>c</command><string>seed</string></Cmd>";
+    const std::vector<Case> cases = {
+        {33, words({2, 0x1234}), {"##SRV## CMD_GETPARAM_I32: bid:2 cmd:0x1234 val:17 --> -1"}},
+        {35, words({2, 0x12345}), {"##SRV## CMD_GETPARAM_I64: bid:2 cmd:0x12345 val:-9 --> -1"}},
+        {32, words({1, 4, 6}),
+         {"##SRV## CMD_SETPARAM_I32: bid:1 cmd:0x0004 val:6 --> -1", "##SRV## CMD_START_ACQUISITION --> -1"}},
+        {32, words({1, 17, 0}),
+         {"##SRV## CMD_SETPARAM_I32: bid:1 cmd:0x0011 val:0 --> -1", "##SRV## CMD_UPDATE_PARAM_ALL --> -1"}},
+        {48, document(store),
+         {"##SRV## CMD_SETPARAMSTRUCT_STR: tgt:ENCLOSUREID0 cmd:STOREDATA str:1 len:1 --> -1"}},
+        {49, document(seed),
+         {fmt::format("##SRV## CMD_GETPARAMSTRUCT_STR: (xml_len:{})  tgt:t cmd:c in:seed out:abc len:3 --> -1",
+                      seed.size())}},
+        {50, document(seed), {"##SRV## CMD_GETPARAMSTRUCT_STRLEN: tgt:t cmd:c len:0 --> 0"}},
+        {56, document(seed), {"##SRV## CMD_SETPARAMXML_STR: tgt:t cmd:c len:4 --> -1"}},
+        {84, words({1, 2}), {"##SRV## CMD_CAN_START: bid:1 chid:2 --> -1"}},
+        {90, words({0, 1}), {"##SRV## CMD_CAN_ERRORCNT: bid:0 chid:1 --> -1 cnt:0"}},
+        {100, words({1, 2}), {"##SRV## CMD_UART_START: bid:1 chid: 2 --> -1"}},
+        {87, words({3, 0}), {"##SRV## CMD_CAN_WRITE: bid:3 cnt:0 --> -1 cnt:0"}},
+        {103, words({0, 0}), {"##SRV## CMD_UART_WRITE: bid:0 cnt: 0 --> -1 cnt: 0"}},
+        {19, words({0}), {}},
+    };
+    script().result = -1;
+    script().i32Value = 17;
+    script().i64Value = -9;
+    script().text = "abc";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        serverLines();
+        ask(c.command, c.request);
+        ask(99, {});
+        EXPECT_EQ(serverLines(), c.lines);
+    }
+
+    // The store event is named right after the prefix.
+    script().result = 0;
+    ask(48, document(store));
+    EXPECT_EQ(serverLines(), (Entries {"##SRV## CMD_SETPARAMSTRUCT_STR:Generate Firmware store event "
+                                       "tgt:ENCLOSUREID0 cmd:STOREDATA str:1 len:1 --> 0"}));
+}
+
+TEST_F(QORINetDispatchTest, RandomRequestsEachGetOneReply)
+{
+    std::mt19937 random(4711);
+    const uint32_t commands[] = {18, 19, 20, 32, 33, 34, 35, 48, 49, 50, 51, 56, 57, 58, 112, 80, 81, 84, 85, 87,
+                                 90, 91, 92, 96, 97, 100, 101, 103, 7};
+    script().text = "t";
+    script().errorText = "E";
+    for (int round = 0; round < 300; ++round) {
+        const uint32_t command = commands[random() % std::size(commands)];
+        std::vector<uint8_t> payload(random() % 300);
+        for (uint8_t& byte : payload)
+            byte = static_cast<uint8_t>(random() % 4 == 0 ? random() : random() % 3);
+        if (payload.size() >= 8 && random() % 2 == 0) {
+            const uint32_t count = random() % 4;
+            std::memcpy(payload.data() + 4, &count, sizeof count);
+        }
+        SCOPED_TRACE(command);
+        ask(command, payload);
+    }
+}
+
+} // namespace
