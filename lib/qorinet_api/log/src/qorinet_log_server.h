@@ -9,6 +9,7 @@
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
 #include "qorinet_api/common/src/server_ip_config.h"
 #include "qorinet_api/log/src/log_history.h"
+#include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "uni/byte_fifo.h"
 #include "uni/calendar_time.h"
 #include "uni/net/socket_set.h"
@@ -30,7 +31,7 @@ namespace qorinet_api {
 
 inline constexpr uint16_t kLogBatch = 6;
 
-class QORINetLogServer : public uni::Thread, public QORINetBase {
+class QORINetLogServer : public uni::Thread, public QORINetBase, public IfQorinetLogServer {
 public:
     using LocalClock = std::function<uni::DateTime()>;
 
@@ -49,16 +50,17 @@ public:
     ~QORINetLogServer() override;
 
     // Starts the thread unless it runs; 0.
-    int startServer();
+    int startServer() override;
     void stopServer();
     // Applied on the server thread while it runs, else at once on the caller's thread.
-    void setIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports);
+    void setIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) override;
     // The interface monitor's reports; the list given on removal holds the addresses that remain.
-    void addressesAdded(const uni::IpAddressPairVec& addresses);
-    void addressesRemoved(const uni::IpAddressPairVec& remaining);
+    void addressesAdded(const uni::IpAddressPairVec& addresses) override;
+    void addressesRemoved(const uni::IpAddressPairVec& remaining) override;
     // Any thread; dropped while the server thread does not run.
-    void addLogRecord(const std::string& message);
-    void setVersionText(const std::string& text);
+    void addLogRecord(const std::string& message) override;
+    void setVersionText(const std::string& text) override;
+    bool setPriority(int32_t priority) override { return uni::Thread::setPriority(priority); }
 
     bool isRunning() const;
     bool isClientConnected() const { return clientConnected_; }

@@ -5,6 +5,7 @@
 
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/server_ip_config.h"
+#include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "uni/net/socket_set.h"
 #include "uni/net/udp_socket.h"
 #include "uni/uni_thread/event_queue.h"
@@ -20,7 +21,7 @@
 
 namespace qorinet_api {
 
-class QORINetDiscoveryServer : public uni::Thread, public QORINetBase {
+class QORINetDiscoveryServer : public uni::Thread, public QORINetBase, public IfQorinetDiscoveryServer {
 public:
     // (mode, requester address) -> node-information text; empty: not answered. Called on the
     // server's thread.
@@ -34,12 +35,12 @@ public:
 
     // Binds the scan socket to 0.0.0.0, control port + 1, and starts the thread; 0 or the
     // socket error. While the socket is open it only answers 0.
-    int startServer();
-    bool isRunning() const;
+    int startServer() override;
+    bool isRunning() const override;
     // Ends the thread and closes the scan socket, so that a later start binds again.
     void stopServer();
     // Takes effect at once while idle, else within one wait of the thread.
-    void setIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports);
+    void setIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) override;
     uint32_t getBufferSize() const { return kBufferSize; }
 
 protected:

@@ -51,7 +51,7 @@ public:
     virtual ~IfQorinetDiscoveryServer() = default;
     virtual void setIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) = 0;
     virtual int startServer() = 0;
-    virtual bool isRunning() = 0;
+    virtual bool isRunning() const = 0;
 };
 
 // Set-up of a data server beside its IfQorinetDataServer operations.

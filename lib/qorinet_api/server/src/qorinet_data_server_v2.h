@@ -10,6 +10,7 @@
 #include "qorinet_api/common/src/qorinet_ports.h"
 #include "qorinet_api/server/src/data_send_queue.h"
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
+#include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "qorinet_api/server/src/qorinet_data_server_sampler.h"
 #include "uni/net/socket_set.h"
 #include "uni/net/tcp_socket.h"
@@ -53,7 +54,10 @@ struct BoardStreamRecord {
     int32_t uartPacketCount = 0;
 };
 
-class QorinetDataServerV2 : public uni::Thread, public QORINetBase, public IfQorinetDataServer {
+class QorinetDataServerV2 : public uni::Thread,
+                            public QORINetBase,
+                            public IfQorinetDataServer,
+                            public IfQorinetDataServerSetup {
 public:
     static constexpr uint32_t kNoFillLimit = 0xFFFFFFFF;
     static constexpr uint32_t kLargestFillLimit = 0xFFFFFFFE;
@@ -87,9 +91,11 @@ public:
     ~QorinetDataServerV2() override;
 
     // 0 once the server loop runs.
-    int32_t start();
+    int32_t start() override;
     void stop();
-    void configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports);
+    void configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) override;
+    // The server's own thread; the samplers take their priority with each start.
+    bool setPriority(int32_t priority) override { return uni::Thread::setPriority(priority); }
 
     // IfQorinetDataServer
     int32_t appendClockInfo(std::vector<uint8_t>& buffer, uint32_t offset) override;

@@ -4,7 +4,9 @@
 // (the running request's command | 0x2000, empty payload) goes out on the connection.
 
 #include "qorinet_api/common/src/qorinet_base.h"
+#include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "uni/net/socket.h"
+#include "uni/net/tcp_socket.h"
 #include "uni/uni_thread/event_queue.h"
 #include "uni/uni_thread/semaphore.h"
 #include "uni/uni_thread/thread.h"
@@ -20,7 +22,7 @@ namespace qorinet_api {
 // All public operations belong to one thread (the command server's command thread). The
 // dispatcher writes on the attached socket from its own thread: each heartbeat is one write
 // taken under the connection's send lock, the lock the command thread holds for its replies.
-class QORINetHeartbeatDispatcher : public uni::Thread, public QORINetBase {
+class QORINetHeartbeatDispatcher : public uni::Thread, public QORINetBase, public IfQorinetHeartbeatDispatcher {
 public:
     // Wall-clock microseconds (seconds * 1000000 + microseconds of the time of day).
     using WallClock = std::function<int64_t()>;
@@ -34,12 +36,14 @@ public:
     // -4 for a null socket (nothing changes). Otherwise detaches a running dispatcher and
     // starts sending on this socket; sendLock, when given, is taken around each heartbeat.
     int attach(uni::Socket* socket, std::shared_ptr<std::mutex> sendLock = nullptr);
-    void detach();
+    // The command connection serialises its own writes (SocketFlag::Locked): no extra lock.
+    int attach(uni::TCPSocket* connection) override { return attach(connection, nullptr); }
+    void detach() override;
     // Returns at once; no heartbeat is due for 500 ms.
-    void addHeartbeat(int command);
+    void addHeartbeat(int command) override;
     // Returns once no heartbeat of the command can be written any more; at once when the
     // dispatcher does not run (nothing can be written then).
-    void removeHeartbeat(int command);
+    void removeHeartbeat(int command) override;
 
 protected:
     void run() override;

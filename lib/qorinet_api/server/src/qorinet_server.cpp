@@ -1,13 +1,18 @@
 #include "qorinet_api/server/src/qorinet_server.h"
 
 #include "qorinet_api/common/src/host_pinger.h"
+#include "qorinet_api/log/src/qorinet_log_server.h"
 #include "qorinet_api/server/src/hxcor_api_loader.h"
+#include "qorinet_api/server/src/QORINetDiscoveryServer.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "qorinet_api/server/src/qorinet_data_server_v2.h"
+#include "qorinet_api/server/src/qorinet_heartbeat_dispatcher.h"
 #include "qorinet_api/server/src/qorinet_server_stand_ins.h"
 #include "uni/log/log_forwarding.h"
 #include "uni/log/log_record.h"
 #include "uni/netif/net_if_monitor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,14 +56,21 @@ private:
     QORINetBaseServer& server_;
 };
 
-QORINetServer::Parts QORINetServer::daemonParts(const QORINetServerParameters&)
+QORINetServer::Parts QORINetServer::daemonParts(const QORINetServerParameters& parameters)
 {
     Parts parts;
-    parts.logServer = std::make_shared<StandInLogServer>();
-    parts.heartbeat = std::make_shared<StandInHeartbeatDispatcher>();
+    parts.logServer = std::make_shared<QORINetLogServer>();
+    parts.heartbeat = std::make_shared<QORINetHeartbeatDispatcher>();
     parts.dataServerV1 = DataServerParts::of(std::make_shared<StandInDataServer>());
-    parts.dataServerV2 = DataServerParts::of(std::make_shared<StandInDataServer>());
-    parts.makeDiscoveryServer = [](NodeInfoCallback) { return std::make_shared<StandInDiscoveryServer>(); };
+    parts.dataServerV2 = DataServerParts::of(std::make_shared<QorinetDataServerV2>(
+        static_cast<uint32_t>(std::max(parameters.maxDataSendQueue, 0)), parameters.realtime));
+    parts.makeDiscoveryServer = [](NodeInfoCallback nodeInfo) {
+        // A discovery request carries no netmask: the server's own netmasks pick the subnet.
+        return std::make_shared<QORINetDiscoveryServer>(
+            [nodeInfo = std::move(nodeInfo)](int mode, const std::string& address) {
+                return nodeInfo(mode, uni::IpAddressPair(address));
+            });
+    };
     return parts;
 }
 
@@ -71,7 +83,10 @@ QORINetServer::QORINetServer(const QORINetServerParameters& parameters, Parts pa
     : QORINetBaseServer(this, parts.interfaces ? parts.interfaces : std::make_shared<UniNetIfProxy>())
     , parts_(std::move(parts))
 {
-    const Parts defaults = daemonParts(parameters);
+    // The daemon's servers are built only for the parts not given (they hold threads and queues).
+    const bool complete = parts_.logServer && parts_.heartbeat && parts_.dataServerV1.server &&
+                          parts_.dataServerV2.server && parts_.makeDiscoveryServer;
+    const Parts defaults = complete ? Parts {} : daemonParts(parameters);
     if (!parts_.logServer)
         parts_.logServer = defaults.logServer;
     if (!parts_.heartbeat)
@@ -223,34 +238,6 @@ void QORINetServer::onServerStarted()
     postNodeId(EVENT_GOV_NODE_ADDED);
 }
 
-uint32_t QORINetServer::scanDevice()
-{
-    // The board records beyond their number, the enclosures and the version texts come with
-    // the full device scan.
-    {
-        std::lock_guard<std::mutex> hold(stateLock_);
-        if (driverInitialised_)
-            return boardCount_;
-    }
-    if (hxcorEntryPoints.KaLoDriverInit == nullptr)
-        return 0;
-    int count = 0;
-    const int result = hxcorEntryPoints.KaLoDriverInit(&count);
-    std::lock_guard<std::mutex> hold(stateLock_);
-    if (result != 0) {
-        std::printf("QORINetServer::scanDevice: KaLoDriverInit() failed with %d\n", result);
-        std::fflush(stdout);
-        simulation_ = false;
-        boardCount_ = 0;
-        return 0;
-    }
-    simulation_ = count < 0;
-    boardCount_ = static_cast<uint32_t>(std::abs(count));
-    boards_.assign(boardCount_, NodeBoardInfo {});
-    driverInitialised_ = true;
-    return boardCount_;
-}
-
 void QORINetServer::releaseDriver()
 {
     uint32_t count = 0;
@@ -273,6 +260,8 @@ void QORINetServer::releaseDriver()
     }
     std::lock_guard<std::mutex> hold(stateLock_);
     boards_.clear();
+    boardDetails_.clear();
+    enclosures_.clear();
     boardCount_ = 0;
     apiVersion_.clear();
     driverVersion_.clear();
@@ -434,20 +423,6 @@ void QORINetServer::disableDiscovery()
 std::string QORINetServer::nodeInfoCallback(int mode, const uni::IpAddressPair& client)
 {
     return buildNodeInfo(mode, client);
-}
-
-std::string QORINetServer::buildNodeInfo(int, const uni::IpAddressPair& client)
-{
-    bool fromClient = false;
-    {
-        std::lock_guard<std::mutex> hold(stateLock_);
-        fromClient = clientConnected_ && !client_.address.empty() && client_.address == client.getAddress();
-    }
-    if (fromClient)
-        ownEvents_.post(kActivityEvent, nullptr, 0);
-    // The node-info text itself comes with the device scan; until then, as without a driver,
-    // every request is answered with the empty text.
-    return {};
 }
 
 QORINetClientRecord QORINetServer::clientRecord() const

@@ -56,6 +56,15 @@ inline constexpr int CMD_CLOSE_BOARD = 2;
 inline constexpr int CMD_STOP_ACQUISITION = 5;
 inline constexpr int kSyncModeCommand = 0x00400502;
 
+// What a board record holds beyond the node-info fields.
+struct QORINetBoardDetails {
+    std::string properties;
+    std::string baseEepromRevision;
+    std::string connectorEepromRevision;
+    // The last block size of a client's set-parameter request that the library accepted.
+    uint32_t blockSize = 0;
+};
+
 // The approved client, as its client-information message described it.
 struct QORINetClientRecord {
     uint32_t protocol = 0;
@@ -146,7 +155,11 @@ public:
     // Any thread. A request from the connected client's own address counts as its sign of life.
     std::string buildNodeInfo(int mode, const uni::IpAddressPair& client);
     std::string nodeInfoCallback(int mode, const uni::IpAddressPair& client);
+    // Initialises the driver and reads the board, enclosure and version records; once.
     uint32_t scanDevice();
+    // Rereads the texts of one board record after its re-initialisation.
+    void refreshBoardInfo(uint32_t board);
+    std::vector<QORINetBoardDetails> boardDetails() const;
 
     // A copy of the client record; the session number is not logged anywhere.
     QORINetClientRecord clientRecord() const;
@@ -179,6 +192,7 @@ private:
     void rejectClient(uni::TCPSocket& socket, uint32_t status);
     uint64_t newSession();
     void stopAllAcquisition();
+    void readSystemVersions(const std::string& text);
 
     // Commands of the approved client; each sends exactly one reply from the message buffer.
     void handleSetParam(uint32_t command, uint32_t length);
@@ -229,6 +243,7 @@ private:
     std::string hardwareAddress_;
     uint32_t boardCount_ = 0;
     std::vector<NodeBoardInfo> boards_;
+    std::vector<QORINetBoardDetails> boardDetails_;  // beside boards_, same order
     std::vector<NodeEnclosureInfo> enclosures_;
     std::string localAddress_;
     QORINetClientRecord client_;

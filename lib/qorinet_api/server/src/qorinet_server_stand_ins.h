@@ -1,42 +1,13 @@
 #pragma once
 
-// Do-nothing servers that the daemon runs with until the real ones are wired in.
+// The do-nothing data server that the daemon runs with until the real one is wired in.
 
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
 #include "qorinet_api/server/src/if_qorinet_node_servers.h"
 
 namespace qorinet_api {
 
-// Replaced by QORINetHeartbeatDispatcher.
-class StandInHeartbeatDispatcher : public IfQorinetHeartbeatDispatcher {
-public:
-    int attach(uni::TCPSocket* connection) override { return connection == nullptr ? -4 : 0; }
-    void detach() override {}
-    void addHeartbeat(int) override {}
-    void removeHeartbeat(int) override {}
-};
-
-// Replaced by QORINetLogServer.
-class StandInLogServer : public IfQorinetLogServer {
-public:
-    void setIpConfig(const uni::IpAddressPairVec&, const QORINetPorts&) override {}
-    int startServer() override { return 0; }
-    void addressesAdded(const uni::IpAddressPairVec&) override {}
-    void addressesRemoved(const uni::IpAddressPairVec&) override {}
-    void addLogRecord(const std::string&) override {}
-    void setVersionText(const std::string&) override {}
-    bool setPriority(int32_t) override { return false; }
-};
-
-// Replaced by QORINetDiscoveryServer.
-class StandInDiscoveryServer : public IfQorinetDiscoveryServer {
-public:
-    void setIpConfig(const uni::IpAddressPairVec&, const QORINetPorts&) override {}
-    int startServer() override { return 0; }
-    bool isRunning() override { return false; }
-};
-
-// Replaced by QORINetDataServer (protocol 1) and QorinetDataServerV2 (protocol 2).
+// Replaced by QORINetDataServer (protocol 1).
 class StandInDataServer : public IfQorinetDataServer, public IfQorinetDataServerSetup {
 public:
     int32_t appendClockInfo(std::vector<uint8_t>&, uint32_t) override { return 0; }

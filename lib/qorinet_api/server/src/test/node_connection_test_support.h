@@ -318,7 +318,7 @@ public:
         running = true;
         return 0;
     }
-    bool isRunning() override { return running; }
+    bool isRunning() const override { return running; }
 
     std::atomic<int> starts {0};
     std::atomic<bool> running {false};
@@ -361,6 +361,12 @@ public:
         priority = value;
         return true;
     }
+    int32_t setBoardCount(uint32_t count) override
+    {
+        boards = count;
+        return 0;
+    }
+    uint32_t boardCount() const { return boards; }
 
     size_t upCount()
     {
@@ -387,6 +393,7 @@ public:
     std::atomic<int32_t> priority {-1};
     std::atomic<bool> streaming {false};
     std::atomic<bool> blocking {false};
+    std::atomic<uint32_t> boards {0};
 };
 
 } // namespace node_connection_testing

@@ -210,7 +210,8 @@ TEST_F(HeartbeatDispatcher_Test, ReattachKeepsRegistrationsAndMovesToTheNewSocke
 TEST_F(HeartbeatDispatcher_Test, IdleOperationsReturnAtOnce)
 {
     qn_testing::CapturingLogBackend log;
-    EXPECT_EQ(dispatcher.attach(nullptr), qorinet_api::kQnNullArgument);
+    qorinet_api::IfQorinetHeartbeatDispatcher& owned = dispatcher;  // as the command server holds it
+    EXPECT_EQ(owned.attach(nullptr), qorinet_api::kQnNullArgument);
     EXPECT_TRUE(log.messages("qnhb").empty());
 
     dispatcher.detach();
