@@ -1,5 +1,6 @@
 #include "node_system.h"
 
+#include "dry_run.h"
 #include "qnsys_logger.h"
 
 #include "qorinet_api/common/src/eth_configuration_systemd.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace qorinet_sys {
@@ -154,12 +156,27 @@ void NodeSystem::parseOptions(int argc, const char* const* argv)
         supervisionSettings_.firmwareSupport = false;
         interfaceName_ = "lo";
         address_ = "127.0.0.2";
+        enterDryRun();
     }
     if (values.count("sysv"))
         sysvSelected_ = true;
     if (values.count("systemd"))
         systemdSelected_ = true;
     chooseBackends();
+}
+
+void NodeSystem::enterDryRun()
+{
+    host_.runner = std::make_shared<DryRunCommandRunner>(*host_.out);
+    host_.server.runner = host_.runner;
+    dryRunClock_ = std::make_unique<DryRunClockAccess>(*host_.out);
+    host_.server.clock = dryRunClock_.get();
+    if (host_.root.empty()) {
+        std::error_code ignored;
+        host_.root = (std::filesystem::current_path(ignored) / "qorinet_sys_dryrun").string();
+        std::filesystem::create_directories(host_.root, ignored);
+    }
+    *host_.out << "  dry run: commands are printed, none run; files below " << host_.root << std::endl;
 }
 
 void NodeSystem::chooseBackends()

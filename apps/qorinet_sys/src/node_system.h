@@ -11,6 +11,7 @@
 #include "qorinet_api/common/src/eth_configuration.h"
 #include "qorinet_api/system/src/qorinet_node_announce.h"
 #include "qorinet_api/system/src/qorinet_system_server.h"
+#include "uni/calendar_time.h"
 #include "uni/command_runner.h"
 #include "uni/log_severity.h"
 #include "uni/singleton.h"
@@ -29,7 +30,8 @@ namespace qorinet_sys {
 struct NodeSystemHost {
     std::shared_ptr<uni::IfCommandRunner> runner = std::make_shared<uni::SpawnCommandRunner>();
     std::shared_ptr<qorinet_api::IfNetIfProvider> interfaces = std::make_shared<qorinet_api::UniNetIfProxy>();
-    // Prefixed to the configuration files of the Ethernet back-ends ("" on the node).
+    // Prefixed to the configuration files of the Ethernet back-ends ("" on the node; with
+    // --debugsim, "" stands for a sandbox below the current directory).
     std::string root;
     // Builds the Ethernet back-end the options chose; empty: the real one.
     std::function<std::shared_ptr<qorinet_api::IfEthConfiguration>(bool systemd, qorinet_api::EthConfigurationHost)>
@@ -106,6 +108,8 @@ public:
     NodeServerCtrlClient& ctrlClient() { return ctrlClient_; }
 
 private:
+    // --debugsim: commands and clock settings are printed, files go below a sandbox root.
+    void enterDryRun();
     void chooseBackends();
     void readInterfaceAddress(std::string& interfaceName);
     void pause(uint32_t milliseconds) const;
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<qorinet_api::QORINetSystemServer> systemServer_;
     int32_t logLevel_ = uni::log::UniLogSeverityLevel::INFO;
     std::unique_ptr<ServerSupervision> supervision_;
+    std::unique_ptr<uni::IfSystemClockAccess> dryRunClock_;
     NodeServerCtrlClient ctrlClient_;
 };
 

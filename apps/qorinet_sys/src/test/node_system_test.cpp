@@ -317,6 +317,20 @@ TEST_F(NodeSysTest, EventsAreHandledInOrderAndUnknownOnesConsumed)
                                                                  "/etc/init.d/qorinet-srv.sh stop", "/sbin/reboot"}));
 }
 
+TEST_F(NodeSysTest, DebugSimPrintsWhatItWouldRunInsteadOfRunningIt)
+{
+    auto system = node({"--debugsim"}, false);
+    post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    post(*system, qorinet_api::SYS_EVENT_REBOOT);
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_TRUE(runner->calls().empty());
+    const std::string printed = out.str();
+    EXPECT_NE(printed.find("dry run: /etc/init.d/qorinet-srv.sh restart\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("dry run: /etc/init.d/qorinet-srv.sh stop\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("dry run: /sbin/reboot\n"), std::string::npos) << printed;
+}
+
 // ---- main loop ----
 
 TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
