@@ -42,6 +42,14 @@ void QORINetNodeAnnounce::setPorts(const QORINetPorts& ports)
     socket_.setPeerAddress("255.255.255.255", static_cast<uint16_t>(ports.getCtrlPort() + 2));
 }
 
+bool QORINetNodeAnnounce::announceNode(const QORINetAnnounceInfo& info)
+{
+    setPorts(info.ports);
+    setVersionText(info.versionText);
+    setDhcp(info.dhcp);
+    return announceNode(info.addresses);
+}
+
 bool QORINetNodeAnnounce::announceNode(const uni::IpAddressPairVec& addresses)
 {
     if (!host_.isRoot())

@@ -26,6 +26,22 @@ namespace qorinet_api {
 // One raw datagram holds the message: 1450 - 8 header - 4 length - 32 digest.
 inline constexpr uint32_t kMaxAnnounceIdentity = uni::net::kRawUdpMaxPayload - kMessageOverhead - 4;
 
+// What one announce cycle needs of the server.
+struct QORINetAnnounceInfo {
+    uni::IpAddressPairVec addresses;
+    QORINetPorts ports;
+    uint32_t destinationPort;  // control + 2
+    std::string versionText;
+    bool dhcp;
+};
+
+// The node announce, sent from the server thread every 2 s.
+class IfSystemAnnouncer {
+public:
+    virtual ~IfSystemAnnouncer() = default;
+    virtual bool announceNode(const QORINetAnnounceInfo& info) = 0;
+};
+
 // Host facilities of the announce; tests replace them.
 struct NodeAnnounceHost {
     std::shared_ptr<IfNetIfProvider> interfaces = std::make_shared<UniNetIfProxy>();
@@ -35,7 +51,7 @@ struct NodeAnnounceHost {
 };
 
 // Used from the server thread only.
-class QORINetNodeAnnounce : public QORINetBase {
+class QORINetNodeAnnounce : public QORINetBase, public IfSystemAnnouncer {
 public:
     explicit QORINetNodeAnnounce(NodeAnnounceHost host = {});
 
@@ -49,6 +65,8 @@ public:
     // One cycle over the served addresses. False when not root (nothing sent) or when a raw
     // socket did not open (the rest of the cycle skipped).
     bool announceNode(const uni::IpAddressPairVec& addresses);
+    // The server's cycle: takes its ports, version and DHCP flag, then announces.
+    bool announceNode(const QORINetAnnounceInfo& info) override;
     // The announce message for one address: header room, uint32 text length, the identity, room
     // for the digest. The buffer is sized to fit.
     void buildIdentity(const uni::IpAddressPair& address, std::vector<uint8_t>& buffer);

@@ -10,6 +10,7 @@
 #include "qorinet_api/common/src/qorinet_net_observer.h"
 #include "qorinet_api/common/src/qorinet_ports.h"
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
+#include "qorinet_api/system/src/qorinet_node_announce.h"
 #include "uni/calendar_time.h"
 #include "uni/command_runner.h"
 #include "uni/net/socket_set.h"
@@ -37,22 +38,6 @@ struct QORINetSystemServerParameters {
     int32_t port = 0;          // control port; 0: the default ports
     uni::IpAddressPairVec addresses;
     std::string hwAddress;  // not read by the server
-};
-
-// What one announce cycle needs of the server.
-struct QORINetAnnounceInfo {
-    uni::IpAddressPairVec addresses;
-    QORINetPorts ports;
-    uint32_t destinationPort;  // control + 2
-    std::string versionText;
-    bool dhcp;
-};
-
-// The node announce, sent from the server thread every 2 s.
-class IfSystemAnnouncer {
-public:
-    virtual ~IfSystemAnnouncer() = default;
-    virtual bool announceNode(const QORINetAnnounceInfo& info) = 0;
 };
 
 // The host facilities of the server; the defaults are the real ones.

@@ -197,6 +197,19 @@ TEST_F(AnnounceFixture, CycleOutcomesWithoutALink)
     EXPECT_EQ(identity.asked, 2);
 }
 
+TEST_F(AnnounceFixture, ServerCycleCarriesItsPortsVersionAndDhcpFlag)
+{
+    root = false;
+    qorinet_api::QORINetAnnounceInfo info {
+        {IpAddressPair("10.0.0.5", "255.255.0.0")}, qorinet_api::QORINetPorts(9400), 9402, "3.1.4", true};
+    qorinet_api::IfSystemAnnouncer& announcer = announce;
+    EXPECT_FALSE(announcer.announceNode(info));
+    announce.buildIdentity(info.addresses.front(), buffer);
+    expectValues(announcedText(buffer), {{"/Cmd/NetBase/sw-version", "3.1.4"},
+                                         {"/Cmd/NetBase/ctrl_port", "9400"},
+                                         {"/Cmd/NetBase/mode", "4352"}});
+}
+
 int announceFail(const char* what, long value)
 {
     std::fprintf(stderr, "%s: %ld\n", what, value);

@@ -1,0 +1,50 @@
+// qorinet-sys: keeps the node reachable (IP settings, date and time, restarts, reboot, announce).
+
+#include "node_system.h"
+#include "qnsys_logger.h"
+
+#include "qorinet_api/common/src/program_paths.h"
+#include "uni/log/log_core.h"
+#include "uni/process_time.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr char kVersion[] = QORINET_SYS_VERSION;
+constexpr uint64_t kLogRotationSize = 52'428'800;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    uni::log::initLogCore();
+    qorinet_sys::NodeSystem* node = uni::Singleton<qorinet_sys::NodeSystem>::CreateInstance();
+    std::cout << "QORINet System Service V" << kVersion << "\n  [service layer]\n" << std::endl;
+    node->parseOptions(argc, argv);
+
+    const auto level = static_cast<uni::log::UniLogSeverityLevel::T>(node->logLevel());
+    qorinet_api::ProgramPathContext paths;
+    paths.programName = "qorinet_sys";
+    const std::filesystem::path logDirectory = qorinet_api::resolvePathPlaceholders(qorinet_api::LOG_DIRECTORY, paths);
+    if (qorinet_api::ensureDirectory(logDirectory))
+        uni::log::addFileSink((logDirectory / "qorinet_sys.log").string(), true, level, kLogRotationSize, false, "", 0,
+                              0, "");
+    unilogger_QNSYS().log(uni::log::UniLogSeverityLevel::INFO, "QORINet System Service V{}", kVersion);
+
+    node->gatherNetworkSettings();
+    std::cout << "  address:" << node->address() << "\n  netmask:" << node->netmask() << "\n  port:" << node->port()
+              << std::endl;
+    if (node->daemonFlag()) {
+        std::cout << "  daemonize:" << std::flush;
+        if (!uni::daemonize("/var/run/qorinet-sys.pid")) {
+            std::cout << " FAILED" << std::endl;
+            std::cerr << "ERROR: fork failed !!" << std::endl;
+            return 0;
+        }
+        std::cout << " OK" << std::endl;
+    }
+    return node->run(kVersion);
+}

@@ -1,0 +1,385 @@
+#include "node_system.h"
+
+#include "dry_run.h"
+#include "qnsys_logger.h"
+
+#include "qorinet_api/common/src/eth_configuration_systemd.h"
+#include "qorinet_api/common/src/eth_configuration_sysv.h"
+#include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "uni/process_time.h"
+
+#include <boost/program_options.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace qorinet_sys {
+
+namespace {
+
+using NodeLevel = uni::log::UniLogSeverityLevel;
+namespace po = boost::program_options;
+
+std::vector<std::string> splitFields(const std::string& text)
+{
+    std::vector<std::string> fields;
+    size_t begin = 0;
+    for (;;) {
+        const size_t end = text.find(';', begin);
+        fields.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+        if (end == std::string::npos)
+            return fields;
+        begin = end + 1;
+    }
+}
+
+po::options_description nodeSystemOptions()
+{
+    po::options_description options("Allowed options");
+    // clang-format off
+    options.add_options()
+        ("help,h", "show help message")
+        ("log,l", po::value<std::string>(), "set log-level (default: info)")
+        ("daemon,d", "run as daemon")
+        ("nofw", "no firmware support")
+        ("fwlog", "log firmware communication")
+        ("serial", po::value<std::string>(), "serial port")
+        ("baud", po::value<uint32_t>(), "serial baudrate")
+        ("start-qorinet", "start qorinet child process")
+        ("sysv", "select SYSV system for net config")
+        ("systemd", "select systemd for net config")
+        ("noauto", "disable network auto configuration (zeroconf)")
+        ("addr", po::value<std::string>(), "network address")
+        ("mask", po::value<std::string>(), "network mask")
+        ("port", po::value<uint32_t>(), "network port")
+        ("if", po::value<std::string>(), "network interface")
+        ("ipv4", "use ipv4 (default = enabled)")
+        ("ipv6", "use ipv6 (default = disabled)")
+        ("debugsim", "Debug mode for running the app locally. Sets --nofw --if=lo --addr=127.0.0.2");
+    // clang-format on
+    return options;
+}
+
+} // namespace
+
+bool parseIpSettingsText(const std::string& text, IpSettingsText& settings)
+{
+    const std::vector<std::string> fields = splitFields(text);
+    if (fields.size() < 4)
+        return false;
+    std::string_view mode = fields[0];
+    if (!mode.empty() && mode.front() == '+')
+        mode.remove_prefix(1);
+    const auto [end, error] = std::from_chars(mode.data(), mode.data() + mode.size(), settings.mode);
+    if (mode.empty() || error != std::errc() || end != mode.data() + mode.size())
+        return false;
+    settings.address = fields[1];
+    settings.netmask = fields[2];
+    settings.hardwareAddress = fields[3];
+    return true;
+}
+
+NodeSystem::NodeSystem(NodeSystemHost host) : host_(std::move(host)), ctrlClient_(host_.ctrlClient)
+{
+    if (host_.installSignalHandlers)
+        ServerSupervision::installSignalHandlers();
+}
+
+NodeSystem::~NodeSystem()
+{
+    // The server thread asks the control client for the identity: it goes first.
+    destroySystemServer();
+}
+
+void NodeSystem::pause(uint32_t milliseconds) const { pauseMs(host_.sleepMs, milliseconds); }
+
+uint64_t NodeSystem::nowUs() const
+{
+    if (host_.wallClockUs)
+        return host_.wallClockUs();
+    uni::TimeStampUs now = 0;
+    uni::nowUs(now);
+    return static_cast<uint64_t>(now);
+}
+
+void NodeSystem::parseOptions(int argc, const char* const* argv)
+{
+    const po::options_description options = nodeSystemOptions();
+    po::variables_map values;
+    try {
+        po::store(po::parse_command_line(argc, argv, options), values);
+        po::notify(values);
+    } catch (const po::error& error) {
+        std::cerr << "qorinet-sys: " << error.what() << "\n" << options << std::endl;
+        if (host_.exitProcess)
+            return host_.exitProcess(2);
+        std::exit(2);
+    }
+    if (values.count("help")) {
+        *host_.out << options << std::endl;
+        if (host_.exitProcess)
+            return host_.exitProcess(1);
+        std::exit(1);
+    }
+    if (values.count("log"))
+        logLevel_ = uni::log::parseSeverity(values["log"].as<std::string>());
+    if (values.count("noauto"))
+        networkMode_ = kNetworkSelectedIf;
+    if (values.count("if"))
+        interfaceName_ = values["if"].as<std::string>();
+    if (values.count("ipv4"))
+        ipv4_ = true;
+    if (values.count("ipv6"))
+        ipv6_ = true;
+    if (values.count("addr"))
+        address_ = values["addr"].as<std::string>();
+    if (values.count("mask"))
+        netmask_ = values["mask"].as<std::string>();
+    if (values.count("port"))
+        port_ = values["port"].as<uint32_t>();
+    if (values.count("nofw"))
+        supervisionSettings_.firmwareSupport = false;
+    if (values.count("fwlog"))
+        supervisionSettings_.firmwareLog = true;
+    if (values.count("daemon"))
+        daemon_ = true;
+    if (values.count("serial"))
+        supervisionSettings_.serialDevice = values["serial"].as<std::string>();
+    if (values.count("baud"))
+        supervisionSettings_.baudRate = values["baud"].as<uint32_t>();
+    if (values.count("start-qorinet"))
+        startChild_ = true;
+    if (values.count("debugsim")) {
+        supervisionSettings_.firmwareSupport = false;
+        interfaceName_ = "lo";
+        address_ = "127.0.0.2";
+        enterDryRun();
+    }
+    if (values.count("sysv"))
+        sysvSelected_ = true;
+    if (values.count("systemd"))
+        systemdSelected_ = true;
+    chooseBackends();
+}
+
+void NodeSystem::enterDryRun()
+{
+    host_.runner = std::make_shared<DryRunCommandRunner>(*host_.out);
+    host_.server.runner = host_.runner;
+    dryRunClock_ = std::make_unique<DryRunClockAccess>(*host_.out);
+    host_.server.clock = dryRunClock_.get();
+    if (host_.root.empty()) {
+        std::error_code ignored;
+        host_.root = (std::filesystem::current_path(ignored) / "qorinet_sys_dryrun").string();
+        std::filesystem::create_directories(host_.root, ignored);
+    }
+    *host_.out << "  dry run: commands are printed, none run; files below " << host_.root << std::endl;
+}
+
+void NodeSystem::chooseBackends()
+{
+    qorinet_api::EthConfigurationHost ethHost {host_.runner, host_.interfaces, host_.root};
+    ServiceHost serviceHost {host_.runner, host_.sleepMs, host_.out};
+    if (host_.makeEthConfiguration) {
+        ethConfig_ = host_.makeEthConfiguration(systemdSelected_, ethHost);
+    } else if (systemdSelected_) {
+        ethConfig_ = std::make_shared<qorinet_api::EthConfigurationSystemD>(ethHost);
+    } else {
+        ethConfig_ = std::make_shared<qorinet_api::EthConfigurationSysV>(ethHost);
+    }
+    if (systemdSelected_) {
+        if (ethConfig_->fixSettings())
+            ethConfig_->restartNetwork();
+        serverService_ = std::make_shared<ServiceSystemD>("qorinet-srv", serviceHost);
+        ownService_ = std::make_shared<ServiceSystemD>("qorinet-sys", serviceHost);
+    } else {
+        serverService_ = std::make_shared<ServiceSysV>("qorinet-srv.sh", serviceHost);
+        ownService_ = std::make_shared<ServiceSysV>("qorinet-sys.sh", serviceHost);
+    }
+    SupervisionHost supervisionHost;
+    supervisionHost.runner = host_.runner;
+    supervisionHost.sleepMs = host_.sleepMs;
+    supervisionHost.programPath = host_.programPath;
+    supervisionHost.exitProcess = host_.exitProcess;
+    supervisionHost.out = host_.out;
+    supervision_ = std::make_unique<ServerSupervision>(serverService_, ownService_, supervisionSettings_,
+                                                       std::move(supervisionHost));
+}
+
+void NodeSystem::readInterfaceAddress(std::string& interfaceName)
+{
+    ethConfig_->getCurrentAddress(interfaceName, address_, netmask_, ipv6_ ? 1 : 0, hardwareAddress_);
+}
+
+bool NodeSystem::gatherNetworkSettings()
+{
+    auto& log = unilogger_QNSYS();
+    log.log(NodeLevel::INFO, "Network configuration: --ipv4 = {}  --ipv6 = {}", ipv4_ ? 1 : 0, ipv6_ ? 1 : 0);
+    if (!address_.empty())
+        log.log(NodeLevel::INFO, "Waiting for valid address  = {} ({}, {})", address_, netmask_, interfaceName_);
+    else
+        log.log(NodeLevel::INFO, "Waiting for valid address ... ({})", interfaceName_);
+    const uint64_t start = nowUs();
+    uint64_t elapsed = 0;
+    while (address_.empty() || netmask_.empty()) {
+        readInterfaceAddress(interfaceName_);
+        if (address_.empty() || netmask_.empty())
+            pause(250);
+        elapsed = nowUs() - start;
+        if (elapsed < kAddressWaitUs)
+            continue;
+        std::string loopback = "lo";
+        std::string loopbackHardware;
+        ethConfig_->getCurrentAddress(loopback, address_, netmask_, ipv6_ ? 1 : 0, loopbackHardware);
+        log.log(NodeLevel::INFO, "IF(fallback)  = lo {}", address_);
+    }
+    const bool interfaceDhcp = ethConfig_->isDhcp(interfaceName_);
+    log.log(NodeLevel::INFO, "NET   = {}", networkMode_ == kNetworkAuto ? "AUTO" : "SELECTED_IF");
+    log.log(NodeLevel::INFO, "IF    = {}", interfaceName_);
+    log.log(NodeLevel::INFO, "IP    = {}", address_);
+    log.log(NodeLevel::INFO, "MASK  = {}", netmask_);
+    log.log(NodeLevel::INFO, "DHCP = {}", interfaceDhcp ? 1 : 0);
+    *host_.out << "  Delay [" << interfaceName_ << "]: " << elapsed / 1000 << "ms" << std::endl;
+    dhcp_ = interfaceDhcp;
+    return true;
+}
+
+void NodeSystem::createSystemServer()
+{
+    qorinet_api::QORINetSystemServerParameters parameters;
+    parameters.ipConfigMode = 1;
+    parameters.port = static_cast<int32_t>(port_);
+    if (!address_.empty())
+        parameters.addresses.emplace_back(address_, netmask_);
+    parameters.hwAddress = hardwareAddress_;
+
+    qorinet_api::QORINetSystemServerHost serverHost = host_.server;
+    if (!serverHost.interfaces)
+        serverHost.interfaces = host_.interfaces;
+    if (!serverHost.runner)
+        serverHost.runner = host_.runner;
+    if (!serverHost.sleepMs)
+        serverHost.sleepMs = host_.sleepMs;
+    destroySystemServer();
+    announcer_ = std::make_shared<qorinet_api::QORINetNodeAnnounce>(host_.announce);
+    announcer_->setIdentityBuilder(&ctrlClient_);
+    systemServer_ = std::make_unique<qorinet_api::QORINetSystemServer>(parameters, announcer_, serverHost);
+    systemServer_->setVersionText(version_);
+    systemServer_->setDhcp(dhcp_);
+    systemServer_->setEventSink(&eventQueue_);
+    for (const uni::IpAddressPair& served : systemServer_->getAddresses())
+        unilogger_QNSYS().log(NodeLevel::INFO, "IP = {}   MASK = {}", served.getAddress(), served.getNetmaskText());
+}
+
+void NodeSystem::destroySystemServer()
+{
+    systemServer_.reset();
+    announcer_.reset();
+}
+
+void NodeSystem::restartSystemServer()
+{
+    auto& log = unilogger_QNSYS();
+    if (systemServer_) {
+        log.log(NodeLevel::INFO, "stopping server");
+        systemServer_->stop();
+    }
+    dhcp_ = ethConfig_->isDhcp(interfaceName_);
+    log.log(NodeLevel::INFO, "starting server");
+    if (networkMode_ != kNetworkAuto) {
+        log.log(NodeLevel::INFO, "IF   = {}", interfaceName_);
+        log.log(NodeLevel::INFO, "IP   = {}", address_);
+        log.log(NodeLevel::INFO, "MASK = {}", netmask_);
+        log.log(NodeLevel::INFO, "DHCP = {}", dhcp_ ? 1 : 0);
+    }
+    createSystemServer();
+    systemServer_->start();
+}
+
+void NodeSystem::applyIpSettings()
+{
+    const std::string text(reinterpret_cast<const char*>(eventData_.data()),
+                           std::min<size_t>(eventLength_, eventData_.size()));
+    IpSettingsText settings;
+    if (!parseIpSettingsText(text, settings)) {
+        unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored ip-settings '{}'", text);
+        return;
+    }
+    std::ostream& out = *host_.out;
+    out << "NodeSystem: apply ip-settings: ";
+    if (settings.dhcp())
+        out << "DHCP";
+    else
+        out << "STATIC  addr:" << settings.address << " mask:" << settings.netmask;
+    out << std::endl;
+    out << "NodeSystem: qorinet-sys server down" << std::endl;
+    if (settings.hardwareAddress.empty() || settings.hardwareAddress == hardwareAddress_)
+        ethConfig_->applyIpSettings(interfaceName_, settings.address, settings.netmask, settings.dhcp());
+    readInterfaceAddress(interfaceName_);
+    dhcp_ = ethConfig_->isDhcp(interfaceName_);
+    out << "NodeSystem: restartQorinetSrv" << std::endl;
+    restartQorinetSrv();
+    pause(1000);
+    out << "NodeSystem: restartQorinetSys" << std::endl;
+    restartQorinetSys();
+    pause(1000);
+    out << "NodeSystem: qorinet-sys server up again" << std::endl;
+}
+
+int NodeSystem::run(const std::string& version)
+{
+    version_ = version;
+    restartSystemServer();
+    if (startChild_)
+        startServerChild();
+    for (;;) {
+        supervision_->finishOnSignal([this] { destroySystemServer(); });
+        if (!loopOnce())
+            pause(100);
+    }
+}
+
+bool NodeSystem::loopOnce()
+{
+    if (ctrlClient_.connect() == uni::kUniSocketFailed)
+        ctrlClient_.close();
+    if (eventQueue_.wait(eventId_, eventLength_, 0) < 0)
+        return false;
+    if (eventLength_ > 0) {
+        if (eventData_.size() < eventLength_)
+            eventData_.resize(eventLength_, 0);
+        eventQueue_.readData(eventData_.data(), eventLength_);
+    }
+    eventQueue_.complete(0);
+    handleEvent();
+    if (eventData_.size() > kEventDataSize)
+        eventData_.resize(kEventDataSize);
+    return true;
+}
+
+void NodeSystem::handleEvent()
+{
+    switch (eventId_) {
+    case qorinet_api::SYS_EVENT_RESTART_SERVER:
+        serverService_->restart();
+        break;
+    case qorinet_api::SYS_EVENT_REBOOT:
+        rebootNode();
+        break;
+    case qorinet_api::SYS_EVENT_APPLY_IP:
+        applyIpSettings();
+        break;
+    default:
+        break;
+    }
+}
+
+void NodeSystem::rebootNode() { supervision_->rebootNode(); }
+void NodeSystem::restartQorinetSrv() { supervision_->restartQorinetSrv(); }
+void NodeSystem::restartQorinetSys() { supervision_->restartQorinetSys(); }
+void NodeSystem::startServerChild() { supervision_->startServerChild(); }
+
+} // namespace qorinet_sys

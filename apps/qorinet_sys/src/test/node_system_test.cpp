@@ -1,0 +1,375 @@
+#include "node_system.h"
+
+#include "qorinet_api/common/src/eth_configuration_systemd.h"
+#include "qorinet_api/common/src/eth_configuration_sysv.h"
+#include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "qorinet_api/system/src/test/sys_server_fixture.h"
+#include "testing/fake_command_runner.h"
+#include "testing/fake_net_if_provider.h"
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qn_testing::FakeCommandRunner;
+using qn_testing::FakeNetIfProvider;
+using qorinet_sys::NodeSystem;
+
+// Records what the node system asks of the Ethernet configuration; addresses come from the
+// fake interface list as on the node.
+class NodeSysFakeEth : public qorinet_api::IfEthConfiguration {
+public:
+    explicit NodeSysFakeEth(qorinet_api::EthConfigurationHost host) : IfEthConfiguration(std::move(host)) {}
+    bool isDhcp(const std::string&) override { return dhcpAnswer; }
+    bool setStaticAddress(const std::string&, const std::string&, const std::string&, const std::string&,
+                          const std::string&) override
+    {
+        return true;
+    }
+    bool setDhcp(const std::string&) override { return true; }
+    bool applyIpSettings(const std::string& interfaceName, const std::string& address, const std::string& netmask,
+                         bool dhcp) override
+    {
+        applied.push_back(interfaceName + " " + address + " " + netmask + (dhcp ? " dhcp" : " static"));
+        return true;
+    }
+    bool fixSettings() override { return false; }
+    bool restartNetwork() override { return true; }
+
+    bool dhcpAnswer = false;
+    std::vector<std::string> applied;
+};
+
+struct NodeSysExit {
+    int code;
+};
+
+class NodeSysTest : public ::testing::Test {
+protected:
+    NodeSysTest()
+    {
+        interfaces->addInterface("lo", 1, FakeNetIfProvider::kLoopback)
+            .addAddress(FakeNetIfProvider::ipv4("127.0.0.1", "255.0.0.0"));
+    }
+
+    qorinet_sys::NodeSystemHost host(bool fakeEth = true)
+    {
+        qorinet_sys::NodeSystemHost host;
+        host.runner = runner;
+        host.interfaces = interfaces;
+        host.root = temp.path().string();
+        if (fakeEth) {
+            host.makeEthConfiguration = [this](bool, qorinet_api::EthConfigurationHost ethHost) {
+                eth = std::make_shared<NodeSysFakeEth>(std::move(ethHost));
+                return eth;
+            };
+        }
+        host.sleepMs = [this](uint32_t ms) {
+            sleeps.push_back(ms);
+            clockUs += ms * 1000ull;
+        };
+        host.wallClockUs = [this] { return clockUs; };
+        host.exitProcess = [](int code) { throw NodeSysExit {code}; };
+        host.out = &out;
+        host.installSignalHandlers = false;
+        return host;
+    }
+
+    std::unique_ptr<NodeSystem> node(std::vector<const char*> arguments, bool fakeEth = true)
+    {
+        auto system = std::make_unique<NodeSystem>(host(fakeEth));
+        arguments.insert(arguments.begin(), "qorinet-sys");
+        system->parseOptions(static_cast<int>(arguments.size()), arguments.data());
+        return system;
+    }
+
+    static void post(NodeSystem& system, int32_t id, const std::string& payload = {})
+    {
+        system.eventQueue().post(id, payload.data(), static_cast<int32_t>(payload.size()));
+    }
+
+    qn_testing::TempDir temp;
+    std::shared_ptr<FakeCommandRunner> runner = std::make_shared<FakeCommandRunner>();
+    std::shared_ptr<FakeNetIfProvider> interfaces = std::make_shared<FakeNetIfProvider>();
+    std::shared_ptr<NodeSysFakeEth> eth;
+    std::ostringstream out;
+    std::vector<uint32_t> sleeps;
+    uint64_t clockUs = 1'000'000'000;
+};
+
+// ---- command line ----
+
+TEST_F(NodeSysTest, OptionsAreAppliedInTheirOrder)
+{
+    auto defaults = node({});
+    EXPECT_EQ(defaults->port(), 9237u);
+    EXPECT_EQ(defaults->logLevel(), uni::log::UniLogSeverityLevel::INFO);
+    EXPECT_EQ(defaults->networkMode(), NodeSystem::kNetworkAuto);
+    EXPECT_TRUE(defaults->supervisionSettings().firmwareSupport);
+    EXPECT_EQ(defaults->supervisionSettings().serialDevice, "/dev/ttyS1");
+    EXPECT_EQ(defaults->supervisionSettings().baudRate, 38400u);
+    EXPECT_FALSE(defaults->daemonFlag());
+    EXPECT_FALSE(defaults->startChild());
+
+    // debugsim comes after if, addr and nofw: it wins, and leaves the netmask alone.
+    auto sim = node({"--if=eth1", "--addr", "10.1.1.1", "--mask=255.255.0.0", "--debugsim"});
+    EXPECT_EQ(sim->interfaceName(), "lo");
+    EXPECT_EQ(sim->address(), "127.0.0.2");
+    EXPECT_EQ(sim->netmask(), "255.255.0.0");
+    EXPECT_FALSE(sim->supervisionSettings().firmwareSupport);
+
+    auto all = node({"-l", "Warning", "--noauto", "--port=9300", "-d", "--fwlog", "--serial=/dev/ttyUSB0",
+                     "--baud", "115200", "--start-qorinet", "--ipv6"});
+    EXPECT_EQ(all->logLevel(), uni::log::UniLogSeverityLevel::WARNING);
+    EXPECT_EQ(all->networkMode(), NodeSystem::kNetworkSelectedIf);
+    EXPECT_EQ(all->port(), 9300u);
+    EXPECT_TRUE(all->daemonFlag());
+    EXPECT_TRUE(all->supervisionSettings().firmwareLog);
+    EXPECT_EQ(all->supervisionSettings().serialDevice, "/dev/ttyUSB0");
+    EXPECT_EQ(all->supervisionSettings().baudRate, 115200u);
+    EXPECT_TRUE(all->startChild());
+    EXPECT_TRUE(all->ipv6());
+
+    EXPECT_EQ(node({"--log=verbose"})->logLevel(), uni::log::UniLogSeverityLevel::DEBUG);
+}
+
+TEST_F(NodeSysTest, BackEndsFollowTheInitSystem)
+{
+    auto sysv = node({"--sysv"}, false);
+    EXPECT_NE(dynamic_cast<qorinet_api::EthConfigurationSysV*>(sysv->ethConfig().get()), nullptr);
+    sysv->restartQorinetSrv();
+    sysv->restartQorinetSys();
+    EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
+                                                                 "/etc/init.d/qorinet-sys.sh restart"}));
+
+    // systemd wins over sysv; its network file is brought into shape first.
+    auto systemd = node({"--sysv", "--systemd"}, false);
+    EXPECT_TRUE(systemd->systemdSelected());
+    EXPECT_NE(dynamic_cast<qorinet_api::EthConfigurationSystemD*>(systemd->ethConfig().get()), nullptr);
+    const size_t before = runner->commandLines().size();
+    systemd->restartQorinetSrv();
+    systemd->restartQorinetSys();
+    const std::vector<std::string> lines = runner->commandLines();
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_EQ(lines[before], "systemctl restart qorinet-srv.service");
+    EXPECT_EQ(lines[before + 1], "systemctl restart qorinet-sys.service");
+}
+
+TEST_F(NodeSysTest, HelpAndBadOptionsEndTheProgram)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;    // -1: any non-zero code
+        std::string shown;  // part of standard output and error
+    };
+    const std::vector<Case> cases {
+        {{"--help"}, 1, "Allowed options"},
+        {{"-h"}, 1, "--debugsim"},
+        {{"--bogus"}, -1, "bogus"},
+        {{"--port=nine"}, -1, "port"},
+        {{"--log"}, -1, "log"},
+    };
+    uni::SpawnCommandRunner spawn;
+    for (const Case& c : cases) {
+        std::string script = "exec \"$0\"";
+        for (const std::string& argument : c.arguments)
+            script += " '" + argument + "'";
+        script += " 2>&1";
+        const uni::CommandResult result = spawn.run({"/bin/sh", "-c", script, QORINET_SYS_PROGRAM});
+        SCOPED_TRACE(c.arguments.front());
+        ASSERT_TRUE(result.started);
+        ASSERT_FALSE(result.signalled);
+        if (c.exitCode >= 0)
+            EXPECT_EQ(result.exitStatus, c.exitCode);
+        else
+            EXPECT_NE(result.exitStatus, 0);
+        EXPECT_NE(result.output.find(c.shown), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("address:"), std::string::npos) << "start-up went on";
+    }
+}
+
+// ---- network settings ----
+
+TEST_F(NodeSysTest, GivenAddressAndMaskSkipTheWait)
+{
+    auto system = node({"--addr=10.0.0.5", "--mask=255.255.255.0"});
+    interfaces->requests = 0;
+    EXPECT_TRUE(system->gatherNetworkSettings());
+    EXPECT_EQ(interfaces->requests, 0);
+    EXPECT_EQ(system->address(), "10.0.0.5");
+    EXPECT_TRUE(system->hardwareAddress().empty());
+    EXPECT_TRUE(sleeps.empty());
+}
+
+TEST_F(NodeSysTest, AnAddressAloneIsReplacedByTheInterfaces)
+{
+    uni::net::NetInterface& eth0 = interfaces->addInterface("eth0", 2, FakeNetIfProvider::kBroadcast);
+    eth0.addAddress(FakeNetIfProvider::ipv4("192.168.7.9", "255.255.255.0"));
+    eth0.setHwAddress({0x00, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f});
+    auto system = node({"--addr=10.0.0.5"});
+    eth->dhcpAnswer = true;
+    system->gatherNetworkSettings();
+    EXPECT_EQ(system->interfaceName(), "eth0");
+    EXPECT_EQ(system->address(), "192.168.7.9");
+    EXPECT_EQ(system->netmask(), "255.255.255.0");
+    EXPECT_EQ(system->hardwareAddress(), eth0.getHwAddressText());
+    EXPECT_TRUE(system->dhcp());
+    EXPECT_NE(out.str().find("  Delay [eth0]: 0ms"), std::string::npos) << out.str();
+}
+
+TEST_F(NodeSysTest, WithoutAnAddressLoopbackIsTakenAfterTwentySeconds)
+{
+    interfaces->addInterface("eth0", 2, FakeNetIfProvider::kBroadcast);
+    auto system = node({"--if=eth0"});
+    system->gatherNetworkSettings();
+    EXPECT_EQ(system->address(), "127.0.0.1");
+    EXPECT_EQ(system->netmask(), "255.0.0.0");
+    EXPECT_EQ(system->interfaceName(), "eth0");
+    EXPECT_EQ(sleeps.size(), 80u);
+    EXPECT_NE(out.str().find("  Delay [eth0]: 20000ms"), std::string::npos) << out.str();
+}
+
+// ---- events ----
+
+TEST_F(NodeSysTest, IpSettingsTextsChooseDhcpOrStatic)
+{
+    struct Case {
+        std::string text;
+        std::string applied;  // empty: the interface configuration stays untouched
+        std::string printed;
+    };
+    const std::vector<Case> cases {
+        {"256;10.0.0.5;255.255.255.0;", "eth0 10.0.0.5 255.255.255.0 dhcp", "apply ip-settings: DHCP"},
+        {"1;10.0.0.5;255.255.255.0;", "eth0 10.0.0.5 255.255.255.0 static",
+         "apply ip-settings: STATIC  addr:10.0.0.5 mask:255.255.255.0"},
+        {"4096;10.0.0.5;255.255.255.0;", "eth0 10.0.0.5 255.255.255.0 dhcp", "DHCP"},
+        {"+1;10.0.0.6;255.0.0.0;00:1b:2c:3d:4e:5f;", "eth0 10.0.0.6 255.0.0.0 static", "STATIC"},
+        {"1;10.0.0.7;255.0.0.0;00:11:22:33:44:55;", "", "STATIC  addr:10.0.0.7"},
+    };
+    uni::net::NetInterface& eth0 = interfaces->addInterface("eth0", 2, FakeNetIfProvider::kBroadcast);
+    eth0.addAddress(FakeNetIfProvider::ipv4("192.168.7.9", "255.255.255.0"));
+    eth0.setHwAddress({0x00, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        runner = std::make_shared<FakeCommandRunner>();
+        out.str("");
+        auto system = node({"--if=eth0"});
+        system->gatherNetworkSettings();
+        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, c.text);
+        EXPECT_TRUE(system->loopOnce());
+        EXPECT_EQ(eth->applied, c.applied.empty() ? std::vector<std::string> {} : std::vector {c.applied});
+        EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
+        // Applied or not, both daemons are restarted with the address read again.
+        EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
+                                                                     "/etc/init.d/qorinet-sys.sh restart"}));
+        EXPECT_NE(out.str().find("qorinet-sys server up again"), std::string::npos);
+        EXPECT_EQ(system->address(), "192.168.7.9");
+    }
+}
+
+TEST_F(NodeSysTest, IpSettingsThatDoNotParseAreIgnored)
+{
+    auto system = node({"--if=lo"});
+    for (const std::string text : {"", "1;10.0.0.5;255.255.255.0", "x;10.0.0.5;255.255.255.0;", "1x;a;b;",
+                                   ";10.0.0.5;255.255.255.0;", "99999999999;10.0.0.5;255.255.255.0;"}) {
+        SCOPED_TRACE(text);
+        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, text);
+        EXPECT_TRUE(system->loopOnce());
+    }
+    EXPECT_TRUE(eth->applied.empty());
+    EXPECT_TRUE(runner->calls().empty());
+    EXPECT_TRUE(out.str().empty()) << out.str();
+}
+
+TEST_F(NodeSysTest, ALongPayloadIsReadWholeAndTheBufferShrinksAgain)
+{
+    auto system = node({"--if=lo"});
+    // Leading zeros carry the mode beyond the first 1024 bytes.
+    const std::string text = std::string(5000 - 25, '0') + "1;10.0.0.5;255.255.255.0;";
+    ASSERT_EQ(text.size(), 5000u);
+    post(*system, qorinet_api::SYS_EVENT_APPLY_IP, text);
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_EQ(eth->applied, std::vector<std::string> {"lo 10.0.0.5 255.255.255.0 static"});
+    EXPECT_EQ(system->eventData().size(), NodeSystem::kEventDataSize);
+}
+
+TEST_F(NodeSysTest, EventsAreHandledInOrderAndUnknownOnesConsumed)
+{
+    auto system = node({"--nofw"});
+    for (const int32_t id : {4, 35, 37})
+        post(*system, id, "payload");
+    post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    post(*system, qorinet_api::SYS_EVENT_REBOOT);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(system->loopOnce());
+    EXPECT_FALSE(system->loopOnce());
+    EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
+                                                                 "/etc/init.d/qorinet-srv.sh stop", "/sbin/reboot"}));
+}
+
+TEST_F(NodeSysTest, DebugSimPrintsWhatItWouldRunInsteadOfRunningIt)
+{
+    auto system = node({"--debugsim"}, false);
+    post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    post(*system, qorinet_api::SYS_EVENT_REBOOT);
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_TRUE(runner->calls().empty());
+    const std::string printed = out.str();
+    EXPECT_NE(printed.find("dry run: /etc/init.d/qorinet-srv.sh restart\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("dry run: /etc/init.d/qorinet-srv.sh stop\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("dry run: /sbin/reboot\n"), std::string::npos) << printed;
+}
+
+// ---- main loop ----
+
+TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
+{
+    const std::filesystem::path script = temp.write("bin/qorinet-srv.sh", "#!/bin/sh\nexec sleep 30\n");
+    ::chmod(script.c_str(), 0755);
+    qorinet_sys::NodeSystemHost settings = host();
+    settings.programPath = [&] { return (temp.path() / "bin" / "qorinet-sys").string(); };
+    settings.server.netlinkOpener = [] { return -1; };
+    settings.server.requestGroup = "127.0.0.1";
+    settings.server.requestPort = qorinet_api::sys_server_test::freePort(false);
+    const std::string portOption =
+        "--port=" + std::to_string(qorinet_api::sys_server_test::freePort(true) - qorinet_api::QORINetSystemServer::kAcceptPortOffset);
+    settings.announce.isRoot = [] { return false; };
+    settings.ctrlClient.port = 1;  // nobody listens
+    int passes = 0;
+    settings.sleepMs = [&](uint32_t ms) {
+        // The first idle pass of the loop brings the signal.
+        if (ms == 100 && ++passes == 1)
+            qorinet_sys::ServerSupervision::onSignal(SIGTERM);
+    };
+    NodeSystem system(settings);
+    const char* arguments[] = {"qorinet-sys", "--start-qorinet", portOption.c_str()};
+    system.parseOptions(3, arguments);
+    post(system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    try {
+        system.run("1.2.3");
+        FAIL() << "run returned";
+    } catch (const NodeSysExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(system.systemServer(), nullptr);
+    EXPECT_EQ(runner->commandLines(), std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart"});
+    const pid_t child = qorinet_sys::ServerSupervision::serverChildPid();
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+} // namespace
