@@ -13,7 +13,7 @@ endmacro()
 
 find_package(Threads REQUIRED)
 
-find_package(Boost 1.81 QUIET CONFIG COMPONENTS thread chrono log log_setup filesystem system serialization)
+find_package(Boost 1.81 QUIET CONFIG COMPONENTS thread chrono log log_setup filesystem system serialization program_options)
 qn_require_package(Boost_FOUND libboost1.81-all-dev)
 
 find_package(fmt QUIET CONFIG)
