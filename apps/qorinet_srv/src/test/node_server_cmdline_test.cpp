@@ -1,5 +1,6 @@
 #include "qorinet_srv/src/node_server.h"
 
+#include "testing/fake_command_runner.h"
 #include "testing/fake_net_if_provider.h"
 #include "testing/temp_dir.h"
 #include "uni/log_severity.h"
@@ -223,6 +224,26 @@ TEST(NodeServerCmdLine, NodeServerCmdLine_HelpAndParseErrorsEndWithStatusOne)
         EXPECT_EQ(result.err.rfind("Warning: ", 0), 0u) << result.err;
         EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
         EXPECT_NE(result.out.find("Allowed options"), std::string::npos);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(NodeServerPciCheck, NodeServerPciCheck_RestartScriptRunsWhateverLspciDid)
+{
+    for (const bool lspciThere : {true, false}) {
+        qn_testing::FakeCommandRunner runner;
+        runner.answer("/usr/bin/lspci", lspciThere ? qn_testing::FakeCommandRunner::exited(0, "00:00.0 bridge\n")
+                                                   : qn_testing::FakeCommandRunner::notStarted());
+        ::testing::internal::CaptureStdout();
+        qorinet_srv::runPericomCheck(runner);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(runner.commandLines(), (std::vector<std::string> {"/usr/bin/lspci",
+                                                                    "/usr/bin/restart_on_pci_bridge_failure.sh"}));
+        EXPECT_EQ(out, std::string(lspciThere ? "" : "Error opening pipe!\n") +
+                           "/usr/bin/restart_on_pci_bridge_failure.sh\n");
     }
 }
 
