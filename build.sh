@@ -4,6 +4,7 @@
 #                     then the concurrency tests under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build, run the benchmarks
+# ./build.sh run      build, then run qorinet-srv --debugsim in the foreground (Ctrl-C stops it)
 # ./build.sh fuzz [harness...]
 #                     clang libFuzzer build, run each harness (all by default) for
 #                     QN_FUZZ_SECONDS (60) seconds
@@ -154,6 +155,16 @@ case "${1:-build}" in
       "$b" --benchmark_counters_tabular=true
     done
     ;;
+  run)
+    install_dependencies
+    build_asan
+    # The program sits beside the library, its listing archive and default configuration.
+    program=build/asan/api/qorin_api/api/qorinet-srv
+    port=9237
+    echo "Node ports: control $port, discovery $((port + 1)), data $((port + 10)), log $((port + 5)), local control 9257"
+    # exec: Ctrl-C reaches the daemon alone, and its exit status is this command's.
+    ASAN_OPTIONS=detect_leaks=1 exec "$program" --debugsim
+    ;;
   fuzz)
     shift
     packages+=("${fuzz_packages[@]}")
@@ -161,7 +172,7 @@ case "${1:-build}" in
     run_fuzzers "$@"
     ;;
   *)
-    echo "usage: $0 [build|test|tsan|bench|fuzz [harness...]]" >&2
+    echo "usage: $0 [build|test|tsan|bench|run|fuzz [harness...]]" >&2
     exit 2
     ;;
 esac

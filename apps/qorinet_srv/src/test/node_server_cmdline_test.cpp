@@ -1,0 +1,250 @@
+#include "qorinet_srv/src/node_server.h"
+
+#include "testing/fake_command_runner.h"
+#include "testing/fake_net_if_provider.h"
+#include "testing/temp_dir.h"
+#include "uni/log_severity.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qorinet_srv::NodeServer;
+
+class QuietEthConfiguration : public qorinet_api::IfEthConfiguration {
+public:
+    QuietEthConfiguration() : IfEthConfiguration({nullptr, std::make_shared<qn_testing::FakeNetIfProvider>(), ""}) {}
+    bool isDhcp(const std::string&) override { return false; }
+    bool setStaticAddress(const std::string&, const std::string&, const std::string&, const std::string&,
+                          const std::string&) override
+    {
+        return false;
+    }
+    bool setDhcp(const std::string&) override { return false; }
+    bool applyIpSettings(const std::string&, const std::string&, const std::string&, bool) override { return false; }
+    bool fixSettings() override { return fixAnswer; }
+    bool restartNetwork() override
+    {
+        ++restarts;
+        return true;
+    }
+    bool fixAnswer = false;
+    int restarts = 0;
+};
+
+// A node server after parsing the arguments (program name added), with a backend that
+// touches nothing.
+std::unique_ptr<NodeServer> parsed(std::vector<std::string> arguments,
+                                   std::shared_ptr<QuietEthConfiguration> backend = nullptr)
+{
+    NodeServer::Host host;
+    host.control.port = 0;
+    auto node = std::make_unique<NodeServer>(std::move(host));
+    node->ethConfig = backend ? backend : std::make_shared<QuietEthConfiguration>();
+    arguments.insert(arguments.begin(), "qorinet-srv");
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    node->parseCommandLine(static_cast<int>(arguments.size()), argv.data());
+    return node;
+}
+
+TEST(NodeServerCmdLine, NodeServerCmdLine_DefaultsWithoutOptions)
+{
+    unsetenv("ZORVATEK_HOME");
+    const auto node = parsed({});
+    EXPECT_TRUE(node->useIpv4);
+    EXPECT_FALSE(node->useIpv6);
+    EXPECT_EQ(node->getPort(), 9237);
+    EXPECT_EQ(node->networkSelection, qorinet_srv::AUTO);
+    EXPECT_EQ(node->firmwareSelection, qorinet_srv::FW_QORINET);
+    EXPECT_EQ(node->serialDevice, "/dev/ttyS1");
+    EXPECT_EQ(node->baudRate, 38400);
+    EXPECT_EQ(node->enclosureSource, qorinet_srv::ENC_SOURCE_QORINET);
+    EXPECT_TRUE(node->netConfigSysV);
+    EXPECT_FALSE(node->netConfigSystemD);
+    EXPECT_TRUE(node->watchdogEnabled);
+    EXPECT_EQ(node->getLogLevel(), uni::log::UniLogSeverityLevel::ERROR);
+    EXPECT_FALSE(node->isDaemon());
+    EXPECT_FALSE(node->simulation);
+}
+
+TEST(NodeServerCmdLine, NodeServerCmdLine_LaterOptionsWinWhateverTheirPlace)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::function<void(const NodeServer&)> check;
+    };
+    const std::vector<Case> cases = {
+        {{"--ipv6", "--ipv4"}, [](const NodeServer& n) { EXPECT_TRUE(n.useIpv6 && !n.useIpv4); }},
+        {{"--ipv4", "--ipv6"}, [](const NodeServer& n) { EXPECT_TRUE(n.useIpv6 && !n.useIpv4); }},
+        {{"--systemd", "--sysv"}, [](const NodeServer& n) { EXPECT_TRUE(n.netConfigSystemD && !n.netConfigSysV); }},
+        {{"--ucfw=fake"}, [](const NodeServer& n) { EXPECT_EQ(n.firmwareSelection, qorinet_srv::FW_QORINET); }},
+        {{"--ucfw", "FAKE"}, [](const NodeServer& n) { EXPECT_EQ(n.firmwareSelection, qorinet_srv::FW_FAKE); }},
+        {{"--enc=AUTO"}, [](const NodeServer& n) { EXPECT_EQ(n.enclosureSource, qorinet_srv::ENC_SOURCE_AUTO); }},
+        {{"--enc=auto"}, [](const NodeServer& n) { EXPECT_EQ(n.enclosureSource, qorinet_srv::ENC_SOURCE_QORINET); }},
+        {{"--log=Info"}, [](const NodeServer& n) { EXPECT_EQ(n.getLogLevel(), uni::log::UniLogSeverityLevel::INFO); }},
+        {{"-l", "chatty"}, [](const NodeServer& n) { EXPECT_EQ(n.getLogLevel(), uni::log::UniLogSeverityLevel::DEBUG); }},
+        {{"--debugsim", "--if=eth3", "--addr=10.0.0.9", "--mask=255.255.0.0", "--ucfw=FAKE", "--enc=AUTO"},
+         [](const NodeServer& n) {
+             EXPECT_EQ(n.interfaceName, "lo");
+             EXPECT_EQ(n.getAddress(), "127.0.0.2");
+             EXPECT_EQ(n.getNetmask(), "255.255.0.0");
+             EXPECT_EQ(n.firmwareSelection, qorinet_srv::FW_NONE);
+             EXPECT_EQ(n.enclosureSource, qorinet_srv::ENC_SOURCE_NONE);
+             EXPECT_TRUE(n.simulation);
+             EXPECT_EQ(n.networkSelection, qorinet_srv::SELECTED_IF);
+         }},
+        {{"--mask=255.0.0.0"}, [](const NodeServer& n) { EXPECT_EQ(n.networkSelection, qorinet_srv::SELECTED_IF); }},
+        {{"--disable_watchdog", "--port=9300", "--max_data_send_queue", "4096", "--realtime", "--fwlog", "-d",
+          "--serial=/dev/ttyUSB0", "--baud=115200", "--name=Rig", "--sernum=A123", "--checkpericom"},
+         [](const NodeServer& n) {
+             EXPECT_FALSE(n.watchdogEnabled);
+             EXPECT_EQ(n.getPort(), 9300);
+             EXPECT_EQ(n.maxDataSendQueue, 4096);
+             EXPECT_TRUE(n.realtime && n.firmwareLog && n.isDaemon() && n.isCheckPericom());
+             EXPECT_EQ(n.serialDevice, "/dev/ttyUSB0");
+             EXPECT_EQ(n.baudRate, 115200);
+             EXPECT_EQ(n.nodeName, "Rig");
+             EXPECT_EQ(n.serialNumber, "A123");
+         }},
+        {{"--logfile=/tmp/a.log", "--name=x", "--logfile", "/tmp/b.log"},
+         [](const NodeServer& n) { EXPECT_EQ(n.watchFiles, (std::vector<std::string> {"/tmp/a.log", "/tmp/b.log"})); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        c.check(*parsed(c.arguments));
+    }
+}
+
+TEST(NodeServerCmdLine, NodeServerCmdLine_HomeOptionNeverMovesTheSettingsDirectory)
+{
+    unsetenv("ZORVATEK_HOME");
+    unsetenv("ZORVATEK_WRITEABLE");
+    const auto node = parsed({"--zkhome=/opt/zk"});
+    EXPECT_EQ(node->homeDir, "/opt/zk");
+    EXPECT_TRUE(node->writableDirectory().empty());
+
+    setenv("ZORVATEK_HOME", "/srv/home", 1);
+    EXPECT_EQ(parsed({})->writableDirectory(), "/srv/home");
+    setenv("ZORVATEK_WRITEABLE", "/srv/write", 1);
+    EXPECT_EQ(parsed({"--zkhome=/x"})->writableDirectory(), "/srv/write");
+    unsetenv("ZORVATEK_HOME");
+    unsetenv("ZORVATEK_WRITEABLE");
+}
+
+TEST(NodeServerCmdLine, NodeServerCmdLine_RepairedSettingsRestartTheNetwork)
+{
+    auto backend = std::make_shared<QuietEthConfiguration>();
+    backend->fixAnswer = true;
+    ::testing::internal::CaptureStdout();
+    parsed({}, backend);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Ethernet settings fixed!\n");
+    EXPECT_EQ(backend->restarts, 1);
+}
+
+struct ChildResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(got));
+    close(fd);
+    return text;
+}
+
+// The program itself, with its own standard output and error.
+ChildResult runProgram(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), QN_SERVER_PROGRAM);
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    ChildResult result;
+    // Small outputs: the description fits any pipe buffer, so reading one after the other is safe.
+    result.out = readAll(out[0]);
+    result.err = readAll(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(NodeServerCmdLine, NodeServerCmdLine_HelpAndParseErrorsEndWithStatusOne)
+{
+    const ChildResult help = runProgram({"--help"});
+    EXPECT_EQ(help.status, 1);
+    EXPECT_NE(help.out.find("QORINet Node Server V"), std::string::npos);
+    EXPECT_NE(help.out.find("Allowed options"), std::string::npos);
+    EXPECT_NE(help.out.find("set log-level (default: \xc3\xadnfo)"), std::string::npos);
+    EXPECT_TRUE(help.err.empty()) << help.err;
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> errors = {
+        {{"--frobnicate"}, "frobnicate"},
+        {{"--port=abc"}, "port"},
+        {{"--port=1", "--port=2"}, "port"},
+        {{"--serial"}, "serial"},
+    };
+    for (const auto& [arguments, named] : errors) {
+        const ChildResult result = runProgram(arguments);
+        EXPECT_EQ(result.status, 1) << arguments.front();
+        EXPECT_EQ(result.err.rfind("Warning: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+        EXPECT_NE(result.out.find("Allowed options"), std::string::npos);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(NodeServerPciCheck, NodeServerPciCheck_RestartScriptRunsWhateverLspciDid)
+{
+    for (const bool lspciThere : {true, false}) {
+        qn_testing::FakeCommandRunner runner;
+        runner.answer("/usr/bin/lspci", lspciThere ? qn_testing::FakeCommandRunner::exited(0, "00:00.0 bridge\n")
+                                                   : qn_testing::FakeCommandRunner::notStarted());
+        ::testing::internal::CaptureStdout();
+        qorinet_srv::runPericomCheck(runner);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(runner.commandLines(), (std::vector<std::string> {"/usr/bin/lspci",
+                                                                    "/usr/bin/restart_on_pci_bridge_failure.sh"}));
+        EXPECT_EQ(out, std::string(lspciThere ? "" : "Error opening pipe!\n") +
+                           "/usr/bin/restart_on_pci_bridge_failure.sh\n");
+    }
+}
+
+} // namespace

@@ -1,0 +1,497 @@
+#include "qorinet_srv/src/node_server.h"
+
+#include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "qorinet_srv/src/node_firmware_fake.h"
+#include "testing/fake_net_if_provider.h"
+#include "testing/temp_dir.h"
+#include "uni/netif/net_if_monitor.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using qorinet_srv::NodeServer;
+
+uint16_t freeNodePort()
+{
+    // Ten consecutive ports from here on are the node's; a random high base keeps parallel runs
+    // apart.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    const uint16_t port = ntohs(address.sin_port);
+    return port > 60000 ? static_cast<uint16_t>(port - 20000) : port;
+}
+
+// Panel calls the node server makes, as "name(argument)".
+class RecordingPanel : public qorinet_srv::NodeFirmwareFake {
+public:
+    explicit RecordingPanel(std::vector<std::string>& calls) : calls_(calls) {}
+    void startupFinished() override
+    {
+        calls_.push_back("startupFinished()");
+        NodeFirmwareFake::startupFinished();
+    }
+    void setFrontPageAddress(const std::string& text) override { calls_.push_back("setFrontPageAddress(" + text + ")"); }
+    void setLLAddress(const std::string& text) override { calls_.push_back("setLLAddress(" + text + ")"); }
+    void setSlotName(int slot, const std::string& name) override
+    {
+        calls_.push_back("setSlotName(" + std::to_string(slot) + "," + name + ")");
+    }
+    void showNodeState(int state) override { calls_.push_back("showNodeState(" + std::to_string(state) + ")"); }
+    void setWatchdogTimeout(uint16_t timeout) override
+    {
+        calls_.push_back("setWatchdogTimeout(" + std::to_string(timeout) + ")");
+    }
+    void disableDeviceResetButton() override { calls_.push_back("disableDeviceResetButton()"); }
+    void enableDeviceResetButton() override { calls_.push_back("enableDeviceResetButton()"); }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+// Answers isDhcp and the reset's apply as the test says; addresses come from the fake list.
+class FakeEthConfiguration : public qorinet_api::IfEthConfiguration {
+public:
+    explicit FakeEthConfiguration(std::shared_ptr<qn_testing::FakeNetIfProvider> interfaces)
+        : IfEthConfiguration({nullptr, std::move(interfaces), ""})
+    {
+    }
+    bool isDhcp(const std::string&) override { return dhcpAnswer; }
+    bool setStaticAddress(const std::string&, const std::string&, const std::string&, const std::string&,
+                          const std::string&) override
+    {
+        return false;
+    }
+    bool setDhcp(const std::string&) override { return false; }
+    bool applyIpSettings(const std::string& name, const std::string& address, const std::string& netmask,
+                         bool dhcp) override
+    {
+        applied.emplace_back(name, address, netmask, dhcp);
+        return applyAnswer;
+    }
+    bool fixSettings() override { return false; }
+    bool restartNetwork() override { return true; }
+
+    bool dhcpAnswer = false;
+    bool applyAnswer = true;
+    std::vector<std::tuple<std::string, std::string, std::string, bool>> applied;
+};
+
+struct LibraryTargets {
+    static std::vector<std::string>& calls()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+    static int set(char* target, char* item, char* value)
+    {
+        calls().push_back(std::string(target) + "|" + item + "|" + value);
+        return 0;
+    }
+};
+
+class NodeServerLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("ZORVATEK_HOME");
+        unsetenv("ZORVATEK_WRITEABLE");
+        NodeServer::clearStopRequest();
+        LibraryTargets::calls().clear();
+        interfaces = std::make_shared<qn_testing::FakeNetIfProvider>();
+        ethConfig = std::make_shared<FakeEthConfiguration>(interfaces);
+    }
+    void TearDown() override
+    {
+        node.reset();
+        hxcorEntryPoints = HxcorEntryPoints {};
+        NodeServer::clearStopRequest();
+    }
+
+    std::unique_ptr<NodeServer> build(int32_t firmware = qorinet_srv::FW_FAKE)
+    {
+        NodeServer::Host host;
+        host.tickMs = [this] { return tick += tickStep; };
+        host.sleepMs = [this](uint32_t ms) { sleeps.push_back(ms); };
+        host.control.port = 0;
+        host.serialNumberFile = (temp / "serial_number.txt").string();
+        host.makeFakeFirmware = [this] { return std::make_unique<RecordingPanel>(panelCalls); };
+        host.makeServer = [this](const qorinet_api::QORINetServer::QORINetServerParameters& parameters) {
+            started.push_back(parameters);
+            auto parts = qorinet_api::QORINetServer::daemonParts(parameters);
+            parts.makeInterfaceMonitor = [] { return std::make_unique<uni::NetIfMonitor>([] { return -1; }); };
+            parts.interfaces = interfaces;
+            parts.isHostReachable = [](const std::string&) { return -1; };
+            parts.loadLibrary = [] { return 0; };
+            parts.unloadLibrary = [] {};
+            auto server = std::make_unique<qorinet_api::QORINetServer>(parameters, std::move(parts));
+            if (libraryTargets)
+                hxcorEntryPoints.KaLoSetParamStruct_str = &LibraryTargets::set;
+            return server;
+        };
+        auto server = std::make_unique<NodeServer>(std::move(host));
+        server->firmwareSelection = firmware;
+        server->ethConfig = ethConfig;
+        server->port = freeNodePort();
+        server->networkSelection = qorinet_srv::SELECTED_IF;
+        server->interfaceName = "lo";
+        server->address = "127.0.0.1";
+        server->netmask = "255.0.0.0";
+        return server;
+    }
+
+    // Runs the loop over the queued events (EVENT_GOV_EXIT last); its standard output.
+    std::string runOver(const std::vector<int32_t>& ids)
+    {
+        for (int32_t id : ids)
+            node->events().post(id, nullptr, 0);
+        node->events().post(qorinet_srv::EVENT_GOV_EXIT, nullptr, 0);
+        if (node->currentWatchdog() == nullptr)
+            node->createFirmwareLink();
+        ::testing::internal::CaptureStdout();
+        result = node->run("1.2.3.4");
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    qn_testing::TempDir temp;
+    std::shared_ptr<qn_testing::FakeNetIfProvider> interfaces;
+    std::shared_ptr<FakeEthConfiguration> ethConfig;
+    std::vector<std::string> panelCalls;
+    std::vector<qorinet_api::QORINetServer::QORINetServerParameters> started;
+    std::vector<uint32_t> sleeps;
+    uint32_t tick = 1000;
+    uint32_t tickStep = 1;
+    bool libraryTargets = false;
+    int result = -1;
+    std::unique_ptr<NodeServer> node;
+};
+
+// Lines of the text that begin with the prefix, in order.
+std::vector<std::string> linesWith(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_EventsAreHandledInOrderAndUnknownIdsIgnored)
+{
+    node = build();
+    const std::string out = runOver({qorinet_api::EVENT_GOV_CONNECTED, qorinet_api::EVENT_GOV_ACQU_STARTED, 7, 9, 16,
+                                     19, qorinet_api::EVENT_GOV_ACQU_STOPPED, qorinet_api::EVENT_GOV_DISCONNECTED});
+    EXPECT_EQ(result, 0);
+    // NODE_ADDED comes from the command server's own start, before or between the queued ones.
+    std::vector<std::string> events = linesWith(out, "EVENT: ");
+    events.erase(std::remove(events.begin(), events.end(), "EVENT: NODE_ADDED"), events.end());
+    EXPECT_EQ(events, (std::vector<std::string> {"EVENT: CLIENT CONNECTED", "EVENT: ACQU_STARTED",
+                                                 "EVENT: ACQU_STOPPED", "EVENT: CLIENT DISCONNECTED"}));
+    EXPECT_FALSE(node->isClientConnected());
+    EXPECT_FALSE(node->isAcquisitionRunning());
+    // Connected 3, measuring 2, back to connected 3, free 0 at the end.
+    std::vector<std::string> states;
+    for (const auto& call : panelCalls)
+        if (call.rfind("showNodeState", 0) == 0)
+            states.push_back(call);
+    ASSERT_GE(states.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(states.end() - 4, states.end()),
+              (std::vector<std::string> {"showNodeState(3)", "showNodeState(2)", "showNodeState(3)",
+                                         "showNodeState(0)"}));
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_LongPayloadIsReadWholeAndTheBufferShrinksAgain)
+{
+    node = build();
+    std::vector<uint8_t> payload(2000);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<uint8_t>(i * 7);
+    node->events().post(qorinet_api::EVENT_GOV_ACQU_STARTED, payload.data(), static_cast<int32_t>(payload.size()));
+    const std::string out = runOver({});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(linesWith(out, "EVENT: ACQU_STARTED").size(), 1u);
+    // The exit event came last and carried nothing; the long one was read whole before it.
+    EXPECT_EQ(node->payloadCapacity(), 1024u);
+    node->events().post(qorinet_api::EVENT_GOV_ACQU_STOPPED, payload.data(), static_cast<int32_t>(payload.size()));
+    node->events().post(qorinet_srv::EVENT_GOV_EXIT, payload.data(), static_cast<int32_t>(payload.size()));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(node->run("1.2.3.4"), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(node->lastPayload(), payload);
+    EXPECT_EQ(node->payloadCapacity(), 1024u);
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_SyncEventsSetTheCommandServerState)
+{
+    const std::vector<std::tuple<int32_t, int32_t, std::string>> cases = {
+        {qorinet_srv::GOV_EVENT_SYNC_STANDALONE, 0, "EVENT: SYNC_STATE --> NO_CABLE"},
+        {qorinet_srv::GOV_EVENT_SYNC_MASTER, 1, "EVENT: SYNC_STATE --> MASTER"},
+        {qorinet_srv::GOV_EVENT_SYNC_SLAVE_MIDDLE, 2, "EVENT: SYNC_STATE --> SLAVE_MID"},
+        {qorinet_srv::GOV_EVENT_SYNC_SLAVE_END, 3, "EVENT: SYNC_STATE --> SLAVE_END"},
+    };
+    for (const auto& [id, state, line] : cases) {
+        node = build(qorinet_srv::FW_NONE);
+        const std::string out = runOver({id});
+        EXPECT_EQ(linesWith(out, "EVENT: SYNC_STATE"), std::vector<std::string> {line});
+        ASSERT_NE(node->commandServer(), nullptr);
+        EXPECT_EQ(node->commandServer()->getSyncState(), state) << line;
+        node.reset();
+    }
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_ResetRequestRestartsTheServersEvenWhenNotApplied)
+{
+    struct Case {
+        int32_t id;
+        bool applies;
+        std::string address, netmask, outcome;
+        bool dhcp;
+    };
+    const std::vector<Case> cases = {
+        {qorinet_srv::GOV_EVENT_RESET_TO_DEFAULTIP, false, "192.168.0.150", "255.255.255.0",
+         "EVENT: RESET_REQUEST --> FAILURE", false},
+        {qorinet_srv::GOV_EVENT_RESET_TO_DHCP, false, "", "", "EVENT: RESET_REQUEST --> FAILURE", true},
+        {qorinet_srv::GOV_EVENT_RESET_TO_DHCP, true, "", "", "EVENT: RESET_REQUEST --> SUCCESS", true},
+    };
+    for (const auto& c : cases) {
+        started.clear();
+        panelCalls.clear();
+        ethConfig->applied.clear();
+        ethConfig->applyAnswer = c.applies;
+        node = build();
+        node->interfaceName.clear();
+        const std::string out = runOver({c.id});
+        ASSERT_EQ(started.size(), 2u) << c.outcome;
+        EXPECT_EQ(linesWith(out, "EVENT: RESET_REQUEST --> S").size() + linesWith(out, "EVENT: RESET_REQUEST --> F").size(),
+                  1u);
+        EXPECT_EQ(linesWith(out, c.outcome).size(), 1u);
+        ASSERT_EQ(ethConfig->applied.size(), 1u);
+        EXPECT_EQ(ethConfig->applied[0],
+                  std::make_tuple(std::string("eth0"), c.address, c.netmask, c.dhcp));
+        // Without an address the restarted server listens on all addresses.
+        if (c.address.empty()) {
+            EXPECT_EQ(started[1].addressMode, qorinet_srv::AUTO);
+            EXPECT_TRUE(started[1].addresses.empty());
+        } else {
+            ASSERT_EQ(started[1].addresses.size(), 1u);
+            EXPECT_EQ(started[1].addresses[0].getAddress(), c.address);
+        }
+        // Disabled for the reset, enabled again by the restart.
+        const auto disabled = std::find(panelCalls.begin(), panelCalls.end(), "disableDeviceResetButton()");
+        ASSERT_NE(disabled, panelCalls.end());
+        EXPECT_NE(std::find(disabled, panelCalls.end(), "enableDeviceResetButton()"), panelCalls.end());
+        node.reset();
+    }
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_LibraryTargetsFollowHomeAndSimulation)
+{
+    libraryTargets = true;
+    node = build(qorinet_srv::FW_NONE);
+    runOver({});
+    EXPECT_EQ(LibraryTargets::calls(),
+              std::vector<std::string> {"driver/api/config/simulation|mode|SIMMODE_OFF"});
+
+    LibraryTargets::calls().clear();
+    node = build(qorinet_srv::FW_NONE);
+    node->simulation = true;
+    node->homeDir = temp.path().string();
+    node->enclosureSource = qorinet_srv::ENC_SOURCE_NONE;
+    runOver({});
+    const auto& calls = LibraryTargets::calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "driver/api/config/exclusive_lock|custom_path|" + temp.path().string());
+    EXPECT_EQ(calls.back(), "driver/api/config/simulation|mode|SIMMODE_FORCE");
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_NameFromTheSettingsFileWhenNoneWasGiven)
+{
+    setenv("ZORVATEK_WRITEABLE", temp.path().c_str(), 1);
+    temp.write("qorinet_srv.xml", "<?xml version=\"1.0\"?><QORINetServer><NodeTitle>Bench 4</NodeTitle></QORINetServer>");
+    node = build(qorinet_srv::FW_NONE);
+    unsetenv("ZORVATEK_WRITEABLE");
+    runOver({});
+    ASSERT_NE(node->commandServer(), nullptr);
+    EXPECT_EQ(node->commandServer()->getNodeTitle(), "Bench 4");
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_StopRequestEndsTheLoopAndReleasesTheServer)
+{
+    node = build(qorinet_srv::FW_NONE);
+    node->homeDir = temp.path().string();
+    temp.write(".lock-ZorvatekQorinAPI", "");
+    NodeServer::requestStop();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(node->run("1.2.3.4"), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(node->commandServer(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(temp / ".lock-ZorvatekQorinAPI"));
+}
+
+TEST(NodeServerNames, NodeServerNames_ShortBoardNames)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a-b-c-d", "b-c"}, {"QX-AI8-2", "AI8-2"}, {"plain", "plain"}, {"x-y", "y"}, {"-", ""}};
+    for (const auto& [name, shown] : cases)
+        EXPECT_EQ(NodeServer::shortBoardName(name), shown) << name;
+}
+
+TEST(NodeServerNames, NodeServerNames_AddressClasses)
+{
+    using Pair = uni::IpAddressPair;
+    struct Case {
+        uni::IpAddressPairVec list;
+        std::string shown, linkLocal;
+    };
+    const std::vector<Case> cases = {
+        {{Pair("169.254.10.1", "255.255.0.0"), Pair("192.168.1.5", "255.255.255.0")}, "192.168.1.5", "169.254.10.1"},
+        {{Pair("127.0.0.1", "255.0.0.0")}, "127.0.0.1", ""},
+        {{Pair("127.0.0.10", "255.0.0.0"), Pair("169.254.1.1", "255.255.0.0")}, "169.254.1.1", "169.254.1.1"},
+        {{Pair("10.0.0.1", "255.0.0.0"), Pair("10.0.0.2", "255.0.0.0")}, "10.0.0.2", ""},
+        {{}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto classes = NodeServer::classifyAddresses(c.list);
+        EXPECT_EQ(classes.shown().getAddress(), c.shown);
+        EXPECT_EQ(classes.linkLocal.getAddress(), c.linkLocal);
+    }
+}
+
+// A datagram socket in a temp dir posing as the service manager's notify socket.
+class NotifySocket {
+public:
+    explicit NotifySocket(const std::filesystem::path& path) : path_(path.string())
+    {
+        fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        path_.copy(address.sun_path, sizeof address.sun_path - 1);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        setenv("NOTIFY_SOCKET", path_.c_str(), 1);
+    }
+    ~NotifySocket()
+    {
+        unsetenv("NOTIFY_SOCKET");
+        unsetenv("WATCHDOG_USEC");
+        close(fd_);
+    }
+    int kicks()
+    {
+        int count = 0;
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = recv(fd_, buffer, sizeof buffer, 0)) > 0)
+            count += std::string(buffer, static_cast<size_t>(got)) == "WATCHDOG=1" ? 1 : 0;
+        return count;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+TEST_F(NodeServerLoop, NodeServerLoop_SystemdWatchdogOnlyWithoutPanel)
+{
+    NotifySocket manager(temp / "notify");
+    setenv("WATCHDOG_USEC", "2000000", 1);
+    node = build(qorinet_srv::FW_NONE);
+    ASSERT_TRUE(node->createFirmwareLink());
+    EXPECT_EQ(manager.kicks(), 1);
+    EXPECT_EQ(node->currentWatchdog()->getKickInterval(), 1000u);
+
+    // 400 ms per tick: the loop kicks whenever more than a second has passed.
+    tickStep = 400;
+    for (int i = 0; i < 20; ++i)
+        node->events().post(7, nullptr, 0);
+    runOver({});
+    EXPECT_GE(manager.kicks(), 3);
+
+    node = build(qorinet_srv::FW_NONE);
+    node->watchdogEnabled = false;
+    node->createFirmwareLink();
+    EXPECT_EQ(manager.kicks(), 0);
+    EXPECT_EQ(node->currentWatchdog()->getKickInterval(), qorinet_srv::kNoKickInterval);
+
+    node = build(qorinet_srv::FW_FAKE);
+    node->createFirmwareLink();
+    EXPECT_EQ(manager.kicks(), 0);
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_AddressWaitGivesUpAfterThreeKicksAndFallsBackToLoopback)
+{
+    interfaces->addInterface("lo", 1, qn_testing::FakeNetIfProvider::kLoopback)
+        .addAddress(qn_testing::FakeNetIfProvider::ipv4("127.0.0.1", "255.0.0.0"));
+    NotifySocket manager(temp / "notify");
+    setenv("WATCHDOG_USEC", "2000000", 1);
+    node = build(qorinet_srv::FW_NONE);
+    node->interfaceName = "eth0";
+    node->address.clear();
+    node->netmask.clear();
+    node->createFirmwareLink();
+    manager.kicks();
+    tickStep = 600;
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(node->waitForAddress());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(node->getAddress(), "127.0.0.1");
+    EXPECT_EQ(node->getNetmask(), "255.0.0.0");
+    EXPECT_EQ(node->interfaceName, "eth0");
+    EXPECT_EQ(manager.kicks(), 4);  // three in the wait, one after it
+    EXPECT_LE(sleeps.size(), 6u);
+    EXPECT_EQ(linesWith(out, "  Delay [eth0]: ").size(), 1u);
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_AddressWaitEndsAsSoonAsTheInterfaceHasOne)
+{
+    node = build(qorinet_srv::FW_NONE);
+    node->watchdogEnabled = false;
+    node->createFirmwareLink();
+    // Given on the command line: the backend is not asked and nothing sleeps.
+    ::testing::internal::CaptureStdout();
+    node->waitForAddress();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_EQ(interfaces->requests, 0);
+    EXPECT_EQ(node->getAddress(), "127.0.0.1");
+
+    // Found on the named interface in the first pass.
+    interfaces->addInterface("eth1", 3, qn_testing::FakeNetIfProvider::kBroadcast)
+        .addAddress(qn_testing::FakeNetIfProvider::ipv4("10.1.2.3", "255.255.0.0"));
+    node->interfaceName = "eth1";
+    node->address.clear();
+    node->netmask.clear();
+    ::testing::internal::CaptureStdout();
+    node->waitForAddress();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_EQ(node->getAddress(), "10.1.2.3");
+    EXPECT_EQ(node->getNetmask(), "255.255.0.0");
+}
+
+} // namespace
