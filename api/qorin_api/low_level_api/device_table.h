@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/acq_settings.h"
+#include "qorin_api/low_level_api/ai_channel_prop.h"
 
 #include <array>
 #include <cstdint>
@@ -46,15 +47,6 @@ struct QorinSampleRateEntry {
     float rate = 0.0F;
     uint32_t resolution = 0; // sample width in bits
     uint32_t factor = 0;
-};
-
-struct QorinAiChannelBlock {
-    int32_t used = 0;      // 1 = used
-    int32_t mode = 0;      // low 16 bits: 52 "ConstOutput", 56 "StreamOutput"
-    int32_t inputType = 0; // 0 = "Short"
-    int32_t sampleRateDivider = kParamNotUsed; // "SampleRateDivider"
-    int32_t changed = 0; // 1: the channel's settings changed since its last update
-    uint32_t AiChannelControlWord = 0; // the last control word written to the channel's front end
 };
 
 // Counters and board counters. Enumerated settings hold the low 16 bits of their dictionary
@@ -218,7 +210,9 @@ struct QorinDeviceRecord {
     int32_t m_int_ref_mode = 0;
     uint8_t m_aref_changed = 0;        // 1 once an ARef setting changed; the ARef update clears it
     std::vector<int32_t> m_aref_group; // the ARef channels TARGET_INDEX_GROUP selects
-    std::array<QorinAiChannelBlock, kAiChannelBlocks> m_ai_channels {};
+    std::array<tagBOARD_AI_CHANNEL_PROP, kAiChannelBlocks> m_ai_channels {};
+    // The last control word written to each AI channel's front end.
+    std::array<uint32_t, kAiChannelBlocks> m_ai_control_words {};
     std::array<QorinCounterChannelBlock, kCounterChannelBlocks> m_counter_channels {};
     std::array<QorinCounterChannelBlock, kBoardCounterChannelBlocks> m_board_counters {};
     std::array<QorinDiChannelBlock, kDiChannelBlocks> m_di_channels {};
@@ -226,6 +220,7 @@ struct QorinDeviceRecord {
     std::array<QorinCanFdChannelProps, kCanChannelBlocks> m_canfd_channels {};
     // Change flags the property setters set to 1; the updaters read them (and clear all but
     // the counters').
+    std::array<uint8_t, kAiChannelBlocks> aiChanged {};
     std::array<uint8_t, kCounterChannelBlocks> cntChanged {};
     std::array<uint8_t, kBoardCounterChannelBlocks> boardCntChanged {};
     std::array<uint8_t, kCanChannelBlocks> canChanged {};
