@@ -22,8 +22,10 @@ struct TirvoBoard {
         record.m_channel_counts.ai = kAiChannelBlocks;
         record.m_channel_counts.cnt = kCounterChannelBlocks;
         record.m_sample_rates[0].resolution = 24;
-        for (size_t c = 0; c < record.m_ai_channels.size(); ++c)
-            record.m_ai_channels[c] = {.used = 1, .sampleRateDivider = kDividers[c % kDividers.size()]};
+        for (size_t c = 0; c < record.m_ai_channels.size(); ++c) {
+            record.m_ai_channels[c].Used = 1;
+            record.m_ai_channels[c].SampleRateDivider = static_cast<uint32_t>(kDividers[c % kDividers.size()]);
+        }
         for (size_t i = 0; i < record.m_counter_channels.size(); ++i)
             record.m_counter_channels[i] = {.used = 1, .subCounterUsed = 1, .sampleRateDivider = kDividers[i % 3]};
         board.bindDevice(0, &record);
@@ -90,8 +92,8 @@ void PlainOffsetLoop(benchmark::State& state)
                     offsets.push_back(pos + bit);
                 pos += 32;
             }
-            for (const QorinAiChannelBlock& channel : record.m_ai_channels) {
-                if (!inSubScan(channel.sampleRateDivider, k))
+            for (const tagBOARD_AI_CHANNEL_PROP& channel : record.m_ai_channels) {
+                if (!inSubScan(channel.SampleRateDivider, k))
                     continue;
                 offsets.push_back(pos);
                 pos += 24;

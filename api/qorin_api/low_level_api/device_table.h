@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/acq_settings.h"
+#include "qorin_api/low_level_api/ai_channel_prop.h"
 
 #include <array>
 #include <cstdint>
@@ -48,16 +49,11 @@ struct QorinSampleRateEntry {
     uint32_t factor = 0;
 };
 
-struct QorinAiChannelBlock {
-    int32_t used = 0;      // 1 = used
-    int32_t mode = 0;      // low 16 bits: 52 "ConstOutput", 56 "StreamOutput"
-    int32_t inputType = 0; // 0 = "Short"
-    int32_t sampleRateDivider = kParamNotUsed; // "SampleRateDivider"
-    int32_t changed = 0; // 1: the channel's settings changed since its last update
-    // Set by the channel's updater when it needs a second pass after the hardware settled.
-    uint8_t postUpdateNeeded = 0;
-    uint32_t postUpdateWait = 0; // milliseconds
-    uint32_t AiChannelControlWord = 0; // the last control word written to the channel's front end
+// What the AI updaters keep of one AI channel beside its settings.
+struct AiUpdateState {
+    uint8_t changed = 0;          // 1: a setter stored a new value since the channel's last update
+    uint8_t PostUpdateNeeded = 0; // the channel's updater asks for a second pass
+    uint32_t postUpdateWait = 0;  // milliseconds the hardware needs before that pass
 };
 
 // Counters and board counters. Enumerated settings hold the low 16 bits of their dictionary
@@ -218,7 +214,10 @@ struct QorinDeviceRecord {
     int32_t m_int_ref_mode = 0;
     uint8_t m_aref_changed = 0;        // 1 once an ARef setting changed; the ARef update clears it
     std::vector<int32_t> m_aref_group; // the ARef channels TARGET_INDEX_GROUP selects
-    std::array<QorinAiChannelBlock, kAiChannelBlocks> m_ai_channels {};
+    std::array<tagBOARD_AI_CHANNEL_PROP, kAiChannelBlocks> m_ai_channels {};
+    // The last control word written to each AI channel's front end.
+    std::array<uint32_t, kAiChannelBlocks> m_ai_control_words {};
+    std::array<AiUpdateState, kAiChannelBlocks> m_ai_update {};
     std::array<QorinCounterChannelBlock, kCounterChannelBlocks> m_counter_channels {};
     std::array<QorinCounterChannelBlock, kBoardCounterChannelBlocks> m_board_counters {};
     std::array<QorinDiChannelBlock, kDiChannelBlocks> m_di_channels {};

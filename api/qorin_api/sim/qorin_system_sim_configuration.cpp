@@ -21,14 +21,14 @@ constexpr int32_t constOutputMode = 52;
 constexpr int32_t streamOutputMode = 56;
 constexpr int32_t shortInputType = 0;
 
-const char* analogGeneratorName(const QorinAiChannelBlock& block, int channel)
+const char* analogGeneratorName(const tagBOARD_AI_CHANNEL_PROP& block, int channel)
 {
-    const int32_t mode = block.mode & 0xFFFF;
+    const int32_t mode = static_cast<int32_t>(block.Mode) & 0xFFFF;
     if (mode == constOutputMode)
         return "QORINAOConstantSampleGenerator";
     if (mode == streamOutputMode)
         return "QORINAOStreamSampleGenerator";
-    if (block.inputType == shortInputType)
+    if (block.InputType == shortInputType)
         return "ConstantSignalAnalogSampleGenerator";
     static constexpr std::array<const char*, 4> periodic = {"ModulatedAnalogSampleGenerator",
         "TriangularAnalogSampleGenerator", "SawtoothAnalogSampleGenerator", "ImpulseTrainAnalogSampleGenerator"};
@@ -108,8 +108,8 @@ bool QorinSystemSim::configureAnalogGenerator(int board, int channel, const Qori
 {
     if (channel < 0 || channel >= kAiChannelBlocks)
         return true;
-    const QorinAiChannelBlock& block = record.m_ai_channels[static_cast<size_t>(channel)];
-    if (block.used != 1)
+    const tagBOARD_AI_CHANNEL_PROP& block = record.m_ai_channels[static_cast<size_t>(channel)];
+    if (block.Used != 1)
         return true;
     const auto generator = acqSystem_->setGenerator(
         static_cast<uint32_t>(board), Analog, channel, gc::analogGeneratorName(block, channel));

@@ -50,7 +50,7 @@ public:
     int UpdateAiChannelDelayCompensation(int nBoardNo, int channel) override
     {
         const QorinDeviceRecord& record = deviceTable().records.at(static_cast<size_t>(nBoardNo));
-        delayCalls.push_back({nBoardNo, channel, record.m_ai_channels.at(static_cast<size_t>(channel)).changed,
+        delayCalls.push_back({nBoardNo, channel, record.m_ai_update.at(static_cast<size_t>(channel)).changed,
                               record.m_sample_rates[0].rate});
         return 0;
     }

@@ -82,9 +82,9 @@ inline int FakeChannelUpdateAI::updateChannel(int channel)
 {
     const auto wait = postWaits.find(channel);
     if (wait != postWaits.end() && record != nullptr) {
-        QorinAiChannelBlock& block = record->m_ai_channels.at(static_cast<size_t>(channel));
-        block.postUpdateNeeded = 1;
-        block.postUpdateWait = wait->second;
+        AiUpdateState& state = record->m_ai_update.at(static_cast<size_t>(channel));
+        state.PostUpdateNeeded = 1;
+        state.postUpdateWait = wait->second;
     }
     return note("update", channel);
 }

@@ -2,7 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
+
+// The Scalar members of an AI channel record, all invalid until a setter writes them.
+constexpr Scalar tagBOARD_AI_CHANNEL_PROP::* kAiScalars[] = {
+    &tagBOARD_AI_CHANNEL_PROP::shuntresistance, &tagBOARD_AI_CHANNEL_PROP::ShuntTarget,
+    &tagBOARD_AI_CHANNEL_PROP::powerpeak, &tagBOARD_AI_CHANNEL_PROP::powercontinous,
+    &tagBOARD_AI_CHANNEL_PROP::SensorRes0, &tagBOARD_AI_CHANNEL_PROP::delaycompensation,
+    &tagBOARD_AI_CHANNEL_PROP::effectivedelaycompensation, &tagBOARD_AI_CHANNEL_PROP::OffsetCompensation,
+    &tagBOARD_AI_CHANNEL_PROP::OutputValueWindow, &tagBOARD_AI_CHANNEL_PROP::Phase,
+    &tagBOARD_AI_CHANNEL_PROP::Frequency, &tagBOARD_AI_CHANNEL_PROP::DutyCycle,
+    &tagBOARD_AI_CHANNEL_PROP::Symmetry, &tagBOARD_AI_CHANNEL_PROP::Amplitude,
+    &tagBOARD_AI_CHANNEL_PROP::Offset, &tagBOARD_AI_CHANNEL_PROP::SensorSupply,
+};
+
+void expectDefaultAiChannel(const tagBOARD_AI_CHANNEL_PROP& channel)
+{
+    for (const AiRangeCalNode& node : {channel.HWRangeNode0, channel.HWRangeNode1}) {
+        EXPECT_EQ(node.ID, -1);
+        EXPECT_TRUE(std::isnan(node.fVal));
+    }
+    for (const auto member : kAiScalars) {
+        EXPECT_FALSE((channel.*member).isValid());
+        EXPECT_EQ((channel.*member).unit, UNIT_INVALID);
+        EXPECT_EQ((channel.*member).value, 0.0F);
+    }
+    EXPECT_EQ(channel.Used, 0u);
+    EXPECT_EQ(channel.Mode, 0u);
+    EXPECT_EQ(channel.InputType, 0u);
+    EXPECT_EQ(channel.RangeMax, 0.0F);
+    EXPECT_EQ(channel.SampleRateDivider, 0u);
+    EXPECT_EQ(channel.firfilter_skipper[3], 0u);
+    EXPECT_EQ(channel.Coefficient[8], 0.0F);
+}
 
 // Runs in a process of its own: nothing but the library's load has touched the table.
 TEST(DeviceTableAtLoad, HoldsNoBoardsAndEveryRecordInItsDefaultState)
@@ -27,7 +61,10 @@ TEST(DeviceTableAtLoad, HoldsNoBoardsAndEveryRecordInItsDefaultState)
             EXPECT_EQ(flag, 0);
         EXPECT_FALSE(record.m_acq.AcqProp.StartDelay.isValid());
         EXPECT_FALSE(record.m_acq.AcqProp.CorrLimit.isValid());
-        EXPECT_EQ(record.m_ai_channels[31].used, 0);
+        for (const tagBOARD_AI_CHANNEL_PROP& channel : record.m_ai_channels)
+            expectDefaultAiChannel(channel);
+        for (const AiUpdateState& update : record.m_ai_update)
+            EXPECT_EQ(update.changed, 0);
         EXPECT_TRUE(record.m_trigger_levels.empty());
         EXPECT_TRUE(record.m_const_sources.empty());
     }

@@ -13,6 +13,15 @@
 
 namespace {
 
+tagBOARD_AI_CHANNEL_PROP simAiBlock(uint32_t used, uint32_t mode, uint32_t inputType)
+{
+    tagBOARD_AI_CHANNEL_PROP block;
+    block.Used = used;
+    block.Mode = mode;
+    block.InputType = inputType;
+    return block;
+}
+
 // The real acquisition side, noting every generator the simulated system asks
 // it for.
 class RecordingAcqSystem : public acq_sim::AcqSystemSim {
@@ -121,9 +130,9 @@ TEST_F(GeneratorConfigurationTest, AnalogGeneratorIsChosenByModeInputTypeAndChan
     }};
     for (const Case& c : cases) {
         auto& block = record().m_ai_channels[static_cast<size_t>(c.channel)];
-        block = {1, c.mode, c.inputType};
+        block = simAiBlock(1, static_cast<uint32_t>(c.mode), static_cast<uint32_t>(c.inputType));
     }
-    record().m_ai_channels[1] = {0, 1, 3}; // not used: no generator
+    record().m_ai_channels[1] = simAiBlock(0, 1, 3); // not used: no generator
 
     ASSERT_TRUE(system->configureGenerators(0));
     EXPECT_EQ(boards[0].configRefreshes, 1);
@@ -227,14 +236,14 @@ TEST_F(GeneratorConfigurationTest, InOutGroupEchoesTheDigitalOutputs)
 TEST_F(GeneratorConfigurationTest, EveryStartRebuildsTheGenerators)
 {
     setUpBoard(TAT_CAN, mixedLayout());
-    record().m_ai_channels[9] = {1, 1, 3};
+    record().m_ai_channels[9] = simAiBlock(1, 1, 3);
     record().m_counter_channels[3] = {1, 0};
     ASSERT_EQ(system->prepareAcquisition(0), ApiSuccess);
     EXPECT_EQ(acqSide->countGenerators(0, 0), 1u);
     EXPECT_EQ(acqSide->countGenerators(0, 1), 1u);
 
     record().m_counter_channels[3] = {0, 0};
-    record().m_ai_channels[12] = {1, 1, 3};
+    record().m_ai_channels[12] = simAiBlock(1, 1, 3);
     ASSERT_EQ(system->prepareAcquisition(0), ApiSuccess);
     EXPECT_EQ(acqSide->countGenerators(0, 0), 2u);
     EXPECT_EQ(acqSide->countGenerators(0, 1), 0u);
@@ -244,14 +253,14 @@ TEST_F(GeneratorConfigurationTest, EveryStartRebuildsTheGenerators)
 TEST_F(GeneratorConfigurationTest, ChannelUpdateReplacesOneGenerator)
 {
     setUpBoard(TAT_CAN, mixedLayout());
-    record().m_ai_channels[9] = {1, 1, 3};
-    record().m_ai_channels[12] = {1, 1, 3};
+    record().m_ai_channels[9] = simAiBlock(1, 1, 3);
+    record().m_ai_channels[12] = simAiBlock(1, 1, 3);
     record().m_counter_channels[3] = {1, 1};
     ASSERT_TRUE(system->configureGenerators(0));
     const auto untouched = acqSide->find(0, 12)->generator;
     const size_t before = acqSide->made.size();
 
-    record().m_ai_channels[9].inputType = 0;
+    record().m_ai_channels[9].InputType = 0;
     EXPECT_TRUE(system->updateChannelGenerator(0, 9, 0));
     ASSERT_EQ(acqSide->made.size(), before + 1);
     EXPECT_EQ(acqSide->made.back().name, "ConstantSignalAnalogSampleGenerator");
@@ -281,10 +290,10 @@ TEST_F(GeneratorConfigurationTest, PregeneratingBoardKeepsItsGenerators)
     for (int simType : {SimTypePreinit, SimTypePreinitMarker}) {
         boards[0].simulationInfo.SimType = simType;
         setUpBoard(TAT_CAN, mixedLayout());
-        record().m_ai_channels[9] = {1, 1, 3};
+        record().m_ai_channels[9] = simAiBlock(1, 1, 3);
         ASSERT_TRUE(system->configureGenerators(0));
         const size_t before = acqSide->made.size();
-        record().m_ai_channels[9].inputType = 0;
+        record().m_ai_channels[9].InputType = 0;
         EXPECT_TRUE(system->updateChannelGenerator(0, 9, 0));
         EXPECT_EQ(acqSide->made.size(), before) << simType;
         EXPECT_TRUE(acqSide->hasGenerator(0, 9, 0));
@@ -294,7 +303,7 @@ TEST_F(GeneratorConfigurationTest, PregeneratingBoardKeepsItsGenerators)
 TEST_F(GeneratorConfigurationTest, SelectorDispatch)
 {
     setUpBoard(TAT_CAN, mixedLayout());
-    record().m_ai_channels[2] = {1, 1, 3};
+    record().m_ai_channels[2] = simAiBlock(1, 1, 3);
     EXPECT_TRUE(system->configureChannelGenerator(0, sim::AnalogChannels, 2, record()));
     EXPECT_FALSE(system->configureChannelGenerator(0, sim::DigitalChannels, 0, record()));
     EXPECT_TRUE(system->configureChannelGenerator(0, 16, 0, record()));
@@ -323,8 +332,8 @@ protected:
         add(*layout, "AO5", Analog, 5, 0, 32);
         add(*layout, "AO6", Analog, 6, 32, 32);
         layout->scanSize = 8;
-        record().m_ai_channels[5] = {1, 52, 3};
-        record().m_ai_channels[6] = {1, 56, 3};
+        record().m_ai_channels[5] = simAiBlock(1, 52, 3);
+        record().m_ai_channels[6] = simAiBlock(1, 56, 3);
         setUpBoard(TAT_47XX_AO, layout);
         ring.attach(8, 2, 1, memory.data());
         std::memset(memory.data(), 0x55, memory.size());

@@ -1,17 +1,16 @@
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 
+#include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
+
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/units/scalar.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 
 namespace prop_util {
 
 namespace {
-
-std::atomic<IfAIChannelPropMembers*> aiChannelMembers {nullptr};
 
 std::string lowerCase(std::string text)
 {
@@ -25,12 +24,6 @@ bool listsName(const ValueVariant& referenceNode, const ValueVariant& name)
     const std::string wanted = lowerCase(name.toString());
     const std::vector<std::string> names = splitReferenceList(lowerCase(referenceNode.toString()));
     return std::find(names.begin(), names.end(), wanted) != names.end();
-}
-
-ValueVariant aiMemberValue(const tagBOARD_AI_CHANNEL_PROP* channel, const std::string& member)
-{
-    IfAIChannelPropMembers* members = aiChannelMembers.load();
-    return members == nullptr ? ValueVariant() : members->memberText(channel, member);
 }
 
 } // namespace
@@ -120,7 +113,7 @@ void getAIReferencedProperty(Prop::Property& out, const PropertyMap* map, const 
     const std::string member = getReferencePropertyName(map, name);
     if (member.empty())
         return;
-    const ValueVariant current = aiMemberValue(channel, member);
+    const ValueVariant current = GetAIChannelPropMemberText(channel, member);
     makeReferenceValue(out, property, &current, map, name, nullptr);
 }
 
@@ -146,11 +139,6 @@ void getAIChannelModeProperty(Prop::Property& out, Prop::Board* board, int nChan
         return;
     }
     getAIReferencedProperty(out, properties, channel, name);
-}
-
-IfAIChannelPropMembers* setAIChannelPropMembers(IfAIChannelPropMembers* members)
-{
-    return aiChannelMembers.exchange(members);
 }
 
 } // namespace prop_util

@@ -40,15 +40,4 @@ ValueVariant getAIReferencedDefaultValue(const PropertyMap* map, const tagBOARD_
 void getAIChannelModeProperty(Prop::Property& out, Prop::Board* board, int nChannelNo, PropChannelType type,
                               const char* szModeName, const tagBOARD_AI_CHANNEL_PROP* channel, const char* name);
 
-// Stand-in seam: GetAIChannelPropMemberText of the AI mode engine's struct reflection
-// replaces it.
-class IfAIChannelPropMembers {
-public:
-    virtual ~IfAIChannelPropMembers() = default;
-    // The record member's current value; None for a name the record does not know.
-    virtual ValueVariant memberText(const tagBOARD_AI_CHANNEL_PROP* record, const std::string& memberName) = 0;
-};
-// Returns the previous source. Without one every member reads as None.
-IfAIChannelPropMembers* setAIChannelPropMembers(IfAIChannelPropMembers* members);
-
 } // namespace prop_util

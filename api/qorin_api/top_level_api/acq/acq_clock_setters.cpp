@@ -270,7 +270,7 @@ int SetSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PARAMETER
 
     const int aiChannels = std::clamp(record.m_channel_counts.ai, 0, kAiChannelBlocks);
     for (int i = 0; i < aiChannels; ++i) {
-        record.m_ai_channels[static_cast<size_t>(i)].changed = 1;
+        record.m_ai_update[static_cast<size_t>(i)].changed = 1;
         acq::aiDelayCompensation().UpdateAiChannelDelayCompensation(nBoardNo, i);
     }
     return result;

@@ -82,7 +82,7 @@ int writeChannelModes(int boardNo, uint32_t field, uint32_t bits, Select select,
         const uint32_t selectWord = select(j);
         if (selectWord == 0)
             return ERR_INVALID_CHANNEL_NO;
-        uint32_t& control = record.m_ai_channels[static_cast<size_t>(j)].AiChannelControlWord;
+        uint32_t& control = record.m_ai_control_words[static_cast<size_t>(j)];
         const uint32_t word = (control & ~field) | bits;
         const int r = write(j, selectWord, word);
         logResult(r);

@@ -65,7 +65,7 @@ int AcqPathPeltra::updateAcqDataPath()
     }
     uint32_t word = 0;
     for (int j = 0; j < analog; ++j)
-        word |= code(record.m_ai_channels[static_cast<size_t>(j)].sampleRateDivider) << (4 * j);
+        word |= code(record.m_ai_channels[static_cast<size_t>(j)].SampleRateDivider) << (4 * j);
     (void)acq_clk::writeBar1(boardNo_, kAnalogCodes, word);
     (void)acq_clk::writeBar1(boardNo_, kDigitalInputCode, code(record.m_di_channels[0].sampleRateDivider));
     const int counters = std::clamp<int>(record.m_channel_counts.cnt, 0, kCounterChannelBlocks);

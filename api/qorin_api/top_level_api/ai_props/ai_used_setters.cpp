@@ -33,7 +33,7 @@ uint32_t switchValue(const std::string& text)
 
 } // namespace ai_used_setters
 
-int32_t SetChannelPropAiUsed(int nBoardNo, int nChannelNo, const QorinAiChannelBlock& AiChnProp)
+int32_t SetChannelPropAiUsed(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
 {
     using namespace ai_used_setters;
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {}, BOARD_AI_CHANNEL_PROP AiChnProp = {{...}},",
@@ -43,29 +43,29 @@ int32_t SetChannelPropAiUsed(int nBoardNo, int nChannelNo, const QorinAiChannelB
     if (static_cast<unsigned>(nChannelNo) > kMaxChannelNo)
         return ERR_AI_CHANNEL_NOT_VALID;
     QorinDeviceRecord& record = *deviceRecord(nBoardNo);
-    QorinAiChannelBlock& stored = record.m_ai_channels[static_cast<size_t>(nChannelNo)];
-    if (stored.used == kNotUsed)
+    tagBOARD_AI_CHANNEL_PROP& stored = record.m_ai_channels[static_cast<size_t>(nChannelNo)];
+    if (stored.Used == static_cast<uint32_t>(kNotUsed))
         return WARNING_AI_USED_NOT_USED;
     const Prop::Property* node = usedNode(nBoardNo, nChannelNo);
     if (node == nullptr) {
         QORIN_LOG_ERROR("Mode not found");
         return ERR_INTERNAL_ERROR;
     }
-    if (prop_util::findElementIndex(node->elements, ValueVariant(static_cast<uint32_t>(AiChnProp.used))) < 0)
+    if (prop_util::findElementIndex(node->elements, ValueVariant(AiChnProp.Used)) < 0)
         return ERROR_AI_USED_NOT_VALID;
-    if (AiChnProp.used == stored.used)
+    if (AiChnProp.Used == stored.Used)
         return 0;
     if (record.m_acq_running != 0)
         return ERR_DAQ_ALREADY_STARTED;
-    stored.changed = 1;
-    stored.used = AiChnProp.used;
+    record.m_ai_update[static_cast<size_t>(nChannelNo)].changed = 1;
+    stored.Used = AiChnProp.Used;
     return 0;
 }
 
 int32_t SetChannelPropAiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
-    QorinAiChannelBlock requested;
-    requested.used = static_cast<int32_t>(ai_used_setters::switchValue(value));
+    tagBOARD_AI_CHANNEL_PROP requested;
+    requested.Used = ai_used_setters::switchValue(value);
     return SetChannelPropAiUsed(nBoardNo, nChannelNo, requested);
 }
 
@@ -76,7 +76,7 @@ int32_t GetChannelPropAiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::stri
         return ERR_BOARD_NOT_FOUND;
     if (static_cast<unsigned>(nChannelNo) > kMaxChannelNo)
         return ERR_AI_CHANNEL_NOT_VALID;
-    const int32_t used = deviceRecord(nBoardNo)->m_ai_channels[static_cast<size_t>(nChannelNo)].used;
+    const auto used = static_cast<int32_t>(deviceRecord(nBoardNo)->m_ai_channels[static_cast<size_t>(nChannelNo)].Used);
     sval = GetAIEnumText(used | kAiKindSwitch, 0);
     return 0;
 }

@@ -55,7 +55,7 @@ int updateClockPath(int32_t board_no)
     }
     int result = ERR_NONE;
     for (int channel = 0; channel < channels; ++channel) {
-        if (record->m_ai_channels[static_cast<size_t>(channel)].used == 1) {
+        if (record->m_ai_channels[static_cast<size_t>(channel)].Used == 1) {
             const int filters = updater->updateDigitalFilters(channel);
             QN_CMD_LOG_RESULT(filters);
             result = combineResult(result, filters);

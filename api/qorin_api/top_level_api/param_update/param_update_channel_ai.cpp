@@ -29,7 +29,7 @@ int aiChannelsOf(const QorinDeviceRecord& record)
 
 bool isUsed(const QorinDeviceRecord& record, int channel)
 {
-    return record.m_ai_channels[static_cast<size_t>(channel)].used == 1;
+    return record.m_ai_channels[static_cast<size_t>(channel)].Used == 1;
 }
 
 uint32_t bytesForResolution(uint32_t resolution)

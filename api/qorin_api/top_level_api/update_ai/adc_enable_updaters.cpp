@@ -37,7 +37,7 @@ uint32_t cyclone3EnablePattern(const QorinDeviceRecord& record)
     const int channels = std::clamp(record.m_channel_counts.ai, 0, kAiChannelBlocks);
     uint32_t pattern = 0;
     for (int channel = 0; channel < channels; ++channel) {
-        if (record.m_ai_channels[static_cast<size_t>(channel)].used != 1)
+        if (record.m_ai_channels[static_cast<size_t>(channel)].Used != 1)
             continue;
         const int bit = sixteenBits ? (channel >> 1) & 3 : channel;
         pattern |= 1u << bit;

@@ -87,16 +87,16 @@ int ParamUpdateChannelAI(uint32_t boardno, int channelno)
         result = combineResult(result, r);
     };
     for (int i = 0; i < channels; ++i) {
-        QorinAiChannelBlock& channel = record->m_ai_channels[static_cast<size_t>(i)];
-        const bool updates = selection.selects(i) && i <= kLastUpdatedChannel && (force || channel.changed == 1) &&
-                             (channel.used != 0 || updater->updateWhenDisabled(i));
+        AiUpdateState& state = record->m_ai_update[static_cast<size_t>(i)];
+        const bool updates = selection.selects(i) && i <= kLastUpdatedChannel && (force || state.changed == 1) &&
+                             (record->m_ai_channels[static_cast<size_t>(i)].Used != 0 || updater->updateWhenDisabled(i));
         if (updates) {
             fold(updater->updateChannel(i));
             fold(updater->updateSpecialGain(i));
             fold(updater->updateSpecialOffset(i));
-            wait = std::max(wait, channel.postUpdateWait);
-            channel.changed = 0;
-            postNeeded = postNeeded || channel.postUpdateNeeded != 0;
+            wait = std::max(wait, state.postUpdateWait);
+            state.changed = 0;
+            postNeeded = postNeeded || state.PostUpdateNeeded != 0;
         }
         if (selection.single() && i == channelno)
             break;
@@ -106,12 +106,12 @@ int ParamUpdateChannelAI(uint32_t boardno, int channelno)
     if (postNeeded) {
         configurableSleep(wait);
         for (int i = 0; i < channels; ++i) {
-            QorinAiChannelBlock& channel = record->m_ai_channels[static_cast<size_t>(i)];
-            if (!selection.selects(i) || channel.postUpdateNeeded == 0)
+            AiUpdateState& state = record->m_ai_update[static_cast<size_t>(i)];
+            if (!selection.selects(i) || state.PostUpdateNeeded == 0)
                 continue;
             fold(updater->postUpdateChannel(i));
-            channel.postUpdateNeeded = 0;
-            channel.postUpdateWait = 0;
+            state.PostUpdateNeeded = 0;
+            state.postUpdateWait = 0;
         }
         configurableSleep(wait);
     }

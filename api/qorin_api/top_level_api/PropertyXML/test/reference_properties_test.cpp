@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 
-#include "qorin_api/testing/fake_ai_channel_prop_members.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 #include "qorin_api/units/unit_table.h"
 
 #include <gtest/gtest.h>
@@ -125,9 +125,9 @@ TEST(ReferenceProperties, ChooseTheVariant)
 
 TEST(ReferenceProperties, AIChannelRecord)
 {
-    qn_testing::FakeAIChannelPropMembers members;
-    const auto* record = reinterpret_cast<const tagBOARD_AI_CHANNEL_PROP*>(0x10);
-    members.set(record, "InputType", ValueVariant(uint32_t {1}));
+    tagBOARD_AI_CHANNEL_PROP channel;
+    channel.InputType = 1;
+    const tagBOARD_AI_CHANNEL_PROP* record = &channel;
 
     PropertyMap map = excitationMap();
     Prop::Property* current = map["ExcitationCurrent"];

@@ -49,7 +49,7 @@ TEST_F(AcqRateSetters, SampleRateClampsThenStoresTheReachedRateAndFlagsEveryChan
         EXPECT_EQ(rates.delayCalls[i].channelFlag, 1);
         EXPECT_EQ(rates.delayCalls[i].sampleRate, 50.0F) << "compensated after the rate is stored";
     }
-    EXPECT_EQ(board.record().m_ai_channels[8].changed, 0);
+    EXPECT_EQ(board.record().m_ai_update[8].changed, 0);
 
     EXPECT_EQ(sampleRate(50.0F), WARNING_SAMPLERATE_ADJUSTED);
     EXPECT_EQ(rates.wanted.size(), 2u) << "no shortcut for an unchanged rate: every call recomputes";

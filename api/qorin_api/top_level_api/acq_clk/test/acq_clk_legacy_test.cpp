@@ -234,16 +234,15 @@ TEST_F(AcqClkLegacy_Test, Gen1HVCarriesModeIntoEveryChannelDespiteAFailedWrite)
 {
     installPll();
     record().m_channel_counts.ai = 3;
-    for (auto& channel : record().m_ai_channels)
-        channel.AiChannelControlWord = 0xFFFF;
+    record().m_ai_control_words.fill(0xFFFF);
     frontEnd.results[1] = ERR_SET_VALUE;
     AcqClkPathLegacyGen1HV path(0);
     EXPECT_EQ(path.setAdcConMode(1), ERR_SET_VALUE);
     EXPECT_EQ(registers.value(1, 0x7C), 0x04u);
     using W = qn_testing::FakeChannelFrontEnd::Write;
     EXPECT_EQ(frontEnd.writes, (std::vector<W> {{0, 1, 0xFF7F}, {1, 1, 0xFF7F}, {2, 1, 0xFF7F}}));
-    EXPECT_EQ(record().m_ai_channels[1].AiChannelControlWord, 0xFF7Fu);
-    EXPECT_EQ(record().m_ai_channels[3].AiChannelControlWord, 0xFFFFu);
+    EXPECT_EQ(record().m_ai_control_words[1], 0xFF7Fu);
+    EXPECT_EQ(record().m_ai_control_words[3], 0xFFFFu);
 
     frontEnd.writes.clear();
     EXPECT_EQ(path.setAdcModeSpi(3), ERR_INTERNAL_ERROR);
@@ -261,8 +260,8 @@ TEST_F(AcqClkLegacy_Test, Gen2MultiStopsAtTheFirstChannelTheExpanderCannotSelect
         EXPECT_EQ(frontEnd.writes[j].word, 0x80000u);
     }
     EXPECT_EQ(frontEnd.addresses, std::vector<uint8_t>(8, 0x44));
-    EXPECT_EQ(record().m_ai_channels[7].AiChannelControlWord, 0x80000u);
-    EXPECT_EQ(record().m_ai_channels[8].AiChannelControlWord, 0u);
+    EXPECT_EQ(record().m_ai_control_words[7], 0x80000u);
+    EXPECT_EQ(record().m_ai_control_words[8], 0u);
 }
 
 TEST_F(AcqClkLegacy_Test, Gen2MultiModeWithoutChannelBitsStillRunsItsOwnSkipper)

@@ -20,7 +20,7 @@ protected:
         record().m_channel_counts.ai = static_cast<int32_t>(dividers.size());
         size_t j = 0;
         for (int32_t d : dividers)
-            record().m_ai_channels[j++].sampleRateDivider = d;
+            record().m_ai_channels[j++].SampleRateDivider = d;
     }
 
     acq_path::AcqPathPeltra path {0};
@@ -95,7 +95,7 @@ TEST(AcqPathBoardBackends, DefaultFactoriesSelectFromTheBoardDocument)
 
     fixture.selectUpdater("AcqDataPathType", "AcqDataPath_PELTRA");
     fixture.record().m_channel_counts.ai = 1;
-    fixture.record().m_ai_channels[0].sampleRateDivider = 20;
+    fixture.record().m_ai_channels[0].SampleRateDivider = 20;
     build();
     EXPECT_EQ(boardAccess().applyAcqDataPath(0), 0);
     EXPECT_EQ(fixture.registers.value(1, 0x94), 3u);

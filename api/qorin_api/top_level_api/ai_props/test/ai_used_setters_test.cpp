@@ -50,13 +50,13 @@ protected:
         QorinBoardMgr::DestroyInstance();
     }
 
-    QorinAiChannelBlock& channel(int board, int c) { return table.record(board).m_ai_channels[static_cast<size_t>(c)]; }
+    tagBOARD_AI_CHANNEL_PROP& channel(int board, int c) { return table.record(board).m_ai_channels[static_cast<size_t>(c)]; }
 
     std::vector<int32_t> used(int board)
     {
         std::vector<int32_t> values;
         for (int c = 0; c < 4; ++c)
-            values.push_back(channel(board, c).used);
+            values.push_back(static_cast<int32_t>(channel(board, c).Used));
         return values;
     }
 
@@ -95,12 +95,13 @@ TEST_F(AiUsedSetters, TextSetterChecksInOrder)
         SCOPED_TRACE(c.what);
         const int board = c.board >= 0 && c.board <= 1 ? c.board : 0;
         const int ch = c.channel >= 0 && c.channel < 4 ? c.channel : 0;
-        channel(board, ch) = QorinAiChannelBlock {};
-        channel(board, ch).used = c.stored;
+        channel(board, ch) = tagBOARD_AI_CHANNEL_PROP {};
+        table.record(board).m_ai_update[static_cast<size_t>(ch)].changed = 0;
+        channel(board, ch).Used = static_cast<uint32_t>(c.stored);
         table.record(board).m_acq_running = c.acquiring ? 1 : 0;
         EXPECT_EQ(SetChannelPropAiUsed_Str(c.board, c.channel, c.value), c.result);
-        EXPECT_EQ(channel(board, ch).used, c.storedAfter);
-        EXPECT_EQ(channel(board, ch).changed, c.changedAfter);
+        EXPECT_EQ(static_cast<int32_t>(channel(board, ch).Used), c.storedAfter);
+        EXPECT_EQ(table.record(board).m_ai_update[static_cast<size_t>(ch)].changed, c.changedAfter);
     }
 }
 
@@ -111,7 +112,7 @@ TEST_F(AiUsedSetters, GetterNamesTheStoredValue)
         const char* text;
     } cases[] = {{0, "False"}, {1, "True"}, {kParamNotUsed, "PARAM_NOT_USED"}, {5, ""}};
     for (const auto& c : cases) {
-        channel(1, 2).used = c.stored;
+        channel(1, 2).Used = static_cast<uint32_t>(c.stored);
         std::string text = "old";
         EXPECT_EQ(GetChannelPropAiUsed_Str(1, 2, text), 0);
         EXPECT_EQ(text, c.text);

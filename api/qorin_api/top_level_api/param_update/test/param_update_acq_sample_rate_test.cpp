@@ -18,8 +18,8 @@ protected:
     {
         describe("TAT_8652_V");
         table[0].ai = 3;
-        record().m_ai_channels[0].used = 1;
-        record().m_ai_channels[2].used = 1;
+        record().m_ai_channels[0].Used = 1;
+        record().m_ai_channels[2].Used = 1;
     }
     void install(bool withPath, bool withUpdater)
     {

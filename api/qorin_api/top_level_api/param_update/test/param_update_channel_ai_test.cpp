@@ -49,9 +49,9 @@ protected:
     void used(std::initializer_list<int> channels)
     {
         for (auto& block : record().m_ai_channels)
-            block.used = 0;
+            block.Used = 0;
         for (const int channel : channels)
-            record().m_ai_channels[static_cast<size_t>(channel)].used = 1;
+            record().m_ai_channels[static_cast<size_t>(channel)].Used = 1;
     }
     void install(bool withAdcEnable, bool withStreamEnable)
     {
@@ -134,7 +134,7 @@ TEST(ParamUpdateAi_SampleLayout, ByFpgaTypeAndResolution)
         record.m_channel_counts.ai = c.channels;
         record.m_sample_rates[0].resolution = c.resolution;
         for (const int channel : c.used)
-            record.m_ai_channels[static_cast<size_t>(channel)].used = 1;
+            record.m_ai_channels[static_cast<size_t>(channel)].Used = 1;
         const AiSampleLayout layout = aiSampleLayout(c.fpga, record);
         EXPECT_EQ(layout.count, c.count);
         EXPECT_EQ(layout.bytes, c.bytes);
@@ -145,16 +145,16 @@ TEST(ParamUpdateAi_AdcEnableMask, TwoBitsPerUsedChannel)
 {
     QorinDeviceRecord record;
     record.m_channel_counts.ai = 4;
-    record.m_ai_channels[0].used = 1;
-    record.m_ai_channels[1].used = 1;
-    record.m_ai_channels[3].used = 2; // only 1 counts as used
+    record.m_ai_channels[0].Used = 1;
+    record.m_ai_channels[1].Used = 1;
+    record.m_ai_channels[3].Used = 2; // only 1 counts as used
     const std::pair<uint32_t, uint64_t> cases[] = {{24, 0x5}, {32, 0xF}, {16, 0xA}, {20, 0}};
     for (const auto& [resolution, mask] : cases) {
         record.m_sample_rates[0].resolution = resolution;
         EXPECT_EQ(ComputeAdcEnableMask(record), mask) << resolution;
     }
     record.m_channel_counts.ai = 32;
-    record.m_ai_channels[31].used = 1;
+    record.m_ai_channels[31].Used = 1;
     record.m_sample_rates[0].resolution = 32;
     EXPECT_EQ(ComputeAdcEnableMask(record), 0xC00000000000000FULL);
     record.m_channel_counts.ai = 0;

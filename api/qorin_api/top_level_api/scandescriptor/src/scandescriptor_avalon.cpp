@@ -27,7 +27,7 @@ uint32_t ScanDescriptorAvalon::addAnalogEntries(const QorinBoard& board, uint32_
     const QorinDeviceRecord& record = recordOf(board);
     const uint32_t width = streamResolution(record, 0);
     for (uint32_t c = 0; c < analogCount(record); ++c) {
-        if (!isSet(record.m_ai_channels[c].used))
+        if (!isSet(record.m_ai_channels[c].Used))
             continue;
         storeNode(entries, ScanDescriptorData(channelName(Analog, c), Analog, c, pos, width), Store::New);
         pos += packedAdvance(width);

@@ -12,7 +12,7 @@ uint32_t addAnalogGroup(const QorinDeviceRecord& record, ScanEntryMap& entries)
 {
     const uint32_t count = analogCount(record);
     const uint32_t width = streamResolution(record, 0);
-    const auto used = [&](uint32_t c) { return c < count && isSet(record.m_ai_channels[c].used); };
+    const auto used = [&](uint32_t c) { return c < count && isSet(record.m_ai_channels[c].Used); };
     const auto store = [&](uint32_t c, uint32_t offset) {
         storeNode(entries, ScanDescriptorData(channelName(Analog, c), Analog, c, offset, width), Store::New);
     };

@@ -17,8 +17,8 @@ int ScanDescriptorAnalogOut1::updateScanDescriptor(const QorinBoard& board, Scan
     uint32_t pos = 0;
     uint32_t listed = 0;
     for (uint32_t c = 0; c < analogCount(record); ++c) {
-        const QorinAiChannelBlock& channel = record.m_ai_channels[c];
-        if (!isSet(channel.used) || (channel.mode & 0xFFFF) != streamOutputMode)
+        const tagBOARD_AI_CHANNEL_PROP& channel = record.m_ai_channels[c];
+        if (!isSet(channel.Used) || static_cast<int32_t>(channel.Mode & 0xFFFF) != streamOutputMode)
             continue;
         storeNode(entries, ScanDescriptorData(channelName(Analog, c), Analog, c, pos, width), Store::New);
         pos += packedAdvance(width);

@@ -68,8 +68,8 @@ std::vector<UsedDivider> usedDividers(const QorinDeviceRecord& record)
             add(Counter, i, record.m_counter_channels[i].sampleRateDivider);
     }
     for (uint32_t c = 0; c < analogCount(record); ++c) {
-        if (isSet(record.m_ai_channels[c].used))
-            add(Analog, c, record.m_ai_channels[c].sampleRateDivider);
+        if (isSet(record.m_ai_channels[c].Used))
+            add(Analog, c, record.m_ai_channels[c].SampleRateDivider);
     }
     for (uint32_t c = 0; c < digitalInputCount(record); ++c) {
         if (isSet(record.m_di_channels[c].used))
@@ -147,8 +147,8 @@ uint32_t ScanDescriptorTIRVO::addAnalogEntries(const QorinBoard& board, uint32_t
     const QorinDeviceRecord& record = recordOf(board);
     const uint32_t width = streamResolution(record, 0);
     for (uint32_t c = 0; c < analogCount(record); ++c) {
-        const QorinAiChannelBlock& channel = record.m_ai_channels[c];
-        if (!isSet(channel.used) || !takesPart(channel.sampleRateDivider, k))
+        const tagBOARD_AI_CHANNEL_PROP& channel = record.m_ai_channels[c];
+        if (!isSet(channel.Used) || !takesPart(channel.SampleRateDivider, k))
             continue;
         storeNode(entries, ScanDescriptorData(channelName(Analog, c), Analog, c, pos, width), storeFor(k));
         pos += packedAdvance(width);

@@ -18,9 +18,9 @@ protected:
     void used(std::initializer_list<int> channels, uint32_t resolution)
     {
         for (auto& block : record().m_ai_channels)
-            block.used = 0;
+            block.Used = 0;
         for (const int channel : channels)
-            record().m_ai_channels[static_cast<size_t>(channel)].used = 1;
+            record().m_ai_channels[static_cast<size_t>(channel)].Used = 1;
         record().m_sample_rates[0].resolution = resolution;
     }
 };

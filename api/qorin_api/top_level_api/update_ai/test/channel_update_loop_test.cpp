@@ -36,11 +36,11 @@ protected:
     void changed(std::initializer_list<int> channels, int used = 1)
     {
         for (const int channel : channels) {
-            record().m_ai_channels[static_cast<size_t>(channel)].changed = 1;
-            record().m_ai_channels[static_cast<size_t>(channel)].used = used;
+            record().m_ai_update[static_cast<size_t>(channel)].changed = 1;
+            record().m_ai_channels[static_cast<size_t>(channel)].Used = static_cast<uint32_t>(used);
         }
     }
-    int changedFlag(int channel) { return record().m_ai_channels[static_cast<size_t>(channel)].changed; }
+    int changedFlag(int channel) { return record().m_ai_update[static_cast<size_t>(channel)].changed; }
 
     std::shared_ptr<qn_testing::FakeChannelUpdateAI> updater = std::make_shared<qn_testing::FakeChannelUpdateAI>(0);
 };
@@ -87,14 +87,14 @@ TEST_F(ChannelUpdateLoop_Test, SelectionForceAndTheChannelBound)
     EXPECT_EQ(updater->calls, strings {"finalize"}) << "an empty group";
 
     apiRuntimeSettings().forceUpdateAI = true;
-    record().m_ai_channels[1].used = 1;
+    record().m_ai_channels[1].Used = 1;
     updater->calls.clear();
     ParamUpdateChannelAI(0, 1);
     EXPECT_EQ(updater->calls, (strings {"update 1", "gain 1", "offset 1", "finalize"})) << "forced, though unchanged";
 
     table[0].ai = 32; // the records end at 32 channels; the bound is checked with ALL
     apiRuntimeSettings().forceUpdateAI = false;
-    record().m_ai_channels[6].changed = 0;
+    record().m_ai_update[6].changed = 0;
     changed({31});
     updater->calls.clear();
     ParamUpdateChannelAI(0, 40);
@@ -109,7 +109,7 @@ TEST_F(ChannelUpdateLoop_Test, UnusedChannelWaitsUntilUsedUnlessTheUpdaterWantsI
     ParamUpdateChannelAI(0, TARGET_INDEX_ALL);
     EXPECT_EQ(updater->calls, strings {"finalize"});
     EXPECT_EQ(changedFlag(2), 1) << "kept for a later update";
-    record().m_ai_channels[2].used = 1;
+    record().m_ai_channels[2].Used = 1;
     ParamUpdateChannelAI(0, TARGET_INDEX_ALL);
     EXPECT_EQ(updater->calls[1], "update 2");
 
@@ -129,8 +129,8 @@ TEST_F(ChannelUpdateLoop_Test, PostUpdateAfterTheLongestWait)
                                         "post 3", "finalize"}));
     EXPECT_EQ(sleeps.sleeps(), (std::vector<uint32_t> {40, 40}));
     for (const int channel : {1, 3}) {
-        EXPECT_EQ(record().m_ai_channels[static_cast<size_t>(channel)].postUpdateNeeded, 0);
-        EXPECT_EQ(record().m_ai_channels[static_cast<size_t>(channel)].postUpdateWait, 0U);
+        EXPECT_EQ(record().m_ai_update[static_cast<size_t>(channel)].PostUpdateNeeded, 0);
+        EXPECT_EQ(record().m_ai_update[static_cast<size_t>(channel)].postUpdateWait, 0U);
     }
     changed({1});
     updater->postWaits.clear();

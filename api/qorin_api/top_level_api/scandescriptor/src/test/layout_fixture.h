@@ -11,6 +11,16 @@
 
 namespace scan_layout_test {
 
+// A used AI channel of that mode and sub-scan divider.
+inline tagBOARD_AI_CHANNEL_PROP usedAiChannel(uint32_t mode, uint32_t divider)
+{
+    tagBOARD_AI_CHANNEL_PROP channel;
+    channel.Used = 1;
+    channel.Mode = mode;
+    channel.SampleRateDivider = divider;
+    return channel;
+}
+
 // A board bound to a record of its own, with the channel counts and flags a test sets.
 class LayoutFixture : public ::testing::Test {
 protected:
@@ -31,7 +41,7 @@ protected:
     void useAI(std::initializer_list<int> channels, int32_t divider = kParamNotUsed)
     {
         for (int c : channels)
-            record.m_ai_channels.at(static_cast<size_t>(c)) = {.used = 1, .sampleRateDivider = divider};
+            record.m_ai_channels.at(static_cast<size_t>(c)) = usedAiChannel(0, static_cast<uint32_t>(divider));
     }
     void useDI(std::initializer_list<int> inputs, int32_t divider = kParamNotUsed)
     {

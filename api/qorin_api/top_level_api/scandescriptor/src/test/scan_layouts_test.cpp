@@ -67,7 +67,7 @@ TEST_F(ScanDescriptorBaseOps, ClearKeepsSizeAndLookupsAreExact)
     ASSERT_EQ(d.update(board), 0);
     EXPECT_EQ(namesOf(d), (std::vector<std::string> {"AI0", "AI1", "AI10", "AI2", "BoardCNT0", "CNT0", "Discret0"}));
 
-    record.m_ai_channels[1].used = 0;
+    record.m_ai_channels[1].Used = 0;
     ASSERT_EQ(d.update(board), 0);
     EXPECT_FALSE(d.contains("AI1")) << "a channel switched off disappears";
     EXPECT_TRUE(d.contains("AI10"));
@@ -209,9 +209,9 @@ TEST_F(ScanDescriptorAnalogOut1Layout, ListsOnlyStreamOutputChannels)
 {
     counts(3, 1, 0, 4);
     record.m_sample_rates[1].resolution = 16;
-    record.m_ai_channels[0] = {.used = 1, .mode = 56};
-    record.m_ai_channels[1] = {.used = 1, .mode = 52};
-    record.m_ai_channels[2] = {.used = 1, .mode = 56};
+    record.m_ai_channels[0] = usedAiChannel(56, static_cast<uint32_t>(kParamNotUsed));
+    record.m_ai_channels[1] = usedAiChannel(52, static_cast<uint32_t>(kParamNotUsed));
+    record.m_ai_channels[2] = usedAiChannel(56, static_cast<uint32_t>(kParamNotUsed));
     record.m_counter_channels[0].used = 1;
     useDI({0});
     ScanDescriptorAnalogOut1 d(1);

@@ -75,7 +75,7 @@ TEST_F(ScanDescriptorTIRVOLayout, BlockLengthIsTheLeastCommonMultipleOfTheDivide
         QorinDeviceRecord r;
         r.m_channel_counts.ai = static_cast<int32_t>(c.dividers.size());
         for (size_t i = 0; i < c.dividers.size(); ++i)
-            r.m_ai_channels[i] = {.used = 1, .sampleRateDivider = c.dividers[i]};
+            r.m_ai_channels[i] = usedAiChannel(0, static_cast<uint32_t>(c.dividers[i]));
         EXPECT_EQ(ScanDescriptorTIRVO::subScanCount(r), c.n) << ::testing::PrintToString(c.dividers);
     }
 }
@@ -84,7 +84,7 @@ TEST_F(ScanDescriptorTIRVOLayout, OnlyUsedChannelsAndTheFirstBoardCounterSetTheB
 {
     counts(2, 1, 2, 1);
     useAI({0});
-    record.m_ai_channels[1].sampleRateDivider = 7;     // not used
+    record.m_ai_channels[1].SampleRateDivider = 7;     // not used
     record.m_counter_channels[0].sampleRateDivider = 9; // not used
     record.m_board_counters[1] = {.used = 1, .sampleRateDivider = 3};
     record.m_di_channels[0].sampleRateDivider = 11; // not used
@@ -158,7 +158,7 @@ TEST_F(ScanDescriptorTIRVOLayout, CounterSubChannelsPerSubScanOnTheFirstNode)
     EXPECT_EQ(d.getScanSize(), 20U);
 
     record.m_counter_channels[0].used = 0; // sub-channels only
-    record.m_ai_channels[0].used = 0;
+    record.m_ai_channels[0].Used = 0;
     d.update(board);
     EXPECT_EQ(placesOf(d, "CNT0"), (Places {{0, 0}}));
     EXPECT_EQ(childrenOf(d, "CNT0").size(), 4U);
