@@ -53,8 +53,8 @@ public:
     int getBoardNo() override { return boardNo; }
     int clearPendingUpdates() override { return note("clear", -1); }
     bool updateWhenDisabled(int channel) override { return disabledUpdates.count(channel) != 0; }
-    int updateShuntResistance(QorinAiChannelBlock&) override { return 0; }
-    int updateEffectiveDelayCompensation(int, QorinAiChannelBlock&) override { return 0; }
+    int updateShuntResistance(tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
+    int updateEffectiveDelayCompensation(int, tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
     int updateDigitalFilters(int channel) override { return note("filters", channel); }
     bool determineCoupling(int) override { return false; }
 

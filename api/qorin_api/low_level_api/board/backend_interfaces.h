@@ -96,8 +96,8 @@ public:
     // True when a channel that is not used must still be updated.
     virtual bool updateWhenDisabled(int channel) = 0;
     // A changed shunt, bridge, excitation, input-type or range setting of the channel.
-    virtual int updateShuntResistance(QorinAiChannelBlock& channel) = 0;
-    virtual int updateEffectiveDelayCompensation(int channel, QorinAiChannelBlock& record) = 0;
+    virtual int updateShuntResistance(tagBOARD_AI_CHANNEL_PROP& channel) = 0;
+    virtual int updateEffectiveDelayCompensation(int channel, tagBOARD_AI_CHANNEL_PROP& record) = 0;
     // After a sample-rate change: the channel's digital filters.
     virtual int updateDigitalFilters(int channel) = 0;
     // True when the channel is AC coupled.

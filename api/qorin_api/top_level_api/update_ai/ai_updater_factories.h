@@ -28,8 +28,8 @@ public:
     int getBoardNo() override { return boardNo_; }
     int clearPendingUpdates() override { return 0; }
     bool updateWhenDisabled(int) override { return false; }
-    int updateShuntResistance(QorinAiChannelBlock&) override { return 0; }
-    int updateEffectiveDelayCompensation(int, QorinAiChannelBlock&) override { return 0; }
+    int updateShuntResistance(tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
+    int updateEffectiveDelayCompensation(int, tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
     int updateDigitalFilters(int) override { return 0; }
     bool determineCoupling(int) override { return false; }
 

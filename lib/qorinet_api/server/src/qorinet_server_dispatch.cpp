@@ -7,6 +7,7 @@
 
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
+#include "qorinet_api/server/src/hxcor_command_codes.h"
 #include "uni/uni_thread/event_queue.h"
 #include "xml_wrapper/xpugi.h"
 
@@ -38,15 +39,6 @@ constexpr uint32_t CMD_SETPARAMXML_STR = 56;
 constexpr uint32_t CMD_GETPARAMXML_STR = 57;
 constexpr uint32_t CMD_GETPARAMXML_STRLEN = 58;
 constexpr uint32_t CMD_ERROR_TO_STRING = 112;
-
-constexpr uint32_t CMD_START_ACQUISITION = 4;
-constexpr uint32_t CMD_UPDATE_PARAM_ALL = 16;
-constexpr uint32_t CMD_UPDATE_PARAM_ACQ_ALL = 17;
-constexpr uint32_t CMD_UPDATE_PARAM_ACQ = 19;
-constexpr uint32_t CMD_BUFFER_ONE_BLOCK_SIZE = 41;
-constexpr uint32_t CMD_BUFFER_BLOCK_SIZE = 258;
-constexpr uint32_t CMD_BOARD_REINIT = 1056;
-constexpr uint32_t CMD_BUFFER_0_BLOCK_SIZE = 1536;
 
 constexpr int ERROR_BUFFER_TOO_SMALL = 230001;
 constexpr int kDispatchNoEntry = ERR_FUNCTION_NOT_IMPLEMENTED;

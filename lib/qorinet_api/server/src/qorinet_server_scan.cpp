@@ -3,6 +3,7 @@
 
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
+#include "qorinet_api/server/src/hxcor_command_codes.h"
 
 #include <pugixml.hpp>
 
@@ -16,10 +17,6 @@ namespace qorinet_api {
 namespace {
 
 constexpr int kNodeInfoMode = 2;
-constexpr int CMD_UPDATE_PARAM_ALL = 16;
-constexpr int CMD_OPEN_BOARD_ALL = 1104;
-constexpr int CMD_CLOSE_BOARD_ALL = 1105;
-constexpr int CMD_RESET_BOARD_ALL = 1106;
 constexpr uint32_t kScanBufferSize = 2048;
 constexpr uint32_t kRefreshBufferSize = 1024;
 constexpr const char* kControllerBoardName = "QORIN3-CONTROLLER";

@@ -78,7 +78,7 @@ protected:
 TEST_F(ParamUpdateAi_Test, StepsRunInOrderAndTellTheDriverTheLayout)
 {
     install(true, true);
-    record().m_ai_channels[2].changed = 1;
+    record().m_ai_update[2].changed = 1;
     EXPECT_EQ(ParamUpdateChannelAI(0, 100000), 0);
     EXPECT_EQ(channels->calls, (strings {"update 2", "gain 2", "offset 2", "finalize"}))
         << "the board's AI updater on the changed channel";

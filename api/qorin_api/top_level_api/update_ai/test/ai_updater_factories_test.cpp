@@ -57,7 +57,7 @@ TEST_F(AiUpdaterFactories_Test, NoneUpdaterIsBuiltHereAndUnknownKeysGiveNothing)
 TEST(AiUpdaterFactories_None, EveryOperationAnswersZero)
 {
     paramupdateai::ChannelUpdateAI_None none(5);
-    QorinAiChannelBlock block;
+    tagBOARD_AI_CHANNEL_PROP block;
     EXPECT_EQ(none.getBoardNo(), 5);
     EXPECT_FALSE(none.updateWhenDisabled(3));
     EXPECT_FALSE(none.determineCoupling(3));
