@@ -62,7 +62,6 @@ private:
     void pushStreamPacket(uint32_t board, uint8_t flags, uint32_t value, const void* payload,
                           uint32_t length) override;
     void pushInfoPacket(const std::vector<uint8_t>& packet) override;
-    void computeFillLimit();
     void onFillLimitReached();
     bool isClientReady() const override;
 

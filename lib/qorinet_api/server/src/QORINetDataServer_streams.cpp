@@ -31,9 +31,7 @@ void QORINetDataServer::eventDaqConfig(uint32_t board, uint32_t blockSamples)
 {
     if (board >= boards_.size())
         return;
-    BoardStreamRecord settings;
-    queryDaqSettings(board, blockSamples, sampleRateFromText, unilogger_qnds(), "##DS##", settings);
-    applyDaqSettings(board, settings);
+    const BoardStreamRecord settings = configureBoard(board, blockSamples, sampleRateFromText, unilogger_qnds(), "##DS##");
     unilogger_qnds().log(V1StreamLevel::INFO, "##DS## data-acqu config: brd:{} seq:{} buf:{}", board, settings.scanSize,
                          settings.bufferSize);
 }
@@ -134,11 +132,6 @@ void QORINetDataServer::pushStreamPacket(uint32_t board, uint8_t flags, uint32_t
 void QORINetDataServer::pushInfoPacket(const std::vector<uint8_t>& packet)
 {
     m_snd_queue.push(packet);
-}
-
-void QORINetDataServer::computeFillLimit()
-{
-    fillLimit_ = board_streams::fillLimit(boards_, maxSendQueue_);
 }
 
 void QORINetDataServer::onFillLimitReached()

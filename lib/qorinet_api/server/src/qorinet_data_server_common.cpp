@@ -227,8 +227,17 @@ void QorinetDataServerCommon::eventBoardCount(uint32_t count)
     boards_.assign(count, BoardStreamRecord {});
 }
 
-void QorinetDataServerCommon::applyDaqSettings(uint32_t board, const BoardStreamRecord& settings)
+void QorinetDataServerCommon::computeFillLimit()
 {
+    fillLimit_ = board_streams::fillLimit(boards_, maxSendQueue_);
+}
+
+BoardStreamRecord QorinetDataServerCommon::configureBoard(uint32_t board, uint32_t blockSamples,
+                                                          const board_streams::SampleRateParser& parseRate,
+                                                          const uni::log::ChannelLogger& logger, const char* logPrefix)
+{
+    BoardStreamRecord settings;
+    board_streams::queryDaqSettings(board, blockSamples, parseRate, logger, logPrefix, settings);
     std::unique_lock lock(boardLock_);
     BoardStreamRecord& record = boards_[board];
     record.blockSamples = settings.blockSamples;
@@ -240,6 +249,7 @@ void QorinetDataServerCommon::applyDaqSettings(uint32_t board, const BoardStream
     record.isMasterOrTiming = settings.isMasterOrTiming;
     record.sampleRate = settings.sampleRate;
     record.bytesPerSecond = settings.bytesPerSecond;
+    return settings;
 }
 
 void QorinetDataServerCommon::beginAcquisition(uint32_t board)

@@ -112,8 +112,13 @@ protected:
     void sendCanStreamEnded(uint32_t board);
     void sendUartStreamEnded(uint32_t board);
 
-    // Stores the configuration fields of a board's settings under the board-table lock.
-    void applyDaqSettings(uint32_t board, const BoardStreamRecord& settings);
+    // Reads a board's acquisition settings from the library and stores them under the
+    // board-table lock; answers them for the caller's log.
+    BoardStreamRecord configureBoard(uint32_t board, uint32_t blockSamples,
+                                     const board_streams::SampleRateParser& parseRate,
+                                     const uni::log::ChannelLogger& logger, const char* logPrefix);
+    // The fill limit of the streams now started.
+    void computeFillLimit();
     // Counters to 0 and the acquisition marked active; the master rule sets the streaming flag.
     void beginAcquisition(uint32_t board);
     // The board's acquisition off and its state unknown; the master rule for the flag.

@@ -32,9 +32,7 @@ void QorinetDataServerV2::eventDaqConfig(uint32_t board, uint32_t blockSamples)
 {
     if (board >= boards_.size())
         return;
-    BoardStreamRecord settings;
-    queryDaqSettings(board, blockSamples, roundedSampleRate, unilogger_qndsv2(), "#DS#", settings);
-    applyDaqSettings(board, settings);
+    const BoardStreamRecord settings = configureBoard(board, blockSamples, roundedSampleRate, unilogger_qndsv2(), "#DS#");
     unilogger_qndsv2().log(StreamLevel::DEBUG, "#DS# daq config: brd:{} seq:{} buf:{}", board, settings.scanSize,
                            settings.bufferSize);
 }
@@ -186,11 +184,6 @@ void QorinetDataServerV2::pushInfoPacket(const std::vector<uint8_t>& packet)
 {
     std::lock_guard lock(sendMutex_);
     m_snd_queue.push(packet);
-}
-
-void QorinetDataServerV2::computeFillLimit()
-{
-    fillLimit_ = board_streams::fillLimit(boards_, maxSendQueue_);
 }
 
 void QorinetDataServerV2::onFillLimitReached()

@@ -272,10 +272,12 @@ TEST_F(DataServerV1Test, AStalledClientTripsTheFillLimitAndThenReadsTheStreamEnd
     const std::string text = "##DS## send-queue fill-limit reached!: m_snd_queue.fillSize() > limit (4096)";
     EXPECT_EQ(logged(Level::INFO, text), 1u);
     EXPECT_EQ(logged(Level::ERROR, text), 1u);
-    const auto messages = log.messages("qnds");
-    const auto first = std::find(messages.begin(), messages.end(), text);
-    ASSERT_NE(first, messages.end());
-    EXPECT_EQ(*std::next(first), text) << "info, then error, one after the other";
+    std::vector<Level::T> levels;
+    for (const auto& record : log.records()) {
+        if (record.message == text)
+            levels.push_back(record.level);
+    }
+    EXPECT_EQ(levels, std::vector<Level::T>({Level::INFO, Level::ERROR}));
 
     // Whatever was on the way, the client reads whole packets up to the stream end.
     for (;;) {
