@@ -468,7 +468,7 @@ TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStream)
     auto end = client->readStreamPacket();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3));
-    EXPECT_FALSE(server->isCanStreaming());
+    EXPECT_TRUE(eventually([&] { return !server->isCanStreaming(); }));
 }
 
 TEST_F(DataServerV2Test, UartItemsAreForwardedFreedAndAnOverwriteEndsTheUartStream)
@@ -489,7 +489,8 @@ TEST_F(DataServerV2Test, UartItemsAreForwardedFreedAndAnOverwriteEndsTheUartStre
     auto end = client->readStreamPacket();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->wire, server->buildStreamEnded(0, 4));
-    EXPECT_FALSE(server->isUartStreaming());
+    // The flag follows the packet onto the queue, so the client may be faster.
+    EXPECT_TRUE(eventually([&] { return !server->isUartStreaming(); }));
     EXPECT_EQ(library->with([](auto& b) { return b[0].uartFreed; }), std::vector<int> {3});
 }
 
