@@ -84,17 +84,35 @@ void BM_RawLoopbackBlocks(benchmark::State& state)
     ::close(listener);
 }
 
-void BM_DataServerBlocks(benchmark::State& state)
+// One board of 64-byte scans whose ring always holds 128 blocks; answers the block samples.
+int prepareRing(qn_datafake::FakeDataLibrary& library, int blockBytes)
 {
-    const int blockBytes = static_cast<int>(state.range(0));
     const int scan = 64;
     const int blockSamples = blockBytes / scan;
-    qn_datafake::FakeDataLibrary library(1);
     library.setRing(0, scan, blockBytes * 256);
     library.with([&](auto& boards) {
         boards[0].available = blockSamples * 128;
         return 0;
     });
+    return blockSamples;
+}
+
+// Reads kBytesPerIteration per iteration from the streaming server.
+void measureStream(benchmark::State& state, int client, std::vector<char>& buffer)
+{
+    for (auto _ : state) {
+        if (!drain(client, buffer, kBytesPerIteration)) {
+            state.SkipWithError("connection ended");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytesPerIteration));
+}
+
+void BM_DataServerBlocks(benchmark::State& state)
+{
+    qn_datafake::FakeDataLibrary library(1);
+    const int blockSamples = prepareRing(library, static_cast<int>(state.range(0)));
     // A port the system chose, free again for the server's listener.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
@@ -118,13 +136,7 @@ void BM_DataServerBlocks(benchmark::State& state)
         return;
     }
     server.startAcquisition(0);
-    for (auto _ : state) {
-        if (!drain(client, buffer, kBytesPerIteration)) {
-            state.SkipWithError("connection ended");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytesPerIteration));
+    measureStream(state, client, buffer);
     server.stopAcquisition(0);
     server.stop();
     ::close(client);
@@ -133,15 +145,8 @@ void BM_DataServerBlocks(benchmark::State& state)
 // Version 1 connects out to the client's data port.
 void BM_DataServerV1Blocks(benchmark::State& state)
 {
-    const int blockBytes = static_cast<int>(state.range(0));
-    const int scan = 64;
-    const int blockSamples = blockBytes / scan;
     qn_datafake::FakeDataLibrary library(1);
-    library.setRing(0, scan, blockBytes * 256);
-    library.with([&](auto& boards) {
-        boards[0].available = blockSamples * 128;
-        return 0;
-    });
+    const int blockSamples = prepareRing(library, static_cast<int>(state.range(0)));
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
@@ -163,13 +168,7 @@ void BM_DataServerV1Blocks(benchmark::State& state)
         return;
     }
     server.startAcquisition(0);
-    for (auto _ : state) {
-        if (!drain(client, buffer, kBytesPerIteration)) {
-            state.SkipWithError("connection ended");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytesPerIteration));
+    measureStream(state, client, buffer);
     server.stopAcquisition(0);
     ::close(client);
     ::close(listener);
