@@ -24,8 +24,11 @@ bool getStructText(const std::string& target, const std::string& item, std::stri
 std::string errorName(int result)
 {
     const auto name = hxcorEntryPoints.KaLoErrorConstantToString;
-    if (name != nullptr)
-        return name(result);
+    if (name != nullptr) {
+        // A code the library has no name for leaves the text empty.
+        const char* text = name(result);
+        return text != nullptr ? text : "";
+    }
     return result == 0 ? "ERR_NONE (0)" : "ERROR_NOT_KNOWN (" + std::to_string(result) + ")";
 }
 

@@ -17,17 +17,8 @@ constexpr int32_t kIdleWaitMs = 1000;
 constexpr int32_t kAcceptWaitUs = 20000;
 constexpr uint32_t kDataSocketTimeoutMs = 1000;
 constexpr uint32_t kQueueBlockingTimeoutMs = 5000;
-constexpr size_t kEventPayloadKeep = 32;
 // How long a stopping server lets the queue hand its last packets to the client.
 constexpr auto kDrainLimit = std::chrono::milliseconds(1000);
-
-uint32_t payloadU32(const uint8_t* payload, uint32_t length, uint32_t index)
-{
-    uint32_t value = 0;
-    if (payload != nullptr && (index + 1) * 4 <= length)
-        std::memcpy(&value, payload + index * 4, 4);
-    return value;
-}
 
 const char* changeName(int kind)
 {
@@ -48,8 +39,7 @@ const char* changeName(int kind)
 using namespace dsv2_server;
 
 QorinetDataServerV2::QorinetDataServerV2(uint32_t maxSendQueue, bool realtime)
-    : uni::Thread("Qorinet_Data_Server_V2", true), maxSendQueue_(maxSendQueue), realtime_(realtime),
-      m_snd_queue(*this), eventPayload_(kEventPayloadKeep),
+    : QorinetDataServerCommon("Qorinet_Data_Server_V2", maxSendQueue), realtime_(realtime), m_snd_queue(*this),
       prioritySetter_([](uni::Thread& thread, int32_t priority) { return thread.setPriority(priority); })
 {
     m_snd_queue.setBlockingTimeout(kQueueBlockingTimeoutMs);
@@ -62,20 +52,9 @@ QorinetDataServerV2::~QorinetDataServerV2()
     m_snd_queue.stopQueue();
 }
 
-int32_t QorinetDataServerV2::start()
-{
-    startResult_ = 1;
-    uni::Thread::start();
-    startGate_.wait();
-    return startResult_;
-}
-
 void QorinetDataServerV2::stop()
 {
-    if (threadState() == Idle)
-        return;
-    events_.post(EventStop, nullptr, 0);
-    uni::Thread::stop();
+    stopThread();
 }
 
 void QorinetDataServerV2::configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports)
@@ -92,79 +71,6 @@ void QorinetDataServerV2::configure(const uni::IpAddressPairVec& addresses, cons
     doConfigureServer({addresses, ports});
 }
 
-void QorinetDataServerV2::connectionUp(int32_t commandVersion, const std::string& clientAddress,
-                                       uint32_t clientDataPort)
-{
-    std::vector<uint8_t> payload(8 + clientAddress.size());
-    std::memcpy(payload.data(), &commandVersion, 4);
-    std::memcpy(payload.data() + 4, &clientDataPort, 4);
-    std::memcpy(payload.data() + 8, clientAddress.data(), clientAddress.size());
-    events_.post(EventConnectionUp, payload.data(), static_cast<int32_t>(payload.size()));
-}
-
-void QorinetDataServerV2::connectionDown()
-{
-    events_.post(EventConnectionDown, nullptr, 0);
-}
-
-int32_t QorinetDataServerV2::setBoardCount(uint32_t count)
-{
-    events_.post(EventBoardCount, &count, sizeof count);
-    return 0;
-}
-
-int32_t QorinetDataServerV2::configureDaq(uint32_t board, uint32_t blockSamples)
-{
-    const uint32_t payload[2] = {board, blockSamples};
-    const State state = threadState();
-    if (state != Starting && state != Running) {
-        // Nobody would complete the event: apply it here, as configure does.
-        eventDaqConfig(board, blockSamples);
-        return 0;
-    }
-    events_.send(EventDaqConfig, payload, sizeof payload);
-    return 0;
-}
-
-int32_t QorinetDataServerV2::startAcquisition(uint32_t board)
-{
-    events_.post(EventStartAcquisition, &board, sizeof board);
-    return 0;
-}
-
-int32_t QorinetDataServerV2::stopAcquisition(uint32_t board)
-{
-    events_.post(EventStopAcquisition, &board, sizeof board);
-    return 0;
-}
-
-int32_t QorinetDataServerV2::postBoardChannel(EventId id, uint32_t board, uint32_t channel)
-{
-    const uint32_t payload[2] = {board, channel};
-    events_.post(id, payload, sizeof payload);
-    return 0;
-}
-
-int32_t QorinetDataServerV2::canStarted(uint32_t board, uint32_t channel)
-{
-    return postBoardChannel(EventCanStarted, board, channel);
-}
-
-int32_t QorinetDataServerV2::canStopped(uint32_t board, uint32_t channel)
-{
-    return postBoardChannel(EventCanStopped, board, channel);
-}
-
-int32_t QorinetDataServerV2::uartStarted(uint32_t board, uint32_t channel)
-{
-    return postBoardChannel(EventUartStarted, board, channel);
-}
-
-int32_t QorinetDataServerV2::uartStopped(uint32_t board, uint32_t channel)
-{
-    return postBoardChannel(EventUartStopped, board, channel);
-}
-
 int32_t QorinetDataServerV2::stopSamplers()
 {
     std::lock_guard lock(samplerLock_);
@@ -179,49 +85,9 @@ size_t QorinetDataServerV2::samplerCount()
     return samplers_.size();
 }
 
-int32_t QorinetDataServerV2::boardField(uint32_t board, int32_t BoardStreamRecord::*field)
-{
-    std::shared_lock lock(boardLock_);
-    if (board >= boards_.size())
-        return uni::kUniInvalidArgument;
-    return boards_[board].*field;
-}
-
-int32_t QorinetDataServerV2::getAdcDelay(uint32_t board)
-{
-    return boardField(board, &BoardStreamRecord::adcDelay);
-}
-
-int32_t QorinetDataServerV2::getScanSize(uint32_t board)
-{
-    return boardField(board, &BoardStreamRecord::scanSize);
-}
-
-int32_t QorinetDataServerV2::getBufferSize(uint32_t board)
-{
-    return boardField(board, &BoardStreamRecord::bufferSize);
-}
-
-int32_t QorinetDataServerV2::getBlockBytes(uint32_t board)
-{
-    return boardField(board, &BoardStreamRecord::blockBytes);
-}
-
-int32_t QorinetDataServerV2::getSampleRate(uint32_t board)
-{
-    return boardField(board, &BoardStreamRecord::sampleRate);
-}
-
-int32_t QorinetDataServerV2::getReservedValue(uint32_t board)
-{
-    return boardField(board, &BoardStreamRecord::reservedValue);
-}
-
 void QorinetDataServerV2::run()
 {
-    startResult_ = 0;
-    stopRequested_ = false;
-    startGate_.post();
+    announceRunning();
     uint64_t highWaterMark = 0;
     while (!stopRequested_) {
         if (!connected_)
@@ -262,75 +128,14 @@ void QorinetDataServerV2::drainAndStopQueue()
     m_snd_queue.stopQueue();
 }
 
-bool QorinetDataServerV2::handleEvent(int32_t waitMs)
+void QorinetDataServerV2::eventConfigure(const uint8_t*, uint32_t)
 {
-    int32_t id = 0;
-    uint32_t length = 0;
-    if (events_.wait(id, length, waitMs) < 0)
-        return false;
-    if (eventPayload_.size() < length)
-        eventPayload_.resize(length);
-    if (length > 0)
-        events_.readData(eventPayload_.data(), length);
-    dispatchEvent(id, eventPayload_.data(), length);
-    events_.complete(0);
-    if (eventPayload_.size() > kEventPayloadKeep) {
-        eventPayload_.resize(kEventPayloadKeep);
-        eventPayload_.shrink_to_fit();
+    IpConfig config;
+    {
+        std::lock_guard lock(configLock_);
+        config = handedOver_;
     }
-    return true;
-}
-
-void QorinetDataServerV2::dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length)
-{
-    const uint32_t first = payloadU32(payload, length, 0);
-    const uint32_t second = payloadU32(payload, length, 1);
-    switch (id) {
-    case EventStop:
-        stopRequested_ = true;
-        break;
-    case EventConnectionUp:
-        eventConnectionUp(payload, length);
-        break;
-    case EventConnectionDown:
-        eventConnectionDown();
-        break;
-    case EventBoardCount:
-        eventBoardCount(first);
-        break;
-    case EventDaqConfig:
-        eventDaqConfig(first, second);
-        break;
-    case EventStartAcquisition:
-        eventStartAcquisition(first);
-        break;
-    case EventStopAcquisition:
-        eventStopAcquisition(first);
-        break;
-    case EventCanStarted:
-        eventCanStarted(first, static_cast<int32_t>(second));
-        break;
-    case EventCanStopped:
-        eventCanStopped(first, static_cast<int32_t>(second));
-        break;
-    case EventUartStarted:
-        eventUartStarted(first, static_cast<int32_t>(second));
-        break;
-    case EventUartStopped:
-        eventUartStopped(first, static_cast<int32_t>(second));
-        break;
-    case EventConfigure: {
-        IpConfig config;
-        {
-            std::lock_guard lock(configLock_);
-            config = handedOver_;
-        }
-        doConfigureServer(config);
-        break;
-    }
-    default:
-        break;
-    }
+    doConfigureServer(config);
 }
 
 bool QorinetDataServerV2::isListening(const uni::Socket* socket) const
@@ -408,22 +213,12 @@ void QorinetDataServerV2::takeDataConnection(std::unique_ptr<uni::TCPSocket> soc
 
 std::vector<uint8_t> QorinetDataServerV2::buildServerInfo(uint32_t address, uint16_t port) const
 {
-    std::vector<uint8_t> packet(kServerInfoSize, 0);
-    uint8_t* payload = packet.data() + sizeof(QORINetDataHeader);
-    const uint32_t magic = kServerInfoMagic;
-    const uint32_t localPort = port;
-    std::memcpy(payload, &magic, 4);
-    std::memcpy(payload + 4, &address, 4);
-    std::memcpy(payload + 8, &localPort, 4);
-    buildDataPacket(packet, 0, 32, kInfoServer, kDataInfoFlags, 0);
-    return packet;
+    return board_streams::buildServerInfo(*this, address, port);
 }
 
 std::vector<uint8_t> QorinetDataServerV2::buildStreamEnded(uint8_t board, uint32_t value) const
 {
-    std::vector<uint8_t> packet(kInfoPacketSize, 0);
-    buildDataPacket(packet, board, 32, value, kDataInfoFlags, 0);
-    return packet;
+    return board_streams::buildStreamEnded(*this, board, value);
 }
 
 void QorinetDataServerV2::sendServerInfo(uni::TCPSocket& socket, uint32_t listenerNetmask)
@@ -486,7 +281,7 @@ void QorinetDataServerV2::checkClientSocket(int32_t timeoutMs)
 
 void QorinetDataServerV2::eventConnectionUp(const uint8_t* payload, uint32_t length)
 {
-    const uint32_t port = payloadU32(payload, length, 1);
+    const uint32_t port = payloadWord(payload, length, 1);
     approvedClient_ = length > 8 ? std::string(reinterpret_cast<const char*>(payload) + 8, length - 8) : std::string();
     unilogger_qndsv2().log(Level::DEBUG, "eventConnectionUp {} port: {}", approvedClient_, port);
 }

@@ -1,0 +1,205 @@
+#include "qorinet_api/server/src/QORINetDataServer.h"
+
+#include "qorinet_api/server/src/data_server_library.h"
+#include "qorinet_api/server/src/qorinet_data_server_log.h"
+
+#include <cstring>
+
+namespace qorinet_api {
+namespace dsv1_server {
+
+using V1Level = uni::log::UniLogSeverityLevel;
+
+constexpr int32_t kV1IdleWaitMs = 1000;
+constexpr int32_t kV1StreamingSocketWaitUs = 5000;
+constexpr int32_t kV1IdleSocketWaitUs = 20000;
+constexpr uint32_t kV1DataSocketTimeoutMs = 1000;
+constexpr uint32_t kV1QueueBlockingTimeoutMs = 5000;
+constexpr uint32_t kV1ClientNoticeFlags = 1;
+
+// A handed-over configuration as event 80 carries it: the three ports, then the address
+// list as XML.
+std::vector<uint8_t> encodeConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports)
+{
+    const std::string xml = uni::ipAddressPairVecToXml(addresses);
+    const uint32_t words[3] = {ports.getCtrlPort(), ports.getDataPort(), ports.getLogPort()};
+    std::vector<uint8_t> payload(sizeof words + xml.size());
+    std::memcpy(payload.data(), words, sizeof words);
+    std::memcpy(payload.data() + sizeof words, xml.data(), xml.size());
+    return payload;
+}
+
+} // namespace dsv1_server
+
+using namespace dsv1_server;
+
+QORINetDataServer::QORINetDataServer(uint32_t maxSendQueue)
+    : QorinetDataServerCommon("QORINet_Data_Server", maxSendQueue),
+      dataSocket_(uni::SocketFlag::Connected, uni::kFamilyIpv4), m_snd_queue(*this)
+{
+    m_snd_queue.setBlockingTimeout(kV1QueueBlockingTimeoutMs);
+}
+
+QORINetDataServer::~QORINetDataServer()
+{
+    stopThread();
+    m_snd_queue.stopQueue();
+}
+
+void QORINetDataServer::configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports)
+{
+    const State state = threadState();
+    if (state == Starting || state == Running) {
+        // The copy travels in the event, so a later configure cannot replace it while read.
+        const auto payload = encodeConfig(addresses, ports);
+        events_.post(EventConfigure, payload.data(), static_cast<int32_t>(payload.size()));
+        return;
+    }
+    doConfigureServer({addresses, ports});
+}
+
+void QORINetDataServer::run()
+{
+    announceRunning();
+    while (!stopRequested_) {
+        if (acqStreaming_) {
+            for (uint32_t board = 0; board < boards_.size(); ++board)
+                pollBoard(board);
+        }
+        if (uartStreaming_ && pollUart() == datalib::kErrBufferOverwrite)
+            continue;
+        int32_t eventWaitMs = kV1IdleWaitMs;
+        if (acqStreaming_ || uartStreaming_) {
+            eventWaitMs = 0;
+            if (m_snd_queue.fillSize() > fillLimit_) {
+                onFillLimitReached();
+                eventWaitMs = kV1IdleWaitMs;
+            }
+        }
+        if (dataSocket_.getDescriptor() == -1)
+            eventWaitMs = kV1IdleWaitMs;
+        else
+            checkClient(acqStreaming_ ? kV1StreamingSocketWaitUs : kV1IdleSocketWaitUs);
+        handleEvent(eventWaitMs);
+    }
+    m_snd_queue.stopQueue();
+    socketSet_.clear();
+    dataSocket_.close();
+    dataConnected_ = false;
+}
+
+void QORINetDataServer::eventConfigure(const uint8_t* payload, uint32_t length)
+{
+    if (length < 12)
+        return;
+    const QORINetPorts ports(payloadWord(payload, length, 0), payloadWord(payload, length, 1),
+                             payloadWord(payload, length, 2));
+    const std::string xml(reinterpret_cast<const char*>(payload) + 12, length - 12);
+    doConfigureServer({uni::ipAddressPairVecFromXml(xml), ports});
+}
+
+void QORINetDataServer::checkClient(int32_t timeoutUs)
+{
+    const timeval timeout {0, timeoutUs};
+    uni::Socket* ready = nullptr;
+    if (socketSet_.nextReady(&ready, &timeout) != uni::kUniOk || ready != &dataSocket_)
+        return;
+    auto& logger = unilogger_qnds();
+    uint32_t board = 0;
+    uint32_t value = 0;
+    uint32_t flags = 0;
+    const int32_t result =
+        receiveDataPacket(dataSocket_, board, receiveBuffer_, value, flags, ReceiveLimits::smallRequest());
+    if (result < 1) {
+        if (!receiveErrorReported_) {
+            receiveErrorReported_ = true;
+            logger.log(V1Level::INFO, "##DS## data-acqu: socket received error {} --> close socket", result);
+        }
+        // Nobody reads a dead socket: the queue waits for the next connection.
+        m_snd_queue.stopQueue();
+        closeDataSocket();
+        return;
+    }
+    if ((flags & 0x0F) != kV1ClientNoticeFlags)
+        return;
+    const char* what = value == kInfoAcquisitionEnded ? " DATA: client buffer overflow"
+                       : value == kInfoCanEnded       ? " CAN:  client buffer overflow"
+                       : value == kInfoUartEnded      ? " UART: client buffer overflow"
+                                                      : nullptr;
+    if (what != nullptr)
+        logger.log(V1Level::INFO, "##DS## data-acqu: brd:{}{}", board, what);
+}
+
+void QORINetDataServer::closeDataSocket()
+{
+    socketSet_.remove(&dataSocket_);
+    dataSocket_.close();
+    dataConnected_ = false;
+}
+
+void QORINetDataServer::eventConnectionUp(const uint8_t* payload, uint32_t length)
+{
+    const uint32_t port = payloadWord(payload, length, 1);
+    const std::string client =
+        length > 8 ? std::string(reinterpret_cast<const char*>(payload) + 8, length - 8) : std::string();
+    unilogger_qnds().log(V1Level::INFO, "eventConnectionUp {} port: {}", client, port);
+    if (dataSocket_.getDescriptor() != -1) {
+        // A new client replaces the connection of the old one.
+        m_snd_queue.stopQueue();
+        closeDataSocket();
+    }
+    dataSocket_.setPeerAddress(client, static_cast<uint16_t>(port));
+    dataSocket_.setSendTimeout(kV1DataSocketTimeoutMs);
+    openDataConnection();
+}
+
+int32_t QORINetDataServer::openDataConnection()
+{
+    auto& logger = unilogger_qnds();
+    logger.write(V1Level::INFO, "openDataConnection");
+    const std::string client = dataSocket_.getPeerAddress();
+    const uni::IpAddressPairVec addresses = config_.addresses;
+    const uni::IpAddressPair match = uni::findSubnetMatch(addresses, uni::IpAddressPair(client, 0u));
+    if (match.getAddress().empty()) {
+        logger.log(V1Level::ERROR, "could not determine correct local address for client ip={}  mask={}", client, 0);
+        logger.log(V1Level::ERROR, "available local addresses = {}", uni::ipAddressPairVecToXml(addresses));
+        return uni::kUniSystemError;
+    }
+    logger.log(V1Level::INFO, "openDataConnection local_address = {}   remote = {}", match.getAddress(), client);
+    dataSocket_.setLocalAddress(match.getAddress(), static_cast<uint16_t>(config_.ports.getDataPort()));
+    const int32_t result = dataSocket_.connect();
+    logger.log(V1Level::INFO, "##DS## data-connection opened: {} --> {}", client, result);
+    if (dataSocket_.getDescriptor() == -1) {
+        logger.write(V1Level::ERROR, "openDataConnection socket not open - openConnection failed");
+        return result;
+    }
+    socketSet_.add(&dataSocket_);
+    m_snd_queue.attachConsumer(std::make_unique<DataQueueSocketConsumer>(dataSocket_));
+    // The queue is empty and only this thread fills it: SERVER_INFO is the first packet.
+    const auto info = board_streams::buildServerInfo(*this, uni::inetAddr(match.getAddress()), dataSocket_.getLocalPort());
+    dataSocket_.send(info.data(), info.size());
+    dataConnected_ = true;
+    logger.write(V1Level::INFO, "##DS## SERVER_INFO sent!");
+    return 0;
+}
+
+void QORINetDataServer::eventConnectionDown()
+{
+    const std::string client = dataSocket_.getPeerAddress();
+    auto& logger = unilogger_qnds();
+    logger.log(V1Level::INFO, "eventConnectionDown {}", client);
+    m_snd_queue.stopQueue();
+    fillLimit_ = board_streams::kNoFillLimit;
+    closeDataSocket();
+    logger.log(V1Level::INFO, "##DS## data-connection closed: {}", client);
+}
+
+void QORINetDataServer::doConfigureServer(const IpConfig& config)
+{
+    unilogger_qnds().write(V1Level::INFO, "doConfigureServer");
+    if (config.addresses == config_.addresses && config.ports == config_.ports)
+        return;
+    config_ = config;
+}
+
+} // namespace qorinet_api

@@ -1,0 +1,265 @@
+#include "qorinet_api/server/src/board_streams.h"
+
+#include "qorinet_api/server/src/data_server_library.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fmt/format.h>
+
+namespace qorinet_api::board_streams {
+namespace {
+
+using Level = uni::log::UniLogSeverityLevel;
+
+constexpr int64_t kRateWithoutSampleRate = 2'000'000;
+constexpr int64_t kCanStreamFillShare = 100'000'000;
+
+int queryI32(uint32_t board, int command, const char* name, const uni::log::ChannelLogger& logger,
+             const char* prefix)
+{
+    int value = 0;
+    if (const int result = datalib::getI32(static_cast<int>(board), command, value); result != 0) {
+        logger.log(Level::ERROR, "{} daq config: brd:{} {} failed: {}", prefix, board, name, datalib::errorName(result));
+        return 0;
+    }
+    return value;
+}
+
+} // namespace
+
+bool acqStreamingAfterStart(const BoardStreamTable& boards, uint32_t board)
+{
+    for (uint32_t other = 0; other < boards.size(); ++other) {
+        if (other != board && boards[other].isMasterOrTiming)
+            return false;
+    }
+    return true;
+}
+
+bool acqStreamingAfterStop(const BoardStreamTable& boards, uint32_t board, bool streaming)
+{
+    if (boards[board].isMasterOrTiming)
+        return false;
+    if (anyBoard(boards, &BoardStreamRecord::isMasterOrTiming))
+        return streaming;
+    return anyBoard(boards, &BoardStreamRecord::acqActive);
+}
+
+void startCanChannel(BoardStreamRecord& record, int32_t channel)
+{
+    if (channel < 0)
+        record.canChannelActive.fill(true);
+    else if (channel < 4)
+        record.canChannelActive[channel] = true;
+    record.canActive = true;
+    record.canPacketCount = 0;
+}
+
+void stopCanChannel(BoardStreamRecord& record, int32_t channel)
+{
+    if (channel < 0)
+        record.canChannelActive.fill(false);
+    else if (channel < 4)
+        record.canChannelActive[channel] = false;
+}
+
+void startUartChannel(BoardStreamRecord& record, int32_t channel)
+{
+    if (channel >= 0 && channel < 4)
+        record.uartChannelActive[channel] = true;
+    record.uartActive = true;
+    record.uartPacketCount = 0;
+}
+
+void stopUartChannel(BoardStreamRecord& record, int32_t channel)
+{
+    if (channel >= 0 && channel < 4)
+        record.uartChannelActive[channel] = false;
+}
+
+bool recomputeStreamFlags(BoardStreamTable& boards, std::array<bool, 4> BoardStreamRecord::*channels,
+                          bool BoardStreamRecord::*active)
+{
+    bool any = false;
+    for (auto& board : boards) {
+        const auto& started = board.*channels;
+        board.*active = std::find(started.begin(), started.end(), true) != started.end();
+        any = any || board.*active;
+    }
+    return any;
+}
+
+bool anyBoard(const BoardStreamTable& boards, bool BoardStreamRecord::*flag)
+{
+    return std::any_of(boards.begin(), boards.end(), [flag](const auto& board) { return board.*flag; });
+}
+
+uint32_t fillLimit(const BoardStreamTable& boards, uint32_t maxSendQueue)
+{
+    int64_t sum = 0;
+    for (const auto& board : boards) {
+        if (board.acqActive)
+            sum += 3 * board.bytesPerSecond;
+        if (board.canActive)
+            sum += kCanStreamFillShare;
+    }
+    if (maxSendQueue != 0 && int64_t {maxSendQueue} < sum)
+        sum = maxSendQueue;
+    if (sum <= 0)
+        return kNoFillLimit;
+    return static_cast<uint32_t>(std::min<int64_t>(sum, kLargestFillLimit));
+}
+
+void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRateParser& parseRate,
+                      const uni::log::ChannelLogger& logger, const char* logPrefix,
+                      BoardStreamRecord& record)
+{
+    const int adcDelay = queryI32(board, datalib::kBoardAdcDelay, "CMD_BOARD_ADC_DELAY", logger, logPrefix);
+    const int scanSize = queryI32(board, datalib::kBufferOneScanSize, "CMD_BUFFER_ONE_SCAN_SIZE", logger, logPrefix);
+    const int bufferSize = queryI32(board, datalib::kBufferTotalMemSize, "CMD_BUFFER_TOTAL_MEM_SIZE", logger, logPrefix);
+    int64_t bufferEnd = 0;
+    if (datalib::getI64(static_cast<int>(board), datalib::kBufferEndPointer, bufferEnd) != 0)
+        bufferEnd = 0;
+
+    const std::string target = fmt::format("BoardID{}/AcqProp", board);
+    std::string text;
+    const bool isMasterOrTiming =
+        datalib::getStructText(target, "OperationMode", text) && (text == "Master" || text == "Timing");
+    int32_t sampleRate = 0;
+    int64_t bytesPerSecond = int64_t {scanSize} * kRateWithoutSampleRate;
+    if (datalib::getStructText(target, "SampleRate", text)) {
+        sampleRate = parseRate(text);
+        bytesPerSecond = int64_t {scanSize} * sampleRate;
+    }
+    const int64_t blockBytes = int64_t {blockSamples} * scanSize;
+    record.blockSamples = static_cast<int32_t>(std::min<uint32_t>(blockSamples, INT32_MAX));
+    record.adcDelay = adcDelay;
+    record.scanSize = scanSize;
+    record.bufferSize = bufferSize;
+    // A block that does not fit 32 bits cannot be sent: no blocks at all then.
+    record.blockBytes = blockBytes <= INT32_MAX ? static_cast<int32_t>(blockBytes) : 0;
+    record.bufferEnd = bufferEnd;
+    record.isMasterOrTiming = isMasterOrTiming;
+    record.sampleRate = sampleRate;
+    record.bytesPerSecond = bytesPerSecond;
+}
+
+bool blockFitsBuffer(const BoardStreamRecord& record, int64_t address)
+{
+    const int64_t bufferStart = record.bufferEnd - record.bufferSize;
+    return record.blockBytes > 0 && record.blockBytes <= record.bufferSize && address >= bufferStart
+           && address < record.bufferEnd;
+}
+
+void prepareSampleBlock(const QORINetBase& base, QORINetDataPacketRef& packet, uint32_t board,
+                        const BoardStreamRecord& record, int64_t address)
+{
+    const int64_t tail = record.bufferEnd - address;
+    base.prepareDataPacket(packet, static_cast<uint8_t>(board), reinterpret_cast<const void*>(address),
+                           static_cast<uint32_t>(record.blockBytes), record.dataPacketCount, kDataSampleFlags);
+    if (tail < record.blockBytes) {
+        packet.secondPayload = reinterpret_cast<const void*>(record.bufferEnd - record.bufferSize);
+        packet.secondLength = static_cast<uint32_t>(record.blockBytes - tail);
+    }
+}
+
+int64_t nextBlockAddress(const BoardStreamRecord& record, int64_t address)
+{
+    address += record.blockBytes;
+    if (address >= record.bufferEnd)
+        address -= record.bufferSize;
+    return address;
+}
+
+int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, bool checked, const StreamForward& forward,
+                      const StreamOverwrite& onOverwrite)
+{
+    const auto read = hxcorEntryPoints.KaLoReadCANNg;
+    if (read == nullptr)
+        return datalib::kNoLibrary;
+    buffer.resize(size_t {kCanFramesPerRead} * kCanFrameBytes);
+    int frames = 0;
+    const int result =
+        read(static_cast<int>(board), reinterpret_cast<PBOARD_CAN_FD_FRAME_NG>(buffer.data()), kCanFramesPerRead, &frames);
+    if (result != 0) {
+        if (result == datalib::kErrBufferOverwrite)
+            onOverwrite(board);
+        return result;
+    }
+    frames = std::clamp(frames, 0, kCanFramesPerRead);
+    if (frames == 0)
+        return 0;
+    if (checked && buffer[0] != 1)
+        return datalib::kErrParamInvalid;
+    forward(board, buffer.data(), static_cast<uint32_t>(frames * kCanFrameBytes));
+    return 0;
+}
+
+int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forward, const StreamOverwrite& onOverwrite)
+{
+    const auto read = hxcorEntryPoints.KaLoReadDmaUartRawFrame;
+    const auto release = hxcorEntryPoints.KaLoFreeDmaUartRawFrame;
+    for (uint32_t board = 0; board < boards.size(); ++board) {
+        if (!boards[board].uartActive)
+            continue;
+        if (read == nullptr)
+            return datalib::kNoLibrary;
+        void* items = nullptr;
+        int count = 0;
+        const int result = read(static_cast<int>(board), &items, &count);
+        if (result != 0) {
+            if (result == datalib::kErrBufferOverwrite)
+                onOverwrite(board);
+            return result;
+        }
+        if (count <= 0)
+            continue;
+        if (items != nullptr)
+            forward(board, items, static_cast<uint32_t>(count) * kUartItemBytes);
+        if (release != nullptr)
+            release(static_cast<int>(board), count);
+    }
+    return 0;
+}
+
+std::vector<uint8_t> buildServerInfo(const QORINetBase& base, uint32_t address, uint32_t port)
+{
+    std::vector<uint8_t> packet(kServerInfoSize, 0);
+    uint8_t* payload = packet.data() + sizeof(QORINetDataHeader);
+    const uint32_t magic = kServerInfoMagic;
+    std::memcpy(payload, &magic, 4);
+    std::memcpy(payload + 4, &address, 4);
+    std::memcpy(payload + 8, &port, 4);
+    base.buildDataPacket(packet, 0, 32, kInfoServer, kDataInfoFlags, 0);
+    return packet;
+}
+
+std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value)
+{
+    std::vector<uint8_t> packet(kInfoPacketSize, 0);
+    base.buildDataPacket(packet, board, 32, value, kDataInfoFlags, 0);
+    return packet;
+}
+
+int32_t appendSampleCounts(const QORINetBase& base, size_t boardCount, std::vector<uint8_t>& buffer,
+                           uint32_t offset, const std::function<void(uint32_t, int64_t)>& onCount)
+{
+    const size_t needed = size_t {offset} + boardCount * kClockInfoPacketSize;
+    if (buffer.size() < needed)
+        buffer.resize(needed, 0);
+    size_t position = offset;
+    for (uint32_t board = 0; board < boardCount; ++board) {
+        int64_t count = 0;
+        if (datalib::getI64(static_cast<int>(board), datalib::kBoardActSampleCount, count) != 0)
+            continue;
+        std::memcpy(buffer.data() + position + sizeof(QORINetDataHeader), &count, sizeof count);
+        base.buildDataPacket(buffer, static_cast<uint8_t>(board), sizeof count, kInfoSampleCount, kDataInfoFlags,
+                             static_cast<uint32_t>(position));
+        position += kClockInfoPacketSize;
+        if (onCount)
+            onCount(board, count);
+    }
+    return static_cast<int32_t>(position - offset);
+}
+
+} // namespace qorinet_api::board_streams

@@ -1,0 +1,115 @@
+#pragma once
+
+// What both data servers keep and decide per board: the stream records, the master rule,
+// the channel flags, the fill limit, the configuration queries and the packets built from
+// them.
+
+#include "qorinet_api/common/src/qorinet_base.h"
+#include "uni/channel_logger.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qorinet_api {
+
+struct BoardStreamRecord {
+    bool acqActive = false;
+    int32_t acqState = -1;
+    bool isMasterOrTiming = false;
+    int32_t adcDelay = 0;
+    int32_t sampleRate = 0;
+    // 64-bit: a wide scan at a high rate overflows 32 bits.
+    int64_t bytesPerSecond = 0;
+    int32_t scanSize = 0;
+    int32_t blockBytes = 0;
+    int32_t blockSamples = 0;
+    int32_t bufferSize = 0;
+    int64_t bufferEnd = 0;
+    uint32_t dataPacketCount = 0;
+    bool canActive = false;
+    std::array<bool, 4> canChannelActive {};
+    int32_t canPacketCount = 0;
+    bool uartActive = false;
+    std::array<bool, 4> uartChannelActive {};
+    int32_t reservedValue = 3;
+    int32_t uartPacketCount = 0;
+};
+
+using BoardStreamTable = std::vector<BoardStreamRecord>;
+
+namespace board_streams {
+
+inline constexpr uint32_t kNoFillLimit = 0xFFFFFFFF;
+inline constexpr uint32_t kLargestFillLimit = 0xFFFFFFFE;
+inline constexpr uint32_t kServerInfoMagic = 0x00010300;
+inline constexpr uint32_t kServerInfoSize = 76;
+inline constexpr uint32_t kInfoPacketSize = 76;
+inline constexpr uint32_t kClockInfoPacketSize = 52;
+
+// The board that drives the clock decides: while another board is master or timing, a start
+// alone does not stream.
+bool acqStreamingAfterStart(const BoardStreamTable& boards, uint32_t board);
+// The acquisition streaming flag once the board's acquisition stopped.
+bool acqStreamingAfterStop(const BoardStreamTable& boards, uint32_t board, bool streaming);
+
+// A negative CAN channel means all of them; UART channels are 0 to 3 only.
+void startCanChannel(BoardStreamRecord& record, int32_t channel);
+void stopCanChannel(BoardStreamRecord& record, int32_t channel);
+void startUartChannel(BoardStreamRecord& record, int32_t channel);
+void stopUartChannel(BoardStreamRecord& record, int32_t channel);
+// After a channel stop every board's stream flag follows its channels; true when any board
+// still has a started channel.
+bool recomputeStreamFlags(BoardStreamTable& boards, std::array<bool, 4> BoardStreamRecord::*channels,
+                          bool BoardStreamRecord::*active);
+bool anyBoard(const BoardStreamTable& boards, bool BoardStreamRecord::*flag);
+
+// Three seconds of every started acquisition plus a share per CAN stream, at most the
+// maximum send queue (0 = none); kNoFillLimit when nothing counts.
+uint32_t fillLimit(const BoardStreamTable& boards, uint32_t maxSendQueue);
+
+// The sample rate from the "SampleRate" text; 0 when it is no usable number.
+using SampleRateParser = std::function<int32_t(const std::string& text)>;
+// Reads the board's acquisition settings from the library into the record's configuration
+// fields; a query that fails leaves its field 0 and is logged at error level behind the prefix.
+void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRateParser& parseRate,
+                      const uni::log::ChannelLogger& logger, const char* logPrefix,
+                      BoardStreamRecord& record);
+
+// False when a block at the address would read outside the library's buffer.
+bool blockFitsBuffer(const BoardStreamRecord& record, int64_t address);
+// One sample block at the address; a block crossing the buffer end gets its second range
+// from the buffer start.
+void prepareSampleBlock(const QORINetBase& base, QORINetDataPacketRef& packet, uint32_t board,
+                        const BoardStreamRecord& record, int64_t address);
+// The address behind the block, wrapped at the buffer end.
+int64_t nextBlockAddress(const BoardStreamRecord& record, int64_t address);
+
+inline constexpr int kCanFrameBytes = 104;
+inline constexpr int kCanFramesPerRead = 5000;
+inline constexpr int kUartItemBytes = 8;
+
+// Hands bytes read from the library to the client; called only when there is something.
+using StreamForward = std::function<void(uint32_t board, const void* data, uint32_t length)>;
+using StreamOverwrite = std::function<void(uint32_t board)>;
+// One read of up to 5000 CAN frames into the buffer. Checked, a first byte other than 1
+// forwards nothing and answers kErrParamInvalid. ERR_BUFFER_OVERWRITE calls onOverwrite.
+int32_t readCanFrames(uint32_t board, std::vector<uint8_t>& buffer, bool checked, const StreamForward& forward,
+                      const StreamOverwrite& onOverwrite);
+// One UART read per board with a started UART stream, in board order, each read freed after
+// forwarding; a failing read ends the pass with its result (ERR_BUFFER_OVERWRITE calls
+// onOverwrite first), so the later boards wait for the next pass.
+int32_t pollUartItems(const BoardStreamTable& boards, const StreamForward& forward, const StreamOverwrite& onOverwrite);
+
+std::vector<uint8_t> buildServerInfo(const QORINetBase& base, uint32_t address, uint32_t port);
+// The stream-ended information packet of a board (value 2, 3 or 4).
+std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value);
+// Each board's actual sample count as an information packet at offset (growing the buffer);
+// boards whose count cannot be read add nothing. Answers the bytes written.
+int32_t appendSampleCounts(const QORINetBase& base, size_t boardCount, std::vector<uint8_t>& buffer,
+                           uint32_t offset, const std::function<void(uint32_t, int64_t)>& onCount = {});
+
+} // namespace board_streams
+} // namespace qorinet_api
