@@ -10,6 +10,7 @@
 #include "qorinet_api/common/src/qorinet_ports.h"
 #include "qorinet_api/server/src/board_streams.h"
 #include "qorinet_api/server/src/data_send_queue.h"
+#include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "qorinet_api/server/src/qorinet_data_server_common.h"
 #include "uni/net/socket_set.h"
 #include "uni/net/tcp_socket.h"
@@ -21,13 +22,16 @@
 
 namespace qorinet_api {
 
-class QORINetDataServer : public QorinetDataServerCommon {
+class QORINetDataServer : public QorinetDataServerCommon, public IfQorinetDataServerSetup {
 public:
     // maxSendQueue: the most bytes the send queue may hold (0 = no maximum).
     explicit QORINetDataServer(uint32_t maxSendQueue);
     ~QORINetDataServer() override;
 
-    void configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports);
+    // IfQorinetDataServerSetup
+    void configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) override;
+    int32_t start() override { return QorinetDataServerCommon::start(); }
+    bool setPriority(int32_t priority) override { return uni::Thread::setPriority(priority); }
 
     // IfQorinetDataServer
     int32_t appendClockInfo(std::vector<uint8_t>& buffer, uint32_t offset) override;

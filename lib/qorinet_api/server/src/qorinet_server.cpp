@@ -1,4 +1,5 @@
 #include "qorinet_api/server/src/qorinet_server.h"
+#include "qorinet_api/server/src/QORINetDataServer.h"
 
 #include "qorinet_api/common/src/host_pinger.h"
 #include "qorinet_api/log/src/qorinet_log_server.h"
@@ -7,7 +8,6 @@
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_data_server_v2.h"
 #include "qorinet_api/server/src/qorinet_heartbeat_dispatcher.h"
-#include "qorinet_api/server/src/qorinet_server_stand_ins.h"
 #include "uni/log/log_forwarding.h"
 #include "uni/log/log_record.h"
 #include "uni/netif/net_if_monitor.h"
@@ -61,7 +61,8 @@ QORINetServer::Parts QORINetServer::daemonParts(const QORINetServerParameters& p
     Parts parts;
     parts.logServer = std::make_shared<QORINetLogServer>();
     parts.heartbeat = std::make_shared<QORINetHeartbeatDispatcher>();
-    parts.dataServerV1 = DataServerParts::of(std::make_shared<StandInDataServer>());
+    parts.dataServerV1 = DataServerParts::of(
+        std::make_shared<QORINetDataServer>(static_cast<uint32_t>(std::max(parameters.maxDataSendQueue, 0))));
     parts.dataServerV2 = DataServerParts::of(std::make_shared<QorinetDataServerV2>(
         static_cast<uint32_t>(std::max(parameters.maxDataSendQueue, 0)), parameters.realtime));
     parts.makeDiscoveryServer = [](NodeInfoCallback nodeInfo) {

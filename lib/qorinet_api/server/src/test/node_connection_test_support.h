@@ -5,7 +5,8 @@
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
 #include "qorinet_api/server/src/if_qorinet_node_servers.h"
-#include "qorinet_api/server/src/qorinet_server_stand_ins.h"
+#include "qorinet_api/server/src/if_qorinet_data_server.h"
+#include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "uni/net/tcp_socket.h"
 #include "uni/uni_thread/event_queue.h"
 
@@ -324,7 +325,36 @@ public:
     std::atomic<bool> running {false};
 };
 
-class RecordingDataServer : public qorinet_api::StandInDataServer {
+// A data server that does nothing: the base of the recording fake.
+class NullDataServer : public IfQorinetDataServer, public qorinet_api::IfQorinetDataServerSetup {
+public:
+    int32_t appendClockInfo(std::vector<uint8_t>&, uint32_t) override { return 0; }
+    void connectionUp(int32_t, const std::string&, uint32_t) override {}
+    void connectionDown() override {}
+    bool isStreaming() override { return false; }
+    bool isSendQueueBlocking() override { return false; }
+    int32_t setBoardCount(uint32_t) override { return 0; }
+    int32_t getAdcDelay(uint32_t) override { return -5; }
+    int32_t getScanSize(uint32_t) override { return -5; }
+    int32_t getBufferSize(uint32_t) override { return -5; }
+    int32_t getBlockBytes(uint32_t) override { return -5; }
+    int32_t getSampleRate(uint32_t) override { return -5; }
+    int32_t getReservedValue(uint32_t) override { return -5; }
+    int32_t configureDaq(uint32_t, uint32_t) override { return 0; }
+    int32_t startAcquisition(uint32_t) override { return 0; }
+    int32_t stopSamplers() override { return 0; }
+    int32_t stopAcquisition(uint32_t) override { return 0; }
+    int32_t canStarted(uint32_t, uint32_t) override { return 0; }
+    int32_t canStopped(uint32_t, uint32_t) override { return 0; }
+    int32_t uartStarted(uint32_t, uint32_t) override { return 0; }
+    int32_t uartStopped(uint32_t, uint32_t) override { return 0; }
+    void configure(const uni::IpAddressPairVec&, const qorinet_api::QORINetPorts&) override {}
+    int32_t start() override { return 0; }
+    bool setPriority(int32_t) override { return false; }
+};
+
+
+class RecordingDataServer : public NullDataServer {
 public:
     struct Up {
         int32_t version;
