@@ -23,9 +23,6 @@ struct NodeBoardInfo {
     std::string boardFirmware;
     int32_t enclosureIndex = -1;
     int32_t slotIndex = -1;
-    std::string propertiesText;
-    // The last buffer block size a client set and the library accepted.
-    uint32_t blockSize = 0;
 };
 
 struct NodeEnclosureInfo {

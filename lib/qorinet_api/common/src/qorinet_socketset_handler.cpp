@@ -154,11 +154,4 @@ uni::IpAddressPairVec QORINetSocketSetHandler::heldAddresses() const
     return pairs;
 }
 
-void QORINetSocketSetHandler::visitSockets(
-    const std::function<void(const std::shared_ptr<uni::TCPSocket>&, uint32_t netmask)>& visit) const
-{
-    for (const auto& [socket, netmask] : sockets_)
-        visit(socket, netmask);
-}
-
 } // namespace qorinet_api

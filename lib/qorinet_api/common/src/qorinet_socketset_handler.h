@@ -50,8 +50,6 @@ public:
     bool holdsSocket(const uni::Socket* socket) const;
     // Puts every held socket into the wait set (a closed one is refused there).
     void addSocketsTo(uni::SocketSet& waitSet) const;
-    // Every held socket with its netmask, in the order of the set.
-    void visitSockets(const std::function<void(const std::shared_ptr<uni::TCPSocket>&, uint32_t netmask)>& visit) const;
     // The held sockets, in no particular order.
     std::vector<std::shared_ptr<uni::TCPSocket>> heldSockets() const;
     // Result of the last open attempt per address text.

@@ -290,8 +290,8 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
         uint32_t blockSize = 0;
         {
             std::lock_guard<std::mutex> hold(stateLock_);
-            if (board < boards_.size())
-                blockSize = boards_[board].blockSize;
+            if (board < boardDetails_.size())
+                blockSize = boardDetails_[board].blockSize;
         }
         selectedDataServer().configureDaq(board, blockSize);
         logDispatch("##SRV## CMD_UPDATE_PARAM_ALL --> {}", result);
@@ -301,12 +301,12 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
     case CMD_BUFFER_BLOCK_SIZE:
     case CMD_BUFFER_0_BLOCK_SIZE: {
         std::lock_guard<std::mutex> hold(stateLock_);
-        if (board < boards_.size())
-            boards_[board].blockSize = static_cast<uint32_t>(value);
+        if (board < boardDetails_.size())
+            boardDetails_[board].blockSize = static_cast<uint32_t>(value);
         break;
     }
     case CMD_BOARD_REINIT:
-        // The board's records are read again by the device scan's refresh once it is wired in.
+        refreshBoardInfo(board);
         logDispatch("##SRV## CMD_BOARD_REINIT --> {}", result);
         break;
     default:
@@ -476,8 +476,8 @@ void QORINetServer::handleGetBoardProperties(uint32_t length)
     std::string text;
     {
         std::lock_guard<std::mutex> hold(stateLock_);
-        if (length >= 4 && index < boards_.size())
-            text = boards_[index].propertiesText;
+        if (length >= 4 && index < boardDetails_.size())
+            text = boardDetails_[index].properties;
     }
     if (kTextOffset + text.size() > buffer.size())
         buffer.resize(kTextOffset + text.size());

@@ -294,30 +294,26 @@ void QORINetSystemServer::announceIfDue()
 
 bool QORINetSystemServer::hasOpenAcceptSocket() const
 {
-    bool open = false;
-    acceptSockets_.visitSockets([&](const std::shared_ptr<uni::TCPSocket>& socket, uint32_t) {
-        open = open || socket->getDescriptor() != -1;
-    });
-    return open;
+    const auto sockets = acceptSockets_.heldSockets();
+    return std::any_of(sockets.begin(), sockets.end(), [](const auto& socket) { return socket->getDescriptor() != -1; });
 }
 
 std::shared_ptr<uni::TCPSocket> QORINetSystemServer::acceptSocketOf(const uni::Socket* socket) const
 {
-    std::shared_ptr<uni::TCPSocket> found;
-    acceptSockets_.visitSockets([&](const std::shared_ptr<uni::TCPSocket>& held, uint32_t) {
+    for (const auto& held : acceptSockets_.heldSockets()) {
         if (held.get() == socket)
-            found = held;
-    });
-    return found;
+            return held;
+    }
+    return nullptr;
 }
 
 void QORINetSystemServer::rebuildSocketSet()
 {
     socketSet_.clear();
-    acceptSockets_.visitSockets([&](const std::shared_ptr<uni::TCPSocket>& socket, uint32_t) {
+    for (const auto& socket : acceptSockets_.heldSockets()) {
         if (socket->getDescriptor() != -1)
             socketSet_.add(socket.get());
-    });
+    }
     if (requestSocket_.getDescriptor() != -1)
         socketSet_.add(&requestSocket_);
     if (client_.getDescriptor() != -1)
