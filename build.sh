@@ -18,6 +18,7 @@ packages=(
   libboost1.81-all-dev libpugixml-dev libfmt-dev libspdlog-dev libzip-dev
   libsocketcan-dev libudev-dev libcap-dev libsystemd-dev
   libssl-dev zip unzip python3
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 install_dependencies() {
@@ -45,8 +46,20 @@ configure() { # dir build-type sanitizers
   cmake -S "$root" -B "$root/build/$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" -DQN_SANITIZE="$3" >/dev/null
 }
 
+# The sanitized trees are built cold in every CI run: clang generates their unoptimised,
+# instrumented code in about half the time gcc takes, and line tables are all the sanitizers'
+# reports need (a full debug build: configure a tree of your own with -g).
+configure_sanitized() { # dir sanitizers
+  cmake -S "$root" -B "$root/build/$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE="$2" \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only >/dev/null
+}
+
+# The clang runtimes symbolize their reports with llvm-symbolizer.
+export PATH="/usr/lib/llvm-14/bin:$PATH"
+
 build_asan() {
-  configure asan Debug "address;undefined"
+  configure_sanitized asan "address;undefined"
   cmake --build build/asan -j "$jobs"
 }
 
@@ -56,14 +69,12 @@ run_asan_tests() {
 }
 
 run_tsan_tests() {
-  configure tsan Debug thread
+  configure_sanitized tsan thread
   timed "Build time (ThreadSanitizer)" cmake --build build/tsan -j "$jobs" --target qn_tsan_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build/tsan -j "$test_jobs" --output-on-failure -L tsan
 }
 
-# The fuzz build needs clang and libFuzzer's runtime; the other commands do not.
-fuzz_packages=(clang libclang-rt-14-dev)
 
 fuzz_max_len() { # harness
   case "$1" in
@@ -167,7 +178,6 @@ case "${1:-build}" in
     ;;
   fuzz)
     shift
-    packages+=("${fuzz_packages[@]}")
     install_dependencies
     run_fuzzers "$@"
     ;;

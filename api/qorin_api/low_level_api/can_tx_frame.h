@@ -29,9 +29,9 @@ public:
 private:
     uint32_t identifierWord_ = 0;
     uint32_t controlWord_ = 0;
-    uint32_t unused_ = 0;
+    [[maybe_unused]] uint32_t unused_ = 0;
     uint8_t data_[8] = {};
     uint8_t sendFlag_ = 0;
-    uint8_t tail_[11] = {};
+    [[maybe_unused]] uint8_t tail_[11] = {};
 };
 static_assert(sizeof(CanTxFrame) == 32);

@@ -4,7 +4,9 @@
 // exactly as Spirit's real-number parser reads them, values and rejected texts alike.
 // Its real parser leaves a local uninitialised on paths that never read it.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/spirit/include/qi_parse.hpp>
 #include <boost/spirit/include/qi_real.hpp>
 

@@ -13,8 +13,8 @@ constexpr uint32_t streamDescriptor = 1;
 } // namespace
 
 QORINAOStreamSampleGenerator::QORINAOStreamSampleGenerator(const acq_sim::ScanEntries& entries,
-                                                           acq_sim::IfDataGeneratorTimeBase& timeBase)
-    : entries_(entries), timeBase_(timeBase),
+                                                           acq_sim::IfDataGeneratorTimeBase&)
+    : entries_(entries),
       store_(entries.at(0).DataSize, acq_sim::analogWidth(entries.at(0).DataSize).mask)
 {
 }

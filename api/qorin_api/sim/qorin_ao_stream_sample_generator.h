@@ -26,7 +26,6 @@ public:
 private:
     acq_sim::ScanEntries entries_;
     acq_common::ScanEntry sourceEntry_;
-    acq_sim::IfDataGeneratorTimeBase& timeBase_;
     int32_t boardNumber_ = 0;
     acq_sim::MeasurementBuffer* source_ = nullptr;
     bool lastChannel_ = false;

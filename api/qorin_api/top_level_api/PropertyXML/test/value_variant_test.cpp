@@ -164,7 +164,8 @@ TEST(ValueVariant, CopiesAreDeep)
     ValueVariant copy = original;
     original = ValueVariant(uint32_t {1});
     EXPECT_EQ(copy.toString(), "abc");
-    copy = copy;
+    const ValueVariant& self = copy;
+    copy = self;
     EXPECT_EQ(copy.toString(), "abc");
 }
 

@@ -43,7 +43,8 @@ TEST(AcqClkSelection_Factory, MapsEveryNameCaseInsensitivelyToItsExactClass)
         fixture.selectUpdater("AcqClkPathType", c.text);
         const auto path = createAcqClkPath(0);
         ASSERT_NE(path, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*path)), c.type);
+        const auto& created = *path;
+        EXPECT_EQ(std::type_index(typeid(created)), c.type);
     }
 }
 
@@ -77,12 +78,14 @@ TEST(AcqClkSelection_DataPath, SelectsByNameCaseInsensitively)
     fixture.selectUpdater("AcqDataPathType", " acqdatapath_peltra ");
     auto path = acq_path::createAcqPath(0);
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(std::type_index(typeid(*path)), typeOf<acq_path::AcqPathPeltra>());
+    const auto& peltra = *path;
+    EXPECT_EQ(std::type_index(typeid(peltra)), typeOf<acq_path::AcqPathPeltra>());
 
     fixture.selectUpdater("AcqDataPathType", "AcqDataPath_Legacy");
     path = acq_path::createAcqPath(0);
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(std::type_index(typeid(*path)), typeOf<acq_path::AcqPathLegacy>());
+    const auto& legacy = *path;
+    EXPECT_EQ(std::type_index(typeid(legacy)), typeOf<acq_path::AcqPathLegacy>());
     EXPECT_EQ(path->updateAcqDataPath(), 0);
     EXPECT_TRUE(fixture.registers.writes().empty());
 

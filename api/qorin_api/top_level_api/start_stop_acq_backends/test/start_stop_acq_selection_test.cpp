@@ -45,7 +45,8 @@ TEST(StartStopAcqSelection_Factory, ChoosesTheClassByNameIgnoringCase)
             continue;
         }
         ASSERT_NE(backend, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*backend)), std::type_index(*c.type));
+        const auto& created = *backend;
+        EXPECT_EQ(std::type_index(typeid(created)), std::type_index(*c.type));
     }
 }
 
@@ -76,7 +77,8 @@ TEST(StartStopAcqSelection_Board, TheBoardsFactoryGivesTheNamedBackendAndNoneOth
     backends->createAll(0);
     boards.board().setBackends(backends);
     ASSERT_NE(boards.board().getStartStopAcq(), nullptr);
-    EXPECT_EQ(std::type_index(typeid(*boards.board().getStartStopAcq())), std::type_index(typeid(qorin::StartStopAcqKalo2)));
+    const auto& startStop = *boards.board().getStartStopAcq();
+    EXPECT_EQ(std::type_index(typeid(startStop)), std::type_index(typeid(qorin::StartStopAcqKalo2)));
 
     // A board that names none has no backend, and its state reads as an error.
     selectStartStop(boards, "none");

@@ -90,7 +90,8 @@ TEST(SyncOutSelection_Factory, ChoosesTheClassByNameIgnoringCase)
             continue;
         }
         ASSERT_NE(backend, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*backend)), std::type_index(*c.type));
+        const auto& created = *backend;
+        EXPECT_EQ(std::type_index(typeid(created)), std::type_index(*c.type));
         EXPECT_EQ(backend->getBoardNo(), 0);
     }
     sync_out_test::SyncOutBoard fx;

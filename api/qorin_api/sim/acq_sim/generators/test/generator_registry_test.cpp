@@ -80,7 +80,10 @@ bool makes(const GeneratorRegistry& registry, const std::string& name)
 {
     acq_sim_test::FakeTimeBase clock;
     const auto made = registry.create(name, {ScanEntry(0, 1, 0, 0xFFFF, 16)}, clock);
-    return made && typeid(*made) == typeid(T);
+    if (!made)
+        return false;
+    const auto& generator = *made;
+    return typeid(generator) == typeid(T);
 }
 
 TEST(GeneratorRegistry, BuiltInGeneratorsByTheirClassNames)
