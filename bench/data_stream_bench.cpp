@@ -1,11 +1,14 @@
 // Sample blocks from the library's buffer to a loopback data client through the version-2
-// and version-1 data servers (polling a fake sample ring that always has data), beside raw loopback TCP
-// writes of the same block sizes in the same run. Each polling pass finds 128 blocks; the pass
-// rate is bound by the server loop's 5 ms client check, so small blocks measure that cadence.
+// and version-1 data servers (polling a fake sample ring), beside raw loopback TCP writes of the
+// same block sizes in the same run. A polling pass finds up to 128 blocks; the ring's acquisition
+// keeps kLeadBytes ahead of what the client has read, as a board whose rate matches the link
+// would, so the server's queue neither runs dry nor trips its fill limit.
 
 #include "qorinet_api/server/src/QORINetDataServer.h"
 #include "qorinet_api/server/src/qorinet_data_server_v2.h"
+#include "qorinet_api/server/src/test/data_test_client.h"
 #include "qorinet_api/server/src/test/fake_data_library.h"
+#include "uni/channel_logger.h"
 
 #include "loopback_port.h"
 
@@ -16,15 +19,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 namespace {
 
-int connectTo(uint16_t port)
+// receiveBuffer > 0 shrinks the socket's receive buffer before connecting.
+int connectTo(uint16_t port, int receiveBuffer = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -37,18 +46,28 @@ int connectTo(uint16_t port)
 }
 
 // Reads until the wanted number of bytes has arrived; false when the connection ended.
-bool drain(int fd, std::vector<char>& buffer, size_t bytes)
+// Each received chunk's size goes to onChunk.
+template <class OnChunk>
+bool drain(int fd, std::vector<char>& buffer, size_t bytes, OnChunk onChunk)
 {
     while (bytes > 0) {
         const ssize_t got = ::recv(fd, buffer.data(), std::min(buffer.size(), bytes), 0);
         if (got <= 0)
             return false;
         bytes -= static_cast<size_t>(got);
+        onChunk(static_cast<size_t>(got));
     }
     return true;
 }
 
+bool drain(int fd, std::vector<char>& buffer, size_t bytes)
+{
+    return drain(fd, buffer, bytes, [](size_t) {});
+}
+
 constexpr size_t kBytesPerIteration = 8u << 20;
+constexpr int kScanBytes = 64;
+constexpr int64_t kLeadBytes = 16 << 20;
 
 void BM_RawLoopbackBlocks(benchmark::State& state)
 {
@@ -84,24 +103,36 @@ void BM_RawLoopbackBlocks(benchmark::State& state)
     ::close(listener);
 }
 
-// One board of 64-byte scans whose ring always holds 128 blocks; answers the block samples.
+// One board of 64-byte scans whose ring holds up to 128 blocks at a time, kLeadBytes of samples
+// to come; answers the block samples.
 int prepareRing(qn_datafake::FakeDataLibrary& library, int blockBytes)
 {
-    const int scan = 64;
-    const int blockSamples = blockBytes / scan;
-    library.setRing(0, scan, blockBytes * 256);
+    const int blockSamples = blockBytes / kScanBytes;
+    library.setRing(0, kScanBytes, blockBytes * 256);
     library.with([&](auto& boards) {
         boards[0].available = blockSamples * 128;
+        boards[0].samplesToCome = kLeadBytes / kScanBytes;
         return 0;
     });
     return blockSamples;
 }
 
-// Reads kBytesPerIteration per iteration from the streaming server.
-void measureStream(benchmark::State& state, int client, std::vector<char>& buffer)
+// Reads kBytesPerIteration per iteration from the streaming server; the acquisition delivers as
+// many sample bytes again.
+void measureStream(benchmark::State& state, qn_datafake::FakeDataLibrary& library, int client,
+                   std::vector<char>& buffer)
 {
+    int64_t unpaid = 0;
+    const auto deliver = [&](size_t bytes) {
+        unpaid += static_cast<int64_t>(bytes);
+        library.with([&](auto& boards) {
+            boards[0].samplesToCome += unpaid / kScanBytes;
+            return 0;
+        });
+        unpaid %= kScanBytes;
+    };
     for (auto _ : state) {
-        if (!drain(client, buffer, kBytesPerIteration)) {
+        if (!drain(client, buffer, kBytesPerIteration, deliver)) {
             state.SkipWithError("connection ended");
             break;
         }
@@ -109,37 +140,153 @@ void measureStream(benchmark::State& state, int client, std::vector<char>& buffe
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytesPerIteration));
 }
 
+// A version-2 server polling board 0 of the fake library, with the approved loopback client
+// connected and SERVER_INFO read.
+class StreamingServer {
+public:
+    StreamingServer(int blockSamples, uint32_t maxSendQueue, int receiveBuffer = 0) : server_(maxSendQueue, false)
+    {
+        const uint16_t port = qn_datatest::freePort();
+        server_.configure({uni::IpAddressPair("127.0.0.1", std::string("255.0.0.0"))},
+                          qorinet_api::QORINetPorts(port - 10, port));
+        server_.start();
+        server_.setBoardCount(1);
+        server_.configureDaq(0, static_cast<uint32_t>(blockSamples));
+        server_.connectionUp(0x20200, "127.0.0.1", 0);
+        client_ = connectTo(port, receiveBuffer);
+        connected_ = client_ >= 0 && drain(client_, buffer_, 76);
+    }
+    ~StreamingServer()
+    {
+        server_.stopAcquisition(0);
+        server_.stop();
+        if (client_ >= 0)
+            ::close(client_);
+    }
+
+    bool connected() const { return connected_; }
+    qorinet_api::QorinetDataServerV2& server() { return server_; }
+    int client() const { return client_; }
+    std::vector<char>& buffer() { return buffer_; }
+
+private:
+    qorinet_api::QorinetDataServerV2 server_;
+    int client_ = -1;
+    bool connected_ = false;
+    std::vector<char> buffer_ = std::vector<char>(1 << 20);
+};
+
 void BM_DataServerBlocks(benchmark::State& state)
 {
     qn_datafake::FakeDataLibrary library(1);
-    const int blockSamples = prepareRing(library, static_cast<int>(state.range(0)));
-    // A port the system chose, free again for the server's listener.
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    const uint16_t port = boundPort(probe);
-    ::close(probe);
-
-    qorinet_api::QorinetDataServerV2 server(0, false);
-    server.configure({uni::IpAddressPair("127.0.0.1", std::string("255.0.0.0"))},
-                     qorinet_api::QORINetPorts(port - 10, port));
-    server.start();
-    server.setBoardCount(1);
-    server.configureDaq(0, static_cast<uint32_t>(blockSamples));
-    server.connectionUp(0x20200, "127.0.0.1", 0);
-    const int client = connectTo(port);
-    std::vector<char> buffer(1 << 20);
-    if (client < 0 || !drain(client, buffer, 76)) {
+    StreamingServer stream(prepareRing(library, static_cast<int>(state.range(0))), 0);
+    if (!stream.connected()) {
         state.SkipWithError("no data connection");
         return;
     }
-    server.startAcquisition(0);
-    measureStream(state, client, buffer);
-    server.stopAcquisition(0);
-    server.stop();
-    ::close(client);
+    stream.server().startAcquisition(0);
+    measureStream(state, library, stream.client(), stream.buffer());
+    // Each polling pass that sent blocks releases them once.
+    const auto releases = library.with([](auto& boards) { return boards[0].released.size(); });
+    state.counters["passes_with_data_per_s"] = benchmark::Counter(static_cast<double>(releases), benchmark::Counter::kIsRate);
+}
+
+// Counts the records that reach the log back end, at every severity, as a daemon logging at
+// debug level would take them.
+class CountingLogBackend : public uni::log::IfLogBackend {
+public:
+    CountingLogBackend() : previous_(uni::log::setLogBackend(this)) {}
+    ~CountingLogBackend() override { uni::log::setLogBackend(previous_); }
+
+    bool isEnabled(const uni::log::ChannelLogger&, uni::log::UniLogSeverityLevel::T) const override { return true; }
+    void write(const uni::log::ChannelLogger&, uni::log::UniLogSeverityLevel::T level, std::string_view) override
+    {
+        ++records;
+        if (level >= uni::log::UniLogSeverityLevel::ERROR)
+            ++errors;
+    }
+
+    std::atomic<int64_t> records {0};
+    std::atomic<int64_t> errors {0};
+
+private:
+    uni::log::IfLogBackend* previous_;
+};
+
+// Log records written while the server streams at full speed: per second and per MB sent.
+void BM_DataServerLogRecords(benchmark::State& state)
+{
+    qn_datafake::FakeDataLibrary library(1);
+    CountingLogBackend log;
+    StreamingServer stream(prepareRing(library, static_cast<int>(state.range(0))), 0);
+    if (!stream.connected()) {
+        state.SkipWithError("no data connection");
+        return;
+    }
+    stream.server().startAcquisition(0);
+    const int64_t recordsBefore = log.records;
+    const int64_t errorsBefore = log.errors;
+    measureStream(state, library, stream.client(), stream.buffer());
+    const auto records = static_cast<double>(log.records - recordsBefore);
+    const double megabytes = static_cast<double>(state.iterations() * kBytesPerIteration) / 1e6;
+    state.counters["records_per_s"] = benchmark::Counter(records, benchmark::Counter::kIsRate);
+    state.counters["errors_per_s"] =
+        benchmark::Counter(static_cast<double>(log.errors - errorsBefore), benchmark::Counter::kIsRate);
+    state.counters["records_per_MB"] = megabytes > 0 ? records / megabytes : 0;
+}
+
+// Resident set size of this process, from /proc.
+int64_t residentBytes()
+{
+    std::ifstream status("/proc/self/statm");
+    int64_t pages = 0;
+    int64_t resident = 0;
+    status >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// A client that reads SERVER_INFO and then nothing: the server fills its queue until the fill
+// limit (the max_data_send_queue setting) ends the stream. Reports the peak growth of the
+// resident set beside the limit plus both queue buffers (the limit and one unit in transfer).
+void BM_DataServerStalledClientMemory(benchmark::State& state)
+{
+    const auto limit = static_cast<uint32_t>(state.range(0));
+    const int blockBytes = 65536;
+    int64_t peakGrowth = 0;
+    for (auto _ : state) {
+        qn_datafake::FakeDataLibrary library(1);
+        const int blockSamples = prepareRing(library, blockBytes);
+        library.with([](auto& boards) {
+            boards[0].samplesToCome = -1;  // an acquisition faster than any client
+            return 0;
+        });
+        StreamingServer stream(blockSamples, limit, 4096);
+        if (!stream.connected()) {
+            state.SkipWithError("no data connection");
+            return;
+        }
+        const int64_t baseline = residentBytes();
+        int64_t peak = baseline;
+        stream.server().startAcquisition(0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // The stream ends when the limit trips.
+        while (!stream.server().isStreaming() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (stream.server().isStreaming() && std::chrono::steady_clock::now() < deadline) {
+            peak = std::max(peak, residentBytes());
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        peak = std::max(peak, residentBytes());
+        if (stream.server().isStreaming()) {
+            state.SkipWithError("the fill limit never tripped");
+            return;
+        }
+        peakGrowth = std::max(peakGrowth, peak - baseline);
+    }
+    state.counters["fill_limit_MB"] = static_cast<double>(limit) / 1e6;
+    state.counters["peak_growth_MB"] = static_cast<double>(peakGrowth) / 1e6;
+    // One unit in transfer is at most what the filling buffer held when it was taken.
+    state.counters["growth_per_bound"] = static_cast<double>(peakGrowth) / (2.0 * limit + 2.0 * blockBytes);
 }
 
 // Version 1 connects out to the client's data port.
@@ -168,7 +315,7 @@ void BM_DataServerV1Blocks(benchmark::State& state)
         return;
     }
     server.startAcquisition(0);
-    measureStream(state, client, buffer);
+    measureStream(state, library, client, buffer);
     server.stopAcquisition(0);
     ::close(client);
     ::close(listener);
@@ -177,5 +324,7 @@ void BM_DataServerV1Blocks(benchmark::State& state)
 BENCHMARK(BM_RawLoopbackBlocks)->Arg(4096)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_DataServerBlocks)->Arg(4096)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_DataServerV1Blocks)->Arg(4096)->Arg(65536)->UseRealTime();
+BENCHMARK(BM_DataServerLogRecords)->Arg(4096)->Arg(65536)->UseRealTime();
+BENCHMARK(BM_DataServerStalledClientMemory)->Arg(16 << 20)->Arg(64 << 20)->Iterations(1)->UseRealTime();
 
 } // namespace

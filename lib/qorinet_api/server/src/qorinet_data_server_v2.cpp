@@ -15,6 +15,8 @@ using Level = uni::log::UniLogSeverityLevel;
 
 constexpr int32_t kIdleWaitMs = 1000;
 constexpr int32_t kAcceptWaitUs = 20000;
+constexpr int32_t kStreamingCheckMs = 5;
+constexpr int32_t kIdleCheckMs = 20;
 constexpr uint32_t kDataSocketTimeoutMs = 1000;
 constexpr uint32_t kQueueBlockingTimeoutMs = 5000;
 // How long a stopping server lets the queue hand its last packets to the client.
@@ -93,12 +95,15 @@ void QorinetDataServerV2::run()
         if (!connected_)
             acceptDataConnection();
         endOverwrittenStreams();
+        const uint64_t queuedBefore = loopQueued_;
         if (acqStreaming_ && !realtime_)
             pollBoards(highWaterMark);
+        else if (canStreaming_)
+            pollCan();
         if (uartStreaming_ && pollUart() == datalib::kErrBufferOverwrite)
             continue;
         int32_t eventWaitMs = kIdleWaitMs;
-        if (acqStreaming_ || uartStreaming_) {
+        if (acqStreaming_ || canStreaming_ || uartStreaming_) {
             eventWaitMs = 0;
             std::lock_guard lock(sendMutex_);
             if (m_snd_queue.fillSize() > fillLimit_) {
@@ -108,8 +113,10 @@ void QorinetDataServerV2::run()
         }
         if (!anyListenerOpen_ || !connected_)
             eventWaitMs = kIdleWaitMs;
+        else if (loopQueued_ != queuedBefore)
+            checkClientSocket(0);  // more data is likely waiting: no pause
         else
-            checkClientSocket(acqStreaming_ ? 5 : 20);
+            checkClientSocket(acqStreaming_ ? kStreamingCheckMs : kIdleCheckMs);
         handleEvent(eventWaitMs);
     }
     drainAndStopQueue();

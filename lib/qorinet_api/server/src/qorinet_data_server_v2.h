@@ -97,6 +97,11 @@ private:
     void eventStartAcquisition(uint32_t board) override;
     void eventStopAcquisition(uint32_t board) override;
     void pollBoards(uint64_t& highWaterMark);
+    // CAN frames of every board with a started CAN stream, for the passes that do not poll
+    // the acquisition (real-time mode, or no acquisition streaming).
+    void pollCan();
+    // Both reads of one board; the second is skipped once an overwrite ended the stream.
+    void pollBoardCan(uint32_t board);
     // The caller holds the send mutex.
     void pushStreamEndedLocked(uint32_t board, uint32_t value);
     void pushStreamPacket(uint32_t board, uint8_t flags, uint32_t value, const void* payload,
@@ -132,6 +137,8 @@ private:
 
     // Streams.
     std::atomic<bool> connected_{false};
+    // Stream data queued by the server loop itself; a pass that queued some does not pause.
+    uint64_t loopQueued_ = 0;
     std::vector<std::unique_ptr<QorinetDataServerSampler>> samplers_;
     std::mutex samplerLock_;
     PrioritySetter prioritySetter_;

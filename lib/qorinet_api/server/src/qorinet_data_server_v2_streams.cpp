@@ -157,13 +157,26 @@ void QorinetDataServerV2::pollBoards(uint64_t& highWaterMark)
             if (available > 0) {
                 int count = available;
                 sendDaqData(board, count);
-                if (count > 0)
+                if (count > 0) {
                     datalib::setI32(nBoard, datalib::kBufferFreeNoSample, count);
+                    ++loopQueued_;
+                }
             }
         }
-        if (record.canActive && forwardCanFrames(board) != datalib::kErrBufferOverwrite)
-            forwardCanFramesChecked(board);
+        pollBoardCan(board);
     }
+}
+
+void QorinetDataServerV2::pollCan()
+{
+    for (uint32_t board = 0; board < boards_.size(); ++board)
+        pollBoardCan(board);
+}
+
+void QorinetDataServerV2::pollBoardCan(uint32_t board)
+{
+    if (boards_[board].canActive && forwardCanFrames(board) != datalib::kErrBufferOverwrite)
+        forwardCanFramesChecked(board);
 }
 
 void QorinetDataServerV2::pushStreamPacket(uint32_t board, uint8_t flags, uint32_t value, const void* payload,
@@ -172,6 +185,7 @@ void QorinetDataServerV2::pushStreamPacket(uint32_t board, uint8_t flags, uint32
     std::lock_guard lock(sendMutex_);
     prepareDataPacket(packet_, static_cast<uint8_t>(board), payload, length, value, flags);
     m_snd_queue.pushPacket(packet_);
+    ++loopQueued_;
 }
 
 void QorinetDataServerV2::pushStreamEndedLocked(uint32_t board, uint32_t value)

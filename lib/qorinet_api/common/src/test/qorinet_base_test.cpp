@@ -100,7 +100,7 @@ Bytes sealed(uint16_t command, const Bytes& payload)
 TEST(QORINetBase, AcceptsEveryMessageOfTheIndependentPeer)
 {
     const auto frames = peerFrames();
-    ASSERT_EQ(frames.size(), 8u);
+    ASSERT_EQ(frames.size(), 11u);
     const QORINetBase base;
     for (const auto& [name, frame] : frames) {
         if (name.rfind("message_", 0) != 0)
@@ -166,6 +166,8 @@ TEST(QORINetBase, BuildsTheIndependentPeersDataPacketsByteForByte)
     }
     EXPECT_EQ(frames.at("data_server_info").size(), 76u);
     EXPECT_EQ(frames.at("data_sample_count").size(), 52u);
+    for (const char* end : {"data_acq_ended", "data_can_ended", "data_uart_ended"})
+        EXPECT_EQ(frames.at(end).size(), 76u) << end;
 }
 
 TEST(QORINetBase, EmptyMessageIsFortyBytesAndSentWithOneCall)

@@ -6,6 +6,7 @@
 
 #include "qorinet_api/server/src/data_server_library.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -23,6 +24,9 @@ struct FakeBoard {
     std::vector<uint8_t> ring;  // the sample buffer; byte i holds (i * 7 + board) & 0xFF
     int readOffset = 0;         // bytes
     int available = 0;          // reported by every availability query
+    // Samples the acquisition has still to deliver, lowered by each release; below 0 the
+    // ring never runs dry. Lets a producer keep pace with its reader.
+    int64_t samplesToCome = -1;
     int availableResult = 0;
     int acqState = 0x11;
     int64_t actSampleCount = 0;
@@ -134,7 +138,9 @@ private:
             *value = fake->acqState;
             return 0;
         case d::kBufferAvailNoSample:
-            *value = fake->available;
+            *value = fake->samplesToCome < 0
+                         ? fake->available
+                         : static_cast<int>(std::min<int64_t>(fake->available, fake->samplesToCome));
             return fake->availableResult;
         case d::kBuffer0BlockSize:
         case d::kBuffer0BlockCount:
@@ -166,6 +172,8 @@ private:
         if (fake == nullptr || command != qorinet_api::datalib::kBufferFreeNoSample)
             return 1;
         fake->released.push_back(value);
+        if (fake->samplesToCome >= 0)
+            fake->samplesToCome = std::max<int64_t>(0, fake->samplesToCome - value);
         if (!fake->ring.empty())
             fake->readOffset = static_cast<int>((fake->readOffset + int64_t {value} * fake->scanSize) % static_cast<int64_t>(fake->ring.size()));
         return 0;

@@ -107,6 +107,19 @@ TEST_F(DataServerV2Test, ServerInfoAndClockInformationMatchTheIndependentPeer)
     idle.stop();
 }
 
+TEST_F(DataServerV2Test, StreamEndPacketsMatchTheIndependentPeer)
+{
+    const auto frames = peerFrames();
+    QorinetDataServerV2 idle(0, false);
+    const struct {
+        uint8_t board;
+        uint32_t value;
+        const char* frame;
+    } cases[] = {{1, 2, "data_acq_ended"}, {2, 3, "data_can_ended"}, {3, 4, "data_uart_ended"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(idle.buildStreamEnded(c.board, c.value), frames.at(c.frame)) << c.frame;
+}
+
 TEST_F(DataServerV2Test, AClientReceivesServerInfoFirstWithItsSubnetAddress)
 {
     startServer(1);
@@ -455,9 +468,9 @@ TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStream)
     configureRingBoard(0, 0);
     auto client = connectClient();
     ASSERT_EQ(client->read(76).size(), 76u);
-    server->canStarted(0, 0xFFFFFFFF);
-    // CAN frames are read in the polling pass of a streaming acquisition.
+    // Started first: an acquisition start restarts the CAN packet count.
     server->startAcquisition(0);
+    server->canStarted(0, 0xFFFFFFFF);
 
     auto a = client->readStreamPacket();
     ASSERT_TRUE(a);
@@ -469,6 +482,38 @@ TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStream)
     ASSERT_TRUE(end);
     EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3));
     EXPECT_TRUE(eventually([&] { return !server->isCanStreaming(); }));
+}
+
+// A CAN stream needs no streaming acquisition, and real-time mode, whose samplers take the
+// samples, still forwards CAN frames.
+TEST_F(DataServerV2Test, CanFramesFlowWithoutAPolledAcquisition)
+{
+    for (const bool realtime : {false, true}) {
+        SCOPED_TRACE(realtime ? "real-time acquisition" : "CAN stream alone");
+        startServer(1, 0, realtime);
+        server->setPrioritySetter([](uni::Thread&, int32_t) { return true; });
+        const Bytes batch(2 * 104, 0x5C);
+        library->with([&](auto& b) {
+            b[0].canReads = {{0, batch}, {kOverwrite, {}}};
+            return 0;
+        });
+        configureRingBoard(0, 0);
+        auto client = connectClient();
+        ASSERT_EQ(client->read(76).size(), 76u);
+        if (realtime)
+            server->startAcquisition(0);
+        server->canStarted(0, 1);
+
+        auto packet = client->readStreamPacket();
+        ASSERT_TRUE(packet);
+        EXPECT_EQ(packet->wire, wire(0, 0, 0x07, batch));
+        auto end = client->readStreamPacket();
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->wire, server->buildStreamEnded(0, 3));
+        EXPECT_TRUE(eventually([&] { return !server->isCanStreaming(); }));
+        EXPECT_EQ(server->isStreaming(), realtime) << "the acquisition stream is not touched";
+        server.reset();
+    }
 }
 
 TEST_F(DataServerV2Test, UartItemsAreForwardedFreedAndAnOverwriteEndsTheUartStream)
