@@ -10,8 +10,6 @@
 #include "uni/net/tcp_socket.h"
 #include "uni/uni_thread/event_queue.h"
 
-#include <gtest/gtest.h>
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 

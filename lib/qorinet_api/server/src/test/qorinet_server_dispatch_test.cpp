@@ -114,6 +114,52 @@ TEST_F(QORINetDispatchTest, BlockSizeIsTheLowWordAndFeedsTheNextUpdate)
     EXPECT_EQ(callLog().take(), (Entries {"+34", "SetParam_i64 1 258 4294967808", "-34", "+32", "SetParam_i32 1 16 0",
                                           "-32", "configureDaq 1 512", "+32", "SetParam_i32 0 19 0", "-32",
                                           "configureDaq 0 0"}));
+
+    // Only a size the library accepted, a warning included, is kept.
+    script().result = 5;
+    ask(32, words({1, 41, 0x300}));
+    EXPECT_EQ(server->boardDetails().at(1).blockSize, 0x200u);
+    script().result = -2;
+    ask(32, words({1, 41, 0x300}));
+    ask(99, {});
+    EXPECT_EQ(server->boardDetails().at(1).blockSize, 0x300u);
+}
+
+TEST_F(QORINetDispatchTest, BoardReinitRereadsThatBoardsTextsAndKeepsItsBlockSize)
+{
+    const std::string properties = "<P InstalledVersion=\"7\"/>";
+    ask(32, words({1, 1536, 0x400}));
+    script().text = properties;
+    script().length = static_cast<int>(properties.size());
+    // Refused, or for a board without a record: the library call alone.
+    script().result = 1;
+    ask(32, words({1, 1056, 0}));
+    script().result = 0;
+    ask(32, words({2, 1056, 0}));
+    ask(99, {});
+    EXPECT_EQ(callLog().take(), (Entries {"+32", "SetParam_i32 1 1536 1024", "-32", "+32", "SetParam_i32 1 1056 0",
+                                          "-32", "+32", "SetParam_i32 2 1056 0", "-32"}));
+    EXPECT_EQ(ask(18, words({1})).payload, words({1, 0}));
+
+    ask(32, words({1, 1056, 0}));
+    ask(99, {});
+    EXPECT_EQ(callLog().take(),
+              (Entries {"+32", "SetParam_i32 1 1056 0", "-32", "GetParamStruct_strLEN BoardID1 BoardProperties",
+                        "GetParamStruct_str BoardID1 BoardProperties in: size:26",
+                        "GetParamStruct_strLEN BoardID1 BoardName", "GetParamStruct_str BoardID1 BoardName in: size:26",
+                        "GetParamXML_str BoardID1/boardproperties/BoardInfo SerialNumber size:1024",
+                        "GetParamStruct_str BoardID1/Base FWCheck in: size:1024",
+                        "GetParamXML_str BoardID1/BaseEEPROM SVNRevision size:1024",
+                        "GetParamXML_str BoardID1/ConEEPROM SVNRevision size:1024"}));
+    // Stale bytes behind the index must not come back with the text.
+    EXPECT_EQ(ask(18, withTail(words({1}), 40, 0xEE)).payload, peerReply("board_properties_1"));
+    EXPECT_EQ(ask(18, words({0})).payload, words({0, 0}));
+    EXPECT_EQ(server->getBoardName(1), properties);
+    const std::vector<qorinet_api::QORINetBoardDetails> details = server->boardDetails();
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[1].connectorEepromRevision, properties);
+    EXPECT_EQ(details[1].blockSize, 0x400u);
+    EXPECT_EQ(details[0].blockSize, 0u);
 }
 
 TEST_F(QORINetDispatchTest, LongTextGrowsTheBufferForOneMessageOnly)

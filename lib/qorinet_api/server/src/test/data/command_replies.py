@@ -25,6 +25,8 @@ def main():
         ("board_status_1", struct.pack("<i6i", 0, 11, 12, 13, 14, 15, 16) + bytes(36)),
         ("board_status_unknown", struct.pack("<I", 700005) + bytes(60)),
         ("board_properties_none", struct.pack("<II", 2, 0)),
+        # board 1 after its re-initialisation: the index echoed, the text the library gave
+        ("board_properties_1", struct.pack("<II", 1, 25) + b'<P InstalledVersion="7"/>'),
         ("error_to_string", struct.pack("<iI", 7, 12) + b"ERR_NONE (0)"),
         ("error_to_string_none", struct.pack("<iI", 7, 0)),
         ("set_node_info", struct.pack("<I", 0)),

@@ -1,0 +1,243 @@
+// The command connection over loopback with the built library in forced simulation: a
+// CMD_GETPARAM_I32 round trip beside a raw TCP echo of the same byte counts, a 20 kB
+// CMD_GETPARAMSTRUCT_STR, and the time from startServer to the first approved connection with
+// 16 simulated boards beside the scan's library calls made without the server.
+
+#include "qorinet_api/server/src/hxcor_api_loader.h"
+#include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "qorinet_api/server/src/qorinet_server.h"
+#include "qorinet_api/server/src/test/node_connection_test_support.h"
+#include "qorin_api/testing/simulated_board_definitions.h"
+#include "testing/temp_dir.h"
+
+#include "loopback_port.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using node_connection_testing::TestClient;
+using qorinet_api::QORINetServer;
+
+constexpr uint32_t kRequestBytes = 8 + qorinet_api::kMessageOverhead;
+constexpr uint32_t kReplyBytes = 16 + qorinet_api::kMessageOverhead;
+constexpr size_t kLongText = 20'000;
+
+// The library's directories in a temporary directory for the whole program.
+const qn_testing::TempDir& libraryHome()
+{
+    static const qn_testing::TempDir* const home = [] {
+        auto* dir = new qn_testing::TempDir;
+        for (const char* name : {"ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR", "ZORVATEK_QORIN_SYSTEM_DIR",
+                                 "ZORVATEK_QORIN_HWTEST_DIR", "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE",
+                                 "ZORVATEK_HOME"})
+            ::setenv(name, (*dir / name).c_str(), 1);
+        return dir;
+    }();
+    return *home;
+}
+
+void setText(std::string target, std::string item, std::string value)
+{
+    hxcorEntryPoints.KaLoSetParamStruct_str(target.data(), item.data(), value.data());
+}
+
+// The daemon's servers on a loopback port, the library loaded with `boards` simulated boards.
+std::unique_ptr<QORINetServer> makeServer(int boards)
+{
+    libraryHome();
+    QORINetServer::QORINetServerParameters parameters;
+    parameters.addressMode = 0;
+    parameters.basePort = node_connection_testing::freeLoopbackPort();
+    parameters.addresses = {uni::IpAddressPair("127.0.0.1", "255.0.0.0")};
+    QORINetServer::Parts parts = QORINetServer::daemonParts(parameters);
+    parts.isHostReachable = [](const std::string&) { return 1; };
+    parts.loadLibrary = [boards] {
+        const int level = qorinet_api::hxcorApiLoader::load(QN_HXCOR_API_LIBRARY);
+        if (level > 0) {
+            setText("driver/api/config/simulation", "mode", "SIMMODE_FORCE");
+            setText("driver/api/config/simulation", "simulatedboards", qn_testing::catalogueBoardDefinitions(boards));
+            setText("driver/api/config/log", "level", "LogOff");
+        }
+        return level;
+    };
+    parts.unloadLibrary = [] { qorinet_api::hxcorApiLoader::unload(); };
+    auto server = std::make_unique<QORINetServer>(parameters, std::move(parts));
+    return server->isApiLoaded() ? std::move(server) : nullptr;
+}
+
+// An approved client of a started server; null when the server did not answer.
+std::unique_ptr<TestClient> approvedClient(QORINetServer& server)
+{
+    auto client = std::make_unique<TestClient>(static_cast<uint16_t>(server.getPorts().getCtrlPort()));
+    if (!client->connected() || client->sendClientInfo("<data_port>9</data_port>") <= 0)
+        return nullptr;
+    const node_connection_testing::Frame reply = client->receive();
+    return reply.result > 0 && reply.u32(0) == 0 ? std::move(client) : nullptr;
+}
+
+std::vector<uint8_t> words(std::initializer_list<uint32_t> values)
+{
+    std::vector<uint8_t> out(values.size() * 4);
+    std::memcpy(out.data(), std::data(values), out.size());
+    return out;
+}
+
+std::vector<uint8_t> document(const std::string& xml)
+{
+    std::vector<uint8_t> out = words({0, static_cast<uint32_t>(xml.size())});
+    out.insert(out.end(), xml.begin(), xml.end());
+    return out;
+}
+
+struct Started {
+    std::unique_ptr<QORINetServer> server;
+    std::unique_ptr<TestClient> client;
+};
+
+Started startedWithClient(benchmark::State& state, int boards)
+{
+    Started s;
+    s.server = makeServer(boards);
+    if (!s.server || s.server->startServer() != 0 || !(s.client = approvedClient(*s.server)))
+        state.SkipWithError("no server with the built library");
+    return s;
+}
+
+// One request and its reply; false when none came.
+bool roundTrip(TestClient& client, uint16_t command, const std::vector<uint8_t>& payload, size_t& replyBytes)
+{
+    if (client.send(command, payload) <= 0)
+        return false;
+    const node_connection_testing::Frame reply = client.receive();
+    replyBytes = reply.payload.size();
+    return reply.result > 0;
+}
+
+void BM_RawTcpEcho(benchmark::State& state)
+{
+    uni::TCPSocket listener {uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4};
+    listener.setLocalAddress("127.0.0.1", 0);
+    if (listener.open() != 0) {
+        state.SkipWithError("no listener");
+        return;
+    }
+    TestClient client(boundPort(listener.getDescriptor()));
+    uni::TCPSocket server {uni::SocketFlag::Connected, uni::kFamilyIpv4};
+    if (!client.connected() || server.accept(listener) != 0) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    std::thread echo([&server] {
+        std::vector<char> request(kRequestBytes);
+        const std::vector<char> reply(kReplyBytes, 'r');
+        while (server.receive(request.data(), request.size(), false) == static_cast<int>(request.size()))
+            server.send(reply.data(), reply.size());
+    });
+    const std::vector<char> request(kRequestBytes, 'q');
+    std::vector<char> reply(kReplyBytes);
+    for (auto _ : state) {
+        client.socket().send(request.data(), request.size());
+        if (client.socket().receive(reply.data(), reply.size(), false) != static_cast<int>(reply.size())) {
+            state.SkipWithError("echo ended");
+            break;
+        }
+    }
+    client.close();
+    echo.join();
+}
+BENCHMARK(BM_RawTcpEcho)->UseRealTime();
+
+void BM_GetParamI32RoundTrip(benchmark::State& state)
+{
+    Started s = startedWithClient(state, 1);
+    if (!s.client)
+        return;
+    const std::vector<uint8_t> request = words({0, 1});
+    size_t replyBytes = 0;
+    for (auto _ : state) {
+        if (!roundTrip(*s.client, 33, request, replyBytes) || replyBytes != 16) {
+            state.SkipWithError("no reply");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_GetParamI32RoundTrip)->UseRealTime();
+
+// A configuration text of 20,000 bytes: the first call finds the buffer too small, the length
+// query and the second call follow, and the reply is 20,009 bytes.
+void BM_GetParamStructStr20k(benchmark::State& state)
+{
+    Started s = startedWithClient(state, 1);
+    if (!s.client)
+        return;
+    const std::string prefix = "<SimulatedEnclosures><!--";
+    const std::string suffix = "--></SimulatedEnclosures>";
+    setText("driver/api/config/simulation", "simulatedenclosures",
+            prefix + std::string(kLongText - prefix.size() - suffix.size(), 'x') + suffix);
+    const std::vector<uint8_t> request = document(
+        "<Cmd><target>driver/api/config/simulation</target><command>simulatedenclosures</command></Cmd>");
+    size_t replyBytes = 0;
+    for (auto _ : state) {
+        if (!roundTrip(*s.client, 49, request, replyBytes) || replyBytes != kLongText + 9) {
+            state.SkipWithError("no 20 kB reply");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (kLongText + 9)));
+}
+BENCHMARK(BM_GetParamStructStr20k)->UseRealTime();
+
+constexpr int kStartBoards = 16;
+
+// startServer to the reply of the first client's client-information request: the scan runs
+// on the server's thread before its first accept round.
+void BM_StartToFirstAccept(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QORINetServer> server = makeServer(kStartBoards);
+        state.ResumeTiming();
+        if (!server || server->startServer() != 0 || !approvedClient(*server)) {
+            state.SkipWithError("no server with the built library");
+            break;
+        }
+        state.PauseTiming();
+        server.reset();
+        state.ResumeTiming();
+    }
+    state.counters["boards"] = kStartBoards;
+}
+BENCHMARK(BM_StartToFirstAccept)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// KaLoDriverInit and the scan's queries, called on this thread with no server running.
+void BM_ScanWithoutServer(benchmark::State& state)
+{
+    uint32_t boards = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QORINetServer> server = makeServer(kStartBoards);
+        state.ResumeTiming();
+        if (!server) {
+            state.SkipWithError("no built library");
+            break;
+        }
+        boards = server->scanDevice();
+        state.PauseTiming();
+        server.reset();
+        state.ResumeTiming();
+    }
+    state.counters["boards"] = boards;
+}
+BENCHMARK(BM_ScanWithoutServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
