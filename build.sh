@@ -50,6 +50,12 @@ configure() { # dir build-type sanitizers
 # instrumented code in about half the time gcc takes, and line tables are all the sanitizers'
 # reports need (a full debug build: configure a tree of your own with -g).
 configure_sanitized() { # dir sanitizers
+  # A tree configured with another compiler starts afresh: cmake would keep the compiler
+  # change but drop every other setting.
+  local cache="$root/build/$1/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-14$' "$cache"; then
+    rm -rf "$cache" "$root/build/$1/CMakeFiles"
+  fi
   cmake -S "$root" -B "$root/build/$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE="$2" \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only >/dev/null

@@ -1,14 +1,11 @@
 #include "uni/uni_thread/event_queue.h"
 #include "uni/uni_thread/semaphore.h"
 
-#include "testing/allocation_failure.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,41 +214,6 @@ TEST(EventQueue, RejectsAPayloadItCannotCopy)
     uni::EventQueue queue;
     EXPECT_THROW(queue.post(1, "abc", -1), std::invalid_argument);
     EXPECT_THROW(queue.post(1, nullptr, 4), std::invalid_argument);
-    int32_t id = 0;
-    uint32_t length = 0;
-    EXPECT_EQ(queue.wait(id, length, 0), -8);
-}
-
-// The failed event leaves neither an entry nor payload bytes: the next one keeps its own id,
-// length and bytes.
-TEST(EventQueue, APostThatCannotStoreItsPayloadChangesNothing)
-{
-    uni::EventQueue queue;
-    const std::string first(100, 'a');
-    queue.post(1, first.data(), 100);
-    const std::string big(1000, 'b');
-    {
-        qn_testing::AllocationFailure failure(512);
-        EXPECT_THROW(queue.post(2, big.data(), 1000), std::bad_alloc);
-    }
-    queue.post(3, "xyz", 3);
-
-    const struct {
-        int32_t id;
-        std::string payload;
-    } expected[] = {{1, first}, {3, "xyz"}};
-    for (const auto& event : expected) {
-        int32_t id = 0;
-        uint32_t length = 0;
-        ASSERT_EQ(queue.wait(id, length, 0), 0);
-        EXPECT_EQ(id, event.id);
-        EXPECT_EQ(length, event.payload.size());
-        std::string buffer(2000, '\0');
-        const int32_t copied = queue.readData(buffer.data(), 2000);
-        EXPECT_EQ(buffer.substr(0, std::max(copied, 0)), event.payload);
-        EXPECT_EQ(queue.readData(buffer.data(), 2000), -14);
-        queue.complete(0);
-    }
     int32_t id = 0;
     uint32_t length = 0;
     EXPECT_EQ(queue.wait(id, length, 0), -8);

@@ -1,5 +1,6 @@
 #include "qorin_api/api/frame/api_mutex.h"
 #include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/testing/fake_param_core.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
