@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -74,6 +75,22 @@ private:
     const std::string& serialOverride_;
 };
 
+// The program's host. Two fixed places can be moved by the environment, so that a run of the
+// program outside a node (a test) keeps to its own directory and ports: the serial-number file
+// and the local control port (a whole number 1-65535; anything else keeps the default).
+NodeServer::Host environmentHost()
+{
+    NodeServer::Host host;
+    if (const std::string file = envValue("ZORVATEK_SERIAL_NUMBER_FILE"); !file.empty())
+        host.serialNumberFile = file;
+    const std::string port = envValue("ZORVATEK_QORINET_CTRL_PORT");
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (error == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535)
+        host.control.port = static_cast<uint16_t>(value);
+    return host;
+}
+
 NodeServer::Host completeHost(NodeServer::Host host)
 {
     if (!host.tickMs) {
@@ -110,7 +127,7 @@ void logServerInfo(const std::string& text)
     unilogger_QNSRV().log(UniLogSeverityLevel::INFO, "{}", text);
 }
 
-NodeServer::NodeServer() : NodeServer(Host {}) {}
+NodeServer::NodeServer() : NodeServer(environmentHost()) {}
 
 NodeServer::NodeServer(Host host)
     : host_(completeHost(std::move(host))),

@@ -46,6 +46,8 @@ public:
         std::string serialNumberFile = kSerialNumberFile;
     };
 
+    // The program's node server: the real host, with the serial-number file and the local
+    // control port taken from ZORVATEK_SERIAL_NUMBER_FILE and ZORVATEK_QORINET_CTRL_PORT when set.
     NodeServer();
     explicit NodeServer(Host host);
     ~NodeServer() override;

@@ -281,7 +281,11 @@ int startUp(int argc, char** argv)
         if (linkAfterFork)
             node->createFirmwareLink();
     }
-    return node->run(version);
+    const int status = node->run(version);
+    // The node server's threads log while they stop: it goes now, while the log is still
+    // there, and not in the static destruction after main, which may have taken the log first.
+    NodeServer::DestroyInstance();
+    return status;
 }
 
 } // namespace node_main_detail
