@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qn_testing {
@@ -28,6 +29,21 @@ public:
     std::vector<uint8_t> memory;
     int result = 0;
     std::vector<uint32_t> reads;
+};
+
+// A board's calibration access (subsystem 26's calibration computation replaces it): records
+// the channels written, in order, and answers the result scripted for the channel (0 otherwise).
+class FakeCalAccess : public cal::IfCalAccess {
+public:
+    int writeCalData(int board, int channel) override
+    {
+        writes.emplace_back(board, channel);
+        const auto scripted = results.find(channel);
+        return scripted != results.end() ? scripted->second : 0;
+    }
+
+    std::map<int, int> results;
+    std::vector<std::pair<int, int>> writes;
 };
 
 // A board's AI channel updater (the board plug-ins' updaters are the real ones): counts the

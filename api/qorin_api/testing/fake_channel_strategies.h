@@ -9,9 +9,8 @@
 
 namespace qn_testing {
 
-// Stands in for the calibration data, and the ARef and DI strategies (subsystems 26, 39 and
-// the board setup services replace them), installed while it exists.
-// Calls are recorded in order ("cal 0 3", "aref 0", "di 0 DiUpdate_Base");
+// Stands in for the ARef and DI strategies (subsystems 26 and 39 replace them), installed
+// while it exists. Calls are recorded in order ("aref 0", "di 0 DiUpdate_Base");
 // strategies are handed out while set.
 class FakeChannelStrategies : public param_update::IfChannelStrategies {
 public:
@@ -20,11 +19,6 @@ public:
     FakeChannelStrategies(const FakeChannelStrategies&) = delete;
     FakeChannelStrategies& operator=(const FakeChannelStrategies&) = delete;
 
-    int SetCalData(int nBoardNo, int nChannelNo) override
-    {
-        calls.push_back("cal " + std::to_string(nBoardNo) + " " + std::to_string(nChannelNo));
-        return calResult;
-    }
     std::shared_ptr<param_update_a_ref::IfUpdateARef> createARefUpdater(int nBoardNo) override
     {
         calls.push_back("aref " + std::to_string(nBoardNo));
@@ -36,7 +30,6 @@ public:
         return di;
     }
 
-    int calResult = 0;
     std::shared_ptr<param_update_a_ref::IfUpdateARef> aref;
     std::shared_ptr<paramupdatedi::IfUpdateDI> di;
     std::vector<std::string> calls;

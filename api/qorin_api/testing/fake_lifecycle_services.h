@@ -23,10 +23,6 @@ public:
     FakeLifecycleServices& operator=(const FakeLifecycleServices&) = delete;
 
     int initBoardHighLevel(int board) override { return note("initBoardHighLevel", board); }
-    int SetCalData(int board, int channel) override
-    {
-        return note("SetCalData", board, " " + std::to_string(channel));
-    }
     int UpdateIDLed(int board, int colour) override { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
     void clearTedsEntries(int board) override { note("clearTedsEntries", board); }
     int setDefaultConfig(int board) override

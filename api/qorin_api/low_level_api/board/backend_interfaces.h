@@ -58,6 +58,9 @@ namespace cal {
 class IfCalAccess {
 public:
     virtual ~IfCalAccess() = default;
+    // Writes the channel's FPGA gain and offset registers and the board-specific calibration
+    // settings; an API result code.
+    virtual int writeCalData(int board, int channel) = 0;
 };
 // Stand-in: subsystem 26's base calibration access, what a board without a known
 // "CalAccessType" gets.
@@ -65,6 +68,7 @@ class CalAccessBase : public IfCalAccess {
 public:
     explicit CalAccessBase(int boardNo) : boardNo_(boardNo) {}
     int getBoardNo() const { return boardNo_; }
+    int writeCalData(int board, int channel) override;
 
 private:
     int boardNo_;

@@ -29,6 +29,23 @@ PropertyHandlerMap& aiChannelSet()
     return set;
 }
 
+// The mode-level elements read so far.
+const PropertyHandlerDesc aiModeRows[] = {
+    {"InputType", false, &ProcessChannelPropAIInputType},
+    {},
+};
+
+PropertyHandlerMap& aiModeSet()
+{
+    static PropertyHandlerMap set;
+    return set;
+}
+
+inline uni::log::CStringItem keyName(const char* name)
+{
+    return {" const char* Key = '%s' (0x%p),", " const char* Key = %s (0x%p),", name};
+}
+
 inline uni::log::CStringItem modeName(const char* name)
 {
     return {" const char* mode_name = '%s' (0x%p),", " const char* mode_name = %s (0x%p),", name};
@@ -94,7 +111,28 @@ int ProcessChannelPropAIMode(pugi::xml_node pNode, Prop::Board* pBd, int channel
         Prop::Channel* channel = prop_util::getChannel(pBd, channel_id, PropChannelAI);
         *channel->getAttributes()[kDefault] = ValueVariant(std::string(mode));
     }
-    // The mode-level property elements (ranges, filters, sensor data ...) are read by their
-    // own handlers, which are not part of the library yet: a mode holds no properties so far.
+    aiModeSet().buildOnce(aiModeRows);
+    return ProcessNode(pNode, &aiModeSet(), pBd, channel_id, const_cast<char*>(mode));
+}
+
+int ProcessChannelPropAIInputType(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName)
+{
+    using namespace xml_channel_prop_ai;
+    constexpr char kInputType[] = "InputType";
+    QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd), trace_items::channelNo(nChannelNo),
+                      modeName(szModeName));
+    if (pBd == nullptr)
+        return -1;
+    if (prop_util::getChannelModeElements(pBd, nChannelNo, PropChannelAI, szModeName, kInputType) != nullptr) {
+        QORIN_LOG_ITEM(7, RecordLevel::err, kKeyAlreadyExists, keyName(kInputType));
+        return -1;
+    }
+    PropertyMap* properties = prop_util::getChannelModeProperties(pBd, nChannelNo, PropChannelAI, szModeName);
+    if (properties == nullptr)
+        return -1;
+    Prop::Property& inputType = *(*properties)[kInputType];
+    XML2Attributes(&inputType.attributes, pNode);
+    XML2Elements_DW(inputType.elements, pNode, 0x60000, &AiEnumLookup);
+    XML2Settings(&inputType.settings, pNode);
     return 0;
 }

@@ -18,3 +18,7 @@ int ProcessAIUsed(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo);
 // -1 for a null board, a missing attribute, an absent channel or a mode that exists already;
 // 0 without a mode for a name that is no AI mode.
 int ProcessChannelPropAIMode(pugi::xml_node pNode, Prop::Board* pBd, int channel_id);
+
+// "InputType" of a mode: the input types the mode allows ("Short", "Input", "DIFF" ...), with
+// their attributes. -1 for a null board or a mode that has its "InputType" already.
+int ProcessChannelPropAIInputType(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 
+#include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_used_setters.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
 
@@ -17,9 +18,11 @@ constexpr PropHandlerSlot channelSlot(PropHandler handler)
 
 } // namespace ai_prop_tables
 
-constinit const std::array<PropHandlerEntry, 2> AiPropHandlerTable {{
+constinit const std::array<PropHandlerEntry, 3> AiPropHandlerTable {{
     {ai_prop_tables::channelSlot(PropSetter1 {&SetChannelPropAiUsed_Str}),
      ai_prop_tables::channelSlot(PropGetter1 {&GetChannelPropAiUsed_Str}), "Used"},
+    {ai_prop_tables::channelSlot(PropSetter1 {&SetChannelPropAiInputType_Str}),
+     ai_prop_tables::channelSlot(PropGetter1 {&GetChannelPropAiInputType_Str}), "InputType"},
     {},
 }};
 

@@ -5,12 +5,11 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 namespace ai_used_setters {
 
-constexpr unsigned kMaxBoardNo = 128;
-constexpr unsigned kMaxChannelNo = 31;
 constexpr int32_t kNotUsed = static_cast<int32_t>(SYMBOL_PARAM_NOT_USED);
 
 // The channel's "Used" node of the board's property document; null without a board manager,
@@ -38,12 +37,10 @@ int32_t SetChannelPropAiUsed(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHA
     using namespace ai_used_setters;
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {}, BOARD_AI_CHANNEL_PROP AiChnProp = {{...}},",
                       nBoardNo, nChannelNo);
-    if (static_cast<unsigned>(nBoardNo) > kMaxBoardNo)
-        return ERR_BOARD_NOT_FOUND;
-    if (static_cast<unsigned>(nChannelNo) > kMaxChannelNo)
-        return ERR_AI_CHANNEL_NOT_VALID;
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
     QorinDeviceRecord& record = *deviceRecord(nBoardNo);
-    tagBOARD_AI_CHANNEL_PROP& stored = record.m_ai_channels[static_cast<size_t>(nChannelNo)];
+    tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     if (stored.Used == static_cast<uint32_t>(kNotUsed))
         return WARNING_AI_USED_NOT_USED;
     const Prop::Property* node = usedNode(nBoardNo, nChannelNo);
@@ -71,12 +68,5 @@ int32_t SetChannelPropAiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, const std
 
 int32_t GetChannelPropAiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    using namespace ai_used_setters;
-    if (static_cast<unsigned>(nBoardNo) > kMaxBoardNo)
-        return ERR_BOARD_NOT_FOUND;
-    if (static_cast<unsigned>(nChannelNo) > kMaxChannelNo)
-        return ERR_AI_CHANNEL_NOT_VALID;
-    const auto used = static_cast<int32_t>(deviceRecord(nBoardNo)->m_ai_channels[static_cast<size_t>(nChannelNo)].Used);
-    sval = GetAIEnumText(used | kAiKindSwitch, 0);
-    return 0;
+    return ai_channel_access::getWordText(nBoardNo, nChannelNo, &tagBOARD_AI_CHANNEL_PROP::Used, kAiKindSwitch, sval);
 }

@@ -2,7 +2,7 @@
 
 #include "xml_wrapper/xpugi.h"
 
-namespace cal {
+namespace cal::base_eeprom {
 
 pugi::xml_node CalAccessBase::getCalMethodNode(const pugi::xml_node& node)
 {
@@ -23,4 +23,4 @@ int CalAccessBase::mapRangeValue(int, uint32_t rangeValue, int* out)
     return 0;
 }
 
-} // namespace cal
+} // namespace cal::base_eeprom

@@ -2,7 +2,7 @@
 
 #include "qorin_api/top_level_api/cal/if_cal_access.h"
 
-namespace cal {
+namespace cal::base_eeprom {
 
 // The defaults the board families override where they differ.
 class CalAccessBase : public IfCalAccess {
@@ -16,4 +16,4 @@ public:
     bool isCalDataApplicable() override { return true; }
 };
 
-} // namespace cal
+} // namespace cal::base_eeprom

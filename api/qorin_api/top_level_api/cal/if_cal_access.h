@@ -4,7 +4,9 @@
 
 #include <pugixml.hpp>
 
-namespace cal {
+// Kept in a namespace of its own while the boards' backends still hold the calibration access
+// stand-in (backend_interfaces.h): two classes of one name would clash in one program.
+namespace cal::base_eeprom {
 
 // Access to the calibration data of a board's base EEPROM document. The calibration
 // subsystem adds writeCalData, getHWRange, getHWRangeNode, getBaseCalNode and
@@ -18,4 +20,4 @@ public:
     virtual bool isCalDataApplicable() = 0;
 };
 
-} // namespace cal
+} // namespace cal::base_eeprom

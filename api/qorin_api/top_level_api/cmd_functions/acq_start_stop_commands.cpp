@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+#include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
 
 using uni::log::CommandIdName;
 namespace cmd = qorin::cmd;
@@ -61,7 +62,7 @@ int CmdStartAcq(int nBoardNo, int nCommandId, int nVal)
     board->resetSampleCount(0, 0);
     board->resetSampleCount(1, 0);
     board->getCANBackend()->resetAcqTimeReference();
-    qorin::lifecycleServices().SetCalData(nBoardNo, kAllChannels);
+    SetCalData(nBoardNo, kAllChannels);
 
     const auto backend = board->getBackends() != nullptr ? board->getStartStopAcq() : nullptr;
     if (backend == nullptr)

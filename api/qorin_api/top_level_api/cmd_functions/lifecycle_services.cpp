@@ -2,6 +2,8 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/acq/acq_defaults.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/units/result_merge.h"
@@ -33,9 +35,6 @@ public:
         return result;
     }
 
-    // No calibration data writer yet: the hardware keeps what it has.
-    int SetCalData(int, int) override { return 0; }
-
     int UpdateIDLed(int, int colour) override
     {
         // Like a board without an LED: switching off is harmless, a colour cannot be shown.
@@ -44,10 +43,32 @@ public:
 
     void clearTedsEntries(int) override {}
 
-    // The defaults a configuration would start from: the acquisition defaults and the role.
+    // The defaults a configuration would start from: the acquisition defaults, the role and
+    // each AI channel's default mode.
     int setDefaultConfig(int nBoardNo) override
     {
+        setDefaultAiModes(*cmd::boardOf(nBoardNo));
         return combineResult(ResetAcqPropDefaults(nBoardNo), SetDefaultAcqCtrl(nBoardNo));
+    }
+
+    // The mode the channel's "Default" names, where it is an AI mode; the other settings of
+    // the mode are not applied.
+    static void setDefaultAiModes(QorinBoard& board)
+    {
+        QorinDeviceRecord* record = board.getDeviceRecord();
+        Prop::Board* properties = board.getProperties();
+        if (record == nullptr || properties == nullptr)
+            return;
+        const int channels = std::min(record->m_channel_counts.ai, kAiChannelBlocks);
+        for (int c = 0; c < channels; ++c) {
+            Prop::Channel* channel = prop_util::getChannel(properties, c, PropChannelAI);
+            const ValueVariant* mode = channel != nullptr ? channel->getAttributes().find("Default") : nullptr;
+            if (mode == nullptr)
+                continue;
+            const int32_t code = GetAIEnumValue(mode->toString().c_str(), kAiKindMode);
+            if (code != static_cast<int32_t>(SYMBOL_PARAM_NOT_KNOWN))
+                record->m_ai_channels[static_cast<size_t>(c)].Mode = static_cast<uint32_t>(code);
+        }
     }
 
     // The board's configuration document as it stands; a board without one has nothing to

@@ -13,9 +13,6 @@ public:
     // Stand-in: board initialisation (BoardInit::initBoardHighLevel) replaces it. Runs the
     // board's high-level initialisation once per board (the board's init-done mark).
     virtual int initBoardHighLevel(int nBoardNo) = 0;
-    // Stand-in: the board setup services' SetCalData replaces it. Writes the calibration data
-    // of the board's channels (100000: all).
-    virtual int SetCalData(int nBoardNo, int channel) = 0;
     // Stand-in: the bus and I/O backends' UpdateIDLed replaces it. Colour 0 is off.
     virtual int UpdateIDLed(int nBoardNo, int colour) = 0;
     // Stand-in: TEDS sensor identification replaces it. Empties the entry list of the board's

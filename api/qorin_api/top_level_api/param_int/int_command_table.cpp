@@ -16,6 +16,7 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/cmd_functions/dio_led_timing_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/sample_value_commands.h"
+#include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
 #include "qorin_api/top_level_api/update_commands/update_commands.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
@@ -284,7 +285,9 @@ constexpr IntCommand kCommands[] = {
     {.code = 1056, .set = [](const SetArgs& a) { return CmdReinitBoard(a.board, 1056, a.value); }},
     {.code = 1072, .setStandIn = "CmdUpdateResCMR", .exit = SetExit::namedLine},
     {.code = 1073, .setStandIn = "CmdUpdateCTRIMM", .exit = SetExit::namedLine},
-    {.code = 1074, .setStandIn = "SetCalData", .exit = SetExit::namedLine},
+    {.code = 1074,
+     .set = [](const SetArgs& a) { return SetCalData(a.board, a.value); },
+     .exit = SetExit::namedLine},
     {.code = 1075, .setStandIn = "setCalPwm"},
     {.code = 1104, .set = [](const SetArgs&) { return CmdOpenBoardAll(); }},
     {.code = 1105, .set = [](const SetArgs&) { return CmdCloseBoardAll(); }},

@@ -14,11 +14,6 @@ void logMissing(const char* name)
 
 class StandInChannelStrategies final : public IfChannelStrategies {
 public:
-    int SetCalData(int, int) override
-    {
-        logMissing("SetCalData");
-        return ERR_FUNCTION_NOT_IMPLEMENTED;
-    }
     std::shared_ptr<param_update_a_ref::IfUpdateARef> createARefUpdater(int) override
     {
         logMissing("createARefUpdater");

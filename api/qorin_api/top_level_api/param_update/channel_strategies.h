@@ -14,9 +14,6 @@ namespace param_update {
 class IfChannelStrategies {
 public:
     virtual ~IfChannelStrategies() = default;
-    // The board setup services replace it: the linear-scaling calibration data of the selected
-    // AI channels.
-    virtual int SetCalData(int nBoardNo, int nChannelNo) = 0;
     // The ARef strategies (subsystem 26) replace it: the strategy "Updater/ARefUpdateType" names;
     // empty for a missing or unknown name.
     virtual std::shared_ptr<param_update_a_ref::IfUpdateARef> createARefUpdater(int nBoardNo) = 0;

@@ -6,8 +6,8 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_config.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
-#include "qorin_api/top_level_api/param_update/channel_strategies.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/channel_update_loop.h"
 #include "qorin_api/units/result_merge.h"
@@ -95,9 +95,8 @@ int ParamUpdateChannelAI(int nBoardNo, int nChannelNo)
     const QorinDeviceRecord* record = board->getDeviceRecord();
     if (record == nullptr)
         return ERR_INTERNAL_ERROR;
-    param_update::IfChannelStrategies& strategies = param_update::channelStrategies();
     int result = merged(ERR_NONE, paramupdateai::ParamUpdateChannelAI(static_cast<uint32_t>(nBoardNo), nChannelNo));
-    result = merged(result, strategies.SetCalData(nBoardNo, nChannelNo));
+    result = merged(result, SetCalData(nBoardNo, nChannelNo));
 
     QORIN_LOG_DEBUG("Update the ADC_EN");
     const auto backends = board->getBackends();

@@ -3,7 +3,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/param_update/channel_strategies.h"
+#include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
 #include "qorin_api/top_level_api/param_update/param_update_acq.h"
 #include "qorin_api/top_level_api/param_update/param_update_acq_sample_rate.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_can.h"
@@ -81,7 +81,7 @@ int CmdUpdateParamAll(int nBoardNo, int nCommandId, int nVal, bool apiLocked, In
         result = combineResult(result, step);
     }
     // Results unused.
-    param_update::channelStrategies().SetCalData(nBoardNo, kTargetIndexAll);
+    SetCalData(nBoardNo, kTargetIndexAll);
     SetThresholdTriggerALLDAC(nBoardNo);
     return result;
 }

@@ -8,6 +8,7 @@
 #include "qorin_api/api/hxcor_api.h"
 
 #include <dlfcn.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,11 +20,14 @@ enum {
     kStartAcquisition = 4,
     kStopAcquisition = 5,
     kUpdateParamAll = 16,
+    kBuffer0BlockSize = 0x102,
+    kBuffer0BlockCount = 0x107,
     kBuffer0StartPointer = 0x602,
     kBuffer0AvailNoSample = 0x606,
     kBuffer0FreeNoSample = 0x608,
     kBuffer0OneScanSize = 0x609,
     kWaitRounds = 500, /* 5 s in steps of 10 ms */
+    kSampleRate = 1000,
 };
 
 typedef int (*DriverInitFn)(int*);
@@ -100,9 +104,18 @@ static void pause10ms(void)
     nanosleep(&step, NULL);
 }
 
-/* Waits for samples of buffer 0, checks them against AI0's generator and frees them. AI0 with
- * its default short input runs the constant-signal generator at its default value 0: every
- * byte of every scan is 0. */
+/* AI0 of the default simulation with an input other than "Short" runs the simulator's sine:
+ * a frequency of the sample rate / 100 in whole hertz, 0.8 of the full scale of its 24-bit
+ * converter, sample k at the phase k * 2 pi / (rate / frequency) from the start. */
+static int32_t expectedSample(long k)
+{
+    const double frequency = (double)(kSampleRate / 100);
+    const double step = 6.283185307179586 / ((double)kSampleRate / frequency);
+    return (int32_t)(8388607.0 * sin((double)k * step) * 0.8);
+}
+
+/* Waits for samples of buffer 0, checks them against AI0's generator and frees them. Each
+ * scan starts with AI0's 24 bits, little-endian. */
 static void acquireAndCheck(void)
 {
     int available = 0;
@@ -128,9 +141,15 @@ static void acquireAndCheck(void)
         return;
     }
     const unsigned char* samples = (const unsigned char*)(intptr_t)start;
-    for (long byte = 0; byte < (long)available * scanSize; ++byte) {
-        if (samples[byte] != 0) {
-            fprintf(stderr, "sample byte %ld is %u, AI0's generator gives 0\n", byte, samples[byte]);
+    const int width = 3; /* the converter's 24 bits */
+    const uint32_t mask = 0xFFFFFFu;
+    for (long k = 0; k < available; ++k) {
+        uint32_t got = 0;
+        for (int b = 0; b < width; ++b)
+            got |= (uint32_t)samples[k * scanSize + b] << (8 * b);
+        const uint32_t want = (uint32_t)expectedSample(k) & mask;
+        if (got != want) {
+            fprintf(stderr, "sample %ld of %d is 0x%x, AI0's generator gives 0x%x\n", k, available, got, want);
             ++failures;
             break;
         }
@@ -159,7 +178,11 @@ int main(void)
     if (!expectOk("KaLoDriverInit", api.init(&boards)) || !expectOk("CMD_OPEN_BOARD", api.set(0, kOpenBoard, 0)))
         return 1;
     expectOk("AI0 Used", setText("BoardId0/AI0", "Used", "True"));
+    expectOk("AI0 InputType", setText("BoardId0/AI0", "InputType", "DIFF"));
     expectOk("AcqProp SampleRate", setText("BoardId0/AcqProp", "SampleRate", "1000"));
+    /* Blocks of 0.1 s: the buffer hands samples over a block at a time. */
+    expectOk("CMD_BUFFER_0_BLOCK_SIZE", api.set(0, kBuffer0BlockSize, kSampleRate / 10));
+    expectOk("CMD_BUFFER_0_BLOCK_COUNT", api.set(0, kBuffer0BlockCount, 64));
     expectOk("CMD_UPDATE_PARAM_ALL", api.set(0, kUpdateParamAll, 0));
     if (expectOk("CMD_START_ACQUISITION", api.set(0, kStartAcquisition, 0))) {
         acquireAndCheck();

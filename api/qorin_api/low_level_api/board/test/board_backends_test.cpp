@@ -88,7 +88,7 @@ public:
         gpsChannel = channel;
         return note<gps::IfGPSHWAccess, StubGps>("Gps", b);
     }
-    std::shared_ptr<cal::IfCalAccess> createCalAccess(int b) override { return note<cal::IfCalAccess>("Cal", b); }
+    std::shared_ptr<cal::IfCalAccess> createCalAccess(int b) override { return note<cal::IfCalAccess, qn_testing::FakeCalAccess>("Cal", b); }
     std::shared_ptr<paramupdateai::IfChannelUpdate> createChannelUpdateAI(int b) override
     {
         return note<qn_testing::FakeChannelUpdateAI>("AI", b);

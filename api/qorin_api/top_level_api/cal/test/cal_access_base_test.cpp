@@ -17,7 +17,7 @@ protected:
 
     pugi::xml_document document;
     pugi::xml_node channel;
-    cal::CalAccessBase access;
+    cal::base_eeprom::CalAccessBase access;
 };
 
 TEST_F(CalAccessBaseTest, CalMethodNodeIsTheFirstAdcMethodBelowTheNode)

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/testing/acq_board_fixture.h"
+#include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
@@ -26,7 +27,12 @@ protected:
     AcqStartStop()
     {
         fx.record().m_acq_running = 0;
-        qn_testing::installStartStopAcq(*fx.board(), backend);
+        BackendFactories factories = defaultBackendFactories();
+        factories.startStopAcq = [this](int) { return backend; };
+        factories.calAccess = [this](int) { return cal; };
+        auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
+        backends->createAll(0);
+        fx.board()->setBackends(backends);
         fx.board()->getCANBackend()->setTargets(can, nullptr);
     }
     ~AcqStartStop() override { simulationActive = false; }
@@ -41,6 +47,7 @@ protected:
     std::shared_ptr<qn_testing::FakeStartStopAcq> backend = std::make_shared<qn_testing::FakeStartStopAcq>();
     std::shared_ptr<qn_testing::FakeCANBackend> can = std::make_shared<qn_testing::FakeCANBackend>();
     qn_testing::FakeLifecycleServices services;
+    std::shared_ptr<qn_testing::FakeCalAccess> cal = std::make_shared<qn_testing::FakeCalAccess>();
 };
 
 TEST_F(AcqStartStop, StartPreparesTheBoardStartsTheBackendAndSetsTheFlag)
@@ -50,6 +57,10 @@ TEST_F(AcqStartStop, StartPreparesTheBoardStartsTheBackendAndSetsTheFlag)
     auto descriptor = std::make_shared<qn_testing::FakeScanDescriptor>();
     descriptor->scanSize = 16;
     fx.board()->setScanDescriptor(0, descriptor);
+    fx.table[0].ai = 3;
+    fx.record().m_ai_channels[0].Used = 1;
+    fx.record().m_ai_channels[2].Used = 1;
+    cal->results[2] = ERR_INTERNAL_ERROR;
 
     EXPECT_EQ(CmdStartAcq(0, 4, 9), 0);
     EXPECT_TRUE(fx.board()->isAcquisitionRunning());
@@ -57,7 +68,7 @@ TEST_F(AcqStartStop, StartPreparesTheBoardStartsTheBackendAndSetsTheFlag)
     EXPECT_EQ(fx.board()->getSampleCount(0), 0U);
     EXPECT_EQ(fx.board()->getSampleCount(1), 0U);
     EXPECT_EQ(can->timeReferenceResets, 1);
-    EXPECT_EQ(services.calls(), std::vector<std::string> {"SetCalData 0 100000"});
+    EXPECT_EQ(cal->writes, (std::vector<std::pair<int, int>> {{0, 0}, {0, 2}})) << "its failure does not stop the start";
     const auto ops = fx.device.operations();
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "dmaBufferGet"), 1) << "only the stream with a descriptor";
     EXPECT_EQ(deviceStarts(), 1);

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/testing/fake_start_stop_acq.h"
 #include "qorin_api/testing/acq_board_fixture.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
@@ -199,6 +200,28 @@ TEST(BoardLifecycleStandIns, ConfigurationFileIsTheBoardsDocumentWithMode0644)
     EXPECT_EQ(info.st_mode & 0777, 0644U);
 
     EXPECT_EQ(services.writeConfigFile(0, (dir / "missing" / "Board0_Config.XML").string()), ERR_INTERNAL_ERROR);
+}
+
+TEST(BoardLifecycleStandIns, DefaultConfigurationGivesEachAiChannelItsDefaultMode)
+{
+    qn_testing::AcqBoardFixture fx;
+    auto properties = std::make_shared<Prop::Board>(0);
+    const char* defaults[] = {"voltage", "NoSuchMode", nullptr, "Resistance"};
+    for (int c = 0; c < 4; ++c) {
+        properties->addChannel(c, PropChannelAI);
+        if (defaults[c] != nullptr)
+            *prop_util::getChannel(properties.get(), c, PropChannelAI)->getAttributes()["Default"] =
+                ValueVariant(defaults[c]);
+        fx.record().m_ai_channels[static_cast<size_t>(c)].Mode = 7;
+    }
+    fx.board()->setProperties(properties);
+    fx.record().m_channel_counts.ai = 3; // channel 3 lies beyond the board's channels
+
+    qorin::lifecycleServices().setDefaultConfig(0);
+    std::vector<uint32_t> modes;
+    for (int c = 0; c < 4; ++c)
+        modes.push_back(fx.record().m_ai_channels[static_cast<size_t>(c)].Mode);
+    EXPECT_EQ(modes, (std::vector<uint32_t> {1, 7, 7, 7})) << "Voltage is mode 1; no name, no change";
 }
 
 } // namespace board_open_commands_test

@@ -63,6 +63,7 @@ protected:
         factories.channelUpdateAI = [this](int) { return channels; };
         factories.updateAOPattern = [this](int) { return ao; };
         factories.updateAoConstValue = [this](int) { return ao; };
+        factories.calAccess = [this](int) { return cal; };
         installBackends(factories);
     }
     ScanStateBlock::Entry aiScan() { return board().getScanState().entries[0]; }
@@ -72,6 +73,7 @@ protected:
     std::shared_ptr<RecordingAdcEnable> adcEnable = std::make_shared<RecordingAdcEnable>();
     std::shared_ptr<RecordingStreamEnable> streamEnable = std::make_shared<RecordingStreamEnable>();
     std::shared_ptr<RecordingAoUpdaters> ao = std::make_shared<RecordingAoUpdaters>();
+    std::shared_ptr<qn_testing::FakeCalAccess> cal = std::make_shared<qn_testing::FakeCalAccess>();
 };
 
 
@@ -82,8 +84,8 @@ TEST_F(ParamUpdateAi_Test, StepsRunInOrderAndTellTheDriverTheLayout)
     EXPECT_EQ(ParamUpdateChannelAI(0, 100000), 0);
     EXPECT_EQ(channels->calls, (strings {"update 2", "gain 2", "offset 2", "finalize"}))
         << "the board's AI updater on the changed channel";
-    EXPECT_EQ(strategies.calls, (strings {"cal 0 100000", "adc-en", "stream-en"}))
-        << "the stream-enable error does not count";
+    EXPECT_EQ(strategies.calls, (strings {"adc-en", "stream-en"})) << "the stream-enable error does not count";
+    EXPECT_EQ(cal->writes, (std::vector<std::pair<int, int>> {{0, 1}, {0, 2}})) << "calibration of the used channels";
     EXPECT_EQ(aiScan().count, 2U);
     EXPECT_EQ(aiScan().elementSize, 3U);
 }
@@ -93,7 +95,7 @@ TEST_F(ParamUpdateAi_Test, ResultsMergeLastErrorOrFirstWarning)
     install(true, false);
     channels->results["finalize"] = -3;
     EXPECT_EQ(ParamUpdateChannelAI(0, 2), -3);
-    strategies.calResult = ERR_GET_VALUE;
+    cal->results[2] = ERR_GET_VALUE;
     adcEnable->result = -9;
     EXPECT_EQ(ParamUpdateChannelAI(0, 2), ERR_GET_VALUE);
     channels->results["finalize"] = ERR_SET_VALUE;
@@ -101,7 +103,7 @@ TEST_F(ParamUpdateAi_Test, ResultsMergeLastErrorOrFirstWarning)
 
     install(false, false);
     channels->results["finalize"] = 0;
-    strategies.calResult = 0;
+    cal->results.clear();
     board().setScanState({});
     EXPECT_EQ(ParamUpdateChannelAI(0, 2), ERR_INTERNAL_ERROR) << "no ADC-enable strategy";
     EXPECT_EQ(aiScan().count, 2U) << "the layout is still recorded";

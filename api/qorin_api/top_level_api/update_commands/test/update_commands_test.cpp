@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/update_commands/update_commands.h"
 
-#include "qorin_api/testing/fake_channel_strategies.h"
+#include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -64,6 +64,7 @@ protected:
         BackendFactories factories;
         factories.acqClkPath = [this](int) { return clockPath; };
         factories.dmaConfig = [this](int) { return dma; };
+        factories.calAccess = [this](int) { return cal; };
         installBackends(factories);
         acq().AcqProp.StartDelay = {static_cast<float>(0x7FFFFC00), 0};
         acq().AcqProp.FilterExtClk = 0.1F;
@@ -75,7 +76,7 @@ protected:
         apiRuntimeSettings().forceUpdateMux = false;
     }
 
-    qn_testing::FakeChannelStrategies strategies;
+    std::shared_ptr<qn_testing::FakeCalAccess> cal = std::make_shared<qn_testing::FakeCalAccess>();
     std::shared_ptr<FakeClockPath> clockPath = std::make_shared<FakeClockPath>();
     std::shared_ptr<RecordingDma> dma = std::make_shared<RecordingDma>();
 };
@@ -94,10 +95,14 @@ TEST_F(CmdUpdateCommands_Test, CompositesIssueTheirCodesInOrderWithTheLockFlag)
     EXPECT_EQ(std::get<2>(dispatchLog.calls.front()), true);
 
     dispatchLog.calls.clear();
-    EXPECT_EQ(CmdUpdateParamAll(0, 16, 5, true, recordingDispatch), 0);
+    table[0].ai = 2;
+    record().m_ai_channels[0].Used = 1;
+    record().m_ai_channels[1].Used = 1;
+    cal->results[1] = ERR_SET_VALUE;
+    EXPECT_EQ(CmdUpdateParamAll(0, 16, 5, true, recordingDispatch), 0) << "the calibration result does not count";
     EXPECT_EQ(dispatchLog.calls,
               (std::vector<std::tuple<int, int, bool>> {{65, 0, true}, {83, 100000, true}, {18, 0, true}, {17, 0, true}}));
-    EXPECT_EQ(strategies.calls, (std::vector<std::string> {"cal 0 100000"}));
+    EXPECT_EQ(cal->writes, (std::vector<std::pair<int, int>> {{0, 0}, {0, 1}}));
 
     for (const auto command : {CmdUpdateParamAll, CmdUpdateParamAcqAll, CmdUpdateParamChnAll, CmdUpdateParamAcq})
         EXPECT_EQ(command(129, 16, 0, true, recordingDispatch), ERR_BOARD_NOT_FOUND);

@@ -1,0 +1,152 @@
+#include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <boost/lexical_cast.hpp>
+
+#include <optional>
+
+#include <strings.h>
+
+namespace ai_input_type_setters {
+
+constexpr int32_t kAiKindInputType = 0x60000;
+constexpr uint32_t kNotUsed = 0x7ffffc00;
+constexpr float kNotUsedFloat = 2147482624.0F;
+
+// The stored value of an input type name: the value part of its code, or the whole code of a
+// word of every kind.
+uint32_t inputTypeValue(const char* text)
+{
+    return static_cast<uint32_t>(GetAIEnumValue(text, kAiKindInputType));
+}
+
+// The mode name of the channel's stored mode; "" for a code without one.
+std::string modeName(const tagBOARD_AI_CHANNEL_PROP& stored)
+{
+    return GetAIEnumText(static_cast<int32_t>(stored.Mode) | kAiKindMode, 0);
+}
+
+// The type an element of the node stands for when the request names its "Alias"; none when no
+// element has that alias.
+std::optional<uint32_t> aliasedType(IDElementVec& elements, const ValueVariant& requested)
+{
+    for (const IDElement& element : elements) {
+        const ValueVariant* alias = element.getAttributes().find("Alias");
+        if (alias == nullptr)
+            continue;
+        if (ValueVariant(inputTypeValue(alias->toString().c_str())) != requested)
+            continue;
+        const auto first = prop_util::findElement(elements, element.getValue());
+        return first->getValue().getDW();
+    }
+    return std::nullopt;
+}
+
+// A bridge-resistance attribute as a value: "Off" and "Auto" as their codes, a number as
+// itself, any other text as PARAM_NOT_KNOWN.
+float bridgeValue(const std::string& text)
+{
+    if (strcasecmp(text.c_str(), "Off") == 0 || strcasecmp(text.c_str(), "Auto") == 0)
+        return static_cast<float>(static_cast<uint32_t>(GetAIEnumValue(text.c_str(), kAiKindAny)));
+    try {
+        return boost::lexical_cast<float>(text);
+    } catch (const boost::bad_lexical_cast&) {
+        return static_cast<float>(SYMBOL_PARAM_NOT_KNOWN);
+    }
+}
+
+// The bridge resistances the type allows: the "bridgeres" attributes of its elements. A stored
+// resistance among them stays; otherwise it becomes PARAM_NOT_USED.
+void resetBridgeResistance(tagBOARD_AI_CHANNEL_PROP& stored, const Prop::Property& node)
+{
+    const ValueVariant type(stored.InputType);
+    const ValueVariant current(stored.bridgeres);
+    for (const IDElement& element : node.getElements()) {
+        if (element.getValue() != type)
+            continue;
+        const ValueVariant* allowed = element.getAttributes().find("bridgeres");
+        if (allowed != nullptr && ValueVariant(bridgeValue(allowed->toString())) == current)
+            return;
+    }
+    stored.bridgeres = kNotUsedFloat;
+}
+
+} // namespace ai_input_type_setters
+
+int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
+{
+    using namespace ai_input_type_setters;
+    QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {}, BOARD_AI_CHANNEL_PROP AiChnProp = {{...}},",
+                      nBoardNo, nChannelNo);
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    QorinDeviceRecord& record = *deviceRecord(nBoardNo);
+    tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
+    if (stored.InputType == kNotUsed)
+        return WARNING_AI_INPUTTYPE_NOT_USED;
+    QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
+    PropertyMap* modeProperties =
+        prop_util::getChannelModeProperties(board->getProperties(), nChannelNo, PropChannelAI, modeName(stored));
+    if (modeProperties == nullptr) {
+        QORIN_LOG_ERROR("Mode props not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    const auto found = modeProperties->find("InputType");
+    if (found == modeProperties->end()) {
+        QORIN_LOG_ERROR("InputType props not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    Prop::Property& node = found->second;
+    // Properties that follow the input type through "ReferenceNode" need the reference
+    // resolution of the AI setters, which the library does not have yet.
+    if (prop_util::getAttribute(&node, "ReferenceNode") != nullptr) {
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
+        return ERR_FUNCTION_NOT_IMPLEMENTED;
+    }
+    const ValueVariant requested(AiChnProp.InputType);
+    uint32_t type = AiChnProp.InputType;
+    if (prop_util::findElementIndex(node.getElements(), requested) < 0) {
+        const std::optional<uint32_t> aliased = aliasedType(node.getElements(), requested);
+        if (!aliased)
+            return ERROR_AI_INPUTTYPE_NOT_VALID;
+        type = *aliased;
+    }
+    if (type == stored.InputType)
+        return 0;
+    stored.InputType = type;
+    record.m_ai_update[static_cast<size_t>(nChannelNo)].changed = 1;
+    resetBridgeResistance(stored, node);
+
+    const auto backends = board->getBackends();
+    const auto updater = backends != nullptr ? backends->getChannelUpdateAI() : nullptr;
+    if (updater == nullptr)
+        return 0;
+    const int result = updater->updateShuntResistance(stored);
+    if (result < 0)
+        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
+    else if (result > 0)
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
+    return result;
+}
+
+int32_t SetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    tagBOARD_AI_CHANNEL_PROP requested;
+    requested.InputType = ai_input_type_setters::inputTypeValue(value.c_str());
+    return SetChannelPropAiInputType(nBoardNo, nChannelNo, requested);
+}
+
+int32_t GetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
+{
+    return ai_channel_access::getWordText(nBoardNo, nChannelNo, &tagBOARD_AI_CHANNEL_PROP::InputType,
+                                          ai_input_type_setters::kAiKindInputType, sval);
+}
