@@ -297,8 +297,10 @@ public:
     // The second DMA buffer, shared by the CAN and the UART stream.
     void AllocateDMA1BufferCAN(uint32_t size);
     void AllocateDMA1BufferUART(uint32_t size);
-    bool getDmaOpenFlag(int n) const { return dmaOpen_.at(n); }
-    void setDmaOpenFlag(int n, bool open) { dmaOpen_.at(n) = open; }
+    // The DMA of buffer n is open and started: its buffer-enable flag, which the buffer
+    // commands test.
+    bool getDmaOpenFlag(int n) const { return getBufferEnabled(n); }
+    void setDmaOpenFlag(int n, bool open) { setBufferEnabled(n, open); }
     uint64_t getSampleCount(int n) const { return sampleCounts_.at(n).load(); }
     // Stores the count alone; resetSampleCount also reloads the budget.
     void setSampleCount(int n, uint64_t count) { sampleCounts_.at(n).store(count); }
@@ -420,7 +422,6 @@ private:
     FpgaType fpgaType_;
     std::shared_ptr<QorinBoardBackends> backends_;
     AcqBufferSet acqBuffers_;
-    std::array<bool, 2> dmaOpen_ {};
     int32_t openResult_ = 0;
     std::shared_ptr<can::CANBackendProxy> canProxy_;
     XmlDocumentPtr mergedListingDoc_;

@@ -377,17 +377,14 @@ int CmdGetBufferOneBlockSize(int nBoardNo, int, int* pVal)
     return result == 0 ? WARNING_FUNCTION_DEPRECATED : result;
 }
 
-int CmdSetBufferBlockSize(int, int, int)
+int CmdSetBufferBlockSize(int nBoardNo, int bs, int nVal)
 {
-    // Stand-in: the property tree's "DMABuffer<n>" groups (QorinBoard::setBlockSize with their
-    // "ProgMin".."ProgMax" limits) replace it.
-    return cmd::calleeNotBuilt("QorinBoard::setBlockSize");
+    return cmd::boardOf(nBoardNo)->setBlockSize(bs, nVal) ? 0 : static_cast<int>(ERR_SET_VALUE);
 }
 
-int CmdSetBufferBlockCount(int, int, int)
+int CmdSetBufferBlockCount(int nBoardNo, int bs, int nVal)
 {
-    // Stand-in: the property tree's "DMABuffer<n>" groups (QorinBoard::setBlockCount) replace it.
-    return cmd::calleeNotBuilt("QorinBoard::setBlockCount");
+    return cmd::boardOf(nBoardNo)->setBlockCount(bs, nVal) ? 0 : static_cast<int>(ERR_SET_VALUE);
 }
 
 int CmdGetBufferStartPointer(int nBoardNo, int bs, int64_t* pVal)

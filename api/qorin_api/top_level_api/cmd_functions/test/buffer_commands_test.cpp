@@ -4,11 +4,13 @@
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/testing/acq_board_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace buffer_commands_test {
 
@@ -357,6 +359,39 @@ TEST_F(BufferCommands, GeometryPositionsAndBoardMemory)
     fx.device.setAnswer("getBoardFreeMem", ApiFailed);
     EXPECT_EQ(CmdGetFreeBoardMemSize(0, 0, &value), ERR_INVALID_IOCTL);
     EXPECT_EQ(value, 0);
+}
+
+TEST_F(BufferCommands, BlockGeometryIsSetWithinTheDocumentsLimits)
+{
+    auto properties = std::make_shared<Prop::Board>(0);
+    AttributeMap& size = (*properties->getBoardLevel())["DMABuffer0"].getProperties()["BlockSize"]->getAttributes();
+    *size["ProgMin"] = ValueVariant("10");
+    *size["ProgMax"] = ValueVariant("1000");
+    AttributeMap& count = (*properties->getBoardLevel())["DMABuffer0"].getProperties()["BlockCount"]->getAttributes();
+    *count["ProgMin"] = ValueVariant("2");
+    *count["ProgMax"] = ValueVariant("16");
+    fx.board()->setProperties(properties);
+
+    struct Case {
+        bool count; // BlockCount, else BlockSize
+        int bs;
+        int value;
+        int result;
+    };
+    const Case cases[] = {
+        {false, 0, 100, 0},           {false, 0, 1000, 0},           {false, 0, 9, ERR_SET_VALUE},
+        {false, 0, 1001, ERR_SET_VALUE}, {false, 0, -5, ERR_SET_VALUE}, {true, 0, 16, 0},
+        {true, 0, 1, ERR_SET_VALUE},  {false, 1, 100, ERR_SET_VALUE}, {true, 2, 4, ERR_SET_VALUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " " << c.bs << " " << c.value);
+        EXPECT_EQ(c.count ? CmdSetBufferBlockCount(0, c.bs, c.value) : CmdSetBufferBlockSize(0, c.bs, c.value), c.result);
+    }
+    int value = 0;
+    EXPECT_EQ(CmdGetBufferBlockSize(0, 0, &value), 0);
+    EXPECT_EQ(value, 1000) << "the last accepted size";
+    EXPECT_EQ(CmdGetBufferBlockCount(0, 0, &value), 0);
+    EXPECT_EQ(value, 16);
 }
 
 TEST_F(BufferCommands, SamplesInBoardMemoryWithoutAScanSizeDivideByNothing)
