@@ -108,4 +108,5 @@ def main():
         sys.stdout.write("%s %s\n" % (name, frame.hex()))
 
 
-main()
+if __name__ == "__main__":
+    main()

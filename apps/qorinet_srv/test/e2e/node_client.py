@@ -1,0 +1,507 @@
+#!/usr/bin/env python3
+"""A node client that knows only the wire protocol, run against the built qorinet-srv.
+
+Stage "client": start the daemon on simulated boards, find it by discovery, get approved on
+the command connection, open and configure board 0, connect the data port and read
+SERVER_INFO, read the node information over the local control link, then stop the daemon with
+SIGINT and expect status 0.
+Stage "samples": the same, and between them set the block size, update and start board 0,
+check its sample blocks against AI0's generator, with consecutive block numbers and the
+sample-count packets, and stop it.
+Stage "daemon": the same daemon with --daemon: the pid file names the serving child, which
+answers discovery and the local control link and stops on SIGINT with status 0.
+
+The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
+/run), so the fixed ports, the pid file under /var/run and the lock directory under /run touch
+nothing of the host; every other path the daemon writes lies in a temporary directory.
+Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here.
+Python standard library only; the framing comes from the framing peer of the node protocol."""
+import argparse
+import ctypes
+import fcntl
+import os
+import pathlib
+import re
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ET
+
+ROOT = pathlib.Path(__file__).resolve().parents[4]
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" / "data"))
+import node_frames  # noqa: E402  (the framing peer: message, data_packet, node_sha3_256)
+
+SKIP = 77
+NAMESPACE_MARK = "QN_NODE_CLIENT_IN_NAMESPACE"
+LOOPBACK = "127.0.0.1"
+LOCAL_CONTROL_PORT = 9257
+
+# Control commands and the library's command codes used here.
+CMD_CLOSE = 1
+CMD_SCAN_REQUEST = 2
+CMD_SCAN_REPLY = 3
+CMD_CLIENT_INFO = 17
+CMD_GET_BOARD_STATUS = 19
+CMD_SETPARAM_I32 = 32
+CMD_GETPARAM_I32 = 33
+CMD_SETPARAMSTRUCT_STR = 48
+CMD_NODE_INFO = 0x20
+REPLY = 0x4000
+HEARTBEAT = 0x2000
+OPEN_BOARD = 1
+START_ACQUISITION = 4
+STOP_ACQUISITION = 5
+UPDATE_PARAM_ALL = 16
+BUFFER_ONE_SCAN_SIZE = 42
+BUFFER_BLOCK_SIZE = 258
+
+BLOCK_SAMPLES = 100
+SAMPLE_RATE = 1000
+BLOCKS_TO_CHECK = 5
+STREAM_SECONDS = 30
+STOP_SECONDS = 20
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, text):
+    if not condition:
+        raise CheckFailed(text)
+
+
+# --- namespaces ---------------------------------------------------------------------------
+
+def enter_namespaces():
+    """Runs this script again inside new user, network and mount namespaces; returns its
+    status, or None when namespaces cannot be made here."""
+    if os.environ.get(NAMESPACE_MARK) == "1":
+        return None
+    try:
+        probe = subprocess.run(["unshare", "--user", "--map-root-user", "--net", "--mount", "true"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except OSError:
+        return None
+    if probe.returncode != 0:
+        return None
+    env = dict(os.environ, **{NAMESPACE_MARK: "1"})
+    command = ["unshare", "--user", "--map-root-user", "--net", "--mount", sys.executable] + sys.argv
+    return subprocess.run(command, env=env).returncode
+
+
+def loopback_up():
+    siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        request = struct.pack("16sH14x", b"lo", 0)
+        flags = struct.unpack("16sH", fcntl.ioctl(s.fileno(), siocgifflags, request)[:18])[1]
+        fcntl.ioctl(s.fileno(), siocsifflags, struct.pack("16sH14x", b"lo", flags | iff_up))
+
+
+def fresh_run_directory():
+    """A private tmpfs on /run (and so /var/run), visible only in this mount namespace."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    ms_rec, ms_private = 0x4000, 0x40000
+    if libc.mount(b"none", b"/", None, ms_rec | ms_private, None) != 0 or \
+            libc.mount(b"tmpfs", b"/run", b"tmpfs", 0, b"mode=0755") != 0:
+        raise OSError(ctypes.get_errno(), "mount of a private /run failed")
+
+
+def become_subreaper():
+    """A daemonised child is handed to this process, so that its exit status can be read."""
+    pr_set_child_subreaper = 36
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(pr_set_child_subreaper, 1, 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER) failed")
+
+
+def free_port_base(address):
+    """A control port whose discovery (+1), log (+5) and data (+10) ports are free as well."""
+    for _ in range(50):
+        with socket.socket() as s:
+            s.bind((address, 0))
+            base = s.getsockname()[1]
+        if base + 10 > 65535:
+            continue
+        taken = False
+        for offset in (0, 1, 5, 10):
+            for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM):
+                with socket.socket(socket.AF_INET, kind) as s:
+                    try:
+                        s.bind((address, base + offset))
+                    except OSError:
+                        taken = True
+        if not taken:
+            return base
+    raise CheckFailed("no free port range")
+
+
+# --- framing ------------------------------------------------------------------------------
+
+def recv_exact(sock, count):
+    data = bytearray()
+    while len(data) < count:
+        chunk = sock.recv(count - len(data))
+        if not chunk:
+            raise CheckFailed("connection closed after %d of %d bytes" % (len(data), count))
+        data += chunk
+    return bytes(data)
+
+
+def read_message(sock):
+    """One framed control message: (command, payload), digest checked."""
+    header = recv_exact(sock, 8)
+    _, command, length = struct.unpack("<HHI", header)
+    check(length <= 16 << 20, "message announces %d bytes" % length)
+    payload = recv_exact(sock, length)
+    digest = recv_exact(sock, 32)
+    check(digest == node_frames.node_sha3_256(header + payload), "digest mismatch on command 0x%04X" % command)
+    return command, payload
+
+
+def document(elements):
+    text = "<Cmd>%s</Cmd>" % "".join("<%s>%s</%s>" % (k, v, k) for k, v in elements)
+    return text.encode()
+
+
+def document_request(xml):
+    return struct.pack("<II", 0, len(xml)) + xml
+
+
+class CommandConnection:
+    def __init__(self, address, port):
+        self.sock = socket.create_connection((address, port), timeout=10)
+        self.heartbeats = 0
+
+    def send(self, command, payload):
+        self.sock.sendall(node_frames.message(os.getpid() & 0xFFFF, command, payload))
+
+    def request(self, command, payload):
+        """Sends one request and returns its reply's payload; heartbeats in between are counted."""
+        self.send(command, payload)
+        while True:
+            reply, answer = read_message(self.sock)
+            if reply == command | HEARTBEAT:
+                self.heartbeats += 1
+                continue
+            check(reply == command | REPLY, "command %d answered with 0x%04X" % (command, reply))
+            return answer
+
+    def set_i32(self, board, code, value):
+        answer = self.request(CMD_SETPARAM_I32, struct.pack("<IIi", board, code, value))
+        check(len(answer) == 4, "CMD_SETPARAM_I32 reply of %d bytes" % len(answer))
+        return struct.unpack("<i", answer)[0]
+
+    def get_i32(self, board, code):
+        answer = self.request(CMD_GETPARAM_I32, struct.pack("<II", board, code))
+        check(len(answer) == 16, "CMD_GETPARAM_I32 reply of %d bytes" % len(answer))
+        result, echo, value, _ = struct.unpack("<iIiI", answer)
+        check(echo == code, "CMD_GETPARAM_I32 echoes code %d for %d" % (echo, code))
+        return result, value
+
+    def set_text(self, target, item, value):
+        xml = document([("target", target), ("command", item), ("string", value)])
+        answer = self.request(CMD_SETPARAMSTRUCT_STR, document_request(xml))
+        check(len(answer) == 4, "CMD_SETPARAMSTRUCT_STR reply of %d bytes" % len(answer))
+        return struct.unpack("<i", answer)[0]
+
+    def close(self):
+        try:
+            self.send(CMD_CLOSE, b"")
+        finally:
+            self.sock.close()
+
+
+def read_data_packet(sock):
+    """One data packet: (flags, board, value, payload); a digest, when flagged, is checked."""
+    header = recv_exact(sock, 12)
+    magic, flags, board, value, length = struct.unpack("<HBBII", header)
+    check(magic == 0xAAAA, "data packet magic 0x%04X" % magic)
+    payload = recv_exact(sock, length)
+    if flags & 0x80:
+        check(recv_exact(sock, 32) == node_frames.node_sha3_256(header + payload),
+              "digest mismatch on data packet value %d" % value)
+    return flags, board, value, payload
+
+
+# --- the node -----------------------------------------------------------------------------
+
+def ai0_generator_scans(scan_size, count):
+    """AI0 of the default simulation configuration with its default short input runs the
+    constant-signal generator at its default value 0: every byte of every scan is 0."""
+    return bytes(scan_size * count)
+
+
+class Daemon:
+    def __init__(self, program, workdir, port, extra):
+        self.workdir = workdir
+        self.output = open(os.path.join(workdir, "qorinet-srv.out"), "w+b")
+        env = dict(os.environ)
+        for name in ("ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR", "ZORVATEK_QORIN_SYSTEM_DIR",
+                     "ZORVATEK_QORIN_HWTEST_DIR", "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE",
+                     "ZORVATEK_HOME", "ZORVATEK_WRITEABLE", "HOME", "TMPDIR"):
+            path = os.path.join(workdir, name.lower())
+            os.makedirs(path, exist_ok=True)
+            env[name] = path
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
+        self.process = subprocess.Popen([program, "--debugsim", "--port", str(port)] + extra,
+                                        cwd=workdir, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.output, stderr=subprocess.STDOUT)
+
+    def text(self):
+        self.output.flush()
+        with open(self.output.name, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def address(self, port):
+        """The address the daemon serves, from its "Listening on address" line."""
+        found = re.search(r"^Listening on address: ([0-9.]+):(\d+), mask: ", self.text(), re.M)
+        check(found is not None, "no \"Listening on address\" line")
+        check(found.group(2) == str(port), "listening on port %s" % found.group(2))
+        return found.group(1)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def wait_for_status(pid, seconds):
+    """Exit status of a child (or adopted) process, or None when it still runs."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done == pid:
+            return os.waitstatus_to_exitcode(status)
+        time.sleep(0.05)
+    return None
+
+
+def discover(port, seconds):
+    """Discovery requests until the node answers; returns its node-information document."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        s.settimeout(0.5)
+        xml = b"<Cmd><NetBase><net-addr>127.0.0.1</net-addr><port>%d</port></NetBase></Cmd>" % s.getsockname()[1]
+        request = node_frames.message(0x5151, CMD_SCAN_REQUEST, struct.pack("<I", len(xml)) + xml)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            s.sendto(request, (LOOPBACK, port + 1))
+            try:
+                datagram = s.recv(65536)
+            except socket.timeout:
+                continue
+            header, payload, digest = datagram[:8], datagram[8:-32], datagram[-32:]
+            _, command, length = struct.unpack("<HHI", header)
+            check(command == CMD_SCAN_REPLY, "discovery answered with command %d" % command)
+            check(length == len(payload) and digest == node_frames.node_sha3_256(header + payload),
+                  "discovery reply framing")
+            (text_length,) = struct.unpack("<I", payload[:4])
+            check(text_length == len(payload) - 4, "discovery text length")
+            return payload[4:].decode()
+    raise CheckFailed("no discovery reply within %d s" % seconds)
+
+
+def check_node_info(text, address, port, ctx):
+    root = ET.fromstring(text)
+    check(root.tag == "Cmd", "node information root <%s>" % root.tag)
+    check(root.findtext("NetBase/net-addr") == address, ctx + ": net-addr %r" % root.findtext("NetBase/net-addr"))
+    check(root.findtext("NetBase/ctrl_port") == str(port), ctx + ": ctrl_port")
+    check(root.findtext("NetBase/data_port") == str(port + 10), ctx + ": data_port")
+    check(root.findtext("Log/log_port") == str(port + 5), ctx + ": log_port")
+    check(root.findtext("Node/simulation") == "1", ctx + ": simulation")
+    boards = int(root.findtext("Node/board_cnt") or "0")
+    check(boards >= 1, ctx + ": board_cnt %d" % boards)
+    check(len(root.findall("Node/BoardList/Board")) == boards, ctx + ": one board entry per board")
+    return root
+
+
+def local_node_info():
+    with socket.create_connection(("127.0.0.1", LOCAL_CONTROL_PORT), timeout=10) as s:
+        s.sendall(node_frames.message(0x7777, CMD_NODE_INFO, b""))
+        while True:
+            command, payload = read_message(s)
+            if command == CMD_NODE_INFO | REPLY:
+                break
+        (length,) = struct.unpack("<I", payload[:4])
+        check(length == len(payload) - 4, "local node-info text length")
+        return payload[4:].decode()
+
+
+def approve(address, port):
+    connection = CommandConnection(address, port)
+    # Not yet approved: any other command is refused and the connection stays pending.
+    refused = connection.request(CMD_GETPARAM_I32, struct.pack("<II", 0, BUFFER_ONE_SCAN_SIZE))
+    check(struct.unpack("<I", refused[:4])[0] == 700020, "pending connection answered a command")
+    xml = document([("Client", "<cmd-version>131586</cmd-version><sw-version>131586</sw-version>"
+                                "<net-addr>127.0.0.1</net-addr><net-mask>255.0.0.0</net-mask>"
+                                "<ctrl_port>0</ctrl_port><data_port>0</data_port>")])
+    answer = connection.request(CMD_CLIENT_INFO, document_request(xml))
+    check(len(answer) == 32, "client-info reply of %d bytes" % len(answer))
+    status, session = struct.unpack("<iQ", answer[:12])
+    check(status == 0 and session != 0, "client-info status %d session %d" % (status, session))
+    return connection
+
+
+def configure_and_acquire(control, address, port, samples):
+    """Board 0 opened and configured, the data connection up; with samples, the board is
+    updated, started, its blocks are streamed and checked, and it is stopped."""
+    expect = lambda step, result: check(result == 0, "%s answered %d" % (step, result))
+    expect("CMD_OPEN_BOARD", control.set_i32(0, OPEN_BOARD, 0))
+    expect("AI0 Used", control.set_text("BoardId0/AI0", "Used", "True"))
+    expect("AcqProp SampleRate", control.set_text("BoardId0/AcqProp", "SampleRate", str(SAMPLE_RATE)))
+
+    with socket.create_connection((address, port + 10), timeout=10) as data:
+        flags, board, value, payload = read_data_packet(data)
+        check((flags, board, value, len(payload)) == (0x81, 0, 1, 32), "SERVER_INFO header")
+        magic, node, data_port = struct.unpack("<I4sI", payload[:12])
+        check(magic == 0x00010300 and node == socket.inet_aton(address) and data_port == port + 10
+              and payload[12:] == bytes(20), "SERVER_INFO payload %s" % payload.hex())
+        if not samples:
+            return
+
+        expect("CMD_BUFFER_BLOCK_SIZE", control.set_i32(0, BUFFER_BLOCK_SIZE, BLOCK_SAMPLES))
+        expect("CMD_UPDATE_PARAM_ALL", control.set_i32(0, UPDATE_PARAM_ALL, 0))
+        result, scan_size = control.get_i32(0, BUFFER_ONE_SCAN_SIZE)
+        expect("CMD_BUFFER_ONE_SCAN_SIZE", result)
+        check(scan_size > 0, "scan size %d" % scan_size)
+        status = control.request(CMD_GET_BOARD_STATUS, struct.pack("<i", 0))
+        check(len(status) == 64, "board status reply of %d bytes" % len(status))
+        fields = struct.unpack("<i6i", status[:28])
+        result, _, status_scan, _, block_bytes, rate, reserved = fields
+        check((result, status_scan, block_bytes, rate, reserved) ==
+              (0, scan_size, BLOCK_SAMPLES * scan_size, SAMPLE_RATE, 3), "board status %r" % (fields,))
+
+        expect("CMD_START_ACQUISITION", control.set_i32(0, START_ACQUISITION, 0))
+        blocks, counts, last_count = 0, 0, -1
+        deadline = time.monotonic() + STREAM_SECONDS
+        while blocks < BLOCKS_TO_CHECK:
+            left = deadline - time.monotonic()
+            check(left > 0, "%d of %d sample blocks within %d s" % (blocks, BLOCKS_TO_CHECK, STREAM_SECONDS))
+            data.settimeout(left)
+            try:
+                flags, board, value, payload = read_data_packet(data)
+            except socket.timeout:
+                raise CheckFailed("%d of %d sample blocks within %d s" % (blocks, BLOCKS_TO_CHECK, STREAM_SECONDS))
+            if flags == 0x81 and value == 5:
+                # Every board's count follows the data of each transfer: board 0's has counted
+                # at least the samples delivered before it.
+                check(len(payload) == 8, "sample-count packet of %d bytes" % len(payload))
+                if board == 0:
+                    (count,) = struct.unpack("<q", payload)
+                    check(count >= max(last_count, blocks * BLOCK_SAMPLES),
+                          "sample count %d after %d and %d delivered samples" % (count, last_count, blocks * BLOCK_SAMPLES))
+                    last_count, counts = count, counts + 1
+                continue
+            check(flags == 0 and board == 0, "unexpected data packet flags 0x%02X board %d value %d" % (flags, board, value))
+            check(value == blocks, "sample block %d arrived as number %d" % (blocks, value))
+            check(len(payload) == BLOCK_SAMPLES * scan_size, "sample block of %d bytes" % len(payload))
+            if payload != ai0_generator_scans(scan_size, BLOCK_SAMPLES):
+                first = next(i for i in range(len(payload)) if payload[i] != 0)
+                raise CheckFailed("sample block %d: byte %d is %d, AI0's generator gives 0" % (value, first, payload[first]))
+            blocks += 1
+        check(counts >= 1, "no sample-count packet of board 0 beside the sample blocks")
+        expect("CMD_STOP_ACQUISITION", control.set_i32(0, STOP_ACQUISITION, 0))
+
+
+def stage_client(program, workdir, port, samples):
+    daemon = Daemon(program, workdir, port, [])
+    try:
+        text = discover(port, 60)
+        address = daemon.address(port)
+        check_node_info(text, address, port, "discovery")
+        control = approve(address, port)
+        try:
+            configure_and_acquire(control, address, port, samples)
+        finally:
+            control.close()
+        check_node_info(local_node_info(), address, port, "local control link")
+        daemon.process.send_signal(signal.SIGINT)
+        status = wait_for_status(daemon.process.pid, STOP_SECONDS)
+        check(status is not None, "still running %d s after SIGINT" % STOP_SECONDS)
+        check(status == 0, "exit status %d after SIGINT" % status)
+    except BaseException:
+        sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])
+        raise
+    finally:
+        daemon.kill()
+
+
+def stage_daemon(program, workdir, port):
+    become_subreaper()
+    pid_file = "/var/run/qorinet-srv.pid"
+    check(not os.path.exists(pid_file), "a pid file exists before the start")
+    daemon = Daemon(program, workdir, port, ["--daemon"])
+    child = None
+    try:
+        status = wait_for_status(daemon.process.pid, 60)
+        check(status == 0, "the starting process ended with %r" % status)
+        with open(pid_file) as f:
+            text = f.read()
+        check(text.endswith("\n") and text.strip().isdigit(), "pid file holds %r" % text)
+        child = int(text)
+        check(child != daemon.process.pid, "the pid file names the starting process")
+        os.kill(child, 0)
+        check("\n  daemonize: OK\n" in daemon.text(), "no \"  daemonize: OK\" line")
+        text = discover(port, 60)
+        address = daemon.address(port)
+        check_node_info(text, address, port, "discovery of the daemon")
+        check_node_info(local_node_info(), address, port, "local control link of the daemon")
+        os.kill(child, signal.SIGINT)
+        status = wait_for_status(child, STOP_SECONDS)
+        check(status is not None, "daemon still running %d s after SIGINT" % STOP_SECONDS)
+        check(status == 0, "daemon exit status %d after SIGINT" % status)
+        child = None
+    except BaseException:
+        sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])
+        raise
+    finally:
+        if child is not None:
+            os.kill(child, signal.SIGKILL)
+            wait_for_status(child, 5)
+        daemon.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--stage", choices=("client", "samples", "daemon"), required=True)
+    args = parser.parse_args()
+    args.program = os.path.abspath(args.program)
+
+    status = enter_namespaces()
+    if status is not None:
+        return status
+    in_namespace = os.environ.get(NAMESPACE_MARK) == "1"
+    if in_namespace:
+        loopback_up()
+        fresh_run_directory()
+        port = 9237
+    elif args.stage == "daemon":
+        print("SKIPPED: the pid file lies under /var/run and no private namespace can be made here")
+        return SKIP
+    else:
+        # On the host's loopback: the test holds a lock on the local control port.
+        port = free_port_base(LOOPBACK)
+
+    with tempfile.TemporaryDirectory(prefix="qn_node_client_") as workdir:
+        started = time.monotonic()
+        try:
+            if args.stage == "daemon":
+                stage_daemon(args.program, workdir, port)
+            else:
+                stage_client(args.program, workdir, port, args.stage == "samples")
+        except CheckFailed as failure:
+            print("FAILED (%s stage): %s" % (args.stage, failure))
+            return 1
+        print("%s stage passed in %.1f s" % (args.stage, time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
