@@ -19,6 +19,7 @@ Python standard library only; the framing comes from the framing peer of the nod
 import argparse
 import ctypes
 import fcntl
+import math
 import os
 import pathlib
 import re
@@ -59,10 +60,12 @@ STOP_ACQUISITION = 5
 UPDATE_PARAM_ALL = 16
 BUFFER_ONE_SCAN_SIZE = 42
 BUFFER_BLOCK_SIZE = 258
+BUFFER_BLOCK_COUNT = 263
 
 BLOCK_SAMPLES = 100
 SAMPLE_RATE = 1000
 BLOCKS_TO_CHECK = 5
+BLOCK_COUNT = 64
 STREAM_SECONDS = 30
 STOP_SECONDS = 20
 
@@ -231,10 +234,23 @@ def read_data_packet(sock):
 
 # --- the node -----------------------------------------------------------------------------
 
-def ai0_generator_scans(scan_size, count):
-    """AI0 of the default simulation configuration with its default short input runs the
-    constant-signal generator at its default value 0: every byte of every scan is 0."""
-    return bytes(scan_size * count)
+def ai0_generator_sample(k):
+    """AI0 of the default simulation with an input other than "Short" runs the simulator's
+    sine: a frequency of the sample rate / 100 in whole hertz, 0.8 of the full scale of its
+    24-bit converter, sample k at the phase k * 2 pi / (rate / frequency) from the start."""
+    frequency = float(SAMPLE_RATE // 100)
+    step = 6.283185307179586 / (float(SAMPLE_RATE) / frequency)
+    return int(8388607.0 * math.sin(k * step) * 0.8) & 0xFFFFFF
+
+
+def first_mismatch(payload, scan_size, first_sample):
+    """The index of the first scan whose leading 24 bits (AI0, little-endian) differ from the
+    generator, or None."""
+    for i in range(len(payload) // scan_size):
+        got = int.from_bytes(payload[i * scan_size:i * scan_size + 3], "little")
+        if got != ai0_generator_sample(first_sample + i):
+            return i
+    return None
 
 
 class Daemon:
@@ -354,6 +370,7 @@ def configure_and_acquire(control, address, port, samples):
     expect = lambda step, result: check(result == 0, "%s answered %d" % (step, result))
     expect("CMD_OPEN_BOARD", control.set_i32(0, OPEN_BOARD, 0))
     expect("AI0 Used", control.set_text("BoardId0/AI0", "Used", "True"))
+    expect("AI0 InputType", control.set_text("BoardId0/AI0", "InputType", "DIFF"))
     expect("AcqProp SampleRate", control.set_text("BoardId0/AcqProp", "SampleRate", str(SAMPLE_RATE)))
 
     with socket.create_connection((address, port + 10), timeout=10) as data:
@@ -366,6 +383,7 @@ def configure_and_acquire(control, address, port, samples):
             return
 
         expect("CMD_BUFFER_BLOCK_SIZE", control.set_i32(0, BUFFER_BLOCK_SIZE, BLOCK_SAMPLES))
+        expect("CMD_BUFFER_BLOCK_COUNT", control.set_i32(0, BUFFER_BLOCK_COUNT, BLOCK_COUNT))
         expect("CMD_UPDATE_PARAM_ALL", control.set_i32(0, UPDATE_PARAM_ALL, 0))
         result, scan_size = control.get_i32(0, BUFFER_ONE_SCAN_SIZE)
         expect("CMD_BUFFER_ONE_SCAN_SIZE", result)
@@ -401,9 +419,12 @@ def configure_and_acquire(control, address, port, samples):
             check(flags == 0 and board == 0, "unexpected data packet flags 0x%02X board %d value %d" % (flags, board, value))
             check(value == blocks, "sample block %d arrived as number %d" % (blocks, value))
             check(len(payload) == BLOCK_SAMPLES * scan_size, "sample block of %d bytes" % len(payload))
-            if payload != ai0_generator_scans(scan_size, BLOCK_SAMPLES):
-                first = next(i for i in range(len(payload)) if payload[i] != 0)
-                raise CheckFailed("sample block %d: byte %d is %d, AI0's generator gives 0" % (value, first, payload[first]))
+            first_sample = blocks * BLOCK_SAMPLES
+            wrong = first_mismatch(payload, scan_size, first_sample)
+            if wrong is not None:
+                got = int.from_bytes(payload[wrong * scan_size:wrong * scan_size + 3], "little")
+                raise CheckFailed("sample %d is 0x%06X, AI0's generator gives 0x%06X" %
+                                  (first_sample + wrong, got, ai0_generator_sample(first_sample + wrong)))
             blocks += 1
         check(counts >= 1, "no sample-count packet of board 0 beside the sample blocks")
         expect("CMD_STOP_ACQUISITION", control.set_i32(0, STOP_ACQUISITION, 0))

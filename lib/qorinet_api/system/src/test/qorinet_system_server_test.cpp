@@ -390,14 +390,19 @@ TEST_F(SysServer_Addresses, AReconfigurationWhileRunningMovesTheListenersAndKeep
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(server_->getPorts().getCtrlPort(), newCtrl);
 
-    SysClient moved("127.0.0.1", static_cast<uint16_t>(newCtrl + 6));
-    ASSERT_TRUE(moved.connected());
-    ASSERT_GT(moved.send(SYS_CMD_RESERVED, {}), 0);
-    EXPECT_EQ(moved.receive().command, 0x54CCu);
+    // The new ports are published before the accept sockets reopen on them.
+    auto moved = std::make_unique<SysClient>("127.0.0.1", static_cast<uint16_t>(newCtrl + 6));
+    for (int i = 0; i < 500 && !moved->connected(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        moved = std::make_unique<SysClient>("127.0.0.1", static_cast<uint16_t>(newCtrl + 6));
+    }
+    ASSERT_TRUE(moved->connected());
+    ASSERT_GT(moved->send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(moved->receive().command, 0x54CCu);
     EXPECT_FALSE(connect()->connected());
 
     sendDatagram(framed(SYS_CMD_RESTART_SERVER, {}));
-    EXPECT_EQ(moved.receive().command, 0x51AAu);
+    EXPECT_EQ(moved->receive().command, 0x51AAu);
 }
 
 } // namespace
