@@ -46,26 +46,32 @@ configure() { # dir build-type sanitizers
   cmake -S "$root" -B "$root/build/$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" -DQN_SANITIZE="$3" >/dev/null
 }
 
-# The sanitized trees are built cold in every CI run: clang generates their unoptimised,
-# instrumented code in about half the time gcc takes, and line tables are all the sanitizers'
-# reports need (a full debug build: configure a tree of your own with -g).
-configure_sanitized() { # dir sanitizers
-  # A tree configured with another compiler starts afresh: cmake would keep the compiler
-  # change but drop every other setting.
-  local cache="$root/build/$1/CMakeCache.txt"
-  if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-14$' "$cache"; then
+# A tree configured with another compiler starts afresh: cmake would keep the compiler
+# change but drop every other setting.
+configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-flags
+  local cache="$root/build/$1/CMakeCache.txt" cxx
+  cxx=$(command -v "$5")
+  if [ -f "$cache" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$cache"; then
     rm -rf "$cache" "$root/build/$1/CMakeFiles"
   fi
-  cmake -S "$root" -B "$root/build/$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE="$2" \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only >/dev/null
+  cmake -S "$root" -B "$root/build/$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" -DQN_SANITIZE="$3" \
+    -DCMAKE_C_COMPILER="$4" -DCMAKE_CXX_COMPILER="$5" \
+    -DCMAKE_C_FLAGS_DEBUG="$6" -DCMAKE_CXX_FLAGS_DEBUG="$6" >/dev/null
 }
+
+# The ASan+UBSan tree is built cold in every CI run: clang generates its unoptimised,
+# instrumented code in about half the time gcc takes, and line tables are all the sanitizers'
+# reports need (a full debug build: configure a tree of your own with -g). The
+# ThreadSanitizer tree stays with gcc, whose runtime sees the hand-over inside Boost.Log's
+# uninstrumented queue that clang's reports as races.
+configure_asan() { configure_with asan Debug "address;undefined" clang-14 clang++-14 -gline-tables-only; }
+configure_tsan() { configure_with tsan Debug thread cc c++ -g; }
 
 # The clang runtimes symbolize their reports with llvm-symbolizer.
 export PATH="/usr/lib/llvm-14/bin:$PATH"
 
 build_asan() {
-  configure_sanitized asan "address;undefined"
+  configure_asan
   cmake --build build/asan -j "$jobs"
 }
 
@@ -75,7 +81,7 @@ run_asan_tests() {
 }
 
 run_tsan_tests() {
-  configure_sanitized tsan thread
+  configure_tsan
   timed "Build time (ThreadSanitizer)" cmake --build build/tsan -j "$jobs" --target qn_tsan_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build/tsan -j "$test_jobs" --output-on-failure -L tsan
