@@ -82,16 +82,18 @@ ListingDocumentPtr eepromEntries(const char* path, const char* entryName, const 
                    });
 }
 
+// Never destroyed: the driver's singleton clears it during the process's static teardown,
+// which may come after a function-local static's destruction.
 std::shared_ptr<const ListingDocuments>& installed()
 {
-    static std::shared_ptr<const ListingDocuments> holder;
-    return holder;
+    static auto* holder = new std::shared_ptr<const ListingDocuments>();
+    return *holder;
 }
 
 std::mutex& installedMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 
 } // namespace listing_documents_detail

@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <unistd.h>
 
 #include <fstream>
@@ -154,6 +156,21 @@ TEST_F(DriverInit_Start, ExportsStartAndStopTheDriver)
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
     EXPECT_FALSE(QorinMain::hasInstance());
     EXPECT_EQ(KaLoDriverInit(nullptr), ERR_PARAM_INVALID);
+}
+
+// A client may end without de-initialising: the driver is then torn down with the process's
+// other static objects, the installed listing documents among them.
+TEST_F(DriverInit_Start, ProcessExitWithoutDeInitEndsCleanly)
+{
+    EXPECT_EXIT(
+        {
+            QorinConfig::instance().setValue("simulation/mode", "SIMMODE_FORCE");
+            int count = 0;
+            if (KaLoDriverInit(&count) != ERR_NONE)
+                std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DriverInit_Start, NullBoardCountStartsNothing)
