@@ -29,6 +29,8 @@ constexpr int kStopAcquisition = 5;
 constexpr int kUpdateParamAll = 16;
 constexpr int kUpdateParamAcqAll = 17;
 constexpr int kOneScanSize = 42;
+constexpr int kBufferBlockSize = 258;
+constexpr int kBufferBlockCount = 263;
 // ProgMax of the catalogue board's "SampleRate".
 constexpr int kTopRate = 20000;
 constexpr auto kRunTime = std::chrono::seconds(3);
@@ -104,6 +106,9 @@ void BM_SimulatedBoardStream(benchmark::State& state)
     while (channels < 64 && setText("BoardId0/AI" + std::to_string(channels), "Used", "True") == 0)
         ++channels;
     setText("BoardId0/AcqProp", "SampleRate", std::to_string(kTopRate));
+    // The library hands samples over a block at a time: blocks of 10 ms, as the server's.
+    api.KaLoSetParam_i32(0, kBufferBlockSize, kTopRate / 100);
+    api.KaLoSetParam_i32(0, kBufferBlockCount, 64);
     if (api.KaLoSetParam_i32(0, kUpdateParamAll, 0) > 0)
         api.KaLoSetParam_i32(0, kUpdateParamAcqAll, 0);
     int scanSize = 0;
