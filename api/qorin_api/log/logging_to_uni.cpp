@@ -3,6 +3,7 @@
 #include "qorin_api/log/log_file_sink.h"
 #include "qorin_api/log/log_settings.h"
 #include "uni/channel_logger.h"
+#include "uni/immortal_object.h"
 
 #include <spdlog/async.h>
 #include <spdlog/spdlog.h>
@@ -19,22 +20,6 @@
 namespace uni::log_internal {
 namespace {
 
-// An object built on first use and never destroyed. What it owns is released explicitly at
-// unload; the object itself stays usable by log calls from static destructors that run later.
-template <class T>
-class ImmortalLogObject {
-public:
-    template <class... Args>
-    explicit ImmortalLogObject(Args&&... args)
-    {
-        new (storage_) T(std::forward<Args>(args)...);
-    }
-    T& operator*() { return *std::launder(reinterpret_cast<T*>(storage_)); }
-
-private:
-    alignas(T) unsigned char storage_[sizeof(T)];
-};
-
 struct RegistryState {
     std::vector<log::LoggerHandle*> handles;
     // What is bound now, so that a handle registered later binds at once.
@@ -45,7 +30,7 @@ struct RegistryState {
 // Guarded by the handle lock.
 RegistryState& registryState()
 {
-    static ImmortalLogObject<RegistryState> state;
+    static uni::ImmortalObject<RegistryState> state;
     return *state;
 }
 
@@ -143,7 +128,7 @@ private:
 
 RegistryLogBackend& registryLogBackend()
 {
-    static log_internal::ImmortalLogObject<RegistryLogBackend> backend;
+    static uni::ImmortalObject<RegistryLogBackend> backend;
     return *backend;
 }
 
@@ -227,19 +212,19 @@ void LoggerHandle::write(RecordLevel level, const SourceLocation& where, std::st
 
 LoggerHandle* traceLogger()
 {
-    static log_internal::ImmortalLogObject<LoggerHandle> handle("T");
+    static uni::ImmortalObject<LoggerHandle> handle("T");
     return &*handle;
 }
 
 LoggerHandle* devLogger()
 {
-    static log_internal::ImmortalLogObject<LoggerHandle> handle("D");
+    static uni::ImmortalObject<LoggerHandle> handle("D");
     return &*handle;
 }
 
 LoggerHandle* aliasLogger()
 {
-    static log_internal::ImmortalLogObject<LoggerHandle> handle("A");
+    static uni::ImmortalObject<LoggerHandle> handle("A");
     return &*handle;
 }
 

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
+#include "uni/immortal_object.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <cstdlib>
@@ -82,17 +83,17 @@ ListingDocumentPtr eepromEntries(const char* path, const char* entryName, const 
                    });
 }
 
-// Never destroyed: the driver's singleton clears it during the process's static teardown,
+// Never destroyed: the driver's singleton clears them during the process's static teardown,
 // which may come after a function-local static's destruction.
 std::shared_ptr<const ListingDocuments>& installed()
 {
-    static auto* holder = new std::shared_ptr<const ListingDocuments>();
+    static uni::ImmortalObject<std::shared_ptr<const ListingDocuments>> holder;
     return *holder;
 }
 
 std::mutex& installedMutex()
 {
-    static auto* mutex = new std::mutex();
+    static uni::ImmortalObject<std::mutex> mutex;
     return *mutex;
 }
 
