@@ -178,7 +178,7 @@ struct QorinDeviceRecord {
     uint8_t m_model_default_eeprom = 0;
 
     int32_t m_base_model = 0;
-    int32_t m_board_type = -1; // the type word of BAR 1 offset 0; -1 until a board is found
+    int32_t m_board_type = -1; // the FPGA type word (BAR 1 offset 0); -1 until a board is found
     int32_t m_connector_model = 0;
     uint32_t m_base_version = 0;      // BaseVersion of the base board
     uint32_t m_connector_version = 0; // ConVersion of the connector board
@@ -195,6 +195,8 @@ struct QorinDeviceRecord {
     int32_t m_slot_no = -1;
     int32_t m_segment_no = -1;
     int32_t m_enclosure_no = -1;
+    // 1 asks a board whose type word has bit 31 set for its enclosure's identity.
+    int32_t m_enc_ident_select = 0;
 
     QorinChannelCounts m_channel_counts;
     std::vector<QorinSampleRateEntry> m_sample_rates = std::vector<QorinSampleRateEntry>(2);

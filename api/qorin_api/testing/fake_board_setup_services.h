@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/api_support/board_setup_services.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -22,7 +23,12 @@ public:
     FakeBoardSetupServices(const FakeBoardSetupServices&) = delete;
     FakeBoardSetupServices& operator=(const FakeBoardSetupServices&) = delete;
 
-    int LoadBaseEEPromXML(int board) override { return note("LoadBaseEEPromXML", board); }
+    int LoadBaseEEPromXML(int board) override
+    {
+        if (onLoadBase)
+            onLoadBase(board);
+        return note("LoadBaseEEPromXML", board);
+    }
     int LoadBoardEEPromData(int board) override { return note("LoadBoardEEPromData", board); }
     int LoadDefaultConEEPromXML(int board) override
     {
@@ -70,6 +76,8 @@ public:
     }
 
     int throwingBoard = -1;
+    // Runs in place of reading a board's base EEPROM, after its type words were read.
+    std::function<void(int)> onLoadBase;
 
 private:
     struct Call {

@@ -7,8 +7,10 @@
 #include "qorin_api/low_level_api/board_device/board_open_close.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/top_level_api/api_support/board_identity.h"
 #include "qorin_api/top_level_api/api_support/board_setup_services.h"
+#include "qorin_api/top_level_api/board_files/enclosure_property_xml.h"
 #include "qorin_api/top_level_api/board_files/listing_lookups.h"
 #include "qorin_api/top_level_api/board_type_info/board_type_info.h"
 #include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
@@ -43,6 +45,30 @@ int loadDefaultBaseDocuments(QorinBoard& board, const QorinDeviceRecord& record)
         return loader.loadDefaultBaseEEProm(board, simulated, false);
     }
     return loader.loadSafeDefaultBaseEEProm(board);
+}
+
+// Bit 30 of the FPGA type word, or bit 31 together with the selector, says that the board's
+// EEPROM carries the identity of its enclosure.
+constexpr uint32_t kEncIdentBit = 1U << 30;
+constexpr uint32_t kEncIdentSelectBit = 1U << 31;
+
+bool carriesEnclosureIdentity(const QorinDeviceRecord& record)
+{
+    const auto type = static_cast<uint32_t>(record.m_board_type);
+    return (type & kEncIdentBit) != 0 || ((type & kEncIdentSelectBit) != 0 && record.m_enc_ident_select == 1);
+}
+
+void takeEnclosureIdentity(const pugi::xml_document& base, const QorinDeviceRecord& record)
+{
+    const pugi::xml_node ident = base.select_node("//EncIdentData").node();
+    if (!ident)
+        return;
+    QorinEnclosureMgr& manager = *QorinEnclosureMgr::instance();
+    QorinEnclosure& enclosure = manager.getEnclosure(record.m_enclosure_no);
+    enclosure.loadFromXml(ident);
+    // The generator hands back a document the enclosure still holds instead of building one.
+    enclosure.setXmlDocument(nullptr);
+    manager.setEnclosurePropertyDoc(record.m_enclosure_no, GenerateEnclosurePropertyXML(record.m_enclosure_no));
 }
 
 } // namespace board_rebuild
@@ -80,7 +106,9 @@ int rebuildBoard(int nBoardNo)
     if (simulated && record.m_feature_bits != -1)
         record.m_feature_bits = static_cast<int32_t>(static_cast<uint32_t>(record.m_feature_bits) & board_rebuild::kFeatureSetMask);
 
-    if (board.getBaseEepromXml()) {
+    if (const auto base = board.getBaseEepromXml()) {
+        if (board_rebuild::carriesEnclosureIdentity(record))
+            board_rebuild::takeEnclosureIdentity(*base, record);
         TypeInfoBoardFromXML(nBoardNo);
         if (!simulated)
             record.m_default_con_model = -1;

@@ -1,6 +1,7 @@
 #include "driver_environment.h"
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_board_setup_services.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
@@ -9,8 +10,11 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace board_lifecycle_test {
@@ -175,6 +179,72 @@ TEST_F(BoardLifecycle, ABoardWithoutBaseDocumentOrNameIsFlaggedAndStaysClosed)
     EXPECT_EQ(QorinBoardMgr::instance()->getBoard(0)->getBaseEepromXml(), nullptr);
     EXPECT_EQ(rebuildBoard(0), ERROR_BOARD_NAME_UNKNOWN);
     EXPECT_FALSE(isOpen(0));
+}
+
+struct EnclosureIdentityCase {
+    const char* name;
+    uint32_t typeWord;
+    int32_t selector;
+    bool withNode;
+    bool taken;
+};
+
+// The board's base EEPROM names its enclosure when the type word (and selector) ask for it.
+TEST_F(BoardLifecycle, RebuildGivesTheEnclosureTheIdentityOfTheBaseEEProm)
+{
+    constexpr const char* kIdentity =
+        "<EncIdentData Name='TestChassis'><EncName>0x01FFFFF0</EncName><EncType>7</EncType>"
+        "<EncVersion>2</EncVersion><SerialNumber>0x00001234</SerialNumber><BusNumber>5</BusNumber>"
+        "<DevNumber>9</DevNumber><E2PromDetail MaxNettoSize='512' PhysByteOffset='16'/></EncIdentData>";
+    const EnclosureIdentityCase cases[] = {
+        {"bit 30", 0x40000012, 0, true, true},
+        {"bit 31 with selector 1", 0x80000012, 1, true, true},
+        {"bit 31 with selector 0", 0x80000012, 0, true, false},
+        {"bit 31 with selector 2", 0x80000012, 2, true, false},
+        {"no flag bit", 0x02000012, 1, true, false},
+        {"no EncIdentData node", 0x40000012, 1, false, false},
+    };
+    for (const EnclosureIdentityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(1, false);
+        QorinDeviceRecord& record = *deviceRecord(0);
+        ASSERT_EQ(record.m_enclosure_no, 0);
+        QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
+        const QorinEnclosure::DocumentPtr before = enclosures.getEnclosureXmlDocument(0);
+        const std::string nameBefore = enclosures.getEnclosure(0).getName();
+
+        qn_testing::FakeBoardSetupServices services;
+        services.onLoadBase = [&](int board) {
+            auto base = std::make_shared<pugi::xml_document>();
+            pugi::xml_node root = base->append_child("BaseEEProm");
+            if (c.withNode)
+                root.append_buffer(kIdentity, std::char_traits<char>::length(kIdentity));
+            QorinBoardMgr::instance()->getBoard(board)->setBaseEepromXml(base, E2PromSourceE2Prom);
+            record.m_board_type = static_cast<int32_t>(c.typeWord);
+            record.m_enc_ident_select = c.selector;
+        };
+        rebuildBoard(0);
+
+        const QorinEnclosure& enclosure = enclosures.getEnclosure(0);
+        const QorinEnclosure::DocumentPtr after = enclosures.getEnclosureXmlDocument(0);
+        if (c.taken) {
+            EXPECT_EQ(enclosure.getName(), "TestChassis");
+            EXPECT_EQ(enclosure.getEncIdent(), 0x01FFFFF0U);
+            EXPECT_EQ((std::pair {enclosure.getBusNo(), enclosure.getDeviceNo()}), (std::pair {5U, 9U}));
+            EXPECT_EQ((std::pair {enclosure.getMaxNettoSize(), enclosure.getPhysByteOffset()}), (std::pair {512U, 16U}));
+            ASSERT_NE(after, nullptr);
+            EXPECT_NE(after, before) << "the property document is built anew";
+            // Type, version and serial number reach the new document.
+            const pugi::xml_node info = after->document_element().child("EnclosureInfo");
+            EXPECT_STREQ(info.child("EncType").text().get(), "7");
+            EXPECT_STREQ(info.child("EncVersion").text().get(), "2");
+            EXPECT_STREQ(info.child("SerialNumber").text().get(), "00001234");
+        } else {
+            EXPECT_EQ(enclosure.getName(), nameBefore);
+            EXPECT_EQ(after, before);
+        }
+        driverDeInit();
+    }
 }
 
 } // namespace board_lifecycle_test
