@@ -14,6 +14,13 @@ public:
     // Null while none is installed.
     Interface* find() const { return installed_.load(); }
 
+    // The installed one, else `fallback` (a module's stand-in until its real one is installed).
+    Interface& findOr(Interface& fallback) const
+    {
+        Interface* service = installed_.load();
+        return service != nullptr ? *service : fallback;
+    }
+
     // std::runtime_error "Singleton not instantiated" while none is installed.
     Interface& get() const
     {

@@ -32,13 +32,6 @@ InstalledService<IfAcqRateCalc> installedRateCalc;
 InstalledService<IfAiDelayCompensation> installedDelayCompensation;
 
 template <class Interface>
-Interface& installedOr(const InstalledService<Interface>& service, Interface& standIn)
-{
-    Interface* installed = service.find();
-    return installed != nullptr ? *installed : standIn;
-}
-
-template <class Interface>
 Interface* replace(InstalledService<Interface>& service, Interface* next, Interface& standIn)
 {
     Interface* previous = service.install(next);
@@ -49,12 +42,12 @@ Interface* replace(InstalledService<Interface>& service, Interface* next, Interf
 
 IfAcqRateCalc& acqRateCalc()
 {
-    return installedOr(installedRateCalc, static_cast<IfAcqRateCalc&>(updaterRateCalc));
+    return installedRateCalc.findOr(updaterRateCalc);
 }
 
 IfAiDelayCompensation& aiDelayCompensation()
 {
-    return installedOr(installedDelayCompensation, static_cast<IfAiDelayCompensation&>(standInDelayCompensation));
+    return installedDelayCompensation.findOr(standInDelayCompensation);
 }
 
 IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc)

@@ -20,8 +20,7 @@ InstalledService<IfSyncConnectorDefaults> installedSyncDefaults;
 
 IfSyncConnectorDefaults& syncConnectorDefaults()
 {
-    IfSyncConnectorDefaults* installed = installedSyncDefaults.find();
-    return installed != nullptr ? *installed : standInSyncDefaults;
+    return installedSyncDefaults.findOr(standInSyncDefaults);
 }
 
 IfSyncConnectorDefaults* setSyncConnectorDefaults(IfSyncConnectorDefaults* defaults)

@@ -21,8 +21,7 @@ InstalledService<IfChannelFrontEnd> installedFrontEnd;
 
 IfChannelFrontEnd& channelFrontEnd()
 {
-    IfChannelFrontEnd* installed = installedFrontEnd.find();
-    return installed != nullptr ? *installed : standInFrontEnd;
+    return installedFrontEnd.findOr(standInFrontEnd);
 }
 
 IfChannelFrontEnd* setChannelFrontEnd(IfChannelFrontEnd* writer)

@@ -25,8 +25,7 @@ int32_t UnavailableBoardApiSources::ptpMacAddress(int, int, std::string&)
 IfBoardApiSources& boardApiSources()
 {
     static UnavailableBoardApiSources unavailable;
-    IfBoardApiSources* installed = board_api_sources_detail::sources.find();
-    return installed != nullptr ? *installed : unavailable;
+    return board_api_sources_detail::sources.findOr(unavailable);
 }
 
 namespace board_api_section_detail {

@@ -33,8 +33,7 @@ InstalledService<IfChannelStrategies> installedStrategies;
 
 IfChannelStrategies& channelStrategies()
 {
-    IfChannelStrategies* installed = installedStrategies.find();
-    return installed != nullptr ? *installed : standInStrategies;
+    return installedStrategies.findOr(standInStrategies);
 }
 
 IfChannelStrategies* setChannelStrategies(IfChannelStrategies* strategies)

@@ -85,8 +85,7 @@ InstalledService<IfAiUpdaterPlugins> installedPlugins;
 
 IfAiUpdaterPlugins& aiUpdaterPlugins()
 {
-    IfAiUpdaterPlugins* installed = installedPlugins.find();
-    return installed != nullptr ? *installed : standInPlugins;
+    return installedPlugins.findOr(standInPlugins);
 }
 
 IfAiUpdaterPlugins* setAiUpdaterPlugins(IfAiUpdaterPlugins* plugins)
