@@ -211,16 +211,13 @@ void DataQueue::appendToBuffer(BufferRecord& buffer, uint32_t length, const uint
     if (length == 0)
         return;
     const size_t end = size_t{buffer.used} + length;
-    // Growing to the whole capacity at once zero-fills each storage only once: storages
-    // change hands with the send buffer's take, and each would otherwise be filled again in
-    // steps of a block.
     if (buffer.data.size() < end)
-        buffer.data.resize(std::max(end, buffer.data.capacity()));
+        buffer.data.resize(end);
     std::memcpy(buffer.data.data() + buffer.used, bytes, length);
     buffer.used += length;
 }
 
-uint32_t DataQueue::takeSendBuffer(std::vector<uint8_t>& destination, uint32_t offset)
+uint32_t DataQueue::takeSendBuffer(ByteStorage& destination, uint32_t offset)
 {
     std::lock_guard lock(bufferLock_);
     // Bytes pushed while the send side was still busy are not left waiting for a later push.

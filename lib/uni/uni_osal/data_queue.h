@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uni/uni_osal/byte_storage.h"
 #include "uni/uni_osal/data_queue_consumer.h"
 #include "uni/uni_osal/data_queue_states.h"
 #include "uni/uni_thread/semaphore.h"
@@ -25,7 +26,7 @@ namespace uni {
 class DataQueue : private Thread {
 public:
     struct BufferRecord {
-        std::vector<uint8_t> data;
+        ByteStorage data;
         uint32_t used = 0;
         std::atomic<bool> empty{true};
     };
@@ -75,7 +76,7 @@ public:
     // when it is empty) into destination at offset and empties it; returns their count.
     // Destination may grow, and with offset 0 it receives the buffer's storage: only its first
     // count bytes are meaningful then.
-    uint32_t takeSendBuffer(std::vector<uint8_t>& destination, uint32_t offset);
+    uint32_t takeSendBuffer(ByteStorage& destination, uint32_t offset);
     void resetBuffers(bool resetStates);
     void changeState(IfDataQueueState* state);
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "uni/process_time.h"
+#include "uni/uni_osal/byte_storage.h"
 #include "uni/uni_thread/semaphore.h"
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
 namespace uni {
 
@@ -57,7 +57,7 @@ public:
     virtual uint32_t fetchBlock(DataQueue& queue);
 
 protected:
-    std::vector<uint8_t> staging_ = std::vector<uint8_t>(32768);
+    ByteStorage staging_ = ByteStorage(32768, 0);
 
 private:
     uint32_t pending_ = 0;

@@ -225,8 +225,9 @@ int32_t QORINetBase::computeDataDigest(uint8_t* digest, const void* header, cons
     return 0;
 }
 
-int32_t QORINetBase::buildDataPacket(std::vector<uint8_t>& packet, uint8_t boardIndex, uint32_t length,
-                                     uint32_t value, uint8_t flags, uint32_t position) const
+template <class Bytes>
+int32_t QORINetBase::buildDataPacketIn(Bytes& packet, uint8_t boardIndex, uint32_t length, uint32_t value,
+                                       uint8_t flags, uint32_t position) const
 {
     const size_t end = size_t {position} + dataPacketSize(length, flags);
     if (packet.size() < end)
@@ -236,6 +237,18 @@ int32_t QORINetBase::buildDataPacket(std::vector<uint8_t>& packet, uint8_t board
     initDataHeader(&header, boardIndex, length, value, flags);
     std::memcpy(start, &header, sizeof header);
     return computeDataDigest(start + sizeof header + length, start, start + sizeof header, length, flags);
+}
+
+int32_t QORINetBase::buildDataPacket(std::vector<uint8_t>& packet, uint8_t boardIndex, uint32_t length,
+                                     uint32_t value, uint8_t flags, uint32_t position) const
+{
+    return buildDataPacketIn(packet, boardIndex, length, value, flags, position);
+}
+
+int32_t QORINetBase::buildDataPacket(uni::ByteStorage& packet, uint8_t boardIndex, uint32_t length, uint32_t value,
+                                     uint8_t flags, uint32_t position) const
+{
+    return buildDataPacketIn(packet, boardIndex, length, value, flags, position);
 }
 
 int32_t QORINetBase::prepareDataPacket(QORINetDataPacketRef& packet, uint8_t boardIndex, const void* payload,

@@ -8,6 +8,7 @@
 // format every client speaks and stays as it is.
 
 #include "uni/net/socket.h"
+#include "uni/uni_osal/byte_storage.h"
 
 #include <bit>
 #include <cstddef>
@@ -129,6 +130,9 @@ public:
     // The payload is at position + 12 already; the vector grows (zero-filled), never shrinks.
     int32_t buildDataPacket(std::vector<uint8_t>& packet, uint8_t boardIndex, uint32_t length, uint32_t value,
                             uint8_t flags, uint32_t position) const;
+    // The same inside a send queue's storage.
+    int32_t buildDataPacket(uni::ByteStorage& packet, uint8_t boardIndex, uint32_t length, uint32_t value,
+                            uint8_t flags, uint32_t position) const;
     int32_t prepareDataPacket(QORINetDataPacketRef& packet, uint8_t boardIndex, const void* payload,
                               uint32_t length, uint32_t value, uint8_t flags) const;
     // An empty payload is accepted: 0 with the outputs set.
@@ -145,6 +149,9 @@ public:
     static uint16_t nextTag();
 
 private:
+    template <class Bytes>
+    int32_t buildDataPacketIn(Bytes& packet, uint8_t boardIndex, uint32_t length, uint32_t value, uint8_t flags,
+                              uint32_t position) const;
     // Checks a received datagram's length and digest; the outputs are set only for a good one.
     static int32_t checkDatagram(const std::vector<uint8_t>& buffer, int32_t received, uint32_t& command,
                                  uint32_t& length);

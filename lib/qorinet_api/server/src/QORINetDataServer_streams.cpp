@@ -151,7 +151,7 @@ void QORINetDataServer::onFillLimitReached()
     }
 }
 
-int32_t QORINetDataServer::appendClockInfo(std::vector<uint8_t>& buffer, uint32_t offset)
+int32_t QORINetDataServer::appendClockInfo(uni::ByteStorage& buffer, uint32_t offset)
 {
     std::shared_lock lock(boardLock_);
     return appendSampleCounts(*this, boards_.size(), buffer, offset, [](uint32_t board, int64_t count) {

@@ -241,7 +241,7 @@ std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, ui
     return packet;
 }
 
-int32_t appendSampleCounts(const QORINetBase& base, size_t boardCount, std::vector<uint8_t>& buffer,
+int32_t appendSampleCounts(const QORINetBase& base, size_t boardCount, uni::ByteStorage& buffer,
                            uint32_t offset, const std::function<void(uint32_t, int64_t)>& onCount)
 {
     const size_t needed = size_t {offset} + boardCount * kClockInfoPacketSize;

@@ -108,7 +108,7 @@ std::vector<uint8_t> buildServerInfo(const QORINetBase& base, uint32_t address, 
 std::vector<uint8_t> buildStreamEnded(const QORINetBase& base, uint8_t board, uint32_t value);
 // Each board's actual sample count as an information packet at offset (growing the buffer);
 // boards whose count cannot be read add nothing. Answers the bytes written.
-int32_t appendSampleCounts(const QORINetBase& base, size_t boardCount, std::vector<uint8_t>& buffer,
+int32_t appendSampleCounts(const QORINetBase& base, size_t boardCount, uni::ByteStorage& buffer,
                            uint32_t offset, const std::function<void(uint32_t, int64_t)>& onCount = {});
 
 } // namespace board_streams

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "uni/uni_osal/byte_storage.h"
+
 #include <cstdint>
-#include <vector>
 
 namespace qorinet_api {
 
@@ -10,7 +11,7 @@ class QORINetIfClockInfoProvider {
 public:
     virtual ~QORINetIfClockInfoProvider() = default;
     // Writes at offset (growing the buffer) and answers the number of bytes written.
-    virtual int32_t appendClockInfo(std::vector<uint8_t>& buffer, uint32_t offset) = 0;
+    virtual int32_t appendClockInfo(uni::ByteStorage& buffer, uint32_t offset) = 0;
 };
 
 }  // namespace qorinet_api

@@ -49,7 +49,7 @@ public:
     bool setPriority(int32_t priority) override { return uni::Thread::setPriority(priority); }
 
     // IfQorinetDataServer
-    int32_t appendClockInfo(std::vector<uint8_t>& buffer, uint32_t offset) override;
+    int32_t appendClockInfo(uni::ByteStorage& buffer, uint32_t offset) override;
     bool isSendQueueBlocking() override { return m_snd_queue.isBlocking(); }
     int32_t stopSamplers() override;
     // The sampler callback: in, the available samples; out, the samples consumed.

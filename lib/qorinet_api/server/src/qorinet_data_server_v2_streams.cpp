@@ -221,7 +221,7 @@ void QorinetDataServerV2::onFillLimitReached()
     }
 }
 
-int32_t QorinetDataServerV2::appendClockInfo(std::vector<uint8_t>& buffer, uint32_t offset)
+int32_t QorinetDataServerV2::appendClockInfo(uni::ByteStorage& buffer, uint32_t offset)
 {
     std::shared_lock lock(boardLock_);
     return appendSampleCounts(*this, boards_.size(), buffer, offset);

@@ -22,7 +22,7 @@ using Bytes = std::vector<uint8_t>;
 class MarkerClock : public qorinet_api::QORINetIfClockInfoProvider {
 public:
     std::atomic<int> calls {0};
-    int32_t appendClockInfo(std::vector<uint8_t>& buffer, uint32_t offset) override
+    int32_t appendClockInfo(uni::ByteStorage& buffer, uint32_t offset) override
     {
         const int n = ++calls;
         if (buffer.size() < offset + 52u)

@@ -326,7 +326,7 @@ public:
 // A data server that does nothing: the base of the recording fake.
 class NullDataServer : public IfQorinetDataServer, public qorinet_api::IfQorinetDataServerSetup {
 public:
-    int32_t appendClockInfo(std::vector<uint8_t>&, uint32_t) override { return 0; }
+    int32_t appendClockInfo(uni::ByteStorage&, uint32_t) override { return 0; }
     void connectionUp(int32_t, const std::string&, uint32_t) override {}
     void connectionDown() override {}
     bool isStreaming() override { return false; }

@@ -98,7 +98,7 @@ TEST_F(DataServerV2Test, ServerInfoAndClockInformationMatchTheIndependentPeer)
         return 0;
     });
     idle.setBoardCount(3);  // handled once the thread runs
-    Bytes buffer(10, 0xEE);
+    uni::ByteStorage buffer(10, 0xEE);
     ASSERT_EQ(idle.start(), 0);
     idle.configureDaq(99, 0);
     EXPECT_EQ(idle.appendClockInfo(buffer, 10), 52) << "boards whose count fails add nothing";
