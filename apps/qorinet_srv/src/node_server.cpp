@@ -18,6 +18,8 @@
 
 namespace qorinet_srv {
 
+using uni::log::UniLogSeverityLevel;
+
 const std::string kDefaultEthInterface = "eth0";
 const std::string kDefaultEthAddress = "192.168.0.150";
 const std::string kDefaultEthNetmask = "255.255.255.0";

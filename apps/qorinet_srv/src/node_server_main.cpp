@@ -21,6 +21,8 @@
 
 namespace qorinet_srv {
 
+using uni::log::UniLogSeverityLevel;
+
 namespace node_main_detail {
 
 constexpr const char* kLspci = "/usr/bin/lspci";

@@ -1,3 +1,4 @@
+#include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_data_functions.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_from_xml.h"
