@@ -3,7 +3,6 @@
 #include "uni/channel_logger.h"
 #include "uni/uni_result.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
