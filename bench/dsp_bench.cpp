@@ -26,29 +26,22 @@ struct Signals {
     std::vector<double> b;
 };
 
-void BM_VecDotSse2(benchmark::State& state)
-{
-    const Signals s;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(s.a.data());
-        benchmark::DoNotOptimize(dsp::vecDotSse2(s.a.data(), s.b.data(), kTaps));
-    }
-}
-BENCHMARK(BM_VecDotSse2);
+using DotProduct = double (*)(const double*, const double*, size_t);
 
-void BM_VecDotAvx2Fma(benchmark::State& state)
+void BM_VecDot(benchmark::State& state, DotProduct dot, bool needsAvx2Fma)
 {
-    if (!dsp::HostSystemInfo::hasFeature(dsp::AVX2) || !dsp::HostSystemInfo::hasFeature(dsp::FMA)) {
+    if (needsAvx2Fma && !(dsp::HostSystemInfo::hasFeature(dsp::AVX2) && dsp::HostSystemInfo::hasFeature(dsp::FMA))) {
         state.SkipWithError("no AVX2 and FMA");
         return;
     }
     const Signals s;
     for (auto _ : state) {
         benchmark::DoNotOptimize(s.a.data());
-        benchmark::DoNotOptimize(dsp::vecDotAvx2Fma(s.a.data(), s.b.data(), kTaps));
+        benchmark::DoNotOptimize(dot(s.a.data(), s.b.data(), kTaps));
     }
 }
-BENCHMARK(BM_VecDotAvx2Fma);
+BENCHMARK_CAPTURE(BM_VecDot, Sse2, dsp::vecDotSse2, false);
+BENCHMARK_CAPTURE(BM_VecDot, Avx2Fma, dsp::vecDotAvx2Fma, true);
 
 void BM_DesignFirLowPassKaiser(benchmark::State& state)
 {

@@ -45,16 +45,8 @@ struct Board {
     qn_testing::FakeBoardDriver driver;
     void* handle = nullptr;
     const IIRRegisterLayout layout {0x2F0, {0x200, 0x210, 0x220, 0x230}, 0x240};
-    IIRFilterSetup setup = [] {
-        IIRFilterSetup s;
-        s.valid = true;
-        s.bypass = false;
-        s.sampleRate = 100000.0;
-        s.freq = {1000.0, 0.0};
-        s.type = kIIRButterworth;
-        s.order = 8;
-        return s;
-    }();
+    const IIRFilterSetup setup {.valid = true, .bypass = false, .sampleRate = 100000.0, .freq = {1000.0, 0.0},
+                                .type = kIIRButterworth, .order = 8};
 };
 
 void BM_UpdateIIRFilterFirstWrite(benchmark::State& state)

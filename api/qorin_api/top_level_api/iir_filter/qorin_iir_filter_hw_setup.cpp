@@ -9,6 +9,7 @@
 #include "qorin_api/units/result_merge.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 // A step's non-zero result, logged through the enclosing trace scope.
@@ -42,6 +43,19 @@ uint32_t directControlWord(const IIRStageFactors& f)
     if (isPassThrough(f))
         return 0;
     return f.b1ratio >= 0.0 ? 0x40000000U : 0xC0000000U; // numerator 1 + 2z^-1 + z^-2, or 1 - 2z^-1 + z^-2
+}
+
+// Appends the words of every slot, in slot order, room reserved for one more entry.
+template <size_t WordsPerSlot, class SlotWords>
+void appendSlots(IIRRegisterList& list, const std::vector<IIRStageFactors>& factors, const IIRRegisterLayout& layout,
+                 SlotWords slotWords)
+{
+    list.reserve(list.size() + WordsPerSlot * factors.size() + 1);
+    const size_t slots = std::min(factors.size(), layout.stageBaseAddresses.size());
+    for (size_t i = 0; i < slots; ++i) {
+        const std::array<RegisterWrite, WordsPerSlot> words = slotWords(layout.stageBaseAddresses[i], factors[i]);
+        list.insert(list.end(), words.begin(), words.end());
+    }
 }
 
 // The 32-bit word of an integer-valued double; 0x80000000 where it does not fit.
@@ -121,34 +135,28 @@ int findIIRDecimation(double cutoff, double& rate, int& exponent, double sampleR
 int buildIIRRegisterListDirect(IIRRegisterList& list, const std::vector<IIRStageFactors>& factors,
                                const IIRRegisterLayout& layout)
 {
-    list.reserve(list.size() + 8 * factors.size());
-    for (size_t i = 0; i < factors.size() && i < layout.stageBaseAddresses.size(); ++i) {
-        const IIRStageFactors& f = factors[i];
-        const uint32_t base = layout.stageBaseAddresses[i];
-        list.insert(list.end(), {{base + 0x00, toIIRQ230(f.gain)},
-                                 {base + 0x10, toIIRQ230(f.a1)},
-                                 {base + 0x14, toIIRQ230(f.a2)},
-                                 {base + 0x18, directControlWord(f)},
-                                 {base + 0x04, 0},
-                                 {base + 0x08, 0},
-                                 {base + 0x0C, 0},
-                                 {base + 0x1C, 0}});
-    }
+    appendSlots<8>(list, factors, layout, [](uint32_t base, const IIRStageFactors& f) {
+        return std::array<RegisterWrite, 8> {{{base + 0x00, toIIRQ230(f.gain)},
+                                              {base + 0x10, toIIRQ230(f.a1)},
+                                              {base + 0x14, toIIRQ230(f.a2)},
+                                              {base + 0x18, directControlWord(f)},
+                                              {base + 0x04, 0},
+                                              {base + 0x08, 0},
+                                              {base + 0x0C, 0},
+                                              {base + 0x1C, 0}}};
+    });
     return ERR_NONE;
 }
 
 int buildIIRRegisterListDecimating(IIRRegisterList& list, const std::vector<IIRStageFactors>& factors, int exponent,
                                    const IIRRegisterLayout& layout)
 {
-    list.reserve(list.size() + 4 * factors.size() + 1);
-    for (size_t i = 0; i < factors.size() && i < layout.stageBaseAddresses.size(); ++i) {
-        const IIRStageFactors& f = factors[i];
-        const uint32_t base = layout.stageBaseAddresses[i];
-        list.insert(list.end(), {{base + 0, toIIRQ230(f.a2)},
-                                 {base + 4, toIIRQ230(f.a1)},
-                                 {base + 8, toIIRB1RatioWord(f.b1ratio)},
-                                 {base + 12, toIIRQ230(f.gain)}});
-    }
+    appendSlots<4>(list, factors, layout, [](uint32_t base, const IIRStageFactors& f) {
+        return std::array<RegisterWrite, 4> {{{base + 0, toIIRQ230(f.a2)},
+                                              {base + 4, toIIRQ230(f.a1)},
+                                              {base + 8, toIIRB1RatioWord(f.b1ratio)},
+                                              {base + 12, toIIRQ230(f.gain)}}};
+    });
     list.push_back({layout.decimationRegister, static_cast<uint32_t>(exponent)});
     return ERR_NONE;
 }

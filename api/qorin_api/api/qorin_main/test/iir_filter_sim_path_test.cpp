@@ -32,13 +32,8 @@ TEST(IIRFilterSimulatedBoard, CoefficientsOfChannelThreeAsTheSimulatorCapturedTh
     // The simulator records the first word of a channel's first capture as 0: the channel
     // starts in bypass, then gets its filter.
     ASSERT_EQ(UpdateIIRFilter_Bypass(0, 3, kIIRFormatDecimating, layout, &cache), ERR_NONE);
-    IIRFilterSetup setup;
-    setup.valid = true;
-    setup.bypass = false;
-    setup.sampleRate = 10000.0;
-    setup.freq = {1000.0, 0.0};
-    setup.type = kIIRButterworth;
-    setup.order = 2;
+    const IIRFilterSetup setup {.valid = true, .bypass = false, .sampleRate = 10000.0, .freq = {1000.0, 0.0},
+                                .type = kIIRButterworth, .order = 2};
     ASSERT_EQ(UpdateIIRFilter(0, 3, kIIRFormatDecimating, kIIRLowPass, setup, layout, &cache), ERR_NONE);
 
     std::vector<char> text(65536);

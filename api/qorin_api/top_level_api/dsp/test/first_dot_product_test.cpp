@@ -67,11 +67,13 @@ TEST(FirstDotProduct, EightThreadsBuildTheHostDescriptionOnce)
         line = line.substr(0, line.find_last_not_of("\r\n") + 1);
     EXPECT_EQ(lines[0], "***** SYSTEM INFORMATION *****");
     const std::string vendor = cpuinfoValue("vendor_id");
-    if (!vendor.empty())
+    if (!vendor.empty()) {
         EXPECT_EQ(lines[1], "CPU Vendor: " + vendor);
+    }
     const std::string model = cpuinfoValue("model name");
-    if (!model.empty())
+    if (!model.empty()) {
         EXPECT_NE(lines[2].find(model.substr(0, 10)), std::string::npos) << lines[2];
+    }
     EXPECT_EQ(lines[14], "Total CPU cache size: " + std::to_string(dsp::HostSystemInfo::cacheSizeKb()) + " kb");
     EXPECT_EQ(lines[18], std::string(30, '*'));
 

@@ -35,14 +35,7 @@ Words operator+(Words a, const Words& b)
 
 IIRFilterSetup runningSetup(double rate, double cutoff, int type, uint32_t order)
 {
-    IIRFilterSetup setup;
-    setup.valid = true;
-    setup.bypass = false;
-    setup.sampleRate = rate;
-    setup.freq = {cutoff, 0.0};
-    setup.type = type;
-    setup.order = order;
-    return setup;
+    return {.valid = true, .bypass = false, .sampleRate = rate, .freq = {cutoff, 0.0}, .type = type, .order = order};
 }
 
 // The stage factors the design gives, for expectations in register words.
