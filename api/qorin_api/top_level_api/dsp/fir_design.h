@@ -64,7 +64,8 @@ std::vector<double> designFirBandStop(uint64_t n, FirWindowType type, double fs,
 
 // The same with the tap count from firTapsForWindow.
 std::vector<double> designFirLowPassForWindow(FirWindowType type, double fs, double fc, double transition, double beta);
-std::vector<double> designFirHighPassForWindow(FirWindowType type, double fs, double fc, double transition, double beta);
+std::vector<double> designFirHighPassForWindow(FirWindowType type, double fs, double fc, double transition,
+                                               double beta);
 std::vector<double> designFirBandPassForWindow(FirWindowType type, double fs, double f1, double f2, double transition,
                                                double beta);
 std::vector<double> designFirBandStopForWindow(FirWindowType type, double fs, double f1, double f2, double transition,

@@ -164,7 +164,8 @@ void vecLinComb(const double* a, const double* b, double* out, size_t n, double 
 void vecLerp(const double* a, const double* b, double* out, size_t n, double k)
 {
     const __m128d factor = _mm_set1_pd(k);
-    eachPair(a, b, out, n, [factor](__m128d x, __m128d y) { return _mm_add_pd(x, _mm_mul_pd(_mm_sub_pd(y, x), factor)); });
+    eachPair(a, b, out, n,
+             [factor](__m128d x, __m128d y) { return _mm_add_pd(x, _mm_mul_pd(_mm_sub_pd(y, x), factor)); });
 }
 
 void vecAddScalar(const double* x, double* out, size_t n, double k)

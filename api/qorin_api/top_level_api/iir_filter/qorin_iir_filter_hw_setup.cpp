@@ -186,7 +186,8 @@ IIRRegisterList overlayRegisterList(const IIRRegisterList& a, const IIRRegisterL
 int WriteIIRRegisterSet(int board, int channel, const IIRRegisterLayout& layout, const IIRRegisterList& list,
                         IIRRegisterList* cache)
 {
-    QORIN_TRACE_ITEMS(0, uni::log::intItem(" int brd_no = %d,", board), uni::log::intItem(" int chn_no = %d,", channel));
+    QORIN_TRACE_ITEMS(0, uni::log::intItem(" int brd_no = %d,", board),
+                      uni::log::intItem(" int chn_no = %d,", channel));
     int result = ERR_NONE;
     const auto write = [&](uint32_t address, uint32_t value) {
         if (BoardRegisterWrite(board, kBar1, address, value))

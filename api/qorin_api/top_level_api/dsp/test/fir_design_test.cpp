@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/dsp/fir_design.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,14 +52,10 @@ std::vector<double> designByKind(uint32_t kind, uint64_t n, FirWindowType type, 
     }
 }
 
-std::string thrownText(const std::function<void()>& call)
+// Matches a call that throws std::runtime_error with that text.
+auto throwsText(const char* text)
 {
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "nothing thrown";
+    return testing::ThrowsMessage<std::runtime_error>(testing::StrEq(text));
 }
 
 std::string nameOf(uint32_t code)
@@ -100,15 +97,15 @@ TEST(FirWindow, SizesZeroAndOneAndUnknownCodes)
         if (code == 0)
             EXPECT_TRUE(dsp::firWindow(window(code), 0, kBeta).empty());
         else
-            EXPECT_EQ(thrownText([&] { dsp::firWindow(window(code), 0, kBeta); }),
-                      "Window size must be a positive integer");
+            EXPECT_THAT([&] { dsp::firWindow(window(code), 0, kBeta); },
+                        throwsText("Window size must be a positive integer"));
         EXPECT_TRUE(dsp::firSymmetricWindow(window(code), 0, kBeta).empty());
         // The centre of an odd window is 1, the flat top's a little more.
         const double centre = dsp::firWindow(window(code), 101, kBeta)[50];
         EXPECT_NEAR(centre, code == 5 ? 1.000000003 : 1.0, 1e-15);
     }
-    EXPECT_EQ(thrownText([] { dsp::firWindow(window(9), 5, kBeta); }), "Unknown window type");
-    EXPECT_EQ(thrownText([] { dsp::firWindow(window(9), 0, kBeta); }), "Unknown window type");
+    EXPECT_THAT([] { dsp::firWindow(window(9), 5, kBeta); }, throwsText("Unknown window type"));
+    EXPECT_THAT([] { dsp::firWindow(window(9), 0, kBeta); }, throwsText("Unknown window type"));
 }
 
 TEST(FirWindow, EvenSymmetricWindowIsTheOddOneAndAZero)
@@ -126,7 +123,8 @@ TEST(FirDesign, OddDesignsEqualTheReferenceDesigns)
     ASSERT_EQ(std::size(kGoldenFirDesigns), 36u);
     for (const GoldenFirDesign& golden : kGoldenFirDesigns) {
         SCOPED_TRACE("kind " + std::to_string(golden.kind) + ", " + nameOf(golden.window));
-        const std::vector<double> taps = designByKind(golden.kind, 101, window(golden.window), kFs, golden.f1, golden.f2);
+        const std::vector<double> taps =
+            designByKind(golden.kind, 101, window(golden.window), kFs, golden.f1, golden.f2);
         ASSERT_EQ(taps.size(), 101u);
         // The band-stop's unit impulse is not windowed here: the flat top's centre of
         // 1.000000003 makes the difference.
@@ -182,11 +180,11 @@ TEST(FirDesign, SingleTapAndNoTap)
     }
     EXPECT_TRUE(dsp::designFirLowPass(0, FirWindowType::Hann, 1000.0, 100.0, kBeta).empty());
     EXPECT_TRUE(dsp::designFirHighPass(0, FirWindowType::Hann, 1000.0, 100.0, kBeta).empty());
-    EXPECT_EQ(thrownText([] { dsp::designFirBandPass(0, FirWindowType::Hann, 1000.0, 100.0, 200.0, kBeta); }),
-              "Window size must be a positive integer");
-    EXPECT_EQ(thrownText([] { dsp::designFirBandStop(0, FirWindowType::Kaiser, 1000.0, 100.0, 200.0, kBeta); }),
-              "Window size must be a positive integer");
-    EXPECT_EQ(thrownText([] { dsp::designFirLowPass(5, window(9), 1000.0, 100.0, kBeta); }), "Unknown window type");
+    EXPECT_THAT([] { dsp::designFirBandPass(0, FirWindowType::Hann, 1000.0, 100.0, 200.0, kBeta); },
+                throwsText("Window size must be a positive integer"));
+    EXPECT_THAT([] { dsp::designFirBandStop(0, FirWindowType::Kaiser, 1000.0, 100.0, 200.0, kBeta); },
+                throwsText("Window size must be a positive integer"));
+    EXPECT_THAT([] { dsp::designFirLowPass(5, window(9), 1000.0, 100.0, kBeta); }, throwsText("Unknown window type"));
 }
 
 TEST(FirDesign, ReferenceGainThatCannotBeNormalisedGivesNoTaps)
@@ -217,10 +215,10 @@ TEST(FirTaps, EstimatesAreOddTruncations)
     EXPECT_THROW(dsp::designFirLowPassForAttenuation(FirWindowType::Hann, 1000.0, 100.0, 0.0, 60.0, kBeta),
                  std::length_error)
         << "zero transition width";
-    EXPECT_EQ(thrownText([] { dsp::firTapsForWindow(FirWindowType::Cosine, 1000.0, 10.0, kBeta); }),
-              "Unsupported window type");
-    EXPECT_EQ(thrownText([] { dsp::designFirHighPassForWindow(window(12), 1000.0, 100.0, 10.0, kBeta); }),
-              "Unsupported window type");
+    EXPECT_THAT([] { dsp::firTapsForWindow(FirWindowType::Cosine, 1000.0, 10.0, kBeta); },
+                throwsText("Unsupported window type"));
+    EXPECT_THAT([] { dsp::designFirHighPassForWindow(window(12), 1000.0, 100.0, 10.0, kBeta); },
+                throwsText("Unsupported window type"));
 }
 
 TEST(FirTaps, EstimatingDesignsUseTheFixedLengthDesigns)

@@ -29,7 +29,8 @@ TEST(FIRSettings, Clamps)
         uint32_t type;
         uint32_t window;
         uint32_t taps;
-    } cases[] = {{0, 0, 0, 0}, {3, 3, 3, 3}, {4, 0, 4, 4}, {8, 0, 8, 8}, {9, 0, 7, 9}, {255, 0, 7, 255}, {300, 0, 7, 255}};
+    } cases[] = {{0, 0, 0, 0}, {3, 3, 3, 3},     {4, 0, 4, 4},    {8, 0, 8, 8},
+                 {9, 0, 7, 9}, {255, 0, 7, 255}, {300, 0, 7, 255}};
     for (const auto& c : cases) {
         EXPECT_EQ(clampFIRType(c.given), c.type) << c.given;
         EXPECT_EQ(clampFIRWindow(c.given), c.window) << c.given;
@@ -133,7 +134,8 @@ TEST_F(FIRLoad, ThreeStagesOfChannelTwo)
     const auto word = [](int32_t value) { return static_cast<uint32_t>(value); };
     EXPECT_EQ(writesTo(0x700), (Words {word(full[0]), word(full[32]), word(full[64]), word(full[96]), word(short40[0]),
                                        word(short40[32])}));
-    EXPECT_EQ(writesTo(0x77C), (Words {word(full[31]), word(full[63]), word(full[95]), word(full[127]), word(short40[31])}));
+    EXPECT_EQ(writesTo(0x77C),
+              (Words {word(full[31]), word(full[63]), word(full[95]), word(full[127]), word(short40[31])}));
     EXPECT_EQ(writesTo(0x71C), (Words {word(full[7]), word(full[39]), word(full[71]), word(full[103]), word(short40[7]),
                                        word(short40[39])}));
     // The enable register last: running stages set, the bypassed one cleared, other bits kept.

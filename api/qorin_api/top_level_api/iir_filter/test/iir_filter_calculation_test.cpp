@@ -163,7 +163,8 @@ TEST(IIRDesign, NoStageForOrderZeroOrAnUnknownType)
         SCOPED_TRACE(type);
         Design d;
         d.stages.assign(2, {1.0, 0.5, 0.5});
-        d.result = calculatefilterparams(type, kIIRHighPass, order, {100.0, 0.0}, d.stages, d.numerator, 1000.0, d.gains);
+        d.result =
+            calculatefilterparams(type, kIIRHighPass, order, {100.0, 0.0}, d.stages, d.numerator, 1000.0, d.gains);
         EXPECT_EQ(d.result, ERR_NONE);
         EXPECT_TRUE(d.stages.empty());
         EXPECT_TRUE(d.gains.empty());

@@ -374,8 +374,9 @@ TEST_F(IIRFilterHwLog, FailuresAreLoggedWithTheEntryText)
     const auto has = [&lines](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_TRUE(has("Entering calculatefilterparams( uint32 type = 0x00000002, uint32 characteristic = 0, int order = 2,"
-                    " float freq.f_low = 1000.000000, float samplingrate = 10000.000000,) : ERR_INTERNAL_ERROR (100010)"));
+    EXPECT_TRUE(has("Entering calculatefilterparams( uint32 type = 0x00000002, uint32 characteristic = 0,"
+                    " int order = 2, float freq.f_low = 1000.000000, float samplingrate = 10000.000000,) :"
+                    " ERR_INTERNAL_ERROR (100010)"));
     EXPECT_TRUE(has("Entering UpdateIIRFilter( int BrdNo = 0, int ChNo = 3,"
                     " uint32 filter_characteristic = 0x00000000,) : ERR_INTERNAL_ERROR (100010)"));
     EXPECT_TRUE(has("Entering WriteIIRRegisterSet( int brd_no = 0, int chn_no = 3,) : ERR_INTERNAL_ERROR (100010)"));
