@@ -60,8 +60,10 @@ int32_t QorinBoard::open()
     peripherals_.clear();
     rebuildPropertyDocument();
     setupFromPropertyDoc();
-    // Every mode has the simulator: its board of this number follows the real one.
+    // Every mode has the simulator: its board of this number follows the real one, with the
+    // registers of its board type (filter coefficients among them).
     sim::QorinSystemSim::instance()->resetBoard(boardNo_);
+    sim::QorinSystemSim::instance()->installTypeSpecificHooks(boardNo_);
     setupBoardResources();
     if (openResult_ > 0)
         return openResult_;
