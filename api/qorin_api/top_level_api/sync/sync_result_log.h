@@ -1,0 +1,17 @@
+#pragma once
+
+#include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <cstdint>
+
+// A non-zero result by its name, an error at error level and a warning at warning level,
+// decorated with the entry text of the caller's trace scope.
+template <class Scope>
+void logSyncResult(Scope& qorinTraceScope, int32_t result)
+{
+    if (result > 0)
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
+    else if (result < 0)
+        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
+}
