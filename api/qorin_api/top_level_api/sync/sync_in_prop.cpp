@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/sync/sync_in_prop.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -8,7 +9,6 @@
 #include "qorin_api/top_level_api/sync/sync_fields.h"
 #include "qorin_api/top_level_api/sync/sync_out_prop.h"
 #include "qorin_api/top_level_api/sync/sync_records.h"
-#include "qorin_api/top_level_api/sync/sync_result_log.h"
 #include "qorin_api/top_level_api/sync/sync_setting_patterns.h"
 #include "qorin_api/top_level_api/sync/sync_tree.h"
 #include "qorin_api/top_level_api/sync_props/sync_name_table.h"
@@ -190,7 +190,7 @@ int32_t SetTimingSyncInMode_Str(int32_t nBoardNo, int32_t, const std::string& va
         passCutShort = true;
     }
     const int32_t result = applySyncInDefaultSettings(nBoardNo, code);
-    logSyncResult(qorinTraceScope, result);
+    logNonZero(qorinTraceScope, result);
     if (code != previous)
         SetSyncOutDefaults(nBoardNo);
     return passCutShort ? combineResult(result, ERR_INTERNAL_ERROR) : result;
@@ -202,7 +202,7 @@ void SetSyncInDefault(int nBoardNo)
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {},", nBoardNo);
     if (const Prop::Property* syncIn = findAcqPropNode(nBoardNo)) {
         const ValueVariant* mode = prop_util::getAttribute(syncIn, "Default");
-        logSyncResult(qorinTraceScope,
+        logNonZero(qorinTraceScope,
                       InternalSetParamStruct_str("BoardID" + std::to_string(nBoardNo) + "/AcqProp/SyncSettings/SyncIn",
                                                  "Mode", mode != nullptr ? mode->toString() : std::string()));
         return;

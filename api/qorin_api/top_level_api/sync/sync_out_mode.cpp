@@ -1,4 +1,5 @@
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
@@ -8,7 +9,6 @@
 #include "qorin_api/top_level_api/sync/sync_in_prop.h"
 #include "qorin_api/top_level_api/sync/sync_out_connector.h"
 #include "qorin_api/top_level_api/sync/sync_out_prop.h"
-#include "qorin_api/top_level_api/sync/sync_result_log.h"
 #include "qorin_api/top_level_api/sync/sync_tree.h"
 #include "qorin_api/top_level_api/sync_props/sync_name_table.h"
 #include "qorin_api/top_level_api/sync_props/sync_values.h"
@@ -83,14 +83,14 @@ int32_t SetTimingSyncOutMode_Str(const TargetPart& Target, const TargetPart& Sub
     }
 
     const int32_t syncInSettings = applyCurrentSyncInDefaultSettings(board);
-    logSyncResult(qorinTraceScope, syncInSettings);
+    logNonZero(qorinTraceScope, syncInSettings);
     // The lists may have moved either mode: the paths take what is stored now.
     const std::string path = std::string("//AcquisitionProperties/AcqProp/SyncSettings/SyncIn/Mode[@Mode='") +
                              timeSourceName(connector.target.record->m_sync_settings.SyncIn.mode) + "']/SyncOut/" +
                              canonicalConnectorName(connector.target.connector) + "/Mode[@Mode='" +
                              SyncOutModeName(rec.mode) + "']/DefaultSettings/Setting";
     const int32_t syncOutSettings = applySyncDefaultSettings(board, path);
-    logSyncResult(qorinTraceScope, syncOutSettings);
+    logNonZero(qorinTraceScope, syncOutSettings);
 
     int32_t result = combineResult(syncInSettings, syncOutSettings);
     if (!backend)

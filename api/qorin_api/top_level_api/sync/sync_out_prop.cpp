@@ -1,13 +1,13 @@
 #include "qorin_api/top_level_api/sync/sync_out_prop.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sync/sync_fields.h"
 #include "qorin_api/top_level_api/sync/sync_out_connector.h"
-#include "qorin_api/top_level_api/sync/sync_result_log.h"
 #include "qorin_api/top_level_api/sync/sync_setting_patterns.h"
 #include "qorin_api/top_level_api/sync/sync_tree.h"
 #include "qorin_api/top_level_api/sync_props/sync_name_table.h"
@@ -206,7 +206,7 @@ int32_t SetTimingSyncOutFrequency_Str(const TargetPart& Target, const TargetPart
     connector.record->Frequency = actual;
     const int32_t programmed = backend->setupFrequency(*connector.record, static_cast<int>(connector.syncInMode),
                                                        connector.target.connector, actual, property);
-    logSyncResult(qorinTraceScope, programmed);
+    logNonZero(qorinTraceScope, programmed);
     if (programmed > 0)
         return ERR_INTERNAL_ERROR;
     return actual != converted ? codes.adjusted : ERR_NONE;

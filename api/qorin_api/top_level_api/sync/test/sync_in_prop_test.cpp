@@ -156,6 +156,19 @@ TEST_F(SyncInProperties, QuantizedValuesFloatsAndTimeoutWithReferenceSupport)
     EXPECT_EQ(SyncBoard::getIn("fixedoffset"), "0 sec");
 }
 
+TEST_F(SyncInProperties, AnExactPropertyWithoutResolutionUnitStoresNothing)
+{
+    ASSERT_EQ(SyncBoard::setIn("mode", "PTP"), ERR_NONE);
+    Prop::Property& fixedOffset = sync_xml::syncInProperty(*fx.tree).childAt("PTP").childAt("FixedOffset");
+    fixedOffset.attributes.erase("ResolutionUnit");
+    EXPECT_EQ(SyncBoard::setIn("fixedoffset", "16 ns"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(SyncBoard::getIn("fixedoffset"), "0 nsec");
+    // The default pass leaves the field empty and goes on.
+    EXPECT_EQ(SyncBoard::setIn("mode", "PTP"), ERR_NONE);
+    EXPECT_EQ(SyncBoard::getIn("fixedoffset"), "PARAM_NOT_USED");
+    EXPECT_EQ(SyncBoard::getIn("utcoffset"), "37 sec");
+}
+
 TEST_F(SyncInProperties, ItemsByNameIgnoringCase)
 {
     ASSERT_EQ(SyncBoard::setIn("MODE", "PTP"), ERR_NONE);

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/sync/sync_out_prop.h"
 
+#include "qorin_api/top_level_api/PropertyXML/xml_sync_settings.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sync/test/sync_board_fixture.h"
 
@@ -214,6 +215,23 @@ TEST_F(SyncOutPtpProperties, SettingsWithReferencesAliasesAndLimits)
     EXPECT_EQ(SyncBoard::getOut("RJ45", "priority1"), "128");
     EXPECT_EQ(SyncBoard::getOut("RJ45", "profile"), "gPTP");
     EXPECT_EQ(SyncBoard::getOut("RJ45", "Protocol"), "ETH");
+}
+
+TEST_F(SyncOutPtpProperties, ADefaultPassCutShortStillAppliesTheListsAndEndsInInternalError)
+{
+    // RJ45's FixedOffset default is no exact value: the pass stops there.
+    Prop::Property& fixedOffset =
+        sync_xml::syncInProperty(*fx.tree).childAt("PTP").childAt("SyncOut").childAt("RJ45").childAt("PTP").childAt(
+            "FixedOffset");
+    fixedOffset.elements.front().value = ValueVariant(1u);
+    fx.backend->calls.clear();
+
+    EXPECT_EQ(SyncBoard::setOut("RJ45", "mode", "PTP"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(SyncBoard::getOut("RJ45", "priority1"), "128") << "taken before the failure";
+    EXPECT_EQ(SyncBoard::getOut("RJ45", "fixedoffset"), "PARAM_NOT_USED");
+    EXPECT_EQ(SyncBoard::getOut("RJ45", "ptpdestinationmac"), "PARAM_NOT_USED") << "after it: not reached";
+    EXPECT_EQ(SyncBoard::getOut("RJ45", "delayrequestinterval"), "interval_1_every_2_sec") << "the list still ran";
+    EXPECT_THAT(fx.backend->calls, ElementsAre("implicit RJ45 2 6"));
 }
 
 TEST_F(SyncOutPtpProperties, SyncInSwitchesResetTheConnectorsOnlyWhenTheModeChanges)

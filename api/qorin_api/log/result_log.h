@@ -3,12 +3,10 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
-#include <cstdint>
-
-// A non-zero result by its name, an error at error level and a warning at warning level,
-// decorated with the entry text of the caller's trace scope.
+// A non-zero result by its name, an error at the error level and a warning at the warning
+// level, decorated with the entry text of the caller's trace scope.
 template <class Scope>
-void logSyncResult(Scope& qorinTraceScope, int32_t result)
+void logNonZero(Scope& qorinTraceScope, int result)
 {
     if (result > 0)
         QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
