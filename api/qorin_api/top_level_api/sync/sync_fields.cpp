@@ -152,8 +152,8 @@ void storeDefault(const Field<Record>& field, Record& rec, Read read)
                field.member);
 }
 
-template <class Value>
-void readOrEmpty(const char* name, std::optional<Value>& out, const std::function<void(std::optional<Value>&)>& read)
+template <class Value, class Read>
+void readOrEmpty(const char* name, std::optional<Value>& out, Read read)
 {
     try {
         read(out);
@@ -170,11 +170,11 @@ struct FromProperty {
     void f(float& out) const { readDefaultFloat(&property, out); }
     void quantized(const char* name, std::optional<QuantizedValue>& out) const
     {
-        readOrEmpty<QuantizedValue>(name, out, [&](auto& o) { readDefaultQuantized(&property, o); });
+        readOrEmpty(name, out, [&](auto& o) { readDefaultQuantized(&property, o); });
     }
     void quantized(const char* name, std::optional<QuantizedFloat>& out) const
     {
-        readOrEmpty<QuantizedFloat>(name, out, [&](auto& o) { readDefaultQuantizedFloat(&property, o); });
+        readOrEmpty(name, out, [&](auto& o) { readDefaultQuantizedFloat(&property, o); });
     }
 };
 
@@ -186,11 +186,11 @@ struct FromMode {
     void f(float& out) const { readDefaultFloat(mode, name, out); }
     void quantized(const char* field, std::optional<QuantizedValue>& out) const
     {
-        readOrEmpty<QuantizedValue>(field, out, [&](auto& o) { readDefaultQuantized(mode, name, o); });
+        readOrEmpty(field, out, [&](auto& o) { readDefaultQuantized(mode, name, o); });
     }
     void quantized(const char* field, std::optional<QuantizedFloat>& out) const
     {
-        readOrEmpty<QuantizedFloat>(field, out, [&](auto& o) { readDefaultQuantizedFloat(mode, name, o); });
+        readOrEmpty(field, out, [&](auto& o) { readDefaultQuantizedFloat(mode, name, o); });
     }
 };
 

@@ -203,8 +203,8 @@ void SetSyncInDefault(int nBoardNo)
     if (const Prop::Property* syncIn = findAcqPropNode(nBoardNo)) {
         const ValueVariant* mode = prop_util::getAttribute(syncIn, "Default");
         logNonZero(qorinTraceScope,
-                      InternalSetParamStruct_str("BoardID" + std::to_string(nBoardNo) + "/AcqProp/SyncSettings/SyncIn",
-                                                 "Mode", mode != nullptr ? mode->toString() : std::string()));
+                   InternalSetParamStruct_str("BoardID" + std::to_string(nBoardNo) + "/AcqProp/SyncSettings/SyncIn",
+                                              "Mode", mode != nullptr ? mode->toString() : std::string()));
         return;
     }
     if (In* rec = GetBoardSyncSettings(nBoardNo)) {
@@ -215,7 +215,6 @@ void SetSyncInDefault(int nBoardNo)
 
 int32_t applySyncInDefaultSettings(int nBoardNo, uint32_t mode)
 {
-    using namespace sync_in_detail;
     return applySyncDefaultSettings(nBoardNo,
                                     std::string("//AcquisitionProperties/AcqProp/SyncSettings/SyncIn/Mode[@Mode='") +
                                         timeSourceName(mode) + "']/DefaultSettings/Setting");

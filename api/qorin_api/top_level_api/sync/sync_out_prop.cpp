@@ -168,7 +168,6 @@ int32_t getSyncOutItem(size_t row, const TargetPart& Target, const TargetPart& S
 int32_t SetTimingSyncOutFrequency_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                                       const std::string& value)
 {
-    using namespace sync_out_detail;
     QORIN_TRACE_SCOPE(3, " std::string name = '{}', std::string value = '{}',", name, value);
     constexpr SyncSettingCodes codes = syncSettingCodes(kSyncOutArea, 13);
     if (::strcasecmp(name.c_str(), "Frequency") != 0)

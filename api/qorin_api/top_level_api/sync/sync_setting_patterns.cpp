@@ -154,7 +154,6 @@ int32_t setExactSyncValue(const SyncSetting<Record>& setting, std::optional<Quan
 
 QuantizedValue requestedExactValue(const std::string& text)
 {
-    using namespace sync_patterns_detail;
     const RationalScalar value = RationalScalar::parse(text);
     const Rational& ratio = value.value();
     return {ratio.numerator(), RationalScalar(Rational(1, ratio.denominator()), value.unit()), value.unit()};
