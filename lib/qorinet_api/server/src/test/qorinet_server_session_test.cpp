@@ -145,6 +145,10 @@ TEST_F(QORINetServerSessionTest, MalformedClientInformationIsRefusedAndClosed)
         "<session>abc</session>",
         "<data_port>-3</data_port>",
         "<net-addr>10.1.2.3</net-addr>",
+        "<session>0x10</session>",
+        "<net-mask>255.0.255.0%n%s</net-mask>",
+        // Two documents in one: the second is not silently dropped.
+        "<data_port>9300</data_port></Client></Cmd><Cmd><Client><data_port>9400</data_port>",
     };
     for (const char* elements : refused) {
         SCOPED_TRACE(elements);
