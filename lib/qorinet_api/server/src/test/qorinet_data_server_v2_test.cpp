@@ -12,10 +12,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -136,6 +138,49 @@ TEST_F(DataServerV2Test, AClientConnectingRightAfterItsApprovalIsKept)
         EXPECT_EQ(client.read(76).size(), 76u) << "attempt " << attempt;
         server->connectionDown();
     }
+}
+
+// The server thread lags behind: the end of a session and the next approval are still queued
+// when the client's new data connection comes in. The newcomer is judged after them: the old
+// session's end does not close it.
+TEST_F(DataServerV2Test, AnEndOfSessionQueuedBeforeTheNextApprovalLeavesTheNewConnectionOpen)
+{
+    startServer(1);
+    library->setRing(0, 8, 112);
+    library->with([](auto& b) {
+        b[0].available = 4;
+        return 0;
+    });
+    auto old = connectClient();
+    ASSERT_EQ(old->read(76).size(), 76u);
+
+    // The library held: the server thread stops in the next event that asks it.
+    std::mutex gate;
+    std::unique_lock holding(gate);
+    std::atomic<bool> held {false};
+    std::thread holder([&] {
+        library->with([&](auto&) {
+            held = true;
+            std::lock_guard wait(gate);
+            return 0;
+        });
+    });
+    ASSERT_TRUE(eventually([&] { return held.load(); }));
+    std::thread configuring([&] { server->configureDaq(0, 4); });
+    server->connectionDown();
+    server->connectionUp(0x20200, "127.0.0.1", 0);
+    DataClient fresh("127.0.0.1", port);
+    ASSERT_TRUE(fresh.connected());
+    holding.unlock();
+    holder.join();
+    configuring.join();
+
+    EXPECT_EQ(fresh.read(76), server->buildServerInfo(::inet_addr("127.0.0.1"), port));
+    EXPECT_TRUE(old->peerClosed()) << "the ended session's connection is closed";
+    server->startAcquisition(0);
+    const auto packet = fresh.readStreamPacket();
+    ASSERT_TRUE(packet) << "the new connection streams";
+    EXPECT_EQ(packet->header.value, 0u);
 }
 
 TEST_F(DataServerV2Test, ServerInfoCarriesNoAddressWhenNoneServesTheClientNetwork)
