@@ -1,5 +1,5 @@
-// Runs a command server in a network namespace of its own and moves an address on its
-// loopback interface: the server must follow. Started by the address test under
+// Runs a command server in a network namespace of its own and adds and deletes a second
+// address on its loopback interface: the server must follow, and keep serving the first. Started by the address test under
 // "unshare -rn"; it refuses to run in the namespace it was started from.
 // Exit status: 0 passed, 1 failed, 77 the namespace could not be had.
 
@@ -80,6 +80,15 @@ int main(int argc, char** argv)
             return fail("no disconnected event");
         if (!waitForEvent(events, qorinet_api::EVENT_GOV_ADDRESS_REMOVED))
             return fail("no address-removed event");
+
+        // The interface's other address is still served.
+        TestClient again(kPort, "127.0.0.1");
+        if (!again.connected())
+            return fail("no listener on the interface's remaining address");
+        again.sendClientInfo("");
+        const Frame approval = again.receive();
+        if (approval.result <= 0 || approval.u32(0) != 0)
+            return fail("not approved on the interface's remaining address");
         server.detachEventQueue();
     }
     return 0;
