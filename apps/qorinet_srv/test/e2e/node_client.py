@@ -412,8 +412,8 @@ def data_connection(address, port):
 
 
 def configure_block_size(control):
-    """Only the block size is set: the block count stays the board's default, which a client
-    of the node cannot set."""
+    """Only the block size is set, as the node's clients do: the block count stays the
+    board's default."""
     expect("CMD_BUFFER_BLOCK_SIZE", control.set_i32(0, BUFFER_BLOCK_SIZE, BLOCK_SAMPLES))
     expect("CMD_UPDATE_PARAM_ALL", control.set_i32(0, UPDATE_PARAM_ALL, 0))
     result, block_count = control.get_i32(0, BUFFER_BLOCK_COUNT)
