@@ -22,6 +22,7 @@ nothing of the host; every other path the daemon writes lies in a temporary dire
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here.
 Python standard library only; the framing comes from the framing peer of the node protocol."""
 import argparse
+import contextlib
 import ctypes
 import fcntl
 import math
@@ -527,9 +528,28 @@ def one_session(address, port, ending):
         control.sock.close()
 
 
-def stage_sessions(program, workdir, port):
+@contextlib.contextmanager
+def serving_daemon(program, workdir, port):
+    """The daemon for the duration of a stage; its output is shown when the stage fails."""
     daemon = Daemon(program, workdir, port, [])
     try:
+        yield daemon
+    except BaseException:
+        sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])
+        raise
+    finally:
+        daemon.kill()
+
+
+def stop_with_sigint(pid, what):
+    os.kill(pid, signal.SIGINT)
+    status = wait_for_status(pid, STOP_SECONDS)
+    check(status is not None, "%s still running %d s after SIGINT" % (what, STOP_SECONDS))
+    check(status == 0, "%s exit status %d after SIGINT" % (what, status))
+
+
+def stage_sessions(program, workdir, port):
+    with serving_daemon(program, workdir, port) as daemon:
         discover(port, 60)
         address = daemon.address(port)
         for n in range(SESSIONS):
@@ -538,20 +558,11 @@ def stage_sessions(program, workdir, port):
                 one_session(address, port, ending)
             except CheckFailed as failure:
                 raise CheckFailed("session %d (ending: %s): %s" % (n + 1, ending, failure))
-        daemon.process.send_signal(signal.SIGINT)
-        status = wait_for_status(daemon.process.pid, STOP_SECONDS)
-        check(status is not None, "still running %d s after SIGINT" % STOP_SECONDS)
-        check(status == 0, "exit status %d after SIGINT" % status)
-    except BaseException:
-        sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])
-        raise
-    finally:
-        daemon.kill()
+        stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
 def stage_client(program, workdir, port, samples):
-    daemon = Daemon(program, workdir, port, [])
-    try:
+    with serving_daemon(program, workdir, port) as daemon:
         text = discover(port, 60)
         address = daemon.address(port)
         check_node_info(text, address, port, "discovery")
@@ -561,15 +572,7 @@ def stage_client(program, workdir, port, samples):
         finally:
             control.close()
         check_node_info(local_node_info(), address, port, "local control link")
-        daemon.process.send_signal(signal.SIGINT)
-        status = wait_for_status(daemon.process.pid, STOP_SECONDS)
-        check(status is not None, "still running %d s after SIGINT" % STOP_SECONDS)
-        check(status == 0, "exit status %d after SIGINT" % status)
-    except BaseException:
-        sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])
-        raise
-    finally:
-        daemon.kill()
+        stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
 def stage_daemon(program, workdir, port):
@@ -592,10 +595,7 @@ def stage_daemon(program, workdir, port):
         address = daemon.address(port)
         check_node_info(text, address, port, "discovery of the daemon")
         check_node_info(local_node_info(), address, port, "local control link of the daemon")
-        os.kill(child, signal.SIGINT)
-        status = wait_for_status(child, STOP_SECONDS)
-        check(status is not None, "daemon still running %d s after SIGINT" % STOP_SECONDS)
-        check(status == 0, "daemon exit status %d after SIGINT" % status)
+        stop_with_sigint(child, "daemon")
         child = None
     except BaseException:
         sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])

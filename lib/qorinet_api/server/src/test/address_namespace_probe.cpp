@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -22,6 +23,23 @@ int fail(const char* what)
 {
     std::fprintf(stdout, "address probe: %s\n", what);
     return 1;
+}
+
+// A client approved on the address; null with the reason in failure when it is not.
+std::unique_ptr<TestClient> approvedClient(const char* address, std::string& failure)
+{
+    auto client = std::make_unique<TestClient>(kPort, address);
+    if (!client->connected()) {
+        failure = std::string("no listener on ") + address;
+        return nullptr;
+    }
+    client->sendClientInfo("");
+    const Frame reply = client->receive();
+    if (reply.result <= 0 || reply.u32(0) != 0) {
+        failure = std::string("not approved on ") + address;
+        return nullptr;
+    }
+    return client;
 }
 
 std::string netNamespaceInode()
@@ -62,13 +80,10 @@ int main(int argc, char** argv)
             return 77;
         if (!waitForEvent(events, qorinet_api::EVENT_GOV_ADDRESS_ADDED))
             return fail("no address-added event");
-        TestClient client(kPort, "10.99.0.1");
-        if (!client.connected())
-            return fail("no listener on the added address");
-        client.sendClientInfo("");
-        const Frame reply = client.receive();
-        if (reply.result <= 0 || reply.u32(0) != 0)
-            return fail("not approved on the added address");
+        std::string failure;
+        const auto client = approvedClient("10.99.0.1", failure);
+        if (!client)
+            return fail(failure.c_str());
         if (server.getLocalAddress() != "10.99.0.1")
             return fail("local address");
 
@@ -82,13 +97,8 @@ int main(int argc, char** argv)
             return fail("no address-removed event");
 
         // The interface's other address is still served.
-        TestClient again(kPort, "127.0.0.1");
-        if (!again.connected())
-            return fail("no listener on the interface's remaining address");
-        again.sendClientInfo("");
-        const Frame approval = again.receive();
-        if (approval.result <= 0 || approval.u32(0) != 0)
-            return fail("not approved on the interface's remaining address");
+        if (!approvedClient("127.0.0.1", failure))
+            return fail(failure.c_str());
         server.detachEventQueue();
     }
     return 0;
