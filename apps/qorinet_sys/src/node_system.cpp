@@ -175,7 +175,7 @@ void NodeSystem::enterDryRun()
     if (host_.root.empty())
         host_.root = (std::filesystem::current_path(ignored) / "qorinet_sys_dryrun").string();
     // The folders the Ethernet back-ends write into, so that their files land in the sandbox.
-    for (const std::filesystem::path folder :
+    for (const std::filesystem::path& folder :
          {std::filesystem::path(qorinet_api::EthConfigurationSysV::kDirectory),
           std::filesystem::path(qorinet_api::EthConfigurationSystemD::kUnitFile).parent_path()})
         std::filesystem::create_directories(host_.root + folder.string(), ignored);

@@ -136,8 +136,9 @@ TEST(ClientInfoRequest_Parse, NetMaskIsAContiguousDottedMask)
         SCOPED_TRACE(c.mask);
         ClientInfoRequest request;
         EXPECT_EQ(parse(std::string("<net-mask>") + c.mask + "</net-mask>", request), c.accepted);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(request.netMask, c.mask);
+        }
     }
     // The element's text counts without the blanks around it.
     ClientInfoRequest request;
@@ -177,8 +178,9 @@ TEST(ClientInfoRequest_Parse, NothingFollowsTheDocument)
         ClientInfoRequest request;
         const auto payload = requestPayload(c.text, static_cast<uint32_t>(c.text.size()));
         EXPECT_EQ(parseClientInfoRequest(payload.data(), static_cast<uint32_t>(payload.size()), request), c.accepted);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(request.session, 7u);
+        }
     }
 }
 

@@ -218,8 +218,9 @@ TEST_F(SysServer_Connection, AClientThatReconnectsAtOnceIsAnsweredEveryTime)
         ASSERT_TRUE(client->connected());
         ASSERT_GT(client->send(SYS_CMD_RESERVED, {}), 0);
         EXPECT_EQ(client->receive().command, 0x54CCu);
-        if (cycle % 2 == 1)
+        if (cycle % 2 == 1) {
             ASSERT_GT(client->send(SYS_CMD_CLOSE_NOTICE, {}), 0);
+        }
     }
     for (int closed = 0; closed < kCycles; ++closed)
         EXPECT_EQ(nextEventId(), SYS_EVENT_CLIENT_CLOSED) << closed;
