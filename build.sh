@@ -4,7 +4,8 @@
 #                     then the concurrency tests under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build, run the benchmarks
-# ./build.sh run      build, then run qorinet-srv --debugsim in the foreground (Ctrl-C stops it)
+# ./build.sh run      build, then run the node on simulated boards in the foreground:
+#                     qorinet-srv --debugsim and qorinet-sys --debugsim (Ctrl-C stops both)
 # ./build.sh fuzz [harness...]
 #                     clang libFuzzer build, run each harness (all by default) for
 #                     QN_FUZZ_SECONDS (60) seconds
@@ -130,6 +131,48 @@ run_fuzzers() {
   return $failed
 }
 
+# The exit status of a background child, also when a trapped signal interrupts the wait.
+exit_status() { # pid
+  while kill -0 "$1" 2>/dev/null; do
+    wait "$1" || true
+  done
+  wait "$1"
+}
+
+# Both daemons of the node on simulated boards until Ctrl-C (or until one of them ends); the
+# status is 0 when both ended with 0. qorinet-sys runs its dry run in a sandbox of the build
+# tree: the commands and clock settings it would apply are printed, the files it would write
+# land below build/asan/run/qorinet_sys_dryrun.
+run_node() {
+  # The programs sit beside the library, its listing archive and default configuration.
+  local server=build/asan/api/qorin_api/api/qorinet-srv
+  local system=$root/build/asan/apps/qorinet_sys/qorinet-sys
+  local sandbox=$root/build/asan/run port=9237 srv sys srv_status=0 sys_status=0
+  mkdir -p "$sandbox"
+  echo "qorinet-srv ports: control $port (TCP), discovery $((port + 1)) (UDP), log discovery $((port + 3)) (UDP)," \
+    "log $((port + 5)) (TCP), data $((port + 10)) (TCP), local control 9257 (TCP, 127.0.0.1)"
+  echo "qorinet-sys ports: settings connection $((port + 6)) (TCP), requests $port (UDP), announce to $((port + 2)) (UDP)"
+  echo "qorinet-sys dry run: files below $sandbox/qorinet_sys_dryrun"
+  # Started without job control, a background program would ignore SIGINT: Ctrl-C reaches
+  # both daemons as it would reach one in the foreground.
+  ASAN_OPTIONS=detect_leaks=1 env --default-signal=INT "$server" --debugsim </dev/null &
+  srv=$!
+  (cd "$sandbox" && ASAN_OPTIONS=detect_leaks=1 exec env --default-signal=INT "$system" --debugsim) </dev/null &
+  sys=$!
+  trap 'kill -INT "$srv" "$sys" 2>/dev/null || true' INT TERM
+  while kill -0 "$srv" 2>/dev/null && kill -0 "$sys" 2>/dev/null; do
+    sleep 0.5 &
+    wait $! || true
+  done
+  # One has ended: the other goes as well.
+  kill -INT "$srv" "$sys" 2>/dev/null || true
+  exit_status "$srv" || srv_status=$?
+  exit_status "$sys" || sys_status=$?
+  trap - INT TERM
+  echo "qorinet-srv ended with $srv_status, qorinet-sys with $sys_status"
+  [ "$srv_status" -eq 0 ] && [ "$sys_status" -eq 0 ]
+}
+
 elapsed() { echo "$(( $(date +%s) - $1 ))s"; }
 
 # CPU seconds (user+sys) of this script's finished children: compilers and linkers count
@@ -181,12 +224,7 @@ case "${1:-build}" in
   run)
     install_dependencies
     build_asan
-    # The program sits beside the library, its listing archive and default configuration.
-    program=build/asan/api/qorin_api/api/qorinet-srv
-    port=9237
-    echo "Node ports: control $port, discovery $((port + 1)), data $((port + 10)), log $((port + 5)), local control 9257"
-    # exec: Ctrl-C reaches the daemon alone, and its exit status is this command's.
-    ASAN_OPTIONS=detect_leaks=1 exec "$program" --debugsim
+    run_node
     ;;
   fuzz)
     shift

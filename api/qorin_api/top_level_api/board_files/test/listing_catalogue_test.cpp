@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,59 @@ TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
         EXPECT_EQ(table_.record(n).m_channel_counts.ai, std::atoi(xpugi::getNodeText(root.first_element_by_path("Variable/ChnCnt/AI")).c_str()));
         ++n;
     }
+}
+
+// A whole number as the board reads buffer limits and defaults: an optional sign, then digits.
+bool wholeNumber(const std::string& text, long long& value)
+{
+    if (text.empty())
+        return false;
+    size_t used = 0;
+    try {
+        value = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == text.size();
+}
+
+// Every family that acquires opens with a usable geometry of both DMA buffers: a "Default"
+// naming one of the property's ID elements, whose whole number lies within ProgMin..ProgMax.
+// A client of the node sets only the block size; the block count must come from here.
+TEST_F(ListingCatalogue, EveryAcquiringFamilyHasUsableBufferDefaults)
+{
+    int n = 0;
+    int acquiring = 0;
+    for (const Family& family : kFamilies) {
+        SCOPED_TRACE(family.name);
+        const auto document = propertyDocument(n++, family);
+        ASSERT_NE(document, nullptr);
+        const pugi::xml_node acquisition =
+            document->document_element().first_element_by_path("AcquisitionProperties/AcqProp");
+        if (!acquisition)
+            continue;
+        ++acquiring;
+        for (const char* buffer : {"DMABuffer0", "DMABuffer1"}) {
+            for (const char* property : {"BlockSize", "BlockCount"}) {
+                SCOPED_TRACE(std::string(buffer) + "/" + property);
+                const pugi::xml_node node = acquisition.child("DMA").child(buffer).child(property);
+                ASSERT_TRUE(node);
+                long long position = 0;
+                long long low = 0;
+                long long high = 0;
+                long long value = 0;
+                ASSERT_TRUE(wholeNumber(node.attribute("Default").value(), position));
+                ASSERT_TRUE(wholeNumber(node.attribute("ProgMin").value(), low));
+                ASSERT_TRUE(wholeNumber(node.attribute("ProgMax").value(), high));
+                const pugi::xml_node chosen = node.child(("ID" + std::to_string(position)).c_str());
+                ASSERT_TRUE(chosen) << "the default names an element";
+                ASSERT_TRUE(wholeNumber(xpugi::getNodeText(chosen), value));
+                EXPECT_LE(low, value);
+                EXPECT_LE(value, high);
+            }
+        }
+    }
+    EXPECT_GE(acquiring, 1);
 }
 
 // A board that opens asks the installed builders for its documents and reads its properties.
