@@ -114,13 +114,14 @@ TEST_F(BoardXmlReading, ChannelNamesSelectTypeAndNumber)
         const char* call; // empty: no channel read
         std::vector<int32_t> counts;
     } cases[] = {
-        {"ai3", "", {1, 0, 0, 0, 0, 0, 0, 0, 0}}, // AI channels have their own element readers
+        // AI, board-counter and ARef channels have their own element readers.
+        {"ai3", "", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"CNT5", "channel 1 5 CNT5", {0, 1, 0, 0, 0, 0, 0, 0, 0}},
         {"discret12", "channel 2 12 discret12", {0, 0, 1, 0, 0, 0, 0, 0, 0}},
         {"can0", "channel 4 0 can0", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
         {"CANFD2", "channel 5 2 CANFD2", {0, 0, 0, 0, 0, 1, 0, 0, 0}},
-        {"BoardCNT0", "channel 3 0 BoardCNT0", {0, 0, 0, 0, 0, 0, 1, 0, 0}},
-        {"ARef1", "channel 6 1 ARef1", {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"BoardCNT0", "", {0, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {"ARef1", "", {0, 0, 0, 0, 0, 0, 0, 1, 0}},
         {"UART7", "channel 7 7 UART7", {0, 0, 0, 0, 0, 0, 0, 0, 1}},
         {"AI", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},                      // no form fits a bare word
         {"CounterSignalSources1", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // a plain entry takes no number
@@ -144,14 +145,14 @@ TEST_F(BoardXmlReading, ChannelsCountOnlyWhenRead)
     readers.setResult("channel", 100010);
     const pugi::xml_node section = load("<ChannelProperties><CNT0/><CNT0/><CNT1/></ChannelProperties>");
     EXPECT_EQ(ProcessChannelProp(section, &board), 0);
-    // The repeated CNT0 is not read again; failing readers are not counted.
-    EXPECT_EQ(readers.calls(), (Strings {"channel 1 0 CNT0", "channel 1 1 CNT1"}));
+    // The repeated CNT0 is read into the channel again; failing readers are not counted.
+    EXPECT_EQ(readers.calls(), (Strings {"channel 1 0 CNT0", "channel 1 0 CNT0", "channel 1 1 CNT1"}));
     EXPECT_EQ(table[3].cnt, 0);
 
     readers.setResult("channel", 0);
     Prop::Board again(3);
     EXPECT_EQ(ProcessChannelProp(section, &again), 0);
-    EXPECT_EQ(table[3].cnt, 2);
+    EXPECT_EQ(table[3].cnt, 3);
 }
 
 TEST_F(BoardXmlReading, NullBoardReadsNothing)
