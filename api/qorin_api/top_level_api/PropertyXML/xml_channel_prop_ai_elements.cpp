@@ -11,8 +11,8 @@
 
 namespace xml_channel_prop_ai_elements {
 
-// Names composed into fixed buffers of 257 bytes keep their first 256 characters, so two
-// names that differ only after that are one property.
+// Range and sensor-supply names keep their first 256 characters, as documents have always
+// been read: names that differ only after that are one property.
 constexpr size_t kNameBufferText = 256;
 
 std::string cut(std::string name)
