@@ -27,7 +27,13 @@ TEST(BoardXmlReadingThreads, BoardsLoadTheirDocumentsInParallel)
 {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(
-        "<BoardProperties><AcquisitionProperties>"
+        "<BoardProperties><ChannelProperties>"
+        "<AI0><Used><ID0>True</ID0></Used><Mode Mode='Voltage'><range Unit='V'><ID0>10</ID0></range>"
+        "<Phase><ID0>90</ID0></Phase><hpfilter_val Type='Bessel'><ID0>1</ID0></hpfilter_val></Mode></AI0>"
+        "<ARef0><Mode Mode='RefPos'><Value Unit='V'><ID0>2.5</ID0></Value></Mode></ARef0>"
+        "<BoardCNT0><Used><ID0>True</ID0></Used><Mode Mode='Events'><Source_A><ID0>TRIG1</ID0></Source_A>"
+        "</Mode></BoardCNT0></ChannelProperties>"
+        "<AcquisitionProperties>"
         "<AcqProp><SampleRate><ID0>1000</ID0></SampleRate><DMA><DMABuffer0><BlockSize><ID0>8</ID0></BlockSize>"
         "</DMABuffer0></DMA><Timing><Enable><ID0>True</ID0></Enable></Timing></AcqProp>"
         "<TRIG_IN0><Source><ID0>TRIG0</ID0></Source></TRIG_IN0>"
@@ -62,7 +68,13 @@ TEST(BoardXmlReadingThreads, BoardsLoadTheirDocumentsInParallel)
         EXPECT_EQ(board->groups.size(), 3u);
         EXPECT_NE(prop_util::getAcqTimingProperty(board, "Enable"), nullptr);
         EXPECT_EQ(prop_util::getRole(board, Prop::BoardRoleMaster)->modes.size(), 1u);
-        EXPECT_EQ(table[i].ai, 8);
+        EXPECT_EQ(table[i].ai, 8) << "the board features come after the channels";
+        EXPECT_EQ(table[i].aref, 1);
+        EXPECT_EQ(table[i].boardCnt, 1);
+        for (const char* name : {"range Unit='V'", "Phase", "hpfilter_val Type='Bessel'", "RangeUnit"})
+            EXPECT_NE(board->getChannelModeProperty(0, PropChannelAI, "Voltage", name), nullptr) << name;
+        EXPECT_NE(board->getChannelModeProperty(0, PropChannelARef, "RefPos", "Value Unit='V'"), nullptr);
+        EXPECT_NE(board->getChannelModeProperty(0, PropChannelBoardCNT, "Events", "Source_A"), nullptr);
         EXPECT_EQ(table[i].dioFeatures, 4);
         EXPECT_EQ(boardAccess[i].simulationInfo.ChannelCounts.ai, 8);
     }
