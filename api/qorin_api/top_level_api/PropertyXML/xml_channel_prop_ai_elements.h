@@ -27,32 +27,31 @@ int genericProcessChannelPropAIWithRef_T(pugi::xml_node pNode, Prop::Board* pBd,
                                          const char* nPassThroughParameter, const char* cKey, const char* reference,
                                          ElementReading::Values values, uint32_t dwContext);
 
-// The handlers of one element each. Also appends the range's unit code to "RangeUnit".
-int ProcessChannelPropAIRange(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAILPFilter_Val(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAILPFilter_Type(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAILPFilter_Order(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIHPFilter_Type(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIHPFilter_Order(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIIIRFilter_Order(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIIIRFilter_Type(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIIIRFilter_Val(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIHPIIRFilter_Order(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                          const char* szModeName);
-int ProcessChannelPropAIHPIIRFilter_Type(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                         const char* szModeName);
-int ProcessChannelPropAIInputType(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIExcitation(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAISensorSupply(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIShuntTarget(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIShuntRes(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIBridgeRes(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIPowerPeak(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAIPowerContinous(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAISensorType(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAISensorRes0(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropAILinearisationTable(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                           const char* szModeName);
-int ProcessChannelPropAIInputImpedance(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
+// The handlers of one element each: element pNode of mode szModeName of AI channel nChannelNo.
+using AiModeElementHandler = int(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
+// Also appends the range's unit code to "RangeUnit".
+AiModeElementHandler ProcessChannelPropAIRange;
+AiModeElementHandler ProcessChannelPropAILPFilter_Val;
+AiModeElementHandler ProcessChannelPropAILPFilter_Type;
+AiModeElementHandler ProcessChannelPropAILPFilter_Order;
+AiModeElementHandler ProcessChannelPropAIHPFilter_Type;
+AiModeElementHandler ProcessChannelPropAIHPFilter_Order;
+AiModeElementHandler ProcessChannelPropAIIIRFilter_Order;
+AiModeElementHandler ProcessChannelPropAIIIRFilter_Type;
+AiModeElementHandler ProcessChannelPropAIIIRFilter_Val;
+AiModeElementHandler ProcessChannelPropAIHPIIRFilter_Order;
+AiModeElementHandler ProcessChannelPropAIHPIIRFilter_Type;
+AiModeElementHandler ProcessChannelPropAIInputType;
+AiModeElementHandler ProcessChannelPropAIExcitation;
+AiModeElementHandler ProcessChannelPropAISensorSupply;
+AiModeElementHandler ProcessChannelPropAIShuntTarget;
+AiModeElementHandler ProcessChannelPropAIShuntRes;
+AiModeElementHandler ProcessChannelPropAIBridgeRes;
+AiModeElementHandler ProcessChannelPropAIPowerPeak;
+AiModeElementHandler ProcessChannelPropAIPowerContinous;
+AiModeElementHandler ProcessChannelPropAISensorType;
+AiModeElementHandler ProcessChannelPropAISensorRes0;
+AiModeElementHandler ProcessChannelPropAILinearisationTable;
+AiModeElementHandler ProcessChannelPropAIInputImpedance;
 // The texts of its value children, without the element's attributes.
-int ProcessChannelFeaturesAI(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
+AiModeElementHandler ProcessChannelFeaturesAI;

@@ -21,36 +21,31 @@ int ProcessBoardCNTChannelElements(pugi::xml_node pNode, Prop::Board* pBd, int n
 // that is no counter mode.
 int ProcessChannelPropBoardCNTMode(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo);
 
-int ProcessBoardCNTNodeModeSub(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo);
-int ProcessBoardCNTNodeSourceSub(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo);
-int ProcessBoardCNTUsed(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo);
-int ProcessBoardCNTUsedSub(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo);
+// The channel's own elements: element pNode of board counter nChannelNo.
+using BoardCntChannelElementHandler = int(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo);
+BoardCntChannelElementHandler ProcessBoardCNTNodeModeSub;
+BoardCntChannelElementHandler ProcessBoardCNTNodeSourceSub;
+BoardCntChannelElementHandler ProcessBoardCNTUsed;
+BoardCntChannelElementHandler ProcessBoardCNTUsedSub;
 
-int ProcessChannelPropBoardCNTSource_A(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropBoardCNTInverted_A(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                         const char* szModeName);
+// The elements of a mode: element pNode of mode szModeName of board counter nChannelNo.
+using BoardCntModeElementHandler = int(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
+                                       const char* szModeName);
+BoardCntModeElementHandler ProcessChannelPropBoardCNTSource_A;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTInverted_A;
 // Float values: numbers and "Off".
-int ProcessChannelPropBoardCNTFilter_A(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropBoardCNTSource_Z(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropBoardCNTInverted_Z(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                         const char* szModeName);
-int ProcessChannelPropBoardCNTFilter_Z(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropBoardCNTSource_B(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropBoardCNTInverted_B(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                         const char* szModeName);
-int ProcessChannelPropBoardCNTFilter_B(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropBoardCNTCountDown(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                        const char* szModeName);
-int ProcessChannelPropBoardCNTReset(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);
-int ProcessChannelPropBoardCNTRepeatLastValue(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                              const char* szModeName);
-int ProcessChannelPropBoardCNTEncoderMode(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                          const char* szModeName);
-int ProcessChannelPropBoardCNTEncoderReset(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                           const char* szModeName);
-int ProcessChannelPropBoardCNT_SC_Threshold(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                            const char* szModeName);
-int ProcessChannelPropBoardCNT_SC_Retrigger(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                            const char* szModeName);
-int ProcessChannelPropBoardCNT_SC_HPFilterVal_A(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
-                                                const char* szModeName);
+BoardCntModeElementHandler ProcessChannelPropBoardCNTFilter_A;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTSource_Z;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTInverted_Z;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTFilter_Z;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTSource_B;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTInverted_B;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTFilter_B;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTCountDown;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTReset;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTRepeatLastValue;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTEncoderMode;
+BoardCntModeElementHandler ProcessChannelPropBoardCNTEncoderReset;
+BoardCntModeElementHandler ProcessChannelPropBoardCNT_SC_Threshold;
+BoardCntModeElementHandler ProcessChannelPropBoardCNT_SC_Retrigger;
+BoardCntModeElementHandler ProcessChannelPropBoardCNT_SC_HPFilterVal_A;

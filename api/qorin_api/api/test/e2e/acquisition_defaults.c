@@ -28,22 +28,13 @@ static void expectInputTypes(void)
 }
 
 /* Every channel carries a signal; AI0 is its generator's sine. */
-static void acquireAndCheck(void)
+static void checkEveryChannel(const unsigned char* scans, int scanSize, int available)
 {
-    const int available = waitForSamples(kWanted);
-    if (available == 0)
-        return;
-    int scanSize = 0;
-    int64_t start = 0;
-    if (!expectOk("CMD_BUFFER_0_ONE_SCAN_SIZE", api.get(0, kBuffer0OneScanSize, &scanSize)) ||
-        !expectOk("CMD_BUFFER_0_START_POINTER", api.get64(0, kBuffer0StartPointer, &start)))
-        return;
-    if (scanSize != kAiChannels * kSampleBytes || start == 0) {
-        fprintf(stderr, "scan size %d, start pointer %lld\n", scanSize, (long long)start);
+    if (scanSize != kAiChannels * kSampleBytes) {
+        fprintf(stderr, "scan size %d for %d channels\n", scanSize, kAiChannels);
         ++failures;
         return;
     }
-    const unsigned char* scans = (const unsigned char*)(intptr_t)start;
     for (int c = 0; c < kAiChannels; ++c) {
         int signal = 0;
         for (long k = 0; k < available && !signal; ++k)
@@ -53,18 +44,15 @@ static void acquireAndCheck(void)
             ++failures;
         }
     }
-    matchesAi0(scans, scanSize, 0, available);
-    expectOk("CMD_BUFFER_0_FREE_NO_SAMPLE", api.set(0, kBuffer0FreeNoSample, available));
+    checkAi0(scans, scanSize, available);
 }
 
 int main(void)
 {
-    privateDirectories();
     void* library = loadLibrary();
 
-    expectOk("simulation mode", setText("driver/api/config/simulation", "mode", "SIMMODE_FORCE"));
     int boards = 0;
-    if (!expectOk("KaLoDriverInit", api.init(&boards)) || !expectOk("CMD_OPEN_BOARD", api.set(0, kOpenBoard, 0)))
+    if (!startWithBoardZero(&boards))
         return 1;
     expectInputTypes();
     expectOk("AI15 InputType", setText("BoardId0/AI15", "InputType", "DIFF"));
@@ -74,19 +62,9 @@ int main(void)
         snprintf(target, sizeof target, "BoardId0/AI%d", c);
         expectOk(target, setText(target, "Used", "True"));
     }
-    /* Blocks of 0.1 s: the buffer hands samples over a block at a time. */
-    expectOk("CMD_BUFFER_0_BLOCK_SIZE", api.set(0, kBuffer0BlockSize, kSampleRate / 10));
-    expectOk("CMD_BUFFER_0_BLOCK_COUNT", api.set(0, kBuffer0BlockCount, 64));
-    expectOk("CMD_UPDATE_PARAM_ALL", api.set(0, kUpdateParamAll, 0));
-    if (expectOk("CMD_START_ACQUISITION", api.set(0, kStartAcquisition, 0))) {
-        acquireAndCheck();
-        expectOk("CMD_STOP_ACQUISITION", api.set(0, kStopAcquisition, 0));
-    }
+    acquire(kWanted, &checkEveryChannel);
     expectInputTypes();
     expectOk("CMD_CLOSE_BOARD", api.set(0, kCloseBoard, 0));
     expectOk("KaLoDriverDeInit", api.deInit());
-    dlclose(library);
-    if (failures != 0)
-        fprintf(stderr, "%d step(s) failed\n", failures);
-    return failures == 0 ? 0 : 1;
+    return finish(library);
 }

@@ -1,19 +1,24 @@
 #pragma once
 
 // A board's property tree and device record, and channel elements read into them as the
-// channel-property section dispatches them; with lookups of what they left.
+// channel-property section dispatches them, with lookups of what they left; and checks of the
+// symbol tables their readers name values with.
 
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/top_level_api/PropertyXML/property_section_readers.h"
+#include "qorin_api/units/unit_registry.h"
+#include "qorin_api/units/unit_table.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <array>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -90,32 +95,77 @@ protected:
 
     static std::vector<uint32_t> dws(const Prop::Property* property)
     {
-        std::vector<uint32_t> values;
-        if (property != nullptr)
-            for (const IDElement& e : property->elements) {
-                EXPECT_EQ(e.value.kind(), ValueVariant::DW);
-                values.push_back(e.value.getDW());
-            }
-        return values;
+        return valuesOf(property, ValueVariant::DW, &ValueVariant::getDW);
     }
 
     static std::vector<float> floats(const Prop::Property* property)
     {
-        std::vector<float> values;
-        if (property != nullptr)
-            for (const IDElement& e : property->elements) {
-                EXPECT_EQ(e.value.kind(), ValueVariant::F);
-                values.push_back(e.value.getF());
-            }
-        return values;
+        return valuesOf(property, ValueVariant::F, &ValueVariant::getF);
+    }
+
+    // The float values when some are expected, else the unsigned ones.
+    static void expectValues(const Prop::Property* property, const std::vector<uint32_t>& dw,
+                             const std::vector<float>& f)
+    {
+        if (f.empty())
+            EXPECT_EQ(dws(property), dw);
+        else
+            EXPECT_EQ(floats(property), f);
     }
 
     qn_testing::ScopedDeviceTable table;
     Prop::Board board {kBoard};
 
 private:
+    // The values of the elements, each of the kind.
+    template <class T>
+    static std::vector<T> valuesOf(const Prop::Property* property, ValueVariant::Kind kind,
+                                   T (ValueVariant::*get)() const)
+    {
+        std::vector<T> values;
+        if (property != nullptr)
+            for (const IDElement& e : property->elements) {
+                EXPECT_EQ(e.value.kind(), kind);
+                values.push_back((e.value.*get)());
+            }
+        return values;
+    }
+
     std::deque<pugi::xml_document> docs_;
 };
+
+// Sampled rows of a symbol table.
+struct SymbolRow {
+    size_t row;
+    uint32_t code;
+    const char* name;
+};
+
+template <size_t N>
+void expectRows(const std::array<SymbolTableRow, N>& table, std::initializer_list<SymbolRow> rows)
+{
+    for (const SymbolRow& r : rows) {
+        SCOPED_TRACE(r.row);
+        ASSERT_LT(r.row, N);
+        EXPECT_EQ(static_cast<uint32_t>(table[r.row].code), r.code);
+        EXPECT_STREQ(table[r.row].name, r.name);
+    }
+}
+
+// What a lookup answers for a word within a context.
+struct WordValue {
+    const char* text;
+    uint32_t context;
+    uint32_t value;
+};
+
+inline void expectWordValues(fpFloatStringLookup lookup, std::initializer_list<WordValue> cases)
+{
+    for (const WordValue& c : cases) {
+        SCOPED_TRACE(std::string(c.text != nullptr ? c.text : "(null)") + " in " + std::to_string(c.context));
+        EXPECT_EQ(lookup(c.text, c.context), c.value);
+    }
+}
 
 // The developer log's messages while an action runs at a log level.
 class ChannelXmlLog : public log_test::LogFiles {
@@ -127,6 +177,30 @@ protected:
         uni::log::setLogLevel(level);
         action();
         return log_test::messages(file);
+    }
+
+    using ChannelReader = int (*)(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int nPassThroughParameter);
+
+    // The lines while a channel element is read as channel `channel` into a fresh tree; the
+    // reader answers 0 as the section dispatch expects.
+    Strings linesOfReading(int level, ChannelReader reader, const std::string& xml, int channel = 0)
+    {
+        return linesOf(level, [&] {
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_string(xml.c_str())) << xml;
+            Prop::Board board(0);
+            EXPECT_EQ(reader(doc.document_element(), &board, channel, 0), 0);
+        });
+    }
+
+    // The two lines of one refused element: the refusing handler's entry text followed by the
+    // message, and its exit.
+    static void expectRefusal(const Strings& lines, const std::string& handler, const std::string& message)
+    {
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].rfind("Entering " + handler + "( pugi::xml_node pNode = ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(") : " + message), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[1], "... exiting " + handler + ".");
     }
 
     // Whether a line holds the text.

@@ -196,10 +196,7 @@ TEST_F(AiModeElementXml, ValuesAreReadWithTheirRowsContext)
         namesOf(c.element);
         const Prop::Property* property = voltage(c.name);
         ASSERT_NE(property, nullptr);
-        if (c.f.empty())
-            EXPECT_EQ(dws(property), c.dw);
-        else
-            EXPECT_EQ(floats(property), c.f);
+        expectValues(property, c.dw, c.f);
     }
 }
 

@@ -129,36 +129,23 @@ TEST_F(AiChannelXmlLog, RefusalsNameWhatTheyRefused)
         SCOPED_TRACE(c.message);
         const std::string xml = std::string("<AI0>") + c.channelChildren + "<Mode Mode='Voltage'>" + c.modeChildren +
                                 "</Mode></AI0>";
-        const Strings lines = linesOf(7, [&] {
-            pugi::xml_document doc;
-            ASSERT_TRUE(doc.load_string(xml.c_str()));
-            Prop::Board board(0);
-            EXPECT_EQ(ProcessChannelPropAI(doc.document_element(), &board, 0, 0), 0);
-        });
-        ASSERT_EQ(lines.size(), 2u);
-        const std::string entry = std::string("Entering ") + c.handler + "( pugi::xml_node pNode = ";
-        EXPECT_EQ(lines[0].rfind(entry, 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(std::string(") : ") + c.message), std::string::npos) << lines[0];
-        EXPECT_EQ(lines[1], std::string("... exiting ") + c.handler + ".");
+        expectRefusal(linesOfReading(7, &ProcessChannelPropAI, xml), c.handler, c.message);
     }
 }
 
 TEST_F(AiChannelXmlLog, TheUsedRefusalShowsTheNameConstantAndTheDispatchWarns)
 {
-    const auto readTwoUsed = [] {
-        pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_string("<AI2><Used/><Used/></AI2>"));
-        Prop::Board board(0);
-        EXPECT_EQ(ProcessChannelPropAI(doc.document_element(), &board, 2, 0), 0);
+    const auto readTwoUsed = [this](int level) {
+        return linesOfReading(level, &ProcessChannelPropAI, "<AI2><Used/><Used/></AI2>", 2);
     };
-    const Strings errors = linesOf(7, readTwoUsed);
+    const Strings errors = readTwoUsed(7);
     ASSERT_FALSE(errors.empty());
     EXPECT_TRUE(errors[0].ends_with(fmt::format(" int nChannelNo = 2,) : Key already exists :  const char* "
                                                 "channelpropai::aiused = 'Used' (0x{}),",
                                                 static_cast<const void*>(channelpropai::aiused))))
         << errors[0];
-    EXPECT_TRUE(anyHolds(linesOf(6, readTwoUsed), ") : ERROR_NOT_KNOWN")) << "-1 has no name";
-    EXPECT_TRUE(linesOf(255, readTwoUsed).empty());
+    EXPECT_TRUE(anyHolds(readTwoUsed(6), ") : ERROR_NOT_KNOWN")) << "-1 has no name";
+    EXPECT_TRUE(readTwoUsed(255).empty());
 }
 
 } // namespace

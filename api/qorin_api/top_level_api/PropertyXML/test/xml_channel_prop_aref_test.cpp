@@ -16,41 +16,24 @@ using channel_xml_test::Strings;
 TEST(ARefEnumTable, NineteenRowsInLookupOrder)
 {
     ASSERT_EQ(ARefEnumTable.size(), 19u);
-    const struct {
-        size_t row;
-        uint32_t code;
-        const char* name;
-    } rows[] = {
+    channel_xml_test::expectRows(ARefEnumTable, {
         {0, 0x20001, "RefPosOutDis"}, {7, 0x20008, "RefExtDiff"}, {8, 0x2000a, "Disable"},
         {13, 0x2000f, "SE_SHORT_ODD_REF_POS_EVEN"}, {14, 0x7ffff800, "PARAM_NOT_KNOWN"}, {17, 0x7ffff200, "Off"},
         {18, 0x7ffff800, ""},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.row);
-        EXPECT_EQ(static_cast<uint32_t>(ARefEnumTable[r.row].code), r.code);
-        EXPECT_STREQ(ARefEnumTable[r.row].name, r.name);
-    }
+    });
     for (const SymbolTableRow& row : ARefEnumTable)
         EXPECT_NE(row.code, 0x20009) << "no code 0x20009";
 }
 
 TEST(ARefEnumTable, WordsToValues)
 {
-    const struct {
-        const char* text;
-        uint32_t context;
-        uint32_t value;
-    } cases[] = {
+    channel_xml_test::expectWordValues(&StrToEnum_ARef, {
         {"RefPos", 0x20000, 0xb},         {"refpos", 0x20000, 0xb},
         {"Disable", 0xffff0000, 0xa},     {"RefPos", 0x30000, 0x7ffff800}, // a kind without the word
         {"Off", 0x30000, 0x7ffff200},     {"PARAM_NOT_USED", 0x20000, 0x7ffffc00},
         {"PARAM_NOT_KNOWN", 0x20000, 0x7ffff800},
         {"", 0x20000, 0x7ffff800},        {"11", 0x20000, 0x7ffff800}, {nullptr, 0x20000, 0x7ffff800},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
-        EXPECT_EQ(StrToEnum_ARef(c.text, c.context), c.value);
-    }
+    });
 }
 
 class ARefChannelXml : public channel_xml_test::ChannelXml {
@@ -134,15 +117,7 @@ TEST_F(ARefChannelXmlLog, RefusalsNameWhatTheyRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
-        const Strings lines = linesOf(7, [&] {
-            pugi::xml_document doc;
-            ASSERT_TRUE(doc.load_string(c.xml));
-            Prop::Board board(0);
-            EXPECT_EQ(ProcessChannelPropARef(doc.document_element(), &board, 0, 0), 0);
-        });
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0].rfind(std::string("Entering ") + c.handler + "( pugi::xml_node pNode = ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(std::string(") : ") + c.message), std::string::npos) << lines[0];
+        expectRefusal(linesOfReading(7, &ProcessChannelPropARef, c.xml), c.handler, c.message);
     }
 }
 

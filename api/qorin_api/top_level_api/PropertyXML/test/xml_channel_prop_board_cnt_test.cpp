@@ -16,32 +16,19 @@ using channel_xml_test::Strings;
 TEST(BoardCntEnumTable, EightyThreeRowsInLookupOrder)
 {
     ASSERT_EQ(BoardCntEnumTable.size(), 83u);
-    const struct {
-        size_t row;
-        uint32_t code;
-        const char* name;
-    } rows[] = {
+    channel_xml_test::expectRows(BoardCntEnumTable, {
         {0, 0x10001, "Events"},          {6, 0x10007, "Up/Down"},         {7, 0x160001, "True"},
         {11, 0x200FF, "TRIG0"},          {18, 0x20700, "TRIG7"},          {29, 0x21400, "12.8MHz"},
         {35, 0x21B00, "ExtSync03"},      {40, 0x22000, "FIFO"},           {48, 0x22800, "DI8"},
         {55, 0x70002, "OnReStart"},      {62, 0x110003, "A-Up/B-Down"},   {65, 0x120001, "A_Low and B_High"},
         {73, 0x140003, "Auto"},          {77, 0x150001, "True"},          {80, 0x7FFFF400, "Auto"},
         {81, 0x7FFFF200, "Off"},         {82, 0x7FFFF800, ""},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.row);
-        EXPECT_EQ(static_cast<uint32_t>(BoardCntEnumTable[r.row].code), r.code);
-        EXPECT_STREQ(BoardCntEnumTable[r.row].name, r.name);
-    }
+    });
 }
 
 TEST(BoardCntEnumTable, WordsToValues)
 {
-    const struct {
-        const char* text;
-        uint32_t context;
-        uint32_t value;
-    } cases[] = {
+    channel_xml_test::expectWordValues(&StrToEnum_BdCnt, {
         {"Events", 0x10000, 1},
         {"up/down", 0x10000, 7},
         {"TRIG3", 0x20000, 0x300},
@@ -61,11 +48,7 @@ TEST(BoardCntEnumTable, WordsToValues)
         {"X4", 0x10000, 0x7FFFF800},        // a word of another kind
         {"", 0x20000, 0x7FFFF800},
         {nullptr, 0x20000, 0x7FFFF800},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text != nullptr ? c.text : "(null)") + " in " + std::to_string(c.context));
-        EXPECT_EQ(StrToEnum_BdCnt(c.text, c.context), c.value);
-    }
+    });
 }
 
 class BoardCntChannelXml : public channel_xml_test::ChannelXml {
@@ -127,11 +110,7 @@ TEST_F(BoardCntChannelXml, ValuesOfEachKind)
         PropertyMap* properties = prop_util::getChannelModeProperties(&board, 0, PropChannelBoardCNT, "Period");
         ASSERT_NE(properties, nullptr);
         ASSERT_EQ(properties->size(), 1u);
-        const Prop::Property* property = &properties->begin()->second;
-        if (c.f.empty())
-            EXPECT_EQ(dws(property), c.dw);
-        else
-            EXPECT_EQ(floats(property), c.f);
+        expectValues(&properties->begin()->second, c.dw, c.f);
     }
 }
 
@@ -177,22 +156,17 @@ class BoardCntChannelXmlLog : public channel_xml_test::ChannelXmlLog {};
 
 TEST_F(BoardCntChannelXmlLog, LinesOfTheReaders)
 {
-    const auto read = [](const char* xml) {
-        return [xml] {
-            pugi::xml_document doc;
-            ASSERT_TRUE(doc.load_string(xml));
-            Prop::Board board(0);
-            EXPECT_EQ(ProcessChannelPropBoardCNT(doc.document_element(), &board, 5, 0), 0);
-        };
+    const auto read = [this](int level, const char* xml) {
+        return linesOfReading(level, &ProcessChannelPropBoardCNT, xml, 5);
     };
-    const Strings debug = linesOf(4, read("<BoardCNT5/>"));
+    const Strings debug = read(4, "<BoardCNT5/>");
     ASSERT_EQ(debug.size(), 2u);
     EXPECT_EQ(debug[0].rfind("Entering ProcessChannelPropBoardCNT( pugi::xml_node pNode = BoardCNT5, void* pBd = 0x", 0),
               0u)
         << debug[0];
     EXPECT_TRUE(debug[0].ends_with(" int nIndex = 5, int nPassThroughParameter = 0,) : Inside ProcessChannelPropBoardCNT"))
         << debug[0];
-    EXPECT_TRUE(linesOf(5, read("<BoardCNT5/>")).empty());
+    EXPECT_TRUE(read(5, "<BoardCNT5/>").empty());
 
     const struct {
         const char* xml;
@@ -209,10 +183,7 @@ TEST_F(BoardCntChannelXmlLog, LinesOfTheReaders)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
-        const Strings lines = linesOf(7, read(c.xml));
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0].rfind(std::string("Entering ") + c.handler + "( pugi::xml_node pNode = ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(std::string(") : ") + c.message), std::string::npos) << lines[0];
+        expectRefusal(read(7, c.xml), c.handler, c.message);
     }
 }
 
