@@ -16,6 +16,7 @@
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/board_files/board_open_xml.h"
 #include "qorin_api/top_level_api/board_files/enclosure_property_xml.h"
 #include "qorin_api/top_level_api/board_files/listing_documents.h"
@@ -57,7 +58,7 @@ struct RequiredPath {
     const char* value;  // nullptr: present
 };
 
-// What the library reads from a board property document.
+// What the library reads from a board property document (XPath below the document element).
 const RequiredPath kRequiredPaths[] = {
     {nullptr, "BoardInfo/BoardID", nullptr},
     {nullptr, "BoardInfo/BoardName", nullptr},
@@ -91,6 +92,22 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "AcquisitionProperties/DefaultAcqCtrl/Timing/Default", nullptr},
     {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode/Range/ID0", nullptr},
     {"QORIN-7324-dLV", "ChannelProperties/AI15/Resolution/ID0", "24"},
+    // Defaults name the position of their value.
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Used[@Default='1']/ID1", "True"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/Range[@Default='2' and @Unit='V']/ID2", "10"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Voltage']/InputType[@Default='1']/ID1", "DIFF"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/lpfilter_type[@Default='1']/ID1", "Butterworth"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/lpfilter_order[@Default='1']/ID1", "4"},
+    {"QORIN-7324-dLV",
+     "ChannelProperties/AI0/Mode[@Mode='Voltage']/lpfilter_val[@Default='1' and not(@ProgMin) and not(@ProgMax)]/ID2",
+     "100000"},
+    {"QORIN-7324-dLV",
+     "ChannelProperties/AI0/Mode[@Mode='Voltage']/delaycompensation[@Unit='ms' and @ProgMin='0' and @ProgMax='10' "
+     "and @Default='0']/ID0",
+     "0"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/adcmode[@Default='0']/ID0", "0"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/Range[@Default='0' and @Unit='V']/ID0", "10"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/InputType[@Default='0']/ID0", "CalSource"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };
@@ -188,7 +205,7 @@ TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
         for (const RequiredPath& required : kRequiredPaths) {
             if (required.family != nullptr && std::string(required.family) != family.name)
                 continue;
-            const pugi::xml_node node = root.first_element_by_path(required.path);
+            const pugi::xml_node node = root.select_node(required.path).node();
             ASSERT_TRUE(node) << required.path;
             if (required.value != nullptr) {
                 EXPECT_EQ(xpugi::getNodeText(node), required.value) << required.path;
@@ -254,6 +271,39 @@ TEST_F(ListingCatalogue, EveryAcquiringFamilyHasUsableBufferDefaults)
         }
     }
     EXPECT_GE(acquiring, 1);
+}
+
+// The catalogue's AI modes as the channel readers leave them in the property tree: the names
+// the AI setters look up and the defaults they take.
+TEST_F(ListingCatalogue, AiModesOfTheCatalogueReadIntoThePropertyTree)
+{
+    const auto document = propertyDocument(0, kFamilies[0]);
+    ASSERT_NE(document, nullptr);
+    Prop::Board properties(0);
+    ASSERT_EQ(ProcessBoardProp(document->document_element(), &properties), 0);
+    EXPECT_EQ(table_.record(0).m_channel_counts.ai, 16);
+    for (int c : {0, 15}) {
+        SCOPED_TRACE(c);
+        const Prop::Channel* channel = properties.findChannel(c, PropChannelAI);
+        ASSERT_NE(channel, nullptr);
+        ASSERT_NE(channel->attributes.find("Default"), nullptr);
+        EXPECT_EQ(channel->attributes.find("Default")->toString(), "Voltage");
+        EXPECT_EQ(prop_util::getDefaultValue(channel->properties, "Used"), ValueVariant(1u));
+        ASSERT_EQ(channel->modes.size(), 2u);
+        const PropertyMap& voltage = channel->modes.at("Voltage").properties;
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "InputType"), ValueVariant(4u)) << "DIFF";
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "range Unit='V'").getSpan(), (ValueSpan {10, -10}));
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "lpfilter_type"), ValueVariant(1u)) << "Butterworth";
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "lpfilter_order"), ValueVariant(4u));
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "lpfilter_val"), ValueVariant(10000.0f));
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "delaycompensation"), ValueVariant(0.0f));
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "adcmode"), ValueVariant(0u));
+        ASSERT_EQ(voltage.at("RangeUnit")->elements.size(), 1u);
+        EXPECT_EQ(voltage.at("RangeUnit")->elements[0].value, ValueVariant(0x10000u));
+        const PropertyMap& calibration = channel->modes.at("Calibration").properties;
+        EXPECT_EQ(prop_util::getDefaultValue(calibration, "InputType"), ValueVariant(1u)) << "CalSource";
+        EXPECT_EQ(prop_util::getDefaultValue(calibration, "range Unit='V'").getSpan(), (ValueSpan {10, -10}));
+    }
 }
 
 // A board that opens asks the installed builders for its documents and reads its properties.
