@@ -1,5 +1,6 @@
 // Driver start-up and shutdown through the parameter core, which tests replace.
 
+#include "qorin_api/api/export_mutex/driver_gate.h"
 #include "qorin_api/api/frame/api_mutex.h"
 #include "qorin_api/api/frame/param_core.h"
 #include "qorin_api/api/hxcor_api.h"
@@ -10,6 +11,7 @@
 extern "C" int KaLoDriverInit(int* boardCount)
 {
     try {
+        const qorin::DriverChange change;
         std::lock_guard api(qorin::apiMutex());
         return qorin::paramCore().driverInit(boardCount);
     } catch (...) {
@@ -17,10 +19,12 @@ extern "C" int KaLoDriverInit(int* boardCount)
     }
 }
 
-// Takes no lock: the caller ends every other call first.
+// Waits for the calls inside the library to end, and holds off new ones until it is done.
 extern "C" int KaLoDriverDeInit(void)
 {
     try {
+        const qorin::DriverChange change;
+        std::lock_guard api(qorin::apiMutex());
         return qorin::paramCore().driverDeInit();
     } catch (...) {
         return ERR_INTERNAL_EXCEPTION;
