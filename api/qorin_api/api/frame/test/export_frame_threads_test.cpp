@@ -1,4 +1,5 @@
 #include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/fake_param_core.h"
 #include "qorin_api/testing/scoped_device_table.h"
@@ -104,6 +105,34 @@ TEST(ExportFrameThreads, StartUpHoldsTheExportsOff)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].function, "driverInit");
     EXPECT_EQ(calls[1].function, "InternalFreeFramesCAN");
+}
+
+// A start-up that finds the driver up waits only for the API mutex: the polling goes on.
+TEST(ExportFrameThreads, ASecondStartUpLetsThePollingGoOn)
+{
+    qn_testing::ScopedDeviceTable table;
+    qn_testing::FakeParamCore core;
+    QorinMain::CreateInstance();
+    FirstCallBlocks blocks(core);
+    std::thread locked([] { EXPECT_EQ(KaLoSetParam_i32(0, 4, 1), ERR_NONE); });
+    blocks.waitUntilEntered();
+    std::thread again([] {
+        int count = 0;
+        EXPECT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    });
+    // Time for the second start-up to get as far as it may.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int value = 0;
+    EXPECT_EQ(KaLoGetParam_i32(0, 50, &value), ERR_NONE) << "polled by the core, not turned away";
+
+    blocks.release();
+    locked.join();
+    again.join();
+    const std::vector<qn_testing::FakeParamCore::Call> calls = core.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].function, "InternalGetParam_i32");
+    EXPECT_EQ(calls[2].function, "driverInit");
+    QorinMain::DestroyInstance();
 }
 
 // Shutdown waits for the calls inside; an export that one of them makes in turn on its thread
