@@ -128,11 +128,11 @@ TEST(ExportFrameThreads, ASecondStartUpLetsThePollingGoOn)
     blocks.release();
     locked.join();
     again.join();
+    QorinMain::DestroyInstance();
     const std::vector<qn_testing::FakeParamCore::Call> calls = core.calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].function, "InternalGetParam_i32");
     EXPECT_EQ(calls[2].function, "driverInit");
-    QorinMain::DestroyInstance();
 }
 
 // Shutdown waits for the calls inside; an export that one of them makes in turn on its thread
