@@ -1,8 +1,8 @@
 #pragma once
 
 // The backend kinds a board holds. Each owning module replaces its stand-in here with its
-// real interface; until then each is an empty interface, and the board's factories answer
-// an empty pointer for it (calibration and KM43D access excepted).
+// real interface; until then each is an empty interface, and the library's composition root
+// has no factory for it (calibration excepted).
 
 #include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/low_level_api/board/board_extras.h"
