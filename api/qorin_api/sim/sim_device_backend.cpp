@@ -17,7 +17,9 @@ uint32_t SimDeviceBackend::deviceClose(void* handle)
 
 void SimDeviceBackend::resetSimulatedBoard(int board)
 {
-    QorinSystemSim::instance()->resetBoard(board);
+    QorinSystemSim& system = *QorinSystemSim::instance();
+    system.resetBoard(board);
+    system.installTypeSpecificHooks(board);
 }
 
 uint32_t SimDeviceBackend::registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data)

@@ -22,8 +22,8 @@ namespace acq {
 class IfAcqRateCalc;
 }
 
-// The factories of every backend kind; a kind whose module is not built yet has an empty entry
-// (no backend), except calibration (the base access) and the KM43D access (always one).
+// The factory of every backend kind whose module is built. The others have an empty entry (no
+// backend), but calibration, which gives the base access until its module lands.
 BackendFactories libraryBackendFactories();
 // What the board asks of the modules above it.
 BoardModules libraryBoardModules();

@@ -57,7 +57,8 @@ int32_t QorinBoard::open()
     peripherals_.clear();
     rebuildPropertyDocument();
     setupFromPropertyDoc();
-    // Every mode has the simulator: its board of this number follows the real one.
+    // Every mode has the simulator: its board of this number follows the real one, with the
+    // registers of its board type (filter coefficients among them).
     deviceBackend(DEV_BACKEND_SIMULATOR).resetSimulatedBoard(boardNo_);
     setupBoardResources();
     if (openResult_ > 0)
