@@ -1,8 +1,8 @@
 #pragma once
 
 // The backend kinds a board holds. Each owning module replaces its stand-in here with its
-// real interface; until then each is an empty interface, and the board's factories answer
-// an empty pointer for it (calibration and KM43D access excepted).
+// real interface; until then each is an empty interface, and the library's composition root
+// has no factory for it (calibration excepted).
 
 #include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/low_level_api/board/board_extras.h"
@@ -232,8 +232,19 @@ public:
 } // namespace i2c
 
 namespace km43d {
-// The connection-box access of the EEPROM subsystem (top_level_api/e2prom/km43d_access.h).
-class KM43DAccess;
+// A board's connection-box access (KM43DAccess in top_level_api/e2prom/km43d_access.h): what
+// the board's open and the command functions ask of it.
+class IfKM43DAccess {
+public:
+    virtual ~IfKM43DAccess() = default;
+    // Probes for the box (true, LED on) or releases it (false); whether a box answered.
+    virtual bool detectDevice(bool ledOn) = 0;
+    virtual bool isPresent() const = 0;
+    // The box's device XML; empty unless a box is present and its XML valid.
+    virtual std::string getDeviceXML() = 0;
+    // Writes the box's device XML; true on success.
+    virtual bool setDeviceXML(const std::string& xml) = 0;
+};
 } // namespace km43d
 
 namespace pll {

@@ -3,6 +3,7 @@
 // real pipeline, and the document holds what the library's readers look for. A family or a
 // reader added later extends the tables here.
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
@@ -173,6 +174,7 @@ protected:
         return GenerateBoardPropertyXML(n, 0xFFFFFFFF);
     }
 
+    LibraryModules modules_; // boards open as the library opens them
     int savedMode_ = DevGetBackendMode();
     log_test::LogEnvironment logs_;
     qn_testing::ScopedDeviceTable table_;
