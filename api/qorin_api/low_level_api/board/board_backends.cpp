@@ -4,7 +4,9 @@
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
 #include "qorin_api/top_level_api/pll/pll_access.h"
+#include "qorin_api/top_level_api/sensors/temperature_access.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_support.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
@@ -41,8 +43,8 @@ BackendFactories defaultBackendFactories()
     f.channelUpdateCnt = none<param_update_cnt::IfChannelUpdateCnt, int>();
     f.updateTiming = none<param_update_timing::IfUpdateTiming, int>();
     f.mcuAccess = none<mcu_access::IfMCUAccess, int>();
-    f.temperatureAccess = none<sensors::IfTemperatureAccess, int>();
-    f.i2cAccess = none<i2c::IfI2CAccess, int>();
+    f.temperatureAccess = &createTemperatureAccess;
+    f.i2cAccess = &createI2CAccess;
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
     f.pll = &createPLLAccess;
     f.acqClkPath = &acq_clk::createAcqClkPath;

@@ -68,6 +68,16 @@ struct StubAdcEn : paramupdateai::IfUpdateAdcEn {
 struct StubStreamDataEn : paramupdateai::IfUpdateStreamDataEn {
     int updateStreamDataEn() override { return 0; }
 };
+struct StubTemperature : sensors::IfTemperatureAccess {
+    int32_t getTemperature(int32_t, double*) override { return 0; }
+};
+struct StubI2C : i2c::IfI2CAccess {
+    int32_t readCommandWord(uint8_t, uint32_t, uint8_t, int16_t*) override { return 0; }
+    int32_t readByte(uint8_t, uint32_t, uint8_t*) override { return 0; }
+    int32_t writeByte(uint8_t, uint32_t, uint8_t, int32_t*) override { return 0; }
+    int32_t writeCommandByte(uint8_t, uint32_t, uint8_t, uint8_t, int32_t*) override { return 0; }
+    int32_t accessKind() override { return 3; }
+};
 
 // Records the order of the injector calls and answers a new object for each.
 class RecordingInjector : public IfQorinBackendsInjector {
@@ -116,9 +126,9 @@ public:
     std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<qn_testing::FakeMcuAccess>("Mcu", b); }
     std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int b) override
     {
-        return note<sensors::IfTemperatureAccess>("Temperature", b);
+        return note<sensors::IfTemperatureAccess, StubTemperature>("Temperature", b);
     }
-    std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int b) override { return note<i2c::IfI2CAccess>("I2C", b); }
+    std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int b) override { return note<i2c::IfI2CAccess, StubI2C>("I2C", b); }
     std::shared_ptr<km43d::KM43DAccess> createKM43DAccess(int b) override
     {
         calls.emplace_back("KM43D");
