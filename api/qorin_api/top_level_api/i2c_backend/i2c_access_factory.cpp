@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
 
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_qorin_legacy.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_tirvo.h"
 #include "xml_wrapper/xpugi.h"
@@ -10,8 +10,11 @@
 
 std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int board)
 {
-    const pugi::xml_node element =
-        QorinBoardMgr::instance()->getBoard(board)->getBaseBoardSetup().child("Devices").child("I2CAccess");
+    // Through the board manager's board access: the backends are made while the board opens.
+    IfBoardAccess& boards = boardAccess();
+    if (!isDeviceTableIndex(board))
+        return nullptr;
+    const pugi::xml_node element = boards.getBaseBoardSetup(board).child("Devices").child("I2CAccess");
     if (!element)
         return nullptr;
     const std::string kind = xpugi::getNodeText(element);

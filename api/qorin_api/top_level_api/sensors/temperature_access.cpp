@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/sensors/temperature_access.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/i2c/temperature_chips.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sensors/fpga_register_temperature.h"
@@ -146,11 +146,17 @@ int32_t sensors::TemperatureAccess::getTemperature(int32_t source, double* value
 
 std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int board)
 {
-    const QorinBoard& qorinBoard = *QorinBoardMgr::instance()->getBoard(board);
-    const pugi::xml_node base = qorinBoard.getBaseBoardSetup();
+    // Through the board manager's board access: the backends are made while the board opens.
+    IfBoardAccess& boards = boardAccess();
+    if (!isDeviceTableIndex(board))
+        return nullptr;
+    const pugi::xml_node base = boards.getBaseBoardSetup(board);
+    const std::shared_ptr<const pugi::xml_document> document = boards.getPropertyDocShared(board);
+    const pugi::xml_node con =
+        document != nullptr ? document->document_element().child("BoardSetup").child("ConBoard") : pugi::xml_node {};
     const pugi::xml_node elements[] = {
         roleElement(base, "I2C_BoardTemp"),
-        roleElement(qorinBoard.getConBoardSetup(), "I2C_BoardTemp"),
+        roleElement(con, "I2C_BoardTemp"),
         roleElement(base, "FPGATemp"),
         roleElement(base, "HWMONTemp"),
     };
