@@ -4,6 +4,7 @@
 // address on the I2C channel of `i2cclk`. Each transfer is tried up to 11 times, selecting the
 // channel in every attempt; 0 or ERR_SET_VALUE.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -80,11 +80,28 @@ using i2c_transfer::Steps;
 
 constexpr AttemptRule kRegisterWrite {11, nullptr, ERR_SET_VALUE};
 
-// The pointer write with its own stop, then a new transfer that reads.
-Steps& pointTo(Steps& steps, uint32_t i2cclk, int address, int reg)
+// A register of one or two bytes: the pointer write with its own stop, then a new transfer
+// that reads, the first byte received the low one. 1 for a null out, nothing sent.
+template <class Value>
+int32_t readRegister(uni::log::TraceScopeBase& scope, int board, int address, int reg, Value* out, uint32_t i2cclk,
+                     int attempts)
 {
-    return steps.select(i2cclk).start(static_cast<uint32_t>(address)).stop(static_cast<uint32_t>(reg)).start(
-        static_cast<uint32_t>(address) + 1);
+    if (out == nullptr)
+        return 1;
+    return i2c_transfer::runAttempts(scope, board, {attempts, nullptr, ERR_GET_VALUE}, [&] {
+        uint8_t low = 0;
+        uint8_t high = 0;
+        Steps steps(board);
+        steps.select(i2cclk).start(static_cast<uint32_t>(address)).stop(static_cast<uint32_t>(reg));
+        steps.start(static_cast<uint32_t>(address) + 1);
+        if constexpr (sizeof(Value) == 1)
+            steps.readStop(&low);
+        else
+            steps.read(&low).readStop(&high);
+        if (steps.ok())
+            *out = static_cast<Value>(high << 8 | low);
+        return steps.result();
+    });
 }
 
 // The multiplexer's control byte through the board's access object.
@@ -127,38 +144,22 @@ int32_t I2C_WriteReg16B(int nBoardNo, int nI2CAddress, int nRegAddress, int RegD
 
 int32_t I2C_ReadReg8B(int nBoardNo, int nI2CAdress, int nRegAddress, uint8_t* pRegData, uint32_t i2cclk)
 {
-    using namespace i2c_spi_detail;
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nI2CAdress = {}, int nRegAddress = {}, int* pRegData = {},", nBoardNo,
                       nI2CAdress, nRegAddress, uni::log::pointee(pRegData));
     QORIN_LOG_FUNC_CALL();
-    if (pRegData == nullptr)
-        return 1;
-    const int32_t result = i2c_transfer::runAttempts(qorinTraceScope, nBoardNo, {25, nullptr, ERR_GET_VALUE}, [&] {
-        Steps steps(nBoardNo);
-        return pointTo(steps, i2cclk, nI2CAdress, nRegAddress).readStop(pRegData).result();
-    });
-    if (result != 0)
+    const int32_t result =
+        i2c_spi_detail::readRegister(qorinTraceScope, nBoardNo, nI2CAdress, nRegAddress, pRegData, i2cclk, 25);
+    if (result == ERR_GET_VALUE)
         *pRegData = 0;
     return result;
 }
 
 int32_t I2C_ReadReg16B(int nBoardNo, int nI2CAdress, int nRegAddress, uint16_t* pRegData, uint32_t i2cclk)
 {
-    using namespace i2c_spi_detail;
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nI2CAdress = {}, int nRegAddress = {}, int* pRegData = {},", nBoardNo,
                       nI2CAdress, nRegAddress, uni::log::pointee(pRegData));
     QORIN_LOG_FUNC_CALL();
-    if (pRegData == nullptr)
-        return 1;
-    return i2c_transfer::runAttempts(qorinTraceScope, nBoardNo, {26, nullptr, ERR_GET_VALUE}, [&] {
-        uint8_t low = 0;
-        uint8_t high = 0;
-        Steps steps(nBoardNo);
-        const int32_t result = pointTo(steps, i2cclk, nI2CAdress, nRegAddress).read(&low).readStop(&high).result();
-        if (result == 0)
-            *pRegData = static_cast<uint16_t>(high << 8 | low);
-        return result;
-    });
+    return i2c_spi_detail::readRegister(qorinTraceScope, nBoardNo, nI2CAdress, nRegAddress, pRegData, i2cclk, 26);
 }
 
 std::shared_ptr<i2c::IfI2CAccess> getBoardI2CAccess(int nBoardNo)

@@ -30,21 +30,31 @@ int pca9535Address(int HWaddress)
     return (0x40 | HWaddress * 2) & 0xFF;
 }
 
-// The selection of the PCA setters: its failure is logged and ends the call.
-int32_t selectFor(uni::log::TraceScopeBase& scope, int board, uint32_t i2cclk)
+struct RegisterWrite {
+    int reg;
+    int value;
+};
+
+// The PCA setters: the selection (its failure logged and answered, nothing written), then
+// every register write through the primitive of the chip's width, a failure folded in as
+// ERR_SET_VALUE.
+int32_t selectAndWrite(uni::log::TraceScopeBase& scope, int board, uint32_t i2cclk, int address, bool sixteenBits,
+                       std::initializer_list<RegisterWrite> writes)
 {
     const int32_t selected = I2C_SetChnClkSource(board, i2cclk);
     logResultCode(scope, selected);
-    return selected;
-}
-
-// A register write of the PCA setters: its failure is logged and folded into the result.
-int32_t fold(uni::log::TraceScopeBase& scope, int32_t result, int32_t written)
-{
-    if (written == 0)
-        return result;
-    logResultCode(scope, ERR_SET_VALUE);
-    return combineResult(result, ERR_SET_VALUE);
+    if (selected != 0)
+        return selected;
+    int32_t result = 0;
+    for (const RegisterWrite& w : writes) {
+        const int32_t written = sixteenBits ? I2C_WriteReg16B(board, address, w.reg, w.value & 0xFFFF)
+                                            : I2C_WriteReg8B(board, address, w.reg, w.value & 0xFF);
+        if (written != 0) {
+            logResultCode(scope, ERR_SET_VALUE);
+            result = combineResult(result, ERR_SET_VALUE);
+        }
+    }
+    return result;
 }
 
 int32_t writeTca6408(int board, int dev_addr, uint32_t i2cclk, uint8_t reg, int value)
@@ -124,9 +134,7 @@ int32_t SetPCA9554(int nBoardNo, int HWaddress, uint32_t i2cclk, int RegAddress,
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int HWaddress = {}, uint32 i2cclk = 0x{:08X}, int RegAddress = {}, int data = {},",
                       nBoardNo, HWaddress, i2cclk, RegAddress, data);
     QORIN_LOG_FUNC_CALL();
-    if (const int32_t selected = selectFor(qorinTraceScope, nBoardNo, i2cclk); selected != 0)
-        return selected;
-    return fold(qorinTraceScope, 0, I2C_WriteReg8B(nBoardNo, pca9554Address(HWaddress), RegAddress, data & 0xFF));
+    return selectAndWrite(qorinTraceScope, nBoardNo, i2cclk, pca9554Address(HWaddress), false, {{RegAddress, data}});
 }
 
 int32_t InitPCA9554(int nBoardNo, int HWaddress, uint32_t i2cclk, int ConfRegVal, int PolInvertRegVal)
@@ -136,11 +144,8 @@ int32_t InitPCA9554(int nBoardNo, int HWaddress, uint32_t i2cclk, int ConfRegVal
                       "int PolInvertRegVal = {},",
                       nBoardNo, HWaddress, i2cclk, ConfRegVal, PolInvertRegVal);
     QORIN_LOG_FUNC_CALL();
-    if (const int32_t selected = selectFor(qorinTraceScope, nBoardNo, i2cclk); selected != 0)
-        return selected;
-    const int address = pca9554Address(HWaddress);
-    int32_t result = fold(qorinTraceScope, 0, I2C_WriteReg8B(nBoardNo, address, 3, ConfRegVal & 0xFF));
-    return fold(qorinTraceScope, result, I2C_WriteReg8B(nBoardNo, address, 2, PolInvertRegVal & 0xFF));
+    return selectAndWrite(qorinTraceScope, nBoardNo, i2cclk, pca9554Address(HWaddress), false,
+                          {{3, ConfRegVal}, {2, PolInvertRegVal}});
 }
 
 int32_t GetPCA9535InputPort(int nBoardNo, int HWaddress, uint32_t i2cclk, uint16_t* data)
@@ -165,9 +170,7 @@ int32_t SetPCA9535OutputPort(int nBoardNo, int HWaddress, uint32_t i2cclk, int d
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int HWaddress = {}, uint32 i2cclk = 0x{:08X}, int data = {},", nBoardNo,
                       HWaddress, i2cclk, data);
     QORIN_LOG_FUNC_CALL();
-    if (const int32_t selected = selectFor(qorinTraceScope, nBoardNo, i2cclk); selected != 0)
-        return selected;
-    return fold(qorinTraceScope, 0, I2C_WriteReg16B(nBoardNo, pca9535Address(HWaddress), 2, data & 0xFFFF));
+    return selectAndWrite(qorinTraceScope, nBoardNo, i2cclk, pca9535Address(HWaddress), true, {{2, data}});
 }
 
 int32_t InitPCA9535(int nBoardNo, int HWaddress, uint32_t i2cclk, int ConfRegVal, int PolInversion)
@@ -175,11 +178,8 @@ int32_t InitPCA9535(int nBoardNo, int HWaddress, uint32_t i2cclk, int ConfRegVal
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int HWaddress = {}, int ConfRegVal = {}, int PolInversion = {},", nBoardNo,
                       HWaddress, ConfRegVal, PolInversion);
     QORIN_LOG_FUNC_CALL();
-    if (const int32_t selected = selectFor(qorinTraceScope, nBoardNo, i2cclk); selected != 0)
-        return selected;
-    const int address = pca9535Address(HWaddress);
-    int32_t result = fold(qorinTraceScope, 0, I2C_WriteReg16B(nBoardNo, address, 6, ConfRegVal & 0xFFFF));
-    return fold(qorinTraceScope, result, I2C_WriteReg16B(nBoardNo, address, 4, PolInversion & 0xFFFF));
+    return selectAndWrite(qorinTraceScope, nBoardNo, i2cclk, pca9535Address(HWaddress), true,
+                          {{6, ConfRegVal}, {4, PolInversion}});
 }
 
 int32_t Set_TCA6408_Direction(int nBoardNo, int dev_addr, uint32_t i2cclk, int value)

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_qorin_legacy.h"
 
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
+#include "qorin_api/top_level_api/i2c_backend/i2c_access_trace.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 namespace i2c {
@@ -26,8 +27,7 @@ uint32_t readAddress(uint8_t dev_addr)
 
 int32_t I2CAccessQorinLegacy::readCommandWord(uint8_t dev_addr, uint32_t clk, uint8_t command, int16_t* word)
 {
-    QORIN_TRACE_SCOPE(4, " uint32 dev_addr = 0x{:02X}, uint32 clk = 0x{:08X}, uint32 command = 0x{:02X},", dev_addr, clk,
-                      command);
+    QN_I2C_ACCESS_TRACE_COMMAND(dev_addr, clk, command);
     return i2c_transfer::runAttempts(qorinTraceScope, boardNo_, kRead, [&] {
         uint8_t high = 0;
         uint8_t low = 0;
@@ -47,7 +47,7 @@ int32_t I2CAccessQorinLegacy::readCommandWord(uint8_t dev_addr, uint32_t clk, ui
 
 int32_t I2CAccessQorinLegacy::readByte(uint8_t dev_addr, uint32_t clk, uint8_t* byte)
 {
-    QORIN_TRACE_SCOPE(4, " uint32 dev_addr = 0x{:02X}, uint32 clk = 0x{:08X},", dev_addr, clk);
+    QN_I2C_ACCESS_TRACE(dev_addr, clk);
     return i2c_transfer::runAttempts(qorinTraceScope, boardNo_, kRead, [&] {
         return Steps(boardNo_).selectUnlessZero(clk).start(readAddress(dev_addr)).readStop(byte).result();
     });
@@ -55,8 +55,7 @@ int32_t I2CAccessQorinLegacy::readByte(uint8_t dev_addr, uint32_t clk, uint8_t* 
 
 int32_t I2CAccessQorinLegacy::writeByte(uint8_t dev_addr, uint32_t clk, uint8_t byte, int32_t* attempts)
 {
-    QORIN_TRACE_SCOPE(4, " uint32 dev_addr = 0x{:02X}, uint32 clk = 0x{:08X}, uint32 command = 0x{:02X},", dev_addr, clk,
-                      byte);
+    QN_I2C_ACCESS_TRACE_COMMAND(dev_addr, clk, byte);
     return i2c_transfer::runAttempts(
         qorinTraceScope, boardNo_, kWrite,
         [&] { return Steps(boardNo_).select(clk).start(writeAddress(dev_addr)).stop(byte).result(); }, attempts);
@@ -65,10 +64,7 @@ int32_t I2CAccessQorinLegacy::writeByte(uint8_t dev_addr, uint32_t clk, uint8_t 
 int32_t I2CAccessQorinLegacy::writeCommandByte(uint8_t dev_addr, uint32_t clk, uint8_t command, uint8_t byte_value,
                                                int32_t* attempts)
 {
-    QORIN_TRACE_SCOPE(4,
-                      " uint32 dev_addr = 0x{:02X}, uint32 clk = 0x{:08X}, uint32 command = 0x{:02X},"
-                      " uint32 byte_value = 0x{:02X},",
-                      dev_addr, clk, command, byte_value);
+    QN_I2C_ACCESS_TRACE_COMMAND_BYTE(dev_addr, clk, command, byte_value);
     return i2c_transfer::runAttempts(
         qorinTraceScope, boardNo_, kWrite,
         [&] {

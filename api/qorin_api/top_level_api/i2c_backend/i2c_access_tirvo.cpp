@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/tirvo/tirvo_i2c.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
+#include "qorin_api/top_level_api/i2c_backend/i2c_access_trace.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <string>
@@ -108,8 +109,7 @@ int32_t I2CAccessTirvo::openBus(uint32_t clk)
 
 int32_t I2CAccessTirvo::readCommandWord(uint8_t dev_addr, uint32_t clk, uint8_t command, int16_t* word)
 {
-    QORIN_TRACE_SCOPE(4, " uint32 dev_addr = 0x{:02X}, uint32 clk = 0x{:08X}, uint32 command = 0x{:02X},", dev_addr, clk,
-                      command);
+    QN_I2C_ACCESS_TRACE_COMMAND(dev_addr, clk, command);
     const i2c_transfer::BusHold hold(boardNo_);
     int32_t result = selectBus(qorinTraceScope, clk);
     uint8_t high = 0;
@@ -130,7 +130,7 @@ int32_t I2CAccessTirvo::readCommandWord(uint8_t dev_addr, uint32_t clk, uint8_t 
 
 int32_t I2CAccessTirvo::readByte(uint8_t dev_addr, uint32_t clk, uint8_t* byte)
 {
-    QORIN_TRACE_SCOPE(4, " uint32 dev_addr = 0x{:02X}, uint32 clk = 0x{:08X},", dev_addr, clk);
+    QN_I2C_ACCESS_TRACE(dev_addr, clk);
     const i2c_transfer::BusHold hold(boardNo_);
     int32_t result = selectBus(qorinTraceScope, clk);
     uint8_t value = 0;
@@ -145,8 +145,7 @@ int32_t I2CAccessTirvo::readByte(uint8_t dev_addr, uint32_t clk, uint8_t* byte)
 
 int32_t I2CAccessTirvo::writeByte(uint8_t dev_addr, uint32_t clk, uint8_t byte, int32_t* attempts)
 {
-    QORIN_TRACE_SCOPE(4, " uint32 dev_addr = 0x{:02X}, uint32 clk = 0x{:08X}, uint32 command = 0x{:02X},", dev_addr, clk,
-                      byte);
+    QN_I2C_ACCESS_TRACE_COMMAND(dev_addr, clk, byte);
     int made = 0;
     const i2c_transfer::BusHold hold(boardNo_);
     int32_t result = selectBus(qorinTraceScope, clk);
@@ -164,10 +163,7 @@ int32_t I2CAccessTirvo::writeByte(uint8_t dev_addr, uint32_t clk, uint8_t byte, 
 int32_t I2CAccessTirvo::writeCommandByte(uint8_t dev_addr, uint32_t clk, uint8_t command, uint8_t byte_value,
                                          int32_t* attempts)
 {
-    QORIN_TRACE_SCOPE(4,
-                      " uint32 dev_addr = 0x{:02X}, uint32 clk = 0x{:08X}, uint32 command = 0x{:02X},"
-                      " uint32 byte_value = 0x{:02X},",
-                      dev_addr, clk, command, byte_value);
+    QN_I2C_ACCESS_TRACE_COMMAND_BYTE(dev_addr, clk, command, byte_value);
     int made = 0;
     const i2c_transfer::BusHold hold(boardNo_);
     int32_t result = selectBus(qorinTraceScope, clk);
