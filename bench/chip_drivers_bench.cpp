@@ -60,76 +60,64 @@ void rawFrame(std::initializer_list<uint32_t> bytes)
     }
 }
 
-void finish(benchmark::State& state, int busBytes)
+// One operation per iteration, given a running value; "bus_bytes": the bytes it moves.
+template <class Operation>
+void run(benchmark::State& state, int busBytes, Operation&& operation)
 {
+    Fixture fixture;
+    uint32_t value = 0;
+    for (auto _ : state)
+        operation(value++);
     state.SetItemsProcessed(state.iterations());
     state.counters["bus_bytes"] = busBytes;
 }
 
 void BM_Set_TCA6424_Data(benchmark::State& state)
 {
-    Fixture fixture;
-    uint32_t value = 0;
-    for (auto _ : state)
-        check(Set_TCA6424_Data(0, 0x44, kExpanderChannel, value++));
-    finish(state, 5);
+    run(state, 5, [](uint32_t value) { check(Set_TCA6424_Data(0, 0x44, kExpanderChannel, value)); });
 }
 BENCHMARK(BM_Set_TCA6424_Data);
 
 void BM_RawExports_TCA6424_Data(benchmark::State& state)
 {
-    Fixture fixture;
-    uint32_t value = 0;
-    for (auto _ : state) {
+    run(state, 5, [](uint32_t value) {
         check(I2C_SetChnClkSource(0, kExpanderChannel));
         rawFrame({0x44, 0x84, value, value >> 8, value >> 16});
-        ++value;
-    }
-    finish(state, 5);
+    });
 }
 BENCHMARK(BM_RawExports_TCA6424_Data);
 
 void BM_SetDAC7678(benchmark::State& state)
 {
-    Fixture fixture;
-    uint32_t value = 0;
-    for (auto _ : state)
-        check(SetDAC7678(0, 2, kDacChannel, 3, value++ & 0xFFF, 1));
-    finish(state, 4);
+    run(state, 4, [](uint32_t value) { check(SetDAC7678(0, 2, kDacChannel, 3, value & 0xFFF, 1)); });
 }
 BENCHMARK(BM_SetDAC7678);
 
 void BM_RawExports_DAC7678(benchmark::State& state)
 {
-    Fixture fixture;
-    uint32_t value = 0;
-    for (auto _ : state) {
-        const uint32_t code = value++ & 0xFFF;
+    run(state, 4, [](uint32_t value) {
+        const uint32_t code = value & 0xFFF;
         check(I2C_SetChnClkSource(0, kDacChannel));
         rawFrame({0x94, 0x33, code >> 4, code << 4});
-    }
-    finish(state, 4);
+    });
 }
 BENCHMARK(BM_RawExports_DAC7678);
 
 void BM_Lm73GetTemperature(benchmark::State& state)
 {
-    Fixture fixture;
-    double degrees = 0.0;
-    for (auto _ : state) {
+    run(state, 5, [](uint32_t) {
+        double degrees = 0.0;
         check(GetTemperature(0, 0x90, kSensorChannel, &degrees));
         benchmark::DoNotOptimize(degrees);
-    }
-    finish(state, 5);
+    });
 }
 BENCHMARK(BM_Lm73GetTemperature);
 
 void BM_RawExports_Lm73Read(benchmark::State& state)
 {
-    Fixture fixture;
-    int high = 0;
-    int low = 0;
-    for (auto _ : state) {
+    run(state, 5, [](uint32_t) {
+        int high = 0;
+        int low = 0;
         check(I2C_SetChnClkSource(0, kSensorChannel));
         check(KaloI2C_WriteStartNoStop(0, 0x90));
         check(KaloI2C_WriteNoStartStop(0, 0x00));
@@ -137,8 +125,7 @@ void BM_RawExports_Lm73Read(benchmark::State& state)
         check(KaloI2C_ReadNoStartNoStop(0, &high));
         check(KaloI2C_ReadNoStartStop(0, &low));
         benchmark::DoNotOptimize(high << 8 | low);
-    }
-    finish(state, 5);
+    });
 }
 BENCHMARK(BM_RawExports_Lm73Read);
 

@@ -51,6 +51,14 @@ public:
     int byteCalls() const { return byteCalls_; }
     // The transfers that reached their stop, in order; failed ones left out.
     const std::vector<Frame>& frames() const { return frames_; }
+    // Their bytes alone.
+    std::vector<std::vector<uint8_t>> frameBytes() const
+    {
+        std::vector<std::vector<uint8_t>> bytes;
+        for (const Frame& frame : frames_)
+            bytes.push_back(frame.bytes);
+        return bytes;
+    }
     void clearTrace()
     {
         trace_.clear();

@@ -41,13 +41,6 @@ protected:
         board().setBaseEepromXml(document, 0);
     }
     pugi::xml_node calibration() { return board().getBaseEepromXml()->document_element(); }
-    std::vector<Bytes> writtenFrames() const
-    {
-        std::vector<Bytes> frames;
-        for (const auto& frame : bus.frames())
-            frames.push_back(frame.bytes);
-        return frames;
-    }
 };
 
 TEST_F(LimitMonitor, ConverterInputsOfTheChannels)
@@ -69,7 +62,7 @@ TEST_F(LimitMonitor, LimitsInVoltsBecomeClampedCodes)
 {
     EXPECT_EQ(SetLimitMonitor(0, 5, 0x00010000, 5.0F, 1.2F, -12.5F, 12.5F), 0);
     EXPECT_EQ(bus.writesTo(1, 0x50), (std::vector<uint32_t> {0x00010000}));
-    EXPECT_EQ(writtenFrames(), (std::vector<Bytes> {{0x42, 0x0A, 0x08, 0xD4},   // 2260
+    EXPECT_EQ(bus.frameBytes(), (std::vector<Bytes> {{0x42, 0x0A, 0x08, 0xD4},   // 2260
                                                     {0x42, 0x0B, 0x0B, 0x6D},   // 2925
                                                     {0x42, 0x0C, 0x00, 0x02},   // hysteresis
                                                     {0x42, 0x0D, 0x0F, 0xFF},   // 4237.5: 4095
@@ -78,7 +71,7 @@ TEST_F(LimitMonitor, LimitsInVoltsBecomeClampedCodes)
 
     bus.clearTrace();
     EXPECT_EQ(SetLimitMonitor(0, 2, 0x00010000, 12.5F, -12.5F, 0.0F, 0.0F), 0);
-    EXPECT_EQ(writtenFrames(), (std::vector<Bytes> {{0x44, 0x04, 0x00, 0x00},
+    EXPECT_EQ(bus.frameBytes(), (std::vector<Bytes> {{0x44, 0x04, 0x00, 0x00},
                                                     {0x44, 0x05, 0x0F, 0xFF},
                                                     {0x44, 0x06, 0x00, 0x02},
                                                     {0x44, 0x07, 0x08, 0x02},

@@ -8,19 +8,9 @@
 
 namespace port_expanders_test {
 
-using Frame = qn_testing::FakeI2cBus::Frame;
 using Bytes = std::vector<uint8_t>;
 
-class PortExpanders : public ::testing::Test, public chip_test::ChipBusBoard {
-protected:
-    std::vector<Bytes> writtenFrames() const
-    {
-        std::vector<Bytes> frames;
-        for (const Frame& f : bus.frames())
-            frames.push_back(f.bytes);
-        return frames;
-    }
-};
+class PortExpanders : public ::testing::Test, public chip_test::ChipBusBoard {};
 
 TEST_F(PortExpanders, PcaSettersSelectFirstAndStopOnARefusedWord)
 {
@@ -36,12 +26,12 @@ TEST_F(PortExpanders, PcaSettersSelectFirstAndStopOnARefusedWord)
 TEST_F(PortExpanders, InitWritesConfigurationThenPolarityEvenAfterAFailure)
 {
     EXPECT_EQ(InitPCA9535(0, 0, 0x04000000, 0x00FF, 0), 0);
-    EXPECT_EQ(writtenFrames(), (std::vector<Bytes> {{0x40, 6, 0xFF, 0x00}, {0x40, 4, 0x00, 0x00}}));
+    EXPECT_EQ(bus.frameBytes(), (std::vector<Bytes> {{0x40, 6, 0xFF, 0x00}, {0x40, 4, 0x00, 0x00}}));
 
     bus.clearTrace();
     bus.failNext(11); // every attempt of the configuration write
     EXPECT_EQ(InitPCA9554(0, 1, 0x04000000, 0x1F, 0x03), ERR_SET_VALUE);
-    EXPECT_EQ(writtenFrames(), (std::vector<Bytes> {{0x72, 2, 0x03}}));
+    EXPECT_EQ(bus.frameBytes(), (std::vector<Bytes> {{0x72, 2, 0x03}}));
 }
 
 TEST_F(PortExpanders, PcaReadersAndTheirCodes)
