@@ -6,10 +6,12 @@
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
 #include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
 #include "qorin_api/top_level_api/pll/pll_access.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
+#include "qorin_api/top_level_api/sensors/temperature_access.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_support.h"
@@ -29,8 +31,8 @@ BackendFactories libraryBackendFactories()
     f.channelUpdateCnt = {}; // the counter updaters
     f.updateTiming = {}; // the timing updaters
     f.mcuAccess = {}; // the micro-controller access
-    f.temperatureAccess = {}; // the chip drivers' temperature access
-    f.i2cAccess = {}; // the chip drivers' I2C access
+    f.temperatureAccess = &createTemperatureAccess;
+    f.i2cAccess = &createI2CAccess;
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
     f.pll = &createPLLAccess;
     f.acqClkPath = &acq_clk::createAcqClkPath;

@@ -72,6 +72,16 @@ struct StubKM43D : km43d::IfKM43DAccess {
     std::string getDeviceXML() override { return {}; }
     bool setDeviceXML(const std::string&) override { return false; }
 };
+struct StubTemperature : sensors::IfTemperatureAccess {
+    int32_t getTemperature(int32_t, double*) override { return 0; }
+};
+struct StubI2C : i2c::IfI2CAccess {
+    int32_t readCommandWord(uint8_t, uint32_t, uint8_t, int16_t*) override { return 0; }
+    int32_t readByte(uint8_t, uint32_t, uint8_t*) override { return 0; }
+    int32_t writeByte(uint8_t, uint32_t, uint8_t, int32_t*) override { return 0; }
+    int32_t writeCommandByte(uint8_t, uint32_t, uint8_t, uint8_t, int32_t*) override { return 0; }
+    int32_t accessKind() override { return 3; }
+};
 
 // Records the order of the injector calls and answers a new object for each.
 class RecordingInjector : public IfQorinBackendsInjector {
@@ -120,9 +130,9 @@ public:
     std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<qn_testing::FakeMcuAccess>("Mcu", b); }
     std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int b) override
     {
-        return note<sensors::IfTemperatureAccess>("Temperature", b);
+        return note<sensors::IfTemperatureAccess, StubTemperature>("Temperature", b);
     }
-    std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int b) override { return note<i2c::IfI2CAccess>("I2C", b); }
+    std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int b) override { return note<i2c::IfI2CAccess, StubI2C>("I2C", b); }
     std::shared_ptr<km43d::IfKM43DAccess> createKM43DAccess(int b) override
     {
         return note<km43d::IfKM43DAccess, StubKM43D>("KM43D", b);

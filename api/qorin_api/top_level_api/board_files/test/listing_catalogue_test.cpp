@@ -79,6 +79,8 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_None"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AdcEnUpdateType", "AdcEnUpdateAvalonOneReg"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/PLL", "PLL_CY22150"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/I2CAccess", "QORIN_WISHBONE"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/BoardTemp", "LM73"},
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/ADCFeatures/ID0", "20000"},
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/SampleRateDivider/ID0", "1"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/BoardRevision", "10000"},
