@@ -91,7 +91,7 @@ run_tsan_tests() {
 fuzz_max_len() { # harness
   case "$1" in
     unit_expression) echo 64 ;;
-    base64|conversion|ip_text|rational_scalar|scalar_text|utf8) echo 512 ;;
+    base64|conversion|ip_text|rational_scalar|scalar_text|text_target|utf8) echo 512 ;;
     listing_archive) echo 16384 ;;
     # Longer formulas and documents mostly measure the known quadratic and nesting costs.
     *) echo 4096 ;;
