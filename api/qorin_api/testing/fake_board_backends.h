@@ -31,8 +31,9 @@ public:
     std::vector<uint32_t> reads;
 };
 
-// A board's calibration access (subsystem 26's calibration computation replaces it): records
-// the channels written, in order, and answers the result scripted for the channel (0 otherwise).
+// A board's calibration access (the calibration computation of top_level_api/cal/ replaces
+// it): records the channels written, in order, and answers the result scripted for the channel
+// (0 otherwise).
 class FakeCalAccess : public cal::IfCalAccess {
 public:
     int writeCalData(int board, int channel) override
