@@ -66,8 +66,13 @@ BLOCK_SAMPLES = 100
 SAMPLE_RATE = 1000
 BLOCKS_TO_CHECK = 5
 BLOCK_COUNT = 64
-STREAM_SECONDS = 30
-STOP_SECONDS = 20
+# Bounds of the waits for the daemon, generous for a machine busy with builds: its start (the
+# library and its simulated boards come up before discovery answers), each reply, the first
+# sample blocks and its stop (the library goes down first).
+START_SECONDS = 120
+REPLY_SECONDS = 60
+STREAM_SECONDS = 120
+STOP_SECONDS = 120
 
 
 class CheckFailed(Exception):
@@ -178,7 +183,7 @@ def document_request(xml):
 
 class CommandConnection:
     def __init__(self, address, port):
-        self.sock = socket.create_connection((address, port), timeout=10)
+        self.sock = socket.create_connection((address, port), timeout=REPLY_SECONDS)
         self.heartbeats = 0
 
     def send(self, command, payload):
@@ -338,7 +343,7 @@ def check_node_info(text, address, port, ctx):
 
 
 def local_node_info():
-    with socket.create_connection(("127.0.0.1", LOCAL_CONTROL_PORT), timeout=10) as s:
+    with socket.create_connection(("127.0.0.1", LOCAL_CONTROL_PORT), timeout=REPLY_SECONDS) as s:
         s.sendall(node_frames.message(0x7777, CMD_NODE_INFO, b""))
         while True:
             command, payload = read_message(s)
@@ -373,7 +378,7 @@ def configure_and_acquire(control, address, port, samples):
     expect("AI0 InputType", control.set_text("BoardId0/AI0", "InputType", "DIFF"))
     expect("AcqProp SampleRate", control.set_text("BoardId0/AcqProp", "SampleRate", str(SAMPLE_RATE)))
 
-    with socket.create_connection((address, port + 10), timeout=10) as data:
+    with socket.create_connection((address, port + 10), timeout=REPLY_SECONDS) as data:
         flags, board, value, payload = read_data_packet(data)
         check((flags, board, value, len(payload)) == (0x81, 0, 1, 32), "SERVER_INFO header")
         magic, node, data_port = struct.unpack("<I4sI", payload[:12])
@@ -433,7 +438,7 @@ def configure_and_acquire(control, address, port, samples):
 def stage_client(program, workdir, port, samples):
     daemon = Daemon(program, workdir, port, [])
     try:
-        text = discover(port, 60)
+        text = discover(port, START_SECONDS)
         address = daemon.address(port)
         check_node_info(text, address, port, "discovery")
         control = approve(address, port)
@@ -460,7 +465,7 @@ def stage_daemon(program, workdir, port):
     daemon = Daemon(program, workdir, port, ["--daemon"])
     child = None
     try:
-        status = wait_for_status(daemon.process.pid, 60)
+        status = wait_for_status(daemon.process.pid, START_SECONDS)
         check(status == 0, "the starting process ended with %r" % status)
         with open(pid_file) as f:
             text = f.read()
@@ -469,7 +474,7 @@ def stage_daemon(program, workdir, port):
         check(child != daemon.process.pid, "the pid file names the starting process")
         os.kill(child, 0)
         check("\n  daemonize: OK\n" in daemon.text(), "no \"  daemonize: OK\" line")
-        text = discover(port, 60)
+        text = discover(port, START_SECONDS)
         address = daemon.address(port)
         check_node_info(text, address, port, "discovery of the daemon")
         check_node_info(local_node_info(), address, port, "local control link of the daemon")

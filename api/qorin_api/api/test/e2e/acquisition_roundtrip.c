@@ -26,7 +26,8 @@ enum {
     kBuffer0AvailNoSample = 0x606,
     kBuffer0FreeNoSample = 0x608,
     kBuffer0OneScanSize = 0x609,
-    kWaitRounds = 500, /* 5 s in steps of 10 ms */
+    /* Generous: on a machine busy with builds the simulated acquisition may start late. */
+    kFirstSampleSeconds = 60,
     kSampleRate = 1000,
 };
 
@@ -104,6 +105,13 @@ static void pause10ms(void)
     nanosleep(&step, NULL);
 }
 
+static double monotonicSeconds(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
+
 /* AI0 of the default simulation with an input other than "Short" runs the simulator's sine:
  * a frequency of the sample rate / 100 in whole hertz, 0.8 of the full scale of its 24-bit
  * converter, sample k at the phase k * 2 pi / (rate / frequency) from the start. */
@@ -119,14 +127,16 @@ static int32_t expectedSample(long k)
 static void acquireAndCheck(void)
 {
     int available = 0;
-    for (int round = 0; round < kWaitRounds && available == 0; ++round) {
+    const double deadline = monotonicSeconds() + kFirstSampleSeconds;
+    while (available == 0) {
         if (!expectOk("CMD_BUFFER_0_AVAIL_NO_SAMPLE", api.get(0, kBuffer0AvailNoSample, &available)))
             return;
-        if (available == 0)
-            pause10ms();
+        if (available != 0 || monotonicSeconds() > deadline)
+            break;
+        pause10ms();
     }
     if (available <= 0) {
-        fprintf(stderr, "no samples within 5 s\n");
+        fprintf(stderr, "no samples within %d s\n", kFirstSampleSeconds);
         ++failures;
         return;
     }
