@@ -3,7 +3,7 @@
 # ./build.sh test     install missing packages, build with ASan+UBSan, run all tests,
 #                     then the concurrency tests under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
-# ./build.sh bench    release build, run the benchmarks
+# ./build.sh bench    release build (warnings are errors), run the benchmarks
 # ./build.sh run      build, then run qorinet-srv --debugsim in the foreground (Ctrl-C stops it)
 # ./build.sh fuzz [harness...]
 #                     clang libFuzzer build, run each harness (all by default) for
@@ -171,7 +171,9 @@ case "${1:-build}" in
   bench)
     install_dependencies
     configure release Release ""
-    cmake --build build/release -j "$jobs"
+    # Warnings are errors in this tree: the library, both daemons and everything else compile
+    # clean here, or the benchmarks do not run.
+    timed "Build time (release)" cmake --build build/release -j "$jobs"
     for b in build/release/bench/*; do
       [ -f "$b" ] && [ -x "$b" ] || continue
       echo "== $(basename "$b")"
