@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces the acquisition handlers share: a letter-case-blind comparison, the text of a
+// Small parts the acquisition handlers share: a letter-case-blind comparison, the text of a
 // stored acquisition number, and a growing text buffer for the defaults reset.
 
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"

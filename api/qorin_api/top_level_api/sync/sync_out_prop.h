@@ -2,7 +2,7 @@
 
 // The settings of a board's sync-out connectors as text properties (target "BoardID<n>/AcqProp/
 // SyncSettings/SyncIn/SyncOut/<connector>", 23 items), the connector's mode switch and the
-// connectors' defaults. Every handler first finds the connector record by the last piece of
+// connectors' defaults. Every handler first finds the connector record by the last segment of
 // the target's path (letter case ignored; none: ERR_TARGET_UNKNOWN) and the board's device
 // record (none: ERR_BOARD_NO_NOT_VALID); the property document is then walked with the
 // connector as the target spells it. Mode, Frequency and ContinuousOutput program the board's

@@ -52,17 +52,17 @@ BOARD_ACQUISITION_SYNC_OUT_PROP* GetSyncOutConnector(int board, int kind)
 
 std::vector<std::string> splitTargetPath(const std::string& path)
 {
-    std::vector<std::string> pieces;
-    SplitString(path, "/", pieces, false);
-    return pieces;
+    std::vector<std::string> segments;
+    SplitString(path, "/", segments, false);
+    return segments;
 }
 
 SyncOutTarget resolveSyncOutTarget(const TargetPart& Target, const TargetPart& SubTarget)
 {
     SyncOutTarget target;
-    const std::vector<std::string> pieces = splitTargetPath(SubTarget.written);
-    if (!pieces.empty())
-        target.connector = pieces.back();
+    const std::vector<std::string> segments = splitTargetPath(SubTarget.written);
+    if (!segments.empty())
+        target.connector = segments.back();
     target.board = Target.nNo;
     target.boardObject = QorinBoardMgr::instance()->getBoard(Target.nNo);
     target.record = target.boardObject->getDeviceRecord();

@@ -26,11 +26,11 @@ BOARD_ACQUISITION_SYNC_OUT_PROP* GetSyncOutConnectorByName(int board, const std:
 // board and that every board and kind shares.
 BOARD_ACQUISITION_SYNC_OUT_PROP* GetSyncOutConnector(int board, int kind);
 
-// The pieces of a path between "/", empty pieces dropped.
+// The segments of a path between "/", empty segments dropped.
 std::vector<std::string> splitTargetPath(const std::string& path);
 
 // What every sync-out text handler starts from: the connector as the target spells it (the
-// last piece of the item's path), the board and its device record (null when it has none).
+// last segment of the item's path), the board and its device record (null when it has none).
 struct SyncOutTarget {
     std::string connector;
     int board = 0;

@@ -131,14 +131,14 @@ TEST_F(SyncOutProperties, WithoutBackendTheSettingsAreStoredAndTheResultIsIntern
     EXPECT_EQ(SyncBoard::getOut("BNC", "ContinuousOutput"), "False");
 }
 
-TEST_F(SyncOutProperties, ConnectorsByTheTargetsLastPiece)
+TEST_F(SyncOutProperties, ConnectorsByTheTargetsLastSegment)
 {
     std::string text = "kept";
     EXPECT_EQ(SyncBoard::setOut("LBR", "mode", "PPS"), ERR_TARGET_UNKNOWN);
     EXPECT_EQ(InternalGetParamStruct_str("BoardID0/AcqProp/SyncSettings/SyncIn/SyncOut/LBR", "mode", text),
               ERR_TARGET_UNKNOWN);
     EXPECT_EQ(SyncBoard::getOut("LBR", "Frequency"), "PARAM_NOT_USED");
-    EXPECT_EQ(SyncBoard::getOut("AUX/", "mode"), "PPS") << "an empty last piece is dropped";
+    EXPECT_EQ(SyncBoard::getOut("AUX/", "mode"), "PPS") << "an empty last segment is dropped";
     EXPECT_EQ(SyncBoard::getOut("rj45", "mode"), "PARAM_NOT_USED") << "records by name ignoring case";
     // The document is walked with the name as written: "bnc" finds no node.
     EXPECT_EQ(SyncBoard::setOut("bnc", "mode", "PPS"), ERROR_SYNC_OUT_MODE_NOT_VALID);

@@ -19,7 +19,7 @@
 namespace {
 
 using namespace sync_test;
-using Pieces = std::vector<std::string>;
+using Segments = std::vector<std::string>;
 
 TEST(SyncRecords, ConnectorsByKindAndByName)
 {
@@ -59,8 +59,8 @@ TEST(SyncRecords, WithoutBoardManagerLookupsThrow)
 TEST(SyncRecords, TargetPathsSplitAtSlashes)
 {
     EXPECT_EQ(splitTargetPath("AcqProp/SyncSettings/SyncIn/SyncOut/RJ45/"),
-              (Pieces {"AcqProp", "SyncSettings", "SyncIn", "SyncOut", "RJ45"}));
-    EXPECT_EQ(splitTargetPath("//a//b"), (Pieces {"a", "b"}));
+              (Segments {"AcqProp", "SyncSettings", "SyncIn", "SyncOut", "RJ45"}));
+    EXPECT_EQ(splitTargetPath("//a//b"), (Segments {"a", "b"}));
     EXPECT_TRUE(splitTargetPath("").empty());
 
     SyncBoard fx;
@@ -182,7 +182,7 @@ TEST(SyncFields, ModeDefaultsFollowTheOrderAndTheReferenceLists)
     BOARD_ACQUISITION_SYNC_OUT_PROP rec;
     const ApplySyncOutModeFieldDefault withoutBackend(nullptr);
     withoutBackend(mode, rec, "Profile");
-    EXPECT_EQ(rec.DomainNumber, 9.0F) << "listed, with the empty piece skipped";
+    EXPECT_EQ(rec.DomainNumber, 9.0F) << "listed, with the empty segment skipped";
     EXPECT_EQ(rec.Priority1, 100.0F);
     for (const char* name : {"Protocol", "DelayRequestInterval", "Frequency"})
         withoutBackend(mode, rec, name);
