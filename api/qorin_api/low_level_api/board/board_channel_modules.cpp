@@ -5,6 +5,8 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/top_level_api/teds/parser_mgr/qorin_tedsparser_mgr.h"
+#include "qorin_api/top_level_api/teds/tdl_property.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "uni/api_support/conversion.h"
@@ -117,9 +119,16 @@ bool maxAafIir(const std::string& rate, uint32_t& limit)
     return true;
 }
 
+// The parsed template's enumeration property of that name; null when it has none.
+const teds::tdl::nodes::EnumProperty* enumerationOf(const teds::tdl::Template& parsed, const std::string& name)
+{
+    const auto wanted = teds::TEDSTemplateInstance::Property::enumerated(name, 0, std::string(), nullptr);
+    return dynamic_cast<const teds::tdl::nodes::EnumProperty*>(parsed.findNode(wanted));
+}
+
 // Fills the channel element from the template's properties; false when the module is not
 // recognised or one of its enumerated values is not a number.
-bool configureChannel(const pugi::xml_node& templ, const teds::tdl::IfTemplate* parsed, pugi::xml_node channel)
+bool configureChannel(const pugi::xml_node& templ, const teds::tdl::Template* parsed, pugi::xml_node channel)
 {
     if (parsed == nullptr)
         return false;
@@ -142,11 +151,12 @@ bool configureChannel(const pugi::xml_node& templ, const teds::tdl::IfTemplate* 
         const std::string name = property.attribute("Name").value();
         const MappedName mapped = mappedName(name);
         std::string value = property.child_value();
-        if (mapped.translate && parsed->hasEnumeration(name)) {
+        const teds::tdl::nodes::EnumProperty* enumeration = mapped.translate ? enumerationOf(*parsed, name) : nullptr;
+        if (enumeration != nullptr) {
             int32_t number = 0;
             if (!uni::parseInt32(value, number, 0))
                 return false;
-            value = parsed->enumerationText(name, number);
+            value = enumeration->textOf(static_cast<uint32_t>(number));
         }
         const bool unnamedModule = mapped.element == "ChannelModule" && value.empty();
         if (!unnamedModule) {
@@ -184,6 +194,7 @@ std::pair<int32_t, bool> QorinBoard::buildModularChannelConfig()
     const bool opened = openForAccess();
     channelModuleDoc_ = std::make_shared<pugi::xml_document>();
     pugi::xml_node root = channelModuleDoc_->append_child("ModularChannelConfig");
+    const auto parser = QorinTEDSParserMgr::sharedInstance();
     IfChannelModuleTeds& teds = board_standins_detail::channelModuleTeds.get();
     bool configuredAny = false;
     const int channels = getAiChannelCount();
@@ -199,8 +210,9 @@ std::pair<int32_t, bool> QorinBoard::buildModularChannelConfig()
             continue;
         pugi::xml_node channel = root.append_child(fmt::format("AI{}", i).c_str());
         const int number = templ.attribute("Number").as_int(0);
-        const auto parsed = teds.findTemplate(templ.attribute("Manufacturer").as_int(0), number);
-        const bool configured = configureChannel(templ, parsed.get(), channel);
+        const teds::tdl::Template* parsed = parser->getParser().find(
+            static_cast<uint32_t>(templ.attribute("Manufacturer").as_int(0)), static_cast<uint32_t>(number));
+        const bool configured = configureChannel(templ, parsed, channel);
         if (const pugi::xml_attribute serial = templ.parent().attribute("Serial"))
             channel.append_child("ModuleSerialNumber").text().set(serial.value());
         if (!configured)

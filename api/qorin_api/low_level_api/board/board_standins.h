@@ -32,27 +32,13 @@ public:
     virtual std::function<int32_t(int)> getInitFunc(const std::string& name) = 0;
 };
 
-namespace teds::tdl {
-// Stand-in: TEDS sensor identification's parsed template (teds::tdl::Template) replaces it.
-class IfTemplate {
-public:
-    virtual ~IfTemplate() = default;
-    // Whether the template declares an enumeration property of that name.
-    virtual bool hasEnumeration(const std::string& property) const = 0;
-    // The enumeration's symbol for the value, as the template model prints it.
-    virtual std::string enumerationText(const std::string& property, int value) const = 0;
-};
-} // namespace teds::tdl
-
-// Stand-in: the parameter core's "TedsReadExChain" getter and the template set of the TEDS
-// parser manager (QorinTEDSParserMgr) replace it; what channel-module identification reads.
+// Stand-in: the parameter core's "TedsReadExChain" getter replaces it; the TEDS text that
+// channel-module identification reads.
 class IfChannelModuleTeds {
 public:
     virtual ~IfChannelModuleTeds() = default;
     // The TEDS text of "BoardId<board>/AI<channel>", property "TedsReadExChain": 0 or a code.
     virtual int readTedsChain(int board, int channel, std::string& text) = 0;
-    // The parsed template of (manufacturer id, template number); null when the set has none.
-    virtual std::shared_ptr<const teds::tdl::IfTemplate> findTemplate(int manufacturer, int number) = 0;
 };
 
 // The board's document builders. BoardPropertyDocuments (top_level_api/board_files) builds
