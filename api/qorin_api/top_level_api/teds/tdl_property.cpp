@@ -489,7 +489,8 @@ bool EnumProperty::decode(BitStream& stream, PropertyList& list) const
 
 bool EnumProperty::encode(BitStream& stream, const InstanceProperty& property) const
 {
-    if (size_ == 0)
+    // A code the template fixes is not in the image.
+    if (size_ == 0 || hasNumericConstant_ || (hasTextConstant_ && !textConstant_.empty()))
         return true;
     const auto* value = boost::get<EnumValue>(&property.value());
     if (value == nullptr)

@@ -90,11 +90,10 @@ bool Template::decode(BitStream& stream, TEDSTemplateInstance& instance) const
 {
     for (const auto& node : nodes_) {
         nodes::PropertyList found;
-        const bool decoded = node->decode(stream, found);
+        if (!node->decode(stream, found))
+            return false;
         for (const auto& property : found)
             instance.addProperty(property);
-        if (!decoded)
-            return false;
     }
     return true;
 }

@@ -34,7 +34,7 @@ public:
     bool sameAs(const Template& other) const;
 
     // Appends the properties of every node in order; false at the first node that fails,
-    // keeping what was appended before it.
+    // keeping what the nodes before it appended.
     bool decode(BitStream& stream, TEDSTemplateInstance& instance) const;
     // Writes the instance's properties in the instance's order.
     bool encode(BitStream& stream, const TEDSTemplateInstance& instance) const;

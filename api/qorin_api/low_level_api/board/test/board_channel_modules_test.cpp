@@ -129,6 +129,19 @@ TEST_F(BoardChannelModules, ModulesAreDescribedFromTheirListingEntry)
     EXPECT_EQ(teds.reads.size(), 8U);
 }
 
+TEST_F(BoardChannelModules, TheTemplateSetMustExist)
+{
+    QorinTEDSParserMgr::DestroyInstance();
+    teds.texts[{5, 0}] = tedsOf(55, "<Property Name=\"AmplifierType\">3</Property>");
+    try {
+        board.buildModularChannelConfig();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Singleton not instantiated");
+    }
+    EXPECT_TRUE(teds.reads.empty());
+}
+
 TEST_F(BoardChannelModules, ModulesThatAreNotRecognisedLeaveNothing)
 {
     const std::string amplifier = "<Property Name=\"AmplifierType\">3</Property>";

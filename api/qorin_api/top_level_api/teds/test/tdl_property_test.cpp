@@ -360,6 +360,9 @@ TEST(TdlEnumProperty, CodesConstantsAndTexts)
     EXPECT_EQ(encoded(coded, InstanceProperty::enumerated("Sign", 2, "", &coded), 2), std::make_pair(true, uint64_t {2}));
     EXPECT_FALSE(encoded(coded, InstanceProperty::unsignedInt("Sign", 2, &coded), 2).first);
     EXPECT_TRUE(encoded(EnumProperty("E", "", 0, 0, "X"), InstanceProperty::unsignedInt("E", 2, nullptr), 2).first);
+    // A code the template fixes reads no bits, so it writes none.
+    EXPECT_EQ(encoded(positive, InstanceProperty::enumerated("Sign", 3, "", &positive), 2), std::make_pair(true, uint64_t {0}));
+    EXPECT_EQ(encoded(numbered, InstanceProperty::enumerated("Sign", 3, "", &numbered), 2), std::make_pair(true, uint64_t {0}));
 }
 
 } // namespace tdl_property_test
