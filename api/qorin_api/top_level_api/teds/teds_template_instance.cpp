@@ -204,11 +204,15 @@ bool TEDSTemplateInstance::selectCase(std::size_t propertyIndex, const EnumValue
 
 std::string TEDSTemplateInstance::idText() const
 {
-    std::string text = manufacturerId_ == 0 ? "I" : "M" + std::to_string(manufacturerId_);
+    std::string text(1, manufacturerId_ == 0 ? 'I' : 'M');
+    if (manufacturerId_ != 0)
+        text += std::to_string(manufacturerId_);
     text += std::to_string(templateId_);
     for (const Property& property : properties_) {
-        if (property.type_ == ValueType::SelectCase)
-            text += "-" + std::to_string(boost::get<EnumValue>(property.value_).code);
+        if (property.type_ != ValueType::SelectCase)
+            continue;
+        text += '-';
+        text += std::to_string(boost::get<EnumValue>(property.value_).code);
     }
     return text;
 }

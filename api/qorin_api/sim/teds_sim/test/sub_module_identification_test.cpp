@@ -197,10 +197,11 @@ TEST(SubModuleIdentificationImage, DecodesThroughTheMakersTemplates)
         EXPECT_EQ(number("AdcMode"), static_cast<uint32_t>(row.byteB));
         EXPECT_EQ(number("ModuleRevision"), static_cast<uint32_t>(row.nibbleC));
         EXPECT_EQ(number("AdcMaxSampleRate"), static_cast<uint32_t>(row.valueD));
-        if (row.templateId == 55)
+        if (row.templateId == 55) {
             EXPECT_EQ(number("ScaleValue"), static_cast<uint32_t>(row.valueE));
-        else
+        } else {
             EXPECT_EQ(single("ScaleValue"), row.valueE);
+        }
         if (row.templateId == 57) {
             const sim::SubModuleRangeTable& ranges =
                 row.name == "QORIN-SUB-XV" ? sim::kSubModuleRangesXV : sim::kSubModuleRangesCT;

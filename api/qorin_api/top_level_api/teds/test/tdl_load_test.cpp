@@ -72,8 +72,9 @@ TEST(TdlLoadText, TheShippedFilesLoadWhole)
         const Template* t = set.find(manufacturer, id);
         ASSERT_NE(t, nullptr) << id;
         for (const auto& node : t->nodes()) {
-            if (const auto* e = dynamic_cast<const nodes::EnumProperty*>(node.get()))
+            if (const auto* e = dynamic_cast<const nodes::EnumProperty*>(node.get())) {
                 EXPECT_NE(e->linkedEnumeration(), nullptr) << id << " " << e->name();
+            }
         }
     }
     // The maker's module templates name their types through the "AmplifierType" enumeration.

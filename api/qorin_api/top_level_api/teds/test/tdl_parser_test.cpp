@@ -58,7 +58,7 @@ TEST(TdlParser, TheSmallestTemplate)
     EXPECT_EQ(parsed->context.completed.size(), 1u);
 
     // Nothing may stand before the first template, not even a blank line or a comment.
-    for (const std::string& lead : {"\n", "// leading comment\n", " \n"}) {
+    for (const std::string lead : {"\n", "// leading comment\n", " \n"}) {
         parsed = parse(lead + body + "VALIDATION_KEYCODE 0");
         EXPECT_EQ(parsed->result, TdlParser::SyntaxError) << lead;
         EXPECT_TRUE(parsed->context.completed.empty()) << lead;
