@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # ./build.sh          build (sanitized debug tree)
-# ./build.sh test     install missing packages, build with ASan+UBSan, run all tests,
-#                     then the concurrency tests under ThreadSanitizer
+# ./build.sh test     install missing packages, build with ASan+UBSan, check that no libraries
+#                     link each other in a circle, run all tests, then the concurrency tests
+#                     under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build, run the benchmarks
-# ./build.sh run      build, then run qorinet-srv --debugsim in the foreground (Ctrl-C stops it)
+# ./build.sh run      build, then run the node on simulated boards in the foreground:
+#                     qorinet-srv --debugsim and qorinet-sys --debugsim (Ctrl-C stops both)
 # ./build.sh fuzz [harness...]
 #                     clang libFuzzer build, run each harness (all by default) for
 #                     QN_FUZZ_SECONDS (60) seconds
@@ -48,7 +50,7 @@ configure() { # dir build-type sanitizers
 
 # A tree configured with another compiler starts afresh: cmake would keep the compiler
 # change but drop every other setting.
-configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-flags
+configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-flags [cmake-options...]
   local cache="$root/build/$1/CMakeCache.txt" cxx
   cxx=$(command -v "$5")
   if [ -f "$cache" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$cache"; then
@@ -56,7 +58,7 @@ configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-fla
   fi
   cmake -S "$root" -B "$root/build/$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" -DQN_SANITIZE="$3" \
     -DCMAKE_C_COMPILER="$4" -DCMAKE_CXX_COMPILER="$5" \
-    -DCMAKE_C_FLAGS_DEBUG="$6" -DCMAKE_CXX_FLAGS_DEBUG="$6" >/dev/null
+    -DCMAKE_C_FLAGS_DEBUG="$6" -DCMAKE_CXX_FLAGS_DEBUG="$6" "${@:7}" >/dev/null
 }
 
 # The ASan+UBSan tree is built cold in every CI run: clang generates its unoptimised,
@@ -64,7 +66,11 @@ configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-fla
 # reports need (a full debug build: configure a tree of your own with -g). The
 # ThreadSanitizer tree stays with gcc, whose runtime sees the hand-over inside Boost.Log's
 # uninstrumented queue that clang's reports as races.
-configure_asan() { configure_with asan Debug "address;undefined" clang-14 clang++-14 -gline-tables-only; }
+# The configure step also writes the link graph of the targets, which check_link_cycles reads.
+link_graph="$root/build/asan/link_graph/targets.dot"
+configure_asan() {
+  configure_with asan Debug "address;undefined" clang-14 clang++-14 -gline-tables-only --graphviz="$link_graph"
+}
 configure_tsan() { configure_with tsan Debug thread cc c++ -g; }
 
 # The clang runtimes symbolize their reports with llvm-symbolizer.
@@ -73,6 +79,11 @@ export PATH="/usr/lib/llvm-14/bin:$PATH"
 build_asan() {
   configure_asan
   cmake --build build/asan -j "$jobs"
+}
+
+# Static libraries never link each other in a circle: the check names any cycle and fails.
+check_link_cycles() {
+  python3 "$root/cmake/check_link_cycles.py" "$link_graph"
 }
 
 run_asan_tests() {
@@ -130,6 +141,48 @@ run_fuzzers() {
   return $failed
 }
 
+# The exit status of a background child, also when a trapped signal interrupts the wait.
+exit_status() { # pid
+  while kill -0 "$1" 2>/dev/null; do
+    wait "$1" || true
+  done
+  wait "$1"
+}
+
+# Both daemons of the node on simulated boards until Ctrl-C (or until one of them ends); the
+# status is 0 when both ended with 0. qorinet-sys runs its dry run in a sandbox of the build
+# tree: the commands and clock settings it would apply are printed, the files it would write
+# land below build/asan/run/qorinet_sys_dryrun.
+run_node() {
+  # The programs sit beside the library, its listing archive and default configuration.
+  local server=build/asan/api/qorin_api/api/qorinet-srv
+  local system=$root/build/asan/apps/qorinet_sys/qorinet-sys
+  local sandbox=$root/build/asan/run port=9237 srv sys srv_status=0 sys_status=0
+  mkdir -p "$sandbox"
+  echo "qorinet-srv ports: control $port (TCP), discovery $((port + 1)) (UDP), log discovery $((port + 3)) (UDP)," \
+    "log $((port + 5)) (TCP), data $((port + 10)) (TCP), local control 9257 (TCP, 127.0.0.1)"
+  echo "qorinet-sys ports: settings connection $((port + 6)) (TCP), requests $port (UDP), announce to $((port + 2)) (UDP)"
+  echo "qorinet-sys dry run: files below $sandbox/qorinet_sys_dryrun"
+  # Started without job control, a background program would ignore SIGINT: Ctrl-C reaches
+  # both daemons as it would reach one in the foreground.
+  ASAN_OPTIONS=detect_leaks=1 env --default-signal=INT "$server" --debugsim </dev/null &
+  srv=$!
+  (cd "$sandbox" && ASAN_OPTIONS=detect_leaks=1 exec env --default-signal=INT "$system" --debugsim) </dev/null &
+  sys=$!
+  trap 'kill -INT "$srv" "$sys" 2>/dev/null || true' INT TERM
+  while kill -0 "$srv" 2>/dev/null && kill -0 "$sys" 2>/dev/null; do
+    sleep 0.5 &
+    wait $! || true
+  done
+  # One has ended: the other goes as well.
+  kill -INT "$srv" "$sys" 2>/dev/null || true
+  exit_status "$srv" || srv_status=$?
+  exit_status "$sys" || sys_status=$?
+  trap - INT TERM
+  echo "qorinet-srv ended with $srv_status, qorinet-sys with $sys_status"
+  [ "$srv_status" -eq 0 ] && [ "$sys_status" -eq 0 ]
+}
+
 elapsed() { echo "$(( $(date +%s) - $1 ))s"; }
 
 # CPU seconds (user+sys) of this script's finished children: compilers and linkers count
@@ -156,6 +209,7 @@ case "${1:-build}" in
     install_dependencies
     start=$(date +%s)
     timed "Build time (ASan+UBSan)" build_asan
+    check_link_cycles
     tstart=$(date +%s)
     run_asan_tests
     echo "Test time (ASan+UBSan): $(elapsed "$tstart")"
@@ -181,12 +235,7 @@ case "${1:-build}" in
   run)
     install_dependencies
     build_asan
-    # The program sits beside the library, its listing archive and default configuration.
-    program=build/asan/api/qorin_api/api/qorinet-srv
-    port=9237
-    echo "Node ports: control $port, discovery $((port + 1)), data $((port + 10)), log $((port + 5)), local control 9257"
-    # exec: Ctrl-C reaches the daemon alone, and its exit status is this command's.
-    ASAN_OPTIONS=detect_leaks=1 exec "$program" --debugsim
+    run_node
     ;;
   fuzz)
     shift

@@ -35,6 +35,22 @@ public:
         }
         return interfaces.emplace_back("missing", index, 0);
     }
+    // The interface without the entries of that address, as after its deletion.
+    void removeAddress(uint32_t index, const std::string& address)
+    {
+        uni::net::NetInterface& old = interface(index);
+        uni::net::NetInterface kept(old.getName(), old.getIndex(), old.getFlags());
+        kept.setHwAddress(old.getHwAddress());
+        for (unsigned i = 0; i < old.addressCount(); ++i) {
+            if (old.getAddress(i).address != address)
+                kept.addAddress(old.getAddress(i));
+        }
+        old = kept;
+    }
+    void removeInterface(uint32_t index)
+    {
+        std::erase_if(interfaces, [&](const uni::net::NetInterface& interface) { return interface.getIndex() == index; });
+    }
     // IPv4 entry with its mask, as the enumeration writes it.
     static uni::net::NetInterfaceAddress ipv4(const std::string& address, const std::string& mask)
     {

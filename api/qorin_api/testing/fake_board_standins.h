@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/src/document_cache.h"
 
 #include <functional>
 #include <map>
@@ -63,6 +64,7 @@ public:
     FakeBoardDocuments(const FakeBoardDocuments&) = delete;
     FakeBoardDocuments& operator=(const FakeBoardDocuments&) = delete;
 
+    void loadBoardListing() override { DocumentCache::boardListing(); }
     std::shared_ptr<pugi::xml_document> mergeBoardListing(int) override
     {
         ++merges;
@@ -121,8 +123,8 @@ private:
     IfBoardInitFunctions* previous_;
 };
 
-// Stands in for the TEDS text getter of the parameter core (which replaces it): TEDS texts
-// per (board, channel). Installs itself while it exists.
+// Stands in for the TEDS text getter of the parameter core (which replaces it): TEDS texts per
+// (board, channel); the TEDS listing of the document cache. Installs itself while it exists.
 class FakeChannelModuleTeds : public IfChannelModuleTeds {
 public:
     FakeChannelModuleTeds() : previous_(setChannelModuleTeds(this)) {}
@@ -139,6 +141,7 @@ public:
         text = found->second;
         return 0;
     }
+    std::shared_ptr<const pugi::xml_document> tedsListing() override { return DocumentCache::tedsListing(); }
 
     std::map<std::pair<int, int>, std::string> texts;
     std::vector<std::pair<int, int>> reads;

@@ -11,10 +11,10 @@
 
 namespace qn_testing {
 
-// Stands in for the channel element handlers and signal-source readers of the channel
-// property XML (their real readers replace it): records each call as
-// "<reader> <element name>" (channels: "channel <type> <number> <element name>") and answers
-// a scripted result per reader name (0 otherwise). Installs itself while it exists.
+// Stands in for the CNT, DIO, CAN, CAN-FD and UART channel element handlers and the
+// signal-source readers of the channel property XML (their real readers replace it): records
+// each call as "<reader> <element name>" (channels: "channel <type> <number> <element name>")
+// and answers a scripted result per reader name (0 otherwise). Installs itself while it exists.
 class FakePropertySectionReaders : public IfPropertySectionReaders {
 public:
     FakePropertySectionReaders() : previous_(setPropertySectionReaders(this)) {}

@@ -32,6 +32,7 @@ public:
         return it != registers_.end() ? it->second : 0;
     }
     void failWrites(uint32_t bar, uint32_t offset) { failing_.insert({bar, offset}); }
+    void allowWrites(uint32_t bar, uint32_t offset) { failing_.erase({bar, offset}); }
     // Reads of that register answer 0 instead of 512.
     void failReads(uint32_t bar, uint32_t offset) { failingReads_.insert({bar, offset}); }
     const std::vector<Write>& writes() const { return writes_; }

@@ -4,7 +4,7 @@
 // template files of data/listing/TDL, or with texts given by file name (a file not given
 // reads as empty, as a member the archive does not hold).
 
-#include "qorin_api/top_level_api/teds/parser_mgr/qorin_tedsparser_mgr.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 
 #include <map>
 #include <string>

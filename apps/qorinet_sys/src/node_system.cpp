@@ -171,11 +171,14 @@ void NodeSystem::enterDryRun()
     host_.server.runner = host_.runner;
     dryRunClock_ = std::make_unique<DryRunClockAccess>(*host_.out);
     host_.server.clock = dryRunClock_.get();
-    if (host_.root.empty()) {
-        std::error_code ignored;
+    std::error_code ignored;
+    if (host_.root.empty())
         host_.root = (std::filesystem::current_path(ignored) / "qorinet_sys_dryrun").string();
-        std::filesystem::create_directories(host_.root, ignored);
-    }
+    // The folders the Ethernet back-ends write into, so that their files land in the sandbox.
+    for (const std::filesystem::path& folder :
+         {std::filesystem::path(qorinet_api::EthConfigurationSysV::kDirectory),
+          std::filesystem::path(qorinet_api::EthConfigurationSystemD::kUnitFile).parent_path()})
+        std::filesystem::create_directories(host_.root + folder.string(), ignored);
     *host_.out << "  dry run: commands are printed, none run; files below " << host_.root << std::endl;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The backend kinds a board holds. Each owning module replaces its stand-in here with its
-// real interface; until then each is an empty interface, and the board's factories answer
-// an empty pointer for it (calibration and KM43D access excepted).
+// real interface; until then each is an empty interface, and the library's composition root
+// has no factory for it (calibration excepted).
 
 #include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/low_level_api/board/board_extras.h"
@@ -216,24 +216,63 @@ public:
 } // namespace mcu_access
 
 namespace sensors {
-// Stand-in: temperature access (subsystem 27) replaces it.
+// A board's temperatures as its property document describes them (top_level_api/sensors/).
 class IfTemperatureAccess {
 public:
     virtual ~IfTemperatureAccess() = default;
+    // Source 0 base board, 1 connection board, 2 FPGA, 3 system CPU; degrees Celsius into
+    // *value. ERR_FUNCTION_NOT_VALID_FOR_BOARD for a source the board does not describe.
+    virtual int32_t getTemperature(int32_t source, double* value) = 0;
 };
 } // namespace sensors
 
 namespace i2c {
-// Stand-in: I2C access backends (subsystem 27) replace it.
+// A board's way to its I2C devices (top_level_api/i2c_backend/): the FPGA's I2C master, a
+// Linux i2c-dev bus, or none. Addresses are 7-bit; `clk` selects the bus as the
+// implementation understands it. Each call is one complete transfer; outputs are written
+// on success only. Results are API result codes.
 class IfI2CAccess {
 public:
     virtual ~IfI2CAccess() = default;
+    // Writes `command`, then reads two bytes; the first byte received is the high byte.
+    virtual int32_t readCommandWord(uint8_t dev_addr, uint32_t clk, uint8_t command, int16_t* word) = 0;
+    virtual int32_t readByte(uint8_t dev_addr, uint32_t clk, uint8_t* byte) = 0;
+    // *attempts: the bus attempts made.
+    virtual int32_t writeByte(uint8_t dev_addr, uint32_t clk, uint8_t byte, int32_t* attempts) = 0;
+    // writeCommandByte without the attempt count.
+    virtual int32_t writeRegister(uint8_t dev_addr, uint32_t clk, uint8_t command, uint8_t value)
+    {
+        int32_t attempts = 0;
+        return writeCommandByte(dev_addr, clk, command, value, &attempts);
+    }
+    // `command` and `byte_value` in one write.
+    virtual int32_t writeCommandByte(uint8_t dev_addr, uint32_t clk, uint8_t command, uint8_t byte_value,
+                                     int32_t* attempts) = 0;
+    // 1 the FPGA's I2C master, 2 Linux i2c-dev, 3 none.
+    virtual int32_t accessKind() = 0;
+
+    int32_t writeByte(uint8_t dev_addr, uint32_t clk, uint8_t byte)
+    {
+        int32_t attempts = 0;
+        return writeByte(dev_addr, clk, byte, &attempts);
+    }
 };
 } // namespace i2c
 
 namespace km43d {
-// The connection-box access of the EEPROM subsystem (top_level_api/e2prom/km43d_access.h).
-class KM43DAccess;
+// A board's connection-box access (KM43DAccess in top_level_api/e2prom/km43d_access.h): what
+// the board's open and the command functions ask of it.
+class IfKM43DAccess {
+public:
+    virtual ~IfKM43DAccess() = default;
+    // Probes for the box (true, LED on) or releases it (false); whether a box answered.
+    virtual bool detectDevice(bool ledOn) = 0;
+    virtual bool isPresent() const = 0;
+    // The box's device XML; empty unless a box is present and its XML valid.
+    virtual std::string getDeviceXML() = 0;
+    // Writes the box's device XML; true on success.
+    virtual bool setDeviceXML(const std::string& xml) = 0;
+};
 } // namespace km43d
 
 namespace pll {

@@ -5,10 +5,9 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/top_level_api/teds/parser_mgr/qorin_tedsparser_mgr.h"
-#include "qorin_api/top_level_api/teds/tdl_property.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/src/document_cache.h"
+#include "qorin_api/top_level_api/teds/tdl_property.h"
 #include "uni/api_support/conversion.h"
 
 #include <fmt/format.h>
@@ -128,7 +127,8 @@ const teds::tdl::nodes::EnumProperty* enumerationOf(const teds::tdl::Template& p
 
 // Fills the channel element from the template's properties; false when the module is not
 // recognised or one of its enumerated values is not a number.
-bool configureChannel(const pugi::xml_node& templ, const teds::tdl::Template* parsed, pugi::xml_node channel)
+bool configureChannel(IfChannelModuleTeds& services, const pugi::xml_node& templ, const teds::tdl::Template* parsed,
+                      pugi::xml_node channel)
 {
     if (parsed == nullptr)
         return false;
@@ -141,7 +141,7 @@ bool configureChannel(const pugi::xml_node& templ, const teds::tdl::Template* pa
     }
     if (!amplifier)
         return false;
-    const DocumentCache::DocumentPtr listing = DocumentCache::tedsListing();
+    const std::shared_ptr<const pugi::xml_document> listing = services.tedsListing();
     if (!listing)
         return false;
     const pugi::xml_node entry = moduleEntry(listing->document_element(), amplifier.text().as_int(0));
@@ -195,12 +195,12 @@ std::pair<int32_t, bool> QorinBoard::buildModularChannelConfig()
     channelModuleDoc_ = std::make_shared<pugi::xml_document>();
     pugi::xml_node root = channelModuleDoc_->append_child("ModularChannelConfig");
     const auto parser = QorinTEDSParserMgr::sharedInstance();
-    IfChannelModuleTeds& teds = board_standins_detail::channelModuleTeds.get();
+    IfChannelModuleTeds& services = board_standins_detail::channelModuleTeds.get();
     bool configuredAny = false;
     const int channels = getAiChannelCount();
     for (int i = 0; i < channels; ++i) {
         std::string text;
-        if (teds.readTedsChain(boardNo_, i, text) != 0)
+        if (services.readTedsChain(boardNo_, i, text) != 0)
             continue;
         pugi::xml_document document;
         if (!document.load_string(text.c_str()))
@@ -212,7 +212,7 @@ std::pair<int32_t, bool> QorinBoard::buildModularChannelConfig()
         const int number = templ.attribute("Number").as_int(0);
         const teds::tdl::Template* parsed = parser->getParser().find(
             static_cast<uint32_t>(templ.attribute("Manufacturer").as_int(0)), static_cast<uint32_t>(number));
-        const bool configured = configureChannel(templ, parsed, channel);
+        const bool configured = configureChannel(services, templ, parsed, channel);
         if (const pugi::xml_attribute serial = templ.parent().attribute("Serial"))
             channel.append_child("ModuleSerialNumber").text().set(serial.value());
         if (!configured)

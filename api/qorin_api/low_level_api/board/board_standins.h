@@ -32,13 +32,15 @@ public:
     virtual std::function<int32_t(int)> getInitFunc(const std::string& name) = 0;
 };
 
-// Stand-in: the parameter core's "TedsReadExChain" getter replaces it; the TEDS text that
-// channel-module identification reads.
+// What channel-module identification reads besides the TEDS parser manager's template set.
+// Stand-in for its first half: the parameter core's "TedsReadExChain" getter replaces it.
 class IfChannelModuleTeds {
 public:
     virtual ~IfChannelModuleTeds() = default;
     // The TEDS text of "BoardId<board>/AI<channel>", property "TedsReadExChain": 0 or a code.
     virtual int readTedsChain(int board, int channel, std::string& text) = 0;
+    // The TEDS listing (the library's document cache); null when it cannot be read.
+    virtual std::shared_ptr<const pugi::xml_document> tedsListing() = 0;
 };
 
 // The board's document builders. BoardPropertyDocuments (top_level_api/board_files) builds
@@ -47,6 +49,8 @@ public:
 class IfBoardDocuments {
 public:
     virtual ~IfBoardDocuments() = default;
+    // Makes sure the board listing is loaded (the library's document cache).
+    virtual void loadBoardListing() = 0;
     // The merged listing of the board; null when there is none.
     virtual std::shared_ptr<pugi::xml_document> mergeBoardListing(int board) = 0;
     // The board's property document generated from the merged listing; null when none.

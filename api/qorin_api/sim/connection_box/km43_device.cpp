@@ -2,7 +2,7 @@
 
 #include "qorin_api/sim/connection_box/km43_identity.h"
 #include "qorin_api/sim/connection_box/km43_teds.h"
-#include "qorin_api/top_level_api/teds/parser_mgr/qorin_tedsparser_mgr.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "qorin_api/top_level_api/teds/teds_codec.h"
 #include "qorin_api/top_level_api/teds/teds_text_packing.h"
 #include "qorin_api/sim/i2c_devices/i2c_device_24lcxx.h"

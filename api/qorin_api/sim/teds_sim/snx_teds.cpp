@@ -2,7 +2,7 @@
 
 #include "qorin_api/sim/teds_sim/one_wire_memories.h"
 #include "qorin_api/sim/teds_sim/snx_teds_table.h"
-#include "qorin_api/top_level_api/teds/parser_mgr/qorin_tedsparser_mgr.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "qorin_api/top_level_api/teds/tdl_property.h"
 #include "qorin_api/top_level_api/teds/teds_codec.h"
 #include "qorin_api/top_level_api/teds/teds_text_packing.h"

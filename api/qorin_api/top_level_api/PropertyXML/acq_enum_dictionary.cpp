@@ -1,5 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 
+#include "qorin_api/top_level_api/PropertyXML/symbol_table_lookup.h"
+
 #include <strings.h>
 
 namespace {
@@ -142,8 +144,7 @@ const SymbolTableRow AcqEnumDictionary[kAcqEnumDictionarySize] = {
 
 uint32_t StrToEnum_Acq(const char* text, uint32_t kind)
 {
-    const auto code = static_cast<uint32_t>(lookupUnitCode(text, static_cast<int32_t>(kind), AcqEnumDictionary));
-    return (code >> 16) == SYMBOL_CATEGORY_NEUTRAL ? code : (code & 0xFFFFu);
+    return symbolValue(text, kind, AcqEnumDictionary);
 }
 
 const char* EnumToStr_Acq(uint32_t value, uint32_t kind)

@@ -1,7 +1,10 @@
 #include "qorin_api/top_level_api/PropertyXML/property_section_readers.h"
 
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai.h"
+#include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_aref.h"
+#include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_board_cnt.h"
 
 #include <atomic>
 
@@ -16,15 +19,20 @@ int readSection(Read read)
     return readers == nullptr ? 0 : read(*readers);
 }
 
+using ChannelElementsReader = int (*)(pugi::xml_node node, Prop::Board* board, int nChannelNo);
+
+// A repeated channel element adds to the channel its first element made, and counts again.
+// readElements null: the installed readers read the elements.
 int processChannel(pugi::xml_node node, Prop::Board* board, int nIndex, PropChannelType type,
-                   int32_t QorinChannelCounts::*count)
+                   int32_t QorinChannelCounts::*count, ChannelElementsReader readElements = nullptr)
 {
-    if (board == nullptr || board->addChannel(nIndex, type) == -1)
+    if (board == nullptr || nIndex < 0)
         return -1;
-    const int result = type == PropChannelAI ? ProcessAIChannelElements(node, board, nIndex)
-                                             : readSection([&](IfPropertySectionReaders& r) {
-                                                   return r.channelElements(type, node, board, nIndex);
-                                               });
+    board->addChannel(nIndex, type);
+    const int result = readElements != nullptr ? readElements(node, board, nIndex)
+                                               : readSection([&](IfPropertySectionReaders& r) {
+                                                     return r.channelElements(type, node, board, nIndex);
+                                                 });
     if (result == 0) {
         if (QorinChannelCounts* counts = deviceChannelCounts(board->getBoardNo()))
             ++(counts->*count);
@@ -57,7 +65,7 @@ int process_fgen_properties(pugi::xml_node pNode, Prop::Board* pBd, int nPassThr
 
 int ProcessChannelPropAI(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
 {
-    return processChannel(pNode, pBd, nIndex, PropChannelAI, &QorinChannelCounts::ai);
+    return processChannel(pNode, pBd, nIndex, PropChannelAI, &QorinChannelCounts::ai, &ProcessAIChannelElements);
 }
 
 int ProcessChannelPropCNT(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
@@ -70,9 +78,13 @@ int ProcessChannelPropDIO(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, in
     return processChannel(pNode, pBd, nIndex, PropChannelDIO, &QorinChannelCounts::dio);
 }
 
-int ProcessChannelPropBoardCNT(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
+int ProcessChannelPropBoardCNT(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int nPassThroughParameter)
 {
-    return processChannel(pNode, pBd, nIndex, PropChannelBoardCNT, &QorinChannelCounts::boardCnt);
+    QORIN_TRACE_ITEMS(0, trace_items::node(pNode), trace_items::board(pBd), uni::log::intItem(" int nIndex = %d,", nIndex),
+                      uni::log::intItem(" int nPassThroughParameter = %d,", nPassThroughParameter));
+    QORIN_LOG_ITEM(4, uni::log::RecordLevel::debug, "Inside ProcessChannelPropBoardCNT", uni::log::RecordItem {""});
+    return processChannel(pNode, pBd, nIndex, PropChannelBoardCNT, &QorinChannelCounts::boardCnt,
+                          &ProcessBoardCNTChannelElements);
 }
 
 int ProcessChannelPropCAN(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
@@ -87,7 +99,8 @@ int ProcessChannelPropCANFD(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, 
 
 int ProcessChannelPropARef(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
 {
-    return processChannel(pNode, pBd, nIndex, PropChannelARef, &QorinChannelCounts::aref);
+    return processChannel(pNode, pBd, nIndex, PropChannelARef, &QorinChannelCounts::aref,
+                          &ProcessARefChannelElements);
 }
 
 int ProcessChannelPropUART(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)

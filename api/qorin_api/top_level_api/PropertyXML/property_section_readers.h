@@ -7,8 +7,9 @@
 
 #include <pugixml.hpp>
 
-// Each adds channel nIndex of its type to pBd, reads the channel element and then counts the
-// channel in the board's device record. -1 for a null board or a channel that exists already.
+// Each adds channel nIndex of its type to pBd (a repeated element adds to the channel its
+// first element made), reads the channel element and then counts the channel in the board's
+// device record. -1 for a null board or a negative number.
 int ProcessChannelPropAI(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int nPassThroughParameter);
 int ProcessChannelPropCNT(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int nPassThroughParameter);
 int ProcessChannelPropDIO(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int nPassThroughParameter);
@@ -22,8 +23,9 @@ int process_signalsources(pugi::xml_node pNode, Prop::Board* pBd, int nPassThrou
 int process_const_signalsources(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter);
 int process_fgen_properties(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter);
 
-// Stand-in seam: the channel element handlers (AI's are built) and signal-source readers of the
-// channel property XML replace it. Without an installed reader they read nothing and answer 0.
+// Stand-in seam: the element readers of the CNT, DIO, CAN, CAN-FD and UART channels and the
+// signal-source readers of the channel property XML replace it (AI, ARef and board counters
+// have theirs). Without an installed reader they read nothing and answer 0.
 class IfPropertySectionReaders {
 public:
     virtual ~IfPropertySectionReaders() = default;

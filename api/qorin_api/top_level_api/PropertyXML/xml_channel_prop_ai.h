@@ -1,7 +1,7 @@
 #pragma once
 
 // The children of an AI channel element of a board property document: the channel-level
-// property "Used" and the channel's modes.
+// property "Used" and the channel's modes with their property elements.
 
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 
@@ -13,12 +13,8 @@ int ProcessAIChannelElements(pugi::xml_node pNode, Prop::Board* pBd, int nChanne
 // "Used": the channel's switch ("False" 0, "True" 1). -1 for a null board or a channel that
 // has its "Used" already (the first stays).
 int ProcessAIUsed(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo);
-// "Mode" with the attribute "Mode" naming an AI mode: a mode of that name in the channel; the
-// channel's "Default" names it when the channel element's "Default" does (letter case ignored).
-// -1 for a null board, a missing attribute, an absent channel or a mode that exists already;
-// 0 without a mode for a name that is no AI mode.
+// "Mode" with the attribute "Mode" naming an AI mode: a mode of that name in the channel,
+// holding the mode's property elements; the channel's "Default" names it when the channel
+// element's "Default" does (letter case ignored). -1 for a null board, a missing attribute, an
+// absent channel or a mode that exists already; 0 without a mode for a name that is no AI mode.
 int ProcessChannelPropAIMode(pugi::xml_node pNode, Prop::Board* pBd, int channel_id);
-
-// "InputType" of a mode: the input types the mode allows ("Short", "Input", "DIFF" ...), with
-// their attributes. -1 for a null board or a mode that has its "InputType" already.
-int ProcessChannelPropAIInputType(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName);

@@ -51,8 +51,8 @@ public:
         return combineResult(ResetAcqPropDefaults(nBoardNo), SetDefaultAcqCtrl(nBoardNo));
     }
 
-    // The mode the channel's "Default" names, where it is an AI mode; the other settings of
-    // the mode are not applied.
+    // The mode the channel's "Default" names, where it is an AI mode, with the mode's default
+    // input type; the other settings of the mode are not applied.
     static void setDefaultAiModes(QorinBoard& board)
     {
         QorinDeviceRecord* record = board.getDeviceRecord();
@@ -66,8 +66,17 @@ public:
             if (mode == nullptr)
                 continue;
             const int32_t code = GetAIEnumValue(mode->toString().c_str(), kAiKindMode);
-            if (code != static_cast<int32_t>(SYMBOL_PARAM_NOT_KNOWN))
-                record->m_ai_channels[static_cast<size_t>(c)].Mode = static_cast<uint32_t>(code);
+            if (code == static_cast<int32_t>(SYMBOL_PARAM_NOT_KNOWN))
+                continue;
+            tagBOARD_AI_CHANNEL_PROP& settings = record->m_ai_channels[static_cast<size_t>(c)];
+            settings.Mode = static_cast<uint32_t>(code);
+            const PropertyMap* modeProperties = prop_util::getChannelModeProperties(properties, c, PropChannelAI,
+                                                                                    mode->toString());
+            const ValueVariant inputType = modeProperties != nullptr
+                                               ? prop_util::getDefaultValue(*modeProperties, "InputType")
+                                               : ValueVariant();
+            if (inputType.kind() == ValueVariant::DW)
+                settings.InputType = inputType.getDW();
         }
     }
 

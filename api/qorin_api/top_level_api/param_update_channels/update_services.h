@@ -35,13 +35,6 @@ class IfUpdateServices {
 public:
     virtual ~IfUpdateServices() = default;
 
-    // Chip drivers (subsystem 27); I2C_SetChnClkSource and GetPCA9554 exist, the DAC write and
-    // the expander write are stand-ins until the chip drivers land.
-    virtual int I2C_SetChnClkSource(int board, uint32_t channelWord) = 0;
-    virtual int I2C_SetAD5627R(int board, int address, int dacChannel, int value, int updateMode) = 0;
-    virtual int GetPCA9554(int board, int deviceIndex, uint32_t channelWord, int reg, uint8_t* out) = 0;
-    virtual int SetPCA9554(int board, int deviceIndex, uint32_t channelWord, int reg, uint8_t value) = 0;
-
     // Stand-in: the calibration access of subsystem 26 (cal::IfCalAccess::getHWRange) replaces it.
     virtual int getHWRange(int board, int channel, int kind, HWRange* out) = 0;
     // Stand-ins: the counter channel properties (subsystem 35) replace them.

@@ -5,9 +5,14 @@ Stage "client": start the daemon on simulated boards, find it by discovery, get 
 the command connection, open and configure board 0, connect the data port and read
 SERVER_INFO, read the node information over the local control link, then stop the daemon with
 SIGINT and expect status 0.
-Stage "samples": the same, and between them set the block size, update and start board 0,
-check its sample blocks against AI0's generator, with consecutive block numbers and the
-sample-count packets, and stop it.
+Stage "samples": the same, and between them set the block size (only that: the block count
+is the board's default), update and start board 0, check its sample blocks against AI0's
+generator, with consecutive block numbers and the sample-count packets, and stop it.
+Stage "sessions": twenty client sessions one after the other against one daemon, each with an
+acquisition of board 0 checked sample by sample, ending in turn by the close notice (waiting
+for the node to end the data connection, or closing it right away), by the data connection
+first, or by resetting both connections; the next session begins at once, and every session's
+data connection gets SERVER_INFO at once.
 Stage "daemon": the same daemon with --daemon: the pid file names the serving child, which
 answers discovery and the local control link and stops on SIGINT with status 0.
 
@@ -17,6 +22,7 @@ nothing of the host; every other path the daemon writes lies in a temporary dire
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here.
 Python standard library only; the framing comes from the framing peer of the node protocol."""
 import argparse
+import contextlib
 import ctypes
 import fcntl
 import math
@@ -55,6 +61,7 @@ CMD_NODE_INFO = 0x20
 REPLY = 0x4000
 HEARTBEAT = 0x2000
 OPEN_BOARD = 1
+CLOSE_BOARD = 2
 START_ACQUISITION = 4
 STOP_ACQUISITION = 5
 UPDATE_PARAM_ALL = 16
@@ -65,9 +72,15 @@ BUFFER_BLOCK_COUNT = 263
 BLOCK_SAMPLES = 100
 SAMPLE_RATE = 1000
 BLOCKS_TO_CHECK = 5
-BLOCK_COUNT = 64
 STREAM_SECONDS = 30
 STOP_SECONDS = 20
+# SERVER_INFO is the node's first answer on a data connection of the approved client: a slow
+# sanitized daemon on a loaded machine still sends it well within this.
+SERVER_INFO_SECONDS = 3
+SESSIONS = 20
+SESSION_BLOCKS = 2
+SESSION_ENDINGS = ("close notice, the node ends the data connection", "close notice, then the data connection",
+                   "data connection first", "both reset")
 
 
 class CheckFailed(Exception):
@@ -220,6 +233,12 @@ class CommandConnection:
             self.sock.close()
 
 
+def reset(sock):
+    """Closes with a reset instead of an orderly end, as a client that crashed would."""
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    sock.close()
+
+
 def read_data_packet(sock):
     """One data packet: (flags, board, value, payload); a digest, when flagged, is checked."""
     header = recv_exact(sock, 12)
@@ -364,75 +383,186 @@ def approve(address, port):
     return connection
 
 
-def configure_and_acquire(control, address, port, samples):
-    """Board 0 opened and configured, the data connection up; with samples, the board is
-    updated, started, its blocks are streamed and checked, and it is stopped."""
-    expect = lambda step, result: check(result == 0, "%s answered %d" % (step, result))
+def expect(step, result):
+    check(result == 0, "%s answered %d" % (step, result))
+
+
+def open_board(control):
+    """Board 0 opened with its defaults and AI0 in use on its generator's input."""
     expect("CMD_OPEN_BOARD", control.set_i32(0, OPEN_BOARD, 0))
     expect("AI0 Used", control.set_text("BoardId0/AI0", "Used", "True"))
     expect("AI0 InputType", control.set_text("BoardId0/AI0", "InputType", "DIFF"))
     expect("AcqProp SampleRate", control.set_text("BoardId0/AcqProp", "SampleRate", str(SAMPLE_RATE)))
 
-    with socket.create_connection((address, port + 10), timeout=10) as data:
+
+def data_connection(address, port):
+    """The data connection, checked to begin with SERVER_INFO at once."""
+    data = socket.create_connection((address, port + 10), timeout=10)
+    data.settimeout(SERVER_INFO_SECONDS)
+    try:
         flags, board, value, payload = read_data_packet(data)
-        check((flags, board, value, len(payload)) == (0x81, 0, 1, 32), "SERVER_INFO header")
-        magic, node, data_port = struct.unpack("<I4sI", payload[:12])
-        check(magic == 0x00010300 and node == socket.inet_aton(address) and data_port == port + 10
-              and payload[12:] == bytes(20), "SERVER_INFO payload %s" % payload.hex())
-        if not samples:
+    except socket.timeout:
+        data.close()
+        raise CheckFailed("no SERVER_INFO within %d s" % SERVER_INFO_SECONDS)
+    check((flags, board, value, len(payload)) == (0x81, 0, 1, 32), "SERVER_INFO header")
+    magic, node, data_port = struct.unpack("<I4sI", payload[:12])
+    check(magic == 0x00010300 and node == socket.inet_aton(address) and data_port == port + 10
+          and payload[12:] == bytes(20), "SERVER_INFO payload %s" % payload.hex())
+    data.settimeout(10)
+    return data
+
+
+def configure_block_size(control):
+    """Only the block size is set, as the node's clients do: the block count stays the
+    board's default."""
+    expect("CMD_BUFFER_BLOCK_SIZE", control.set_i32(0, BUFFER_BLOCK_SIZE, BLOCK_SAMPLES))
+    expect("CMD_UPDATE_PARAM_ALL", control.set_i32(0, UPDATE_PARAM_ALL, 0))
+    result, block_count = control.get_i32(0, BUFFER_BLOCK_COUNT)
+    expect("CMD_BUFFER_BLOCK_COUNT", result)
+    check(block_count >= 2, "default block count %d" % block_count)
+    result, scan_size = control.get_i32(0, BUFFER_ONE_SCAN_SIZE)
+    expect("CMD_BUFFER_ONE_SCAN_SIZE", result)
+    check(scan_size > 0, "scan size %d" % scan_size)
+    status = control.request(CMD_GET_BOARD_STATUS, struct.pack("<i", 0))
+    check(len(status) == 64, "board status reply of %d bytes" % len(status))
+    fields = struct.unpack("<i6i", status[:28])
+    result, _, status_scan, buffer_bytes, block_bytes, rate, reserved = fields
+    check((result, status_scan, buffer_bytes, block_bytes, rate, reserved) ==
+          (0, scan_size, block_count * BLOCK_SAMPLES * scan_size, BLOCK_SAMPLES * scan_size, SAMPLE_RATE, 3),
+          "board status %r" % (fields,))
+    return scan_size
+
+
+def stream_blocks(control, data, scan_size, blocks_to_check):
+    """Board 0 started, its first blocks checked against AI0's generator, then stopped."""
+    expect("CMD_START_ACQUISITION", control.set_i32(0, START_ACQUISITION, 0))
+    blocks, counts, last_count = 0, 0, -1
+    deadline = time.monotonic() + STREAM_SECONDS
+    while blocks < blocks_to_check:
+        left = deadline - time.monotonic()
+        check(left > 0, "%d of %d sample blocks within %d s" % (blocks, blocks_to_check, STREAM_SECONDS))
+        data.settimeout(left)
+        try:
+            flags, board, value, payload = read_data_packet(data)
+        except socket.timeout:
+            raise CheckFailed("%d of %d sample blocks within %d s" % (blocks, blocks_to_check, STREAM_SECONDS))
+        if flags == 0x81 and value == 5:
+            # Every board's count follows the data of each transfer: board 0's has counted
+            # at least the samples delivered before it.
+            check(len(payload) == 8, "sample-count packet of %d bytes" % len(payload))
+            if board == 0:
+                (count,) = struct.unpack("<q", payload)
+                check(count >= max(last_count, blocks * BLOCK_SAMPLES),
+                      "sample count %d after %d and %d delivered samples" % (count, last_count, blocks * BLOCK_SAMPLES))
+                last_count, counts = count, counts + 1
+            continue
+        check(flags == 0 and board == 0, "unexpected data packet flags 0x%02X board %d value %d" % (flags, board, value))
+        check(value == blocks, "sample block %d arrived as number %d" % (blocks, value))
+        check(len(payload) == BLOCK_SAMPLES * scan_size, "sample block of %d bytes" % len(payload))
+        first_sample = blocks * BLOCK_SAMPLES
+        wrong = first_mismatch(payload, scan_size, first_sample)
+        if wrong is not None:
+            got = int.from_bytes(payload[wrong * scan_size:wrong * scan_size + 3], "little")
+            raise CheckFailed("sample %d is 0x%06X, AI0's generator gives 0x%06X" %
+                              (first_sample + wrong, got, ai0_generator_sample(first_sample + wrong)))
+        blocks += 1
+    check(counts >= 1, "no sample-count packet of board 0 beside the sample blocks")
+    expect("CMD_STOP_ACQUISITION", control.set_i32(0, STOP_ACQUISITION, 0))
+
+
+def configure_and_acquire(control, address, port, samples):
+    """Board 0 opened and configured, the data connection up; with samples, the board is
+    updated, started, its blocks are streamed and checked, and it is stopped."""
+    open_board(control)
+    with data_connection(address, port) as data:
+        if samples:
+            stream_blocks(control, data, configure_block_size(control), BLOCKS_TO_CHECK)
+
+
+def wait_for_end(sock, seconds):
+    """Reads and drops what still arrives until the peer ends the connection."""
+    deadline = time.monotonic() + seconds
+    while True:
+        left = deadline - time.monotonic()
+        check(left > 0, "the node did not end the data connection within %d s" % seconds)
+        sock.settimeout(left)
+        try:
+            if not sock.recv(65536):
+                return
+        except socket.timeout:
+            continue
+        except ConnectionResetError:
             return
 
-        expect("CMD_BUFFER_BLOCK_SIZE", control.set_i32(0, BUFFER_BLOCK_SIZE, BLOCK_SAMPLES))
-        expect("CMD_BUFFER_BLOCK_COUNT", control.set_i32(0, BUFFER_BLOCK_COUNT, BLOCK_COUNT))
-        expect("CMD_UPDATE_PARAM_ALL", control.set_i32(0, UPDATE_PARAM_ALL, 0))
-        result, scan_size = control.get_i32(0, BUFFER_ONE_SCAN_SIZE)
-        expect("CMD_BUFFER_ONE_SCAN_SIZE", result)
-        check(scan_size > 0, "scan size %d" % scan_size)
-        status = control.request(CMD_GET_BOARD_STATUS, struct.pack("<i", 0))
-        check(len(status) == 64, "board status reply of %d bytes" % len(status))
-        fields = struct.unpack("<i6i", status[:28])
-        result, _, status_scan, _, block_bytes, rate, reserved = fields
-        check((result, status_scan, block_bytes, rate, reserved) ==
-              (0, scan_size, BLOCK_SAMPLES * scan_size, SAMPLE_RATE, 3), "board status %r" % (fields,))
 
-        expect("CMD_START_ACQUISITION", control.set_i32(0, START_ACQUISITION, 0))
-        blocks, counts, last_count = 0, 0, -1
-        deadline = time.monotonic() + STREAM_SECONDS
-        while blocks < BLOCKS_TO_CHECK:
-            left = deadline - time.monotonic()
-            check(left > 0, "%d of %d sample blocks within %d s" % (blocks, BLOCKS_TO_CHECK, STREAM_SECONDS))
-            data.settimeout(left)
+def one_session(address, port, ending):
+    """Approval, data connection, an acquisition checked sample by sample, and the end."""
+    control = approve(address, port)
+    data = None
+    try:
+        # The node-info text lists the client from its approval on.
+        client = ET.fromstring(discover(port, 10)).find("NetClient")
+        check(client is not None and client.findtext("net-addr") == LOOPBACK and
+              client.findtext("net-mask") == "255.0.0.0", "no NetClient of the approved client in the node-info")
+        data = data_connection(address, port)
+        open_board(control)
+        stream_blocks(control, data, configure_block_size(control), SESSION_BLOCKS)
+        expect("CMD_CLOSE_BOARD", control.set_i32(0, CLOSE_BOARD, 0))
+        if ending == "close notice, the node ends the data connection":
+            control.send(CMD_CLOSE, b"")
+            wait_for_end(data, STOP_SECONDS)
+            data.close()
+            control.sock.close()
+        elif ending == "close notice, then the data connection":
+            control.close()
+            data.close()
+        elif ending == "data connection first":
+            data.close()
+            control.close()
+        else:
+            reset(data)
+            reset(control.sock)
+    finally:
+        if data is not None:
+            data.close()
+        control.sock.close()
+
+
+@contextlib.contextmanager
+def serving_daemon(program, workdir, port):
+    """The daemon for the duration of a stage; its output is shown when the stage fails."""
+    daemon = Daemon(program, workdir, port, [])
+    try:
+        yield daemon
+    except BaseException:
+        sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])
+        raise
+    finally:
+        daemon.kill()
+
+
+def stop_with_sigint(pid, what):
+    os.kill(pid, signal.SIGINT)
+    status = wait_for_status(pid, STOP_SECONDS)
+    check(status is not None, "%s still running %d s after SIGINT" % (what, STOP_SECONDS))
+    check(status == 0, "%s exit status %d after SIGINT" % (what, status))
+
+
+def stage_sessions(program, workdir, port):
+    with serving_daemon(program, workdir, port) as daemon:
+        discover(port, 60)
+        address = daemon.address(port)
+        for n in range(SESSIONS):
+            ending = SESSION_ENDINGS[n % len(SESSION_ENDINGS)]
             try:
-                flags, board, value, payload = read_data_packet(data)
-            except socket.timeout:
-                raise CheckFailed("%d of %d sample blocks within %d s" % (blocks, BLOCKS_TO_CHECK, STREAM_SECONDS))
-            if flags == 0x81 and value == 5:
-                # Every board's count follows the data of each transfer: board 0's has counted
-                # at least the samples delivered before it.
-                check(len(payload) == 8, "sample-count packet of %d bytes" % len(payload))
-                if board == 0:
-                    (count,) = struct.unpack("<q", payload)
-                    check(count >= max(last_count, blocks * BLOCK_SAMPLES),
-                          "sample count %d after %d and %d delivered samples" % (count, last_count, blocks * BLOCK_SAMPLES))
-                    last_count, counts = count, counts + 1
-                continue
-            check(flags == 0 and board == 0, "unexpected data packet flags 0x%02X board %d value %d" % (flags, board, value))
-            check(value == blocks, "sample block %d arrived as number %d" % (blocks, value))
-            check(len(payload) == BLOCK_SAMPLES * scan_size, "sample block of %d bytes" % len(payload))
-            first_sample = blocks * BLOCK_SAMPLES
-            wrong = first_mismatch(payload, scan_size, first_sample)
-            if wrong is not None:
-                got = int.from_bytes(payload[wrong * scan_size:wrong * scan_size + 3], "little")
-                raise CheckFailed("sample %d is 0x%06X, AI0's generator gives 0x%06X" %
-                                  (first_sample + wrong, got, ai0_generator_sample(first_sample + wrong)))
-            blocks += 1
-        check(counts >= 1, "no sample-count packet of board 0 beside the sample blocks")
-        expect("CMD_STOP_ACQUISITION", control.set_i32(0, STOP_ACQUISITION, 0))
+                one_session(address, port, ending)
+            except CheckFailed as failure:
+                raise CheckFailed("session %d (ending: %s): %s" % (n + 1, ending, failure))
+        stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
 def stage_client(program, workdir, port, samples):
-    daemon = Daemon(program, workdir, port, [])
-    try:
+    with serving_daemon(program, workdir, port) as daemon:
         text = discover(port, 60)
         address = daemon.address(port)
         check_node_info(text, address, port, "discovery")
@@ -442,15 +572,7 @@ def stage_client(program, workdir, port, samples):
         finally:
             control.close()
         check_node_info(local_node_info(), address, port, "local control link")
-        daemon.process.send_signal(signal.SIGINT)
-        status = wait_for_status(daemon.process.pid, STOP_SECONDS)
-        check(status is not None, "still running %d s after SIGINT" % STOP_SECONDS)
-        check(status == 0, "exit status %d after SIGINT" % status)
-    except BaseException:
-        sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])
-        raise
-    finally:
-        daemon.kill()
+        stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
 def stage_daemon(program, workdir, port):
@@ -473,10 +595,7 @@ def stage_daemon(program, workdir, port):
         address = daemon.address(port)
         check_node_info(text, address, port, "discovery of the daemon")
         check_node_info(local_node_info(), address, port, "local control link of the daemon")
-        os.kill(child, signal.SIGINT)
-        status = wait_for_status(child, STOP_SECONDS)
-        check(status is not None, "daemon still running %d s after SIGINT" % STOP_SECONDS)
-        check(status == 0, "daemon exit status %d after SIGINT" % status)
+        stop_with_sigint(child, "daemon")
         child = None
     except BaseException:
         sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])
@@ -491,7 +610,7 @@ def stage_daemon(program, workdir, port):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
-    parser.add_argument("--stage", choices=("client", "samples", "daemon"), required=True)
+    parser.add_argument("--stage", choices=("client", "samples", "sessions", "daemon"), required=True)
     args = parser.parse_args()
     args.program = os.path.abspath(args.program)
 
@@ -515,6 +634,8 @@ def main():
         try:
             if args.stage == "daemon":
                 stage_daemon(args.program, workdir, port)
+            elif args.stage == "sessions":
+                stage_sessions(args.program, workdir, port)
             else:
                 stage_client(args.program, workdir, port, args.stage == "samples")
         except CheckFailed as failure:

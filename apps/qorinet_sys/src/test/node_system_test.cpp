@@ -15,6 +15,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -329,6 +332,28 @@ TEST_F(NodeSysTest, DebugSimPrintsWhatItWouldRunInsteadOfRunningIt)
     EXPECT_NE(printed.find("dry run: /etc/init.d/qorinet-srv.sh restart\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("dry run: /etc/init.d/qorinet-srv.sh stop\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("dry run: /sbin/reboot\n"), std::string::npos) << printed;
+}
+
+// The files a request would change are written below the sandbox, in the folders the dry run
+// made for them; the programs around them are only printed.
+TEST_F(NodeSysTest, DebugSimWritesTheInterfaceFileIntoItsSandbox)
+{
+    for (const char* backend : {"--sysv", "--systemd"}) {
+        SCOPED_TRACE(backend);
+        auto system = node({"--debugsim", backend}, false);
+        for (const char* folder : {"etc/network/interfaces.d", "etc/systemd/network"})
+            EXPECT_TRUE(std::filesystem::is_directory(temp.path() / folder)) << folder;
+        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, "0;10.0.0.5;255.255.255.0;");
+        EXPECT_TRUE(system->loopOnce());
+        EXPECT_TRUE(runner->calls().empty());
+    }
+    std::ifstream stanza(temp.path() / "etc/network/interfaces.d/lo");
+    const std::string written((std::istreambuf_iterator<char>(stanza)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("address 10.0.0.5\n"), std::string::npos) << written;
+    std::ifstream unit(temp.path() / "etc/systemd/network/10-eth.network");
+    const std::string unitText((std::istreambuf_iterator<char>(unit)), std::istreambuf_iterator<char>());
+    EXPECT_NE(unitText.find("10.0.0.5"), std::string::npos) << unitText;
+    EXPECT_NE(out.str().find("dry run: ifup lo\n"), std::string::npos) << out.str();
 }
 
 // ---- main loop ----

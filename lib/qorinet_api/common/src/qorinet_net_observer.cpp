@@ -135,6 +135,35 @@ void NetInterfaceObserver::removeInterfaceAddresses(uint32_t interfaceIndex)
     known_ = std::move(kept);
 }
 
+// The report names the interface only: the deleted addresses are the known ones the interface
+// no longer carries. An interface that is gone takes all of its addresses with it.
+bool NetInterfaceObserver::removeDeletedAddresses(uint32_t interfaceIndex)
+{
+    const uni::net::NetInterfaceList interfaces = provider_->getInterfaces();
+    const auto found = std::find_if(interfaces.begin(), interfaces.end(), [&](const uni::net::NetInterface& interface) {
+        return interface.getIndex() == interfaceIndex;
+    });
+    const auto stillCarried = [&](const uni::IpAddressPair& pair) {
+        if (found == interfaces.end())
+            return false;
+        for (unsigned i = 0; i < found->addressCount(); ++i) {
+            const uni::net::NetInterfaceAddress entry = found->getAddress(i);
+            if (isIpv4(entry) && uni::IpAddressPair(entry.address, entry.mask) == pair)
+                return true;
+        }
+        return false;
+    };
+    std::vector<KnownAddress> kept;
+    for (KnownAddress& known : known_) {
+        if (known.interfaceIndex == interfaceIndex && !stillCarried(known.pair))
+            removed_.push_back(known.pair);
+        else
+            kept.push_back(std::move(known));
+    }
+    known_ = std::move(kept);
+    return !removed_.empty();
+}
+
 void NetInterfaceObserver::replaceInterfaceAddresses(const uni::net::NetInterface& interface, uint32_t interfaceIndex)
 {
     removeInterfaceAddresses(interfaceIndex);
@@ -149,9 +178,8 @@ NetInterfaceAction NetInterfaceObserver::classify(uint32_t interfaceIndex, int32
                                      [&](const KnownAddress& known) { return known.interfaceIndex == interfaceIndex; });
     constexpr int32_t kDeleted = 2;
     if (event == kDeleted) {
-        if (isKnown) {
+        if (isKnown && removeDeletedAddresses(interfaceIndex)) {
             logAction("NetInterfaceAction::REMOVAL");
-            removeInterfaceAddresses(interfaceIndex);
             return REMOVAL;
         }
         logAction("NetInterfaceAction::IGNORE_ITF");

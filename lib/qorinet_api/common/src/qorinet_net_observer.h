@@ -64,6 +64,8 @@ private:
     bool addInterfaceAddresses(const uni::net::NetInterface& interface);
     void addKnownAddress(uint32_t interfaceIndex, const uni::net::NetInterfaceAddress& entry);
     void removeInterfaceAddresses(uint32_t interfaceIndex);
+    // True when a known address of the interface was deleted; those go to the removed list.
+    bool removeDeletedAddresses(uint32_t interfaceIndex);
     void replaceInterfaceAddresses(const uni::net::NetInterface& interface, uint32_t interfaceIndex);
     bool matchesConfigured(const uni::net::NetInterfaceAddress& entry) const;
 

@@ -1,10 +1,12 @@
 #include "qorinet_api/server/src/client_info_request.h"
 
+#include "qorinet_api/common/src/eth_configuration.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <fmt/core.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -15,8 +17,8 @@ namespace {
 
 constexpr uint32_t kDocumentOffset = 8;
 
-// Reads like stoul: leading blanks, an optional '+', then digits, trailing text ignored. A
-// minus sign, no digits or a value past the limit fail. An empty text is a missing number.
+// A whole decimal number: blanks around it and a leading '+' allowed as stoul allows them,
+// nothing else before or after the digits. An empty text is a missing number.
 bool toUnsigned(const std::string& text, uint64_t limit, uint64_t& value)
 {
     value = 0;
@@ -38,8 +40,34 @@ bool toUnsigned(const std::string& text, uint64_t limit, uint64_t& value)
     }
     if (at == firstDigit)
         return false;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at != text.size())
+        return false;
     value = result;
     return true;
+}
+
+// Zero bytes may end the text (a C client's terminator); anything after the first one must be
+// zero as well, or a second document would hide behind it.
+bool onlyZerosAfterFirstZero(const uint8_t* text, uint32_t length)
+{
+    const auto* zero = static_cast<const uint8_t*>(std::memchr(text, 0, length));
+    return zero == nullptr || std::all_of(zero, text + length, [](uint8_t byte) { return byte == 0; });
+}
+
+// One element and nothing but markup without content (declaration, comments, processing
+// instructions) around it: a text or a second element after the document's end is refused.
+bool isSingleDocument(const pugi::xml_document& document)
+{
+    int elements = 0;
+    for (const pugi::xml_node node : document.children()) {
+        if (node.type() == pugi::node_element)
+            ++elements;
+        else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            return false;
+    }
+    return elements == 1;
 }
 
 bool readU32(const pugi::xml_node& client, const char* name, uint32_t& value)
@@ -68,8 +96,13 @@ bool parseClientInfoRequest(const uint8_t* payload, uint32_t length, ClientInfoR
     if (documentLength > length - kDocumentOffset)
         return false;
 
+    const uint8_t* text = payload + kDocumentOffset;
+    if (!onlyZerosAfterFirstZero(text, documentLength))
+        return false;
+    // The fragment option keeps text outside the document element, so that it can be refused.
     pugi::xml_document document;
-    if (!document.load_buffer(payload + kDocumentOffset, documentLength))
+    if (!document.load_buffer(text, documentLength, pugi::parse_default | pugi::parse_fragment)
+        || !isSingleDocument(document))
         return false;
     const pugi::xml_node client = document.first_element_by_path(fmt::format("{}/{}", "Cmd", "Client").c_str());
     if (!client)
@@ -100,7 +133,7 @@ bool parseClientInfoRequest(const uint8_t* payload, uint32_t length, ClientInfoR
         request.netAddr = xpugi::getNodeText(addr);
     }
     request.netMask = xpugi::getNodeText(client.child("net-mask"));
-    return true;
+    return request.netMask.empty() || IfEthConfiguration::isValidNetmask(request.netMask);
 }
 
 } // namespace qorinet_api

@@ -32,8 +32,10 @@ struct ClientInfoRequest {
     uint32_t controlProtocol = 2;
 };
 
-// False for a payload whose document length exceeds it, a document that does not parse or has
-// no "Cmd/Client", or a number that does not convert (decimal, no sign, within its width).
+// False for a payload whose document length exceeds it; a document that does not parse, has
+// no "Cmd/Client" or anything after its end; a number that is not whole (decimal, no minus
+// sign, within its width, no other text); or a "net-mask" that is not a dotted IPv4 mask with
+// contiguous one bits.
 bool parseClientInfoRequest(const uint8_t* payload, uint32_t length, ClientInfoRequest& request);
 
 } // namespace qorinet_api

@@ -18,10 +18,17 @@ constexpr size_t kPathLimit = 4096;
 void* libraryHandle = nullptr;
 int libraryLevel = 0;
 
-void printLoaderError()
+// The loader's text of the last failure; empty when it has none.
+std::string loaderError()
 {
-    if (const char* error = ::dlerror(); error != nullptr)
-        std::fprintf(stderr, "%s\n", error);
+    const char* error = ::dlerror();
+    return error != nullptr ? std::string(error) : std::string();
+}
+
+void printError(const std::string& error)
+{
+    if (!error.empty())
+        std::fprintf(stderr, "%s\n", error.c_str());
 }
 
 // Looks one export up; a missing one leaves the slot empty and prints the loader's text.
@@ -164,13 +171,17 @@ int hxcorApiLoader::load(const char* fileName, const char* exeLink)
 
     libraryHandle = ::dlopen(fileName, openFlags());
     if (libraryHandle == nullptr) {
-        printLoaderError();
+        // The first try's failure is news only when the copy beside the program fails too.
+        const std::string firstError = loaderError();
         const std::string path = besideProgram(fileName, exeLink);
-        if (path.empty())
+        if (path.empty()) {
+            printError(firstError);
             return failLoad();
+        }
         libraryHandle = ::dlopen(path.c_str(), openFlags());
         if (libraryHandle == nullptr) {
-            printLoaderError();
+            printError(firstError);
+            printError(loaderError());
             return failLoad();
         }
     }

@@ -183,17 +183,31 @@ void QorinetDataServerV2::acceptDataConnection()
         logger.write(Level::ERROR, "Acceptance flag set but not in list?");
         return;
     }
-    const uint32_t listenerNetmask = found->second;
-    auto socket = acceptFrom(*found->first);
+    admitDataConnection(found->first, found->second, true);
+}
+
+void QorinetDataServerV2::admitDataConnection(std::shared_ptr<uni::TCPSocket> listener, uint32_t listenerNetmask,
+                                              bool logAttempt)
+{
+    // The command server tells of a session's end and of the next approval before that client
+    // can connect: with every queued event applied, the newcomer meets the current approval,
+    // never a stale one, and no later event of an earlier session closes its connection.
+    while (!stopRequested_ && handleEvent(0)) {
+    }
+    if (stopRequested_ || !isListening(listener.get()) || listener->getDescriptor() == -1)
+        return;
+    auto& logger = unilogger_qndsv2();
+    auto socket = acceptFrom(*listener);
     if (!socket) {
-        logger.write(Level::ERROR, "data connect attempt - failure");
+        if (logAttempt)
+            logger.write(Level::ERROR, "data connect attempt - failure");
         return;
     }
-    logger.write(Level::INFO, "data connect attempt - success");
-    // The client connects as soon as it is approved: its approval may still be queued.
-    while (!isApprovedPeer(*socket) && !stopRequested_ && handleEvent(0)) {
-    }
+    if (logAttempt)
+        logger.write(Level::INFO, "data connect attempt - success");
     if (!isApprovedPeer(*socket)) {
+        // Only the approved client may connect; anyone else is turned away without
+        // disturbing the running stream.
         logger.log(Level::INFO, "#DS# data connection of {} closed: not the approved client", socket->getPeerAddress());
         return;
     }
@@ -245,19 +259,9 @@ void QorinetDataServerV2::checkClientSocket(int32_t timeoutMs)
         return;
     auto& logger = unilogger_qndsv2();
     if (isListening(ready)) {
-        // Only the approved client may connect; anyone else is turned away without
-        // disturbing the running stream.
         const auto found = std::find_if(listeners_.begin(), listeners_.end(),
                                         [ready](const auto& entry) { return entry.first.get() == ready; });
-        auto socket = acceptFrom(*found->first);
-        if (!socket)
-            return;
-        if (!isApprovedPeer(*socket)) {
-            logger.log(Level::INFO, "#DS# data connection of {} closed: not the approved client",
-                       socket->getPeerAddress());
-            return;
-        }
-        takeDataConnection(std::move(socket), found->second);
+        admitDataConnection(found->first, found->second, false);
         return;
     }
     uint32_t board = 0;

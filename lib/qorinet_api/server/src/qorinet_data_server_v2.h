@@ -79,6 +79,9 @@ private:
     // Accepts the pending connection of a listener; null when accepting failed.
     std::unique_ptr<uni::TCPSocket> acceptFrom(uni::TCPSocket& listener);
     bool isApprovedPeer(const uni::TCPSocket& socket) const;
+    // A ready listener: the queued events first, then the newcomer, kept only when it is the
+    // approved client.
+    void admitDataConnection(std::shared_ptr<uni::TCPSocket> listener, uint32_t listenerNetmask, bool logAttempt);
     void takeDataConnection(std::unique_ptr<uni::TCPSocket> socket, uint32_t listenerNetmask);
     void sendServerInfo(uni::TCPSocket& socket, uint32_t listenerNetmask);
     void eventConnectionUp(const uint8_t* payload, uint32_t length) override;

@@ -93,11 +93,9 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
 
     const uint64_t session = newSession();
     logSession(SessionSeverity::INFO, "##SRV## CMD_CLIENT_INFO: approve connection from {}", peer);
-    replyClientInfo(socket, 0, session);
-    ownEvents_.post(kActivityEvent, nullptr, 0);
-    promoteToClient(socket);
-    parts_.heartbeat->attach(&clientConnection());
-
+    // Everything the approval changes is in place before the client learns of it: a node-info
+    // request it sends at once lists it, and the data server knows it (after the end of any
+    // earlier session) when its data connection comes in.
     {
         std::lock_guard<std::mutex> hold(stateLock_);
         client_.protocol = request.cmdVersion;
@@ -112,9 +110,13 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
         client_.session = session;
         clientConnected_ = true;
     }
-
     stopAllAcquisition();
     selectedDataServer().connectionUp(static_cast<int32_t>(request.cmdVersion), peer, request.dataPort);
+
+    replyClientInfo(socket, 0, session);
+    ownEvents_.post(kActivityEvent, nullptr, 0);
+    promoteToClient(socket);
+    parts_.heartbeat->attach(&clientConnection());
 
     logSession(SessionSeverity::INFO, "before signal(EVENT_GOV_CONNECTED");
     bool attached = false;

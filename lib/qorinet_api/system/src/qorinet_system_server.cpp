@@ -18,6 +18,9 @@ constexpr timeval kLoopWait {0, 100'000};
 constexpr timeval kDrainWait {0, 20'000};
 constexpr uint32_t kErrorPauseMs = 100;
 constexpr int kDrainTimeouts = 50;
+// Messages of the connected client taken before a new connection is judged: enough for a
+// request and the end behind it, few enough that a talkative client cannot stall the loop.
+constexpr int kSettleRounds = 4;
 // Lets the stream reader look at its deadline between reads of a slow client.
 constexpr uint32_t kClientReceiveTimeoutMs = 100;
 
@@ -226,6 +229,10 @@ void QORINetSystemServer::handleClientMessage()
 void QORINetSystemServer::acceptClient(const uni::TCPSocket& listener)
 {
     unilogger_qnsys().log(Severity::DEBUG, "client connect attempt");
+    // A client that closes and connects again at once makes the listener ready in the same
+    // round as its old connection's end: that end is taken first, so the client is not
+    // turned away as a second one.
+    settleClientInput();
     if (client_.getDescriptor() == -1) {
         client_.setLocalAddress(listener.getLocalAddress(), listener.getLocalPort());
         client_.setReceiveTimeout(kClientReceiveTimeoutMs);
@@ -237,6 +244,23 @@ void QORINetSystemServer::acceptClient(const uni::TCPSocket& listener)
     uni::TCPSocket refused(0, uni::kFamilyIpv4);
     refused.accept(listener);
     refused.close();
+}
+
+void QORINetSystemServer::settleClientInput()
+{
+    bool handled = false;
+    for (int round = 0; round < kSettleRounds && client_.getDescriptor() != -1; ++round) {
+        uni::SocketSet probe;
+        probe.add(&client_);
+        const timeval now {0, 0};
+        if (probe.wait(&now) != uni::kUniOk)
+            break;
+        handleClientMessage();
+        handled = true;
+    }
+    // The loop's pending result for the client is stale now; the next round selects afresh.
+    if (handled)
+        socketSet_.moveToBack(&client_);
 }
 
 void QORINetSystemServer::closeClient()

@@ -122,6 +122,8 @@ private:
     void handleDatagram();
     void handleClientMessage();
     void acceptClient(const uni::TCPSocket& listener);
+    // Handles what the connected client has sent already, its end included.
+    void settleClientInput();
     void closeClient();
     void processEvent();
     void announceIfDue();

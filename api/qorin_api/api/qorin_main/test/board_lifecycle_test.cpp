@@ -1,5 +1,6 @@
 #include "driver_environment.h"
 
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_board_setup_services.h"
@@ -61,6 +62,24 @@ TEST_F(BoardLifecycle, OpenCloseAndOpenAgainThroughTheDispatch)
     EXPECT_EQ(set(0, kCloseBoard), WARNING_BOARD_NOT_OPEN);
     EXPECT_EQ(set(0, kOpenBoard), 0);
     EXPECT_TRUE(isOpen(0));
+}
+
+// A board opens with the catalogue's buffer geometry, so that a client that sets only the
+// block size keeps a usable block count.
+TEST_F(BoardLifecycle, AnOpenedBoardTakesTheCataloguesBufferGeometry)
+{
+    constexpr int kBufferBlockSize = 258;
+    start(1, false);
+    ASSERT_EQ(set(0, kOpenBoard), 0);
+    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
+    for (int buffer = 0; buffer < 2; ++buffer) {
+        SCOPED_TRACE(buffer);
+        EXPECT_EQ(board.getAcqBuffer(buffer)->getBlockCount(), 32U);
+        EXPECT_EQ(board.getAcqBuffer(buffer)->getBlockSize(), 1024U);
+    }
+    ASSERT_EQ(InternalSetParam_i32(0, kBufferBlockSize, 100, true), 0);
+    EXPECT_EQ(board.getAcqBuffer(0)->getBlockSize(), 100U);
+    EXPECT_EQ(board.getAcqBuffer(0)->getBlockCount(), 32U);
 }
 
 TEST_F(BoardLifecycle, ReinitOpensTheBoardAgainWhetherItWasOpenOrNot)

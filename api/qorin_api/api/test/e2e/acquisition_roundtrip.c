@@ -5,189 +5,19 @@
 
 #define _POSIX_C_SOURCE 200809L
 
-#include "qorin_api/api/hxcor_api.h"
-
-#include <dlfcn.h>
-#include <math.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
-
-enum {
-    kOpenBoard = 1,
-    kCloseBoard = 2,
-    kStartAcquisition = 4,
-    kStopAcquisition = 5,
-    kUpdateParamAll = 16,
-    kBuffer0BlockSize = 0x102,
-    kBuffer0BlockCount = 0x107,
-    kBuffer0StartPointer = 0x602,
-    kBuffer0AvailNoSample = 0x606,
-    kBuffer0FreeNoSample = 0x608,
-    kBuffer0OneScanSize = 0x609,
-    kWaitRounds = 500, /* 5 s in steps of 10 ms */
-    kSampleRate = 1000,
-};
-
-typedef int (*DriverInitFn)(int*);
-typedef int (*DriverDeInitFn)(void);
-typedef int (*SetI32Fn)(int, int, int);
-typedef int (*GetI32Fn)(int, int, int*);
-typedef int (*GetI64Fn)(int, int, int64_t*);
-typedef int (*SetStructFn)(char*, char*, char*);
-typedef const char* (*NameFn)(int32_t);
-
-static struct {
-    DriverInitFn init;
-    DriverDeInitFn deInit;
-    SetI32Fn set;
-    GetI32Fn get;
-    GetI64Fn get64;
-    SetStructFn setText;
-    NameFn name;
-} api;
-
-static int failures = 0;
-
-static int expectOk(const char* step, int result)
-{
-    if (result != 0) {
-        fprintf(stderr, "%s failed: %s\n", step, api.name(result));
-        ++failures;
-    }
-    return result == 0;
-}
-
-static int setText(const char* target, const char* item, const char* value)
-{
-    char t[128];
-    char i[128];
-    char v[128];
-    snprintf(t, sizeof t, "%s", target);
-    snprintf(i, sizeof i, "%s", item);
-    snprintf(v, sizeof v, "%s", value);
-    return api.setText(t, i, v);
-}
-
-static void* symbol(void* library, const char* name)
-{
-    void* found = dlsym(library, name);
-    if (found == NULL) {
-        fprintf(stderr, "missing export %s\n", name);
-        exit(2);
-    }
-    return found;
-}
-
-/* The library's directories inside a fresh temporary directory. */
-static void privateDirectories(void)
-{
-    static char root[] = "/tmp/qn_e2e_XXXXXX";
-    static const char* const names[] = {"ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR",
-                                        "ZORVATEK_QORIN_SYSTEM_DIR", "ZORVATEK_QORIN_HWTEST_DIR",
-                                        "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE", "ZORVATEK_HOME"};
-    if (mkdtemp(root) == NULL) {
-        perror("mkdtemp");
-        exit(2);
-    }
-    for (size_t k = 0; k < sizeof names / sizeof names[0]; ++k) {
-        char path[256];
-        snprintf(path, sizeof path, "%s/%s", root, names[k]);
-        setenv(names[k], path, 1);
-    }
-}
-
-static void pause10ms(void)
-{
-    const struct timespec step = {0, 10 * 1000 * 1000};
-    nanosleep(&step, NULL);
-}
-
-/* AI0 of the default simulation with an input other than "Short" runs the simulator's sine:
- * a frequency of the sample rate / 100 in whole hertz, 0.8 of the full scale of its 24-bit
- * converter, sample k at the phase k * 2 pi / (rate / frequency) from the start. */
-static int32_t expectedSample(long k)
-{
-    const double frequency = (double)(kSampleRate / 100);
-    const double step = 6.283185307179586 / ((double)kSampleRate / frequency);
-    return (int32_t)(8388607.0 * sin((double)k * step) * 0.8);
-}
-
-/* Waits for samples of buffer 0, checks them against AI0's generator and frees them. Each
- * scan starts with AI0's 24 bits, little-endian. */
-static void acquireAndCheck(void)
-{
-    int available = 0;
-    for (int round = 0; round < kWaitRounds && available == 0; ++round) {
-        if (!expectOk("CMD_BUFFER_0_AVAIL_NO_SAMPLE", api.get(0, kBuffer0AvailNoSample, &available)))
-            return;
-        if (available == 0)
-            pause10ms();
-    }
-    if (available <= 0) {
-        fprintf(stderr, "no samples within 5 s\n");
-        ++failures;
-        return;
-    }
-    int scanSize = 0;
-    int64_t start = 0;
-    if (!expectOk("CMD_BUFFER_0_ONE_SCAN_SIZE", api.get(0, kBuffer0OneScanSize, &scanSize)) ||
-        !expectOk("CMD_BUFFER_0_START_POINTER", api.get64(0, kBuffer0StartPointer, &start)))
-        return;
-    if (scanSize <= 0 || start == 0) {
-        fprintf(stderr, "scan size %d, start pointer %lld\n", scanSize, (long long)start);
-        ++failures;
-        return;
-    }
-    const unsigned char* samples = (const unsigned char*)(intptr_t)start;
-    const int width = 3; /* the converter's 24 bits */
-    const uint32_t mask = 0xFFFFFFu;
-    for (long k = 0; k < available; ++k) {
-        uint32_t got = 0;
-        for (int b = 0; b < width; ++b)
-            got |= (uint32_t)samples[k * scanSize + b] << (8 * b);
-        const uint32_t want = (uint32_t)expectedSample(k) & mask;
-        if (got != want) {
-            fprintf(stderr, "sample %ld of %d is 0x%x, AI0's generator gives 0x%x\n", k, available, got, want);
-            ++failures;
-            break;
-        }
-    }
-    expectOk("CMD_BUFFER_0_FREE_NO_SAMPLE", api.set(0, kBuffer0FreeNoSample, available));
-}
+#include "e2e_client.h"
 
 int main(void)
 {
-    privateDirectories();
-    void* library = dlopen(QN_HXCOR_API_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == NULL) {
-        fprintf(stderr, "%s\n", dlerror());
-        return 2;
-    }
-    api.init = (DriverInitFn)symbol(library, "KaLoDriverInit");
-    api.deInit = (DriverDeInitFn)symbol(library, "KaLoDriverDeInit");
-    api.set = (SetI32Fn)symbol(library, "KaLoSetParam_i32");
-    api.get = (GetI32Fn)symbol(library, "KaLoGetParam_i32");
-    api.get64 = (GetI64Fn)symbol(library, "KaLoGetParam_i64");
-    api.setText = (SetStructFn)symbol(library, "KaLoSetParamStruct_str");
-    api.name = (NameFn)symbol(library, "KaLoErrorConstantToString");
+    void* library = loadLibrary();
 
-    expectOk("simulation mode", setText("driver/api/config/simulation", "mode", "SIMMODE_FORCE"));
     int boards = 0;
-    if (!expectOk("KaLoDriverInit", api.init(&boards)) || !expectOk("CMD_OPEN_BOARD", api.set(0, kOpenBoard, 0)))
+    if (!startWithBoardZero(&boards))
         return 1;
     expectOk("AI0 Used", setText("BoardId0/AI0", "Used", "True"));
     expectOk("AI0 InputType", setText("BoardId0/AI0", "InputType", "DIFF"));
     expectOk("AcqProp SampleRate", setText("BoardId0/AcqProp", "SampleRate", "1000"));
-    /* Blocks of 0.1 s: the buffer hands samples over a block at a time. */
-    expectOk("CMD_BUFFER_0_BLOCK_SIZE", api.set(0, kBuffer0BlockSize, kSampleRate / 10));
-    expectOk("CMD_BUFFER_0_BLOCK_COUNT", api.set(0, kBuffer0BlockCount, 64));
-    expectOk("CMD_UPDATE_PARAM_ALL", api.set(0, kUpdateParamAll, 0));
-    if (expectOk("CMD_START_ACQUISITION", api.set(0, kStartAcquisition, 0))) {
-        acquireAndCheck();
-        expectOk("CMD_STOP_ACQUISITION", api.set(0, kStopAcquisition, 0));
-    }
+    acquire(1, &checkAi0);
     expectOk("CMD_CLOSE_BOARD", api.set(0, kCloseBoard, 0));
     expectOk("KaLoDriverDeInit", api.deInit());
 
@@ -197,8 +27,5 @@ int main(void)
         expectOk("CMD_CLOSE_BOARD again", api.set(0, kCloseBoard, 0));
         expectOk("KaLoDriverDeInit again", api.deInit());
     }
-    dlclose(library);
-    if (failures != 0)
-        fprintf(stderr, "%d step(s) failed\n", failures);
-    return failures == 0 ? 0 : 1;
+    return finish(library);
 }

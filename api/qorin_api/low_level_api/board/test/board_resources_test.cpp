@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/sim/qorin_system_sim.h"
@@ -85,6 +86,7 @@ protected:
         return f;
     }
 
+    LibraryModules modules; // as after the library's load
     log_test::LogEnvironment environment;
     qn_testing::ScopedDeviceTable table;
     qn_testing::FakeBoardAccess access;

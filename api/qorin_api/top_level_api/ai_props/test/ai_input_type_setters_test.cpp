@@ -7,6 +7,7 @@
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai.h"
+#include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai_elements.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"

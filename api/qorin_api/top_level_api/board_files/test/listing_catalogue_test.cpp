@@ -3,6 +3,7 @@
 // real pipeline, and the document holds what the library's readers look for. A family or a
 // reader added later extends the tables here.
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
@@ -16,6 +17,7 @@
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/board_files/board_open_xml.h"
 #include "qorin_api/top_level_api/board_files/enclosure_property_xml.h"
 #include "qorin_api/top_level_api/board_files/listing_documents.h"
@@ -29,6 +31,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,7 +59,7 @@ struct RequiredPath {
     const char* value;  // nullptr: present
 };
 
-// What the library reads from a board property document.
+// What the library reads from a board property document (XPath below the document element).
 const RequiredPath kRequiredPaths[] = {
     {nullptr, "BoardInfo/BoardID", nullptr},
     {nullptr, "BoardInfo/BoardName", nullptr},
@@ -76,6 +79,8 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_None"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AdcEnUpdateType", "AdcEnUpdateAvalonOneReg"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/PLL", "PLL_CY22150"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/I2CAccess", "QORIN_WISHBONE"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/BoardTemp", "LM73"},
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/ADCFeatures/ID0", "20000"},
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/SampleRateDivider/ID0", "1"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/BoardRevision", "10000"},
@@ -90,6 +95,22 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "AcquisitionProperties/DefaultAcqCtrl/Timing/Default", nullptr},
     {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode/Range/ID0", nullptr},
     {"QORIN-7324-dLV", "ChannelProperties/AI15/Resolution/ID0", "24"},
+    // Defaults name the position of their value.
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Used[@Default='1']/ID1", "True"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/Range[@Default='2' and @Unit='V']/ID2", "10"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Voltage']/InputType[@Default='1']/ID1", "DIFF"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/lpfilter_type[@Default='1']/ID1", "Butterworth"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/lpfilter_order[@Default='1']/ID1", "4"},
+    {"QORIN-7324-dLV",
+     "ChannelProperties/AI0/Mode[@Mode='Voltage']/lpfilter_val[@Default='1' and not(@ProgMin) and not(@ProgMax)]/ID2",
+     "100000"},
+    {"QORIN-7324-dLV",
+     "ChannelProperties/AI0/Mode[@Mode='Voltage']/delaycompensation[@Unit='ms' and @ProgMin='0' and @ProgMax='10' "
+     "and @Default='0']/ID0",
+     "0"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/adcmode[@Default='0']/ID0", "0"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/Range[@Default='0' and @Unit='V']/ID0", "10"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/InputType[@Default='0']/ID0", "CalSource"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };
@@ -155,6 +176,7 @@ protected:
         return GenerateBoardPropertyXML(n, 0xFFFFFFFF);
     }
 
+    LibraryModules modules_; // boards open as the library opens them
     int savedMode_ = DevGetBackendMode();
     log_test::LogEnvironment logs_;
     qn_testing::ScopedDeviceTable table_;
@@ -187,7 +209,7 @@ TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
         for (const RequiredPath& required : kRequiredPaths) {
             if (required.family != nullptr && std::string(required.family) != family.name)
                 continue;
-            const pugi::xml_node node = root.first_element_by_path(required.path);
+            const pugi::xml_node node = root.select_node(required.path).node();
             ASSERT_TRUE(node) << required.path;
             if (required.value != nullptr) {
                 EXPECT_EQ(xpugi::getNodeText(node), required.value) << required.path;
@@ -199,6 +221,92 @@ TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
         EXPECT_GE(ProcessBoardProp(root, &properties), 0);
         EXPECT_EQ(table_.record(n).m_channel_counts.ai, std::atoi(xpugi::getNodeText(root.first_element_by_path("Variable/ChnCnt/AI")).c_str()));
         ++n;
+    }
+}
+
+// A whole number as the board reads buffer limits and defaults: an optional sign, then digits.
+bool wholeNumber(const std::string& text, long long& value)
+{
+    if (text.empty())
+        return false;
+    size_t used = 0;
+    try {
+        value = std::stoll(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == text.size();
+}
+
+// Every family that acquires opens with a usable geometry of both DMA buffers: a "Default"
+// naming one of the property's ID elements, whose whole number lies within ProgMin..ProgMax.
+// A client of the node sets only the block size; the block count must come from here.
+TEST_F(ListingCatalogue, EveryAcquiringFamilyHasUsableBufferDefaults)
+{
+    int n = 0;
+    int acquiring = 0;
+    for (const Family& family : kFamilies) {
+        SCOPED_TRACE(family.name);
+        const auto document = propertyDocument(n++, family);
+        ASSERT_NE(document, nullptr);
+        const pugi::xml_node acquisition =
+            document->document_element().first_element_by_path("AcquisitionProperties/AcqProp");
+        if (!acquisition)
+            continue;
+        ++acquiring;
+        for (const char* buffer : {"DMABuffer0", "DMABuffer1"}) {
+            for (const char* property : {"BlockSize", "BlockCount"}) {
+                SCOPED_TRACE(std::string(buffer) + "/" + property);
+                const pugi::xml_node node = acquisition.child("DMA").child(buffer).child(property);
+                ASSERT_TRUE(node);
+                long long position = 0;
+                long long low = 0;
+                long long high = 0;
+                long long value = 0;
+                ASSERT_TRUE(wholeNumber(node.attribute("Default").value(), position));
+                ASSERT_TRUE(wholeNumber(node.attribute("ProgMin").value(), low));
+                ASSERT_TRUE(wholeNumber(node.attribute("ProgMax").value(), high));
+                const pugi::xml_node chosen = node.child(("ID" + std::to_string(position)).c_str());
+                ASSERT_TRUE(chosen) << "the default names an element";
+                ASSERT_TRUE(wholeNumber(xpugi::getNodeText(chosen), value));
+                EXPECT_LE(low, value);
+                EXPECT_LE(value, high);
+            }
+        }
+    }
+    EXPECT_GE(acquiring, 1);
+}
+
+// The catalogue's AI modes as the channel readers leave them in the property tree: the names
+// the AI setters look up and the defaults they take.
+TEST_F(ListingCatalogue, AiModesOfTheCatalogueReadIntoThePropertyTree)
+{
+    const auto document = propertyDocument(0, kFamilies[0]);
+    ASSERT_NE(document, nullptr);
+    Prop::Board properties(0);
+    ASSERT_EQ(ProcessBoardProp(document->document_element(), &properties), 0);
+    EXPECT_EQ(table_.record(0).m_channel_counts.ai, 16);
+    for (int c : {0, 15}) {
+        SCOPED_TRACE(c);
+        const Prop::Channel* channel = properties.findChannel(c, PropChannelAI);
+        ASSERT_NE(channel, nullptr);
+        ASSERT_NE(channel->attributes.find("Default"), nullptr);
+        EXPECT_EQ(channel->attributes.find("Default")->toString(), "Voltage");
+        EXPECT_EQ(prop_util::getDefaultValue(channel->properties, "Used"), ValueVariant(1u));
+        ASSERT_EQ(channel->modes.size(), 2u);
+        const PropertyMap& voltage = channel->modes.at("Voltage").properties;
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "InputType"), ValueVariant(4u)) << "DIFF";
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "range Unit='V'").getSpan(), (ValueSpan {10, -10}));
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "lpfilter_type"), ValueVariant(1u)) << "Butterworth";
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "lpfilter_order"), ValueVariant(4u));
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "lpfilter_val"), ValueVariant(10000.0f));
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "delaycompensation"), ValueVariant(0.0f));
+        EXPECT_EQ(prop_util::getDefaultValue(voltage, "adcmode"), ValueVariant(0u));
+        ASSERT_EQ(voltage.at("RangeUnit")->elements.size(), 1u);
+        EXPECT_EQ(voltage.at("RangeUnit")->elements[0].value, ValueVariant(0x10000u));
+        const PropertyMap& calibration = channel->modes.at("Calibration").properties;
+        EXPECT_EQ(prop_util::getDefaultValue(calibration, "InputType"), ValueVariant(1u)) << "CalSource";
+        EXPECT_EQ(prop_util::getDefaultValue(calibration, "range Unit='V'").getSpan(), (ValueSpan {10, -10}));
     }
 }
 

@@ -202,26 +202,51 @@ TEST(BoardLifecycleStandIns, ConfigurationFileIsTheBoardsDocumentWithMode0644)
     EXPECT_EQ(services.writeConfigFile(0, (dir / "missing" / "Board0_Config.XML").string()), ERR_INTERNAL_ERROR);
 }
 
-TEST(BoardLifecycleStandIns, DefaultConfigurationGivesEachAiChannelItsDefaultMode)
+TEST(BoardLifecycleStandIns, DefaultConfigurationGivesEachAiChannelItsDefaultModeAndInputType)
 {
     qn_testing::AcqBoardFixture fx;
     auto properties = std::make_shared<Prop::Board>(0);
-    const char* defaults[] = {"voltage", "NoSuchMode", nullptr, "Resistance"};
-    for (int c = 0; c < 4; ++c) {
+    const char* defaults[] = {"voltage", "NoSuchMode", nullptr, "Resistance", "Bridge"};
+    for (int c = 0; c < 5; ++c) {
         properties->addChannel(c, PropChannelAI);
         if (defaults[c] != nullptr)
             *prop_util::getChannel(properties.get(), c, PropChannelAI)->getAttributes()["Default"] =
                 ValueVariant(defaults[c]);
         fx.record().m_ai_channels[static_cast<size_t>(c)].Mode = 7;
+        fx.record().m_ai_channels[static_cast<size_t>(c)].InputType = 9;
     }
+    // Channel 0's mode lists "Short" and "DIFF" with "DIFF" (position 1) its default; channel
+    // 4's lists them without a default.
+    const auto inputTypes = [&](int channel, const char* mode, const char* defaultPosition) {
+        properties->addChannelMode(channel, PropChannelAI, mode);
+        Prop::Property& inputType =
+            *prop_util::getChannelModeProperties(properties.get(), channel, PropChannelAI, mode)->operator[]("InputType");
+        if (defaultPosition != nullptr)
+            *inputType.attributes["Default"] = ValueVariant(defaultPosition);
+        for (uint32_t type : {0u, 4u}) {
+            inputType.elements.emplace_back(ValueVariant(type));
+            inputType.elements.back().attributes.setID(static_cast<int>(inputType.elements.size()) - 1);
+        }
+    };
+    inputTypes(0, "voltage", "1");
+    inputTypes(4, "Bridge", nullptr);
     fx.board()->setProperties(properties);
-    fx.record().m_channel_counts.ai = 3; // channel 3 lies beyond the board's channels
+    fx.record().m_channel_counts.ai = 5;
 
     qorin::lifecycleServices().setDefaultConfig(0);
     std::vector<uint32_t> modes;
-    for (int c = 0; c < 4; ++c)
+    std::vector<uint32_t> types;
+    for (int c = 0; c < 5; ++c) {
         modes.push_back(fx.record().m_ai_channels[static_cast<size_t>(c)].Mode);
-    EXPECT_EQ(modes, (std::vector<uint32_t> {1, 7, 7, 7})) << "Voltage is mode 1; no name, no change";
+        types.push_back(fx.record().m_ai_channels[static_cast<size_t>(c)].InputType);
+    }
+    EXPECT_EQ(modes, (std::vector<uint32_t> {1, 7, 7, 2, 5})) << "Voltage is mode 1; no name, no change";
+    EXPECT_EQ(types, (std::vector<uint32_t> {4, 9, 9, 9, 9})) << "only a listed default sets the type";
+
+    fx.record().m_channel_counts.ai = 3; // channel 3 lies beyond the board's channels
+    fx.record().m_ai_channels[3].Mode = 7;
+    qorin::lifecycleServices().setDefaultConfig(0);
+    EXPECT_EQ(fx.record().m_ai_channels[3].Mode, 7u);
 }
 
 } // namespace board_open_commands_test

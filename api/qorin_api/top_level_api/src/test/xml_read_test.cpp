@@ -27,7 +27,13 @@ TEST(BoardXmlReadingThreads, BoardsLoadTheirDocumentsInParallel)
 {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(
-        "<BoardProperties><AcquisitionProperties>"
+        "<BoardProperties><ChannelProperties>"
+        "<AI0><Used><ID0>True</ID0></Used><Mode Mode='Voltage'><range Unit='V'><ID0>10</ID0></range>"
+        "<Phase><ID0>90</ID0></Phase><hpfilter_val Type='Bessel'><ID0>1</ID0></hpfilter_val></Mode></AI0>"
+        "<ARef0><Mode Mode='RefPos'><Value Unit='V'><ID0>2.5</ID0></Value></Mode></ARef0>"
+        "<BoardCNT0><Used><ID0>True</ID0></Used><Mode Mode='Events'><Source_A><ID0>TRIG1</ID0></Source_A>"
+        "</Mode></BoardCNT0></ChannelProperties>"
+        "<AcquisitionProperties>"
         "<AcqProp><SampleRate><ID0>1000</ID0></SampleRate><DMA><DMABuffer0><BlockSize><ID0>8</ID0></BlockSize>"
         "</DMABuffer0></DMA><Timing><Enable><ID0>True</ID0></Enable></Timing></AcqProp>"
         "<TRIG_IN0><Source><ID0>TRIG0</ID0></Source></TRIG_IN0>"
@@ -62,7 +68,13 @@ TEST(BoardXmlReadingThreads, BoardsLoadTheirDocumentsInParallel)
         EXPECT_EQ(board->groups.size(), 3u);
         EXPECT_NE(prop_util::getAcqTimingProperty(board, "Enable"), nullptr);
         EXPECT_EQ(prop_util::getRole(board, Prop::BoardRoleMaster)->modes.size(), 1u);
-        EXPECT_EQ(table[i].ai, 8);
+        EXPECT_EQ(table[i].ai, 8) << "the board features come after the channels";
+        EXPECT_EQ(table[i].aref, 1);
+        EXPECT_EQ(table[i].boardCnt, 1);
+        for (const char* name : {"range Unit='V'", "Phase", "hpfilter_val Type='Bessel'", "RangeUnit"})
+            EXPECT_NE(board->getChannelModeProperty(0, PropChannelAI, "Voltage", name), nullptr) << name;
+        EXPECT_NE(board->getChannelModeProperty(0, PropChannelARef, "RefPos", "Value Unit='V'"), nullptr);
+        EXPECT_NE(board->getChannelModeProperty(0, PropChannelBoardCNT, "Events", "Source_A"), nullptr);
         EXPECT_EQ(table[i].dioFeatures, 4);
         EXPECT_EQ(boardAccess[i].simulationInfo.ChannelCounts.ai, 8);
     }
@@ -114,13 +126,14 @@ TEST_F(BoardXmlReading, ChannelNamesSelectTypeAndNumber)
         const char* call; // empty: no channel read
         std::vector<int32_t> counts;
     } cases[] = {
-        {"ai3", "", {1, 0, 0, 0, 0, 0, 0, 0, 0}}, // AI channels have their own element readers
+        // AI, board-counter and ARef channels have their own element readers.
+        {"ai3", "", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"CNT5", "channel 1 5 CNT5", {0, 1, 0, 0, 0, 0, 0, 0, 0}},
         {"discret12", "channel 2 12 discret12", {0, 0, 1, 0, 0, 0, 0, 0, 0}},
         {"can0", "channel 4 0 can0", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
         {"CANFD2", "channel 5 2 CANFD2", {0, 0, 0, 0, 0, 1, 0, 0, 0}},
-        {"BoardCNT0", "channel 3 0 BoardCNT0", {0, 0, 0, 0, 0, 0, 1, 0, 0}},
-        {"ARef1", "channel 6 1 ARef1", {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"BoardCNT0", "", {0, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {"ARef1", "", {0, 0, 0, 0, 0, 0, 0, 1, 0}},
         {"UART7", "channel 7 7 UART7", {0, 0, 0, 0, 0, 0, 0, 0, 1}},
         {"AI", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},                      // no form fits a bare word
         {"CounterSignalSources1", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // a plain entry takes no number
@@ -144,14 +157,14 @@ TEST_F(BoardXmlReading, ChannelsCountOnlyWhenRead)
     readers.setResult("channel", 100010);
     const pugi::xml_node section = load("<ChannelProperties><CNT0/><CNT0/><CNT1/></ChannelProperties>");
     EXPECT_EQ(ProcessChannelProp(section, &board), 0);
-    // The repeated CNT0 is not read again; failing readers are not counted.
-    EXPECT_EQ(readers.calls(), (Strings {"channel 1 0 CNT0", "channel 1 1 CNT1"}));
+    // The repeated CNT0 is read into the channel again; failing readers are not counted.
+    EXPECT_EQ(readers.calls(), (Strings {"channel 1 0 CNT0", "channel 1 0 CNT0", "channel 1 1 CNT1"}));
     EXPECT_EQ(table[3].cnt, 0);
 
     readers.setResult("channel", 0);
     Prop::Board again(3);
     EXPECT_EQ(ProcessChannelProp(section, &again), 0);
-    EXPECT_EQ(table[3].cnt, 2);
+    EXPECT_EQ(table[3].cnt, 3);
 }
 
 TEST_F(BoardXmlReading, NullBoardReadsNothing)

@@ -66,14 +66,59 @@ TEST_F(NetInterfaceObserverTest, DeleteReports)
     EXPECT_EQ(observer.classify(99, 2), IGNORE_ITF);
     EXPECT_EQ(lines(), std::vector<std::string> {"NetInterfaceAction::IGNORE_ITF"});
 
+    // Two addresses on one interface: the deleted one goes, the other stays served.
+    const IpAddressPair second("10.0.0.1", std::string("255.0.0.0"));
     provider->interface(kEth0).addAddress(FakeNetIfProvider::ipv4("10.0.0.1", "255.0.0.0"));
     observer.refresh();
+    provider->removeAddress(kEth0, "10.0.0.1");
     log.clear();
     EXPECT_EQ(observer.classify(kEth0, 2), REMOVAL);
     EXPECT_EQ(lines(), std::vector<std::string> {"NetInterfaceAction::REMOVAL"});
-    EXPECT_EQ(observer.removedAddresses(),
-              (IpAddressPairVec {kEth0Address, IpAddressPair("10.0.0.1", std::string("255.0.0.0"))}));
+    EXPECT_EQ(observer.removedAddresses(), IpAddressPairVec {second});
+    EXPECT_EQ(observer.knownAddresses(), (IpAddressPairVec {kLoopback, kEth0Address}));
+
+    // A deletion of an address that was never served removes nothing.
+    log.clear();
+    EXPECT_EQ(observer.classify(kEth0, 2), IGNORE_ITF);
+    EXPECT_EQ(lines(), std::vector<std::string> {"NetInterfaceAction::IGNORE_ITF"});
+    EXPECT_TRUE(observer.removedAddresses().empty());
+    EXPECT_EQ(observer.knownAddresses(), (IpAddressPairVec {kLoopback, kEth0Address}));
+
+    // The same address with another mask is another pair: the served one is gone.
+    provider->removeAddress(kEth0, "192.168.1.10");
+    provider->interface(kEth0).addAddress(FakeNetIfProvider::ipv4("192.168.1.10", "255.255.0.0"));
+    EXPECT_EQ(observer.classify(kEth0, 2), REMOVAL);
+    EXPECT_EQ(observer.removedAddresses(), IpAddressPairVec {kEth0Address});
     EXPECT_EQ(observer.knownAddresses(), IpAddressPairVec {kLoopback});
+}
+
+TEST_F(NetInterfaceObserverTest, AnInterfaceThatIsGoneTakesAllItsAddresses)
+{
+    const IpAddressPair second("10.0.0.1", std::string("255.0.0.0"));
+    provider->interface(kEth0).addAddress(FakeNetIfProvider::ipv4("10.0.0.1", "255.0.0.0"));
+    NetInterfaceObserver observer(provider);
+    provider->removeInterface(kEth0);
+    EXPECT_EQ(observer.classify(kEth0, 2), REMOVAL);
+    EXPECT_EQ(observer.removedAddresses(), (IpAddressPairVec {kEth0Address, second}));
+    EXPECT_EQ(observer.knownAddresses(), IpAddressPairVec {kLoopback});
+
+    // So does every address when the enumeration fails.
+    provider->interfaces.clear();
+    EXPECT_EQ(observer.classify(kLo, 2), REMOVAL);
+    EXPECT_EQ(observer.removedAddresses(), IpAddressPairVec {kLoopback});
+    EXPECT_TRUE(observer.knownAddresses().empty());
+}
+
+TEST_F(NetInterfaceObserverTest, ConfiguredModeDeletionKeepsTheOtherConfiguredPair)
+{
+    const IpAddressPair second("192.168.2.20", std::string("255.255.255.0"));
+    provider->interface(kEth0).addAddress(FakeNetIfProvider::ipv4("192.168.2.20", "255.255.255.0"));
+    NetInterfaceObserver observer(provider);
+    observer.configure({kEth0Address, second}, NetInterfaceObserver::kConfiguredOnly);
+    provider->removeAddress(kEth0, "192.168.1.10");
+    EXPECT_EQ(observer.classify(kEth0, 2), REMOVAL);
+    EXPECT_EQ(observer.removedAddresses(), IpAddressPairVec {kEth0Address});
+    EXPECT_EQ(observer.knownAddresses(), IpAddressPairVec {second});
 }
 
 TEST_F(NetInterfaceObserverTest, AddReportsOnAKnownInterface)
@@ -193,8 +238,12 @@ int addAndDeleteOnLoopback()
         return 3;
     if (std::system("ip addr del 10.9.8.7/24 dev lo") != 0)
         return 77;
-    if (observer.classify(lo, 2) != REMOVAL || observer.removedAddresses().size() != 2)
+    // The loopback's own address stays: only the deleted one goes.
+    if (observer.classify(lo, 2) != REMOVAL
+        || observer.removedAddresses() != IpAddressPairVec {IpAddressPair("10.9.8.7", std::string("255.255.255.0"))})
         return 4;
+    if (observer.knownAddresses() != IpAddressPairVec {kLoopback})
+        return 5;
     return 0;
 }
 

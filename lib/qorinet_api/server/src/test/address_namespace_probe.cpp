@@ -1,5 +1,5 @@
-// Runs a command server in a network namespace of its own and moves an address on its
-// loopback interface: the server must follow. Started by the address test under
+// Runs a command server in a network namespace of its own and adds and deletes a second
+// address on its loopback interface: the server must follow, and keep serving the first. Started by the address test under
 // "unshare -rn"; it refuses to run in the namespace it was started from.
 // Exit status: 0 passed, 1 failed, 77 the namespace could not be had.
 
@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -22,6 +23,23 @@ int fail(const char* what)
 {
     std::fprintf(stdout, "address probe: %s\n", what);
     return 1;
+}
+
+// A client approved on the address; null with the reason in failure when it is not.
+std::unique_ptr<TestClient> approvedClient(const char* address, std::string& failure)
+{
+    auto client = std::make_unique<TestClient>(kPort, address);
+    if (!client->connected()) {
+        failure = std::string("no listener on ") + address;
+        return nullptr;
+    }
+    client->sendClientInfo("");
+    const Frame reply = client->receive();
+    if (reply.result <= 0 || reply.u32(0) != 0) {
+        failure = std::string("not approved on ") + address;
+        return nullptr;
+    }
+    return client;
 }
 
 std::string netNamespaceInode()
@@ -62,13 +80,10 @@ int main(int argc, char** argv)
             return 77;
         if (!waitForEvent(events, qorinet_api::EVENT_GOV_ADDRESS_ADDED))
             return fail("no address-added event");
-        TestClient client(kPort, "10.99.0.1");
-        if (!client.connected())
-            return fail("no listener on the added address");
-        client.sendClientInfo("");
-        const Frame reply = client.receive();
-        if (reply.result <= 0 || reply.u32(0) != 0)
-            return fail("not approved on the added address");
+        std::string failure;
+        const auto client = approvedClient("10.99.0.1", failure);
+        if (!client)
+            return fail(failure.c_str());
         if (server.getLocalAddress() != "10.99.0.1")
             return fail("local address");
 
@@ -80,6 +95,10 @@ int main(int argc, char** argv)
             return fail("no disconnected event");
         if (!waitForEvent(events, qorinet_api::EVENT_GOV_ADDRESS_REMOVED))
             return fail("no address-removed event");
+
+        // The interface's other address is still served.
+        if (!approvedClient("127.0.0.1", failure))
+            return fail(failure.c_str());
         server.detachEventQueue();
     }
     return 0;

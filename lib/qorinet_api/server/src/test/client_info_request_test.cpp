@@ -86,16 +86,102 @@ TEST(ClientInfoRequest_Parse, RefusesWhatDoesNotConvert)
         "<data_port>x12</data_port>",
         "<sw-version>v2</sw-version>",
         "<cmd-version>+</cmd-version>",
+        // Numbers parse whole: a digit prefix is no number.
+        "<session>0x10</session>",
+        "<ctrl_port> 12ab</ctrl_port>",
+        "<data_port>9300 9301</data_port>",
+        "<scan-time>12.5</scan-time>",
+        "<sw-version>131586-beta</sw-version>",
+        "<cmd-version>++2</cmd-version>",
     };
     for (const char* elements : refused) {
         SCOPED_TRACE(elements);
         ClientInfoRequest request;
         EXPECT_FALSE(parse(elements, request));
     }
-    // What the decimal reader of the protocol accepts: blanks before, text after the digits.
+    // What stoul takes as well: blanks around the digits and a plus sign.
     ClientInfoRequest request;
-    EXPECT_TRUE(parse("<ctrl_port> 12ab</ctrl_port>", request));
+    ASSERT_TRUE(parse("<ctrl_port>\n 12 \t</ctrl_port><session>+16</session>", request));
     EXPECT_EQ(request.ctrlPort, 12u);
+    EXPECT_EQ(request.session, 16u);
+}
+
+TEST(ClientInfoRequest_Parse, NetMaskIsAContiguousDottedMask)
+{
+    struct Case {
+        const char* mask;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"255.255.255.0", true},
+        {"255.0.0.0", true},
+        {"255.255.255.255", true},
+        {"0.0.0.0", true},
+        {"255.255.255.252", true},
+        {"", true},  // no mask given
+        {"255.0.255.0", false},
+        {"255.0.255.0%n%s", false},
+        {"0.255.255.255", false},
+        {"255.255.255.1", false},
+        {"255.255.255", false},
+        {"255.255.255.0.0", false},
+        {"256.0.0.0", false},
+        {"24", false},
+        {"/24", false},
+        {"255.255.255.0 x", false},
+        {"255.255.255.00", false},
+        {"ffff:ff00::", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        ClientInfoRequest request;
+        EXPECT_EQ(parse(std::string("<net-mask>") + c.mask + "</net-mask>", request), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(request.netMask, c.mask);
+        }
+    }
+    // The element's text counts without the blanks around it.
+    ClientInfoRequest request;
+    ASSERT_TRUE(parse("<net-mask> 255.255.0.0\n</net-mask>", request));
+    EXPECT_EQ(request.netMask, "255.255.0.0");
+    ASSERT_TRUE(parse("", request));
+    EXPECT_EQ(request.netMask, "");
+}
+
+// One document, and nothing after its end but blanks, comments or a terminating zero.
+TEST(ClientInfoRequest_Parse, NothingFollowsTheDocument)
+{
+    const std::string client = "<Cmd><Client><session>7</session></Client></Cmd>";
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {client, true},
+        {client + " \r\n\t", true},
+        {client + "<!-- end -->", true},
+        {"<?xml version=\"1.0\"?>\n" + client, true},
+        {client + std::string(1, '\0'), true},
+        {client + std::string(3, '\0'), true},
+        {client + client, false},
+        {client + "<Cmd><Client><session>9</session></Client></Cmd>", false},
+        {client + "x", false},
+        {client + "&amp;", false},
+        {client + "<![CDATA[x]]>", false},
+        {"text" + client, false},
+        {client + std::string(1, '\0') + client, false},
+        {client + std::string(1, '\0') + "x", false},
+        {client + "</Cmd>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        ClientInfoRequest request;
+        const auto payload = requestPayload(c.text, static_cast<uint32_t>(c.text.size()));
+        EXPECT_EQ(parseClientInfoRequest(payload.data(), static_cast<uint32_t>(payload.size()), request), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(request.session, 7u);
+        }
+    }
 }
 
 TEST(ClientInfoRequest_Parse, RefusesBrokenFraming)

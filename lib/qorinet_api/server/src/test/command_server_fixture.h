@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,6 +86,30 @@ struct FakeLibrary {
         l.setCalls.emplace_back(board, command, value);
         return 0;
     }
+};
+
+// Holds the command server in the approval once its reply went out (where it hands the
+// connection to the heartbeats), until the test lets it go on or 5 s passed.
+class HeldApprovalHeartbeat : public RecordingHeartbeat {
+public:
+    int attach(uni::TCPSocket* connection) override
+    {
+        std::unique_lock<std::mutex> hold(gateLock_);
+        released_.wait_for(hold, std::chrono::seconds(5), [this] { return open_; });
+        hold.unlock();
+        return RecordingHeartbeat::attach(connection);
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> hold(gateLock_);
+        open_ = true;
+        released_.notify_all();
+    }
+
+private:
+    std::mutex gateLock_;
+    std::condition_variable released_;
+    bool open_ = false;
 };
 
 class CommandServerTest : public ::testing::Test {

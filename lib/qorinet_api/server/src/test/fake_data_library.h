@@ -7,6 +7,7 @@
 #include "qorinet_api/server/src/data_server_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -98,6 +99,8 @@ public:
         });
     }
     void wakeWaiters() { waitSignal_.notify_all(); }
+    // Integer queries under way, also those still waiting for the library's lock.
+    int integerQueriesUnderWay() const { return integerQueries_.load(); }
 
 private:
     static FakeDataLibrary*& current()
@@ -119,6 +122,11 @@ private:
     static int getI32(int b, int command, int* value)
     {
         auto* self = current();
+        ++self->integerQueries_;
+        struct Leave {
+            std::atomic<int>& count;
+            ~Leave() { --count; }
+        } leave {self->integerQueries_};
         std::unique_lock lock(self->mutex_);
         FakeBoard* fake = board(b);
         if (fake == nullptr)
@@ -266,6 +274,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable waitSignal_;
+    std::atomic<int> integerQueries_{0};
     std::vector<FakeBoard> boards_;
 };
 

@@ -170,7 +170,7 @@ TEST_F(HxcorApiLoaderTest, LibraryBesideTheProgramIsFoundOnTheSecondAttempt)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(hxcorApiLoader::load("libhxcor_api_x64.so", link.c_str()), 6);
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("libhxcor_api_x64.so"), std::string::npos) << "the first attempt's error is printed";
+    EXPECT_EQ(errors, "") << "a failed first try is no news when the second succeeds";
     void* beside = ::dlopen(fakeLibrary("beside").c_str(), RTLD_LAZY | RTLD_NOLOAD);
     EXPECT_NE(beside, nullptr) << "the copy beside the program was the one loaded";
     if (beside != nullptr)
@@ -182,8 +182,11 @@ TEST_F(HxcorApiLoaderTest, NoSecondAttemptWithoutTheProgramLink)
     qn_testing::TempDir dir;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(hxcorApiLoader::load("libhxcor_api_x64.so", (dir / "missing").c_str()), 0);
-    ::testing::internal::GetCapturedStderr();
+    const std::string firstOnly = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(hxcorApiLoader::interfaceLevel(), 0);
+    // No second try: the first one's failure is the one printed.
+    EXPECT_EQ(occurrences(firstOnly, "\n"), 1u) << firstOnly;
+    EXPECT_NE(firstOnly.find("libhxcor_api_x64.so"), std::string::npos) << firstOnly;
 
     // A link whose directory does not hold the library: both errors are printed.
     const std::filesystem::path link = dir / "exe";

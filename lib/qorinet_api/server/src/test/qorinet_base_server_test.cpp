@@ -265,6 +265,7 @@ protected:
 
     void removeSecondInterface()
     {
+        interfaces->removeAddress(2, "127.0.0.2");
         server.notifyInterfaceEvent(2, static_cast<int32_t>(uni::NetIfEvent::Delete));
         ASSERT_TRUE(eventually([&] { return server.addressRemovals == 1; }));
     }

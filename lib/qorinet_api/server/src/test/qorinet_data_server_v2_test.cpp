@@ -12,10 +12,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -136,6 +139,65 @@ TEST_F(DataServerV2Test, AClientConnectingRightAfterItsApprovalIsKept)
         EXPECT_EQ(client.read(76).size(), 76u) << "attempt " << attempt;
         server->connectionDown();
     }
+}
+
+// The server thread lags behind: the end of a session and the next approval are still queued
+// when the client's new data connection comes in. The newcomer is judged after them: the old
+// session's end does not close it.
+TEST_F(DataServerV2Test, AnEndOfSessionQueuedBeforeTheNextApprovalLeavesTheNewConnectionOpen)
+{
+    startServer(1);
+    configureRingBoard(0, 0);
+    auto old = connectClient();
+    ASSERT_EQ(old->read(76).size(), 76u);
+    server->startAcquisition(0);
+    barrier();
+
+    // The library held: the server thread stops in its next poll of the board, between events.
+    struct LibraryHold {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<bool> held {false};
+        std::thread holder;
+        void release()
+        {
+            {
+                std::lock_guard opening(lock);
+                open = true;
+            }
+            opened.notify_all();
+            if (holder.joinable())
+                holder.join();
+        }
+        ~LibraryHold() { release(); }
+    } hold;
+    hold.holder = std::thread([&] {
+        library->with([&](auto&) {
+            hold.held = true;
+            std::unique_lock wait(hold.lock);
+            hold.opened.wait(wait, [&] { return hold.open; });
+            return 0;
+        });
+    });
+    ASSERT_TRUE(eventually([&] { return hold.held.load(); }));
+    ASSERT_TRUE(eventually([&] { return library->integerQueriesUnderWay() > 0; }));
+    server->connectionDown();
+    server->connectionUp(0x20200, "127.0.0.1", 0);
+    DataClient fresh("127.0.0.1", port);
+    ASSERT_TRUE(fresh.connected());
+    hold.release();
+
+    EXPECT_EQ(fresh.read(76), server->buildServerInfo(::inet_addr("127.0.0.1"), port));
+    EXPECT_TRUE(old->peerClosed()) << "the ended session's connection is closed";
+    library->with([](auto& b) {
+        b[0].available = 4;
+        return 0;
+    });
+    server->startAcquisition(0);
+    const auto packet = fresh.readStreamPacket();
+    ASSERT_TRUE(packet) << "the new connection streams";
+    EXPECT_EQ(packet->header.value, 0u);
 }
 
 TEST_F(DataServerV2Test, ServerInfoCarriesNoAddressWhenNoneServesTheClientNetwork)

@@ -333,6 +333,27 @@ TEST_F(ServerScan_Test, NodeInfoListsTheConnectedClient)
     EXPECT_NE(info.find("<net-addr>127.0.0.1</net-addr>"), std::string::npos) << info;
 }
 
+// A client that asks for the node-info text as soon as its approval arrives finds itself in it.
+TEST_F(ServerScan_Test, NodeInfoListsTheClientAsSoonAsItsApprovalArrives)
+{
+    auto held = std::make_shared<command_server_testing::HeldApprovalHeartbeat>();
+    heartbeat = held;
+    buildAndStart();
+    const Approval approval = connect("<sw-version>131586</sw-version><net-mask>255.0.0.0</net-mask>");
+    ASSERT_GT(approval.reply.result, 0);
+    ASSERT_EQ(approval.reply.u32(0), 0u);
+    const std::string discovered = nodeInfo("127.0.0.1");
+    const std::string local = server->buildNodeInfo(2, uni::IpAddressPair("127.0.0.1"));
+    held->release();
+    for (const std::string& info : {discovered, local}) {
+        EXPECT_NE(info.find("<NetClient><cmd-version>0</cmd-version><sw-version>131586</sw-version>"
+                            "<net-addr>127.0.0.1</net-addr><net-mask>255.0.0.0</net-mask>"),
+                  std::string::npos)
+            << info;
+    }
+    EXPECT_TRUE(command_server_testing::waitForEvent(events, qorinet_api::EVENT_GOV_CONNECTED));
+}
+
 TEST_F(ServerScan_Test, RefreshRereadsTheTextsOfOneBoard)
 {
     describeBoard(0, "AI16", "0", "5");

@@ -67,6 +67,23 @@ TEST_F(QORINetServerSessionTest, ApprovalRepliesWithASessionAndStopsEveryBoard)
     EXPECT_TRUE(heartbeat->isAttached());
 }
 
+// The client may connect its data port as soon as its approval arrives: by then the data
+// server has been told, after the acquisition stop of every board.
+TEST_F(QORINetServerSessionTest, TheDataServerKnowsTheClientBeforeItsApprovalArrives)
+{
+    auto held = std::make_shared<HeldApprovalHeartbeat>();
+    heartbeat = held;
+    buildAndStart();
+    auto approval = connect("<data_port>9300</data_port>");
+    ASSERT_GT(approval.reply.result, 0);
+    ASSERT_EQ(approval.reply.u32(0), 0u);
+    EXPECT_EQ(dataV2->upCount(), 1u);
+    EXPECT_EQ(dataV2->stoppedBoards(), (std::vector<uint32_t> {0, 1}));
+    EXPECT_EQ(FakeLibrary::instance().stoppedBoards(), (std::vector<int> {0, 1}));
+    held->release();
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_CONNECTED));
+}
+
 TEST_F(QORINetServerSessionTest, ZeroFromTheRandomSourceBecomesSessionOne)
 {
     sessionSource = [](void* buffer, size_t length) {
@@ -145,6 +162,10 @@ TEST_F(QORINetServerSessionTest, MalformedClientInformationIsRefusedAndClosed)
         "<session>abc</session>",
         "<data_port>-3</data_port>",
         "<net-addr>10.1.2.3</net-addr>",
+        "<session>0x10</session>",
+        "<net-mask>255.0.255.0%n%s</net-mask>",
+        // Two documents in one: the second is not silently dropped.
+        "<data_port>9300</data_port></Client></Cmd><Cmd><Client><data_port>9400</data_port>",
     };
     for (const char* elements : refused) {
         SCOPED_TRACE(elements);

@@ -155,6 +155,7 @@ TEST_F(QORINetServerCoreTest, AddressChangesReachTheLogAndDataServersAndTheNodeS
         .addAddress(qn_testing::FakeNetIfProvider::ipv4("127.0.0.3", "255.0.0.0"));
     server->notifyInterfaceEvent(2, static_cast<int32_t>(uni::NetIfEvent::Add));
     ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_ADDRESS_ADDED));
+    interfaces->removeAddress(2, "127.0.0.3");
     server->notifyInterfaceEvent(2, static_cast<int32_t>(uni::NetIfEvent::Delete));
     ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_ADDRESS_REMOVED));
 

@@ -206,6 +206,27 @@ TEST_F(SysServer_Connection, ASecondClientIsTurnedAwayAndTheFirstKeepsWorking)
     EXPECT_EQ(first->receive().command, 0x54CCu);
 }
 
+// The old connection's end and the new connection reach the server together: the client is
+// answered every time, however it ended its previous connection.
+TEST_F(SysServer_Connection, AClientThatReconnectsAtOnceIsAnsweredEveryTime)
+{
+    startServer();
+    constexpr int kCycles = 20;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        SCOPED_TRACE(cycle);
+        auto client = connect();
+        ASSERT_TRUE(client->connected());
+        ASSERT_GT(client->send(SYS_CMD_RESERVED, {}), 0);
+        EXPECT_EQ(client->receive().command, 0x54CCu);
+        if (cycle % 2 == 1) {
+            ASSERT_GT(client->send(SYS_CMD_CLOSE_NOTICE, {}), 0);
+        }
+    }
+    for (int closed = 0; closed < kCycles; ++closed)
+        EXPECT_EQ(nextEventId(), SYS_EVENT_CLIENT_CLOSED) << closed;
+    EXPECT_TRUE(noEventWithin(100));
+}
+
 TEST_F(SysServer_Connection, StopSendsTheCloseNoticeAndStartIsIdempotent)
 {
     startServer();

@@ -1,0 +1,142 @@
+#include "qorin_api/api/composition_root/composition_root.h"
+
+#include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/testing/fake_acq_rate_services.h"
+#include "qorin_api/testing/fake_document_locations.h"
+#include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+TEST(CompositionRoot, BackendFactoriesGiveCalibrationAndKm43dAlwaysAndNoDmaPastTheTable)
+{
+    QorinBackendsInjector injector(libraryBackendFactories());
+    EXPECT_NE(injector.createCalAccess(129), nullptr);
+    const auto km43d = std::dynamic_pointer_cast<km43d::KM43DAccess>(injector.createKM43DAccess(4));
+    ASSERT_NE(km43d, nullptr);
+    EXPECT_EQ(km43d->getBoardNo(), 4);
+    EXPECT_EQ(injector.createDmaConfig(129), nullptr);
+    EXPECT_EQ(injector.createUartBackend(129), nullptr);
+    EXPECT_EQ(injector.createUpdateTiming(129), nullptr);
+    EXPECT_EQ(injector.createUpdateAOPattern(129), nullptr);
+    EXPECT_EQ(injector.createUpdateAoConstValue(129), nullptr);
+    EXPECT_EQ(injector.createCANBackend(0), nullptr);
+    EXPECT_EQ(injector.getCANImpl(), nullptr);
+}
+
+TEST(CompositionRoot, FactoriesThatReadTheBoardNeedTheBoardManager)
+{
+    QorinBackendsInjector injector(libraryBackendFactories());
+    EXPECT_THROW(injector.createAcqClkPath(0), std::runtime_error);
+    EXPECT_THROW(injector.createAcqPath(0), std::runtime_error);
+    EXPECT_THROW(injector.createSyncOut(0), std::runtime_error);
+    EXPECT_THROW(injector.createStartStopAcq(0), std::runtime_error);
+}
+
+TEST(CompositionRoot, BoardModulesReachTheModulesAboveTheBoard)
+{
+    const BoardModules modules = libraryBoardModules();
+    const auto analogOut = modules.scanDescriptors(TAT_47XX_AO);
+    EXPECT_NE(analogOut[0], nullptr);
+    EXPECT_NE(analogOut[1], nullptr);
+    const auto controller = modules.scanDescriptors(TAT_CTRL);
+    EXPECT_EQ(controller[0], nullptr);
+    EXPECT_EQ(controller[1], nullptr);
+
+    EXPECT_EQ(modules.featureBits(0x02000012, 0x12345678), 0x5678U);
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<BoardProperties><AcquisitionProperties/></BoardProperties>"));
+    Prop::Board tree(3);
+    EXPECT_EQ(modules.processBoardProp(document.document_element(), tree), 0);
+
+    EXPECT_NE(modules.eepromImage, nullptr);
+}
+
+// The library holds one from its load on; a test holds one while it builds boards.
+TEST(CompositionRoot, LibraryModulesAreInstalledWhileTheyLiveAndThenPutBack)
+{
+    BackendFactories marker;
+    marker.calAccess = [](int) { return nullptr; };
+    const BackendFactories before = setBackendFactories(marker);
+    const BoardModules modulesBefore = setBoardModules({});
+    qn_testing::FakeAcqRateServices rates;
+    {
+        LibraryModules modules;
+        QorinBackendsInjector injector;
+        EXPECT_NE(injector.createCalAccess(0), nullptr) << "new injectors copy the library's factories";
+        EXPECT_NE(injector.createKM43DAccess(0), nullptr);
+        const BoardModules installed = boardModules();
+        EXPECT_TRUE(installed.processBoardProp);
+        EXPECT_TRUE(installed.scanDescriptors);
+        EXPECT_TRUE(installed.featureBits);
+        EXPECT_NE(installed.eepromImage, nullptr);
+        EXPECT_EQ(&acq::acqRateCalc(), &updaterRateCalc());
+    }
+    QorinBackendsInjector injector;
+    EXPECT_EQ(injector.createCalAccess(0), nullptr) << "the marker table is back";
+    EXPECT_EQ(injector.createKM43DAccess(0), nullptr);
+    EXPECT_FALSE(boardModules().processBoardProp);
+    EXPECT_EQ(&acq::acqRateCalc(), &rates);
+    setBoardModules(modulesBefore);
+    setBackendFactories(before);
+}
+
+// The TEDS parser manager reads its template files from the listing archive beside the library.
+class CompositionRootTemplates : public log_test::LogFiles {
+protected:
+    CompositionRootTemplates()
+    {
+        log_test::setUp("", 0, devLog, 0);
+        uni::log::setLogLevel(4);
+        locations_->tempDir = (env.dir / "tmp").string();
+        QorinTEDSParserMgr::CreateInstance();
+    }
+    ~CompositionRootTemplates() override { QorinTEDSParserMgr::DestroyInstance(); }
+
+    std::size_t loadedTemplates() const
+    {
+        std::size_t count = 0;
+        for (const auto& group : QorinTEDSParserMgr::instance()->getParser().groups())
+            count += group.templates.size();
+        return count;
+    }
+    std::size_t extractionErrors() const
+    {
+        std::size_t count = 0;
+        for (const std::string& line : log_test::messages(devLog))
+            count += line.find("Error extracting TemplateFile ") != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    std::shared_ptr<qn_testing::FakeDocumentLocations> locations_ = std::make_shared<qn_testing::FakeDocumentLocations>();
+    qn_testing::ScopedDocumentLocations scoped_ {locations_};
+    LibraryModules modules_;
+};
+
+TEST_F(CompositionRootTemplates, TheManagerReadsThePackedArchive)
+{
+    locations_->libraryPath = (std::filesystem::path(QN_LISTING_ARCHIVE_DIR) / "libhxcor_api_x64.so").string();
+    QorinTEDSParserMgr::instance()->Init();
+    EXPECT_NE(QorinTEDSParserMgr::instance()->getParser().find(0, 30), nullptr);
+    EXPECT_NE(QorinTEDSParserMgr::instance()->getParser().find(83, 57), nullptr);
+    EXPECT_EQ(extractionErrors(), 0u);
+}
+
+TEST_F(CompositionRootTemplates, WithoutAnArchiveEveryFileFailsToExtract)
+{
+    std::filesystem::create_directories(env.dir / "lib");
+    locations_->libraryPath = (env.dir / "lib" / "libhxcor_api_x64.so").string();
+    QorinTEDSParserMgr::instance()->Init();
+    EXPECT_EQ(loadedTemplates(), 0u);
+    EXPECT_EQ(extractionErrors(), 4u);
+}
+
+} // namespace
