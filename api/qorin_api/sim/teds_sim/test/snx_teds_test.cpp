@@ -61,6 +61,16 @@ std::vector<uint32_t> casesOf(const TEDSTemplateInstance& instance)
     return cases;
 }
 
+// The rows that hold a complete image.
+std::vector<const sim::SnxTedsRow*> hexRows()
+{
+    std::vector<const sim::SnxTedsRow*> rows;
+    for (const auto& row : kSnxTedsTable)
+        if (row.kind == SnxImageKind::Hex)
+            rows.push_back(&row);
+    return rows;
+}
+
 teds::TEDSDescription decoded(const std::vector<uint8_t>& image)
 {
     teds::TEDSDescription description;
@@ -91,25 +101,23 @@ TEST(SnxTedsTable, CountsAndSampledRows)
 // Reads each hex image with a decoder of its own rather than trusting the table's columns.
 TEST(SnxTedsTable, EveryHexImageCarriesItsRowsFields)
 {
-    for (const auto& row : kSnxTedsTable) {
-        if (row.kind != SnxImageKind::Hex)
-            continue;
-        SCOPED_TRACE(std::string(row.name));
-        const std::vector<uint8_t> image = teds::hexToBytes(row.hex);
+    for (const sim::SnxTedsRow* row : hexRows()) {
+        SCOPED_TRACE(std::string(row->name));
+        const std::vector<uint8_t> image = teds::hexToBytes(row->hex);
         ASSERT_EQ(image.size(), 29u);
         TedsBitReader reader(image);
         const auto basic = teds_test::readBasicTeds(reader);
         EXPECT_EQ(basic.manufacturer, 83u);
-        EXPECT_EQ(basic.model, static_cast<uint64_t>(row.model));
+        EXPECT_EQ(basic.model, static_cast<uint64_t>(row->model));
         EXPECT_EQ(basic.letterCode, 1u); // 'A'
-        EXPECT_EQ(basic.versionNumber, static_cast<uint64_t>(row.versionNumber));
+        EXPECT_EQ(basic.versionNumber, static_cast<uint64_t>(row->versionNumber));
         EXPECT_EQ(basic.serial, 123456u);
         EXPECT_EQ(reader.read(2), 0u); // IEEE template
         EXPECT_EQ(reader.read(8), 30u);
         EXPECT_EQ(reader.read(6), 41u);
         ASSERT_EQ(reader.position(), 80u);
-        EXPECT_EQ(reader.readFloatBits(), std::bit_cast<uint32_t>(row.minimum));
-        EXPECT_EQ(reader.readFloatBits(), std::bit_cast<uint32_t>(row.maximum));
+        EXPECT_EQ(reader.readFloatBits(), std::bit_cast<uint32_t>(row->minimum));
+        EXPECT_EQ(reader.readFloatBits(), std::bit_cast<uint32_t>(row->maximum));
     }
     TedsBitReader acc(teds::hexToBytes(rowNamed("SNX-BR-ACC").hex));
     acc.seek(80);
@@ -158,11 +166,9 @@ TEST_F(SnxTeds, AliasesShareTheirImage)
 // the test's own, and encoded again.
 TEST_F(SnxTeds, EveryHexRowDecodesThroughTheIeeeTemplateAndEncodesBack)
 {
-    for (const auto& row : kSnxTedsTable) {
-        if (row.kind != SnxImageKind::Hex)
-            continue;
-        SCOPED_TRACE(std::string(row.name));
-        const std::vector<uint8_t> image = teds::hexToBytes(row.hex);
+    for (const sim::SnxTedsRow* row : hexRows()) {
+        SCOPED_TRACE(std::string(row->name));
+        const std::vector<uint8_t> image = teds::hexToBytes(row->hex);
         TedsBitReader reader(image);
         const auto basic = teds_test::readBasicTeds(reader);
         const teds::TEDSDescription d = decoded(image);
@@ -175,10 +181,10 @@ TEST_F(SnxTeds, EveryHexRowDecodesThroughTheIeeeTemplateAndEncodesBack)
         ASSERT_EQ(d.templates.size(), 1u);
         const TEDSTemplateInstance& ieee = d.templates[0];
         EXPECT_EQ(ieee.idText().substr(0, 6), "I30-41");
-        EXPECT_EQ(std::bit_cast<uint64_t>(realOf(ieee, "MinPhysVal")), std::bit_cast<uint64_t>(double {row.minimum}));
-        EXPECT_EQ(std::bit_cast<uint64_t>(realOf(ieee, "MaxPhysVal")), std::bit_cast<uint64_t>(double {row.maximum}));
+        EXPECT_EQ(std::bit_cast<uint64_t>(realOf(ieee, "MinPhysVal")), std::bit_cast<uint64_t>(double {row->minimum}));
+        EXPECT_EQ(std::bit_cast<uint64_t>(realOf(ieee, "MaxPhysVal")), std::bit_cast<uint64_t>(double {row->maximum}));
         // "SNX2-ACC" carries other calibration fields and no end selector after them.
-        const bool acc2 = row.name == "SNX2-ACC";
+        const bool acc2 = row->name == "SNX2-ACC";
         EXPECT_EQ(unsignedOf(ieee, "CalDate"), acc2 ? 9876u : 7821u);
         EXPECT_EQ(boost::get<std::string>(named(ieee, "CalInitials").value()), "ZOR");
         EXPECT_EQ(unsignedOf(ieee, "CalPeriod"), 730u);
