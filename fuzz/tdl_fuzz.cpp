@@ -4,18 +4,11 @@
 #include "fuzz_target.h"
 
 #include "qorin_api/top_level_api/teds/tdl_template_set.h"
+#include "qorin_api/top_level_api/teds/test/template_count.h"
 
 #include <sstream>
 
 namespace fuzz_tdl {
-
-std::size_t templatesIn(const teds::tdl::TemplateSet& set)
-{
-    std::size_t count = 0;
-    for (const auto& group : set.groups())
-        count += group.templates.size();
-    return count;
-}
 
 void exercise(const teds::tdl::Template& definition, const uint8_t* data, size_t size)
 {
@@ -51,11 +44,11 @@ QN_FUZZ_TARGET(tdl)
     const std::string_view text = fuzz::textOf(data, size);
     teds::tdl::TemplateSet set;
     const std::size_t accepted = set.loadText(text);
-    const std::size_t held = templatesIn(set);
+    const std::size_t held = teds_test::templateCount(set);
     FUZZ_CHECK(held <= accepted);
     // A second load finds everything held already: the same count, nothing new.
     FUZZ_CHECK(set.loadText(text) == accepted);
-    FUZZ_CHECK(templatesIn(set) == held);
+    FUZZ_CHECK(teds_test::templateCount(set) == held);
     for (const auto& group : set.groups()) {
         for (const auto& definition : group.templates)
             exercise(*definition, data, size);

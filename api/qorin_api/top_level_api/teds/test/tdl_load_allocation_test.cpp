@@ -1,18 +1,11 @@
 #include "qorin_api/top_level_api/teds/tdl_template_set.h"
+#include "qorin_api/top_level_api/teds/test/template_count.h"
 
 #include "testing/allocation_failure.h"
 
 #include <gtest/gtest.h>
 
 namespace tdl_load_allocation_test {
-
-std::size_t templatesIn(const teds::tdl::TemplateSet& set)
-{
-    std::size_t count = 0;
-    for (const auto& group : set.groups())
-        count += group.templates.size();
-    return count;
-}
 
 // Running out of memory fails the load of that text alone: nothing of it is added, and the
 // set keeps what it held.
@@ -27,7 +20,7 @@ TEST(TdlLoadTextOutOfMemory, AddsNothingOfTheText)
         EXPECT_EQ(set.loadText(text), 0u);
         EXPECT_TRUE(failure.happened());
     }
-    EXPECT_EQ(templatesIn(set), 1u);
+    EXPECT_EQ(teds_test::templateCount(set), 1u);
     EXPECT_EQ(set.groups().size(), 1u);
     EXPECT_EQ(set.find(83, 2), nullptr);
     EXPECT_EQ(set.loadText(text), 2u) << "with memory the same text loads";

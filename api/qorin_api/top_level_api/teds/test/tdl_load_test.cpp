@@ -1,4 +1,5 @@
 #include "qorin_api/top_level_api/teds/tdl_template_set.h"
+#include "qorin_api/top_level_api/teds/test/template_count.h"
 
 #include "qorin_api/top_level_api/teds/tdl_property.h"
 
@@ -25,14 +26,6 @@ std::size_t headerCount(const std::string& text)
                                                   std::sregex_iterator()));
 }
 
-std::size_t templateCount(const TemplateSet& set)
-{
-    std::size_t count = 0;
-    for (const TemplateGroup& group : set.groups())
-        count += group.templates.size();
-    return count;
-}
-
 TEST(TdlLoadText, CountsWhatTheSetTookOrHeld)
 {
     const std::string three = "TEMPLATE 1, 8, 1,\nENDTEMPLATE\nTEMPLATE 1, 8, 2,\nENDTEMPLATE\n"
@@ -40,10 +33,10 @@ TEST(TdlLoadText, CountsWhatTheSetTookOrHeld)
     TemplateSet set;
     EXPECT_EQ(set.loadText(three), 2u) << "the interrupted third template is dropped";
     EXPECT_EQ(set.loadText(three), 2u) << "held already, counted again";
-    EXPECT_EQ(templateCount(set), 2u);
+    EXPECT_EQ(teds_test::templateCount(set), 2u);
     EXPECT_EQ(set.loadText(""), 0u);
     EXPECT_EQ(set.loadText("// only a comment\n"), 0u);
-    EXPECT_EQ(templateCount(set), 2u);
+    EXPECT_EQ(teds_test::templateCount(set), 2u);
     // A width that differs from the group's is refused and not counted.
     EXPECT_EQ(set.loadText("TEMPLATE 1, 6, 4,\nENDTEMPLATE\nTEMPLATE 2, 6, 4,\nENDTEMPLATE\nVALIDATION_KEYCODE 0"), 1u);
     EXPECT_EQ(set.find(1, 4), nullptr);
@@ -61,7 +54,7 @@ TEST(TdlLoadText, TheShippedFilesLoadWhole)
         EXPECT_EQ(set.loadText(text), headerCount(text)) << file;
         headers += headerCount(text);
     }
-    EXPECT_EQ(templateCount(set), headers);
+    EXPECT_EQ(teds_test::templateCount(set), headers);
     // legacy.tdl holds an older version of a maker's template: stored, but not the one found.
     ASSERT_NE(set.find(83, 56), nullptr);
     EXPECT_EQ(set.find(83, 56)->versionNumber(), 2);

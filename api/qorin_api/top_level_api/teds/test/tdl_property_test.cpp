@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/teds/tdl_property.h"
 
 #include "qorin_api/top_level_api/teds/teds_text_packing.h"
+#include "qorin_api/top_level_api/teds/test/node_images.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,14 @@ using teds::BitStream;
 using teds::EnumValue;
 using InstanceProperty = teds::TEDSTemplateInstance::Property;
 using ValueType = InstanceProperty::ValueType;
-using Bytes = std::vector<uint8_t>;
+using teds_test::Bytes;
+using teds_test::Decoded;
+using teds_test::decodeFrom;
 
 // An image made of (width, value) fields.
 Bytes fields(std::initializer_list<std::pair<unsigned, uint64_t>> values, std::size_t length = 16)
 {
-    BitStream writer(length);
-    for (const auto& [width, value] : values)
-        writer.writeBits(width, value);
-    return {writer.data(), writer.end()};
-}
-
-struct Decoded {
-    bool ok;
-    PropertyList list;
-    uint64_t bitsRead;
-};
-
-Decoded decodeFrom(const Node& node, const Bytes& image)
-{
-    BitStream reader(image.data(), image.size());
-    Decoded result {};
-    result.ok = node.decode(reader, result.list);
-    result.bitsRead = image.size() * 8 - reader.bitsLeft();
-    return result;
+    return teds_test::imageOf(values, length);
 }
 
 std::unique_ptr<Property> numeric(uint32_t type, uint32_t size, double first = 0.0, double second = 0.0)

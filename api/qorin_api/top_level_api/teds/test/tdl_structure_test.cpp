@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/teds/tdl_structure.h"
 
 #include "qorin_api/top_level_api/teds/tdl_property.h"
+#include "qorin_api/top_level_api/teds/test/node_images.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@ using teds::EnumValue;
 using teds::TEDSTemplateInstance;
 using InstanceProperty = TEDSTemplateInstance::Property;
 using ValueType = InstanceProperty::ValueType;
-using Bytes = std::vector<uint8_t>;
+using teds_test::Bytes;
+using teds_test::decodeFrom;
+using Read = teds_test::Decoded;
 
 std::unique_ptr<Property> unsignedField(const std::string& name, uint32_t size)
 {
@@ -23,25 +26,7 @@ std::unique_ptr<Property> unsignedField(const std::string& name, uint32_t size)
 
 Bytes image(std::initializer_list<std::pair<unsigned, uint64_t>> values, std::size_t length = 8)
 {
-    BitStream writer(length);
-    for (const auto& [width, value] : values)
-        writer.writeBits(width, value);
-    return {writer.data(), writer.end()};
-}
-
-struct Read {
-    bool ok;
-    PropertyList list;
-    uint64_t bits;
-};
-
-Read decodeFrom(const Node& node, const Bytes& bytes)
-{
-    BitStream reader(bytes.data(), bytes.size());
-    Read result {};
-    result.ok = node.decode(reader, result.list);
-    result.bits = bytes.size() * 8 - reader.bitsLeft();
-    return result;
+    return teds_test::imageOf(values, length);
 }
 
 TEST(TdlSelectCaseNode, TheFieldChoosesTheMembersThatFollow)
@@ -59,7 +44,7 @@ TEST(TdlSelectCaseNode, TheFieldChoosesTheMembersThatFollow)
     EXPECT_EQ(r.list[0].name(), "") << "the select's own name is not the property's";
     EXPECT_EQ(boost::get<EnumValue>(r.list[0].value()), (EnumValue {1, "Low"}));
     EXPECT_EQ(boost::get<uint32_t>(r.list[2].value()), 6u);
-    EXPECT_EQ(r.bits, 10u);
+    EXPECT_EQ(r.bitsRead, 10u);
 
     r = decodeFrom(select, image({{2, 3}}));
     ASSERT_EQ(r.list.size(), 1u) << "an empty case adds only the select";
@@ -113,11 +98,11 @@ TEST(TdlStructArrayNode, CountThenRows)
     EXPECT_EQ(r.list[0].type(), ValueType::StructArray);
     EXPECT_EQ(r.list[0].name(), "Points");
     EXPECT_TRUE(boost::get<TEDSTemplateInstance::Rows>(r.list[0].value()).empty());
-    EXPECT_EQ(r.bits, 4u) << "only the count is read";
+    EXPECT_EQ(r.bitsRead, 4u) << "only the count is read";
 
     r = decodeFrom(array, image({{4, 2}, {8, 7}, {8, 9}}));
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.bits, 4u + 2 * 8);
+    EXPECT_EQ(r.bitsRead, 4u + 2 * 8);
     const auto& rows = boost::get<TEDSTemplateInstance::Rows>(r.list.at(0).value());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(boost::get<uint32_t>(rows[1].at(0).value()), 9u);
@@ -187,7 +172,7 @@ TEST(TdlAlignNode, CannotBeDecodedOrBuilt)
     const Align align(8);
     const Read r = decodeFrom(align, image({{8, 1}}));
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.bits, 0u);
+    EXPECT_EQ(r.bitsRead, 0u);
     PropertyList list;
     EXPECT_FALSE(align.fromXml(list, pugi::xml_node()));
     BitStream writer(1);

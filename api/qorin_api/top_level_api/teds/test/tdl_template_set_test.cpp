@@ -1,4 +1,5 @@
 #include "qorin_api/top_level_api/teds/tdl_template_set.h"
+#include "qorin_api/top_level_api/teds/test/template_count.h"
 
 #include "qorin_api/top_level_api/teds/tdl_parser.h"
 #include "qorin_api/top_level_api/teds/tdl_property.h"
@@ -33,33 +34,25 @@ std::unique_ptr<Template> parsedTemplate(const std::string& text)
     return context.completed.empty() ? nullptr : std::move(context.completed.front());
 }
 
-std::size_t templateCount(const TemplateSet& set)
-{
-    std::size_t count = 0;
-    for (const TemplateGroup& group : set.groups())
-        count += group.templates.size();
-    return count;
-}
-
 TEST(TdlTemplateSet, GroupsKeepTheirWidthAndFirstComerWins)
 {
     TemplateSet set;
     EXPECT_EQ(set.loadText(textOf(templateText(43, 8, 1, "") + templateText(43, 6, 2, ""))), 1u);
-    EXPECT_EQ(templateCount(set), 1u);
+    EXPECT_EQ(teds_test::templateCount(set), 1u);
     EXPECT_EQ(set.find(43, 2), nullptr);
 
     // The same numbers and version again: taken, not stored twice.
     EXPECT_EQ(set.loadText(textOf(templateText(43, 8, 1, "%X, , , 4, UNINT, ,\n"))), 1u);
-    EXPECT_EQ(templateCount(set), 1u);
+    EXPECT_EQ(teds_test::templateCount(set), 1u);
     EXPECT_TRUE(set.find(43, 1)->nodes().empty()) << "the first one stays";
 
     // Another version of it is stored, but find still gives the first.
     EXPECT_EQ(set.loadText(textOf(templateText(43, 8, 1, "%X, , , 4, UNINT, ,\n", 2))), 1u);
-    EXPECT_EQ(templateCount(set), 2u);
+    EXPECT_EQ(teds_test::templateCount(set), 2u);
     EXPECT_EQ(set.find(43, 1)->versionNumber(), 0);
     EXPECT_EQ(set.find(44, 1), nullptr);
     EXPECT_EQ(set.loadText(""), 0u);
-    EXPECT_EQ(templateCount(set), 2u);
+    EXPECT_EQ(teds_test::templateCount(set), 2u);
 }
 
 TEST(TdlTemplateSet, DecodeTemplateReadsIdThenData)
