@@ -4,17 +4,6 @@
 
 #include "uni/singleton.h"
 
-// Stand-in: the TEDS sensor identification's parser manager replaces it; Init loads nothing.
-class QorinTEDSParserMgr : public uni::Singleton<QorinTEDSParserMgr> {
-    friend class uni::Singleton<QorinTEDSParserMgr>;
-
-public:
-    void Init() {}
-
-private:
-    QorinTEDSParserMgr() = default;
-};
-
 // Stand-in: holds the analog-input self-test executors once the self-measurement and
 // self-adjustment services land; created and released with the driver.
 class SelfTestAISingleton : public uni::Singleton<SelfTestAISingleton> {

@@ -19,6 +19,7 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 
 #include <algorithm>
 #include <clocale>

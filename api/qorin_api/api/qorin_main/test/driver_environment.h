@@ -17,6 +17,7 @@
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/testing/simulated_board_definitions.h"
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "testing/temp_dir.h"
 
 #include <sys/stat.h>
