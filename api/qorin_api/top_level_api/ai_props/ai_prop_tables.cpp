@@ -3,7 +3,6 @@
 #include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_used_setters.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
-#include "qorin_api/top_level_api/scandescriptor/src/channel_scan_description.h"
 
 namespace ai_prop_tables {
 
@@ -17,23 +16,13 @@ constexpr PropHandlerSlot channelSlot(PropHandler handler)
     return {kChannelForm, kListExpanded, &GetBoardIndexList, kListExpanded, &GetAIChannelIndexList, handler};
 }
 
-// The target's numbers handed through as they are: the scan description getter refuses the
-// group and all boards itself.
-constexpr PropHandlerSlot scanSlot(PropGetter4 handler)
-{
-    return {4, kListPassed, nullptr, kListPassed, nullptr, handler};
-}
-
 } // namespace ai_prop_tables
 
-constinit const std::array<PropHandlerEntry, 6> AiPropHandlerTable {{
+constinit const std::array<PropHandlerEntry, 3> AiPropHandlerTable {{
     {ai_prop_tables::channelSlot(PropSetter1 {&SetChannelPropAiUsed_Str}),
      ai_prop_tables::channelSlot(PropGetter1 {&GetChannelPropAiUsed_Str}), "Used"},
     {ai_prop_tables::channelSlot(PropSetter1 {&SetChannelPropAiInputType_Str}),
      ai_prop_tables::channelSlot(PropGetter1 {&GetChannelPropAiInputType_Str}), "InputType"},
-    {{}, ai_prop_tables::scanSlot(&GetChannelScanDescriptor_Str<kScanAiType, 1>), "scandescriptor"},
-    {{}, ai_prop_tables::scanSlot(&GetChannelScanDescriptor_Str<kScanAiType, 2>), "scandescriptor_v2"},
-    {{}, ai_prop_tables::scanSlot(&GetChannelScanDescriptor_Str<kScanAiType, 3>), "scandescriptor_v3"},
     {},
 }};
 

@@ -8,7 +8,7 @@
 #include <array>
 
 // Ends with its null-name row.
-extern const std::array<PropHandlerEntry, 6> AiPropHandlerTable;
+extern const std::array<PropHandlerEntry, 3> AiPropHandlerTable;
 
 // Installs the table in the handler registry (target type 2).
 void registerAiPropTables();

@@ -52,8 +52,9 @@ int GetReadUartLine_Str(int nBoardNo, int nChannelNo, std::string& sval)
 
 int GetBoardConfigResultXML_Str(int nBoardNo, int, std::string& sval)
 {
+    // A board keeps an empty document until a configuration answered one.
     const pugi::xml_document* result = QorinBoardMgr::instance()->getBoard(nBoardNo)->getConfigResultDoc();
-    if (result == nullptr)
+    if (result == nullptr || !result->first_child())
         return ERROR_CONFIG_RESULT_NULL;
     sval = xpugi::toString(*result, false);
     return 0;

@@ -10,7 +10,7 @@
 // came or 250 ms passed; the code of the last read, sval the line when it is 0.
 int GetReadUartLine_Str(int nBoardNo, int nChannelNo, std::string& sval);
 // "configresult": the board's configuration result document as text; ERROR_CONFIG_RESULT_NULL
-// without one.
+// while it holds none.
 int GetBoardConfigResultXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
 // "boardproperties": the board's property document as text, less the first "Variable" child
 // of its root; ERR_PARAM_INVALID without the document. Throws "Singleton not instantiated"

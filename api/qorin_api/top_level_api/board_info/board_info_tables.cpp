@@ -228,6 +228,18 @@ constexpr std::array<PropHandlerEntry, 3> kDeviceEepromTable {{
     {},
 }};
 
+// The AI channels' description, until the AI handler table has its scan description rows.
+class AiGroupScanDescriptionStandIn final : public IfAiGroupScanDescription {
+public:
+    int32_t describe(int32_t board, int version, std::string& text) override
+    {
+        return channelScanDescription(kScanAiType, TargetPart {0, board, {}, {}},
+                                      TargetPart {kScanAiType, TARGET_INDEX_ALL, {}, {}}, text, version);
+    }
+};
+
+AiGroupScanDescriptionStandIn aiGroupScanDescriptionStandIn;
+
 // The channel types' three scan description items, until their own tables land.
 template <int32_t Type>
 constexpr std::array<PropHandlerEntry, 4> kScanDescriptionRows {{
@@ -314,4 +326,5 @@ void registerChannelScanDescriptionStandIns()
     setPropHandlerTable(kScanCntType, kScanDescriptionRows<kScanCntType>);
     setPropHandlerTable(kScanDiscretType, kScanDescriptionRows<kScanDiscretType>);
     setPropHandlerTable(kScanBoardCntType, kScanDescriptionRows<kScanBoardCntType>);
+    setAiGroupScanDescription(&aiGroupScanDescriptionStandIn);
 }

@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 
+#include <cstdint>
 #include <string>
 
 // A board's scan description: how one scan of a DMA buffer is laid out, as the board items
@@ -24,6 +25,20 @@ int GetBoardScanDescriptorGeneric_Str(const TargetPart& tgt, const TargetPart& s
 int GetBoardScanDescriptorAdditionalBuffers_Str(const TargetPart& tgt, const TargetPart& stgt,
                                                 const std::string& pcTarget, std::string& sval, int version,
                                                 int buffer_sel);
+
+// The AI channels' scan description of a board, as "BoardId<n>/AIALL" answers the items
+// "ScanDescriptor", "ScanDescriptor_v2" and "ScanDescriptor_v3": the code of the request
+// (its length request, that is) and the text.
+// Seam: the AI hardware information getters of the AI handler table (ai_props/,
+// GetChannelAIScanDescriptor*_Str) replace the installed stand-in; the AI group is then asked
+// through the parameter core like the other groups, as it is while none is installed.
+class IfAiGroupScanDescription {
+public:
+    virtual ~IfAiGroupScanDescription() = default;
+    virtual int32_t describe(int32_t board, int version, std::string& text) = 0;
+};
+// nullptr: the parameter core answers the AI group.
+void setAiGroupScanDescription(IfAiGroupScanDescription* source);
 
 // The handlers of the rows: version 1 describes buffer 0; versions 2 and 3 take the buffer from
 // the item text ("scandescriptor_v2/buffer1", letter case ignored; none or "buffer0": buffer

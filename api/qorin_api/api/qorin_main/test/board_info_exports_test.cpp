@@ -168,10 +168,7 @@ TEST_F(BoardInfoExports, WriteBackOfASimulatedBoardRefreshesTheCopiesAndBacksNot
 TEST(BoardInfoExportsOnThePool, EightBoardsWriteTheirCopies)
 {
     DriverEnvironment env;
-    QorinConfig& config = QorinConfig::instance();
-    config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(8));
-    config.setValue("thread/enabled", "true");
-    config.setValue("thread/poolsize", "4");
+    DriverEnvironment::simulatePooledBoards(8, 4);
     int count = 0;
     ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
     ASSERT_EQ(count, -8);

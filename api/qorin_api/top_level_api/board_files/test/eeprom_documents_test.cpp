@@ -72,7 +72,7 @@ protected:
         board(n).setPropertyDoc(parsed(("<Properties><Key2Name><KEY><DisplayName>" + name +
                                         "</DisplayName></KEY></Key2Name></Properties>")
                                            .c_str()));
-        board(n).rebuildPropertyDocument();
+        board(n).setupFromPropertyDoc();
         board(n).setE2PromMgr(std::make_shared<qn_testing::FakeE2PromMgr>(serial));
         board(n).setBaseEepromXml(parsed(("<BaseEEPROM><BoardInfo><SerialNumber>" + serial +
                                           "</SerialNumber><Name>first</Name></BoardInfo></BaseEEPROM>")

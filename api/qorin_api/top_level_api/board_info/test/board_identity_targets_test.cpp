@@ -93,7 +93,7 @@ TEST_F(BoardIdentity, SerialNumberNameAndChassisNameFromTheirDocuments)
     EXPECT_EQ(GetBoardTypeInfoSerialNumber_Str(129, 0, sval), ERR_INTERNAL_ERROR) << "the empty board has no document";
 
     board(1).setPropertyDoc(documentOf("<P><Key2Name><KEY><DisplayName>QORIN-7324-dLV</DisplayName></KEY></Key2Name></P>"));
-    board(1).rebuildPropertyDocument();
+    board(1).setupFromPropertyDoc();
     EXPECT_EQ(text("BoardId1", "boardname"), "QORIN-7324-dLV");
 
     table.record(1).m_enclosure_no = 0;

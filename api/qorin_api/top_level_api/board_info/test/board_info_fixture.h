@@ -10,6 +10,7 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/board_info/board_info_tables.h"
+#include "qorin_api/top_level_api/board_info/scan_descriptor_targets.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ protected:
     ~BoardInfoFixture() override
     {
         tables_.clear();
+        setAiGroupScanDescription(nullptr);
         QorinEnclosureMgr::DestroyInstance();
         QorinBoardMgr::DestroyInstance();
     }

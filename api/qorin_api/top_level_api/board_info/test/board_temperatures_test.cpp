@@ -29,9 +29,9 @@ public:
 
 // Board 1 of a type with connector panel, board 2 of one without; both with the fake access
 // unless a test takes it away.
-class BoardTemperatures : public board_info_test::BoardInfoFixture {
+class BoardTemperatureTargets : public board_info_test::BoardInfoFixture {
 protected:
-    BoardTemperatures() : listings_(board_files_test::readTestData("board_listing.xml"), "")
+    BoardTemperatureTargets() : listings_(board_files_test::readTestData("board_listing.xml"), "")
     {
         table.record(1).m_base_model = 0x0A000002;
         table.record(2).m_base_model = 0x0A000001;
@@ -53,7 +53,7 @@ protected:
     std::shared_ptr<FakeTemperatureAccess> access = std::make_shared<FakeTemperatureAccess>();
 };
 
-TEST_F(BoardTemperatures, ReadingsAsCelsiusText)
+TEST_F(BoardTemperatureTargets, ReadingsAsCelsiusText)
 {
     struct Case {
         const char* item;
@@ -78,7 +78,7 @@ TEST_F(BoardTemperatures, ReadingsAsCelsiusText)
     }
 }
 
-TEST_F(BoardTemperatures, FailuresAndBoardsWithoutSensors)
+TEST_F(BoardTemperatureTargets, FailuresAndBoardsWithoutSensors)
 {
     access->readings = {{0, {20.0, 0}}};
     std::string sval = "caller";

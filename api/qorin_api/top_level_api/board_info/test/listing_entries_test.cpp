@@ -16,9 +16,10 @@ std::shared_ptr<const pugi::xml_document> documentOf(const char* text)
     return document;
 }
 
-constexpr const char* kBaseEntries = "<Entries><BaseEEPROM BaseModel=\"0000000A\" n=\"1\"><X/></BaseEEPROM>"
-                                     "<BaseEEPROM BaseModel=\"0000000B\" n=\"2\"/><BaseEEPROM BaseModel=\"A\" n=\"3\"/>"
-                                     "<BaseEEPROM n=\"4\"/><BaseEEPROM BaseModel=\"zz\" n=\"5\"/></Entries>";
+// As the answers write it back.
+constexpr const char* kBaseEntries = "<Entries><BaseEEPROM BaseModel=\"0000000A\" n=\"1\"><X /></BaseEEPROM>"
+                                     "<BaseEEPROM BaseModel=\"0000000B\" n=\"2\" /><BaseEEPROM BaseModel=\"A\" n=\"3\" />"
+                                     "<BaseEEPROM n=\"4\" /><BaseEEPROM BaseModel=\"zz\" n=\"5\" /></Entries>";
 
 // The listing documents of a driver that has started.
 class ListingEntries : public board_info_test::BoardInfoFixture {

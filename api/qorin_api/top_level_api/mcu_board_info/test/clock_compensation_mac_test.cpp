@@ -152,6 +152,7 @@ TEST_F(McuBoardValues, AClosedBoardIsOpenedForTheReadAndClosedAgain)
         EXPECT_EQ(mcu->openDuringRead, std::vector<bool> {true});
         EXPECT_EQ(table.record(0).m_opened, 0) << "closed afterwards, also after a failed read";
     }
+    mcu->result = 0;
     table.record(0).m_opened = 1;
     std::string value;
     EXPECT_EQ(GetBoardInfoClockCompensationValue_Str(0, 0, value), 0);

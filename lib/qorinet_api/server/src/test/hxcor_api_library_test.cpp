@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +70,9 @@ TEST(HxcorApiLoaderLibrary, BindsTheBuiltLibraryAndStartsItsSimulatedDriver)
     EXPECT_EQ(text("BoardID0", "BoardName"), std::pair(0, std::string("QORIN-7324-dLV")));
     EXPECT_EQ(text("BoardId0", "basemodel"), std::pair(0, std::string("2000005")));
     EXPECT_EQ(text("BoardID0", "ChassisNo"), std::pair(0, std::string("0")));
+    const auto [listed, properties] = text("BoardId0/BoardInfo", "boardproperties");
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(properties.rfind("<?xml", 0), 0U) << properties;
     const auto [described, description] = text("BoardId0", "scandescriptor_v3");
     EXPECT_EQ(described, 0);
     EXPECT_EQ(description.rfind("<?xml version=\"1.0\"?><ScanDescriptor><BoardId0><ScanDescription version=\"3\"", 0),
