@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -63,22 +64,14 @@ std::optional<std::vector<uint8_t>> decodeMac(const std::string& text)
             digits.push_back(c);
     if (digits.size() % 2 != 0)
         return std::nullopt;
-    const auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < digits.size(); i += 2) {
-        const int high = nibble(digits[i]);
-        const int low = nibble(digits[i + 1]);
-        if (high < 0 || low < 0)
+        // Unsigned: no sign, no prefix, no blank; both characters must be digits.
+        uint8_t byte = 0;
+        const char* pair = digits.data() + i;
+        if (std::from_chars(pair, pair + 2, byte, 16).ptr != pair + 2)
             return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+        bytes.push_back(byte);
     }
     return bytes;
 }
