@@ -1,4 +1,4 @@
-// The board information targets of a simulated 7324 dLV through the parameter core: "boardproperties"
+// The board information targets of a simulated 7324 dLV through the library's parameter core: "boardproperties"
 // beside pugixml printing the same property document alone, and "scandescriptor_v2/buffer1" (16
 // analog channels in the second buffer's scan) beside building and printing that description
 // with pugixml alone.
@@ -10,13 +10,10 @@
 #include <string>
 
 #include "driver_bench_environment.h"
-#include "qorin_api/api/qorin_main/driver_init.h"
+#include "qorin_api/api/frame/param_core.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/fake_board_access.h"
-#include "qorin_api/top_level_api/board_info/board_info_tables.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor_data.h"
 
 namespace {
@@ -28,13 +25,11 @@ constexpr int kChannels = 16;
 struct Fixture : qn_bench::DriverBenchEnvironment {
     Fixture() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
     {
-        static const bool registered = (registerBoardInfoPropTables(), true);
-        (void)registered;
         qn_bench::configureSimulatedBoards(1, false);
         int reported = 0;
-        if (const int result = driverInit(&reported); result != 0)
+        if (const int result = qorin::paramCore().driverInit(&reported); result != 0)
             throw std::runtime_error("start-up failed: " + std::to_string(result));
-        if (const int result = InternalSetParam_i32(0, kOpenBoard, 0, true); result != 0)
+        if (const int result = qorin::paramCore().InternalSetParam_i32(0, kOpenBoard, 0, true); result != 0)
             throw std::runtime_error("open failed: " + std::to_string(result));
         auto buffer1 = std::make_shared<qn_testing::FakeScanDescriptor>();
         buffer1->scanSize = 4 * kChannels;
@@ -44,7 +39,7 @@ struct Fixture : qn_bench::DriverBenchEnvironment {
         }
         board().setScanDescriptor(1, buffer1);
     }
-    ~Fixture() { driverDeInit(); }
+    ~Fixture() { qorin::paramCore().driverDeInit(); }
 
     static QorinBoard& board() { return *QorinBoardMgr::instance()->getBoard(0); }
 };
@@ -52,7 +47,7 @@ struct Fixture : qn_bench::DriverBenchEnvironment {
 std::string answerOf(const char* item)
 {
     std::string out;
-    if (const int result = InternalGetParamStruct_str("BoardId0", item, out); result != 0)
+    if (const int result = qorin::paramCore().InternalGetParamStruct_str("BoardId0", item, out); result != 0)
         throw std::runtime_error(std::string(item) + " failed: " + std::to_string(result));
     return out;
 }
