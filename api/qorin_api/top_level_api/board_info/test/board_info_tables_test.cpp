@@ -1,11 +1,13 @@
 #include "qorin_api/top_level_api/board_info/board_info_tables.h"
 
+#include "qorin_api/top_level_api/board_info/board_features.h"
 #include "qorin_api/top_level_api/board_info/test/board_info_fixture.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace board_info_tables_test {
 
@@ -144,6 +146,28 @@ TEST_F(BoardInfoRouting, ChannelCountsOfTheBoardFeatureTargets)
               "<?xml version=\"1.0\"?><channels><BoardId0>0</BoardId0><BoardId1>16</BoardId1><BoardId2>0</BoardId2>"
               "</channels>");
     EXPECT_EQ(table.record(1).m_channel_counts.ai, 16) << "the counts cannot be set";
+}
+
+TEST_F(BoardInfoRouting, TheBoardCounterThresholdAboveItsRetriggerLevel)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float threshold;
+        float retrigger;
+        float expected;
+    } cases[] = {{1.5F, 0.5F, 1.5F}, {0.5F, 0.5F, 1.0F}, {0.2F, 0.5F, 1.0F}, {kNaN, 0.5F, 1.0F}, {-1.0F, -2.0F, -1.0F}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threshold << " over " << c.retrigger);
+        table.record(1).m_board_counters[0].Threshold = c.threshold;
+        table.record(1).m_board_counters[0].ReTrigger = c.retrigger;
+        float out = 0.0F;
+        EXPECT_EQ(boardCntEffectiveThreshold(1, out), 0);
+        EXPECT_FLOAT_EQ(out, c.expected);
+    }
+    float out = 7.0F;
+    EXPECT_EQ(boardCntEffectiveThreshold(129, out), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(boardCntEffectiveThreshold(-1, out), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(out, 7.0F);
 }
 
 TEST_F(BoardInfoRouting, SystemPathsAndChannelScanStandIns)
