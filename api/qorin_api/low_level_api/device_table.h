@@ -220,7 +220,11 @@ struct QorinDeviceRecord {
     int32_t m_int_ref_val = 0;
     int32_t m_int_ref_mode = 0;
     uint8_t m_aref_changed = 0;        // 1 once an ARef setting changed; the ARef update clears it
-    std::vector<int32_t> m_aref_group; // the ARef channels TARGET_INDEX_GROUP selects
+    // The channel groups a client names (board items "groupai" ...): the channels
+    // TARGET_INDEX_GROUP selects, in the client's order, empty until set.
+    std::vector<int32_t> m_ai_group;
+    std::vector<int32_t> m_aref_group;
+    std::vector<int32_t> m_di_group;
     std::array<tagBOARD_AI_CHANNEL_PROP, kAiChannelBlocks> m_ai_channels {};
     // The last control word written to each AI channel's front end.
     std::array<uint32_t, kAiChannelBlocks> m_ai_control_words {};
@@ -236,9 +240,9 @@ struct QorinDeviceRecord {
     std::array<uint8_t, kBoardCounterChannelBlocks> boardCntChanged {};
     std::array<uint8_t, kCanChannelBlocks> canChanged {};
     std::array<uint8_t, kCanChannelBlocks> canFdChanged {};
-    // The channel numbers TARGET_INDEX_GROUP selects.
-    std::vector<int> m_cnt_group;
-    std::vector<int> m_board_cnt_group;
+    // The counter and board-counter groups, as the groups above.
+    std::vector<int32_t> m_cnt_group;
+    std::vector<int32_t> m_board_cnt_group;
     std::array<QorinUartChannelBlock, kUartChannelBlocks> m_uart_channels {};
 
     std::array<int32_t, 2> m_timing_words {};

@@ -16,7 +16,8 @@ namespace qn_testing {
 // Fakes of board backends whose modules are not built yet.
 
 // Stands in for a board's MCU access (board initialisation's MCU access replaces it): reads
-// answer `result` and copy from `memory` at the address (zeros past its end).
+// answer `result` and copy from `memory` at the address (zeros past its end); writes answer
+// `writeResult` and, when it is 0, land in `memory` (grown as needed).
 class FakeMcuAccess : public mcu_access::IfMCUAccess {
 public:
     int readData(uint32_t address, uint32_t length, uint8_t* out) override
@@ -26,10 +27,22 @@ public:
             out[i] = address + i < memory.size() ? memory[address + i] : 0;
         return result;
     }
+    int writeData(uint32_t address, const std::vector<uint8_t>& bytes) override
+    {
+        writes.emplace_back(address, bytes);
+        if (writeResult != 0)
+            return writeResult;
+        if (memory.size() < address + bytes.size())
+            memory.resize(address + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), memory.begin() + address);
+        return 0;
+    }
 
     std::vector<uint8_t> memory;
     int result = 0;
+    int writeResult = 0;
     std::vector<uint32_t> reads;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> writes;
 };
 
 // A board's calibration access (the calibration computation of top_level_api/cal/ replaces

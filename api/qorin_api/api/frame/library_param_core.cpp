@@ -6,9 +6,9 @@
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
+#include "qorin_api/top_level_api/board_info/board_info_tables.h"
 #include "qorin_api/top_level_api/bus_api/api_main_can.h"
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
-#include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_standin.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
@@ -46,7 +46,8 @@ public:
         registerApiPropTables();
         registerAcqPropTables();
         registerAiPropTables();
-        registerBusPropTables();
+        registerBoardInfoPropTables();
+        registerChannelScanDescriptionStandIns();
         registerSimPropTable();
         setChannelCommands(&exportChannelCommands);
         board_reset::setBusResetSteps(closeBoardBuses, InitGPSReceiver);

@@ -215,6 +215,8 @@ public:
     virtual ~IfMCUAccess() = default;
     // `length` bytes from the MCU's memory at `address`: 0 on success.
     virtual int readData(uint32_t address, uint32_t length, uint8_t* out) = 0;
+    // The bytes into the MCU's memory at `address`: 0 on success.
+    virtual int writeData(uint32_t address, const std::vector<uint8_t>& bytes) = 0;
 };
 } // namespace mcu_access
 

@@ -10,17 +10,13 @@
 #include "qorin_api/top_level_api/board_files/listing_lookups.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_backup.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
+#include "qorin_api/top_level_api/mcu_board_info/clock_compensation_mac.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <fmt/format.h>
 
 #include <filesystem>
 #include <string>
-
-int32_t UnavailableBoardApiSources::ptpMacAddress(int, int, std::string&)
-{
-    return -1;
-}
 
 IfBoardApiSources& boardApiSources()
 {
@@ -131,7 +127,7 @@ pugi::xml_node GenerateBoardApiSection(int nBoardNo, pugi::xml_node root, const 
     appendTextElement(section, "BoardFWRevision", fmt::format("{:08X}", static_cast<uint32_t>(record.m_base_fw_version)));
     appendTextElement(section, "MCUFWRevision", fmt::format("{:08X}", static_cast<uint32_t>(record.m_mcu_fw_version)));
     std::string mac;
-    appendTextElement(section, "MCUMACAddress", sources.ptpMacAddress(nBoardNo, 0, mac) == 0 ? mac : "00:00:00:00:00:00");
+    appendTextElement(section, "MCUMACAddress", GetBoardInfoPTPMacAddress_Str(nBoardNo, 0, mac) == 0 ? mac : "00:00:00:00:00:00");
     uint32_t waveform = 0;
     if (board.getDeviceRecord() == nullptr || board.registerRead(1, 0xAF0, &waveform) != 0)
         waveform = 0;

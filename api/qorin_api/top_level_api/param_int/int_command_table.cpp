@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/acq/acq_adc_features.h"
 #include "qorin_api/top_level_api/bus_api/gps_reset.h"
 #include "qorin_api/top_level_api/api_support/default_eeprom_commands.h"
+#include "qorin_api/top_level_api/board_files/eeprom_write_back.h"
 #include "qorin_api/top_level_api/cmd_functions/acq_start_stop_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
@@ -264,10 +265,10 @@ constexpr IntCommand kCommands[] = {
     {.code = 865},
     {.code = 866},
     {.code = 867},
-    {.code = 1025, .setStandIn = "BaseEEProm2EEProm"},
-    {.code = 1026, .setStandIn = "ConEEProm2EEProm"},
-    {.code = 1027, .setStandIn = "BaseEEProm2SelfCalEEProm"},
-    {.code = 1028, .setStandIn = "BaseEEPromRestoreBackup", .exit = SetExit::direct},
+    {.code = 1025, .set = [](const SetArgs& a) { return BaseEEProm2EEProm(a.board); }},
+    {.code = 1026, .set = [](const SetArgs& a) { return ConEEProm2EEProm(a.board, true); }},
+    {.code = 1027, .set = [](const SetArgs& a) { return BaseEEProm2SelfCalEEProm(a.board); }},
+    {.code = 1028, .set = [](const SetArgs& a) { return BaseEEPromBackup2EEProm(a.board); }, .exit = SetExit::direct},
     {.code = 1029, .set = [](const SetArgs&) { return 0; }},
     {.code = 1030, .setStandIn = "CmdBoardAiTEDSExRead"},
     {.code = 1031, .setStandIn = "CmdBoardAiTEDSExWrite"},
@@ -280,8 +281,8 @@ constexpr IntCommand kCommands[] = {
     {.code = 1041, .set = [](const SetArgs& a) { return ReloadDefaultConEEProm(a.board); }},
     {.code = 1042, .set = [](const SetArgs& a) { return SetConModelAndReloadBaseEEProm(a.board, a.value); }},
     {.code = 1043, .set = [](const SetArgs& a) { return SetDefaultConModelAndReloadBaseEEProm(a.board, a.value); }},
-    {.code = 1044, .setStandIn = "BaseEEPromErase"},
-    {.code = 1045, .setStandIn = "ConEEPromErase"},
+    {.code = 1044, .set = [](const SetArgs& a) { return BaseEEPromErase(a.board); }},
+    {.code = 1045, .set = [](const SetArgs& a) { return ConEEPromErase(a.board); }},
     {.code = 1056, .set = [](const SetArgs& a) { return CmdReinitBoard(a.board, 1056, a.value); }},
     {.code = 1072, .setStandIn = "CmdUpdateResCMR", .exit = SetExit::namedLine},
     {.code = 1073, .setStandIn = "CmdUpdateCTRIMM", .exit = SetExit::namedLine},
@@ -301,7 +302,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 1138, .set = [](const SetArgs& a) { return channelCommands().startDmaUart(a.board, a.value); }},
     {.code = 1139, .set = [](const SetArgs& a) { return channelCommands().stopDmaUart(a.board, a.value); }},
     {.code = 1155, .set = rescanChannelModules},
-    {.code = 1177, .setStandIn = "DestroyBaseEEProm"},
+    {.code = 1177, .set = [](const SetArgs& a) { return DestroyBaseEEProm(a.board); }},
     {.code = 1281, .set = writeRegister, .get = readRegister},
     {.code = 1282, .set = writeRegister, .get = readRegister},
     {.code = 1283, .set = writeRegister, .get = readRegister},

@@ -62,6 +62,15 @@ public:
     DriverEnvironment(const DriverEnvironment&) = delete;
     DriverEnvironment& operator=(const DriverEnvironment&) = delete;
 
+    // The first `boards` catalogue boards simulated, initialised on a pool of `poolSize` threads.
+    static void simulatePooledBoards(int boards, int poolSize)
+    {
+        QorinConfig& config = QorinConfig::instance();
+        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(boards));
+        config.setValue("thread/enabled", "true");
+        config.setValue("thread/poolsize", std::to_string(poolSize));
+    }
+
     fs::path lockDirectory() const { return host_ / "lock"; }
     fs::path lockFile() const { return lockDirectory() / ".lock-ZorvatekQorinAPI"; }
     fs::path configDirectory() const

@@ -290,10 +290,7 @@ TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)
 {
     qn_testing::FakeBoardSetupServices rebuild;
     rebuild.throwingBoard = 2;
-    QorinConfig& config = QorinConfig::instance();
-    config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(3));
-    config.setValue("thread/enabled", "true");
-    config.setValue("thread/poolsize", "2");
+    DriverEnvironment::simulatePooledBoards(3, 2);
     int count = 0;
     EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
     EXPECT_EQ(count, -3);
