@@ -75,8 +75,9 @@ protected:
     IfDataGeneratorTimeBase& timeBase_;
 
 private:
-    // walkEntries for one store width, on byte offsets in registers: a sample that lies
-    // before the ring's end is stored straight, one that reaches past it through a cursor.
+    // walkEntries for one store width, on byte offsets: whole scans whose samples all lie
+    // before the ring's end are stored straight, other samples one by one, through a cursor
+    // where they reach past the end.
     template <class Store, class Fill>
     void walkAnalogRuns(MeasurementBuffer& buffer, uint64_t scans, uint64_t firstIndex, const Store& store, Fill& fill)
     {
@@ -86,33 +87,68 @@ private:
         const uint64_t size = buffer.sizeBytes();
         const uint64_t scanSize = buffer.scanSize();
         uint8_t* const memory = buffer.data();
+        // How far past a scan's start its samples reach.
+        uint64_t reach = 0;
+        for (uint64_t e = 0; e < entryCount; ++e)
+            reach = std::max(reach, entries[e].Offset / 8 + Store::bytes);
+        const bool straightScans = scanSize != 0 && reach <= size;
+        // Runs of whole scans, so that a run seldom ends inside one.
+        const uint64_t runLength = entryCount <= sampleSpan ? sampleSpan - sampleSpan % entryCount : sampleSpan;
+        const auto wrap = [size](uint64_t offset) {
+            return offset < size ? offset : (offset - size < size ? offset - size : offset % size);
+        };
         uint64_t scan = static_cast<uint64_t>(buffer.writeCursor().address() - memory);
         uint64_t entry = entryIndex_;
         int32_t values[sampleSpan];
-        uint64_t slot = sampleSpan;
-        for (uint64_t k = 0; k < count; ++k) {
-            if (slot == sampleSpan) {
-                fill(firstIndex + k, std::span<int32_t>(values, std::min(sampleSpan, count - k)));
-                slot = 0;
-            }
-            const uint64_t offset = entries[entry].Offset / 8;
-            const uint64_t at = scan + offset;
-            if (at < size && size - at >= Store::bytes) {
-                store(memory + at, values[slot]);
-            } else {
-                MeasurementBuffer::Cursor position(&buffer, memory + scan);
-                position.advance(offset);
-                store(position, values[slot]);
-            }
-            ++slot;
-            if (++entry == entryCount) {
-                entry = 0;
-                scan += scanSize;
-                if (scan >= size)
-                    scan = scan - size < size ? scan - size : scan % size;
+        for (uint64_t k = 0; k < count;) {
+            const uint64_t length = std::min(runLength, count - k);
+            fill(firstIndex + k, std::span<int32_t>(values, length));
+            k += length;
+            uint64_t slot = 0;
+            while (slot < length) {
+                if (entry == 0 && straightScans && scan <= size - reach) {
+                    const uint64_t whole = std::min((size - reach - scan) / scanSize + 1, (length - slot) / entryCount);
+                    if (whole != 0) {
+                        storeScans(memory + scan, scanSize, whole, store, values + slot);
+                        slot += whole * entryCount;
+                        scan = wrap(scan + whole * scanSize);
+                        continue;
+                    }
+                }
+                const uint64_t offset = entries[entry].Offset / 8;
+                const uint64_t at = scan + offset;
+                if (at < size && size - at >= Store::bytes) {
+                    store(memory + at, values[slot]);
+                } else {
+                    MeasurementBuffer::Cursor position(&buffer, memory + scan);
+                    position.advance(offset);
+                    store(position, values[slot]);
+                }
+                ++slot;
+                if (++entry == entryCount) {
+                    entry = 0;
+                    scan = wrap(scan + scanSize);
+                }
             }
         }
         entryIndex_ = entry;
+    }
+
+    // count whole scans from first on, one value per entry, none reaching past the ring's end.
+    template <class Store>
+    void storeScans(uint8_t* first, uint64_t scanSize, uint64_t count, const Store& store, const int32_t* values) const
+    {
+        const acq_common::ScanEntry* const entries = entries_.data();
+        const uint64_t entryCount = entries_.size();
+        if (entryCount == 1) {
+            uint8_t* at = first + entries[0].Offset / 8;
+            for (uint64_t s = 0; s < count; ++s, at += scanSize)
+                store(at, values[s]);
+            return;
+        }
+        for (uint64_t s = 0; s < count; ++s, first += scanSize)
+            for (uint64_t e = 0; e < entryCount; ++e)
+                store(first + entries[e].Offset / 8, *values++);
     }
 };
 
