@@ -93,8 +93,10 @@ std::vector<uint8_t> words(std::initializer_list<uint32_t> values)
 
 std::vector<uint8_t> document(const std::string& xml)
 {
-    std::vector<uint8_t> out = words({0, static_cast<uint32_t>(xml.size())});
-    out.insert(out.end(), xml.begin(), xml.end());
+    std::vector<uint8_t> out(8 + xml.size(), 0);
+    const auto length = static_cast<uint32_t>(xml.size());
+    std::memcpy(out.data() + 4, &length, sizeof length);
+    std::memcpy(out.data() + 8, xml.data(), xml.size());
     return out;
 }
 

@@ -80,6 +80,10 @@ void QORINetHeartbeatDispatcher::addHeartbeat(int command)
 {
     std::lock_guard<std::mutex> hold(registrationsLock_);
     registrations_.push_back({command, clock_()});
+    // The calling thread scans here in place of a wake-up of the dispatcher's: a heartbeat
+    // of another running command that fell due is not held back until the next wait ends.
+    if (isActive())
+        sendDueHeartbeats();
 }
 
 void QORINetHeartbeatDispatcher::removeHeartbeat(int command)
@@ -96,7 +100,6 @@ void QORINetHeartbeatDispatcher::removeHeartbeat(int command)
 
 void QORINetHeartbeatDispatcher::sendDueHeartbeats()
 {
-    std::lock_guard<std::mutex> hold(registrationsLock_);
     for (Registration& registration : registrations_) {
         if (clock_() - registration.last <= kIntervalUs)
             continue;
@@ -116,7 +119,10 @@ void QORINetHeartbeatDispatcher::run()
 {
     started_.post();
     for (;;) {
-        sendDueHeartbeats();
+        {
+            std::lock_guard<std::mutex> hold(registrationsLock_);
+            sendDueHeartbeats();
+        }
         int32_t id = 0;
         uint32_t length = 0;
         if (events_.wait(id, length, kHeartbeatWaitMs) < 0)

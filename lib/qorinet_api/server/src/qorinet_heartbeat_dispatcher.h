@@ -23,7 +23,8 @@ namespace qorinet_api {
 // dispatcher writes on the attached socket from its own thread: each heartbeat is one write
 // taken under the connection's send lock, the lock the command thread holds for its replies.
 // Registering and unregistering a command take the registrations' lock only, with no hand-off
-// to the dispatcher's thread: they run around every library call of every request.
+// to the dispatcher's thread: they run around every library call of every request. A
+// heartbeat is written under that lock too, by whichever of the two threads scans.
 class QORINetHeartbeatDispatcher : public uni::Thread, public QORINetBase, public IfQorinetHeartbeatDispatcher {
 public:
     // Wall-clock microseconds (seconds * 1000000 + microseconds of the time of day).
@@ -60,6 +61,7 @@ private:
     };
 
     bool isActive() const;
+    // Under registrationsLock_, from the dispatcher's thread or, attached, the caller's.
     void sendDueHeartbeats();
 
     WallClock clock_;
