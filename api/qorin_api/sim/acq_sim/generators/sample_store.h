@@ -80,36 +80,28 @@ private:
 
     // Each store writes `bytes` bytes: through a cursor anywhere in the ring, or straight
     // into memory where the bytes lie before the ring's end.
-    struct Masked16 {
-        static constexpr uint64_t bytes = 2;
-        uint16_t mask;
+    // The word at the position becomes (value AND mask) OR (old AND NOT mask).
+    template <class Word>
+    struct Masked {
+        static constexpr uint64_t bytes = sizeof(Word);
+        Word mask;
         void operator()(const MeasurementBuffer::Cursor& at, int32_t value) const
         {
-            storeMasked16(at, static_cast<uint32_t>(value), mask);
+            if constexpr (sizeof(Word) == 2)
+                storeMasked16(at, static_cast<uint32_t>(value), mask);
+            else
+                storeMasked32(at, static_cast<uint32_t>(value), mask);
         }
         void operator()(uint8_t* at, int32_t value) const
         {
-            uint16_t old;
-            std::memcpy(&old, at, 2);
-            const auto word = static_cast<uint16_t>((static_cast<uint32_t>(value) & mask) | (old & ~uint32_t {mask}));
-            std::memcpy(at, &word, 2);
+            Word old;
+            std::memcpy(&old, at, sizeof old);
+            const auto word = static_cast<Word>((static_cast<uint32_t>(value) & mask) | (old & ~uint32_t {mask}));
+            std::memcpy(at, &word, sizeof word);
         }
     };
-    struct Masked32 {
-        static constexpr uint64_t bytes = 4;
-        uint32_t mask;
-        void operator()(const MeasurementBuffer::Cursor& at, int32_t value) const
-        {
-            storeMasked32(at, static_cast<uint32_t>(value), mask);
-        }
-        void operator()(uint8_t* at, int32_t value) const
-        {
-            uint32_t old;
-            std::memcpy(&old, at, 4);
-            const uint32_t word = (static_cast<uint32_t>(value) & mask) | (old & ~mask);
-            std::memcpy(at, &word, 4);
-        }
-    };
+    using Masked16 = Masked<uint16_t>;
+    using Masked32 = Masked<uint32_t>;
     template <uint32_t Bytes>
     struct LowBytes {
         static constexpr uint64_t bytes = Bytes;
