@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # ./build.sh          build (sanitized debug tree)
-# ./build.sh test     install missing packages, build with ASan+UBSan, run all tests,
-#                     then the concurrency tests under ThreadSanitizer
+# ./build.sh test     install missing packages, build with ASan+UBSan, check that no libraries
+#                     link each other in a circle, run all tests, then the concurrency tests
+#                     under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
-# ./build.sh bench    release build, run the benchmarks
+# ./build.sh bench    release build (warnings are errors), run the benchmarks
 # ./build.sh run      build, then run the node on simulated boards in the foreground:
 #                     qorinet-srv --debugsim and qorinet-sys --debugsim (Ctrl-C stops both)
 # ./build.sh fuzz [harness...]
@@ -49,7 +50,7 @@ configure() { # dir build-type sanitizers
 
 # A tree configured with another compiler starts afresh: cmake would keep the compiler
 # change but drop every other setting.
-configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-flags
+configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-flags [cmake-options...]
   local cache="$root/build/$1/CMakeCache.txt" cxx
   cxx=$(command -v "$5")
   if [ -f "$cache" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$cache"; then
@@ -57,7 +58,7 @@ configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-fla
   fi
   cmake -S "$root" -B "$root/build/$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" -DQN_SANITIZE="$3" \
     -DCMAKE_C_COMPILER="$4" -DCMAKE_CXX_COMPILER="$5" \
-    -DCMAKE_C_FLAGS_DEBUG="$6" -DCMAKE_CXX_FLAGS_DEBUG="$6" >/dev/null
+    -DCMAKE_C_FLAGS_DEBUG="$6" -DCMAKE_CXX_FLAGS_DEBUG="$6" "${@:7}" >/dev/null
 }
 
 # The ASan+UBSan tree is built cold in every CI run: clang generates its unoptimised,
@@ -65,7 +66,11 @@ configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-fla
 # reports need (a full debug build: configure a tree of your own with -g). The
 # ThreadSanitizer tree stays with gcc, whose runtime sees the hand-over inside Boost.Log's
 # uninstrumented queue that clang's reports as races.
-configure_asan() { configure_with asan Debug "address;undefined" clang-14 clang++-14 -gline-tables-only; }
+# The configure step also writes the link graph of the targets, which check_link_cycles reads.
+link_graph="$root/build/asan/link_graph/targets.dot"
+configure_asan() {
+  configure_with asan Debug "address;undefined" clang-14 clang++-14 -gline-tables-only --graphviz="$link_graph"
+}
 configure_tsan() { configure_with tsan Debug thread cc c++ -g; }
 
 # The clang runtimes symbolize their reports with llvm-symbolizer.
@@ -74,6 +79,11 @@ export PATH="/usr/lib/llvm-14/bin:$PATH"
 build_asan() {
   configure_asan
   cmake --build build/asan -j "$jobs"
+}
+
+# Static libraries never link each other in a circle: the check names any cycle and fails.
+check_link_cycles() {
+  python3 "$root/cmake/check_link_cycles.py" "$link_graph"
 }
 
 run_asan_tests() {
@@ -92,7 +102,7 @@ run_tsan_tests() {
 fuzz_max_len() { # harness
   case "$1" in
     unit_expression) echo 64 ;;
-    base64|conversion|ip_text|rational_scalar|scalar_text|utf8) echo 512 ;;
+    base64|conversion|ip_text|rational_scalar|scalar_text|text_target|utf8) echo 512 ;;
     listing_archive) echo 16384 ;;
     # Longer formulas and documents mostly measure the known quadratic and nesting costs.
     *) echo 4096 ;;
@@ -199,6 +209,7 @@ case "${1:-build}" in
     install_dependencies
     start=$(date +%s)
     timed "Build time (ASan+UBSan)" build_asan
+    check_link_cycles
     tstart=$(date +%s)
     run_asan_tests
     echo "Test time (ASan+UBSan): $(elapsed "$tstart")"
@@ -214,7 +225,9 @@ case "${1:-build}" in
   bench)
     install_dependencies
     configure release Release ""
-    cmake --build build/release -j "$jobs"
+    # Warnings are errors in this tree: the library, both daemons and everything else compile
+    # clean here, or the benchmarks do not run.
+    timed "Build time (release)" cmake --build build/release -j "$jobs"
     for b in build/release/bench/*; do
       [ -f "$b" ] && [ -x "$b" ] || continue
       echo "== $(basename "$b")"

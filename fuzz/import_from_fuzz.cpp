@@ -10,15 +10,16 @@
 
 namespace fuzz_import_from {
 
-// Far below the library's budget, so that runs stay fast and reach the refusal.
+// Far below the library's budgets, so that runs stay fast and reach the refusal.
 constexpr size_t kNodeBudget = 20'000;
+constexpr size_t kVisitBudget = 2'000'000;
 
 // The resolved document, or "" when the resolution ended with an error.
 std::string resolved(const pugi::xml_document& input, int mode)
 {
     const xpugi::DocumentPtr document = xpugi::cloneDocument(input);
     const pugi::xml_node root = document->document_element();
-    XMLImportResolver resolver(mode, kNodeBudget);
+    XMLImportResolver resolver(mode, kNodeBudget, kVisitBudget);
     for (const pugi::xml_node context : root.children("Context"))
         resolver.registerContext(context.first_child(), context.attribute("name").value());
     const pugi::xml_node target = root.child("Doc") ? root.child("Doc") : root;

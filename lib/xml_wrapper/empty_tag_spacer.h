@@ -1,15 +1,24 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace xpugi::detail {
 
 // pugixml's raw format writes empty elements as "<b/>"; this system's compact form, which
 // callers and peers see byte for byte, is "<b />". The filter follows the markup of the raw
-// output and puts the blank before every "/>" that closes a start tag.
+// output and puts the blank before every "/>" that closes a start tag. pugixml keeps every
+// node's markup unambiguous except a DOCTYPE's, whose value it writes as it stands: the
+// filter is told the length of each DOCTYPE value the output holds, in order, and passes
+// them through untouched.
 class EmptyTagSpacer {
 public:
+    EmptyTagSpacer() = default;
+    explicit EmptyTagSpacer(std::vector<size_t> doctypeValueSizes) : doctypeValueSizes_(std::move(doctypeValueSizes)) {}
+
     template <typename Sink>
     void filter(const char* data, size_t size, Sink&& sink)
     {
@@ -79,8 +88,16 @@ public:
                 break;
             case State::Bang:
                 count_ = 0;
-                state_ = c == '-' ? State::CommentOpen : c == '[' ? State::Cdata : State::Doctype;
-                quote_ = 0;
+                if (c == '-') {
+                    state_ = State::CommentOpen;
+                } else if (c == '[') {
+                    state_ = State::Cdata;
+                } else {
+                    // "OCTYPE", then a blank and the value when it has one.
+                    const size_t value = nextDoctype_ < doctypeValueSizes_.size() ? doctypeValueSizes_[nextDoctype_++] : 0;
+                    count_ = 6 + (value > 0 ? 1 + value : 0);
+                    state_ = State::Doctype;
+                }
                 break;
             case State::CommentOpen:
                 state_ = State::Comment;
@@ -100,17 +117,12 @@ public:
                     state_ = State::Text;
                 count_ = c == '?' ? 1 : 0;
                 break;
-            case State::Doctype: // ends at the ">" outside quotes and the internal subset
-                if (quote_ != 0) {
-                    if (c == quote_)
-                        quote_ = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote_ = c;
-                } else if (c == '[') {
-                    ++count_;
-                } else if (c == ']') {
-                    count_ = count_ > 0 ? count_ - 1 : 0;
-                } else if (c == '>' && count_ == 0) {
+            case State::Doctype: // the bytes counted at "<!D", then up to the ">"
+                if (count_ > 0) {
+                    const size_t skipped = std::min(count_, size - i);
+                    count_ -= skipped;
+                    i += skipped - 1;
+                } else if (c == '>') {
                     state_ = State::Text;
                 }
                 break;
@@ -130,9 +142,10 @@ public:
 
 private:
     enum class State { Text, Open, StartTag, AttributeValue, EndTag, Bang, CommentOpen, Comment, Cdata, Pi, Doctype };
+    std::vector<size_t> doctypeValueSizes_;
+    size_t nextDoctype_ = 0;
     State state_ = State::Text;
     size_t count_ = 0;
-    char quote_ = 0;
     bool pendingSlash_ = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "uni/exceptions.h"
 #include "uni/safe_file_writer.h"
@@ -12,11 +14,27 @@ namespace xpugi {
 
 namespace {
 
+// The lengths of the DOCTYPE values that printing the node, or its children, writes in order.
+// A DOCTYPE only stands directly in a document.
+std::vector<size_t> doctypeValueSizes(const pugi::xml_node& node)
+{
+    std::vector<size_t> sizes;
+    if (node.type() == pugi::node_doctype)
+        sizes.push_back(std::strlen(node.value()));
+    for (const pugi::xml_node& child : node.children())
+        if (child.type() == pugi::node_doctype)
+            sizes.push_back(std::strlen(child.value()));
+    return sizes;
+}
+
 // Prints through the spacer in compact style; the pretty style already writes "<b />".
 template <typename Sink>
 class SinkWriter : public pugi::xml_writer {
 public:
-    SinkWriter(Sink sink, bool pretty) : sink_(std::move(sink)), pretty_(pretty) {}
+    SinkWriter(Sink sink, bool pretty, const pugi::xml_node& printed)
+        : sink_(std::move(sink)), pretty_(pretty), spacer_(pretty ? std::vector<size_t>() : doctypeValueSizes(printed))
+    {
+    }
     void write(const void* data, size_t size) override
     {
         if (pretty_)
@@ -33,10 +51,10 @@ private:
 };
 
 template <typename Print>
-std::string printed(bool pretty, Print print)
+std::string printed(bool pretty, const pugi::xml_node& node, Print print)
 {
     std::string text;
-    SinkWriter writer([&text](const char* p, size_t n) { text.append(p, n); }, pretty);
+    SinkWriter writer([&text](const char* p, size_t n) { text.append(p, n); }, pretty, node);
     print(writer);
     writer.finish();
     return text;
@@ -91,10 +109,10 @@ std::string validUtf8(const std::string& text)
 }
 
 template <typename Save>
-bool writeFile(const std::string& path, bool pretty, Save save)
+bool writeFile(const std::string& path, bool pretty, const pugi::xml_node& node, Save save)
 {
     uni::SafeFileWriter file(validUtf8(path), uni::kSharedFileMode);
-    SinkWriter writer([&file](const char* p, size_t n) { file.write(p, n); }, pretty);
+    SinkWriter writer([&file](const char* p, size_t n) { file.write(p, n); }, pretty, node);
     save(writer);
     writer.finish();
     return !file.commit();
@@ -128,7 +146,7 @@ DocumentPtr parseDocument(const std::string& text, bool& ok)
 
 std::string toString(const pugi::xml_document& document, bool pretty)
 {
-    return printed(pretty, [&](pugi::xml_writer& writer) {
+    return printed(pretty, document, [&](pugi::xml_writer& writer) {
         document.save(writer, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
     });
 }
@@ -140,7 +158,7 @@ std::string toString(const DocumentPtr& document, bool pretty)
 
 std::string toString(const pugi::xml_node& node, bool pretty)
 {
-    return printed(pretty, [&](pugi::xml_writer& writer) {
+    return printed(pretty, node, [&](pugi::xml_writer& writer) {
         node.print(writer, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
     });
 }
@@ -152,7 +170,7 @@ std::string toString(const pugi::xpath_node& result, bool pretty)
 
 std::string childrenToString(const pugi::xml_node& node)
 {
-    return printed(false, [&](pugi::xml_writer& writer) {
+    return printed(false, node, [&](pugi::xml_writer& writer) {
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
             child.print(writer, "", pugi::format_raw, pugi::encoding_auto);
     });
@@ -167,14 +185,14 @@ std::string prettyPrint(const std::string& text)
 
 bool saveToFile(const pugi::xml_document& document, const std::string& path, bool pretty)
 {
-    return writeFile(path, pretty, [&](pugi::xml_writer& out) {
+    return writeFile(path, pretty, document, [&](pugi::xml_writer& out) {
         document.save(out, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
     });
 }
 
 bool saveToFile(const pugi::xml_node& node, const std::string& path, bool pretty)
 {
-    return writeFile(path, pretty, [&](pugi::xml_writer& out) {
+    return writeFile(path, pretty, node, [&](pugi::xml_writer& out) {
         node.print(out, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
     });
 }

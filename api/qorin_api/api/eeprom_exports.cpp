@@ -1,13 +1,16 @@
 #include "qorin_api/api/hxcor_api.h"
 
+#include "qorin_api/api/export_mutex/driver_gate.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_writeback_standin.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 // Exported under their C++ names for clients linking against the library. They take no API
 // mutex and have no exception guard: an exception below the write-back reaches the caller.
+// The write-back holds the driver gate, since it reaches the board's documents.
 
 bool KaloWriteEepromZip(int nBoardNo)
 {
+    const qorin::DriverUse use(qorin::WhileChanging::wait);
     return baseEEPromWriteBack().BaseEEProm2EEProm(nBoardNo) == ERR_NONE;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 enum DeviceBackendMode : int {
     DEV_BACKEND_SIMULATOR = 0,
@@ -47,6 +48,11 @@ public:
     virtual uint32_t registerRead(void*, uint32_t, uint32_t, uint32_t*) { return ApiSuccess; }
     virtual uint32_t registerWrite(void*, uint32_t, uint32_t, uint32_t) { return ApiSuccess; }
     virtual uint32_t pciBoardReset(void*) { return ApiSuccess; }
+    // The simulator's board of that number returns to its power-on state, with the registers
+    // of its board type (none: nothing), so that it follows the board the library opens in any
+    // mode. Only the simulator has boards to reset: without it, std::runtime_error "Singleton
+    // not instantiated".
+    virtual void resetSimulatedBoard(int) { throw std::runtime_error("Singleton not instantiated"); }
     // Fills `text` (of `size` bytes) with the driver's version text.
     virtual uint32_t getDriverVersion(void*, char*, size_t) { return ApiSuccess; }
 

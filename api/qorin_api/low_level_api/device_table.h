@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/acq_settings.h"
 #include "qorin_api/low_level_api/ai_channel_prop.h"
+#include "uni/atomic_value.h"
 
 #include <array>
 #include <cstdint>
@@ -44,7 +45,8 @@ struct QorinChannelCounts {
 // One entry of the sample-rate table, one per stream: entry 0 the analog inputs ("SampleRate",
 // "ResolutionAI"), entry 1 the analog outputs ("OutputSampleRate", "ResolutionAO").
 struct QorinSampleRateEntry {
-    float rate = 0.0F;
+    // Read by the sample counts, which take no API mutex, while a setter may write it.
+    uni::AtomicValue<float> rate = 0.0F;
     uint32_t resolution = 0; // sample width in bits
     uint32_t factor = 0;
 };
@@ -173,7 +175,8 @@ struct QorinDeviceRecord {
     char m_device_path[kDevicePathSize] = {};
     uint32_t m_device_no = 0xFFFFFFFF; // n of the device node, -1 = not yet set
     uint8_t m_acq_running = 0;
-    uint8_t m_opened = 0;
+    // Read by the calls that take no API mutex, while an open or close under it writes it.
+    uni::AtomicValue<uint8_t> m_opened = 0;
     uint8_t m_open_optional = 0; // counts as opened even when its device cannot be opened
     uint8_t m_model_default_eeprom = 0;
 

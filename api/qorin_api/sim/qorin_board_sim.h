@@ -18,6 +18,7 @@
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -219,7 +220,8 @@ private:
     // Bound by init; reached through a pointer so that the register sub-simulations read the
     // acquisition clock without linking the simulated system.
     uint64_t (*elapsedTime_)(const QorinBoardSim&, uint64_t) = nullptr;
-    bool open_ = false;
+    // Read by register accesses of calls that take no API mutex while an open or close writes it.
+    std::atomic<bool> open_ {false};
 };
 
 } // namespace sim

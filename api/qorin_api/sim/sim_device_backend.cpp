@@ -1,5 +1,6 @@
 #include "qorin_api/sim/sim_device_backend.h"
 
+#include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_dev.h"
 
 namespace sim {
@@ -12,6 +13,13 @@ uint32_t SimDeviceBackend::deviceOpen(int deviceNo, void**, char (&)[kOpenErrorT
 uint32_t SimDeviceBackend::deviceClose(void* handle)
 {
     return simDevDeviceClose(handle);
+}
+
+void SimDeviceBackend::resetSimulatedBoard(int board)
+{
+    QorinSystemSim& system = *QorinSystemSim::instance();
+    system.resetBoard(board);
+    system.installTypeSpecificHooks(board);
 }
 
 uint32_t SimDeviceBackend::registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data)

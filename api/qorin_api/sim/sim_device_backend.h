@@ -12,6 +12,7 @@ public:
     uint32_t deviceOpen(int deviceNo, void** handle, char (&errorText)[kOpenErrorTextSize]) override;
     uint32_t deviceClose(void* handle) override;
     int deviceFd(int) const override { return 0; }
+    void resetSimulatedBoard(int board) override;
     uint32_t registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data) override;
     uint32_t registerWrite(void* h, uint32_t bar, uint32_t offset, uint32_t data) override;
     bool hasI2cMaster() const override { return true; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,8 +32,9 @@ public:
     std::vector<uint32_t> reads;
 };
 
-// A board's calibration access (subsystem 26's calibration computation replaces it): records
-// the channels written, in order, and answers the result scripted for the channel (0 otherwise).
+// A board's calibration access (the calibration computation of top_level_api/cal/ replaces
+// it): records the channels written, in order, and answers the result scripted for the channel
+// (0 otherwise).
 class FakeCalAccess : public cal::IfCalAccess {
 public:
     int writeCalData(int board, int channel) override
@@ -86,8 +88,10 @@ private:
     int note(const char* what, int channel)
     {
         std::string text = what;
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
         if (channel >= 0)
             text += " " + std::to_string(channel);
+        QN_GCC12_FALSE_POSITIVE_END
         calls.push_back(text);
         const auto it = results.find(text);
         return it != results.end() ? it->second : 0;

@@ -8,9 +8,9 @@
 
 namespace qn_testing {
 
-// Stands in for the command functions' acquisition stop, the port-expander driver and the
-// board set-up's type read (the command, chip-driver and board set-up modules replace it).
-// Installs itself while it exists.
+// Stands in for the library's board services (api/qorin_main/library_board_services: the
+// acquisition stop, the PCA9554A drivers and the FPGA type read) in tests of the layers below
+// them. Installs itself while it exists.
 class FakeBoardServices : public IfBoardServices {
 public:
     struct Stop {

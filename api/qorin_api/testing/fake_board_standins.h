@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/src/document_cache.h"
 
 #include <functional>
 #include <map>
@@ -63,6 +64,7 @@ public:
     FakeBoardDocuments(const FakeBoardDocuments&) = delete;
     FakeBoardDocuments& operator=(const FakeBoardDocuments&) = delete;
 
+    void loadBoardListing() override { DocumentCache::boardListing(); }
     std::shared_ptr<pugi::xml_document> mergeBoardListing(int) override
     {
         ++merges;
@@ -156,6 +158,7 @@ public:
         const auto found = templates.find({manufacturer, number});
         return found != templates.end() ? found->second : nullptr;
     }
+    std::shared_ptr<const pugi::xml_document> tedsListing() override { return DocumentCache::tedsListing(); }
 
     std::map<std::pair<int, int>, std::string> texts;
     std::map<std::pair<int, int>, std::shared_ptr<Template>> templates;

@@ -9,7 +9,7 @@
 
 namespace qn_testing {
 
-// Stands in for the ARef and DI strategies (subsystems 26 and 39 replace them), installed
+// Stands in for the ARef and DI strategies (update_a_ref/ and update_di/ replace them), installed
 // while it exists. Calls are recorded in order ("aref 0", "di 0 DiUpdate_Base");
 // strategies are handed out while set.
 class FakeChannelStrategies : public param_update::IfChannelStrategies {

@@ -14,9 +14,9 @@
 
 namespace qn_testing {
 
-// Stands in for the channel updaters' neighbours (chip drivers, calibration access, counter
-// property checks, channel configuration, parameter core and UART internals; each real module
-// replaces its part): records what the updaters ask and answers from what a test set. The
+// Stands in for the channel updaters' neighbours (calibration access, counter property checks,
+// channel configuration, parameter core and UART internals; each real module replaces its
+// part): records what the updaters ask and answers from what a test set. The
 // clock moves only when a UART wait consumes time. Installs itself while it exists.
 class FakeUpdateServices : public param_update_channels::IfUpdateServices {
 public:
@@ -25,12 +25,6 @@ public:
     FakeUpdateServices(const FakeUpdateServices&) = delete;
     FakeUpdateServices& operator=(const FakeUpdateServices&) = delete;
 
-    struct DacWrite {
-        int address;
-        int dacChannel;
-        int value;
-        bool operator==(const DacWrite&) const = default;
-    };
     struct ChannelConfig {
         uint32_t type;
         param_update_channels::BOARD_CHANNEL_CONFIG main;
@@ -48,27 +42,6 @@ public:
         virtual int readLine(int timeoutMs, std::string& line, uint64_t& clockMs) = 0;
     };
 
-    int I2C_SetChnClkSource(int, uint32_t word) override
-    {
-        channelSelects.push_back(word);
-        return failingChannelSelects.count(word) != 0 ? ERR_SET_VALUE : 0;
-    }
-    int I2C_SetAD5627R(int, int address, int dacChannel, int value, int) override
-    {
-        dacWrites.push_back({address, dacChannel, value});
-        return dacResult;
-    }
-    int GetPCA9554(int, int deviceIndex, uint32_t, int reg, uint8_t* out) override
-    {
-        *out = expanders[{deviceIndex, reg}];
-        return expanderReadResult;
-    }
-    int SetPCA9554(int, int deviceIndex, uint32_t, int reg, uint8_t value) override
-    {
-        expanderWrites.push_back(value);
-        expanders[{deviceIndex, reg}] = value;
-        return 0;
-    }
     int getHWRange(int, int channel, int kind, param_update_channels::HWRange* out) override
     {
         rangeQueries.emplace_back(channel, kind);
@@ -129,13 +102,6 @@ public:
     }
     uint64_t nowMs() override { return clockMs; }
 
-    std::vector<uint32_t> channelSelects;
-    std::set<uint32_t> failingChannelSelects;
-    std::vector<DacWrite> dacWrites;
-    int dacResult = 0;
-    std::map<std::pair<int, int>, uint8_t> expanders;
-    int expanderReadResult = 0;
-    std::vector<uint8_t> expanderWrites;
     param_update_channels::HWRange hwRange;
     int hwRangeResult = 0;
     std::vector<std::pair<int, int>> rangeQueries;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "testing/file_size_limit.h"
 #include "testing/temp_dir.h"
@@ -46,8 +48,9 @@ TEST(EmptyTagSpacer, SpacesOnlyEmptyElementTagsWhereverChunksSplit)
                             "t/&gt;<!--c/>--><!----><![CDATA[d/>]]><?p q/>?><n b=\"1\"/><a/b></a/b></r>";
     const std::string expected = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e \"a/>\"> ]><r a=\"x/>\"><e />"
                                  "t/&gt;<!--c/>--><!----><![CDATA[d/>]]><?p q/>?><n b=\"1\" /><a/b></a/b></r>";
+    const std::vector<size_t> doctypeValue = {std::strlen("d [<!ENTITY e \"a/>\"> ]")};
     auto run = [&](size_t chunk, size_t first) {
-        xpugi::detail::EmptyTagSpacer spacer;
+        xpugi::detail::EmptyTagSpacer spacer(doctypeValue);
         std::string out;
         auto sink = [&](const char* p, size_t n) { out.append(p, n); };
         spacer.filter(raw.data(), first, sink);
@@ -67,6 +70,28 @@ TEST(EmptyTagSpacer, SpacesOnlyEmptyElementTagsWhereverChunksSplit)
     spacer.filter("<a/", 3, sink);
     spacer.finish(sink);
     EXPECT_EQ(out, "<a/");
+}
+
+// A DOCTYPE value is written as it stands, whatever markup it holds; only elements get the
+// blank before "/>".
+TEST(XpugiDocument, CompactDoctypeKeepsItsValue)
+{
+    for (const std::string value : {"r [<!-- ] --><x/>]", "d [<!ENTITY e \"a/>\"> <!-- ' --> <?p ]?> ]", "a ]><y/>",
+                                    "q '<z/>", ""}) {
+        SCOPED_TRACE(value);
+        const auto doc = xpugi::newDocument();
+        doc->append_child(pugi::node_doctype).set_value(value.c_str());
+        doc->append_child("r").append_child("e");
+        const std::string doctype = value.empty() ? "<!DOCTYPE>" : "<!DOCTYPE " + value + ">";
+        EXPECT_EQ(xpugi::toString(doc, false), "<?xml version=\"1.0\"?>" + doctype + "<r><e /></r>");
+        EXPECT_EQ(xpugi::toString(doc->first_child(), false), doctype);
+        EXPECT_EQ(xpugi::childrenToString(*doc), doctype + "<r><e /></r>");
+    }
+
+    // A parsed DOCTYPE without a value keeps the blank pugixml writes after the keyword.
+    const auto parsedEmpty = xpugi::newDocument();
+    ASSERT_TRUE(parsedEmpty->load_string("<!DOCTYPE ><r><e/></r>", pugi::parse_default | pugi::parse_doctype));
+    EXPECT_EQ(xpugi::childrenToString(*parsedEmpty), "<!DOCTYPE ><r><e /></r>");
 }
 
 TEST(XpugiDocument, ChildrenToString)

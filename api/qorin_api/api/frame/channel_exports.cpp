@@ -1,6 +1,6 @@
-// The CAN and DMA UART exports: each takes its own mutexes, never the global API mutex. The
-// start time is taken before the mutexes, so the duration includes waiting for them; the
-// result line is written while they are held.
+// The CAN and DMA UART exports: each takes the driver gate and its own mutexes, never the
+// global API mutex. The start time is taken before them, so the duration includes waiting for
+// them; the result line is written while they are held.
 
 #include "qorin_api/api/frame/export_frame.h"
 #include "qorin_api/api/frame/param_core.h"
@@ -37,8 +37,8 @@ struct BoardForm {
 
 enum class OnException { logResult, silent };
 
-// Entry and call lines, start time, the mutexes of Lock, the internal call, the result line
-// (by Writer) while they are held, then release and exit line.
+// Entry and call lines, start time, the driver gate and the mutexes of Lock, the internal call,
+// the result line (by Writer) while they are held, then release and exit line.
 template <class Lock, class Writer = BoardForm, class Call, class... Args>
 int runChannelExport(const uni::log::SourceLocation& where, int nBoardNo, OnException onException, Call call,
                      Writer writer, fmt::format_string<const uni::log::TracedArgument<Args>&...> pattern,
@@ -49,6 +49,7 @@ int runChannelExport(const uni::log::SourceLocation& where, int nBoardNo, OnExce
         auto qorinTraceScope = uni::log::makeTraceScope(3, 0, where, pattern, std::forward<Args>(args)...);
         QORIN_LOG_API_CALL();
         line.start();
+        const qorin::DriverUse use(qorin::WhileChanging::wait);
         Lock lock;
         return writer(line, call());
     } catch (...) {

@@ -33,7 +33,9 @@ std::string bufferText(const char* buffer, uint32_t size)
     return std::string(buffer, ::strnlen(buffer, size));
 }
 
-GatedApiLock::GatedApiLock(int boardNo, int commandId) : held_(apiCommandNeedsLock(boardNo, commandId))
+GatedApiLock::GatedApiLock(int boardNo, int commandId)
+    : use_(commandLocking(commandId) == CommandLocking::unlocked ? WhileChanging::refuse : WhileChanging::wait),
+      held_(use_.admitted() && apiCommandNeedsLock(boardNo, commandId))
 {
     if (held_)
         apiMutex().lock();

@@ -3,12 +3,14 @@
 // The common frame of the exports: trace arguments in the exported forms, the start time and
 // the result line in the command log, and the lock the gate decides on.
 
+#include "qorin_api/api/export_mutex/driver_gate.h"
 #include "qorin_api/api/frame/api_mutex.h"
 #include "qorin_api/log/api_trace.h"
 
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 // The source location of an export, for frames built outside its body.
@@ -60,7 +62,10 @@ std::string textArgument(const char* text);
 // empty for a null buffer.
 std::string bufferText(const char* buffer, uint32_t size);
 
-// Holds the global API mutex when the lock gate asks for it.
+// The integer frame's locks: the driver gate, then the global API mutex when the lock gate
+// asks for it. The commands the lock gate lets run without the mutex never wait for a
+// start-up or shutdown either: they are turned away, and answer ERR_BOARD_NOT_FOUND as they
+// do before start-up.
 class GatedApiLock {
 public:
     GatedApiLock(int boardNo, int commandId);
@@ -68,10 +73,24 @@ public:
     GatedApiLock(const GatedApiLock&) = delete;
     GatedApiLock& operator=(const GatedApiLock&) = delete;
 
+    bool admitted() const { return use_.admitted(); }
     bool held() const { return held_; }
 
 private:
+    DriverUse use_;
     bool held_;
+};
+
+// The text frame's locks: the driver gate, then the global API mutex.
+class TextApiLock {
+public:
+    TextApiLock() = default;
+    TextApiLock(const TextApiLock&) = delete;
+    TextApiLock& operator=(const TextApiLock&) = delete;
+
+private:
+    DriverUse use_ {WhileChanging::wait};
+    std::lock_guard<ApiMutex> lock_ {apiMutex()};
 };
 
 } // namespace qorin::frame

@@ -1,5 +1,6 @@
 #include "qorin_api/api/frame/param_core.h"
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
@@ -161,6 +162,8 @@ public:
     int driverDeInit() override { return ::driverDeInit(); }
 };
 
+// The library's modules meet before anything can make a board.
+LibraryModules libraryModules;
 LibraryParamCore libraryCore;
 std::atomic<IfParamCore*> installed{&libraryCore};
 

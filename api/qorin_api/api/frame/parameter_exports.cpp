@@ -6,7 +6,6 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <cstring>
-#include <mutex>
 
 using qorin::paramCore;
 using qorin::frame::Address;
@@ -47,6 +46,8 @@ extern "C" int KaLoGetParam_i32(int nBoardNo, int nCommandId, int* pVal)
         if (pVal == nullptr)
             return line.write(ERR_PARAM_INVALID, 0);
         GatedApiLock lock(nBoardNo, nCommandId);
+        if (!lock.admitted())
+            return line.write(ERR_BOARD_NOT_FOUND, *pVal);
         const int result = paramCore().InternalGetParam_i32(nBoardNo, nCommandId, pVal);
         return line.write(result, *pVal);
     } catch (...) {
@@ -62,6 +63,8 @@ extern "C" int KaLoSetParam_i32(int nBoardNo, int nCommandId, int nVal)
         QORIN_LOG_API_CALL();
         line.start();
         GatedApiLock lock(nBoardNo, nCommandId);
+        if (!lock.admitted())
+            return line.write(ERR_BOARD_NOT_FOUND, nVal);
         const int result = paramCore().InternalSetParam_i32(nBoardNo, nCommandId, nVal, lock.held());
         return line.write(result, nVal);
     } catch (...) {
@@ -79,6 +82,8 @@ extern "C" int KaLoGetParam_i64(int nBoardNo, int nCommandId, int64_t* pVal)
         if (pVal == nullptr)
             return line.write(ERR_PARAM_INVALID, 0);
         GatedApiLock lock(nBoardNo, nCommandId);
+        if (!lock.admitted())
+            return line.write(ERR_BOARD_NOT_FOUND, static_cast<int>(*pVal));
         const int result = paramCore().InternalGetParam_i64(nBoardNo, nCommandId, pVal, lock.held());
         return line.write(result, static_cast<int>(*pVal));
     } catch (...) {
@@ -94,6 +99,8 @@ extern "C" int KaLoSetParam_i64(int nBoardNo, int nCommandId, int64_t nVal)
         QORIN_LOG_API_CALL();
         line.start();
         GatedApiLock lock(nBoardNo, nCommandId);
+        if (!lock.admitted())
+            return line.write(ERR_BOARD_NOT_FOUND, static_cast<int>(nVal));
         const int result = paramCore().InternalSetParam_i64(nBoardNo, nCommandId, nVal, lock.held());
         return line.write(result, static_cast<int>(nVal));
     } catch (...) {
@@ -117,7 +124,7 @@ int setText(const Where& where, const char* label, TextSetter setter, char* Targ
 {
     ResultLine line(label, 0);
     try {
-        std::lock_guard api(qorin::apiMutex());
+        const qorin::frame::TextApiLock api;
         auto qorinTraceScope = uni::log::makeTraceScope(3, 0, where, " char* Target = {}, char* Item = {}, char* Var = {},",
                                                         QuotedText{Target}, QuotedText{Item}, QuotedText{Var});
         QORIN_LOG_API_CALL();
@@ -137,7 +144,7 @@ int getText(const Where& where, const char* label, TextGetter getter, IncomingTe
 {
     ResultLine line(label, 0);
     try {
-        std::lock_guard api(qorin::apiMutex());
+        const qorin::frame::TextApiLock api;
         auto qorinTraceScope =
             uni::log::makeTraceScope(3, 0, where, pattern, QuotedText{Target}, QuotedText{Item}, Address{Var}, num);
         QORIN_LOG_API_CALL();
@@ -192,7 +199,7 @@ extern "C" int KaLoGetParamStructEx_str(const char* target, const char* command,
 {
     ResultLine line("Get_str", 0);
     try {
-        std::lock_guard api(qorin::apiMutex());
+        const qorin::frame::TextApiLock api;
         QORIN_TRACE_SCOPE(3,
                           " const char* target = {}, const char* command = {}, const char* arg = {}, char* val = "
                           "{},, size_t val_size = {},",
@@ -217,7 +224,7 @@ extern "C" int KaLoGetParamStruct_strLEN(const char* Target, const char* Item, i
 {
     ResultLine line("Get_strLen", 0);
     try {
-        std::lock_guard api(qorin::apiMutex());
+        const qorin::frame::TextApiLock api;
         QORIN_TRACE_SCOPE(3, " const char* Target = {}, const char* Item = {}, int* Len = {},", QuotedText{Target},
                           QuotedText{Item}, pointee(Len));
         QORIN_LOG_API_CALL();
@@ -236,7 +243,7 @@ extern "C" int KaLoGetParamXML_strLEN(const char* Target, const char* Item, int*
 {
     ResultLine line("Get_XMLstr", 0);
     try {
-        std::lock_guard api(qorin::apiMutex());
+        const qorin::frame::TextApiLock api;
         QORIN_TRACE_SCOPE(3, " const char* Target = {}, const char* Item = {}, int* Len = {},,", QuotedText{Target},
                           QuotedText{Item}, Address{Len});
         QORIN_LOG_API_CALL();

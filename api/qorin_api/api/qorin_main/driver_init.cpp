@@ -214,7 +214,7 @@ int driverDeInit()
     const int startMs = uni::steadyMs();
     try {
         if (QorinMain::hasInstance()) {
-            InternalSetParam_i32(0, kCloseBoardAll, 0, false);
+            InternalSetParam_i32(0, kCloseBoardAll, 0, true);
             QorinMain::instance()->shutdown();
             QorinMain::DestroyInstance();
             releaseExclusiveLock();

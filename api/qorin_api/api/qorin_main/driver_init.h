@@ -9,7 +9,8 @@
 // boardCount, the board initialisation result, or ERR_INTERNAL_EXCEPTION. *boardCount gets
 // the board count, negated while the boards are simulated.
 int driverInit(int* boardCount);
-// Takes no lock: the caller ends every other call first. 0 or ERR_INTERNAL_EXCEPTION.
+// The caller holds the API mutex, with no other call inside the library. 0 or
+// ERR_INTERNAL_EXCEPTION.
 int driverDeInit();
 
 // The directory of the exclusive lock file when "exclusive_lock/custom_path" names none that

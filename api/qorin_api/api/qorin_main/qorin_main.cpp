@@ -2,6 +2,7 @@
 
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/driver_standins.h"
+#include "qorin_api/api/qorin_main/library_board_services.h"
 #include "qorin_api/api/qorin_main/version_manifest.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/data_directories.h"
@@ -36,6 +37,8 @@ qorin::BoardLifecycleCommands libraryBoardCommands;
 bool installedBoardCommands = false;
 EncIdentService libraryEnclosureIdentification;
 bool installedEnclosureIdentification = false;
+LibraryBoardServices libraryBoardServices;
+bool installedBoardServices = false;
 
 [[noreturn]] void notInstantiated()
 {
@@ -119,6 +122,10 @@ int QorinMain::start()
     if (enclosure_identification_detail::installed.find() == nullptr) {
         setEnclosureIdentification(&libraryEnclosureIdentification);
         installedEnclosureIdentification = true;
+    }
+    if (board_services_detail::installed.find() == nullptr) {
+        setBoardServices(&libraryBoardServices);
+        installedBoardServices = true;
     }
     qorin::setBoardCommandPool(pool_.get());
     applyThreadSettings();
@@ -275,6 +282,10 @@ int QorinMain::shutdown()
         if (installedEnclosureIdentification) {
             setEnclosureIdentification(nullptr);
             installedEnclosureIdentification = false;
+        }
+        if (installedBoardServices) {
+            setBoardServices(nullptr);
+            installedBoardServices = false;
         }
     } catch (...) {
         // Nothing of a shutdown may escape; what is left goes with the process.

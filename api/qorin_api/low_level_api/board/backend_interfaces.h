@@ -1,8 +1,8 @@
 #pragma once
 
 // The backend kinds a board holds. Each owning module replaces its stand-in here with its
-// real interface; until then each is an empty interface, and the board's factories answer
-// an empty pointer for it (calibration and KM43D access excepted).
+// real interface; until then each is an empty interface, and the library's composition root
+// has no factory for it (calibration excepted).
 
 #include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/low_level_api/board/board_extras.h"
@@ -24,19 +24,20 @@ class Property;
 }
 
 namespace teds {
-// Stand-in: TEDS sensor identification (subsystem 42) replaces it.
+// Stand-in: the TEDS hardware access of top_level_api/teds/ replaces it.
 class IfTEDSHWAccess {
 public:
     virtual ~IfTEDSHWAccess() = default;
 };
-// Stand-in: TEDS sensor identification (subsystem 42) replaces it. Cached TEDS memory of a port.
+// Stand-in: the TEDS hardware access of top_level_api/teds/ replaces it. Cached TEDS memory of
+// a port.
 class TEDSHWCache {};
 } // namespace teds
 
 struct QorinUartChannelBlock;
 
 namespace gps {
-// Interface only: the GPS receiver access classes (subsystem 40) implement it. The texts a
+// Interface only: the GPS receiver access classes (top_level_api/gps/) implement it. The texts a
 // board's GPS receiver understands; an empty text means the receiver has no such command.
 class IfGPSHWAccess {
 public:
@@ -48,13 +49,13 @@ public:
     virtual std::string getNMEAMessagesCommand(const QorinUartChannelBlock& settings) = 0;
     virtual std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock& settings) = 0;
     // The command completed with the receiver's checksum and line end. Stand-in until the
-    // receiver access classes (subsystem 40) land: only the plain receivers' line end.
+    // receiver access classes of top_level_api/gps/ land: only the plain receivers' line end.
     virtual std::string getFramedCommand(const std::string& command) { return command + "\n\r"; }
 };
 } // namespace gps
 
 namespace cal {
-// Stand-in: calibration data access (subsystem 26) replaces it.
+// Stand-in: the calibration data access of top_level_api/cal/ replaces it.
 class IfCalAccess {
 public:
     virtual ~IfCalAccess() = default;
@@ -62,7 +63,7 @@ public:
     // settings; an API result code.
     virtual int writeCalData(int board, int channel) = 0;
 };
-// Stand-in: subsystem 26's base calibration access, what a board without a known
+// Stand-in: the base calibration access of top_level_api/cal/, what a board without a known
 // "CalAccessType" gets.
 class CalAccessBase : public IfCalAccess {
 public:
@@ -122,7 +123,7 @@ public:
 } // namespace paramupdateai
 
 namespace param_update_ao_pattern {
-// Stand-in: analog-output updaters (subsystem 26) replace it.
+// Stand-in: the analog-output updaters of top_level_api/update_ai/ replace it.
 class IfUpdateAOPattern {
 public:
     virtual ~IfUpdateAOPattern() = default;
@@ -131,7 +132,7 @@ public:
 } // namespace param_update_ao_pattern
 
 namespace paramupdateao_const_value {
-// Stand-in: analog-output updaters (subsystem 26) replace it.
+// Stand-in: the analog-output updaters of top_level_api/update_ai/ replace it.
 class IfUpdateAoConstValue {
 public:
     virtual ~IfUpdateAoConstValue() = default;
@@ -140,7 +141,8 @@ public:
 } // namespace paramupdateao_const_value
 
 namespace param_update_a_ref {
-// Stand-in: the ARef strategies (subsystem 26) replace it. Writes the board's reference output.
+// Stand-in: the ARef strategies of top_level_api/update_a_ref/ replace it. Writes the board's
+// reference output.
 class IfUpdateARef {
 public:
     virtual ~IfUpdateARef() = default;
@@ -149,7 +151,7 @@ public:
 } // namespace param_update_a_ref
 
 namespace paramupdatedi {
-// Stand-in: the digital-input strategies (subsystem 39) replace it.
+// Stand-in: the digital-input strategies of top_level_api/update_di/ replace it.
 class IfUpdateDI {
 public:
     virtual ~IfUpdateDI() = default;
@@ -161,7 +163,7 @@ public:
 } // namespace paramupdatedi
 
 namespace param_update_can {
-// Interface only: the CAN parameter updaters (subsystem 26) implement it.
+// Interface only: the CAN parameter updaters of top_level_api/can/ implement it.
 class IfUpdateCan {
 public:
     virtual ~IfUpdateCan() = default;
@@ -190,7 +192,8 @@ public:
 } // namespace param_update_cnt
 
 namespace param_update_timing {
-// Stand-in: timing updaters (subsystem 40) replace it. What the timing commands use.
+// Stand-in: the timing updaters of top_level_api/update_timing/ replace it. What the timing
+// commands use.
 class IfUpdateTiming {
 public:
     virtual ~IfUpdateTiming() = default;
@@ -206,7 +209,7 @@ public:
 } // namespace param_update_timing
 
 namespace mcu_access {
-// Stand-in: micro-controller access (subsystem 28) replaces it.
+// Stand-in: the micro-controller access of top_level_api/mcu/ replaces it.
 class IfMCUAccess {
 public:
     virtual ~IfMCUAccess() = default;
@@ -216,24 +219,63 @@ public:
 } // namespace mcu_access
 
 namespace sensors {
-// Stand-in: temperature access (subsystem 27) replaces it.
+// A board's temperatures as its property document describes them (top_level_api/sensors/).
 class IfTemperatureAccess {
 public:
     virtual ~IfTemperatureAccess() = default;
+    // Source 0 base board, 1 connection board, 2 FPGA, 3 system CPU; degrees Celsius into
+    // *value. ERR_FUNCTION_NOT_VALID_FOR_BOARD for a source the board does not describe.
+    virtual int32_t getTemperature(int32_t source, double* value) = 0;
 };
 } // namespace sensors
 
 namespace i2c {
-// Stand-in: I2C access backends (subsystem 27) replace it.
+// A board's way to its I2C devices (top_level_api/i2c_backend/): the FPGA's I2C master, a
+// Linux i2c-dev bus, or none. Addresses are 7-bit; `clk` selects the bus as the
+// implementation understands it. Each call is one complete transfer; outputs are written
+// on success only. Results are API result codes.
 class IfI2CAccess {
 public:
     virtual ~IfI2CAccess() = default;
+    // Writes `command`, then reads two bytes; the first byte received is the high byte.
+    virtual int32_t readCommandWord(uint8_t dev_addr, uint32_t clk, uint8_t command, int16_t* word) = 0;
+    virtual int32_t readByte(uint8_t dev_addr, uint32_t clk, uint8_t* byte) = 0;
+    // *attempts: the bus attempts made.
+    virtual int32_t writeByte(uint8_t dev_addr, uint32_t clk, uint8_t byte, int32_t* attempts) = 0;
+    // writeCommandByte without the attempt count.
+    virtual int32_t writeRegister(uint8_t dev_addr, uint32_t clk, uint8_t command, uint8_t value)
+    {
+        int32_t attempts = 0;
+        return writeCommandByte(dev_addr, clk, command, value, &attempts);
+    }
+    // `command` and `byte_value` in one write.
+    virtual int32_t writeCommandByte(uint8_t dev_addr, uint32_t clk, uint8_t command, uint8_t byte_value,
+                                     int32_t* attempts) = 0;
+    // 1 the FPGA's I2C master, 2 Linux i2c-dev, 3 none.
+    virtual int32_t accessKind() = 0;
+
+    int32_t writeByte(uint8_t dev_addr, uint32_t clk, uint8_t byte)
+    {
+        int32_t attempts = 0;
+        return writeByte(dev_addr, clk, byte, &attempts);
+    }
 };
 } // namespace i2c
 
 namespace km43d {
-// The connection-box access of the EEPROM subsystem (top_level_api/e2prom/km43d_access.h).
-class KM43DAccess;
+// A board's connection-box access (KM43DAccess in top_level_api/e2prom/km43d_access.h): what
+// the board's open and the command functions ask of it.
+class IfKM43DAccess {
+public:
+    virtual ~IfKM43DAccess() = default;
+    // Probes for the box (true, LED on) or releases it (false); whether a box answered.
+    virtual bool detectDevice(bool ledOn) = 0;
+    virtual bool isPresent() const = 0;
+    // The box's device XML; empty unless a box is present and its XML valid.
+    virtual std::string getDeviceXML() = 0;
+    // Writes the box's device XML; true on success.
+    virtual bool setDeviceXML(const std::string& xml) = 0;
+};
 } // namespace km43d
 
 namespace pll {
@@ -245,7 +287,7 @@ struct OverClockSettings {
     int PLLOverClock = 0;
 };
 
-// Interface only: the PLL driver (subsystem 27) implements it. A board without a PLL has a
+// Interface only: the PLL driver of top_level_api/pll/ implements it. A board without a PLL has a
 // backend that answers 0 to everything and writes nothing.
 class IfPLLAccess {
 public:
@@ -276,7 +318,8 @@ public:
 } // namespace acq_clk
 
 namespace discret {
-// Stand-in: discrete I/O access (subsystem 39) replaces it. Channel 100000 means every channel.
+// Stand-in: the discrete I/O access of top_level_api/update_di/ replaces it. Channel 100000
+// means every channel.
 class IfDiscretAccess {
 public:
     virtual ~IfDiscretAccess() = default;
@@ -289,9 +332,11 @@ public:
 } // namespace discret
 
 namespace can {
-// Stand-in: subsystem 39's proxy replaces it. The board's CAN backend as the rest of the library
-// sees it: forwards to the targets set at open; without them channels are idle and no frames
-// move.
+// Stand-in: the CAN backend proxy of top_level_api/can/ replaces it. The board's CAN backend
+// as the rest of the library sees it: forwards to the targets set at open; without them
+// channels are idle and no frames move. The board sets and clears the targets under all three
+// CAN mutexes (qorin::AllCanLocks), so a caller holding one of them, or the API mutex under
+// which boards open and close, never sees them change.
 class CANBackendProxy : public IfCANBackend, public IfCANDataSimulationBackend {
 public:
     void setTargets(std::shared_ptr<IfCANBackend> backend, std::shared_ptr<IfCANDataSimulationBackend> dataSimulation)
@@ -471,7 +516,7 @@ public:
 } // namespace acq_path
 
 namespace polling {
-// Stand-in: status polling backends (subsystem 39) replace it.
+// Stand-in: the status polling backends of top_level_api/polling/ replace it.
 class IfPollingBackend {
 public:
     virtual ~IfPollingBackend() = default;

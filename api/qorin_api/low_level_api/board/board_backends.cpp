@@ -1,22 +1,9 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 
+#include "qorin_api/low_level_api/board_access/installed_service.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
-#include "qorin_api/top_level_api/acq_clk/acq_path.h"
-#include "qorin_api/top_level_api/e2prom/km43d_access.h"
-#include "qorin_api/top_level_api/pll/pll_access.h"
-#include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
-#include "qorin_api/top_level_api/sync_out/sync_out_support.h"
-#include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
 namespace board_backends {
-
-// A factory of a module that is not built yet: no backend of that kind for any board.
-template <class T, class... Args>
-std::function<std::shared_ptr<T>(Args...)> none()
-{
-    return [](Args...) { return std::shared_ptr<T> {}; };
-}
 
 // Calls the factory when there is one.
 template <class T, class F, class... Args>
@@ -25,38 +12,28 @@ std::shared_ptr<T> make(const F& factory, Args... args)
     return factory ? factory(args...) : std::shared_ptr<T> {};
 }
 
+// A local static: the library installs the table while its own statics are constructed.
+InstalledTable<BackendFactories>& installed()
+{
+    static InstalledTable<BackendFactories> table;
+    return table;
+}
+
 } // namespace board_backends
 
 BackendFactories defaultBackendFactories()
 {
-    using board_backends::none;
-    BackendFactories f;
-    f.tedsHWAccess = none<teds::IfTEDSHWAccess, int>();
-    f.gps = none<gps::IfGPSHWAccess, int, int>();
-    f.calAccess = [](int board) { return std::make_shared<cal::CalAccessBase>(board); };
-    f.channelUpdateAI = &createChannelUpdateAI;
-    f.updateAOPattern = [](int board) { return createUpdateAOPattern(static_cast<uint32_t>(board)); };
-    f.updateAoConstValue = [](int board) { return createUpdateAoConstValue(static_cast<uint32_t>(board)); };
-    f.paramUpdateCAN = none<param_update_can::IfUpdateCan, int>();
-    f.channelUpdateCnt = none<param_update_cnt::IfChannelUpdateCnt, int>();
-    f.updateTiming = none<param_update_timing::IfUpdateTiming, int>();
-    f.mcuAccess = none<mcu_access::IfMCUAccess, int>();
-    f.temperatureAccess = none<sensors::IfTemperatureAccess, int>();
-    f.i2cAccess = none<i2c::IfI2CAccess, int>();
-    f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
-    f.pll = &createPLLAccess;
-    f.acqClkPath = &acq_clk::createAcqClkPath;
-    f.discret = none<discret::IfDiscretAccess, int>();
-    f.updateAdcEn = &createUpdateAdcEn;
-    f.updateStreamDataEn = &createUpdateStreamDataEn;
-    f.uartBackend = none<qorin::IfUartBackend, int, bool>();
-    f.canBackend = [](int) { return CanBackendPair {}; };
-    f.syncOut = &sync_out::createSyncOut;
-    f.startStopAcq = &qorin::createStartStopAcq;
-    f.acqPath = &acq_path::createAcqPath;
-    f.polling = none<polling::IfPollingBackend, int>();
-    f.dmaConfig = [](int board) { return dma::createDmaConfig(static_cast<uint32_t>(board)); };
-    return f;
+    return {};
+}
+
+BackendFactories setBackendFactories(BackendFactories factories)
+{
+    return board_backends::installed().install(std::move(factories));
+}
+
+BackendFactories installedBackendFactories()
+{
+    return board_backends::installed().get();
 }
 
 using board_backends::make;
@@ -116,9 +93,9 @@ std::shared_ptr<i2c::IfI2CAccess> QorinBackendsInjector::createI2CAccess(int boa
 {
     return make<i2c::IfI2CAccess>(factories_.i2cAccess, board);
 }
-std::shared_ptr<km43d::KM43DAccess> QorinBackendsInjector::createKM43DAccess(int board)
+std::shared_ptr<km43d::IfKM43DAccess> QorinBackendsInjector::createKM43DAccess(int board)
 {
-    return make<km43d::KM43DAccess>(factories_.km43dAccess, board);
+    return make<km43d::IfKM43DAccess>(factories_.km43dAccess, board);
 }
 std::shared_ptr<pll::IfPLLAccess> QorinBackendsInjector::createPll(int board)
 {

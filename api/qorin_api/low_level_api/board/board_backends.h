@@ -28,7 +28,7 @@ public:
     virtual std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int board) = 0;
     virtual std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int board) = 0;
     virtual std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int board) = 0;
-    virtual std::shared_ptr<km43d::KM43DAccess> createKM43DAccess(int board) = 0;
+    virtual std::shared_ptr<km43d::IfKM43DAccess> createKM43DAccess(int board) = 0;
     virtual std::shared_ptr<pll::IfPLLAccess> createPll(int board) = 0;
     virtual std::shared_ptr<acq_clk::IfAcqClk> createAcqClkPath(int board) = 0;
     virtual std::shared_ptr<discret::IfDiscretAccess> createDiscret(int board) = 0;
@@ -46,7 +46,8 @@ public:
 };
 
 // The factory functions of the owning modules, one per backend kind. A factory may return an
-// empty pointer (no such backend for the board) and may throw.
+// empty pointer (no such backend for the board) and may throw; an empty entry means no backend
+// of that kind for any board.
 struct BackendFactories {
     template <class T>
     using Make = std::function<std::shared_ptr<T>(int)>;
@@ -63,7 +64,7 @@ struct BackendFactories {
     Make<mcu_access::IfMCUAccess> mcuAccess;
     Make<sensors::IfTemperatureAccess> temperatureAccess;
     Make<i2c::IfI2CAccess> i2cAccess;
-    Make<km43d::KM43DAccess> km43dAccess;
+    Make<km43d::IfKM43DAccess> km43dAccess;
     Make<pll::IfPLLAccess> pll;
     Make<acq_clk::IfAcqClk> acqClkPath;
     Make<discret::IfDiscretAccess> discret;
@@ -79,16 +80,21 @@ struct BackendFactories {
     Make<dma::IfDmaConfig> dmaConfig;
 };
 
-// The system's factories. Those whose modules are not built yet answer an empty pointer,
-// except calibration (the base access) and KM43D (always one).
+// No backend of any kind. The board knows no module that implements one: the library's
+// composition root (api/qorin_api/api/composition_root/) installs the real factories.
 BackendFactories defaultBackendFactories();
+
+// The table new injectors copy: defaultBackendFactories() until one is installed. Install
+// before boards are created (the library does it when it loads, tests before they build
+// boards); answers the previous table.
+BackendFactories setBackendFactories(BackendFactories factories);
+BackendFactories installedBackendFactories();
 
 class QorinBackendsInjector : public IfQorinBackendsInjector {
 public:
-    explicit QorinBackendsInjector(BackendFactories factories = defaultBackendFactories())
-        : factories_(std::move(factories))
-    {
-    }
+    // With the installed factories.
+    QorinBackendsInjector() : QorinBackendsInjector(installedBackendFactories()) {}
+    explicit QorinBackendsInjector(BackendFactories factories) : factories_(std::move(factories)) {}
 
     std::shared_ptr<teds::IfTEDSHWAccess> createTEDSHWAccess(int board) override;
     std::shared_ptr<gps::IfGPSHWAccess> createGps(int board, int channel) override;
@@ -103,7 +109,7 @@ public:
     std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int board) override;
     std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int board) override;
     std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int board) override;
-    std::shared_ptr<km43d::KM43DAccess> createKM43DAccess(int board) override;
+    std::shared_ptr<km43d::IfKM43DAccess> createKM43DAccess(int board) override;
     std::shared_ptr<pll::IfPLLAccess> createPll(int board) override;
     std::shared_ptr<acq_clk::IfAcqClk> createAcqClkPath(int board) override;
     std::shared_ptr<discret::IfDiscretAccess> createDiscret(int board) override;
@@ -182,7 +188,7 @@ private:
     std::shared_ptr<mcu_access::IfMCUAccess> mcuAccess_;
     std::shared_ptr<sensors::IfTemperatureAccess> temperatureAccess_;
     std::shared_ptr<i2c::IfI2CAccess> i2cAccess_;
-    std::shared_ptr<km43d::KM43DAccess> km43dAccess_;
+    std::shared_ptr<km43d::IfKM43DAccess> km43dAccess_;
     std::shared_ptr<pll::IfPLLAccess> pll_;
     std::shared_ptr<acq_clk::IfAcqClk> acqClkPath_;
     std::shared_ptr<discret::IfDiscretAccess> discret_;

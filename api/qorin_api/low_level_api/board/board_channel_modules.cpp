@@ -6,7 +6,6 @@
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/src/document_cache.h"
 #include "uni/api_support/conversion.h"
 
 #include <fmt/format.h>
@@ -119,7 +118,8 @@ bool maxAafIir(const std::string& rate, uint32_t& limit)
 
 // Fills the channel element from the template's properties; false when the module is not
 // recognised or one of its enumerated values is not a number.
-bool configureChannel(const pugi::xml_node& templ, const teds::tdl::IfTemplate* parsed, pugi::xml_node channel)
+bool configureChannel(IfChannelModuleTeds& teds, const pugi::xml_node& templ, const teds::tdl::IfTemplate* parsed,
+                      pugi::xml_node channel)
 {
     if (parsed == nullptr)
         return false;
@@ -132,7 +132,7 @@ bool configureChannel(const pugi::xml_node& templ, const teds::tdl::IfTemplate* 
     }
     if (!amplifier)
         return false;
-    const DocumentCache::DocumentPtr listing = DocumentCache::tedsListing();
+    const std::shared_ptr<const pugi::xml_document> listing = teds.tedsListing();
     if (!listing)
         return false;
     const pugi::xml_node entry = moduleEntry(listing->document_element(), amplifier.text().as_int(0));
@@ -200,7 +200,7 @@ std::pair<int32_t, bool> QorinBoard::buildModularChannelConfig()
         pugi::xml_node channel = root.append_child(fmt::format("AI{}", i).c_str());
         const int number = templ.attribute("Number").as_int(0);
         const auto parsed = teds.findTemplate(templ.attribute("Manufacturer").as_int(0), number);
-        const bool configured = configureChannel(templ, parsed.get(), channel);
+        const bool configured = configureChannel(teds, templ, parsed.get(), channel);
         if (const pugi::xml_attribute serial = templ.parent().attribute("Serial"))
             channel.append_child("ModuleSerialNumber").text().set(serial.value());
         if (!configured)

@@ -1,20 +1,16 @@
-// The board's EEPROM side: the access backend of its EEPROM manager, reading the image into
-// the base and self-calibration documents and writing them back, the calibration nodes, the
-// compact system's fix-ups and the serial numbers.
+// The board's EEPROM side: its EEPROM manager (whose image the EEPROM module reads and
+// writes), the base and self-calibration documents and whether they may be written back, the
+// calibration nodes, the compact system's fix-ups and the serial numbers.
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
-#include "qorin_api/log/data_directories.h"
+#include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_access_24lcxx.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_access_avalon_flash.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_mgr.h"
+#include "qorin_api/top_level_api/e2prom/if_e2prom_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "uni/api_support/conversion.h"
 
-#include <filesystem>
+#include <stdexcept>
 
 namespace board_eeprom_detail {
 
@@ -25,15 +21,13 @@ uint32_t hexOrDecimal(const char* text)
     return value;
 }
 
-// The counters and header of the board's own manager besides its interface.
-E2PromMgrCommon* managerImage(const std::shared_ptr<IfE2PromMgr>& mgr)
+// The EEPROM module, which holds the image work; std::runtime_error while it is not installed.
+std::shared_ptr<IfBoardEepromImage> eepromImage()
 {
-    return dynamic_cast<E2PromMgrCommon*>(mgr.get());
-}
-
-bool isAvalonFlashType(uint32_t type)
-{
-    return type == 0x8200000B || type == 0x8200000C || type == 0x8200000D;
+    std::shared_ptr<IfBoardEepromImage> image = boardModules().eepromImage;
+    if (!image)
+        throw std::runtime_error("Singleton not instantiated");
+    return image;
 }
 
 constexpr char kSimulatedSerial[] = "12345678";
@@ -64,54 +58,14 @@ uint32_t selfCalFeatureSet(const XmlDocumentPtr& doc)
 
 void QorinBoard::createE2PromMgr()
 {
-    using board_eeprom_detail::isAvalonFlashType;
-    auto mgr = std::dynamic_pointer_cast<E2PromMgrBaseE2Prom>(e2promMgr_);
-    if (!mgr)
-        mgr = std::make_shared<E2PromMgrBaseE2Prom>();
-    const std::shared_ptr<IfE2PromAccess> current = mgr->getAccess();
-    const uint32_t type = record_ != nullptr ? static_cast<uint32_t>(record_->m_board_type) : 0;
-    const bool simulated = simulationActive.load();
-    std::shared_ptr<IfE2PromAccess> access;
-    if (type == static_cast<uint32_t>(kTirvoBaseModel)) {
-        if (simulated && std::dynamic_pointer_cast<E2PromAccess_Sim>(current))
-            access = current;
-        else if (!simulated && std::dynamic_pointer_cast<E2PromAccess_File>(current))
-            access = current;
-        else if (simulated)
-            access = std::make_shared<E2PromAccess_Sim>();
-        else {
-            std::string directory;
-            uni::getPersistenceDirectory(directory);
-            const std::string file = (std::filesystem::path(directory) / ("eeprom" + std::to_string(boardNo_))).string();
-            access = std::make_shared<E2PromAccess_File>(boardNo_, file);
-        }
-    } else if (isAvalonFlashType(type)) {
-        access = current ? current : std::make_shared<E2PromAccess_AvalonFlash>(boardNo_);
-    } else {
-        access = std::make_shared<E2PromAccess_24LCXX>();
-    }
-    mgr->init(static_cast<unsigned>(boardNo_), access);
-    e2promMgr_ = std::move(mgr);
+    board_eeprom_detail::eepromImage()->createManager(*this);
 }
 
 int32_t QorinBoard::readEeprom()
 {
     if (!e2promMgr_)
         return ERR_INTERNAL_ERROR;
-    const bool read = e2promMgr_->readE2Prom();
-    e2promErrors_.addReadErrors(static_cast<uint32_t>(e2promMgr_->getAccessRetryCount()));
-    if (!read)
-        return ERROR_E2PROM_I2C_ERROR;
-    if (!e2promMgr_->unzipRawStreams())
-        return ERR_INTERNAL_ERROR;
-    E2PromXMLDataMgrBaseE2Prom data;
-    if (!data.init(e2promMgr_) || !data.readDocuments())
-        return ERR_INTERNAL_ERROR;
-    const XmlDocumentPtr base = data.getBaseDocument();
-    const XmlDocumentPtr selfCal = data.getSelfCalDocument();
-    setBaseEepromXml(base, E2PromSourceE2Prom);
-    setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
-    return 0;
+    return board_eeprom_detail::eepromImage()->read(*this);
 }
 
 bool QorinBoard::isBaseEepromXmlWritable() const
@@ -142,37 +96,9 @@ int32_t QorinBoard::writeEepromStreams(bool all)
     // Safe defaults, and simulated documents on real hardware, never reach a board.
     if (!isBaseEepromXmlWritable())
         return 0;
-    E2PromMgrCommon* image = board_eeprom_detail::managerImage(e2promMgr_);
-    if (image == nullptr)
+    if (!e2promMgr_)
         return ERR_INTERNAL_ERROR;
-    E2PromXMLDataMgrBaseE2Prom data;
-    data.init(e2promMgr_);
-    const uint8_t layout = e2promMgr_->getHeaderVersion();
-    // A failure leaves the image with the layout it had.
-    const auto refuse = [&data, layout]() {
-        data.selectProcessor(layout);
-        return ERR_INTERNAL_ERROR;
-    };
-    if (!data.selectProcessor(data.getLatestVersion()))
-        return ERR_INTERNAL_ERROR;
-    if (!data.setBaseDocument(baseEeprom_.getDocumentWithoutSource()))
-        return refuse();
-    if (selfCalEeprom_.getDocument() && !data.setSelfCalDocument(selfCalEeprom_.getDocumentWithoutSource()))
-        return refuse();
-    image->setSerialNumber(getBaseSerialNumber());
-    bool written = false;
-    if (all || layout != 2) {
-        if (!data.composeAllStreams() || !e2promMgr_->zipToRawStreams())
-            return refuse();
-        written = image->writeE2Prom();
-    } else {
-        // Only the self-calibration stream of an image of the newest layout.
-        if (!data.composeStream(1) || !e2promMgr_->zipToRawStreams(1))
-            return refuse();
-        written = e2promMgr_->writeStream(1);
-    }
-    e2promErrors_.addWriteErrors(static_cast<uint32_t>(image->getAccessRetryCount()));
-    return written ? 0 : ERR_INTERNAL_ERROR;
+    return board_eeprom_detail::eepromImage()->write(*this, all);
 }
 
 bool QorinBoard::fixEncIdentData()
@@ -282,14 +208,12 @@ int QorinBoard::getEepromLayoutVersion() const
 
 uint64_t QorinBoard::getEepromUsedBytes() const
 {
-    const E2PromMgrCommon* image = board_eeprom_detail::managerImage(e2promMgr_);
-    return image != nullptr ? image->getBytesRead() : 0;
+    return e2promMgr_ ? board_eeprom_detail::eepromImage()->usedBytes(*e2promMgr_) : 0;
 }
 
 uint64_t QorinBoard::getEepromCapacity() const
 {
-    const E2PromMgrCommon* image = board_eeprom_detail::managerImage(e2promMgr_);
-    return image != nullptr ? image->getCapacity() : 0;
+    return e2promMgr_ ? board_eeprom_detail::eepromImage()->capacity(*e2promMgr_) : 0;
 }
 
 void QorinBoard::setConEepromXml(XmlDocumentPtr doc, int32_t source)

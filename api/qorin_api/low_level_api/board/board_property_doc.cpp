@@ -7,11 +7,11 @@
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/src/xml_read.h"
-#include "qorin_api/top_level_api/src/xml_support.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <boost/lexical_cast.hpp>
 #include <fmt/format.h>
@@ -187,7 +187,8 @@ void QorinBoard::savePropertyDoc() const
     if (uni::getSystemXmlDirectory(directory) != 0)
         return;
     // A copy for inspection only: a failed save changes nothing.
-    saveXmlFile(*propertyDoc_, fmt::format("{}/Board{}_Properties.XML", directory, boardNo_), true);
+    xpugi::saveToFile(static_cast<const pugi::xml_node&>(*propertyDoc_),
+                      fmt::format("{}/Board{}_Properties.XML", directory, boardNo_), true);
 }
 
 int32_t QorinBoard::processXMLProperties()
@@ -200,7 +201,7 @@ int32_t QorinBoard::processXMLProperties()
     if (properties_)
         properties_->clear();
     properties_ = std::make_shared<Prop::Board>(boardNo_);
-    const int32_t result = ProcessBoardProp(propertyDoc_->document_element(), properties_.get());
+    const int32_t result = boardModules().processBoardProp(propertyDoc_->document_element(), *properties_);
     if (result < 0)
         QORIN_LOG_WARNING("{} int m_board_id = {},", LookupErrorConstantText(result), boardNo_);
     else if (result > 0)

@@ -4,11 +4,11 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/export_mutex/api_mutex.h"
+#include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_functions.h"
-#include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
 
 #include <fmt/format.h>
 
@@ -54,13 +54,17 @@ void QorinBoard::closeAfterAccess(bool opened, int flag)
 void QorinBoard::setupBoardResources()
 {
     backends_->createAll(boardNo_);
-    const auto descriptors = createScanDescriptors(boardType_);
+    const auto descriptors = boardModules().scanDescriptors(boardType_);
     for (size_t slot = 0; slot < descriptors.size(); ++slot) {
         if (descriptors[slot])
             scanDescriptors_[slot] = descriptors[slot];
     }
-    canProxy_->setTargets(backends_->getCANBackend(), backends_->getCANImpl());
-    canProxy_->setDmaMode(false);
+    {
+        // CAN exports may run beside an open: they see the old targets or the new, whole.
+        qorin::AllCanLocks canLocks;
+        canProxy_->setTargets(backends_->getCANBackend(), backends_->getCANImpl());
+        canProxy_->setDmaMode(false);
+    }
     if (const auto uart = backends_->getUartBackend())
         uart->setDmaMode(std::holds_alternative<Avalon>(fpgaType_));
     sizeActSampleValues();

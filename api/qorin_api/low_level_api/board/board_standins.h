@@ -53,6 +53,8 @@ public:
     virtual int readTedsChain(int board, int channel, std::string& text) = 0;
     // The parsed template of (manufacturer id, template number); null when the set has none.
     virtual std::shared_ptr<const teds::tdl::IfTemplate> findTemplate(int manufacturer, int number) = 0;
+    // The TEDS listing (the library's document cache); null when it cannot be read.
+    virtual std::shared_ptr<const pugi::xml_document> tedsListing() = 0;
 };
 
 // The board's document builders. BoardPropertyDocuments (top_level_api/board_files) builds
@@ -61,6 +63,8 @@ public:
 class IfBoardDocuments {
 public:
     virtual ~IfBoardDocuments() = default;
+    // Makes sure the board listing is loaded (the library's document cache).
+    virtual void loadBoardListing() = 0;
     // The merged listing of the board; null when there is none.
     virtual std::shared_ptr<pugi::xml_document> mergeBoardListing(int board) = 0;
     // The board's property document generated from the merged listing; null when none.

@@ -1,15 +1,12 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/export_mutex/api_mutex.h"
 #include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_functions.h"
-#include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
-#include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/src/document_cache.h"
-#include "qorin_api/top_level_api/src/xml_read.h"
 #include "uni/api_support/conversion.h"
 
 #include <fmt/format.h>
@@ -56,14 +53,14 @@ int32_t QorinBoard::open()
     // The property document marks an open board: a second open answers what the first left.
     if (propertyDoc_)
         return openResult_;
-    DocumentCache::boardListing();
+    if (IfBoardDocuments* documents = board_standins_detail::documents.find())
+        documents->loadBoardListing();
     peripherals_.clear();
     rebuildPropertyDocument();
     setupFromPropertyDoc();
     // Every mode has the simulator: its board of this number follows the real one, with the
     // registers of its board type (filter coefficients among them).
-    sim::QorinSystemSim::instance()->resetBoard(boardNo_);
-    sim::QorinSystemSim::instance()->installTypeSpecificHooks(boardNo_);
+    deviceBackend(DEV_BACKEND_SIMULATOR).resetSimulatedBoard(boardNo_);
     setupBoardResources();
     if (openResult_ > 0)
         return openResult_;
@@ -93,7 +90,10 @@ int32_t QorinBoard::open()
 void QorinBoard::close()
 {
     backends_->reset();
-    canProxy_->clearTargets();
+    {
+        qorin::AllCanLocks canLocks;
+        canProxy_->clearTargets();
+    }
     acqBuffers_.clear();
     openResult_ = 0;
     // While the record is bound the budget keeps the board's current sample rate.
@@ -166,9 +166,8 @@ void QorinBoard::restoreDeviceIdentity(int boardNo, const QorinDeviceRecord& sna
         record.m_board_type = snapshot.m_board_type;
         record.m_feature_bits = snapshot.m_feature_bits;
         if (snapshot.m_feature_bits != -1) {
-            const auto handler = quirks::createFeatureBitHandler(static_cast<uint32_t>(snapshot.m_board_type));
-            record.m_feature_bits =
-                static_cast<int32_t>(handler->getFeatureBits(static_cast<uint32_t>(snapshot.m_feature_bits)));
+            record.m_feature_bits = static_cast<int32_t>(boardModules().featureBits(
+                static_cast<uint32_t>(snapshot.m_board_type), static_cast<uint32_t>(snapshot.m_feature_bits)));
         }
     }
 }

@@ -11,9 +11,10 @@ public:
     virtual ~IfBoardServices() = default;
     // Stops a running acquisition of the board (CMD_STOP_ACQ; the two values are not used).
     virtual int CmdStopAcq(int board, int, int) = 0;
-    // Programs direction (1 = input) and output of the board's PCA9554 port expander with
-    // that index on the I2C channel of the channel word.
-    virtual int InitPCA9554(int board, int deviceIndex, uint32_t channelWord, uint8_t direction, uint8_t value) = 0;
+    // Programs configuration (1 = input) and polarity inversion of the board's PCA9554 port
+    // expander with that index on the I2C channel of the channel word.
+    virtual int InitPCA9554(int board, int deviceIndex, uint32_t channelWord, uint8_t configuration,
+                            uint8_t polarity) = 0;
     // Reads one register of that port expander (0 = input port).
     virtual int GetPCA9554(int board, int deviceIndex, uint32_t channelWord, int reg, uint8_t* out) = 0;
     // Reads the board type word from the board into its record's `m_board_type`.

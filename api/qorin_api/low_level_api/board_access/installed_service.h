@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 // The one process-wide implementation of an interface that a neighbouring module installs
 // at start-up (tests install fakes). Any thread may read it.
@@ -32,4 +34,28 @@ public:
 
 private:
     std::atomic<Interface*> installed_ {nullptr};
+};
+
+// A process-wide table of values (factories, module functions) that the library installs when
+// it loads and tests replace. Readers get a copy, so a table never changes under them.
+template <class Table>
+class InstalledTable {
+public:
+    // Installs `table` and returns the previous one.
+    Table install(Table table)
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(table_, table);
+        return table;
+    }
+
+    Table get() const
+    {
+        std::lock_guard lock(mutex_);
+        return table_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    Table table_ {};
 };

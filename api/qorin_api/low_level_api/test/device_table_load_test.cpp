@@ -56,7 +56,7 @@ TEST(DeviceTableAtLoad, HoldsNoBoardsAndEveryRecordInItsDefaultState)
         EXPECT_EQ(record.m_channel_counts.ai, 0);
         EXPECT_EQ(record.DrvHandle, nullptr);
         EXPECT_STREQ(record.m_driver_name, "");
-        for (const uint8_t flag : {record.m_acq_running, record.m_opened, record.m_open_optional,
+        for (const uint8_t flag : {record.m_acq_running, record.m_opened.load(), record.m_open_optional,
                                    record.m_model_default_eeprom})
             EXPECT_EQ(flag, 0);
         EXPECT_FALSE(record.m_acq.AcqProp.StartDelay.isValid());

@@ -50,7 +50,9 @@ constexpr UnitSetting kStartDelay {{"StartDelay", Where::Acq,
 constexpr float kOffValue = 2147480064.0F;
 constexpr float kAlignTolerance = 1.1920929e-7F; // 2^-23
 
-float& rateEntry(int nBoardNo, size_t n)
+// Written here under the API mutex, read meanwhile by the sample counts, which take none: the
+// setters work on a copy and store each step's value.
+uni::AtomicValue<float>& rateEntry(int nBoardNo, size_t n)
 {
     return acqRecord(nBoardNo).m_sample_rates.at(n).rate;
 }
@@ -213,7 +215,8 @@ int SetSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PARAMETER
         logError(qorinTraceScope, "SampleRate not found");
         return ERR_INTERNAL_ERROR;
     }
-    float& e0 = rateEntry(nBoardNo, 0);
+    uni::AtomicValue<float>& storedRate = rateEntry(nBoardNo, 0);
+    float e0 = storedRate;
     const float x = BrdAcqProp.SampleRate;
     uint8_t flag = 0;
     int pending = ERR_NONE;
@@ -244,6 +247,7 @@ int SetSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PARAMETER
         }
     }
     }
+    storedRate = e0;
     if (flag != 0)
         record.m_acq.AcqSettingsChanged = 1;
 
@@ -253,6 +257,7 @@ int SetSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PARAMETER
     if (oversampling > 0)
         return oversampling;
     e0 = static_cast<float>(adcRate);
+    storedRate = e0;
 
     double actual = e0;
     const int clock = acq::acqRateCalc().calculateActualSamplingRate(nBoardNo, &actual, e0);
@@ -264,6 +269,7 @@ int SetSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PARAMETER
     int result = combineResult(pending, clock);
     // A factor below 1 would divide by zero or flip the sign: taken as no oversampling.
     e0 = static_cast<float>(actual / std::max(factor, 1));
+    storedRate = e0;
     if (result > 0)
         return result;
     result = combineResult(result, AlignOutputSampleRate(nBoardNo, 0));
@@ -283,7 +289,8 @@ int SetOutputSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PAR
         return ERR_BOARD_NOT_FOUND;
     QorinDeviceRecord& record = acqRecord(nBoardNo);
     Prop::Board* tree = boardTree(nBoardNo);
-    float& e1 = rateEntry(nBoardNo, 1);
+    uni::AtomicValue<float>& storedRate = rateEntry(nBoardNo, 1);
+    float e1 = storedRate;
     if (e1 == kNotUsedFloat)
         return WARNING_OUTPUT_SAMPLERATE_NOT_USED;
     const Prop::Property* property = prop_util::getAcqProperty(tree, "OutputSampleRate");
@@ -298,6 +305,7 @@ int SetOutputSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PAR
     int adjusted = kLimitOk;
     if (ClampToProgLimits(&flag, &e1, *property, x) == kLimitNoRange)
         adjusted = AdjustFloatToHigher(&flag, &e1, x, *property);
+    storedRate = e1;
     if (flag != 0)
         record.m_acq.AcqSettingsChanged = 1;
     if (adjusted == kLimitTooLow)

@@ -1,24 +1,9 @@
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 
 #include "qorin_api/low_level_api/board_access/installed_service.h"
-#include "qorin_api/top_level_api/param_update/calc_oversampling.h"
-#include "qorin_api/top_level_api/param_update/param_update_acq_sample_rate.h"
 
 namespace acq {
 namespace {
-
-// The parameter updaters' oversampling calculation and the board's clock path.
-class UpdaterRateCalc final : public IfAcqRateCalc {
-public:
-    int calcOversamplingRate(int nBoardNo, double* adcRate, int* factor, double wantedRate) override
-    {
-        return ::calcOversamplingRate(static_cast<uint32_t>(nBoardNo), adcRate, factor, wantedRate);
-    }
-    int calculateActualSamplingRate(int nBoardNo, double* rate, float wantedRate) override
-    {
-        return ::calculateActualSamplingRate(nBoardNo, rate, wantedRate);
-    }
-};
 
 // Stand-in: the analog-input channel properties replace it. No channel has a delay to follow.
 class StandInAiDelayCompensation final : public IfAiDelayCompensation {
@@ -26,23 +11,15 @@ public:
     int UpdateAiChannelDelayCompensation(int, int) override { return 0; }
 };
 
-UpdaterRateCalc updaterRateCalc;
 StandInAiDelayCompensation standInDelayCompensation;
 InstalledService<IfAcqRateCalc> installedRateCalc;
 InstalledService<IfAiDelayCompensation> installedDelayCompensation;
-
-template <class Interface>
-Interface* replace(InstalledService<Interface>& service, Interface* next, Interface& standIn)
-{
-    Interface* previous = service.install(next);
-    return previous != nullptr ? previous : &standIn;
-}
 
 } // namespace
 
 IfAcqRateCalc& acqRateCalc()
 {
-    return installedRateCalc.findOr(updaterRateCalc);
+    return installedRateCalc.get();
 }
 
 IfAiDelayCompensation& aiDelayCompensation()
@@ -52,13 +29,13 @@ IfAiDelayCompensation& aiDelayCompensation()
 
 IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc)
 {
-    return replace(installedRateCalc, calc, static_cast<IfAcqRateCalc&>(updaterRateCalc));
+    return installedRateCalc.install(calc);
 }
 
 IfAiDelayCompensation* setAiDelayCompensation(IfAiDelayCompensation* compensation)
 {
-    return replace(installedDelayCompensation, compensation,
-                   static_cast<IfAiDelayCompensation&>(standInDelayCompensation));
+    IfAiDelayCompensation* previous = installedDelayCompensation.install(compensation);
+    return previous != nullptr ? previous : &standInDelayCompensation;
 }
 
 } // namespace acq

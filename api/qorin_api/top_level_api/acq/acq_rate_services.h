@@ -1,7 +1,7 @@
 #pragma once
 
 // What the acquisition setters need of the parameter updaters and of the analog-input
-// channel properties, installed by those modules (tests install fakes).
+// channel properties, installed at the library's composition root (tests install fakes).
 
 namespace acq {
 
@@ -24,12 +24,14 @@ public:
     virtual int UpdateAiChannelDelayCompensation(int nBoardNo, int channel) = 0;
 };
 
-// The installed services; until something else is installed, the parameter updaters' rate
-// calculations and the built-in delay-compensation stand-in.
+// The installed services. The rate calculation is the parameter updaters' one, which the
+// library installs when it loads (std::runtime_error "Singleton not instantiated" while none
+// is); the delay compensation is the built-in stand-in until something else is installed.
 IfAcqRateCalc& acqRateCalc();
 IfAiDelayCompensation& aiDelayCompensation();
-// Install (nullptr: the stand-in) and answer the previous one (the stand-in when none was
-// installed). Install before the setters run.
+// Install and answer the previous one. Install before the setters run. The rate calculation:
+// nullptr for none; the delay compensation: nullptr for the stand-in, which is also answered
+// when none was installed.
 IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc);
 IfAiDelayCompensation* setAiDelayCompensation(IfAiDelayCompensation* compensation);
 

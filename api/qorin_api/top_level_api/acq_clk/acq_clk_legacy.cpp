@@ -3,8 +3,9 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
-#include "qorin_api/top_level_api/acq_clk/channel_front_end.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
+#include "qorin_api/top_level_api/i2c/port_expanders.h"
+#include "qorin_api/top_level_api/i2c/spi_engine.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
@@ -253,7 +254,9 @@ int AcqClkPathLegacyGen1HV::setAdcModeSpi(uint32_t adc_mode)
     const int board = getBoardNo();
     return writeChannelModes(
         board, 0xC0, kBits[adc_mode], [](int) { return 1u; },
-        [board](int channel, uint32_t, uint32_t word) { return channelFrontEnd().ShiftReg_Write(board, channel, word, 1); });
+        [board](int channel, uint32_t, uint32_t word) {
+            return ShiftReg_Write(board, channel, static_cast<int>(word), true);
+        });
 }
 
 int AcqClkPathLegacyGen1HV::setLRClockSkipper()
@@ -295,7 +298,7 @@ int AcqClkPathLegacyGen2Multi::setAcdModeMux(uint32_t adc_mode)
     return writeChannelModes(
         board, 0xC0000, kBits[adc_mode], [](int channel) { return I2C_ChannelBit(static_cast<uint32_t>(channel)); },
         [board](int, uint32_t select, uint32_t word) {
-            return channelFrontEnd().Set_TCA6424_Data(board, 0x44, select, word);
+            return Set_TCA6424_Data(board, 0x44, select, word);
         });
 }
 

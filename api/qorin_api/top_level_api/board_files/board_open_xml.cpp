@@ -425,6 +425,11 @@ std::shared_ptr<pugi::xml_document> GenerateBoardPropertyXML(int nBoardNo, uint3
     return document;
 }
 
+void BoardPropertyDocuments::loadBoardListing()
+{
+    DocumentCache::boardListing();
+}
+
 std::shared_ptr<pugi::xml_document> BoardPropertyDocuments::mergeBoardListing(int board)
 {
     return ProcessBoardListing_Merge(board);

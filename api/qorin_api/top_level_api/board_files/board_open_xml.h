@@ -23,6 +23,7 @@ std::shared_ptr<pugi::xml_document> GenerateBoardPropertyXML(int nBoardNo, uint3
 // configuration writer, which is not built yet: it answers -1 as if none were installed.
 class BoardPropertyDocuments : public IfBoardDocuments {
 public:
+    void loadBoardListing() override;
     std::shared_ptr<pugi::xml_document> mergeBoardListing(int board) override;
     std::shared_ptr<pugi::xml_document> generateBoardPropertyXml(int board, int variant) override;
     int refreshBoardConfigXml(int board) override;

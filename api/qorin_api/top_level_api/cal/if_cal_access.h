@@ -9,7 +9,7 @@
 namespace cal::base_eeprom {
 
 // Access to the calibration data of a board's base EEPROM document. The calibration
-// subsystem adds writeCalData, getHWRange, getHWRangeNode, getBaseCalNode and
+// computation adds writeCalData, getHWRange, getHWRangeNode, getBaseCalNode and
 // determineCalData when it lands.
 class IfCalAccess {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/top_level_api/e2prom/if_e2prom_access.h"
 #include "qorin_api/top_level_api/e2prom/km43d_uart.h"
 
@@ -58,26 +59,26 @@ private:
     int retryCount_ = 0;
 };
 
-// One board's connection box: detection, and its device XML. Presence and the XML write are
-// virtual so that the command functions can be tested against a fake box.
-class KM43DAccess {
+// One board's connection box: detection, and its device XML. Presence and the XML write can be
+// overridden so that the command functions can be tested against a fake box.
+class KM43DAccess : public IfKM43DAccess {
 public:
     static constexpr uint32_t kIdentifier = 0x000D43E7;
 
     // Without a UART no box is ever found.
     explicit KM43DAccess(int boardNo, std::shared_ptr<IfBoxUart> uart = nullptr);
-    virtual ~KM43DAccess() = default;
+    ~KM43DAccess() override = default;
     KM43DAccess(const KM43DAccess&) = delete;
     KM43DAccess& operator=(const KM43DAccess&) = delete;
 
     int getBoardNo() const { return boardNo_; }
 
     // Whether a box answered; on the first success the device XML is read.
-    bool detectDevice(bool ledOn);
-    virtual bool isPresent() const { return present_; }
+    bool detectDevice(bool ledOn) override;
+    bool isPresent() const override { return present_; }
     // Empty unless a box is present and its XML valid.
-    std::string getDeviceXML();
-    virtual bool setDeviceXML(const std::string& xml_str);
+    std::string getDeviceXML() override;
+    bool setDeviceXML(const std::string& xml_str) override;
 
     bool testDeviceAccess();
     bool readDeviceXML();

@@ -7,7 +7,7 @@
 namespace cal {
 
 // Stand-in for the calibration computation (the calibration-point readers and formulas of
-// subsystem 26 replace it): the unit pair {gain 1.0, offset 0}, carried through the real
+// top_level_api/cal/ replace it): the unit pair {gain 1.0, offset 0}, carried through the real
 // register formats to the channel's registers.
 int CalAccessBase::writeCalData(int board, int channel)
 {

@@ -1,9 +1,12 @@
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/configurable_sleep.h"
 
@@ -68,4 +71,110 @@ int32_t I2C_SetChnClkSource(int nBoardNo, uint32_t ClkSource)
     }
     QORIN_LOG_ERROR("{}", LookupErrorConstantText(kSwitchBusyTimeout));
     return kSwitchBusyTimeout;
+}
+
+namespace i2c_spi_detail {
+
+using i2c_transfer::AttemptRule;
+using i2c_transfer::Steps;
+
+constexpr AttemptRule kRegisterWrite {11, nullptr, ERR_SET_VALUE};
+
+// A register of one or two bytes: the pointer write with its own stop, then a new transfer
+// that reads, the first byte received the low one. 1 for a null out, nothing sent.
+template <class Value>
+int32_t readRegister(uni::log::TraceScopeBase& scope, int board, int address, int reg, Value* out, uint32_t i2cclk,
+                     int attempts)
+{
+    if (out == nullptr)
+        return 1;
+    return i2c_transfer::runAttempts(scope, board, {attempts, nullptr, ERR_GET_VALUE}, [&] {
+        uint8_t low = 0;
+        uint8_t high = 0;
+        Steps steps(board);
+        steps.select(i2cclk).start(static_cast<uint32_t>(address)).stop(static_cast<uint32_t>(reg));
+        steps.start(static_cast<uint32_t>(address) + 1);
+        if constexpr (sizeof(Value) == 1)
+            steps.readStop(&low);
+        else
+            steps.read(&low).readStop(&high);
+        if (steps.ok())
+            *out = static_cast<Value>(high << 8 | low);
+        return steps.result();
+    });
+}
+
+// The multiplexer's control byte through the board's access object.
+int32_t writeMuxControl(int board, uint8_t muxAddress, uint32_t word, uint8_t control)
+{
+    const auto access = getBoardI2CAccess(board);
+    if (access == nullptr)
+        return ERR_INTERNAL_ERROR;
+    return access->writeByte(static_cast<uint8_t>(muxAddress >> 1), word, control);
+}
+
+} // namespace i2c_spi_detail
+
+int32_t I2C_WriteReg8B(int nBoardNo, int nI2CAddress, int nRegAddress, int RegData)
+{
+    using namespace i2c_spi_detail;
+    QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nI2CAddress = {}, int nRegAddress = {}, int RegData = {},", nBoardNo,
+                      nI2CAddress, nRegAddress, RegData & 0xFF);
+    QORIN_LOG_FUNC_CALL();
+    return i2c_transfer::runAttempts(qorinTraceScope, nBoardNo, kRegisterWrite, [&] {
+        return Steps(nBoardNo).frame({static_cast<uint32_t>(nI2CAddress), static_cast<uint32_t>(nRegAddress),
+                                      static_cast<uint32_t>(RegData)})
+            .result();
+    });
+}
+
+int32_t I2C_WriteReg16B(int nBoardNo, int nI2CAddress, int nRegAddress, int RegData)
+{
+    using namespace i2c_spi_detail;
+    QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nI2CAddress = {}, int nRegAddress = {}, int RegData = {},", nBoardNo,
+                      nI2CAddress, nRegAddress, RegData);
+    QORIN_LOG_FUNC_CALL();
+    const auto data = static_cast<uint32_t>(RegData);
+    return i2c_transfer::runAttempts(qorinTraceScope, nBoardNo, kRegisterWrite, [&] {
+        return Steps(nBoardNo).frame({static_cast<uint32_t>(nI2CAddress), static_cast<uint32_t>(nRegAddress), data,
+                                      data >> 8})
+            .result();
+    });
+}
+
+int32_t I2C_ReadReg8B(int nBoardNo, int nI2CAdress, int nRegAddress, uint8_t* pRegData, uint32_t i2cclk)
+{
+    QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nI2CAdress = {}, int nRegAddress = {}, int* pRegData = {},", nBoardNo,
+                      nI2CAdress, nRegAddress, uni::log::pointee(pRegData));
+    QORIN_LOG_FUNC_CALL();
+    const int32_t result =
+        i2c_spi_detail::readRegister(qorinTraceScope, nBoardNo, nI2CAdress, nRegAddress, pRegData, i2cclk, 25);
+    if (result == ERR_GET_VALUE)
+        *pRegData = 0;
+    return result;
+}
+
+int32_t I2C_ReadReg16B(int nBoardNo, int nI2CAdress, int nRegAddress, uint16_t* pRegData, uint32_t i2cclk)
+{
+    QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nI2CAdress = {}, int nRegAddress = {}, int* pRegData = {},", nBoardNo,
+                      nI2CAdress, nRegAddress, uni::log::pointee(pRegData));
+    QORIN_LOG_FUNC_CALL();
+    return i2c_spi_detail::readRegister(qorinTraceScope, nBoardNo, nI2CAdress, nRegAddress, pRegData, i2cclk, 26);
+}
+
+std::shared_ptr<i2c::IfI2CAccess> getBoardI2CAccess(int nBoardNo)
+{
+    const auto backends = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBackends();
+    return backends != nullptr ? backends->getI2CAccess() : nullptr;
+}
+
+int32_t selectChannel(int nBoardNo, uint8_t muxAddress, uint32_t word, int channel)
+{
+    const uint8_t control = channel >= 0 && channel <= 7 ? static_cast<uint8_t>(1u << channel) : 0;
+    return i2c_spi_detail::writeMuxControl(nBoardNo, muxAddress, word, control);
+}
+
+int32_t deselectChannels(int nBoardNo, uint8_t muxAddress, uint32_t word)
+{
+    return i2c_spi_detail::writeMuxControl(nBoardNo, muxAddress, word, 0);
 }

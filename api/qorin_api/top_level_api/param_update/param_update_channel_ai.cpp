@@ -19,8 +19,6 @@
 namespace ai_update_detail {
 
 constexpr uint32_t kResolutionNotUsed = 0x7FFFFC00;
-// The mask has two bits for each of 64 bits' worth of channels.
-constexpr int kMaskChannels = 32;
 
 int aiChannelsOf(const QorinDeviceRecord& record)
 {
@@ -69,23 +67,6 @@ AiSampleLayout aiSampleLayout(int fpgaType, const QorinDeviceRecord& record)
         if (isUsed(record, first) || (first + 1 < channels && isUsed(record, first + 1)))
             count += 2;
     return {count, 2};
-}
-
-uint64_t ComputeAdcEnableMask(const QorinDeviceRecord& record)
-{
-    uint64_t bits = 0;
-    switch (record.m_sample_rates[0].resolution) {
-    case 24: bits = 1; break;
-    case 32: bits = 3; break;
-    case 16: bits = 2; break;
-    default: return 0;
-    }
-    uint64_t mask = 0;
-    const int channels = std::min(aiChannelsOf(record), kMaskChannels);
-    for (int channel = 0; channel < channels; ++channel)
-        if (isUsed(record, channel))
-            mask |= bits << (2 * channel);
-    return mask;
 }
 
 int ParamUpdateChannelAI(int nBoardNo, int nChannelNo)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The analog-input update command: the board's AI strategies in a fixed order, then the AI scan
-// layout for the driver and the simulator's notice; the two analog-output update commands; the
-// ADC-enable mask rule and the lookup of a channel's factory-calibration node.
+// layout for the driver and the simulator's notice; the two analog-output update commands and
+// the lookup of a channel's factory-calibration node.
 // "Singleton not instantiated" without the board manager.
 
 #include "qorin_api/low_level_api/device_table.h"
@@ -17,9 +17,6 @@ int ParamUpdateChannelAI(int nBoardNo, int nChannelNo);
 // The board's AO pattern / constant-value updater; 0 for a board without one.
 int ParamUpdateAOPattern(int nBoardNo, int value);
 int ParamUpdateAOConstValue(int nBoardNo);
-// Two bits per used channel k among the first 32: 24-bit samples bit 2k, 32-bit both, 16-bit
-// bit 2k+1; other resolutions none.
-uint64_t ComputeAdcEnableMask(const QorinDeviceRecord& record);
 // "AI<channel>" below the board's factory-calibration node; empty when any step is missing.
 pugi::xml_node findChannelAINodeBase(int nBoardNo, int nChannelNo);
 

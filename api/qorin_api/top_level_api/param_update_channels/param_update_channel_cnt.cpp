@@ -6,6 +6,9 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/i2c/dac_drivers.h"
+#include "qorin_api/top_level_api/i2c/i2c_spi.h"
+#include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/param_update_channels/counter_code_maps.h"
 #include "qorin_api/top_level_api/param_update_channels/update_services.h"
@@ -174,7 +177,7 @@ int writeDacPair(int board, int address, int threshold, int retrigger)
 {
     int result = 0;
     for (auto [dacChannel, code] : {std::pair {0, threshold}, std::pair {1, retrigger}}) {
-        const int r = updateServices().I2C_SetAD5627R(board, address, dacChannel, dacWord(code), 1);
+        const int r = I2C_SetAD5627R(board, address, dacChannel, dacWord(code), 1);
         if (r != 0) {
             QN_CMD_LOG_RESULT(r);
             result = r;
@@ -515,7 +518,6 @@ int UpdateCNTQorin_CNT(int nBoardNo, int nChannelNo)
         QN_CMD_LOG_RESULT(cal);
         return cal;
     }
-    IfUpdateServices& services = updateServices();
     int result = 0;
     const auto step = [&](int r) {
         if (r != 0) {
@@ -523,11 +525,11 @@ int UpdateCNTQorin_CNT(int nBoardNo, int nChannelNo)
             result = r;
         }
     };
-    step(services.I2C_SetChnClkSource(nBoardNo, (1U << nChannelNo) << 16));
+    step(I2C_SetChnClkSource(nBoardNo, (1U << nChannelNo) << 16));
     step(writeDacPair(nBoardNo, 24, dacThreshold, dacRetrigger));
-    step(services.I2C_SetChnClkSource(nBoardNo, kCommonI2cChannel));
+    step(I2C_SetChnClkSource(nBoardNo, kCommonI2cChannel));
     uint8_t highPass = 0;
-    const int read = services.GetPCA9554(nBoardNo, kHighPassExpander, kCommonI2cChannel, 1, &highPass);
+    const int read = GetPCA9554(nBoardNo, kHighPassExpander, kCommonI2cChannel, 1, &highPass);
     step(read);
     // The switches of the other channels are unknown when the byte could not be read.
     if (read != 0)
@@ -536,7 +538,7 @@ int UpdateCNTQorin_CNT(int nBoardNo, int nChannelNo)
         highPass = static_cast<uint8_t>(highPass | (1U << nChannelNo));
     else if (nChannelNo <= 5)
         highPass = static_cast<uint8_t>(highPass & ~(1U << nChannelNo));
-    step(services.SetPCA9554(nBoardNo, kHighPassExpander, kCommonI2cChannel, 1, highPass));
+    step(SetPCA9554(nBoardNo, kHighPassExpander, kCommonI2cChannel, 1, highPass));
     return result;
 }
 
@@ -569,7 +571,7 @@ int UpdateCNTQorin_dACC(int nBoardNo, int nChannelNo)
         return cal;
     }
     int result = 0;
-    if (const int r = services.I2C_SetChnClkSource(nBoardNo, kCommonI2cChannel); r != 0) {
+    if (const int r = I2C_SetChnClkSource(nBoardNo, kCommonI2cChannel); r != 0) {
         QN_CMD_LOG_RESULT(r);
         result = r;
     }

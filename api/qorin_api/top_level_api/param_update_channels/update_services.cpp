@@ -1,12 +1,10 @@
 #include "qorin_api/top_level_api/param_update_channels/update_services.h"
 
-#include "qorin_api/low_level_api/board_access/board_services.h"
 #include "qorin_api/low_level_api/board_access/installed_service.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
 #include "qorin_api/top_level_api/bus_api/uart_line.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_config.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 
 #include <chrono>
@@ -28,13 +26,6 @@ private:
 
 class DefaultUpdateServices : public IfUpdateServices {
 public:
-    int I2C_SetChnClkSource(int board, uint32_t channelWord) override { return ::I2C_SetChnClkSource(board, channelWord); }
-    int I2C_SetAD5627R(int, int, int, int, int) override { return calleeNotBuilt("I2C_SetAD5627R"); }
-    int GetPCA9554(int board, int deviceIndex, uint32_t channelWord, int reg, uint8_t* out) override
-    {
-        return boardServices().GetPCA9554(board, deviceIndex, channelWord, reg, out);
-    }
-    int SetPCA9554(int, int, uint32_t, int, uint8_t) override { return calleeNotBuilt("SetPCA9554"); }
     int getHWRange(int, int, int, HWRange*) override { return calleeNotBuilt("getHWRange"); }
     // The levels pass unlimited until the counter properties can limit them.
     int CheckThresholdExtDep(int, int, float* out, float value) override

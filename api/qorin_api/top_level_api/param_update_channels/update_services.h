@@ -35,16 +35,9 @@ class IfUpdateServices {
 public:
     virtual ~IfUpdateServices() = default;
 
-    // Chip drivers (subsystem 27); I2C_SetChnClkSource and GetPCA9554 exist, the DAC write and
-    // the expander write are stand-ins until the chip drivers land.
-    virtual int I2C_SetChnClkSource(int board, uint32_t channelWord) = 0;
-    virtual int I2C_SetAD5627R(int board, int address, int dacChannel, int value, int updateMode) = 0;
-    virtual int GetPCA9554(int board, int deviceIndex, uint32_t channelWord, int reg, uint8_t* out) = 0;
-    virtual int SetPCA9554(int board, int deviceIndex, uint32_t channelWord, int reg, uint8_t value) = 0;
-
-    // Stand-in: the calibration access of subsystem 26 (cal::IfCalAccess::getHWRange) replaces it.
+    // Stand-in: the calibration access of cal/ (cal::IfCalAccess::getHWRange) replaces it.
     virtual int getHWRange(int board, int channel, int kind, HWRange* out) = 0;
-    // Stand-ins: the counter channel properties (subsystem 35) replace them.
+    // Stand-ins: the counter channel property checks (top_level_api/src/) replace them.
     virtual int CheckThresholdExtDep(int board, int channel, float* out, float value) = 0;
     virtual int CheckRetriggerExtDep(int board, int channel, float* out, float threshold, float reTrigger) = 0;
     // The scan configuration of a channel kind (updateChannelConfig).
@@ -59,7 +52,7 @@ public:
     // receiver at its other end is an outside device that tests fake at the line level.
     virtual int swFlushUART(int board, int channel, int timeoutMs) = 0;
     virtual int readUARTLine(int board, int channel, int timeoutMs, std::string& line) = 0;
-    // Stand-in: uart::ScopedUartAccess of the UART backends (subsystem 39) replaces it.
+    // Stand-in: uart::ScopedUartAccess of the UART backends (uart/) replaces it.
     virtual std::unique_ptr<IfUartAccessScope> openUartAccess(int board) = 0;
 
     // Monotonic milliseconds for the receiver time-outs.

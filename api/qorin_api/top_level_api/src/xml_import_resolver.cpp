@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
+#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_steered_walker.h"
@@ -147,12 +148,12 @@ private:
     pugi::xml_document copy_;
 };
 
-XMLImportResolver::XMLImportResolver(int mode, size_t nodeBudget)
+XMLImportResolver::XMLImportResolver(int mode, size_t nodeBudget, size_t visitBudget)
     : cache_(std::make_shared<XMLImportResolverCache>()), patterns_(std::make_unique<Patterns>()),
       walker_(std::make_unique<xpugi::Traversal::special::SteeredTreeWalker>(
           xpugi::Traversal::MaskElement, [this](pugi::xml_node& node) { enterElement(node); },
           [this](pugi::xml_node& node) { leaveElement(node); })),
-      mode_(mode), nodeBudget_(nodeBudget)
+      mode_(mode), nodeBudget_(nodeBudget), visitBudget_(visitBudget)
 {
 }
 
@@ -191,16 +192,18 @@ bool XMLImportResolver::resolve(pugi::xml_node node)
         return true;
     }
     nodesCopied_ = 0;
+    nodesVisited_ = 0;
     // Named now: an "ImportFrom" element given as the root is gone after the walk.
     const std::string where = std::string(node.parent().name()) + "/" + node.name();
     Snapshot snapshot(node);
     try {
         walk(node);
-    } catch (const BudgetExceeded&) {
+    } catch (const BudgetExceeded& exceeded) {
         snapshot.restore();
         currentChannel_ = pugi::xml_node();
         currentChannelName_.clear();
-        const std::string message = "ImportFrom expansion would create more than " + std::to_string(nodeBudget_) + " nodes";
+        const std::string message = std::string("ImportFrom expansion would ") + exceeded.verb + " more than " +
+                                    std::to_string(exceeded.budget) + " nodes";
         QORIN_LOG_ERROR("{} in {}: document left as it was", message, where);
         throw std::runtime_error(message);
     }
@@ -219,8 +222,17 @@ void XMLImportResolver::walk(pugi::xml_node& node)
 void XMLImportResolver::spend(size_t nodes)
 {
     if (nodes > nodeBudget_ - nodesCopied_)
-        throw BudgetExceeded{};
+        throw BudgetExceeded {"create", nodeBudget_};
     nodesCopied_ += nodes;
+}
+
+// Charged before the evaluation, so that no single one runs past the budget.
+void XMLImportResolver::chargeEvaluation(const std::string& xpath_expr, const pugi::xml_node& start)
+{
+    const size_t nodes = xpathVisitBound(xpath_expr, xpathDocumentNodes(start));
+    if (nodes > visitBudget_ - nodesVisited_)
+        throw BudgetExceeded {"visit", visitBudget_};
+    nodesVisited_ += nodes;
 }
 
 void XMLImportResolver::enterElement(pugi::xml_node& node)
@@ -363,6 +375,7 @@ bool XMLImportResolver::selectNodes(const std::string& context, const pugi::xml_
     if (!compileAt(qorinTraceScope, context, node, xpath_expr, start, query) ||
         query->return_type() != pugi::xpath_type_node_set)
         return false;
+    chargeEvaluation(xpath_expr, start);
     out = query->evaluate_node_set(start);
     return !out.empty();
 }
@@ -375,12 +388,16 @@ bool XMLImportResolver::selectValue(const std::string& context, const pugi::xml_
     std::optional<pugi::xpath_query> query;
     if (!compileAt(qorinTraceScope, context, node, xpath_expr, start, query))
         return false;
+    const pugi::xpath_value_type type = query->return_type();
+    if (type != pugi::xpath_type_number && type != pugi::xpath_type_string)
+        return false;
+    chargeEvaluation(xpath_expr, start);
     std::string text;
-    if (query->return_type() == pugi::xpath_type_number) {
+    if (type == pugi::xpath_type_number) {
         char number[64];
         std::snprintf(number, sizeof number, "%.17g", query->evaluate_number(start));
         text = number;
-    } else if (query->return_type() == pugi::xpath_type_string) {
+    } else {
         text = query->evaluate_string(start);
     }
     if (text.empty())

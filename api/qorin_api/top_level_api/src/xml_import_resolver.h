@@ -30,9 +30,15 @@ public:
     // document (32 channels of each of eight kinds, a few hundred nodes per channel) copies
     // well under 500,000.
     static constexpr size_t MaxImportedNodes = 2'000'000;
+    // Nodes that the XPath evaluations of one resolve may visit, as xpathVisitBound counts
+    // them. A source that selects nothing costs as much as one that selects, and is evaluated
+    // anew wherever and in whichever pass it is met, so nested imports multiply this work even
+    // where they copy little. Resolving a catalogue board's documents visits under 10,000: most
+    // sources are answered from the cache.
+    static constexpr size_t MaxVisitedNodes = 20'000'000;
 
     // mode 1: a final-stage resolver, which also resolves what is marked deferred.
-    explicit XMLImportResolver(int mode, size_t nodeBudget = MaxImportedNodes);
+    explicit XMLImportResolver(int mode, size_t nodeBudget = MaxImportedNodes, size_t visitBudget = MaxVisitedNodes);
     ~XMLImportResolver();
 
     // Keeps a private copy of the node under the name. False for an empty node and for a name
@@ -44,7 +50,8 @@ public:
     // left. Throws std::runtime_error "Recursion error in <parent>/<node>" when imports nest
     // deeper than MaxDepth, which is also how a cyclic reference ends; the document then stays
     // partly expanded. Throws std::runtime_error, with the document as before the call and an
-    // error logged, when the imports would copy more nodes than the resolver's budget.
+    // error logged, when the imports would copy more nodes, or their sources visit more nodes,
+    // than the resolver's budgets.
     bool resolve(pugi::xml_node node);
 
     static bool isPlaceholder(const std::string& text);
@@ -59,13 +66,17 @@ private:
     struct Patterns;
     class TemporaryScope;
     class Snapshot;
-    struct BudgetExceeded {};
+    struct BudgetExceeded {
+        const char* verb;
+        size_t budget;
+    };
 
     bool isFinalStage() const { return mode_ == 1; }
 
     void walk(pugi::xml_node& node);
-    // Counts nodes about to be copied; throws BudgetExceeded past the budget.
+    // Count nodes about to be copied or visited; throw BudgetExceeded past their budget.
     void spend(size_t nodes);
+    void chargeEvaluation(const std::string& xpath_expr, const pugi::xml_node& start);
 
     void enterElement(pugi::xml_node& node);
     void leaveElement(pugi::xml_node& node);
@@ -114,6 +125,8 @@ private:
     int mode_;
     size_t nodeBudget_;
     size_t nodesCopied_ = 0;
+    size_t visitBudget_;
+    size_t nodesVisited_ = 0;
     bool retry_ = false;
     // Copies that stand in the context documents while they are resolved.
     std::vector<pugi::xml_node> temporaries_;

@@ -4,7 +4,6 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <algorithm>
@@ -29,15 +28,25 @@ bool writeAdcEnable(int boardNo, uint32_t offset, uint32_t value)
     return false;
 }
 
+int aiChannelsOf(const QorinDeviceRecord& record)
+{
+    return std::clamp(record.m_channel_counts.ai, 0, kAiChannelBlocks);
+}
+
+bool isUsed(const QorinDeviceRecord& record, int channel)
+{
+    return record.m_ai_channels[static_cast<size_t>(channel)].Used == 1;
+}
+
 } // namespace
 
 uint32_t cyclone3EnablePattern(const QorinDeviceRecord& record)
 {
     const bool sixteenBits = record.m_sample_rates[0].resolution == 16;
-    const int channels = std::clamp(record.m_channel_counts.ai, 0, kAiChannelBlocks);
+    const int channels = aiChannelsOf(record);
     uint32_t pattern = 0;
     for (int channel = 0; channel < channels; ++channel) {
-        if (record.m_ai_channels[static_cast<size_t>(channel)].Used != 1)
+        if (!isUsed(record, channel))
             continue;
         const int bit = sixteenBits ? (channel >> 1) & 3 : channel;
         pattern |= 1u << bit;
@@ -89,3 +98,22 @@ int UpdateAdcEnNoneUpdater::updateAdcEn()
 }
 
 } // namespace paramupdateai
+
+uint64_t ComputeAdcEnableMask(const QorinDeviceRecord& record)
+{
+    // Two bits for each of 64 bits' worth of channels.
+    constexpr int kMaskChannels = 32;
+    uint64_t bits = 0;
+    switch (record.m_sample_rates[0].resolution) {
+    case 24: bits = 1; break;
+    case 32: bits = 3; break;
+    case 16: bits = 2; break;
+    default: return 0;
+    }
+    uint64_t mask = 0;
+    const int channels = std::min(paramupdateai::aiChannelsOf(record), kMaskChannels);
+    for (int channel = 0; channel < channels; ++channel)
+        if (paramupdateai::isUsed(record, channel))
+            mask |= bits << (2 * channel);
+    return mask;
+}

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+// The ADC-enable mask: two bits per used channel k among the first 32: 24-bit samples bit 2k,
+// 32-bit both, 16-bit bit 2k+1; other resolutions none.
+uint64_t ComputeAdcEnableMask(const QorinDeviceRecord& record);
+
 namespace paramupdateai {
 
 // Bits 0-31 of ComputeAdcEnableMask to BAR 1 0x8C.

@@ -1,12 +1,10 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/testing/fake_start_stop_acq.h"
 #include "qorin_api/testing/fake_dio_timing.h"
-#include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +66,22 @@ struct StubAdcEn : paramupdateai::IfUpdateAdcEn {
 struct StubStreamDataEn : paramupdateai::IfUpdateStreamDataEn {
     int updateStreamDataEn() override { return 0; }
 };
+struct StubKM43D : km43d::IfKM43DAccess {
+    bool detectDevice(bool) override { return false; }
+    bool isPresent() const override { return false; }
+    std::string getDeviceXML() override { return {}; }
+    bool setDeviceXML(const std::string&) override { return false; }
+};
+struct StubTemperature : sensors::IfTemperatureAccess {
+    int32_t getTemperature(int32_t, double*) override { return 0; }
+};
+struct StubI2C : i2c::IfI2CAccess {
+    int32_t readCommandWord(uint8_t, uint32_t, uint8_t, int16_t*) override { return 0; }
+    int32_t readByte(uint8_t, uint32_t, uint8_t*) override { return 0; }
+    int32_t writeByte(uint8_t, uint32_t, uint8_t, int32_t*) override { return 0; }
+    int32_t writeCommandByte(uint8_t, uint32_t, uint8_t, uint8_t, int32_t*) override { return 0; }
+    int32_t accessKind() override { return 3; }
+};
 
 // Records the order of the injector calls and answers a new object for each.
 class RecordingInjector : public IfQorinBackendsInjector {
@@ -116,13 +130,12 @@ public:
     std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<qn_testing::FakeMcuAccess>("Mcu", b); }
     std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int b) override
     {
-        return note<sensors::IfTemperatureAccess>("Temperature", b);
+        return note<sensors::IfTemperatureAccess, StubTemperature>("Temperature", b);
     }
-    std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int b) override { return note<i2c::IfI2CAccess>("I2C", b); }
-    std::shared_ptr<km43d::KM43DAccess> createKM43DAccess(int b) override
+    std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int b) override { return note<i2c::IfI2CAccess, StubI2C>("I2C", b); }
+    std::shared_ptr<km43d::IfKM43DAccess> createKM43DAccess(int b) override
     {
-        calls.emplace_back("KM43D");
-        return std::make_shared<km43d::KM43DAccess>(b);
+        return note<km43d::IfKM43DAccess, StubKM43D>("KM43D", b);
     }
     std::shared_ptr<pll::IfPLLAccess> createPll(int b) override { return note<pll::IfPLLAccess, StubPll>("Pll", b); }
     std::shared_ptr<acq_clk::IfAcqClk> createAcqClkPath(int b) override { return note<acq_clk::IfAcqClk, StubAcqClk>("AcqClk", b); }
@@ -228,16 +241,6 @@ struct BothInterfaces : qn_testing::FakeCANBackend, qn_testing::FakeCANDataSimul
 BackendFactories testFactories()
 {
     BackendFactories f = defaultBackendFactories();
-    // The clock and data path, analog-input and PLL factories read the board's document
-    // through the board manager, which these tests do without.
-    f.acqClkPath = nullptr;
-    f.acqPath = nullptr;
-    f.channelUpdateAI = nullptr;
-    f.updateAOPattern = nullptr;
-    f.updateAoConstValue = nullptr;
-    f.updateAdcEn = nullptr;
-    f.updateStreamDataEn = nullptr;
-    f.pll = nullptr;
     f.canBackend = [](int) {
         auto object = std::make_shared<BothInterfaces>();
         return CanBackendPair {object, object};
@@ -247,8 +250,6 @@ BackendFactories testFactories()
 
 TEST(QorinBackendsInjector, KeepsTheCanPairAsOneObject)
 {
-    qn_testing::FakeBoardAccess boards; // the DMA set-up asks for the board's family
-    boards[0];
     auto injector = std::make_shared<QorinBackendsInjector>(testFactories());
     EXPECT_EQ(injector->getCANImpl(), nullptr);
     QorinBoardBackends backends(injector);
@@ -297,25 +298,53 @@ TEST(QorinBackendsInjector, PassesTheSimulationFlagAndGpsChannel)
     EXPECT_EQ(channels, std::vector<int> {3});
 }
 
-TEST(QorinBackendsInjector, DefaultsGiveCalibrationAndKm43dAlwaysAndNoDmaPastTheTable)
+// The board knows no module that implements a backend; the library installs their factories.
+TEST(QorinBackendsInjector, DefaultFactoriesMakeNoBackendOfAnyKind)
 {
-    QorinBackendsInjector injector;
-    EXPECT_NE(injector.createCalAccess(129), nullptr);
-    const auto km43d = injector.createKM43DAccess(4);
-    ASSERT_NE(km43d, nullptr);
-    EXPECT_EQ(km43d->getBoardNo(), 4);
-    EXPECT_EQ(injector.createDmaConfig(129), nullptr);
-    EXPECT_EQ(injector.createUartBackend(129), nullptr);
-    EXPECT_EQ(injector.createUpdateTiming(129), nullptr);
-    EXPECT_EQ(injector.createCANBackend(0), nullptr);
-    EXPECT_EQ(injector.getCANImpl(), nullptr);
+    auto injector = std::make_shared<QorinBackendsInjector>(defaultBackendFactories());
+    QorinBoardBackends backends(injector);
+    backends.createAll(0);
+    backends.createMcuAccess(0);
+    EXPECT_EQ(backends.getTedsHWAccess(), nullptr);
+    EXPECT_EQ(backends.getGpsHWAccess(), nullptr);
+    EXPECT_EQ(backends.getCalAccess(), nullptr);
+    EXPECT_EQ(backends.getChannelUpdateAI(), nullptr);
+    EXPECT_EQ(backends.getUpdateAOPattern(), nullptr);
+    EXPECT_EQ(backends.getUpdateAoConstValue(), nullptr);
+    EXPECT_EQ(backends.getParamUpdateCAN(), nullptr);
+    EXPECT_EQ(backends.getChannelUpdateCnt(), nullptr);
+    EXPECT_EQ(backends.getUpdateTiming(), nullptr);
+    EXPECT_EQ(backends.getMcuAccess(), nullptr);
+    EXPECT_EQ(backends.getTemperatureAccess(), nullptr);
+    EXPECT_EQ(backends.getI2CAccess(), nullptr);
+    EXPECT_EQ(backends.getKM43DAccess(), nullptr);
+    EXPECT_EQ(backends.getPll(), nullptr);
+    EXPECT_EQ(backends.getAcqClkPath(), nullptr);
+    EXPECT_EQ(backends.getDiscret(), nullptr);
+    EXPECT_EQ(backends.getUpdateAdcEn(), nullptr);
+    EXPECT_EQ(backends.getUpdateStreamDataEn(), nullptr);
+    EXPECT_EQ(backends.getUartBackend(), nullptr);
+    EXPECT_EQ(backends.getCANBackend(), nullptr);
+    EXPECT_EQ(backends.getCANImpl(), nullptr);
+    EXPECT_EQ(backends.getSyncOut(), nullptr);
+    EXPECT_EQ(backends.getStartStopAcq(), nullptr);
+    EXPECT_EQ(backends.getAcqPath(), nullptr);
+    EXPECT_EQ(backends.getPolling(), nullptr);
+    EXPECT_EQ(backends.getDmaConfig(), nullptr);
 }
 
-TEST(QorinBackendsInjector, DefaultPathFactoriesNeedTheBoardManager)
+// An injector keeps the table it was made with; a table installed later reaches only new ones.
+TEST(QorinBackendsInjector, CopiesTheTableInstalledWhenItIsMade)
 {
-    QorinBackendsInjector injector;
-    EXPECT_THROW(injector.createAcqClkPath(0), std::runtime_error);
-    EXPECT_THROW(injector.createAcqPath(0), std::runtime_error);
+    BackendFactories pll;
+    pll.pll = [](int) { return std::make_shared<StubPll>(); };
+    const BackendFactories previous = setBackendFactories(pll);
+    QorinBackendsInjector before;
+    setBackendFactories(defaultBackendFactories());
+    QorinBackendsInjector after;
+    setBackendFactories(previous);
+    EXPECT_NE(before.createPll(0), nullptr);
+    EXPECT_EQ(after.createPll(0), nullptr);
 }
 
 } // namespace

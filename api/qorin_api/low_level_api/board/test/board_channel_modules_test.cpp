@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/fake_board_access.h"
@@ -72,6 +73,7 @@ protected:
         return board.getChannelModuleRoot().child(("AI" + std::to_string(channel)).c_str()).child_value(element);
     }
 
+    LibraryModules modules; // as after the library's load
     log_test::LogEnvironment environment;
     std::shared_ptr<qn_testing::FakeDocumentLocations> locations_;
     qn_testing::ScopedDocumentLocations scoped_;

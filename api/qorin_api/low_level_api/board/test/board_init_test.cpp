@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/testing/fake_board_standins.h"
@@ -149,6 +150,7 @@ TEST_F(BoardInit, BuffersApplyWhenEnabledAndBacked)
 
 TEST_F(BoardInit, BlockGeometryWithinTheBufferLimits)
 {
+    LibraryModules modules; // the property document's reader
     log_test::LogEnvironment environment;
     qn_testing::FakeBoardDocuments documents;
     documents.propertyXml[6] = "<BoardProperties/>";

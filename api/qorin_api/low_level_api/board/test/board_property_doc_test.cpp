@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
@@ -49,6 +50,7 @@ protected:
                                    channels + "</ChannelProperties></BoardProperties>"));
     }
 
+    LibraryModules modules; // as after the library's load
     log_test::LogEnvironment environment;
     qn_testing::ScopedDeviceTable table;
     QorinBoard board;

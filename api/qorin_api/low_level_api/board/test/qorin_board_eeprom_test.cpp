@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
@@ -25,6 +26,7 @@ XmlDocumentPtr parse(const char* text)
 
 class QorinBoardEeprom : public ::testing::Test {
 protected:
+    LibraryModules modules; // the EEPROM module, as after the library's load
     QorinBoardEeprom()
     {
         deviceTable().count = 2;

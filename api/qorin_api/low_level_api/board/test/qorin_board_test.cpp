@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/fake_board_access.h"
@@ -28,6 +29,7 @@ protected:
     }
     ~QorinBoardLifecycle() override { sim::QorinSystemSim::DestroyInstance(); }
 
+    LibraryModules modules; // as after the library's load
     log_test::LogEnvironment environment; // the property document copy lands here
     qn_testing::ScopedDeviceTable table;
     qn_testing::FakeBoardAccess access;
@@ -156,6 +158,7 @@ TEST_F(QorinBoardLifecycle, OpenNeedsTheSimulator)
 
 TEST(QorinBoardReinit, RestoresTheIdentityIntoTheFreshRecord)
 {
+    LibraryModules modules; // the feature-bit handlers
     qn_testing::ScopedDeviceTable table;
     QorinDeviceRecord& record = table.record(5);
     record.DrvHandle = reinterpret_cast<void*>(intptr_t {42});

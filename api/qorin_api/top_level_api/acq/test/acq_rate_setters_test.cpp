@@ -15,8 +15,8 @@ using namespace acq_test;
 
 class AcqRateSetters : public ::testing::Test {
 protected:
-    float& e0() { return board.record().m_sample_rates[0].rate; }
-    float& e1() { return board.record().m_sample_rates[1].rate; }
+    uni::AtomicValue<float>& e0() { return board.record().m_sample_rates[0].rate; }
+    uni::AtomicValue<float>& e1() { return board.record().m_sample_rates[1].rate; }
     int sampleRate(float rate, int boardNo = 0)
     {
         ANALOG_DATA_ACQUISITION_PARAMETER request {rate};

@@ -17,7 +17,7 @@ class AcqRateText : public ::testing::Test, public AcqBoardTree {
 protected:
     AcqRateText() { limits(acqProp("SampleRate"), "100", "100000"); }
 
-    float& rate(size_t entry) { return record().m_sample_rates[entry].rate; }
+    uni::AtomicValue<float>& rate(size_t entry) { return record().m_sample_rates[entry].rate; }
 
     qn_testing::FakeAcqRateServices rates;
 };

@@ -235,18 +235,19 @@ TEST_F(AcqClkLegacy_Test, Gen1HVCarriesModeIntoEveryChannelDespiteAFailedWrite)
     installPll();
     record().m_channel_counts.ai = 3;
     record().m_ai_control_words.fill(0xFFFF);
-    frontEnd.results[1] = ERR_SET_VALUE;
+    registers.refusedMasks.insert(1u << 1);
     AcqClkPathLegacyGen1HV path(0);
     EXPECT_EQ(path.setAdcConMode(1), ERR_SET_VALUE);
     EXPECT_EQ(registers.value(1, 0x7C), 0x04u);
-    using W = qn_testing::FakeChannelFrontEnd::Write;
-    EXPECT_EQ(frontEnd.writes, (std::vector<W> {{0, 1, 0xFF7F}, {1, 1, 0xFF7F}, {2, 1, 0xFF7F}}));
+    // Every channel's word goes through the shift register, bit 5 forced.
+    EXPECT_EQ(writesTo(0x200), (std::vector<uint32_t> {0xFF7F, 0xFF7F, 0xFF7F}));
+    EXPECT_EQ(registers.shiftStarts, (std::vector<uint32_t> {0x10000001, 0x10000004}));
     EXPECT_EQ(record().m_ai_control_words[1], 0xFF7Fu);
     EXPECT_EQ(record().m_ai_control_words[3], 0xFFFFu);
 
-    frontEnd.writes.clear();
+    registers.clearLog();
     EXPECT_EQ(path.setAdcModeSpi(3), ERR_INTERNAL_ERROR);
-    EXPECT_TRUE(frontEnd.writes.empty());
+    EXPECT_TRUE(writesTo(0x200).empty());
 }
 
 TEST_F(AcqClkLegacy_Test, Gen2MultiStopsAtTheFirstChannelTheExpanderCannotSelect)
@@ -254,12 +255,13 @@ TEST_F(AcqClkLegacy_Test, Gen2MultiStopsAtTheFirstChannelTheExpanderCannotSelect
     record().m_channel_counts.ai = 10;
     AcqClkPathLegacyGen2Multi path(0);
     EXPECT_EQ(path.setAcdModeMux(2), ERR_INVALID_CHANNEL_NO);
-    ASSERT_EQ(frontEnd.writes.size(), 8u);
+    // Each channel's TCA6424 at 0x44 on its own I2C channel: ports 0, 1, 2 of the word 0x80000.
+    const auto& frames = registers.frames();
+    ASSERT_EQ(frames.size(), 8u);
     for (uint32_t j = 0; j < 8; ++j) {
-        EXPECT_EQ(frontEnd.writes[j].select, 0x10000u << j);
-        EXPECT_EQ(frontEnd.writes[j].word, 0x80000u);
+        EXPECT_EQ(frames[j].channel, 0x10000u << j);
+        EXPECT_EQ(frames[j].bytes, (std::vector<uint8_t> {0x44, 0x84, 0x00, 0x00, 0x08}));
     }
-    EXPECT_EQ(frontEnd.addresses, std::vector<uint8_t>(8, 0x44));
     EXPECT_EQ(record().m_ai_control_words[7], 0x80000u);
     EXPECT_EQ(record().m_ai_control_words[8], 0u);
 }
@@ -272,7 +274,7 @@ TEST_F(AcqClkLegacy_Test, Gen2MultiModeWithoutChannelBitsStillRunsItsOwnSkipper)
     registers.preset(1, 0x7C, 0xFF);
     EXPECT_EQ(AcqClkPathLegacyGen2Multi(0).updateClockPath(), ERR_INTERNAL_ERROR);
     EXPECT_EQ(registers.value(1, 0x7C), 0xF3u); // the mode field cleared
-    EXPECT_TRUE(frontEnd.writes.empty());
+    EXPECT_TRUE(registers.frames().empty());
     EXPECT_EQ(writesTo(kSkipper).size(), 2u); // only the second run
 }
 

@@ -2,22 +2,46 @@
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
-#include "qorin_api/testing/fake_channel_front_end.h"
+#include "qorin_api/testing/fake_i2c_bus.h"
 #include "qorin_api/testing/fake_pll_access.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/testing/register_file_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 
 #include <pugixml.hpp>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace acq_clk_test {
 
 using Write = qn_testing::RegisterFileBackend::Write;
+
+// The board's registers and I2C master; its shift-register engine finishes every transfer at
+// once, and refuses the start of a transfer whose channel mask is listed.
+class ClockPathDevice : public qn_testing::FakeI2cBus {
+public:
+    static constexpr uint32_t kShiftControl = 0x204;
+    static constexpr uint32_t kShiftBusy = 0x10000000;
+
+    using FakeI2cBus::FakeI2cBus;
+
+    uint32_t registerWrite(void* handle, uint32_t bar, uint32_t offset, uint32_t data) override
+    {
+        if (bar == 1 && offset == kShiftControl && (data & kShiftBusy) != 0) {
+            if (refusedMasks.count(data & 0xFFFF) != 0)
+                return 0;
+            shiftStarts.push_back(data);
+            data &= ~kShiftBusy;
+        }
+        return FakeI2cBus::registerWrite(handle, bar, offset, data);
+    }
+
+    std::set<uint32_t> refusedMasks;
+    std::vector<uint32_t> shiftStarts; // as written, busy bit included
+};
 
 // Board 0 bound to a fresh record with a device handle, its registers in a register file, its
 // sleeps recorded; the board manager lives while it does.
@@ -28,6 +52,7 @@ public:
         QorinBoardMgr::CreateInstance();
         deviceTable().count = 1;
         record().DrvHandle = &handle_;
+        record().m_opened = 1;
         board().setProperties(tree);
     }
     ~ClockPathBoard() { QorinBoardMgr::DestroyInstance(); }
@@ -71,9 +96,8 @@ public:
     }
 
     qn_testing::ScopedDeviceTable table; // first: outlives the board manager
-    qn_testing::RegisterFileBackend registers {DevGetBackendMode()};
+    ClockPathDevice registers {DevGetBackendMode()};
     qn_testing::FakeSleepContext sleeps;
-    qn_testing::FakeChannelFrontEnd frontEnd;
     std::shared_ptr<Prop::Board> tree = std::make_shared<Prop::Board>(0);
     std::shared_ptr<qn_testing::FakePllAccess> pll;
 

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_direct_division.h"
 
@@ -79,13 +80,14 @@ TEST_F(AcqPathPeltra_Test, MoreAnalogChannelsThanCodeSlotsAreRefused)
     EXPECT_TRUE(registers.writes().empty());
 }
 
-// The board's own backend set, built by the system's factories, carries the selection through
+// The board's own backend set, built by the library's factories, carries the selection through
 // to the DMA set-up's data-path step.
 TEST(AcqPathBoardBackends, DefaultFactoriesSelectFromTheBoardDocument)
 {
     ClockPathBoard fixture;
     auto build = [&] {
-        auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>());
+        auto backends =
+            std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(libraryBackendFactories()));
         backends->createAll(0);
         fixture.board().setBackends(backends);
         return backends;

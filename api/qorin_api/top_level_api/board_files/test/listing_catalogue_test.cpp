@@ -3,6 +3,7 @@
 // real pipeline, and the document holds what the library's readers look for. A family or a
 // reader added later extends the tables here.
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
@@ -78,6 +79,8 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_None"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AdcEnUpdateType", "AdcEnUpdateAvalonOneReg"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/PLL", "PLL_CY22150"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/I2CAccess", "QORIN_WISHBONE"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/BoardTemp", "LM73"},
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/ADCFeatures/ID0", "20000"},
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/SampleRateDivider/ID0", "1"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/BoardRevision", "10000"},
@@ -173,6 +176,7 @@ protected:
         return GenerateBoardPropertyXML(n, 0xFFFFFFFF);
     }
 
+    LibraryModules modules_; // boards open as the library opens them
     int savedMode_ = DevGetBackendMode();
     log_test::LogEnvironment logs_;
     qn_testing::ScopedDeviceTable table_;

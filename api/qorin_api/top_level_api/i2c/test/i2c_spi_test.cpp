@@ -1,5 +1,8 @@
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 
+#include "chip_bus_fixture.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/device_backend.h"
@@ -117,3 +120,61 @@ TEST_F(I2CSetChnClkSourceTest, IdleChannelSwitchEndsThePolling)
 }
 
 } // namespace
+
+namespace i2c_primitives_test {
+
+class I2CRegisterPrimitives : public ::testing::Test, public chip_test::ChipBusBoard {};
+
+TEST_F(I2CRegisterPrimitives, SixteenBitReadTakesTheFirstByteAsTheLowOne)
+{
+    uint16_t value = 0;
+    bus.answerReads({0x34, 0x12});
+    EXPECT_EQ(I2C_ReadReg16B(0, 0x40, 0, &value, 0x04000000), 0);
+    EXPECT_EQ(value, 0x1234);
+
+    uint8_t byte = 0;
+    bus.answerReads({0xA5});
+    EXPECT_EQ(I2C_ReadReg8B(0, 0xE0, 2, &byte, 0x04000000), 0);
+    EXPECT_EQ(byte, 0xA5);
+}
+
+TEST_F(I2CRegisterPrimitives, FailedReadsClearTheByteAndKeepTheWord)
+{
+    uint8_t byte = 0x77;
+    // A zero word is refused in each of the 25 attempts: the chip is never addressed.
+    EXPECT_EQ(I2C_ReadReg8B(0, 0xE0, 2, &byte, 0), 775);
+    EXPECT_EQ(byte, 0);
+    EXPECT_EQ(bus.byteCalls(), 0);
+
+    uint16_t word = 0x7777;
+    bus.failAll();
+    EXPECT_EQ(I2C_ReadReg16B(0, 0x40, 0, &word, 0x04000000), 775);
+    EXPECT_EQ(word, 0x7777);
+}
+
+TEST_F(I2CRegisterPrimitives, NullOutputAnswersOneWithoutTransfer)
+{
+    EXPECT_EQ(I2C_ReadReg8B(0, 0xE0, 2, nullptr, 0x04000000), 1);
+    EXPECT_EQ(I2C_ReadReg16B(0, 0xE0, 2, nullptr, 0x04000000), 1);
+    EXPECT_EQ(bus.trace(), "");
+}
+
+TEST_F(I2CRegisterPrimitives, MultiplexerSwitchesThroughTheAccessObject)
+{
+    auto access = std::make_shared<chip_test::ScriptedI2CAccess>();
+    installI2CAccess(access);
+    EXPECT_EQ(selectChannel(0, 0xE0, 0x10000, 2), 0);
+    EXPECT_EQ(selectChannel(0, 0xE0, 0x10000, 9), 0);
+    EXPECT_EQ(selectChannel(0, 0xE1, 1, -1), 0);
+    EXPECT_EQ(deselectChannels(0, 0xE0, 0x10000), 0);
+    access->results = {-1};
+    EXPECT_EQ(deselectChannels(0, 0xE0, 0x10000), -1) << "its result unchanged";
+    EXPECT_EQ(access->calls, (std::vector<std::string> {"wb 70 04 @10000", "wb 70 00 @10000", "wb 70 00 @1",
+                                                        "wb 70 00 @10000", "wb 70 00 @10000"}));
+
+    installI2CAccess(nullptr);
+    EXPECT_EQ(selectChannel(0, 0xE0, 0x10000, 2), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(deselectChannels(0, 0xE0, 0x10000), ERR_INTERNAL_ERROR);
+}
+
+} // namespace i2c_primitives_test

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/param_update/param_update_acq_sample_rate.h"
 
 #include "qorin_api/testing/fake_board_backends.h"
-#include "qorin_api/top_level_api/acq/acq_rate_services.h"
+#include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -99,9 +99,9 @@ TEST_F(ParamUpdateSampleRate_Test, AcquisitionSettersUseTheUpdatersRateCalculati
     record().m_acq.AcqProp.OverSampling = 1;
     double adc = 0;
     int factor = 0;
-    EXPECT_EQ(acq::acqRateCalc().calcOversamplingRate(0, &adc, &factor, 100.0), 0);
+    EXPECT_EQ(updaterRateCalc().calcOversamplingRate(0, &adc, &factor, 100.0), 0);
     EXPECT_EQ(factor, 4096);
     double rate = 0;
-    EXPECT_EQ(acq::acqRateCalc().calculateActualSamplingRate(0, &rate, 800.0F), 0);
+    EXPECT_EQ(updaterRateCalc().calculateActualSamplingRate(0, &rate, 800.0F), 0);
     EXPECT_EQ(rate, 400.0);
 }

@@ -143,26 +143,6 @@ TEST(ParamUpdateAi_SampleLayout, ByFpgaTypeAndResolution)
     }
 }
 
-TEST(ParamUpdateAi_AdcEnableMask, TwoBitsPerUsedChannel)
-{
-    QorinDeviceRecord record;
-    record.m_channel_counts.ai = 4;
-    record.m_ai_channels[0].Used = 1;
-    record.m_ai_channels[1].Used = 1;
-    record.m_ai_channels[3].Used = 2; // only 1 counts as used
-    const std::pair<uint32_t, uint64_t> cases[] = {{24, 0x5}, {32, 0xF}, {16, 0xA}, {20, 0}};
-    for (const auto& [resolution, mask] : cases) {
-        record.m_sample_rates[0].resolution = resolution;
-        EXPECT_EQ(ComputeAdcEnableMask(record), mask) << resolution;
-    }
-    record.m_channel_counts.ai = 32;
-    record.m_ai_channels[31].Used = 1;
-    record.m_sample_rates[0].resolution = 32;
-    EXPECT_EQ(ComputeAdcEnableMask(record), 0xC00000000000000FULL);
-    record.m_channel_counts.ai = 0;
-    EXPECT_EQ(ComputeAdcEnableMask(record), 0U);
-}
-
 TEST_F(ParamUpdateAi_Test, AnalogOutputCommandsAndCalibrationNode)
 {
     EXPECT_EQ(ParamUpdateAOPattern(0, 7), 0) << "no analog outputs";

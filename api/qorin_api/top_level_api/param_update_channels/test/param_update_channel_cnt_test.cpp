@@ -12,7 +12,14 @@
 namespace cnt_update_test {
 
 using Write = qn_testing::RegisterFileBackend::Write;
-using Dac = qn_testing::FakeUpdateServices::DacWrite;
+
+// One channel of an AD5627R as the bus saw it written: address, DAC channel, 16-bit code.
+struct Dac {
+    int address;
+    int dacChannel;
+    int value;
+    bool operator==(const Dac&) const = default;
+};
 using param_update_channels::BOARD_CHANNEL_CONFIG;
 
 constexpr int32_t kNotUsed = 0x7FFFFC00;
@@ -37,6 +44,25 @@ protected:
     QorinCounterChannelBlock& counter(int n) { return record().m_counter_channels.at(static_cast<size_t>(n)); }
     void changed(int n) { record().cntChanged.at(static_cast<size_t>(n)) = 1; }
     uint32_t reg(uint32_t offset) const { return registers.value(1, offset); }
+
+    // The DAC writes (AD5627R at 24 or 30, write-and-update commands) among the bus frames.
+    std::vector<Dac> dacWrites() const
+    {
+        std::vector<Dac> writes;
+        for (const auto& frame : registers.frames())
+            if (frame.bytes.size() == 4 && (frame.bytes[0] == 24 || frame.bytes[0] == 30))
+                writes.push_back({frame.bytes[0], frame.bytes[1] & 0x07, frame.bytes[2] << 8 | frame.bytes[3]});
+        return writes;
+    }
+    // The output register values written to the high-pass expander (PCA9554A 6, address 0x7C).
+    std::vector<uint8_t> expanderWrites() const
+    {
+        std::vector<uint8_t> values;
+        for (const auto& frame : registers.frames())
+            if (frame.bytes.size() == 3 && frame.bytes[0] == 0x7C && frame.bytes[1] == 1)
+                values.push_back(frame.bytes[2]);
+        return values;
+    }
 };
 
 TEST(ChnUpdateCnt_FilterCode, OnlyTheSevenListedValuesSelectAFilter)
@@ -325,8 +351,9 @@ TEST_F(ChnUpdateCntBoardLevelTest, TwoPointCalibrationReachesTheDacWithItsLowBit
     counter(2).Threshold = 1.0F;
     counter(2).ReTrigger = 0.5F; // threshold above: stays 1.0
     ASSERT_EQ(SetThresholdTrigger(0, 2), 0);
-    EXPECT_EQ(services.dacWrites, (std::vector<Dac> {{24, 0, 10992}, {24, 1, 6000}}));
-    EXPECT_EQ(services.channelSelects, (std::vector<uint32_t> {1U << 18, 0x4000000}));
+    EXPECT_EQ(dacWrites(), (std::vector<Dac> {{24, 0, 10992}, {24, 1, 6000}}));
+    // The DACs on the channel's own bus, then the expander's read and write on the common one.
+    EXPECT_EQ(registers.writesTo(1, 0x50), (std::vector<uint32_t> {1U << 18, 0x4000000, 0x4000000, 0x4000000}));
 }
 
 TEST_F(ChnUpdateCntBoardLevelTest, CodesBeyondTheDacRangeAreClamped)
@@ -334,7 +361,7 @@ TEST_F(ChnUpdateCntBoardLevelTest, CodesBeyondTheDacRangeAreClamped)
     counter(2).Threshold = 10.0F; // 101000
     counter(2).ReTrigger = -1.0F; // -9000
     ASSERT_EQ(SetThresholdTrigger(0, 2), 0);
-    EXPECT_EQ(services.dacWrites, (std::vector<Dac> {{24, 0, 0xFFF0}, {24, 1, 0}}));
+    EXPECT_EQ(dacWrites(), (std::vector<Dac> {{24, 0, 0xFFF0}, {24, 1, 0}}));
     EXPECT_EQ(dacWord(0x12345), 0xFFF0);
     EXPECT_EQ(dacWord(0x1234F), 0xFFF0);
     EXPECT_EQ(dacWord(0x123F), 0x1230);
@@ -355,29 +382,30 @@ TEST_F(ChnUpdateCntBoardLevelTest, MissingCalibrationWritesNothingForTheChannel)
     services.failingXml.insert("BoardId00/BaseEEPROM/BaseCal/CNT2/ReTrigger|ID1");
     EXPECT_EQ(SetThresholdTrigger(0, 2), ERR_GET_VALUE);
     EXPECT_EQ(SetThresholdTrigger(0, 1), ERR_TARGET_UNKNOWN); // channel 1 has no calibration at all
-    EXPECT_TRUE(services.dacWrites.empty());
-    EXPECT_TRUE(services.expanderWrites.empty());
+    EXPECT_TRUE(registers.frames().empty());
 }
 
 TEST_F(ChnUpdateCntBoardLevelTest, HighPassSwitchFollowsTheFilterValue)
 {
     calibrate(6, 0, 2, 1000, 21000);
-    services.expanders[{6, 1}] = 0xFF;
     counter(6).HPFilter_Val_A = 0.0F; // channels above 5 keep their bit
+    registers.answerReads({0xFF});
     ASSERT_EQ(SetThresholdTrigger(0, 6), 0);
-    EXPECT_EQ(services.expanderWrites.back(), 0xFF);
+    EXPECT_EQ(expanderWrites().back(), 0xFF);
 
     counter(2).HPFilter_Val_A = 0.0F;
+    registers.answerReads({0xFF});
     ASSERT_EQ(SetThresholdTrigger(0, 2), 0);
-    EXPECT_EQ(services.expanderWrites.back(), 0xFB);
+    EXPECT_EQ(expanderWrites().back(), 0xFB);
     counter(2).HPFilter_Val_A = 0.5F;
+    registers.answerReads({0xFB});
     ASSERT_EQ(SetThresholdTrigger(0, 2), 0);
-    EXPECT_EQ(services.expanderWrites.back(), 0xFF);
+    EXPECT_EQ(expanderWrites().back(), 0xFF);
 
-    services.expanderReadResult = ERR_GET_VALUE;
-    const size_t written = services.expanderWrites.size();
+    registers.failByteReads(true);
+    const size_t written = expanderWrites().size();
     EXPECT_EQ(SetThresholdTrigger(0, 2), ERR_GET_VALUE);
-    EXPECT_EQ(services.expanderWrites.size(), written);
+    EXPECT_EQ(expanderWrites().size(), written);
 }
 
 TEST_F(ChnUpdateCntBoardLevelTest, AllChannelsGoOnAfterAFailureAndAnswerIt)
@@ -386,13 +414,13 @@ TEST_F(ChnUpdateCntBoardLevelTest, AllChannelsGoOnAfterAFailureAndAnswerIt)
     calibrate(0, 0, 2, 1000, 21000);
     calibrate(2, 0, 2, 1000, 21000); // channel 1 uncalibrated
     EXPECT_EQ(SetThresholdTriggerALLDAC(0), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(services.dacWrites.size(), 4U);
-    EXPECT_EQ(services.channelSelects.back(), 0x4000000U);
+    EXPECT_EQ(dacWrites().size(), 4U);
+    EXPECT_EQ(registers.writesTo(1, 0x50).back(), 0x4000000U);
 
     record().m_channel_counts.cnt = 0;
-    services.dacWrites.clear();
+    registers.clearTrace();
     EXPECT_EQ(SetThresholdTriggerALLDAC(0), 0);
-    EXPECT_TRUE(services.dacWrites.empty());
+    EXPECT_TRUE(dacWrites().empty());
 }
 
 class ChnUpdateDaccLevelTest : public ChnUpdateCntTest {
@@ -441,17 +469,17 @@ TEST_F(ChnUpdateDaccLevelTest, ChannelsUseTheirDacAddressAndTheCurrentRange)
     counter(1).ReTrigger = 0.0F;
     ASSERT_EQ(SetThresholdTrigger(0, 1), 0);
     EXPECT_EQ(services.rangeQueries, (std::vector<std::pair<int, int>> {{1, 2}}));
-    EXPECT_EQ(services.dacWrites, (std::vector<Dac> {{30, 0, dacWord(21000)}, {30, 1, 10000}}));
+    EXPECT_EQ(dacWrites(), (std::vector<Dac> {{30, 0, dacWord(21000)}, {30, 1, 10000}}));
 
-    services.dacWrites.clear();
+    registers.clearTrace();
     ASSERT_EQ(SetThresholdTrigger(0, 0), 0);
-    EXPECT_EQ(services.dacWrites.front().address, 24);
+    EXPECT_EQ(dacWrites().front().address, 24);
 
-    services.dacWrites.clear();
+    registers.clearTrace();
     EXPECT_EQ(SetThresholdTrigger(0, 2), 0);
     services.hwRangeResult = ERR_GET_VALUE;
     EXPECT_EQ(SetThresholdTrigger(0, 1), ERR_GET_VALUE);
-    EXPECT_TRUE(services.dacWrites.empty());
+    EXPECT_TRUE(dacWrites().empty());
 }
 
 } // namespace cnt_update_test

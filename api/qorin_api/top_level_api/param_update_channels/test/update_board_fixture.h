@@ -4,8 +4,8 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
+#include "qorin_api/testing/fake_i2c_bus.h"
 #include "qorin_api/testing/fake_update_services.h"
-#include "qorin_api/testing/register_file_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
 
@@ -60,7 +60,7 @@ public:
     }
 
     qn_testing::ScopedDeviceTable table;
-    qn_testing::RegisterFileBackend registers {DevGetBackendMode()};
+    qn_testing::FakeI2cBus registers {DevGetBackendMode()};
     qn_testing::FakeUpdateServices services;
 
 private:

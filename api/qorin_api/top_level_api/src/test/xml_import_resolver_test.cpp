@@ -305,6 +305,89 @@ TEST(XMLImportResolver, FanOutPastTheBudgetFailsAndChangesNothing)
     EXPECT_EQ(doc.select_nodes("//v").size(), 10000u);
 }
 
+// Lib holds <Pad> with `padding` empty elements, L0 (one leaf) and L1..L<levels>; each level
+// imports `fanOut` copies of the level below and holds an import whose source (XML-escaped)
+// selects nothing, which every pass of every resolve meets again.
+std::string failingLevels(int levels, int fanOut, const std::string& failing, int padding)
+{
+    std::string lib = "<Lib><Pad>";
+    for (int i = 0; i < padding; ++i)
+        lib += "<p/>";
+    lib += "</Pad><L0><v/></L0>";
+    for (int i = 1; i <= levels; ++i) {
+        const std::string level = "L" + std::to_string(i);
+        lib += "<" + level + ">";
+        for (int n = 0; n < fanOut; ++n)
+            lib += "<ImportFrom src=\"Ctx:L" + std::to_string(i - 1) + "[1]\"/>";
+        lib += "<ImportFrom src=\"Ctx:" + failing + "\"/></" + level + ">";
+    }
+    return lib + "</Lib>";
+}
+
+struct FailingShape {
+    const char* name;
+    int levels;
+    int fanOut;
+    const char* failing;
+    int padding;
+    bool refused;
+};
+
+// Sources that select nothing copy nothing, yet nested imports evaluate them over and over: the
+// budget of visited nodes refuses these shapes long before they would end, and the document
+// stays as it was. Smaller ones resolve.
+TEST(XMLImportResolver, SourcesThatSelectNothingAreChargedEachTime)
+{
+    const FailingShape shapes[] = {
+        {"five levels of ten over padding", 5, 10, "//*[@q]", 40'000, true},
+        {"eight levels of a quadratic source", 8, 2, "//*[count(//*)&lt;0]", 100, true},
+        {"eight levels of two over padding, the deepest nesting", 8, 2, "//*[@q]", 10'000, true},
+        {"two levels of ten over padding", 2, 10, "//*[@q]", 40'000, false},
+        {"eight levels of a cheap source", 8, 2, "Missing", 0, false},
+    };
+    for (const FailingShape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        pugi::xml_document lib;
+        ASSERT_TRUE(lib.load_string(failingLevels(shape.levels, shape.fanOut, shape.failing, shape.padding).c_str()));
+        XMLImportResolver resolver(0);
+        ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+        const std::string text = "<Doc><ImportFrom src=\"Ctx:L" + std::to_string(shape.levels) + "[1]\"/></Doc>";
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(text.c_str()));
+        if (!shape.refused) {
+            EXPECT_TRUE(resolver.resolve(doc.document_element()));
+            size_t leaves = 1;
+            for (int level = 0; level < shape.levels; ++level)
+                leaves *= static_cast<size_t>(shape.fanOut);
+            EXPECT_EQ(doc.select_nodes("//v").size(), leaves);
+            continue;
+        }
+        try {
+            resolver.resolve(doc.document_element());
+            ADD_FAILURE() << "no budget error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "ImportFrom expansion would visit more than 20000000 nodes");
+        }
+        EXPECT_EQ(printed(doc), text);
+    }
+}
+
+// The budgets are the resolver's own: a small one refuses what the default takes.
+TEST(XMLImportResolver, VisitBudgetIsTheResolversOwn)
+{
+    pugi::xml_document lib;
+    ASSERT_TRUE(lib.load_string(failingLevels(1, 1, "//*[@q]", 100).c_str()));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<Doc><ImportFrom src=\"Ctx:L1[1]\"/></Doc>"));
+    XMLImportResolver small(0, XMLImportResolver::MaxImportedNodes, 100);
+    ASSERT_TRUE(small.registerContext(lib.document_element(), "Ctx"));
+    EXPECT_THROW(small.resolve(doc.document_element()), std::runtime_error);
+    XMLImportResolver ample(0);
+    ASSERT_TRUE(ample.registerContext(lib.document_element(), "Ctx"));
+    EXPECT_TRUE(ample.resolve(doc.document_element()));
+    EXPECT_EQ(doc.select_nodes("/Doc/L1/L0/v").size(), 1u);
+}
+
 TEST(XMLImportResolver, Helpers)
 {
     EXPECT_TRUE(XMLImportResolver::isPlaceholder("$CURRENT_PARENT"));

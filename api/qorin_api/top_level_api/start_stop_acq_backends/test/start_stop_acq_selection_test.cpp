@@ -1,4 +1,6 @@
 #include "qorin_api/top_level_api/acq/acq_state.h"
+
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_kalo2.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_tirvo.h"
@@ -73,7 +75,7 @@ TEST(StartStopAcqSelection_Board, TheBoardsFactoryGivesTheNamedBackendAndNoneOth
 {
     StartStopBoards boards;
     selectStartStop(boards, "Kalo2");
-    auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(defaultBackendFactories()));
+    auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(libraryBackendFactories()));
     backends->createAll(0);
     boards.board().setBackends(backends);
     ASSERT_NE(boards.board().getStartStopAcq(), nullptr);
@@ -82,7 +84,7 @@ TEST(StartStopAcqSelection_Board, TheBoardsFactoryGivesTheNamedBackendAndNoneOth
 
     // A board that names none has no backend, and its state reads as an error.
     selectStartStop(boards, "none");
-    backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(defaultBackendFactories()));
+    backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(libraryBackendFactories()));
     backends->createAll(0);
     boards.board().setBackends(backends);
     EXPECT_EQ(boards.board().getStartStopAcq(), nullptr);

@@ -1,6 +1,8 @@
 // Raw I2C byte exports: a trace scope with its entry line, no lock of the API, no result line
-// and no exception guard; each holds the board's bus lock for its byte.
+// and no exception guard; each holds the driver gate for its call and the board's bus lock for
+// its byte.
 
+#include "qorin_api/api/export_mutex/driver_gate.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/device_functions.h"
@@ -40,6 +42,7 @@ uint32_t asWord(int nData)
     {                                                                                                     \
         QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, uint32 nData = 0x{:08X},", nBoardNo,                    \
                           i2c_exports::asWord(nData));                                                    \
+        const qorin::DriverUse use(qorin::WhileChanging::wait);                                           \
         void* handle = nullptr;                                                                           \
         if (const int board = i2c_exports::checkBoard(nBoardNo, &handle); board != ERR_NONE)              \
             return board;                                                                                 \
@@ -61,6 +64,7 @@ QN_I2C_WRITE_EXPORT(KaloI2C_WriteNoStartStop, false, true, true)
     {                                                                                                     \
         QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int* pData =  (0x{:x}),", nBoardNo,                     \
                           reinterpret_cast<std::uintptr_t>(pData));                                       \
+        const qorin::DriverUse use(qorin::WhileChanging::wait);                                           \
         void* handle = nullptr;                                                                           \
         if (const int board = i2c_exports::checkBoard(nBoardNo, &handle); board != ERR_NONE)              \
             return board;                                                                                 \
@@ -83,6 +87,7 @@ int KaloI2C_Select(int nBoardNo, int nChannel, int nClock400KHz)
 {
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannel = {}, uint32 nClock400KHz = 0x{:08X},", nBoardNo, nChannel,
                       i2c_exports::asWord(nClock400KHz));
+    const qorin::DriverUse use(qorin::WhileChanging::wait);
     void* handle = nullptr;
     if (const int board = i2c_exports::checkBoard(nBoardNo, &handle); board != ERR_NONE)
         return board;

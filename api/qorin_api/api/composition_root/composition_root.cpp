@@ -1,0 +1,78 @@
+#include "qorin_api/api/composition_root/composition_root.h"
+
+#include "qorin_api/low_level_api/dma/dma_config.h"
+#include "qorin_api/top_level_api/acq/acq_rate_services.h"
+#include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
+#include "qorin_api/top_level_api/acq_clk/acq_path.h"
+#include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
+#include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
+#include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
+#include "qorin_api/top_level_api/pll/pll_access.h"
+#include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
+#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
+#include "qorin_api/top_level_api/sensors/temperature_access.h"
+#include "qorin_api/top_level_api/src/xml_read.h"
+#include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
+#include "qorin_api/top_level_api/sync_out/sync_out_support.h"
+#include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
+
+BackendFactories libraryBackendFactories()
+{
+    // An empty entry is the stand-in of a module not built yet: no backend of that kind.
+    BackendFactories f;
+    f.tedsHWAccess = {}; // the TEDS hardware access
+    f.gps = {}; // the GPS receiver access
+    f.calAccess = [](int board) { return std::make_shared<cal::CalAccessBase>(board); };
+    f.channelUpdateAI = &createChannelUpdateAI;
+    f.updateAOPattern = [](int board) { return createUpdateAOPattern(static_cast<uint32_t>(board)); };
+    f.updateAoConstValue = [](int board) { return createUpdateAoConstValue(static_cast<uint32_t>(board)); };
+    f.paramUpdateCAN = {}; // the CAN parameter updaters
+    f.channelUpdateCnt = {}; // the counter updaters
+    f.updateTiming = {}; // the timing updaters
+    f.mcuAccess = {}; // the micro-controller access
+    f.temperatureAccess = &createTemperatureAccess;
+    f.i2cAccess = &createI2CAccess;
+    f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
+    f.pll = &createPLLAccess;
+    f.acqClkPath = &acq_clk::createAcqClkPath;
+    f.discret = {}; // the discrete I/O access
+    f.updateAdcEn = &createUpdateAdcEn;
+    f.updateStreamDataEn = &createUpdateStreamDataEn;
+    f.uartBackend = {}; // the UART backends
+    f.canBackend = {}; // the CAN backends
+    f.syncOut = &sync_out::createSyncOut;
+    f.startStopAcq = &qorin::createStartStopAcq;
+    f.acqPath = &acq_path::createAcqPath;
+    f.polling = {}; // the polling backends
+    f.dmaConfig = [](int board) { return dma::createDmaConfig(static_cast<uint32_t>(board)); };
+    return f;
+}
+
+BoardModules libraryBoardModules()
+{
+    BoardModules m;
+    m.processBoardProp = [](pugi::xml_node root, Prop::Board& tree) { return ProcessBoardProp(root, &tree); };
+    m.scanDescriptors = &createScanDescriptors;
+    m.featureBits = [](uint32_t boardType, uint32_t featureSet) {
+        return quirks::createFeatureBitHandler(boardType)->getFeatureBits(featureSet);
+    };
+    m.eepromImage = std::make_shared<BoardEepromImage>();
+    return m;
+}
+
+LibraryModules::LibraryModules()
+    : previousBackends_(setBackendFactories(libraryBackendFactories())),
+      previousModules_(setBoardModules(libraryBoardModules())),
+      previousRateCalc_(acq::setAcqRateCalc(&updaterRateCalc()))
+{
+    // The board-family plug-ins register here. Until the families land, the analog-input
+    // updaters keep their built-in stand-in (paramupdateai::setAiUpdaterPlugins).
+}
+
+LibraryModules::~LibraryModules()
+{
+    acq::setAcqRateCalc(previousRateCalc_);
+    setBoardModules(std::move(previousModules_));
+    setBackendFactories(std::move(previousBackends_));
+}

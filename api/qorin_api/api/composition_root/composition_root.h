@@ -1,0 +1,45 @@
+#pragma once
+
+// Where the library's modules meet. The board, the board manager and the device layer name
+// interfaces only; this is the one place that names the modules behind them and installs them,
+// when the library loads and before any board is created.
+//
+// Where a new module registers, with one line in composition_root.cpp:
+// - a backend kind of the board (an interface of low_level_api/board/backend_interfaces.h:
+//   the chip drivers' I2C and temperature access, the bus backends, the timing updaters, the
+//   TEDS hardware access...): its factory in libraryBackendFactories(), replacing the kind's
+//   stand-in entry;
+// - anything else the board asks of a module above it: its entry in libraryBoardModules();
+// - a board-family plug-in (its factories chosen by the family's keys of the board's property
+//   document, letter case ignored), and any service a lower module reaches through an
+//   interface of its own: its install call in LibraryModules' constructor, with the previous
+//   one put back in the destructor.
+
+#include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/low_level_api/board/board_modules.h"
+
+namespace acq {
+class IfAcqRateCalc;
+}
+
+// The factory of every backend kind whose module is built. The others have an empty entry (no
+// backend), but calibration, which gives the base access until its module lands.
+BackendFactories libraryBackendFactories();
+// What the board asks of the modules above it.
+BoardModules libraryBoardModules();
+
+// The library's modules, installed while the object lives; the destructor puts back what was
+// installed before. The library's load step holds one; so does a test that builds boards as the
+// library does.
+class LibraryModules {
+public:
+    LibraryModules();
+    ~LibraryModules();
+    LibraryModules(const LibraryModules&) = delete;
+    LibraryModules& operator=(const LibraryModules&) = delete;
+
+private:
+    BackendFactories previousBackends_;
+    BoardModules previousModules_;
+    acq::IfAcqRateCalc* previousRateCalc_;
+};

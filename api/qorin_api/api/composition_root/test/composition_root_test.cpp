@@ -1,0 +1,89 @@
+#include "qorin_api/api/composition_root/composition_root.h"
+
+#include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/testing/fake_acq_rate_services.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(CompositionRoot, BackendFactoriesGiveCalibrationAndKm43dAlwaysAndNoDmaPastTheTable)
+{
+    QorinBackendsInjector injector(libraryBackendFactories());
+    EXPECT_NE(injector.createCalAccess(129), nullptr);
+    const auto km43d = std::dynamic_pointer_cast<km43d::KM43DAccess>(injector.createKM43DAccess(4));
+    ASSERT_NE(km43d, nullptr);
+    EXPECT_EQ(km43d->getBoardNo(), 4);
+    EXPECT_EQ(injector.createDmaConfig(129), nullptr);
+    EXPECT_EQ(injector.createUartBackend(129), nullptr);
+    EXPECT_EQ(injector.createUpdateTiming(129), nullptr);
+    EXPECT_EQ(injector.createUpdateAOPattern(129), nullptr);
+    EXPECT_EQ(injector.createUpdateAoConstValue(129), nullptr);
+    EXPECT_EQ(injector.createCANBackend(0), nullptr);
+    EXPECT_EQ(injector.getCANImpl(), nullptr);
+}
+
+TEST(CompositionRoot, FactoriesThatReadTheBoardNeedTheBoardManager)
+{
+    QorinBackendsInjector injector(libraryBackendFactories());
+    EXPECT_THROW(injector.createAcqClkPath(0), std::runtime_error);
+    EXPECT_THROW(injector.createAcqPath(0), std::runtime_error);
+    EXPECT_THROW(injector.createSyncOut(0), std::runtime_error);
+    EXPECT_THROW(injector.createStartStopAcq(0), std::runtime_error);
+}
+
+TEST(CompositionRoot, BoardModulesReachTheModulesAboveTheBoard)
+{
+    const BoardModules modules = libraryBoardModules();
+    const auto analogOut = modules.scanDescriptors(TAT_47XX_AO);
+    EXPECT_NE(analogOut[0], nullptr);
+    EXPECT_NE(analogOut[1], nullptr);
+    const auto controller = modules.scanDescriptors(TAT_CTRL);
+    EXPECT_EQ(controller[0], nullptr);
+    EXPECT_EQ(controller[1], nullptr);
+
+    EXPECT_EQ(modules.featureBits(0x02000012, 0x12345678), 0x5678U);
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<BoardProperties><AcquisitionProperties/></BoardProperties>"));
+    Prop::Board tree(3);
+    EXPECT_EQ(modules.processBoardProp(document.document_element(), tree), 0);
+
+    EXPECT_NE(modules.eepromImage, nullptr);
+}
+
+// The library holds one from its load on; a test holds one while it builds boards.
+TEST(CompositionRoot, LibraryModulesAreInstalledWhileTheyLiveAndThenPutBack)
+{
+    BackendFactories marker;
+    marker.calAccess = [](int) { return nullptr; };
+    const BackendFactories before = setBackendFactories(marker);
+    const BoardModules modulesBefore = setBoardModules({});
+    qn_testing::FakeAcqRateServices rates;
+    {
+        LibraryModules modules;
+        QorinBackendsInjector injector;
+        EXPECT_NE(injector.createCalAccess(0), nullptr) << "new injectors copy the library's factories";
+        EXPECT_NE(injector.createKM43DAccess(0), nullptr);
+        const BoardModules installed = boardModules();
+        EXPECT_TRUE(installed.processBoardProp);
+        EXPECT_TRUE(installed.scanDescriptors);
+        EXPECT_TRUE(installed.featureBits);
+        EXPECT_NE(installed.eepromImage, nullptr);
+        EXPECT_EQ(&acq::acqRateCalc(), &updaterRateCalc());
+    }
+    QorinBackendsInjector injector;
+    EXPECT_EQ(injector.createCalAccess(0), nullptr) << "the marker table is back";
+    EXPECT_EQ(injector.createKM43DAccess(0), nullptr);
+    EXPECT_FALSE(boardModules().processBoardProp);
+    EXPECT_EQ(&acq::acqRateCalc(), &rates);
+    setBoardModules(modulesBefore);
+    setBackendFactories(before);
+}
+
+} // namespace

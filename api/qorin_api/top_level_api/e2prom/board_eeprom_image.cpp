@@ -1,0 +1,130 @@
+#include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
+
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_access_24lcxx.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_access_avalon_flash.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_mgr.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <filesystem>
+
+namespace board_eeprom_image_detail {
+
+bool isAvalonFlashType(uint32_t type)
+{
+    return type == 0x8200000B || type == 0x8200000C || type == 0x8200000D;
+}
+
+// The counters and header of a manager this module made, besides its interface.
+const E2PromMgrCommon* managerImage(const IfE2PromMgr& manager)
+{
+    return dynamic_cast<const E2PromMgrCommon*>(&manager);
+}
+
+} // namespace board_eeprom_image_detail
+
+void BoardEepromImage::createManager(QorinBoard& board)
+{
+    const int boardNo = board.getBoardNo();
+    auto mgr = std::dynamic_pointer_cast<E2PromMgrBaseE2Prom>(board.getE2PromMgr());
+    if (!mgr)
+        mgr = std::make_shared<E2PromMgrBaseE2Prom>();
+    const std::shared_ptr<IfE2PromAccess> current = mgr->getAccess();
+    const QorinDeviceRecord* record = board.getDeviceRecord();
+    const uint32_t type = record != nullptr ? static_cast<uint32_t>(record->m_board_type) : 0;
+    const bool simulated = simulationActive.load();
+    std::shared_ptr<IfE2PromAccess> access;
+    if (type == static_cast<uint32_t>(kTirvoBaseModel)) {
+        if (simulated && std::dynamic_pointer_cast<E2PromAccess_Sim>(current))
+            access = current;
+        else if (!simulated && std::dynamic_pointer_cast<E2PromAccess_File>(current))
+            access = current;
+        else if (simulated)
+            access = std::make_shared<E2PromAccess_Sim>();
+        else {
+            std::string directory;
+            uni::getPersistenceDirectory(directory);
+            const std::string file = (std::filesystem::path(directory) / ("eeprom" + std::to_string(boardNo))).string();
+            access = std::make_shared<E2PromAccess_File>(boardNo, file);
+        }
+    } else if (board_eeprom_image_detail::isAvalonFlashType(type)) {
+        access = current ? current : std::make_shared<E2PromAccess_AvalonFlash>(boardNo);
+    } else {
+        access = std::make_shared<E2PromAccess_24LCXX>();
+    }
+    mgr->init(static_cast<unsigned>(boardNo), access);
+    board.setE2PromMgr(std::move(mgr));
+}
+
+int32_t BoardEepromImage::read(QorinBoard& board)
+{
+    const std::shared_ptr<IfE2PromMgr> mgr = board.getE2PromMgr();
+    if (!mgr)
+        return ERR_INTERNAL_ERROR;
+    const bool read = mgr->readE2Prom();
+    board.getE2PromErrorStat().addReadErrors(static_cast<uint32_t>(mgr->getAccessRetryCount()));
+    if (!read)
+        return ERROR_E2PROM_I2C_ERROR;
+    if (!mgr->unzipRawStreams())
+        return ERR_INTERNAL_ERROR;
+    E2PromXMLDataMgrBaseE2Prom data;
+    if (!data.init(mgr) || !data.readDocuments())
+        return ERR_INTERNAL_ERROR;
+    const XmlDocumentPtr base = data.getBaseDocument();
+    const XmlDocumentPtr selfCal = data.getSelfCalDocument();
+    board.setBaseEepromXml(base, E2PromSourceE2Prom);
+    board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
+    return 0;
+}
+
+int32_t BoardEepromImage::write(QorinBoard& board, bool all)
+{
+    const std::shared_ptr<IfE2PromMgr> mgr = board.getE2PromMgr();
+    auto* image = dynamic_cast<E2PromMgrCommon*>(mgr.get());
+    if (image == nullptr)
+        return ERR_INTERNAL_ERROR;
+    E2PromXMLDataMgrBaseE2Prom data;
+    data.init(mgr);
+    const uint8_t layout = mgr->getHeaderVersion();
+    // A failure leaves the image with the layout it had.
+    const auto refuse = [&data, layout]() {
+        data.selectProcessor(layout);
+        return ERR_INTERNAL_ERROR;
+    };
+    if (!data.selectProcessor(data.getLatestVersion()))
+        return ERR_INTERNAL_ERROR;
+    if (!data.setBaseDocument(board.getBaseEepromXmlHandle()))
+        return refuse();
+    if (board.getSelfCalEepromXml() && !data.setSelfCalDocument(board.getSelfCalEepromXmlHandle()))
+        return refuse();
+    image->setSerialNumber(board.getBaseSerialNumber());
+    bool written = false;
+    if (all || layout != 2) {
+        if (!data.composeAllStreams() || !mgr->zipToRawStreams())
+            return refuse();
+        written = image->writeE2Prom();
+    } else {
+        // Only the self-calibration stream of an image of the newest layout.
+        if (!data.composeStream(1) || !mgr->zipToRawStreams(1))
+            return refuse();
+        written = mgr->writeStream(1);
+    }
+    board.getE2PromErrorStat().addWriteErrors(static_cast<uint32_t>(image->getAccessRetryCount()));
+    return written ? 0 : ERR_INTERNAL_ERROR;
+}
+
+uint64_t BoardEepromImage::usedBytes(const IfE2PromMgr& manager) const
+{
+    const E2PromMgrCommon* image = board_eeprom_image_detail::managerImage(manager);
+    return image != nullptr ? image->getBytesRead() : 0;
+}
+
+uint64_t BoardEepromImage::capacity(const IfE2PromMgr& manager) const
+{
+    const E2PromMgrCommon* image = board_eeprom_image_detail::managerImage(manager);
+    return image != nullptr ? image->getCapacity() : 0;
+}
