@@ -132,8 +132,9 @@ TEST_F(AiWordGetters, AddressesOutsideLeaveTheTextAlone)
         for (const auto& c : cases) {
             std::string sval = "kept";
             EXPECT_EQ(getter(c.board, c.channel, sval), c.result) << c.board << "/" << c.channel;
-            if (c.result != 0)
+            if (c.result != 0) {
                 EXPECT_EQ(sval, "kept");
+            }
         }
     }
     std::string mode;
