@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/acq_settings.h"
 #include "qorin_api/low_level_api/ai_channel_prop.h"
+#include "qorin_api/low_level_api/sync_settings.h"
 #include "uni/atomic_value.h"
 
 #include <array>
@@ -205,6 +206,7 @@ struct QorinDeviceRecord {
     std::vector<QorinSampleRateEntry> m_sample_rates = std::vector<QorinSampleRateEntry>(2);
     AcqStoredSettings m_acq; // the acquisition settings and their change flags
     AcqClkChain m_clk_chain;  // written by the clock path
+    QorinSyncSettingsBlock m_sync_settings;
 
     // The outcome of the last board set-up: 0, ERROR_BOARD_NAME_UNKNOWN or ERROR_BASE_EEPROM_READ.
     int32_t m_board_error = 0;

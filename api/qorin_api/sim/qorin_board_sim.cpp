@@ -2,7 +2,6 @@
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/sim/can/can_sim_factory.h"
-#include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_status.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
@@ -104,11 +103,8 @@ void QorinBoardSim::installTypeSpecificHooks()
 
 bool QorinBoardSim::isSyncSourceGpsPtpOrIrig() const
 {
-    const BoardSyncSettings* settings = boardSyncSettings().GetBoardSyncSettings(board());
-    if (settings == nullptr)
-        return false;
-    const auto source = static_cast<TimeSourceName>(settings->source);
-    return source == TimeSourceName::GPS || source == TimeSourceName::PTP || source == TimeSourceName::IRIG;
+    const auto mode = static_cast<TimeSourceName>(boardAccess().getDeviceRecord(board()).m_sync_settings.SyncIn.mode);
+    return mode == TimeSourceName::GPS || mode == TimeSourceName::PTP || mode == TimeSourceName::IRIG;
 }
 
 uint32_t QorinBoardSim::i2cWriteByte(bool start, bool stop, uint8_t data)

@@ -152,8 +152,8 @@ public:
     QorinFIRCoefficientsSim& fir() { return fir_; }
     QorinSubConfigRegSim& subConfig() { return subConfig_; }
     QorinMCUSim& mcu() { return mcu_; }
-    // The board's synchronisation source is GPS, PTP or IRIG; raises what the sync connector
-    // properties raise.
+    // The sync-in mode in the board's device record is GPS, PTP or IRIG (an external time
+    // source); std::out_of_range for a board the board model does not hold.
     bool isSyncSourceGpsPtpOrIrig() const;
 
 private:

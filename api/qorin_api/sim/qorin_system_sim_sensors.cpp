@@ -7,7 +7,7 @@
 #include "qorin_api/sim/teds_sim/one_wire_memories.h"
 #include "qorin_api/sim/teds_sim/snx_teds.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/teds/teds_bits.h"
+#include "qorin_api/top_level_api/teds/teds_text_packing.h"
 
 #include <pugixml.hpp>
 
@@ -45,7 +45,7 @@ std::vector<std::string_view> split(std::string_view text, char separator)
 }
 
 // The EEPROM content of a TEDS file; empty when the file cannot be read or has
-// no such region. std::invalid_argument for region data that is no hex byte
+// no such region. Boost's hex decode errors for region data that is no hex byte
 // text.
 std::optional<std::vector<uint8_t>> tedsFileContent(const std::string& path)
 {
@@ -64,7 +64,7 @@ std::optional<std::vector<uint8_t>> tedsFileContent(const std::string& path)
     const pugi::xml_node data = document.select_node("TEDSData/MemoryRegion[@Name='EEPROM']/Data").node();
     if (!data)
         return std::nullopt;
-    return teds::tedsBytesFromHex(data.text().get());
+    return teds::hexToBytes(data.text().get());
 }
 
 } // namespace one_wire_list

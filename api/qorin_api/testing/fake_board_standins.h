@@ -123,22 +123,10 @@ private:
     IfBoardInitFunctions* previous_;
 };
 
-// Stands in for the TEDS text getter of the parameter core and the TEDS template set (both
-// replace it): TEDS texts per (board, channel), and templates whose enumerations map numbers
-// to symbols. Installs itself while it exists.
+// Stands in for the TEDS text getter of the parameter core (which replaces it): TEDS texts per
+// (board, channel); the TEDS listing of the document cache. Installs itself while it exists.
 class FakeChannelModuleTeds : public IfChannelModuleTeds {
 public:
-    struct Template : teds::tdl::IfTemplate {
-        bool hasEnumeration(const std::string& property) const override { return enumerations.count(property) != 0; }
-        std::string enumerationText(const std::string& property, int value) const override
-        {
-            const auto& symbols = enumerations.at(property);
-            const auto found = symbols.find(value);
-            return found != symbols.end() ? found->second : std::string {};
-        }
-        std::map<std::string, std::map<int, std::string>> enumerations;
-    };
-
     FakeChannelModuleTeds() : previous_(setChannelModuleTeds(this)) {}
     ~FakeChannelModuleTeds() override { setChannelModuleTeds(previous_); }
     FakeChannelModuleTeds(const FakeChannelModuleTeds&) = delete;
@@ -153,15 +141,9 @@ public:
         text = found->second;
         return 0;
     }
-    std::shared_ptr<const teds::tdl::IfTemplate> findTemplate(int manufacturer, int number) override
-    {
-        const auto found = templates.find({manufacturer, number});
-        return found != templates.end() ? found->second : nullptr;
-    }
     std::shared_ptr<const pugi::xml_document> tedsListing() override { return DocumentCache::tedsListing(); }
 
     std::map<std::pair<int, int>, std::string> texts;
-    std::map<std::pair<int, int>, std::shared_ptr<Template>> templates;
     std::vector<std::pair<int, int>> reads;
 
 private:

@@ -12,6 +12,7 @@
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
 #include "qorin_api/top_level_api/sensors/temperature_access.h"
+#include "qorin_api/top_level_api/src/listing_archive.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_support.h"
@@ -64,7 +65,8 @@ BoardModules libraryBoardModules()
 LibraryModules::LibraryModules()
     : previousBackends_(setBackendFactories(libraryBackendFactories())),
       previousModules_(setBoardModules(libraryBoardModules())),
-      previousRateCalc_(acq::setAcqRateCalc(&updaterRateCalc()))
+      previousRateCalc_(acq::setAcqRateCalc(&updaterRateCalc())),
+      previousTemplateReader_(QorinTEDSParserMgr::setTemplateFileReader(&readListingFile))
 {
     // The board-family plug-ins register here. Until the families land, the analog-input
     // updaters keep their built-in stand-in (paramupdateai::setAiUpdaterPlugins).
@@ -72,6 +74,7 @@ LibraryModules::LibraryModules()
 
 LibraryModules::~LibraryModules()
 {
+    QorinTEDSParserMgr::setTemplateFileReader(previousTemplateReader_);
     acq::setAcqRateCalc(previousRateCalc_);
     setBoardModules(std::move(previousModules_));
     setBackendFactories(std::move(previousBackends_));

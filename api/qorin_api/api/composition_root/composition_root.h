@@ -17,6 +17,7 @@
 
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/board_modules.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 
 namespace acq {
 class IfAcqRateCalc;
@@ -42,4 +43,5 @@ private:
     BackendFactories previousBackends_;
     BoardModules previousModules_;
     acq::IfAcqRateCalc* previousRateCalc_;
+    QorinTEDSParserMgr::TemplateFileReader previousTemplateReader_;
 };

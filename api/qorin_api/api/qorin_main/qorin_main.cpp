@@ -1,7 +1,6 @@
 #include "qorin_api/api/qorin_main/qorin_main.h"
 
 #include "qorin_api/api/config/qorin_config.h"
-#include "qorin_api/api/qorin_main/driver_standins.h"
 #include "qorin_api/api/qorin_main/library_board_services.h"
 #include "qorin_api/api/qorin_main/version_manifest.h"
 #include "qorin_api/log/api_trace.h"
@@ -20,6 +19,7 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 
 #include <algorithm>
 #include <clocale>

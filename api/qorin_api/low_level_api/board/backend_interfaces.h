@@ -4,12 +4,12 @@
 // real interface; until then each is an empty interface, and the library's composition root
 // has no factory for it (calibration excepted).
 
-#include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/low_level_api/board/board_extras.h"
 #include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
+#include "qorin_api/low_level_api/sync_settings.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <cstdint>
@@ -479,12 +479,14 @@ public:
     virtual RationalScalar calculateActualFrequency(const Prop::Property* frequencyProperty,
                                                     const RationalScalar& wanted) = 0;
     // Reprograms what follows from the connector's settings after its sync-out mode changed.
-    virtual int updateImplicitSettings(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) = 0;
+    virtual int updateImplicitSettings(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
+                                       std::string connector) = 0;
     // Programs the divider for a new frequency.
-    virtual int setupFrequency(SyncOutConnectorSettings& settings, int syncInMode, std::string connector,
+    virtual int setupFrequency(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode, std::string connector,
                                const RationalScalar& frequency, const Prop::Property* frequencyProperty) = 0;
     // Programs the connector's continuous-output choice.
-    virtual int setupContinuousOut(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) = 0;
+    virtual int setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
+                                   std::string connector) = 0;
 
 private:
     int boardNo_;

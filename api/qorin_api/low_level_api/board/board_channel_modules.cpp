@@ -5,7 +5,9 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/teds/tdl_property.h"
 #include "uni/api_support/conversion.h"
 
 #include <fmt/format.h>
@@ -116,9 +118,16 @@ bool maxAafIir(const std::string& rate, uint32_t& limit)
     return true;
 }
 
+// The parsed template's enumeration property of that name; null when it has none.
+const teds::tdl::nodes::EnumProperty* enumerationOf(const teds::tdl::Template& parsed, const std::string& name)
+{
+    const auto wanted = teds::TEDSTemplateInstance::Property::enumerated(name, 0, std::string(), nullptr);
+    return dynamic_cast<const teds::tdl::nodes::EnumProperty*>(parsed.findNode(wanted));
+}
+
 // Fills the channel element from the template's properties; false when the module is not
 // recognised or one of its enumerated values is not a number.
-bool configureChannel(IfChannelModuleTeds& teds, const pugi::xml_node& templ, const teds::tdl::IfTemplate* parsed,
+bool configureChannel(IfChannelModuleTeds& services, const pugi::xml_node& templ, const teds::tdl::Template* parsed,
                       pugi::xml_node channel)
 {
     if (parsed == nullptr)
@@ -132,7 +141,7 @@ bool configureChannel(IfChannelModuleTeds& teds, const pugi::xml_node& templ, co
     }
     if (!amplifier)
         return false;
-    const std::shared_ptr<const pugi::xml_document> listing = teds.tedsListing();
+    const std::shared_ptr<const pugi::xml_document> listing = services.tedsListing();
     if (!listing)
         return false;
     const pugi::xml_node entry = moduleEntry(listing->document_element(), amplifier.text().as_int(0));
@@ -142,11 +151,12 @@ bool configureChannel(IfChannelModuleTeds& teds, const pugi::xml_node& templ, co
         const std::string name = property.attribute("Name").value();
         const MappedName mapped = mappedName(name);
         std::string value = property.child_value();
-        if (mapped.translate && parsed->hasEnumeration(name)) {
+        const teds::tdl::nodes::EnumProperty* enumeration = mapped.translate ? enumerationOf(*parsed, name) : nullptr;
+        if (enumeration != nullptr) {
             int32_t number = 0;
             if (!uni::parseInt32(value, number, 0))
                 return false;
-            value = parsed->enumerationText(name, number);
+            value = enumeration->textOf(static_cast<uint32_t>(number));
         }
         const bool unnamedModule = mapped.element == "ChannelModule" && value.empty();
         if (!unnamedModule) {
@@ -184,12 +194,13 @@ std::pair<int32_t, bool> QorinBoard::buildModularChannelConfig()
     const bool opened = openForAccess();
     channelModuleDoc_ = std::make_shared<pugi::xml_document>();
     pugi::xml_node root = channelModuleDoc_->append_child("ModularChannelConfig");
-    IfChannelModuleTeds& teds = board_standins_detail::channelModuleTeds.get();
+    const auto parser = QorinTEDSParserMgr::sharedInstance();
+    IfChannelModuleTeds& services = board_standins_detail::channelModuleTeds.get();
     bool configuredAny = false;
     const int channels = getAiChannelCount();
     for (int i = 0; i < channels; ++i) {
         std::string text;
-        if (teds.readTedsChain(boardNo_, i, text) != 0)
+        if (services.readTedsChain(boardNo_, i, text) != 0)
             continue;
         pugi::xml_document document;
         if (!document.load_string(text.c_str()))
@@ -199,8 +210,9 @@ std::pair<int32_t, bool> QorinBoard::buildModularChannelConfig()
             continue;
         pugi::xml_node channel = root.append_child(fmt::format("AI{}", i).c_str());
         const int number = templ.attribute("Number").as_int(0);
-        const auto parsed = teds.findTemplate(templ.attribute("Manufacturer").as_int(0), number);
-        const bool configured = configureChannel(teds, templ, parsed.get(), channel);
+        const teds::tdl::Template* parsed = parser->getParser().find(
+            static_cast<uint32_t>(templ.attribute("Manufacturer").as_int(0)), static_cast<uint32_t>(number));
+        const bool configured = configureChannel(services, templ, parsed, channel);
         if (const pugi::xml_attribute serial = templ.parent().attribute("Serial"))
             channel.append_child("ModuleSerialNumber").text().set(serial.value());
         if (!configured)

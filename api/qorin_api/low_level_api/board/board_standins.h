@@ -32,27 +32,13 @@ public:
     virtual std::function<int32_t(int)> getInitFunc(const std::string& name) = 0;
 };
 
-namespace teds::tdl {
-// Stand-in: TEDS sensor identification's parsed template (teds::tdl::Template) replaces it.
-class IfTemplate {
-public:
-    virtual ~IfTemplate() = default;
-    // Whether the template declares an enumeration property of that name.
-    virtual bool hasEnumeration(const std::string& property) const = 0;
-    // The enumeration's symbol for the value, as the template model prints it.
-    virtual std::string enumerationText(const std::string& property, int value) const = 0;
-};
-} // namespace teds::tdl
-
-// Stand-in: the parameter core's "TedsReadExChain" getter and the template set of the TEDS
-// parser manager (QorinTEDSParserMgr) replace it; what channel-module identification reads.
+// What channel-module identification reads besides the TEDS parser manager's template set.
+// Stand-in for its first half: the parameter core's "TedsReadExChain" getter replaces it.
 class IfChannelModuleTeds {
 public:
     virtual ~IfChannelModuleTeds() = default;
     // The TEDS text of "BoardId<board>/AI<channel>", property "TedsReadExChain": 0 or a code.
     virtual int readTedsChain(int board, int channel, std::string& text) = 0;
-    // The parsed template of (manufacturer id, template number); null when the set has none.
-    virtual std::shared_ptr<const teds::tdl::IfTemplate> findTemplate(int manufacturer, int number) = 0;
     // The TEDS listing (the library's document cache); null when it cannot be read.
     virtual std::shared_ptr<const pugi::xml_document> tedsListing() = 0;
 };

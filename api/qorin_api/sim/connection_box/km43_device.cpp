@@ -2,7 +2,9 @@
 
 #include "qorin_api/sim/connection_box/km43_identity.h"
 #include "qorin_api/sim/connection_box/km43_teds.h"
-#include "qorin_api/top_level_api/teds/teds_bits.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
+#include "qorin_api/top_level_api/teds/teds_codec.h"
+#include "qorin_api/top_level_api/teds/teds_text_packing.h"
 #include "qorin_api/sim/i2c_devices/i2c_device_24lcxx.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 
@@ -24,17 +26,16 @@ constexpr std::size_t kLongestCommand = 259;
 
 } // namespace
 
-KM43Device::KM43Device(int32_t variant, std::shared_ptr<const teds::IfTEDSCoder> coder, SystemClock clock)
-    : variant_(variant), clock_(std::move(clock))
+KM43Device::KM43Device(int32_t variant, SystemClock clock) : variant_(variant), clock_(std::move(clock))
 {
-    if (!coder)
-        throw std::runtime_error("Singleton not instantiated");
-    populate(*coder);
+    populate();
     reset();
 }
 
-void KM43Device::populate(const teds::IfTEDSCoder& coder)
+void KM43Device::populate()
 {
+    const auto manager = QorinTEDSParserMgr::sharedInstance();
+    const teds::tdl::TemplateSet& templates = manager->getParser();
     for (uint8_t address : {kFirstBridge, kSecondBridge}) {
         auto bridge = std::make_shared<ds2482::Device>(address, kBridgeChannels);
         bridge->setAddress(address);
@@ -42,8 +43,8 @@ void KM43Device::populate(const teds::IfTEDSCoder& coder)
     }
     for (int channel = 0; channel < kKm43TedsChannels; ++channel) {
         teds::TEDSDescription description;
-        coder.printTEDS(teds::tedsBytesFromHex(kKm43TedsImages[channel]), description);
-        const std::vector<uint8_t> image = coder.encodeTEDS(description, kKm43TedsImageSize);
+        teds::printTEDS(templates, teds::hexToBytes(kKm43TedsImages[channel]), nullptr, description);
+        const std::vector<uint8_t> image = teds::encodeTEDS(templates, description, kKm43TedsImageSize);
         attachTedsChip(channel, createKM43TedsChip(kKm43TedsSerialBase + channel, image));
     }
     auto eeprom = std::make_shared<I2CDevice_24LCXX>();

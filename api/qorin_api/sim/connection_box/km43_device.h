@@ -4,7 +4,6 @@
 // UART-to-I2C bridge, and the I2C bus behind it with two DS2482 bridges carrying ten DS2431
 // TEDS chips and a 24LCxx EEPROM holding the box's identity.
 
-#include "qorin_api/sim/connection_box/teds_coder.h"
 #include "qorin_api/sim/connection_box/uart_device.h"
 #include "qorin_api/sim/i2c_devices/i2c_device.h"
 #include "qorin_api/sim/one_wire/ow_device.h"
@@ -38,10 +37,9 @@ public:
         I2CCommand,
     };
 
-    // Variant 0 "KM43D", 1 the second brand. A null coder fails with "Singleton not
-    // instantiated", as the TEDS parser manager it stands for does when absent.
-    KM43Device(int32_t variant, std::shared_ptr<const teds::IfTEDSCoder> coder,
-               SystemClock clock = std::chrono::system_clock::now);
+    // Variant 0 "KM43D", 1 the second brand. The TEDS memories are encoded through the TEDS
+    // parser manager's templates: "Singleton not instantiated" without the manager.
+    explicit KM43Device(int32_t variant, SystemClock clock = std::chrono::system_clock::now);
 
     bool reset() override;
     // ApiFailed for a byte that starts no command, ApiPowerDown while powered down.
@@ -68,7 +66,7 @@ public:
 private:
     static constexpr std::size_t kPortRegister = 4;
 
-    void populate(const teds::IfTEDSCoder& coder);
+    void populate();
     void toIdle();
     _drv_return_code startCommand(uint8_t letter);
     void continueCommand(uint8_t byte);

@@ -4,13 +4,11 @@
 #include "qorin_api/sim/one_wire/ds2430a.h"
 #include "qorin_api/sim/one_wire/ds2431.h"
 #include "qorin_api/sim/one_wire/ds2433.h"
-#include "qorin_api/top_level_api/teds/teds_bits.h"
 #include "uni/api_support/text_utils.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <stdexcept>
 
 namespace sim {
 
@@ -40,6 +38,29 @@ unsigned byteSum(const uint8_t* bytes, std::size_t count)
     return sum;
 }
 
+// Hex digits, most significant first; an odd count has an implied leading zero and of more
+// than sixteen digits the last sixteen count. None for an empty text or one with another
+// character.
+std::optional<uint64_t> parseTedsSerial(std::string_view hex)
+{
+    if (hex.empty())
+        return std::nullopt;
+    uint64_t serial = 0;
+    for (const char c : hex) {
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        serial = serial << 4 | digit;
+    }
+    return serial;
+}
+
 std::optional<uint64_t> serialOfSpec(std::string_view spec)
 {
     const std::size_t open = spec.find('(');
@@ -48,11 +69,7 @@ std::optional<uint64_t> serialOfSpec(std::string_view spec)
     const std::size_t close = spec.find(')', open + 1);
     if (close == std::string_view::npos || close == open + 1)
         return std::nullopt;
-    try {
-        return teds::parseTedsSerial(spec.substr(open + 1, close - open - 1));
-    } catch (const std::invalid_argument&) {
-        return std::nullopt;
-    }
+    return parseTedsSerial(spec.substr(open + 1, close - open - 1));
 }
 
 } // namespace

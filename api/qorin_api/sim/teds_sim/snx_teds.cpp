@@ -2,8 +2,10 @@
 
 #include "qorin_api/sim/teds_sim/one_wire_memories.h"
 #include "qorin_api/sim/teds_sim/snx_teds_table.h"
-#include "qorin_api/sim/teds_sim/teds_coder_access.h"
-#include "qorin_api/top_level_api/teds/teds_bits.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
+#include "qorin_api/top_level_api/teds/tdl_property.h"
+#include "qorin_api/top_level_api/teds/teds_codec.h"
+#include "qorin_api/top_level_api/teds/teds_text_packing.h"
 #include "uni/api_support/text_utils.h"
 
 #include <algorithm>
@@ -12,43 +14,71 @@ namespace sim {
 
 namespace {
 
+using teds::TEDSTemplateInstance;
+
 constexpr std::size_t kAdapterImageSize = 31;
 constexpr uint8_t kVoltageMeasurand = 41;
 constexpr uint8_t kExplicitElectricalRange = 2;
-constexpr int kMeasurementLocationId = 874;
+constexpr uint32_t kMeasurementLocationId = 874;
 
-teds::PropertyEntry numberEntry(const char* name, teds::PropertyKind kind, double value)
+// Switches the select case of that name to the case; false when the instance has none.
+bool chooseCase(TEDSTemplateInstance& instance, std::string_view selectName, uint32_t caseIndex)
 {
-    return {name, kind, value, {}};
+    for (std::size_t i = 0; i < instance.size(); ++i) {
+        const auto* select = dynamic_cast<const teds::tdl::nodes::SelectCase*>(instance.propertyAt(i)->node());
+        if (select != nullptr && select->name() == selectName)
+            return instance.selectCase(i, {caseIndex, select->caseLabel(caseIndex)});
+    }
+    return false;
 }
 
-teds::DecodedTemplate ieeeTemplateOf(const SnxSensorRecord& record)
+// The enumerated property of that name takes the code and the text its enumeration gives it.
+void setEnumerated(TEDSTemplateInstance& instance, const std::string& name, uint32_t code)
 {
-    using teds::PropertyKind;
-    teds::DecodedTemplate decoded;
-    decoded.selector = 0;
-    decoded.templateId = record.templateId;
-    auto& entries = decoded.entries;
-    entries.push_back(numberEntry("Physical Measurand", PropertyKind::SelectCase, record.physicalMeasurand));
+    for (const TEDSTemplateInstance::Property& property : instance.properties()) {
+        const auto* node = dynamic_cast<const teds::tdl::nodes::EnumProperty*>(property.node());
+        if (node != nullptr && property.name() == name) {
+            instance.setValue(name, teds::EnumValue {code, node->textOf(code)});
+            return;
+        }
+    }
+}
+
+// The IEEE template of the record: the template's default fields (an empty XML description),
+// its cases chosen and its fields set from the record. Without the template in the set, an
+// instance that no template encodes.
+TEDSTemplateInstance ieeeTemplateOf(const teds::tdl::TemplateSet& templates, const SnxSensorRecord& record)
+{
+    TEDSTemplateInstance instance;
+    const teds::tdl::Template* definition = templates.find(0, record.templateId);
+    instance.setTemplate(0, record.templateId, definition);
+    if (definition == nullptr)
+        return instance;
+    for (const auto& node : definition->nodes()) {
+        teds::tdl::nodes::PropertyList defaults;
+        node->fromXml(defaults, pugi::xml_node());
+        for (const auto& property : defaults)
+            instance.addProperty(property);
+    }
+    chooseCase(instance, "Physical Measurand", record.physicalMeasurand);
     if (record.physicalMeasurand == kVoltageMeasurand) {
-        entries.push_back(numberEntry("Minimum Voltage", PropertyKind::Number, record.minPhysicalValue));
-        entries.push_back(numberEntry("Maximum Voltage", PropertyKind::Number, record.maxPhysicalValue));
+        instance.setValue("MinPhysVal", double {record.minPhysicalValue});
+        instance.setValue("MaxPhysVal", double {record.maxPhysicalValue});
     }
-    entries.push_back(numberEntry("Full Scale Electrical Value Precision", PropertyKind::SelectCase,
-                                  record.fullScaleElectricalValuePrecision));
+    chooseCase(instance, "Full Scale Electrical Value Precision", record.fullScaleElectricalValuePrecision);
     if (record.fullScaleElectricalValuePrecision == kExplicitElectricalRange) {
-        entries.push_back(numberEntry("Minimum Electrical Value", PropertyKind::Number, record.minElectricalValue));
-        entries.push_back(numberEntry("Maximum Electrical Value", PropertyKind::Number, record.maxElectricalValue));
+        instance.setValue("MinElecVal", double {record.minElectricalValue});
+        instance.setValue("MaxElecVal", double {record.maxElectricalValue});
     }
-    entries.push_back(numberEntry("AC or DC Coupling", PropertyKind::Enumeration, record.acDcCoupling));
-    entries.push_back(numberEntry("Output Impedance of the Sensor", PropertyKind::Number, record.outputImpedance));
-    entries.push_back(numberEntry("Transducer Response Time", PropertyKind::Number, record.transducerResponseTime));
-    entries.push_back(numberEntry("Excitation/Power Requirements", PropertyKind::SelectCase, record.excitation));
-    entries.push_back(numberEntry("Calibration Date", PropertyKind::Integer, record.calibrationDate));
-    entries.push_back({"Calibration Initials", PropertyKind::Text, 0.0, record.calibrationInitials});
-    entries.push_back(numberEntry("Calibration Period (Days)", PropertyKind::Integer, record.calibrationPeriodDays));
-    entries.push_back(numberEntry("Measurement location ID", PropertyKind::Integer, kMeasurementLocationId));
-    return decoded;
+    setEnumerated(instance, "ACDCCoupling", record.acDcCoupling);
+    instance.setValue("SensorImped", record.outputImpedance);
+    instance.setValue("RespTime", record.transducerResponseTime);
+    chooseCase(instance, "Excitation/Power Requirements", record.excitation);
+    instance.setValue("CalDate", static_cast<uint32_t>(record.calibrationDate));
+    instance.setValue("CalInitials", record.calibrationInitials);
+    instance.setValue("CalPeriod", uint32_t {record.calibrationPeriodDays});
+    instance.setValue("MeasID", kMeasurementLocationId);
+    return instance;
 }
 
 SnxSensorRecord recordOf(const SnxTedsRow& row)
@@ -81,24 +111,24 @@ std::vector<uint8_t> snxTedsImage(const std::string& name, std::size_t size)
 
 std::vector<uint8_t> tedsFromHex(const std::string& hex, std::size_t size)
 {
-    const auto coder = teds::tedsCoder();
+    const auto manager = QorinTEDSParserMgr::sharedInstance();
     teds::TEDSDescription description;
-    coder->printTEDS(teds::tedsBytesFromHex(hex), description);
-    return coder->encodeTEDS(description, size);
+    teds::printTEDS(manager->getParser(), teds::hexToBytes(hex), nullptr, description);
+    return teds::encodeTEDS(manager->getParser(), description, size);
 }
 
 std::vector<uint8_t> tedsFromSensorRecord(const SnxSensorRecord& record, std::size_t size)
 {
-    const auto coder = teds::tedsCoder();
+    const auto manager = QorinTEDSParserMgr::sharedInstance();
     teds::TEDSDescription description;
     description.version = record.tedsVersion;
-    description.manufacturer = record.manufacturerId;
-    description.model = record.modelNumber;
+    description.manufacturerId = static_cast<uint32_t>(record.manufacturerId);
+    description.modelNumber = static_cast<uint32_t>(record.modelNumber);
     description.versionLetter = record.versionLetter;
-    description.versionNumber = record.versionNumber;
-    description.serial = record.serialNumber;
-    description.templates.push_back(ieeeTemplateOf(record));
-    return coder->encodeTEDS(description, size);
+    description.versionNumber = static_cast<uint32_t>(record.versionNumber);
+    description.serialNumber = static_cast<uint32_t>(record.serialNumber);
+    description.templates.push_back(ieeeTemplateOf(manager->getParser(), record));
+    return teds::encodeTEDS(manager->getParser(), description, size);
 }
 
 std::shared_ptr<IfOWDevice> createSnxAdapterDevice(const std::string& name)

@@ -3,7 +3,7 @@
 #include "qorin_api/sim/one_wire/ds2406.h"
 #include "qorin_api/sim/teds_sim/one_wire_memories.h"
 #include "qorin_api/sim/teds_sim/sub_module_table.h"
-#include "qorin_api/top_level_api/teds/teds_bits.h"
+#include "qorin_api/top_level_api/teds/teds_text_packing.h"
 #include "uni/api_support/text_utils.h"
 
 #include <bit>
@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kImageSize = 124;
 constexpr int kIntegerValueTemplate = 55;
 constexpr int kRangeTableTemplate = 57;
-constexpr uint32_t kManufacturer = 97;
+constexpr uint32_t kManufacturer = 83; // the maker's templates of tulvani.tdl
 constexpr uint32_t kCalibrationDate = 7130;
 constexpr uint32_t kCalibrationInitials = 18938; // "ZOR", five bits a letter, first letter lowest
 constexpr uint32_t kCalibrationPeriod = 720;
@@ -39,12 +39,12 @@ const SubModuleRangeTable* rangeTableOf(const std::string& name)
     return nullptr;
 }
 
-void writeFloat(teds::TedsBitWriter& writer, float value)
+void writeFloat(teds::BitStream& writer, float value)
 {
-    writer.write(32, std::bit_cast<uint32_t>(value));
+    writer.writeBits(32, std::bit_cast<uint32_t>(value));
 }
 
-void writeLimits(teds::TedsBitWriter& writer, const SubModuleLimits& limits)
+void writeLimits(teds::BitStream& writer, const SubModuleLimits& limits)
 {
     for (const float limit : limits)
         writeFloat(writer, limit);
@@ -57,20 +57,21 @@ std::vector<uint8_t> subModuleIdentificationImage(const std::string& moduleName,
     const SubModuleRow* row = findModule(moduleName);
     if (row == nullptr)
         return {};
-    teds::TedsBitWriter writer(kImageSize);
-    writer.write(64, teds::makeBasicTeds(kManufacturer, static_cast<uint32_t>(row->model), 'A', 1, channel));
-    writer.write(2, 1);
-    writer.write(8, static_cast<uint32_t>(row->templateId));
-    writer.write(8, static_cast<uint32_t>(row->byteA));
-    writer.write(8, static_cast<uint32_t>(row->byteB));
-    writer.write(4, static_cast<uint32_t>(row->nibbleC));
-    writer.write(25, static_cast<uint32_t>(row->valueD));
-    writer.write(4, 0);
+    // Fields past the end are dropped: the image never grows.
+    teds::BitStream writer(kImageSize);
+    writer.writeBits(64, teds::packBasicTeds(kManufacturer, static_cast<uint32_t>(row->model), 'A', 1, channel));
+    writer.writeBits(2, 1);
+    writer.writeBits(8, static_cast<uint32_t>(row->templateId));
+    writer.writeBits(8, static_cast<uint32_t>(row->byteA));
+    writer.writeBits(8, static_cast<uint32_t>(row->byteB));
+    writer.writeBits(4, static_cast<uint32_t>(row->nibbleC));
+    writer.writeBits(25, static_cast<uint32_t>(row->valueD));
+    writer.writeBits(4, 0);
     if (row->templateId == kIntegerValueTemplate)
-        writer.write(16, static_cast<uint16_t>(static_cast<int32_t>(row->valueE)));
+        writer.writeBits(16, static_cast<uint16_t>(static_cast<int32_t>(row->valueE)));
     else
         writeFloat(writer, row->valueE);
-    writer.write(1, 0);
+    writer.writeBits(1, 0);
     const SubModuleRangeTable* ranges = rangeTableOf(moduleName);
     if (row->templateId == kRangeTableTemplate && ranges != nullptr) {
         for (const SubModuleLimits& range : *ranges)
@@ -79,17 +80,17 @@ std::vector<uint8_t> subModuleIdentificationImage(const std::string& moduleName,
         writeLimits(writer, row->limits);
     }
     writeFloat(writer, row->nominal);
-    writer.write(4, static_cast<uint32_t>(row->flag));
-    writer.write(25, 1000000);
-    writer.write(25, 400000);
-    writer.write(1, 1);
-    writer.write(1, 0);
-    writer.write(16, kCalibrationDate);
-    writer.write(15, kCalibrationInitials);
-    writer.write(12, kCalibrationPeriod);
-    writer.write(2, kEndSelector);
-    writer.write(1, 1);
-    return writer.bytes();
+    writer.writeBits(4, static_cast<uint32_t>(row->flag));
+    writer.writeBits(25, 1000000);
+    writer.writeBits(25, 400000);
+    writer.writeBits(1, 1);
+    writer.writeBits(1, 0);
+    writer.writeBits(16, kCalibrationDate);
+    writer.writeBits(15, kCalibrationInitials);
+    writer.writeBits(12, kCalibrationPeriod);
+    writer.writeBits(2, kEndSelector);
+    writer.writeBits(1, 1);
+    return {writer.data(), writer.data() + kImageSize};
 }
 
 std::vector<std::shared_ptr<IfOWDevice>> subModuleOneWireDevices(const std::string& moduleName, uint32_t channel)

@@ -6,7 +6,7 @@
 #include "qorin_api/sim/uart/qorin_uart_sim.h"
 #include "qorin_api/testing/fake_box_uart.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/testing/fake_teds_coder.h"
+#include "qorin_api/testing/teds_templates.h"
 
 namespace sim_test {
 
@@ -14,7 +14,7 @@ namespace sim_test {
 // UART, reached through the simulated registers; sleeps are skipped.
 class ConnectionBoxTest : public SimDevTest {
 protected:
-    ConnectionBoxTest() : previousCoder_(sim::setUartTEDSCoder(std::make_shared<qn_testing::FakeTEDSCoder>()))
+    ConnectionBoxTest()
     {
         simulationActive = true;
         QorinConfig::instance().setValue("sleeps/skip", "true");
@@ -23,7 +23,6 @@ protected:
     }
     ~ConnectionBoxTest() override
     {
-        sim::setUartTEDSCoder(previousCoder_);
         QorinConfig::release();
         simulationActive = false;
     }
@@ -37,9 +36,7 @@ protected:
 
     qn_testing::FakeSleepContext sleeps;
     std::shared_ptr<qn_testing::SimulatedBoxUart> uart = std::make_shared<qn_testing::SimulatedBoxUart>();
-
-private:
-    std::shared_ptr<const teds::IfTEDSCoder> previousCoder_;
+    qn_testing::ScopedTedsTemplates templates;
 };
 
 } // namespace sim_test

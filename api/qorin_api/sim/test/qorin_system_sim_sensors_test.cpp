@@ -2,11 +2,11 @@
 #include "qorin_api/sim/one_wire/ds2430a.h"
 #include "qorin_api/sim/one_wire/ds2431.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
-#include "qorin_api/sim/teds_sim/teds_coder_access.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
-#include "qorin_api/testing/fake_teds_coder.h"
+#include "qorin_api/testing/teds_templates.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
+#include <boost/algorithm/hex.hpp>
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -37,9 +37,7 @@ public:
 class OneWireDeviceTest : public sim_test::SimSystemTest {
 protected:
     OneWireDeviceTest()
-        : previousCoder_(teds::setTedsCoder(std::make_shared<qn_testing::FakeTEDSCoder>()))
-        , previousUartCoder_(sim::setUartTEDSCoder(std::make_shared<qn_testing::FakeTEDSCoder>()))
-        , dir_(fs::path(::testing::TempDir()) /
+        : dir_(fs::path(::testing::TempDir()) /
               ("one_wire_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
     {
         fs::create_directories(dir_);
@@ -47,8 +45,6 @@ protected:
     ~OneWireDeviceTest() override
     {
         fs::remove_all(dir_);
-        sim::setUartTEDSCoder(previousUartCoder_);
-        teds::setTedsCoder(previousCoder_);
     }
 
     // A board whose analog channels 0..3 have DS2482 bridge channels.
@@ -95,8 +91,7 @@ protected:
     fs::path dir() const { return dir_; }
 
 private:
-    std::shared_ptr<const teds::IfTEDSCoder> previousCoder_;
-    std::shared_ptr<const teds::IfTEDSCoder> previousUartCoder_;
+    qn_testing::ScopedTedsTemplates templates_;
     fs::path dir_;
 };
 
@@ -184,7 +179,7 @@ TEST_F(OneWireDeviceTest, FailedListInstallsNothing)
     }
     for (const char* data : {"ABC", "0G"}) {
         const std::string file = tedsFile("bad.xml", tedsXml(data));
-        EXPECT_THROW(system->setOneWireDevices(0, 3, "DS2431, DS2430|" + file), std::invalid_argument) << data;
+        EXPECT_THROW(system->setOneWireDevices(0, 3, "DS2431, DS2430|" + file), boost::algorithm::hex_decode_error) << data;
         EXPECT_EQ(chain(3), before);
     }
     EXPECT_EQ(system->setOneWireDevices(1, 3, "DS2431"), ApiFailed);

@@ -4,9 +4,8 @@
 #include "qorin_api/sim/one_wire/ds2430a.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/sim_dev.h"
-#include "qorin_api/sim/teds_sim/teds_coder_access.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
-#include "qorin_api/testing/fake_teds_coder.h"
+#include "qorin_api/testing/teds_templates.h"
 
 namespace {
 
@@ -21,17 +20,14 @@ protected:
     {
         simulationActive = true;
         QorinConfig::instance().setValue("i2c_sim/limit_speed", "false");
-        previousCoder_ = teds::setTedsCoder(std::make_shared<qn_testing::FakeTEDSCoder>());
     }
     ~SimDevI2CTest() override
     {
-        teds::setTedsCoder(previousCoder_);
         QorinConfig::release();
         simulationActive = false;
     }
 
-private:
-    std::shared_ptr<const teds::IfTEDSCoder> previousCoder_;
+    qn_testing::ScopedTedsTemplates templates;
 };
 
 TEST_F(SimDevI2CTest, EepromRoundTripThroughTheDeviceFunctions)

@@ -7,7 +7,6 @@
 #include "qorin_api/sim/qorin_board_sim.h"
 
 #include <map>
-#include <mutex>
 #include <string>
 
 namespace sim {
@@ -17,27 +16,7 @@ namespace {
 constexpr uint32_t uartBar = 2;
 constexpr uint32_t byteMask = 0xFF;
 
-std::mutex coderLock;
-std::shared_ptr<const teds::IfTEDSCoder>& installedCoder()
-{
-    static std::shared_ptr<const teds::IfTEDSCoder> coder;
-    return coder;
-}
-
-std::shared_ptr<const teds::IfTEDSCoder> uartTEDSCoder()
-{
-    std::lock_guard<std::mutex> lock(coderLock);
-    return installedCoder();
-}
-
 } // namespace
-
-std::shared_ptr<const teds::IfTEDSCoder> setUartTEDSCoder(std::shared_ptr<const teds::IfTEDSCoder> coder)
-{
-    std::lock_guard<std::mutex> lock(coderLock);
-    installedCoder().swap(coder);
-    return coder;
-}
 
 QorinUARTSim::QorinUARTSim() = default;
 QorinUARTSim::~QorinUARTSim() = default;
@@ -97,7 +76,7 @@ void QorinUARTSim::attachDevice()
     const auto found = boxTypes.find(info.ConnectorBlock);
     if (found == boxTypes.end())
         return;
-    device_ = std::make_shared<qorin_api_sim::uart::KM43Device>(found->second, uartTEDSCoder());
+    device_ = std::make_shared<qorin_api_sim::uart::KM43Device>(found->second);
 }
 
 void QorinUARTSim::installReadHandler(QorinBarSim& bars, uint32_t offset)

@@ -10,10 +10,6 @@ namespace qorin_api_sim::uart {
 class KM43Device;
 }
 
-namespace teds {
-class IfTEDSCoder;
-}
-
 namespace sim {
 
 class QorinBarSim;
@@ -79,9 +75,5 @@ private:
     std::shared_ptr<qorin_api_sim::uart::KM43Device> device_;
     const void* transmitObserverOwner_ = nullptr;
 };
-
-// Stand-in for the TEDS parser manager, which installs its coder here when it lands: the
-// connection boxes encode their TEDS memories with it. Returns the previous one.
-std::shared_ptr<const teds::IfTEDSCoder> setUartTEDSCoder(std::shared_ptr<const teds::IfTEDSCoder> coder);
 
 } // namespace sim

@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
+#include "qorin_api/top_level_api/PropertyXML/xml_sync_settings.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_value_readers.h"
 
 #include <string>
@@ -159,7 +160,7 @@ const PropertyHandlerDesc acqPropRows[] = {
     {"FilterExtClk", false, &ProcessAcqFilter},
     {"FilterExtTrg", false, &ProcessAcqFilter},
     {"Timing", false, &ProcessAcqPropTiming},
-    {"SyncSettings", false, &SyncSettingsElementHandler},
+    {"SyncSettings", false, &ProcessAcqPropSyncSettings},
     {"ClockSelect", false, &ProcessAcqPropClockSelect},
     {},
 };
@@ -340,8 +341,3 @@ int ProcessAcqTimStringlist(pugi::xml_node pNode, Prop::Board* pBd, int)
 QORIN_TIMING_CHILD_HANDLER(ProcessAcqTimIrigOut, acqWords(&XML2Elements_DW, kSwitchContext))
 QORIN_TIMING_CHILD_HANDLER(ProcessAcqTimEnable, acqWords(&XML2Elements_DW, kSwitchContext))
 QORIN_TIMING_CHILD_HANDLER(ProcessAcqTimFloat, numbersOnly(&XML2Elements_F))
-
-int SyncSettingsElementHandler(pugi::xml_node, Prop::Board*, int)
-{
-    return 0;
-}

@@ -67,6 +67,3 @@ int ProcessDefAcqCtrlDefault(pugi::xml_node pNode, Prop::Board* pBd, int nBoardR
 int ProcessDefAcqCtrlMode(pugi::xml_node pNode, Prop::Board* pBd, int nBoardRole, const char* pPassThrough);
 // pMode carries the Prop::Mode to fill (the role's defaults or one of its modes).
 int PropcessDefAcqCtrlModeProperty(pugi::xml_node pNode, Prop::Board* pBd, int nBoardRole, const char* pMode);
-
-// Stand-in: the sync connector properties replace it. Reads nothing and answers 0.
-int SyncSettingsElementHandler(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter = 0);

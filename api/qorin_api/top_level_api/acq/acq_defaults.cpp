@@ -9,9 +9,10 @@
 #include "qorin_api/top_level_api/acq/acq_prop_support.h"
 #include "qorin_api/top_level_api/acq/acq_setter_steps.h"
 #include "qorin_api/top_level_api/acq/acq_signal_routes.h"
-#include "qorin_api/top_level_api/acq/acq_sync_defaults.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/sync/sync_in_prop.h"
+#include "qorin_api/top_level_api/sync/sync_out_prop.h"
 
 #include <array>
 #include <string>
@@ -226,8 +227,8 @@ int ResetAcqPropDefaults(int nBoardNo)
     loadAcqProp(defaults, acq, record.m_sample_rates);
     loadSystemTime(acq.AcqProp);
 
-    acq::syncConnectorDefaults().SetSyncInDefault(nBoardNo);
-    acq::syncConnectorDefaults().SetSyncOutDefaults(nBoardNo);
+    SetSyncInDefault(nBoardNo);
+    SetSyncOutDefaults(nBoardNo);
 
     for (const char* keyword : kRouteKeywords)
         loadRouteFamily(defaults, acq, keyword);

@@ -1,9 +1,7 @@
 #include "qorin_api/top_level_api/acq/acq_prop_support.h"
 
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/sync_props/sync_name_table.h"
+#include "qorin_api/top_level_api/sync_props/sync_values.h"
 #include "qorin_api/units/unit_table.h"
 #include "uni/api_support/conversion.h"
 
@@ -19,39 +17,6 @@
 #include <cstring>
 #include <sstream>
 #include <typeinfo>
-
-Prop::Property* findAcqPropNode(int nBoardNo)
-{
-    try {
-        const std::shared_ptr<Prop::Board> board = QorinBoardMgr::instance()->getBoard(nBoardNo)->getPropertiesShared();
-        Prop::Property* settings = prop_util::getAcqProperty(board.get(), "SyncSettings");
-        if (settings == nullptr)
-            return nullptr;
-        const auto syncIn = settings->getChildren().find("SyncIn");
-        return syncIn != settings->getChildren().end() ? &syncIn->second : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-const PropertyMap& acqPropertyAttributes(int nBoardNo, int sourceCode)
-{
-    static const PropertyMap empty;
-    Prop::Property* syncIn = findAcqPropNode(nBoardNo);
-    if (syncIn == nullptr)
-        return empty;
-    return syncIn->childAt(lookupSyncName(sourceCode, kSyncNameSyncInSource)).getChildren();
-}
-
-Prop::Property* acqPropertyAttribute(int nBoardNo, int sourceCode, const char* name)
-{
-    Prop::Property* syncIn = findAcqPropNode(nBoardNo);
-    if (syncIn == nullptr || name == nullptr)
-        return nullptr;
-    PropertyMap& children = syncIn->childAt(lookupSyncName(sourceCode, kSyncNameSyncInSource)).getChildren();
-    const auto found = children.find(name);
-    return found != children.end() ? &found->second : nullptr;
-}
 
 bool StrEqualNoCase(const std::string& a, const char* b)
 {
@@ -85,12 +50,7 @@ std::string scalarText(const Scalar& value)
 
 bool wholeTextAsFloat(const std::string& text, float* value)
 {
-    try {
-        *value = boost::lexical_cast<float>(text);
-        return true;
-    } catch (const boost::bad_lexical_cast&) {
-        return false;
-    }
+    return parseFloatText(text, value, *value);
 }
 
 std::string makeIntString(int n)

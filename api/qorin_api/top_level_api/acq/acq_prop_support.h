@@ -1,8 +1,7 @@
 #pragma once
 
-// Small parts the acquisition, sync connector and sync-out handlers share: the sync-in node
-// of a board's acquisition properties, a letter-case-blind comparison, the text of a stored
-// acquisition number, and a growing text buffer for the defaults reset.
+// Small parts the acquisition handlers share: a letter-case-blind comparison, the text of a
+// stored acquisition number, and a growing text buffer for the defaults reset.
 
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/units/scalar.h"
@@ -10,18 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <string>
-
-// "AcqProp" / "SyncSettings" / "SyncIn" of the board's property tree; null when a step is
-// missing or anything fails on the way (no board manager included). Never throws.
-Prop::Property* findAcqPropNode(int nBoardNo);
-
-// The child properties of the sync-in source's node below "SyncIn" (the source named by the
-// sync-in name table); the one shared empty map when the board has no "SyncIn". A source that
-// "SyncIn" does not hold raises std::out_of_range.
-const PropertyMap& acqPropertyAttributes(int nBoardNo, int sourceCode);
-// The child called name of that node; null without "SyncIn" or without such a child. The same
-// std::out_of_range for a source that "SyncIn" does not hold.
-Prop::Property* acqPropertyAttribute(int nBoardNo, int sourceCode, const char* name);
 
 // ASCII letter case ignored; false for a null b.
 bool StrEqualNoCase(const std::string& a, const char* b);

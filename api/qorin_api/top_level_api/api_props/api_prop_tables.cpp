@@ -3,8 +3,9 @@
 #include "qorin_api/top_level_api/api_props/api_config_props.h"
 #include "qorin_api/top_level_api/api_props/api_info_props.h"
 #include "qorin_api/top_level_api/api_props/availability_checker.h"
-#include "qorin_api/top_level_api/PropertyXML/sync_teds_handler_tables.h"
+#include "qorin_api/top_level_api/PropertyXML/teds_handler_tables.h"
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
+#include "qorin_api/top_level_api/sync/sync_prop_tables.h"
 
 void registerApiPropTables()
 {
@@ -12,7 +13,8 @@ void registerApiPropTables()
     setPropHandlerTable(24, driverSysPropTable());
     setPropHandlerTable(25, systemCountPropTable());
     setPropHandlerTable(27, apiConfigPropTable());
-    registerSyncTedsPropTables();
+    registerSyncPropTables();
+    registerTedsPropTables();
     registerAcqPropTables();
     installAvailabilityChecker();
 }

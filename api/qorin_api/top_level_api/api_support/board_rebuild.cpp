@@ -2,6 +2,7 @@
 
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_device/board_open_close.h"
@@ -21,16 +22,6 @@ using qorin::boardSetupServices;
 namespace board_rebuild {
 
 constexpr uint32_t kFeatureSetMask = 0xFFFF;
-
-// A non-zero result's text: errors at the error level, warnings at the warning level.
-template <class Scope>
-void logNonZero(Scope& qorinTraceScope, int result)
-{
-    if (result > 0)
-        QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
-    else if (result < 0)
-        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
-}
 
 // The default base documents of a board without any: the safe feature set when the
 // configuration asks for it (simulated and second-family boards) or on hardware.
@@ -73,7 +64,6 @@ void takeEnclosureIdentity(const pugi::xml_document& base, const QorinDeviceReco
 
 } // namespace board_rebuild
 
-using board_rebuild::logNonZero;
 
 int rebuildBoard(int nBoardNo)
 {

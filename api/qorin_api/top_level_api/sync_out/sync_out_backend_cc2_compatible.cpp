@@ -23,17 +23,17 @@ RationalScalar SyncOutBackendCC2Compatible::calculateActualFrequency(const Prop:
     return wanted;
 }
 
-int SyncOutBackendCC2Compatible::updateImplicitSettings(SyncOutConnectorSettings& settings, int syncInMode,
+int SyncOutBackendCC2Compatible::updateImplicitSettings(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
                                                         std::string connector)
 {
     QORIN_TRACE_SCOPE(3, " int syncInMode = {}, std::string connector = '{}',", syncInMode, connector);
     if (!settings.Frequency)
         return ERR_NONE;
     return programFrequency(*settings.Frequency,
-                            findFrequencyProperty(getBoardNo(), syncInMode, connector, settings.Mode));
+                            findFrequencyProperty(getBoardNo(), syncInMode, connector, settings.mode));
 }
 
-int SyncOutBackendCC2Compatible::setupFrequency(SyncOutConnectorSettings&, int syncInMode, std::string connector,
+int SyncOutBackendCC2Compatible::setupFrequency(BOARD_ACQUISITION_SYNC_OUT_PROP&, int syncInMode, std::string connector,
                                                 const RationalScalar& frequency,
                                                 const Prop::Property* frequencyProperty)
 {
@@ -41,7 +41,7 @@ int SyncOutBackendCC2Compatible::setupFrequency(SyncOutConnectorSettings&, int s
     return programFrequency(frequency, frequencyProperty);
 }
 
-int SyncOutBackendCC2Compatible::setupContinuousOut(SyncOutConnectorSettings& settings, int syncInMode,
+int SyncOutBackendCC2Compatible::setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
                                                     std::string connector)
 {
     QORIN_TRACE_SCOPE(3, " int syncInMode = {}, std::string connector = '{}',", syncInMode, connector);
@@ -79,18 +79,18 @@ RationalScalar SyncOutBackendTIRVOCompatible::calculateActualFrequency(const Pro
     return RationalScalar::parse("1");
 }
 
-int SyncOutBackendTIRVOCompatible::updateImplicitSettings(SyncOutConnectorSettings&, int, std::string)
+int SyncOutBackendTIRVOCompatible::updateImplicitSettings(BOARD_ACQUISITION_SYNC_OUT_PROP&, int, std::string)
 {
     return ERR_NONE;
 }
 
-int SyncOutBackendTIRVOCompatible::setupFrequency(SyncOutConnectorSettings&, int, std::string, const RationalScalar&,
-                                                  const Prop::Property*)
+int SyncOutBackendTIRVOCompatible::setupFrequency(BOARD_ACQUISITION_SYNC_OUT_PROP&, int, std::string,
+                                                  const RationalScalar&, const Prop::Property*)
 {
     return ERR_FUNCTION_NOT_IMPLEMENTED;
 }
 
-int SyncOutBackendTIRVOCompatible::setupContinuousOut(SyncOutConnectorSettings&, int, std::string)
+int SyncOutBackendTIRVOCompatible::setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_PROP&, int, std::string)
 {
     return ERR_FUNCTION_NOT_IMPLEMENTED;
 }

@@ -15,10 +15,11 @@ public:
 
     RationalScalar calculateActualFrequency(const Prop::Property* frequencyProperty,
                                             const RationalScalar& wanted) override;
-    int updateImplicitSettings(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) override;
-    int setupFrequency(SyncOutConnectorSettings& settings, int syncInMode, std::string connector,
+    int updateImplicitSettings(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
+                               std::string connector) override;
+    int setupFrequency(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode, std::string connector,
                        const RationalScalar& frequency, const Prop::Property* frequencyProperty) override;
-    int setupContinuousOut(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) override;
+    int setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode, std::string connector) override;
 
 private:
     int programFrequency(const RationalScalar& frequency, const Prop::Property* frequencyProperty);
@@ -37,12 +38,13 @@ public:
     // Whatever is wanted: 1 (a plain number).
     RationalScalar calculateActualFrequency(const Prop::Property* frequencyProperty,
                                             const RationalScalar& wanted) override;
-    int updateImplicitSettings(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) override;
+    int updateImplicitSettings(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
+                               std::string connector) override;
     // ERR_FUNCTION_NOT_IMPLEMENTED.
-    int setupFrequency(SyncOutConnectorSettings& settings, int syncInMode, std::string connector,
+    int setupFrequency(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode, std::string connector,
                        const RationalScalar& frequency, const Prop::Property* frequencyProperty) override;
     // ERR_FUNCTION_NOT_IMPLEMENTED.
-    int setupContinuousOut(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) override;
+    int setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode, std::string connector) override;
 };
 
 } // namespace sync_out

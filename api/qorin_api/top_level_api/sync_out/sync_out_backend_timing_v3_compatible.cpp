@@ -4,9 +4,10 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/acq_settings.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
-#include "qorin_api/low_level_api/board_access/board_sync_settings.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/sync/sync_out_connector.h"
+#include "qorin_api/top_level_api/sync/sync_records.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_support.h"
 #include "qorin_api/top_level_api/sync_props/sync_name_table.h"
 #include "qorin_api/units/result_merge.h"
@@ -49,9 +50,9 @@ int refuseIntSig(const char* step)
 int SyncOutBackendTimingV3Compatible::getUsedIntSig(int board, int syncInMode, int syncOutMode, std::string connector)
 {
     // Every name in the path comes from a fixed table; a connector outside it selects nothing.
-    const std::string name = normalizedConnector(connector);
-    const std::string syncIn = lookupSyncName(syncInMode, kSyncNameSyncInSource);
-    const std::string syncOut = syncConnectorAccess().SyncOutModeName(syncOutMode);
+    const std::string name = canonicalConnectorName(connector);
+    const std::string syncIn = timeSourceName(static_cast<uint32_t>(syncInMode));
+    const std::string syncOut = SyncOutModeName(static_cast<uint32_t>(syncOutMode));
     if (name.empty() || syncIn.empty() || syncOut.empty())
         return -1;
     const std::shared_ptr<const pugi::xml_document> doc = boardAccess().getPropertyDocShared(board);
@@ -103,16 +104,17 @@ int SyncOutBackendTimingV3Compatible::setStartSync(int board, int intSig, bool s
 
 std::string SyncOutBackendTimingV3Compatible::determineStartCondition(int board)
 {
-    const BoardSyncSettings* syncSettings = boardSyncSettings().GetBoardSyncSettings(board);
+    const BOARD_ACQUISITION_SYNC_IN_PROP* syncSettings = GetBoardSyncSettings(board);
     const AcqStoredSettings& acq = QorinBoardMgr::instance()->getBoard(board)->getDeviceRecord()->m_acq;
     if (syncSettings == nullptr || acq.SigRoute[kSigRouteAcqSync].Source != kSourceLow ||
         acq.SigRoute[kSigRouteAcqStart].Source != kSourceLow)
         return "False";
     for (const char* connector : {"AUX", "RJ45", "BNC"}) {
-        const SyncOutConnectorSettings* settings = syncConnectorAccess().GetSyncOutConnectorByName(board, connector);
+        const BOARD_ACQUISITION_SYNC_OUT_PROP* settings = GetSyncOutConnectorByName(board, connector);
         if (settings == nullptr || settings->ContinuousOutput != 1)
             continue;
-        const int intSig = getUsedIntSig(board, syncSettings->source, settings->Mode, connector);
+        const int intSig =
+            getUsedIntSig(board, static_cast<int>(syncSettings->mode), static_cast<int>(settings->mode), connector);
         if (intSig >= 0)
             return fmt::format("IntSig{}", intSig);
     }
@@ -124,40 +126,41 @@ int SyncOutBackendTimingV3Compatible::updateStartCondition(int board)
     return setTargetText(fmt::format("BoardID{}/AcqProp", board), "StartCondition", determineStartCondition(board));
 }
 
-int SyncOutBackendTimingV3Compatible::updateImplicitSettings(SyncOutConnectorSettings& settings, int syncInMode,
+int SyncOutBackendTimingV3Compatible::updateImplicitSettings(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
                                                              std::string connector)
 {
     QORIN_TRACE_SCOPE(3, " int syncInMode = {}, std::string connector = '{}',", syncInMode, connector);
     if (!settings.Frequency)
         return ERR_NONE;
     const int board = getBoardNo();
-    const int intSig = getUsedIntSig(board, syncInMode, settings.Mode, connector);
+    const int intSig = getUsedIntSig(board, syncInMode, static_cast<int>(settings.mode), connector);
     if (intSig < 0)
         return refuseIntSig("updateImplicitSettings");
-    const Prop::Property* frequencyProperty = findFrequencyProperty(board, syncInMode, connector, settings.Mode);
+    const Prop::Property* frequencyProperty = findFrequencyProperty(board, syncInMode, connector, settings.mode);
     int result = setIntSigDivider(board, intSig, *settings.Frequency, frequencyProperty);
     result = combineResult(result, setStartSync(board, intSig, settings.ContinuousOutput == 0));
     return combineResult(result, updateStartCondition(board));
 }
 
-int SyncOutBackendTimingV3Compatible::setupFrequency(SyncOutConnectorSettings& settings, int syncInMode,
+int SyncOutBackendTimingV3Compatible::setupFrequency(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
                                                      std::string connector, const RationalScalar& frequency,
                                                      const Prop::Property* frequencyProperty)
 {
     QORIN_TRACE_SCOPE(3, " int syncInMode = {}, std::string connector = '{}',", syncInMode, connector);
     const int board = getBoardNo();
     const int result =
-        setIntSigDivider(board, getUsedIntSig(board, syncInMode, settings.Mode, connector), frequency, frequencyProperty);
+        setIntSigDivider(board, getUsedIntSig(board, syncInMode, static_cast<int>(settings.mode), connector), frequency,
+                         frequencyProperty);
     logResult(result);
     return result > 0 ? ERR_INTERNAL_ERROR : result;
 }
 
-int SyncOutBackendTimingV3Compatible::setupContinuousOut(SyncOutConnectorSettings& settings, int syncInMode,
+int SyncOutBackendTimingV3Compatible::setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
                                                          std::string connector)
 {
     QORIN_TRACE_SCOPE(3, " int syncInMode = {}, std::string connector = '{}',", syncInMode, connector);
     const int board = getBoardNo();
-    const int intSig = getUsedIntSig(board, syncInMode, settings.Mode, connector);
+    const int intSig = getUsedIntSig(board, syncInMode, static_cast<int>(settings.mode), connector);
     if (intSig < 0)
         return refuseIntSig("setupContinuousOut");
     const int result = setStartSync(board, intSig, settings.ContinuousOutput == 0);

@@ -18,10 +18,11 @@ public:
     // property has no "Numerator". boost::bad_rational when the steps round to 0.
     RationalScalar calculateActualFrequency(const Prop::Property* frequencyProperty,
                                             const RationalScalar& wanted) override;
-    int updateImplicitSettings(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) override;
-    int setupFrequency(SyncOutConnectorSettings& settings, int syncInMode, std::string connector,
+    int updateImplicitSettings(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,
+                               std::string connector) override;
+    int setupFrequency(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode, std::string connector,
                        const RationalScalar& frequency, const Prop::Property* frequencyProperty) override;
-    int setupContinuousOut(SyncOutConnectorSettings& settings, int syncInMode, std::string connector) override;
+    int setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode, std::string connector) override;
 
     // The internal signal of that combination; -1 when the document names none or no number.
     static int getUsedIntSig(int board, int syncInMode, int syncOutMode, std::string connector);

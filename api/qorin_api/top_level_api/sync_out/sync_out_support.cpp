@@ -4,15 +4,14 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/acq/acq_prop_support.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/sync/sync_out_connector.h"
+#include "qorin_api/top_level_api/sync/sync_tree.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_backend_cc2_compatible.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_backend_timing_v3_compatible.h"
+#include "qorin_api/top_level_api/sync_props/sync_name_table.h"
 
-#include <strings.h>
-
-#include <atomic>
 #include <numeric>
 #include <stdexcept>
 
@@ -24,26 +23,6 @@ constexpr acq_clk::BackendChoice<IfSyncOutBackend> kSyncOutChoices[] = {
     {"cc2compatible", &acq_clk::makeBackend<IfSyncOutBackend, SyncOutBackendCC2Compatible>},
     {"tirvo", &acq_clk::makeBackend<IfSyncOutBackend, SyncOutBackendTIRVOCompatible>},
 };
-
-// Stand-in: the sync connector properties replace it. They keep the connector records and the
-// sync-out mode names; until then no connector has settings and no mode a name.
-class StandInSyncConnectorAccess final : public IfSyncConnectorAccess {
-public:
-    SyncOutConnectorSettings* GetSyncOutConnectorByName(int, const std::string&) override { return nullptr; }
-    std::string SyncOutModeName(int32_t) override { return {}; }
-};
-
-StandInSyncConnectorAccess standInAccess;
-std::atomic<IfSyncConnectorAccess*> installedAccess {&standInAccess};
-
-const Prop::Property* childOf(const Prop::Property* parent, const std::string& name)
-{
-    if (parent == nullptr || name.empty())
-        return nullptr;
-    const PropertyMap& children = parent->getChildren();
-    const auto found = children.find(name);
-    return found != children.end() ? &found->second : nullptr;
-}
 
 } // namespace
 
@@ -73,34 +52,16 @@ DividerParameters calculateDividerParameters(uint32_t numerator, float wantedFre
     return parameters;
 }
 
-IfSyncConnectorAccess& syncConnectorAccess()
-{
-    return *installedAccess.load(std::memory_order_acquire);
-}
-
-IfSyncConnectorAccess* setSyncConnectorAccess(IfSyncConnectorAccess* access)
-{
-    return installedAccess.exchange(access != nullptr ? access : &standInAccess, std::memory_order_acq_rel);
-}
-
-std::string normalizedConnector(const std::string& connector)
-{
-    for (const char* name : {"BNC", "AUX", "RJ45"})
-        if (::strcasecmp(connector.c_str(), name) == 0)
-            return name;
-    return {};
-}
-
-const Prop::Property* findFrequencyProperty(int board, int syncInMode, const std::string& connector, int32_t mode)
+const Prop::Property* findFrequencyProperty(int board, int syncInMode, const std::string& connector, uint32_t mode)
 {
     const Prop::Property* syncOut = nullptr;
     try {
-        syncOut = acqPropertyAttribute(board, syncInMode, "SyncOut");
+        syncOut = acqPropertyAttribute(board, static_cast<uint32_t>(syncInMode), "SyncOut");
     } catch (const std::out_of_range&) {
         return nullptr; // the sync-in mode has no node
     }
-    const Prop::Property* modes = childOf(syncOut, normalizedConnector(connector));
-    return childOf(childOf(modes, syncConnectorAccess().SyncOutModeName(mode)), "Frequency");
+    return findChildProperty3(syncOut, canonicalConnectorName(connector),
+                              syncOutNameFromCode(mode, sync_out_category::Mode), "Frequency");
 }
 
 std::optional<RationalScalar> readNumerator(const Prop::Property* frequencyProperty, const RationalScalar& like)

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the sync-out backends share: the selection, the connector settings they read, the
-// frequency property and its numerator, the divider calculation and the text sets.
+// What the sync-out backends share: the selection, the frequency property and its numerator,
+// the divider calculation and the text sets.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/units/rational_scalar.h"
@@ -32,27 +32,9 @@ struct DividerParameters {
 // one, every value but the numerator is 0 (nothing divides by zero).
 DividerParameters calculateDividerParameters(uint32_t numerator, float wantedFrequency);
 
-// What the sync-out backends need of the sync connector properties.
-class IfSyncConnectorAccess {
-public:
-    virtual ~IfSyncConnectorAccess() = default;
-    // The settings of "BNC", "AUX" or "RJ45" (letter case ignored); null for any other name.
-    virtual SyncOutConnectorSettings* GetSyncOutConnectorByName(int board, const std::string& connector) = 0;
-    // The name of a sync-out mode code ("Disable", "PPS", "ACQRun", ...); "" when it has none.
-    virtual std::string SyncOutModeName(int32_t mode) = 0;
-};
-
-// The installed access; the stand-in until something else is installed.
-IfSyncConnectorAccess& syncConnectorAccess();
-// Installs (nullptr: the stand-in) and answers the previous one.
-IfSyncConnectorAccess* setSyncConnectorAccess(IfSyncConnectorAccess* access);
-
-// "BNC", "AUX" or "RJ45" for those names in any letter case; "" for any other text.
-std::string normalizedConnector(const std::string& connector);
-
-// "SyncOut" / connector / sync-out mode name / "Frequency" below the sync-in mode's node; null
-// when a step is missing.
-const Prop::Property* findFrequencyProperty(int board, int syncInMode, const std::string& connector, int32_t mode);
+// "SyncOut" / connector (letter case ignored) / sync-out mode name / "Frequency" below the
+// sync-in mode's node; null when a step is missing.
+const Prop::Property* findFrequencyProperty(int board, int syncInMode, const std::string& connector, uint32_t mode);
 
 // The "Numerator" attribute of a frequency property read in the unit of `like`; empty for a
 // null property or a property without it.

@@ -2,12 +2,15 @@
 
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/testing/fake_acq_rate_services.h"
+#include "qorin_api/testing/fake_document_locations.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -84,6 +87,56 @@ TEST(CompositionRoot, LibraryModulesAreInstalledWhileTheyLiveAndThenPutBack)
     EXPECT_EQ(&acq::acqRateCalc(), &rates);
     setBoardModules(modulesBefore);
     setBackendFactories(before);
+}
+
+// The TEDS parser manager reads its template files from the listing archive beside the library.
+class CompositionRootTemplates : public log_test::LogFiles {
+protected:
+    CompositionRootTemplates()
+    {
+        log_test::setUp("", 0, devLog, 0);
+        uni::log::setLogLevel(4);
+        locations_->tempDir = (env.dir / "tmp").string();
+        QorinTEDSParserMgr::CreateInstance();
+    }
+    ~CompositionRootTemplates() override { QorinTEDSParserMgr::DestroyInstance(); }
+
+    std::size_t loadedTemplates() const
+    {
+        std::size_t count = 0;
+        for (const auto& group : QorinTEDSParserMgr::instance()->getParser().groups())
+            count += group.templates.size();
+        return count;
+    }
+    std::size_t extractionErrors() const
+    {
+        std::size_t count = 0;
+        for (const std::string& line : log_test::messages(devLog))
+            count += line.find("Error extracting TemplateFile ") != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    std::shared_ptr<qn_testing::FakeDocumentLocations> locations_ = std::make_shared<qn_testing::FakeDocumentLocations>();
+    qn_testing::ScopedDocumentLocations scoped_ {locations_};
+    LibraryModules modules_;
+};
+
+TEST_F(CompositionRootTemplates, TheManagerReadsThePackedArchive)
+{
+    locations_->libraryPath = (std::filesystem::path(QN_LISTING_ARCHIVE_DIR) / "libhxcor_api_x64.so").string();
+    QorinTEDSParserMgr::instance()->Init();
+    EXPECT_NE(QorinTEDSParserMgr::instance()->getParser().find(0, 30), nullptr);
+    EXPECT_NE(QorinTEDSParserMgr::instance()->getParser().find(83, 57), nullptr);
+    EXPECT_EQ(extractionErrors(), 0u);
+}
+
+TEST_F(CompositionRootTemplates, WithoutAnArchiveEveryFileFailsToExtract)
+{
+    std::filesystem::create_directories(env.dir / "lib");
+    locations_->libraryPath = (env.dir / "lib" / "libhxcor_api_x64.so").string();
+    QorinTEDSParserMgr::instance()->Init();
+    EXPECT_EQ(loadedTemplates(), 0u);
+    EXPECT_EQ(extractionErrors(), 4u);
 }
 
 } // namespace

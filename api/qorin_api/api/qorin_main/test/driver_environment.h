@@ -6,7 +6,6 @@
 
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
-#include "qorin_api/api/qorin_main/driver_standins.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_backend.h"
@@ -17,6 +16,7 @@
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/testing/simulated_board_definitions.h"
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "testing/temp_dir.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
 #include "driver_environment.h"
 
 #include "qorin_api/testing/fake_board_setup_services.h"
+#include "qorin_api/testing/teds_templates.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/board_standins.h"
@@ -220,6 +221,31 @@ TEST_F(DriverInit_Start, ResultLineCarriesThePositiveCount)
     EXPECT_NE(logs.find("DriverInit() Start"), std::string::npos);
     EXPECT_NE(logs.find("KaLoDriverInit, , , 2, ERR_NONE (0)"), std::string::npos) << logs;
     EXPECT_EQ(logs.find(", -2, "), std::string::npos);
+}
+
+TEST_F(DriverInit_Start, ForcedSimulationLoadsTheTemplatesOfTheArchive)
+{
+    QorinConfig::instance().setValue("simulation/mode", "SIMMODE_FORCE");
+    QorinConfig::instance().setValue("log/level", "LogDeveloperDebug");
+    int count = 0;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    std::size_t headers = 0;
+    for (const char* file : {"default.tdl", "tulvani.tdl", "legacy.tdl", "power.tdl"}) {
+        std::istringstream lines(qn_testing::ScopedTedsTemplates::shippedFile(file));
+        for (std::string line; std::getline(lines, line);)
+            headers += line.rfind("TEMPLATE ", 0) == 0 ? 1 : 0;
+    }
+    std::size_t loaded = 0;
+    for (const auto& group : QorinTEDSParserMgr::instance()->getParser().groups())
+        loaded += group.templates.size();
+    EXPECT_EQ(loaded, headers);
+    EXPECT_NE(QorinTEDSParserMgr::instance()->getParser().find(83, 57), nullptr);
+    driverDeInit();
+    std::string logs;
+    for (const auto& entry : fs::recursive_directory_iterator(env.logs.dir.path()))
+        if (entry.is_regular_file())
+            logs += readFile(entry.path());
+    EXPECT_EQ(logs.find("TemplateFile"), std::string::npos) << logs;
 }
 
 struct LockPathCase {

@@ -42,12 +42,13 @@ struct StubCnt : param_update_cnt::IfChannelUpdateCnt {
 struct StubSyncOut : sync_out::IfSyncOutBackend {
     StubSyncOut() : IfSyncOutBackend(0) {}
     RationalScalar calculateActualFrequency(const Prop::Property*, const RationalScalar& wanted) override { return wanted; }
-    int updateImplicitSettings(SyncOutConnectorSettings&, int, std::string) override { return 0; }
-    int setupFrequency(SyncOutConnectorSettings&, int, std::string, const RationalScalar&, const Prop::Property*) override
+    int updateImplicitSettings(BOARD_ACQUISITION_SYNC_OUT_PROP&, int, std::string) override { return 0; }
+    int setupFrequency(BOARD_ACQUISITION_SYNC_OUT_PROP&, int, std::string, const RationalScalar&,
+                       const Prop::Property*) override
     {
         return 0;
     }
-    int setupContinuousOut(SyncOutConnectorSettings&, int, std::string) override { return 0; }
+    int setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_PROP&, int, std::string) override { return 0; }
 };
 struct StubStartStopAcq : qorin::IfStartStopAcq {
     int startAcquisition(int) override { return 0; }

@@ -8,6 +8,7 @@
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/testing/teds_templates.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 
@@ -25,6 +26,24 @@ constexpr char kTedsListing[] =
     "<Property Name=\"AdcMaxSampleRate\" Type=\"3\" PlausibleMax=\"200000\"/></Template></TEDSInfo></KEY>"
     "<KEY><TEDSInfo><Template><Property Name=\"AmplifierType\">4</Property></Template></TEDSInfo></KEY>"
     "</TedsListing>";
+
+// Module templates 55, 56 and 57 of the maker whose enumerations name type 3, ADC mode 1 and
+// range 0.
+std::string moduleTemplates()
+{
+    std::string text;
+    for (const char* number : {"55", "56", "57"})
+        text += std::string("TEMPLATE 83, 8, ") + number +
+                ", \"Module\"\n"
+                "%AmplifierType, , ID, 8, AmplifierType, ,\n"
+                "ENUMERATE AmplifierType, 0, 1, 2, \"QORIN-POWER-SUB-A\"\n"
+                "%AdcMode, , ID, 4, AdcModes, ,\n"
+                "ENUMERATE AdcModes, 0, \"Fast\"\n"
+                "%Range, , ID, 2, Ranges, ,\n"
+                "ENUMERATE Ranges, \"Low\"\n"
+                "ENDTEMPLATE\n";
+    return text + "VALIDATION_KEYCODE 0\n";
+}
 
 std::string tedsOf(int number, const std::string& properties, const std::string& more = "")
 {
@@ -49,12 +68,6 @@ protected:
         DocumentCache::CreateInstance();
         board.bindDevice(5, &table.record(5));
         deviceTable().count = 6;
-        auto module = std::make_shared<qn_testing::FakeChannelModuleTeds::Template>();
-        module->enumerations["AmplifierType"] = {{3, "QORIN-POWER-SUB-A"}};
-        module->enumerations["AdcMode"] = {{1, "Fast"}};
-        module->enumerations["Range"] = {{0, "Low"}};
-        for (const int number : {55, 56, 57})
-            teds.templates[{83, number}] = module;
         setChannels(8);
     }
     ~BoardChannelModules() override { DocumentCache::DestroyInstance(); }
@@ -80,6 +93,7 @@ protected:
     qn_testing::ScopedDeviceTable table;
     qn_testing::FakeBoardCommands commands;
     qn_testing::FakeChannelModuleTeds teds;
+    qn_testing::ScopedTedsTemplates templates {{{"tulvani.tdl", moduleTemplates()}}};
     QorinBoard board;
 };
 
@@ -115,6 +129,19 @@ TEST_F(BoardChannelModules, ModulesAreDescribedFromTheirListingEntry)
         channels.emplace_back(child.name());
     EXPECT_EQ(channels, (std::vector<std::string> {"AI0", "AI3"}));
     EXPECT_EQ(teds.reads.size(), 8U);
+}
+
+TEST_F(BoardChannelModules, TheTemplateSetMustExist)
+{
+    QorinTEDSParserMgr::DestroyInstance();
+    teds.texts[{5, 0}] = tedsOf(55, "<Property Name=\"AmplifierType\">3</Property>");
+    try {
+        board.buildModularChannelConfig();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Singleton not instantiated");
+    }
+    EXPECT_TRUE(teds.reads.empty());
 }
 
 TEST_F(BoardChannelModules, ModulesThatAreNotRecognisedLeaveNothing)

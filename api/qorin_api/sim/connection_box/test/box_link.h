@@ -3,7 +3,7 @@
 // The connection box as the library drives it over the UART, with a clock the test moves.
 
 #include "qorin_api/sim/connection_box/km43_device.h"
-#include "qorin_api/testing/fake_teds_coder.h"
+#include "qorin_api/testing/teds_templates.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,7 @@ inline Bytes operator+(Bytes a, const Bytes& b)
 }
 
 struct BoxLink {
-    explicit BoxLink(int32_t variant = 0)
-        : box(variant, std::make_shared<qn_testing::FakeTEDSCoder>(), [this] { return now; })
-    {
-    }
+    explicit BoxLink(int32_t variant = 0) : box(variant, [this] { return now; }) {}
 
     // Every byte must be taken with the answer given.
     void send(const Bytes& bytes, _drv_return_code answer = ApiSuccess)
@@ -53,6 +50,7 @@ struct BoxLink {
     }
     void wait(std::chrono::nanoseconds span) { now += span; }
 
+    qn_testing::ScopedTedsTemplates templates;
     std::chrono::system_clock::time_point now{std::chrono::seconds(1000)};
     qorin_api_sim::uart::KM43Device box;
 };

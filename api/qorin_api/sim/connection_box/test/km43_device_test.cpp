@@ -124,11 +124,12 @@ TEST(KM43Device, AttachTedsChip)
     EXPECT_FALSE(bridge->getDevice(2));
 }
 
-TEST(KM43Device, ConstructionNeedsTheTedsCoder)
+TEST(KM43Device, ConstructionNeedsTheTedsParserManager)
 {
+    ASSERT_FALSE(QorinTEDSParserMgr::hasInstance());
     try {
-        KM43Device box(0, nullptr);
-        FAIL() << "constructed without a coder";
+        KM43Device box(0);
+        FAIL() << "constructed without the templates";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Singleton not instantiated");
     }

@@ -1,6 +1,6 @@
 #include "qorin_api/sim/connection_box/km43_identity.h"
 #include "qorin_api/sim/connection_box/km43_teds.h"
-#include "qorin_api/top_level_api/teds/teds_bits.h"
+#include "qorin_api/top_level_api/teds/teds_text_packing.h"
 
 #include "box_link.h"
 
@@ -11,7 +11,7 @@
 
 namespace box_test::km43_teds_test {
 
-using teds::tedsBytesFromHex;
+using teds::hexToBytes;
 using qorin_api_sim::uart::createKM43TedsChip;
 using qorin_api_sim::uart::kKm43TedsImages;
 
@@ -130,7 +130,7 @@ TEST(KM43Teds, ChipsCarryTheDecodedImagesInCheckedPages)
                   (Bytes{0x09, 0x80, 0x40, 0xA3, 0x07, 0x29, 0x57, 0x5B, 0x02, 0x70, 0x00}));
         EXPECT_EQ(Bytes(image.begin() + 29, image.end()), Bytes(image.size() - 29, 0)); // zero padding
     }
-    EXPECT_EQ(floatAt(tedsBytesFromHex(kKm43TedsImages[0]), 10), -10.0F);
+    EXPECT_EQ(floatAt(hexToBytes(kKm43TedsImages[0]), 10), -10.0F);
 }
 
 TEST(KM43Teds, EmptyChannelsAnswerNoPresence)

@@ -48,6 +48,13 @@ TEST(CreateOneWireDevice, ChipAndSerialFromTheSpecification)
         {"DS2431XYZ", 0x2D, ds2431},
         {"DS2431(nothex)", 0x2D, ds2431},
         {"DS2431(1A2B", 0x2D, ds2431},
+        // Serial digits: either letter case, an odd count, the last sixteen of more; no prefix
+        // and no blank.
+        {"DS2431(1a2b)", 0x2D, 0x1A2B},
+        {"DS2431(ABC)", 0x2D, 0xABC},
+        {"DS2431(FF0102030405060708)", 0x2D, 0x030405060708ULL},
+        {"DS2431(0x12)", 0x2D, ds2431},
+        {"DS2431( 12)", 0x2D, ds2431},
         {"DS2430", 0x14, sim::defaultOneWireSerial("DS2430")},
         {"DS2430A(0000AABBCCDDEEFF)", 0x14, 0xAABBCCDDEEFFULL},
         {"DS2433(12)", 0x23, 0x12},

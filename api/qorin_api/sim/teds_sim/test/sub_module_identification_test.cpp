@@ -4,12 +4,17 @@
 #include "qorin_api/sim/one_wire/ds2431.h"
 #include "qorin_api/sim/teds_sim/sub_module_table.h"
 #include "qorin_api/sim/teds_sim/test/teds_bit_reader.h"
+#include "qorin_api/testing/teds_templates.h"
+#include "qorin_api/top_level_api/teds/teds_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <map>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -70,7 +75,7 @@ ModuleImage readImage(const std::vector<uint8_t>& image)
 
 void expectCommonTail(const ModuleImage& m)
 {
-    EXPECT_EQ(m.basic.manufacturer, 97u);
+    EXPECT_EQ(m.basic.manufacturer, 83u);
     EXPECT_EQ(m.basic.letterCode, 1u);
     EXPECT_EQ(m.basic.versionNumber, 1u);
     EXPECT_EQ(m.selector, 1u);
@@ -163,6 +168,65 @@ TEST(SubModuleIdentificationImage, PrefixMatchIgnoringCaseFirstRowWins)
     for (const auto& c : cases)
         EXPECT_EQ(readImage(sim::subModuleIdentificationImage(c.name, 0)).basic.model, c.model) << c.name;
     EXPECT_TRUE(sim::subModuleIdentificationImage("QORIN-SUB", 0).empty());
+}
+
+// The maker's templates of the shipped tulvani.tdl read every module image field by field.
+TEST(SubModuleIdentificationImage, DecodesThroughTheMakersTemplates)
+{
+    qn_testing::ScopedTedsTemplates templates;
+    using Property = teds::TEDSTemplateInstance::Property;
+    for (const sim::SubModuleRow& row : sim::kSubModuleTable) {
+        SCOPED_TRACE(std::string(row.name));
+        const std::vector<uint8_t> image = sim::subModuleIdentificationImage(std::string(row.name), 5);
+        teds::TEDSDescription d;
+        ASSERT_EQ(teds::printTEDS(templates.templates(), image, nullptr, d), 1);
+        EXPECT_EQ(d.manufacturerId, 83u);
+        EXPECT_EQ(d.serialNumber, 5u);
+        ASSERT_EQ(d.templates.size(), 1u);
+        const teds::TEDSTemplateInstance& module = d.templates[0];
+        EXPECT_EQ(module.idText(), "M83" + std::to_string(row.templateId));
+        std::map<std::string, Property> fields;
+        for (const Property& property : module.properties())
+            fields.emplace(property.name(), property);
+        const auto number = [&](const std::string& name) { return boost::get<uint32_t>(fields.at(name).value()); };
+        const auto single = [&](const std::string& name) {
+            return static_cast<float>(boost::get<double>(fields.at(name).value()));
+        };
+        EXPECT_EQ(boost::get<teds::EnumValue>(fields.at("AmplifierType").value()),
+                  (teds::EnumValue {static_cast<uint32_t>(row.byteA), std::string(row.name)}));
+        EXPECT_EQ(number("AdcMode"), static_cast<uint32_t>(row.byteB));
+        EXPECT_EQ(number("ModuleRevision"), static_cast<uint32_t>(row.nibbleC));
+        EXPECT_EQ(number("AdcMaxSampleRate"), static_cast<uint32_t>(row.valueD));
+        if (row.templateId == 55) {
+            EXPECT_EQ(number("ScaleValue"), static_cast<uint32_t>(row.valueE));
+        } else {
+            EXPECT_EQ(single("ScaleValue"), row.valueE);
+        }
+        if (row.templateId == 57) {
+            const sim::SubModuleRangeTable& ranges =
+                row.name == "QORIN-SUB-XV" ? sim::kSubModuleRangesXV : sim::kSubModuleRangesCT;
+            for (std::size_t r = 0; r < ranges.size(); ++r) {
+                const std::string range = "Range" + std::to_string(r + 1);
+                EXPECT_EQ(std::bit_cast<uint32_t>(single(range + "MinLimit")), std::bit_cast<uint32_t>(ranges[r][0]));
+                EXPECT_EQ(single(range + "Max"), ranges[r][3]);
+            }
+        } else {
+            EXPECT_EQ(single("RangeMinLimit"), row.limits[0]);
+            EXPECT_EQ(single("RangeMaxLimit"), row.limits[1]);
+            EXPECT_EQ(single("RangeMin"), row.limits[2]);
+            EXPECT_EQ(single("RangeMax"), row.limits[3]);
+        }
+        EXPECT_EQ(single("NominalRange"), row.nominal);
+        EXPECT_EQ(number("ModuleFlags"), static_cast<uint32_t>(row.flag));
+        EXPECT_EQ(number("InputImpedance"), 1000000u);
+        EXPECT_EQ(number("Bandwidth"), 400000u);
+        EXPECT_EQ(boost::get<teds::EnumValue>(fields.at("Isolated").value()), (teds::EnumValue {1, "Yes"}));
+        EXPECT_EQ(number("CalDate"), 7130u);
+        EXPECT_EQ(boost::get<std::string>(fields.at("CalInitials").value()), "ZOR");
+        EXPECT_EQ(number("CalPeriod"), 720u);
+        // The template ends where the end selector stands, and encodes back to the image.
+        EXPECT_EQ(teds::encodeTEDS(templates.templates(), d, image.size()), image);
+    }
 }
 
 TEST(SubModuleOneWireDevices, Ds2431PagesSumToZero)

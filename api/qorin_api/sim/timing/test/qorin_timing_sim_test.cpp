@@ -1,6 +1,5 @@
 #include "qorin_api/sim/test/sim_test_fixture.h"
 #include "qorin_api/sim/timing/sim_clock.h"
-#include "qorin_api/testing/fake_board_sync_settings.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -64,7 +63,10 @@ protected:
     void write(uint32_t offset, uint32_t value) { EXPECT_EQ(system->registerWrite(0, bar1, offset, value), ApiSuccess); }
     uint32_t read(uint32_t offset) { return SimSystemTest::read(0, bar1, offset); }
 
-    qn_testing::FakeBoardSyncSettings sync;
+    void setSyncInMode(int board, TimeSourceName mode)
+    {
+        boards[board].record.m_sync_settings.SyncIn.mode = static_cast<uint32_t>(mode);
+    }
 
 private:
     sim::SimClockFunction previousClock_;
@@ -174,7 +176,7 @@ TEST_F(QorinTimingSimTest, UtcSecondsLatchTheNanoseconds)
 struct RawModeCase {
     QorinBoardType type;
     const char* name;
-    std::optional<TimeSourceName> source; // empty: the board has no sync settings
+    std::optional<TimeSourceName> source; // empty: the record as created (mode 0, "Disable")
     bool raw;
 };
 
@@ -191,7 +193,7 @@ TEST_P(QorinTimingSimRawModeTest, GenerationThreeWithoutTimeSourceReadsBackWhatW
     const RawModeCase& c = GetParam();
     boards[0].internalName = c.name;
     if (c.source)
-        sync.setSource(0, *c.source);
+        setSyncInMode(0, *c.source);
     setUpBoards({c.type});
     write(timeCode, 0x1234);
     write(year, 0x55);
@@ -222,11 +224,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RawModeCase {TAT_CTRL, "ctrl-v3", std::nullopt, false}),
     [](const ::testing::TestParamInfo<RawModeCase>& info) { return "Case" + std::to_string(info.index); });
 
-TEST_F(QorinTimingSimTest, TimingV3NeedsTheSyncSettings)
+TEST_F(QorinTimingSimTest, TimingV3FollowsTheRecordsSyncInModeAsItChanges)
 {
     boards[0].internalName = "timing-v3";
     setUpBoards({TAT_TIMING});
-    EXPECT_THROW(read(timeCode), std::out_of_range) << "no settings block for the board";
+    write(timeCode, 0x1234);
+    EXPECT_EQ(read(timeCode), 0x1234u) << "a new record's mode is Disable";
+    setSyncInMode(0, TimeSourceName::PTP);
+    EXPECT_EQ(read(timeCode), 0x0664E287u) << "an external time source";
+    boards[0].record.m_sync_settings.SyncIn.mode = 0x7FFFFC00u; // PARAM_NOT_USED
+    EXPECT_EQ(read(timeCode), 0x1234u);
 }
 
 } // namespace

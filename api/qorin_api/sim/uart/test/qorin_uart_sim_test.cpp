@@ -2,7 +2,7 @@
 
 #include "qorin_api/sim/connection_box/km43_device.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
-#include "qorin_api/testing/fake_teds_coder.h"
+#include "qorin_api/testing/teds_templates.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,6 @@ namespace {
 
 class QorinUARTSimTest : public sim_test::SimSystemTest {
 protected:
-    QorinUARTSimTest() : previousCoder_(sim::setUartTEDSCoder(std::make_shared<qn_testing::FakeTEDSCoder>())) {}
-    ~QorinUARTSimTest() override { sim::setUartTEDSCoder(previousCoder_); }
-
     void send(const std::vector<uint8_t>& bytes)
     {
         for (uint8_t byte : bytes)
@@ -20,8 +17,7 @@ protected:
     }
     sim::QorinUARTSim& uart() { return system->getBoardSim(0).uart(); }
 
-private:
-    std::shared_ptr<const teds::IfTEDSCoder> previousCoder_;
+    qn_testing::ScopedTedsTemplates templates;
 };
 
 TEST_F(QorinUARTSimTest, KM43DBoxAnswersOnBar2)

@@ -67,7 +67,8 @@ TEST_F(AcquisitionPropertyXml, GroupsAreNamedAsWritten)
                                               "TRIG_IN0", "TRIG_OUT0", "trig_in1"}));
     EXPECT_EQ(keysOf(board.groups.at("AcqProp").properties),
               (Strings {"ClockSelect", "DMABuffer0Enabled", "ExtClk", "ExtTrigger", "FilterExtClk", "OverSampling",
-                        "SampleRate", "SampleRateDivider", "Timing"}));
+                        "SampleRate", "SampleRateDivider", "SyncSettings", "Timing"}));
+    EXPECT_EQ(keysOf(board.groups.at("AcqProp").properties.Base::at("SyncSettings").children), (Strings {"SyncIn"}));
     EXPECT_EQ(board.groups.at("AcqProp").attributes.find("Availability")->toString(), "1");
 }
 

@@ -3,7 +3,6 @@
 #include "acq_test_fixture.h"
 #include "qorin_api/low_level_api/buffers/acq_buffer.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
-#include "qorin_api/testing/fake_sync_connector_defaults.h"
 #include "qorin_api/testing/recording_prop_handlers.h"
 #include "qorin_api/top_level_api/acq/acq_default_readers.h"
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
@@ -28,8 +27,7 @@ using ::testing::ElementsAre;
 
 constexpr uint32_t kFiller = 0xDEADu;
 
-// Board 0 with its tree, a fixed clock (2024-01-01 00:00:05.25 UTC) and the sync connector
-// defaults recorded.
+// Board 0 with its tree and a fixed clock (2024-01-01 00:00:05.25 UTC).
 class AcqDefaultsReset : public ::testing::Test, public AcqBoardTree {
 protected:
     AcqDefaultsReset()
@@ -55,8 +53,15 @@ protected:
         setAttribute(p, "Default", "1");
     }
 
+    // Marks the sync records so that the sync defaults show in them.
+    void markSyncRecords(QorinDeviceRecord& r)
+    {
+        r.m_sync_settings.SyncIn.mode = 2;
+        r.m_sync_settings.SyncIn.Protocol = 1;
+        r.m_sync_settings.Bnc.mode = 1;
+    }
+
     acq::UtcClock previousClock;
-    qn_testing::FakeSyncConnectorDefaults sync;
 };
 
 struct CodeField {
@@ -119,6 +124,7 @@ const std::vector<FloatField>& floatFields()
 
 TEST_F(AcqDefaultsReset, EverySettingTakesTheDefaultOfItsProperty)
 {
+    markSyncRecords(record());
     uint32_t nextCode = 100;
     for (const CodeField& f : codeFields())
         code(std::string(f.group) == "Timing" ? timingProp(f.name) : acqProp(f.name), nextCode++);
@@ -160,7 +166,11 @@ TEST_F(AcqDefaultsReset, EverySettingTakesTheDefaultOfItsProperty)
     EXPECT_EQ(p.AcqStartTimeUnix.seconds, 0);
     EXPECT_EQ(p.AcqStartTimeUnix.nanoseconds, 0);
 
-    EXPECT_THAT(sync.calls, ElementsAre("SetSyncInDefault 0", "SetSyncOutDefaults 0"));
+    // Without "SyncIn" in the document the sync-in mode becomes not used and the connectors
+    // stay as they were.
+    EXPECT_EQ(record().m_sync_settings.SyncIn.mode, kNotUsedCode);
+    EXPECT_EQ(record().m_sync_settings.SyncIn.Protocol, kNotUsedCode);
+    EXPECT_EQ(record().m_sync_settings.Bnc.mode, 1u);
     EXPECT_EQ(acq().AcqSettingsChanged, 1);
     EXPECT_EQ(acq().SigRouteChanged, 1);
     EXPECT_EQ(acq().IntSig0Changed, 1);
@@ -263,10 +273,11 @@ TEST_F(AcqDefaultsReset, SignalGroupsByTheirNames)
 
 TEST_F(AcqDefaultsReset, BoardNumberOutsideTheTableChangesNothing)
 {
+    markSyncRecords(record());
     for (const int board : {129, -1, 1000}) {
         EXPECT_EQ(ResetAcqPropDefaults(board), ERR_BOARD_NOT_FOUND) << board;
     }
-    EXPECT_TRUE(sync.calls.empty());
+    EXPECT_EQ(record().m_sync_settings.SyncIn.mode, 2u);
     EXPECT_EQ(acq().AcqSettingsChanged, 0);
     EXPECT_EQ(acq().AcqProp.SystemTimeYear, 0.0F);
 }
@@ -274,10 +285,11 @@ TEST_F(AcqDefaultsReset, BoardNumberOutsideTheTableChangesNothing)
 // A board number without a board object still resets its record, all to the not-set values.
 TEST_F(AcqDefaultsReset, BoardWithoutObjectFallsBackEverywhere)
 {
+    markSyncRecords(table.record(5));
     ASSERT_EQ(ResetAcqPropDefaults(5), ERR_NONE);
     EXPECT_EQ(table.record(5).m_acq.AcqProp.OperationMode, kNotUsedCode);
     EXPECT_EQ(table.record(5).m_acq.SigRouteChanged, 1);
-    EXPECT_THAT(sync.calls, ElementsAre("SetSyncInDefault 5", "SetSyncOutDefaults 5"));
+    EXPECT_EQ(table.record(5).m_sync_settings.SyncIn.mode, 2u) << "the sync records belong to board objects";
 }
 
 TEST_F(AcqDefaultsReset, BlockDefaultsApplyWithinTheBufferLimits)

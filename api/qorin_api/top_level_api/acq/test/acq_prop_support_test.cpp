@@ -1,10 +1,7 @@
 #include "qorin_api/top_level_api/acq/acq_prop_support.h"
 
-#include "acq_test_fixture.h"
-
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -55,40 +52,6 @@ TEST(AcqPropSupport_Buffer, GrowsOutOfItsInlineStorageUpTo1024)
     EXPECT_EQ(big.capacity(), 1024u);
     EXPECT_EQ(big.size(), 1023u) << "cut at the largest buffer";
     EXPECT_EQ(std::string(big.c_str()), std::string(1023, 'x'));
-}
-
-class AcqPropSupport_SyncIn : public ::testing::Test {
-protected:
-    Prop::Property& syncIn() { return *board.acqProp("SyncSettings").child("SyncIn"); }
-
-    acq_test::AcqBoardTree board;
-};
-
-TEST_F(AcqPropSupport_SyncIn, FindsTheSourcesNode)
-{
-    Prop::Property& gps = *syncIn().child("GPS");
-    gps.child("SyncOut");
-    EXPECT_EQ(findAcqPropNode(0), &syncIn());
-    EXPECT_EQ(acqPropertyAttributes(0, 1).size(), 1u) << "source 1 is GPS";
-    EXPECT_EQ(acqPropertyAttribute(0, 1, "SyncOut"), gps.child("SyncOut"));
-    EXPECT_EQ(acqPropertyAttribute(0, 1, "Other"), nullptr);
-    EXPECT_THROW(acqPropertyAttributes(0, 2), std::out_of_range) << "PTP has no node";
-    EXPECT_THROW(acqPropertyAttribute(0, 2, "SyncOut"), std::out_of_range);
-}
-
-TEST_F(AcqPropSupport_SyncIn, WithoutSyncInNode)
-{
-    board.acqProp("SyncSettings");
-    EXPECT_EQ(findAcqPropNode(0), nullptr);
-    EXPECT_TRUE(acqPropertyAttributes(0, 1).empty());
-    EXPECT_EQ(acqPropertyAttribute(0, 1, "SyncOut"), nullptr);
-    EXPECT_EQ(findAcqPropNode(5), nullptr) << "a board without tree";
-}
-
-TEST(AcqPropSupport_SyncInNoManager, AnswersNullInsteadOfThrowing)
-{
-    EXPECT_EQ(findAcqPropNode(0), nullptr);
-    EXPECT_TRUE(acqPropertyAttributes(0, 1).empty());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 
 #include "api_props_fixture.h"
-#include "qorin_api/top_level_api/PropertyXML/sync_teds_handler_tables.h"
+#include "qorin_api/top_level_api/PropertyXML/teds_handler_tables.h"
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
+#include "qorin_api/top_level_api/sync/sync_prop_tables.h"
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
 
 #include <gtest/gtest.h>

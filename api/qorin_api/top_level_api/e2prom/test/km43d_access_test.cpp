@@ -6,7 +6,6 @@
 #include "qorin_api/sim/uart/qorin_uart_sim.h"
 #include "qorin_api/testing/fake_box_uart.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/testing/fake_teds_coder.h"
 #include "qorin_api/top_level_api/e2prom/test/e2prom_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,10 @@
 #include "qorin_api/top_level_api/src/property_default_readers.h"
 
 #include "property_test_support.h"
-#include "qorin_api/top_level_api/src/sync_in_settings.h"
 #include "qorin_api/units/unit_table.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -145,24 +143,6 @@ TEST(PropertyDefaultReaders, MapFormFindsThePropertyByName)
     uint32_t dw = 5;
     readDefaultDW(map, "Missing", dw);
     EXPECT_EQ(dw, 5u);
-}
-
-TEST(SyncInSettings, ResetMeansNotSet)
-{
-    SyncInSettings settings;
-    settings.CorrectionLimit = QuantizedValue {};
-    settings.AnnounceReceiptTimeout = QuantizedFloat {};
-    settings.Protocol = 1;
-    settings.Priority1 = 1.0f;
-    resetSyncInSettings(settings);
-    EXPECT_EQ(settings.Protocol, 0x7FFFFC00u);
-    EXPECT_EQ(settings.PTPDestinationMac, 0x7FFFFC00u);
-    EXPECT_EQ(settings.Priority1, kNotUsed);
-    uint32_t bits = 0;
-    std::memcpy(&bits, &settings.majorSdoId, sizeof bits);
-    EXPECT_EQ(bits, 0x4EFFFFF8u);
-    EXPECT_FALSE(settings.CorrectionLimit.has_value());
-    EXPECT_FALSE(settings.AnnounceReceiptTimeout.has_value());
 }
 
 } // namespace

@@ -16,7 +16,7 @@ class SyncOutCC2 : public ::testing::Test {
 protected:
     SyncOutBoard fx;
     sync_out::SyncOutBackendCC2Compatible backend {0};
-    SyncOutConnectorSettings settings;
+    BOARD_ACQUISITION_SYNC_OUT_PROP settings;
 };
 
 TEST_F(SyncOutCC2, FrequencyProgramsTheFractionalDividerOfFreqOut1)
@@ -68,7 +68,7 @@ TEST_F(SyncOutCC2, ModeChangeReprogramsTheConnectorsFrequencyFromItsProperty)
     EXPECT_TRUE(fx.recorded.calls().empty());
 
     fx.frequencyProperty("RJ45", "Frequency", "10000000");
-    settings.Mode = kFrequency;
+    settings.mode = kFrequency;
     settings.Frequency = hz(7000);
     EXPECT_EQ(backend.updateImplicitSettings(settings, kGps, "rj45"), 0);
     EXPECT_EQ(fx.sets(), (Texts {"Divider=1428", "ClkInterval=1", "ClkDenom=4", "ClkNum=3"}));
@@ -76,9 +76,9 @@ TEST_F(SyncOutCC2, ModeChangeReprogramsTheConnectorsFrequencyFromItsProperty)
     // A connector, mode or sync-in mode without a frequency property.
     fx.recorded.clear();
     EXPECT_EQ(backend.updateImplicitSettings(settings, kGps, "BNC"), ERR_INTERNAL_ERROR);
-    settings.Mode = 2;
+    settings.mode = 2;
     EXPECT_EQ(backend.updateImplicitSettings(settings, kGps, "RJ45"), ERR_INTERNAL_ERROR);
-    settings.Mode = kFrequency;
+    settings.mode = kFrequency;
     EXPECT_EQ(backend.updateImplicitSettings(settings, 3, "RJ45"), ERR_INTERNAL_ERROR);
     EXPECT_TRUE(fx.recorded.calls().empty());
 }
@@ -97,7 +97,7 @@ TEST(SyncOutTIRVO, AnswersOneAndRefusesFrequencyAndContinuousOutput)
 {
     SyncOutBoard fx;
     sync_out::SyncOutBackendTIRVOCompatible backend(0);
-    SyncOutConnectorSettings settings;
+    BOARD_ACQUISITION_SYNC_OUT_PROP settings;
     const Prop::Property& property = fx.frequencyProperty("BNC", "Frequency", "1000");
     const RationalScalar one = backend.calculateActualFrequency(&property, hz(700));
     EXPECT_EQ(one.value(), Rational(1));

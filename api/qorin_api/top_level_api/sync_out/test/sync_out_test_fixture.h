@@ -1,11 +1,10 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/testing/fake_board_sync_settings.h"
-#include "qorin_api/testing/fake_sync_connector_access.h"
 #include "qorin_api/testing/recording_prop_handlers.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/sync/sync_records.h"
 #include "qorin_api/units/rational_scalar.h"
 
 #include <memory>
@@ -24,8 +23,8 @@ inline RationalScalar hz(int64_t n, int64_t d = 1)
     return RationalScalar(Rational(n, d), unitCodeFromName("Hz"));
 }
 
-// Board 0 with a property tree, connector records, the sync-in mode GPS and the property
-// setters of "AcqProp", "IntSig" and "FreqOut" recorded; the board manager lives while it does.
+// Board 0 with a property tree, the sync-in mode GPS and the property setters of "AcqProp",
+// "IntSig" and "FreqOut" recorded; the board manager lives while it does.
 class SyncOutBoard {
 public:
     SyncOutBoard()
@@ -34,13 +33,14 @@ public:
         deviceTable().count = 1;
         table.record(0).m_acq_prop_used = 1; // found at start-up: its targets can be set
         board().setProperties(tree);
-        syncSettings.setSource(0, TimeSourceName::GPS);
+        table.record(0).m_sync_settings.SyncIn.mode = kGps;
     }
     ~SyncOutBoard() { QorinBoardMgr::DestroyInstance(); }
     SyncOutBoard(const SyncOutBoard&) = delete;
     SyncOutBoard& operator=(const SyncOutBoard&) = delete;
 
     QorinBoard& board() { return *QorinBoardMgr::instance()->getBoard(0); }
+    BOARD_ACQUISITION_SYNC_OUT_PROP& connector(const std::string& name) { return *GetSyncOutConnectorByName(0, name); }
     AcqStoredSettings& acq() { return table.record(0).m_acq; }
 
     // AcqProp/SyncSettings/SyncIn/GPS/SyncOut/<connector>/<mode>/Frequency, with the numerator
@@ -67,8 +67,6 @@ public:
 
     qn_testing::ScopedDeviceTable table; // first: outlives the board manager
     std::shared_ptr<Prop::Board> tree = std::make_shared<Prop::Board>(0);
-    qn_testing::FakeBoardSyncSettings syncSettings;
-    qn_testing::FakeSyncConnectorAccess connectors;
     qn_testing::RecordingPropHandlers recorded {{36, 47, 48}};
 };
 

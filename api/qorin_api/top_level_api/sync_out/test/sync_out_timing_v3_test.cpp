@@ -44,8 +44,8 @@ protected:
     {
         const std::pair<const char*, int> each[] = {{"AUX", aux}, {"RJ45", rj45}, {"BNC", bnc}};
         for (const auto& [name, continuous] : each) {
-            SyncOutConnectorSettings& s = fx.connectors.connector(0, name);
-            s.Mode = kFrequency;
+            BOARD_ACQUISITION_SYNC_OUT_PROP& s = fx.connector(name);
+            s.mode = kFrequency;
             s.ContinuousOutput = continuous;
         }
     }
@@ -114,8 +114,8 @@ TEST_F(SyncOutTimingV3, FrequencyProgramsTheInternalSignalsDivider)
         {"1000", hz(1000, 6), {"Divider=5", "DivHigh=3"}},
         {"1000", hz(300), {"Divider=2", "DivHigh=1"}},
     };
-    SyncOutConnectorSettings& rj45 = fx.connectors.connector(0, "RJ45");
-    rj45.Mode = kFrequency;
+    BOARD_ACQUISITION_SYNC_OUT_PROP& rj45 = fx.connector("RJ45");
+    rj45.mode = kFrequency;
     for (const Case& c : cases) {
         fx.recorded.clear();
         const Prop::Property& property = fx.frequencyProperty("RJ45", "Frequency", c.numerator);
@@ -130,8 +130,8 @@ TEST_F(SyncOutTimingV3, FrequencyProgramsTheInternalSignalsDivider)
 
 TEST_F(SyncOutTimingV3, FrequencyFailuresAnswerInternalErrorAndWarningsPassOn)
 {
-    SyncOutConnectorSettings& rj45 = fx.connectors.connector(0, "RJ45");
-    rj45.Mode = kFrequency;
+    BOARD_ACQUISITION_SYNC_OUT_PROP& rj45 = fx.connector("RJ45");
+    rj45.mode = kFrequency;
     const Prop::Property& property = fx.frequencyProperty("RJ45", "Frequency", "1000");
     fx.recorded.setResult("DivHigh", -3);
     EXPECT_EQ(backend.setupFrequency(rj45, kGps, "RJ45", hz(250), &property), -3);
@@ -142,8 +142,8 @@ TEST_F(SyncOutTimingV3, FrequencyFailuresAnswerInternalErrorAndWarningsPassOn)
     const Prop::Property& noNumerator = fx.frequencyProperty("BNC", "Frequency");
     EXPECT_EQ(backend.setupFrequency(rj45, kGps, "RJ45", hz(250), &noNumerator), ERR_INTERNAL_ERROR);
     // A connector without internal signal (AUX) never reaches a target text.
-    SyncOutConnectorSettings& aux = fx.connectors.connector(0, "AUX");
-    aux.Mode = kFrequency;
+    BOARD_ACQUISITION_SYNC_OUT_PROP& aux = fx.connector("AUX");
+    aux.mode = kFrequency;
     EXPECT_EQ(backend.setupFrequency(aux, kGps, "AUX", hz(250), &property), ERR_INTERNAL_ERROR);
     EXPECT_EQ(backend.setupContinuousOut(aux, kGps, "AUX"), ERR_INTERNAL_ERROR);
     aux.Frequency = hz(250);
@@ -179,7 +179,7 @@ TEST_F(SyncOutTimingV3, ModeChangeSetsDividerStartSyncAndStartCondition)
     connectors(0, 1, 0);
     routes(kLow, kLow);
     fx.frequencyProperty("RJ45", "Frequency", "1000");
-    SyncOutConnectorSettings& rj45 = fx.connectors.connector(0, "RJ45");
+    BOARD_ACQUISITION_SYNC_OUT_PROP& rj45 = fx.connector("RJ45");
     EXPECT_EQ(backend.updateImplicitSettings(rj45, kGps, "RJ45"), 0) << "no frequency yet";
     EXPECT_TRUE(fx.recorded.calls().empty());
 
@@ -201,7 +201,7 @@ TEST_F(SyncOutTimingV3, ContinuousOutputSetsStartSyncAndTheStartCondition)
 {
     connectors(0, 0, 1);
     routes(kLow, kLow);
-    SyncOutConnectorSettings& bnc = fx.connectors.connector(0, "BNC");
+    BOARD_ACQUISITION_SYNC_OUT_PROP& bnc = fx.connector("BNC");
     EXPECT_EQ(backend.setupContinuousOut(bnc, kGps, "BNC"), 0);
     EXPECT_EQ(fx.sets(), (Texts {"StartSync=False", "StartCondition=IntSig0"}));
     EXPECT_EQ(fx.recorded.calls().front().item, 0);

@@ -1,0 +1,89 @@
+#pragma once
+
+// The tokens of a template description text. Keywords are matched without regard to letter
+// case, and at each position the longest token wins; among tokens of one length, keywords
+// come first, then the abstract line, TEMPLATE, property names, comments, identifiers, line
+// ends, strings, punctuation, integers, hex and binary numbers, floats, and finally any other
+// character. The kind numbers are those the parser expects.
+
+#include <cstddef>
+#include <string_view>
+
+namespace teds::tdl {
+
+enum TokenKind : int {
+    kTokenOther = -1, // a character that belongs to no token: the parser's end of input
+    kTokenEnd = 0,
+    kTokenFloat = 258,
+    kTokenInteger = 259,
+    kTokenString = 260, // value: the characters between the quotes
+    kTokenHex = 261,
+    kTokenBinary = 262,
+    kTokenPropertyName = 263, // value with its "%"
+    kTokenIdentifier = 264,
+    kTokenTemplate = 265,
+    kTokenComment = 266,      // value: what follows "//" on the line
+    kTokenAbstractLine = 267, // value: the whole rest of the line, keyword included
+    kTokenValidationKeycode = 268,
+    kTokenTdlVersionNumber = 269,
+    kTokenUgid = 270,
+    kTokenSpacing = 271,
+    kTokenEndTemplate = 272,
+    kTokenSelectCase = 273,
+    kTokenEndSelect = 274,
+    kTokenCase = 275,
+    kTokenEndCase = 276,
+    kTokenStructArray = 277,
+    kTokenEndStructArray = 278,
+    kTokenId = 279,
+    kTokenCal = 280,
+    kTokenUsr = 281,
+    kTokenAlign = 282,
+    kTokenUnInt = 283,
+    kTokenChr5 = 284,
+    kTokenDate = 285,
+    kTokenConRelRes = 286,
+    kTokenConRes = 287,
+    kTokenString5 = 288,
+    kTokenString7 = 289,
+    kTokenString16 = 290,
+    kTokenAscii = 291,
+    kTokenSingle = 292,
+    kTokenUnicode = 293,
+    kTokenBitDigit = 294,
+    kTokenBitBin = 295,
+    kTokenEndOfLine = 296, // one CR or one LF
+    kTokenDefault = 297,
+    kTokenInitialize = 298,
+    kTokenReadWrite = 299,
+    kTokenCtrlFunctionMask = 300,
+    kTokenFunctionType = 301,
+    kTokenFunction = 302,
+    kTokenEnumerate = 303,
+    kTokenPhysicalUnit = 304,
+    // Punctuation tokens are their character: '[', ']', '=', ',', '(', ')'.
+};
+
+struct Token {
+    int kind = kTokenEnd;
+    // The value of the kinds that carry one, a view into the scanned text; empty otherwise.
+    std::string_view text;
+};
+
+// Splits one text held by the caller; the state belongs to the object, so texts may be
+// scanned side by side.
+class TdlScanner {
+public:
+    explicit TdlScanner(std::string_view text) : text_(text) {}
+    Token next();
+
+private:
+    Token word();
+    Token number();
+    Token restOfLine(int kind, std::size_t valueStart);
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+} // namespace teds::tdl

@@ -1,0 +1,104 @@
+#include "qorin_api/top_level_api/teds/tdl_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tdl_scanner_test {
+
+using namespace teds::tdl;
+using Tokens = std::vector<std::pair<int, std::string>>;
+
+// Every token up to the end of the text.
+Tokens tokensOf(std::string_view text)
+{
+    TdlScanner scanner(text);
+    Tokens tokens;
+    for (Token token = scanner.next(); token.kind != kTokenEnd; token = scanner.next())
+        tokens.emplace_back(token.kind, std::string(token.text));
+    return tokens;
+}
+
+TEST(TdlScanner, KeywordsIgnoreLetterCaseButNotLength)
+{
+    const struct {
+        const char* text;
+        Tokens tokens;
+    } cases[] = {
+        {"tdl_version_number 3", {{kTokenTdlVersionNumber, ""}, {kTokenInteger, "3"}}},
+        {"TDL VERSION NUMBER", {{kTokenIdentifier, "TDL"}, {kTokenIdentifier, "VERSION"}, {kTokenIdentifier, "NUMBER"}}},
+        {"conrelres ConRes CONRES", {{kTokenConRelRes, ""}, {kTokenConRes, ""}, {kTokenConRes, ""}}},
+        {"template TEMPLATES", {{kTokenTemplate, "template"}, {kTokenIdentifier, "TEMPLATES"}}},
+        {"CASE1 ENDCASES", {{kTokenIdentifier, "CASE1"}, {kTokenIdentifier, "ENDCASES"}}},
+        {"SELECT CASE", {{kTokenIdentifier, "SELECT"}, {kTokenCase, ""}}},
+        {"Bit_Digit bitbin Unicode single", {{kTokenBitDigit, ""}, {kTokenBitBin, ""}, {kTokenUnicode, ""}, {kTokenSingle, ""}}},
+        {"ID CAL usr physical_unit", {{kTokenId, ""}, {kTokenCal, ""}, {kTokenUsr, ""}, {kTokenPhysicalUnit, ""}}},
+        {"%Gain %g_2 %_", {{kTokenPropertyName, "%Gain"}, {kTokenPropertyName, "%g_2"}, {kTokenOther, ""}, {kTokenOther, ""}}},
+        {"x_1 _x", {{kTokenIdentifier, "x_1"}, {kTokenOther, ""}, {kTokenIdentifier, "x"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tokensOf(c.text), c.tokens) << c.text;
+}
+
+TEST(TdlScanner, NumbersTakeTheLongestForm)
+{
+    const struct {
+        const char* text;
+        Tokens tokens;
+    } cases[] = {
+        {"0X1f", {{kTokenHex, "0X1f"}}},
+        {"0X1G", {{kTokenHex, "0X1"}, {kTokenIdentifier, "G"}}},
+        {"0x", {{kTokenInteger, "0"}, {kTokenIdentifier, "x"}}},
+        {"-0x10", {{kTokenInteger, "-0"}, {kTokenIdentifier, "x10"}}},
+        {"0b101 0b2", {{kTokenBinary, "0b101"}, {kTokenInteger, "0"}, {kTokenIdentifier, "b2"}}},
+        {"+12 -5", {{kTokenInteger, "+12"}, {kTokenInteger, "-5"}}},
+        {"+.5", {{kTokenOther, ""}, {kTokenFloat, ".5"}}},
+        {"1.2.3", {{kTokenFloat, "1.2"}, {kTokenFloat, ".3"}}},
+        {"1.5.", {{kTokenFloat, "1.5"}, {kTokenOther, ""}}},
+        {"1. -2.5e-3 1E-6 7e+2", {{kTokenFloat, "1."}, {kTokenFloat, "-2.5e-3"}, {kTokenFloat, "1E-6"}, {kTokenFloat, "7e+2"}}},
+        {"1e 1e+", {{kTokenInteger, "1"}, {kTokenIdentifier, "e"}, {kTokenInteger, "1"}, {kTokenIdentifier, "e"}, {kTokenOther, ""}}},
+        {"--5", {{kTokenOther, ""}, {kTokenInteger, "-5"}}},
+        {"- 5 .", {{kTokenOther, ""}, {kTokenInteger, "5"}, {kTokenOther, ""}}},
+        {"007", {{kTokenInteger, "007"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tokensOf(c.text), c.tokens) << c.text;
+}
+
+TEST(TdlScanner, StringsCommentsAndLines)
+{
+    const struct {
+        std::string text;
+        Tokens tokens;
+    } cases[] = {
+        {"'say \"hi\"' \"it's\"", {{kTokenString, "say \"hi\""}, {kTokenString, "it's"}}},
+        {"\"a\tb\\\"", {{kTokenString, "a\tb\\"}}},
+        {"\"\xC3\xA9\"", {{kTokenString, "\xC3\xA9"}}},
+        {"\"open\nx", {{kTokenOther, ""}, {kTokenIdentifier, "open"}, {kTokenEndOfLine, ""}, {kTokenIdentifier, "x"}}},
+        {"// one // two\r\n", {{kTokenComment, " one // two"}, {kTokenEndOfLine, ""}, {kTokenEndOfLine, ""}}},
+        {"/x", {{kTokenOther, ""}, {kTokenIdentifier, "x"}}},
+        {"\n", {{kTokenEndOfLine, ""}}},
+        {" \t\n", {{kTokenEndOfLine, ""}}},
+        {"ABSTRACT Accelerometer, 3\nx", {{kTokenAbstractLine, "ABSTRACT Accelerometer, 3"}, {kTokenEndOfLine, ""}, {kTokenIdentifier, "x"}}},
+        {"AbstractGain = 3", {{kTokenAbstractLine, "AbstractGain = 3"}}},
+        {"abstrac", {{kTokenIdentifier, "abstrac"}}},
+        {"[]=,()", {{'[', ""}, {']', ""}, {'=', ""}, {',', ""}, {'(', ""}, {')', ""}}},
+        {"{;:\f\v\xC3", {{kTokenOther, ""}, {kTokenOther, ""}, {kTokenOther, ""}, {kTokenOther, ""}, {kTokenOther, ""}, {kTokenOther, ""}}},
+        {std::string("a\0b", 3), {{kTokenIdentifier, "a"}, {kTokenOther, ""}, {kTokenIdentifier, "b"}}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tokensOf(c.text), c.tokens) << c.text;
+}
+
+TEST(TdlScanner, EndOfInputRepeats)
+{
+    TdlScanner scanner("x");
+    EXPECT_EQ(scanner.next().kind, kTokenIdentifier);
+    EXPECT_EQ(scanner.next().kind, kTokenEnd);
+    EXPECT_EQ(scanner.next().kind, kTokenEnd);
+}
+
+} // namespace tdl_scanner_test
