@@ -1,11 +1,11 @@
 #include "qorin_api/top_level_api/ai_props/ai_used_setters.h"
 
-#include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
+#include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 namespace ai_used_setters {
@@ -35,8 +35,7 @@ uint32_t switchValue(const std::string& text)
 int32_t SetChannelPropAiUsed(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
 {
     using namespace ai_used_setters;
-    QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {}, BOARD_AI_CHANNEL_PROP AiChnProp = {{...}},",
-                      nBoardNo, nChannelNo);
+    QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     QorinDeviceRecord& record = *deviceRecord(nBoardNo);
@@ -68,5 +67,6 @@ int32_t SetChannelPropAiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, const std
 
 int32_t GetChannelPropAiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
+    QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
     return ai_channel_access::getWordText(nBoardNo, nChannelNo, &tagBOARD_AI_CHANNEL_PROP::Used, kAiKindSwitch, sval);
 }

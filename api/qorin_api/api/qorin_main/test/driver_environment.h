@@ -6,7 +6,6 @@
 
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
-#include "qorin_api/api/qorin_main/driver_standins.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_backend.h"

@@ -1,0 +1,66 @@
+// An analog channel's settings of a simulated 7324 dLV board, read and written as a client
+// does through the exported text interface.
+
+#include "driver_environment.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCmdOpen = 1;
+
+class AiPropsSimulatedBoard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_LT(boards, 0) << "simulated boards";
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpen, 0), ERR_NONE);
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    int get(const char* item, std::string& text)
+    {
+        std::vector<char> buffer(256);
+        const int result = KaLoGetParamStruct_str("BoardId00/AI3", item, buffer.data(),
+                                                  static_cast<uint32_t>(buffer.size()));
+        text = buffer.data();
+        return result;
+    }
+    int set(const char* item, const char* value)
+    {
+        std::string target = "BoardId00/AI3";
+        std::string name = item;
+        std::string text = value;
+        return KaLoSetParamStruct_str(target.data(), name.data(), text.data());
+    }
+
+    driver_test::DriverEnvironment env;
+};
+
+TEST_F(AiPropsSimulatedBoard, StoredSettingsReadBack)
+{
+    std::string text;
+    EXPECT_EQ(get("Mode", text), ERR_NONE);
+    EXPECT_EQ(text, "Voltage");
+
+    EXPECT_EQ(set("Used", "True"), ERR_NONE);
+    EXPECT_EQ(get("Used", text), ERR_NONE);
+    EXPECT_EQ(text, "True");
+
+    EXPECT_EQ(set("InputType", "DIFF"), ERR_NONE);
+    EXPECT_EQ(get("inputtype", text), ERR_NONE);
+    EXPECT_EQ(text, "DIFF");
+
+    EXPECT_EQ(get("NoSuchProperty", text), ERR_AI_ITEM_NOT_VALID);
+    EXPECT_EQ(set("rangemin", "1"), ERR_INTERNAL_ERROR); // read-only
+}
+
+} // namespace
