@@ -10,6 +10,7 @@
 #include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_standin.h"
+#include "qorin_api/top_level_api/di_props/di_prop_table.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/sim_props/qorin_system_sim_props.h"
@@ -45,6 +46,7 @@ public:
         registerApiPropTables();
         registerAcqPropTables();
         registerAiPropTables();
+        registerDiPropTables();
         registerBusPropTables();
         registerSimPropTable();
         setChannelCommands(&exportChannelCommands);
