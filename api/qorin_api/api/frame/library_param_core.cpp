@@ -3,6 +3,7 @@
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/aref_props/aref_prop_table.h"
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
 #include "qorin_api/top_level_api/bus_api/api_main_can.h"
@@ -46,6 +47,7 @@ public:
         registerApiPropTables();
         registerAcqPropTables();
         registerAiPropTables();
+        registerARefPropTables();
         registerDiPropTables();
         registerBusPropTables();
         registerSimPropTable();
