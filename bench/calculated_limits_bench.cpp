@@ -23,7 +23,11 @@ int32_t readMaxRate(int32_t, int32_t, std::string& out)
 
 // "MaxRate" of every CAN channel answers 500000.
 constexpr std::array<PropHandlerEntry, 2> kCanRows {{
-    {{}, {1, kListExpanded, &GetBoardIndexList, kListPassed, nullptr, PropGetter1(&readMaxRate)}, "MaxRate", true, false},
+    {{},
+     {1, kListExpanded, &GetBoardIndexList, kListPassed, nullptr, PropGetter1(&readMaxRate)},
+     "MaxRate",
+     true,
+     false},
     {},
 }};
 

@@ -5,6 +5,6 @@
 
 int32_t GetARefChannelIndexList(std::vector<int32_t>* out, int32_t nBoardNo, int32_t nChannelNo)
 {
-    return expandChannelIndexList(out, nBoardNo, nChannelNo, &QorinChannelCounts::aref, &QorinDeviceRecord::m_aref_group,
-                                  ERR_AREF_CHANNEL_NOT_VALID);
+    return expandChannelIndexList(out, nBoardNo, nChannelNo, &QorinChannelCounts::aref,
+                                  &QorinDeviceRecord::m_aref_group, ERR_AREF_CHANNEL_NOT_VALID);
 }

@@ -1,16 +1,11 @@
 #include "qorin_api/top_level_api/aref_props/aref_getters.h"
 
-#include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/PropertyXML/aref_enum_table.h"
 #include "qorin_api/top_level_api/aref_props/aref_channel_access.h"
 #include "qorin_api/top_level_api/aref_props/aref_setters.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
+#include "qorin_api/top_level_api/channel_prop_support/channel_prop_trace.h"
 #include "qorin_api/top_level_api/channel_prop_support/setting_value_text.h"
-
-#define QN_AREF_GETTER_TRACE()                                                                                         \
-    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),                                        \
-                      ::uni::log::intItem(" int nChannelNo = %d,", nChannelNo),                                       \
-                      ::uni::log::TextItem {" std::string sval = '%s',", sval})
 
 namespace aref_getters_detail {
 
@@ -29,7 +24,7 @@ std::string formatARefValue(float value, int32_t context)
 
 int32_t GetChannelPropARefMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_AREF_GETTER_TRACE();
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     sval = EnumToStr_ARef(storedChannel(nBoardNo).mode, static_cast<int32_t>(kARefKindMode));
@@ -38,7 +33,7 @@ int32_t GetChannelPropARefMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::st
 
 int32_t GetChannelPropARefValueUnit_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_AREF_GETTER_TRACE();
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     sval = unitName(storedChannel(nBoardNo).unit);
@@ -47,7 +42,7 @@ int32_t GetChannelPropARefValueUnit_Str(int32_t nBoardNo, int32_t nChannelNo, st
 
 int32_t GetChannelPropARefValue_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_AREF_GETTER_TRACE();
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     std::string unitText;

@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/aref_props/aref_setters.h"
 
-#include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/PropertyXML/aref_enum_table.h"
 #include "qorin_api/top_level_api/aref_props/aref_channel_access.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
+#include "qorin_api/top_level_api/channel_prop_support/channel_prop_trace.h"
 #include "qorin_api/top_level_api/param_text/make_target_string.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/units/scalar_text.h"
@@ -14,10 +14,6 @@
 #include <cstdio>
 #include <limits>
 #include <string>
-
-#define QN_AREF_TRACE(level, ...)                                                                                      \
-    QORIN_TRACE_ITEMS(level, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),                                    \
-                      ::uni::log::intItem(" int nChannelNo = %d,", nChannelNo) __VA_OPT__(, ) __VA_ARGS__)
 
 namespace aref_setters_detail {
 
@@ -107,7 +103,8 @@ int32_t SetChannelPropARefMode(int32_t nBoardNo, int32_t nChannelNo, int32_t mod
 
 int32_t SetChannelPropARefDefault(int32_t nBoardNo, int32_t nChannelNo, int32_t mode)
 {
-    QN_AREF_TRACE(3, ::uni::log::RecordItem {" BOARD_AI_CHANNEL_PROP ARefChnProp = {...},"});
+    QN_CHANNEL_PROP_TRACE(3, nBoardNo, nChannelNo,
+                          ::uni::log::RecordItem {" BOARD_AI_CHANNEL_PROP ARefChnProp = {...},"});
     Prop::Board* board = properties(nBoardNo);
     const char* name = EnumToStr_ARef(mode, kModeKind);
     if (prop_util::getChannelModeProperties(board, nChannelNo, PropChannelARef, name) == nullptr) {
@@ -132,8 +129,9 @@ int32_t SetChannelPropARefDefault(int32_t nBoardNo, int32_t nChannelNo, int32_t 
 
 int32_t SetChannelPropARefValue_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
-    QN_AREF_TRACE(3, ::uni::log::CStringItem {" const char* String = '%s' (0x%p),", " const char* String = %s (0x%p),",
-                                              value.c_str()});
+    QN_CHANNEL_PROP_TRACE(3, nBoardNo, nChannelNo,
+                          ::uni::log::CStringItem {" const char* String = '%s' (0x%p),",
+                                                   " const char* String = %s (0x%p),", value.c_str()});
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     ARefChannelProp& stored = storedChannel(nBoardNo);
@@ -218,7 +216,7 @@ int32_t checkARefValue(int32_t nBoardNo, int32_t nChannelNo, const char* mode, u
 
 int32_t lookupRealValue(int32_t nBoardNo, int32_t nChannelNo, const Scalar& value, ARefRealValue& real)
 {
-    QN_AREF_TRACE(3);
+    QN_CHANNEL_PROP_TRACE(3, nBoardNo, nChannelNo);
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     int32_t unit = UNIT_INVALID;
@@ -245,7 +243,8 @@ int32_t lookupRealValue(int32_t nBoardNo, int32_t nChannelNo, const Scalar& valu
 
 int32_t SetARef0Mode(int32_t nBoardNo, int32_t mode)
 {
-    QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo), ::uni::log::intItem(" int mode = %d,", mode));
+    QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),
+                      ::uni::log::intItem(" int mode = %d,", mode));
     if (static_cast<unsigned>(nBoardNo) > 128)
         return ERR_BOARD_NOT_FOUND;
     const char* name = EnumToStr_ARef(mode, kModeKind);
@@ -256,7 +255,8 @@ int32_t SetARef0Mode(int32_t nBoardNo, int32_t mode)
 
 int32_t SetARef0Val(int32_t nBoardNo, int32_t nVal)
 {
-    QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo), ::uni::log::intItem(" int nVal = %d,", nVal));
+    QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),
+                      ::uni::log::intItem(" int nVal = %d,", nVal));
     if (nVal < 1 || nVal > 8) {
         QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERROR_INTCAL_REF_VAL_NOT_VALID));
         return ERROR_INTCAL_REF_VAL_NOT_VALID;

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/di_props/di_getters.h"
 
-#include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/channel_prop_support/channel_prop_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
@@ -13,11 +13,6 @@
 #include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_base.h"
 
 #include <vector>
-
-#define QN_DI_GETTER_TRACE(nBoardNo, nChannelNo, sval)                                                                \
-    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),                                        \
-                      ::uni::log::intItem(" int nChannelNo = %d,", nChannelNo),                                       \
-                      ::uni::log::TextItem {" std::string sval = '%s',", sval})
 
 namespace di_getters_detail {
 
@@ -53,27 +48,27 @@ void DiValueToText(std::string& out, int32_t context, float value)
 
 int32_t GetChannelPropDiMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_DI_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     return wordText(nBoardNo, nChannelNo, [](const BOARD_DI_CHANNEL_PROP& c) { return c.Mode; }, kDiKindMode, sval);
 }
 
 int32_t GetChannelPropDiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_DI_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     return wordText(nBoardNo, nChannelNo, [](const BOARD_DI_CHANNEL_PROP& c) { return int32_t {c.used}; },
                     kDiKindSwitch, sval);
 }
 
 int32_t GetChannelPropDiDirection_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_DI_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     return wordText(nBoardNo, nChannelNo, [](const BOARD_DI_CHANNEL_PROP& c) { return c.Direction; },
                     kDiKindDirection, sval);
 }
 
 int32_t GetChannelPropDiThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_DI_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     return numberText(nBoardNo, nChannelNo,
                       [](const BOARD_DI_CHANNEL_PROP& c) {
                           float threshold = 0.0F;
@@ -85,19 +80,19 @@ int32_t GetChannelPropDiThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, std:
 
 int32_t GetChannelPropDiReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_DI_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     return numberText(nBoardNo, nChannelNo, [](const BOARD_DI_CHANNEL_PROP& c) { return c.ReTrigger; }, sval);
 }
 
 int32_t GetChannelPropDiFilter_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_DI_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     return numberText(nBoardNo, nChannelNo, [](const BOARD_DI_CHANNEL_PROP& c) { return c.Filter; }, sval);
 }
 
 int32_t GetChannelPropDiSampleRateDivider_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
-    QN_DI_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     return numberText(nBoardNo, nChannelNo,
                       [](const BOARD_DI_CHANNEL_PROP& c) { return static_cast<float>(c.sampleRateDivider); }, sval);
 }
@@ -113,7 +108,7 @@ int32_t GetChannelDIScanDescriptorGeneric_Str(const TargetPart& board, const Tar
     std::string body;
     for (const int32_t nChannelNo : channels) {
         const int32_t nBoardNo = board.nNo;
-        QN_DI_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+        QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
         if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
             return refused;
         const std::vector<ScanDescriptorData>& entries =

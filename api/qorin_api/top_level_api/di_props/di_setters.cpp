@@ -1,11 +1,11 @@
 #include "qorin_api/top_level_api/di_props/di_setters.h"
 
-#include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
+#include "qorin_api/top_level_api/channel_prop_support/channel_prop_trace.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/di_props/di_channel_access.h"
 #include "qorin_api/units/unit_registry.h"
@@ -19,9 +19,7 @@
 #include <cstdlib>
 
 #define QN_DI_SETTER_TRACE()                                                                                           \
-    QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),                                        \
-                      ::uni::log::intItem(" int nChannelNo = %d,", nChannelNo),                                       \
-                      ::uni::log::RecordItem {" BOARD_DI_CHANNEL_PROP DiChnProp = {...},"})
+    QN_CHANNEL_PROP_TRACE(3, nBoardNo, nChannelNo, ::uni::log::RecordItem {" BOARD_DI_CHANNEL_PROP DiChnProp = {...},"})
 
 namespace di_setters_detail {
 
@@ -125,7 +123,8 @@ int32_t setUsed(int nBoardNo, int nChannelNo, uint8_t value, bool known)
 {
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    const Prop::Property* node = prop_util::getChannelProperty(properties(nBoardNo), nChannelNo, PropChannelDIO, "Used");
+    const Prop::Property* node =
+        prop_util::getChannelProperty(properties(nBoardNo), nChannelNo, PropChannelDIO, "Used");
     if (node == nullptr) {
         QORIN_LOG_ERROR("Mode not found");
         return ERR_INTERNAL_ERROR;
@@ -144,7 +143,8 @@ int32_t setUsed(int nBoardNo, int nChannelNo, uint8_t value, bool known)
 
 void logInvalidKind(ValueVariant::Kind kind)
 {
-    QORIN_LOG_DEBUG("RUDAK: Invalid Conversion Type  uint32 vv.GetValueType() = 0x{:08X},", static_cast<uint32_t>(kind));
+    QORIN_LOG_DEBUG("RUDAK: Invalid Conversion Type  uint32 vv.GetValueType() = 0x{:08X},",
+                    static_cast<uint32_t>(kind));
 }
 
 // A float setting from the mode's default: a number as it is; a value with a unit leaves the
@@ -308,7 +308,8 @@ int32_t SetChannelPropDiDefault(int32_t nBoardNo, int32_t nChannelNo, BOARD_DI_C
 {
     QN_DI_SETTER_TRACE();
     const char* name = EnumToStr_Di(DiChnProp.Mode, static_cast<int32_t>(kDiKindMode));
-    const PropertyMap* mode = prop_util::getChannelModeProperties(properties(nBoardNo), nChannelNo, PropChannelDIO, name);
+    const PropertyMap* mode =
+        prop_util::getChannelModeProperties(properties(nBoardNo), nChannelNo, PropChannelDIO, name);
     if (mode == nullptr) {
         QORIN_LOG_ERROR("Mode not found");
         return -1;

@@ -25,6 +25,15 @@ namespace {
 constexpr int32_t kVolt = 0x00010000;
 constexpr int32_t kMilliVolt = 0x00011003;
 
+// A value text set on the channel as it starts, and what it leaves.
+struct ValueCase {
+    const char* text;
+    int32_t result;
+    float value;
+    int32_t unit;
+    const char* readBack;
+};
+
 // Board 0 with ARef channel 0 and the modes:
 //   "RefPosOutEn" (4): nominal steps 2.5 5 10 V (default 2.5 V), and 2500 5000 mV (default);
 //   "RefExtSE" (7):    0..10 V (default 1 V);
@@ -94,6 +103,20 @@ protected:
         return text;
     }
 
+    template <size_t N>
+    void expectValues(const ValueCase (&cases)[N], const ARefChannelProp& start)
+    {
+        for (const ValueCase& c : cases) {
+            SCOPED_TRACE(c.text);
+            record().m_aref_channel = start;
+            record().m_aref_changed = 0;
+            EXPECT_EQ(SetChannelPropARefValue_Str(0, 0, c.text), c.result);
+            EXPECT_EQ(stored().value, c.value);
+            EXPECT_EQ(stored().unit, c.unit);
+            EXPECT_EQ(valueText(), c.readBack);
+        }
+    }
+
     qn_testing::ScopedDeviceTable table;
 };
 
@@ -132,13 +155,7 @@ TEST_F(ARefProps, ModeLoadsItsDefaults)
 
 TEST_F(ARefProps, ValueAgainstTheRealSteps)
 {
-    const struct {
-        const char* text;
-        int32_t result;
-        float value;
-        int32_t unit;
-        const char* readBack;
-    } cases[] = {
+    const ValueCase cases[] = {
         {"5 V", WARNING_AREF_VALUE_ADJUSTED, 5.0F, kVolt, "4.9991 V"},
         {"5V", WARNING_AREF_VALUE_ADJUSTED, 5.0F, kVolt, "4.9991 V"},
         {"9.999 V", WARNING_AREF_VALUE_ADJUSTED, 10.0F, kVolt, "9.9987 V"},
@@ -151,15 +168,7 @@ TEST_F(ARefProps, ValueAgainstTheRealSteps)
         {"Off", ERROR_AREF_VALUE_NOT_VALID, 2.5F, kVolt, "2.4998 V"},
         {"5 Hz", ERROR_AREF_VALUE_NOT_VALID, 2.5F, kVolt, "2.4998 V"}, // no value property of the kind
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        record().m_aref_channel = {4, 2.5F, kVolt};
-        record().m_aref_changed = 0;
-        EXPECT_EQ(SetChannelPropARefValue_Str(0, 0, c.text), c.result);
-        EXPECT_EQ(stored().value, c.value);
-        EXPECT_EQ(stored().unit, c.unit);
-        EXPECT_EQ(valueText(), c.readBack);
-    }
+    expectValues(cases, {4, 2.5F, kVolt});
     record().m_aref_channel = {4, 2147482624.0F, kVolt};
     record().m_aref_changed = 0;
     EXPECT_EQ(SetChannelPropARefValue_Str(0, 0, "2500 mV"), WARNING_AREF_VALUE_NOT_USED);
@@ -171,26 +180,13 @@ TEST_F(ARefProps, ValueAgainstTheRealSteps)
 
 TEST_F(ARefProps, ValueWithinARange)
 {
-    const struct {
-        const char* text;
-        int32_t result;
-        float value;
-        int32_t unit;
-        const char* readBack;
-    } cases[] = {
+    const ValueCase cases[] = {
         {"12 V", ERROR_AREF_VALUE_TO_HIGH, 10.0F, kVolt, "10 V"},
         {"-1 V", ERROR_AREF_VALUE_TO_LOW, 0.0F, kVolt, "0 V"},
         {"2500 mV", 0, 2500.0F, kMilliVolt, "2500 mV"},
         {"0.00001 V", 0, 1e-5F, kVolt, "1E-05 V"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        record().m_aref_channel = {7, 1.0F, kVolt};
-        EXPECT_EQ(SetChannelPropARefValue_Str(0, 0, c.text), c.result);
-        EXPECT_EQ(stored().value, c.value);
-        EXPECT_EQ(stored().unit, c.unit);
-        EXPECT_EQ(valueText(), c.readBack);
-    }
+    expectValues(cases, {7, 1.0F, kVolt});
 }
 
 TEST_F(ARefProps, RealSteps)
@@ -201,7 +197,8 @@ TEST_F(ARefProps, RealSteps)
     EXPECT_FLOAT_EQ(real.value.value, 4.9991F);
     EXPECT_EQ(real.value.unit, kVolt);
 
-    setCalibration("<Base><BaseCal><IntRef><ID0>4</ID0><ID1>none</ID1><ID2>4</ID2><ID3>7</ID3></IntRef></BaseCal></Base>");
+    setCalibration(
+        "<Base><BaseCal><IntRef><ID0>4</ID0><ID1>none</ID1><ID2>4</ID2><ID3>7</ID3></IntRef></BaseCal></Base>");
     EXPECT_EQ(lookupRealValue(0, 0, {5.0F, kVolt}, real), 0);
     EXPECT_EQ(real.index, 2) << "the later of equal steps; a text that is no number counts";
     EXPECT_EQ(lookupRealValue(0, 0, {3.0F, kVolt}, real), ERR_INTERNAL_ERROR);
