@@ -488,8 +488,9 @@ TEST_F(ListingCatalogue, ReferenceOutputAndItsRealSteps)
         const float step = nominal->elements[i].getValue().getF();
         EXPECT_LT(real, step);
         EXPECT_GT(real, step * 0.999F);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(real, nominal->elements[i - 1].getValue().getF()) << "above the step below";
+        }
     }
 }
 
