@@ -324,7 +324,6 @@ void registerBoardInfoPropTables()
 void registerChannelScanDescriptionStandIns()
 {
     setPropHandlerTable(kScanCntType, kScanDescriptionRows<kScanCntType>);
-    setPropHandlerTable(kScanDiscretType, kScanDescriptionRows<kScanDiscretType>);
     setPropHandlerTable(kScanBoardCntType, kScanDescriptionRows<kScanBoardCntType>);
     setAiGroupScanDescription(&aiGroupScanDescriptionStandIn);
 }

@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/acq/acq_adc_features.h"
 #include "qorin_api/top_level_api/bus_api/gps_reset.h"
 #include "qorin_api/top_level_api/api_support/default_eeprom_commands.h"
+#include "qorin_api/top_level_api/aref_props/aref_setters.h"
 #include "qorin_api/top_level_api/board_files/eeprom_write_back.h"
 #include "qorin_api/top_level_api/cmd_functions/acq_start_stop_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
@@ -66,10 +67,9 @@ QorinDeviceRecord& recordAt(int board)
 // settings (results ignored) and answer the deprecation warning.
 int applyLegacyReference(int board)
 {
-    // Stand-ins: the analog reference settings (SetARef0Mode, SetARef0Val) replace them.
-    calleeNotBuilt("SetARef0Mode");
-    calleeNotBuilt("SetARef0Val");
-    (void)board;
+    const QorinDeviceRecord& record = recordAt(board);
+    (void)SetARef0Mode(board, record.m_int_ref_mode);
+    (void)SetARef0Val(board, record.m_int_ref_val);
     return WARNING_FUNCTION_DEPRECATED;
 }
 

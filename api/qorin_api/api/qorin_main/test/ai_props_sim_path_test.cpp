@@ -1,5 +1,5 @@
-// An analog channel's settings of a simulated 7324 dLV board, read and written as a client
-// does through the exported text interface.
+// An analog channel's settings and the reference output of a simulated 7324 dLV board, read and
+// written as a client does through the exported integer and text interfaces.
 
 #include "driver_environment.h"
 
@@ -61,6 +61,30 @@ TEST_F(AiPropsSimulatedBoard, StoredSettingsReadBack)
 
     EXPECT_EQ(get("NoSuchProperty", text), ERR_AI_ITEM_NOT_VALID);
     EXPECT_EQ(set("rangemin", "1"), ERR_INTERNAL_ERROR); // read-only
+}
+
+TEST_F(AiPropsSimulatedBoard, LegacyReferenceCommandsSetTheRealStep)
+{
+    constexpr int kCmdIntRefVal = 513;
+    constexpr int kCmdRefMode = 514;
+    constexpr int kRefPosOutEn = 4;
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdRefMode, kRefPosOutEn), WARNING_FUNCTION_DEPRECATED);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdIntRefVal, 2), WARNING_FUNCTION_DEPRECATED);
+    std::vector<char> buffer(256);
+    const auto read = [&buffer](const char* item) {
+        buffer.assign(buffer.size(), '\0');
+        EXPECT_EQ(KaLoGetParamStruct_str("BoardId00/ARef0", item, buffer.data(), static_cast<uint32_t>(buffer.size())),
+                  ERR_NONE);
+        return std::string(buffer.data());
+    };
+    EXPECT_EQ(read("mode"), "RefPosOutEn");
+    EXPECT_EQ(read("value"), "0.99987 V") << "ID1 of the default base EEPROM's BaseCal/IntRef";
+
+    std::string target = "BoardId00/ARef0";
+    std::string name = "value";
+    std::string value = "2 V";
+    EXPECT_EQ(KaLoSetParamStruct_str(target.data(), name.data(), value.data()), WARNING_AREF_VALUE_ADJUSTED);
+    EXPECT_EQ(read("value"), "1.99978 V");
 }
 
 } // namespace

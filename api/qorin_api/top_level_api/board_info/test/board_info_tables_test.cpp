@@ -184,7 +184,7 @@ TEST_F(BoardInfoRouting, SystemPathsAndChannelScanStandIns)
     EXPECT_EQ(GetBoardScanDescriptorGeneric_Str(TargetPart {0, 1, {}, {}}, TargetPart {14, 0, {}, {}}, "", sval, 2), 0)
         << "every group answered, the AI group without an AI table";
     EXPECT_EQ(sval.find("<Channel"), std::string::npos) << "board 1 has no scan descriptor: no channel";
-    for (const int32_t type : {3, 8, 9}) {
+    for (const int32_t type : {3, 9}) {
         const PropHandlerTable rows = SelectPropHandlerTable(type);
         ASSERT_EQ(rowsOf(rows), 3U) << type;
         EXPECT_STREQ(rows[2].name, "scandescriptor_v3");

@@ -1,5 +1,7 @@
 #include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
 
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,6 +28,28 @@ TEST(GetChannelModeName, AiModesByTheStoredCode)
         record->m_ai_channels[static_cast<size_t>(c.channel)].Mode = c.mode;
     for (const auto& c : cases)
         EXPECT_STREQ(GetChannelModeName(record.get(), c.channel, 0), c.name) << c.channel;
+}
+
+TEST(GetChannelModeName, DigitalInputAndReferenceModes)
+{
+    auto record = std::make_unique<QorinDeviceRecord>();
+    record->m_di_channels[0].Mode = 3;
+    record->m_di_channels[63].Mode = 7;
+    record->m_di_channels[5].Mode = 0x7ffffc00;
+    record->m_di_channels[6].Mode = 0x20001; // "True" is of another kind
+    record->m_aref_channel.mode = 2;
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelDIO), "DIO");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 63, PropChannelDIO), "BUS_SHORT_VCC");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 5, PropChannelDIO), "PARAM_NOT_USED");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 6, PropChannelDIO), "");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 64, PropChannelDIO), "");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelARef), "RefNegOutDis");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 1, PropChannelARef), "") << "the record holds channel 0 only";
+    record->m_aref_channel.mode = 9; // no mode has the code
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelARef), "");
+    record->m_aref_channel.mode = 0x7ffff200;
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelARef), "Off");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelCNT), "") << "not registered";
 }
 
 TEST(GetChannelModeName, TypesRecordsAndChannelsWithoutAName)
