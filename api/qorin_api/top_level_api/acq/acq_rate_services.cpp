@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 
 #include "qorin_api/low_level_api/board_access/installed_service.h"
+#include "qorin_api/top_level_api/channel_prop_support/ai_delay_refresh.h"
 #include "qorin_api/top_level_api/param_update/calc_oversampling.h"
 #include "qorin_api/top_level_api/param_update/param_update_acq_sample_rate.h"
 
@@ -20,22 +21,25 @@ public:
     }
 };
 
-// Stand-in: the analog-input channel properties replace it. No channel has a delay to follow.
-class StandInAiDelayCompensation final : public IfAiDelayCompensation {
+// The analog-input channel properties' refresh of a channel's effective delay compensation.
+class ChannelDelayRefresh final : public IfAiDelayCompensation {
 public:
-    int UpdateAiChannelDelayCompensation(int, int) override { return 0; }
+    int UpdateAiChannelDelayCompensation(int nBoardNo, int channel) override
+    {
+        return RefreshEffectiveDelayCompensation(nBoardNo, channel);
+    }
 };
 
 UpdaterRateCalc updaterRateCalc;
-StandInAiDelayCompensation standInDelayCompensation;
+ChannelDelayRefresh channelDelayRefresh;
 InstalledService<IfAcqRateCalc> installedRateCalc;
 InstalledService<IfAiDelayCompensation> installedDelayCompensation;
 
 template <class Interface>
-Interface* replace(InstalledService<Interface>& service, Interface* next, Interface& standIn)
+Interface* replace(InstalledService<Interface>& service, Interface* next, Interface& fallback)
 {
     Interface* previous = service.install(next);
-    return previous != nullptr ? previous : &standIn;
+    return previous != nullptr ? previous : &fallback;
 }
 
 } // namespace
@@ -47,7 +51,7 @@ IfAcqRateCalc& acqRateCalc()
 
 IfAiDelayCompensation& aiDelayCompensation()
 {
-    return installedDelayCompensation.findOr(standInDelayCompensation);
+    return installedDelayCompensation.findOr(channelDelayRefresh);
 }
 
 IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc)
@@ -58,7 +62,7 @@ IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc)
 IfAiDelayCompensation* setAiDelayCompensation(IfAiDelayCompensation* compensation)
 {
     return replace(installedDelayCompensation, compensation,
-                   static_cast<IfAiDelayCompensation&>(standInDelayCompensation));
+                   static_cast<IfAiDelayCompensation&>(channelDelayRefresh));
 }
 
 } // namespace acq

@@ -25,10 +25,10 @@ public:
 };
 
 // The installed services; until something else is installed, the parameter updaters' rate
-// calculations and the built-in delay-compensation stand-in.
+// calculations and the analog-input channel properties' delay-compensation refresh.
 IfAcqRateCalc& acqRateCalc();
 IfAiDelayCompensation& aiDelayCompensation();
-// Install (nullptr: the stand-in) and answer the previous one (the stand-in when none was
+// Install (nullptr: the default) and answer the previous one (the default when none was
 // installed). Install before the setters run.
 IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc);
 IfAiDelayCompensation* setAiDelayCompensation(IfAiDelayCompensation* compensation);

@@ -2,7 +2,6 @@
 
 #include "qorin_api/top_level_api/api_props/api_config_props.h"
 #include "qorin_api/top_level_api/api_props/api_info_props.h"
-#include "qorin_api/top_level_api/api_props/availability_checker.h"
 #include "qorin_api/top_level_api/PropertyXML/sync_teds_handler_tables.h"
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 
@@ -14,5 +13,4 @@ void registerApiPropTables()
     setPropHandlerTable(27, apiConfigPropTable());
     registerSyncTedsPropTables();
     registerAcqPropTables();
-    installAvailabilityChecker();
 }
