@@ -63,8 +63,8 @@ public:
 
 // A board's AI channel updater (the board plug-ins' updaters are the real ones): counts the
 // hardware-information reads and records the calls in order ("update 3", "gain 3",
-// "offset 3", "post 3", "finalize", "filters 3", "datapath 3", "clear"), answering the result
-// scripted for the call text (0 otherwise). updateChannel asks for a post-update with the wait
+// "offset 3", "post 3", "finalize", "filters 3", "datapath 3", "clear", "delay 3"), answering
+// the result scripted for the call text (0 otherwise). updateChannel asks for a post-update with the wait
 // scripted for the channel in `postWaits`.
 class FakeChannelUpdateAI : public paramupdateai::IfChannelUpdate {
 public:
@@ -85,7 +85,10 @@ public:
     int clearPendingUpdates() override { return note("clear", -1); }
     bool updateWhenDisabled(int channel) override { return disabledUpdates.count(channel) != 0; }
     int updateShuntResistance(tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
-    int updateEffectiveDelayCompensation(int, tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
+    int updateEffectiveDelayCompensation(int channel, tagBOARD_AI_CHANNEL_PROP&) override
+    {
+        return note("delay", channel);
+    }
     int updateDigitalFilters(int channel) override { return note("filters", channel); }
     bool determineCoupling(int) override { return false; }
 

@@ -1,12 +1,12 @@
 #include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
 
 #include "qorin_api/log/logging_to_uni.h"
-#include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
+#include "qorin_api/top_level_api/ai_props/ai_shunt_update.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -119,17 +119,7 @@ int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_A
     stored.InputType = type;
     record.m_ai_update[static_cast<size_t>(nChannelNo)].changed = 1;
     resetBridgeResistance(stored, node);
-
-    const auto backends = board->getBackends();
-    const auto updater = backends != nullptr ? backends->getChannelUpdateAI() : nullptr;
-    if (updater == nullptr)
-        return 0;
-    const int result = updater->updateShuntResistance(stored);
-    if (result < 0)
-        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
-    else if (result > 0)
-        QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
-    return result;
+    return updateChannelShunt(qorinTraceScope, *board, stored);
 }
 
 int32_t SetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)

@@ -2,32 +2,10 @@
 
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/ai_props/ai_word_kinds.h"
 
 namespace ai_word_getters {
-
-// Dictionary kinds of the words.
-constexpr int32_t kNoKind = 0;
-constexpr int32_t kMode = kAiKindMode;
-constexpr int32_t kSwitch = kAiKindSwitch;
-constexpr int32_t kLPFilterType = 0x20000;
-constexpr int32_t kHPFilterType = 0x40000;
-constexpr int32_t kShuntType = 0x70000;
-constexpr int32_t kIIRFilterType = 0xa0000;
-constexpr int32_t kSensorType = 0xb0000;
-constexpr int32_t kLinearisationTable = 0xc0000;
-constexpr int32_t kInputImpedance = 0xd0000;
-constexpr int32_t kHPIIRFilterType = 0xe0000;
-constexpr int32_t kFIRWindow = 0xf0000;
-constexpr int32_t kFIRType = 0x100000;
-constexpr int32_t kOutputMode = 0x200000;
-constexpr int32_t kSourceChannel = 0x300000;
-constexpr int32_t kMathOperation = 0x400000;
-constexpr int32_t kOutputValueType = 0x500000;
-constexpr int32_t kOutputValueWindowType = 0x600000;
-constexpr int32_t kDirection = 0x700000;
-constexpr int32_t kWaveForm = 0x800000;
-constexpr int32_t kFIRAdvAntiAliasing = 0x900000;
-
+using namespace ai_word_kinds;
 } // namespace ai_word_getters
 
 // Each getter opens its own trace scope, so that a trace names it.
@@ -52,6 +30,7 @@ constexpr int32_t kFIRAdvAntiAliasing = 0x900000;
         return ai_channel_access::getUnitText(nBoardNo, nChannelNo, &tagBOARD_AI_CHANNEL_PROP::member, sval); \
     }
 
+QN_WORD_GETTER(GetChannelPropAiUsed_Str, Used, kSwitch)
 QN_WORD_GETTER(GetChannelPropAiMode_Str, Mode, kMode)
 QN_UNIT_GETTER(GetChannelPropAiRangeUnit_Str, rangeunit)
 QN_WORD_GETTER(GetChannelPropAiLPFilterType_Str, lpfilter_type, kLPFilterType)

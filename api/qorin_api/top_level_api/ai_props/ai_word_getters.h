@@ -12,6 +12,7 @@
 #include <string>
 
 // Call form 1: (board, channel, sval).
+int32_t GetChannelPropAiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 int32_t GetChannelPropAiMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 int32_t GetChannelPropAiRangeUnit_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 int32_t GetChannelPropAiLPFilterType_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);

@@ -4,6 +4,7 @@
 #include "driver_environment.h"
 
 #include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kCmdOpen = 1;
+constexpr int kCmdUpdateParamAi = 0x17;
 
 class AiPropsSimulatedBoard : public ::testing::Test {
 protected:
@@ -85,6 +87,30 @@ TEST_F(AiPropsSimulatedBoard, LegacyReferenceCommandsSetTheRealStep)
     std::string value = "2 V";
     EXPECT_EQ(KaLoSetParamStruct_str(target.data(), name.data(), value.data()), WARNING_AREF_VALUE_ADJUSTED);
     EXPECT_EQ(read("value"), "1.99978 V");
+}
+
+// The listed low-pass values 1000, 10000 and 100000 of the board's "Voltage" mode.
+TEST_F(AiPropsSimulatedBoard, SettingsAreCheckedAgainstTheModeAndWaitForTheUpdate)
+{
+    std::string text;
+    EXPECT_EQ(set("Used", "True"), ERR_NONE);
+    EXPECT_EQ(set("lpfilter_val", "5000"), WARNING_AI_LPFILTER_VAL_ADJUSTED);
+    EXPECT_EQ(get("lpfilter_val", text), ERR_NONE);
+    EXPECT_EQ(text, "10000");
+    EXPECT_EQ(set("lpfilter_val", "200000"), ERROR_AI_LPFILTER_VAL_TO_HIGH);
+    EXPECT_EQ(get("lpfilter_val", text), ERR_NONE);
+    EXPECT_EQ(text, "100000") << "the adjusted value is stored also with an error";
+
+    EXPECT_EQ(set("lpfilter_type", "Butterworth"), ERR_NONE);
+    EXPECT_EQ(get("lpfilter_type", text), ERR_NONE);
+    EXPECT_EQ(text, "Butterworth");
+    EXPECT_EQ(set("delaycompensation", "5 ms"), ERR_NONE);
+    EXPECT_EQ(set("delaycompensation", "5"), ERROR_AI_DELAYCOMPENSATION_NOT_VALID);
+
+    const uint8_t& changed = deviceTable().records.at(0).m_ai_update[3].changed;
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAi, 3), ERR_NONE);
+    EXPECT_EQ(changed, 0) << "carried to the board";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
 
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/ai_props/ai_range_getters.h"
-#include "qorin_api/top_level_api/ai_props/ai_used_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_simple_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_word_getters.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "ai_getter_test_support.h"
@@ -96,10 +97,11 @@ TEST(AiTraceLists, PointeeReadWhenTheHeaderIsBuilt)
 
 using AiTrace = ai_test::GetterTest;
 
-// The "Used" setter without a board manager logs "Mode not found": a level-3 scope with one
-// error message.
+// The "Used" setter of a board without a property document logs "Mode not found": a level-3
+// scope with one error message.
 TEST_F(AiTrace, EntryLinesByLogLevel)
 {
+    QorinBoardMgr::CreateInstance();
     const std::string header = "Entering SetChannelPropAiUsed( int nBoardNo = 0, int nChannelNo = 3, "
                                "BOARD_AI_CHANNEL_PROP AiChnProp = {...},) : ";
     const std::vector<std::string> atOnce {header, "Mode not found", "... exiting SetChannelPropAiUsed."};
@@ -121,6 +123,7 @@ TEST_F(AiTrace, EntryLinesByLogLevel)
         EXPECT_EQ(GetChannelPropAiRangeMin_Str(0, 40, "x", sval), ERR_AI_CHANNEL_NOT_VALID);
         EXPECT_EQ(log_test::messages(devLog), c.lines) << "log level " << c.level;
     }
+    QorinBoardMgr::DestroyInstance();
 }
 
 TEST_F(AiTrace, LongTextIsCutAndTheExitLineStillFollows)

@@ -2,7 +2,6 @@
 
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
-#include "qorin_api/top_level_api/ai_props/ai_used_setters.h"
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
