@@ -86,6 +86,14 @@ struct QorinCounterChannelBlock {
     int32_t Source_Sub = 0;   // 0 Event_Main, 1 Time_Main, 2 Encoder_Main, 3 Auto
 };
 
+// The settings of an ARef channel: mode code, reference value and its unit code (UNIT_PLAIN when
+// the mode gave none).
+struct ARefChannelProp {
+    int32_t mode = 0;
+    float value = 0.0F;
+    int32_t unit = UNIT_PLAIN;
+};
+
 struct QorinDiChannelBlock {
     uint8_t used = 0; // 1 = acquired
     int32_t sampleRateDivider = kParamNotUsed;
@@ -186,7 +194,7 @@ struct QorinDeviceRecord {
     uint32_t m_base_version = 0;      // BaseVersion of the base board
     uint32_t m_connector_version = 0; // ConVersion of the connector board
     int32_t m_feature_bits = -1;
-    int32_t m_base_fw_version = 0;
+    uint32_t BoardFWRevision = 0; // the board firmware revision, from the FPGA type information
     uint32_t m_serial_no = 0;     // SerialNumber of the base board
     uint32_t m_con_serial_no = 0; // SerialNumber of the connector board
     std::array<QorinChannelStart, kChannelStartTypes> m_channel_starts {};
@@ -217,6 +225,7 @@ struct QorinDeviceRecord {
     // The legacy internal reference: value and mode as last set through the integer commands.
     int32_t m_int_ref_val = 0;
     int32_t m_int_ref_mode = 0;
+    ARefChannelProp m_aref_channel;    // the settings of ARef channel 0, the board's only one
     uint8_t m_aref_changed = 0;        // 1 once an ARef setting changed; the ARef update clears it
     std::vector<int32_t> m_aref_group; // the ARef channels TARGET_INDEX_GROUP selects
     std::array<tagBOARD_AI_CHANNEL_PROP, kAiChannelBlocks> m_ai_channels {};
