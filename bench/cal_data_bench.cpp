@@ -44,7 +44,7 @@ void BM_WriteGainOffsetRegisters16Channels(benchmark::State& state)
     Board board;
     for (auto _ : state) {
         for (int c = 0; c < kChannels; ++c)
-            benchmark::DoNotOptimize(writeFPGAGainOffsetRegister(0, c, 0x0008020B, 0x00FFFE5C));
+            benchmark::DoNotOptimize(cal::writeFPGAGainOffsetRegister(0, c, 0x0008020B, 0x00FFFE5C));
         board.bus.clearLog();
     }
 }

@@ -25,6 +25,10 @@ TEST(CalDataSimulatedBoard, ChannelThreeGetsTheCataloguesUnityCalibration)
     ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
     ASSERT_LT(boards, 0) << "simulated boards";
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoard, 0), ERR_NONE);
+    char target[] = "BoardId0/AI3";
+    char item[] = "Used";
+    char value[] = "True";
+    ASSERT_EQ(KaLoSetParamStruct_str(target, item, value), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAll, 0), ERR_NONE);
 
     // The board's AI updater chooses no hardware range: nothing to write, and no failure.
