@@ -4,7 +4,7 @@
 #                     link each other in a circle, run all tests, then the concurrency tests
 #                     under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
-# ./build.sh bench    release build, run the benchmarks
+# ./build.sh bench    release build (warnings are errors), run the benchmarks
 # ./build.sh run      build, then run the node on simulated boards in the foreground:
 #                     qorinet-srv --debugsim and qorinet-sys --debugsim (Ctrl-C stops both)
 # ./build.sh fuzz [harness...]
@@ -102,7 +102,7 @@ run_tsan_tests() {
 fuzz_max_len() { # harness
   case "$1" in
     unit_expression) echo 64 ;;
-    base64|conversion|ip_text|rational_scalar|scalar_text|utf8) echo 512 ;;
+    base64|conversion|ip_text|rational_scalar|scalar_text|text_target|utf8) echo 512 ;;
     listing_archive) echo 16384 ;;
     # Longer formulas and documents mostly measure the known quadratic and nesting costs.
     *) echo 4096 ;;
@@ -225,7 +225,9 @@ case "${1:-build}" in
   bench)
     install_dependencies
     configure release Release ""
-    cmake --build build/release -j "$jobs"
+    # Warnings are errors in this tree: the library, both daemons and everything else compile
+    # clean here, or the benchmarks do not run.
+    timed "Build time (release)" cmake --build build/release -j "$jobs"
     for b in build/release/bench/*; do
       [ -f "$b" ] && [ -x "$b" ] || continue
       echo "== $(basename "$b")"

@@ -2,6 +2,11 @@
 set(QN_SANITIZE "" CACHE STRING "Sanitizers to build with: empty, 'address;undefined' or 'thread'")
 
 add_compile_options(-Wall -Wextra)
+# The release tree (./build.sh bench) stays free of warnings: there every warning is an error.
+# GCC 12's known false positives are silenced where they arise (uni/gcc12_false_positive.h).
+if(NOT QN_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_compile_options(-Werror)
+endif()
 
 if(QN_SANITIZE)
   list(JOIN QN_SANITIZE "," _qn_sanitizers)

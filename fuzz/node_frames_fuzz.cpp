@@ -13,14 +13,14 @@ namespace fuzz_node_frames {
 // Hands the input out in reads of at most a few bytes, then reports the peer closed.
 class InputSocket : public uni::Socket {
 public:
-    InputSocket(const uint8_t* data, size_t size, size_t piece)
-        : uni::Socket(uni::SocketFlag::Connected, uni::kFamilyIpv4), data_(data), size_(size), piece_(piece)
+    InputSocket(const uint8_t* data, size_t size, size_t part)
+        : uni::Socket(uni::SocketFlag::Connected, uni::kFamilyIpv4), data_(data), size_(size), part_(part)
     {
     }
     uni::UniResult open() override { return 0; }
     uni::UniResult receive(void* buffer, size_t size, bool partial) override
     {
-        const size_t n = std::min({size, size_ - at_, partial ? piece_ : size});
+        const size_t n = std::min({size, size_ - at_, partial ? part_ : size});
         if (n != 0)
             std::memcpy(buffer, data_ + at_, n);
         at_ += n;
@@ -35,7 +35,7 @@ public:
 private:
     const uint8_t* data_;
     size_t size_;
-    size_t piece_;
+    size_t part_;
     size_t at_ = 0;
 };
 
@@ -53,10 +53,10 @@ QN_FUZZ_TARGET(node_frames)
     using namespace fuzz_node_frames;
     const qorinet_api::QORINetBase base;
     const qorinet_api::ReceiveLimits limits {kMaxPayload, 1, &stoppedClock};
-    const size_t piece = size == 0 ? 1 : 1 + data[0] % 13;
+    const size_t part = size == 0 ? 1 : 1 + data[0] % 13;
 
     {
-        InputSocket socket(data, size, piece);
+        InputSocket socket(data, size, part);
         std::vector<uint8_t> payload;
         uint32_t command = 0;
         uint32_t length = 0;
@@ -87,7 +87,7 @@ QN_FUZZ_TARGET(node_frames)
             FUZZ_CHECK(static_cast<uint32_t>(result) == length + qorinet_api::kMessageOverhead);
     }
     {
-        InputSocket socket(data, size, piece);
+        InputSocket socket(data, size, part);
         std::vector<uint8_t> payload;
         uint32_t board = 0;
         uint32_t value = 0;

@@ -68,12 +68,12 @@ CommandResult SpawnCommandRunner::run(const std::vector<std::string>& argv)
         return result;
     }
 
-    std::array<char, 4096> piece;
+    std::array<char, 4096> part;
     for (;;) {
-        const ssize_t got = ::read(pipeEnds[0], piece.data(), piece.size());
+        const ssize_t got = ::read(pipeEnds[0], part.data(), part.size());
         if (got > 0) {
             const size_t room = kMaxOutput - result.output.size();
-            result.output.append(piece.data(), std::min(room, static_cast<size_t>(got)));
+            result.output.append(part.data(), std::min(room, static_cast<size_t>(got)));
             continue;
         }
         if (got < 0 && errno == EINTR)

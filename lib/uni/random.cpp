@@ -14,7 +14,7 @@ namespace uni {
 namespace {
 
 constexpr uint32_t kGoldenRatio = 0x9e3779b9;
-constexpr size_t kSeedPieceBytes = sizeof(uint32_t) * 256;
+constexpr size_t kSeedBlockBytes = sizeof(uint32_t) * 256;
 
 void mix(uint32_t (&m)[8])
 {
@@ -51,8 +51,8 @@ void Isaac::init(const void* seed, size_t length)
         mix(m);
     if (seed != nullptr && length != 0) {
         const auto* bytes = static_cast<const uint8_t*>(seed);
-        for (size_t at = 0; at < length; at += kSeedPieceBytes) {
-            std::memcpy(results_.data(), bytes + at, std::min(kSeedPieceBytes, length - at));
+        for (size_t at = 0; at < length; at += kSeedBlockBytes) {
+            std::memcpy(results_.data(), bytes + at, std::min(kSeedBlockBytes, length - at));
             seedPass(m, results_, memory_);
             seedPass(m, memory_, memory_);
         }

@@ -12,7 +12,7 @@ namespace uni {
 // ISAAC in its published 32-bit form with a 256-word state. Not synchronised.
 class Isaac {
 public:
-    // The published initialisation: from the seed bytes, taken in pieces of 1,024 bytes
+    // The published initialisation: from the seed bytes, taken in blocks of 1,024 bytes
     // that are copied over the start of the results, or without a seed when seed is null or
     // length is 0. Generates the first block.
     void init(const void* seed, size_t length);

@@ -63,11 +63,11 @@ int LogLevelToSinkLevel(int levelIndex)
     return levelIndex >= 0 && levelIndex < 8 ? sinkLevels[levelIndex] : 4;
 }
 
-void TraceText::append(std::string_view piece)
+void TraceText::append(std::string_view part)
 {
-    const size_t n = std::min(piece.size(), room());
+    const size_t n = std::min(part.size(), room());
     if (n != 0)
-        std::memcpy(data_ + length_, piece.data(), n);
+        std::memcpy(data_ + length_, part.data(), n);
     length_ += n;
     data_[length_] = '\0';
 }

@@ -38,7 +38,7 @@ public:
         length_ = 0;
         data_[0] = '\0';
     }
-    void append(std::string_view piece);
+    void append(std::string_view part);
     void append(const char* text) { append(std::string_view(text != nullptr ? text : "")); }
     void append(const char* text, size_t length) { append(std::string_view(text, length)); }
     // printf-style, cut to the room left like every append.
@@ -284,7 +284,7 @@ struct fmt::formatter<uni::log::Pointee<T>> {
 };
 
 // Traces the enclosing function; its message statements carry the entry text. The pattern
-// holds one piece per argument, " <type> <name> = {},", for example " int nBoardNo = {},".
+// holds one part per argument, " <type> <name> = {},", for example " int nBoardNo = {},".
 #define QORIN_TRACE_SCOPE(traceLevel, ...)                                                               \
     auto qorinTraceScope = ::uni::log::makeTraceScope(traceLevel, 0, QORIN_SOURCE_LOCATION, __VA_ARGS__)
 

@@ -22,13 +22,13 @@ std::string& fallbackRoot()
     return root;
 }
 
-// Joins as the path libraries append: a piece that begins with "/" is glued on unchanged,
+// Joins as the path libraries append: a part that begins with "/" is glued on unchanged,
 // any other after a "/" unless the base already ends in one.
-std::string join(const std::string& base, const std::string& piece)
+std::string join(const std::string& base, const std::string& part)
 {
-    if (piece.empty() || piece.front() == '/' || base.empty() || base.back() == '/')
-        return base + piece;
-    return base + "/" + piece;
+    if (part.empty() || part.front() == '/' || base.empty() || base.back() == '/')
+        return base + part;
+    return base + "/" + part;
 }
 
 bool canWriteProbe(const std::string& directory)

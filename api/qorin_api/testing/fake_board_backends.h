@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -116,8 +117,10 @@ private:
     int note(const char* what, int channel)
     {
         std::string text = what;
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
         if (channel >= 0)
             text += " " + std::to_string(channel);
+        QN_GCC12_FALSE_POSITIVE_END
         calls.push_back(text);
         const auto it = results.find(text);
         return it != results.end() ? it->second : 0;

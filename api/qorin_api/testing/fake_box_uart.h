@@ -9,8 +9,8 @@
 
 namespace qn_testing {
 
-// Stand-in for the UART subsystem's baud set-up and scoped UART access (the UART backends
-// replace it): bytes go to the simulated board's UART registers (BAR 2), and the box's bridge
+// Stand-in for the baud set-up and scoped UART access of the UART backends (top_level_api/uart/
+// replaces it): bytes go to the simulated board's UART registers (BAR 2), and the box's bridge
 // hears them only while the UART runs at the bridge's own baud rate. Records every command
 // sent, every baud rate set and every pause.
 class SimulatedBoxUart : public km43d::IfBoxUart {

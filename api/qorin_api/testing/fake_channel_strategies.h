@@ -9,8 +9,7 @@
 
 namespace qn_testing {
 
-// Stands in for the DI strategies (the DI strategies of the bus and I/O backends replace
-// them), installed while it exists. Calls are recorded in order ("di 0 DiUpdate_Base"); the
+// Stands in for the DI strategies (update_di/ replaces them), installed while it exists. Calls are recorded in order ("di 0 DiUpdate_Base"); the
 // strategy is handed out while set.
 class FakeChannelStrategies : public param_update::IfChannelStrategies {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <map>
 #include <mutex>
@@ -23,7 +24,9 @@ public:
     FakeLifecycleServices& operator=(const FakeLifecycleServices&) = delete;
 
     int initBoardHighLevel(int board) override { return note("initBoardHighLevel", board); }
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
     int UpdateIDLed(int board, int colour) override { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
+    QN_GCC12_FALSE_POSITIVE_END
     void clearTedsEntries(int board) override { note("clearTedsEntries", board); }
     int setDefaultConfig(int board) override
     {

@@ -1,9 +1,9 @@
 #pragma once
 
-// Stand-in for the TEDS subsystem's coder until it lands: decoding keeps the image, encoding
-// pads it with zeros to the size asked for (what decoding and re-encoding a Basic TEDS with
-// its templates yields) and records the description it was given, so that a test can check
-// descriptions built from fields.
+// Stand-in for the coder of the TEDS module (top_level_api/teds/) until it lands: decoding
+// keeps the image, encoding pads it with zeros to the size asked for (what decoding and
+// re-encoding a Basic TEDS with its templates yields) and records the description it was
+// given, so that a test can check descriptions built from fields.
 
 #include "qorin_api/sim/connection_box/teds_coder.h"
 

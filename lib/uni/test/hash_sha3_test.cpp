@@ -110,15 +110,15 @@ TEST(HashSHA3, EveryOtherLengthEqualsFips202)
     }
 }
 
-TEST(HashSHA3, PiecesAndSingleBytesGiveTheSameDigest)
+TEST(HashSHA3, PartsAndSingleBytesGiveTheSameDigest)
 {
     const auto m = message(1000);
     const std::string whole = digestHex(256, m);
-    for (uint32_t piece : {1u, 3u, 7u, 8u, 13u, 135u, 136u, 137u}) {
-        SCOPED_TRACE(piece);
+    for (uint32_t part : {1u, 3u, 7u, 8u, 13u, 135u, 136u, 137u}) {
+        SCOPED_TRACE(part);
         uni::HashSHA3 hash;
-        for (size_t at = 0; at < m.size(); at += piece)
-            hash.update(m.data() + at, static_cast<uint32_t>(std::min<size_t>(piece, m.size() - at)));
+        for (size_t at = 0; at < m.size(); at += part)
+            hash.update(m.data() + at, static_cast<uint32_t>(std::min<size_t>(part, m.size() - at)));
         hash.finalize();
         std::string hex;
         hash.getDigestHex(hex);

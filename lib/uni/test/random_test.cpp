@@ -54,7 +54,7 @@ TEST(Isaac, PublishedSequenceForTheZeroSeed)
         EXPECT_EQ(v[511 - i], published[i]) << i;
 }
 
-TEST(Isaac, SeedsAndTheirPieces)
+TEST(Isaac, SeedsAndTheirBlocks)
 {
     struct Case {
         const char* label;
@@ -64,7 +64,7 @@ TEST(Isaac, SeedsAndTheirPieces)
     const Case cases[] = {
         {"without seed", {}, {0x71d71fd2, 0xb54adae7, 0xd4788559, 0xc36129fa}},
         {"256 bytes", pattern(256), {0x56c159ea, 0x0da73464, 0x864a4d18, 0xeb899f18}},
-        {"1500 bytes: pieces of 1024 and 476", pattern(1500), {0x15ac4a91, 0x4a7eaeba, 0x532a581f, 0x0c19dfe0}},
+        {"1500 bytes: blocks of 1024 and 476", pattern(1500), {0x15ac4a91, 0x4a7eaeba, 0x532a581f, 0x0c19dfe0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -26,19 +26,20 @@ class Property;
 }
 
 namespace teds {
-// Stand-in: TEDS sensor identification (subsystem 42) replaces it.
+// Stand-in: the TEDS hardware access of top_level_api/teds/ replaces it.
 class IfTEDSHWAccess {
 public:
     virtual ~IfTEDSHWAccess() = default;
 };
-// Stand-in: TEDS sensor identification (subsystem 42) replaces it. Cached TEDS memory of a port.
+// Stand-in: the TEDS hardware access of top_level_api/teds/ replaces it. Cached TEDS memory of
+// a port.
 class TEDSHWCache {};
 } // namespace teds
 
 struct QorinUartChannelBlock;
 
 namespace gps {
-// Interface only: the GPS receiver access classes (subsystem 40) implement it. The texts a
+// Interface only: the GPS receiver access classes (top_level_api/gps/) implement it. The texts a
 // board's GPS receiver understands; an empty text means the receiver has no such command.
 class IfGPSHWAccess {
 public:
@@ -50,7 +51,7 @@ public:
     virtual std::string getNMEAMessagesCommand(const QorinUartChannelBlock& settings) = 0;
     virtual std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock& settings) = 0;
     // The command completed with the receiver's checksum and line end. Stand-in until the
-    // receiver access classes (subsystem 40) land: only the plain receivers' line end.
+    // receiver access classes of top_level_api/gps/ land: only the plain receivers' line end.
     virtual std::string getFramedCommand(const std::string& command) { return command + "\n\r"; }
 };
 } // namespace gps
@@ -136,7 +137,7 @@ public:
 } // namespace paramupdateai
 
 namespace param_update_ao_pattern {
-// Stand-in: analog-output updaters (subsystem 26) replace it.
+// Stand-in: the analog-output updaters of top_level_api/update_ai/ replace it.
 class IfUpdateAOPattern {
 public:
     virtual ~IfUpdateAOPattern() = default;
@@ -145,7 +146,7 @@ public:
 } // namespace param_update_ao_pattern
 
 namespace paramupdateao_const_value {
-// Stand-in: analog-output updaters (subsystem 26) replace it.
+// Stand-in: the analog-output updaters of top_level_api/update_ai/ replace it.
 class IfUpdateAoConstValue {
 public:
     virtual ~IfUpdateAoConstValue() = default;
@@ -167,7 +168,7 @@ public:
 } // namespace param_update_a_ref
 
 namespace paramupdatedi {
-// Stand-in: the digital-input strategies (subsystem 39) replace it.
+// Stand-in: the digital-input strategies of top_level_api/update_di/ replace it.
 class IfUpdateDI {
 public:
     virtual ~IfUpdateDI() = default;
@@ -179,7 +180,8 @@ public:
 } // namespace paramupdatedi
 
 namespace param_update_can {
-// Interface only: the CAN parameter updaters (subsystem 26) implement it.
+// The CAN termination of a board's ports: the board families implement it, top_level_api/update_can/
+// (createCanUpdater) chooses the class by board type.
 class IfUpdateCan {
 public:
     virtual ~IfUpdateCan() = default;
@@ -208,7 +210,8 @@ public:
 } // namespace param_update_cnt
 
 namespace param_update_timing {
-// Stand-in: timing updaters (subsystem 40) replace it. What the timing commands use.
+// Stand-in: the timing updaters of top_level_api/update_timing/ replace it. What the timing
+// commands use.
 class IfUpdateTiming {
 public:
     virtual ~IfUpdateTiming() = default;
@@ -224,7 +227,7 @@ public:
 } // namespace param_update_timing
 
 namespace mcu_access {
-// Stand-in: micro-controller access (subsystem 28) replaces it.
+// Stand-in: the micro-controller access of top_level_api/mcu/ replaces it.
 class IfMCUAccess {
 public:
     virtual ~IfMCUAccess() = default;
@@ -302,7 +305,7 @@ struct OverClockSettings {
     int PLLOverClock = 0;
 };
 
-// Interface only: the PLL driver (subsystem 27) implements it. A board without a PLL has a
+// Interface only: the PLL driver of top_level_api/pll/ implements it. A board without a PLL has a
 // backend that answers 0 to everything and writes nothing.
 class IfPLLAccess {
 public:
@@ -333,7 +336,8 @@ public:
 } // namespace acq_clk
 
 namespace discret {
-// Stand-in: discrete I/O access (subsystem 39) replaces it. Channel 100000 means every channel.
+// Stand-in: the discrete I/O access of top_level_api/update_di/ replaces it. Channel 100000
+// means every channel.
 class IfDiscretAccess {
 public:
     virtual ~IfDiscretAccess() = default;
@@ -346,9 +350,11 @@ public:
 } // namespace discret
 
 namespace can {
-// Stand-in: subsystem 39's proxy replaces it. The board's CAN backend as the rest of the library
-// sees it: forwards to the targets set at open; without them channels are idle and no frames
-// move.
+// Stand-in: the CAN backend proxy of top_level_api/can/ replaces it. The board's CAN backend
+// as the rest of the library sees it: forwards to the targets set at open; without them
+// channels are idle and no frames move. The board sets and clears the targets under all three
+// CAN mutexes (qorin::AllCanLocks), so a caller holding one of them, or the API mutex under
+// which boards open and close, never sees them change.
 class CANBackendProxy : public IfCANBackend, public IfCANDataSimulationBackend {
 public:
     void setTargets(std::shared_ptr<IfCANBackend> backend, std::shared_ptr<IfCANDataSimulationBackend> dataSimulation)
@@ -528,7 +534,7 @@ public:
 } // namespace acq_path
 
 namespace polling {
-// Stand-in: status polling backends (subsystem 39) replace it.
+// Stand-in: the status polling backends of top_level_api/polling/ replace it.
 class IfPollingBackend {
 public:
     virtual ~IfPollingBackend() = default;

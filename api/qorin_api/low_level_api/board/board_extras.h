@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace teds {
-// Stand-in: TEDS sensor identification (subsystem 42) replaces it. A channel's sensor-adapter data.
+// Stand-in: the TEDS module of top_level_api/teds/ replaces it. A channel's sensor-adapter data.
 struct SensorAdapterData {};
 } // namespace teds
 

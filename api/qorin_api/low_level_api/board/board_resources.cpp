@@ -4,6 +4,7 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/export_mutex/api_mutex.h"
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_functions.h"
@@ -58,8 +59,12 @@ void QorinBoard::setupBoardResources()
         if (descriptors[slot])
             scanDescriptors_[slot] = descriptors[slot];
     }
-    canProxy_->setTargets(backends_->getCANBackend(), backends_->getCANImpl());
-    canProxy_->setDmaMode(false);
+    {
+        // CAN exports may run beside an open: they see the old targets or the new, whole.
+        qorin::AllCanLocks canLocks;
+        canProxy_->setTargets(backends_->getCANBackend(), backends_->getCANImpl());
+        canProxy_->setDmaMode(false);
+    }
     if (const auto uart = backends_->getUartBackend())
         uart->setDmaMode(std::holds_alternative<Avalon>(fpgaType_));
     sizeActSampleValues();

@@ -1,5 +1,6 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/api/export_mutex/api_mutex.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
@@ -89,7 +90,10 @@ int32_t QorinBoard::open()
 void QorinBoard::close()
 {
     backends_->reset();
-    canProxy_->clearTargets();
+    {
+        qorin::AllCanLocks canLocks;
+        canProxy_->clearTargets();
+    }
     acqBuffers_.clear();
     openResult_ = 0;
     // While the record is bound the budget keeps the board's current sample rate.

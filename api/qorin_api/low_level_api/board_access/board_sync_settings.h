@@ -10,7 +10,7 @@
 enum class TimeSourceName : int32_t { Disable = 0, GPS = 1, PTP = 2, IRIG = 3, PPS = 4, VCXO = 5 };
 
 // The board's synchronisation settings block as the sync connector properties keep it; only
-// its first word, the source, is read below that subsystem.
+// its first word, the source, is read below them.
 struct BoardSyncSettings {
     int32_t source = static_cast<int32_t>(TimeSourceName::Disable);
 };

@@ -51,7 +51,7 @@ void MeasurementBuffer::Cursor::transfer(uint8_t* outside, size_t bytes, bool in
             std::memset(outside, 0, bytes);
         return;
     }
-    // Up to the end in one piece, the rest byte by byte from the start on.
+    // Up to the end in one copy, the rest byte by byte from the start on.
     const auto first = static_cast<size_t>(std::min<uint64_t>(bytes, static_cast<uint64_t>(buffer_->end() - address_)));
     if (intoRing)
         std::memcpy(address_, outside, first);

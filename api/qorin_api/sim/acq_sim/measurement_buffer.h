@@ -5,7 +5,7 @@
 
 namespace acq_sim {
 
-// Ring of blocks of scans over a piece of memory, usually borrowed from a registered DMA
+// Ring of blocks of scans over a stretch of memory, usually borrowed from a registered DMA
 // buffer, with a write and a read position. Not locked: the simulator moves the positions
 // from the thread of the device call. Rings stay below 2^31 bytes.
 class MeasurementBuffer {

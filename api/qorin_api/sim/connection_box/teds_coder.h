@@ -1,8 +1,9 @@
 #pragma once
 
-// What the simulated peripherals need of the TEDS subsystem: decoding a TEDS image into its
-// description (printTEDS without an output stream) and encoding a description into an image
-// of a given size (encodeTEDS), with the template parser behind them.
+// What the simulated peripherals need of the TEDS module (top_level_api/teds/): decoding a
+// TEDS image into its description (printTEDS without an output stream) and encoding a
+// description into an image of a given size (encodeTEDS), with the template parser behind
+// them.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,10 +12,10 @@
 
 namespace teds {
 
-// Stand-in: the TEDS subsystem's property value kinds replace it.
+// Stand-in: the TEDS module's property value kinds replace it.
 enum class PropertyKind { SelectCase, Number, Enumeration, Integer, Text };
 
-// Stand-in: the TEDS subsystem's property entry replaces it.
+// Stand-in: the TEDS module's property entry replaces it.
 struct PropertyEntry {
     std::string name;
     PropertyKind kind = PropertyKind::Number;
@@ -24,14 +25,14 @@ struct PropertyEntry {
     bool operator==(const PropertyEntry&) const = default;
 };
 
-// Stand-in: the TEDS subsystem's decoded template replaces it.
+// Stand-in: the TEDS module's decoded template replaces it.
 struct DecodedTemplate {
     uint8_t selector = 0; // 0: IEEE template
     uint8_t templateId = 0;
     std::vector<PropertyEntry> entries; // in the order they were appended
 };
 
-// Stand-in: the TEDS subsystem's description (Basic TEDS and templates) replaces it. A
+// Stand-in: the TEDS module's description (Basic TEDS and templates) replaces it. A
 // description decoded from an image keeps the image; one built from fields leaves it empty.
 struct TEDSDescription {
     std::vector<uint8_t> image;

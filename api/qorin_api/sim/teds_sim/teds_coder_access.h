@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-in for the TEDS parser manager singleton (the TEDS subsystem replaces it): the coder
-// that the simulated TEDS memories are decoded and encoded with.
+// Stand-in for the TEDS parser manager singleton (the TEDS module of top_level_api/teds/
+// replaces it): the coder that the simulated TEDS memories are decoded and encoded with.
 
 #include "qorin_api/sim/connection_box/teds_coder.h"
 

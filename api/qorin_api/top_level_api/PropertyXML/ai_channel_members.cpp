@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 
 #include "qorin_api/low_level_api/device_table.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <boost/numeric/conversion/cast.hpp>
 
@@ -182,7 +183,9 @@ AiPropDict buildAiPropDict()
     addMember<unsigned>(dict, "firfilter_type", [](Record* r) -> unsigned& { return r->firfilter_type; });
     // Stages 0 to 2 only: the last stage of the FIR arrays has no property.
     for (size_t stage = 0; stage < kFirFilterStages - 1; ++stage) {
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
         const std::string suffix = "_" + std::to_string(stage);
+        QN_GCC12_FALSE_POSITIVE_END
         addMember<float>(dict, ("firfilter_lowcutofffreq" + suffix).c_str(),
                          [stage](Record* r) -> float& { return r->firfilter_lowcutofffreq[stage]; });
         addMember<float>(dict, ("firfilter_highcutofffreq" + suffix).c_str(),

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces the acquisition, sync connector and sync-out handlers share: the sync-in node
+// Small parts the acquisition, sync connector and sync-out handlers share: the sync-in node
 // of a board's acquisition properties, a letter-case-blind comparison, the text of a stored
 // acquisition number, and a growing text buffer for the defaults reset.
 

@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/api_props/plain_file_name.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/version_info/build_info.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <fmt/format.h>
 
@@ -48,7 +49,9 @@ VersionInfo makeVersionInfo()
     info.revision = *build.revision != '\0' ? build.revision : "0";
     // The letter tells the build configuration: "D" for a debug build, "R" otherwise.
     const std::string configuration = build.configuration;
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal assigned cannot overlap the string
     info.revisionLetter = configuration.rfind("Debug", 0) == 0 ? "D" : "R";
+    QN_GCC12_FALSE_POSITIVE_END
     info.buildDate = fmt::format("{} {}", build.buildDate, std::string_view(build.buildTime).substr(0, 5));
     info.buildType = configuration;
     info.hash = build.changeset;

@@ -5,6 +5,7 @@
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
+#include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
 
@@ -106,7 +107,9 @@ int32_t evaluate(const pugi::xml_node& node, const std::string& item, std::strin
         answer = query.evaluate_string(node);
         return 0;
     case pugi::xpath_type_boolean:
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal assigned cannot overlap the string
         answer = query.evaluate_boolean(node) ? "1" : "0";
+        QN_GCC12_FALSE_POSITIVE_END
         return 0;
     case pugi::xpath_type_number: {
         char text[512];

@@ -128,6 +128,8 @@ bool E2PRomAccess_KM43D::writeChunk(uint32_t address, const uint8_t* data, size_
 {
     Bytes command = {'S', e2promAddress_, static_cast<uint8_t>(count + 2), static_cast<uint8_t>(address >> 8),
                      static_cast<uint8_t>(address)};
+    // Room first: one allocation, and GCC 12 no longer sees a copy past the first five bytes.
+    command.reserve(command.size() + count + 1);
     command.insert(command.end(), data, data + count);
     command.push_back('P');
     if (!sendCommand(*session_, command, kCommandWaitUs))

@@ -21,7 +21,7 @@ public:
 };
 
 // Stand-in for the board UART set-up (setBdRateToHW, setFreeRunning) and the opening of a
-// scoped UART access; the UART subsystem replaces it.
+// scoped UART access; the UART backends (top_level_api/uart/) replace it.
 class IfBoxUart {
 public:
     virtual ~IfBoxUart() = default;

@@ -8,6 +8,9 @@
 
 namespace nmea_detail {
 
+// 2^64: the first scaled time that does not fit a key.
+constexpr double kKeyLimit = 18446744073709551616.0;
+
 bool isBlank(char c)
 {
     return std::isspace(c, std::locale::classic());
@@ -103,6 +106,9 @@ bool getNMEATimeOfDay(const std::string& sentence, uint64_t& key, uint64_t multi
     const double scaled =
         std::floor((static_cast<double>(hours) * 3600.0 + static_cast<double>(minutes) * 60.0 + seconds) *
                    static_cast<double>(multiplier));
+    // A signed field or a huge seconds text can give a time no key can hold.
+    if (!(scaled >= 0.0 && scaled < kKeyLimit))
+        return false;
     key = static_cast<uint64_t>(scaled);
     return true;
 }

@@ -20,7 +20,8 @@ using NMEAEpochMap = std::map<uint64_t, std::vector<std::string>>;
 
 // Blanks at both ends are ignored; 10 to 90 characters, "$" first, "*" third-last.
 bool checkNMEAChecksum(const std::string& sentence);
-// The scaled UTC time of day of a GGA or RMC sentence; false (key unchanged) otherwise.
+// The scaled UTC time of day of a GGA or RMC sentence; false (key unchanged) otherwise, and
+// for a time below 0 or beyond what the key holds.
 bool getNMEATimeOfDay(const std::string& sentence, uint64_t& key, uint64_t multiplier);
 // Every entry followed by "\n".
 std::string joinNMEALines(const std::vector<std::string>& lines);

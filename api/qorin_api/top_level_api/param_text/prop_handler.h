@@ -1,7 +1,7 @@
 #pragma once
 
 // Property handler rows: how a property of a target type is set and read as text, and the
-// registry of the handler tables that each subsystem fills at load.
+// registry of the handler tables that each module fills at load.
 
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 

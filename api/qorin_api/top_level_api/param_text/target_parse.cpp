@@ -215,13 +215,13 @@ bool splitTrailingNumber(const std::string& text, std::string& name, int32_t& nu
     return true;
 }
 
-std::string joinFrom(const std::vector<std::string>& pieces, size_t first)
+std::string joinFrom(const std::vector<std::string>& parts, size_t first)
 {
     std::string joined;
-    for (size_t i = first; i < pieces.size(); ++i) {
+    for (size_t i = first; i < parts.size(); ++i) {
         if (i > first)
             joined += '/';
-        joined += pieces[i];
+        joined += parts[i];
     }
     return joined;
 }
@@ -236,16 +236,16 @@ int32_t SplitTargetString(const char* target, std::span<const BoardRow> table, T
     if (remaining != nullptr)
         remaining->clear();
 
-    std::vector<std::string> pieces;
-    if (SplitString(target, "/", pieces, true) == 0)
+    std::vector<std::string> parts;
+    if (SplitString(target, "/", parts, true) == 0)
         return ERR_PARAM_INVALID;
 
     std::string boardText;
     int32_t boardNo = kNoNumber;
     std::string itemText;
     int32_t itemNo = kNoNumber;
-    if (!splitTrailingNumber(pieces.front(), boardText, boardNo) ||
-        !splitTrailingNumber(joinFrom(pieces, 1), itemText, itemNo))
+    if (!splitTrailingNumber(parts.front(), boardText, boardNo) ||
+        !splitTrailingNumber(joinFrom(parts, 1), itemText, itemNo))
         return ERR_TARGET_UNKNOWN;
 
     for (const BoardRow& boardRow : table) {
@@ -275,7 +275,7 @@ int32_t SplitTargetString(const char* target, std::span<const BoardRow> table, T
             *item = TargetPart {itemRow.type, itemValue, std::move(written), itemRow.keyword};
             const std::string_view keyword = itemRow.keyword;
             if (remaining != nullptr && !keyword.empty() && keyword.back() == '*')
-                *remaining = joinFrom(pieces, 2);
+                *remaining = joinFrom(parts, 2);
             return result;
         }
     }

@@ -14,7 +14,7 @@ namespace param_update {
 class IfChannelStrategies {
 public:
     virtual ~IfChannelStrategies() = default;
-    // The DI strategies (subsystem 39) replace it: the strategy of a known "Updater/DiUpdateType".
+    // The DI strategies (update_di/) replace it: the strategy of a known "Updater/DiUpdateType".
     virtual std::shared_ptr<paramupdatedi::IfUpdateDI> createDiUpdater(int nBoardNo, const std::string& type) = 0;
 };
 

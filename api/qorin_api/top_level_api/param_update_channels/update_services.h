@@ -28,7 +28,7 @@ class IfUpdateServices {
 public:
     virtual ~IfUpdateServices() = default;
 
-    // Stand-ins: the counter channel properties (subsystem 35) replace them.
+    // Stand-ins: the counter channel property checks (top_level_api/src/) replace them.
     virtual int CheckThresholdExtDep(int board, int channel, float* out, float value) = 0;
     virtual int CheckRetriggerExtDep(int board, int channel, float* out, float threshold, float reTrigger) = 0;
     // The scan configuration of a channel kind (updateChannelConfig).
@@ -43,7 +43,7 @@ public:
     // receiver at its other end is an outside device that tests fake at the line level.
     virtual int swFlushUART(int board, int channel, int timeoutMs) = 0;
     virtual int readUARTLine(int board, int channel, int timeoutMs, std::string& line) = 0;
-    // Stand-in: uart::ScopedUartAccess of the UART backends (subsystem 39) replaces it.
+    // Stand-in: uart::ScopedUartAccess of the UART backends (uart/) replaces it.
     virtual std::unique_ptr<IfUartAccessScope> openUartAccess(int board) = 0;
 
     // Monotonic milliseconds for the receiver time-outs.

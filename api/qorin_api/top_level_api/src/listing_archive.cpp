@@ -124,8 +124,8 @@ ArchiveRead readArchiveMember(const std::string& archivePath, const std::string&
 ArchiveRead readArchiveMember(const std::string& archivePath, const std::string& memberPath, std::string& content)
 {
     content.clear();
-    const ArchiveRead result = readArchiveMember(archivePath, memberPath, [&content](std::string_view piece) {
-        content.append(piece);
+    const ArchiveRead result = readArchiveMember(archivePath, memberPath, [&content](std::string_view part) {
+        content.append(part);
         return true;
     });
     if (result != ArchiveRead::Read)
@@ -152,14 +152,14 @@ int extractFromListingArchive(const std::string& prefix, const std::string& rela
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return ERROR_LISTING_FILE_ERROR;
-    const ArchiveRead read = readArchiveMember(archive, entry, [fd](std::string_view piece) {
-        while (!piece.empty()) {
-            const ssize_t written = ::write(fd, piece.data(), piece.size());
+    const ArchiveRead read = readArchiveMember(archive, entry, [fd](std::string_view part) {
+        while (!part.empty()) {
+            const ssize_t written = ::write(fd, part.data(), part.size());
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
                 return false;
-            piece.remove_prefix(static_cast<size_t>(written));
+            part.remove_prefix(static_cast<size_t>(written));
         }
         return true;
     });

@@ -10,7 +10,7 @@
 enum class ArchiveRead { Read, NoArchive, NoMember, Failed };
 
 // The one zip reader of the library. Feeds the member (name compared without regard to
-// letter case) to sink in pieces; a sink answering false stops the read as Failed. Members
+// letter case) to sink in parts; a sink answering false stops the read as Failed. Members
 // above 256 MiB are Failed without being read. The member's CRC is checked at the end.
 ArchiveRead readArchiveMember(const std::string& archivePath, const std::string& memberPath,
                               const std::function<bool(std::string_view)>& sink);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Bit-level pieces of the IEEE 1451.4 TEDS format that need no template description: the
+// Bit-level parts of the IEEE 1451.4 TEDS format that need no template description: the
 // least-significant-bit-first writer, the version 2 Basic TEDS word and the texts that carry
 // TEDS bytes and serial numbers as hexadecimal digits.
 

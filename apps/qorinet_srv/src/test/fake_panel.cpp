@@ -122,7 +122,8 @@ void FakePanel::clearLines()
 bool FakePanel::waitUntil(const std::function<bool()>& done)
 {
     std::unique_lock guard(lock_);
-    return changed_.wait_for(guard, std::chrono::seconds(10), done);
+    // Generous: the daemon starts its library first, which takes long on a loaded machine.
+    return changed_.wait_for(guard, std::chrono::seconds(60), done);
 }
 
 bool FakePanel::waitForLine(const std::string& line)

@@ -44,7 +44,7 @@ public:
     std::vector<std::string> lines() const;
     std::vector<std::string> linesStartingWith(const std::string& prefix) const;
     void clearLines();
-    // Waits (up to 10 s) until a line equal to line was received since the last clearLines.
+    // Waits (up to 60 s) until a line equal to line was received since the last clearLines.
     bool waitForLine(const std::string& line);
     // Waits until count lines begin with prefix.
     bool waitForCount(const std::string& prefix, size_t count);

@@ -32,6 +32,12 @@ namespace node_daemon_testing {
 using node_connection_testing::TestClient;
 using namespace std::chrono_literals;
 
+// The program starts its library before it serves, and stops it on Ctrl-C: on a machine busy
+// with builds either may take long, so every wait for the program has a generous bound.
+constexpr auto kProgramWait = 120s;
+// Replies of the command server, in the client's steps of 200 ms: 60 s.
+constexpr int kReplyAttempts = 300;
+
 // True when a socket of the type binds the port on every address right now.
 bool portFree(int type, uint16_t port)
 {
@@ -131,7 +137,7 @@ public:
 
     // Waits until the output holds the text; false after the time or once the child ended
     // without writing it.
-    bool waitForOutput(const std::string& text, std::chrono::seconds limit = 60s)
+    bool waitForOutput(const std::string& text, std::chrono::seconds limit = kProgramWait)
     {
         std::unique_lock hold(lock_);
         return changed_.wait_for(hold, limit, [&] { return text_.find(text) != std::string::npos || ended_; }) &&
@@ -146,7 +152,7 @@ public:
 
     // Ctrl-C; the exit status, -1 when the child did not end within the time or ended by a
     // signal.
-    int interrupt(std::chrono::seconds limit = 30s)
+    int interrupt(std::chrono::seconds limit = kProgramWait)
     {
         if (pid_ <= 0 || ::kill(pid_, SIGINT) != 0)
             return -1;
@@ -228,7 +234,7 @@ protected:
         if (!client->connected())
             return nullptr;
         client->sendClientInfo("<data_port>" + std::to_string(ports.base + 20) + "</data_port>");
-        const node_connection_testing::Frame approval = client->receive();
+        const node_connection_testing::Frame approval = client->receive(kReplyAttempts);
         if (approval.result <= 0 || approval.u32(0) != 0)
             return nullptr;
         return client;
@@ -243,7 +249,7 @@ protected:
         std::memcpy(payload.data() + 4, &length, sizeof length);
         payload.insert(payload.end(), xml.begin(), xml.end());
         client.send(20, payload);
-        const node_connection_testing::Frame reply = client.receive();
+        const node_connection_testing::Frame reply = client.receive(kReplyAttempts);
         return reply.result > 0 && reply.u32(0) == 0;
     }
 

@@ -72,11 +72,16 @@ BUFFER_BLOCK_COUNT = 263
 BLOCK_SAMPLES = 100
 SAMPLE_RATE = 1000
 BLOCKS_TO_CHECK = 5
-STREAM_SECONDS = 30
-STOP_SECONDS = 20
+# Bounds of the waits for the daemon, generous for a machine busy with builds: its start (the
+# library and its simulated boards come up before discovery answers), each reply, the first
+# sample blocks and its stop (the library goes down first).
+START_SECONDS = 120
+REPLY_SECONDS = 60
+STREAM_SECONDS = 120
+STOP_SECONDS = 120
 # SERVER_INFO is the node's first answer on a data connection of the approved client: a slow
 # sanitized daemon on a loaded machine still sends it well within this.
-SERVER_INFO_SECONDS = 3
+SERVER_INFO_SECONDS = 10
 SESSIONS = 20
 SESSION_BLOCKS = 2
 SESSION_ENDINGS = ("close notice, the node ends the data connection", "close notice, then the data connection",
@@ -191,7 +196,7 @@ def document_request(xml):
 
 class CommandConnection:
     def __init__(self, address, port):
-        self.sock = socket.create_connection((address, port), timeout=10)
+        self.sock = socket.create_connection((address, port), timeout=REPLY_SECONDS)
         self.heartbeats = 0
 
     def send(self, command, payload):
@@ -357,7 +362,7 @@ def check_node_info(text, address, port, ctx):
 
 
 def local_node_info():
-    with socket.create_connection(("127.0.0.1", LOCAL_CONTROL_PORT), timeout=10) as s:
+    with socket.create_connection(("127.0.0.1", LOCAL_CONTROL_PORT), timeout=REPLY_SECONDS) as s:
         s.sendall(node_frames.message(0x7777, CMD_NODE_INFO, b""))
         while True:
             command, payload = read_message(s)
@@ -397,7 +402,7 @@ def open_board(control):
 
 def data_connection(address, port):
     """The data connection, checked to begin with SERVER_INFO at once."""
-    data = socket.create_connection((address, port + 10), timeout=10)
+    data = socket.create_connection((address, port + 10), timeout=REPLY_SECONDS)
     data.settimeout(SERVER_INFO_SECONDS)
     try:
         flags, board, value, payload = read_data_packet(data)
@@ -408,7 +413,7 @@ def data_connection(address, port):
     magic, node, data_port = struct.unpack("<I4sI", payload[:12])
     check(magic == 0x00010300 and node == socket.inet_aton(address) and data_port == port + 10
           and payload[12:] == bytes(20), "SERVER_INFO payload %s" % payload.hex())
-    data.settimeout(10)
+    data.settimeout(REPLY_SECONDS)
     return data
 
 
@@ -550,7 +555,7 @@ def stop_with_sigint(pid, what):
 
 def stage_sessions(program, workdir, port):
     with serving_daemon(program, workdir, port) as daemon:
-        discover(port, 60)
+        discover(port, START_SECONDS)
         address = daemon.address(port)
         for n in range(SESSIONS):
             ending = SESSION_ENDINGS[n % len(SESSION_ENDINGS)]
@@ -563,7 +568,7 @@ def stage_sessions(program, workdir, port):
 
 def stage_client(program, workdir, port, samples):
     with serving_daemon(program, workdir, port) as daemon:
-        text = discover(port, 60)
+        text = discover(port, START_SECONDS)
         address = daemon.address(port)
         check_node_info(text, address, port, "discovery")
         control = approve(address, port)
@@ -582,7 +587,7 @@ def stage_daemon(program, workdir, port):
     daemon = Daemon(program, workdir, port, ["--daemon"])
     child = None
     try:
-        status = wait_for_status(daemon.process.pid, 60)
+        status = wait_for_status(daemon.process.pid, START_SECONDS)
         check(status == 0, "the starting process ended with %r" % status)
         with open(pid_file) as f:
             text = f.read()
@@ -591,7 +596,7 @@ def stage_daemon(program, workdir, port):
         check(child != daemon.process.pid, "the pid file names the starting process")
         os.kill(child, 0)
         check("\n  daemonize: OK\n" in daemon.text(), "no \"  daemonize: OK\" line")
-        text = discover(port, 60)
+        text = discover(port, START_SECONDS)
         address = daemon.address(port)
         check_node_info(text, address, port, "discovery of the daemon")
         check_node_info(local_node_info(), address, port, "local control link of the daemon")

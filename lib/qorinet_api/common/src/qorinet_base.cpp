@@ -45,7 +45,7 @@ private:
     uint64_t end_;
 };
 
-// Reads exactly size bytes piece by piece, so that a peer trickling bytes cannot hold the
+// Reads exactly size bytes part by part, so that a peer trickling bytes cannot hold the
 // connection past the deadline. 0 when the peer closed, the socket's error, or -8 late.
 int32_t readExactly(uni::Socket& socket, void* buffer, size_t size, const Deadline& deadline)
 {

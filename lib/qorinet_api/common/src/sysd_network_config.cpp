@@ -35,14 +35,14 @@ size_t indexOfName(const std::array<const char*, N>& names, const std::string& n
 
 std::vector<std::string> splitAt(const std::string& text, const std::string& separators)
 {
-    std::vector<std::string> pieces(1);
+    std::vector<std::string> parts(1);
     for (const char c : text) {
         if (separators.find(c) != std::string::npos)
-            pieces.emplace_back();
+            parts.emplace_back();
         else
-            pieces.back() += c;
+            parts.back() += c;
     }
-    return pieces;
+    return parts;
 }
 
 std::string trim(const std::string& text)

@@ -248,9 +248,9 @@ TEST(TCPSocket, ReceiveTimeOuts)
 
     // Data arriving between time-outs restarts the count: the whole receive outlasts one budget.
     std::thread writer([&] {
-        for (const char* piece : {"ab", "cd", "efgh"}) {
+        for (const char* part : {"ab", "cd", "efgh"}) {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            silent.client.send(piece, std::strlen(piece));
+            silent.client.send(part, std::strlen(part));
         }
     });
     EXPECT_EQ(server.receive(buffer, sizeof buffer, false), 8);

@@ -280,7 +280,7 @@ TEST_F(SerialPortTest, ReadLineTimesOutWithinItsBudget)
     EXPECT_LT(waited, std::chrono::seconds(2));
     EXPECT_EQ(out, "");
 
-    // The budget is for the whole line: pieces that keep coming do not extend it.
+    // The budget is for the whole line: parts that keep coming do not extend it.
     std::thread writer([this] {
         for (int i = 0; i < 10; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -295,13 +295,13 @@ TEST_F(SerialPortTest, ReadLineTimesOutWithinItsBudget)
     EXPECT_FALSE(out.empty());  // what came so far stays
 }
 
-TEST_F(SerialPortTest, ReadLineCollectsPiecesAndTranslatesCarriageReturn)
+TEST_F(SerialPortTest, ReadLineCollectsPartsAndTranslatesCarriageReturn)
 {
     ASSERT_EQ(port_.open(path_), 0);
     std::thread writer([this] {
-        for (const char* piece : {"#STA", "TUS:1", ";\r"}) {
+        for (const char* part : {"#STA", "TUS:1", ";\r"}) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            ::write(master_, piece, std::strlen(piece));
+            ::write(master_, part, std::strlen(part));
         }
     });
     std::string line;

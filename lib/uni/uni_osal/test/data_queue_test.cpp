@@ -187,7 +187,7 @@ TEST(DataQueue, StartLogsTheMoveToTheWaitingState)
     EXPECT_EQ(log.count(kQueueChannel, "changeState from DQWaitingState to DQNopState"), 1u);
 }
 
-TEST(DataQueue, ConsumerGetsTheBlockInOrderInPiecesItChooses)
+TEST(DataQueue, ConsumerGetsTheBlockInOrderInPartsItChooses)
 {
     uni::DataQueue queue;
     FakeConsumer consumer;

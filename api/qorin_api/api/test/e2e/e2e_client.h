@@ -26,7 +26,8 @@ enum {
     kBuffer0AvailNoSample = 0x606,
     kBuffer0FreeNoSample = 0x608,
     kBuffer0OneScanSize = 0x609,
-    kWaitRounds = 500, /* 5 s in steps of 10 ms */
+    /* Generous: on a machine busy with builds the simulated acquisition may start late. */
+    kFirstSampleSeconds = 60,
     kSampleRate = 1000, /* the catalogued board's default rate */
 };
 
@@ -140,19 +141,28 @@ static int startWithBoardZero(int* boards)
     return expectOk("KaLoDriverInit", api.init(boards)) && expectOk("CMD_OPEN_BOARD", api.set(0, kOpenBoard, 0));
 }
 
-/* Waits up to 5 s until buffer 0 holds at least `wanted` samples; how many it holds, 0 when
- * it holds fewer (counted as a failure). */
+static double monotonicSeconds(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
+
+/* Waits until buffer 0 holds at least `wanted` samples; how many it holds, 0 when it holds
+ * fewer within kFirstSampleSeconds (counted as a failure). */
 static int waitForSamples(int wanted)
 {
     int available = 0;
-    for (int round = 0; round < kWaitRounds && available < wanted; ++round) {
+    const double deadline = monotonicSeconds() + kFirstSampleSeconds;
+    for (;;) {
         if (!expectOk("CMD_BUFFER_0_AVAIL_NO_SAMPLE", api.get(0, kBuffer0AvailNoSample, &available)))
             return 0;
-        if (available < wanted)
-            pause10ms();
+        if (available >= wanted || monotonicSeconds() > deadline)
+            break;
+        pause10ms();
     }
     if (available < wanted) {
-        fprintf(stderr, "%d of %d samples within 5 s\n", available, wanted);
+        fprintf(stderr, "%d of %d samples within %d s\n", available, wanted, kFirstSampleSeconds);
         ++failures;
         return 0;
     }

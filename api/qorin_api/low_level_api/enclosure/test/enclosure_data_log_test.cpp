@@ -41,9 +41,9 @@ TEST_F(EnclosureDataLog, EveryEnclosureWithoutDataIsLoggedWithTheResultText)
     EXPECT_EQ(_GetEnclosuresData(enclosures), 0);
     const std::vector<std::string> lines = log_test::messages(devLog);
     const std::string resultText = LookupErrorConstantText(ERR_INTERNAL_ERROR);
-    const auto count = [&](const std::string& piece) {
+    const auto count = [&](const std::string& part) {
         return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& line) { return line.find(piece) != std::string::npos; });
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; });
     };
     EXPECT_EQ(count(resultText), 62);
     EXPECT_EQ(count("Failed to get data from enclosure no.  int Enclosure->GetEncHandle() = "), 62);

@@ -1,5 +1,6 @@
 #include "qorin_api/sim/can/qorin_parse_can.h"
 #include "qorin_api/testing/fake_can_backend.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@ namespace {
 TEST(CANDataSimulationRecord, ScriptFrameIsClampedToTheRecord)
 {
     std::string line = "0x18FF00F1* 1.5";
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
     for (int i = 0; i < 64; ++i)
         line += " " + std::to_string(10 + i % 80);
+    QN_GCC12_FALSE_POSITIVE_END
     SIMULATION_CAN_FRAME frame;
     ASSERT_TRUE(parseCan(frame, line));
     ASSERT_EQ(frame.length, 64);

@@ -1,6 +1,7 @@
 #include "qorin_api/sim/can/qorin_parse_can.h"
 
 #include "qorin_api/testing/log_test_support.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@ namespace {
 std::string bytesLine(int count)
 {
     std::string line = "0x1 0";
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
     for (int i = 0; i < count; ++i)
         line += " " + std::to_string(i % 10);
+    QN_GCC12_FALSE_POSITIVE_END
     return line;
 }
 

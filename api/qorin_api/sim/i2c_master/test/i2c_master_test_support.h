@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the I2C master tests: a chip that records what reaches it, and the pacing
+// Shared parts of the I2C master tests: a chip that records what reaches it, and the pacing
 // switched off (simulated driver, "i2c_sim/limit_speed" false) for tests that are not about it.
 
 #include "qorin_api/api/config/qorin_config.h"

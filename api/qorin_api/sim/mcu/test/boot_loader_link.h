@@ -73,6 +73,8 @@ private:
 inline std::vector<uint8_t> readReplies(const std::vector<uint8_t>& data)
 {
     std::vector<uint8_t> replies = {kAck, kAck, kAck};
+    // Room first: one allocation, and GCC 12 no longer sees a copy past the three ACKs.
+    replies.reserve(replies.size() + data.size());
     replies.insert(replies.end(), data.begin(), data.end());
     return replies;
 }

@@ -2,6 +2,7 @@
 #include "qorin_api/sim/one_wire/ds2482.h"
 
 #include "qorin_api/sim/i2c_devices/test/i2c_transfer.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@ public:
     }
     _drv_return_code writeByte(uint8_t byte) override
     {
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
         log += "W" + std::to_string(byte);
+        QN_GCC12_FALSE_POSITIVE_END
         return answer;
     }
     _drv_return_code readByte(uint8_t* out) override
@@ -49,7 +52,9 @@ public:
     }
     _drv_return_code writeBit(uint8_t bit) override
     {
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
         log += "D" + std::to_string(bit);
+        QN_GCC12_FALSE_POSITIVE_END
         return answer;
     }
 

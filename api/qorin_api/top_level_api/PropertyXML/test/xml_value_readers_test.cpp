@@ -3,6 +3,7 @@
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +87,10 @@ TEST(XmlValueReaders, NumberedChildrenByReaderAndText)
             std::string text = element.value.toString();
             if (c.reader == Reader::Rational) {
                 const Rational value = element.value.getRationalScalar().value();
+                QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
                 text = std::to_string(value.numerator()) +
                        (value.denominator() == 1 ? "" : "/" + std::to_string(value.denominator()));
+                QN_GCC12_FALSE_POSITIVE_END
             }
             values.push_back(text);
             const ValueVariant* id = element.attributes.find("ID");

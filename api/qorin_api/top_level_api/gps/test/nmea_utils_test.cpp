@@ -68,6 +68,34 @@ TEST(NmeaUtils_TimeOfDay, GgaAndRmcOnly)
     EXPECT_EQ(key, 7u);
 }
 
+// Times a key cannot hold are refused rather than wrapped: a signed field, a huge seconds text,
+// a multiplier that scales a day past 2^64.
+TEST(NmeaUtils_TimeOfDay, TimesOutsideTheKeyAreRefused)
+{
+    struct Case {
+        std::string time;
+        uint64_t multiplier;
+        bool accepted;
+        uint64_t key;
+    };
+    const Case cases[] = {
+        {"-10000", 1000, false, 0},
+        {"00-100", 1000, false, 0},
+        {"0000-1", 1000, false, 0},
+        {"-00000", 1000, true, 0},
+        {"0000" + std::string(70, '5'), 1000, false, 0},
+        {"235959.999", 1000, true, 86399999},
+        {"235959", 213506453474109ULL, true, 18446744073709543424ULL},
+        {"235959", 213506453474110ULL, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time + " x " + std::to_string(c.multiplier));
+        uint64_t key = 7;
+        EXPECT_EQ(getNMEATimeOfDay(gga(c.time), key, c.multiplier), c.accepted);
+        EXPECT_EQ(key, c.accepted ? c.key : 7u);
+    }
+}
+
 TEST(NmeaUtils_TimedLines, TokensAndAcceptance)
 {
     std::vector<TimedNMEASentence> records;

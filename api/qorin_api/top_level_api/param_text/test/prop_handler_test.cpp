@@ -1,11 +1,13 @@
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
 
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal assigned cannot overlap the string
 int32_t getA(int32_t, int32_t, std::string& out)
 {
     out = "A";
@@ -21,6 +23,7 @@ int32_t getC(int32_t, int32_t, std::string& out)
     out = "C";
     return 0;
 }
+QN_GCC12_FALSE_POSITIVE_END
 int32_t setA(int32_t, int32_t, const std::string&)
 {
     return 7;

@@ -258,7 +258,7 @@ TEST(QORINetBase, StreamEndingEarlyReturnsTheSocketsResultNeverADigestError)
     }
 }
 
-TEST(QORINetBase, StreamMessageArrivingInPiecesWithStallsIsAccepted)
+TEST(QORINetBase, StreamMessageArrivingInPartsWithStallsIsAccepted)
 {
     const QORINetBase base;
     const Bytes message = sealed(0x30, Bytes(300, 0x5A));

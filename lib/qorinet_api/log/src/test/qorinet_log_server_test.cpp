@@ -2,6 +2,7 @@
 
 #include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "uni/channel_logger.h"
+#include "uni/gcc12_false_positive.h"
 #include "uni/log/log_core.h"
 #include "uni/log/log_forwarding.h"
 #include "uni/log/log_record.h"
@@ -194,8 +195,11 @@ TEST_F(LogServer_Test, LateClientGetsTheLastThousandThenLiveRecords)
 {
     server.addLogRecord("dropped: the thread does not run yet");
     startServer(server);
-    for (int i = 0; i < 1500; ++i)
+    for (int i = 0; i < 1500; ++i) {
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
         server.addLogRecord("r" + std::to_string(i));
+        QN_GCC12_FALSE_POSITIVE_END
+    }
     settle();
 
     LogClient client("127.0.0.1", logPort);
