@@ -1,8 +1,7 @@
 #include "qorin_api/top_level_api/update_can/can_updater_factory.h"
 
-#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 
 namespace param_update_can {
@@ -26,7 +25,7 @@ std::string_view canUpdaterClassFor(int boardType)
 
 std::shared_ptr<param_update_can::IfUpdateCan> createCanUpdater(int board)
 {
-    const int type = QorinBoardMgr::instance()->getBoard(board)->getBoardType();
+    const int type = boardAccess().getBoardType(board);
     const std::string_view className = param_update_can::canUpdaterClassFor(type);
     if (className.empty())
         return nullptr;
