@@ -60,6 +60,35 @@ int readOwnEntry(const pugi::xml_node& entry, bool withAC, CalPointInfo* out)
     return 0;
 }
 
+// The board when the manager holds it and it has a base EEPROM document; else null, with
+// ERR_INTERNAL_ERROR in *result (logged for the missing document).
+const QorinBoard* calibratedBoard(int board, int* result)
+{
+    const QorinBoard* b = support::validBoard(board);
+    if (b == nullptr) {
+        *result = ERR_INTERNAL_ERROR;
+        return nullptr;
+    }
+    if (!support::baseEepromRoot(*b)) {
+        *result = logged(ERR_INTERNAL_ERROR);
+        return nullptr;
+    }
+    return b;
+}
+
+// The calibration method's entry "<list>/ID<id>" as the point's value (the point not valid
+// yet); an empty node when the method lacks it.
+pugi::xml_node methodEntry(int board, int channel, const char* list, int id, CalPointInfo* out)
+{
+    out->bValid = false;
+    out->nID = id;
+    const pugi::xml_node listed =
+        xpugi::selectChildPath(support::calMethodNode(board, channel), fmt::format("{}/ID{}", list, id));
+    if (listed)
+        out->fVal = static_cast<float>(leadingNumber(listed));
+    return listed;
+}
+
 } // namespace cal_points_detail
 
 using namespace cal_points_detail;
@@ -73,11 +102,8 @@ std::ostream& operator<<(std::ostream& out, const CalPointInfo& point)
 int GetPolCoefficients(int board, int channel, int SRID, PolCoefficients* out)
 {
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {}, int nChannelNo = {}, int SRID = {},", board, channel, SRID);
-    const QorinBoard* b = support::validBoard(board);
-    if (b == nullptr)
-        return ERR_INTERNAL_ERROR;
-    if (!support::baseEepromRoot(*b))
-        return logged(ERR_INTERNAL_ERROR);
+    if (int result = 0; calibratedBoard(board, &result) == nullptr)
+        return result;
     const pugi::xml_node coefficients =
         xpugi::selectChildPath(support::calMethodNode(board, channel), fmt::format("Gain/CoeffSR_ID{}", SRID));
     double* const fields[] = {&out->c0, &out->c1, &out->c2};
@@ -93,44 +119,30 @@ int GetPolCoefficients(int board, int channel, int SRID, PolCoefficients* out)
 int GetCalPointInfoRange(int board, int channel, int RID, CalPointInfo* out)
 {
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {}, int nChannelNo = {}, int RID = {},", board, channel, RID);
-    const QorinBoard* b = support::validBoard(board);
+    int result = 0;
+    const QorinBoard* b = calibratedBoard(board, &result);
     if (b == nullptr)
-        return ERR_INTERNAL_ERROR;
-    if (!support::baseEepromRoot(*b))
+        return result;
+    if (!methodEntry(board, channel, "Range", RID, out))
         return logged(ERR_INTERNAL_ERROR);
-    out->bValid = false;
-    out->nID = RID;
-    const std::string id = fmt::format("ID{}", RID);
-    const pugi::xml_node listed = xpugi::selectChildPath(support::calMethodNode(board, channel), "Range/" + id);
-    if (!listed)
-        return logged(ERR_INTERNAL_ERROR);
-    out->fVal = static_cast<float>(leadingNumber(listed));
     // The method node came from the board's calibration access, so it has one.
     const auto access = b->getBackends()->getCalAccess();
     const pugi::xml_node range = access->getRangeNode(channel, access->getBaseCalNode(channel, b->getCalNode()));
-    const pugi::xml_node own = range.child(id.c_str());
+    const pugi::xml_node own = range.child(fmt::format("ID{}", RID).c_str());
     return own ? readOwnEntry(own, true, out) : 0;
 }
 
 int GetCalPointInfoSR(int board, int channel, int SRID, CalPointInfo* out)
 {
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {}, int nChannelNo = {}, int SRID = {},", board, channel, SRID);
-    const QorinBoard* b = support::validBoard(board);
-    if (b == nullptr)
-        return ERR_INTERNAL_ERROR;
-    if (!support::baseEepromRoot(*b))
-        return logged(ERR_INTERNAL_ERROR);
+    if (int result = 0; calibratedBoard(board, &result) == nullptr)
+        return result;
     out->bValid = false;
     out->nID = SRID;
     const pugi::xml_node aiNode = findChannelAINodeBase(board, channel);
-    if (!aiNode)
+    if (!aiNode || !methodEntry(board, channel, "SampleRate", SRID, out))
         return logged(ERR_INTERNAL_ERROR);
-    const std::string id = fmt::format("ID{}", SRID);
-    const pugi::xml_node listed = xpugi::selectChildPath(support::calMethodNode(board, channel), "SampleRate/" + id);
-    if (!listed)
-        return logged(ERR_INTERNAL_ERROR);
-    out->fVal = static_cast<float>(leadingNumber(listed));
-    const pugi::xml_node own = xpugi::selectChildPath(aiNode, "ADC/SampleRate/" + id);
+    const pugi::xml_node own = xpugi::selectChildPath(aiNode, fmt::format("ADC/SampleRate/ID{}", SRID));
     return own ? readOwnEntry(own, false, out) : 0;
 }
 
