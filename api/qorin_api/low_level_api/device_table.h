@@ -204,7 +204,7 @@ struct QorinDeviceRecord {
     uint32_t m_base_version = 0;      // BaseVersion of the base board
     uint32_t m_connector_version = 0; // ConVersion of the connector board
     int32_t m_feature_bits = -1;
-    int32_t m_base_fw_version = 0;
+    uint32_t BoardFWRevision = 0; // the board firmware revision, from the FPGA type information
     uint32_t m_serial_no = 0;     // SerialNumber of the base board
     uint32_t m_con_serial_no = 0; // SerialNumber of the connector board
     std::array<QorinChannelStart, kChannelStartTypes> m_channel_starts {};

@@ -45,9 +45,9 @@ public:
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> writes;
 };
 
-// A board's calibration access (the calibration computation of top_level_api/cal/ replaces
-// it): records the channels written, in order, and answers the result scripted for the channel
-// (0 otherwise).
+// A board's calibration access: records the channels written and the ranges asked for, in
+// order, and answers what a test scripted (writes: the result for the channel, 0 otherwise;
+// ranges: `hwRangeResult`, with `hwRange` on 0). The node accessors answer empty nodes.
 class FakeCalAccess : public cal::IfCalAccess {
 public:
     int writeCalData(int board, int channel) override
@@ -56,9 +56,38 @@ public:
         const auto scripted = results.find(channel);
         return scripted != results.end() ? scripted->second : 0;
     }
+    int getHWRange(int, int channel, int source, _sValNode& valNode) override
+    {
+        rangeQueries.emplace_back(channel, source);
+        if (hwRangeResult == 0)
+            valNode = hwRange;
+        return hwRangeResult;
+    }
+    int getHWRangeNode(int board, int channel, int source, const std::vector<float>&, _sValNode& valNode) override
+    {
+        return getHWRange(board, channel, source, valNode);
+    }
+    pugi::xml_node getCalMethodNode(int, pugi::xml_node) override { return {}; }
+    pugi::xml_node getBaseCalNode(int, pugi::xml_node) override { return {}; }
+    pugi::xml_node getRangeNode(int, pugi::xml_node) override { return {}; }
+    int getRegisterChannel(int, int channel, int* registerChannel) override
+    {
+        *registerChannel = channel;
+        return 0;
+    }
+    bool isCurrentViaShunt(int, int) override { return true; }
+    int determineCalData(int, int, double out[2]) override
+    {
+        out[0] = 1.0;
+        out[1] = 0.0;
+        return 0;
+    }
 
     std::map<int, int> results;
     std::vector<std::pair<int, int>> writes;
+    _sValNode hwRange;
+    int hwRangeResult = 0;
+    std::vector<std::pair<int, int>> rangeQueries; // {channel, source}
 };
 
 // A board's AI channel updater (the board plug-ins' updaters are the real ones): counts the

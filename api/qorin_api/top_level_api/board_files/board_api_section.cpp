@@ -124,7 +124,7 @@ pugi::xml_node GenerateBoardApiSection(int nBoardNo, pugi::xml_node root, const 
     appendTextElement(section, "BoardID", std::to_string(nBoardNo));
     appendTextElement(section, "BoardName", errorPrefix + xpugi::getNodeText(key.child("DisplayName")));
     appendTextElement(section, "InternalBoardName", errorPrefix + xpugi::getNodeText(key.first_element_by_path("InternalId/InternalName")));
-    appendTextElement(section, "BoardFWRevision", fmt::format("{:08X}", static_cast<uint32_t>(record.m_base_fw_version)));
+    appendTextElement(section, "BoardFWRevision", fmt::format("{:08X}", record.BoardFWRevision));
     appendTextElement(section, "MCUFWRevision", fmt::format("{:08X}", static_cast<uint32_t>(record.m_mcu_fw_version)));
     std::string mac;
     appendTextElement(section, "MCUMACAddress", GetBoardInfoPTPMacAddress_Str(nBoardNo, 0, mac) == 0 ? mac : "00:00:00:00:00:00");

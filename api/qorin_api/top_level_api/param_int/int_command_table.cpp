@@ -28,6 +28,7 @@
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_aref.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_di.h"
+#include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
 
 #include <algorithm>
 #include <array>
@@ -47,6 +48,13 @@ int calledInsteadOfI64(int, int, int*)
 int notImplementedSet(const SetArgs&)
 {
     return ERR_FUNCTION_NOT_IMPLEMENTED;
+}
+
+// A raw calibration PWM word through the board's reference updater.
+int setCalPwm(int board, int value)
+{
+    const auto updater = createARefUpdater(static_cast<unsigned>(board));
+    return updater != nullptr ? updater->setCalPwm(board, value) : static_cast<int>(ERR_INTERNAL_ERROR);
 }
 
 // Buffer-error clear of codes 34, 1541 and 1573.
@@ -289,7 +297,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 1074,
      .set = [](const SetArgs& a) { return SetCalData(a.board, a.value); },
      .exit = SetExit::namedLine},
-    {.code = 1075, .setStandIn = "setCalPwm"},
+    {.code = 1075, .set = [](const SetArgs& a) { return setCalPwm(a.board, a.value); }},
     {.code = 1104, .set = [](const SetArgs&) { return CmdOpenBoardAll(); }},
     {.code = 1105, .set = [](const SetArgs&) { return CmdCloseBoardAll(); }},
     {.code = 1106, .set = [](const SetArgs&) { return CmdResetBoardAll(); }},
