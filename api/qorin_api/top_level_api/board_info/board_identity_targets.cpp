@@ -126,7 +126,7 @@ int GetBoardTypeInfoBaseFWRevision_Str(int nBoardNo, int nChannelNo, std::string
 {
     QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
     return answerField(
-        nBoardNo, sval, [](const QorinDeviceRecord& r) { return unsignedOf(r.m_base_fw_version); }, hexText);
+        nBoardNo, sval, [](const QorinDeviceRecord& r) { return r.BoardFWRevision; }, hexText);
 }
 
 int GetBoardTypeInfoConnectorPanelModel_Str(int nBoardNo, int nChannelNo, std::string& sval)

@@ -40,7 +40,7 @@ TEST_F(BoardIdentity, CodesAndLocationNumbersAsText)
          "FFFFFFFF"},
         {"baseversion", [](QorinDeviceRecord& x) { x.m_base_version = 0x1C000; }, &GetBoardTypeInfoBaseVersion_Str,
          "1C000"},
-        {"basefwrevision", [](QorinDeviceRecord& x) { x.m_base_fw_version = 0x188C; },
+        {"basefwrevision", [](QorinDeviceRecord& x) { x.BoardFWRevision = 0x188C; },
          &GetBoardTypeInfoBaseFWRevision_Str, "188C"},
         {"pcibusno all bits", [](QorinDeviceRecord& x) { x.m_pci_bus_no = -1; }, &GetSystemInfoPCIBusNo_Str,
          "4294967295"},
