@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/board_info/board_features.h"
 #include "qorin_api/top_level_api/board_info/test/board_info_fixture.h"
+#include "qorin_api/top_level_api/di_props/di_prop_table.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,7 @@ TEST_F(BoardInfoRouting, SystemPathsAndChannelScanStandIns)
     EXPECT_EQ(text("SYSTEM/backup", "x"), backup);
 
     registerChannelScanDescriptionStandIns();
+    registerDiPropTables();  // the DI group answers through its own table
     std::string sval = "caller";
     EXPECT_EQ(GetBoardScanDescriptorGeneric_Str(TargetPart {0, 1, {}, {}}, TargetPart {14, 0, {}, {}}, "", sval, 2), 0)
         << "every group answered, the AI group without an AI table";
@@ -190,6 +192,7 @@ TEST_F(BoardInfoRouting, SystemPathsAndChannelScanStandIns)
         EXPECT_STREQ(rows[2].name, "scandescriptor_v3");
         setPropHandlerTable(type, {});
     }
+    setPropHandlerTable(8, {});
 }
 
 } // namespace board_info_tables_test
