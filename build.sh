@@ -49,15 +49,16 @@ configure() { # dir build-type sanitizers
 }
 
 # A tree configured with another compiler starts afresh: cmake would keep the compiler
-# change but drop every other setting.
+# change but drop every other setting. The cache holds the full path, as the check reads it.
 configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-flags [cmake-options...]
-  local cache="$root/build/$1/CMakeCache.txt" cxx
+  local cache="$root/build/$1/CMakeCache.txt" cc cxx
+  cc=$(command -v "$4")
   cxx=$(command -v "$5")
   if [ -f "$cache" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$cache"; then
     rm -rf "$cache" "$root/build/$1/CMakeFiles"
   fi
   cmake -S "$root" -B "$root/build/$1" -G Ninja -DCMAKE_BUILD_TYPE="$2" -DQN_SANITIZE="$3" \
-    -DCMAKE_C_COMPILER="$4" -DCMAKE_CXX_COMPILER="$5" \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_C_FLAGS_DEBUG="$6" -DCMAKE_CXX_FLAGS_DEBUG="$6" "${@:7}" >/dev/null
 }
 

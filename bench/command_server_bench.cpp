@@ -1,7 +1,8 @@
 // The command connection over loopback with the built library in forced simulation: a
-// CMD_GETPARAM_I32 round trip beside a raw TCP echo of the same byte counts, a 20 kB
-// CMD_GETPARAMSTRUCT_STR, and the time from startServer to the first approved connection with
-// 16 simulated boards beside the scan's library calls made without the server.
+// CMD_GETPARAM_I32 round trip beside its stages (a raw TCP echo of the same byte counts, the
+// framing and digests alone, the library call alone), a 20 kB CMD_GETPARAMSTRUCT_STR beside a
+// raw TCP echo of its byte counts, and the time from startServer to the first approved
+// connection with 16 simulated boards beside the scan's library calls made without the server.
 
 #include "qorinet_api/server/src/hxcor_api_loader.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
@@ -92,8 +93,10 @@ std::vector<uint8_t> words(std::initializer_list<uint32_t> values)
 
 std::vector<uint8_t> document(const std::string& xml)
 {
-    std::vector<uint8_t> out = words({0, static_cast<uint32_t>(xml.size())});
-    out.insert(out.end(), xml.begin(), xml.end());
+    std::vector<uint8_t> out(8 + xml.size(), 0);
+    const auto length = static_cast<uint32_t>(xml.size());
+    std::memcpy(out.data() + 4, &length, sizeof length);
+    std::memcpy(out.data() + 8, xml.data(), xml.size());
     return out;
 }
 
@@ -121,39 +124,100 @@ bool roundTrip(TestClient& client, uint16_t command, const std::vector<uint8_t>&
     return reply.result > 0;
 }
 
-void BM_RawTcpEcho(benchmark::State& state)
-{
+// A client connected over loopback to a server socket that a thread serves with echo.
+struct Loopback {
     uni::TCPSocket listener {uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4};
-    listener.setLocalAddress("127.0.0.1", 0);
-    if (listener.open() != 0) {
-        state.SkipWithError("no listener");
-        return;
-    }
-    TestClient client(boundPort(listener.getDescriptor()));
+    std::unique_ptr<TestClient> client;
     uni::TCPSocket server {uni::SocketFlag::Connected, uni::kFamilyIpv4};
-    if (!client.connected() || server.accept(listener) != 0) {
+
+    bool connect()
+    {
+        listener.setLocalAddress("127.0.0.1", 0);
+        if (listener.open() != 0)
+            return false;
+        client = std::make_unique<TestClient>(boundPort(listener.getDescriptor()));
+        return client->connected() && server.accept(listener) == 0;
+    }
+};
+
+// Raw TCP: requestBytes out, replyBytes back, no framing.
+void rawEcho(benchmark::State& state, uint32_t requestBytes, uint32_t replyBytes)
+{
+    Loopback loop;
+    if (!loop.connect()) {
         state.SkipWithError("no loopback connection");
         return;
     }
-    std::thread echo([&server] {
-        std::vector<char> request(kRequestBytes);
-        const std::vector<char> reply(kReplyBytes, 'r');
-        while (server.receive(request.data(), request.size(), false) == static_cast<int>(request.size()))
-            server.send(reply.data(), reply.size());
+    std::thread echo([&loop, requestBytes, replyBytes] {
+        std::vector<char> request(requestBytes);
+        const std::vector<char> reply(replyBytes, 'r');
+        while (loop.server.receive(request.data(), request.size(), false) == static_cast<int>(request.size()))
+            loop.server.send(reply.data(), reply.size());
     });
-    const std::vector<char> request(kRequestBytes, 'q');
-    std::vector<char> reply(kReplyBytes);
+    const std::vector<char> request(requestBytes, 'q');
+    std::vector<char> reply(replyBytes);
+    uni::TCPSocket& socket = loop.client->socket();
     for (auto _ : state) {
-        client.socket().send(request.data(), request.size());
-        if (client.socket().receive(reply.data(), reply.size(), false) != static_cast<int>(reply.size())) {
+        socket.send(request.data(), request.size());
+        if (socket.receive(reply.data(), reply.size(), false) != static_cast<int>(reply.size())) {
             state.SkipWithError("echo ended");
             break;
         }
     }
-    client.close();
+    loop.client->close();
     echo.join();
 }
+
+void BM_RawTcpEcho(benchmark::State& state)
+{
+    rawEcho(state, kRequestBytes, kReplyBytes);
+}
 BENCHMARK(BM_RawTcpEcho)->UseRealTime();
+
+// The protocol's own work on both sides, without the server: framed, digested messages of the
+// sizes of a CMD_GETPARAM_I32 round trip, read and checked as the server reads them.
+void BM_FramedEcho(benchmark::State& state)
+{
+    Loopback loop;
+    if (!loop.connect()) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    std::thread echo([&loop] {
+        qorinet_api::QORINetBase framing;
+        std::vector<uint8_t> message(8192);
+        uint32_t command = 0;
+        uint32_t length = 0;
+        std::vector<uint8_t> reply(kReplyBytes, 0);
+        while (framing.receiveStreamMessage(loop.server, message, command, length,
+                                            qorinet_api::ReceiveLimits::commandConnection())
+               > 0)
+            framing.sendMessage(loop.server, reply.data(), static_cast<uint16_t>(command | 0x4000), 16);
+    });
+    const std::vector<uint8_t> request = words({0, 1});
+    for (auto _ : state) {
+        size_t replyBytes = 0;
+        if (!roundTrip(*loop.client, 33, request, replyBytes) || replyBytes != 16) {
+            state.SkipWithError("echo ended");
+            break;
+        }
+    }
+    loop.client->close();
+    echo.join();
+}
+BENCHMARK(BM_FramedEcho)->UseRealTime();
+
+// The library call the round trip below makes, called here directly.
+void BM_LibraryGetParamI32(benchmark::State& state)
+{
+    Started s = startedWithClient(state, 1);
+    if (!s.client)
+        return;
+    int value = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hxcorEntryPoints.KaLoGetParam_i32(0, 1, &value));
+}
+BENCHMARK(BM_LibraryGetParamI32);
 
 void BM_GetParamI32RoundTrip(benchmark::State& state)
 {
@@ -171,6 +235,12 @@ void BM_GetParamI32RoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_GetParamI32RoundTrip)->UseRealTime();
 
+// The request of the configuration text below.
+std::vector<uint8_t> longTextRequest()
+{
+    return document("<Cmd><target>driver/api/config/simulation</target><command>simulatedenclosures</command></Cmd>");
+}
+
 // A configuration text of 20,000 bytes: the first call finds the buffer too small, the length
 // query and the second call follow, and the reply is 20,009 bytes.
 void BM_GetParamStructStr20k(benchmark::State& state)
@@ -182,8 +252,7 @@ void BM_GetParamStructStr20k(benchmark::State& state)
     const std::string suffix = "--></SimulatedEnclosures>";
     setText("driver/api/config/simulation", "simulatedenclosures",
             prefix + std::string(kLongText - prefix.size() - suffix.size(), 'x') + suffix);
-    const std::vector<uint8_t> request = document(
-        "<Cmd><target>driver/api/config/simulation</target><command>simulatedenclosures</command></Cmd>");
+    const std::vector<uint8_t> request = longTextRequest();
     size_t replyBytes = 0;
     for (auto _ : state) {
         if (!roundTrip(*s.client, 49, request, replyBytes) || replyBytes != kLongText + 9) {
@@ -194,6 +263,16 @@ void BM_GetParamStructStr20k(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (kLongText + 9)));
 }
 BENCHMARK(BM_GetParamStructStr20k)->UseRealTime();
+
+// Raw TCP of the same byte counts as the 20 kB round trip.
+void BM_RawTcpEcho20k(benchmark::State& state)
+{
+    const auto requestBytes = static_cast<uint32_t>(longTextRequest().size()) + qorinet_api::kMessageOverhead;
+    const auto replyBytes = static_cast<uint32_t>(kLongText + 9) + qorinet_api::kMessageOverhead;
+    rawEcho(state, requestBytes, replyBytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (kLongText + 9)));
+}
+BENCHMARK(BM_RawTcpEcho20k)->UseRealTime();
 
 constexpr int kStartBoards = 16;
 

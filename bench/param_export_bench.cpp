@@ -1,7 +1,9 @@
 // Cost of the export frame: KaLoGetParam_i32 over the library's parameter core (without
 // boards it answers an error) at API log level 7 (only the result line of that error is
 // written) and 3 (entry, call and exit lines as well), against the internal function called
-// directly.
+// directly; and the success path a client polls, CMD_BUFFER_AVAIL_NO_SAMPLE of an opened
+// simulated board at the library's default log level, beside the same internal call.
+#include "driver_bench_environment.h"
 #include "qorin_api/api/frame/param_core.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/log/log_settings.h"
@@ -11,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -81,5 +84,50 @@ void BM_KaLoGetParam_i32_LogFuncCalls(benchmark::State& state)
     exportCalls(state, ulog::LogFuncCalls);
 }
 BENCHMARK(BM_KaLoGetParam_i32_LogFuncCalls);
+
+constexpr int kOpenBoard = 1;
+constexpr int kAvailNoSample = 37; // CMD_BUFFER_AVAIL_NO_SAMPLE: no API mutex
+
+// The driver started with one catalogue board, opened, logging at the shipped configuration's
+// level (LogOnError: a successful call writes no line).
+struct OpenedBoard : qn_bench::DriverBenchEnvironment {
+    OpenedBoard() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+    {
+        qn_bench::configureSimulatedBoards(1, false);
+        QorinConfig::instance().setValue("log/level", "LogOnError");
+        int boards = 0;
+        if (const int result = driverInit(&boards); result != 0)
+            throw std::runtime_error("start-up failed: " + std::to_string(result));
+        if (const int result = KaLoSetParam_i32(0, kOpenBoard, 0); result != 0)
+            throw std::runtime_error("open failed: " + std::to_string(result));
+        if (ulog::logLevel() != ulog::LogOnError || !ulog::loggingEnabled)
+            throw std::runtime_error("logging is not at its default level");
+    }
+    ~OpenedBoard() { driverDeInit(); }
+};
+
+void BM_InternalGetParam_i32_AvailNoSample(benchmark::State& state)
+{
+    OpenedBoard board;
+    int value = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qorin::paramCore().InternalGetParam_i32(0, kAvailNoSample, &value));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InternalGetParam_i32_AvailNoSample);
+
+void BM_KaLoGetParam_i32_AvailNoSample(benchmark::State& state)
+{
+    OpenedBoard board;
+    int value = 0;
+    for (auto _ : state) {
+        if (KaLoGetParam_i32(0, kAvailNoSample, &value) != 0) {
+            state.SkipWithError("the call failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KaLoGetParam_i32_AvailNoSample);
 
 } // namespace

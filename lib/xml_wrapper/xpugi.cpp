@@ -196,6 +196,23 @@ pugi::xml_node firstChildElement(const pugi::xml_node& node, const std::string& 
     return child.type() == pugi::node_element ? child : pugi::xml_node();
 }
 
+pugi::xml_node selectChildPath(const pugi::xml_node& node, std::string_view path)
+{
+    const size_t slash = path.find('/');
+    const std::string_view step = path.substr(0, slash);
+    if (step.empty())
+        return {};
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || step != child.name())
+            continue;
+        if (slash == std::string_view::npos)
+            return child;
+        if (const pugi::xml_node found = selectChildPath(child, path.substr(slash + 1)))
+            return found;
+    }
+    return {};
+}
+
 pugi::xpath_node selectNode(const pugi::xml_node& node, const std::string& xpath)
 {
     if (!node)

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -48,6 +49,10 @@ size_t childCount(const pugi::xml_node& node);
 pugi::xml_node findChild(const pugi::xml_node& node, const std::string& name);
 // The first child of that name if it is an element; later children are not looked at.
 pugi::xml_node firstChildElement(const pugi::xml_node& node, const std::string& name);
+// The first element in document order that the '/'-separated child names of path lead to below
+// node: what an XPath of plain child steps ("CalMethod/AI_ADC") selects, without compiling
+// one. An empty path or step finds nothing.
+pugi::xml_node selectChildPath(const pugi::xml_node& node, std::string_view path);
 // Throw pugi::xpath_exception for an expression that does not compile.
 pugi::xpath_node selectNode(const pugi::xml_node& node, const std::string& xpath);
 pugi::xpath_node selectNode(const pugi::xpath_node& from, const std::string& xpath);

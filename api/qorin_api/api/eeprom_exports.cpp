@@ -1,7 +1,7 @@
 #include "qorin_api/api/hxcor_api.h"
 
 #include "qorin_api/api/export_mutex/driver_gate.h"
-#include "qorin_api/top_level_api/e2prom/e2prom_writeback_standin.h"
+#include "qorin_api/top_level_api/board_files/eeprom_write_back.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 // Exported under their C++ names for clients linking against the library. They take no API
@@ -11,7 +11,7 @@
 bool KaloWriteEepromZip(int nBoardNo)
 {
     const qorin::DriverUse use(qorin::WhileChanging::wait);
-    return baseEEPromWriteBack().BaseEEProm2EEProm(nBoardNo) == ERR_NONE;
+    return BaseEEProm2EEProm(nBoardNo) == ERR_NONE;
 }
 
 int KaloReadEepromZip(int)

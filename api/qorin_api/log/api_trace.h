@@ -33,6 +33,9 @@ class TraceText {
 public:
     static constexpr size_t capacity = 2048;
 
+    // Only the first byte is written: a scope that writes nothing costs no buffer fill.
+    TraceText() { data_[0] = '\0'; }
+
     void clear()
     {
         length_ = 0;
@@ -56,7 +59,7 @@ public:
 private:
     size_t room() const { return capacity - 1 - length_; }
 
-    char data_[capacity] = {'\0'};
+    char data_[capacity];
     size_t length_ = 0;
 };
 
@@ -86,6 +89,21 @@ struct CStringItem {
     {
         if (value != nullptr)
             text.appendFormat(quoted, value, static_cast<const void*>(value));
+        else
+            text.appendFormat(unquoted, "*NA*", static_cast<const void*>(nullptr));
+    }
+};
+
+// An int*: the literal with the value it points to, read when the entry text is composed, and
+// the pointer; the unquoted literal with "*NA*" and a null pointer for none.
+struct IntPointerItem {
+    const char* withValue;
+    const char* unquoted;
+    const int* value;
+    void appendTo(TraceText& text) const
+    {
+        if (value != nullptr)
+            text.appendFormat(withValue, *value, static_cast<const void*>(value));
         else
             text.appendFormat(unquoted, "*NA*", static_cast<const void*>(nullptr));
     }

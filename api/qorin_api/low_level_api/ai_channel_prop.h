@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <limits>
 
-// One entry of the calibration table chosen for a hardware range; {-1, NaN} means none.
-struct AiRangeCalNode {
+// One listed entry of a range, sample-rate or calibration list: the n of its element IDn and its
+// value; {-1, NaN} means none.
+struct _sValNode {
     int32_t ID = -1;
     float fVal = std::numeric_limits<float>::quiet_NaN();
 };
@@ -30,8 +31,8 @@ struct tagBOARD_AI_CHANNEL_PROP {
     float AmplRange = 0.0F;
     float SpecialGain = 0.0F;
     float SpecialOffset = 0.0F;
-    AiRangeCalNode HWRangeNode0;
-    AiRangeCalNode HWRangeNode1;
+    _sValNode HWRangeNode0; // of the board's range definition (Variable/RangeDef)
+    _sValNode HWRangeNode1; // of the base calibration's range list
     float lpfilter_val = 0.0F;
     uint32_t lpfilter_type = 0;
     uint32_t lpfilter_order = 0;

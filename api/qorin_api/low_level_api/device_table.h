@@ -87,10 +87,27 @@ struct QorinCounterChannelBlock {
     int32_t Source_Sub = 0;   // 0 Event_Main, 1 Time_Main, 2 Encoder_Main, 3 Auto
 };
 
+// The settings of an ARef channel: mode code, reference value and its unit code (UNIT_PLAIN when
+// the mode gave none).
+struct ARefChannelProp {
+    int32_t mode = 0;
+    float value = 0.0F;
+    int32_t unit = UNIT_PLAIN;
+};
+
+// `BOARD_DI_CHANNEL_PROP`. Enumerated settings hold the low 16 bits of their dictionary code,
+// or a special code whole (PARAM_NOT_USED: 0x7FFFFC00, as a float 2147482624.0).
 struct QorinDiChannelBlock {
     uint8_t used = 0; // 1 = acquired
+    int32_t Mode = 0; // 1 "DI" .. 22 "CAN_TX"
+    int32_t reserved = 0;
+    float Filter = 0.0F;
+    int32_t Direction = 0; // 1 input, 2 output, 3 inputoutput
+    float Threshold = 0.0F;
+    float ReTrigger = 0.0F;
     int32_t sampleRateDivider = kParamNotUsed;
 };
+using BOARD_DI_CHANNEL_PROP = QorinDiChannelBlock;
 
 // The stored CAN channel properties; 0x7FFFFC00 marks one the board does not use.
 struct QorinCanChannelProps {
@@ -187,7 +204,7 @@ struct QorinDeviceRecord {
     uint32_t m_base_version = 0;      // BaseVersion of the base board
     uint32_t m_connector_version = 0; // ConVersion of the connector board
     int32_t m_feature_bits = -1;
-    int32_t m_base_fw_version = 0;
+    uint32_t BoardFWRevision = 0; // the board firmware revision, from the FPGA type information
     uint32_t m_serial_no = 0;     // SerialNumber of the base board
     uint32_t m_con_serial_no = 0; // SerialNumber of the connector board
     std::array<QorinChannelStart, kChannelStartTypes> m_channel_starts {};
@@ -219,8 +236,13 @@ struct QorinDeviceRecord {
     // The legacy internal reference: value and mode as last set through the integer commands.
     int32_t m_int_ref_val = 0;
     int32_t m_int_ref_mode = 0;
+    ARefChannelProp m_aref_channel;    // the settings of ARef channel 0, the board's only one
     uint8_t m_aref_changed = 0;        // 1 once an ARef setting changed; the ARef update clears it
-    std::vector<int32_t> m_aref_group; // the ARef channels TARGET_INDEX_GROUP selects
+    // The channel groups a client names (board items "groupai" ...): the channels
+    // TARGET_INDEX_GROUP selects, in the client's order, empty until set.
+    std::vector<int32_t> m_ai_group;
+    std::vector<int32_t> m_aref_group;
+    std::vector<int32_t> m_di_group;
     std::array<tagBOARD_AI_CHANNEL_PROP, kAiChannelBlocks> m_ai_channels {};
     // The last control word written to each AI channel's front end.
     std::array<uint32_t, kAiChannelBlocks> m_ai_control_words {};
@@ -236,9 +258,10 @@ struct QorinDeviceRecord {
     std::array<uint8_t, kBoardCounterChannelBlocks> boardCntChanged {};
     std::array<uint8_t, kCanChannelBlocks> canChanged {};
     std::array<uint8_t, kCanChannelBlocks> canFdChanged {};
-    // The channel numbers TARGET_INDEX_GROUP selects.
-    std::vector<int> m_cnt_group;
-    std::vector<int> m_board_cnt_group;
+    std::array<uint8_t, kDiChannelBlocks> diChanged {};
+    // The counter and board-counter groups, as the groups above.
+    std::vector<int32_t> m_cnt_group;
+    std::vector<int32_t> m_board_cnt_group;
     std::array<QorinUartChannelBlock, kUartChannelBlocks> m_uart_channels {};
 
     std::array<int32_t, 2> m_timing_words {};

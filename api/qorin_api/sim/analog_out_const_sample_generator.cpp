@@ -2,6 +2,7 @@
 
 #include "qorin_api/sim/qorin_system_sim.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sim {
@@ -44,6 +45,11 @@ void AnalogOutConstSampleGenerator::onRegisterWrite(QorinBarSim&, uint32_t, uint
 int32_t AnalogOutConstSampleGenerator::sample(uint64_t) const
 {
     return static_cast<int32_t>(registerValue_.load());
+}
+
+void AnalogOutConstSampleGenerator::samples(uint64_t, std::span<int32_t> values) const
+{
+    std::fill(values.begin(), values.end(), static_cast<int32_t>(registerValue_.load()));
 }
 
 } // namespace sim

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 namespace sim {
 
@@ -21,6 +22,7 @@ public:
     bool attachToBoard(int32_t boardNumber) override;
     void onRegisterWrite(QorinBarSim& bank, uint32_t bar, uint32_t offset, uint32_t value);
     int32_t sample(uint64_t index) const override;
+    void samples(uint64_t first, std::span<int32_t> values) const override;
     bool isReady() const override { return false; }
 
 private:

@@ -7,8 +7,8 @@
 
 namespace qn_testing {
 
-// Stands in for the PTP MAC address target, the CAN backend's clocks and transceivers and the
-// EEPROM manager's usage figures; installs itself while it exists.
+// Stands in for the CAN backend's clocks and transceivers and the EEPROM manager's usage
+// figures; installs itself while it exists.
 class FakeBoardApiSources : public IfBoardApiSources {
 public:
     FakeBoardApiSources() : previous_(setBoardApiSources(this)) {}
@@ -16,12 +16,6 @@ public:
     FakeBoardApiSources(const FakeBoardApiSources&) = delete;
     FakeBoardApiSources& operator=(const FakeBoardApiSources&) = delete;
 
-    int32_t ptpMacAddress(int, int, std::string& out) override
-    {
-        if (macResult == 0)
-            out = mac;
-        return macResult;
-    }
     double canBaseClock(int, int channel) override { return clocks.count(channel) ? clocks[channel] : 0.0; }
     std::string canTransceiverInfo(int, int channel) override
     {
@@ -30,8 +24,6 @@ public:
     uint64_t e2promUsedBytes(int) override { return usedBytes; }
     uint64_t e2promCapacity(int) override { return capacity; }
 
-    int32_t macResult = 0;
-    std::string mac = "00:11:22:33:44:55";
     std::map<int, double> clocks;
     std::map<int, std::string> transceivers;
     uint64_t usedBytes = 0;

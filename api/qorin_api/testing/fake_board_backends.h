@@ -16,7 +16,8 @@ namespace qn_testing {
 // Fakes of board backends whose modules are not built yet.
 
 // Stands in for a board's MCU access (board initialisation's MCU access replaces it): reads
-// answer `result` and copy from `memory` at the address (zeros past its end).
+// answer `result` and copy from `memory` at the address (zeros past its end); writes answer
+// `writeResult` and, when it is 0, land in `memory` (grown as needed).
 class FakeMcuAccess : public mcu_access::IfMCUAccess {
 public:
     int readData(uint32_t address, uint32_t length, uint8_t* out) override
@@ -26,15 +27,27 @@ public:
             out[i] = address + i < memory.size() ? memory[address + i] : 0;
         return result;
     }
+    int writeData(uint32_t address, const std::vector<uint8_t>& bytes) override
+    {
+        writes.emplace_back(address, bytes);
+        if (writeResult != 0)
+            return writeResult;
+        if (memory.size() < address + bytes.size())
+            memory.resize(address + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), memory.begin() + address);
+        return 0;
+    }
 
     std::vector<uint8_t> memory;
     int result = 0;
+    int writeResult = 0;
     std::vector<uint32_t> reads;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> writes;
 };
 
-// A board's calibration access (the calibration computation of top_level_api/cal/ replaces
-// it): records the channels written, in order, and answers the result scripted for the channel
-// (0 otherwise).
+// A board's calibration access: records the channels written and the ranges asked for, in
+// order, and answers what a test scripted (writes: the result for the channel, 0 otherwise;
+// ranges: `hwRangeResult`, with `hwRange` on 0). The node accessors answer empty nodes.
 class FakeCalAccess : public cal::IfCalAccess {
 public:
     int writeCalData(int board, int channel) override
@@ -43,15 +56,44 @@ public:
         const auto scripted = results.find(channel);
         return scripted != results.end() ? scripted->second : 0;
     }
+    int getHWRange(int, int channel, int source, _sValNode& valNode) override
+    {
+        rangeQueries.emplace_back(channel, source);
+        if (hwRangeResult == 0)
+            valNode = hwRange;
+        return hwRangeResult;
+    }
+    int getHWRangeNode(int board, int channel, int source, const std::vector<float>&, _sValNode& valNode) override
+    {
+        return getHWRange(board, channel, source, valNode);
+    }
+    pugi::xml_node getCalMethodNode(int, pugi::xml_node) override { return {}; }
+    pugi::xml_node getBaseCalNode(int, pugi::xml_node) override { return {}; }
+    pugi::xml_node getRangeNode(int, pugi::xml_node) override { return {}; }
+    int getRegisterChannel(int, int channel, int* registerChannel) override
+    {
+        *registerChannel = channel;
+        return 0;
+    }
+    bool isCurrentViaShunt(int, int) override { return true; }
+    int determineCalData(int, int, double out[2]) override
+    {
+        out[0] = 1.0;
+        out[1] = 0.0;
+        return 0;
+    }
 
     std::map<int, int> results;
     std::vector<std::pair<int, int>> writes;
+    _sValNode hwRange;
+    int hwRangeResult = 0;
+    std::vector<std::pair<int, int>> rangeQueries; // {channel, source}
 };
 
 // A board's AI channel updater (the board plug-ins' updaters are the real ones): counts the
 // hardware-information reads and records the calls in order ("update 3", "gain 3",
-// "offset 3", "post 3", "finalize", "filters 3", "datapath 3", "clear"), answering the result
-// scripted for the call text (0 otherwise). updateChannel asks for a post-update with the wait
+// "offset 3", "post 3", "finalize", "filters 3", "datapath 3", "clear", "delay 3"), answering
+// the result scripted for the call text (0 otherwise). updateChannel asks for a post-update with the wait
 // scripted for the channel in `postWaits`.
 class FakeChannelUpdateAI : public paramupdateai::IfChannelUpdate {
 public:
@@ -72,7 +114,10 @@ public:
     int clearPendingUpdates() override { return note("clear", -1); }
     bool updateWhenDisabled(int channel) override { return disabledUpdates.count(channel) != 0; }
     int updateShuntResistance(tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
-    int updateEffectiveDelayCompensation(int, tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
+    int updateEffectiveDelayCompensation(int channel, tagBOARD_AI_CHANNEL_PROP&) override
+    {
+        return note("delay", channel);
+    }
     int updateDigitalFilters(int channel) override { return note("filters", channel); }
     bool determineCoupling(int) override { return false; }
 

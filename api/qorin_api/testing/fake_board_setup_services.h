@@ -12,8 +12,7 @@
 
 namespace qn_testing {
 
-// Stands in for the board setup services and the board configuration files (their modules
-// replace it) while installed: scripted results per operation and board (0 by default), a
+// Stands in for the board setup services (their module replaces it) while installed: scripted results per operation and board (0 by default), a
 // board whose connector default throws, and the calls with their threads recorded. Boards
 // may be rebuilt on several threads at once.
 class FakeBoardSetupServices : public qorin::IfBoardSetupServices {
@@ -36,9 +35,6 @@ public:
             throw std::runtime_error("connector default failed");
         return note("LoadDefaultConEEPromXML", board);
     }
-    int BaseEEProm2File(int board) override { return note("BaseEEProm2File", board); }
-    int ConEEProm2File(int board) override { return note("ConEEProm2File", board); }
-    int BackupEEPromFiles(int board, int, int) override { return note("BackupEEPromFiles", board); }
 
     // Answers of an operation, by board.
     void script(const std::string& operation, std::vector<int> byBoard)

@@ -14,7 +14,7 @@
 
 namespace qn_testing {
 
-// Stands in for the channel updaters' neighbours (calibration access, counter property checks,
+// Stands in for the channel updaters' neighbours (counter property checks,
 // channel configuration, parameter core and UART internals; each real module replaces its
 // part): records what the updaters ask and answers from what a test set. The
 // clock moves only when a UART wait consumes time. Installs itself while it exists.
@@ -42,13 +42,6 @@ public:
         virtual int readLine(int timeoutMs, std::string& line, uint64_t& clockMs) = 0;
     };
 
-    int getHWRange(int, int channel, int kind, param_update_channels::HWRange* out) override
-    {
-        rangeQueries.emplace_back(channel, kind);
-        if (hwRangeResult == 0)
-            *out = hwRange;
-        return hwRangeResult;
-    }
     int CheckThresholdExtDep(int, int, float* out, float value) override
     {
         *out = value;
@@ -102,9 +95,6 @@ public:
     }
     uint64_t nowMs() override { return clockMs; }
 
-    param_update_channels::HWRange hwRange;
-    int hwRangeResult = 0;
-    std::vector<std::pair<int, int>> rangeQueries;
     std::vector<ChannelConfig> channelConfigs;
     int channelConfigResult = 0;
     std::map<std::string, std::string> xml;

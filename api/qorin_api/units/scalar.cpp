@@ -183,10 +183,10 @@ bool Scalar::nearlyEqual(Scalar other, double tolerance) const
     return safeRelative(difference, std::fabs(b)) <= tolerance && safeRelative(difference, std::fabs(a)) <= tolerance;
 }
 
-std::ostream& operator<<(std::ostream& out, Scalar scalar)
+std::string Scalar::toString() const
 {
     char text[64];
-    int length = std::snprintf(text, sizeof text, "%.6f", static_cast<double>(scalar.value));
+    int length = std::snprintf(text, sizeof text, "%.6f", static_cast<double>(value));
     if (length < 0 || length >= static_cast<int>(sizeof text))
         length = static_cast<int>(std::strlen(text));
     if (std::memchr(text, '.', static_cast<size_t>(length)) != nullptr) {
@@ -195,6 +195,13 @@ std::ostream& operator<<(std::ostream& out, Scalar scalar)
         while (length > 0 && text[length - 1] == '.')
             --length;
     }
-    out.write(text, length);
-    return out << ' ' << unitName(scalar.unit);
+    std::string result(text, static_cast<size_t>(length));
+    result += ' ';
+    result += unitName(unit);
+    return result;
+}
+
+std::ostream& operator<<(std::ostream& out, Scalar scalar)
+{
+    return out << scalar.toString();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 // A single-precision number in the unit of its code. Eight bytes, passed by value.
 // Operations between different kinds give the invalid Scalar {0.0, UNIT_INVALID}.
@@ -45,7 +46,11 @@ struct Scalar {
     int compareMagnitude(Scalar other) const;
     // True when the difference is at most tolerance (a fraction) relative to both values.
     bool nearlyEqual(Scalar other, double tolerance) const;
+
+    // "%.6f" without trailing zeros, a blank and the unit's first name: 1.5 mV, 10 V, "5 " for
+    // a code without a name.
+    std::string toString() const;
 };
 
-// "%.6f" without trailing zeros, a blank and the unit name: 1.5 mV, 10 V.
+// Scalar::toString.
 std::ostream& operator<<(std::ostream& out, Scalar scalar);

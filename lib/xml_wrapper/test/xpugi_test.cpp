@@ -163,6 +163,21 @@ TEST(XpugiQuery, ChildrenByName)
     EXPECT_EQ(xpugi::firstChildElement(r, "y"), r.child("y"));
 }
 
+TEST(XpugiQuery, ChildPathFindsWhatThePlainXPathFinds)
+{
+    pugi::xml_document doc;
+    load(doc, "<r><m/><m><?a pi?><a id='1'/><a id='2'/></m><m><a id='3'/></m><b>t</b></r>");
+    const pugi::xml_node r = doc.child("r");
+    for (const char* path : {"m/a", "m", "b", "m/a/x", "x/a", "b/a"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(xpugi::selectChildPath(r, path), xpugi::selectNode(r, path).node());
+    }
+    EXPECT_EQ(xpugi::getAttribute(xpugi::selectChildPath(r, "m/a"), "id"), "1") << "the first m has no a";
+    for (const char* path : {"", "/m", "m/", "m//a"})
+        EXPECT_FALSE(xpugi::selectChildPath(r, path)) << path;
+    EXPECT_FALSE(xpugi::selectChildPath(pugi::xml_node(), "m"));
+}
+
 TEST(XpugiQuery, Select)
 {
     auto doc = xpugi::newDocument();

@@ -4,6 +4,8 @@
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
+#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/top_level_api/cal/cal_access_factory.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
@@ -16,6 +18,7 @@
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_support.h"
+#include "qorin_api/top_level_api/update_can/can_updater_factory.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
 BackendFactories libraryBackendFactories()
@@ -24,11 +27,11 @@ BackendFactories libraryBackendFactories()
     BackendFactories f;
     f.tedsHWAccess = {}; // the TEDS hardware access
     f.gps = {}; // the GPS receiver access
-    f.calAccess = [](int board) { return std::make_shared<cal::CalAccessBase>(board); };
+    f.calAccess = &createCalAccess;
     f.channelUpdateAI = &createChannelUpdateAI;
     f.updateAOPattern = [](int board) { return createUpdateAOPattern(static_cast<uint32_t>(board)); };
     f.updateAoConstValue = [](int board) { return createUpdateAoConstValue(static_cast<uint32_t>(board)); };
-    f.paramUpdateCAN = {}; // the CAN parameter updaters
+    f.paramUpdateCAN = &createCanUpdater;
     f.channelUpdateCnt = {}; // the counter updaters
     f.updateTiming = {}; // the timing updaters
     f.mcuAccess = {}; // the micro-controller access
@@ -62,18 +65,25 @@ BoardModules libraryBoardModules()
     return m;
 }
 
+std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
+{
+    auto table = std::make_shared<board_plugins::BoardPluginTable>();
+    // One line per board family, in lookup order: table->add(<family folder>::boardFamily());
+    return table;
+}
+
 LibraryModules::LibraryModules()
     : previousBackends_(setBackendFactories(libraryBackendFactories())),
       previousModules_(setBoardModules(libraryBoardModules())),
       previousRateCalc_(acq::setAcqRateCalc(&updaterRateCalc())),
-      previousTemplateReader_(QorinTEDSParserMgr::setTemplateFileReader(&readListingFile))
+      previousTemplateReader_(QorinTEDSParserMgr::setTemplateFileReader(&readListingFile)),
+      previousBoardPlugins_(board_plugins::setBoardPlugins(libraryBoardPlugins()))
 {
-    // The board-family plug-ins register here. Until the families land, the analog-input
-    // updaters keep their built-in stand-in (paramupdateai::setAiUpdaterPlugins).
 }
 
 LibraryModules::~LibraryModules()
 {
+    board_plugins::setBoardPlugins(std::move(previousBoardPlugins_));
     QorinTEDSParserMgr::setTemplateFileReader(previousTemplateReader_);
     acq::setAcqRateCalc(previousRateCalc_);
     setBoardModules(std::move(previousModules_));

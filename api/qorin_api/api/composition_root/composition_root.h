@@ -10,24 +10,31 @@
 //   TEDS hardware access...): its factory in libraryBackendFactories(), replacing the kind's
 //   stand-in entry;
 // - anything else the board asks of a module above it: its entry in libraryBoardModules();
-// - a board-family plug-in (its factories chosen by the family's keys of the board's property
-//   document, letter case ignored), and any service a lower module reaches through an
-//   interface of its own: its install call in LibraryModules' constructor, with the previous
-//   one put back in the destructor.
+// - a board family (top_level_api/boards/<family>/): its row in libraryBoardPlugins(), the
+//   strategy classes that the factories choose by the keys of a board's property document;
+// - any service a lower module reaches through an interface of its own: its install call in
+//   LibraryModules' constructor, with the previous one put back in the destructor.
 
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 
+#include <memory>
+
 namespace acq {
 class IfAcqRateCalc;
 }
+namespace board_plugins {
+class BoardPluginTable;
+}
 
 // The factory of every backend kind whose module is built. The others have an empty entry (no
-// backend), but calibration, which gives the base access until its module lands.
+// backend).
 BackendFactories libraryBackendFactories();
 // What the board asks of the modules above it.
 BoardModules libraryBoardModules();
+// The board families' strategy classes.
+std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins();
 
 // The library's modules, installed while the object lives; the destructor puts back what was
 // installed before. The library's load step holds one; so does a test that builds boards as the
@@ -44,4 +51,5 @@ private:
     BoardModules previousModules_;
     acq::IfAcqRateCalc* previousRateCalc_;
     QorinTEDSParserMgr::TemplateFileReader previousTemplateReader_;
+    std::shared_ptr<const board_plugins::BoardPluginTable> previousBoardPlugins_;
 };

@@ -4,13 +4,15 @@
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/aref_props/aref_prop_table.h"
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
+#include "qorin_api/top_level_api/board_info/board_info_tables.h"
 #include "qorin_api/top_level_api/bus_api/api_main_can.h"
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
-#include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_standin.h"
+#include "qorin_api/top_level_api/di_props/di_prop_table.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/sim_props/qorin_system_sim_props.h"
@@ -46,7 +48,10 @@ public:
         registerApiPropTables();
         registerAcqPropTables();
         registerAiPropTables();
-        registerBusPropTables();
+        registerBoardInfoPropTables();
+        registerChannelScanDescriptionStandIns();
+        registerARefPropTables();
+        registerDiPropTables();
         registerSimPropTable();
         setChannelCommands(&exportChannelCommands);
         board_reset::setBusResetSteps(closeBoardBuses, InitGPSReceiver);

@@ -263,7 +263,7 @@ void createSimulatedBoard(int board)
     record.m_base_version = block.BaseVersion;
     record.m_connector_model = static_cast<int32_t>(block.ConModel);
     record.m_connector_version = block.ConVersion;
-    record.m_base_fw_version = static_cast<int32_t>(block.FWRevision & 0xFFFF);
+    record.BoardFWRevision = block.FWRevision & 0xFFFF;
     record.m_serial_no = block.SerialNumber;
     record.m_con_serial_no = block.ConSerialNumber;
     record.m_enclosure_no = block.EncNumber;

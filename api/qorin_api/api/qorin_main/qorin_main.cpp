@@ -1,7 +1,6 @@
 #include "qorin_api/api/qorin_main/qorin_main.h"
 
 #include "qorin_api/api/config/qorin_config.h"
-#include "qorin_api/api/qorin_main/driver_standins.h"
 #include "qorin_api/api/qorin_main/library_board_services.h"
 #include "qorin_api/api/qorin_main/version_manifest.h"
 #include "qorin_api/log/api_trace.h"
@@ -13,6 +12,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
+#include "qorin_api/top_level_api/hwtest/self_test_ai.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/board_files/board_open_xml.h"
 #include "qorin_api/top_level_api/board_type_info/board_type_info.h"

@@ -2,7 +2,7 @@
 
 // The backend kinds a board holds. Each owning module replaces its stand-in here with its
 // real interface; until then each is an empty interface, and the library's composition root
-// has no factory for it (calibration excepted).
+// has no factory for it.
 
 #include "qorin_api/low_level_api/board/board_extras.h"
 #include "qorin_api/low_level_api/board_access/can_backend.h"
@@ -11,6 +11,8 @@
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/low_level_api/sync_settings.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <pugixml.hpp>
 
 #include <cstdint>
 #include <map>
@@ -55,24 +57,36 @@ public:
 } // namespace gps
 
 namespace cal {
-// Stand-in: the calibration data access of top_level_api/cal/ replaces it.
+// The range list getHWRange searches: the board property document's "Variable/RangeDef", or
+// "Range" of the base EEPROM's calibration method.
+enum HWRangeSource : int { eHWRRANGEDEF = 1, eHWRBASECAL = 2 };
+
+// A board's access to the analog-input calibration of its EEPROM documents (top_level_api/cal/:
+// cal::CalAccessBase and the board families' variants). Integer results are API result codes;
+// node results are empty when nothing is found.
 class IfCalAccess {
 public:
     virtual ~IfCalAccess() = default;
     // Writes the channel's FPGA gain and offset registers and the board-specific calibration
-    // settings; an API result code.
+    // settings.
     virtual int writeCalData(int board, int channel) = 0;
-};
-// Stand-in: the base calibration access of top_level_api/cal/, what a board without a known
-// "CalAccessType" gets.
-class CalAccessBase : public IfCalAccess {
-public:
-    explicit CalAccessBase(int boardNo) : boardNo_(boardNo) {}
-    int getBoardNo() const { return boardNo_; }
-    int writeCalData(int board, int channel) override;
-
-private:
-    int boardNo_;
+    // The listed hardware range the channel's requested amplitude range needs.
+    virtual int getHWRange(int nBoardNo, int nChannelNo, int HWRangeSource, _sValNode& valNode) = 0;
+    // The same, passing over the listed values in `excluded`.
+    virtual int getHWRangeNode(int nBoardNo, int nChannelNo, int HWRangeSource, const std::vector<float>& excluded,
+                               _sValNode& valNode) = 0;
+    // The calibration method below the base EEPROM's document element.
+    virtual pugi::xml_node getCalMethodNode(int channel, pugi::xml_node root) = 0;
+    // The channel's ADC calibration below the BaseCal node.
+    virtual pugi::xml_node getBaseCalNode(int channel, pugi::xml_node baseCal) = 0;
+    // The range list below a channel's ADC calibration node.
+    virtual pugi::xml_node getRangeNode(int channel, pugi::xml_node adc) = 0;
+    // The index of the channel's gain and offset registers.
+    virtual int getRegisterChannel(int board, int channel, int* registerChannel) = 0;
+    // True when a current range is measured as the voltage across the channel's shunt.
+    virtual bool isCurrentViaShunt(int board, int channel) = 0;
+    // The channel's {gain, offset in ADC counts}.
+    virtual int determineCalData(int board, int channel, double out[2]) = 0;
 };
 } // namespace cal
 
@@ -141,12 +155,15 @@ public:
 } // namespace paramupdateao_const_value
 
 namespace param_update_a_ref {
-// Stand-in: the ARef strategies of top_level_api/update_a_ref/ replace it. Writes the board's
-// reference output.
+// Writes a board's reference output (top_level_api/update_a_ref/: createARefUpdater). Made for
+// each request and dropped afterwards; implementations hold no data.
 class IfUpdateARef {
 public:
     virtual ~IfUpdateARef() = default;
-    virtual int updateHardware(int board, int channel) = 0;
+    // The stored setting of ARef channel channel_no.
+    virtual int updateHardware(int board_no, int channel_no) = 0;
+    // A raw calibration PWM word.
+    virtual int setCalPwm(int board_no, int value) = 0;
 };
 } // namespace param_update_a_ref
 
@@ -163,7 +180,8 @@ public:
 } // namespace paramupdatedi
 
 namespace param_update_can {
-// Interface only: the CAN parameter updaters of top_level_api/can/ implement it.
+// The CAN termination of a board's ports: the board families implement it, top_level_api/update_can/
+// (createCanUpdater) chooses the class by board type.
 class IfUpdateCan {
 public:
     virtual ~IfUpdateCan() = default;
@@ -215,6 +233,8 @@ public:
     virtual ~IfMCUAccess() = default;
     // `length` bytes from the MCU's memory at `address`: 0 on success.
     virtual int readData(uint32_t address, uint32_t length, uint8_t* out) = 0;
+    // The bytes into the MCU's memory at `address`: 0 on success.
+    virtual int writeData(uint32_t address, const std::vector<uint8_t>& bytes) = 0;
 };
 } // namespace mcu_access
 

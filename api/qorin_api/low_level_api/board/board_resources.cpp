@@ -23,7 +23,7 @@ namespace board_resources_detail {
 constexpr uint32_t kDefaultBoxModel = 0x00E743D0;
 constexpr char kDefaultBoxName[] = "QORIN-X-DLV-KM43-D9";
 // Firmware from which the base board speaks to a connection box.
-constexpr int32_t kLastFirmwareWithoutBox = 0x188C;
+constexpr uint32_t kLastFirmwareWithoutBox = 0x188C;
 
 uint32_t hexModel(const char* text)
 {
@@ -132,7 +132,7 @@ bool QorinBoard::usesConnectionBox() const
     if (!base || ::strcasecmp(base.child("TedsType").text().get(), "Teds_KM43D") != 0)
         return false;
     const bool boxFirmware =
-        record_ != nullptr && record_->m_base_fw_version > board_resources_detail::kLastFirmwareWithoutBox;
+        record_ != nullptr && record_->BoardFWRevision > board_resources_detail::kLastFirmwareWithoutBox;
     return boxFirmware || simulationActive.load();
 }
 
@@ -189,7 +189,7 @@ void QorinBoard::replacePeripheralDevice(const PeripheralDevice& device)
 
 std::string QorinBoard::getBaseFirmwareText() const
 {
-    return fmt::format("{:04x}", static_cast<uint32_t>(record_->m_base_fw_version));
+    return fmt::format("{:04x}", record_->BoardFWRevision);
 }
 
 std::string QorinBoard::getMcuFirmwareText() const

@@ -57,3 +57,14 @@ bool RtClose(int nBoardNo)
     record->DrvHandle = closedDeviceHandle();
     return status == ApiSuccess;
 }
+
+void restoreOpenState(int nBoardNo, bool wasOpen)
+{
+    const QorinDeviceRecord* record = deviceRecord(nBoardNo);
+    if (record == nullptr || (record->m_opened != 0) == wasOpen)
+        return;
+    if (wasOpen)
+        RtOpen(nBoardNo);
+    else
+        RtClose(nBoardNo);
+}

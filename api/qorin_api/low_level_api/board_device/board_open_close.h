@@ -9,3 +9,6 @@ bool RtOpen(int nBoardNo);
 // Stops a running acquisition, closes the DMA buffers and the device; true when closed (or
 // not open). The record is marked closed whatever the device close answers.
 bool RtClose(int nBoardNo);
+// Opens or closes the board's device again when its open state is no longer `wasOpen`;
+// nothing for a number outside 0..128.
+void restoreOpenState(int nBoardNo, bool wasOpen);

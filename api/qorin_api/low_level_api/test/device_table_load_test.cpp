@@ -20,7 +20,7 @@ constexpr Scalar tagBOARD_AI_CHANNEL_PROP::* kAiScalars[] = {
 
 void expectDefaultAiChannel(const tagBOARD_AI_CHANNEL_PROP& channel)
 {
-    for (const AiRangeCalNode& node : {channel.HWRangeNode0, channel.HWRangeNode1}) {
+    for (const _sValNode& node : {channel.HWRangeNode0, channel.HWRangeNode1}) {
         EXPECT_EQ(node.ID, -1);
         EXPECT_TRUE(std::isnan(node.fVal));
     }

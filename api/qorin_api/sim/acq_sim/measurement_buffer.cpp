@@ -27,15 +27,6 @@ bool ringSize(int32_t scanSize, int32_t scansPerBlock, int32_t blockCount, uint6
 }
 } // namespace
 
-void MeasurementBuffer::Cursor::advance(uint64_t bytes)
-{
-    const uint64_t size = buffer_->sizeBytes();
-    if (size == 0 || address_ == nullptr)
-        return;
-    const uint64_t offset = static_cast<uint64_t>(address_ - buffer_->data()) + bytes;
-    address_ = buffer_->data() + offset % size;
-}
-
 uint32_t MeasurementBuffer::Cursor::word() const
 {
     uint8_t bytes[4];

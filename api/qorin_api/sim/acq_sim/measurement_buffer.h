@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace acq_sim {
 
@@ -21,21 +22,44 @@ public:
         uint8_t* address() const { return address_; }
         void setAddress(uint8_t* address) { address_ = address; }
         // Moves n bytes on, wrapping at the end of the memory.
-        void advance(uint64_t bytes);
+        void advance(uint64_t bytes)
+        {
+            const uint64_t size = buffer_->sizeBytes();
+            if (size == 0 || address_ == nullptr)
+                return;
+            uint64_t offset = static_cast<uint64_t>(address_ - buffer_->data()) + bytes;
+            // Steps of up to a ring's size wrap with one subtraction; only longer ones divide.
+            if (offset >= size)
+                offset = offset - size < size ? offset - size : offset % size;
+            address_ = buffer_->data() + offset;
+        }
         // Moves one scan on without wrapping.
         void stepScan() { address_ += buffer_->scanSize(); }
         // The little-endian 32-bit word here (continuing at the start past the end).
         uint32_t word() const;
         // Copies bytes to or from the ring at this position; bytes past the end of the memory
         // continue at its start, so a sample never lands outside the ring.
-        void load(void* out, size_t bytes) const { transfer(static_cast<uint8_t*>(out), bytes, false); }
+        void load(void* out, size_t bytes) const
+        {
+            if (fitsBeforeEnd(bytes))
+                std::memcpy(out, address_, bytes);
+            else
+                transfer(static_cast<uint8_t*>(out), bytes, false);
+        }
         void store(const void* in, size_t bytes) const
         {
-            transfer(const_cast<uint8_t*>(static_cast<const uint8_t*>(in)), bytes, true);
+            if (fitsBeforeEnd(bytes))
+                std::memcpy(address_, in, bytes);
+            else
+                transfer(const_cast<uint8_t*>(static_cast<const uint8_t*>(in)), bytes, true);
         }
         bool operator==(const Cursor& other) const { return address_ == other.address_; }
 
     private:
+        bool fitsBeforeEnd(size_t bytes) const
+        {
+            return address_ != nullptr && bytes <= static_cast<size_t>(buffer_->end() - address_);
+        }
         void transfer(uint8_t* outside, size_t bytes, bool intoRing) const;
 
         const MeasurementBuffer* buffer_;

@@ -26,7 +26,10 @@ constexpr std::array<SymbolTableRow, 19> ARefEnumTable {{
 
 uint32_t StrToEnum_ARef(const char* text, uint32_t dwContext)
 {
-    if (text == nullptr)
-        return static_cast<uint32_t>(ARefEnumTable.back().code);
     return symbolValue(text, dwContext, ARefEnumTable.data());
+}
+
+const char* EnumToStr_ARef(int32_t code, int32_t dwContext)
+{
+    return lookupUnitName(code, dwContext, ARefEnumTable.data());
 }

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <mutex>
 
 namespace prop_util {
 
@@ -34,9 +33,6 @@ bool hasPrefix(const std::string& name, const std::string& prefix)
 }
 
 constexpr float kLargest = std::numeric_limits<float>::max();
-
-std::mutex availabilityMutex;
-AvailabilityCheckerFactory availabilityFactory;
 
 } // namespace
 
@@ -403,42 +399,6 @@ Prop::Property getChannelModePropertyWithUnit(Prop::Board* board, int nChannelNo
         return code == UNIT_INVALID ? emptyProperty : property;
     }
     return emptyProperty;
-}
-
-AvailabilityCheckerFactory setAvailabilityCheckerFactory(AvailabilityCheckerFactory factory)
-{
-    std::lock_guard lock(availabilityMutex);
-    std::swap(availabilityFactory, factory);
-    return factory;
-}
-
-bool isElementAvailable(const Prop::Property* property, int nBoardNo, const ValueVariant& value)
-{
-    const IDElement* element = nullptr;
-    for (const IDElement& candidate : property->elements)
-        if (candidate.value == value) {
-            element = &candidate;
-            break;
-        }
-    if (element == nullptr)
-        return false;
-    const ValueVariant* expression = element->attributes.find("Availability");
-    if (expression == nullptr)
-        return true;
-
-    std::unique_ptr<IfAvailabilityChecker> checker;
-    {
-        std::lock_guard lock(availabilityMutex);
-        if (availabilityFactory)
-            checker = availabilityFactory();
-    }
-    double result = std::numeric_limits<double>::quiet_NaN();
-    if (checker != nullptr) {
-        checker->setVariables(property->settings, nBoardNo);
-        result = checker->evaluate(expression->toString());
-    }
-    // A failed evaluation (NaN) leaves the element available.
-    return result != 0.0;
 }
 
 } // namespace prop_util

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace prop_util {
@@ -99,23 +98,5 @@ PropertyMap getChannelModePropertiesWithPrefix(Prop::Board* board, int nChannelN
 // quantity kind; a copy of emptyProperty when none has.
 Prop::Property getChannelModePropertyWithUnit(Prop::Board* board, int nChannelNo, PropChannelType type,
                                               const std::string& mode, const std::string& name, int32_t unitCode);
-
-// Whether the element holding the value is available under board nBoardNo's current
-// settings: false when no element holds it; its "Availability" expression when it has one,
-// where only a result of exactly 0 makes it unavailable (a failed evaluation gives NaN).
-bool isElementAvailable(const Prop::Property* property, int nBoardNo, const ValueVariant& value);
-
-// Stand-in seam: the AvailabilityChecker of the text parameter interface replaces it.
-class IfAvailabilityChecker {
-public:
-    virtual ~IfAvailabilityChecker() = default;
-    // One variable per setting, read from board nBoardNo's current parameters.
-    virtual void setVariables(const SettingMap& settings, int nBoardNo) = 0;
-    // NaN when the expression cannot be evaluated.
-    virtual double evaluate(const std::string& expression) = 0;
-};
-using AvailabilityCheckerFactory = std::function<std::unique_ptr<IfAvailabilityChecker>()>;
-// Returns the previous factory. Without one every expression evaluates to NaN.
-AvailabilityCheckerFactory setAvailabilityCheckerFactory(AvailabilityCheckerFactory factory);
 
 } // namespace prop_util

@@ -8,8 +8,6 @@
 
 namespace xml_channel_prop_aref {
 
-constexpr uint32_t kARefKindMode = 0x20000;
-constexpr uint32_t kARefKindAny = 0xFFFF0000u;
 // Value names keep their first 256 characters, as documents have always been read: units
 // that differ only after that name one property.
 constexpr size_t kValueNameLength = 256;

@@ -1,17 +1,21 @@
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 
 #include "qorin_api/low_level_api/board_access/installed_service.h"
+#include "qorin_api/top_level_api/channel_prop_support/ai_delay_refresh.h"
 
 namespace acq {
 namespace {
 
-// Stand-in: the analog-input channel properties replace it. No channel has a delay to follow.
-class StandInAiDelayCompensation final : public IfAiDelayCompensation {
+// The analog-input channel properties' refresh of a channel's effective delay compensation.
+class ChannelDelayRefresh final : public IfAiDelayCompensation {
 public:
-    int UpdateAiChannelDelayCompensation(int, int) override { return 0; }
+    int UpdateAiChannelDelayCompensation(int nBoardNo, int channel) override
+    {
+        return RefreshEffectiveDelayCompensation(nBoardNo, channel);
+    }
 };
 
-StandInAiDelayCompensation standInDelayCompensation;
+ChannelDelayRefresh channelDelayRefresh;
 InstalledService<IfAcqRateCalc> installedRateCalc;
 InstalledService<IfAiDelayCompensation> installedDelayCompensation;
 
@@ -24,7 +28,7 @@ IfAcqRateCalc& acqRateCalc()
 
 IfAiDelayCompensation& aiDelayCompensation()
 {
-    return installedDelayCompensation.findOr(standInDelayCompensation);
+    return installedDelayCompensation.findOr(channelDelayRefresh);
 }
 
 IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc)
@@ -35,7 +39,7 @@ IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc)
 IfAiDelayCompensation* setAiDelayCompensation(IfAiDelayCompensation* compensation)
 {
     IfAiDelayCompensation* previous = installedDelayCompensation.install(compensation);
-    return previous != nullptr ? previous : &standInDelayCompensation;
+    return previous != nullptr ? previous : &channelDelayRefresh;
 }
 
 } // namespace acq

@@ -26,11 +26,12 @@ public:
 
 // The installed services. The rate calculation is the parameter updaters' one, which the
 // library installs when it loads (std::runtime_error "Singleton not instantiated" while none
-// is); the delay compensation is the built-in stand-in until something else is installed.
+// is); the delay compensation is the analog-input channel properties' refresh until something
+// else is installed.
 IfAcqRateCalc& acqRateCalc();
 IfAiDelayCompensation& aiDelayCompensation();
 // Install and answer the previous one. Install before the setters run. The rate calculation:
-// nullptr for none; the delay compensation: nullptr for the stand-in, which is also answered
+// nullptr for none; the delay compensation: nullptr for the refresh, which is also answered
 // when none was installed.
 IfAcqRateCalc* setAcqRateCalc(IfAcqRateCalc* calc);
 IfAiDelayCompensation* setAiDelayCompensation(IfAiDelayCompensation* compensation);

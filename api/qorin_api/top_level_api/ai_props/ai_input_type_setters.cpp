@@ -1,13 +1,14 @@
 #include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
 
-#include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
-#include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
+#include "qorin_api/top_level_api/ai_props/ai_shunt_update.h"
+#include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <boost/lexical_cast.hpp>
@@ -27,12 +28,6 @@ constexpr float kNotUsedFloat = 2147482624.0F;
 uint32_t inputTypeValue(const char* text)
 {
     return static_cast<uint32_t>(GetAIEnumValue(text, kAiKindInputType));
-}
-
-// The mode name of the channel's stored mode; "" for a code without one.
-std::string modeName(const tagBOARD_AI_CHANNEL_PROP& stored)
-{
-    return GetAIEnumText(static_cast<int32_t>(stored.Mode) | kAiKindMode, 0);
 }
 
 // The type an element of the node stands for when the request names its "Alias"; none when no
@@ -85,8 +80,7 @@ void resetBridgeResistance(tagBOARD_AI_CHANNEL_PROP& stored, const Prop::Propert
 int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
 {
     using namespace ai_input_type_setters;
-    QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {}, BOARD_AI_CHANNEL_PROP AiChnProp = {{...}},",
-                      nBoardNo, nChannelNo);
+    QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     QorinDeviceRecord& record = *deviceRecord(nBoardNo);
@@ -94,8 +88,8 @@ int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_A
     if (stored.InputType == kNotUsed)
         return WARNING_AI_INPUTTYPE_NOT_USED;
     QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
-    PropertyMap* modeProperties =
-        prop_util::getChannelModeProperties(board->getProperties(), nChannelNo, PropChannelAI, modeName(stored));
+    PropertyMap* modeProperties = prop_util::getChannelModeProperties(
+        board->getProperties(), nChannelNo, PropChannelAI, GetChannelModeName(&record, nChannelNo, PropChannelAI));
     if (modeProperties == nullptr) {
         QORIN_LOG_ERROR("Mode props not found");
         return ERR_INTERNAL_ERROR;
@@ -125,17 +119,7 @@ int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_A
     stored.InputType = type;
     record.m_ai_update[static_cast<size_t>(nChannelNo)].changed = 1;
     resetBridgeResistance(stored, node);
-
-    const auto backends = board->getBackends();
-    const auto updater = backends != nullptr ? backends->getChannelUpdateAI() : nullptr;
-    if (updater == nullptr)
-        return 0;
-    const int result = updater->updateShuntResistance(stored);
-    if (result < 0)
-        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
-    else if (result > 0)
-        QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
-    return result;
+    return updateChannelShunt(qorinTraceScope, *board, stored);
 }
 
 int32_t SetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
@@ -147,6 +131,7 @@ int32_t SetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, cons
 
 int32_t GetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
+    QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
     return ai_channel_access::getWordText(nBoardNo, nChannelNo, &tagBOARD_AI_CHANNEL_PROP::InputType,
                                           ai_input_type_setters::kAiKindInputType, sval);
 }

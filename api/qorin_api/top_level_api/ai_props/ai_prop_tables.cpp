@@ -1,32 +1,229 @@
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 
+#include "qorin_api/top_level_api/ai_props/ai_filter_getters.h"
+#include "qorin_api/top_level_api/ai_props/ai_filter_value_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
-#include "qorin_api/top_level_api/ai_props/ai_used_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_range_getters.h"
+#include "qorin_api/top_level_api/ai_props/ai_self_test_requests.h"
+#include "qorin_api/top_level_api/ai_props/ai_sensor_getters.h"
+#include "qorin_api/top_level_api/ai_props/ai_sensor_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_simple_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_text_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_word_getters.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
+
+#include <type_traits>
 
 namespace ai_prop_tables {
 
-constexpr int32_t kAiTargetType = 2;
-constexpr int32_t kChannelForm = 1;
-
-// Every board and every channel of a group number is expanded: the handler sees one valid
-// board and one valid channel at a time.
-constexpr PropHandlerSlot channelSlot(PropHandler handler)
+// The call form a handler's type stands for.
+template <class Handler>
+constexpr int32_t formOf()
 {
-    return {kChannelForm, kListExpanded, &GetBoardIndexList, kListExpanded, &GetAIChannelIndexList, handler};
+    if constexpr (std::is_same_v<Handler, PropSetter1> || std::is_same_v<Handler, PropGetter1>)
+        return 1;
+    else if constexpr (std::is_same_v<Handler, PropGetter2>)
+        return 2;
+    else {
+        static_assert(std::is_same_v<Handler, PropSetter4> || std::is_same_v<Handler, PropGetter4>);
+        return 4;
+    }
 }
 
-} // namespace ai_prop_tables
+// Every board and every channel of a group number expanded: the handler sees one valid board
+// and one valid AI channel at a time.
+template <class Handler>
+constexpr PropHandlerSlot standard(Handler handler)
+{
+    return {formOf<Handler>(), kListExpanded, &GetBoardIndexList, kListExpanded, &GetAIChannelIndexList, handler};
+}
 
-constinit const std::array<PropHandlerEntry, 3> AiPropHandlerTable {{
-    {ai_prop_tables::channelSlot(PropSetter1 {&SetChannelPropAiUsed_Str}),
-     ai_prop_tables::channelSlot(PropGetter1 {&GetChannelPropAiUsed_Str}), "Used"},
-    {ai_prop_tables::channelSlot(PropSetter1 {&SetChannelPropAiInputType_Str}),
-     ai_prop_tables::channelSlot(PropGetter1 {&GetChannelPropAiInputType_Str}), "InputType"},
+// The target's numbers handed through as they are, group numbers included.
+template <class Handler>
+constexpr PropHandlerSlot raw(Handler handler)
+{
+    return {formOf<Handler>(), kListPassed, nullptr, kListPassed, nullptr, handler};
+}
+
+// A direction the property does not offer; a set answers ERR_INTERNAL_ERROR.
+constexpr PropHandlerSlot kReadOnly {};
+// A direction whose handler the library does not have yet: answers as a read-only one.
+constexpr PropHandlerSlot kNotYet {};
+
+constexpr PropHandlerEntry exact(const char* name, PropHandlerSlot setter, PropHandlerSlot getter)
+{
+    return {setter, getter, name, false, false};
+}
+
+// Serves every property name that begins with the name; the getter tells the variants apart.
+constexpr PropHandlerEntry prefix(const char* name, PropHandlerSlot setter, PropHandlerSlot getter)
+{
+    return {setter, getter, name, true, false};
+}
+
+// Rows are tried in order, the first match wins: "range" before the prefix rows "rangemin"
+// and "rangemax".
+constexpr std::array<PropHandlerEntry, 109> kAiRows {{
+    exact("Used", standard(&SetChannelPropAiUsed_Str), standard(&GetChannelPropAiUsed_Str)),
+    exact("Mode", kNotYet, standard(&GetChannelPropAiMode_Str)),
+    exact("range", kNotYet, standard(&GetChannelPropAiRange_Str)),
+    prefix("rangemin", kReadOnly, raw(&GetChannelPropAiRangeMin_Str)),
+    prefix("rangemax", kReadOnly, raw(&GetChannelPropAiRangeMax_Str)),
+    exact("rangeunit", kReadOnly, standard(&GetChannelPropAiRangeUnit_Str)),
+    exact("scalevalue", kReadOnly, kNotYet),
+    exact("scaleoffset", kReadOnly, raw(&GetChannelPropAiScaleOffset_Str)),
+    exact("lpfilter_val", standard(&SetChannelPropAiLPFilterVal_Str), standard(&GetChannelPropAiLPFilterVal_Str)),
+    exact("lpfilter_type", standard(&SetChannelPropAiLPFilterType_Str), standard(&GetChannelPropAiLPFilterType_Str)),
+    exact("lpfilter_order", standard(&SetChannelPropAiLPFilterOrder_Str), standard(&GetChannelPropAiLPFilterOrder_Str)),
+    prefix("hpfilter_val", standard(&SetChannelPropAiHPFilterVal_Str), standard(&GetChannelPropAiHPFilterVal_Str)),
+    exact("hpfilter_type", standard(&SetChannelPropAiHPFilterType_Str), standard(&GetChannelPropAiHPFilterType_Str)),
+    exact("hpfilter_order", standard(&SetChannelPropAiHPFilterOrder_Str), standard(&GetChannelPropAiHPFilterOrder_Str)),
+    exact("iirfilter_val", standard(&SetChannelPropAiIIRFilterVal_Str), standard(&GetChannelPropAiIIRFilterVal_Str)),
+    exact("iirfilter_type", standard(&SetChannelPropAiIIRFilterType_Str), standard(&GetChannelPropAiIIRFilterType_Str)),
+    exact("iirfilter_order", standard(&SetChannelPropAiIIRFilterOrder_Str),
+          standard(&GetChannelPropAiIIRFilterOrder_Str)),
+    exact("iirfilter_delay", kReadOnly, standard(&GetChannelPropAiIIRFilterDelay_Str)),
+    exact("iirfilterdelaycompensationenabled", standard(&SetChannelPropAiIIRFilterDelayCompensation_Str),
+          standard(&GetChannelPropAiIIRFilterDelayCompensation_Str)),
+    prefix("hpiirfilter_val", kNotYet, standard(&GetChannelPropAiHPIIRFilterVal_Str)),
+    exact("hpiirfilter_type", standard(&SetChannelPropAiHPIIRFilterType_Str),
+          standard(&GetChannelPropAiHPIIRFilterType_Str)),
+    exact("hpiirfilter_order", standard(&SetChannelPropAiHPIIRFilterOrder_Str),
+          standard(&GetChannelPropAiHPIIRFilterOrder_Str)),
+    exact("firfilter_advantialiasing", kNotYet, standard(&GetChannelPropAiFIRAdvAntiAliasing_Str)),
+    exact("firfilter_delaycompensation", standard(&SetChannelPropAiFIRDelayCompensation_Str),
+          standard(&GetChannelPropAiFIRDelayCompensation_Str)),
+    exact("firfilter_delay", kReadOnly, standard(&GetChannelPropAiFIRDelay_Str)),
+    exact("firfilter_passfreq", kReadOnly, standard(&GetChannelPropAiFIRPassFreq_Str)),
+    exact("firfilter_type", standard(&SetChannelPropAiFIRType_Str), standard(&GetChannelPropAiFIRType_Str)),
+    exact("firfilter_lowcutofffreq_0", kNotYet, standard(&GetChannelPropAiFIRLowCutOffFreq_0_Str)),
+    exact("firfilter_highcutofffreq_0", kNotYet, standard(&GetChannelPropAiFIRHighCutOffFreq_0_Str)),
+    exact("firfilter_lowcutofffreq_1", kNotYet, standard(&GetChannelPropAiFIRLowCutOffFreq_1_Str)),
+    exact("firfilter_highcutofffreq_1", kNotYet, standard(&GetChannelPropAiFIRHighCutOffFreq_1_Str)),
+    exact("firfilter_lowcutofffreq_2", kNotYet, standard(&GetChannelPropAiFIRLowCutOffFreq_2_Str)),
+    exact("firfilter_highcutofffreq_2", kNotYet, standard(&GetChannelPropAiFIRHighCutOffFreq_2_Str)),
+    exact("firfilter_skipper_0", standard(&SetChannelPropAiFIRSkipper_0_Str),
+          standard(&GetChannelPropAiFIRSkipper_0_Str)),
+    exact("firfilter_skipper_1", standard(&SetChannelPropAiFIRSkipper_1_Str),
+          standard(&GetChannelPropAiFIRSkipper_1_Str)),
+    exact("firfilter_skipper_2", standard(&SetChannelPropAiFIRSkipper_2_Str),
+          standard(&GetChannelPropAiFIRSkipper_2_Str)),
+    exact("firfilter_window", standard(&SetChannelPropAiFIRWindow_Str), standard(&GetChannelPropAiFIRWindow_Str)),
+    exact("firfilter_length", standard(&SetChannelPropAiFIRTapsLength_Str),
+          standard(&GetChannelPropAiFIRTapsLength_Str)),
+    exact("InputType", standard(&SetChannelPropAiInputType_Str), standard(&GetChannelPropAiInputType_Str)),
+    prefix("Excitation", kNotYet, standard(&GetChannelPropAiExcitation_Str)),
+    prefix("SensorSupply", standard(&SetChannelPropAiSensorSupply_Str), standard(&GetChannelPropAiSensorSupply_Str)),
+    prefix("bridgeres", kNotYet, standard(&GetChannelPropAiBridgeResistance_Str)),
+    exact("shunttype", kNotYet, standard(&GetChannelPropAiShuntType_Str)),
+    exact("shuntresistance", kNotYet, standard(&GetChannelPropAiShuntResistance_Str)),
+    exact("ShuntTarget", standard(&SetChannelPropAiShuntTarget_Str), standard(&GetChannelPropAiShuntTarget_Str)),
+    exact("inputoffset", kNotYet, standard(&GetChannelPropAiInputOffset_Str)),
+    exact("powerpeak", standard(&SetChannelPropAiPowerPeak_Str), standard(&GetChannelPropAiPowerPeak_Str)),
+    exact("powercontinous", standard(&SetChannelPropAiPowerContinous_Str),
+          standard(&GetChannelPropAiPowerContinous_Str)),
+    exact("SensorType", standard(&SetChannelPropAiSensorType_Str), standard(&GetChannelPropAiSensorType_Str)),
+    exact("LinearisationTable", standard(&SetChannelPropAiLinearisationTable_Str),
+          standard(&GetChannelPropAiLinearisationTable_Str)),
+    exact("SensorRes0", kNotYet, standard(&GetChannelPropAiSensorRes0_Str)),
+    exact("adcmode", standard(&SetChannelPropAiAdcMode_Str), kNotYet),
+    exact("inputimpedance", standard(&SetChannelPropAiInputImpedance_Str),
+          standard(&GetChannelPropAiInputImpedance_Str)),
+    exact("adcmaxsamplerate", kReadOnly, kNotYet),
+    exact("adcphasecompensation", kReadOnly, kNotYet),
+    exact("delaycompensation", standard(&SetChannelPropAiDelayCompensation_Str),
+          standard(&GetChannelPropAiDelayCompensation_Str)),
+    exact("effectivedelaycompensation", kReadOnly, standard(&GetChannelPropAiEffectiveDelayCompensation_Str)),
+    exact("moduleserialnumber", kReadOnly, kNotYet),
+    exact("zeropaddingmode", standard(&SetChannelPropAiZeroPaddingMode_Str),
+          standard(&GetChannelPropAiZeroPaddingMode_Str)),
+    exact("upsampling", kReadOnly, standard(&GetChannelPropAiUpsampling_Str)),
+    exact("OutputMode", standard(&SetChannelPropAoOutputMode_Str), standard(&GetChannelPropAoOutputMode_Str)),
+    exact("sourcechannel_a", standard(&SetChannelPropAoSourceChannel_A_Str),
+          standard(&GetChannelPropAoSourceChannel_A_Str)),
+    exact("sourcechannel_b", standard(&SetChannelPropAoSourceChannel_B_Str),
+          standard(&GetChannelPropAoSourceChannel_B_Str)),
+    exact("MathOperation", standard(&SetChannelPropAoMathOperation_Str), standard(&GetChannelPropAoMathOperation_Str)),
+    exact("OutputValueType", kNotYet, standard(&GetChannelPropAoOutputValueType_Str)),
+    exact("OutputValueWindowType", standard(&SetChannelPropAoOutputValueWindowType_Str),
+          standard(&GetChannelPropAoOutputValueWindowType_Str)),
+    exact("OutputValueWindow", standard(&SetChannelPropAoOutputValueWindow_Str),
+          standard(&GetChannelPropAoOutputValueWindow_Str)),
+    exact("fullscalegain", standard(&SetChannelPropAoFullScaleGain_Str), standard(&GetChannelPropAoFullScaleGain_Str)),
+    exact("Direction", standard(&SetChannelPropAoDirection_Str), standard(&GetChannelPropAoDirection_Str)),
+    exact("WaveForm", kNotYet, standard(&GetChannelPropAoWaveform_Str)),
+    exact("Phase", kNotYet, standard(&GetChannelPropAoPhase_Str)),
+    exact("Frequency", kNotYet, standard(&GetChannelPropAoFrequency_Str)),
+    exact("DutyCycle", standard(&SetChannelPropAoDutycycle_Str), standard(&GetChannelPropAoDutycycle_Str)),
+    exact("Symmetry", standard(&SetChannelPropAoSymmetry_Str), standard(&GetChannelPropAoSymmetry_Str)),
+    exact("Coefficient0", kNotYet, kNotYet),
+    exact("Coefficient1", kNotYet, kNotYet),
+    exact("Coefficient2", kNotYet, kNotYet),
+    exact("Coefficient3", kNotYet, kNotYet),
+    exact("Coefficient4", kNotYet, kNotYet),
+    exact("Coefficient5", kNotYet, kNotYet),
+    exact("Coefficient6", kNotYet, kNotYet),
+    exact("Coefficient7", kNotYet, kNotYet),
+    exact("Coefficient8", kNotYet, kNotYet),
+    exact("Amplitude", kNotYet, standard(&GetChannelPropAoAmplitude_Str)),
+    exact("Offset", kNotYet, standard(&GetChannelPropAoOffset_Str)),
+    exact("AutoRanging", kNotYet, standard(&GetChannelPropAutoRanging_Str)),
+    exact("SmallRangeSampleCount", standard(&SetChannelPropSmallRangeSampleCount_Str),
+          standard(&GetChannelPropSmallRangeSampleCount_Str)),
+    exact("SampleRateDivider", standard(&SetChannelPropSamplerateDivider_Str),
+          standard(&GetChannelPropSamplerateDivider_Str)),
+    exact("InputPos", kReadOnly, kNotYet),
+    exact("InputNeg", kReadOnly, kNotYet),
+    exact("InputPosScaled", kReadOnly, kNotYet),
+    exact("InputNegScaled", kReadOnly, kNotYet),
+    exact("LimitsPosScaled", kReadOnly, kNotYet),
+    exact("LimitsNegScaled", kReadOnly, kNotYet),
+    exact("sensoroffset", kNotYet, kNotYet),
+    exact("amplifieroffset", kNotYet, kNotYet),
+    exact("hardwarecheck", kNotYet, kNotYet),
+    exact("hardwarecheckrange", kNotYet, kNotYet),
+    exact("ThreeWireInternalLineResistance",
+          raw(&RequestAiSelfTest_Str<AiSelfTest::ThreeWireOffsetMeasurement>), kNotYet),
+    exact("OffsetCompensation", kNotYet, standard(&GetChannelAIOffsetCompensation_Str)),
+    exact("OffsetCompensationMeasurement",
+          raw(&RequestAiSelfTest_Str<AiSelfTest::OffsetCompensationMeasurement>), kNotYet),
+    exact("selfjustage", raw(&RequestAiSelfTest_Str<AiSelfTest::SelfJustage>), kNotYet),
+    exact("modecheck", raw(&RequestAiSelfTest_Str<AiSelfTest::ModeChecks>), kNotYet),
+    exact("CompletionVoltageMeasurement",
+          raw(&RequestAiSelfTest_Str<AiSelfTest::CompletionVoltageMeasurement>), kNotYet),
+    exact("LineResistanceMeasurement", raw(&RequestAiSelfTest_Str<AiSelfTest::LineResistanceMeasurement>), kNotYet),
+    exact("scandescriptor", kReadOnly, kNotYet),
+    exact("scandescriptor_v2", kReadOnly, kNotYet),
+    exact("scandescriptor_v3", kReadOnly, kNotYet),
     {},
 }};
 
+constexpr std::array<PropHandlerEntry, 2> kConstRows {{
+    prefix("const", kNotYet, kNotYet),
+    {},
+}};
+
+constexpr std::array<PropHandlerEntry, 2> kLookupCsvRows {{
+    prefix("lookupcsv", kNotYet, kNotYet),
+    {},
+}};
+
+constexpr std::array<PropHandlerEntry, 2> kCoefficientRows {{
+    prefix("coefficient", kNotYet, kNotYet),
+    {},
+}};
+
+} // namespace ai_prop_tables
+
+constinit const std::array<PropHandlerEntry, 109> AiPropHandlerTable = ai_prop_tables::kAiRows;
+constinit const std::array<PropHandlerEntry, 2> AiConstHandlerTable = ai_prop_tables::kConstRows;
+constinit const std::array<PropHandlerEntry, 2> AiLookupCsvHandlerTable = ai_prop_tables::kLookupCsvRows;
+constinit const std::array<PropHandlerEntry, 2> AiCoefficientHandlerTable = ai_prop_tables::kCoefficientRows;
+
 void registerAiPropTables()
 {
-    setPropHandlerTable(ai_prop_tables::kAiTargetType, AiPropHandlerTable);
+    setPropHandlerTable(2, AiPropHandlerTable);
+    setPropHandlerTable(5, AiConstHandlerTable);
+    setPropHandlerTable(6, AiLookupCsvHandlerTable);
+    setPropHandlerTable(7, AiCoefficientHandlerTable);
 }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -101,7 +102,18 @@ double AvailabilityChecker::value(const std::string& name) const
     return impl_->value(name);
 }
 
-void installAvailabilityChecker()
+bool isElementAvailable(const Prop::Property* property, int nBoardNo, const ValueVariant& value)
 {
-    prop_util::setAvailabilityCheckerFactory([] { return std::make_unique<AvailabilityChecker>(); });
+    const auto& elements = property->getElements();
+    const auto element = std::find_if(elements.begin(), elements.end(),
+                                      [&](const IDElement& candidate) { return candidate.getValue() == value; });
+    if (element == elements.end())
+        return false;
+    const ValueVariant* expression = element->getAttributes().find("Availability");
+    if (expression == nullptr)
+        return true;
+    AvailabilityChecker checker;
+    checker.setVariables(property->getSettings(), nBoardNo);
+    // A failed evaluation (NaN) leaves the element available.
+    return checker.evaluate(expression->toString()) != 0.0;
 }

@@ -3,23 +3,23 @@
 // Evaluates the expressions of a board's property document (availability, calculated
 // limits) whose variables are other properties of the board, read as text.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 
 #include <memory>
 #include <string>
 
-class AvailabilityChecker : public prop_util::IfAvailabilityChecker {
+class AvailabilityChecker {
 public:
     AvailabilityChecker();
-    ~AvailabilityChecker() override;
+    ~AvailabilityChecker();
     AvailabilityChecker(const AvailabilityChecker&) = delete;
     AvailabilityChecker& operator=(const AvailabilityChecker&) = delete;
 
     // Binds each setting's variable to the board's current value of the property, converted
     // to the setting's unit; a property that cannot be read or is not a number binds NaN.
-    void setVariables(const SettingMap& settings, int nBoardNo) override;
+    void setVariables(const SettingMap& settings, int nBoardNo);
     // NaN when the expression cannot be evaluated.
-    double evaluate(const std::string& expression) override;
+    double evaluate(const std::string& expression);
     // NaN for a name that is not bound.
     double value(const std::string& name) const;
 
@@ -29,5 +29,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Makes the property model evaluate its availability expressions with AvailabilityChecker.
-void installAvailabilityChecker();
+// Whether the element holding the value is available under board nBoardNo's current
+// settings: false when no element holds it; its "Availability" expression when it has one,
+// where only a result of exactly 0 makes it unavailable (a failed evaluation gives NaN).
+bool isElementAvailable(const Prop::Property* property, int nBoardNo, const ValueVariant& value);

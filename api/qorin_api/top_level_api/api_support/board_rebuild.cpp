@@ -11,6 +11,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/top_level_api/api_support/board_identity.h"
 #include "qorin_api/top_level_api/api_support/board_setup_services.h"
+#include "qorin_api/top_level_api/board_files/eeprom_backup_files.h"
 #include "qorin_api/top_level_api/board_files/enclosure_property_xml.h"
 #include "qorin_api/top_level_api/board_files/listing_lookups.h"
 #include "qorin_api/top_level_api/board_type_info/board_type_info.h"
@@ -124,26 +125,16 @@ int rebuildBoard(int nBoardNo)
         QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERROR_BOARD_NAME_UNKNOWN));
         result = ERROR_BOARD_NAME_UNKNOWN;
     }
-    logNonZero(qorinTraceScope, boardSetupServices().BackupEEPromFiles(nBoardNo, 0, 0));
+    logNonZero(qorinTraceScope, EEProm2Backup(nBoardNo, false, false));
     E2PromFiles2FileSystem(nBoardNo);
 
     restoreOpenState(nBoardNo, wasOpen);
     return result;
 }
 
-void restoreOpenState(int nBoardNo, bool wasOpen)
-{
-    if ((deviceRecord(nBoardNo)->m_opened != 0) == wasOpen)
-        return;
-    if (wasOpen)
-        RtOpen(nBoardNo);
-    else
-        RtClose(nBoardNo);
-}
-
 void E2PromFiles2FileSystem(int nBoardNo)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {},", nBoardNo);
-    logNonZero(qorinTraceScope, boardSetupServices().BaseEEProm2File(nBoardNo));
-    logNonZero(qorinTraceScope, boardSetupServices().ConEEProm2File(nBoardNo));
+    logNonZero(qorinTraceScope, BaseEEProm2File(nBoardNo));
+    logNonZero(qorinTraceScope, ConEEProm2File(nBoardNo));
 }

@@ -13,6 +13,3 @@ int rebuildBoard(int nBoardNo);
 // "Board<n>_BaseEEProm_Master.XML", "Board<n>_BaseEEProm_Selfcal.XML" and
 // "Board<n>_ConEEProm.XML" in the system XML directory; failures are logged.
 void E2PromFiles2FileSystem(int nBoardNo);
-
-// Opens or closes the board's device again when its open state is no longer `wasOpen`.
-void restoreOpenState(int nBoardNo, bool wasOpen);

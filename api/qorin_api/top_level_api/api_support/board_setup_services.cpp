@@ -40,11 +40,6 @@ public:
             board.setConEepromXml(std::move(document), 0);
         return 0;
     }
-
-    // Nothing is written or backed up until the board configuration files land.
-    int BaseEEProm2File(int) override { return 0; }
-    int ConEEProm2File(int) override { return 0; }
-    int BackupEEPromFiles(int, int, int) override { return 0; }
 };
 
 StandInBoardSetupServices standIn;

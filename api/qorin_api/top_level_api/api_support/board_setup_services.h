@@ -2,8 +2,8 @@
 
 namespace qorin {
 
-// What the board rebuild and the EEPROM default commands use of the board setup services and
-// the board configuration files that are not built yet. Each answers an API result code.
+// What the board rebuild and the EEPROM default commands use of the board setup services that
+// are not built yet. Each answers an API result code.
 class IfBoardSetupServices {
 public:
     virtual ~IfBoardSetupServices() = default;
@@ -18,12 +18,6 @@ public:
     // listing's default connector document of the record's connector model; 0 and no document
     // when the listing has none.
     virtual int LoadDefaultConEEPromXML(int nBoardNo) = 0;
-    // Stand-in: the board configuration files (BaseEEProm2File, ConEEProm2File,
-    // BackupEEPromFiles) replace these. EEPROM documents as files in the system XML directory,
-    // and the backup copies of the EEPROM images.
-    virtual int BaseEEProm2File(int nBoardNo) = 0;
-    virtual int ConEEProm2File(int nBoardNo) = 0;
-    virtual int BackupEEPromFiles(int nBoardNo, int mode, int value) = 0;
 };
 
 // The installed services; the library's stand-ins until something else is installed.

@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/board_device/board_open_close.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"

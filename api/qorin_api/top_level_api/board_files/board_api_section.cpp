@@ -10,17 +10,13 @@
 #include "qorin_api/top_level_api/board_files/listing_lookups.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_backup.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
+#include "qorin_api/top_level_api/mcu_board_info/clock_compensation_mac.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <fmt/format.h>
 
 #include <filesystem>
 #include <string>
-
-int32_t UnavailableBoardApiSources::ptpMacAddress(int, int, std::string&)
-{
-    return -1;
-}
 
 IfBoardApiSources& boardApiSources()
 {
@@ -128,10 +124,10 @@ pugi::xml_node GenerateBoardApiSection(int nBoardNo, pugi::xml_node root, const 
     appendTextElement(section, "BoardID", std::to_string(nBoardNo));
     appendTextElement(section, "BoardName", errorPrefix + xpugi::getNodeText(key.child("DisplayName")));
     appendTextElement(section, "InternalBoardName", errorPrefix + xpugi::getNodeText(key.first_element_by_path("InternalId/InternalName")));
-    appendTextElement(section, "BoardFWRevision", fmt::format("{:08X}", static_cast<uint32_t>(record.m_base_fw_version)));
+    appendTextElement(section, "BoardFWRevision", fmt::format("{:08X}", record.BoardFWRevision));
     appendTextElement(section, "MCUFWRevision", fmt::format("{:08X}", static_cast<uint32_t>(record.m_mcu_fw_version)));
     std::string mac;
-    appendTextElement(section, "MCUMACAddress", sources.ptpMacAddress(nBoardNo, 0, mac) == 0 ? mac : "00:00:00:00:00:00");
+    appendTextElement(section, "MCUMACAddress", GetBoardInfoPTPMacAddress_Str(nBoardNo, 0, mac) == 0 ? mac : "00:00:00:00:00:00");
     uint32_t waveform = 0;
     if (board.getDeviceRecord() == nullptr || board.registerRead(1, 0xAF0, &waveform) != 0)
         waveform = 0;

@@ -10,9 +10,6 @@
 class IfBoardApiSources {
 public:
     virtual ~IfBoardApiSources() = default;
-    // Stand-in: the board-info target GetBoardInfoPTPMacAddress_Str replaces it. 0 with the
-    // address in out, or an error code.
-    virtual int32_t ptpMacAddress(int board, int channel, std::string& out) = 0;
     // Stand-in: the board's CAN backend replaces these two (base clock in Hz, transceiver text).
     virtual double canBaseClock(int board, int channel) = 0;
     virtual std::string canTransceiverInfo(int board, int channel) = 0;
@@ -22,11 +19,10 @@ public:
     virtual uint64_t e2promCapacity(int board) = 0;
 };
 
-// Answers what a board without these modules has: no MAC address (an error), CAN clocks 0,
-// transceivers "NA", an unknown EEPROM capacity.
+// Answers what a board without these modules has: CAN clocks 0, transceivers "NA", an
+// unknown EEPROM capacity.
 class UnavailableBoardApiSources : public IfBoardApiSources {
 public:
-    int32_t ptpMacAddress(int, int, std::string&) override;
     double canBaseClock(int, int) override { return 0.0; }
     std::string canTransceiverInfo(int, int) override { return "NA"; }
     uint64_t e2promUsedBytes(int) override { return 0; }

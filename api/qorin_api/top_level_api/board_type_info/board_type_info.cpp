@@ -70,7 +70,7 @@ int TypeInfoFromFPGA(int nBoardNo)
         RtClose(nBoardNo);
     record.m_board_type = static_cast<int32_t>(type);
     record.m_base_model = static_cast<int32_t>(type);
-    record.m_base_fw_version = static_cast<int32_t>(revision & 0xFFFF);
+    record.BoardFWRevision = revision & 0xFFFF;
     if (!simulationActive.load())
         record.m_connector_model = -1;
     return ERR_NONE;

@@ -3,33 +3,14 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_device/rt_uart.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <fmt/format.h>
 
-#include <array>
-
-namespace write_uart_prop {
-
-constexpr PropHandlerSlot kWriteUartSetter {1, kListRefused, nullptr, kListRefused, nullptr, &SetWriteUart_Str};
-
-constexpr std::array<PropHandlerEntry, 2> kBusBoardPropTable {{
-    {kWriteUartSetter, {}, "WriteUart", false, false},
-    {},
-}};
-
-} // namespace write_uart_prop
-
 int32_t SetWriteUart_Str(int32_t board, int32_t item, const std::string& value)
 {
     return kaLoWriteUart(board, item, std::vector<uint8_t>(value.begin(), value.end()));
-}
-
-void registerBusPropTables()
-{
-    setPropHandlerTable(14, write_uart_prop::kBusBoardPropTable);
 }
 
 int sendGpsLines(int boardno, const std::vector<std::string>& lines)

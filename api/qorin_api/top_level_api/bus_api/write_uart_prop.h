@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
-// The board property "WriteUart": the bytes of the value text go to the board's UART channel
-// that the target's item number names (0 for a board target), through the real-time UART write.
+// The board item "WriteUart" (its row is the board-info table's): the bytes of the value text go
+// to the board's UART channel that the target's item number names (0 for a board target),
+// through the real-time UART write.
 int32_t SetWriteUart_Str(int32_t board, int32_t item, const std::string& value);
-
-// Installs the board table (target type 14) that holds "WriteUart". Until the board
-// information properties land it is the table's only row; they take the row over.
-void registerBusPropTables();
 
 // The UART lines of a board's GPS receiver, sent one after another through "WriteUart" of the
 // board target "BoardId<n>". Every failing line is logged and folded with combineResult; a

@@ -208,12 +208,12 @@ int xmlNodeEqual(pugi::xml_node parent, const std::string& path, _sValNode* valN
         float f = 0.0F;
         int32_t number = 0;
         if (wholeFloat(xpugi::getDeepText(child), &f) && f == val && idNumber(child.name(), &number)) {
-            valNode->element = number;
-            valNode->value = f;
+            valNode->ID = number;
+            valNode->fVal = f;
             break;
         }
     }
-    return valNode->element == -1 ? ERR_INTERNAL_ERROR : ERR_NONE;
+    return valNode->ID == -1 ? ERR_INTERNAL_ERROR : ERR_NONE;
 }
 
 } // namespace
@@ -369,7 +369,7 @@ int GetXMLNodeEqual(pugi::xml_node pParentNode, std::string node_path, _sValNode
         uni::log::pointerItem(" _sValNode val_node = 0x%p,,", val_node));
     if (val_node == nullptr)
         return ERR_PARAM_INVALID;
-    val_node->element = -1;
+    val_node->ID = -1;
     return xmlNodeEqual(pParentNode, node_path, val_node, val);
 }
 
@@ -385,7 +385,7 @@ int GetXMLNodeEqual(int board_no, float val, std::string node_path, _sValNode* v
         return ERR_INTERNAL_ERROR;
     if (val_node == nullptr)
         return ERR_PARAM_INVALID;
-    val_node->element = -1;
+    val_node->ID = -1;
     const pugi::xml_document* document = board->getPropertyDoc();
     if (document == nullptr)
         return ERR_TARGET_UNKNOWN;

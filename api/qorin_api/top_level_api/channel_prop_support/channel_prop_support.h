@@ -9,6 +9,7 @@
 //   100010 (ERR_INTERNAL_ERROR) no usable float element.
 // Change flags are only ever set to 1, never cleared.
 
+#include "qorin_api/low_level_api/ai_channel_prop.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 
 #include <pugixml.hpp>
@@ -70,14 +71,9 @@ int AdjustFloatToLower(void* pChangeFlag, void* pTarget, float fValueToSet, cons
                        uint32_t bAllowZero);
 int AdjustFloatToLower(void* pChangeFlag, void* pTarget, float fValueToSet, const Prop::Property& rProp);
 
-// The result of GetXMLNodeEqual: the number n of the matching child "IDn" (-1: none) and its value.
-struct _sValNode {
-    int32_t element = -1;
-    float value = 0.0F;
-};
-
 // The first child element "IDn" of the node that node_path selects below the parent whose text
-// (trimmed; "off" in any case meaning the value of "Off") equals val. 0; ERR_PARAM_INVALID for
+// (trimmed; "off" in any case meaning the value of "Off") equals val, as {n, value} into
+// *val_node (ID -1 when none). 0; ERR_PARAM_INVALID for
 // a null result record; ERR_TARGET_UNKNOWN when nothing is selected or it has no child;
 // ERR_INTERNAL_ERROR when no child matches. A selected node that is not an element raises the
 // XML wrapper's error.

@@ -66,13 +66,25 @@ struct FdClose {
     }
 };
 
-// The whole text of a trusted backup file, NUL-terminated; null when it cannot be read.
-std::shared_ptr<uni::ManagedBuffer> readBackupText(const std::string& path)
+std::shared_ptr<pugi::xml_document> parseText(const uni::Buffer& text)
 {
-    const FdClose file {::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+    auto document = std::make_shared<pugi::xml_document>();
+    const char* chars = text.size() != 0 ? reinterpret_cast<const char*>(text.data()) : nullptr;
+    if (chars != nullptr && document->load_string(chars, pugi::parse_default).status == pugi::status_ok)
+        return document;
+    return nullptr;
+}
+
+} // namespace e2prom_backup_detail
+
+namespace backup_parts = e2prom_backup_detail;
+
+std::shared_ptr<uni::ManagedBuffer> readEEPROMBackupText(const std::string& path, uint64_t maxBytes)
+{
+    const backup_parts::FdClose file {::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
     struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || !isTrustedStat(info) ||
-        info.st_size <= 0 || static_cast<uint64_t>(info.st_size) > kMaxE2PromXmlTextSize)
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || !backup_parts::isTrustedStat(info) ||
+        info.st_size <= 0 || static_cast<uint64_t>(info.st_size) > maxBytes)
         return nullptr;
     const auto size = static_cast<size_t>(info.st_size);
     auto text = std::make_shared<uni::ManagedBuffer>();
@@ -87,19 +99,6 @@ std::shared_ptr<uni::ManagedBuffer> readBackupText(const std::string& path)
     }
     return text;
 }
-
-std::shared_ptr<pugi::xml_document> parseText(const uni::Buffer& text)
-{
-    auto document = std::make_shared<pugi::xml_document>();
-    const char* chars = text.size() != 0 ? reinterpret_cast<const char*>(text.data()) : nullptr;
-    if (chars != nullptr && document->load_string(chars, pugi::parse_default).status == pugi::status_ok)
-        return document;
-    return nullptr;
-}
-
-} // namespace e2prom_backup_detail
-
-namespace backup_parts = e2prom_backup_detail;
 
 bool HaveEEPROMBackup(int nBoardNo, int kind, std::string& backup_file_path)
 {
@@ -142,7 +141,7 @@ bool RestoreEEPROMBackup(int nBoardNo, int kind, const std::string& backup_file_
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {}, std::string backup_file_path = '{}',", nBoardNo, backup_file_path);
     if (backup_file_path.empty() || !out)
         return false;
-    const auto text = backup_parts::readBackupText(backup_file_path);
+    const auto text = readEEPROMBackupText(backup_file_path, kMaxE2PromXmlTextSize);
     if (!text)
         return false;
     const auto document = backup_parts::parseText(*text);

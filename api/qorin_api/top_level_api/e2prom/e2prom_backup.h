@@ -19,6 +19,11 @@
 // std::filesystem::filesystem_error.
 bool HaveEEPROMBackup(int nBoardNo, int kind, std::string& backup_file_path);
 
+// The whole text of a backup file, NUL-terminated behind its size; null when it is not a
+// trusted regular file, is empty or larger than maxBytes (refused before allocating), or
+// cannot be read.
+std::shared_ptr<uni::ManagedBuffer> readEEPROMBackupText(const std::string& path, uint64_t maxBytes);
+
 // Parses the backup, hands its NUL-terminated text out in `out` (which must be empty), and
 // writes it back into the kind's EEPROM as a version-1 image whose header serial is the
 // backup's "BoardInfo/SerialNumber". True only when the EEPROM was rewritten.

@@ -70,6 +70,16 @@ bool moveNestedSelfCal(pugi::xml_node root, pugi::xml_node selfCalRoot)
     return true;
 }
 
+// Self-calibration data the base still holds is never replaced: each of the two places is
+// filled from the self-calibration document only while the base has nothing there.
+void mergeMissingSelfCal(const pugi::xml_node& root, const pugi::xml_node& selfCalRoot)
+{
+    if (!firstBelow(root, kBoardInfoSelfCal))
+        mergeBoardInfo(root, selfCalRoot);
+    if (!firstBelow(root, kSelfCal))
+        mergeSelfCal(root, selfCalRoot);
+}
+
 xpugi::DocumentPtr parse(const std::string& text)
 {
     bool ok = false;
@@ -151,6 +161,40 @@ bool CopySelfCalNode(const pugi::xml_document& source, pugi::xml_document& base,
     return true;
 }
 
+bool splitSelfCalFromBase(const xpugi::DocumentPtr& document, const xpugi::DocumentPtr& selfcal)
+{
+    if (!document || !selfcal)
+        return false;
+    pugi::xml_node root = document->document_element();
+    if (!root)
+        return false;
+    selfcal->reset();
+    const pugi::xml_node selfCalRoot = xpugi::copyNode(*selfcal, root, false);
+    const std::vector<pugi::xml_node> nodes = xml_parts::selfCalChildren(root);
+    if (nodes.empty()) {
+        // Without them "BoardInfo/SelfCal" is not looked at: the caller resets to defaults.
+        selfcal->reset();
+        return true;
+    }
+    if (!selfCalRoot || !xml_parts::moveSelfCalChildren(nodes, root, selfCalRoot) ||
+        !xml_parts::moveNestedSelfCal(root, selfCalRoot)) {
+        selfcal->reset();
+        return false;
+    }
+    return true;
+}
+
+bool mergeSelfCalIntoBase(xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal)
+{
+    const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfcal);
+    if (!xml_parts::rootOf(base) || !selfCalRoot)
+        return false;
+    xpugi::DocumentPtr merged = xpugi::cloneDocument(base);
+    xml_parts::mergeMissingSelfCal(merged->document_element(), selfCalRoot);
+    base = std::move(merged);
+    return true;
+}
+
 bool E2PromXMLDataProcBase_V1::readDocuments()
 {
     if (!manager_ || manager_->getXmlStreamCount() != 1)
@@ -172,13 +216,7 @@ xpugi::DocumentPtr E2PromXMLDataProcBase_V1::merge() const
     auto merged = cloneOfBase();
     if (!merged)
         return nullptr;
-    const pugi::xml_node root = merged->document_element();
-    const pugi::xml_node selfCalRoot = xml_parts::rootOf(selfCal_);
-    // Self-calibration data the base document still holds is never replaced.
-    if (!xml_parts::firstBelow(root, xml_parts::kBoardInfoSelfCal))
-        xml_parts::mergeBoardInfo(root, selfCalRoot);
-    if (!xml_parts::firstBelow(root, xml_parts::kSelfCal))
-        xml_parts::mergeSelfCal(root, selfCalRoot);
+    xml_parts::mergeMissingSelfCal(merged->document_element(), xml_parts::rootOf(selfCal_));
     return merged;
 }
 

@@ -84,3 +84,16 @@ private:
 // with the nested one. Without "SelfCal" children base is the whole source and selfcal the
 // bare root. False when the source has no root element or a copy fails.
 bool CopySelfCalNode(const pugi::xml_document& source, pugi::xml_document& base, pugi::xml_document& selfcal);
+
+// Moves the self-calibration part out of the document in place: selfcal becomes a root element
+// of the same name and attributes holding the root's "SelfCal" children and a "BoardInfo"
+// element with "BoardInfo/SelfCal". Without "SelfCal" children of the root the document stays
+// as it is and selfcal is left without root element. False (selfcal emptied) when either
+// document is missing, the document has no root element or a copy fails.
+bool splitSelfCalFromBase(const xpugi::DocumentPtr& document, const xpugi::DocumentPtr& selfcal);
+
+// Replaces base by a copy into which the self-calibration parts go where base has none: the
+// children of selfcal's "BoardInfo" into base's "BoardInfo" when base has no
+// "BoardInfo/SelfCal", and selfcal's root "SelfCal" children when base's root has none. False
+// (base unchanged) when either document or its root element is missing.
+bool mergeSelfCalIntoBase(xpugi::DocumentPtr& base, const xpugi::DocumentPtr& selfcal);

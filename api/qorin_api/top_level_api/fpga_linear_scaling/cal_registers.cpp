@@ -56,10 +56,9 @@ bool supportsGainExponent(std::string_view internalName, uint32_t firmwareRevisi
 
 bool supportsGainExponent(int board)
 {
-    // Stand-in: the board type information does not record the FPGA firmware revision yet
-    // (the FPGA type-information reader replaces it); every board counts as current.
     const QorinBoard* b = QorinBoardMgr::instance()->getBoard(board);
-    return supportsGainExponent(b->getInternalName(), UINT32_MAX);
+    const QorinDeviceRecord* record = b->getDeviceRecord();
+    return supportsGainExponent(b->getInternalName(), record != nullptr ? record->BoardFWRevision : UINT32_MAX);
 }
 
 int determineGainRegisterVal(bool exponentField, float desiredGain, uint32_t* gain_register_value)
@@ -84,6 +83,8 @@ int determineGainRegisterVal(bool exponentField, float desiredGain, uint32_t* ga
     if (m > kMantissaMax) {
         QORIN_LOG_DEBUG("need to limit gain. gain will be wrong");
         m = kMantissaMax;
+        // The register then holds a smaller gain than asked for: say so.
+        result = ERROR_AI_RANGE_NOT_VALID;
     }
     *gain_register_value = (k << 24) | m;
     return result;

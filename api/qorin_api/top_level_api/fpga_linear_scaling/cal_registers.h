@@ -15,11 +15,12 @@ uint32_t floatToReg24(float value);
 
 // Whether a board of this internal name and firmware revision has the exponent field.
 bool supportsGainExponent(std::string_view internalName, uint32_t firmwareRevision);
-// The same for a board of the board manager.
+// The same for a board of the board manager, with the firmware revision of its record.
 bool supportsGainExponent(int board);
 
 // The gain register value of the gain; ERROR_AI_RANGE_NOT_VALID when the gain needs more
-// than 14 halvings (the value is still stored), ERR_INTERNAL_ERROR for a null out pointer.
+// than 14 halvings or the mantissa saturates (the value is still stored), ERR_INTERNAL_ERROR
+// for a null out pointer.
 int determineGainRegisterVal(int nBoardNo, float desiredGain, uint32_t* gain_register_value);
 // The same with the board's exponent support given.
 int determineGainRegisterVal(bool exponentField, float desiredGain, uint32_t* gain_register_value);

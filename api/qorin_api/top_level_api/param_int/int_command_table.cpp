@@ -9,6 +9,8 @@
 #include "qorin_api/top_level_api/acq/acq_adc_features.h"
 #include "qorin_api/top_level_api/bus_api/gps_reset.h"
 #include "qorin_api/top_level_api/api_support/default_eeprom_commands.h"
+#include "qorin_api/top_level_api/aref_props/aref_setters.h"
+#include "qorin_api/top_level_api/board_files/eeprom_write_back.h"
 #include "qorin_api/top_level_api/cmd_functions/acq_start_stop_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
@@ -26,6 +28,7 @@
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_aref.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_di.h"
+#include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
 
 #include <algorithm>
 #include <array>
@@ -47,6 +50,13 @@ int notImplementedSet(const SetArgs&)
     return ERR_FUNCTION_NOT_IMPLEMENTED;
 }
 
+// A raw calibration PWM word through the board's reference updater.
+int setCalPwm(int board, int value)
+{
+    const auto updater = createARefUpdater(static_cast<unsigned>(board));
+    return updater != nullptr ? updater->setCalPwm(board, value) : static_cast<int>(ERR_INTERNAL_ERROR);
+}
+
 // Buffer-error clear of codes 34, 1541 and 1573.
 int clearBufferError(const SetArgs& a)
 {
@@ -65,10 +75,9 @@ QorinDeviceRecord& recordAt(int board)
 // settings (results ignored) and answer the deprecation warning.
 int applyLegacyReference(int board)
 {
-    // Stand-ins: the analog reference settings (SetARef0Mode, SetARef0Val) replace them.
-    calleeNotBuilt("SetARef0Mode");
-    calleeNotBuilt("SetARef0Val");
-    (void)board;
+    const QorinDeviceRecord& record = recordAt(board);
+    (void)SetARef0Mode(board, record.m_int_ref_mode);
+    (void)SetARef0Val(board, record.m_int_ref_val);
     return WARNING_FUNCTION_DEPRECATED;
 }
 
@@ -264,10 +273,10 @@ constexpr IntCommand kCommands[] = {
     {.code = 865},
     {.code = 866},
     {.code = 867},
-    {.code = 1025, .setStandIn = "BaseEEProm2EEProm"},
-    {.code = 1026, .setStandIn = "ConEEProm2EEProm"},
-    {.code = 1027, .setStandIn = "BaseEEProm2SelfCalEEProm"},
-    {.code = 1028, .setStandIn = "BaseEEPromRestoreBackup", .exit = SetExit::direct},
+    {.code = 1025, .set = [](const SetArgs& a) { return BaseEEProm2EEProm(a.board); }},
+    {.code = 1026, .set = [](const SetArgs& a) { return ConEEProm2EEProm(a.board, true); }},
+    {.code = 1027, .set = [](const SetArgs& a) { return BaseEEProm2SelfCalEEProm(a.board); }},
+    {.code = 1028, .set = [](const SetArgs& a) { return BaseEEPromBackup2EEProm(a.board); }, .exit = SetExit::direct},
     {.code = 1029, .set = [](const SetArgs&) { return 0; }},
     {.code = 1030, .setStandIn = "CmdBoardAiTEDSExRead"},
     {.code = 1031, .setStandIn = "CmdBoardAiTEDSExWrite"},
@@ -280,15 +289,15 @@ constexpr IntCommand kCommands[] = {
     {.code = 1041, .set = [](const SetArgs& a) { return ReloadDefaultConEEProm(a.board); }},
     {.code = 1042, .set = [](const SetArgs& a) { return SetConModelAndReloadBaseEEProm(a.board, a.value); }},
     {.code = 1043, .set = [](const SetArgs& a) { return SetDefaultConModelAndReloadBaseEEProm(a.board, a.value); }},
-    {.code = 1044, .setStandIn = "BaseEEPromErase"},
-    {.code = 1045, .setStandIn = "ConEEPromErase"},
+    {.code = 1044, .set = [](const SetArgs& a) { return BaseEEPromErase(a.board); }},
+    {.code = 1045, .set = [](const SetArgs& a) { return ConEEPromErase(a.board); }},
     {.code = 1056, .set = [](const SetArgs& a) { return CmdReinitBoard(a.board, 1056, a.value); }},
     {.code = 1072, .setStandIn = "CmdUpdateResCMR", .exit = SetExit::namedLine},
     {.code = 1073, .setStandIn = "CmdUpdateCTRIMM", .exit = SetExit::namedLine},
     {.code = 1074,
      .set = [](const SetArgs& a) { return SetCalData(a.board, a.value); },
      .exit = SetExit::namedLine},
-    {.code = 1075, .setStandIn = "setCalPwm"},
+    {.code = 1075, .set = [](const SetArgs& a) { return setCalPwm(a.board, a.value); }},
     {.code = 1104, .set = [](const SetArgs&) { return CmdOpenBoardAll(); }},
     {.code = 1105, .set = [](const SetArgs&) { return CmdCloseBoardAll(); }},
     {.code = 1106, .set = [](const SetArgs&) { return CmdResetBoardAll(); }},
@@ -301,7 +310,7 @@ constexpr IntCommand kCommands[] = {
     {.code = 1138, .set = [](const SetArgs& a) { return channelCommands().startDmaUart(a.board, a.value); }},
     {.code = 1139, .set = [](const SetArgs& a) { return channelCommands().stopDmaUart(a.board, a.value); }},
     {.code = 1155, .set = rescanChannelModules},
-    {.code = 1177, .setStandIn = "DestroyBaseEEProm"},
+    {.code = 1177, .set = [](const SetArgs& a) { return DestroyBaseEEProm(a.board); }},
     {.code = 1281, .set = writeRegister, .get = readRegister},
     {.code = 1282, .set = writeRegister, .get = readRegister},
     {.code = 1283, .set = writeRegister, .get = readRegister},

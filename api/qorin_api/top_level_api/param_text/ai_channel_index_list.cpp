@@ -5,17 +5,10 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <algorithm>
-#include <array>
-
-namespace {
-
-std::array<std::vector<int32_t>, kDeviceTableSize> aiGroups;
-
-} // namespace
 
 std::vector<int32_t>& aiGroupList(int32_t board)
 {
-    return aiGroups.at(static_cast<size_t>(board));
+    return deviceTable().records.at(static_cast<size_t>(board)).m_ai_group;
 }
 
 int32_t GetAIChannelIndexList(std::vector<int32_t>* out, int32_t board, int32_t channel)

@@ -9,6 +9,6 @@
 // negative), ERR_AI_CHANNEL_NOT_VALID for a channel at or above the AI channel count.
 int32_t GetAIChannelIndexList(std::vector<int32_t>* out, int32_t board, int32_t channel);
 
-// The board's AI channel group (board property "groupai"): channel indices in the order
-// given, empty until set. Boards 0 .. 128; std::out_of_range for any other number.
+// The board's AI channel group (board property "groupai"), kept in its device record.
+// Boards 0 .. 128; std::out_of_range for any other number.
 std::vector<int32_t>& aiGroupList(int32_t board);

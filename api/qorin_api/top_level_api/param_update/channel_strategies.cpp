@@ -14,11 +14,6 @@ void logMissing(const char* name)
 
 class StandInChannelStrategies final : public IfChannelStrategies {
 public:
-    std::shared_ptr<param_update_a_ref::IfUpdateARef> createARefUpdater(int) override
-    {
-        logMissing("createARefUpdater");
-        return nullptr;
-    }
     std::shared_ptr<paramupdatedi::IfUpdateDI> createDiUpdater(int, const std::string&) override
     {
         logMissing("paramupdatedi::createUpdateDI");

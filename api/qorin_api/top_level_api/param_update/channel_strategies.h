@@ -14,9 +14,6 @@ namespace param_update {
 class IfChannelStrategies {
 public:
     virtual ~IfChannelStrategies() = default;
-    // The ARef strategies (update_a_ref/) replace it: the strategy "Updater/ARefUpdateType" names;
-    // empty for a missing or unknown name.
-    virtual std::shared_ptr<param_update_a_ref::IfUpdateARef> createARefUpdater(int nBoardNo) = 0;
     // The DI strategies (update_di/) replace it: the strategy of a known "Updater/DiUpdateType".
     virtual std::shared_ptr<paramupdatedi::IfUpdateDI> createDiUpdater(int nBoardNo, const std::string& type) = 0;
 };

@@ -5,9 +5,9 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/param_update/channel_strategies.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ bool isSelected(const QorinDeviceRecord& record, int channel, int nChannelNo)
 int writeReferenceOutput(unsigned nBoardNo, QorinDeviceRecord& record)
 {
     int result = ERR_NONE;
-    const auto updater = param_update::channelStrategies().createARefUpdater(static_cast<int>(nBoardNo));
+    const auto updater = createARefUpdater(nBoardNo);
     if (updater == nullptr) {
         result = ERR_BOARD_TYPE_NOT_VALID;
     } else if (const int written = updater->updateHardware(static_cast<int>(nBoardNo), 0); written > 0) {

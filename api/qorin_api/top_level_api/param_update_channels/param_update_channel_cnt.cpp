@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 
+#include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_functions.h"
@@ -549,12 +550,16 @@ int UpdateCNTQorin_dACC(int nBoardNo, int nChannelNo)
     if (nChannelNo >= record.m_channel_counts.cnt || nChannelNo >= kCounterChannelBlocks)
         return 0;
     IfUpdateServices& services = updateServices();
-    param_update_channels::HWRange range;
-    if (const int r = services.getHWRange(nBoardNo, nChannelNo, 2, &range); r != 0) {
-        QN_CMD_LOG_RESULT(r);
-        return r;
+    const auto backends = qorin::cmd::boardOf(nBoardNo)->getBackends();
+    const auto cal = backends != nullptr ? backends->getCalAccess() : nullptr;
+    _sValNode range;
+    const int ranged = cal != nullptr ? cal->getHWRange(nBoardNo, nChannelNo, cal::eHWRBASECAL, range)
+                                      : static_cast<int>(ERR_BOARD_TYPE_NOT_VALID);
+    if (ranged != 0) {
+        QN_CMD_LOG_RESULT(ranged);
+        return ranged;
     }
-    const float rangeValue = range.index == -1 ? 0.0F : range.value;
+    const float rangeValue = range.ID == -1 ? 0.0F : range.fVal;
     const QorinCounterChannelBlock& s = record.m_counter_channels[static_cast<size_t>(nChannelNo)];
     float limited = s.Threshold;
     (void)services.CheckThresholdExtDep(nBoardNo, nChannelNo, &limited, s.Threshold);

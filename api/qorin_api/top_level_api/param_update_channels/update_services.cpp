@@ -26,7 +26,6 @@ private:
 
 class DefaultUpdateServices : public IfUpdateServices {
 public:
-    int getHWRange(int, int, int, HWRange*) override { return calleeNotBuilt("getHWRange"); }
     // The levels pass unlimited until the counter properties can limit them.
     int CheckThresholdExtDep(int, int, float* out, float value) override
     {

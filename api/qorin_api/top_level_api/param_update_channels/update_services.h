@@ -7,7 +7,6 @@
 
 #include "qorin_api/low_level_api/board/board_extras.h"
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,12 +14,6 @@
 namespace param_update_channels {
 
 using ::BOARD_CHANNEL_CONFIG;
-
-// The hardware input range a channel uses; index -1: none.
-struct HWRange {
-    int32_t index = -1;
-    float value = NAN;
-};
 
 // A board's UART held open for one exchange; closed (its earlier state restored) when destroyed.
 class IfUartAccessScope {
@@ -35,8 +28,6 @@ class IfUpdateServices {
 public:
     virtual ~IfUpdateServices() = default;
 
-    // Stand-in: the calibration access of cal/ (cal::IfCalAccess::getHWRange) replaces it.
-    virtual int getHWRange(int board, int channel, int kind, HWRange* out) = 0;
     // Stand-ins: the counter channel property checks (top_level_api/src/) replace them.
     virtual int CheckThresholdExtDep(int board, int channel, float* out, float value) = 0;
     virtual int CheckRetriggerExtDep(int board, int channel, float* out, float threshold, float reTrigger) = 0;

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
-#include "qorin_api/top_level_api/param_update_channels/update_services.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <charconv>
@@ -10,8 +10,6 @@
 namespace {
 
 constexpr uint32_t kFirstDelayOrder = 2;
-constexpr int kRangeDefinition = 1; // eHWRRANGEDEF
-constexpr int kBaseCalibration = 2; // eHWRBASECAL
 
 double filterDelayNs(const std::array<double, 13>& factors, uint32_t order, double fc)
 {
@@ -75,15 +73,14 @@ int getAmplifierType(pugi::xml_node node)
     return error == std::errc() && stop == end ? value : -1;
 }
 
-std::pair<_sValNode, _sValNode> getHWRangePair(int board, int channel, param_update_channels::IfUpdateServices& cal)
+std::pair<_sValNode, _sValNode> getHWRangePair(int board, int channel, cal::IfCalAccess& cal)
 {
-    const _sValNode none {-1, NAN};
-    param_update_channels::HWRange definition;
-    param_update_channels::HWRange baseCal;
-    if (cal.getHWRange(board, channel, kRangeDefinition, &definition) != 0 ||
-        cal.getHWRange(board, channel, kBaseCalibration, &baseCal) != 0)
-        return {none, none};
-    return {{definition.index, definition.value}, {baseCal.index, baseCal.value}};
+    _sValNode definition;
+    _sValNode baseCal;
+    if (cal.getHWRange(board, channel, cal::eHWRRANGEDEF, definition) != 0 ||
+        cal.getHWRange(board, channel, cal::eHWRBASECAL, baseCal) != 0)
+        return {_sValNode {}, _sValNode {}};
+    return {definition, baseCal};
 }
 
 uint32_t replaceByte(uint32_t word, uint32_t byteIndex, uint8_t value)

@@ -11,8 +11,8 @@
 #include <limits>
 #include <utility>
 
-namespace param_update_channels {
-class IfUpdateServices;
+namespace cal {
+class IfCalAccess;
 }
 
 // Bit n set for the special (sensor-adapter) AI mode n: 13 to 49, 53, 57 and 59.
@@ -41,9 +41,8 @@ int64_t interpolateDacWord(double x1, double x0, double y1, double y0, float x);
 int getAmplifierType(pugi::xml_node node);
 
 // The channel's hardware range of the range definition (kind 1) and of the base calibration
-// (kind 2); both {-1, NaN} when either look-up fails. Reads the ranges through the update
-// services' getHWRange until the calibration access offers it.
-std::pair<_sValNode, _sValNode> getHWRangePair(int board, int channel, param_update_channels::IfUpdateServices& cal);
+// (kind 2), from the board's calibration access; both {-1, NaN} when either look-up fails.
+std::pair<_sValNode, _sValNode> getHWRangePair(int board, int channel, cal::IfCalAccess& cal);
 
 // word with byte byteIndex (counted modulo 4, 0 the least significant) replaced by value.
 uint32_t replaceByte(uint32_t word, uint32_t byteIndex, uint8_t value);

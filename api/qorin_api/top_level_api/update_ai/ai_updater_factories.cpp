@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
-#include "qorin_api/low_level_api/board_access/installed_service.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
+#include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/update_ai/adc_enable_updaters.h"
 
 #include <strings.h>
@@ -46,7 +46,9 @@ constexpr KeyClass kAdcEnUpdaters[] = {
 };
 
 constexpr const char* kAnalogOutputKey = "AiUpdate_47xx_AO";
+constexpr const char* kAnalogOutputClass = "ChannelUpdateAI_47xx_AO";
 constexpr const char* kStreamDataEnKey = "StreamDataEn_47xx_AO";
+constexpr const char* kStreamDataEnClass = "UpdateStreamDataEn_47xx_AO_Reg";
 constexpr uint32_t kLastAnalogOutputBoard = 128;
 
 template <size_t N>
@@ -63,35 +65,7 @@ bool isKey(const std::string& text, const char* key)
     return ::strcasecmp(text.c_str(), key) == 0;
 }
 
-class StandInAiUpdaterPlugins final : public IfAiUpdaterPlugins {
-public:
-    std::shared_ptr<IfChannelUpdate> createChannelUpdater(const std::string&, int) override { return nullptr; }
-    std::shared_ptr<IfUpdateAdcEn> createAdcEnUpdater(const std::string&, int) override { return nullptr; }
-    std::shared_ptr<IfUpdateStreamDataEn> createStreamDataEnUpdater(int) override { return nullptr; }
-    std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> createAOPatternUpdater(int) override
-    {
-        return nullptr;
-    }
-    std::shared_ptr<paramupdateao_const_value::IfUpdateAoConstValue> createAoConstValueUpdater(int) override
-    {
-        return nullptr;
-    }
-};
-
-StandInAiUpdaterPlugins standInPlugins;
-InstalledService<IfAiUpdaterPlugins> installedPlugins;
-
 } // namespace
-
-IfAiUpdaterPlugins& aiUpdaterPlugins()
-{
-    return installedPlugins.findOr(standInPlugins);
-}
-
-IfAiUpdaterPlugins* setAiUpdaterPlugins(IfAiUpdaterPlugins* plugins)
-{
-    return installedPlugins.install(plugins);
-}
 
 std::string channelUpdaterClassFor(const std::string& key)
 {
@@ -106,6 +80,8 @@ std::string adcEnUpdaterClassFor(const std::string& key)
 } // namespace paramupdateai
 
 using namespace paramupdateai;
+using board_plugins::BoardFamily;
+using board_plugins::makeStrategy;
 
 std::shared_ptr<IfChannelUpdate> createChannelUpdateAI(int board)
 {
@@ -114,7 +90,7 @@ std::shared_ptr<IfChannelUpdate> createChannelUpdateAI(int board)
         return nullptr;
     if (className == "ChannelUpdateAI_None")
         return std::make_shared<ChannelUpdateAI_None>(board);
-    return aiUpdaterPlugins().createChannelUpdater(className, board);
+    return makeStrategy(&BoardFamily::channelUpdaters, className, board);
 }
 
 std::shared_ptr<IfUpdateAdcEn> createUpdateAdcEn(int board)
@@ -130,14 +106,14 @@ std::shared_ptr<IfUpdateAdcEn> createUpdateAdcEn(int board)
         return std::make_shared<UpdateAdcEnNoneUpdater>(board);
     if (className.empty())
         return nullptr;
-    return aiUpdaterPlugins().createAdcEnUpdater(className, board);
+    return makeStrategy(&BoardFamily::adcEnUpdaters, className, board);
 }
 
 std::shared_ptr<IfUpdateStreamDataEn> createUpdateStreamDataEn(int board)
 {
     if (!isKey(acq_clk::updaterSelection(board, "StreamDataEnUpdateType"), kStreamDataEnKey))
         return nullptr;
-    return aiUpdaterPlugins().createStreamDataEnUpdater(board);
+    return makeStrategy(&BoardFamily::streamDataEnUpdaters, kStreamDataEnClass, board);
 }
 
 std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> createUpdateAOPattern(uint32_t board)
@@ -147,7 +123,7 @@ std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> createUpdateAOPatter
     const int boardNo = static_cast<int>(board);
     if (!isKey(acq_clk::updaterSelection(boardNo, "AiUpdateType"), kAnalogOutputKey))
         return nullptr;
-    return aiUpdaterPlugins().createAOPatternUpdater(boardNo);
+    return makeStrategy(&BoardFamily::aoPatternUpdaters, kAnalogOutputClass, boardNo);
 }
 
 std::shared_ptr<paramupdateao_const_value::IfUpdateAoConstValue> createUpdateAoConstValue(uint32_t board)
@@ -157,5 +133,5 @@ std::shared_ptr<paramupdateao_const_value::IfUpdateAoConstValue> createUpdateAoC
     const int boardNo = static_cast<int>(board);
     if (!isKey(acq_clk::updaterSelection(boardNo, "AiUpdateType"), kAnalogOutputKey))
         return nullptr;
-    return aiUpdaterPlugins().createAoConstValueUpdater(boardNo);
+    return makeStrategy(&BoardFamily::aoConstValueUpdaters, kAnalogOutputClass, boardNo);
 }

@@ -3,8 +3,10 @@
 // The analog-input strategies of a board, chosen by keys below "BoardSetup/BaseBoard" of its
 // property document ("Updater/AiUpdateType", "Updater/AdcEnUpdateType",
 // "Updater/StreamDataEnUpdateType"): text trimmed, letter case ignored, first match in table
-// order. A missing node or key or an unknown text gives an empty pointer, without a log line.
-// "Singleton not instantiated" without the board manager.
+// order. The do-nothing updater and the ADC-enable updaters are built here, the board
+// families' classes come from the board-family registry (top_level_api/boards/). A missing
+// node or key, an unknown text or a class no family registered gives an empty pointer,
+// without a log line. "Singleton not instantiated" without the board manager.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 
@@ -37,25 +39,8 @@ private:
     int boardNo_;
 };
 
-// Stand-in: the board plug-ins replace it. The board-family updaters a key names by class
-// name ("ChannelUpdateAI_7324_dV_16chn", "UpdateAdcEnTirvoUpdater", ...), the 47xx analog-output
-// updater's three views and the 47xx stream-data-enable updater. The stand-in builds none.
-class IfAiUpdaterPlugins {
-public:
-    virtual ~IfAiUpdaterPlugins() = default;
-    virtual std::shared_ptr<IfChannelUpdate> createChannelUpdater(const std::string& className, int board) = 0;
-    virtual std::shared_ptr<IfUpdateAdcEn> createAdcEnUpdater(const std::string& className, int board) = 0;
-    virtual std::shared_ptr<IfUpdateStreamDataEn> createStreamDataEnUpdater(int board) = 0;
-    virtual std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> createAOPatternUpdater(int board) = 0;
-    virtual std::shared_ptr<paramupdateao_const_value::IfUpdateAoConstValue> createAoConstValueUpdater(int board) = 0;
-};
-
-IfAiUpdaterPlugins& aiUpdaterPlugins();
-// Installs (nullptr: the stand-in) and answers the previous one (null for the stand-in).
-IfAiUpdaterPlugins* setAiUpdaterPlugins(IfAiUpdaterPlugins* plugins);
-
 // The class name of the channel updater / ADC-enable updater a key text selects; empty for
-// none. Exposed for the board plug-ins and the tests.
+// none. The board families' rows of top_level_api/boards/board_plugins.h name these classes.
 std::string channelUpdaterClassFor(const std::string& key);
 std::string adcEnUpdaterClassFor(const std::string& key);
 

@@ -78,16 +78,24 @@ void QORINetHeartbeatDispatcher::detach()
 
 void QORINetHeartbeatDispatcher::addHeartbeat(int command)
 {
-    const int32_t value = command;
-    events_.post(Add, &value, sizeof value);
+    std::lock_guard<std::mutex> hold(registrationsLock_);
+    registrations_.push_back({command, clock_()});
+    // The calling thread scans here in place of a wake-up of the dispatcher's: a heartbeat
+    // of another running command that fell due is not held back until the next wait ends.
+    if (isActive())
+        sendDueHeartbeats();
 }
 
 void QORINetHeartbeatDispatcher::removeHeartbeat(int command)
 {
+    {
+        std::lock_guard<std::mutex> hold(registrationsLock_);
+        if (std::erase_if(registrations_, [command](const Registration& r) { return r.command == command; }) != 0)
+            return;
+    }
     if (!isActive())
         return;
-    const int32_t value = command;
-    events_.send(Remove, &value, sizeof value);
+    events_.send(Scan, nullptr, 0);
 }
 
 void QORINetHeartbeatDispatcher::sendDueHeartbeats()
@@ -111,24 +119,18 @@ void QORINetHeartbeatDispatcher::run()
 {
     started_.post();
     for (;;) {
-        sendDueHeartbeats();
+        {
+            std::lock_guard<std::mutex> hold(registrationsLock_);
+            sendDueHeartbeats();
+        }
         int32_t id = 0;
         uint32_t length = 0;
         if (events_.wait(id, length, kHeartbeatWaitMs) < 0)
             continue;
-        int32_t value = 0;
-        if (length != sizeof value || events_.readData(&value, sizeof value) != static_cast<int32_t>(sizeof value))
-            value = 0;
-        if (id == EndLoop) {
-            events_.complete(0);
-            return;
-        }
-        if (id == Add) {
-            registrations_.push_back({value, clock_()});
-        } else if (id == Remove) {
-            std::erase_if(registrations_, [value](const Registration& r) { return r.command == value; });
-        }
         events_.complete(0);
+        if (id == EndLoop)
+            return;
+        // Any other event asks for no more than the scan at the top of the loop.
     }
 }
 

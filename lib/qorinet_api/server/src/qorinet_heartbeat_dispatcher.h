@@ -22,6 +22,9 @@ namespace qorinet_api {
 // All public operations belong to one thread (the command server's command thread). The
 // dispatcher writes on the attached socket from its own thread: each heartbeat is one write
 // taken under the connection's send lock, the lock the command thread holds for its replies.
+// Registering and unregistering a command take the registrations' lock only, with no hand-off
+// to the dispatcher's thread: they run around every library call of every request. A
+// heartbeat is written under that lock too, by whichever of the two threads scans.
 class QORINetHeartbeatDispatcher : public uni::Thread, public QORINetBase, public IfQorinetHeartbeatDispatcher {
 public:
     // Wall-clock microseconds (seconds * 1000000 + microseconds of the time of day).
@@ -41,15 +44,16 @@ public:
     void detach() override;
     // Returns at once; no heartbeat is due for 500 ms.
     void addHeartbeat(int command) override;
-    // Returns once no heartbeat of the command can be written any more; at once when the
-    // dispatcher does not run (nothing can be written then).
+    // Returns once no heartbeat of the command can be written any more. With no registration
+    // of the command it returns after the dispatcher's next scan (at once when the dispatcher
+    // does not run), so that a caller can wait for one.
     void removeHeartbeat(int command) override;
 
 protected:
     void run() override;
 
 private:
-    enum Event : int32_t { EndLoop = 1, Add = 2, Remove = 3 };
+    enum Event : int32_t { EndLoop = 1, Scan = 3 };
 
     struct Registration {
         int32_t command;
@@ -57,13 +61,16 @@ private:
     };
 
     bool isActive() const;
+    // Under registrationsLock_, from the dispatcher's thread or, attached, the caller's.
     void sendDueHeartbeats();
 
     WallClock clock_;
     uni::Socket* socket_ = nullptr;  // not owned; written only while the thread does not run
     std::shared_ptr<std::mutex> sendLock_;
     std::vector<uint8_t> sendBuffer_;
-    std::vector<Registration> registrations_;  // the dispatcher's thread only
+    // Heartbeats are written under it, so that none follows the removal of its registration.
+    std::mutex registrationsLock_;
+    std::vector<Registration> registrations_;
     uni::EventQueue events_;
     // Posted when the loop begins: a detach right after attach must find the loop to end.
     uni::Semaphore started_ {0};

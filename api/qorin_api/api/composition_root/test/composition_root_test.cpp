@@ -4,6 +4,7 @@
 #include "qorin_api/testing/fake_acq_rate_services.h"
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
@@ -15,10 +16,9 @@
 
 namespace {
 
-TEST(CompositionRoot, BackendFactoriesGiveCalibrationAndKm43dAlwaysAndNoDmaPastTheTable)
+TEST(CompositionRoot, BackendFactoriesGiveKm43dAlwaysAndNoDmaPastTheTable)
 {
     QorinBackendsInjector injector(libraryBackendFactories());
-    EXPECT_NE(injector.createCalAccess(129), nullptr);
     const auto km43d = std::dynamic_pointer_cast<km43d::KM43DAccess>(injector.createKM43DAccess(4));
     ASSERT_NE(km43d, nullptr);
     EXPECT_EQ(km43d->getBoardNo(), 4);
@@ -38,6 +38,8 @@ TEST(CompositionRoot, FactoriesThatReadTheBoardNeedTheBoardManager)
     EXPECT_THROW(injector.createAcqPath(0), std::runtime_error);
     EXPECT_THROW(injector.createSyncOut(0), std::runtime_error);
     EXPECT_THROW(injector.createStartStopAcq(0), std::runtime_error);
+    EXPECT_THROW(injector.createCalAccess(0), std::runtime_error);
+    EXPECT_THROW(injector.createParamUpdateCAN(0), std::runtime_error);
 }
 
 TEST(CompositionRoot, BoardModulesReachTheModulesAboveTheBoard)
@@ -63,16 +65,15 @@ TEST(CompositionRoot, BoardModulesReachTheModulesAboveTheBoard)
 // The library holds one from its load on; a test holds one while it builds boards.
 TEST(CompositionRoot, LibraryModulesAreInstalledWhileTheyLiveAndThenPutBack)
 {
-    BackendFactories marker;
-    marker.calAccess = [](int) { return nullptr; };
-    const BackendFactories before = setBackendFactories(marker);
+    const BackendFactories before = setBackendFactories({});
+    const auto pluginsBefore = board_plugins::installedBoardPlugins();
     const BoardModules modulesBefore = setBoardModules({});
     qn_testing::FakeAcqRateServices rates;
     {
         LibraryModules modules;
         QorinBackendsInjector injector;
-        EXPECT_NE(injector.createCalAccess(0), nullptr) << "new injectors copy the library's factories";
-        EXPECT_NE(injector.createKM43DAccess(0), nullptr);
+        EXPECT_NE(injector.createKM43DAccess(0), nullptr) << "new injectors copy the library's factories";
+        EXPECT_NE(board_plugins::installedBoardPlugins(), pluginsBefore) << "the library's board families";
         const BoardModules installed = boardModules();
         EXPECT_TRUE(installed.processBoardProp);
         EXPECT_TRUE(installed.scanDescriptors);
@@ -81,8 +82,8 @@ TEST(CompositionRoot, LibraryModulesAreInstalledWhileTheyLiveAndThenPutBack)
         EXPECT_EQ(&acq::acqRateCalc(), &updaterRateCalc());
     }
     QorinBackendsInjector injector;
-    EXPECT_EQ(injector.createCalAccess(0), nullptr) << "the marker table is back";
-    EXPECT_EQ(injector.createKM43DAccess(0), nullptr);
+    EXPECT_EQ(injector.createKM43DAccess(0), nullptr) << "the empty table is back";
+    EXPECT_EQ(board_plugins::installedBoardPlugins(), pluginsBefore);
     EXPECT_FALSE(boardModules().processBoardProp);
     EXPECT_EQ(&acq::acqRateCalc(), &rates);
     setBoardModules(modulesBefore);

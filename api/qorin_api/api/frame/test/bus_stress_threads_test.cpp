@@ -7,8 +7,7 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/testing/bus_board_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
-#include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
+#include "qorin_api/testing/write_uart_board_table.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +35,7 @@ TEST(BusStressThreads, StreamWriteResetAndGpsResetTogether)
 {
     log_test::LogEnvironment environment;
     qn_testing::BusBoardFixture fx;
-    const PropHandlerTable previous = SelectPropHandlerTable(14);
-    registerBusPropTables();
+    const qn_testing::WriteUartBoardTable writeUart;
     fx.setTimingList("GPSReset", {"$PMTK104", "$PMTK101"});
     fx.setTimingList("GPSReceiverInit", {"$PMTK251,38400"});
     fx.uart->itemsPerPoll = 3;
@@ -107,7 +105,6 @@ TEST(BusStressThreads, StreamWriteResetAndGpsResetTogether)
     reset.join();
     gps.join();
     reader.join();
-    setPropHandlerTable(14, previous);
 
     EXPECT_GT(itemsSeen.load(), 0u);
     EXPECT_GT(framesSeen.load(), 0u);

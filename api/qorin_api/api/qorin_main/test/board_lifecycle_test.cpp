@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -169,11 +170,17 @@ TEST_F(BoardLifecycle, RebuildKeepsTheOpenStateAndWritesTheDocumentsOut)
 {
     start(1, false);
     qn_testing::FakeBoardSetupServices services;
+    std::string systemXml;
+    uni::getSystemXmlDirectory(systemXml);
+    const std::filesystem::path master = std::filesystem::path(systemXml) / "Board0_BaseEEProm_Master.XML";
+    std::filesystem::remove(master);
     EXPECT_EQ(rebuildBoard(0), 0);
     EXPECT_FALSE(isOpen(0));
-    EXPECT_EQ(services.callsOf(0), (std::vector<std::string> {"LoadBaseEEPromXML", "LoadDefaultConEEPromXML",
-                                                              "BackupEEPromFiles", "BaseEEProm2File", "ConEEProm2File"}));
+    EXPECT_EQ(services.callsOf(0), (std::vector<std::string> {"LoadBaseEEPromXML", "LoadDefaultConEEPromXML"}));
     EXPECT_EQ(deviceRecord(0)->m_board_error, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(master)) << "the copies are refreshed at every rebuild";
+    EXPECT_TRUE(std::filesystem::is_regular_file(master.parent_path() / "Board0_BaseEEProm_Selfcal.XML"));
+    EXPECT_FALSE(std::filesystem::exists(master.parent_path() / "Board0_ConEEProm.XML")) << "no connector document";
 
     ASSERT_EQ(set(0, kOpenBoard), 0);
     EXPECT_EQ(rebuildBoard(0), 0);

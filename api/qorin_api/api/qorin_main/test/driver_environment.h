@@ -6,7 +6,6 @@
 
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
-#include "qorin_api/api/qorin_main/driver_standins.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_backend.h"
@@ -61,6 +60,15 @@ public:
     }
     DriverEnvironment(const DriverEnvironment&) = delete;
     DriverEnvironment& operator=(const DriverEnvironment&) = delete;
+
+    // The first `boards` catalogue boards simulated, initialised on a pool of `poolSize` threads.
+    static void simulatePooledBoards(int boards, int poolSize)
+    {
+        QorinConfig& config = QorinConfig::instance();
+        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(boards));
+        config.setValue("thread/enabled", "true");
+        config.setValue("thread/poolsize", std::to_string(poolSize));
+    }
 
     fs::path lockDirectory() const { return host_ / "lock"; }
     fs::path lockFile() const { return lockDirectory() / ".lock-ZorvatekQorinAPI"; }

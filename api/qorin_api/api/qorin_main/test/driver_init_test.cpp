@@ -10,6 +10,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/board_files/listing_documents.h"
+#include "qorin_api/top_level_api/hwtest/self_test_ai.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "uni/api_support/lock_file.h"
 #include "xml_wrapper/xpugi.h"
@@ -290,10 +291,7 @@ TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)
 {
     qn_testing::FakeBoardSetupServices rebuild;
     rebuild.throwingBoard = 2;
-    QorinConfig& config = QorinConfig::instance();
-    config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(3));
-    config.setValue("thread/enabled", "true");
-    config.setValue("thread/poolsize", "2");
+    DriverEnvironment::simulatePooledBoards(3, 2);
     int count = 0;
     EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
     EXPECT_EQ(count, -3);

@@ -143,13 +143,13 @@ TEST_F(BoardResources, McuFirmwareVersionIsReadWithTheBoardOpenedForIt)
 TEST_F(BoardResources, ConnectionBoxNeedsItsFirmwareOnHardware)
 {
     // TEDS type, base firmware, simulated, whether the box is looked for.
-    const std::tuple<const char*, int32_t, bool, bool> cases[] = {
+    const std::tuple<const char*, uint32_t, bool, bool> cases[] = {
         {"Teds_KM43D", 0x188C, false, false}, {"teds_km43d", 0x188D, false, true},
         {"Teds_KM43D", 0x0100, true, true},   {"None", 0x2000, true, false},
     };
     for (const auto& [tedsType, firmware, simulated, uses] : cases) {
         const bool saved = simulationActive.exchange(simulated);
-        table.record(4).m_base_fw_version = firmware;
+        table.record(4).BoardFWRevision = firmware;
         board.setPropertyDoc(std::make_shared<pugi::xml_document>());
         board.getPropertyDoc()->append_child("P").append_child("BoardSetup").append_child("BaseBoard")
             .append_child("TedsType").text().set(tedsType);
@@ -162,7 +162,7 @@ TEST_F(BoardResources, ConnectionBoxNeedsItsFirmwareOnHardware)
 TEST_F(BoardResources, WithoutAnAnsweringBoxNothingIsAdded)
 {
     factories.km43dAccess = [](int b) { return std::make_shared<km43d::KM43DAccess>(b); };
-    table.record(4).m_base_fw_version = 0x2000;
+    table.record(4).BoardFWRevision = 0x2000;
     table.record(4).m_opened = 0;
     ASSERT_EQ(openWith("TAT_7324_DLV", "<TedsType>Teds_KM43D</TedsType>"), 0);
     EXPECT_FALSE(board.hasPeripheralDevices());

@@ -2,8 +2,7 @@
 
 #include "qorin_api/sim/acq_sim/generators/analog_math.h"
 #include "qorin_api/sim/acq_sim/generators/generator_params.h"
-
-#include <cmath>
+#include "qorin_api/sim/acq_sim/generators/sine_samples.h"
 
 namespace acq_sim {
 
@@ -17,13 +16,18 @@ DefaultAnalogSampleGenerator::DefaultAnalogSampleGenerator(const ScanEntries& en
 
 int32_t DefaultAnalogSampleGenerator::sample(uint64_t index) const
 {
-    return analog_math::truncToInt32(wave_.amplitude * std::sin(static_cast<double>(index) * phaseStep_) *
-                                     wave_.scaling);
+    return analog_math::sineSample(index, phaseStep_, wave_.amplitude, wave_.scaling);
+}
+
+void DefaultAnalogSampleGenerator::samples(uint64_t first, std::span<int32_t> values) const
+{
+    analog_math::sineSamples(first, phaseStep_, wave_.amplitude, wave_.scaling, values);
 }
 
 void DefaultAnalogSampleGenerator::generate(MeasurementBuffer& buffer, int32_t scans)
 {
-    walkAnalogSamples(buffer, scans, wave_.mask, [this](uint64_t index) { return sample(index); });
+    walkAnalogSamples(buffer, scans, wave_.mask,
+                      [this](uint64_t first, std::span<int32_t> values) { samples(first, values); });
 }
 
 bool DefaultAnalogSampleGenerator::hasParam(const std::string& key) const

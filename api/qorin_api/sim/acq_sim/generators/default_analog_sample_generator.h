@@ -3,6 +3,8 @@
 #include "qorin_api/sim/acq_sim/generators/analog_wave.h"
 #include "qorin_api/sim/acq_sim/generators/sample_generator_base.h"
 
+#include <span>
+
 namespace acq_sim {
 
 // A sine per channel: frequency from the channel number and the sample rate, amplitude from
@@ -22,6 +24,9 @@ public:
 
     // The value of sample index i; derived generators supply their own.
     virtual int32_t sample(uint64_t index) const;
+    // sample(first), sample(first + 1), ... into values: what generate writes. A derived
+    // class that supplies its own sample supplies its own run as well.
+    virtual void samples(uint64_t first, std::span<int32_t> values) const;
 
 protected:
     // Recomputes the phase step(s) from the current sample rate after a frequency change.

@@ -41,16 +41,19 @@ void Dual16bAnalogSampleGenerator::generate(MeasurementBuffer& buffer, int32_t s
         return;
     const auto firstUs = static_cast<double>(timeBase_.currentTimeUs());
     const uint64_t startUs = timeBase_.startTimeUs();
+    // The rate cannot change while the board generates: read once, not per scan.
+    const double intervalUs = sampleIntervalUs(timeBase_.sampleRate());
+    const uint64_t scanSize = buffer.scanSize();
     MeasurementBuffer::Cursor position = firstEntryPosition(buffer, firstEntry());
     for (int32_t k = 0; k < scans; ++k) {
-        const double t = sampleIntervalUs(timeBase_.sampleRate()) * k + firstUs;
+        const double t = intervalUs * k + firstUs;
         const auto sinceStart = static_cast<double>(static_cast<uint64_t>(t) - startUs);
         uint32_t halves[2];
         for (int h = 0; h < 2; ++h)
             halves[h] = upperHalf(
                 analog_math::truncToInt32(std::sin(sinceStart * values_[h]) * 2147483647.0 * values_[2]));
         storeWord32(position, halves[1] << 16 | halves[0]);
-        position.advance(buffer.scanSize());
+        position.advance(scanSize);
     }
 }
 

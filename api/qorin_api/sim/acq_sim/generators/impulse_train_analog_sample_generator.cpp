@@ -36,4 +36,17 @@ int32_t ImpulseTrainAnalogSampleGenerator::sample(uint64_t index) const
     return analog_math::roundToInt32(value * wave_.scaling);
 }
 
+void ImpulseTrainAnalogSampleGenerator::samples(uint64_t first, std::span<int32_t> values) const
+{
+    // The two values the train takes, and a phase counted on instead of a division per sample.
+    const int32_t impulse = analog_math::roundToInt32(wave_.amplitude * wave_.scaling);
+    const int32_t rest = analog_math::roundToInt32(0.0 * wave_.scaling);
+    uint64_t phase = first % period_;
+    for (int32_t& value : values) {
+        value = phase == 0 ? impulse : rest;
+        if (++phase == period_)
+            phase = 0;
+    }
+}
+
 } // namespace acq_sim

@@ -11,6 +11,7 @@ public:
     ImpulseTrainAnalogSampleGenerator(const ScanEntries& entries, IfDataGeneratorTimeBase& timeBase);
 
     int32_t sample(uint64_t index) const override;
+    void samples(uint64_t first, std::span<int32_t> values) const override;
 
 private:
     // 0 Hz would make the period infinite.

@@ -16,7 +16,8 @@ PeriodicAnalogSampleGenerator::PeriodicAnalogSampleGenerator(const ScanEntries& 
 
 void PeriodicAnalogSampleGenerator::generate(MeasurementBuffer& buffer, int32_t scans)
 {
-    walkAnalogSamples(buffer, scans, wave_.mask, [this](uint64_t index) { return sample(index); });
+    walkAnalogSamples(buffer, scans, wave_.mask,
+                      [this](uint64_t first, std::span<int32_t> values) { samples(first, values); });
 }
 
 bool PeriodicAnalogSampleGenerator::hasParam(const std::string& key) const

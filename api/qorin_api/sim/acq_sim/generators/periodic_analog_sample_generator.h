@@ -3,6 +3,8 @@
 #include "qorin_api/sim/acq_sim/generators/analog_wave.h"
 #include "qorin_api/sim/acq_sim/generators/sample_generator_base.h"
 
+#include <span>
+
 namespace acq_sim {
 
 // Common part of the impulse train, sawtooth and triangle: frequency 0.1, 0.2 or 0.5 Hz by
@@ -18,6 +20,8 @@ public:
     bool setParam(const std::string& key, const std::string& value) override;
 
     virtual int32_t sample(uint64_t index) const = 0;
+    // sample(first), sample(first + 1), ... into values: what generate writes.
+    virtual void samples(uint64_t first, std::span<int32_t> values) const = 0;
 
 protected:
     PeriodicAnalogSampleGenerator(const ScanEntries& entries, IfDataGeneratorTimeBase& timeBase);

@@ -23,4 +23,10 @@ int32_t SawtoothAnalogSampleGenerator::sample(uint64_t index) const
     return analog_math::roundToInt32(2.0 * wave_.amplitude * (x - std::floor(x + 0.5)) * wave_.scaling);
 }
 
+void SawtoothAnalogSampleGenerator::samples(uint64_t first, std::span<int32_t> values) const
+{
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = SawtoothAnalogSampleGenerator::sample(first + k);
+}
+
 } // namespace acq_sim

@@ -20,4 +20,10 @@ int32_t TriangularAnalogSampleGenerator::sample(uint64_t index) const
                                      wave_.amplitude * wave_.frequency * wave_.scaling);
 }
 
+void TriangularAnalogSampleGenerator::samples(uint64_t first, std::span<int32_t> values) const
+{
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = TriangularAnalogSampleGenerator::sample(first + k);
+}
+
 } // namespace acq_sim

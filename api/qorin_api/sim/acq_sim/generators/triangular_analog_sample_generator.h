@@ -10,6 +10,7 @@ public:
     TriangularAnalogSampleGenerator(const ScanEntries& entries, IfDataGeneratorTimeBase& timeBase);
 
     int32_t sample(uint64_t index) const override;
+    void samples(uint64_t first, std::span<int32_t> values) const override;
 
 private:
     // 0 Hz would make the period infinite.

@@ -1,6 +1,5 @@
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 
-#include "qorin_api/testing/fake_availability_checker.h"
 #include "qorin_api/units/unit_table.h"
 
 #include <gtest/gtest.h>
@@ -265,31 +264,6 @@ TEST(PropUtilPaths, RolesAreCreatedOnFirstAccess)
     EXPECT_EQ(prop_util::getRoleDefaults(&board, Prop::BoardRoleSlave), &role->defaults);
     EXPECT_NE(prop_util::getRoleDefaults(&board, Prop::BoardRoleTiming), nullptr);
     EXPECT_EQ(board.roles.size(), 2u);
-}
-
-TEST(PropUtilAvailability, ElementAvailability)
-{
-    qn_testing::FakeAvailabilityChecker checker;
-    checker.setResult("off", 0.0);
-    checker.setResult("on", 2.5);
-    Prop::Property property;
-    property.settings.emplace("Rate", SettingInfo {"DW", "AcqProp", "SampleRate", "Hz"});
-    const struct {
-        const char* expression; // null: no "Availability"
-        bool available;
-    } elementsCases[] = {{nullptr, true}, {"off", false}, {"on", true}, {"unknown", true}};
-    for (uint32_t i = 0; i < 4; ++i) {
-        AttributeMap attributes;
-        if (elementsCases[i].expression != nullptr)
-            *attributes["availability"] = ValueVariant(elementsCases[i].expression);
-        property.elements.emplace_back(dw(i), attributes);
-    }
-    for (uint32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(prop_util::isElementAvailable(&property, 3, dw(i)), elementsCases[i].available) << i;
-    EXPECT_FALSE(prop_util::isElementAvailable(&property, 3, dw(9)));
-    EXPECT_EQ(checker.evaluated(), (std::vector<std::string> {"off", "on", "unknown"}));
-    ASSERT_EQ(checker.bindings().size(), 3u);
-    EXPECT_EQ(checker.bindings()[0], (qn_testing::FakeAvailabilityChecker::Binding {{"Rate"}, 3}));
 }
 
 } // namespace

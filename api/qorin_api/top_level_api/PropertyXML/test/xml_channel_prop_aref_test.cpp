@@ -32,8 +32,25 @@ TEST(ARefEnumTable, WordsToValues)
         {"Disable", 0xffff0000, 0xa},     {"RefPos", 0x30000, 0x7ffff800}, // a kind without the word
         {"Off", 0x30000, 0x7ffff200},     {"PARAM_NOT_USED", 0x20000, 0x7ffffc00},
         {"PARAM_NOT_KNOWN", 0x20000, 0x7ffff800},
-        {"", 0x20000, 0x7ffff800},        {"11", 0x20000, 0x7ffff800}, {nullptr, 0x20000, 0x7ffff800},
+        {"", 0x20000, 0x7ffff800},        {"11", 0x20000, 0x7ffff800}, {nullptr, 0x20000, 0xffff},
     });
+}
+
+TEST(ARefEnumTable, ValuesToWords)
+{
+    const struct {
+        int32_t code;
+        int32_t context;
+        const char* name;
+    } cases[] = {
+        {4, 0x20000, "RefPosOutEn"},         {0x20004, 0x20000, "RefPosOutEn"}, {2, 0x20000, "RefNegOutDis"},
+        {9, 0x20000, ""},                    {0x7ffffc00, 0x20000, "PARAM_NOT_USED"},
+        {0x7ffffc00, static_cast<int32_t>(0xffff0000), "PARAM_NOT_USED"},
+        {4, static_cast<int32_t>(0xffff0000), ""}, // with any kind only the words of every kind
+        {0x7ffff200, 0x10000, "Off"},        {4, 0x10000, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(EnumToStr_ARef(c.code, c.context), c.name) << std::hex << c.code << " " << c.context;
 }
 
 class ARefChannelXml : public channel_xml_test::ChannelXml {

@@ -1,13 +1,18 @@
 #include "qorin_api/top_level_api/acq/acq_setters.h"
 
 #include "acq_test_fixture.h"
+#include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/testing/fake_acq_rate_services.h"
+#include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,14 +33,34 @@ protected:
         return SetOutputSampleRate(boardNo, 0, request, 0);
     }
 
+    // The board's AI updater, whose delay-compensation refresh runs while the board has a rate.
+    void installUpdater()
+    {
+        BackendFactories factories;
+        factories.channelUpdateAI = [this](int) { return updater; };
+        auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
+        backends->createAll(0);
+        board.board().setBackends(backends);
+        board.board().setAnalogRate(0, 50.0);
+    }
+    std::vector<std::string> delayRefreshes(int first, int count)
+    {
+        std::vector<std::string> calls;
+        for (int i = first; i < first + count; ++i)
+            calls.push_back("delay " + std::to_string(i));
+        return calls;
+    }
+
     AcqBoardTree board;
     qn_testing::FakeAcqRateServices rates;
+    std::shared_ptr<qn_testing::FakeChannelUpdateAI> updater = std::make_shared<qn_testing::FakeChannelUpdateAI>();
 };
 
 TEST_F(AcqRateSetters, SampleRateClampsThenStoresTheReachedRateAndFlagsEveryChannel)
 {
     limits(board.acqProp("SampleRate"), "100", "100000");
     board.record().m_channel_counts.ai = 8;
+    installUpdater();
     rates.factor = 4;
     rates.actualRate = [](float wanted) { return wanted * 0.5; }; // the clock path reaches half
     EXPECT_EQ(sampleRate(50.0F), WARNING_SAMPLERATE_ADJUSTED);
@@ -43,17 +68,14 @@ TEST_F(AcqRateSetters, SampleRateClampsThenStoresTheReachedRateAndFlagsEveryChan
     EXPECT_EQ(rates.wanted[0], 100.0) << "clamped before the oversampling step";
     EXPECT_EQ(e0(), 50.0F) << "ADC rate 400, reached 200, divided by the factor 4";
     EXPECT_EQ(board.acq().AcqSettingsChanged, 1);
-    ASSERT_EQ(rates.delayCalls.size(), 8u);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(rates.delayCalls[i].channel, i);
-        EXPECT_EQ(rates.delayCalls[i].channelFlag, 1);
-        EXPECT_EQ(rates.delayCalls[i].sampleRate, 50.0F) << "compensated after the rate is stored";
-    }
+    EXPECT_EQ(updater->calls, delayRefreshes(0, 8)) << "every channel's effective delay refreshed";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(board.record().m_ai_update[static_cast<size_t>(i)].changed, 1);
     EXPECT_EQ(board.record().m_ai_update[8].changed, 0);
 
     EXPECT_EQ(sampleRate(50.0F), WARNING_SAMPLERATE_ADJUSTED);
     EXPECT_EQ(rates.wanted.size(), 2u) << "no shortcut for an unchanged rate: every call recomputes";
-    EXPECT_EQ(rates.delayCalls.size(), 16u);
+    EXPECT_EQ(updater->calls.size(), 16u);
 }
 
 TEST_F(AcqRateSetters, SampleRateWithoutLimitsMovesToTheNextElement)
@@ -79,21 +101,22 @@ TEST_F(AcqRateSetters, SampleRateFailuresOfTheRateCalculations)
 {
     limits(board.acqProp("SampleRate"), "1", "1000");
     board.record().m_channel_counts.ai = 2;
+    installUpdater();
     rates.oversamplingResult = ERR_INTERNAL_ERROR;
     EXPECT_EQ(sampleRate(2000.0F), ERR_INTERNAL_ERROR);
     EXPECT_EQ(e0(), 1000.0F) << "the clamped request stays";
-    EXPECT_TRUE(rates.delayCalls.empty());
+    EXPECT_TRUE(updater->calls.empty());
 
     rates.oversamplingResult = 0;
     rates.actualResult = ERR_FUNCTION_NOT_IMPLEMENTED;
     rates.actualRate = [](float) { return 333.0; };
     EXPECT_EQ(sampleRate(500.0F), ERR_FUNCTION_NOT_IMPLEMENTED);
     EXPECT_EQ(e0(), 333.0F) << "stored even when the answer is an error";
-    EXPECT_TRUE(rates.delayCalls.empty());
+    EXPECT_TRUE(updater->calls.empty());
 
     rates.actualResult = -100017;
     EXPECT_EQ(sampleRate(500.0F), -100017) << "a warning is carried to the answer";
-    EXPECT_EQ(rates.delayCalls.size(), 2u);
+    EXPECT_EQ(updater->calls, delayRefreshes(0, 2));
 
     rates.actualResult = 0;
     rates.factor = 0;

@@ -1,10 +1,11 @@
-#include "qorin_api/top_level_api/ai_props/ai_used_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_simple_setters.h"
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/ai_props/ai_word_getters.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"

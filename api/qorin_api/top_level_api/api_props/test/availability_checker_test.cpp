@@ -69,4 +69,29 @@ TEST_F(AvailabilityCheckerTest, PathsJoinTheTarget)
     EXPECT_TRUE(std::isnan(checker.value("level")));
 }
 
+// The element's "Availability" expression, evaluated with the board's current settings.
+TEST_F(AvailabilityCheckerTest, ElementAvailability)
+{
+    Prop::Property property;
+    property.settings.emplace("rate", SettingInfo {"AcqProp", "", "Rate", "Hz"});
+    const struct {
+        const char* expression; // null: no "Availability"
+        bool available;
+    } cases[] = {
+        {nullptr, true}, {"'rate' < 500", false}, {"'rate' / 400", true}, {"'rate' +", true},
+    };
+    for (uint32_t i = 0; i < 4; ++i) {
+        AttributeMap attributes;
+        if (cases[i].expression != nullptr)
+            *attributes["availability"] = ValueVariant(cases[i].expression);
+        property.elements.emplace_back(ValueVariant(i), attributes);
+    }
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(isElementAvailable(&property, 0, ValueVariant(i)), cases[i].available) << i;
+    EXPECT_FALSE(isElementAvailable(&property, 0, ValueVariant(uint32_t {9})));
+    EXPECT_FALSE(isElementAvailable(&property, 0, ValueVariant(1.0F))) << "another kind holds no element";
+    // Each expression read the setting afresh.
+    EXPECT_EQ(handlers_.calls().size(), 3u);
+}
+
 } // namespace

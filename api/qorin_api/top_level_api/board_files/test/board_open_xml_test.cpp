@@ -1,11 +1,13 @@
 #include "qorin_api/top_level_api/board_files/board_open_xml.h"
 
+#include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_board_api_sources.h"
+#include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/board_files/board_api_section.h"
@@ -281,12 +283,23 @@ TEST_F(BoardApiSection, EepromStateAndSources)
     EXPECT_EQ(value("TAT_7324_DLV", "BaseE2PromE2PromUsage"), "NA");
     EXPECT_EQ(value("TAT_7324_DLV", "ConE2PromHeaderStatus"), "NA") << "a board type without connector";
 
+    // The MAC address comes from the board's micro-controller, as the "ptpmacaddress" item reads it.
+    auto mcu = std::make_shared<qn_testing::FakeMcuAccess>();
+    mcu->memory = {0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x11, 0x22, 0x33, 0x44, 0xA5};
+    BackendFactories factories = defaultBackendFactories();
+    factories.mcuAccess = [mcu](int) { return mcu; };
+    auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
+    backends->createMcuAccess(1);
+    board(1).setBackends(backends);
     qn_testing::FakeBoardApiSources sources;
     sources.capacity = 2048;
     sources.usedBytes = 1000;
     sources.clocks[2] = 80e6;
     sources.transceivers[1] = "TCAN1042";
-    EXPECT_EQ(value("TAT_7324_DLV", "MCUMACAddress"), "00:11:22:33:44:55");
+    EXPECT_EQ(value("TAT_7324_DLV", "MCUMACAddress"), "00:11:22:33:44:A5");
+    EXPECT_EQ(mcu->reads, std::vector<uint32_t> {8});
+    mcu->result = 5;
+    EXPECT_EQ(value("TAT_7324_DLV", "MCUMACAddress"), "00:00:00:00:00:00") << "a failed read";
     EXPECT_EQ(value("TAT_7324_DLV", "BaseE2PromE2PromUsage"), "48 %");
     EXPECT_EQ(value("TAT_7324_DLV", "MaxAoTotalAbritaryWaveformListLength"), "2311527");
     EXPECT_EQ(value("TAT_7324_DLV", "MaxAoSinglePatternAbritaryWaveformListLength"), "577881");

@@ -111,6 +111,11 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/adcmode[@Default='0']/ID0", "0"},
     {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/Range[@Default='0' and @Unit='V']/ID0", "10"},
     {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/InputType[@Default='0']/ID0", "CalSource"},
+    {"QORIN-7324-dLV", "BoardFeatures/ARef/Channels", "1"},
+    {"QORIN-7324-dLV", "ChannelProperties/ARef0[@Default='RefPosOutDis']/Mode[@Mode='RefPosOutDis' and not(*)]",
+     nullptr},
+    {"QORIN-7324-dLV", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[@Unit='V' and @Default='1']/ID1", "1"},
+    {"QORIN-7324-dLV", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[@Unit='V']/ID7", "10"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };
@@ -456,6 +461,41 @@ TEST_F(ListingCatalogue, DefaultConfigurationBringsUpCataloguedBoardsAndEnclosur
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(std::string(fallback->document_element().child("EnclosureInfo").attribute("EncName").value()),
               "01FFFFF0");
+}
+
+// The reference output of the catalogue: its modes in the property tree, and a real value in
+// the default base EEPROM for each of its eight internal steps, just below its nominal step.
+TEST_F(ListingCatalogue, ReferenceOutputAndItsRealSteps)
+{
+    const auto document = propertyDocument(0, kFamilies[0]);
+    ASSERT_NE(document, nullptr);
+    Prop::Board properties(0);
+    ASSERT_EQ(ProcessBoardProp(document->document_element(), &properties), 0);
+    EXPECT_EQ(table_.record(0).m_channel_counts.aref, 1);
+    const Prop::Channel* channel = properties.findChannel(0, PropChannelARef);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(channel->modes.size(), 2u);
+    EXPECT_TRUE(channel->modes.at("RefPosOutDis").properties.empty());
+    const Prop::Property* nominal = channel->modes.at("RefPosOutEn").properties.at("Value Unit='V'");
+    ASSERT_NE(nominal, nullptr);
+    ASSERT_EQ(nominal->elements.size(), 8u);
+
+    const pugi::xml_node steps =
+        QorinBoardMgr::instance()->getBoard(0)->getBaseEepromXml()->document_element().first_element_by_path(
+            "BaseCal/IntRef");
+    ASSERT_TRUE(steps);
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const pugi::xml_node id = steps.child(("ID" + std::to_string(i)).c_str());
+        ASSERT_TRUE(id);
+        const float real = std::stof(xpugi::getNodeText(id));
+        const float step = nominal->elements[i].getValue().getF();
+        EXPECT_LT(real, step);
+        EXPECT_GT(real, step * 0.999F);
+        if (i > 0) {
+            EXPECT_GT(real, nominal->elements[i - 1].getValue().getF()) << "above the step below";
+        }
+    }
 }
 
 } // namespace

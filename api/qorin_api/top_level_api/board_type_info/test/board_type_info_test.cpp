@@ -64,12 +64,12 @@ protected:
 TEST_F(BoardTypeInfo_Record, BaseModelFromTheEnvironmentReadsNoRegister)
 {
     ::setenv("KALO_BASE_MODEL", "2000014", 1);
-    record().m_base_fw_version = 9;
+    record().BoardFWRevision = 9;
     record().m_connector_model = 0x1234;
     EXPECT_EQ(TypeInfoFromFPGA(0), ERR_NONE);
     EXPECT_EQ(record().m_board_type, 0x02000014);
     EXPECT_EQ(record().m_base_model, 0x02000014);
-    EXPECT_EQ(record().m_base_fw_version, 9);
+    EXPECT_EQ(record().BoardFWRevision, 9u);
     EXPECT_EQ(record().m_connector_model, 0x1234);
     EXPECT_TRUE(backend_.reads.empty());
 }
@@ -80,7 +80,7 @@ TEST_F(BoardTypeInfo_Record, RegistersFillTheRecordAndTheOpenStateStays)
     record().m_feature_bits = 0x00010000;
     EXPECT_EQ(TypeInfoFromFPGA(0), ERR_NONE);
     EXPECT_EQ(record().m_board_type, 0x02000014);
-    EXPECT_EQ(record().m_base_fw_version, 0x1234);
+    EXPECT_EQ(record().BoardFWRevision, 0x1234u);
     EXPECT_EQ(record().m_connector_model, -1);
     EXPECT_EQ(backend_.reads[0x0C], 1);
     EXPECT_EQ(record().m_feature_bits, 0x00010003);

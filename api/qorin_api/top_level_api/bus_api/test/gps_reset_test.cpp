@@ -2,8 +2,7 @@
 
 #include "qorin_api/testing/bus_board_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
-#include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
+#include "qorin_api/testing/write_uart_board_table.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,7 @@ using Strings = std::vector<std::string>;
 
 class GpsReset : public ::testing::Test {
 protected:
-    GpsReset() : previousTable_(SelectPropHandlerTable(14)) { registerBusPropTables(); }
-    ~GpsReset() override { setPropHandlerTable(14, previousTable_); }
+    GpsReset() = default;
 
     Strings sentLines() const
     {
@@ -25,7 +23,7 @@ protected:
         return lines;
     }
 
-    PropHandlerTable previousTable_;
+    qn_testing::WriteUartBoardTable writeUart_;
     log_test::LogEnvironment environment;
     qn_testing::BusBoardFixture fx;
 };

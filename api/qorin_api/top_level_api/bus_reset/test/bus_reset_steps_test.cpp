@@ -3,10 +3,9 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/testing/bus_board_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/write_uart_board_table.h"
 #include "qorin_api/top_level_api/bus_api/api_main_can.h"
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
-#include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +16,9 @@ using Strings = std::vector<std::string>;
 
 class BusResetSteps : public ::testing::Test {
 protected:
-    BusResetSteps() : previousTable_(SelectPropHandlerTable(14)) { registerBusPropTables(); }
-    ~BusResetSteps() override
-    {
-        setPropHandlerTable(14, previousTable_);
-        simulationActive = false;
-    }
+    ~BusResetSteps() override { simulationActive = false; }
 
-    PropHandlerTable previousTable_;
+    qn_testing::WriteUartBoardTable writeUart_;
     log_test::LogEnvironment environment;
     qn_testing::BusBoardFixture fx;
 };

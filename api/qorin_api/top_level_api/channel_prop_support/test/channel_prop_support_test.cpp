@@ -218,9 +218,9 @@ TEST(ChannelPropLimits_XmlNode, FindsTheIdChildWithTheValue)
                          Case {7.0F, 0, 3}, Case {8.0F, 0, 4}}) {
         _sValNode node {5, 0.0F};
         EXPECT_EQ(GetXMLNodeEqual(root, "Variable/BridgeRes", &node, c.value), c.result) << c.value;
-        EXPECT_EQ(node.element, c.element) << c.value;
+        EXPECT_EQ(node.ID, c.element) << c.value;
         if (c.element >= 0) {
-            EXPECT_EQ(node.value, c.value);
+            EXPECT_EQ(node.fVal, c.value);
         }
     }
     _sValNode node;
@@ -245,7 +245,7 @@ TEST(ChannelPropLimits_XmlNode, ByBoardChecksTheNumberAndTheDocument)
     ASSERT_TRUE(doc->load_string("<B><X><ID0>1</ID0><ID9>2</ID9></X></B>"));
     QorinBoardMgr::instance()->getBoard(0)->setPropertyDoc(doc);
     EXPECT_EQ(GetXMLNodeEqual(0, 2.0F, "X", &node), 0);
-    EXPECT_EQ(node.element, 9);
+    EXPECT_EQ(node.ID, 9);
     QorinBoardMgr::DestroyInstance();
 }
 

@@ -228,3 +228,73 @@ TEST(CopySelfCalNode, WithoutSelfCalChildrenTheBaseKeepsEverything)
 }
 
 } // namespace copy_selfcal_test
+
+namespace split_merge_selfcal_test {
+
+TEST(SplitSelfCalFromBase, MovesBothPlacesOutInPlace)
+{
+    const xpugi::DocumentPtr document = parsed(kWithSelfCal);
+    const xpugi::DocumentPtr selfcal = parsed("<Old/>");
+    ASSERT_TRUE(splitSelfCalFromBase(document, selfcal));
+    EXPECT_EQ(printed(document), "<Board id=\"7\"><BoardInfo><SerialNumber>1</SerialNumber></BoardInfo><Other /></Board>");
+    EXPECT_EQ(printed(selfcal), "<Board id=\"7\"><SelfCal n=\"1\" /><SelfCal n=\"2\" /><BoardInfo><SelfCal n=\"b\" />"
+                                "</BoardInfo></Board>");
+
+    // Without root "SelfCal" children nothing moves and selfcal has no root: the restore then
+    // resets the self-calibration to its defaults.
+    const std::string nested = "<Board><BoardInfo><SelfCal n=\"b\" /></BoardInfo></Board>";
+    const xpugi::DocumentPtr onlyNested = parsed(nested);
+    ASSERT_TRUE(splitSelfCalFromBase(onlyNested, selfcal));
+    EXPECT_EQ(printed(onlyNested), nested);
+    EXPECT_FALSE(selfcal->document_element());
+
+    EXPECT_FALSE(splitSelfCalFromBase(std::make_shared<pugi::xml_document>(), selfcal));
+    EXPECT_FALSE(splitSelfCalFromBase(nullptr, selfcal));
+    EXPECT_FALSE(splitSelfCalFromBase(onlyNested, nullptr));
+}
+
+TEST(MergeSelfCalIntoBase, FillsOnlyThePlacesTheBaseLeavesEmpty)
+{
+    const xpugi::DocumentPtr selfcal = parsed("<Board><SelfCal n=\"1\" /><BoardInfo><SelfCal n=\"b\" /></BoardInfo></Board>");
+    struct Case {
+        const char* base;
+        const char* merged;
+    };
+    const Case cases[] = {
+        {"<Board><BoardInfo /></Board>", "<Board><BoardInfo><SelfCal n=\"b\" /></BoardInfo><SelfCal n=\"1\" /></Board>"},
+        {"<Board><BoardInfo><SelfCal n=\"x\" /></BoardInfo></Board>",
+         "<Board><BoardInfo><SelfCal n=\"x\" /></BoardInfo><SelfCal n=\"1\" /></Board>"},
+        {"<Board><SelfCal n=\"y\" /><BoardInfo /></Board>",
+         "<Board><SelfCal n=\"y\" /><BoardInfo><SelfCal n=\"b\" /></BoardInfo></Board>"},
+        {"<Board />", "<Board><SelfCal n=\"1\" /></Board>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        xpugi::DocumentPtr base = parsed(c.base);
+        const xpugi::DocumentPtr original = base;
+        ASSERT_TRUE(mergeSelfCalIntoBase(base, selfcal));
+        EXPECT_EQ(printed(base), c.merged);
+        EXPECT_EQ(printed(original), c.base) << "the caller's document is not changed";
+    }
+    xpugi::DocumentPtr base = parsed("<Board />");
+    EXPECT_FALSE(mergeSelfCalIntoBase(base, std::make_shared<pugi::xml_document>()));
+    EXPECT_FALSE(mergeSelfCalIntoBase(base, nullptr));
+    xpugi::DocumentPtr none;
+    EXPECT_FALSE(mergeSelfCalIntoBase(none, selfcal));
+}
+
+TEST(MergeSelfCalIntoBase, SplitGivesTheSelfCalibrationBack)
+{
+    const xpugi::DocumentPtr source = parsed(kWithSelfCal);
+    const xpugi::DocumentPtr selfcal = std::make_shared<pugi::xml_document>();
+    ASSERT_TRUE(splitSelfCalFromBase(source, selfcal));
+    const std::string split = printed(selfcal);
+    xpugi::DocumentPtr merged = source;
+    ASSERT_TRUE(mergeSelfCalIntoBase(merged, selfcal));
+    const xpugi::DocumentPtr again = std::make_shared<pugi::xml_document>();
+    ASSERT_TRUE(splitSelfCalFromBase(merged, again));
+    EXPECT_EQ(printed(again), split);
+    EXPECT_EQ(printed(merged), printed(source));
+}
+
+} // namespace split_merge_selfcal_test

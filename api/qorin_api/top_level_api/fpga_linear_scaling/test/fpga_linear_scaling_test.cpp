@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -107,15 +108,19 @@ TEST_F(FpgaLinearScaling_Test, CommandCodeTakesTheValueAsChannel)
     EXPECT_EQ(cal->writes, (Writes {{0, 3}, {0, 6}, {0, 2}}));
 }
 
-TEST_F(FpgaLinearScaling_Test, DefaultAccessWritesTheUnitScalingToTheChannelRegisters)
+TEST_F(FpgaLinearScaling_Test, ExponentFieldFollowsTheFirmwareRevisionOfTheRecord)
 {
-    BackendFactories factories;
-    factories.calAccess = [](int board) { return std::make_shared<cal::CalAccessBase>(board); };
-    installBackends(factories);
-    EXPECT_EQ(SetCalData(0, 3), 0);
-    EXPECT_EQ(writesTo(0x11C), std::vector<uint32_t> {0x0007FFFF});
-    EXPECT_EQ(writesTo(0x118), std::vector<uint32_t> {0});
-    EXPECT_EQ(writtenOffsets(), (std::vector<uint32_t> {0x11C, 0x118}));
+    describe("TAT_5138_LV", "QORIN-5138-LV");
+    for (const auto& [revision, exponent] : {std::pair {0x16u, false}, std::pair {0x17u, true}, std::pair {0x100u, true}}) {
+        record().BoardFWRevision = revision;
+        EXPECT_EQ(cal::supportsGainExponent(0), exponent) << revision;
+        uint32_t reg = 0;
+        EXPECT_EQ(cal::determineGainRegisterVal(0, 30.0F, &reg), 0);
+        EXPECT_EQ(reg >> 24, exponent ? 1u : 0u) << revision;
+    }
+    describe("TAT_7324_DLV", "qorin-7324-dlv");
+    record().BoardFWRevision = 0;
+    EXPECT_TRUE(cal::supportsGainExponent(0)) << "a board the table does not name";
 }
 
 TEST_F(FpgaLinearScaling_Test, FailedGainWriteLeavesTheOffsetAlone)
@@ -160,7 +165,7 @@ TEST(FpgaLinearScalingRegisters_Test, GainRegisterFormat)
         {false, 1.0F, 0x0007FFFF, 0},
         {true, 30.0F, (1U << 24) | static_cast<uint32_t>(15.0F * 524287.0F), 0},
         {false, 30.0F, static_cast<uint32_t>(30.0F * 524287.0F), 0},
-        {false, 40.0F, 0x00FFFFFF, 0},
+        {false, 40.0F, 0x00FFFFFF, ERROR_AI_RANGE_NOT_VALID},
         {true, 29.0F, static_cast<uint32_t>(29.0F * 524287.0F), 0},
         {true, 30.0F * 16384.0F, (15U << 24) | static_cast<uint32_t>(15.0F * 524287.0F), ERROR_AI_RANGE_NOT_VALID},
         {true, 0.0F, 0, 0},

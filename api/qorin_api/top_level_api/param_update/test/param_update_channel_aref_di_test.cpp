@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/param_update/param_update_channel_aref.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_di.h"
 
+#include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/testing/fake_channel_strategies.h"
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -12,18 +13,37 @@ using param_update_test::UpdaterBoard;
 using strings = std::vector<std::string>;
 
 
+// A reference-output updater that records its writes and answers `result`.
+class RecordingARefUpdater : public param_update_a_ref::IfUpdateARef {
+public:
+    int updateHardware(int board, int channel) override
+    {
+        writes.emplace_back(board, channel);
+        return result;
+    }
+    int setCalPwm(int, int) override { return 0; }
+    int result = 0;
+    std::vector<std::pair<int, int>> writes;
+};
+
+// Board 0 names a family's reference updater; each request makes one through the registry.
 class ParamUpdateARef_Test : public ::testing::Test, public UpdaterBoard {
 protected:
     ParamUpdateARef_Test()
     {
+        describe("TAT_7324_DLV", "", "", {{"ARefUpdateType", "ARefUpdate_7324_DLV"}});
         table[0].aref = 2;
         record().m_aref_changed = 1;
-        strategies.aref = strategy;
     }
     ~ParamUpdateARef_Test() override { apiRuntimeSettings().forceUpdateARef = false; }
 
-    qn_testing::FakeChannelStrategies strategies;
-    std::shared_ptr<qn_testing::FakeARefStrategy> strategy = std::make_shared<qn_testing::FakeARefStrategy>();
+    std::shared_ptr<RecordingARefUpdater> strategy = std::make_shared<RecordingARefUpdater>();
+    int made = 0;
+    qn_testing::ScopedBoardPlugins plugins {{{.name = "test family",
+                                              .arefUpdaters = {{"Qorin7324Family", [this](int) {
+                                                                    ++made;
+                                                                    return strategy;
+                                                                }}}}}};
 };
 
 class ParamUpdateDi_Test : public ::testing::Test, public UpdaterBoard {
@@ -72,7 +92,7 @@ TEST_F(ParamUpdateARef_Test, UnchangedChannelIsWrittenOnlyWhenForced)
 {
     record().m_aref_changed = 0;
     EXPECT_EQ(ParamUpdateChannelARef(0, 0), 0);
-    EXPECT_TRUE(strategies.calls.empty()) << "no strategy made";
+    EXPECT_EQ(made, 0) << "no strategy made";
     apiRuntimeSettings().forceUpdateARef = true;
     EXPECT_EQ(ParamUpdateChannelARef(0, 0), 0);
     EXPECT_EQ(strategy->writes.size(), 1U);
@@ -90,16 +110,16 @@ TEST_F(ParamUpdateARef_Test, FailuresClearTheFlagAndWarningsAreDropped)
     EXPECT_EQ(record().m_aref_changed, 0);
 
     record().m_aref_changed = 1;
-    strategies.aref = nullptr;
+    describe("TAT_7324_DLV", "", "", {{"ARefUpdateType", "ARefUpdate_Unknown"}});
     EXPECT_EQ(ParamUpdateChannelARef(0, 0), ERR_BOARD_TYPE_NOT_VALID);
     EXPECT_EQ(record().m_aref_changed, 0);
 
     EXPECT_EQ(ParamUpdateChannelARef(129, 0), ERR_BOARD_NOT_FOUND);
     table[0].aref = 0;
     record().m_aref_changed = 1;
-    strategies.calls.clear();
+    made = 0;
     EXPECT_EQ(ParamUpdateChannelARef(0, 0), 0);
-    EXPECT_TRUE(strategies.calls.empty()) << "no ARef channels";
+    EXPECT_EQ(made, 0) << "no ARef channels";
 }
 
 TEST_F(ParamUpdateDi_Test, WholeBoardIsWrittenWhateverTheChannel)

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 
+#include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/param_update_channels/counter_code_maps.h"
 #include "qorin_api/top_level_api/param_update_channels/test/update_board_fixture.h"
@@ -428,6 +429,9 @@ protected:
     ChnUpdateDaccLevelTest()
     {
         setBoard("TAT_8652_DACC", "CntUpdateType", "CntUpdate_DACC");
+        BackendFactories factories = standardCounterBackend();
+        factories.calAccess = [this](int) { return cal; };
+        setBackends(factories);
         record().m_channel_counts.cnt = 2;
         const std::string base = "BoardId00/BaseEEPROM/";
         const double ranges[] = {10, 5, 1};
@@ -444,6 +448,8 @@ protected:
                 }
         }
     }
+
+    std::shared_ptr<qn_testing::FakeCalAccess> cal = std::make_shared<qn_testing::FakeCalAccess>();
 };
 
 TEST_F(ChnUpdateDaccLevelTest, RangeSearchTakesTheFirstElementNotAboveTheRange)
@@ -464,11 +470,11 @@ TEST_F(ChnUpdateDaccLevelTest, RangeSearchTakesTheFirstElementNotAboveTheRange)
 
 TEST_F(ChnUpdateDaccLevelTest, ChannelsUseTheirDacAddressAndTheCurrentRange)
 {
-    services.hwRange = {1, 5.0F};
+    cal->hwRange = {1, 5.0F};
     counter(1).Threshold = 5.0F;
     counter(1).ReTrigger = 0.0F;
     ASSERT_EQ(SetThresholdTrigger(0, 1), 0);
-    EXPECT_EQ(services.rangeQueries, (std::vector<std::pair<int, int>> {{1, 2}}));
+    EXPECT_EQ(cal->rangeQueries, (std::vector<std::pair<int, int>> {{1, 2}}));
     EXPECT_EQ(dacWrites(), (std::vector<Dac> {{30, 0, dacWord(21000)}, {30, 1, 10000}}));
 
     registers.clearTrace();
@@ -477,7 +483,7 @@ TEST_F(ChnUpdateDaccLevelTest, ChannelsUseTheirDacAddressAndTheCurrentRange)
 
     registers.clearTrace();
     EXPECT_EQ(SetThresholdTrigger(0, 2), 0);
-    services.hwRangeResult = ERR_GET_VALUE;
+    cal->hwRangeResult = ERR_GET_VALUE;
     EXPECT_EQ(SetThresholdTrigger(0, 1), ERR_GET_VALUE);
     EXPECT_TRUE(dacWrites().empty());
 }

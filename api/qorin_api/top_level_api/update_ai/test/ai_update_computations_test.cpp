@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
-#include "qorin_api/testing/fake_update_services.h"
+#include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -98,42 +98,42 @@ TEST(AmplifierType, WholeDecimalNumberOfTheProperty)
     EXPECT_EQ(getAmplifierType(pugi::xml_node()), -1);
 }
 
-// Answers the hardware range of each kind as the test sets it.
-class RangeServices : public qn_testing::FakeUpdateServices {
+// Answers the hardware range of each source as the test sets it.
+class RangeCalAccess : public qn_testing::FakeCalAccess {
 public:
-    int getHWRange(int board, int channel, int kind, param_update_channels::HWRange* out) override
+    int getHWRange(int board, int channel, int source, _sValNode& valNode) override
     {
-        asked.emplace_back(board, channel, kind);
-        const auto& [result, range] = byKind[kind];
+        asked.emplace_back(board, channel, source);
+        const auto& [result, range] = bySource[source];
         if (result == 0)
-            *out = range;
+            valNode = range;
         return result;
     }
 
-    std::map<int, std::pair<int, param_update_channels::HWRange>> byKind;
+    std::map<int, std::pair<int, _sValNode>> bySource;
     std::vector<std::tuple<int, int, int>> asked;
 };
 
 TEST(HWRangePair, BothKindsOrNeither)
 {
-    RangeServices services;
-    services.byKind[1] = {0, {3, 10.0F}};
-    services.byKind[2] = {0, {5, 9.5F}};
-    auto [definition, baseCal] = getHWRangePair(2, 7, services);
-    EXPECT_EQ(definition.element, 3);
-    EXPECT_EQ(definition.value, 10.0F);
-    EXPECT_EQ(baseCal.element, 5);
-    EXPECT_EQ(baseCal.value, 9.5F);
-    EXPECT_EQ(services.asked, (std::vector<std::tuple<int, int, int>> {{2, 7, 1}, {2, 7, 2}}));
+    RangeCalAccess cal;
+    cal.bySource[1] = {0, {3, 10.0F}};
+    cal.bySource[2] = {0, {5, 9.5F}};
+    auto [definition, baseCal] = getHWRangePair(2, 7, cal);
+    EXPECT_EQ(definition.ID, 3);
+    EXPECT_EQ(definition.fVal, 10.0F);
+    EXPECT_EQ(baseCal.ID, 5);
+    EXPECT_EQ(baseCal.fVal, 9.5F);
+    EXPECT_EQ(cal.asked, (std::vector<std::tuple<int, int, int>> {{2, 7, 1}, {2, 7, 2}}));
 
     for (const int failing : {1, 2}) {
-        services.byKind[1].first = failing == 1 ? ERR_INTERNAL_ERROR : 0;
-        services.byKind[2].first = failing == 2 ? ERR_TARGET_UNKNOWN : 0;
-        std::tie(definition, baseCal) = getHWRangePair(0, 0, services);
-        EXPECT_EQ(definition.element, -1) << failing;
-        EXPECT_TRUE(std::isnan(definition.value)) << failing;
-        EXPECT_EQ(baseCal.element, -1) << failing;
-        EXPECT_TRUE(std::isnan(baseCal.value)) << failing;
+        cal.bySource[1].first = failing == 1 ? ERR_INTERNAL_ERROR : 0;
+        cal.bySource[2].first = failing == 2 ? ERR_TARGET_UNKNOWN : 0;
+        std::tie(definition, baseCal) = getHWRangePair(0, 0, cal);
+        EXPECT_EQ(definition.ID, -1) << failing;
+        EXPECT_TRUE(std::isnan(definition.fVal)) << failing;
+        EXPECT_EQ(baseCal.ID, -1) << failing;
+        EXPECT_TRUE(std::isnan(baseCal.fVal)) << failing;
     }
 }
 

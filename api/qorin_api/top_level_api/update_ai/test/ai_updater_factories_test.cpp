@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
-#include "qorin_api/testing/fake_ai_updater_plugins.h"
+#include "qorin_api/testing/board_plugin_table.h"
+#include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/update_ai/adc_enable_updaters.h"
 
@@ -12,11 +13,38 @@ namespace {
 
 using strings = std::vector<std::string>;
 
+// A recording choice of each class the tests name.
+board_plugins::BoardFamily testFamily(std::vector<std::string>& asked)
+{
+    using namespace paramupdateai;
+    using qn_testing::recordingChoice;
+    board_plugins::BoardFamily family {.name = "test family"};
+    for (const char* name : {"ChannelUpdateAI_73XX_ACC", "ChannelUpdateAI_7324_dV_32chn", "ChannelUpdateAI_7324_dV_16chn",
+                             "ChannelUpdateAI_51xx_xxx_l1b", "ChannelUpdateAI_TIRVO", "ChannelUpdateAI_47xx_AO"})
+        family.channelUpdaters.push_back(recordingChoice<IfChannelUpdate, qn_testing::FakeChannelUpdateAI>(name, asked));
+    family.adcEnUpdaters.push_back(recordingChoice<IfUpdateAdcEn, UpdateAdcEnNoneUpdater>("UpdateAdcEnTirvoUpdater", asked));
+    family.streamDataEnUpdaters.push_back(
+        {"UpdateStreamDataEn_47xx_AO_Reg", [&asked](int board) -> std::shared_ptr<IfUpdateStreamDataEn> {
+             asked.push_back("StreamDataEn " + std::to_string(board));
+             return nullptr;
+         }});
+    family.aoPatternUpdaters.push_back({"ChannelUpdateAI_47xx_AO", [&asked](int board) {
+                                            asked.push_back("AOPattern " + std::to_string(board));
+                                            return std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> {};
+                                        }});
+    family.aoConstValueUpdaters.push_back({"ChannelUpdateAI_47xx_AO", [&asked](int board) {
+                                               asked.push_back("AoConstValue " + std::to_string(board));
+                                               return std::shared_ptr<paramupdateao_const_value::IfUpdateAoConstValue> {};
+                                           }});
+    return family;
+}
+
 class AiUpdaterFactories_Test : public ::testing::Test, public param_update_test::UpdaterBoard {
 protected:
     void keys(const std::map<std::string, std::string>& updaters) { describe("TAT_7324_DLV", "", "Avalon", updaters); }
 
-    qn_testing::FakeAiUpdaterPlugins plugins;
+    std::vector<std::string> asked;
+    qn_testing::ScopedBoardPlugins plugins {{testFamily(asked)}};
 };
 
 TEST_F(AiUpdaterFactories_Test, ChannelUpdaterKeysNameTheirClass)
@@ -28,12 +56,12 @@ TEST_F(AiUpdaterFactories_Test, ChannelUpdaterKeysNameTheirClass)
         {"AiUpdate_51xx_xxx_l1b", "ChannelUpdateAI_51xx_xxx_l1b 0"},
         {"AiUpdate_TIRVO", "ChannelUpdateAI_TIRVO 0"},
     };
-    for (const auto& [key, asked] : cases) {
+    for (const auto& [key, made] : cases) {
         SCOPED_TRACE(key);
-        plugins.asked.clear();
+        asked.clear();
         keys({{"AiUpdateType", key}});
         EXPECT_NE(createChannelUpdateAI(0), nullptr);
-        EXPECT_EQ(plugins.asked, strings {asked});
+        EXPECT_EQ(asked, strings {made});
     }
 }
 
@@ -43,15 +71,15 @@ TEST_F(AiUpdaterFactories_Test, NoneUpdaterIsBuiltHereAndUnknownKeysGiveNothing)
     const auto none = createChannelUpdateAI(0);
     ASSERT_NE(dynamic_cast<paramupdateai::ChannelUpdateAI_None*>(none.get()), nullptr);
     EXPECT_EQ(none->getBoardNo(), 0);
-    EXPECT_TRUE(plugins.asked.empty());
+    EXPECT_TRUE(asked.empty());
 
-    for (const char* key : {"AiUpdate_7324", "ChannelUpdateAI_None", ""}) {
+    for (const char* key : {"AiUpdate_7324", "ChannelUpdateAI_None", "", "AiUpdate_8652_V"}) {
         keys({{"AiUpdateType", key}});
-        EXPECT_EQ(createChannelUpdateAI(0), nullptr) << key;
+        EXPECT_EQ(createChannelUpdateAI(0), nullptr) << key << ": no class, or one no family registered";
     }
     keys({});
     EXPECT_EQ(createChannelUpdateAI(0), nullptr) << "no key";
-    EXPECT_TRUE(plugins.asked.empty());
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST(AiUpdaterFactories_None, EveryOperationAnswersZero)
@@ -82,10 +110,10 @@ TEST_F(AiUpdaterFactories_Test, AdcEnableKeysAreNotTheClassNames)
     EXPECT_NE(dynamic_cast<paramupdateai::UpdateAdcEnCyclone3WithAi*>(createUpdateAdcEn(0).get()), nullptr);
     keys({{"AdcEnUpdateType", "UpdateAdcEnNoneUpdater"}});
     EXPECT_NE(dynamic_cast<paramupdateai::UpdateAdcEnNoneUpdater*>(createUpdateAdcEn(0).get()), nullptr);
-    EXPECT_TRUE(plugins.asked.empty());
+    EXPECT_TRUE(asked.empty());
     keys({{"AdcEnUpdateType", "UpdateAdcEnTirvoUpdater"}});
     createUpdateAdcEn(0);
-    EXPECT_EQ(plugins.asked, strings {"UpdateAdcEnTirvoUpdater 0"}) << "the second family's plug-in";
+    EXPECT_EQ(asked, strings {"UpdateAdcEnTirvoUpdater 0"}) << "the second family's plug-in";
 }
 
 TEST_F(AiUpdaterFactories_Test, AnalogOutputUpdatersOnlyForTheAnalogOutputKey)
@@ -94,14 +122,14 @@ TEST_F(AiUpdaterFactories_Test, AnalogOutputUpdatersOnlyForTheAnalogOutputKey)
     createUpdateAOPattern(0);
     createUpdateAoConstValue(0);
     createUpdateStreamDataEn(0);
-    EXPECT_TRUE(plugins.asked.empty());
+    EXPECT_TRUE(asked.empty());
 
     keys({{"AiUpdateType", "AiUpdate_47xx_AO"}, {"StreamDataEnUpdateType", "streamdataen_47XX_AO"}});
     createChannelUpdateAI(0);
     createUpdateAOPattern(0);
     createUpdateAoConstValue(0);
     createUpdateStreamDataEn(0);
-    EXPECT_EQ(plugins.asked, (strings {"ChannelUpdateAI_47xx_AO 0", "AOPattern 0", "AoConstValue 0", "StreamDataEn 0"}));
+    EXPECT_EQ(asked, (strings {"ChannelUpdateAI_47xx_AO 0", "AOPattern 0", "AoConstValue 0", "StreamDataEn 0"}));
 }
 
 TEST(AiUpdaterFactories_NoManager, AnalogOutputAboveBoard128AnswersEmptyAndOthersThrow)

@@ -1,0 +1,116 @@
+// An analog channel's settings and the reference output of a simulated 7324 dLV board, read and
+// written as a client does through the exported integer and text interfaces.
+
+#include "driver_environment.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCmdOpen = 1;
+constexpr int kCmdUpdateParamAi = 0x17;
+
+class AiPropsSimulatedBoard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_LT(boards, 0) << "simulated boards";
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpen, 0), ERR_NONE);
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    int get(const char* item, std::string& text)
+    {
+        std::vector<char> buffer(256);
+        const int result = KaLoGetParamStruct_str("BoardId00/AI3", item, buffer.data(),
+                                                  static_cast<uint32_t>(buffer.size()));
+        text = buffer.data();
+        return result;
+    }
+    int set(const char* item, const char* value)
+    {
+        std::string target = "BoardId00/AI3";
+        std::string name = item;
+        std::string text = value;
+        return KaLoSetParamStruct_str(target.data(), name.data(), text.data());
+    }
+
+    driver_test::DriverEnvironment env;
+};
+
+TEST_F(AiPropsSimulatedBoard, StoredSettingsReadBack)
+{
+    std::string text;
+    EXPECT_EQ(get("Mode", text), ERR_NONE);
+    EXPECT_EQ(text, "Voltage");
+
+    EXPECT_EQ(set("Used", "True"), ERR_NONE);
+    EXPECT_EQ(get("Used", text), ERR_NONE);
+    EXPECT_EQ(text, "True");
+
+    EXPECT_EQ(set("InputType", "DIFF"), ERR_NONE);
+    EXPECT_EQ(get("inputtype", text), ERR_NONE);
+    EXPECT_EQ(text, "DIFF");
+
+    EXPECT_EQ(get("NoSuchProperty", text), ERR_AI_ITEM_NOT_VALID);
+    EXPECT_EQ(set("rangemin", "1"), ERR_INTERNAL_ERROR); // read-only
+}
+
+TEST_F(AiPropsSimulatedBoard, LegacyReferenceCommandsSetTheRealStep)
+{
+    constexpr int kCmdIntRefVal = 513;
+    constexpr int kCmdRefMode = 514;
+    constexpr int kRefPosOutEn = 4;
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdRefMode, kRefPosOutEn), WARNING_FUNCTION_DEPRECATED);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdIntRefVal, 2), WARNING_FUNCTION_DEPRECATED);
+    std::vector<char> buffer(256);
+    const auto read = [&buffer](const char* item) {
+        buffer.assign(buffer.size(), '\0');
+        EXPECT_EQ(KaLoGetParamStruct_str("BoardId00/ARef0", item, buffer.data(), static_cast<uint32_t>(buffer.size())),
+                  ERR_NONE);
+        return std::string(buffer.data());
+    };
+    EXPECT_EQ(read("mode"), "RefPosOutEn");
+    EXPECT_EQ(read("value"), "0.99987 V") << "ID1 of the default base EEPROM's BaseCal/IntRef";
+
+    std::string target = "BoardId00/ARef0";
+    std::string name = "value";
+    std::string value = "2 V";
+    EXPECT_EQ(KaLoSetParamStruct_str(target.data(), name.data(), value.data()), WARNING_AREF_VALUE_ADJUSTED);
+    EXPECT_EQ(read("value"), "1.99978 V");
+}
+
+// The listed low-pass values 1000, 10000 and 100000 of the board's "Voltage" mode.
+TEST_F(AiPropsSimulatedBoard, SettingsAreCheckedAgainstTheModeAndWaitForTheUpdate)
+{
+    std::string text;
+    EXPECT_EQ(set("Used", "True"), ERR_NONE);
+    EXPECT_EQ(set("lpfilter_val", "5000"), WARNING_AI_LPFILTER_VAL_ADJUSTED);
+    EXPECT_EQ(get("lpfilter_val", text), ERR_NONE);
+    EXPECT_EQ(text, "10000");
+    EXPECT_EQ(set("lpfilter_val", "200000"), ERROR_AI_LPFILTER_VAL_TO_HIGH);
+    EXPECT_EQ(get("lpfilter_val", text), ERR_NONE);
+    EXPECT_EQ(text, "100000") << "the adjusted value is stored also with an error";
+
+    EXPECT_EQ(set("lpfilter_type", "Butterworth"), ERR_NONE);
+    EXPECT_EQ(get("lpfilter_type", text), ERR_NONE);
+    EXPECT_EQ(text, "Butterworth");
+    EXPECT_EQ(set("delaycompensation", "5 ms"), ERR_NONE);
+    EXPECT_EQ(set("delaycompensation", "5"), ERROR_AI_DELAYCOMPENSATION_NOT_VALID);
+
+    const uint8_t& changed = deviceTable().records.at(0).m_ai_update[3].changed;
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAi, 3), ERR_NONE);
+    EXPECT_EQ(changed, 0) << "carried to the board";
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The board information targets and the EEPROM write-back on the default configuration's
+// simulated boards, through the exported interface as a client calls it.
+
+#include "driver_environment.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <array>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace board_info_exports_test {
+
+namespace fs = std::filesystem;
+using driver_test::DriverEnvironment;
+
+constexpr int kOpenBoard = 1;
+constexpr int kStartAcquisition = 4;
+constexpr int kStopAcquisition = 5;
+constexpr int kUpdateAll = 16;
+constexpr int kBaseEepromWrite = 1025;
+constexpr int kConEepromRestore = 1029;
+
+int get(const std::string& target, const std::string& item, std::string& out)
+{
+    std::array<char, 65536> buffer {};
+    const int result = KaLoGetParamStruct_str(target.c_str(), item.c_str(), buffer.data(), buffer.size());
+    out = buffer.data();
+    return result;
+}
+
+std::string text(const std::string& target, const std::string& item)
+{
+    std::string out;
+    EXPECT_EQ(get(target, item, out), ERR_NONE) << target << " " << item;
+    return out;
+}
+
+int set(const std::string& target, const std::string& item, const std::string& value)
+{
+    std::string t = target;
+    std::string i = item;
+    std::string v = value;
+    return KaLoSetParamStruct_str(t.data(), i.data(), v.data());
+}
+
+fs::path directoryOf(int32_t (*directory)(std::string&))
+{
+    std::string path;
+    directory(path);
+    return path;
+}
+
+// Board 0 is a simulated 7324 dLV.
+class BoardInfoExports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int count = 0;
+        ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+        ASSERT_EQ(count, -2);
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    DriverEnvironment env;
+};
+
+TEST_F(BoardInfoExports, NameCodesAndChannelCounts)
+{
+    EXPECT_EQ(text("BoardId0", "boardname"), "QORIN-7324-dLV");
+    EXPECT_EQ(text("BoardId0", "basemodel"), "2000005");
+    EXPECT_EQ(text("BoardId0/BoardInfo", "conmodel"), "FFFFFFFF");
+    EXPECT_EQ(text("BoardID0/ai", "channels"), "16");
+    EXPECT_EQ(text("BoardID0/cnt", "channels"), "0");
+    EXPECT_EQ(set("BoardID0/ai", "channels", "4"), ERR_COMMAND_INVALID);
+
+    pugi::xml_document names;
+    ASSERT_TRUE(names.load_string(text("BoardIdAll/BoardInfo", "boardname").c_str()));
+    EXPECT_STREQ(names.child("boardname").child("BoardId1").text().get(), "QORIN-7324-dLV");
+
+    // The answer must fit the caller's buffer with its terminating zero.
+    std::array<char, 16> buffer {};
+    const std::string kept = "kept";
+    std::copy(kept.begin(), kept.end(), buffer.begin());
+    EXPECT_EQ(KaLoGetParamStruct_str("BoardId0", "boardname", buffer.data(), 14), ERROR_BUFFER_TOO_SMALL);
+    EXPECT_STREQ(buffer.data(), "kept");
+    EXPECT_EQ(KaLoGetParamStruct_str("BoardId0", "boardname", buffer.data(), 15), ERR_NONE);
+}
+
+TEST_F(BoardInfoExports, AnAiGroupAddressesItsChannelsInItsOrder)
+{
+    EXPECT_EQ(set("BoardId0", "groupai", "0;2;1"), ERR_NONE);
+    EXPECT_EQ(text("BoardId0", "groupai"), "0;2;1;");
+    pugi::xml_document used;
+    ASSERT_TRUE(used.load_string(text("BoardID0/aigrp", "Used").c_str()));
+    std::string order;
+    for (const pugi::xml_node channel : used.child("Used").child("BoardId0").children())
+        order += std::string(channel.name()) + " ";
+    EXPECT_EQ(order, "AI0 AI2 AI1 ");
+    EXPECT_EQ(set("BoardId0", "groupai", "0;16"), ERR_PARAM_INVALID);
+    EXPECT_EQ(text("BoardId0", "groupai"), "0;2;1;");
+}
+
+TEST_F(BoardInfoExports, ListingsAndSystemPaths)
+{
+    pugi::xml_document all;
+    ASSERT_TRUE(all.load_string(text("boardlisting/BaseEEPROM", "entries").c_str()));
+    std::set<std::string> models;
+    for (const pugi::xml_node entry : all.child("Entries").children("BaseEEPROM"))
+        models.insert(entry.attribute("BaseModel").value());
+    pugi::xml_document reduced;
+    ASSERT_TRUE(reduced.load_string(text("boardlisting/BaseEEPROM", "entriesshort").c_str()));
+    std::set<std::string> shortModels;
+    size_t entries = 0;
+    for (const pugi::xml_node entry : reduced.child("Entries").children("BaseEEPROM")) {
+        shortModels.insert(entry.attribute("BaseModel").value());
+        ++entries;
+    }
+    EXPECT_FALSE(models.empty());
+    EXPECT_EQ(shortModels, models);
+    EXPECT_EQ(entries, models.size()) << "one entry per model";
+    EXPECT_EQ(text("system/log", "path"), directoryOf(&uni::getLogDirectory).string());
+}
+
+TEST_F(BoardInfoExports, ScanDescriptionOfAnOpenBoard)
+{
+    ASSERT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+    ASSERT_EQ(set("BoardID0/AI1", "Used", "True"), ERR_NONE);
+    // The board's scan descriptor follows its channel settings when an acquisition starts.
+    ASSERT_EQ(KaLoSetParam_i32(0, kUpdateAll, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kStartAcquisition, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kStopAcquisition, 0), ERR_NONE);
+    pugi::xml_document description;
+    ASSERT_TRUE(description.load_string(text("BoardId0", "scandescriptor_v3").c_str()));
+    const pugi::xml_node scan = description.first_element_by_path("ScanDescriptor/BoardId0/ScanDescription");
+    ASSERT_TRUE(scan);
+    EXPECT_STREQ(scan.attribute("version").value(), "3");
+    EXPECT_STREQ(scan.attribute("buffer").value(), "BUFFER0");
+    EXPECT_TRUE(scan.find_child_by_attribute("Channel", "name", "AI1")) << "the AI group's description";
+    std::string out;
+    EXPECT_EQ(get("BoardId0", "scandescriptor_v2/buffer2", out), ERR_TARGET_UNKNOWN);
+}
+
+TEST_F(BoardInfoExports, WriteBackOfASimulatedBoardRefreshesTheCopiesAndBacksNothingUp)
+{
+    ASSERT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+    const fs::path systemXml = directoryOf(&uni::getSystemXmlDirectory);
+    for (const char* name : {"Board0_BaseEEProm_Master.XML", "Board0_BaseEEProm_Selfcal.XML"})
+        fs::remove(systemXml / name);
+    EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
+    for (const char* name : {"Board0_BaseEEProm_Master.XML", "Board0_BaseEEProm_Selfcal.XML"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::is_regular_file(systemXml / name));
+        EXPECT_EQ(fs::status(systemXml / name).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    }
+    const fs::path backups = directoryOf(&uni::getBackupDirectory);
+    EXPECT_TRUE(fs::is_empty(backups)) << "simulated boards are not backed up";
+    EXPECT_EQ(KaLoSetParam_i32(0, kConEepromRestore, 0), ERR_NONE) << "no connector restore";
+}
+
+// Boards initialised on the pool write their EEPROM copies at the same time.
+TEST(BoardInfoExportsOnThePool, EightBoardsWriteTheirCopies)
+{
+    DriverEnvironment env;
+    DriverEnvironment::simulatePooledBoards(8, 4);
+    int count = 0;
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    ASSERT_EQ(count, -8);
+    const fs::path systemXml = directoryOf(&uni::getSystemXmlDirectory);
+    for (int board = 0; board < 8; ++board) {
+        SCOPED_TRACE(board);
+        EXPECT_TRUE(fs::is_regular_file(systemXml / ("Board" + std::to_string(board) + "_BaseEEProm_Master.XML")));
+        EXPECT_EQ(text("BoardId" + std::to_string(board), "boardname"), "QORIN-7324-dLV");
+    }
+    EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
+}
+
+} // namespace board_info_exports_test

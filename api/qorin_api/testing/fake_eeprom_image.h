@@ -1,0 +1,86 @@
+#pragma once
+
+#include "qorin_api/low_level_api/board/board_modules.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/top_level_api/e2prom/if_e2prom_mgr.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qn_testing {
+
+// A board's EEPROM manager that only tells its image header's serial number; the image work
+// goes through FakeBoardEepromImage.
+class FakeE2PromMgr : public IfE2PromMgr {
+public:
+    explicit FakeE2PromMgr(std::string serial) : serial_(std::move(serial)) {}
+
+    bool init(unsigned, std::shared_ptr<IfE2PromAccess>) override { return true; }
+    bool readE2Prom() override { return true; }
+    bool writeStream(size_t) override { return true; }
+    bool unzipRawStreams() override { return true; }
+    bool zipToRawStreams(size_t) override { return true; }
+    bool zipToRawStreams() override { return true; }
+    size_t getXmlStreamCount() override { return 0; }
+    std::string getXmlStream(size_t) override { return {}; }
+    bool setXmlStream(size_t, const std::string&) override { return true; }
+    const std::string& getSerialNumber() override { return serial_; }
+    uint8_t getHeaderVersion() override { return 2; }
+    void setHeaderVersion(uint8_t) override {}
+    void eraseRawStream(size_t) override {}
+    void eraseXmlStream(size_t) override {}
+    int getAccessRetryCount() override { return 0; }
+    bool eraseE2Prom(int) override { return true; }
+
+private:
+    std::string serial_;
+};
+
+// The EEPROM module's image work as a board sees it, installed in the board modules while it
+// exists: writes record the board number and whether the whole image was asked for, and answer
+// `writeResult`.
+class FakeBoardEepromImage : public IfBoardEepromImage {
+public:
+    struct Write {
+        int board;
+        bool all;
+        bool operator==(const Write&) const = default;
+    };
+
+    FakeBoardEepromImage() = default;
+
+    void createManager(QorinBoard&) override {}
+    int32_t read(QorinBoard&) override { return 0; }
+    int32_t write(QorinBoard& board, bool all) override
+    {
+        writes.push_back({board.getBoardNo(), all});
+        return writeResult;
+    }
+    uint64_t usedBytes(const IfE2PromMgr&) const override { return 0; }
+    uint64_t capacity(const IfE2PromMgr&) const override { return 0; }
+
+    int32_t writeResult = 0;
+    std::vector<Write> writes;
+};
+
+// Installs a FakeBoardEepromImage in the board modules for its lifetime.
+class ScopedFakeEepromImage {
+public:
+    ScopedFakeEepromImage() : previous_(boardModules())
+    {
+        BoardModules modules = previous_;
+        modules.eepromImage = image;
+        setBoardModules(std::move(modules));
+    }
+    ~ScopedFakeEepromImage() { setBoardModules(std::move(previous_)); }
+    ScopedFakeEepromImage(const ScopedFakeEepromImage&) = delete;
+    ScopedFakeEepromImage& operator=(const ScopedFakeEepromImage&) = delete;
+
+    std::shared_ptr<FakeBoardEepromImage> image = std::make_shared<FakeBoardEepromImage>();
+
+private:
+    BoardModules previous_;
+};
+
+} // namespace qn_testing

@@ -1,0 +1,28 @@
+#pragma once
+
+// The cut-off values of an AI channel's low-pass, high-pass and IIR filters and its delay
+// compensation. A listed value is taken as it is; a property with "ProgMin" and "ProgMax"
+// clamps into them; one without moves the value to a listed one (low-pass and IIR upward,
+// high-pass downward). The filter setters store the value that results also when they answer
+// an error. A change of the IIR value or of the delay compensation refreshes the channel's
+// effective delay compensation.
+
+#include "qorin_api/low_level_api/ai_channel_prop.h"
+
+#include <cstdint>
+#include <string>
+
+// Record forms: one member of AiChnProp to the channel (0 .. 31) of the board (0 .. 128). Also
+// called by the boards' AI updaters with a value chosen from the sample rate.
+int32_t SetChannelPropAiLPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
+// The property may be a variant that another setting of AiChnProp selects.
+int32_t SetChannelPropAiHPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
+int32_t SetChannelPropAiIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
+int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
+
+// Text forms: a dictionary word ("Auto", "Off" ...) or a number ("1e5"); the delay
+// compensation a number with a unit ("5 ms").
+int32_t SetChannelPropAiLPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropAiIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropAiDelayCompensation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

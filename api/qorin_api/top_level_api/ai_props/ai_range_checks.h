@@ -1,0 +1,24 @@
+#pragma once
+
+// What the AI setters need of the AI range checks, range conversions and linearisation,
+// installed by that module (tests install fakes).
+
+#include "qorin_api/low_level_api/ai_channel_prop.h"
+
+namespace ai_range_checks {
+
+class IfAiRangeChecks {
+public:
+    virtual ~IfAiRangeChecks() = default;
+    // The amplifier range members (HWRangeMin, HWRangeMax, HWInputOffset, AmplRange) of the
+    // channel's record from its logical range; an API result code.
+    virtual int LogicalRangeToAmplifierRange(int nBoardNo, int nChannelNo, tagBOARD_AI_CHANNEL_PROP& channel) = 0;
+};
+
+// The installed checks; until the range-check module installs its own, a stand-in that takes
+// the logical range as the amplifier range.
+IfAiRangeChecks& aiRangeChecks();
+// Install (nullptr: the stand-in) and answer the previous one (null when none was installed).
+IfAiRangeChecks* setAiRangeChecks(IfAiRangeChecks* checks);
+
+} // namespace ai_range_checks

@@ -1,0 +1,79 @@
+#include "qorin_api/top_level_api/ai_range_checks/find_range_prop.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
+#include "qorin_api/units/unit_table.h"
+
+#include <strings.h>
+
+namespace find_range_prop_detail {
+
+constexpr uint32_t kAnyUnit = 0xFFFF0000u;
+
+bool fits(const Prop::Property& candidate, uint32_t unit, const std::string& rangeType)
+{
+    if (unit != kAnyUnit && !UnitAttributeHasKind(candidate.getAttributes().find("Unit"), unit))
+        return false;
+    if (rangeType.empty())
+        return true;
+    const ValueVariant* type = candidate.getAttributes().find("Type");
+    return type != nullptr && ::strcasecmp(type->toString().c_str(), rangeType.c_str()) == 0;
+}
+
+} // namespace find_range_prop_detail
+
+using namespace find_range_prop_detail;
+
+bool UnitAttributeHasKind(const ValueVariant* attribute, uint32_t unit)
+{
+    if (attribute == nullptr)
+        return false;
+    const auto code = static_cast<uint32_t>(unitCodeFromName(attribute->toString()));
+    return (code >> 16) == (unit >> 16);
+}
+
+std::string GetCurrentRangeType(const PropertyMap& modeProperties, const tagBOARD_AI_CHANNEL_PROP& record)
+{
+    if (prop_util::getReferenceProperty(&modeProperties, "range") == nullptr)
+        return {};
+    const std::string name = prop_util::getReferencePropertyName(&modeProperties, "range");
+    if (name.empty())
+        return {};
+    const auto property = modeProperties.find(name);
+    if (property == modeProperties.end())
+        return {};
+    IDElementVec elements = property->second.getElements();
+    const auto element = prop_util::findElement(elements, GetAIChannelPropMemberText(&record, name));
+    if (element == elements.end())
+        return {};
+    const ValueVariant* type = element->getAttributes().find("Type");
+    return type != nullptr ? type->toString() : std::string {};
+}
+
+Prop::Property FindRangeProp(int boardno, int channelno, uint32_t unit)
+{
+    QORIN_TRACE_ITEMS(4, uni::log::intItem(" int boardno = %d,", boardno),
+                      uni::log::intItem(" int channelno = %d,", channelno),
+                      uni::log::RecordItem {" BOARD_AI_CHANNEL_PROP AiChnProp = {...},"});
+    QorinBoard* board = QorinBoardMgr::instance()->getBoard(boardno);
+    const QorinDeviceRecord* record = board->getDeviceRecord();
+    if (record != nullptr && channelno >= 0 && channelno < kAiChannelBlocks) {
+        const tagBOARD_AI_CHANNEL_PROP& channel = record->m_ai_channels[static_cast<size_t>(channelno)];
+        const std::string mode = GetAIEnumText(static_cast<int32_t>(channel.Mode) | kAiKindMode, 0);
+        Prop::Board* properties = board->getProperties();
+        const PropertyMap* modeProperties = prop_util::getChannelModeProperties(properties, channelno, PropChannelAI, mode);
+        const std::string rangeType =
+            modeProperties != nullptr ? GetCurrentRangeType(*modeProperties, channel) : std::string {};
+        for (const auto& [name, candidate] :
+             prop_util::getChannelModePropertiesWithPrefix(properties, channelno, PropChannelAI, mode, "range "))
+            if (fits(candidate, unit, rangeType))
+                return candidate;
+    }
+    QORIN_LOG_DEBUG("No valid range found");
+    return {};
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The ARef channels a channel number addresses on a board: every channel for
+// TARGET_INDEX_ALL ("arefall"), the board's ARef group list for TARGET_INDEX_GROUP
+// ("arefgrp"), else the channel itself. out is emptied first and stays empty on failure:
+// ERR_BOARD_NOT_FOUND for a board number above 128 (or negative), ERR_AREF_CHANNEL_NOT_VALID
+// for a channel at or above the ARef channel count.
+int32_t GetARefChannelIndexList(std::vector<int32_t>* out, int32_t nBoardNo, int32_t nChannelNo);

@@ -1,0 +1,160 @@
+#include "qorin_api/top_level_api/board_files/eeprom_write_back.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/board_files/eeprom_backup_files.h"
+#include "qorin_api/top_level_api/board_files/listing_lookups.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_backup.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_stream_from_xml.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/units/result_merge.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <filesystem>
+
+namespace eeprom_write_back {
+
+constexpr char kSimulatedSerial[] = "12345678";
+// A restore reads no more than this of a backup file.
+constexpr uint64_t kMaxBackupBytes = 1U << 20;
+
+// A failing step's code, errors at the error level, warnings at the warning level.
+template <class Scope>
+int logged(Scope& qorinTraceScope, int result)
+{
+    if (result > 0)
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
+    else if (result < 0)
+        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
+    return result;
+}
+
+QorinBoard& boardOf(int nBoardNo)
+{
+    return *QorinBoardMgr::instance()->getBoard(nBoardNo);
+}
+
+// Stand-in: the self-calibration handlers' ResetSelfCal (AI check, self-calibration and
+// ADC-reset handlers) replaces it; the restore does not use its result.
+void resetSelfCalToDefaults(int nBoardNo)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    QORIN_LOG_ERROR("ResetSelfCal : {}", LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
+}
+
+// The backup of the base image header's serial, parsed; null when there is none to use.
+XmlDocumentPtr readBaseBackup(int nBoardNo)
+{
+    const std::string serial = boardOf(nBoardNo).getBaseSerial();
+    if (serial.empty() || serial == kSimulatedSerial)
+        return nullptr;
+    std::string path;
+    try {
+        if (!HaveEEPROMBackup(nBoardNo, kBaseE2PromKind, path))
+            return nullptr;
+    } catch (const std::filesystem::filesystem_error&) {
+        return nullptr;
+    }
+    const auto text = readEEPROMBackupText(path, kMaxBackupBytes);
+    if (!text)
+        return nullptr;
+    auto document = xpugi::newDocument();
+    if (!document->load_string(reinterpret_cast<const char*>(text->data()), pugi::parse_default))
+        return nullptr;
+    return document;
+}
+
+} // namespace eeprom_write_back
+
+using namespace eeprom_write_back;
+
+int BaseEEProm2EEProm(int nBoardNo)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    const int written = logged(qorinTraceScope, boardOf(nBoardNo).writeBaseEeprom());
+    logged(qorinTraceScope, BaseEEProm2File(nBoardNo));
+    // A backup of documents the image failed to take would replace the last good one.
+    const int backup = written > 0 ? 0 : logged(qorinTraceScope, EEProm2Backup(nBoardNo, true, false));
+    return combineResult(written, backup);
+}
+
+int ConEEProm2Stream(int nBoardNo, const E2PromImageBuffer& image)
+{
+    QORIN_TRACE_SCOPE(3, " int nBoardNo = {},", nBoardNo);
+    const XmlDocumentPtr connector = boardOf(nBoardNo).getConEepromXml();
+    if (!connector) {
+        QORIN_LOG_ERROR("ERROR_CONEEPROM_FILE_NULL");
+        return ERROR_CONEEPROM_FILE_NULL;
+    }
+    const XmlDocumentPtr copy = xpugi::cloneDocument(*connector);
+    return generateEEPromStreamFromXml(nBoardNo, kConE2PromKind, *copy, image);
+}
+
+int ConEEProm2EEProm(int nBoardNo, bool bWrite)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    if (!LookupKey2Name(nBoardNo))
+        return 0;
+    const auto image = std::make_shared<uni::ManagedBuffer>();
+    const int built = ConEEProm2Stream(nBoardNo, image);
+    if (built != 0 || !bWrite)
+        return built;
+    if (const int written = writeConEEPromStream(nBoardNo, image); written != 0)
+        return logged(qorinTraceScope, written);
+    if (const int copied = ConEEProm2File(nBoardNo); copied != 0)
+        return logged(qorinTraceScope, copied);
+    return logged(qorinTraceScope, EEProm2Backup(nBoardNo, false, true));
+}
+
+int BaseEEProm2SelfCalEEProm(int nBoardNo)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    QorinBoard& board = boardOf(nBoardNo);
+    if (!board.isSelfCalFeatureSetSupported())
+        return ERROR_BASEEEPROM_WRITE_ERROR;
+    return board.writeSelfCalEeprom(board.fixEncIdentData());
+}
+
+int BaseEEPromBackup2EEProm(int nBoardNo)
+{
+    if (!QorinBoardMgr::hasInstance())
+        return ERR_INTERNAL_ERROR;
+    if (simulationActive.load())
+        return 0;
+    const XmlDocumentPtr document = readBaseBackup(nBoardNo);
+    const XmlDocumentPtr selfCal = xpugi::newDocument();
+    if (!document || !splitSelfCalFromBase(document, selfCal))
+        return ERROR_BASEEEPROM_NO_BACKUP_FILE;
+    QorinBoard& board = boardOf(nBoardNo);
+    board.setBaseEepromXml(document, E2PromSourceE2Prom);
+    if (selfCal->document_element())
+        board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
+    else
+        resetSelfCalToDefaults(nBoardNo);
+    return BaseEEProm2EEProm(nBoardNo) > 0 ? ERROR_BASEEEPROM_WRITE_ERROR : 0;
+}
+
+int BaseEEPromErase(int nBoardNo)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    return simulationActive.load() ? 0 : eraseEEPROM(nBoardNo, kBaseE2PromKind);
+}
+
+int ConEEPromErase(int nBoardNo)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    if (simulationActive.load())
+        return 0;
+    if (!LookupKey2Name(nBoardNo))
+        return ERROR_CONEEPROM_FILE_NULL;
+    return eraseEEPROM(nBoardNo, kConE2PromKind);
+}
+
+int DestroyBaseEEProm(int nBoardNo)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    return simulationActive.load() ? 0 : destroyEEPROM(nBoardNo, kBaseE2PromKind);
+}

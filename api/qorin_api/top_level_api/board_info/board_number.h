@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// The board-info handlers refuse a number outside the board table (0..128, 128 the virtual
+// board's slot) with ERR_BOARD_NOT_FOUND; compared unsigned, so every negative number too.
+inline bool isOutsideBoardTable(int nBoardNo)
+{
+    constexpr uint32_t kLastBoard = 128;
+    return static_cast<uint32_t>(nBoardNo) > kLastBoard;
+}

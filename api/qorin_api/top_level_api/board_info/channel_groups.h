@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The channel groups of a board: for AI, ARef, CNT, BoardCNT and Discret channels an ordered
+// list of channel indices that a client names once and then addresses with the group keyword
+// of the channel targets ("aigrp" ...). The lists live in the board's device record.
+
+// All or nothing: the ";"-separated tokens (runs of separators count as one, none at the ends)
+// each read as "%d" reads them (leading blanks and a sign, anything after the number ignored)
+// must lie in 0 .. bound - 1; the list then holds them in order, repeats included, and the
+// result is 0. Otherwise ERR_PARAM_INVALID and the list as it was. A text without tokens
+// empties the list.
+int ParseChannelGroup(std::vector<int32_t>& list, int32_t bound, const std::string& text);
+// Each index followed by ";" ("0;3;5;"); empty for an empty list. Its text parses back into
+// the same list.
+void FormatChannelGroup(const std::vector<int32_t>& list, std::string& out);
+
+// The board items "groupai", "grouparef", "groupcnt", "groupbdcnt" and "groupdiscret"; board
+// numbers above 128 (negative ones included) answer ERR_BOARD_NOT_FOUND.
+int SetGroupAI_Str(int nBoardNo, int nChannelNo, const std::string& value);
+int GetGroupAI_Str(int nBoardNo, int nChannelNo, std::string& sval);
+int SetGroupARef_Str(int nBoardNo, int nChannelNo, const std::string& value);
+int GetGroupARef_Str(int nBoardNo, int nChannelNo, std::string& sval);
+int SetGroupCNT_Str(int nBoardNo, int nChannelNo, const std::string& value);
+int GetGroupCNT_Str(int nBoardNo, int nChannelNo, std::string& sval);
+int SetGroupBoardCNT_Str(int nBoardNo, int nChannelNo, const std::string& value);
+int GetGroupBoardCNT_Str(int nBoardNo, int nChannelNo, std::string& sval);
+int SetGroupDiscret_Str(int nBoardNo, int nChannelNo, const std::string& value);
+int GetGroupDiscret_Str(int nBoardNo, int nChannelNo, std::string& sval);

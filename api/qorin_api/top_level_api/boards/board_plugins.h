@@ -1,0 +1,83 @@
+#pragma once
+
+// The board-family registry: one row per board family with that family's strategy classes,
+// each under the class name that the strategy factories derive from the keys of a board's
+// property document ("Updater/AiUpdateType", "Updater/ARefUpdateType", "CalAccessType", the
+// board type for CAN termination). The factories look the class up here; a class no row names
+// gives the factory's own none or empty answer.
+//
+// The library's composition root (api/qorin_api/api/composition_root/) fills the table when the
+// library loads, one line per family: `table.add(<family folder>::boardFamily());`. The board
+// and the board manager never name a family. Tests install a table of their own.
+
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace board_plugins {
+
+// One strategy class of a family: its name and how to make it for a board.
+template <class Strategy>
+struct Choice {
+    std::string className;
+    std::function<std::shared_ptr<Strategy>(int board)> make;
+};
+
+template <class Strategy>
+using Choices = std::vector<Choice<Strategy>>;
+
+// A family's row. A later kind of strategy adds a member here and a factory that looks it up.
+struct BoardFamily {
+    std::string name; // the family's folder below top_level_api/boards/, for logs and tests
+    // The analog-input updater views: the channel updater and, for analog-output boards, the
+    // pattern and constant-value views.
+    Choices<paramupdateai::IfChannelUpdate> channelUpdaters;
+    Choices<param_update_ao_pattern::IfUpdateAOPattern> aoPatternUpdaters;
+    Choices<paramupdateao_const_value::IfUpdateAoConstValue> aoConstValueUpdaters;
+    Choices<paramupdateai::IfUpdateAdcEn> adcEnUpdaters;
+    Choices<paramupdateai::IfUpdateStreamDataEn> streamDataEnUpdaters;
+    Choices<param_update_a_ref::IfUpdateARef> arefUpdaters;
+    Choices<param_update_can::IfUpdateCan> canUpdaters;
+    Choices<cal::IfCalAccess> calAccesses;
+};
+
+class BoardPluginTable {
+public:
+    void add(BoardFamily family) { families_.push_back(std::move(family)); }
+    const std::vector<BoardFamily>& families() const { return families_; }
+
+    // The strategy of that class made for the board, from the first row (in the order added)
+    // that names the class in the given member; empty when none does. Class names compare
+    // exactly.
+    template <class Strategy>
+    std::shared_ptr<Strategy> make(Choices<Strategy> BoardFamily::*kind, std::string_view className, int board) const
+    {
+        for (const BoardFamily& family : families_)
+            for (const Choice<Strategy>& choice : family.*kind)
+                if (choice.className == className)
+                    return choice.make ? choice.make(board) : nullptr;
+        return nullptr;
+    }
+
+private:
+    std::vector<BoardFamily> families_;
+};
+
+// The installed table, empty until the library loads; any thread may read it, and a table
+// once handed out never changes.
+std::shared_ptr<const BoardPluginTable> installedBoardPlugins();
+// Installs a table (null: an empty one) before boards are created; answers the previous one.
+std::shared_ptr<const BoardPluginTable> setBoardPlugins(std::shared_ptr<const BoardPluginTable> table);
+
+// installedBoardPlugins()->make(kind, className, board).
+template <class Strategy>
+std::shared_ptr<Strategy> makeStrategy(Choices<Strategy> BoardFamily::*kind, std::string_view className, int board)
+{
+    return installedBoardPlugins()->make(kind, className, board);
+}
+
+} // namespace board_plugins

@@ -1,0 +1,47 @@
+#include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
+
+#include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/PropertyXML/aref_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
+
+#include <array>
+
+namespace {
+
+using ModeNameLookup = const char* (*)(const QorinDeviceRecord& record, int channel);
+
+const char* aiModeName(const QorinDeviceRecord& record, int channel)
+{
+    if (channel < 0 || channel >= kAiChannelBlocks)
+        return "";
+    return GetAIEnumText(static_cast<int32_t>(record.m_ai_channels[static_cast<size_t>(channel)].Mode) | kAiKindMode,
+                         0);
+}
+
+const char* diModeName(const QorinDeviceRecord& record, int channel)
+{
+    if (channel < 0 || channel >= kDiChannelBlocks)
+        return "";
+    return EnumToStr_Di(record.m_di_channels[static_cast<size_t>(channel)].Mode, static_cast<int32_t>(kDiKindMode));
+}
+
+// The record keeps the settings of ARef channel 0 only.
+const char* arefModeName(const QorinDeviceRecord& record, int channel)
+{
+    return channel == 0 ? EnumToStr_ARef(record.m_aref_channel.mode, static_cast<int32_t>(kARefKindMode)) : "";
+}
+
+// By channel type; the dictionaries of the other types are added with their property modules.
+constexpr std::array<ModeNameLookup, 8> kModeNameLookups {
+    &aiModeName, nullptr, &diModeName, nullptr, nullptr, nullptr, &arefModeName, nullptr,
+};
+
+} // namespace
+
+const char* GetChannelModeName(const QorinDeviceRecord* record, int channel, uint32_t type)
+{
+    if (record == nullptr || type >= kModeNameLookups.size())
+        return nullptr;
+    const ModeNameLookup lookup = kModeNameLookups[type];
+    return lookup != nullptr ? lookup(*record, channel) : "";
+}

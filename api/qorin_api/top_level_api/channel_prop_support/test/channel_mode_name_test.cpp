@@ -1,0 +1,66 @@
+#include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
+
+#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+TEST(GetChannelModeName, AiModesByTheStoredCode)
+{
+    auto record = std::make_unique<QorinDeviceRecord>();
+    const struct {
+        int channel;
+        uint32_t mode;
+        const char* name;
+    } cases[] = {
+        {3, 1, "Voltage"},
+        {0, 0, "Calibration"},
+        {31, 0x3a, "ChannelSum"},
+        {5, 0x7ffffc00u, "PARAM_NOT_USED"}, // a word of every kind
+        {6, 0x0c00, ""},                    // no mode has the code
+        {7, 0x20001, ""},                   // a code of another kind
+    };
+    for (const auto& c : cases)
+        record->m_ai_channels[static_cast<size_t>(c.channel)].Mode = c.mode;
+    for (const auto& c : cases)
+        EXPECT_STREQ(GetChannelModeName(record.get(), c.channel, 0), c.name) << c.channel;
+}
+
+TEST(GetChannelModeName, DigitalInputAndReferenceModes)
+{
+    auto record = std::make_unique<QorinDeviceRecord>();
+    record->m_di_channels[0].Mode = 3;
+    record->m_di_channels[63].Mode = 7;
+    record->m_di_channels[5].Mode = 0x7ffffc00;
+    record->m_di_channels[6].Mode = 0x20001; // "True" is of another kind
+    record->m_aref_channel.mode = 2;
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelDIO), "DIO");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 63, PropChannelDIO), "BUS_SHORT_VCC");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 5, PropChannelDIO), "PARAM_NOT_USED");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 6, PropChannelDIO), "");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 64, PropChannelDIO), "");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelARef), "RefNegOutDis");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 1, PropChannelARef), "") << "the record holds channel 0 only";
+    record->m_aref_channel.mode = 9; // no mode has the code
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelARef), "");
+    record->m_aref_channel.mode = 0x7ffff200;
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelARef), "Off");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelCNT), "") << "not registered";
+}
+
+TEST(GetChannelModeName, TypesRecordsAndChannelsWithoutAName)
+{
+    auto record = std::make_unique<QorinDeviceRecord>();
+    EXPECT_EQ(GetChannelModeName(record.get(), 0, 8), nullptr);
+    EXPECT_EQ(GetChannelModeName(nullptr, 0, 0), nullptr);
+    EXPECT_STREQ(GetChannelModeName(record.get(), 32, 0), "");
+    EXPECT_STREQ(GetChannelModeName(record.get(), -1, 0), "");
+    for (uint32_t type = 1; type <= 7; ++type)
+        EXPECT_NE(GetChannelModeName(record.get(), 0, type), nullptr) << type;
+}
+
+} // namespace
