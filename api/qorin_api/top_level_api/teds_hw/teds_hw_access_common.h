@@ -7,9 +7,23 @@
 #include "qorin_api/top_level_api/teds_hw/teds_hw_connection.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <vector>
 
 namespace teds {
+
+// The pages of one memory region, in page order.
+using memorydata_t = std::vector<rompagedata_t>;
+// One region data per memory region of a chip, in region order.
+using memoryimage_t = std::vector<memorydata_t>;
+
+// Option word bits of the read entry points.
+enum TEDSReadOption : uint32_t {
+    kReadCheckPageSums = 1,    // each page's checksum byte must make it sum to 0
+    kReadDropChecksumByte = 2, // EEPROM pages lose their first (checksum) byte
+    kReadVerified = 8,         // a page counts once the same content has been read twice
+};
 
 // How addressDevice selects a chip.
 enum MultiDrop : int {
@@ -44,6 +58,32 @@ public:
     int32_t writeTwoBytes(IfTEDSHWConnection& connection, uint8_t first, uint8_t second) const;
     // The 8-byte ROM code of the one chip on the line; empty on every failure.
     int32_t readROMCode(const std::shared_ptr<IfTEDSHWConnection>& connection, rompagedata_t& code) const;
+
+    int32_t readEEPRomPage(IfTEDSHWConnection& connection, const IfTEDSData& data, int multiDrop, uint32_t region,
+                           uint32_t page, rompagedata_t& out) const;
+    // Whether the status register says the application register is neither written nor locked.
+    bool isAppliationRegisterWritable(IfTEDSHWConnection& connection, const IfTEDSData& data, int multiDrop) const;
+    // Empty while the register is still writable.
+    int32_t readApplicationRegisterPage(IfTEDSHWConnection& connection, const IfTEDSData& data, int multiDrop,
+                                        uint32_t region, rompagedata_t& out) const;
+    int32_t readMemRegion(IfTEDSHWConnection& connection, const IfTEDSData& data, int multiDrop, uint32_t region,
+                          uint32_t options, memorydata_t& out);
+    int32_t readEEPromData(IfTEDSHWConnection& connection, const IfTEDSData& data, int multiDrop, uint32_t options,
+                           memoryimage_t& out);
+    // Stores each region's bytes in the object; WARNING_TEDS_READ_CHECK when a page's sum is off.
+    int32_t copyEEPromData(IfTEDSData& data, const memoryimage_t& image, uint32_t options) const;
+
+    // Acquisition stop forgets the pages seen by verified reads.
+    void clearPageChecksums() { pageChecksums_.clear(); }
+    std::size_t pageChecksumCount() const { return pageChecksums_.size(); }
+
+private:
+    bool knowsPageChecksum(uint32_t crc) const;
+    void rememberPageChecksum(uint32_t crc);
+
+    // CRC-32 of pages read since the last acquisition stop, oldest first, bounded so that a
+    // board never stopped does not grow it without end.
+    std::deque<uint32_t> pageChecksums_;
 };
 
 } // namespace teds
