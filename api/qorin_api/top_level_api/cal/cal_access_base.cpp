@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/ai_range_checks/find_range_prop.h"
-#include "qorin_api/top_level_api/cal/board_spec_cal.h"
+#include "qorin_api/top_level_api/cal/lv_potentiometer_cal.h"
 #include "qorin_api/top_level_api/cal/cal_formulas.h"
 #include "qorin_api/top_level_api/cal/cal_points.h"
 #include "qorin_api/top_level_api/cal/cal_support.h"

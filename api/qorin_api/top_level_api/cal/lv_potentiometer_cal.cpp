@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/cal/board_spec_cal.h"
+#include "qorin_api/top_level_api/cal/lv_potentiometer_cal.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -18,7 +18,7 @@
 #include <string>
 
 namespace cal {
-namespace board_spec_cal_detail {
+namespace lv_potentiometer_cal_detail {
 
 constexpr const char* kPotentiometerBoards[] = {"QORIN-5138-LV", "QORIN-5109-LV", "QORIN-5138-ACC"};
 constexpr int kWordFallback = 128;
@@ -45,9 +45,9 @@ int potentiometerWord(const pugi::xml_node& node)
     return static_cast<int>(value);
 }
 
-} // namespace board_spec_cal_detail
+} // namespace lv_potentiometer_cal_detail
 
-using namespace board_spec_cal_detail;
+using namespace lv_potentiometer_cal_detail;
 
 int SetBoardSpecCalData(int board, int channel)
 {
