@@ -1,16 +1,11 @@
 #include "qorin_api/top_level_api/di_props/di_getters.h"
 
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_trace.h"
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
 #include "qorin_api/top_level_api/channel_prop_support/setting_value_text.h"
 #include "qorin_api/top_level_api/di_props/di_channel_access.h"
-#include "qorin_api/top_level_api/di_props/di_channel_index_list.h"
-#include "qorin_api/top_level_api/param_text/make_target_string.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
-#include "qorin_api/top_level_api/scandescriptor/scan_description_xml.h"
-#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_base.h"
+#include "qorin_api/top_level_api/scandescriptor/src/channel_scan_description.h"
 
 #include <vector>
 
@@ -100,35 +95,7 @@ int32_t GetChannelPropDiSampleRateDivider_Str(int32_t nBoardNo, int32_t nChannel
 int32_t GetChannelDIScanDescriptorGeneric_Str(const TargetPart& board, const TargetPart& channel, std::string& sval,
                                               int32_t version)
 {
-    if (board.nNo == TARGET_BOARD_ALL || channel.nNo == TARGET_INDEX_GROUP)
-        return ERR_TARGET_UNKNOWN;
-    const QorinBoard* qorinBoard = QorinBoardMgr::instance()->getBoard(board.nNo);
-    std::vector<int32_t> channels;
-    (void)GetDIChannelIndexList(&channels, board.nNo, channel.nNo); // an invalid channel lists none
-    std::string body;
-    for (const int32_t nChannelNo : channels) {
-        const int32_t nBoardNo = board.nNo;
-        QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-        if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-            return refused;
-        const std::vector<ScanDescriptorData>& entries =
-            qorinBoard->findScanDescriptorEntry(0, MakeTargetStringChannel(8, nChannelNo));
-        if (entries.empty())
-            continue;
-        if (version == 3) {
-            body += ScanDescriptorDataListToXML(entries);
-            continue;
-        }
-        if (entries.size() > 1)
-            return ERR_INTERNAL_ERROR;
-        if (entries.front().isValid())
-            body += ScanDescriptorData::toXMLString(entries.front(), version);
-    }
-    if (body.empty()) {
-        sval.clear();
-        return 0;
-    }
-    return ScanDescriptorBase::getScanDescriptionXML(board.nNo, body, sval, std::to_string(version));
+    return channelScanDescription(kScanDiscretType, board, channel, sval, version);
 }
 
 int32_t GetChannelDIScanDescriptor_Str(const TargetPart& board, const TargetPart& channel, const std::string&,
