@@ -1,15 +1,14 @@
 #pragma once
 
-#include "qorin_api/top_level_api/ai_props/ai_range_checks.h"
+#include "qorin_api/top_level_api/ai_range_checks/ai_range_checks.h"
 
 #include <utility>
 #include <vector>
 
 namespace qn_testing {
 
-// Stands in for the AI range checks (their module replaces the library's stand-in): records
-// the channels asked and answers `result`, writing `amplifierRange` into HWRangeMax.
-// Installed while it exists.
+// Stands in for the AI range checks in the setters' own tests: records the channels asked and
+// answers `result`, writing `amplifierRange` into HWRangeMax. Installed while it exists.
 class FakeAiRangeChecks : public ai_range_checks::IfAiRangeChecks {
 public:
     FakeAiRangeChecks() : previous_(ai_range_checks::setAiRangeChecks(this)) {}
