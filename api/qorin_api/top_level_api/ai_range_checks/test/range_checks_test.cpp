@@ -82,9 +82,9 @@ TEST_F(RangeChecks, OutputOffsetNarrowsTheSmallerSide)
     EXPECT_EQ(OutputOffsetCheck(limits, record), WARNING_AI_RANGE_OUTPUT_OFFSET_ADJUSTED);
     EXPECT_NEAR(record.RangeMin, -3.333333F, 1e-5);
     EXPECT_EQ(record.RangeMax, 10.0F);
-    record = logicalRange(-3.0F, 10.0F, kVolt); // 30 percent
+    record = logicalRange(-4.0F, 10.0F, kVolt); // 43 percent
     EXPECT_EQ(OutputOffsetCheck(limits, record), 0);
-    EXPECT_EQ(record.RangeMin, -3.0F);
+    EXPECT_EQ(record.RangeMin, -4.0F);
 
     record = logicalRange(-10.0F, 0.0F, kVolt);
     EXPECT_EQ(OutputOffsetCheck(limits, record), WARNING_AI_RANGE_OUTPUT_OFFSET_ADJUSTED);
