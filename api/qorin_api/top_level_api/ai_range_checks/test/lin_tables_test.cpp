@@ -256,4 +256,31 @@ TEST_F(LinTables, TemperaturesOfResistances)
     EXPECT_EQ(LinTableTemperaturesForResistances(record, 0, tLow, tHigh, 200.0, 100.0), ERR_TARGET_UNKNOWN);
 }
 
+TEST(ShippedLinTables, PtxFollowsIec60751)
+{
+    pugi::xml_document listing;
+    ASSERT_TRUE(listing.load_file(QN_CATALOGUE_DIR "/BoardListing.xml"));
+    const pugi::xml_node tables = listing.document_element().child("GlobalUsedListing").child("LinearizationTables");
+    ASSERT_TRUE(tables);
+    RangeTestBoard bench({}, {}, "<Board><Variable/></Board>");
+    RangeTestBoard::board().getPropertyDoc()->document_element().child("Variable").append_copy(tables);
+
+    tagBOARD_AI_CHANNEL_PROP record;
+    record.LinearisationTable = 2;
+    lintable_t table;
+    ASSERT_EQ(FillLinTableFromXML(record, 0, table), 0);
+    ASSERT_EQ(table.size(), 106U) << "every 10 degrees from -200 to 850";
+    const std::pair<size_t, float> references[] = {{0, 18.5201F}, {30, 138.5055F}, {105, 390.4811F}};
+    for (const auto& [index, ohm] : references) {
+        EXPECT_EQ(table.points[index].val.value, ohm) << index;
+        EXPECT_EQ(table.points[index].val.unit, 0x30000);
+    }
+    EXPECT_EQ(table.points[30].phys.value, 100.0F);
+    std::string res0;
+    EXPECT_TRUE(table.getAttribute("Res0", res0));
+    EXPECT_EQ(res0, "100 Ohm");
+    for (size_t i = 1; i < table.size(); ++i)
+        EXPECT_LT(table.points[i - 1].val.value, table.points[i].val.value) << i;
+}
+
 } // namespace
