@@ -15,19 +15,26 @@ namespace amplifier_to_logical_detail {
 
 using namespace conversion_support;
 
+// low..high, each a number in unit, as the record's logical range; ERROR_AI_RANGE_NOT_VALID
+// and nothing written when the range unit is of another quantity.
+int storeLogicalRange(tagBOARD_AI_CHANNEL_PROP& prop, float low, float high, int32_t unit)
+{
+    const Scalar lowInRange = Scalar {low, unit}.convertTo(rangeUnit(prop));
+    const Scalar highInRange = Scalar {high, unit}.convertTo(rangeUnit(prop));
+    if (!inRangeUnit(prop, lowInRange, highInRange))
+        return ERROR_AI_RANGE_NOT_VALID;
+    prop.RangeMin = lowInRange.value;
+    prop.RangeMax = highInRange.value;
+    return 0;
+}
+
 int AmplifierToLocicalOhm(tagBOARD_AI_CHANNEL_PROP& prop)
 {
     QORIN_TRACE_ITEMS(4, uni::log::RecordItem {" BOARD_AI_CHANNEL_PROP& AiChnProp = {...},"});
     const std::optional<float> current = excitationIn(prop, kAmpere);
     if (!current)
         return ERROR_AI_EXCITATION_NOT_VALID;
-    const Scalar low = Scalar {prop.HWRangeMin / *current, kOhm}.convertTo(rangeUnit(prop));
-    const Scalar high = Scalar {prop.HWRangeMax / *current, kOhm}.convertTo(rangeUnit(prop));
-    if (!inRangeUnit(prop, low, high))
-        return ERROR_AI_RANGE_NOT_VALID;
-    prop.RangeMin = low.value;
-    prop.RangeMax = high.value;
-    return 0;
+    return storeLogicalRange(prop, prop.HWRangeMin / *current, prop.HWRangeMax / *current, kOhm);
 }
 
 int AmplifierToLogicalTemperature(int board, tagBOARD_AI_CHANNEL_PROP& prop)
@@ -64,13 +71,8 @@ int AmplifierToLogicalPotentiometer(tagBOARD_AI_CHANNEL_PROP& prop)
     if (!e)
         return ERROR_AI_EXCITATION_NOT_VALID;
     // The amplifier range is centred on the excitation's midpoint.
-    const Scalar low = Scalar {(prop.HWRangeMin + 0.5F * *e) * 100.0F / *e, kPercent}.convertTo(rangeUnit(prop));
-    const Scalar high = Scalar {(prop.HWRangeMax + 0.5F * *e) * 100.0F / *e, kPercent}.convertTo(rangeUnit(prop));
-    if (!inRangeUnit(prop, low, high))
-        return ERROR_AI_RANGE_NOT_VALID;
-    prop.RangeMin = low.value;
-    prop.RangeMax = high.value;
-    return 0;
+    return storeLogicalRange(prop, (prop.HWRangeMin + 0.5F * *e) * 100.0F / *e,
+                             (prop.HWRangeMax + 0.5F * *e) * 100.0F / *e, kPercent);
 }
 
 int AmpliferToLogicalExcVolt(int board, tagBOARD_AI_CHANNEL_PROP& prop)
@@ -81,12 +83,8 @@ int AmpliferToLogicalExcVolt(int board, tagBOARD_AI_CHANNEL_PROP& prop)
         QN_RANGE_LOG_RESULT(ERR_INTERNAL_ERROR);
         return ERR_INTERNAL_ERROR;
     }
-    const Scalar low = (Scalar {prop.HWRangeMin, kVolt} / f).convertTo(rangeUnit(prop));
-    const Scalar high = (Scalar {prop.HWRangeMax, kVolt} / f).convertTo(rangeUnit(prop));
-    if (!inRangeUnit(prop, low, high))
-        return ERROR_AI_RANGE_NOT_VALID;
-    prop.RangeMin = low.value;
-    prop.RangeMax = high.value;
+    if (const int result = storeLogicalRange(prop, prop.HWRangeMin / f, prop.HWRangeMax / f, kVolt); result != 0)
+        return result;
     prop.HWInputOffset = Scalar {effectiveInputOffset(prop), rangeUnit(prop)}.convertTo(kVolt).value / f;
     return 0;
 }
@@ -100,13 +98,8 @@ int AmplifierToLogicalCurrentNoShunt(int board, int channel, tagBOARD_AI_CHANNEL
     const std::optional<float> voltsPerAmpere = fullScaleVoltsPerAmpere(board, channel, prop);
     if (!voltsPerAmpere)
         return ERROR_AI_RANGE_NOT_VALID;
-    const Scalar low = Scalar {prop.HWRangeMin / f / *voltsPerAmpere, kAmpere}.convertTo(rangeUnit(prop));
-    const Scalar high = Scalar {prop.HWRangeMax / f / *voltsPerAmpere, kAmpere}.convertTo(rangeUnit(prop));
-    if (!inRangeUnit(prop, low, high))
-        return ERROR_AI_RANGE_NOT_VALID;
-    prop.RangeMin = low.value;
-    prop.RangeMax = high.value;
-    return 0;
+    return storeLogicalRange(prop, prop.HWRangeMin / f / *voltsPerAmpere, prop.HWRangeMax / f / *voltsPerAmpere,
+                             kAmpere);
 }
 
 int AmplifiertoLogicalVoltageOrCurrent(int board, int channel, tagBOARD_AI_CHANNEL_PROP& prop)
@@ -150,13 +143,7 @@ int AmplifierToLocicalCurrent(int board, tagBOARD_AI_CHANNEL_PROP& prop)
     const float shunt = prop.shuntresistance.convertTo(kOhm).value; // 0 for another quantity
     if (!(shunt > 0.0F))
         return ERR_INTERNAL_ERROR;
-    const Scalar low = Scalar {prop.HWRangeMin / f / shunt, kAmpere}.convertTo(rangeUnit(prop));
-    const Scalar high = Scalar {prop.HWRangeMax / f / shunt, kAmpere}.convertTo(rangeUnit(prop));
-    if (!inRangeUnit(prop, low, high))
-        return ERROR_AI_RANGE_NOT_VALID;
-    prop.RangeMin = low.value;
-    prop.RangeMax = high.value;
-    return 0;
+    return storeLogicalRange(prop, prop.HWRangeMin / f / shunt, prop.HWRangeMax / f / shunt, kAmpere);
 }
 
 int AmplifierRangeToLogicalRange(int board, int channel, tagBOARD_AI_CHANNEL_PROP& prop)

@@ -17,6 +17,12 @@ constexpr uint32_t kBar = 1;
 constexpr double kFullScale = 2147483392.0; // 0x7FFFFF00
 constexpr uint32_t kModeRtdTemperature = 3;
 constexpr size_t kWords = 128;
+constexpr int kTables = 8;
+
+bool isTable(int index)
+{
+    return index >= 0 && index < kTables;
+}
 
 // Word k holds input step k + 64 for k < 64, else k - 64.
 constexpr size_t stepOfWord(size_t k)
@@ -65,8 +71,8 @@ int TableBaseLinearization::writeChannelTable(Updater& updater, const lintable_t
     int index = channelno;
     if (const int result = updater.getTableIndex(boardno, channelno, index); result != 0)
         return result;
-    if (index < 0 || index > 7)
-        return ERR_PARAM_INVALID; // eight tables: no control bit for another index
+    if (!isTable(index))
+        return ERR_PARAM_INVALID; // no control bit for another index
     const uint32_t code = record.LinearisationTable;
     if (code == 1 || code == static_cast<uint32_t>(kParamNotUsed))
         return disableTable(boardno, index);
@@ -189,6 +195,8 @@ int WriteInterpolPointsToHW(int boardno, int index, const std::array<int32_t, 12
 {
     QORIN_TRACE_ITEMS(4, uni::log::intItem(" int boardno = %d,", boardno), uni::log::intItem(" int index = %d,", index),
                       uni::log::RecordItem {" int32_t values[128] = {...},"});
+    if (!isTable(index))
+        return ERR_PARAM_INVALID;
     // An unreadable control register counts as no table enabled.
     const uint32_t enabled = BoardRegisterRead(boardno, kBar, kInterpolationControl) & 0xFFu;
     const uint32_t control = enabled | (1u << (index + 8));

@@ -37,7 +37,8 @@ public:
     // By LinearisationTable: "none" or PARAM_NOT_USED switch the table off; "ptx"/"pt_test" in
     // the RTD temperature mode load the table of the property document (root); the other
     // tables load `table`, which must hold 129 points. ERR_FUNCTION_NOT_IMPLEMENTED for any other
-    // code, ERR_SET_VALUE for a failed register write.
+    // code, ERR_SET_VALUE for a failed register write, ERR_PARAM_INVALID for a table index
+    // outside 0..7.
     static int writeChannelTable(Updater& updater, const lintable_t& table, pugi::xml_node root,
                                  const tagBOARD_AI_CHANNEL_PROP& record, int boardno, int channelno);
 };
@@ -47,7 +48,11 @@ public:
 inline constexpr uint32_t kInterpolationControl = 0x250;
 inline constexpr uint32_t kInterpolationData = 0x254;
 
+// The codes of points 0..127 of a 129-point table (ERR_INTERNAL_ERROR for another size);
+// ERR_PARAM_INVALID, nothing written, for an empty range. Codes saturate; NaN gives the lowest.
 int WriteTableToHW(const lintable_t& table, const tagBOARD_AI_CHANNEL_PROP& record, int boardno, int index);
+// The RTD table of the document between the resistances of RangeMin and RangeMax (with the
+// input offset), in 128 equal resistance steps.
 int WriteRtdTableToHW(pugi::xml_node root, const tagBOARD_AI_CHANNEL_PROP& record, int boardno, int index);
 // The table entries that bracket RangeMin..RangeMax, with the entry before the first (or {0, 0});
 // result 1 and count 0 for more than 129 or an unreadable entry.
@@ -55,4 +60,5 @@ int CollectRtdTablePoints(pugi::xml_node root, const tagBOARD_AI_CHANNEL_PROP& r
                           std::array<double, 129>& phys, int& count);
 int ComputeRtdInterpolationPoints(pugi::xml_node root, const tagBOARD_AI_CHANNEL_PROP& record,
                                   std::array<int32_t, 128>& words, double rLow, double rHigh);
+// ERR_PARAM_INVALID for an index outside the eight tables.
 int WriteInterpolPointsToHW(int boardno, int index, const std::array<int32_t, 128>& values);

@@ -60,6 +60,50 @@ std::optional<float> onLine(double x0, double y0, double x1, double y1, double x
         return code;                                                                                      \
     } while (false)
 
+// The adapter's line: its input range (in unit) against its physical output range (in V).
+struct AdapterLine {
+    double inMin;
+    double inMax;
+    double physMin;
+    double physMax;
+};
+
+std::optional<AdapterLine> lineOf(const teds::SensorAdapterData& adapter, int32_t kind, int32_t unit)
+{
+    Scalar low;
+    Scalar high;
+    if (!inputRange(adapter, kind, low, high))
+        return std::nullopt;
+    return AdapterLine {low.convertTo(unit).value, high.convertTo(unit).value,
+                        adapter.getMinPhysVal().convertTo(kVolt).value, adapter.getMaxPhysVal().convertTo(kVolt).value};
+}
+
+// The logical range from the amplifier range (physical side) on the line, in unit.
+int amplifierToInput(const AdapterLine& line, int32_t unit, tagBOARD_AI_CHANNEL_PROP& prop)
+{
+    const auto rangeMax = onLine(line.physMax, line.inMax, line.physMin, line.inMin, prop.HWRangeMax, true);
+    const auto rangeMin = onLine(line.physMax, line.inMax, line.physMin, line.inMin, prop.HWRangeMin, true);
+    if (!rangeMax || !rangeMin)
+        return ERR_INTERNAL_ERROR;
+    prop.RangeMax = *rangeMax;
+    prop.RangeMin = *rangeMin;
+    prop.rangeunit = static_cast<uint32_t>(unit);
+    return 0;
+}
+
+// The amplifier range from the input-side bounds upper and lower on the line.
+int inputToAmplifier(const AdapterLine& line, double upper, double lower, tagBOARD_AI_CHANNEL_PROP& prop)
+{
+    const auto hwMax = onLine(line.inMax, line.physMax, line.inMin, line.physMin, upper, true);
+    const auto hwMin = onLine(line.inMax, line.physMax, line.inMin, line.physMin, lower, true);
+    if (!hwMax || !hwMin)
+        return ERR_INTERNAL_ERROR;
+    prop.HWRangeMax = *hwMax;
+    prop.HWRangeMin = *hwMin;
+    prop.HWInputOffset = 0.0F;
+    return 0;
+}
+
 std::pair<Scalar, Scalar> offsetRange(const tagBOARD_AI_CHANNEL_PROP& prop)
 {
     const float offset = effectiveInputOffset(prop);
@@ -77,22 +121,10 @@ int AmplifierToLocicalSNXVoltage(int board, int channel, tagBOARD_AI_CHANNEL_PRO
     const auto adapter = adapterOf(board, channel);
     if (!adapter || !adapter->isVoltage())
         return ERROR_AI_MODE_NOT_VALID;
-    Scalar low;
-    Scalar high;
-    if (!inputRange(*adapter, kVolt, low, high))
-        QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
-    const double physMax = adapter->getMaxPhysVal().convertTo(kVolt).value;
-    const double physMin = adapter->getMinPhysVal().convertTo(kVolt).value;
-    const auto rangeMax = onLine(physMax, high.convertTo(kVolt).value, physMin, low.convertTo(kVolt).value,
-                                 prop.HWRangeMax, true);
-    const auto rangeMin = onLine(physMax, high.convertTo(kVolt).value, physMin, low.convertTo(kVolt).value,
-                                 prop.HWRangeMin, true);
-    if (!rangeMax || !rangeMin)
-        QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
-    prop.RangeMax = *rangeMax;
-    prop.RangeMin = *rangeMin;
-    prop.rangeunit = kVolt;
-    return 0;
+    const std::optional<AdapterLine> line = lineOf(*adapter, kVolt, kVolt);
+    const int result = line ? amplifierToInput(*line, kVolt, prop) : ERR_INTERNAL_ERROR;
+    QN_RANGE_LOG_RESULT(result);
+    return result;
 }
 
 int AmpifierToLogicalSNXCharge(int board, int channel, tagBOARD_AI_CHANNEL_PROP& prop)
@@ -101,22 +133,10 @@ int AmpifierToLogicalSNXCharge(int board, int channel, tagBOARD_AI_CHANNEL_PROP&
     const auto adapter = adapterOf(board, channel);
     if (!adapter || !adapter->isCharge())
         return ERROR_AI_MODE_NOT_VALID;
-    Scalar low;
-    Scalar high;
-    if (!inputRange(*adapter, kCoulomb, low, high))
-        QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
-    const double physMax = adapter->getMaxPhysVal().convertTo(kVolt).value;
-    const double physMin = adapter->getMinPhysVal().convertTo(kVolt).value;
-    const double chargeMax = high.convertTo(kPicoCoulomb).value;
-    const double chargeMin = low.convertTo(kPicoCoulomb).value;
-    const auto rangeMax = onLine(physMax, chargeMax, physMin, chargeMin, prop.HWRangeMax, true);
-    const auto rangeMin = onLine(physMax, chargeMax, physMin, chargeMin, prop.HWRangeMin, true);
-    if (!rangeMax || !rangeMin)
-        QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
-    prop.RangeMax = *rangeMax;
-    prop.RangeMin = *rangeMin;
-    prop.rangeunit = kPicoCoulomb;
-    return 0;
+    const std::optional<AdapterLine> line = lineOf(*adapter, kCoulomb, kPicoCoulomb);
+    const int result = line ? amplifierToInput(*line, kPicoCoulomb, prop) : ERR_INTERNAL_ERROR;
+    QN_RANGE_LOG_RESULT(result);
+    return result;
 }
 
 int AmplifierToLocicalTempSNXTerm(int board, int channel, tagBOARD_AI_CHANNEL_PROP& prop)
@@ -142,25 +162,13 @@ int LogicalSNXVoltageToAmplifierRange(int board, int channel, tagBOARD_AI_CHANNE
         return WARNING_AI_MODE_SNX_NO_SNX_DATA;
     if (!adapter->isVoltage())
         QN_ADAPTER_FAIL(ERROR_AI_MODE_NOT_VALID);
-    Scalar low;
-    Scalar high;
-    if (!inputRange(*adapter, kVolt, low, high))
-        QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
+    const std::optional<AdapterLine> line = lineOf(*adapter, kVolt, kVolt);
     const auto [lower, upper] = offsetRange(prop);
-    if (!upper.hasKind(kVolt) || !lower.hasKind(kVolt))
+    if (!line || !upper.hasKind(kVolt) || !lower.hasKind(kVolt))
         QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
-    const double inMax = high.convertTo(kVolt).value;
-    const double inMin = low.convertTo(kVolt).value;
-    const double physMax = adapter->getMaxPhysVal().convertTo(kVolt).value;
-    const double physMin = adapter->getMinPhysVal().convertTo(kVolt).value;
-    const auto hwMax = onLine(inMax, physMax, inMin, physMin, upper.convertTo(kVolt).value, true);
-    const auto hwMin = onLine(inMax, physMax, inMin, physMin, lower.convertTo(kVolt).value, true);
-    if (!hwMax || !hwMin)
-        QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
-    prop.HWRangeMax = *hwMax;
-    prop.HWRangeMin = *hwMin;
-    prop.HWInputOffset = 0.0F;
-    return 0;
+    const int result = inputToAmplifier(*line, upper.convertTo(kVolt).value, lower.convertTo(kVolt).value, prop);
+    QN_RANGE_LOG_RESULT(result);
+    return result;
 }
 
 int LogicalSNXChargeToAmplifierRange(int board, int channel, tagBOARD_AI_CHANNEL_PROP& prop)
@@ -172,26 +180,16 @@ int LogicalSNXChargeToAmplifierRange(int board, int channel, tagBOARD_AI_CHANNEL
         return WARNING_AI_MODE_SNX_NO_SNX_DATA;
     if (!adapter->isCharge())
         QN_ADAPTER_FAIL(ERROR_AI_MODE_NOT_VALID);
-    Scalar low;
-    Scalar high;
-    if (!inputRange(*adapter, kCoulomb, low, high))
-        QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
+    const std::optional<AdapterLine> line = lineOf(*adapter, kCoulomb, kPicoCoulomb);
+    // The input offset takes no part here.
     const Scalar upper {prop.RangeMax, rangeUnit(prop)};
     const Scalar lower {prop.RangeMin, rangeUnit(prop)};
-    if (!upper.hasKind(kCoulomb) || !lower.hasKind(kCoulomb))
+    if (!line || !upper.hasKind(kCoulomb) || !lower.hasKind(kCoulomb))
         QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
-    const double inMax = high.convertTo(kPicoCoulomb).value;
-    const double inMin = low.convertTo(kPicoCoulomb).value;
-    const double physMax = adapter->getMaxPhysVal().convertTo(kVolt).value;
-    const double physMin = adapter->getMinPhysVal().convertTo(kVolt).value;
-    const auto hwMax = onLine(inMax, physMax, inMin, physMin, upper.convertTo(kPicoCoulomb).value, true);
-    const auto hwMin = onLine(inMax, physMax, inMin, physMin, lower.convertTo(kPicoCoulomb).value, true);
-    if (!hwMax || !hwMin)
-        QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
-    prop.HWRangeMax = *hwMax;
-    prop.HWRangeMin = *hwMin;
-    prop.HWInputOffset = 0.0F;
-    return 0;
+    const int result =
+        inputToAmplifier(*line, upper.convertTo(kPicoCoulomb).value, lower.convertTo(kPicoCoulomb).value, prop);
+    QN_RANGE_LOG_RESULT(result);
+    return result;
 }
 
 int LogicalTempSNXTermToAmplifierRange(int board, int channel, tagBOARD_AI_CHANNEL_PROP& prop)
@@ -228,16 +226,14 @@ int LogicalTempSNXRTDToAmplifierRange(int board, int channel, tagBOARD_AI_CHANNE
         return ERROR_AI_MODE_NOT_VALID;
     lintable_t table;
     QN_TABLE_STEP(FillLinTableFromXML(prop, board, table));
-    const double physLow = adapter->getMinPhysVal().convertTo(kVolt).value / kRtdCurrent;
-    const double physHigh = adapter->getMaxPhysVal().convertTo(kVolt).value / kRtdCurrent;
-    Scalar low;
-    Scalar high;
-    if (!inputRange(*adapter, kOhm, low, high))
+    // The physical output range as resistances at the adapter's current.
+    std::optional<AdapterLine> line = lineOf(*adapter, kOhm, kOhm);
+    if (!line)
         QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
-    const double inMax = high.convertTo(kOhm).value;
-    const double inMin = low.convertTo(kOhm).value;
-    const auto a = onLine(inMax, physHigh, inMin, physLow, table.minVal().convertTo(kOhm).value, false);
-    const auto b = onLine(inMax, physHigh, inMin, physLow, table.maxVal().convertTo(kOhm).value, false);
+    line->physMin /= kRtdCurrent;
+    line->physMax /= kRtdCurrent;
+    const auto a = onLine(line->inMax, line->physMax, line->inMin, line->physMin, table.minVal().convertTo(kOhm).value, false);
+    const auto b = onLine(line->inMax, line->physMax, line->inMin, line->physMin, table.maxVal().convertTo(kOhm).value, false);
     if (!a || !b)
         QN_ADAPTER_FAIL(ERR_INTERNAL_ERROR);
     QN_TABLE_STEP(LinTableRescale(table, {{*a, kOhm}, {*b, kOhm}}));
