@@ -301,6 +301,11 @@ int TestAmplifierLimits(const Prop::Property& p, const tagBOARD_AI_CHANNEL_PROP&
     return changed ? WARNING_AI_RANGE_ADJUSTED : limitsResult;
 }
 
+size_t snxInputRangeRowCount()
+{
+    return kAdapterInputRanges.size();
+}
+
 bool getSNXInputRange(Scalar& minimum, Scalar& maximum, uint32_t adapterType)
 {
     for (const AdapterInputRange& row : kAdapterInputRanges) {

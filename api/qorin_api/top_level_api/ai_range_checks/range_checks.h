@@ -12,6 +12,7 @@
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/channel_prop_support/offset_limits.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Accepts a range listed by p (the Span {bound of larger magnitude, other bound} in p's unit)
@@ -47,6 +48,8 @@ int TestAmplifierLimits(const Prop::Property& p, const tagBOARD_AI_CHANNEL_PROP&
 // The fixed sensor-side input range of a sensor adapter type; false and nothing written for a
 // type without one.
 bool getSNXInputRange(Scalar& minimum, Scalar& maximum, uint32_t adapterType);
+// The rows of the adapter input ranges (one per range, several types each).
+size_t snxInputRangeRowCount();
 
 // A float setting that holds PARAM_NOT_USED.
 bool isParamNotUsed(float value);

@@ -235,6 +235,7 @@ TEST(GetSNXInputRange, FixedRangesOfTheAdapterTypes)
             EXPECT_EQ(lo.value, 7.0F) << "nothing written for " << type;
     }
     EXPECT_EQ(types, 18) << "the types of the nine rows";
+    EXPECT_EQ(snxInputRangeRowCount(), 9U);
     Scalar lo;
     Scalar hi;
     EXPECT_FALSE(getSNXInputRange(lo, hi, 17));
