@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/ai_range_checks/lin_tables.h"
 #include "qorin_api/top_level_api/ai_range_checks/range_checks.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
