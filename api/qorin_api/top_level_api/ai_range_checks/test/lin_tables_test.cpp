@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/ai_range_checks/lin_tables.h"
 
+#include "qorin_api/top_level_api/ai_range_checks/interpolate_table.h"
 #include "qorin_api/top_level_api/ai_range_checks/test/lin_test_doc.h"
 #include "qorin_api/top_level_api/ai_range_checks/test/range_test_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -36,6 +37,20 @@ double interp(double x, const std::vector<std::pair<double, double>>& points)
             return points[i - 1].second + (x - points[i - 1].first) * (points[i].second - points[i - 1].second) /
                                               (points[i].first - points[i - 1].first);
     return points.back().second;
+}
+
+TEST(InterpolateTable, InsideOnKeysAndBeyond)
+{
+    const std::map<double, double> table {{0.0, 0.0}, {10.0, 100.0}, {20.0, 300.0}};
+    EXPECT_FALSE(interpolateTable({}, 1.0, true));
+    EXPECT_FALSE(interpolateTable({{1.0, 2.0}}, 1.0, true)) << "one point is no line";
+    EXPECT_EQ(interpolateTable(table, 10.0, false)->second, 100.0);
+    EXPECT_EQ(interpolateTable(table, 15.0, false)->second, 200.0);
+    EXPECT_EQ(interpolateTable(table, 15.0, false)->first, 15.0);
+    EXPECT_EQ(interpolateTable(table, -5.0, true)->second, -50.0) << "the two lowest points";
+    EXPECT_EQ(interpolateTable(table, 25.0, true)->second, 400.0) << "the two highest points";
+    EXPECT_FALSE(interpolateTable(table, 25.0, false));
+    EXPECT_FALSE(interpolateTable(table, -5.0, false));
 }
 
 TEST(GetLinTableXPath, FourteenCodesNameATable)
