@@ -1,0 +1,76 @@
+// The digital lines, counters and GPS link of simulated 7324 dLV boards, as a client reaches
+// them through the exported text interface.
+
+#include "driver_environment.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCmdOpen = 1;
+
+class ChannelPropsSimulatedBoard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_LT(boards, 0) << "simulated boards";
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpen, 0), ERR_NONE);
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    static int get(const char* target, const char* item, std::string& text)
+    {
+        std::vector<char> buffer(256);
+        const int result = KaLoGetParamStruct_str(target, item, buffer.data(), static_cast<uint32_t>(buffer.size()));
+        text = buffer.data();
+        return result;
+    }
+    static int set(const char* target, const char* item, const char* value)
+    {
+        std::string t = target;
+        std::string name = item;
+        std::string text = value;
+        return KaLoSetParamStruct_str(t.data(), name.data(), text.data());
+    }
+
+    driver_test::DriverEnvironment env;
+};
+
+TEST_F(ChannelPropsSimulatedBoard, TheBoardDocumentCountsItsChannels)
+{
+    const QorinChannelCounts& counts = deviceTable().records.at(0).m_channel_counts;
+    EXPECT_EQ(counts.dio, 8);
+    EXPECT_EQ(counts.cnt, 4);
+    EXPECT_EQ(counts.uart, 1);
+    EXPECT_EQ(counts.can, 0);
+}
+
+TEST_F(ChannelPropsSimulatedBoard, DigitalLineSettingsAreCheckedAgainstTheirMode)
+{
+    std::string text;
+    EXPECT_EQ(set("BoardId00/Discret1", "mode", "DIO"), ERR_NONE);
+    EXPECT_EQ(get("BoardId00/Discret1", "mode", text), ERR_NONE);
+    EXPECT_EQ(text, "DIO");
+    EXPECT_EQ(set("BoardId00/Discret1", "direction", "output"), ERR_NONE);
+    EXPECT_EQ(get("BoardId00/Discret1", "direction", text), ERR_NONE);
+    EXPECT_EQ(text, "output");
+
+    EXPECT_EQ(set("BoardId00/Discret1", "threshold", "30"), ERROR_DI_THRESHOLD_TO_HIGH);
+    EXPECT_EQ(get("BoardId00/Discret1", "threshold", text), ERR_NONE);
+    EXPECT_EQ(text, "24") << "the limit is stored";
+
+    EXPECT_EQ(set("BoardId00/Discret7", "mode", "DO"), ERR_NONE);
+    EXPECT_EQ(set("BoardId00/Discret7", "direction", "input"), ERROR_DI_DIRECTION_NOT_VALID) << "DO lines only output";
+    EXPECT_EQ(set("BoardId00/Discret8", "mode", "DIO"), ERR_DI_CHANNEL_NOT_VALID);
+}
+
+} // namespace
