@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -190,7 +191,7 @@ std::string& writeCANBitTimingParameters(std::string& out, const CANBitTimingRec
 bool parseCANBitTimingParametersList(const char* xml, std::vector<CANBitTimingRecord>* out)
 {
     pugi::xml_document doc;
-    if (xml == nullptr || out == nullptr || !doc.load_string(xml))
+    if (xml == nullptr || out == nullptr || !doc.load_buffer(xml, std::strlen(xml)))
         return false;
     return readTopLevel(doc, out);
 }
