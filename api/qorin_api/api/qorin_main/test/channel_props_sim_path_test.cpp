@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kCmdOpen = 1;
+constexpr int kCmdOpenBoards = 1;
 
 class ChannelPropsSimulatedBoard : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ protected:
         int boards = 0;
         ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
         ASSERT_LT(boards, 0) << "simulated boards";
-        ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpen, 0), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoards, 0), ERR_NONE);
     }
     void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
 
