@@ -125,13 +125,16 @@ struct QorinCanChannelProps {
     int32_t statusMessages = 0;
 };
 
-// The five words of a CAN-FD bit timing.
-struct QorinCanFdBitTiming {
+// The five words of a CAN-FD bit timing; its text form is the CAN bit-timing parameters
+// document (PropertyXML/can_bit_timing.h).
+struct CANBitTimingRecord {
     float SamplePoint = 0.0F;
     int32_t Prescaler = 0;
     int32_t BTL = 0;
     int32_t TSeg1 = 0;
     int32_t TSeg2 = 0;
+
+    bool operator==(const CANBitTimingRecord&) const = default;
 };
 
 // The stored CAN-FD channel properties.
@@ -147,8 +150,8 @@ struct QorinCanFdChannelProps {
     int32_t loopback = 0;
     int32_t writeFrameRetransmit = 0;
     int32_t further = 0;
-    QorinCanFdBitTiming bitTiming;
-    QorinCanFdBitTiming bitTimingHigh;
+    CANBitTimingRecord bitTiming;
+    CANBitTimingRecord bitTimingHigh;
     int32_t txAcknowledge = 0;
     int32_t statusMessages = 0;
 };

@@ -20,18 +20,18 @@ void logNamed(uni::log::TraceScopeBase& qorinTraceScope, const char* message, co
         QORIN_LOG_ITEM(7, RecordLevel::err, message, (uni::log::CStringItem {key.quoted, key.unquoted, text}));
 }
 
-int store(uni::log::TraceScopeBase& qorinTraceScope, PropertyMap* properties, pugi::xml_node pNode, const char* name,
-          const KeyText& key, const ElementReading& reading, bool replaces)
+int store(uni::log::TraceScopeBase& qorinTraceScope, PropertyMap* properties, const PropertyMap* refusingMap,
+          const char* name, const KeyText& key, const std::function<void(Prop::Property&)>& fill)
 {
     if (properties == nullptr)
         return -1;
-    if (!replaces && properties->find(name) != properties->end()) {
+    if (refusingMap != nullptr && refusingMap->find(name) != refusingMap->end()) {
         logNamed(qorinTraceScope, kKeyAlreadyExists, key, name);
         return -1;
     }
     Prop::Property& property = *(*properties)[name];
     property = Prop::Property {};
-    fillProperty(property, pNode, reading);
+    fill(property);
     return 0;
 }
 
@@ -62,20 +62,54 @@ void fillProperty(Prop::Property& property, pugi::xml_node pNode, const ElementR
 
 int addModeProperty(uni::log::TraceScopeBase& qorinTraceScope, pugi::xml_node pNode, Prop::Board* pBd,
                     int nChannelNo, PropChannelType type, const char* szModeName, const char* name,
-                    const KeyText& key, const ElementReading& reading, bool replaces)
+                    const KeyText& key, const ElementReading& reading, RepeatedProperty repeat)
+{
+    return addModePropertyWith(qorinTraceScope, pBd, nChannelNo, type, szModeName, name, key, repeat,
+                               [&](Prop::Property& property) { fillProperty(property, pNode, reading); });
+}
+
+int addModePropertyWith(uni::log::TraceScopeBase& qorinTraceScope, Prop::Board* pBd, int nChannelNo,
+                        PropChannelType type, const char* szModeName, const char* name, const KeyText& key,
+                        RepeatedProperty repeat, const std::function<void(Prop::Property&)>& fill)
 {
     if (szModeName == nullptr)
         return -1;
-    return store(qorinTraceScope, prop_util::getChannelModeProperties(pBd, nChannelNo, type, szModeName), pNode, name,
-                 key, reading, replaces);
+    PropertyMap* properties = prop_util::getChannelModeProperties(pBd, nChannelNo, type, szModeName);
+    const PropertyMap* refusing = nullptr;
+    if (repeat == RepeatedProperty::RefusedInMode)
+        refusing = properties;
+    else if (repeat == RepeatedProperty::RefusedInChannel)
+        refusing = prop_util::getChannelProperties(pBd, nChannelNo, type);
+    return store(qorinTraceScope, properties, refusing, name, key, fill);
 }
 
 int addChannelProperty(uni::log::TraceScopeBase& qorinTraceScope, pugi::xml_node pNode, Prop::Board* pBd,
                        int nChannelNo, PropChannelType type, const char* name, const KeyText& key,
                        const ElementReading& reading)
 {
-    return store(qorinTraceScope, prop_util::getChannelProperties(pBd, nChannelNo, type), pNode, name, key, reading,
-                 false);
+    return addChannelPropertyWith(qorinTraceScope, pBd, nChannelNo, type, name, key,
+                                  [&](Prop::Property& property) { fillProperty(property, pNode, reading); });
+}
+
+int addChannelPropertyWith(uni::log::TraceScopeBase& qorinTraceScope, Prop::Board* pBd, int nChannelNo,
+                           PropChannelType type, const char* name, const KeyText& key,
+                           const std::function<void(Prop::Property&)>& fill)
+{
+    PropertyMap* properties = prop_util::getChannelProperties(pBd, nChannelNo, type);
+    return store(qorinTraceScope, properties, properties, name, key, fill);
+}
+
+int addChannelElement(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, const ChannelElementType& channel,
+                      const PropertyHandlerMap& channelSet)
+{
+    if (pBd == nullptr || nIndex >= channel.capacity || pBd->addChannel(nIndex, channel.type) == -1)
+        return -1;
+    const int result = ProcessNode(pNode, &channelSet, pBd, 0, &nIndex);
+    if (result == 0) {
+        if (QorinChannelCounts* counts = deviceChannelCounts(pBd->getBoardNo()))
+            ++(counts->*channel.count);
+    }
+    return result;
 }
 
 int addChannelMode(uni::log::TraceScopeBase& qorinTraceScope, pugi::xml_node pNode, Prop::Board* pBd,

@@ -143,7 +143,7 @@ void Board::clear()
 {
     channels.clear();
     groups.clear();
-    sharedGroups.clear();
+    sharedChannelProps.modes.clear();
     roles.clear();
 }
 

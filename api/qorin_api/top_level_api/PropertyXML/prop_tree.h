@@ -215,18 +215,20 @@ public:
     // The board-level groups by name ("AcqProp", "TRIG_IN0", "DMABuffer0" ...).
     ModeMap* getBoardLevel() { return &groups; }
     // The groups of the shared channel properties ("SourceChannel_A_CONST", "FGenProperties").
-    ModeMap* getAttributes() { return &sharedGroups; }
-    Channel* getSignalSources() { return &signalSources; }
+    ModeMap* getAttributes() { return &sharedChannelProps.modes; }
+    Channel* getSignalSources() { return &counterSignalSources; }
     Channel* getConstSignalSources() { return &constSignalSources; }
 
     // Channels, groups and roles; the two signal-source records keep their content.
     void clear();
 
     std::map<uint32_t, Channel> channels;
-    Channel signalSources;
+    // The signals the counters can take as input, one mode each.
+    Channel counterSignalSources;
     Channel constSignalSources;
     ModeMap groups;
-    ModeMap sharedGroups;
+    // The shared-channel groups, one mode each; only the modes are used.
+    Channel sharedChannelProps;
     std::map<int, Role> roles;
     int boardNo;
 };

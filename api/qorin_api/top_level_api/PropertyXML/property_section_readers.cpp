@@ -6,33 +6,18 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_aref.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_board_cnt.h"
 
-#include <atomic>
-
 namespace {
-
-std::atomic<IfPropertySectionReaders*> installedReaders {nullptr};
-
-template <class Read>
-int readSection(Read read)
-{
-    IfPropertySectionReaders* readers = installedReaders.load();
-    return readers == nullptr ? 0 : read(*readers);
-}
 
 using ChannelElementsReader = int (*)(pugi::xml_node node, Prop::Board* board, int nChannelNo);
 
 // A repeated channel element adds to the channel its first element made, and counts again.
-// readElements null: the installed readers read the elements.
 int processChannel(pugi::xml_node node, Prop::Board* board, int nIndex, PropChannelType type,
-                   int32_t QorinChannelCounts::*count, ChannelElementsReader readElements = nullptr)
+                   int32_t QorinChannelCounts::*count, ChannelElementsReader readElements)
 {
     if (board == nullptr || nIndex < 0)
         return -1;
     board->addChannel(nIndex, type);
-    const int result = readElements != nullptr ? readElements(node, board, nIndex)
-                                               : readSection([&](IfPropertySectionReaders& r) {
-                                                     return r.channelElements(type, node, board, nIndex);
-                                                 });
+    const int result = readElements(node, board, nIndex);
     if (result == 0) {
         if (QorinChannelCounts* counts = deviceChannelCounts(board->getBoardNo()))
             ++(counts->*count);
@@ -42,40 +27,9 @@ int processChannel(pugi::xml_node node, Prop::Board* board, int nIndex, PropChan
 
 } // namespace
 
-IfPropertySectionReaders* setPropertySectionReaders(IfPropertySectionReaders* readers)
-{
-    return installedReaders.exchange(readers);
-}
-
-int process_signalsources(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter)
-{
-    return readSection([&](IfPropertySectionReaders& r) { return r.signalSources(pNode, pBd, nPassThroughParameter); });
-}
-
-int process_const_signalsources(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter)
-{
-    return readSection(
-        [&](IfPropertySectionReaders& r) { return r.constSignalSources(pNode, pBd, nPassThroughParameter); });
-}
-
-int process_fgen_properties(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter)
-{
-    return readSection([&](IfPropertySectionReaders& r) { return r.fgenProperties(pNode, pBd, nPassThroughParameter); });
-}
-
 int ProcessChannelPropAI(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
 {
     return processChannel(pNode, pBd, nIndex, PropChannelAI, &QorinChannelCounts::ai, &ProcessAIChannelElements);
-}
-
-int ProcessChannelPropCNT(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
-{
-    return processChannel(pNode, pBd, nIndex, PropChannelCNT, &QorinChannelCounts::cnt);
-}
-
-int ProcessChannelPropDIO(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
-{
-    return processChannel(pNode, pBd, nIndex, PropChannelDIO, &QorinChannelCounts::dio);
 }
 
 int ProcessChannelPropBoardCNT(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int nPassThroughParameter)
@@ -87,23 +41,9 @@ int ProcessChannelPropBoardCNT(pugi::xml_node pNode, Prop::Board* pBd, int nInde
                           &ProcessBoardCNTChannelElements);
 }
 
-int ProcessChannelPropCAN(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
-{
-    return processChannel(pNode, pBd, nIndex, PropChannelCAN, &QorinChannelCounts::can);
-}
-
-int ProcessChannelPropCANFD(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
-{
-    return processChannel(pNode, pBd, nIndex, PropChannelCANFD, &QorinChannelCounts::canfd);
-}
-
 int ProcessChannelPropARef(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
 {
     return processChannel(pNode, pBd, nIndex, PropChannelARef, &QorinChannelCounts::aref,
                           &ProcessARefChannelElements);
 }
 
-int ProcessChannelPropUART(pugi::xml_node pNode, Prop::Board* pBd, int nIndex, int)
-{
-    return processChannel(pNode, pBd, nIndex, PropChannelUART, &QorinChannelCounts::uart);
-}

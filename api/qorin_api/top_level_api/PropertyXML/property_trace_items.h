@@ -26,10 +26,20 @@ inline NodeItem node(pugi::xml_node pNode)
     return {" pugi::xml_node pNode = %s,", pNode};
 }
 
+inline NodeItem xmlNode(pugi::xml_node xml_node)
+{
+    return {" pugi::xml_node xml_node = %s,", xml_node};
+}
+
 // The board's property tree by its address.
 inline uni::log::FormatItem<const void*> board(const void* pBd)
 {
     return uni::log::pointerItem(" void* pBd = 0x%p,", pBd);
+}
+
+inline uni::log::FormatItem<const void*> boardProp(const void* board_prop)
+{
+    return uni::log::pointerItem(" void* board_prop = 0x%p,", board_prop);
 }
 
 inline uni::log::FormatItem<int> channelNo(int nChannelNo)

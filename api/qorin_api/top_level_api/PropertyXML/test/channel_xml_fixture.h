@@ -45,12 +45,33 @@ protected:
             {"AI", true, &ProcessChannelPropAI},
             {"ARef", true, &ProcessChannelPropARef},
             {"BoardCNT", true, &ProcessChannelPropBoardCNT},
+            {"CAN", true, &ProcessChannelPropCAN},
+            {"CANFD", true, &ProcessChannelPropCANFD},
+            {"CNT", true, &ProcessChannelPropCNT},
+            {"Discret", true, &ProcessChannelPropDIO},
+            {"UART", true, &ProcessChannelPropUART},
+            {"CounterSignalSources", false, &process_signalsources},
             {},
         };
         static PropertyHandlerMap set;
         set.buildOnce(rows);
         EXPECT_EQ(ProcessNode(element("<ChannelProperties>" + children + "</ChannelProperties>"), &set, &board, 0,
                               nullptr),
+                  0);
+    }
+
+    // The elements of a shared-channel-properties section.
+    void readShared(const std::string& children)
+    {
+        static const PropertyHandlerDesc rows[] = {
+            {"SourceChannel_A_CONST", false, &process_const_signalsources},
+            {"FGenProperties", false, &process_fgen_properties},
+            {},
+        };
+        static PropertyHandlerMap set;
+        set.buildOnce(rows);
+        EXPECT_EQ(ProcessNode(element("<SharedChannelProperties>" + children + "</SharedChannelProperties>"), &set,
+                              &board, 0, nullptr),
                   0);
     }
 
@@ -79,6 +100,19 @@ protected:
             for (const auto& [name, property] : *properties)
                 names.push_back(name);
         return names;
+    }
+
+    // The text values of a property's elements.
+    static Strings texts(const Prop::Property* property)
+    {
+        Strings values;
+        if (property != nullptr)
+            for (const IDElement& e : property->elements) {
+                EXPECT_EQ(e.value.kind(), ValueVariant::Str);
+                EXPECT_TRUE(e.attributes.empty());
+                values.push_back(e.value.toString());
+            }
+        return values;
     }
 
     std::string channelDefault(int channel, PropChannelType type = PropChannelAI)

@@ -55,7 +55,7 @@ TEST(PropBoard, ClearKeepsTheSignalSources)
     board.addChannel(0, PropChannelAI);
     board.groups["AcqProp"];
     board.roles[Prop::BoardRoleMaster];
-    board.signalSources.modes["CLK"];
+    board.counterSignalSources.modes["CLK"];
     board.constSignalSources.modes["Zero"];
     board.clear();
     EXPECT_TRUE(board.channels.empty());
@@ -185,7 +185,7 @@ TEST(PropPrint, Board)
     board.findChannel(2, PropChannelCNT)->modes["Count"].properties["Edge"];
     board.groups["AcqProp"].properties["SampleRate"];
     *board.roles[Prop::BoardRoleMaster].defaults.attributes["Sync"] = ValueVariant("Out");
-    board.signalSources.modes["NotWritten"];
+    board.counterSignalSources.modes["NotWritten"];
     EXPECT_EQ(dumped(board, 0), "Channel: 65538\n"
                                 "Mode: Count\n"
                                 "Property Edge\n"

@@ -85,7 +85,10 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/SampleRateDivider/ID0", "1"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/BoardRevision", "10000"},
     {"QORIN-7324-dLV", "BoardFeatures/AI/Channels", "16"},
-    {"QORIN-7324-dLV", "BoardFeatures/Discret/Channels", "0"},
+    {"QORIN-7324-dLV", "BoardFeatures/Discret/Channels", "8"},
+    {"QORIN-7324-dLV", "BoardFeatures/CNT/Channels", "4"},
+    {"QORIN-7324-dLV", "Variable/ChnCnt/CNT", "4"},
+    {"QORIN-7324-dLV", "Variable/ChnCnt/UART", "1"},
     {"QORIN-7324-dLV", "Variable/ChnCnt/AI", "16"},
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/DMA/DMABuffer0/BlockSize", nullptr},
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/DMA/DMABuffer1/BlockCount", nullptr},
@@ -116,6 +119,25 @@ const RequiredPath kRequiredPaths[] = {
      nullptr},
     {"QORIN-7324-dLV", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[@Unit='V' and @Default='1']/ID1", "1"},
     {"QORIN-7324-dLV", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[@Unit='V']/ID7", "10"},
+    {"QORIN-7324-dLV", "ChannelProperties/Discret0[@Default='DI']/Used[@Default='0']/ID1", "True"},
+    {"QORIN-7324-dLV", "ChannelProperties/Discret7/Mode[@Mode='DIO']/direction[@Default='0']/ID1", "output"},
+    {"QORIN-7324-dLV", "ChannelProperties/Discret7/Mode[@Mode='DIO']/threshold[@ProgMin='0' and @ProgMax='24']/ID0",
+     "2.5"},
+    {"QORIN-7324-dLV", "ChannelProperties/Discret1/Mode[@Mode='DI']/retrigger/ID0", "1.5"},
+    {"QORIN-7324-dLV", "ChannelProperties/Discret1/Mode[@Mode='DI']/filter/ID0", "Off"},
+    {"QORIN-7324-dLV", "ChannelProperties/Discret1/Mode[@Mode='DI']/SampleRateDivider/ID2", "4"},
+    {"QORIN-7324-dLV", "ChannelProperties/Discret1/Mode[@Mode='DO']/direction/ID0", "output"},
+    {"QORIN-7324-dLV", "ChannelProperties/CNT0[@Default='Events']/Mode[@Mode='Events']/Source_A/ID0", "Input_A"},
+    {"QORIN-7324-dLV", "ChannelProperties/CNT3/Mode[@Mode='Encoder']/EncoderMode[@Default='2']/ID2", "X4"},
+    {"QORIN-7324-dLV", "ChannelProperties/CNT3/SignalSource", "DI1"},
+    {"QORIN-7324-dLV", "ChannelProperties/UART0/ReceiverType/ID0", "tc20"},
+    {"QORIN-7324-dLV", "ChannelProperties/UART0/Used/ID1", "True"},
+    {"QORIN-7324-dLV", "ChannelProperties/UART0/Mode[@Mode='Raw']/BaudRate/ID0", "9600"},
+    {"QORIN-7324-dLV", "ChannelProperties/UART0/Mode[@Mode='NMEA']/SyncCounter/ID2", "10 MHzcount"},
+    {"QORIN-7324-dLV", "ChannelProperties/UART0/Mode[@Mode='NMEA']/gga_msg[@Default='1']/ID2", "NoConfig"},
+    {"QORIN-7324-dLV", "ChannelProperties/UART0/Mode[@Mode='NMEA']/SBAS/ID1", "Auto"},
+    {"QORIN-7324-dLV", "ChannelProperties/CounterSignalSources/Signal[@Name='DI1']/Threshold[@ProgMax='24']/ID0",
+     "2.5"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };
@@ -225,6 +247,13 @@ TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
         Prop::Board properties(n);
         EXPECT_GE(ProcessBoardProp(root, &properties), 0);
         EXPECT_EQ(table_.record(n).m_channel_counts.ai, std::atoi(xpugi::getNodeText(root.first_element_by_path("Variable/ChnCnt/AI")).c_str()));
+        for (const auto& [path, count] : {std::pair {"Variable/ChnCnt/CNT", &QorinChannelCounts::cnt},
+                                          std::pair {"Variable/ChnCnt/UART", &QorinChannelCounts::uart},
+                                          std::pair {"BoardFeatures/Discret/DIO", &QorinChannelCounts::dio}}) {
+            if (const pugi::xml_node declared = root.first_element_by_path(path))
+                EXPECT_EQ(table_.record(n).m_channel_counts.*count, std::atoi(xpugi::getNodeText(declared).c_str()))
+                    << family.name << " " << path;
+        }
         ++n;
     }
 }

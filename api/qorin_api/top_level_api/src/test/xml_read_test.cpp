@@ -6,7 +6,6 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/testing/fake_property_section_readers.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 
@@ -32,7 +31,17 @@ TEST(BoardXmlReadingThreads, BoardsLoadTheirDocumentsInParallel)
         "<Phase><ID0>90</ID0></Phase><hpfilter_val Type='Bessel'><ID0>1</ID0></hpfilter_val></Mode></AI0>"
         "<ARef0><Mode Mode='RefPos'><Value Unit='V'><ID0>2.5</ID0></Value></Mode></ARef0>"
         "<BoardCNT0><Used><ID0>True</ID0></Used><Mode Mode='Events'><Source_A><ID0>TRIG1</ID0></Source_A>"
-        "</Mode></BoardCNT0></ChannelProperties>"
+        "</Mode></BoardCNT0>"
+        "<CNT0><Mode Mode='Events'><Source_A><ID0>Input_A</ID0></Source_A></Mode></CNT0><CNT1/>"
+        "<Discret0><Mode Mode='DIO'><direction><ID0>input</ID0></direction></Mode></Discret0><Discret1/>"
+        "<CAN0><Mode Mode='HighSpeed'><ListenOnly><ID0>True</ID0></ListenOnly></Mode></CAN0>"
+        "<CANFD0><Mode Mode='HighSpeed'><BitTiming><CANBitTimingParameters SamplePoint='70' TSeg1='1' TSeg2='2'"
+        " BTL='3'/></BitTiming></Mode></CANFD0>"
+        "<UART0><Mode Mode='NMEA'><gga_msg><ID0>Enabled</ID0></gga_msg></Mode></UART0>"
+        "<CounterSignalSources><Signal Name='In1'><Threshold><ID0>1</ID0></Threshold></Signal>"
+        "</CounterSignalSources></ChannelProperties>"
+        "<SharedChannelProperties><SourceChannel_A_CONST><Const0><ID0>1</ID0></Const0></SourceChannel_A_CONST>"
+        "<FGenProperties><LookupCsv0/></FGenProperties></SharedChannelProperties>"
         "<AcquisitionProperties>"
         "<AcqProp><SampleRate><ID0>1000</ID0></SampleRate><DMA><DMABuffer0><BlockSize><ID0>8</ID0></BlockSize>"
         "</DMABuffer0></DMA><Timing><Enable><ID0>True</ID0></Enable></Timing></AcqProp>"
@@ -75,6 +84,18 @@ TEST(BoardXmlReadingThreads, BoardsLoadTheirDocumentsInParallel)
             EXPECT_NE(board->getChannelModeProperty(0, PropChannelAI, "Voltage", name), nullptr) << name;
         EXPECT_NE(board->getChannelModeProperty(0, PropChannelARef, "RefPos", "Value Unit='V'"), nullptr);
         EXPECT_NE(board->getChannelModeProperty(0, PropChannelBoardCNT, "Events", "Source_A"), nullptr);
+        EXPECT_EQ(table[i].cnt, 2);
+        EXPECT_EQ(table[i].dio, 2);
+        EXPECT_EQ(table[i].can, 1);
+        EXPECT_EQ(table[i].canfd, 1);
+        EXPECT_EQ(table[i].uart, 1);
+        EXPECT_NE(board->getChannelModeProperty(0, PropChannelCNT, "Events", "Source_A"), nullptr);
+        EXPECT_NE(board->getChannelModeProperty(0, PropChannelDIO, "DIO", "direction"), nullptr);
+        EXPECT_NE(board->getChannelModeProperty(0, PropChannelCAN, "HighSpeed", "ListenOnly"), nullptr);
+        EXPECT_NE(board->getChannelModeProperty(0, PropChannelCANFD, "HighSpeed", "BitTiming"), nullptr);
+        EXPECT_NE(board->getChannelModeProperty(0, PropChannelUART, "NMEA", "gga_msg"), nullptr);
+        EXPECT_EQ(board->counterSignalSources.modes.count("In1"), 1u);
+        EXPECT_EQ(board->sharedChannelProps.modes.size(), 2u);
         EXPECT_EQ(table[i].dioFeatures, 4);
         EXPECT_EQ(boardAccess[i].simulationInfo.ChannelCounts.ai, 8);
     }
@@ -95,7 +116,6 @@ protected:
 
     pugi::xml_document doc;
     qn_testing::ScopedDeviceTable table;
-    qn_testing::FakePropertySectionReaders readers;
     Prop::Board board {3};
 };
 
@@ -106,65 +126,65 @@ TEST_F(BoardXmlReading, DispatchesTheSectionsOfABoardDocument)
     const pugi::xml_node root = load("<BoardProperties>"
                                      "<AcquisitionProperties><AcqProp/></AcquisitionProperties><Unknown/>"
                                      "<BoardFeatures><Discrete><DIO>4</DIO></Discrete></BoardFeatures>"
-                                     "<ChannelProperties><AI0/><AI1/><CAN0/><CounterSignalSources/></ChannelProperties>"
+                                     "<ChannelProperties><AI0/><AI1/><CAN0/><CounterSignalSources>"
+                                     "<Signal Name='PPS'/></CounterSignalSources></ChannelProperties>"
                                      "<SharedChannelProperties><FGenProperties/><SourceChannel_A_CONST/><Other/>"
                                      "</SharedChannelProperties></BoardProperties>");
     EXPECT_EQ(ProcessBoardProp(root, &board), 0);
-    EXPECT_EQ(readers.calls(),
-              (Strings {"channel 4 0 CAN0", "signalsources CounterSignalSources",
-                        "fgen FGenProperties", "constsources SourceChannel_A_CONST"}));
     EXPECT_EQ(counts(table[3]), (std::vector<int32_t> {2, 0, 0, 4, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(board.sharedChannelProps.modes.size(), 2u);
     EXPECT_NE(board.findChannel(1, PropChannelAI), nullptr);
     EXPECT_NE(board.findChannel(0, PropChannelCAN), nullptr);
     EXPECT_NE(board.groups.find("AcqProp"), board.groups.end());
+    EXPECT_EQ(board.counterSignalSources.modes.count("PPS"), 1u);
 }
 
 TEST_F(BoardXmlReading, ChannelNamesSelectTypeAndNumber)
 {
     const struct {
         const char* element;
-        const char* call; // empty: no channel read
+        PropChannelType type;
+        int channel; // -1: no channel read
         std::vector<int32_t> counts;
     } cases[] = {
-        // AI, board-counter and ARef channels have their own element readers.
-        {"ai3", "", {1, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"CNT5", "channel 1 5 CNT5", {0, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {"discret12", "channel 2 12 discret12", {0, 0, 1, 0, 0, 0, 0, 0, 0}},
-        {"can0", "channel 4 0 can0", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
-        {"CANFD2", "channel 5 2 CANFD2", {0, 0, 0, 0, 0, 1, 0, 0, 0}},
-        {"BoardCNT0", "", {0, 0, 0, 0, 0, 0, 1, 0, 0}},
-        {"ARef1", "", {0, 0, 0, 0, 0, 0, 0, 1, 0}},
-        {"UART7", "channel 7 7 UART7", {0, 0, 0, 0, 0, 0, 0, 0, 1}},
-        {"AI", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},                      // no form fits a bare word
-        {"CounterSignalSources1", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},   // a plain entry takes no number
-        {"AI99999999999", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},           // not an int
-        {"Bogus1", "", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"ai3", PropChannelAI, 3, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"CNT5", PropChannelCNT, 5, {0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"discret12", PropChannelDIO, 12, {0, 0, 1, 0, 0, 0, 0, 0, 0}},
+        {"can0", PropChannelCAN, 0, {0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {"CANFD2", PropChannelCANFD, 2, {0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        {"BoardCNT0", PropChannelBoardCNT, 0, {0, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {"ARef1", PropChannelARef, 1, {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"UART7", PropChannelUART, 7, {0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"AI", PropChannelAI, -1, {0, 0, 0, 0, 0, 0, 0, 0, 0}},                   // no form fits a bare word
+        {"CounterSignalSources1", PropChannelAI, -1, {0, 0, 0, 0, 0, 0, 0, 0, 0}}, // a plain entry takes no number
+        {"AI99999999999", PropChannelAI, -1, {0, 0, 0, 0, 0, 0, 0, 0, 0}},         // not an int
+        {"Bogus1", PropChannelAI, -1, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.element);
         Prop::Board fresh(5);
-        qn_testing::FakePropertySectionReaders calls;
         table[5] = QorinChannelCounts {1, 1, 1, 0, 1, 1, 1, 1, 1};
         const std::string xml = std::string("<ChannelProperties><") + c.element + "/></ChannelProperties>";
         EXPECT_EQ(ProcessChannelProp(load(xml.c_str()), &fresh), 0);
-        EXPECT_EQ(calls.calls(), *c.call ? Strings {c.call} : Strings {});
+        EXPECT_EQ(fresh.channels.size(), c.channel < 0 ? 0u : 1u);
+        if (c.channel >= 0)
+            EXPECT_NE(fresh.findChannel(c.channel, c.type), nullptr);
         EXPECT_EQ(counts(table[5]), c.counts);
     }
 }
 
-TEST_F(BoardXmlReading, ChannelsCountOnlyWhenRead)
+TEST_F(BoardXmlReading, RepeatedChannelsCountOnce)
 {
-    readers.setResult("channel", 100010);
-    const pugi::xml_node section = load("<ChannelProperties><CNT0/><CNT0/><CNT1/></ChannelProperties>");
+    const pugi::xml_node section = load("<ChannelProperties><CNT0/><CNT0/><CNT1/><UART0/><UART0/><Discret5/>"
+                                        "</ChannelProperties>");
     EXPECT_EQ(ProcessChannelProp(section, &board), 0);
-    // The repeated CNT0 is read into the channel again; failing readers are not counted.
-    EXPECT_EQ(readers.calls(), (Strings {"channel 1 0 CNT0", "channel 1 0 CNT0", "channel 1 1 CNT1"}));
-    EXPECT_EQ(table[3].cnt, 0);
+    EXPECT_EQ(table[3].cnt, 2);
+    EXPECT_EQ(table[3].uart, 1);
+    EXPECT_EQ(table[3].dio, 1) << "counts follow elements, not numbers";
 
-    readers.setResult("channel", 0);
     Prop::Board again(3);
     EXPECT_EQ(ProcessChannelProp(section, &again), 0);
-    EXPECT_EQ(table[3].cnt, 3);
+    EXPECT_EQ(table[3].cnt, 2) << "counted afresh";
 }
 
 TEST_F(BoardXmlReading, NullBoardReadsNothing)
@@ -176,7 +196,6 @@ TEST_F(BoardXmlReading, NullBoardReadsNothing)
     EXPECT_EQ(ProcessBoardProp(root, nullptr), -1);
     EXPECT_EQ(ProcessChannelProp(root.child("ChannelProperties"), nullptr), -1);
     EXPECT_EQ(ProcessSharedChannelProp(root.child("SharedChannelProperties"), nullptr), -1);
-    EXPECT_TRUE(readers.calls().empty());
     EXPECT_EQ(counts(table[3]), (std::vector<int32_t> {1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
@@ -199,7 +218,6 @@ protected:
     int calls_ = 0;
 
     qn_testing::ScopedDeviceTable table;
-    qn_testing::FakePropertySectionReaders readers;
 };
 
 TEST_F(BoardXmlReadingLog, HandlerResultsByName)
@@ -214,11 +232,12 @@ TEST_F(BoardXmlReadingLog, HandlerResultsByName)
     EXPECT_EQ(table[1].ai, 1);
     EXPECT_TRUE(linesAt(255, bareWord).empty());
 
-    readers.setResult("fgen", -100401);
-    const char* const warned = "<B><SharedChannelProperties><FGenProperties/></SharedChannelProperties></B>";
+    // A second group of one name is refused with -1.
+    const char* const warned =
+        "<B><SharedChannelProperties><FGenProperties/><FGenProperties/></SharedChannelProperties></B>";
     const Strings warnings = linesAt(6, warned);
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_TRUE(warnings[0].ends_with(std::string(") : ") + LookupErrorConstantText(-100401))) << warnings[0];
+    EXPECT_TRUE(warnings[0].ends_with(std::string(") : ") + LookupErrorConstantText(-1))) << warnings[0];
     EXPECT_TRUE(linesAt(7, warned).empty());
 }
 
