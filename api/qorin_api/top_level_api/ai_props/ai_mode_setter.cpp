@@ -18,7 +18,6 @@
 #include "qorin_api/top_level_api/channel_prop_support/ai_delay_refresh.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
-#include <cstring>
 #include <limits>
 
 namespace ai_mode_setter {
@@ -127,20 +126,13 @@ constexpr std::array<AdapterModeRow, 40> kAdapterModes {{
     {35, 42}, {36, 43}, {37, 44}, {38, 45}, {39, 46}, {40, 47}, {41, 48}, {42, 49}, {43, 53}, {44, 59},
 }};
 
-// The record as a mode change starts it: zero but `Used`, units invalid, no calibration entries.
+// The record as a mode change starts it: a fresh record (numbers 0, units invalid, no
+// calibration entries) that keeps `Used`.
 void resetRecord(Record& record, uint32_t mode)
 {
     const uint32_t used = record.Used;
-    std::memset(static_cast<void*>(&record), 0, sizeof record);
+    record = Record {};
     record.Used = used;
-    for (Scalar Record::*member :
-         {&Record::shuntresistance, &Record::ShuntTarget, &Record::powerpeak, &Record::powercontinous,
-          &Record::SensorRes0, &Record::delaycompensation, &Record::effectivedelaycompensation,
-          &Record::OffsetCompensation, &Record::OutputValueWindow, &Record::Phase, &Record::Frequency,
-          &Record::DutyCycle, &Record::Symmetry, &Record::Amplitude, &Record::Offset, &Record::SensorSupply})
-        (record.*member).unit = UNIT_INVALID;
-    record.HWRangeNode0 = _sValNode {};
-    record.HWRangeNode1 = _sValNode {};
     record.Mode = mode;
 }
 

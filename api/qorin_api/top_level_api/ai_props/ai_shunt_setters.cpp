@@ -15,11 +15,20 @@ namespace ai_shunt_setters {
 constexpr int32_t kOhm = 0x30000;
 constexpr int32_t kAmpereKind = 0x20000;
 
-const PropertyMap* shuntModeProperties(int nBoardNo, int nChannelNo)
+// The properties of the channel's mode: 0, the address's refusal, or ERR_INTERNAL_ERROR (logged)
+// when the mode has none.
+template <class Scope>
+int32_t findModeProperties(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, const PropertyMap*& found)
 {
-    return prop_util::getChannelModeProperties(QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
-                                               nChannelNo, PropChannelAI,
-                                               ai_channel_access::modeName(nBoardNo, nChannelNo));
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    found = prop_util::getChannelModeProperties(QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
+                                                nChannelNo, PropChannelAI,
+                                                ai_channel_access::modeName(nBoardNo, nChannelNo));
+    if (found != nullptr)
+        return 0;
+    QORIN_LOG_ERROR("Mode props not found");
+    return ERR_INTERNAL_ERROR;
 }
 
 // The shunt types the stored input type offers.
@@ -56,13 +65,9 @@ int32_t SetChannelPropAiShuntType(int nBoardNo, int nChannelNo, const tagBOARD_A
 {
     using namespace ai_shunt_setters;
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
-    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+    const PropertyMap* modeProperties = nullptr;
+    if (const int32_t refused = findModeProperties(qorinTraceScope, nBoardNo, nChannelNo, modeProperties); refused != 0)
         return refused;
-    const PropertyMap* modeProperties = shuntModeProperties(nBoardNo, nChannelNo);
-    if (modeProperties == nullptr) {
-        QORIN_LOG_ERROR("Mode props not found");
-        return ERR_INTERNAL_ERROR;
-    }
     tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     Prop::Property types = shuntTypes(*modeProperties, stored.InputType);
     const ValueVariant type(AiChnProp->shunttype);
@@ -100,17 +105,14 @@ int32_t SetChannelPropAiShuntResistance(int nBoardNo, int nChannelNo, const tagB
 {
     using namespace ai_shunt_setters;
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
-    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+    const PropertyMap* modeProperties = nullptr;
+    if (const int32_t refused = findModeProperties(qorinTraceScope, nBoardNo, nChannelNo, modeProperties); refused != 0)
         return refused;
-    const PropertyMap* modeProperties = shuntModeProperties(nBoardNo, nChannelNo);
-    if (modeProperties == nullptr) {
-        QORIN_LOG_ERROR("Mode props not found");
-        return ERR_INTERNAL_ERROR;
-    }
     tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     const Scalar requested = AiChnProp->shuntresistance;
     bool offered = false;
-    for (const IDElement& element : shuntTypes(*modeProperties, stored.InputType).getElements()) {
+    const Prop::Property types = shuntTypes(*modeProperties, stored.InputType);
+    for (const IDElement& element : types.getElements()) {
         const ValueVariant* resistance = element.getAttributes().find("shuntresistance");
         if (element.getValue().toDW() == stored.shunttype && resistance != nullptr &&
             Scalar {resistance->getF(), kOhm} == requested) {
