@@ -25,30 +25,31 @@ constexpr uint32_t kSine = 0;
 constexpr uint32_t kSquare = 1;
 
 // Channel 3 follows its input type ("range;;Excitation;bridgeres", values kept); channel 0's
-// input type sets its dependents to their defaults; channel 1's waveform selects the range and
-// excitation variants; channel 2's two settings refer to each other in a circle.
+// input type sets its dependents to their defaults; channel 1's waveform selects the range,
+// excitation and IIR filter variants; channel 2 has ADC modes.
 class AiDependentSets : public qn_testing::AiModeBoard, public ::testing::Test {
 protected:
     AiDependentSets()
     {
         loadMode(3, R"(<Mode Mode="Voltage">
             <InputType ReferenceNode="range;;Excitation;bridgeres" ReferenceNodeKeepValue="TRUE" Default="0">
-              <ID0>Short</ID0><ID1>SE</ID1></InputType>
-            <Range Unit="V"><ID0>10</ID0><ID1>1</ID1></Range>
-            <Excitation Unit="V"><ID0>2.5</ID0><ID1>5</ID1></Excitation></Mode>)");
+              <ID0 Type="T">Short</ID0><ID1 Type="T">SE</ID1></InputType>
+            <Range Unit="V" Type="T"><ID0>10</ID0><ID1>1</ID1></Range>
+            <Excitation Unit="V" Type="T"><ID0>2.5</ID0><ID1>5</ID1></Excitation></Mode>)");
         loadMode(0, R"(<Mode Mode="Voltage">
             <InputType ReferenceNode="range;Excitation" Default="0"><ID0>Short</ID0><ID1>SE</ID1></InputType>
             <Range Unit="V" Default="1"><ID0>10</ID0><ID1>1</ID1></Range></Mode>)");
         loadMode(1, R"(<Mode Mode="Voltage">
-            <WaveForm ReferenceNode="range;Excitation" Default="0"><ID0 Type="S">Sine</ID0><ID1 Type="Q">Square</ID1>
-              <ID2 Type="S" Alias="PATTERN0">5</ID2></WaveForm>
-            <Range Unit="V" Type="*" Default="0"><ID0>1</ID0><ID1>10</ID1></Range>
-            <Excitation Unit="V" Type="S" Default="0"><ID0>5</ID0></Excitation>
-            <Excitation Unit="V" Type="Q"><ID0>2.5</ID0></Excitation></Mode>)");
-        loadMode(2, R"(<Mode Mode="Voltage">
-            <WaveForm ReferenceNode="OutputValueType" Default="0"><ID0 Type="T">Sine</ID0><ID1 Type="T">Square</ID1></WaveForm>
-            <OutputValueType ReferenceNode="WaveForm" Default="0"><ID0 Type="T">ACT</ID0><ID1 Type="T">AVG</ID1></OutputValueType>
-            <Range Unit="V"><ID0>10</ID0></Range></Mode>)");
+            <WaveForm ReferenceNode="range;Excitation;iirfilter_val" Default="0"><ID0 Type="S">Sine</ID0>
+              <ID1 Type="Q">Square</ID1><ID2 Type="S" Alias="PATTERN0">5</ID2></WaveForm>
+            <Range Unit="V" Type="S" Default="0"><ID0>1</ID0><ID1>10</ID1></Range>
+            <Range Unit="V" Type="Q" Default="1"><ID0>1</ID0><ID1>10</ID1></Range>
+            <Excitation Unit="V" Type="S"><ID0>5</ID0></Excitation>
+            <iirfilter_val Type="*" Default="0"><ID0>100</ID0></iirfilter_val></Mode>)");
+        loadMode(2, R"(<Mode Mode="Voltage"><Range Unit="V"><ID0>10</ID0></Range></Mode>)");
+        Prop::Property& adcModes = modeProperty(2, "adcmode");
+        adcModes.elements.emplace_back(ValueVariant(3U));
+        adcModes.elements.emplace_back(ValueVariant(4294967295U));
         for (int c = 0; c < 4; ++c) {
             channel(c).RangeMax = 10.0F;
             channel(c).RangeMin = -10.0F;
@@ -65,6 +66,9 @@ protected:
 TEST_F(AiDependentSets, KeptValuesAreSetAgainThroughTheChannelsTarget)
 {
     EXPECT_EQ(aiChannelTarget(0, 3), "BoardId0/AI3");
+    // The excitation setter derives the logical range from the hardware range once more.
+    checks.amplifierRange = 10.0F;
+    channel(3).HWRangeMin = -10.0F;
     EXPECT_EQ(SetChannelPropAiInputType_Str(0, 3, "SE"), 0);
     EXPECT_EQ(checks.logicalRangeCalls, 1) << "range set again";
     EXPECT_EQ(checks.amplifierLimitsCalls, 2) << "range and Excitation re-checked";
@@ -84,7 +88,6 @@ TEST_F(AiDependentSets, DefaultsOrUnusedWithoutKeepValue)
 
 TEST_F(AiDependentSets, AdcModeTextIsAnUnsignedDecimal)
 {
-    loadMode(2, R"(<Mode Mode="Voltage"><adcmode><ID0>3</ID0><ID1>4294967295</ID1></adcmode></Mode>)");
     const struct {
         const char* text;
         int32_t result;
@@ -112,12 +115,15 @@ TEST_F(AiDependentSets, ReferenceNodeEngine)
 
     EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "PATTERN0"), 0);
     EXPECT_EQ(channel(1).WaveForm, 5U) << "the aliased element's value";
-    EXPECT_EQ(channel(1).RangeMax, 1.0F) << "range first, to its default";
-    EXPECT_EQ(channel(1).Excitation, 5.0F) << "then the Sine variant's excitation";
+    EXPECT_EQ(channel(1).RangeMax, 1.0F) << "range to the Sine variant's default";
+    EXPECT_EQ(channel(1).Excitation, kNotUsedFloat) << "no default: unused";
+    EXPECT_EQ(channel(1).ExcitationUnit, kNotUsedCode);
+    EXPECT_EQ(channel(1).iirfilter_val, 100.0F);
     EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "PATTERN1"), ERROR_AO_WAVEFORM_NOT_VALID);
+    EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Sinus"), ERROR_AO_WAVEFORM_NOT_VALID);
 
     EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Square"), 0);
-    EXPECT_EQ(channel(1).Excitation, kNotUsedFloat) << "the Square variant has no default";
+    EXPECT_EQ(channel(1).RangeMax, 10.0F) << "the Square variant's default";
 
     channel(1).WaveForm = kNotUsedCode;
     EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Sine"), ERROR_AO_WAVEFORM_NOT_USED);
@@ -127,6 +133,8 @@ TEST_F(AiDependentSets, ReferenceNodeEngine)
     EXPECT_EQ(SetChannelPropAiFIRAdvAntiAliasing_Str(0, 1, "Manual"), ERROR_AI_AUTORANGING_NOT_USED);
     channel(1).OutputValueType = kNotUsedCode;
     EXPECT_EQ(SetChannelPropAoOutputValueType_Str(0, 1, "AVG"), WARNING_AO_OUTPUT_VALUE_TYPE_NOT_USED);
+    channel(0).OutputValueType = 0;
+    EXPECT_EQ(SetChannelPropAoOutputValueType_Str(0, 0, "AVG"), ERR_INTERNAL_ERROR) << "no such property";
 }
 
 TEST_F(AiDependentSets, ADependentErrorIsNotHiddenByALaterSuccess)
@@ -135,7 +143,7 @@ TEST_F(AiDependentSets, ADependentErrorIsNotHiddenByALaterSuccess)
     channel(1).WaveForm = kSquare;
     EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Sine"), ERROR_AI_RANGE_NOT_VALID);
     EXPECT_EQ(channel(1).WaveForm, kSine) << "the value itself stays";
-    EXPECT_EQ(channel(1).Excitation, 5.0F) << "later dependents are still set";
+    EXPECT_EQ(channel(1).iirfilter_val, 100.0F) << "later dependents are still set";
 }
 
 // A property whose setter sets itself again, as two properties that refer to each other would.
@@ -150,13 +158,13 @@ int32_t setLoop(int32_t board, int32_t channel, const std::string&)
     return result;
 }
 
-TEST(AiDependentSetNesting, ACircleOfReferencesEndsWithAnError)
+TEST_F(AiDependentSets, ACircleOfReferencesEndsWithAnError)
 {
     static const std::array<PropHandlerEntry, 2> loopTable {{
         {{1, kListPassed, nullptr, kListPassed, nullptr, &setLoop}, {}, "Loop", false, false},
         {},
     }};
-    ScopedPropHandlerTable installed(2, loopTable);
+    ScopedPropHandlerTable loop(2, loopTable);
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "Loop", "first"), ERR_INTERNAL_ERROR);
     EXPECT_EQ(maxLoopDepth, 8) << "the request itself and seven nested sets";
     EXPECT_EQ(loopDepth, 0);
