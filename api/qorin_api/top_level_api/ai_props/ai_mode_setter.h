@@ -6,7 +6,6 @@
 
 #include "qorin_api/low_level_api/ai_channel_prop.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>

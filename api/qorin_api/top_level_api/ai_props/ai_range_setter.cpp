@@ -19,11 +19,9 @@
 #include "qorin_api/units/scalar_text.h"
 
 #include <boost/algorithm/string/predicate.hpp>
-#include <boost/algorithm/string/split.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace ai_range_setter {
 

@@ -53,7 +53,7 @@ public:
     }
 
     // Each AI channel rebuilt from the defaults of the mode its "Default" names, where that
-    // is an AI mode.
+    // is an AI mode. Until the board configurations' DefaultConfig replaces this stand-in.
     static void setDefaultAiModes(QorinBoard& board)
     {
         QorinDeviceRecord* record = board.getDeviceRecord();

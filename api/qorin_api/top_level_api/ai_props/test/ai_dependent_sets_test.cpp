@@ -105,6 +105,18 @@ TEST_F(AiDependentSets, AdcModeTextIsAnUnsignedDecimal)
     }
 }
 
+TEST_F(AiDependentSets, InputTypeNamesInAnyLetterCase)
+{
+    Prop::Property& types = modeProperty(2, "InputType");
+    types.elements.emplace_back(ValueVariant(3U)); // SE
+    types.elements.emplace_back(ValueVariant(4U)); // DIFF
+    channel(2).InputType = 3;
+    EXPECT_EQ(SetChannelPropAiInputType_Str(0, 2, "diff"), 0);
+    EXPECT_EQ(channel(2).InputType, 4U);
+    EXPECT_EQ(SetChannelPropAiInputType_Str(0, 2, "BRHALF"), ERROR_AI_INPUTTYPE_NOT_VALID);
+    EXPECT_EQ(channel(2).InputType, 4U);
+}
+
 TEST_F(AiDependentSets, ReferenceNodeEngine)
 {
     channel(1).WaveForm = kSquare;
