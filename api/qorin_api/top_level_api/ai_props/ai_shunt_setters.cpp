@@ -15,31 +15,34 @@ namespace ai_shunt_setters {
 constexpr int32_t kOhm = 0x30000;
 constexpr int32_t kAmpereKind = 0x20000;
 
-// The properties of the channel's mode: 0, the address's refusal, or ERR_INTERNAL_ERROR (logged)
-// when the mode has none.
+// The shunt types that the stored input type of an addressed channel offers.
+struct ShuntChoice {
+    const PropertyMap* modeProperties = nullptr;
+    tagBOARD_AI_CHANNEL_PROP* stored = nullptr;
+    Prop::Property types;
+};
+
+// 0, the address's refusal, or ERR_INTERNAL_ERROR (logged) when the channel's mode has no
+// properties.
 template <class Scope>
-int32_t findModeProperties(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, const PropertyMap*& found)
+int32_t findShuntChoice(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, ShuntChoice& choice)
 {
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    found = prop_util::getChannelModeProperties(QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
-                                                nChannelNo, PropChannelAI,
-                                                ai_channel_access::modeName(nBoardNo, nChannelNo));
-    if (found != nullptr)
-        return 0;
-    QORIN_LOG_ERROR("Mode props not found");
-    return ERR_INTERNAL_ERROR;
-}
-
-// The shunt types the stored input type offers.
-Prop::Property shuntTypes(const PropertyMap& modeProperties, uint32_t inputType)
-{
+    choice.modeProperties = prop_util::getChannelModeProperties(
+        QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(), nChannelNo, PropChannelAI,
+        ai_channel_access::modeName(nBoardNo, nChannelNo));
+    if (choice.modeProperties == nullptr) {
+        QORIN_LOG_ERROR("Mode props not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    choice.stored = &ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     Prop::Property controlling;
-    if (const auto found = modeProperties.find("InputType"); found != modeProperties.end())
+    if (const auto found = choice.modeProperties->find("InputType"); found != choice.modeProperties->end())
         controlling = found->second;
-    Prop::Property types;
-    prop_util::makeReferenceValueInt(types, &controlling, static_cast<int>(inputType), &modeProperties, "shunttype");
-    return types;
+    prop_util::makeReferenceValueInt(choice.types, &controlling, static_cast<int>(choice.stored->InputType),
+                                     choice.modeProperties, "shunttype");
+    return 0;
 }
 
 // A single "shuntresistance..." property marked Config="Derived" is computed elsewhere.
@@ -63,27 +66,24 @@ int32_t SetChannelPropAiShuntType_Str(int32_t nBoardNo, int32_t nChannelNo, cons
 
 int32_t SetChannelPropAiShuntType(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP* AiChnProp)
 {
-    using namespace ai_shunt_setters;
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
-    const PropertyMap* modeProperties = nullptr;
-    if (const int32_t refused = findModeProperties(qorinTraceScope, nBoardNo, nChannelNo, modeProperties); refused != 0)
+    ai_shunt_setters::ShuntChoice choice;
+    if (const int32_t refused = ai_shunt_setters::findShuntChoice(qorinTraceScope, nBoardNo, nChannelNo, choice))
         return refused;
-    tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
-    Prop::Property types = shuntTypes(*modeProperties, stored.InputType);
-    const ValueVariant type(AiChnProp->shunttype);
-    const auto element = prop_util::findElement(types.getElements(), type);
-    if (element == types.getElements().end())
+    tagBOARD_AI_CHANNEL_PROP& stored = *choice.stored;
+    const auto element = prop_util::findElement(choice.types.getElements(), ValueVariant(AiChnProp->shunttype));
+    if (element == choice.types.getElements().end())
         return ERROR_AI_SHUNTTYPE_NOT_VALID;
     ai_channel_access::changeFlag(nBoardNo, nChannelNo) = 1;
     stored.shunttype = AiChnProp->shunttype;
     if (const ValueVariant* resistance = element->getAttributes().find("shuntresistance")) {
-        stored.shuntresistance = {resistance->getF(), kOhm};
-        if (!Scalar {stored.RangeMax, static_cast<int32_t>(stored.rangeunit)}.hasKind(kAmpereKind))
+        stored.shuntresistance = {resistance->getF(), ai_shunt_setters::kOhm};
+        if (!Scalar {stored.RangeMax, static_cast<int32_t>(stored.rangeunit)}.hasKind(ai_shunt_setters::kAmpereKind))
             return 0;
         const tagBOARD_AI_CHANNEL_PROP current = stored;
         return SetChannelPropAiRange(nBoardNo, nChannelNo, &current);
     }
-    if (!isResistanceDerived(*modeProperties))
+    if (!ai_shunt_setters::isResistanceDerived(*choice.modeProperties))
         stored.shuntresistance = {ai_channel_access::kNotUsedFloat, UNIT_PLAIN};
     return 0;
 }
@@ -103,19 +103,17 @@ int32_t SetChannelPropAiShuntResistance_Str(int32_t nBoardNo, int32_t nChannelNo
 
 int32_t SetChannelPropAiShuntResistance(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP* AiChnProp)
 {
-    using namespace ai_shunt_setters;
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
-    const PropertyMap* modeProperties = nullptr;
-    if (const int32_t refused = findModeProperties(qorinTraceScope, nBoardNo, nChannelNo, modeProperties); refused != 0)
+    ai_shunt_setters::ShuntChoice choice;
+    if (const int32_t refused = ai_shunt_setters::findShuntChoice(qorinTraceScope, nBoardNo, nChannelNo, choice))
         return refused;
-    tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
+    tagBOARD_AI_CHANNEL_PROP& stored = *choice.stored;
     const Scalar requested = AiChnProp->shuntresistance;
     bool offered = false;
-    const Prop::Property types = shuntTypes(*modeProperties, stored.InputType);
-    for (const IDElement& element : types.getElements()) {
+    for (const IDElement& element : choice.types.getElements()) {
         const ValueVariant* resistance = element.getAttributes().find("shuntresistance");
         if (element.getValue().toDW() == stored.shunttype && resistance != nullptr &&
-            Scalar {resistance->getF(), kOhm} == requested) {
+            Scalar {resistance->getF(), ai_shunt_setters::kOhm} == requested) {
             offered = true;
             break;
         }
