@@ -12,8 +12,13 @@
 #include <vector>
 
 namespace teds {
-// Stand-in: the TEDS module of top_level_api/teds/ replaces it. A channel's sensor-adapter data.
-struct SensorAdapterData {};
+// Stand-in: the TEDS module of top_level_api/teds/ replaces it (IfSNXData). A channel's
+// sensor-adapter data.
+struct SensorAdapterData {
+    // The adapter type number identified from the adapter's TEDS.
+    int adapterType = 0;
+    int getAdapterType() const { return adapterType; }
+};
 } // namespace teds
 
 // One point of a channel's linearization.

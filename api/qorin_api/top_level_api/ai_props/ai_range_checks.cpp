@@ -8,8 +8,9 @@
 namespace ai_range_checks {
 namespace {
 
-// Stand-in: the AI range checks, range conversions and linearisation replace it. The amplifier
-// sees the logical range as it is, its larger magnitude as the range to cover.
+// Stand-in: the AI range checks, range conversions and linearisation (`ai_range_checks/`)
+// replace it. The amplifier sees the logical range as it is, its larger magnitude as the range
+// to cover; every range passes the checks.
 class StandInAiRangeChecks final : public IfAiRangeChecks {
 public:
     int LogicalRangeToAmplifierRange(int, int, tagBOARD_AI_CHANNEL_PROP& channel) override
@@ -20,6 +21,26 @@ public:
         channel.HWInputOffset = channel.inputoffset;
         return 0;
     }
+    int AmplifierRangeToLogicalRange(int, int, tagBOARD_AI_CHANNEL_PROP& channel) override
+    {
+        channel.RangeMin = channel.HWRangeMin;
+        channel.RangeMax = channel.HWRangeMax;
+        return 0;
+    }
+    int TestLogicalRange(const Prop::Property&, tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
+    int TestOffsetLimits(const Prop::Property&, tagBOARD_AI_CHANNEL_PROP&, tagBOARD_AI_CHANNEL_PROP&) override
+    {
+        return 0;
+    }
+    int TestAmplifierLimits(const Prop::Property&, const tagBOARD_AI_CHANNEL_PROP&, tagBOARD_AI_CHANNEL_PROP&) override
+    {
+        return 0;
+    }
+    int InputOffsetCheck(const OffsetLimits&, const tagBOARD_AI_CHANNEL_PROP&, tagBOARD_AI_CHANNEL_PROP&) override
+    {
+        return 0;
+    }
+    int OutputOffsetCheck(const OffsetLimits&, tagBOARD_AI_CHANNEL_PROP&) override { return 0; }
 };
 
 StandInAiRangeChecks standInChecks;
