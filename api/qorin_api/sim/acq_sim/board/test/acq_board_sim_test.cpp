@@ -300,6 +300,7 @@ TEST_F(AcqBoardSimTest, PassesLongerThanACachedStretchAreSplitOnlyWhenEveryGener
 {
     // Board 0: both generators join split runs; board 1: one does not. 10,000 scans of 4 bytes
     // a pass: 40 kB, more than one stretch of the ring.
+    acq.setPolicy("SET_SAMPLE_GENERATION_METHOD", "SAMPLE_GEN_DURING_ACQ");
     for (const uint32_t board : {0u, 1u}) {
         SCOPED_TRACE(board);
         setUpBoard(board, 1'000'000, 4096);
