@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
+#include "qorin_api/top_level_api/mcu/mcu_factory.h"
 #include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
 #include "qorin_api/top_level_api/pll/pll_access.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
@@ -34,7 +35,7 @@ BackendFactories libraryBackendFactories()
     f.paramUpdateCAN = &createCanUpdater;
     f.channelUpdateCnt = {}; // the counter updaters
     f.updateTiming = {}; // the timing updaters
-    f.mcuAccess = {}; // the micro-controller access
+    f.mcuAccess = [](int board) { return mcu_access::createMCUAccess(board); };
     f.temperatureAccess = &createTemperatureAccess;
     f.i2cAccess = &createI2CAccess;
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };

@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -227,14 +228,21 @@ public:
 } // namespace param_update_timing
 
 namespace mcu_access {
-// Stand-in: the micro-controller access of top_level_api/mcu/ replaces it.
+// The bootloader-protocol access of a board's micro-controller (top_level_api/mcu/). Results:
+// 0 success, positive errors, negative warnings.
 class IfMCUAccess {
 public:
     virtual ~IfMCUAccess() = default;
-    // `length` bytes from the MCU's memory at `address`: 0 on success.
-    virtual int readData(uint32_t address, uint32_t length, uint8_t* out) = 0;
-    // The bytes into the MCU's memory at `address`: 0 on success.
-    virtual int writeData(uint32_t address, const std::vector<uint8_t>& bytes) = 0;
+    // `bootMode` 0 starts the bootloader and synchronises with it, 1 the application.
+    virtual int32_t resetDevice(uint32_t bootMode) = 0;
+    // Empties the receive side within the time-out.
+    virtual int32_t waitForByte(uint32_t timeoutMs) = 0;
+    virtual int32_t writeData(uint32_t startAddress, const std::vector<uint8_t>& data) = 0;
+    // 0 only when exactly `dataLen` (1..256) bytes arrived in `data`.
+    virtual int32_t readData(uint32_t startAddress, size_t dataLen, std::vector<uint8_t>& data) = 0;
+    virtual int32_t eraseFlash() = 0;
+    virtual uint32_t getFlashBaseAddress() const = 0;
+    virtual int32_t waitForAck(uint32_t timeoutMs) = 0;
 };
 } // namespace mcu_access
 

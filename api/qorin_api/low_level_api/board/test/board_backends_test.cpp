@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/fake_running_mcu.h"
 #include "qorin_api/testing/fake_start_stop_acq.h"
 #include "qorin_api/testing/fake_dio_timing.h"
 
@@ -128,7 +129,7 @@ public:
     {
         return note<param_update_timing::IfUpdateTiming, qn_testing::FakeUpdateTiming>("Timing", b);
     }
-    std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<qn_testing::FakeMcuAccess>("Mcu", b); }
+    std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<qn_testing::FakeRunningMcu>("Mcu", b); }
     std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int b) override
     {
         return note<sensors::IfTemperatureAccess, StubTemperature>("Temperature", b);
