@@ -68,8 +68,9 @@ constexpr AdapterType kUnknownType {"UNKNOWN TEDS OR SNX", -1, none};
 
 const AdapterType& adapterType(int type)
 {
-    return type >= 1 && type <= static_cast<int>(kAdapterTypes.size()) ? kAdapterTypes[static_cast<std::size_t>(type - 1)]
-                                                                      : kUnknownType;
+    if (type < 1 || type > static_cast<int>(kAdapterTypes.size()))
+        return kUnknownType;
+    return kAdapterTypes[static_cast<std::size_t>(type - 1)];
 }
 
 } // namespace

@@ -190,12 +190,9 @@ int32_t TEDSHWAccessCommon::readTEDSChainPrepared(TEDSChain& chain, int boardno,
         return read;
     }
     std::vector<rompagedata_t> codes {code};
-    if (read > 0) {
-        codes = searchLine(*connection);
-        if (const int32_t result = configureBridge(*connection); result != 0) {
-            logNonZero(qorinTraceScope, result);
-            return result;
-        }
+    if (const int32_t result = read > 0 ? searchLineAndConfigure(*connection, codes) : 0; result != 0) {
+        logNonZero(qorinTraceScope, result);
+        return result;
     }
     if (codes.empty()) {
         cache.clear();

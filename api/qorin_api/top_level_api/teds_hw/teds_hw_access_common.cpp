@@ -120,8 +120,9 @@ int32_t TEDSHWAccessCommon::writeTwoBytes(IfTEDSHWConnection& connection, uint8_
     return writeValueBytes(connection, first | (static_cast<uint32_t>(second) << 8), 2);
 }
 
-int32_t TEDSHWAccessCommon::configureBridge(IfTEDSHWConnection& connection)
+int32_t TEDSHWAccessCommon::searchLineAndConfigure(IfTEDSHWConnection& connection, std::vector<rompagedata_t>& codes)
 {
+    codes = searchLine(connection);
     return connection.selectChannel(kBridgeConfiguration);
 }
 

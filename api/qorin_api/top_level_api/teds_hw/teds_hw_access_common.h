@@ -130,8 +130,8 @@ private:
     static TEDSHWCache& channelCache(int boardno, int aichnno);
     // The codes of every chip on the line, in search order.
     static std::vector<rompagedata_t> searchLine(IfTEDSHWConnection& connection);
-    // The bridge's configuration, written back after a search.
-    static int32_t configureBridge(IfTEDSHWConnection& connection);
+    // The same, then the bridge's configuration written back; its result.
+    static int32_t searchLineAndConfigure(IfTEDSHWConnection& connection, std::vector<rompagedata_t>& codes);
     // The pages to write: checksum bytes put first in "EEPROM" pages when asked for.
     int32_t buildPages(const IfTEDSData& data, int options, memoryimage_t& pages) const;
     bool knowsPageChecksum(uint32_t crc) const;

@@ -147,8 +147,8 @@ int32_t TEDSHWAccessCommon::writeEEPRomPage(IfTEDSHWConnection& connection, cons
         return 0;
     for (uint32_t offset = 0; offset + blockSize <= pageSize; offset += blockSize) {
         const uint8_t* block = bytes.data() + offset;
-        if (const int32_t result = writeScratchpad(connection, data, multiDrop, region, page * pageSize + offset, block);
-            result != 0) {
+        const uint32_t address = page * pageSize + offset;
+        if (const int32_t result = writeScratchpad(connection, data, multiDrop, region, address, block); result != 0) {
             logNonZero(qorinTraceScope, result);
             if (result > 0)
                 return result;
@@ -177,7 +177,8 @@ int32_t TEDSHWAccessCommon::writeEEPRomPage(IfTEDSHWConnection& connection, cons
 int32_t TEDSHWAccessCommon::writeMemRegion(IfTEDSHWConnection& connection, const IfTEDSData& data, int multiDrop,
                                            uint32_t region, const memorydata_t& pages) const
 {
-    QORIN_TRACE_SCOPE(3, " IfTEDSHWConnection connection = {},, int memregion_idx = {}, memorydata_t memdata = {{...}},",
+    QORIN_TRACE_SCOPE(3,
+                      " IfTEDSHWConnection connection = {},, int memregion_idx = {}, memorydata_t memdata = {{...}},",
                       fmt::ptr(&connection), region);
     QORIN_LOG_FUNC_CALL();
     const auto fail = [&](int32_t result) {

@@ -73,7 +73,8 @@ int32_t TEDSHWAccessCommon::buildPages(const IfTEDSData& data, int options, memo
         rompagedata_t bytes = data.hasMemoryData(region) ? data.getMemoryData(region) : rompagedata_t {};
         const uint32_t pageCount = data.getPageCount(region);
         const uint32_t pageSize = data.getPageSize(region);
-        const bool checksummed = data.getMemoryRegionName(region) == kRegionEEPROM && (options & kReadDropChecksumByte) != 0;
+        const bool checksummed =
+            data.getMemoryRegionName(region) == kRegionEEPROM && (options & kReadDropChecksumByte) != 0;
         const uint32_t dataBytes = checksummed && pageSize > 0 ? pageSize - 1 : pageSize;
         if (bytes.size() > std::size_t {pageCount} * dataBytes) {
             logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
@@ -110,17 +111,16 @@ int32_t TEDSHWAccessCommon::writeTEDSPrepared(const IfTEDSData& data, int boardn
     const int32_t read = readROMCode(connection, code);
     if (read == WARNING_TEDS_NOT_FOUND)
         return read;
+    if (read <= 0 && code.empty())
+        return read;
     std::vector<rompagedata_t> codes {code};
     if (read > 0) {
-        codes = searchLine(*connection);
-        if (const int32_t result = configureBridge(*connection); result != 0) {
+        if (const int32_t result = searchLineAndConfigure(*connection, codes); result != 0) {
             logNonZero(qorinTraceScope, result);
             return result;
         }
         if (codes.empty())
             return ERR_INTERNAL_ERROR;
-    } else if (code.empty()) {
-        return read;
     }
     const auto matched = std::find_if(codes.begin(), codes.end(),
                                       [&](const rompagedata_t& candidate) { return matchesROMCode(data, candidate); });

@@ -108,7 +108,8 @@ std::shared_ptr<pugi::xml_document> TEDSXmlConverter::toXmlDocument() const
         return document;
     pugi::xml_node root = document->append_child("TEDSData");
     xpugi::setNodeText(root.append_child("TEDSType"), chipTypeName(*data_));
-    xpugi::setNodeText(root.append_child("SerialNumber"), fmt::format("{:012X}", data_->getSerialNumber() & kSerialBits));
+    const uint64_t serial = data_->getSerialNumber() & kSerialBits;
+    xpugi::setNodeText(root.append_child("SerialNumber"), fmt::format("{:012X}", serial));
     for (uint32_t region = 0; region < data_->getMemoryRegionCount(); ++region) {
         pugi::xml_node element = root.append_child("MemoryRegion");
         xpugi::setAttribute(element, "Name", data_->getMemoryRegionName(region));
