@@ -35,7 +35,7 @@ public:
     // Forgets the chips no longer on the line.
     void retainOnly(const std::vector<ROMCode>& codes)
     {
-        std::map<ROMCode, Entry> kept;
+        std::map<ROMCode, Entry, CodeOrder> kept;
         for (const ROMCode& code : codes)
             if (const auto found = entries_.find(code); found != entries_.end())
                 kept.insert(*found);
@@ -48,8 +48,19 @@ private:
         std::shared_ptr<IfTEDSData> data;
         int options = 0;
     };
-    // std::vector's ordering is the byte-wise unsigned one, a prefix first.
-    std::map<ROMCode, Entry> entries_;
+    // Byte by byte as unsigned values, a prefix first. Spelt out: GCC 12 misreads the bound of
+    // the memcmp that std::vector's own ordering becomes in optimised builds.
+    struct CodeOrder {
+        bool operator()(const ROMCode& a, const ROMCode& b) const
+        {
+            const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+            for (std::size_t n = 0; n < common; ++n)
+                if (a[n] != b[n])
+                    return a[n] < b[n];
+            return a.size() < b.size();
+        }
+    };
+    std::map<ROMCode, Entry, CodeOrder> entries_;
 };
 
 } // namespace teds
