@@ -19,6 +19,7 @@
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_support.h"
+#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_can/can_updater_factory.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
@@ -26,7 +27,7 @@ BackendFactories libraryBackendFactories()
 {
     // An empty entry is the stand-in of a module not built yet: no backend of that kind.
     BackendFactories f;
-    f.tedsHWAccess = {}; // the TEDS hardware access
+    f.tedsHWAccess = &teds::makeTEDSHWAccess;
     f.gps = {}; // the GPS receiver access
     f.calAccess = &createCalAccess;
     f.channelUpdateAI = &createChannelUpdateAI;

@@ -5,6 +5,8 @@
 // has no factory for it.
 
 #include "qorin_api/low_level_api/board/board_extras.h"
+#include "qorin_api/low_level_api/board/teds_hw_cache.h"
+#include "qorin_api/low_level_api/board/teds_io_ports.h"
 #include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -27,14 +29,31 @@ class Property;
 }
 
 namespace teds {
-// Stand-in: the TEDS hardware access of top_level_api/teds/ replaces it.
+class IfTEDSData;
+class IfTEDSHWConnection;
+
+// Interface only: the TEDS hardware access of top_level_api/teds_hw/ implements it. A board's way
+// to the TEDS chips on its analog inputs' 1-Wire lines. Results are API result codes; options are
+// the read and write option bits.
 class IfTEDSHWAccess {
 public:
     virtual ~IfTEDSHWAccess() = default;
+    virtual int32_t identifyTEDS(IfTEDSData& data, int boardno, int aichnno) = 0;
+    virtual int32_t identifyTEDSChain(std::vector<std::shared_ptr<IfTEDSData>>& chain, int boardno, int aichnno) = 0;
+    virtual int32_t readTEDS(std::shared_ptr<IfTEDSData> data, int boardno, int aichnno, int options) = 0;
+    virtual int32_t readTEDSChain(std::vector<std::shared_ptr<IfTEDSData>>& chain, int boardno, int aichnno,
+                                  int options) = 0;
+    virtual int32_t writeTEDS(std::shared_ptr<IfTEDSData> data, int boardno, int aichnno, int options) = 0;
+    // The bridge's I2C address, then its I2C channel word.
+    virtual std::pair<int32_t, int32_t> getBridgeLocation(int boardno, int aichnno) = 0;
+    // Option bits the read commands add to their own.
+    virtual int32_t getReadOptions() = 0;
+    virtual int32_t writeIOPorts(std::shared_ptr<IfTEDSData> data, int boardno, int aichnno, IOPortsData ports) = 0;
+    virtual int32_t prepareHardware(int boardno, int aichnno) = 0;
+    virtual int32_t restoreHardware(int boardno, int aichnno) = 0;
+    virtual std::shared_ptr<IfTEDSHWConnection> createConnection(int boardno, int aichnno) = 0;
+    virtual uint32_t getI2CChannel(int boardno, int aichnno) = 0;
 };
-// Stand-in: the TEDS hardware access of top_level_api/teds/ replaces it. Cached TEDS memory of
-// a port.
-class TEDSHWCache {};
 } // namespace teds
 
 struct QorinUartChannelBlock;

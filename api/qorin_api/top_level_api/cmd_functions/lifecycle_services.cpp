@@ -42,8 +42,6 @@ public:
         return colour == 0 ? 0 : static_cast<int>(WARNING_IDLEDBOARD_NOT_SUPPORTED);
     }
 
-    void clearTedsEntries(int) override {}
-
     // The defaults a configuration would start from: the acquisition defaults, the role and
     // each AI channel's default mode.
     int setDefaultConfig(int nBoardNo) override

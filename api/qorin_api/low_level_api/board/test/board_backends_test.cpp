@@ -36,6 +36,20 @@ struct StubGps : gps::IfGPSHWAccess {
     std::string getNMEAMessagesCommand(const QorinUartChannelBlock&) override { return {}; }
     std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock&) override { return {}; }
 };
+struct StubTeds : teds::IfTEDSHWAccess {
+    int32_t identifyTEDS(teds::IfTEDSData&, int, int) override { return 0; }
+    int32_t identifyTEDSChain(std::vector<std::shared_ptr<teds::IfTEDSData>>&, int, int) override { return 0; }
+    int32_t readTEDS(std::shared_ptr<teds::IfTEDSData>, int, int, int) override { return 0; }
+    int32_t readTEDSChain(std::vector<std::shared_ptr<teds::IfTEDSData>>&, int, int, int) override { return 0; }
+    int32_t writeTEDS(std::shared_ptr<teds::IfTEDSData>, int, int, int) override { return 0; }
+    std::pair<int32_t, int32_t> getBridgeLocation(int, int) override { return {}; }
+    int32_t getReadOptions() override { return 0; }
+    int32_t writeIOPorts(std::shared_ptr<teds::IfTEDSData>, int, int, teds::IOPortsData) override { return 0; }
+    int32_t prepareHardware(int, int) override { return 0; }
+    int32_t restoreHardware(int, int) override { return 0; }
+    std::shared_ptr<teds::IfTEDSHWConnection> createConnection(int, int) override { return nullptr; }
+    uint32_t getI2CChannel(int, int) override { return 0; }
+};
 struct StubCnt : param_update_cnt::IfChannelUpdateCnt {
     param_update_cnt::SourceCodeMap getSourceCodeMap(int) override { return {}; }
     param_update_cnt::InversionCodeMap getInversionCodeMap() override { return {}; }
@@ -98,7 +112,7 @@ public:
         return std::make_shared<Made>();
     }
 
-    std::shared_ptr<teds::IfTEDSHWAccess> createTEDSHWAccess(int b) override { return note<teds::IfTEDSHWAccess>("TEDS", b); }
+    std::shared_ptr<teds::IfTEDSHWAccess> createTEDSHWAccess(int b) override { return note<teds::IfTEDSHWAccess, StubTeds>("TEDS", b); }
     std::shared_ptr<gps::IfGPSHWAccess> createGps(int b, int channel) override
     {
         gpsChannel = channel;
