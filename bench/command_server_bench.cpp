@@ -3,6 +3,8 @@
 // framing and digests alone, the library call alone), a 20 kB CMD_GETPARAMSTRUCT_STR beside a
 // raw TCP echo of its byte counts, and the time from startServer to the first approved
 // connection with 16 simulated boards beside the scan's library calls made without the server.
+// The round trips also count the CPU time of the whole process (both ends) per call: on a
+// machine that other work shares, the figure that wall-clock waits do not blur.
 
 #include "qorinet_api/server/src/hxcor_api_loader.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
@@ -17,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,6 +33,26 @@ using qorinet_api::QORINetServer;
 constexpr uint32_t kRequestBytes = 8 + qorinet_api::kMessageOverhead;
 constexpr uint32_t kReplyBytes = 16 + qorinet_api::kMessageOverhead;
 constexpr size_t kLongText = 20'000;
+
+// CPU seconds of every thread of the process from construction to report.
+class ProcessCpu {
+public:
+    ProcessCpu() : start_(now()) {}
+    void report(benchmark::State& state) const
+    {
+        if (state.iterations() > 0)
+            state.counters["cpu_us_per_call"] = (now() - start_) * 1e6 / static_cast<double>(state.iterations());
+    }
+
+private:
+    static double now()
+    {
+        timespec t {};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    double start_;
+};
 
 // The library's directories in a temporary directory for the whole program.
 const qn_testing::TempDir& libraryHome()
@@ -157,6 +180,7 @@ void rawEcho(benchmark::State& state, uint32_t requestBytes, uint32_t replyBytes
     const std::vector<char> request(requestBytes, 'q');
     std::vector<char> reply(replyBytes);
     uni::TCPSocket& socket = loop.client->socket();
+    const ProcessCpu cpu;
     for (auto _ : state) {
         socket.send(request.data(), request.size());
         if (socket.receive(reply.data(), reply.size(), false) != static_cast<int>(reply.size())) {
@@ -164,6 +188,7 @@ void rawEcho(benchmark::State& state, uint32_t requestBytes, uint32_t replyBytes
             break;
         }
     }
+    cpu.report(state);
     loop.client->close();
     echo.join();
 }
@@ -195,6 +220,7 @@ void BM_FramedEcho(benchmark::State& state)
             framing.sendMessage(loop.server, reply.data(), static_cast<uint16_t>(command | 0x4000), 16);
     });
     const std::vector<uint8_t> request = words({0, 1});
+    const ProcessCpu cpu;
     for (auto _ : state) {
         size_t replyBytes = 0;
         if (!roundTrip(*loop.client, 33, request, replyBytes) || replyBytes != 16) {
@@ -202,6 +228,7 @@ void BM_FramedEcho(benchmark::State& state)
             break;
         }
     }
+    cpu.report(state);
     loop.client->close();
     echo.join();
 }
@@ -226,12 +253,14 @@ void BM_GetParamI32RoundTrip(benchmark::State& state)
         return;
     const std::vector<uint8_t> request = words({0, 1});
     size_t replyBytes = 0;
+    const ProcessCpu cpu;
     for (auto _ : state) {
         if (!roundTrip(*s.client, 33, request, replyBytes) || replyBytes != 16) {
             state.SkipWithError("no reply");
             break;
         }
     }
+    cpu.report(state);
 }
 BENCHMARK(BM_GetParamI32RoundTrip)->UseRealTime();
 
@@ -254,12 +283,14 @@ void BM_GetParamStructStr20k(benchmark::State& state)
             prefix + std::string(kLongText - prefix.size() - suffix.size(), 'x') + suffix);
     const std::vector<uint8_t> request = longTextRequest();
     size_t replyBytes = 0;
+    const ProcessCpu cpu;
     for (auto _ : state) {
         if (!roundTrip(*s.client, 49, request, replyBytes) || replyBytes != kLongText + 9) {
             state.SkipWithError("no 20 kB reply");
             break;
         }
     }
+    cpu.report(state);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (kLongText + 9)));
 }
 BENCHMARK(BM_GetParamStructStr20k)->UseRealTime();

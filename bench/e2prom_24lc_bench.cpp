@@ -16,6 +16,7 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_access_24lcxx.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
 #include "qorin_api/units/configurable_sleep.h"
+#include "simulated_board.h"
 
 namespace {
 
@@ -34,14 +35,7 @@ public:
     SimulatedE2PromBoard() : previousMode_(DevGetBackendMode()), previousSleeps_(setSleepContext(&sleeps_))
     {
         boards_[0].type = TAT_CAN;
-        system_ = sim::QorinSystemSim::CreateInstance();
-        system_->setupBoards(1);
-        system_->resetBoard(0);
-        system_->installTypeSpecificHooks(0);
-        system_->deviceOpen(0);
-        deviceTable().count = 1;
-        table_.record(0).DrvHandle = reinterpret_cast<void*>(uintptr_t {1});
-        DevSetBackendMode(DEV_BACKEND_SIMULATOR);
+        system_ = bench_sim::openOneSimulatedBoard(table_);
         simulationActive = true;
         QorinConfig::instance().setValue("sleeps/skip", "true");
         QorinConfig::instance().setValue("i2c_sim/limit_speed", "false");

@@ -25,6 +25,8 @@ if(QN_SANITIZE)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QN_UNITY_BATCH_SIZE})
   endif()
+  # Precompiled headers, for the same reason (cmake/QnPch.cmake).
+  option(QN_PCH "Precompiled headers in sanitized trees" ON)
 endif()
 
 # lld links the sanitized test programs in a fraction of the time of the default linker.

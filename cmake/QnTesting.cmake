@@ -64,9 +64,31 @@ function(qn_add_tests suite)
   endif()
 endfunction()
 
+# Headers that nearly every test batch parses: in sanitized trees (QN_PCH) they are parsed once
+# for all test programs. The one header is built without the definitions of any suite, so that
+# every part can reuse it.
+set(QN_TEST_PCH_HEADERS
+  <gmock/gmock.h> <gtest/gtest.h>
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream>
+  <functional> <limits> <map> <memory> <mutex> <optional> <set> <sstream> <stdexcept> <string>
+  <thread> <utility> <vector>
+)
+
+function(_qn_add_test_pch)
+  set(source ${CMAKE_BINARY_DIR}/qn_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Owner of the test programs' precompiled header.\n")
+  add_library(qn_test_pch OBJECT ${source})
+  target_link_libraries(qn_test_pch PRIVATE GTest::gmock)
+  target_precompile_headers(qn_test_pch PRIVATE ${QN_TEST_PCH_HEADERS})
+  qn_cacheable_pch(qn_test_pch)
+endfunction()
+
 function(qn_finalize_test_suites)
   get_property(programs GLOBAL PROPERTY QN_TEST_PROGRAMS)
   list(REMOVE_DUPLICATES programs)
+  if(QN_PCH)
+    _qn_add_test_pch()
+  endif()
   set(tsan_targets "")
   foreach(program IN LISTS programs)
     get_property(parts GLOBAL PROPERTY QN_TEST_${program}_PARTS)
@@ -85,6 +107,9 @@ function(qn_finalize_test_suites)
       add_library(${part}_tests OBJECT ${sources})
       target_link_libraries(${part}_tests PRIVATE ${libs} qn_testing GTest::gmock)
       target_compile_definitions(${part}_tests PRIVATE ${definitions})
+      if(QN_PCH)
+        target_precompile_headers(${part}_tests REUSE_FROM qn_test_pch)
+      endif()
       if(depends)
         add_dependencies(${part}_tests ${depends})
       endif()

@@ -20,10 +20,69 @@ constexpr uint64_t kRoundConstants[24] = {
     0x8000000080008081, 0x8000000000008080, 0x0000000080000001, 0x8000000080008008,
 };
 
-// Rho and pi as one walk through the lanes: the lane visited at step i moves to
-// kPiLane[i] rotated by kRhoOffset[i].
-constexpr int kRhoOffset[24] = {1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 2, 14, 27, 41, 56, 8, 25, 43, 62, 18, 39, 61, 20, 44};
-constexpr int kPiLane[24] = {10, 7, 11, 17, 18, 3, 5, 16, 8, 21, 24, 4, 15, 23, 19, 13, 12, 2, 20, 14, 22, 9, 6, 1};
+// Theta's columns, rho's rotations and pi's moves in one step: lane i after them is lane
+// kSource[i] before, with its column's theta word added, rotated by kRotation[i].
+constexpr int kSource[25] = {0, 6, 12, 18, 24, 3, 9, 10, 16, 22, 1, 7, 13, 19, 20, 4, 5, 11, 17, 23, 2, 8, 14, 15, 21};
+constexpr int kRotation[25] = {0, 44, 43, 21, 14, 28, 20, 3, 45, 61, 1, 6, 25, 8, 18, 27, 36, 10, 15, 56, 62, 55, 39, 41, 2};
+
+// One round from the lanes a into the lanes e, a row at a time, so that the lanes stay in
+// registers.
+[[gnu::always_inline]] inline void keccakRound(const uint64_t* a, uint64_t* e, uint64_t roundConstant)
+{
+    uint64_t c[5];
+    uint64_t d[5];
+#pragma GCC unroll 5
+    for (int x = 0; x < 5; ++x)
+        c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
+#pragma GCC unroll 5
+    for (int x = 0; x < 5; ++x)
+        d[x] = c[(x + 4) % 5] ^ std::rotl(c[(x + 1) % 5], 1);
+#pragma GCC unroll 5
+    for (int y = 0; y < 25; y += 5) {
+        uint64_t b[5];
+#pragma GCC unroll 5
+        for (int x = 0; x < 5; ++x)
+            b[x] = std::rotl(a[kSource[y + x]] ^ d[kSource[y + x] % 5], kRotation[y + x]);
+#pragma GCC unroll 5
+        for (int x = 0; x < 5; ++x)
+            e[y + x] = b[x] ^ (~b[(x + 1) % 5] & b[(x + 2) % 5]);
+    }
+    e[0] ^= roundConstant;
+}
+
+[[gnu::always_inline]] inline void permute(uint64_t* state)
+{
+    uint64_t a[25];
+    uint64_t e[25];
+    std::memcpy(a, state, sizeof a);
+    for (int round = 0; round < 24; round += 2) {
+        keccakRound(a, e, kRoundConstants[round]);
+        keccakRound(e, a, kRoundConstants[round + 1]);
+    }
+    std::memcpy(state, a, sizeof a);
+}
+
+// Chi's and-not in one instruction where the processor has it.
+[[gnu::target("bmi")]] void permuteWithAndNot(uint64_t* state)
+{
+    permute(state);
+}
+
+void permuteBaseline(uint64_t* state)
+{
+    permute(state);
+}
+
+using Permutation = void (*)(uint64_t*);
+
+Permutation chosenPermutation()
+{
+    static const Permutation chosen = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("bmi") ? permuteWithAndNot : permuteBaseline;
+    }();
+    return chosen;
+}
 
 uint64_t loadLane(const uint8_t* p)
 {
@@ -124,44 +183,7 @@ uint8_t HashSHA3::digestByte(uint32_t index) const
 
 void HashSHA3::keccakF(std::array<uint64_t, 25>& state)
 {
-    uint64_t a[25];
-    std::memcpy(a, state.data(), sizeof a);
-    for (int round = 0; round < 24; ++round) {
-        uint64_t c[5];
-#pragma GCC unroll 5
-        for (int x = 0; x < 5; ++x)
-            c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
-#pragma GCC unroll 5
-        for (int x = 0; x < 5; ++x) {
-            const uint64_t d = c[(x + 4) % 5] ^ std::rotl(c[(x + 1) % 5], 1);
-#pragma GCC unroll 5
-            for (int y = 0; y < 25; y += 5)
-                a[y + x] ^= d;
-        }
-
-        uint64_t carried = a[1];
-#pragma GCC unroll 24
-        for (int i = 0; i < 24; ++i) {
-            const int lane = kPiLane[i];
-            const uint64_t next = a[lane];
-            a[lane] = std::rotl(carried, kRhoOffset[i]);
-            carried = next;
-        }
-
-#pragma GCC unroll 5
-        for (int y = 0; y < 25; y += 5) {
-            uint64_t row[5];
-#pragma GCC unroll 5
-            for (int x = 0; x < 5; ++x)
-                row[x] = a[y + x];
-#pragma GCC unroll 5
-            for (int x = 0; x < 5; ++x)
-                a[y + x] = row[x] ^ (~row[(x + 1) % 5] & row[(x + 2) % 5]);
-        }
-
-        a[0] ^= kRoundConstants[round];
-    }
-    std::memcpy(state.data(), a, sizeof a);
+    chosenPermutation()(state.data());
 }
 
 } // namespace uni

@@ -15,36 +15,6 @@ namespace qn_testing {
 
 // Fakes of board backends whose modules are not built yet.
 
-// Stands in for a board's MCU access (board initialisation's MCU access replaces it): reads
-// answer `result` and copy from `memory` at the address (zeros past its end); writes answer
-// `writeResult` and, when it is 0, land in `memory` (grown as needed).
-class FakeMcuAccess : public mcu_access::IfMCUAccess {
-public:
-    int readData(uint32_t address, uint32_t length, uint8_t* out) override
-    {
-        reads.push_back(address);
-        for (uint32_t i = 0; i < length; ++i)
-            out[i] = address + i < memory.size() ? memory[address + i] : 0;
-        return result;
-    }
-    int writeData(uint32_t address, const std::vector<uint8_t>& bytes) override
-    {
-        writes.emplace_back(address, bytes);
-        if (writeResult != 0)
-            return writeResult;
-        if (memory.size() < address + bytes.size())
-            memory.resize(address + bytes.size());
-        std::copy(bytes.begin(), bytes.end(), memory.begin() + address);
-        return 0;
-    }
-
-    std::vector<uint8_t> memory;
-    int result = 0;
-    int writeResult = 0;
-    std::vector<uint32_t> reads;
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> writes;
-};
-
 // A board's calibration access: records the channels written and the ranges asked for, in
 // order, and answers what a test scripted (writes: the result for the channel, 0 otherwise;
 // ranges: `hwRangeResult`, with `hwRange` on 0). The node accessors answer empty nodes.

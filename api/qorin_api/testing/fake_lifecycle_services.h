@@ -12,9 +12,9 @@
 namespace qn_testing {
 
 // Stands in for the modules behind the lifecycle commands (board initialisation, calibration
-// data, LED updaters, TEDS access, the board configuration properties; each replaces its
-// part) while installed: scripted results per operation and board (0 by default), one board
-// whose default configuration throws, and every call recorded as "<operation> <board>".
+// data, LED updaters, the board configuration properties; each replaces its part) while
+// installed: scripted results per operation and board (0 by default), one board whose default
+// configuration throws, and every call recorded as "<operation> <board>".
 // Boards may be opened on several threads at once.
 class FakeLifecycleServices : public qorin::IfLifecycleServices {
 public:
@@ -27,7 +27,6 @@ public:
     QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
     int UpdateIDLed(int board, int colour) override { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
     QN_GCC12_FALSE_POSITIVE_END
-    void clearTedsEntries(int board) override { note("clearTedsEntries", board); }
     int setDefaultConfig(int board) override
     {
         if (board == throwingBoard)

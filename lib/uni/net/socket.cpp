@@ -145,6 +145,11 @@ uint16_t Socket::getPeerPort() const { return portOf(peer_); }
 
 int Socket::domain() const { return family_ == kFamilyIpv4 ? AF_INET : AF_INET6; }
 
+UniResult Socket::receiveSpread(void* first, size_t firstSize, void* second, size_t secondSize)
+{
+    return firstSize != 0 ? receive(first, firstSize, true) : receive(second, secondSize, true);
+}
+
 UniResult Socket::checkTransfer(const void* buffer, size_t size) const
 {
     if (buffer == nullptr)

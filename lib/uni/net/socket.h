@@ -57,6 +57,10 @@ public:
     // Stream: size bytes, or one read when partial; datagram: one datagram.
     virtual UniResult receive(void* buffer, size_t size, bool partial) = 0;
     virtual UniResult receiveFrom(void* buffer, size_t size, std::string& address, int& port, bool partial) = 0;
+    // One partial read spread over two buffers, the first filled first. Here the read goes into
+    // the first buffer alone (the second when the first is empty); a stream socket fills both
+    // with one call.
+    virtual UniResult receiveSpread(void* first, size_t firstSize, void* second, size_t secondSize);
     virtual UniResult send(const void* data, size_t size) = 0;
     // 1 when the socket can be written within the time, else 0.
     virtual int waitWritable(long seconds, long microseconds);

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,18 @@ constexpr int kSendFlags = MSG_NOSIGNAL;
 void setIntOption(int descriptor, int level, int option, int value)
 {
     ::setsockopt(descriptor, level, option, &value, sizeof value);
+}
+
+// A read's count, or the result its error stands for.
+UniResult readResult(ssize_t got)
+{
+    if (got >= 0)
+        return static_cast<UniResult>(got);
+    if (errno == EINTR)
+        return kUniInterrupted;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return kUniTimeout;
+    return kUniSystemError;
 }
 
 } // namespace
@@ -87,14 +100,7 @@ UniResult TCPSocket::accept(const TCPSocket& listener)
 
 UniResult TCPSocket::readOnce(char* buffer, size_t size)
 {
-    const ssize_t got = ::recv(descriptor_, buffer, size, 0);
-    if (got >= 0)
-        return static_cast<UniResult>(got);
-    if (errno == EINTR)
-        return kUniInterrupted;
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
-        return kUniTimeout;
-    return kUniSystemError;
+    return readResult(::recv(descriptor_, buffer, size, 0));
 }
 
 UniResult TCPSocket::receive(void* buffer, size_t size, bool partial)
@@ -123,6 +129,24 @@ UniResult TCPSocket::receive(void* buffer, size_t size, bool partial)
         retries = kStallRetries;
     }
     return static_cast<UniResult>(total);
+}
+
+UniResult TCPSocket::receiveSpread(void* first, size_t firstSize, void* second, size_t secondSize)
+{
+    if (firstSize == 0 || secondSize == 0)
+        return Socket::receiveSpread(first, firstSize, second, secondSize);
+    if (const UniResult refused = checkTransfer(first, firstSize); refused != kUniOk)
+        return refused;
+    if (const UniResult refused = checkTransfer(second, secondSize); refused != kUniOk)
+        return refused;
+    if (firstSize > INT_MAX - secondSize)
+        return kUniInvalidArgument;
+    const auto lock = lockTransfer();
+    iovec parts[2] = {{first, firstSize}, {second, secondSize}};
+    msghdr message {};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    return readResult(::recvmsg(descriptor_, &message, 0));
 }
 
 UniResult TCPSocket::receiveFrom(void* buffer, size_t size, std::string&, int&, bool partial)

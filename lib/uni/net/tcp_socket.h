@@ -17,6 +17,7 @@ public:
     UniResult receive(void* buffer, size_t size, bool partial) override;
     // The same as receive; the sender outputs are not touched.
     UniResult receiveFrom(void* buffer, size_t size, std::string& address, int& port, bool partial) override;
+    UniResult receiveSpread(void* first, size_t firstSize, void* second, size_t secondSize) override;
     // Sends everything; after a partial success the count sent so far.
     UniResult send(const void* data, size_t size) override;
     int waitWritable(long seconds, long microseconds) override;

@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
+#include "qorin_api/top_level_api/mcu/mcu_factory.h"
 #include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
 #include "qorin_api/top_level_api/pll/pll_access.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
@@ -18,6 +19,7 @@
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_support.h"
+#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_can/can_updater_factory.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
@@ -25,7 +27,7 @@ BackendFactories libraryBackendFactories()
 {
     // An empty entry is the stand-in of a module not built yet: no backend of that kind.
     BackendFactories f;
-    f.tedsHWAccess = {}; // the TEDS hardware access
+    f.tedsHWAccess = &teds::makeTEDSHWAccess;
     f.gps = {}; // the GPS receiver access
     f.calAccess = &createCalAccess;
     f.channelUpdateAI = &createChannelUpdateAI;
@@ -34,7 +36,7 @@ BackendFactories libraryBackendFactories()
     f.paramUpdateCAN = &createCanUpdater;
     f.channelUpdateCnt = {}; // the counter updaters
     f.updateTiming = {}; // the timing updaters
-    f.mcuAccess = {}; // the micro-controller access
+    f.mcuAccess = [](int board) { return mcu_access::createMCUAccess(board); };
     f.temperatureAccess = &createTemperatureAccess;
     f.i2cAccess = &createI2CAccess;
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };

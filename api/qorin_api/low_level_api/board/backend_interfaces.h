@@ -5,6 +5,8 @@
 // has no factory for it.
 
 #include "qorin_api/low_level_api/board/board_extras.h"
+#include "qorin_api/low_level_api/board/teds_hw_cache.h"
+#include "qorin_api/low_level_api/board/teds_io_ports.h"
 #include "qorin_api/low_level_api/board_access/can_backend.h"
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -14,6 +16,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,14 +29,31 @@ class Property;
 }
 
 namespace teds {
-// Stand-in: the TEDS hardware access of top_level_api/teds/ replaces it.
+class IfTEDSData;
+class IfTEDSHWConnection;
+
+// Interface only: the TEDS hardware access of top_level_api/teds_hw/ implements it. A board's way
+// to the TEDS chips on its analog inputs' 1-Wire lines. Results are API result codes; options are
+// the read and write option bits.
 class IfTEDSHWAccess {
 public:
     virtual ~IfTEDSHWAccess() = default;
+    virtual int32_t identifyTEDS(IfTEDSData& data, int boardno, int aichnno) = 0;
+    virtual int32_t identifyTEDSChain(std::vector<std::shared_ptr<IfTEDSData>>& chain, int boardno, int aichnno) = 0;
+    virtual int32_t readTEDS(std::shared_ptr<IfTEDSData> data, int boardno, int aichnno, int options) = 0;
+    virtual int32_t readTEDSChain(std::vector<std::shared_ptr<IfTEDSData>>& chain, int boardno, int aichnno,
+                                  int options) = 0;
+    virtual int32_t writeTEDS(std::shared_ptr<IfTEDSData> data, int boardno, int aichnno, int options) = 0;
+    // The bridge's I2C address, then its I2C channel word.
+    virtual std::pair<int32_t, int32_t> getBridgeLocation(int boardno, int aichnno) = 0;
+    // Option bits the read commands add to their own.
+    virtual int32_t getReadOptions() = 0;
+    virtual int32_t writeIOPorts(std::shared_ptr<IfTEDSData> data, int boardno, int aichnno, IOPortsData ports) = 0;
+    virtual int32_t prepareHardware(int boardno, int aichnno) = 0;
+    virtual int32_t restoreHardware(int boardno, int aichnno) = 0;
+    virtual std::shared_ptr<IfTEDSHWConnection> createConnection(int boardno, int aichnno) = 0;
+    virtual uint32_t getI2CChannel(int boardno, int aichnno) = 0;
 };
-// Stand-in: the TEDS hardware access of top_level_api/teds/ replaces it. Cached TEDS memory of
-// a port.
-class TEDSHWCache {};
 } // namespace teds
 
 struct QorinUartChannelBlock;
@@ -227,14 +247,21 @@ public:
 } // namespace param_update_timing
 
 namespace mcu_access {
-// Stand-in: the micro-controller access of top_level_api/mcu/ replaces it.
+// The bootloader-protocol access of a board's micro-controller (top_level_api/mcu/). Results:
+// 0 success, positive errors, negative warnings.
 class IfMCUAccess {
 public:
     virtual ~IfMCUAccess() = default;
-    // `length` bytes from the MCU's memory at `address`: 0 on success.
-    virtual int readData(uint32_t address, uint32_t length, uint8_t* out) = 0;
-    // The bytes into the MCU's memory at `address`: 0 on success.
-    virtual int writeData(uint32_t address, const std::vector<uint8_t>& bytes) = 0;
+    // `bootMode` 0 starts the bootloader and synchronises with it, 1 the application.
+    virtual int32_t resetDevice(uint32_t bootMode) = 0;
+    // Empties the receive side within the time-out.
+    virtual int32_t waitForByte(uint32_t timeoutMs) = 0;
+    virtual int32_t writeData(uint32_t startAddress, const std::vector<uint8_t>& data) = 0;
+    // 0 only when exactly `dataLen` (1..256) bytes arrived in `data`.
+    virtual int32_t readData(uint32_t startAddress, size_t dataLen, std::vector<uint8_t>& data) = 0;
+    virtual int32_t eraseFlash() = 0;
+    virtual uint32_t getFlashBaseAddress() const = 0;
+    virtual int32_t waitForAck(uint32_t timeoutMs) = 0;
 };
 } // namespace mcu_access
 

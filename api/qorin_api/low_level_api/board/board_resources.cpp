@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <strings.h>
+#include <vector>
 
 namespace board_resources_detail {
 
@@ -113,10 +114,10 @@ void QorinBoard::readMcuFirmwareVersion()
         if (!mcu)
             throw std::runtime_error("MCU backend unavailable");
         const bool opened = openForAccess();
-        uint8_t bytes[4] = {};
-        const int result = mcu->readData(0, sizeof bytes, bytes);
+        std::vector<uint8_t> bytes;
+        const int result = mcu->readData(0, 4, bytes);
         closeAfterAccess(opened, 0);
-        if (result != 0)
+        if (result != 0 || bytes.size() != 4)
             throw std::runtime_error("Could not read data");
         record_->m_mcu_fw_version = static_cast<int32_t>(uint32_t {bytes[0]} | uint32_t {bytes[1]} << 8 |
                                                          uint32_t {bytes[2]} << 16 | uint32_t {bytes[3]} << 24);

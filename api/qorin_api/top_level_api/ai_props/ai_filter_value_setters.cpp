@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
+#include "qorin_api/top_level_api/ai_props/ai_dependent_nodes.h"
 #include "qorin_api/top_level_api/channel_prop_support/ai_delay_refresh.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
@@ -61,19 +62,10 @@ constexpr FilterCodes kLowPass {ERROR_AI_LPFILTER_VAL_TO_HIGH, ERROR_AI_LPFILTER
                                 WARNING_AI_LPFILTER_VAL_ADJUSTED, WARNING_AI_LPFILTER_VAL_NOT_USED};
 constexpr FilterCodes kHighPass {ERROR_AI_HPFILTER_VAL_TO_HIGH, ERROR_AI_HPFILTER_VAL_TO_LOW,
                                  WARNING_AI_HPFILTER_VAL_ADJUSTED, WARNING_AI_HPFILTER_VAL_NOT_USED};
+constexpr FilterCodes kHighPassIir {ERROR_AI_HPIIRFILTER_VAL_TO_HIGH, ERROR_AI_HPIIRFILTER_VAL_TO_LOW,
+                                    WARNING_AI_HPIIRFILTER_VAL_ADJUSTED, WARNING_AI_HPIIRFILTER_VAL_NOT_USED};
 constexpr FilterCodes kIir {ERROR_AI_IIRFILTER_VAL_TO_HIGH, ERROR_AI_IIRFILTER_VAL_TO_LOW,
                             WARNING_AI_IIRFILTER_VAL_ADJUSTED, WARNING_AI_IIRFILTER_VAL_NOT_USED};
-
-// A dictionary word as its value (a word of every kind whole), else the number "%f" reads.
-bool readFilterValue(const std::string& text, float* out)
-{
-    const auto code = static_cast<uint32_t>(GetAIEnumValue(text.c_str(), kAiKindAny));
-    if (code != SYMBOL_PARAM_NOT_KNOWN) {
-        *out = static_cast<float>(code);
-        return true;
-    }
-    return std::sscanf(text.c_str(), "%f", out) == 1;
-}
 
 // The record of a text form: floats NaN, units invalid; only the one member is read.
 tagBOARD_AI_CHANNEL_PROP emptyRecord()
@@ -93,12 +85,22 @@ int32_t fromText(float tagBOARD_AI_CHANNEL_PROP::*member, int32_t notValid,
                  const std::string& text)
 {
     tagBOARD_AI_CHANNEL_PROP requested = emptyRecord();
-    if (!readFilterValue(text, &(requested.*member)))
+    if (!readAiFilterValue(text, &(requested.*member)))
         return notValid;
     return apply(nBoardNo, nChannelNo, requested);
 }
 
 } // namespace ai_filter_value_setters
+
+bool readAiFilterValue(const std::string& text, float* out)
+{
+    const auto code = static_cast<uint32_t>(GetAIEnumValue(text.c_str(), kAiKindAny));
+    if (code != SYMBOL_PARAM_NOT_KNOWN) {
+        *out = static_cast<float>(code);
+        return true;
+    }
+    return std::sscanf(text.c_str(), "%f", out) == 1;
+}
 
 int32_t SetChannelPropAiLPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
 {
@@ -185,6 +187,34 @@ int32_t SetChannelPropAiIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOAR
     RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);
     return mapLimitResult(adjusted, kIir);
 }
+int32_t SetChannelPropAiHPIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
+{
+    using namespace ai_filter_value_setters;
+    using namespace ai_channel_access;
+    QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    const Prop::Property node = findPropertyGenericDependentNode(nBoardNo, nChannelNo, "hpiirfilter_val");
+    if (node.isEmpty()) {
+        QORIN_LOG_ERROR("Mode not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    float& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo).hpiirfilter_val;
+    uint8_t& flag = changeFlag(nBoardNo, nChannelNo);
+    const float x = AiChnProp.hpiirfilter_val;
+    if (isSpecial(x) || isListed(node, x)) {
+        flag = 1;
+        stored = x;
+        return 0;
+    }
+    const auto mapped = [](int result) {
+        return result == kLimitNoTarget ? ERROR_AI_HPIIRFILTER_VAL_NOT_VALID : mapLimitResult(result, kHighPassIir);
+    };
+    const int clamped = ClampToProgLimits(&flag, &stored, node, x);
+    if (clamped != kLimitNoRange)
+        return mapped(clamped);
+    return mapped(AdjustFloatToLower(&flag, &stored, x, node, 0U));
+}
 
 int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
 {
@@ -229,6 +259,13 @@ int32_t SetChannelPropAiIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, c
                                              nBoardNo, nChannelNo, value);
 }
 
+int32_t SetChannelPropAiHPIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    return ai_filter_value_setters::fromText(&tagBOARD_AI_CHANNEL_PROP::hpiirfilter_val,
+                                             ERROR_AI_HPIIRFILTER_VAL_NOT_VALID, &SetChannelPropAiHPIIRFilterVal,
+                                             nBoardNo, nChannelNo, value);
+}
+
 int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
     using namespace ai_filter_value_setters;
@@ -239,7 +276,7 @@ int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, co
     tagBOARD_AI_CHANNEL_PROP requested = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     if (requested.hpfilter_val == kNotUsedFloat)
         return WARNING_AI_HPFILTER_VAL_NOT_USED;
-    if (!readFilterValue(value, &requested.hpfilter_val))
+    if (!readAiFilterValue(value, &requested.hpfilter_val))
         return ERROR_AI_HPFILTER_VAL_NOT_VALID;
     return SetChannelPropAiHPFilterVal(nBoardNo, nChannelNo, requested);
 }

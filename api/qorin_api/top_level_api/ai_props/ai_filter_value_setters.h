@@ -18,6 +18,8 @@ int32_t SetChannelPropAiLPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD
 // The property may be a variant that another setting of AiChnProp selects.
 int32_t SetChannelPropAiHPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 int32_t SetChannelPropAiIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
+// The high-pass IIR value, or the variant that the property referring to it selects.
+int32_t SetChannelPropAiHPIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 
 // Text forms: a dictionary word ("Auto", "Off" ...) or a number ("1e5"); the delay
@@ -25,4 +27,8 @@ int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const ta
 int32_t SetChannelPropAiLPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAiIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropAiHPIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAiDelayCompensation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+
+// A dictionary word as its value (a word of every kind whole), else the number "%f" reads.
+bool readAiFilterValue(const std::string& text, float* out);

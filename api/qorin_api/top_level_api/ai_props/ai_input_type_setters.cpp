@@ -6,12 +6,12 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
+#include "qorin_api/top_level_api/ai_props/ai_dependent_nodes.h"
+#include "qorin_api/top_level_api/ai_props/ai_dependent_sets.h"
 #include "qorin_api/top_level_api/ai_props/ai_shunt_update.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-
-#include <boost/lexical_cast.hpp>
 
 #include <optional>
 
@@ -46,35 +46,6 @@ std::optional<uint32_t> aliasedType(IDElementVec& elements, const ValueVariant& 
     return std::nullopt;
 }
 
-// A bridge-resistance attribute as a value: "Off" and "Auto" as their codes, a number as
-// itself, any other text as PARAM_NOT_KNOWN.
-float bridgeValue(const std::string& text)
-{
-    if (strcasecmp(text.c_str(), "Off") == 0 || strcasecmp(text.c_str(), "Auto") == 0)
-        return static_cast<float>(static_cast<uint32_t>(GetAIEnumValue(text.c_str(), kAiKindAny)));
-    try {
-        return boost::lexical_cast<float>(text);
-    } catch (const boost::bad_lexical_cast&) {
-        return static_cast<float>(SYMBOL_PARAM_NOT_KNOWN);
-    }
-}
-
-// The bridge resistances the type allows: the "bridgeres" attributes of its elements. A stored
-// resistance among them stays; otherwise it becomes PARAM_NOT_USED.
-void resetBridgeResistance(tagBOARD_AI_CHANNEL_PROP& stored, const Prop::Property& node)
-{
-    const ValueVariant type(stored.InputType);
-    const ValueVariant current(stored.bridgeres);
-    for (const IDElement& element : node.getElements()) {
-        if (element.getValue() != type)
-            continue;
-        const ValueVariant* allowed = element.getAttributes().find("bridgeres");
-        if (allowed != nullptr && ValueVariant(bridgeValue(allowed->toString())) == current)
-            return;
-    }
-    stored.bridgeres = kNotUsedFloat;
-}
-
 } // namespace ai_input_type_setters
 
 int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
@@ -100,12 +71,6 @@ int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_A
         return ERR_INTERNAL_ERROR;
     }
     Prop::Property& node = found->second;
-    // Properties that follow the input type through "ReferenceNode" need the reference
-    // resolution of the AI setters, which the library does not have yet.
-    if (prop_util::getAttribute(&node, "ReferenceNode") != nullptr) {
-        QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
-        return ERR_FUNCTION_NOT_IMPLEMENTED;
-    }
     const ValueVariant requested(AiChnProp.InputType);
     uint32_t type = AiChnProp.InputType;
     if (prop_util::findElementIndex(node.getElements(), requested) < 0) {
@@ -118,7 +83,19 @@ int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_A
         return 0;
     stored.InputType = type;
     record.m_ai_update[static_cast<size_t>(nChannelNo)].changed = 1;
-    resetBridgeResistance(stored, node);
+    // A bridge resistance the new type does not allow becomes the type's default, or unused.
+    const Prop::Property bridge = makeDependentNode(node, type, modeProperties, "bridgeres", &toFloatElementValue);
+    if (prop_util::findElementIndex(bridge.getElements(), ValueVariant(stored.bridgeres)) < 0) {
+        const IDElement* byDefault = prop_util::getDefaultElement(&bridge);
+        stored.bridgeres = byDefault != nullptr ? byDefault->getValue().getF() : kNotUsedFloat;
+    }
+    if (const ValueVariant* references = prop_util::getAttribute(&node, "ReferenceNode")) {
+        const ValueVariant* keep = prop_util::getAttribute(&node, "ReferenceNodeKeepValue");
+        const bool keepValue = keep != nullptr && strcasecmp(keep->toString().c_str(), "true") == 0;
+        const Prop::Property controlling = node;
+        SetReferencedNodesToSameOrDefault(nBoardNo, nChannelNo, references->toString(), {"bridgeres"}, keepValue,
+                                          controlling, static_cast<int>(type), modeProperties);
+    }
     return updateChannelShunt(qorinTraceScope, *board, stored);
 }
 

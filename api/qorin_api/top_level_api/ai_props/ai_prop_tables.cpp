@@ -1,12 +1,18 @@
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 
+#include "qorin_api/top_level_api/ai_props/ai_bridge_resistance.h"
 #include "qorin_api/top_level_api/ai_props/ai_filter_getters.h"
 #include "qorin_api/top_level_api/ai_props/ai_filter_value_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_mode_setter.h"
+#include "qorin_api/top_level_api/ai_props/ai_offset_excitation_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_range_getters.h"
+#include "qorin_api/top_level_api/ai_props/ai_reference_node_setter.h"
+#include "qorin_api/top_level_api/ai_props/ai_range_setter.h"
 #include "qorin_api/top_level_api/ai_props/ai_self_test_requests.h"
 #include "qorin_api/top_level_api/ai_props/ai_sensor_getters.h"
 #include "qorin_api/top_level_api/ai_props/ai_sensor_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_shunt_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_simple_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_text_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_word_getters.h"
@@ -65,8 +71,8 @@ constexpr PropHandlerEntry prefix(const char* name, PropHandlerSlot setter, Prop
 // and "rangemax".
 constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("Used", standard(&SetChannelPropAiUsed_Str), standard(&GetChannelPropAiUsed_Str)),
-    exact("Mode", kNotYet, standard(&GetChannelPropAiMode_Str)),
-    exact("range", kNotYet, standard(&GetChannelPropAiRange_Str)),
+    exact("Mode", standard(&SetChannelPropAiMode_Str), standard(&GetChannelPropAiMode_Str)),
+    exact("range", standard(&SetChannelPropAiRange_Str), standard(&GetChannelPropAiRange_Str)),
     prefix("rangemin", kReadOnly, raw(&GetChannelPropAiRangeMin_Str)),
     prefix("rangemax", kReadOnly, raw(&GetChannelPropAiRangeMax_Str)),
     exact("rangeunit", kReadOnly, standard(&GetChannelPropAiRangeUnit_Str)),
@@ -85,12 +91,12 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("iirfilter_delay", kReadOnly, standard(&GetChannelPropAiIIRFilterDelay_Str)),
     exact("iirfilterdelaycompensationenabled", standard(&SetChannelPropAiIIRFilterDelayCompensation_Str),
           standard(&GetChannelPropAiIIRFilterDelayCompensation_Str)),
-    prefix("hpiirfilter_val", kNotYet, standard(&GetChannelPropAiHPIIRFilterVal_Str)),
+    prefix("hpiirfilter_val", standard(&SetChannelPropAiHPIIRFilterVal_Str), standard(&GetChannelPropAiHPIIRFilterVal_Str)),
     exact("hpiirfilter_type", standard(&SetChannelPropAiHPIIRFilterType_Str),
           standard(&GetChannelPropAiHPIIRFilterType_Str)),
     exact("hpiirfilter_order", standard(&SetChannelPropAiHPIIRFilterOrder_Str),
           standard(&GetChannelPropAiHPIIRFilterOrder_Str)),
-    exact("firfilter_advantialiasing", kNotYet, standard(&GetChannelPropAiFIRAdvAntiAliasing_Str)),
+    exact("firfilter_advantialiasing", standard(&SetChannelPropAiFIRAdvAntiAliasing_Str), standard(&GetChannelPropAiFIRAdvAntiAliasing_Str)),
     exact("firfilter_delaycompensation", standard(&SetChannelPropAiFIRDelayCompensation_Str),
           standard(&GetChannelPropAiFIRDelayCompensation_Str)),
     exact("firfilter_delay", kReadOnly, standard(&GetChannelPropAiFIRDelay_Str)),
@@ -112,20 +118,20 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("firfilter_length", standard(&SetChannelPropAiFIRTapsLength_Str),
           standard(&GetChannelPropAiFIRTapsLength_Str)),
     exact("InputType", standard(&SetChannelPropAiInputType_Str), standard(&GetChannelPropAiInputType_Str)),
-    prefix("Excitation", kNotYet, standard(&GetChannelPropAiExcitation_Str)),
+    prefix("Excitation", standard(&SetChannelPropAiExcitation_Str), standard(&GetChannelPropAiExcitation_Str)),
     prefix("SensorSupply", standard(&SetChannelPropAiSensorSupply_Str), standard(&GetChannelPropAiSensorSupply_Str)),
-    prefix("bridgeres", kNotYet, standard(&GetChannelPropAiBridgeResistance_Str)),
-    exact("shunttype", kNotYet, standard(&GetChannelPropAiShuntType_Str)),
-    exact("shuntresistance", kNotYet, standard(&GetChannelPropAiShuntResistance_Str)),
+    prefix("bridgeres", standard(&SetChannelPropAiBridgeResistance_Str), standard(&GetChannelPropAiBridgeResistance_Str)),
+    exact("shunttype", standard(&SetChannelPropAiShuntType_Str), standard(&GetChannelPropAiShuntType_Str)),
+    exact("shuntresistance", standard(&SetChannelPropAiShuntResistance_Str), standard(&GetChannelPropAiShuntResistance_Str)),
     exact("ShuntTarget", standard(&SetChannelPropAiShuntTarget_Str), standard(&GetChannelPropAiShuntTarget_Str)),
-    exact("inputoffset", kNotYet, standard(&GetChannelPropAiInputOffset_Str)),
+    exact("inputoffset", standard(&SetChannelPropAiInputOffset_Str), standard(&GetChannelPropAiInputOffset_Str)),
     exact("powerpeak", standard(&SetChannelPropAiPowerPeak_Str), standard(&GetChannelPropAiPowerPeak_Str)),
     exact("powercontinous", standard(&SetChannelPropAiPowerContinous_Str),
           standard(&GetChannelPropAiPowerContinous_Str)),
     exact("SensorType", standard(&SetChannelPropAiSensorType_Str), standard(&GetChannelPropAiSensorType_Str)),
     exact("LinearisationTable", standard(&SetChannelPropAiLinearisationTable_Str),
           standard(&GetChannelPropAiLinearisationTable_Str)),
-    exact("SensorRes0", kNotYet, standard(&GetChannelPropAiSensorRes0_Str)),
+    exact("SensorRes0", standard(&SetChannelPropAiSensorRes0_Str), standard(&GetChannelPropAiSensorRes0_Str)),
     exact("adcmode", standard(&SetChannelPropAiAdcMode_Str), kNotYet),
     exact("inputimpedance", standard(&SetChannelPropAiInputImpedance_Str),
           standard(&GetChannelPropAiInputImpedance_Str)),
@@ -144,14 +150,14 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("sourcechannel_b", standard(&SetChannelPropAoSourceChannel_B_Str),
           standard(&GetChannelPropAoSourceChannel_B_Str)),
     exact("MathOperation", standard(&SetChannelPropAoMathOperation_Str), standard(&GetChannelPropAoMathOperation_Str)),
-    exact("OutputValueType", kNotYet, standard(&GetChannelPropAoOutputValueType_Str)),
+    exact("OutputValueType", standard(&SetChannelPropAoOutputValueType_Str), standard(&GetChannelPropAoOutputValueType_Str)),
     exact("OutputValueWindowType", standard(&SetChannelPropAoOutputValueWindowType_Str),
           standard(&GetChannelPropAoOutputValueWindowType_Str)),
     exact("OutputValueWindow", standard(&SetChannelPropAoOutputValueWindow_Str),
           standard(&GetChannelPropAoOutputValueWindow_Str)),
     exact("fullscalegain", standard(&SetChannelPropAoFullScaleGain_Str), standard(&GetChannelPropAoFullScaleGain_Str)),
     exact("Direction", standard(&SetChannelPropAoDirection_Str), standard(&GetChannelPropAoDirection_Str)),
-    exact("WaveForm", kNotYet, standard(&GetChannelPropAoWaveform_Str)),
+    exact("WaveForm", standard(&SetChannelPropAoWaveform_Str), standard(&GetChannelPropAoWaveform_Str)),
     exact("Phase", kNotYet, standard(&GetChannelPropAoPhase_Str)),
     exact("Frequency", kNotYet, standard(&GetChannelPropAoFrequency_Str)),
     exact("DutyCycle", standard(&SetChannelPropAoDutycycle_Str), standard(&GetChannelPropAoDutycycle_Str)),
@@ -167,7 +173,7 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("Coefficient8", kNotYet, kNotYet),
     exact("Amplitude", kNotYet, standard(&GetChannelPropAoAmplitude_Str)),
     exact("Offset", kNotYet, standard(&GetChannelPropAoOffset_Str)),
-    exact("AutoRanging", kNotYet, standard(&GetChannelPropAutoRanging_Str)),
+    exact("AutoRanging", standard(&SetChannelPropAutoRanging_Str), standard(&GetChannelPropAutoRanging_Str)),
     exact("SmallRangeSampleCount", standard(&SetChannelPropSmallRangeSampleCount_Str),
           standard(&GetChannelPropSmallRangeSampleCount_Str)),
     exact("SampleRateDivider", standard(&SetChannelPropSamplerateDivider_Str),

@@ -220,20 +220,26 @@ int32_t fromInteger(const SimpleRow<uint32_t>& row, RecordForm apply, int32_t nB
 }
 
 // Only digits, after leading blanks: the ADC mode number.
+// The whole text an optional sign and decimal digits, at most 4294967295; a minus sign gives
+// the number negated modulo 2^32 ("-1" is 4294967295).
 int32_t fromUnsigned(const SimpleRow<uint32_t>& row, RecordForm apply, int32_t nBoardNo, int32_t nChannelNo,
                      const std::string& text)
 {
-    const char* start = text.c_str();
-    while (std::isspace(static_cast<unsigned char>(*start)) != 0)
-        ++start;
-    if (std::isdigit(static_cast<unsigned char>(*start)) == 0)
+    const bool negative = !text.empty() && text.front() == '-';
+    const size_t start = !text.empty() && (text.front() == '+' || negative) ? 1 : 0;
+    if (start == text.size())
         return row.notValid;
-    char* end = nullptr;
-    const unsigned long number = std::strtoul(start, &end, 10);
-    if (number > UINT32_MAX)
-        return row.notValid;
+    uint64_t number = 0;
+    for (size_t i = start; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i])) == 0)
+            return row.notValid;
+        number = number * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (number > UINT32_MAX)
+            return row.notValid;
+    }
     Record requested;
-    requested.*row.member = static_cast<uint32_t>(number);
+    requested.*row.member = negative ? static_cast<uint32_t>(0U - static_cast<uint32_t>(number))
+                                     : static_cast<uint32_t>(number);
     return apply(nBoardNo, nChannelNo, requested);
 }
 

@@ -43,7 +43,8 @@ QN_AI_SIMPLE_SETTER(SetChannelPropAiHPIIRFilterOrder)
 // else that is no word.
 QN_AI_SIMPLE_SETTER(SetChannelPropAiPowerPeak)
 QN_AI_SIMPLE_SETTER(SetChannelPropAiPowerContinous)
-// Text form: an unsigned decimal integer, ERROR_AI_ADCMODE_NOT_VALID otherwise.
+// Text form: an optional sign and decimal digits only ("-1" is 4294967295),
+// ERROR_AI_ADCMODE_NOT_VALID otherwise.
 QN_AI_SIMPLE_SETTER(SetChannelPropAiAdcMode)
 
 #undef QN_AI_SIMPLE_SETTER

@@ -10,6 +10,7 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
+#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
 
 using uni::log::CommandIdName;
 namespace cmd = qorin::cmd;
@@ -102,7 +103,8 @@ int CmdStopAcq(int nBoardNo)
     if (board->getBackgroundTask().freeSamplesHandler() != nullptr)
         qorin::backgroundHooks().BackGroundAcquisitionError(nBoardNo, WARNING_BACKGROUNDACQ_DAQ_STOP);
     board->getCANBackend()->resetAcqTimeReference();
-    qorin::lifecycleServices().clearTedsEntries(nBoardNo);
+    if (auto* teds = dynamic_cast<teds::TEDSHWAccessCommon*>(board->getBackends()->getTedsHWAccess().get()))
+        teds->clearPageChecksums();
     QORIN_LOG_ERROR("StopAcq executed");
     return 0;
 }

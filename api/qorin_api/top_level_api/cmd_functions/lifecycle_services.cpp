@@ -5,6 +5,7 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/acq/acq_defaults.h"
+#include "qorin_api/top_level_api/ai_props/ai_mode_setter.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/units/result_merge.h"
 #include "uni/safe_file_writer.h"
@@ -41,8 +42,6 @@ public:
         return colour == 0 ? 0 : static_cast<int>(WARNING_IDLEDBOARD_NOT_SUPPORTED);
     }
 
-    void clearTedsEntries(int) override {}
-
     // The defaults a configuration would start from: the acquisition defaults, the role and
     // each AI channel's default mode.
     int setDefaultConfig(int nBoardNo) override
@@ -51,8 +50,8 @@ public:
         return combineResult(ResetAcqPropDefaults(nBoardNo), SetDefaultAcqCtrl(nBoardNo));
     }
 
-    // The mode the channel's "Default" names, where it is an AI mode, with the mode's default
-    // input type; the other settings of the mode are not applied.
+    // Each AI channel rebuilt from the defaults of the mode its "Default" names, where that
+    // is an AI mode. Until the board configurations' DefaultConfig replaces this stand-in.
     static void setDefaultAiModes(QorinBoard& board)
     {
         QorinDeviceRecord* record = board.getDeviceRecord();
@@ -68,15 +67,9 @@ public:
             const int32_t code = GetAIEnumValue(mode->toString().c_str(), kAiKindMode);
             if (code == static_cast<int32_t>(SYMBOL_PARAM_NOT_KNOWN))
                 continue;
-            tagBOARD_AI_CHANNEL_PROP& settings = record->m_ai_channels[static_cast<size_t>(c)];
-            settings.Mode = static_cast<uint32_t>(code);
-            const PropertyMap* modeProperties = prop_util::getChannelModeProperties(properties, c, PropChannelAI,
-                                                                                    mode->toString());
-            const ValueVariant inputType = modeProperties != nullptr
-                                               ? prop_util::getDefaultValue(*modeProperties, "InputType")
-                                               : ValueVariant();
-            if (inputType.kind() == ValueVariant::DW)
-                settings.InputType = inputType.getDW();
+            tagBOARD_AI_CHANNEL_PROP requested;
+            requested.Mode = static_cast<uint32_t>(code);
+            setChannelPropAiDefault(board.getBoardNo(), c, requested);
         }
     }
 

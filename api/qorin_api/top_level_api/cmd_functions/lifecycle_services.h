@@ -15,9 +15,6 @@ public:
     virtual int initBoardHighLevel(int nBoardNo) = 0;
     // Stand-in: the bus and I/O backends' UpdateIDLed replaces it. Colour 0 is off.
     virtual int UpdateIDLed(int nBoardNo, int colour) = 0;
-    // Stand-in: TEDS sensor identification replaces it. Empties the entry list of the board's
-    // common 1-Wire TEDS access, when it has one; no result.
-    virtual void clearTedsEntries(int nBoardNo) = 0;
     // Stand-in: the board information property "DefaultConfig" (set through the structure
     // text interface) replaces it. Builds and applies the board's default configuration.
     virtual int setDefaultConfig(int nBoardNo) = 0;

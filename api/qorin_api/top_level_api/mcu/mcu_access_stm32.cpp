@@ -1,5 +1,7 @@
 #include "qorin_api/top_level_api/mcu/mcu_access_stm32.h"
 
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/mcu/mcu_result_log.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <algorithm>
@@ -39,6 +41,22 @@ std::vector<uint8_t> withChecksum(std::vector<uint8_t> bytes)
         checksum ^= b;
     bytes.push_back(checksum);
     return bytes;
+}
+
+// Each byte in turn; a failure is logged in the caller's scope, and an error ends the frame.
+template <class Scope>
+int32_t writeLogged(Scope& qorinTraceScope, IfMCUUartAccess& uart, const std::vector<uint8_t>& bytes)
+{
+    for (const uint8_t byte : bytes) {
+        if (const int32_t r = uart.writeByte(byte); logged(qorinTraceScope, r))
+            return r;
+    }
+    return 0;
+}
+
+uni::log::FormatItem<unsigned> sizeItem(const char* literal, size_t size)
+{
+    return {literal, static_cast<unsigned>(size)};
 }
 } // namespace
 
@@ -105,14 +123,27 @@ int32_t MCUAccessStm32::sendFrame(const std::vector<uint8_t>& bytes)
 
 int32_t MCUAccessStm32::sendCommand(uint32_t command)
 {
+    QORIN_TRACE_ITEMS(0, uni::log::hexItem(" uint32 command = 0x%08.8X,", command));
+    QORIN_LOG_FUNC_CALL();
     const uint8_t c = commandByte(command);
-    return sendFrame({c, static_cast<uint8_t>(c ^ 0xFF)});
+    if (const int32_t r = writeLogged(qorinTraceScope, *uart_, {c, static_cast<uint8_t>(c ^ 0xFF)}); isError(r))
+        return r;
+    const int32_t r = waitForAck(kFrameAckMs);
+    logged(qorinTraceScope, r);
+    return r;
 }
 
 int32_t MCUAccessStm32::sendAddress(uint32_t address)
 {
-    return sendFrame(withChecksum({static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
-                                   static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)}));
+    QORIN_TRACE_ITEMS(0, uni::log::hexItem(" uint32 address = 0x%08.8X,", address));
+    QORIN_LOG_FUNC_CALL();
+    const std::vector<uint8_t> frame = withChecksum({static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
+                                                     static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)});
+    if (const int32_t r = writeLogged(qorinTraceScope, *uart_, frame); isError(r))
+        return r;
+    const int32_t r = waitForAck(kFrameAckMs);
+    logged(qorinTraceScope, r);
+    return r;
 }
 
 int32_t MCUAccessStm32::sendDataFrame(const std::vector<uint8_t>& data)
@@ -155,10 +186,14 @@ int32_t MCUAccessStm32::receiveData(size_t count, std::vector<uint8_t>& data)
 
 int32_t MCUAccessStm32::writeDataBlock(uint32_t startAddress, const std::vector<uint8_t>& data)
 {
+    QORIN_TRACE_ITEMS(0, uni::log::hexItem(" uint32 start_address = 0x%08.8X,", startAddress),
+                      sizeItem(" size_t data.size() = %u,", data.size()));
     if (data.empty() || data.size() > kMaxBlock)
         return ERR_INTERNAL_ERROR;
+    // A step that failed is done again from the command frame: the bootloader dropped the command.
     for (int attempt = 0; attempt < kBlockTries; ++attempt) {
-        if (!isError(sendCommand(WriteMemory)) && !isError(sendAddress(startAddress)) && !isError(sendDataFrame(data)))
+        if (!logged(qorinTraceScope, sendCommand(WriteMemory)) && !logged(qorinTraceScope, sendAddress(startAddress)) &&
+            !logged(qorinTraceScope, sendDataFrame(data)))
             return 0;
     }
     return ERR_INTERNAL_ERROR;
@@ -166,6 +201,7 @@ int32_t MCUAccessStm32::writeDataBlock(uint32_t startAddress, const std::vector<
 
 int32_t MCUAccessStm32::writeData(uint32_t startAddress, const std::vector<uint8_t>& data)
 {
+    QORIN_TRACE_ITEMS(0, uni::log::hexItem(" uint32 start_address = 0x%08.8X,", startAddress));
     // A range past the top of the address space would wrap onto address 0.
     if (!data.empty() && data.size() - 1 > 0xFFFFFFFFu - startAddress)
         return ERR_INTERNAL_ERROR;
@@ -173,7 +209,7 @@ int32_t MCUAccessStm32::writeData(uint32_t startAddress, const std::vector<uint8
         const size_t size = std::min(kMaxBlock, data.size() - offset);
         const std::vector<uint8_t> block(data.begin() + static_cast<std::ptrdiff_t>(offset),
                                          data.begin() + static_cast<std::ptrdiff_t>(offset + size));
-        if (const int32_t r = writeDataBlock(startAddress + static_cast<uint32_t>(offset), block); isError(r))
+        if (const int32_t r = writeDataBlock(startAddress + static_cast<uint32_t>(offset), block); logged(qorinTraceScope, r))
             return r;
     }
     return 0;
@@ -181,13 +217,16 @@ int32_t MCUAccessStm32::writeData(uint32_t startAddress, const std::vector<uint8
 
 int32_t MCUAccessStm32::readData(uint32_t startAddress, size_t dataLen, std::vector<uint8_t>& data)
 {
+    QORIN_TRACE_ITEMS(0, uni::log::hexItem(" uint32 start_address = 0x%08.8X,", startAddress),
+                      sizeItem(" size_t data_len = %u,", dataLen));
+    QORIN_LOG_FUNC_CALL();
     // Checked first so a bad length leaves the bootloader outside any half-sent command.
     if (dataLen == 0 || dataLen > kMaxBlock)
         return ERR_INTERNAL_ERROR;
     waitForByte(kReadDrainMs);
-    if (const int32_t r = sendCommand(ReadMemory); isError(r))
+    if (const int32_t r = sendCommand(ReadMemory); logged(qorinTraceScope, r))
         return r;
-    if (const int32_t r = sendAddress(startAddress); isError(r))
+    if (const int32_t r = sendAddress(startAddress); logged(qorinTraceScope, r))
         return r;
     const int32_t r = sendReadLength(dataLen);
     return isError(r) ? r : receiveData(dataLen, data);
@@ -195,11 +234,12 @@ int32_t MCUAccessStm32::readData(uint32_t startAddress, size_t dataLen, std::vec
 
 int32_t MCUAccessStm32::eraseFlash()
 {
-    if (const int32_t r = sendCommand(ExtendedErase); isError(r))
+    QORIN_TRACE_ITEMS(0);
+    if (const int32_t r = sendCommand(ExtendedErase); logged(qorinTraceScope, r))
         return r;
-    for (const uint32_t byte : {0xFFu, 0xFFu, 0x00u})
-        if (const int32_t r = uart_->writeByte(byte); isError(r))
-            return r;
+    // A global erase, by the extended command's special code.
+    if (const int32_t r = writeLogged(qorinTraceScope, *uart_, {0xFF, 0xFF, 0x00}); isError(r))
+        return r;
     return waitForAck(kEraseAckMs);
 }
 

@@ -22,7 +22,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
 }
 
 template <class Reset, class Uart>
-std::shared_ptr<MCUAccessStm32> build(int32_t board, const IfMcuClock& clock)
+std::shared_ptr<IfMCUAccess> build(int32_t board, const IfMcuClock& clock)
 {
     auto reset = std::make_shared<Reset>(board, clock);
     auto uart = std::make_shared<Uart>(board, clock);
@@ -32,7 +32,7 @@ std::shared_ptr<MCUAccessStm32> build(int32_t board, const IfMcuClock& clock)
 }
 } // namespace
 
-std::shared_ptr<MCUAccessStm32> createMCUAccess(int32_t board, const IfMcuClock& clock)
+std::shared_ptr<IfMCUAccess> createMCUAccess(int32_t board, const IfMcuClock& clock)
 {
     const pugi::xml_node baseBoard = QorinBoardMgr::instance()->getBoard(board)->getBaseBoardSetup();
     const std::string_view type = baseBoard.child("McuType").text().get();

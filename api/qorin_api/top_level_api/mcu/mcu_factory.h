@@ -10,6 +10,6 @@ namespace mcu_access {
 // The MCU objects of a board by its "McuType": empty for "MCU_NONE", an unknown or missing type.
 // Throws std::runtime_error "Singleton not instantiated" without a board manager and "Unable to
 // configure communication" when the link does not take the application setting.
-std::shared_ptr<MCUAccessStm32> createMCUAccess(int32_t board, const IfMcuClock& clock = systemMcuClock());
+std::shared_ptr<IfMCUAccess> createMCUAccess(int32_t board, const IfMcuClock& clock = systemMcuClock());
 
 } // namespace mcu_access

@@ -1,8 +1,9 @@
 #include "qorin_api/top_level_api/mcu/mcu_reset_stm32.h"
 
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/mcu/mcu_access_stm32.h"
+#include "qorin_api/top_level_api/mcu/mcu_result_log.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <stdexcept>
@@ -28,10 +29,13 @@ constexpr uint32_t kSyncAckMs = 1000;
 constexpr uint32_t kSyncPauseMs = 100;
 constexpr auto kSyncDeadline = std::chrono::seconds(10);
 
+#define QORIN_TRACE_RESET(bootMode)                                                                      \
+    QORIN_TRACE_ITEMS(0, uni::log::hexItem(" uint32 static_cast<uint32>(boot_mode) = 0x%08.8X,", bootMode))
+
 } // namespace
 
 void MCUResetStm32BaseV1::attach(std::shared_ptr<IfMCUSetBaudrate> baudrate,
-                                 const std::shared_ptr<MCUAccessStm32>& access, std::shared_ptr<IfMCUUartAccess> uart)
+                                 const std::shared_ptr<IfMCUAccess>& access, std::shared_ptr<IfMCUUartAccess> uart)
 {
     baudrate_ = std::move(baudrate);
     access_ = access;
@@ -57,7 +61,7 @@ int32_t MCUResetStm32BaseV1::writeRegister(uint32_t offset, uint32_t value) cons
 
 int32_t MCUResetStm32BaseV1::syncBootloader()
 {
-    const std::shared_ptr<MCUAccessStm32> access = access_.lock();
+    const std::shared_ptr<IfMCUAccess> access = access_.lock();
     if (access == nullptr || uart_ == nullptr)
         return ERR_INTERNAL_ERROR;
     clock_.sleepMs(kStartUpMs);
@@ -93,14 +97,15 @@ int32_t MCUResetStm32CC2::pulseReset(uint32_t bootMode)
 
 int32_t MCUResetStm32CC2::resetDevice(uint32_t bootMode)
 {
-    if (const int32_t r = setBaudrate(bootMode); isError(r))
+    QORIN_TRACE_RESET(bootMode);
+    if (const int32_t r = setBaudrate(bootMode); logged(qorinTraceScope, r))
         return r;
-    if (const int32_t r = pulseReset(bootMode); isError(r))
+    if (const int32_t r = pulseReset(bootMode); logged(qorinTraceScope, r))
         return r;
     if (bootMode != Bootloader)
         return 0;
     const int32_t r = syncBootloader();
-    return isError(r) ? r : 0;
+    return logged(qorinTraceScope, r) ? r : 0;
 }
 
 int32_t MCUResetStm32TimingV3::pulseReset(uint32_t bootMode)
@@ -136,16 +141,20 @@ int32_t MCUResetStm32TimingV3::disableControlLines() { return changeEnables(fals
 
 int32_t MCUResetStm32TimingV3::resetDevice(uint32_t bootMode)
 {
-    if (const int32_t r = setBaudrate(bootMode); isError(r))
+    QORIN_TRACE_RESET(bootMode);
+    if (const int32_t r = setBaudrate(bootMode); logged(qorinTraceScope, r))
         return r;
-    if (const int32_t r = enableControlLines(); isError(r))
+    if (const int32_t r = enableControlLines(); logged(qorinTraceScope, r))
         return r;
-    if (const int32_t r = pulseReset(bootMode); isError(r))
+    if (const int32_t r = pulseReset(bootMode); logged(qorinTraceScope, r))
         return r;
-    if (bootMode == Application)
-        return disableControlLines();
+    if (bootMode == Application) {
+        const int32_t r = disableControlLines();
+        logged(qorinTraceScope, r);
+        return r;
+    }
     const int32_t r = syncBootloader();
-    return isError(r) ? r : 0;
+    return logged(qorinTraceScope, r) ? r : 0;
 }
 
 } // namespace mcu_access

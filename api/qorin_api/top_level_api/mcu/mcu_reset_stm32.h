@@ -1,13 +1,12 @@
 #pragma once
 
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/top_level_api/mcu/mcu_interfaces.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace mcu_access {
-
-class MCUAccessStm32;
 
 // Starts a board's STM32 in its bootloader (then synchronises with it) or from its flash, by
 // the link setting, BOOT0 and a reset pulse.
@@ -16,7 +15,7 @@ public:
     // The access object is held weakly: it owns this reset object, and the pair must go when the
     // board drops its access. Throws std::runtime_error "Unable to configure communication" when
     // the link does not take the application setting.
-    void attach(std::shared_ptr<IfMCUSetBaudrate> baudrate, const std::shared_ptr<MCUAccessStm32>& access,
+    void attach(std::shared_ptr<IfMCUSetBaudrate> baudrate, const std::shared_ptr<IfMCUAccess>& access,
                 std::shared_ptr<IfMCUUartAccess> uart);
 
     // 0, or 775/776 from BAR 1 of the board.
@@ -34,7 +33,7 @@ protected:
 
 private:
     std::shared_ptr<IfMCUSetBaudrate> baudrate_;
-    std::weak_ptr<MCUAccessStm32> access_;
+    std::weak_ptr<IfMCUAccess> access_;
     std::shared_ptr<IfMCUUartAccess> uart_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -85,10 +86,12 @@ int readFromMcu(Scope& qorinTraceScope, int board, uint32_t address, std::array<
     if (mcu == nullptr)
         return ERR_INTERNAL_ERROR;
     const OpenedForRead opened(board);
-    if (mcu->readData(address, static_cast<uint32_t>(N), bytes.data()) != 0) {
+    std::vector<uint8_t> read;
+    if (mcu->readData(address, N, read) != 0 || read.size() != N) {
         QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERROR_REGISTER_READ_FAILED));
         return ERROR_REGISTER_READ_FAILED;
     }
+    std::copy(read.begin(), read.end(), bytes.begin());
     return 0;
 }
 

@@ -4,6 +4,8 @@
 // serial number, the layout of the memory regions, their bytes and the IO port state. A plain
 // data object, used by one thread at a time.
 
+#include "qorin_api/low_level_api/board/teds_io_ports.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,12 +62,6 @@ private:
     bool writeable_ = false;
     bool crcAfterWrite_ = false;
     std::string name_;
-};
-
-// PIO A and PIO B of a DS2406; nonzero = set.
-struct IOPortsData {
-    uint8_t ChannelA = 0;
-    uint8_t ChannelB = 0;
 };
 
 // The IO port state packed: bits 0-7 ChannelA, 8-15 ChannelB, 16-23 present.

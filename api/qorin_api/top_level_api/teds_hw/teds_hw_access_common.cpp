@@ -120,6 +120,12 @@ int32_t TEDSHWAccessCommon::writeTwoBytes(IfTEDSHWConnection& connection, uint8_
     return writeValueBytes(connection, first | (static_cast<uint32_t>(second) << 8), 2);
 }
 
+int32_t TEDSHWAccessCommon::searchLineAndConfigure(IfTEDSHWConnection& connection, std::vector<rompagedata_t>& codes)
+{
+    codes = searchLine(connection);
+    return connection.selectChannel(kBridgeConfiguration);
+}
+
 int32_t TEDSHWAccessCommon::readROMCode(const std::shared_ptr<IfTEDSHWConnection>& connection, rompagedata_t& code) const
 {
     QORIN_TRACE_SCOPE(3, " IfTEDSHWConnection connection = {},, rompagedata_t romcode_vec = {{...}},",

@@ -45,16 +45,23 @@ private:
     uint64_t end_;
 };
 
-// Reads exactly size bytes part by part, so that a peer trickling bytes cannot hold the
-// connection past the deadline. 0 when the peer closed, the socket's error, or -8 late.
-int32_t readExactly(uni::Socket& socket, void* buffer, size_t size, const Deadline& deadline)
+// Reads exactly firstSize bytes into first, then secondSize bytes into second, part by part,
+// so that a peer trickling bytes cannot hold the connection past the deadline. Both parts come
+// with one read where the socket can. The count, 0 when the peer closed, the socket's error,
+// or -8 late.
+int32_t readExactly(uni::Socket& socket, void* first, size_t firstSize, void* second, size_t secondSize,
+                    const Deadline& deadline)
 {
-    auto* bytes = static_cast<uint8_t*>(buffer);
+    auto* const head = static_cast<uint8_t*>(first);
+    auto* const tail = static_cast<uint8_t*>(second);
+    const size_t size = firstSize + secondSize;
     size_t total = 0;
     while (total < size) {
         if (deadline.passed())
             return kQnTimeout;
-        const uni::UniResult got = socket.receive(bytes + total, size - total, true);
+        const uni::UniResult got = total < firstSize
+                                       ? socket.receiveSpread(head + total, firstSize - total, tail, secondSize)
+                                       : socket.receive(tail + (total - firstSize), size - total, true);
         if (got == uni::kUniTimeout)
             continue;
         if (got <= 0)
@@ -62,6 +69,11 @@ int32_t readExactly(uni::Socket& socket, void* buffer, size_t size, const Deadli
         total += static_cast<size_t>(got);
     }
     return static_cast<int32_t>(total);
+}
+
+int32_t readExactly(uni::Socket& socket, void* buffer, size_t size, const Deadline& deadline)
+{
+    return readExactly(socket, buffer, size, nullptr, 0, deadline);
 }
 
 // Sizes the receive vector for an announced payload; false when it may not be that long.
@@ -185,15 +197,11 @@ int32_t QORINetBase::receiveStreamMessage(uni::Socket& socket, std::vector<uint8
     QORINetMessageHeader header;
     if (const int32_t headerRead = readHeader(socket, header, payload, limits, deadline); headerRead <= 0)
         return headerRead;
-    const int32_t payloadRead = readExactly(socket, payload.data(), header.length, deadline);
-    if (payloadRead < 0 || (payloadRead == 0 && header.length != 0))
-        return payloadRead;
     uint8_t digest[kDigestSize];
-    const int32_t digestRead = readExactly(socket, digest, sizeof digest, deadline);
-    if (digestRead <= 0)
-        return digestRead;
-    if (uint64_t {sizeof header} + static_cast<uint64_t>(payloadRead) + static_cast<uint64_t>(digestRead)
-        != uint64_t {header.length} + kMessageOverhead)
+    const int32_t bodyRead = readExactly(socket, payload.data(), header.length, digest, sizeof digest, deadline);
+    if (bodyRead <= 0)
+        return bodyRead;
+    if (uint64_t {sizeof header} + static_cast<uint64_t>(bodyRead) != uint64_t {header.length} + kMessageOverhead)
         return kQnLengthMismatch;
     if (!digestMatches(digest, &header, sizeof header, payload.data(), header.length))
         return kQnDigestMismatch;

@@ -480,10 +480,17 @@ int32_t QORINetBaseServer::sendFramed(uni::Socket& socket, const uint8_t* payloa
 {
     if (payload == nullptr && length > 0)
         return kQnNullArgument;
-    std::vector<uint8_t> message(size_t {length} + kMessageOverhead, 0);
+    // One buffer for every reply of the thread: no allocation per message, and none held
+    // beyond the usual size after a long one.
+    reply_.resize(size_t {length} + kMessageOverhead);
     if (length > 0)
-        std::memcpy(message.data() + sizeof(QORINetMessageHeader), payload, length);
-    return sendMessage(socket, message.data(), command, length);
+        std::memcpy(reply_.data() + sizeof(QORINetMessageHeader), payload, length);
+    const int32_t sent = sendMessage(socket, reply_.data(), command, length);
+    if (reply_.size() > bufferSize()) {
+        reply_.resize(bufferSize());
+        reply_.shrink_to_fit();
+    }
+    return sent;
 }
 
 int32_t QORINetBaseServer::sendReply(const uint8_t* buffer, uint16_t command, uint32_t length)

@@ -116,6 +116,7 @@ private:
     void restoreMessageBuffer();
 
     std::vector<uint8_t> message_;
+    std::vector<uint8_t> reply_;
     IfIpConfigStorage current_;
     std::mutex requestedLock_;
     IfIpConfigStorage requested_;

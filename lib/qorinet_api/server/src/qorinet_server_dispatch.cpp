@@ -118,9 +118,10 @@ struct CommandDocument {
 // The text at offset 8 up to its terminator, bounded by the buffer.
 size_t textLengthAt(const std::vector<uint8_t>& buffer)
 {
-    const auto* begin = buffer.data() + kTextOffset;
-    const auto* end = buffer.data() + buffer.size();
-    return static_cast<size_t>(std::find(begin, end, uint8_t {0}) - begin);
+    const uint8_t* const begin = buffer.data() + kTextOffset;
+    const size_t room = buffer.size() - kTextOffset;
+    const void* const zero = std::memchr(begin, 0, room);
+    return zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - begin) : room;
 }
 
 } // namespace

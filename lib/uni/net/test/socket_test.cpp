@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -256,6 +257,35 @@ TEST(TCPSocket, ReceiveTimeOuts)
     EXPECT_EQ(server.receive(buffer, sizeof buffer, false), 8);
     writer.join();
     EXPECT_EQ(std::string(buffer, 8), "abcdefgh");
+}
+
+TEST(TCPSocket, SpreadReceiveFillsBothBuffersWithOneRead)
+{
+    Connection link(0x30, 0, uni::kFamilyIpv4, 0, 20);
+    char first[4] = {};
+    char second[8] = {};
+    const auto arrived = [&link] {
+        pollfd entry {link.server.getDescriptor(), POLLIN, 0};
+        return ::poll(&entry, 1, 5000) == 1;
+    };
+    // All there: both buffers at once.
+    ASSERT_EQ(link.client.send("abcdefghijkl", 12), 12);
+    ASSERT_TRUE(arrived());
+    EXPECT_EQ(link.server.receiveSpread(first, sizeof first, second, sizeof second), 12);
+    EXPECT_EQ(std::string(first, 4), "abcd");
+    EXPECT_EQ(std::string(second, 8), "efghijkl");
+    // Fewer bytes than both: the first buffer first, the rest of the second untouched.
+    ASSERT_EQ(link.client.send("mnopqr", 6), 6);
+    ASSERT_TRUE(arrived());
+    std::memset(second, '.', sizeof second);
+    EXPECT_EQ(link.server.receiveSpread(first, sizeof first, second, sizeof second), 6);
+    EXPECT_EQ(std::string(first, 4), "mnop");
+    EXPECT_EQ(std::string(second, 8), "qr......");
+    // Nothing there: the socket's time-out; the peer gone: 0.
+    EXPECT_EQ(link.server.receiveSpread(first, sizeof first, second, sizeof second), -8);
+    link.client.close();
+    EXPECT_EQ(link.server.receiveSpread(first, sizeof first, second, sizeof second), 0);
+    EXPECT_EQ(link.server.receiveSpread(nullptr, sizeof first, second, sizeof second), -4);
 }
 
 TEST(TCPSocket, TakeOverMovesTheDescriptorAndSettings)

@@ -1,18 +1,25 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/testing/fake_acq_rate_services.h"
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/recording_device_backend.h"
+#include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/mcu/mcu_access_stm32.h"
 #include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -40,6 +47,32 @@ TEST(CompositionRoot, FactoriesThatReadTheBoardNeedTheBoardManager)
     EXPECT_THROW(injector.createStartStopAcq(0), std::runtime_error);
     EXPECT_THROW(injector.createCalAccess(0), std::runtime_error);
     EXPECT_THROW(injector.createParamUpdateCAN(0), std::runtime_error);
+}
+
+TEST(CompositionRoot, McuAccessFollowsTheBoardsMcuType)
+{
+    qn_testing::ScopedDeviceTable table;
+    qn_testing::RecordingDeviceBackend device {DevGetBackendMode()};
+    QorinBoardMgr::CreateInstance();
+    deviceTable().count = 1;
+    const auto setType = [](const char* type) {
+        auto doc = std::make_shared<pugi::xml_document>();
+        doc->append_child("Properties").append_child("BoardSetup").append_child("BaseBoard").append_child("McuType").text().set(
+            type);
+        QorinBoardMgr::instance()->getBoard(0)->setPropertyDoc(doc);
+    };
+    QorinBackendsInjector injector(libraryBackendFactories());
+    for (const auto& [type, hasMcu] : {std::pair {"MCU_STM32_PTP_TIMING_V3", true}, std::pair {"mcu_stm32_ptp_cc2", true},
+                                       std::pair {"MCU_NONE", false}}) {
+        setType(type);
+        EXPECT_EQ(std::dynamic_pointer_cast<mcu_access::MCUAccessStm32>(injector.createMcuAccess(0)) != nullptr, hasMcu)
+            << type;
+    }
+    // A link that cannot be configured leaves the board without an access, without a throw.
+    device.setAnswer("registerWrite", 0);
+    setType("MCU_STM32_PTP_TIMING_V3");
+    EXPECT_EQ(injector.createMcuAccess(0), nullptr);
+    QorinBoardMgr::DestroyInstance();
 }
 
 TEST(CompositionRoot, BoardModulesReachTheModulesAboveTheBoard)

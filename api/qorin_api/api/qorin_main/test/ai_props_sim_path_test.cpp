@@ -113,4 +113,37 @@ TEST_F(AiPropsSimulatedBoard, SettingsAreCheckedAgainstTheModeAndWaitForTheUpdat
     EXPECT_EQ(changed, 0) << "carried to the board";
 }
 
+// The board opens with each channel's default mode loaded; a mode change rebuilds the settings.
+TEST_F(AiPropsSimulatedBoard, AModeChangeBringsTheModesDefaults)
+{
+    std::string text;
+    EXPECT_EQ(get("lpfilter_val", text), ERR_NONE);
+    EXPECT_EQ(text, "10000");
+    EXPECT_EQ(get("range", text), ERR_NONE);
+    EXPECT_EQ(text, "10 V");
+    EXPECT_EQ(set("Used", "True"), ERR_NONE);
+
+    EXPECT_EQ(set("Mode", "Calibration"), ERR_NONE);
+    EXPECT_EQ(set("lpfilter_type", "Butterworth"), WARNING_AI_LPFILTER_TYPE_NOT_USED);
+    EXPECT_EQ(get("InputType", text), ERR_NONE);
+    EXPECT_EQ(text, "CalSource");
+
+    EXPECT_EQ(set("Mode", "Voltage"), ERR_NONE);
+    EXPECT_EQ(get("lpfilter_val", text), ERR_NONE);
+    EXPECT_EQ(text, "10000");
+    EXPECT_EQ(get("Used", text), ERR_NONE);
+    EXPECT_EQ(text, "True") << "kept through both changes";
+    EXPECT_EQ(set("range", "1 V"), ERR_NONE);
+    EXPECT_EQ(get("range", text), ERR_NONE);
+    EXPECT_EQ(text, "1 V");
+}
+
+TEST_F(AiPropsSimulatedBoard, ARangeBeyondTheModesLimitsIsClampedWithAWarning)
+{
+    std::string text;
+    EXPECT_EQ(set("range", "20 V"), WARNING_AI_RANGE_ADJUSTED);
+    EXPECT_EQ(get("range", text), ERR_NONE);
+    EXPECT_EQ(text, "10 V");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/fake_running_mcu.h"
 #include "qorin_api/testing/fake_start_stop_acq.h"
 #include "qorin_api/testing/fake_dio_timing.h"
 
@@ -34,6 +35,20 @@ struct StubGps : gps::IfGPSHWAccess {
     std::string getSetBaudRateCommand(const QorinUartChannelBlock&, uint32_t) override { return {}; }
     std::string getNMEAMessagesCommand(const QorinUartChannelBlock&) override { return {}; }
     std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock&) override { return {}; }
+};
+struct StubTeds : teds::IfTEDSHWAccess {
+    int32_t identifyTEDS(teds::IfTEDSData&, int, int) override { return 0; }
+    int32_t identifyTEDSChain(std::vector<std::shared_ptr<teds::IfTEDSData>>&, int, int) override { return 0; }
+    int32_t readTEDS(std::shared_ptr<teds::IfTEDSData>, int, int, int) override { return 0; }
+    int32_t readTEDSChain(std::vector<std::shared_ptr<teds::IfTEDSData>>&, int, int, int) override { return 0; }
+    int32_t writeTEDS(std::shared_ptr<teds::IfTEDSData>, int, int, int) override { return 0; }
+    std::pair<int32_t, int32_t> getBridgeLocation(int, int) override { return {}; }
+    int32_t getReadOptions() override { return 0; }
+    int32_t writeIOPorts(std::shared_ptr<teds::IfTEDSData>, int, int, teds::IOPortsData) override { return 0; }
+    int32_t prepareHardware(int, int) override { return 0; }
+    int32_t restoreHardware(int, int) override { return 0; }
+    std::shared_ptr<teds::IfTEDSHWConnection> createConnection(int, int) override { return nullptr; }
+    uint32_t getI2CChannel(int, int) override { return 0; }
 };
 struct StubCnt : param_update_cnt::IfChannelUpdateCnt {
     param_update_cnt::SourceCodeMap getSourceCodeMap(int) override { return {}; }
@@ -97,7 +112,7 @@ public:
         return std::make_shared<Made>();
     }
 
-    std::shared_ptr<teds::IfTEDSHWAccess> createTEDSHWAccess(int b) override { return note<teds::IfTEDSHWAccess>("TEDS", b); }
+    std::shared_ptr<teds::IfTEDSHWAccess> createTEDSHWAccess(int b) override { return note<teds::IfTEDSHWAccess, StubTeds>("TEDS", b); }
     std::shared_ptr<gps::IfGPSHWAccess> createGps(int b, int channel) override
     {
         gpsChannel = channel;
@@ -128,7 +143,7 @@ public:
     {
         return note<param_update_timing::IfUpdateTiming, qn_testing::FakeUpdateTiming>("Timing", b);
     }
-    std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<qn_testing::FakeMcuAccess>("Mcu", b); }
+    std::shared_ptr<mcu_access::IfMCUAccess> createMcuAccess(int b) override { return note<qn_testing::FakeRunningMcu>("Mcu", b); }
     std::shared_ptr<sensors::IfTemperatureAccess> createTemperatureAccess(int b) override
     {
         return note<sensors::IfTemperatureAccess, StubTemperature>("Temperature", b);

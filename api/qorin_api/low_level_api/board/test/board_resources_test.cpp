@@ -6,6 +6,7 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/fake_running_mcu.h"
 #include "qorin_api/testing/fake_board_standins.h"
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_uart_backend.h"
@@ -111,7 +112,7 @@ TEST_F(BoardResources, ActualValuesOfThePollingRange)
 
 TEST_F(BoardResources, McuFirmwareVersionIsReadWithTheBoardOpenedForIt)
 {
-    auto mcu = std::make_shared<qn_testing::FakeMcuAccess>();
+    auto mcu = std::make_shared<qn_testing::FakeRunningMcu>();
     mcu->memory = {0x78, 0x56, 0x34, 0x12};
     factories.mcuAccess = [mcu](int) { return mcu; };
     table.record(4).m_opened = 0;

@@ -15,6 +15,8 @@ namespace {
 // From this rate on the automatic method fills the ring before the start.
 constexpr uint64_t pregenerationRate = 500000;
 constexpr uint64_t microsecondsPerSecond = 1000000;
+// Half a first-level data cache.
+constexpr uint64_t cachedStretchBytes = 16 * 1024;
 } // namespace
 
 AcqBoardSim::SampleDataGeneratorItem::~SampleDataGeneratorItem()
@@ -281,25 +283,53 @@ bool AcqBoardSim::generateDueSamples()
     if (scans == 0)
         return true;
 
-    if (!pregenerated_) {
-        std::lock_guard lock(mutex_);
-        for (const ItemPtr& item : items_) {
-            std::lock_guard itemLock(item->mutex);
-            if (item->generator)
-                item->generator->generate(*buffer_, static_cast<int32_t>(scans));
-        }
+    const bool readFromWrite =
+        owner_->policy(AcqPolicies::SampleFree) == AcqPolicies::FreeSamplesAuto || unfreedCount() == 0;
+    uint8_t* const firstScan = buffer_->writeCursor().address();
+    if (pregenerated_) {
+        buffer_->advanceWrite(scans);
+        sampleCounter_ += static_cast<uint32_t>(scans * samplesPerScan_);
+    } else {
+        generateAndAdvance(scans);
     }
-    if (owner_->policy(AcqPolicies::SampleFree) == AcqPolicies::FreeSamplesAuto || unfreedCount() == 0)
-        buffer_->setReadAddress(buffer_->writeCursor().address());
+    if (readFromWrite)
+        buffer_->setReadAddress(firstScan);
     addUnfreed(static_cast<uint32_t>(scans));
-    buffer_->advanceWrite(scans);
     const uint64_t written = scans * samplesPerScan_;
-    sampleCounter_ += static_cast<uint32_t>(written);
     // Samples due but not written stay due; a pass cut to half the ring may write more than
     // was due, and then the backlog is dropped.
     nextSampleTime_ = written >= due ? dueTime_
                                      : dueTime_ - (due - written) * timeBase_->ticksPerSecond() / sampleRate_;
     return true;
+}
+
+bool AcqBoardSim::joinsSplitRuns(uint64_t scans)
+{
+    // Counted on past 2^32 in one call, the indices would differ from the wrapped counter's.
+    if (samplesPerScan_ != 1 || uint64_t {sampleCounter_} + scans > (uint64_t {1} << 32))
+        return false;
+    return std::all_of(items_.begin(), items_.end(),
+                       [](const ItemPtr& item) { return !item->generator || item->generator->joinsSplitRuns(); });
+}
+
+void AcqBoardSim::generateAndAdvance(uint64_t scans)
+{
+    std::lock_guard lock(mutex_);
+    // A stretch that stays in the first-level cache while every generator writes its channel.
+    const uint64_t scanSize = buffer_->scanSize();
+    const uint64_t stretch =
+        scanSize != 0 && joinsSplitRuns(scans) ? std::max<uint64_t>(1, cachedStretchBytes / scanSize) : scans;
+    for (uint64_t done = 0; done < scans;) {
+        const uint64_t part = std::min(stretch, scans - done);
+        for (const ItemPtr& item : items_) {
+            std::lock_guard itemLock(item->mutex);
+            if (item->generator)
+                item->generator->generate(*buffer_, static_cast<int32_t>(part));
+        }
+        buffer_->advanceWrite(part);
+        sampleCounter_ += static_cast<uint32_t>(part * samplesPerScan_);
+        done += part;
+    }
 }
 
 bool AcqBoardSim::generateAndCount(uint32_t& count)

@@ -104,6 +104,10 @@ private:
     void clearUnfreed() { unfreedBlocks_ = unfreedScans_ = 0; }
     void beginAcquisition(uint64_t time);
     void pregenerateBuffer();
+    // Whether every generator writes the same when the pass is split into stretches of scans.
+    bool joinsSplitRuns(uint64_t scans);
+    // Every generator's samples of the pass; the write position and the sample counter move on.
+    void generateAndAdvance(uint64_t scans);
 
     const AcqSystemSim* owner_;
     uint32_t boardNumber_;

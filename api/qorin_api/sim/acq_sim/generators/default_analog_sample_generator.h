@@ -21,6 +21,8 @@ public:
     // A value that does not parse throws boost::bad_lexical_cast; a negative or NaN
     // frequency is stored (and reported) but answers false and keeps the wave.
     bool setParam(const std::string& key, const std::string& value) override;
+    // Every value comes from its own index alone.
+    bool joinsSplitRuns() const override { return entries_.size() == 1; }
 
     // The value of sample index i; derived generators supply their own.
     virtual int32_t sample(uint64_t index) const;

@@ -32,6 +32,10 @@ public:
     // Whether the board's buffer may be filled ahead of time.
     virtual bool isReady() const = 0;
     virtual uint64_t entryCount() const = 0;
+    // Whether generate(n), then generate(m) with the write position and the sample counter
+    // moved on by n scans, writes what generate(n + m) writes: the board may then fill its
+    // ring a stretch of scans at a time, every generator in turn, while the stretch is in cache.
+    virtual bool joinsSplitRuns() const { return false; }
 };
 
 using ScanEntries = std::vector<acq_common::ScanEntry>;

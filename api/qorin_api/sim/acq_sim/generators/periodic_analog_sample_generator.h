@@ -18,6 +18,8 @@ public:
     bool hasParam(const std::string& key) const override;
     std::string getParam(const std::string& key) const override;
     bool setParam(const std::string& key, const std::string& value) override;
+    // Every value comes from its own index alone.
+    bool joinsSplitRuns() const override { return entries_.size() == 1; }
 
     virtual int32_t sample(uint64_t index) const = 0;
     // sample(first), sample(first + 1), ... into values: what generate writes.

@@ -21,8 +21,8 @@ constexpr double oneOverPi = 0x1.45f306dc9c883p-2;
 // Adding and subtracting it rounds a double below 2^51 to the nearest integer.
 constexpr double roundingShift = 0x1.8p52;
 
-// The Taylor series of sin to r^19: on |r| <= pi/2 the series alternates with falling
-// terms, so the first term left out, (pi/2)^21 / 21! < 3e-16, bounds the error.
+// The Taylor series of sin to r^17: on |r| <= pi/2 the series alternates with falling
+// terms, so the first term left out, (pi/2)^19 / 19! < 5e-14, bounds the error.
 constexpr double sin3 = -1.0 / 6.0;
 constexpr double sin5 = 1.0 / 120.0;
 constexpr double sin7 = -1.0 / 5040.0;
@@ -31,15 +31,15 @@ constexpr double sin11 = -1.0 / 39916800.0;
 constexpr double sin13 = 1.0 / 6227020800.0;
 constexpr double sin15 = -1.0 / 1307674368000.0;
 constexpr double sin17 = 1.0 / 355687428096000.0;
-constexpr double sin19 = -1.0 / 121645100408832000.0;
 
 // Arguments up to 2^30 keep the multiple of pi within 2^30, where the reduction is exact.
 constexpr double largestArgument = 0x1p30;
 constexpr uint64_t largestExactIndex = uint64_t {1} << 53;
 // Amplitudes up to 2^30 keep the products far from the 32-bit limits.
 constexpr double largestAmplitude = 0x1p30;
-// The series' sine and the C library's differ by far less than 2^-40 (both below 1e-15): a
-// product farther than amplitude * 2^-40 from every integer truncates the same either way.
+// The series' sine and the C library's differ by far less than 2^-40 (the series by below
+// 5e-14, the library below 1e-15): a product farther than amplitude * 2^-40 from every
+// integer truncates the same either way.
 constexpr double errorBound = 0x1p-40;
 
 constexpr int blockSize = 64;
@@ -56,10 +56,14 @@ constexpr int blockSize = 64;
         const double x = (base + j) * step;
         const double k = (x * oneOverPi + roundingShift) - roundingShift;
         const double r = (((x - k * pi1) - k * pi2) - k * pi3) - k * pi4;
+        // The polynomial in z = r^2 by pairs (Estrin's scheme): four short chains instead of
+        // one long one, so that the lanes do not wait on each other's results.
         const double z = r * r;
-        const double sine =
-            r + r * z *
-                    (sin3 + z * (sin5 + z * (sin7 + z * (sin9 + z * (sin11 + z * (sin13 + z * (sin15 + z * (sin17 + z * sin19))))))));
+        const double z2 = z * z;
+        const double z4 = z2 * z2;
+        const double low = (sin3 + z * sin5) + z2 * (sin7 + z * sin9);
+        const double high = (sin11 + z * sin13) + z2 * (sin15 + z * sin17);
+        const double sine = r + r * z * (low + z4 * high);
         // sin(x) = sin(r) for an even multiple k of pi, -sin(r) for an odd one. k / 2 - 1/4
         // rounds to floor(k / 2) exactly.
         const double halves = ((k * 0.5 - 0.25) + roundingShift) - roundingShift;

@@ -96,7 +96,7 @@ TEST_F(AiInputTypeSetters, TextSetterChecksAgainstTheModesNode)
         {"a listed type, any letter case", 0, 0, "se", 0, 1.0F, 0, 3, 1, kResistanceNotUsed},
         {"an alias stores the element's type", 0, 0, "DIFF", 0, 1.0F, 0, 3, 1, kResistanceNotUsed},
         {"bridge resistance the type allows stays", 0, 0, "BRFULL", 0, 350.0F, 0, 5, 1, 350.0F},
-        {"another type's resistance is reset", 0, 0, "BRFULL", 0, 120.0F, 0, 5, 1, kResistanceNotUsed},
+        {"another type's resistance becomes the type's default", 0, 0, "BRFULL", 0, 120.0F, 0, 5, 1, 350.0F},
         {"unchanged keeps flag and resistance", 0, 0, "SE", 3, 7.0F, 0, 3, 0, 7.0F},
         {"a type the mode does not list", 0, 0, "BRQUARTER3W", 0, 1.0F, ERROR_AI_INPUTTYPE_NOT_VALID, 0, 0, 1.0F},
         {"a word that is no type", 0, 0, "nonsense", 0, 1.0F, ERROR_AI_INPUTTYPE_NOT_VALID, 0, 0, 1.0F},
@@ -104,7 +104,7 @@ TEST_F(AiInputTypeSetters, TextSetterChecksAgainstTheModesNode)
         {"board above 128", 129, 0, "SE", 0, 1.0F, ERR_BOARD_NOT_FOUND, 0, 0, 1.0F},
         {"negative board", -1, 0, "SE", 0, 1.0F, ERR_BOARD_NOT_FOUND, 0, 0, 1.0F},
         {"channel above 31", 0, 32, "SE", 0, 1.0F, ERR_AI_CHANNEL_NOT_VALID, 0, 0, 1.0F},
-        {"references not resolvable yet", 0, 1, "SE", 0, 1.0F, ERR_FUNCTION_NOT_IMPLEMENTED, 0, 0, 1.0F},
+        {"referenced properties without defaults", 0, 1, "SE", 0, 1.0F, 0, 3, 1, kResistanceNotUsed},
         {"mode without the node", 0, 2, "SE", 0, 1.0F, ERR_INTERNAL_ERROR, 0, 0, 1.0F},
         {"channel without the mode", 0, 3, "SE", 0, 1.0F, ERR_INTERNAL_ERROR, 0, 0, 1.0F},
     };

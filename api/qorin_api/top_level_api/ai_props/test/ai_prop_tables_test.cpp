@@ -83,7 +83,7 @@ TEST(AiPropHandlerTable, SampledRows)
         int getterForm;
     } cases[] = {
         {1, "Used", false, Slot::Standard, 1, Slot::Standard, 1},
-        {3, "range", false, Slot::Empty, 0, Slot::Standard, 1},
+        {3, "range", false, Slot::Standard, 1, Slot::Standard, 1},
         {4, "rangemin", true, Slot::Empty, 0, Slot::Raw, 2},
         {5, "rangemax", true, Slot::Empty, 0, Slot::Raw, 2},
         {8, "scaleoffset", false, Slot::Empty, 0, Slot::Raw, 1},
@@ -93,7 +93,7 @@ TEST(AiPropHandlerTable, SampledRows)
         {33, "firfilter_highcutofffreq_2", false, Slot::Empty, 0, Slot::Standard, 2},
         {36, "firfilter_skipper_2", false, Slot::Standard, 1, Slot::Standard, 2},
         {39, "InputType", false, Slot::Standard, 1, Slot::Standard, 1},
-        {40, "Excitation", true, Slot::Empty, 0, Slot::Standard, 2},
+        {40, "Excitation", true, Slot::Standard, 1, Slot::Standard, 2},
         {48, "powercontinous", false, Slot::Standard, 1, Slot::Standard, 1},
         {61, "OutputMode", false, Slot::Standard, 1, Slot::Standard, 1},
         {75, "Coefficient0", false, Slot::Empty, 0, Slot::Empty, 0},

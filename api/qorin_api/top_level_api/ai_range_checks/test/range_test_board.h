@@ -5,6 +5,7 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/testing/fake_sensor_adapter.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai.h"
 #include "qorin_api/top_level_api/ai_range_checks/find_range_prop.h"
@@ -90,28 +91,5 @@ inline tagBOARD_AI_CHANNEL_PROP logicalRange(float lo, float hi, uint32_t unit)
     record.rangeunit = unit;
     return record;
 }
-
-// Sensor-adapter data as a test sets it.
-class FakeSensorAdapter : public teds::SensorAdapterData {
-public:
-    enum Family { None, Thermocouple, Voltage, Charge, Rtd };
-    FakeSensorAdapter(uint32_t type, Family family, float minPhys, float maxPhys)
-        : type_(type), family_(family), min_ {minPhys, 0x10000}, max_ {maxPhys, 0x10000}
-    {
-    }
-    uint32_t getType() const override { return type_; }
-    bool isThermocouple() const override { return family_ == Thermocouple; }
-    bool isVoltage() const override { return family_ == Voltage; }
-    bool isCharge() const override { return family_ == Charge; }
-    bool isRTD() const override { return family_ == Rtd; }
-    Scalar getMinPhysVal() const override { return min_; }
-    Scalar getMaxPhysVal() const override { return max_; }
-
-private:
-    uint32_t type_;
-    Family family_;
-    Scalar min_;
-    Scalar max_;
-};
 
 } // namespace range_test

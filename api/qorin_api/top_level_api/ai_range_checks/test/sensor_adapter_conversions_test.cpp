@@ -24,10 +24,10 @@ class SensorAdapterConversions : public ::testing::Test {
 protected:
     RangeTestBoard bench {{}, {}, kLinTableDoc};
 
-    static void attach(int channel, uint32_t type, FakeSensorAdapter::Family family, float minPhys, float maxPhys)
+    static void attach(int channel, uint32_t type, qn_testing::FakeSensorAdapter::Family family, float minPhys, float maxPhys)
     {
         RangeTestBoard::board().setSensorAdapterData(channel,
-                                                     std::make_shared<FakeSensorAdapter>(type, family, minPhys, maxPhys));
+                                                     std::make_shared<qn_testing::FakeSensorAdapter>(type, family, minPhys, maxPhys));
     }
     static tagBOARD_AI_CHANNEL_PROP record(uint32_t mode, float lo, float hi, uint32_t unit)
     {
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(SensorAdapterConversions, VoltageAdapterBothWays)
 {
-    attach(0, 5, FakeSensorAdapter::Voltage, -5.0F, 5.0F); // ACC: input -10..10 V
+    attach(0, 5, qn_testing::FakeSensorAdapter::Voltage, -5.0F, 5.0F); // ACC: input -10..10 V
     tagBOARD_AI_CHANNEL_PROP r = record(kModeSnxVAcc, 0.0F, 0.0F, kMilliVolt);
     r.HWRangeMin = -2.5F;
     r.HWRangeMax = 2.5F;
@@ -69,7 +69,7 @@ TEST_F(SensorAdapterConversions, VoltageAdapterBothWays)
 
 TEST_F(SensorAdapterConversions, ChargeAdapterBothWays)
 {
-    attach(1, 13, FakeSensorAdapter::Charge, -5.0F, 5.0F); // SNX-BR-CH-50: input -50000..50000 pC
+    attach(1, 13, qn_testing::FakeSensorAdapter::Charge, -5.0F, 5.0F); // SNX-BR-CH-50: input -50000..50000 pC
     tagBOARD_AI_CHANNEL_PROP r = record(kModeSnxBrCh50, -10000.0F, 10000.0F, kPicoCoulomb);
     ASSERT_EQ(LogicalRangeToAmplifierRange(0, 1, r), 0);
     EXPECT_FLOAT_EQ(r.HWRangeMin, -1.0F);
@@ -88,7 +88,7 @@ TEST_F(SensorAdapterConversions, ChargeAdapterBothWays)
 
 TEST_F(SensorAdapterConversions, MissingOrForeignAdapter)
 {
-    attach(2, 12, FakeSensorAdapter::Voltage, 0.0F, 5.0F); // the voltage-output RTD adapter
+    attach(2, 12, qn_testing::FakeSensorAdapter::Voltage, 0.0F, 5.0F); // the voltage-output RTD adapter
     tagBOARD_AI_CHANNEL_PROP r = record(kModeSnxVRtd, 0.0F, 100.0F, kCelsius);
     r.LinearisationTable = 2;
     EXPECT_EQ(LogicalRangeToAmplifierRange(0, 2, r), ERROR_AI_MODE_NOT_VALID);
@@ -118,7 +118,7 @@ TEST_F(SensorAdapterConversions, ThermocoupleWithoutAdapterStillCutsAndResamples
     EXPECT_NEAR(stored.points.front().phys.value, 50.0F, 1e-3);
     EXPECT_NEAR(stored.points.back().phys.value, 250.0F, 1e-3);
 
-    attach(4, 2, FakeSensorAdapter::Thermocouple, -1.0F, 1.0F);
+    attach(4, 2, qn_testing::FakeSensorAdapter::Thermocouple, -1.0F, 1.0F);
     r.inputoffset = 50.0F; // 100..300 degrees
     ASSERT_EQ(LogicalRangeToAmplifierRange(0, 4, r), 0);
     // The table rescaled onto -1..1 V: 4.096 mV -> -1 + 2 * 4.096 / 12.209.
@@ -134,7 +134,7 @@ TEST_F(SensorAdapterConversions, ThermocoupleWithoutAdapterStillCutsAndResamples
 
 TEST_F(SensorAdapterConversions, BridgeRtdAdapterScalesToTheSensor)
 {
-    attach(5, 11, FakeSensorAdapter::Rtd, 0.0F, 7.5F); // input 0..6000 Ohm, output 0..6000 Ohm at 1.25 mA
+    attach(5, 11, qn_testing::FakeSensorAdapter::Rtd, 0.0F, 7.5F); // input 0..6000 Ohm, output 0..6000 Ohm at 1.25 mA
     tagBOARD_AI_CHANNEL_PROP r = record(kModeSnxBrRtd, 0.0F, 100.0F, kCelsius);
     r.LinearisationTable = 2;
     r.SensorRes0 = {1000.0F, 0x30000};

@@ -8,6 +8,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_board_api_sources.h"
 #include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/fake_running_mcu.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/board_files/board_api_section.h"
@@ -284,7 +285,7 @@ TEST_F(BoardApiSection, EepromStateAndSources)
     EXPECT_EQ(value("TAT_7324_DLV", "ConE2PromHeaderStatus"), "NA") << "a board type without connector";
 
     // The MAC address comes from the board's micro-controller, as the "ptpmacaddress" item reads it.
-    auto mcu = std::make_shared<qn_testing::FakeMcuAccess>();
+    auto mcu = std::make_shared<qn_testing::FakeRunningMcu>();
     mcu->memory = {0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x11, 0x22, 0x33, 0x44, 0xA5};
     BackendFactories factories = defaultBackendFactories();
     factories.mcuAccess = [mcu](int) { return mcu; };

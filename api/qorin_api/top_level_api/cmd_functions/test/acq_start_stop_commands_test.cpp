@@ -8,9 +8,11 @@
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
+#include "qorin_api/testing/fake_sleep_context.h"
 #include "qorin_api/testing/fake_start_stop_acq.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,48 @@
 
 namespace acq_start_stop_test {
 
+// A 1-Wire line whose every read answers 0x01: pages that do not sum to 0.
+class OnesLine : public teds::IfTEDSHWConnection {
+public:
+    int32_t resetLine() override { return 0; }
+    int32_t readByte(uint8_t& out) override
+    {
+        out = 1;
+        return 0;
+    }
+    int32_t writeByte(uint8_t) override { return 0; }
+    int32_t readBit(uint8_t& out) override
+    {
+        out = 1;
+        return 0;
+    }
+    int32_t writeBit(uint32_t) override { return 0; }
+    bool supportsTriplet() override { return false; }
+    int32_t triplet(uint32_t, uint8_t&) override { return 0; }
+    int32_t selectChannel(uint8_t) override { return 0; }
+    int detect1WNodeDevice() override { return 2; }
+    int32_t checkLine() override { return 0; }
+};
+
+// A TEDS family needing no routing.
+class LineTeds : public teds::TEDSHWAccessCommon {
+public:
+    int32_t prepareHardware(int, int) override { return 0; }
+    int32_t restoreHardware(int, int) override { return 0; }
+    uint32_t getI2CChannel(int, int) override { return 0; }
+
+    // A verified read remembers the pages' checksum.
+    void readVerified()
+    {
+        const qn_testing::FakeSleepContext sleeps;
+        OnesLine line;
+        teds::TEDSData chip;
+        chip.setTEDSType(teds::kChipDS2431);
+        teds::memorydata_t pages;
+        readMemRegion(line, chip, teds::kSkipRom, 0, teds::kReadVerified, pages);
+    }
+};
+
 // Board 0 open and stopped, with a start/stop backend, a CAN backend and recorded services.
 class AcqStartStop : public ::testing::Test {
 protected:
@@ -30,6 +74,7 @@ protected:
         BackendFactories factories = defaultBackendFactories();
         factories.startStopAcq = [this](int) { return backend; };
         factories.calAccess = [this](int) { return cal; };
+        factories.tedsHWAccess = [this](int) { return teds; };
         auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
         backends->createAll(0);
         fx.board()->setBackends(backends);
@@ -48,6 +93,7 @@ protected:
     std::shared_ptr<qn_testing::FakeCANBackend> can = std::make_shared<qn_testing::FakeCANBackend>();
     qn_testing::FakeLifecycleServices services;
     std::shared_ptr<qn_testing::FakeCalAccess> cal = std::make_shared<qn_testing::FakeCalAccess>();
+    std::shared_ptr<LineTeds> teds = std::make_shared<LineTeds>();
 };
 
 TEST_F(AcqStartStop, StartPreparesTheBoardStartsTheBackendAndSetsTheFlag)
@@ -183,9 +229,17 @@ TEST_F(AcqStartStop, StopClearsTheFlagFirstWhateverTheBackendAnswers)
         EXPECT_EQ(CmdStopAcq(0), c.result);
         EXPECT_FALSE(fx.board()->isAcquisitionRunning());
         EXPECT_EQ(can->timeReferenceResets, c.tidied ? 1 : 0);
-        EXPECT_EQ(services.calls(), c.tidied ? std::vector<std::string> {"clearTedsEntries 0"} : std::vector<std::string> {});
     }
     EXPECT_EQ(CmdStopAcq(0), WARNING_DAQ_NOT_STARTED);
+}
+
+TEST_F(AcqStartStop, StopForgetsTheVerifiedTEDSPages)
+{
+    teds->readVerified();
+    ASSERT_EQ(teds->pageChecksumCount(), 1u);
+    fx.record().m_acq_running = 1;
+    ASSERT_EQ(CmdStopAcq(0), 0);
+    EXPECT_EQ(teds->pageChecksumCount(), 0u);
 }
 
 int freeSamples(int64_t, void*)

@@ -202,11 +202,11 @@ TEST(BoardLifecycleStandIns, ConfigurationFileIsTheBoardsDocumentWithMode0644)
     EXPECT_EQ(services.writeConfigFile(0, (dir / "missing" / "Board0_Config.XML").string()), ERR_INTERNAL_ERROR);
 }
 
-TEST(BoardLifecycleStandIns, DefaultConfigurationGivesEachAiChannelItsDefaultModeAndInputType)
+TEST(BoardLifecycleStandIns, DefaultConfigurationLoadsEachAiChannelsDefaultMode)
 {
     qn_testing::AcqBoardFixture fx;
     auto properties = std::make_shared<Prop::Board>(0);
-    const char* defaults[] = {"voltage", "NoSuchMode", nullptr, "Resistance", "Bridge"};
+    const char* defaults[] = {"Voltage", "NoSuchMode", nullptr, "Resistance", "Bridge"};
     for (int c = 0; c < 5; ++c) {
         properties->addChannel(c, PropChannelAI);
         if (defaults[c] != nullptr)
@@ -228,7 +228,7 @@ TEST(BoardLifecycleStandIns, DefaultConfigurationGivesEachAiChannelItsDefaultMod
             inputType.elements.back().attributes.setID(static_cast<int>(inputType.elements.size()) - 1);
         }
     };
-    inputTypes(0, "voltage", "1");
+    inputTypes(0, "Voltage", "1");
     inputTypes(4, "Bridge", nullptr);
     fx.board()->setProperties(properties);
     fx.record().m_channel_counts.ai = 5;
@@ -240,8 +240,11 @@ TEST(BoardLifecycleStandIns, DefaultConfigurationGivesEachAiChannelItsDefaultMod
         modes.push_back(fx.record().m_ai_channels[static_cast<size_t>(c)].Mode);
         types.push_back(fx.record().m_ai_channels[static_cast<size_t>(c)].InputType);
     }
-    EXPECT_EQ(modes, (std::vector<uint32_t> {1, 7, 7, 2, 5})) << "Voltage is mode 1; no name, no change";
-    EXPECT_EQ(types, (std::vector<uint32_t> {4, 9, 9, 9, 9})) << "only a listed default sets the type";
+    // Only a mode the channel's document has is loaded: channel 3 has no "Resistance".
+    EXPECT_EQ(modes, (std::vector<uint32_t> {1, 7, 7, 7, 5})) << "Voltage is mode 1; no name, no change";
+    EXPECT_EQ(types, (std::vector<uint32_t> {4, 9, 9, 9, 0x7ffffc00})) << "the mode's default type, else unused";
+    EXPECT_EQ(fx.record().m_ai_channels[4].lpfilter_val, 2147482624.0F) << "the whole record rebuilt";
+    EXPECT_EQ(fx.record().m_ai_update[4].changed, 1);
 
     fx.record().m_channel_counts.ai = 3; // channel 3 lies beyond the board's channels
     fx.record().m_ai_channels[3].Mode = 7;

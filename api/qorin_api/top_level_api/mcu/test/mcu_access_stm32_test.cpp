@@ -1,10 +1,12 @@
 #include "qorin_api/top_level_api/mcu/mcu_access_stm32.h"
 
+#include "qorin_api/top_level_api/mcu/test/mcu_dev_log.h"
 #include "qorin_api/top_level_api/mcu/test/scripted_mcu_link.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -199,6 +201,69 @@ TEST_F(Stm32Protocol, ResetDeviceNeedsAResetObjectAndContainsItsExceptions)
     EXPECT_EQ(mcu.resetDevice(mcu_access::Bootloader), ERR_INTERNAL_ERROR);
     MCUAccessStm32 withReset(3, std::make_shared<ThrowingReset>(), link, link, clock);
     EXPECT_EQ(withReset.resetDevice(mcu_access::Bootloader), ERR_INTERNAL_ERROR);
+}
+
+// The protocol's lines in the developer log.
+class Stm32ProtocolLog : public Stm32Protocol {
+protected:
+    mcu_test::McuDevLog log;
+};
+
+TEST_F(Stm32ProtocolLog, FailuresCarryTheEntryTextOnce)
+{
+    uni::log::setLogLevel(7);
+    link->writeResult = ERR_SET_VALUE;
+    EXPECT_EQ(mcu.sendAddress(0x08000000), ERR_SET_VALUE);
+    EXPECT_EQ(log_test::messages(log.file),
+              (std::vector<std::string> {"Entering sendAddress( uint32 address = 0x08000000,) : ERR_SET_VALUE (0x0308)",
+                                         "... exiting sendAddress."}));
+
+    // Warnings let the frame go on; each byte's warning after the first carries the name alone.
+    log.restartIn("second.log");
+    uni::log::setLogLevel(6);
+    link->writeResult = -ERR_SET_VALUE;
+    link->acks(1);
+    EXPECT_EQ(mcu.sendCommand(mcu_access::WriteMemory), 0);
+    const std::string warning = LookupErrorConstantText(-ERR_SET_VALUE);
+    EXPECT_EQ(log_test::messages(log.file),
+              (std::vector<std::string> {"Entering sendCommand( uint32 command = 0x00000001,) : " + warning, warning,
+                                         "... exiting sendCommand."}));
+}
+
+TEST_F(Stm32ProtocolLog, CallLinesOfAReadAtTheFunctionLevel)
+{
+    uni::log::setLogLevel(3);
+    answerRead({{1, mcu_access::Byte}});
+    Bytes out;
+    EXPECT_EQ(mcu.readData(0x100, 1, out), 0);
+    EXPECT_EQ(log_test::messages(log.file),
+              (std::vector<std::string> {"Entering readData( uint32 start_address = 0x00000100, size_t data_len = 1,) : Call",
+                                         "Entering sendCommand( uint32 command = 0x00000000,) : Call",
+                                         "... exiting sendCommand.",
+                                         "Entering sendAddress( uint32 address = 0x00000100,) : Call",
+                                         "... exiting sendAddress.", "... exiting readData."}));
+
+    // Above the function level only failures are written.
+    log.restartIn("second.log");
+    uni::log::setLogLevel(4);
+    link->written.clear();
+    answerRead({{1, mcu_access::Byte}});
+    EXPECT_EQ(mcu.readData(0x100, 1, out), 0);
+    // Unanswered: every try's command frame fails, the block write gives up after the fifth.
+    EXPECT_EQ(mcu.writeData(0x100, {1}), ERR_INTERNAL_ERROR);
+    const std::string failed = LookupErrorConstantText(ERR_INTERNAL_ERROR);
+    std::vector<std::string> expected;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        expected.push_back("Entering sendCommand( uint32 command = 0x00000001,) : " + failed);
+        expected.push_back("... exiting sendCommand.");
+        expected.push_back(attempt == 0
+                               ? "Entering writeDataBlock( uint32 start_address = 0x00000100, size_t data.size() = 1,) : " + failed
+                               : failed);
+    }
+    expected.push_back("... exiting writeDataBlock.");
+    expected.push_back("Entering writeData( uint32 start_address = 0x00000100,) : " + failed);
+    expected.push_back("... exiting writeData.");
+    EXPECT_EQ(log_test::messages(log.file), expected);
 }
 
 } // namespace mcu_access_stm32_test

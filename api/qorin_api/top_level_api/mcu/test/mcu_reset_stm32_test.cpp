@@ -7,6 +7,7 @@
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/mcu/mcu_access_stm32.h"
 #include "qorin_api/top_level_api/mcu/mcu_factory.h"
+#include "qorin_api/top_level_api/mcu/test/mcu_dev_log.h"
 #include "qorin_api/top_level_api/mcu/test/scripted_mcu_link.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace mcu_reset_stm32_test {
@@ -127,6 +129,26 @@ TEST_F(McuReset, UnknownBootModeIsRefusedAfterTheLinkIsSet)
     EXPECT_TRUE(writes().empty());
 }
 
+// The reset's lines in the developer log.
+class McuResetLog : public McuReset {
+protected:
+    mcu_test::McuDevLog log;
+};
+
+TEST_F(McuResetLog, OnlyFailuresAreWrittenWithTheBootMode)
+{
+    uni::log::setLogLevel(3);
+    auto reset = attached<mcu_access::MCUResetStm32TimingV3>();
+    EXPECT_EQ(reset->resetDevice(mcu_access::Application), 0);
+    EXPECT_TRUE(log_test::messages(log.file).empty()) << "no entry line";
+
+    EXPECT_EQ(reset->resetDevice(2), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(log_test::messages(log.file),
+              (std::vector<std::string> {"Entering resetDevice( uint32 static_cast<uint32>(boot_mode) = 0x00000002,) : " +
+                                             std::string(LookupErrorConstantText(ERR_INTERNAL_ERROR)),
+                                         "... exiting resetDevice."}));
+}
+
 TEST_F(McuReset, RegisterFailuresStopTheSequence)
 {
     auto reset = attached<mcu_access::MCUResetStm32CC2>();
@@ -150,7 +172,7 @@ TEST_F(McuReset, DroppingTheAccessReleasesThePair)
 // The factory reads "BoardSetup/BaseBoard/McuType" of board 0.
 class McuFactory : public McuReset {
 protected:
-    std::shared_ptr<mcu_access::MCUAccessStm32> createWith(const char* xml)
+    std::shared_ptr<mcu_access::IfMCUAccess> createWith(const char* xml)
     {
         auto doc = std::make_shared<pugi::xml_document>();
         doc->load_string(xml);

@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_functions.h"
-#include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/fake_running_mcu.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -20,12 +20,12 @@ namespace clock_compensation_mac_test {
 using Bytes = std::vector<uint8_t>;
 
 // Notes whether board 0 was open while its memory was read.
-class OpenStateMcu : public qn_testing::FakeMcuAccess {
+class OpenStateMcu : public qn_testing::FakeRunningMcu {
 public:
-    int readData(uint32_t address, uint32_t length, uint8_t* out) override
+    int32_t readData(uint32_t address, size_t length, std::vector<uint8_t>& out) override
     {
         openDuringRead.push_back(deviceRecord(0)->m_opened != 0);
-        return FakeMcuAccess::readData(address, length, out);
+        return FakeRunningMcu::readData(address, length, out);
     }
     std::vector<bool> openDuringRead;
 };

@@ -6,6 +6,7 @@
 #include "qorin_api/testing/fake_sleep_context.h"
 #include "scripted_connection.h"
 #include "sim_bridge_board.h"
+#include "test_family.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEDSData chipData(teds::TEDSChipType type)
 
 TEST(ReadEEPRomPage, DS2431PagesAddressedLowByteFirst)
 {
-    TEDSHWAccessCommon access;
+    teds_hw_test::TestFamily access;
     const TEDSData data = chipData(teds::kChipDS2431);
     teds_hw_test::ScriptedConnection connection;
     memoryimage_t image;
@@ -78,7 +79,7 @@ TEST(ReadEEPRomPage, FailuresLeaveThePageUnchanged)
         connection.results = c.results;
         connection.bytes = {1, 2, 3};
         rompagedata_t out {0xEE};
-        EXPECT_EQ(TEDSHWAccessCommon {}.readEEPRomPage(connection, data, teds::kSkipRom, 0, 1, out), c.expected);
+        EXPECT_EQ(teds_hw_test::TestFamily {}.readEEPRomPage(connection, data, teds::kSkipRom, 0, 1, out), c.expected);
         EXPECT_EQ(connection.calls.back(), c.lastCall);
         EXPECT_EQ(out.size(), c.expected == 0 ? 32u : 1u);
     }
@@ -96,7 +97,7 @@ protected:
     long pageReads() const { return std::count(connection.calls.begin(), connection.calls.end(), "wb F0"); }
 
     qn_testing::FakeSleepContext sleeps;
-    TEDSHWAccessCommon access;
+    teds_hw_test::TestFamily access;
     TEDSData data = chipData(teds::kChipDS2431);
     teds_hw_test::ScriptedConnection connection;
     teds::memorydata_t region;
@@ -145,7 +146,7 @@ TEST_F(VerifiedRead, ChangingContentFailsAfterThreeReads)
 class MemoryReadOnSimBridge : public ::testing::Test, public teds_hw_test::SimBridgeBoard {
 protected:
     std::shared_ptr<teds::IfTEDSHWConnection> connection = teds::makeDS2482Connection(0, kChannelWord);
-    TEDSHWAccessCommon access;
+    teds_hw_test::TestFamily access;
 };
 
 TEST_F(MemoryReadOnSimBridge, DS2431ChecksumBytesCheckedAndDropped)

@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "scripted_connection.h"
 #include "sim_bridge_board.h"
+#include "test_family.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(DecodeROM, FamilyCodeGivesTheChipType)
 {
     const std::pair<uint8_t, uint32_t> families[] = {{0x2D, 2}, {0x23, 3}, {0x14, 4}, {0x43, 5},
                                                      {0x33, 6}, {0x12, 7}, {0x01, 1}};
-    const TEDSHWAccessCommon access;
+    const teds_hw_test::TestFamily access;
     for (const auto& [family, type] : families) {
         TEDSData data;
         EXPECT_EQ(access.decodeROM(withCrc({family, 1, 2, 3, 4, 5, 6}), data), 0);
@@ -64,7 +65,7 @@ TEST(DecodeROM, FamilyCodeGivesTheChipType)
 
 TEST(DecodeROM, KeepsAnIdentityAlreadySet)
 {
-    const TEDSHWAccessCommon access;
+    const teds_hw_test::TestFamily access;
     TEDSData data;
     EXPECT_EQ(access.decodeROM({}, data), ERR_INTERNAL_ERROR);
     EXPECT_EQ(data.getTEDSType(), 0u);
@@ -81,7 +82,7 @@ TEST(DecodeROM, KeepsAnIdentityAlreadySet)
 
 TEST(MatchesROMCode, TypeWhenKnownThenSerial)
 {
-    const TEDSHWAccessCommon access;
+    const teds_hw_test::TestFamily access;
     const rompagedata_t code = withCrc({0x2D, 1, 2, 3, 4, 5, 6});
     TEDSData untyped;
     untyped.setSerialNumber(0x060504030201ull);
@@ -99,7 +100,7 @@ TEST(MatchesROMCode, TypeWhenKnownThenSerial)
 
 TEST(AddressDevice, SkipAndMatchRom)
 {
-    const TEDSHWAccessCommon access;
+    const teds_hw_test::TestFamily access;
     TEDSData data;
     data.setROMCode({0x2D, 1, 2});
     struct Case {
@@ -130,7 +131,7 @@ TEST(AddressDevice, SkipAndMatchRom)
 
 TEST(AddressDevice, ValueBytesLeastSignificantFirst)
 {
-    const TEDSHWAccessCommon access;
+    const teds_hw_test::TestFamily access;
     teds_hw_test::ScriptedConnection connection;
     EXPECT_EQ(access.writeValueBytes(connection, 0x0123, 2), 0);
     EXPECT_EQ(access.writeTwoBytes(connection, 0xAA, 0xBB), 0);
@@ -147,7 +148,7 @@ protected:
     int32_t read()
     {
         code = {0xEE};
-        return TEDSHWAccessCommon {}.readROMCode(connection, code);
+        return teds_hw_test::TestFamily {}.readROMCode(connection, code);
     }
 
     std::shared_ptr<teds_hw_test::ScriptedConnection> connection =
@@ -214,7 +215,7 @@ class ReadROMCodeOnSimBridge : public ::testing::Test, public teds_hw_test::SimB
 protected:
     int32_t read()
     {
-        return TEDSHWAccessCommon {}.readROMCode(teds::makeDS2482Connection(0, kChannelWord), code);
+        return teds_hw_test::TestFamily {}.readROMCode(teds::makeDS2482Connection(0, kChannelWord), code);
     }
     rompagedata_t code;
 };
@@ -228,7 +229,7 @@ TEST_F(ReadROMCodeOnSimBridge, OneChipTwoChipsNone)
     ASSERT_EQ(read(), 0);
     EXPECT_EQ(code, rompagedata_t(chip->romId().begin(), chip->romId().end()));
     TEDSData data;
-    ASSERT_EQ(TEDSHWAccessCommon {}.decodeROM(code, data), 0);
+    ASSERT_EQ(teds_hw_test::TestFamily {}.decodeROM(code, data), 0);
     EXPECT_EQ(data.getTEDSType(), teds::kChipDS2431);
     EXPECT_EQ(data.getSerialNumber(), 0x0000DEADBEEFu);
 

@@ -4,10 +4,13 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/testing/fake_i2c_bus.h"
 #include "qorin_api/testing/fake_sleep_context.h"
 #include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_qorin_legacy.h"
 
 #include <memory>
@@ -66,9 +69,31 @@ public:
         set->createAll(0);
         QorinBoardMgr::instance()->getBoard(0)->setBackends(set);
     }
-    ~SimBridgeBoard() { QorinBoardMgr::DestroyInstance(); }
+    ~SimBridgeBoard()
+    {
+        QorinEnclosureMgr::DestroyInstance();
+        QorinBoardMgr::DestroyInstance();
+    }
     SimBridgeBoard(const SimBridgeBoard&) = delete;
     SimBridgeBoard& operator=(const SimBridgeBoard&) = delete;
+
+    // Four AI channels in the mode "Voltage"; the listed ones have the feature "SupportTEDS".
+    void supportTEDS(std::initializer_list<int> channels)
+    {
+        QorinEnclosureMgr::CreateInstance()->setEnclosureCount(1);
+        table.record(0).m_acq_prop_used = 1;
+        table.record(0).m_channel_counts.ai = 4;
+        QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
+        board.setProperties(std::make_shared<Prop::Board>(0));
+        for (int c = 0; c < 4; ++c) {
+            board.getProperties()->addChannel(c, PropChannelAI);
+            table.record(0).m_ai_channels[static_cast<size_t>(c)].Mode = 1;
+            prop_util::addChannelMode(board.getProperties(), c, PropChannelAI, "Voltage");
+        }
+        for (const int c : channels)
+            (*prop_util::getChannelModeProperties(board.getProperties(), c, PropChannelAI, "Voltage"))["ChannelFeatures"]
+                ->elements.emplace_back(ValueVariant("SupportTEDS"));
+    }
 
     qn_testing::ScopedDeviceTable table; // first: outlives the board manager
     std::shared_ptr<qorin_api_sim::ds2482::Device> bridge = std::make_shared<qorin_api_sim::ds2482::Device>(0x18, 1);

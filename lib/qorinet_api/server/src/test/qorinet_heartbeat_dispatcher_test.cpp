@@ -7,6 +7,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -145,7 +146,11 @@ TEST_F(HeartbeatDispatcher_Test, OneRemoveEndsEveryRegistrationOfTheCommand)
     settle();
     advance(500001);
     settle();
-    EXPECT_EQ(sentCommands(socket), std::vector<uint16_t>({0x205A, 0x205A, 0x2033}));
+    // The scan that ends a settle can still be running when the clock moves, so the three may
+    // fall due in two scans: only which heartbeats went out is fixed, not their order.
+    auto sent = sentCommands(socket);
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, std::vector<uint16_t>({0x2033, 0x205A, 0x205A}));
 
     dispatcher.removeHeartbeat(90);
     advance(500001);

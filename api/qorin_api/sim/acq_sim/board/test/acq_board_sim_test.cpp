@@ -296,6 +296,35 @@ TEST_F(AcqBoardSimTest, PregeneratedRingIsFilledOnceAndPassesOnlyMoveThePosition
     EXPECT_EQ(acq.countGenerators(0, 0), 0u);
 }
 
+TEST_F(AcqBoardSimTest, PassesLongerThanACachedStretchAreSplitOnlyWhenEveryGeneratorJoinsTheParts)
+{
+    // Board 0: both generators join split runs; board 1: one does not. 10,000 scans of 4 bytes
+    // a pass: 40 kB, more than one stretch of the ring.
+    acq.setPolicy("SET_SAMPLE_GENERATION_METHOD", "SAMPLE_GEN_DURING_ACQ");
+    for (const uint32_t board : {0u, 1u}) {
+        SCOPED_TRACE(board);
+        setUpBoard(board, 1'000'000, 4096);
+        stamps[2 * board]->joins = true;
+        stamps[2 * board + 1]->joins = board == 0;
+        ASSERT_TRUE(acq.start(board));
+    }
+    advanceMs(10);
+    for (const uint32_t board : {0u, 1u}) {
+        SCOPED_TRACE(board);
+        EXPECT_EQ(pass(board), 10'000u);
+        EXPECT_EQ(stamps[2 * board + 1]->scansWritten, 10'000);
+        EXPECT_EQ(stamps[2 * board + 1]->calls, board == 0 ? 3 : 1);
+        EXPECT_EQ(writeOffset(board), 10'000 * scanBytes);
+        EXPECT_EQ(readOffset(board), 0u);
+        EXPECT_EQ(acq.board(board)->sampleCounter(), 10'000u);
+        // Every scan carries its own index on both channels, across the stretches' joins.
+        for (const size_t scan : {0, 4095, 4096, 8191, 8192, 9999}) {
+            EXPECT_EQ(wordAt(scan * scanBytes, board), scan);
+            EXPECT_EQ(wordAt(scan * scanBytes + 2, board), scan);
+        }
+    }
+}
+
 TEST_F(AcqBoardSimTest, SynchronisedBoardsShareTheMastersClock)
 {
     setUpBoard(0, 1000, 8);

@@ -8,7 +8,7 @@
 namespace acq_board_test {
 
 // Writes the board's sample counter plus the scan index as a 16-bit word at its first
-// entry's byte of every scan, and counts its generate calls.
+// entry's byte of every scan, and counts its generate calls. Split runs join when joins says so.
 class StampGenerator : public acq_sim::IfSampleDataGenerator {
 public:
     StampGenerator(const acq_sim::ScanEntries& entries, acq_sim::IfDataGeneratorTimeBase& timeBase)
@@ -33,10 +33,12 @@ public:
     bool setParam(const std::string&, const std::string&) override { return false; }
     bool isReady() const override { return ready; }
     uint64_t entryCount() const override { return entries_.size(); }
+    bool joinsSplitRuns() const override { return joins; }
 
     std::atomic<int> calls = 0;
     std::atomic<int64_t> scansWritten = 0;
     bool ready = true;
+    bool joins = false;
 
 private:
     acq_sim::ScanEntries entries_;

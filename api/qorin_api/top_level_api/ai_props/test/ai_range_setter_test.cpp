@@ -1,0 +1,177 @@
+#include "qorin_api/top_level_api/ai_props/ai_range_setter.h"
+
+#include "qorin_api/testing/ai_mode_board_fixture.h"
+#include "qorin_api/testing/fake_ai_range_checks.h"
+#include "qorin_api/top_level_api/ai_props/test/ai_setter_test_support.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace ai_setter_test;
+
+constexpr uint32_t kResistanceMode = 2;
+constexpr uint32_t kBridgeMode = 5;
+
+// Channel 0 measures volts, channel 1's range may not be set, channel 2 measures resistance
+// with an excitation per range element, channel 3 is a bridge in mV/V or mV/mA.
+class AiRangeSetter : public qn_testing::AiModeBoard, public ::testing::Test {
+protected:
+    AiRangeSetter()
+    {
+        loadMode(0, R"(<Mode Mode="Voltage"><Range Unit="V"><ID0>10</ID0><ID1>1</ID1></Range>
+                         <SensorRes0><ID0>100</ID0></SensorRes0></Mode>)");
+        loadMode(1, R"(<Mode Mode="Voltage"><Range Unit="V" Config="derived"><ID0>10</ID0></Range></Mode>)");
+        loadMode(2, R"(<Mode Mode="Resistance">
+                         <Range Unit="Ohm"><ID0>100</ID0><ID1>1000</ID1><ID2>10000</ID2></Range>
+                         <Excitation Unit="mA"><ID0>1</ID0><ID1>0.1</ID1><ID2>0.01</ID2></Excitation></Mode>)");
+        loadMode(3, R"(<Mode Mode="Bridge"><Range Unit="mV/V"><ID0>2</ID0></Range><Range Unit="mV/mA"><ID0>2</ID0></Range>
+                         <Excitation Unit="V" Default="0"><ID0>5</ID0></Excitation>
+                         <Excitation Unit="mA" Default="1"><ID0>1</ID0><ID1>4</ID1></Excitation></Mode>)");
+        for (int c = 0; c < 4; ++c) {
+            channel(c).RangeMax = 1.0F;
+            channel(c).RangeMin = -1.0F;
+            channel(c).rangeunit = kVoltUnit;
+        }
+        channel(0).SensorRes0 = {1.0F, kOhmUnit};
+        channel(2).Mode = kResistanceMode;
+        channel(2).rangeunit = kOhmUnit;
+        channel(3).Mode = kBridgeMode;
+        channel(3).rangeunit = kPerVoltUnit;
+        channel(3).Excitation = 5.0F;
+        channel(3).ExcitationUnit = kVoltUnit;
+    }
+
+    qn_testing::FakeAiRangeChecks checks;
+};
+
+TEST_F(AiRangeSetter, TextFormsStoreTheLimitsAndTheUnit)
+{
+    for (const char* text : {"-10..10 V", "10 V", "10 V..-10", "-10 V..10"}) {
+        SCOPED_TRACE(text);
+        channel(0).RangeMax = 1.0F;
+        changed(0) = 0;
+        EXPECT_EQ(SetChannelPropAiRange_Str(0, 0, text), 0);
+        EXPECT_EQ(channel(0).RangeMin, -10.0F);
+        EXPECT_EQ(channel(0).RangeMax, 10.0F);
+        EXPECT_EQ(channel(0).rangeunit, static_cast<uint32_t>(kVoltUnit));
+        EXPECT_EQ(changed(0), 1);
+    }
+}
+
+TEST_F(AiRangeSetter, RefusedTextsLeaveTheChannelAlone)
+{
+    for (const char* text : {"10", "Auto", "", "10 A", "ten V"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(SetChannelPropAiRange_Str(0, 0, text), ERROR_AI_RANGE_NOT_VALID);
+        EXPECT_EQ(channel(0).RangeMax, 1.0F);
+        EXPECT_EQ(channel(0).RangeMin, -1.0F);
+        EXPECT_EQ(changed(0), 0);
+    }
+    EXPECT_EQ(SetChannelPropAiRange_Str(129, 0, "10 V"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(SetChannelPropAiRange_Str(0, -1, "10 V"), ERR_AI_CHANNEL_NOT_VALID);
+}
+
+TEST_F(AiRangeSetter, ALockedRangeIsRolledBackButFlagged)
+{
+    EXPECT_EQ(SetChannelPropAiRange_Str(0, 1, "5 V"), ERROR_AI_RANGE_NOT_VALID);
+    EXPECT_EQ(channel(1).RangeMax, 1.0F);
+    EXPECT_EQ(channel(1).RangeMin, -1.0F);
+    EXPECT_EQ(changed(1), 1);
+}
+
+TEST_F(AiRangeSetter, ARangeTheModeDoesNotUseIsLeftAlone)
+{
+    channel(0).RangeMax = kNotUsedFloat;
+    EXPECT_EQ(SetChannelPropAiRange_Str(0, 0, "10 V"), WARNING_AI_RANGE_NOT_USED);
+    EXPECT_EQ(channel(0).RangeMax, kNotUsedFloat);
+    EXPECT_EQ(channel(0).RangeMin, -1.0F);
+    EXPECT_EQ(changed(0), 0);
+}
+
+TEST_F(AiRangeSetter, TheResistanceRangeChoosesTheExcitation)
+{
+    const struct {
+        const char* text;
+        int32_t result;
+        float excitation;
+    } cases[] = {
+        {"0..500 Ohm", 0, 0.1F},
+        {"-2000..100 Ohm", 0, 0.01F},
+        {"0..100 Ohm", 0, 1.0F},
+        {"0..20000 Ohm", ERROR_AI_RANGE_NOT_VALID, 7.0F}, // no element covers it: all restored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        channel(2).Excitation = 7.0F;
+        channel(2).ExcitationUnit = kVoltUnit;
+        EXPECT_EQ(SetChannelPropAiRange_Str(0, 2, c.text), c.result);
+        EXPECT_FLOAT_EQ(channel(2).Excitation, c.excitation);
+        EXPECT_EQ(channel(2).ExcitationUnit, static_cast<uint32_t>(c.result == 0 ? kMilliAmpereUnit : kVoltUnit));
+    }
+}
+
+TEST_F(AiRangeSetter, ABridgeTakesTheDefaultExcitationOfTheOtherKind)
+{
+    EXPECT_EQ(SetChannelPropAiRange_Str(0, 3, "2 mV/V"), 0);
+    EXPECT_EQ(channel(3).Excitation, 5.0F) << "a voltage excitation fits mV/V";
+    EXPECT_EQ(channel(3).ExcitationUnit, static_cast<uint32_t>(kVoltUnit));
+
+    EXPECT_EQ(SetChannelPropAiRange_Str(0, 3, "2 mV/mA"), 0);
+    EXPECT_EQ(channel(3).rangeunit, static_cast<uint32_t>(kPerAmpereUnit));
+    EXPECT_EQ(channel(3).Excitation, 4.0F);
+    EXPECT_EQ(channel(3).ExcitationUnit, static_cast<uint32_t>(kMilliAmpereUnit));
+
+    channel(3).rangeunit = kVoltUnit;
+    EXPECT_EQ(_setExcitationForBridge(0, 3), ERR_INTERNAL_ERROR);
+}
+
+TEST_F(AiRangeSetter, AnAmplifierCorrectionRunsThreePasses)
+{
+    checks.amplifierRange = 5.0F; // what the hardware range becomes
+    checks.amplifierLimitsQueue = {WARNING_AI_RANGE_ADJUSTED};
+    EXPECT_EQ(SetChannelPropAiRange_Str(0, 0, "10 V"), WARNING_AI_RANGE_ADJUSTED);
+    EXPECT_EQ(checks.amplifierLimitsCalls, 3);
+    EXPECT_EQ(checks.amplifierToLogicalCalls, 3);
+    EXPECT_EQ(checks.logicalRangeCalls, 3);
+    EXPECT_EQ(channel(0).RangeMax, 5.0F) << "derived again from the corrected hardware range";
+}
+
+TEST_F(AiRangeSetter, AWarningBackConversionStopsAfterFivePasses)
+{
+    checks.amplifierLimitsResult = WARNING_AI_RANGE_ADJUSTED;
+    checks.amplifierToLogicalResult = WARNING_AI_RANGE_OUTPUT_OFFSET_ADJUSTED;
+    EXPECT_EQ(SetChannelPropAiRange_Str(0, 0, "10 V"), WARNING_AI_RANGE_ADJUSTED);
+    EXPECT_EQ(checks.amplifierLimitsCalls, 5);
+}
+
+TEST_F(AiRangeSetter, ResultsMergeTheLastErrorOrTheFirstWarning)
+{
+    checks.logicalRangeResult = WARNING_AI_RANGE_OUTPUT_OFFSET_ADJUSTED;
+    checks.offsetLimitsResult = WARNING_AI_RANGE_INPUT_OFFSET_ADJUSTED;
+    EXPECT_EQ(SetChannelPropAiRange_Str(0, 0, "10 V"), WARNING_AI_RANGE_OUTPUT_OFFSET_ADJUSTED);
+    EXPECT_EQ(channel(0).RangeMax, 10.0F);
+
+    checks.offsetLimitsResult = ERROR_AI_RANGE_NOT_VALID;
+    EXPECT_EQ(SetChannelPropAiRange_Str(0, 0, "1 V"), ERROR_AI_RANGE_NOT_VALID);
+    EXPECT_EQ(channel(0).RangeMax, 10.0F) << "restored after the error";
+    EXPECT_EQ(checks.amplifierLimitsCalls, 2) << "the error ends the passes";
+}
+
+TEST_F(AiRangeSetter, SensorResistanceAppliesTheRangeAgain)
+{
+    EXPECT_EQ(SetChannelPropAiSensorRes0_Str(0, 0, "100 Ohm"), 0);
+    EXPECT_EQ(channel(0).SensorRes0.value, 100.0F);
+    EXPECT_EQ(channel(0).SensorRes0.unit, kOhmUnit);
+    EXPECT_EQ(checks.logicalRangeCalls, 1);
+
+    EXPECT_EQ(SetChannelPropAiSensorRes0_Str(0, 0, "100"), ERROR_AI_SENSORRES0_NOT_VALID);
+    EXPECT_EQ(checks.logicalRangeCalls, 1);
+    channel(0).SensorRes0.value = kNotUsedFloat;
+    EXPECT_EQ(SetChannelPropAiSensorRes0_Str(0, 0, "100 Ohm"), WARNING_AI_SENSORRES0_NOT_USED);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+# Precompiled headers of the sanitized trees (QN_PCH), which CI builds cold: the standard,
+# Boost, fmt and pugixml headers that most batches of the libraries parse are parsed once for
+# the whole tree. Every library reuses one header, built without the definitions and options
+# of any of them. A header precompiled under other options is not valid for a target, so
+# programs (position-independent executables), targets with compile options of their own
+# (floating-point contraction) and targets with C sources keep parsing their headers. The
+# release tree goes without, so that it still shows a source that does not include what it
+# uses.
+set(QN_LIBRARY_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <functional> <map>
+  <memory> <mutex> <optional> <set> <sstream> <stdexcept> <string> <string_view>
+  <unordered_map> <utility> <variant> <vector>
+  <boost/rational.hpp> <pugixml.hpp>
+  # gcc takes a precompiled header only where it sees the same definitions, and fmt's differ
+  # between targets (FMT_SHARED); clang takes it all the same.
+  $<$<CXX_COMPILER_ID:Clang>:<fmt/format.h$<ANGLE-R>>
+)
+
+function(_qn_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _qn_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Gives every compiled target of the tree that has no precompiled header yet the shared one.
+function(qn_precompile_library_headers)
+  if(NOT QN_PCH)
+    return()
+  endif()
+  _qn_targets_below(${PROJECT_SOURCE_DIR} targets)
+  get_property(tree_options DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY COMPILE_OPTIONS)
+  set(source ${CMAKE_BINARY_DIR}/qn_library_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Owner of the libraries' precompiled header.\n")
+  add_library(qn_library_pch OBJECT ${source})
+  target_link_libraries(qn_library_pch PRIVATE pugixml::pugixml Boost::headers)
+  target_precompile_headers(qn_library_pch PRIVATE ${QN_LIBRARY_PCH_HEADERS})
+  qn_cacheable_pch(qn_library_pch)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
+    if(own_headers OR reused OR sources OR NOT options STREQUAL tree_options)
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM qn_library_pch)
+  endforeach()
+endfunction()
+
+# A precompiled header from ccache was built in another tree, at another time: without the
+# time stamp of the generated header in it, clang takes it all the same.
+function(qn_cacheable_pch target)
+  target_compile_options(${target} PRIVATE
+    "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+endfunction()

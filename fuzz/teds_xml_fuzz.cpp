@@ -1,0 +1,35 @@
+// "TEDSData" documents of clients and simulated boards: read into a TEDS data object with its
+// description, written again, and the written document read back to the same text.
+
+#include "fuzz_target.h"
+
+#include "qorin_api/top_level_api/teds/teds_codec.h"
+#include "qorin_api/top_level_api/teds_hw/teds_xml_converter.h"
+
+#include <boost/algorithm/hex.hpp>
+#include <boost/lexical_cast.hpp>
+
+#include <string>
+
+QN_FUZZ_TARGET(teds_xml)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    auto object = std::make_shared<teds::TEDSData>();
+    TEDSXmlConverter converter(object);
+    converter.setDescription(std::make_shared<teds::TEDSDescription>());
+    try {
+        if (!converter.readXmlText(text.c_str()))
+            return 0;
+    } catch (const boost::algorithm::hex_decode_error&) {
+        return 0; // malformed hex text
+    } catch (const boost::bad_lexical_cast&) {
+        return 0; // malformed number
+    }
+    const std::string written = converter.toXmlString();
+    auto again = std::make_shared<teds::TEDSData>();
+    TEDSXmlConverter reader(again);
+    reader.setDescription(std::make_shared<teds::TEDSDescription>());
+    FUZZ_CHECK(reader.readXmlText(written.c_str()));
+    FUZZ_CHECK(reader.toXmlString() == written);
+    return 0;
+}
