@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/ai_props/ai_range_checks.h"
+#include "qorin_api/top_level_api/ai_range_checks/ai_range_checks.h"
 
 #include <deque>
 #include <utility>
@@ -8,8 +8,7 @@
 
 namespace qn_testing {
 
-// Stands in for the AI range checks (their module replaces the library's stand-in). Each check
-// answers its configured code and counts its calls; LogicalRangeToAmplifierRange records the
+// Stands in for the AI range checks in the setters' own tests. Each check answers its configured code and counts its calls; LogicalRangeToAmplifierRange records the
 // channels asked and writes `amplifierRange` into HWRangeMax; the back conversion copies the
 // hardware range into the logical one. TestAmplifierLimits answers the queued codes first,
 // then `amplifierLimitsResult`. Installed while it exists.

@@ -2,6 +2,8 @@
 
 // Records the board stores for other modules; their layout follows those modules.
 
+#include "qorin_api/units/scalar.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -12,24 +14,65 @@
 #include <vector>
 
 namespace teds {
-// Stand-in: the TEDS module of top_level_api/teds/ replaces it (IfSNXData). A channel's
-// sensor-adapter data.
-struct SensorAdapterData {
-    // The adapter type number identified from the adapter's TEDS.
-    int adapterType = 0;
-    int getAdapterType() const { return adapterType; }
+// Stand-in: the TEDS module's sensor-adapter data (`IfSNXData` of top_level_api/teds_hw/)
+// replaces it. What the range conversions read of a channel's sensor adapter.
+class SensorAdapterData {
+public:
+    virtual ~SensorAdapterData() = default;
+    virtual uint32_t getType() const = 0; // the adapter type code of its TEDS data
+    virtual bool isThermocouple() const = 0;
+    virtual bool isVoltage() const = 0;
+    virtual bool isCharge() const = 0;
+    virtual bool isRTD() const = 0;
+    // The physical output range ("minphysval", "maxphysval"), in V.
+    virtual Scalar getMinPhysVal() const = 0;
+    virtual Scalar getMaxPhysVal() const = 0;
 };
 } // namespace teds
 
-// One point of a channel's linearization.
-struct LinearizationPoint {
-    double input = 0.0;
-    double output = 0.0;
+// One point of a linearisation table: the physical value (a temperature) and the electrical
+// value (a voltage or a resistance), each with its unit.
+struct LinTablePoint {
+    Scalar phys;
+    Scalar val;
 };
 
-struct ChannelLinearization {
-    std::vector<LinearizationPoint> points;
-    std::map<std::string, std::string> names;
+// A linearisation table: its points in table order and the text attributes of its table node.
+struct lintable_t {
+    std::vector<LinTablePoint> points;
+    std::map<std::string, std::string> attributes;
+
+    void setAttribute(const std::string& name, const std::string& text) { attributes[name] = text; }
+    // False, and an empty text, when the table has no attribute of that exact name.
+    bool getAttribute(const std::string& name, std::string& text) const
+    {
+        const auto found = attributes.find(name);
+        text = found != attributes.end() ? found->second : std::string {};
+        return found != attributes.end();
+    }
+    size_t size() const { return points.size(); }
+    // The smallest and largest electrical value, compared in the unit of the current candidate;
+    // the invalid Scalar for an empty table.
+    Scalar minVal() const
+    {
+        if (points.empty())
+            return {};
+        Scalar best = points.front().val;
+        for (const LinTablePoint& point : points)
+            if (point.val < best)
+                best = point.val;
+        return best;
+    }
+    Scalar maxVal() const
+    {
+        if (points.empty())
+            return {};
+        Scalar best = points.back().val;
+        for (const LinTablePoint& point : points)
+            if (point.val > best)
+                best = point.val;
+        return best;
+    }
 };
 
 // The background processing of a board: free-sample callbacks and background self tests.

@@ -343,8 +343,8 @@ public:
     {
         sensorAdapters_.at(channel) = std::move(data);
     }
-    ChannelLinearization getChannelLinearization(int channel) const { return linearization_.at(channel); }
-    void setChannelLinearization(int channel, ChannelLinearization table) { linearization_.at(channel) = std::move(table); }
+    lintable_t getChannelLinearization(int channel) const { return linearization_.at(channel); }
+    void setLinearisationTable(int channel, lintable_t table) { linearization_.at(channel) = std::move(table); }
     // Created empty on first request and kept.
     std::shared_ptr<teds::TEDSHWCache> getTedsChain(int port);
     std::string getTedsChainSelector(int channel) const;
@@ -451,7 +451,7 @@ private:
     std::array<double, 2> analogRates_ {};
     SimulationInfo simulationInfo_;
     std::array<std::shared_ptr<teds::SensorAdapterData>, 32> sensorAdapters_;
-    std::array<ChannelLinearization, 32> linearization_;
+    std::array<lintable_t, 32> linearization_;
     E2PromAccessErrorStat e2promErrors_;
     std::shared_ptr<IfE2PromMgr> e2promMgr_; // none until the board creates its EEPROM manager
     BackgroundTaskRecord backgroundTask_;

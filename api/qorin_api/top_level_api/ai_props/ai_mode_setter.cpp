@@ -248,7 +248,7 @@ int32_t SetChannelPropAiMode(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHA
         std::string scratch;
         GetTEDSReadEx_Str(TargetPart {0, nBoardNo, {}, {}}, TargetPart {2, nChannelNo, {}, {}}, "", scratch);
         const auto adapter = static_cast<unsigned>(nChannelNo) < 32 ? board->getSensorAdapterData(nChannelNo) : nullptr;
-        if (adapter == nullptr || requiredAdapterMode(adapter->getAdapterType()) != mode)
+        if (adapter == nullptr || requiredAdapterMode(static_cast<int>(adapter->getType())) != mode)
             return ERROR_AI_MODE_NOT_VALID;
     }
     const int32_t result = setChannelPropAiDefault(nBoardNo, nChannelNo, AiChnProp);

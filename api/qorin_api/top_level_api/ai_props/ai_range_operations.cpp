@@ -4,8 +4,8 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
-#include "qorin_api/top_level_api/ai_props/ai_range_checks.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/ai_range_checks/ai_range_checks.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/channel_prop_support/offset_limits.h"
 

@@ -9,7 +9,7 @@
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/ai_props/ai_default_readers.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_value_text.h"
-#include "qorin_api/top_level_api/ai_props/ai_range_checks.h"
+#include "qorin_api/top_level_api/ai_range_checks/ai_range_checks.h"
 #include "qorin_api/top_level_api/ai_props/ai_range_operations.h"
 #include "qorin_api/top_level_api/ai_props/ai_sensor_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_shunt_update.h"

@@ -138,4 +138,12 @@ TEST_F(AiPropsSimulatedBoard, AModeChangeBringsTheModesDefaults)
     EXPECT_EQ(text, "1 V");
 }
 
+TEST_F(AiPropsSimulatedBoard, ARangeBeyondTheModesLimitsIsClampedWithAWarning)
+{
+    std::string text;
+    EXPECT_EQ(set("range", "20 V"), WARNING_AI_RANGE_ADJUSTED);
+    EXPECT_EQ(get("range", text), ERR_NONE);
+    EXPECT_EQ(text, "10 V");
+}
+
 } // namespace

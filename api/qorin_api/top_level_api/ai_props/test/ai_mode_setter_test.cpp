@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/ai_props/ai_mode_setter.h"
 
 #include "qorin_api/testing/fake_ai_range_checks.h"
+#include "qorin_api/testing/fake_sensor_adapter.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/ai_props/test/ai_setter_test_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -116,14 +117,14 @@ TEST_F(AiModeSetter, AnAdapterModeNeedsItsAdapter)
     tagBOARD_AI_CHANNEL_PROP requested;
     requested.Mode = kFirstAdapterMode;
     EXPECT_EQ(SetChannelPropAiMode(0, 0, requested), ERROR_AI_MODE_NOT_VALID) << "no adapter data";
-    auto adapter = std::make_shared<teds::SensorAdapterData>();
+    auto adapter = std::make_shared<qn_testing::FakeSensorAdapter>(0, qn_testing::FakeSensorAdapter::None, 0.0F, 0.0F);
     board().setSensorAdapterData(0, adapter);
     for (const int type : {0, 3, 30}) {
-        adapter->adapterType = type;
+        adapter->setType(static_cast<uint32_t>(type));
         EXPECT_EQ(SetChannelPropAiMode(0, 0, requested), ERROR_AI_MODE_NOT_VALID) << type;
     }
     EXPECT_EQ(channel(0).RangeMax, 5.0F);
-    adapter->adapterType = 2;
+    adapter->setType(2);
     EXPECT_EQ(SetChannelPropAiMode(0, 0, requested), 0);
     EXPECT_EQ(channel(0).Mode, kFirstAdapterMode);
 }

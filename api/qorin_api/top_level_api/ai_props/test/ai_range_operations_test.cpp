@@ -84,26 +84,32 @@ TEST_F(AiRangeOperations, MaxOffsetRangeFromThePercentages)
     EXPECT_EQ(GetMaxOffsetRange(0, 0, nullptr), ERR_INVALID_VALUE);
 }
 
-TEST_F(AiRangeOperations, HardwareRangeThroughTheRangeChecks)
+TEST_F(AiRangeOperations, HardwareRangeThroughTheRangeConversions)
 {
     tagBOARD_AI_CHANNEL_PROP& stored = channel(2);
+    stored.Mode = 1; // Voltage
+    stored.rangeunit = kVoltUnit;
     stored.RangeMax = 10.0F;
     stored.RangeMin = -20.0F;
     stored.inputoffset = 1.5F;
     EXPECT_EQ(CalculateRangeForHW(0, 2), 0);
     EXPECT_EQ(stored.HWRangeMax, 10.0F);
     EXPECT_EQ(stored.HWRangeMin, -20.0F);
-    EXPECT_EQ(stored.AmplRange, 20.0F);
     EXPECT_EQ(stored.HWInputOffset, 1.5F);
+    EXPECT_EQ(stored.AmplRange, 18.5F) << "the larger magnitude with the offset";
+
+    stored.rangeunit = kMilliAmpereUnit;
+    EXPECT_EQ(CalculateRangeForHW(0, 2), ERROR_AI_RANGE_NOT_VALID);
+    EXPECT_EQ(stored.HWRangeMax, 10.0F);
+    EXPECT_FALSE(linesWith(devLog, "ERROR_AI_RANGE_NOT_VALID").empty());
+    EXPECT_EQ(CalculateRangeForHW(0, 40), ERR_AI_CHANNEL_NOT_VALID);
 
     qn_testing::FakeAiRangeChecks checks;
     checks.result = ERR_INTERNAL_ERROR;
     checks.amplifierRange = 7.0F;
-    EXPECT_EQ(CalculateRangeForHW(0, 3), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(CalculateRangeForHW(0, 3), ERR_INTERNAL_ERROR) << "whatever the installed checks answer";
     EXPECT_EQ(channel(3).HWRangeMax, 7.0F);
     EXPECT_EQ(checks.calls, (std::vector<std::pair<int, int>> {{0, 3}}));
-    EXPECT_EQ(linesWith(devLog, "ERR_INTERNAL_ERROR").size(), 1U);
-    EXPECT_EQ(CalculateRangeForHW(0, 40), ERR_AI_CHANNEL_NOT_VALID);
 }
 
 TEST_F(AiRangeOperations, FeaturesAreMatchedExactly)

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the AI setters need of the AI range checks, range conversions and linearisation,
-// installed by that module (tests install fakes).
+// What the AI setters need of the AI range checks, range conversions and linearisation: this
+// module's checks and conversions behind one interface, so that a setter's own tests can
+// install a fake.
 
 #include "qorin_api/low_level_api/ai_channel_prop.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
@@ -37,10 +38,9 @@ public:
     virtual int OutputOffsetCheck(const OffsetLimits& limits, tagBOARD_AI_CHANNEL_PROP& AiChnProp) = 0;
 };
 
-// The installed checks; until the range-check module installs its own, a stand-in that takes
-// the logical range as the amplifier range and back, and finds every range in its limits.
+// The installed checks: this module's own unless a test installed another.
 IfAiRangeChecks& aiRangeChecks();
-// Install (nullptr: the stand-in) and answer the previous one (null when none was installed).
+// Install (nullptr: this module's own) and answer the previous one (null when none was installed).
 IfAiRangeChecks* setAiRangeChecks(IfAiRangeChecks* checks);
 
 } // namespace ai_range_checks
