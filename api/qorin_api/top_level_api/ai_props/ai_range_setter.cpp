@@ -85,8 +85,8 @@ bool readScalarOrWord(const std::string& text, Scalar* out)
 bool referenceListContains(const ValueVariant& list, const ValueVariant& name)
 {
     const std::string wanted = name.toString();
-    for (const std::string& piece : prop_util::splitReferenceList(list.toString()))
-        if (boost::iequals(piece, wanted))
+    for (const std::string& entry : prop_util::splitReferenceList(list.toString()))
+        if (boost::iequals(entry, wanted))
             return true;
     return false;
 }

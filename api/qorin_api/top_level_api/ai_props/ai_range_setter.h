@@ -44,5 +44,5 @@ void setDefaultExcitation(Prop::Board* board, const PropertyMap* modeProperties,
 // as a number with a unit (nothing when that is not valid), any other word {0, invalid}.
 bool readScalarOrWord(const std::string& text, Scalar* out);
 
-// Whether the ";"-separated list names the name (letter case ignored, empty pieces skipped).
+// Whether the ";"-separated list names the name (letter case ignored, empty entries skipped).
 bool referenceListContains(const ValueVariant& list, const ValueVariant& name);
