@@ -12,6 +12,8 @@
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 
+#include "channel_section_reading.h"
+
 namespace {
 
 std::string numbered(const char* name, int n, const char* defaultMode, const std::string& body)
@@ -85,27 +87,14 @@ const std::string& sectionText()
 
 void BM_ReadBusChannelSection(benchmark::State& state)
 {
-    const std::string& text = sectionText();
-    for (auto _ : state) {
-        pugi::xml_document xml;
-        xml.load_buffer(text.data(), text.size());
-        Prop::Board board(0);
-        benchmark::DoNotOptimize(ProcessChannelProp(xml.document_element(), &board));
-        benchmark::DoNotOptimize(board.channels.size());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    readChannelSection(state, sectionText());
 }
 BENCHMARK(BM_ReadBusChannelSection)->Unit(benchmark::kMicrosecond);
 
 // Baseline: pugixml parsing the same text.
 void BM_PugixmlParseBusChannelSection(benchmark::State& state)
 {
-    const std::string& text = sectionText();
-    for (auto _ : state) {
-        pugi::xml_document xml;
-        benchmark::DoNotOptimize(xml.load_buffer(text.data(), text.size()));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    parseSectionAlone(state, sectionText());
 }
 BENCHMARK(BM_PugixmlParseBusChannelSection)->Unit(benchmark::kMicrosecond);
 

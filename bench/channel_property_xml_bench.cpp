@@ -13,6 +13,8 @@
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 
+#include "channel_section_reading.h"
+
 namespace {
 
 constexpr int kChannels = 32;
@@ -62,27 +64,14 @@ const std::string& sectionText()
 
 void BM_ReadChannelSection(benchmark::State& state)
 {
-    const std::string& text = sectionText();
-    for (auto _ : state) {
-        pugi::xml_document xml;
-        xml.load_buffer(text.data(), text.size());
-        Prop::Board board(0);
-        benchmark::DoNotOptimize(ProcessChannelProp(xml.document_element(), &board));
-        benchmark::DoNotOptimize(board.channels.size());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    readChannelSection(state, sectionText());
 }
 BENCHMARK(BM_ReadChannelSection)->Unit(benchmark::kMicrosecond);
 
 // Baseline: pugixml parsing the same text.
 void BM_PugixmlParseAlone(benchmark::State& state)
 {
-    const std::string& text = sectionText();
-    for (auto _ : state) {
-        pugi::xml_document xml;
-        benchmark::DoNotOptimize(xml.load_buffer(text.data(), text.size()));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    parseSectionAlone(state, sectionText());
 }
 BENCHMARK(BM_PugixmlParseAlone)->Unit(benchmark::kMicrosecond);
 
