@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/board_config/client_files.h"
 
 #include "qorin_api/log/data_directories.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 
 #include <array>
@@ -59,6 +60,14 @@ std::optional<std::string> clientFilePath(const std::string& name, bool xmlFile)
             return full.string();
     }
     return std::nullopt;
+}
+
+int writeClientXmlFile(const pugi::xml_node& node, const std::string& name)
+{
+    const auto path = clientFilePath(name, true);
+    if (!path)
+        return ERR_PARAM_INVALID;
+    return saveXmlFile(node, *path, false) ? ERR_NONE : ERR_INTERNAL_ERROR;
 }
 
 bool loadConfigFile(const std::string& path, pugi::xml_document& document)

@@ -17,5 +17,8 @@ inline constexpr uintmax_t kMaxBoardXmlFileBytes = 8U << 20U;
 // The path to use for the client's name; an XML file name gets the ".xml" extension (any case
 // kept). Empty for an empty name or one outside the data directories (ERR_PARAM_INVALID).
 std::optional<std::string> clientFilePath(const std::string& name, bool xmlFile);
+// Writes the node (a document: all of it) without declaration into the XML file the client
+// names: 0, ERR_PARAM_INVALID for a refused name, ERR_INTERNAL_ERROR when it was not written.
+int writeClientXmlFile(const pugi::xml_node& node, const std::string& name);
 // Parses the file when it exists, is a regular file and is not larger than the bound.
 bool loadConfigFile(const std::string& path, pugi::xml_document& document);

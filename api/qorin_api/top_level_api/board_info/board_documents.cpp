@@ -49,10 +49,13 @@ int sectionText(const pugi::xml_node& at, const char* xpath, std::string& sval)
     return ERR_NONE;
 }
 
-// The client's XML file name as the library writes it; empty when refused.
-std::optional<std::string> xmlFileOf(const std::string& name)
+// Into the file sval names; sval is emptied once written.
+int writeToNamedFile(const pugi::xml_node& node, std::string& sval)
 {
-    return clientFilePath(name, true);
+    const int written = writeClientXmlFile(node, sval);
+    if (written == ERR_NONE)
+        sval.clear();
+    return written;
 }
 
 } // namespace board_documents
@@ -208,13 +211,7 @@ int GetBoardPropertiesXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sva
     const XmlDocumentPtr properties = managedBoard(nBoardNo).getPropertyDocShared();
     if (!properties)
         return ERR_PARAM_INVALID;
-    const auto path = xmlFileOf(sval);
-    if (!path)
-        return ERR_PARAM_INVALID;
-    if (!saveXmlFile(*properties, *path, false))
-        return ERR_INTERNAL_ERROR;
-    sval.clear();
-    return ERR_NONE;
+    return writeToNamedFile(*properties, sval);
 }
 
 int GetBaseEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
@@ -226,15 +223,7 @@ int GetBaseEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
     const XmlDocumentPtr merged = mergedBaseEeprom(board);
     if (!merged)
         return ERR_INTERNAL_ERROR;
-    if (sval.empty())
-        return ERR_NONE;
-    const auto path = xmlFileOf(sval);
-    if (!path)
-        return ERR_PARAM_INVALID;
-    if (!saveXmlFile(*merged, *path, false))
-        return ERR_INTERNAL_ERROR;
-    sval.clear();
-    return ERR_NONE;
+    return sval.empty() ? ERR_NONE : writeToNamedFile(*merged, sval);
 }
 
 int GetConEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
@@ -245,13 +234,7 @@ int GetConEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
         return ERR_PARAM_INVALID;
     if (sval.empty() || !connector->document_element())
         return ERR_NONE;
-    const auto path = xmlFileOf(sval);
-    if (!path)
-        return ERR_PARAM_INVALID;
-    if (!saveXmlFile(connector->document_element(), *path, false))
-        return ERR_INTERNAL_ERROR;
-    sval.clear();
-    return ERR_NONE;
+    return writeToNamedFile(connector->document_element(), sval);
 }
 
 int GetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& filename, std::string& sval)
@@ -264,12 +247,8 @@ int GetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& filename, st
     const pugi::xml_document* config = board.getConfigDoc();
     if (config == nullptr)
         return ERROR_CONFIG_XML_NULL;
-    const auto path = xmlFileOf(filename);
-    if (!path)
-        return ERR_PARAM_INVALID;
-    if (!saveXmlFile(*config, *path, false))
-        return ERR_INTERNAL_ERROR;
-    return rebuilt;
+    const int written = writeClientXmlFile(*config, filename);
+    return written != ERR_NONE ? written : rebuilt;
 }
 
 int GetBoardConfigResultXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
@@ -278,13 +257,7 @@ int GetBoardConfigResultXMLFile_Str(int nBoardNo, int nChannelNo, std::string& s
     const pugi::xml_document* result = managedBoard(nBoardNo).getConfigResultDoc();
     if (result == nullptr)
         return ERROR_CONFIG_RESULT_NULL;
-    const auto path = xmlFileOf(sval);
-    if (!path)
-        return ERR_PARAM_INVALID;
-    if (!saveXmlFile(*result, *path, false))
-        return ERR_INTERNAL_ERROR;
-    sval.clear();
-    return ERR_NONE;
+    return writeToNamedFile(*result, sval);
 }
 
 int WriteFile(const char* String, const uint8_t* data, int64_t length)

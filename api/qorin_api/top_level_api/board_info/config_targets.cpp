@@ -46,13 +46,6 @@ int loadClientFile(const std::string& name, XmlDocumentPtr& document)
     return ERR_NONE;
 }
 
-// The text written into the client's file, as "lastconfigfile" and "defaultconfigfile" do.
-bool writeClientFile(const pugi::xml_document& document, const std::string& name, int& refused)
-{
-    const auto path = clientFilePath(name, true);
-    refused = path ? ERR_NONE : ERR_PARAM_INVALID;
-    return path && saveXmlFile(document, *path, false);
-}
 
 bool equalsNoCase(const char* a, const char* b)
 {
@@ -223,11 +216,10 @@ int GetLastBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sva
     pugi::xml_document document;
     if (!loadConfigFile(path, document))
         return WARNING_LAST_CONFIG_NOT_FOUND;
-    int refused = ERR_NONE;
-    if (!writeClientFile(document, sval, refused))
-        return refused != ERR_NONE ? refused : ERR_INTERNAL_ERROR;
-    sval.clear();
-    return ERR_NONE;
+    const int written = writeClientXmlFile(document, sval);
+    if (written == ERR_NONE)
+        sval.clear();
+    return written;
 }
 
 int GetDefaultBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
@@ -239,12 +231,11 @@ int GetDefaultBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, std::string& 
     pugi::xml_document document;
     if (!parseDocument(text, document))
         return ERROR_DEFAULT_CONFIG_FAILED;
-    int refused = ERR_NONE;
-    const bool written = writeClientFile(document, sval, refused);
-    if (refused != ERR_NONE)
-        return refused;
+    const int written = writeClientXmlFile(document, sval);
+    if (written == ERR_PARAM_INVALID)
+        return written;
     sval.clear();
-    return written ? ERR_NONE : ERROR_DEFAULT_CONFIG_FAILED;
+    return written == ERR_NONE ? ERR_NONE : ERROR_DEFAULT_CONFIG_FAILED;
 }
 
 int SetLastBoardConfigXML_Str(int nBoardNo, int, const std::string&)
