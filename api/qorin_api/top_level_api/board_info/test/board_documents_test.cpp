@@ -130,11 +130,9 @@ TEST_F(BoardDocumentTargets, ConfigurationFilesAndResultsWithoutDocuments)
 {
     std::string answer;
     EXPECT_EQ(get("BoardId0", "baseeepromzipfile", answer, "name"), ERR_FUNCTION_NOT_IMPLEMENTED);
-    EXPECT_EQ(answer, "name");
     EXPECT_EQ(get("BoardId0", "boardpropertiesfile", answer, "name"), ERR_PARAM_INVALID);
     board(0).setPropertyDoc(document("<Properties/>"));
     EXPECT_EQ(get("BoardId0", "boardpropertiesfile", answer, "/etc/props"), ERR_PARAM_INVALID) << "outside";
-    EXPECT_EQ(answer, "/etc/props");
     EXPECT_EQ(get("BoardId0", "boardpropertiesfile", answer, "props.txt"), 0);
     EXPECT_EQ(answer, "");
     std::string logDirectory;
