@@ -88,9 +88,7 @@ check_link_cycles() {
 }
 
 run_asan_tests() {
-  # use_tls=0: the leak checker's scan of thread-local storage reads a stale entry of a library
-  # that a test unloaded (dlclose) and crashes; the library's thread-locals own no memory.
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=use_tls=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan -j "$test_jobs" --output-on-failure --no-tests=error
 }
 
