@@ -89,7 +89,10 @@ check_link_cycles() {
 }
 
 run_asan_tests() {
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # intercept_tls_get_addr=0: the leak checker's record of dynamic thread-local blocks keeps
+  # an entry of a library that a test unloaded (dlclose) and crashes on it at exit; the blocks
+  # stay reachable through the thread's vector all the same.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan -j "$test_jobs" --output-on-failure --no-tests=error
 }
 

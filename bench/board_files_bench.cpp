@@ -143,7 +143,7 @@ BENCHMARK(BM_LoadGeneratedPropertyDocument);
 void BM_OpenSimulatedBoard(benchmark::State& state)
 {
     Fixture fixture;
-    BoardPropertyDocuments builders;
+    BoardPropertyDocuments builders([](int) { return 0; });
     IfBoardDocuments* previous = setBoardDocuments(&builders);
     const bool simulated = simulationActive.exchange(true);
     sim::QorinSystemSim::CreateInstance();

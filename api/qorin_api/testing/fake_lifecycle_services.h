@@ -33,10 +33,6 @@ public:
             throw std::runtime_error("default configuration failed");
         return note("setDefaultConfig", board);
     }
-    int writeConfigFile(int board, const std::string& path) override
-    {
-        return note("writeConfigFile", board, " " + path);
-    }
 
     void script(const std::string& operation, int board, int result)
     {
@@ -56,7 +52,7 @@ public:
 
     int throwingBoard = -1;
 
-private:
+    // Records a call of a module the test stands in for beside these services; its scripted result.
     int note(const std::string& operation, int board, const std::string& more = {})
     {
         std::lock_guard lock(mutex_);
@@ -65,6 +61,8 @@ private:
         const auto found = results_.find(key);
         return found != results_.end() ? found->second : 0;
     }
+
+private:
 
     qorin::IfLifecycleServices* previous_;
     mutable std::mutex mutex_;

@@ -14,6 +14,7 @@
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/hwtest/self_test_ai.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
+#include "qorin_api/top_level_api/board_config/config_document.h"
 #include "qorin_api/top_level_api/board_files/board_open_xml.h"
 #include "qorin_api/top_level_api/board_type_info/board_type_info.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -30,7 +31,7 @@ namespace qorin_main_detail {
 // More threads than this would only queue on each other.
 constexpr int kMaxPoolThreads = 256;
 
-BoardPropertyDocuments libraryBoardDocuments;
+BoardPropertyDocuments libraryBoardDocuments(&RefreshBoardConfigXML);
 // Whether start-up installed the library's document builders (and so takes them out again).
 bool installedBoardDocuments = false;
 qorin::BoardLifecycleCommands libraryBoardCommands;

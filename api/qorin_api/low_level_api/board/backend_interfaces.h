@@ -573,5 +573,7 @@ public:
     virtual std::pair<uint32_t, uint32_t> actSampleRange() const { return {0, 0}; }
     // An inactive register reads as 0 without touching the hardware.
     virtual bool isRegisterActive(uint32_t) const { return true; }
+    // Switches the board's status polling off: an API result. The stand-in polls nothing.
+    virtual int reset() { return 0; }
 };
 } // namespace polling

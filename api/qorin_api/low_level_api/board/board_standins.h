@@ -44,8 +44,8 @@ public:
 };
 
 // The board's document builders. BoardPropertyDocuments (top_level_api/board_files) builds
-// the merge result and the property document; stand-in for the configuration refresh, which
-// the board configuration writer replaces.
+// the merge result and the property document, and refreshes the configuration document
+// through the board configuration writer (top_level_api/board_config).
 class IfBoardDocuments {
 public:
     virtual ~IfBoardDocuments() = default;

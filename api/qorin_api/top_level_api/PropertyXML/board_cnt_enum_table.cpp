@@ -108,3 +108,8 @@ uint32_t StrToEnum_BdCnt(const char* text, uint32_t dwContext)
         return static_cast<uint32_t>(BoardCntEnumTable.back().code);
     return symbolValue(text, dwContext, BoardCntEnumTable.data());
 }
+
+const char* EnumToStr_BdCnt(int32_t code, int32_t dwContext)
+{
+    return lookupUnitName(code, dwContext, BoardCntEnumTable.data());
+}

@@ -440,7 +440,7 @@ std::shared_ptr<pugi::xml_document> BoardPropertyDocuments::generateBoardPropert
     return GenerateBoardPropertyXML(board, static_cast<uint32_t>(variant));
 }
 
-int BoardPropertyDocuments::refreshBoardConfigXml(int)
+int BoardPropertyDocuments::refreshBoardConfigXml(int board)
 {
-    return -1;
+    return refreshConfig_(board);
 }

@@ -19,12 +19,17 @@ std::shared_ptr<pugi::xml_document> ProcessBoardListing_Merge(int nBoardNo);
 // against the board's documents; null on failure.
 std::shared_ptr<pugi::xml_document> GenerateBoardPropertyXML(int nBoardNo, uint32_t dwDesiredVersion);
 
-// The board's document builders. The configuration document refresh belongs to the board
-// configuration writer, which is not built yet: it answers -1 as if none were installed.
+// The board's document builders; the configuration document refresh is the board
+// configuration writer's (top_level_api/board_config/), which the composition hands in.
 class BoardPropertyDocuments : public IfBoardDocuments {
 public:
+    using RefreshConfig = int (*)(int board);
+    explicit BoardPropertyDocuments(RefreshConfig refreshConfig) : refreshConfig_(refreshConfig) {}
     void loadBoardListing() override;
     std::shared_ptr<pugi::xml_document> mergeBoardListing(int board) override;
     std::shared_ptr<pugi::xml_document> generateBoardPropertyXml(int board, int variant) override;
     int refreshBoardConfigXml(int board) override;
+
+private:
+    RefreshConfig refreshConfig_;
 };

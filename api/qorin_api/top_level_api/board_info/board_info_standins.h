@@ -4,18 +4,8 @@
 
 #include <cstdint>
 
-// Rows of the board-info and listing tables whose handlers belong to modules not built yet:
-// each answers ERR_FUNCTION_NOT_IMPLEMENTED and changes nothing, in whatever handler form
-// the row has.
-
-// Stand-in: the board documents as text and as files, the documents set through targets, the
-// default EEPROM documents and the last-configuration reload (the board configurations and
-// resets beside board_files/) replace it.
-template <class... Arguments>
-int32_t documentRowNotBuilt(Arguments...)
-{
-    return ERR_FUNCTION_NOT_IMPLEMENTED;
-}
+// Rows of the board-info table whose handlers belong to modules not built yet: each answers
+// ERR_FUNCTION_NOT_IMPLEMENTED and changes nothing, in whatever handler form the row has.
 
 // Stand-in: the board hardware checks (SetDataTransferCheck, GetHardwareCheck, SetI2CCheck,
 // GetCANCheckResult ... of the hardware-check framework) replace it.

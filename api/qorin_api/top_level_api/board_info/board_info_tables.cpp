@@ -1,11 +1,13 @@
 #include "qorin_api/top_level_api/board_info/board_info_tables.h"
 
+#include "qorin_api/top_level_api/board_info/board_documents.h"
 #include "qorin_api/top_level_api/board_info/board_features.h"
 #include "qorin_api/top_level_api/board_info/board_identity_targets.h"
 #include "qorin_api/top_level_api/board_info/board_info_rows.h"
 #include "qorin_api/top_level_api/board_info/board_info_standins.h"
 #include "qorin_api/top_level_api/board_info/board_temperatures.h"
 #include "qorin_api/top_level_api/board_info/channel_groups.h"
+#include "qorin_api/top_level_api/board_info/config_targets.h"
 #include "qorin_api/top_level_api/board_info/listing_entries.h"
 #include "qorin_api/top_level_api/board_info/scan_descriptor_targets.h"
 #include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
@@ -92,14 +94,7 @@ constexpr PropSetter1 kCommandInvalid = &answerSet<ERR_COMMAND_INVALID>;
 constexpr PropSetter1 kNotImplemented = &answerSet<ERR_FUNCTION_NOT_IMPLEMENTED>;
 constexpr PropSetter1 kNotAllowed = &answerSet<ERR_COMMAND_NOT_ALLOWED>;
 
-constexpr PropGetter1 kDocumentGetter = &documentRowNotBuilt<int32_t, int32_t, std::string&>;
-constexpr PropSetter1 kDocumentSetter = &documentRowNotBuilt<int32_t, int32_t, const std::string&>;
-constexpr PropGetter5 kDocumentArgumentGetter =
-    &documentRowNotBuilt<int32_t, int32_t, const std::string&, std::string&>;
-constexpr PropGetter4 kDocumentTargetGetter =
-    &documentRowNotBuilt<const TargetPart&, const TargetPart&, const std::string&, std::string&>;
-constexpr PropSetter4 kDocumentTargetSetter =
-    &documentRowNotBuilt<const TargetPart&, const TargetPart&, const std::string&, const std::string&>;
+constexpr PropGetter1 kNotImplementedGetter = &answerGet<ERR_FUNCTION_NOT_IMPLEMENTED>;
 constexpr PropGetter4 kCheckGetter =
     &hardwareCheckNotBuilt<const TargetPart&, const TargetPart&, const std::string&, std::string&>;
 constexpr PropSetter4 kCheckSetter =
@@ -113,7 +108,7 @@ constexpr PropHandlerEntry readOnly(const char* name, PropGetter1 getter)
 
 constexpr std::array<PropHandlerEntry, 59> kBoardInfoTable {{
     readOnly("boardname", &GetBoardTypeInfoBoardName_Str),
-    exact("serialnumber", listed(kDocumentSetter), listed(&GetBoardTypeInfoSerialNumber_Str)),
+    exact("serialnumber", listed(&SetSerialNumber_Str), listed(&GetBoardTypeInfoSerialNumber_Str)),
     readOnly("boardassembly", &GetBoardTypeInfoBoardAssembly_Str),
     exact("basemodel", listed(&SetBoardTypeInfoBaseModel_Str), listed(&GetBoardTypeInfoBaseModel_Str)),
     exact("baseversion", listed(&SetBoardTypeInfoBaseVersion_Str), listed(&GetBoardTypeInfoBaseVersion_Str)),
@@ -128,30 +123,30 @@ constexpr std::array<PropHandlerEntry, 59> kBoardInfoTable {{
     readOnly("devno", &GetSystemInfoDevNo_Str),
     readOnly("slotno", &GetSystemInfoSlotNo_Str),
     readOnly("boardproperties", &GetBoardPropertiesXML_Str),
-    exact("boardpropertiesfile", single(kCommandInvalid), listed(kDocumentGetter)),
-    exact("baseeeprom", single(kDocumentSetter), listed(kDocumentGetter)),
-    exact("baseeepromfile", single(kDocumentSetter), single(kDocumentGetter)),
-    exact("baseeeprombinfile", single(kNotImplemented), single(kDocumentGetter)),
-    exact("baseeepromzipfile", single(kNotImplemented), single(kDocumentGetter)),
-    exact("baseeeprom/basecal", single(kNotImplemented), listed(kDocumentGetter)),
-    exact("baseeeprom/selfcal", single(kNotImplemented), listed(kDocumentGetter)),
-    exact("baseeepromselfcal", single(kNotImplemented), listed(kDocumentGetter)),
-    exact("coneeprom", single(kDocumentSetter), listed(kDocumentGetter)),
-    exact("coneepromfile", single(kDocumentSetter), single(kDocumentGetter)),
-    exact("coneeprombinfile", single(kNotImplemented), single(kDocumentGetter)),
-    exact("coneepromzipfile", single(kNotImplemented), single(kDocumentGetter)),
+    exact("boardpropertiesfile", single(kCommandInvalid), listed(&GetBoardPropertiesXMLFile_Str)),
+    exact("baseeeprom", single(&SetBaseEEPromXML_Str), listed(&GetBaseEEPromXML_Str)),
+    exact("baseeepromfile", single(&SetBaseEEPromXMLFile_Str), single(&GetBaseEEPromXMLFile_Str)),
+    exact("baseeeprombinfile", single(kNotImplemented), single(kNotImplementedGetter)),
+    exact("baseeepromzipfile", single(kNotImplemented), single(kNotImplementedGetter)),
+    exact("baseeeprom/basecal", single(kNotImplemented), listed(&GetBaseEEPromBaseCalXML_Str)),
+    exact("baseeeprom/selfcal", single(kNotImplemented), listed(&GetBaseEEPromSelfCalXML_Str)),
+    exact("baseeepromselfcal", single(kNotImplemented), listed(&GetBaseEEPromSelfCalDocXML_Str)),
+    exact("coneeprom", single(&SetConEEPromXML_Str), listed(&GetConEEPromXML_Str)),
+    exact("coneepromfile", single(&SetConEEPromXMLFile_Str), single(&GetConEEPromXMLFile_Str)),
+    exact("coneeprombinfile", single(kNotImplemented), single(&GetConEEPromBinFile_Str)),
+    exact("coneepromzipfile", single(kNotImplemented), single(&GetConEEPromZipFile_Str)),
     readOnly("BaseTemp", &GetBaseBoardTemperature_Str),
     readOnly("ConTemp", &GetConBoardTemperature_Str),
     readOnly("FpgaTemp", &GetFpgaTemperature_Str),
     readOnly("CPUTemp", &GetCPUTemperature_Str),
-    exact("config", single(kDocumentSetter), listed(kDocumentGetter)),
-    exact("configfile", single(kDocumentSetter), singleWithArgument(kDocumentArgumentGetter)),
-    exact("lastconfig", single(kDocumentSetter), listed(kDocumentGetter)),
-    exact("lastconfigfile", single(kCommandInvalid), single(kDocumentGetter)),
-    exact("defaultconfig", single(kDocumentSetter), listed(kDocumentGetter)),
-    exact("defaultconfigfile", single(kCommandInvalid), single(kDocumentGetter)),
+    exact("config", single(&SetBoardConfigXML_Str), listed(&GetBoardConfigXML_Str)),
+    exact("configfile", single(&SetBoardConfigXMLFile_Str), singleWithArgument(&GetBoardConfigXMLFile_Str)),
+    exact("lastconfig", single(&SetLastBoardConfigXML_Str), listed(&GetLastBoardConfigXML_Str)),
+    exact("lastconfigfile", single(kCommandInvalid), single(&GetLastBoardConfigXMLFile_Str)),
+    exact("defaultconfig", single(&SetDefaultBoardConfigXML_Str), listed(&GetDefaultBoardConfigXML_Str)),
+    exact("defaultconfigfile", single(kCommandInvalid), single(&GetDefaultBoardConfigXMLFile_Str)),
     exact("configresult", single(kCommandInvalid), single(&GetBoardConfigResultXML_Str)),
-    exact("configresultfile", single(kCommandInvalid), single(kDocumentGetter)),
+    exact("configresultfile", single(kCommandInvalid), single(&GetBoardConfigResultXMLFile_Str)),
     exact("groupai", listed(&SetGroupAI_Str), listed(&GetGroupAI_Str)),
     exact("grouparef", listed(&SetGroupARef_Str), listed(&GetGroupARef_Str)),
     exact("groupcnt", listed(&SetGroupCNT_Str), listed(&GetGroupCNT_Str)),
@@ -159,7 +154,7 @@ constexpr std::array<PropHandlerEntry, 59> kBoardInfoTable {{
     exact("groupdiscret", listed(&SetGroupDiscret_Str), listed(&GetGroupDiscret_Str)),
     exact("WriteUart", listed(&SetWriteUart_Str), listed(&answerGet<ERR_COMMAND_INVALID>)),
     readOnly("ReadUart", &GetReadUartLine_Str),
-    readOnly("key", kDocumentGetter),
+    readOnly("key", &GetBoardXMLKey_Str),
     exact("datatransfercheck", raw(kCheckSetter), raw(kCheckGetter)),
     exact("hardwarecheck", raw(kCheckSetter), raw(kCheckGetter)),
     exact("i2ccheck", raw(kCheckSetter), raw(kCheckGetter)),
@@ -193,38 +188,39 @@ constexpr std::array<PropHandlerEntry, 2> kSystemPathTable {{catchAll(kNone, sin
 constexpr std::array<PropHandlerEntry, 4> kBaseEepromListingTable {{
     exact("entriesshort", kNone, raw(&GetBaseEEPROMEntriesShort_Str)),
     exact("entries", kNone, raw(&GetBaseEEPROMEntries_Str)),
-    prefix("default/", kNone, raw(kDocumentTargetGetter)),
+    prefix("default/", kNone, raw(&GetBaseEEPROMDefault_Str)),
     {},
 }};
 constexpr std::array<PropHandlerEntry, 3> kConEepromListingTable {{
     exact("entries", kNone, raw(&GetConEEPROMEntries_Str)),
-    prefix("default/", kNone, raw(kDocumentTargetGetter)),
+    prefix("default/", kNone, raw(&GetConEEPROMDefault_Str)),
     {},
 }};
 constexpr std::array<PropHandlerEntry, 3> kKey2NameListingTable {{
     exact("entries", single(kNotAllowed), single(&GetKey2NameEntries_Str)),
-    exact("raw", single(kNotAllowed), single(kDocumentGetter)),
+    exact("raw", single(kNotAllowed), single(&GetKey2NameRaw_Str)),
     {},
 }};
-constexpr std::array<PropHandlerEntry, 2> kBoardListingTable {{exact("raw", single(kNotAllowed), single(kDocumentGetter)), {}}};
+constexpr std::array<PropHandlerEntry, 2> kBoardListingTable {
+    {exact("raw", single(kNotAllowed), single(&GetListingRaw_Str)), {}}};
 constexpr std::array<PropHandlerEntry, 2> kSamplingRateListingTable {
     {catchAll(kNone, single(&GetCrossBoardSamplingRates_Str)), {}}};
 constexpr std::array<PropHandlerEntry, 3> kPeripheralListingTable {{
     exact("entries", kNone, raw(&GetPeripheralEntries_Str)),
-    prefix("default/", kNone, raw(kDocumentTargetGetter)),
+    prefix("default/", kNone, raw(&GetPeripheralEEPROMDefault_Str)),
     {},
 }};
 constexpr std::array<PropHandlerEntry, 2> kEnclosureListingTable {
     {exact("raw", single(kNotAllowed), single(&GetEnclosureListingRaw_Str)), {}}};
 constexpr std::array<PropHandlerEntry, 3> kEncKey2NameListingTable {{
     exact("entries", single(kNotAllowed), single(&GetEncKey2NameEntries_Str)),
-    exact("raw", single(kNotAllowed), single(kDocumentGetter)),
+    exact("raw", single(kNotAllowed), single(&GetEncKey2NameRaw_Str)),
     {},
 }};
 
 constexpr std::array<PropHandlerEntry, 3> kDeviceEepromTable {{
-    exact("read", kNone, raw(kDocumentTargetGetter)),
-    exact("write", raw(kDocumentTargetSetter), kNone),
+    exact("read", kNone, raw(&GetDeviceEEPROM_Str)),
+    exact("write", raw(&SetDeviceEEPROM_Str), kNone),
     {},
 }};
 

@@ -9,7 +9,8 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
-#include "qorin_api/top_level_api/cmd_functions/board_reset_standin.h"
+#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/cmd_functions/dio_led_timing_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
@@ -154,7 +155,9 @@ int CmdCloseBoard(int nBoardNo, int, int, bool keepHardware)
         uni::getSystemXmlDirectory(directory);
         const std::string path =
             (std::filesystem::path(directory) / fmt::format("Board{}_Config.XML", nBoardNo)).string();
-        if (const int saved = qorin::lifecycleServices().writeConfigFile(nBoardNo, path); saved > 0)
+        std::string answer;
+        if (const int saved = InternalGetParamStructEx_str(fmt::format("BoardId{}", nBoardNo), "ConfigFile", path, answer);
+            saved > 0)
             result = saved;
     }
     if (board->getOpenResult() == ERR_HW_TEST_CRITICAL) {
@@ -162,7 +165,7 @@ int CmdCloseBoard(int nBoardNo, int, int, bool keepHardware)
         return result;
     }
     if (!keepHardware) {
-        if (const int reset = ResetBoard(nBoardNo, false); reset > 0)
+        if (const int reset = qorin::board_reset::resetBoard(nBoardNo, false); reset > 0)
             result = reset;
         if (const int led = CmdIDLEDBoard_Off(nBoardNo, 0, 0); led > 0)
             result = led;
@@ -200,7 +203,7 @@ int CmdResetBoard(int nBoardNo, int nCommandId, int nVal)
 {
     QORIN_TRACE_SCOPE(3, QN_CMD_BOARD_COMMAND_VALUE, nBoardNo, CommandIdName {nCommandId}, nVal);
     QORIN_LOG_FUNC_CALL();
-    return ResetBoard(nBoardNo, true);
+    return qorin::board_reset::resetBoard(nBoardNo, true);
 }
 
 int CmdGetOpenBoardState(int nBoardNo, int nCommandId, int* pVal)

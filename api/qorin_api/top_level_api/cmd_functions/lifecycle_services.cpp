@@ -1,6 +1,5 @@
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 
-#include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
@@ -8,8 +7,6 @@
 #include "qorin_api/top_level_api/ai_props/ai_mode_setter.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/units/result_merge.h"
-#include "uni/safe_file_writer.h"
-#include "xml_wrapper/xpugi_document.h"
 
 #include <algorithm>
 #include <atomic>
@@ -71,21 +68,6 @@ public:
             requested.Mode = static_cast<uint32_t>(code);
             setChannelPropAiDefault(board.getBoardNo(), c, requested);
         }
-    }
-
-    // The board's configuration document as it stands; a board without one has nothing to
-    // save. The file goes only where the caller's path says.
-    int writeConfigFile(int nBoardNo, const std::string& path) override
-    {
-        const pugi::xml_document* document = cmd::boardOf(nBoardNo)->getConfigDoc();
-        if (document == nullptr || !document->document_element())
-            return 0;
-        if (const std::error_code error = uni::writeFileSafely(path, xpugi::toString(*document, false), 0644)) {
-            QORIN_LOG_ERROR("Board configuration not saved:  std::string path = '{}', std::string error = '{}',", path,
-                            error.message());
-            return ERR_INTERNAL_ERROR;
-        }
-        return 0;
     }
 };
 

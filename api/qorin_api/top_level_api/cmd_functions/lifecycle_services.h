@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace qorin {
 
 // What the board lifecycle commands (open, close, reset, start, stop, LED) use of modules
@@ -16,11 +14,10 @@ public:
     // Stand-in: the bus and I/O backends' UpdateIDLed replaces it. Colour 0 is off.
     virtual int UpdateIDLed(int nBoardNo, int colour) = 0;
     // Stand-in: the board information property "DefaultConfig" (set through the structure
-    // text interface) replaces it. Builds and applies the board's default configuration.
+    // text interface, top_level_api/board_info/) replaces it once the AI channels' mode and
+    // range setters (the AI settings that move together) are in the library; the default
+    // configuration cannot be loaded without them. Applies the board's defaults.
     virtual int setDefaultConfig(int nBoardNo) = 0;
-    // Stand-in: the board information property "ConfigFile" (read through the structure text
-    // interface) replaces it. Writes the board's configuration document to the path.
-    virtual int writeConfigFile(int nBoardNo, const std::string& path) = 0;
 };
 
 // The installed services; the library's stand-ins until something else is installed.

@@ -96,10 +96,12 @@ TEST_F(BoardLifecycle, ReinitOpensTheBoardAgainWhetherItWasOpenOrNot)
     EXPECT_EQ(set(0, kBoardReinit), 0);
     EXPECT_TRUE(isOpen(0));
     // The close saved the configuration (valid since the first reset) and switched the LED off.
+    std::string systemXml;
+    uni::getSystemXmlDirectory(systemXml);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(systemXml) / "Board0_Config.XML"));
     const auto calls = services.calls();
-    ASSERT_GE(calls.size(), 2U);
-    EXPECT_EQ(calls[0].rfind("writeConfigFile 0 ", 0), 0U) << calls[0];
-    EXPECT_EQ(calls[1], "UpdateIDLed 0 0");
+    ASSERT_GE(calls.size(), 1U);
+    EXPECT_EQ(calls[0], "UpdateIDLed 0 0");
     EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getPropertyDoc(), nullptr);
 }
 
@@ -109,7 +111,10 @@ TEST_F(BoardLifecycle, ReinitEndsWithTheErrorOfAFailingClose)
     ASSERT_EQ(set(0, kOpenBoard), 0);
     deviceRecord(0)->m_config_valid = 1;
     qn_testing::FakeLifecycleServices services;
-    services.script("writeConfigFile", 0, ERR_INTERNAL_ERROR);
+    // A directory where the configuration file goes: the save fails.
+    std::string systemXml;
+    uni::getSystemXmlDirectory(systemXml);
+    std::filesystem::create_directories(std::filesystem::path(systemXml) / "Board0_Config.XML");
     EXPECT_EQ(set(0, kBoardReinit), ERR_INTERNAL_ERROR);
     EXPECT_FALSE(isOpen(0));
     for (const std::string& call : services.calls())

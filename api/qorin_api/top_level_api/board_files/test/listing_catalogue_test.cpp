@@ -347,7 +347,7 @@ TEST_F(ListingCatalogue, AiModesOfTheCatalogueReadIntoThePropertyTree)
 // A board that opens asks the installed builders for its documents and reads its properties.
 TEST_F(ListingCatalogue, BoardOpenBuildsItsDocumentsThroughTheBuilders)
 {
-    BoardPropertyDocuments builders;
+    BoardPropertyDocuments builders([](int) { return 0; });
     IfBoardDocuments* previous = setBoardDocuments(&builders);
     sim::QorinSystemSim::CreateInstance();
     ASSERT_NE(propertyDocument(0, kFamilies[0]), nullptr);
@@ -368,7 +368,7 @@ TEST_F(ListingCatalogue, BoardOpenBuildsItsDocumentsThroughTheBuilders)
 // resources; the board was not open before and is not after.
 TEST_F(ListingCatalogue, ASimulatedBoardOpensEndToEndAndASecondOpenRebuildsNothing)
 {
-    BoardPropertyDocuments builders;
+    BoardPropertyDocuments builders([](int) { return 0; });
     IfBoardDocuments* previous = setBoardDocuments(&builders);
     qn_testing::FakeBoardCommands commands;
     const bool simulated = simulationActive.exchange(true);

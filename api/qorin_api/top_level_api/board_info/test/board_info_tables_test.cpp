@@ -119,11 +119,13 @@ TEST_F(BoardInfoRouting, RowsThatAnswerAFixedCode)
         {"boardlisting/BaseEEPROM", "entries", true, ERR_INTERNAL_ERROR},
         {"BoardId0/ai", "channels", true, ERR_COMMAND_INVALID},
         // Rows whose modules are not built yet.
-        {"BoardId0", "baseeeprom", false, ERR_FUNCTION_NOT_IMPLEMENTED},
-        {"BoardId0", "config", true, ERR_FUNCTION_NOT_IMPLEMENTED},
         {"BoardId0", "datatransfercheck", false, ERR_FUNCTION_NOT_IMPLEMENTED},
-        {"BoardId0/deviceeeprom0", "read", false, ERR_FUNCTION_NOT_IMPLEMENTED},
-        {"boardlisting/BaseEEPROM", "default/0A000001", false, ERR_FUNCTION_NOT_IMPLEMENTED},
+        // The board documents without documents, before driver start-up.
+        {"BoardId0", "baseeeprom", false, ERR_PARAM_INVALID},
+        {"BoardId0", "config", true, ERR_INTERNAL_ERROR},
+        {"BoardId0/deviceeeprom0", "read", false, ERROR_EEPROM_READ_FAILED},
+        {"boardlisting/BaseEEPROM", "default/0A000001", false, ERROR_BASEEEPROM_FILE_NULL},
+        {"BoardId0", "baseeepromzipfile", false, ERR_FUNCTION_NOT_IMPLEMENTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + " " + c.item + (c.isSet ? " SET" : " GET"));

@@ -9,12 +9,11 @@
 #include "qorin_api/testing/acq_board_fixture.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+#include "qorin_api/top_level_api/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -25,12 +24,29 @@ namespace board_open_commands_test {
 
 using Calls = std::vector<std::string>;
 
+qn_testing::FakeLifecycleServices* recorder = nullptr;
+
+// The board item the close reaches through the text interface, recorded beside the lifecycle
+// services.
+int32_t writeConfigFileRow(int32_t board, int32_t, const std::string& path, std::string&)
+{
+    return recorder->note("writeConfigFile", board, " " + path);
+}
+constexpr PropHandlerEntry kConfigFileRow[] {
+    {{}, {5, kListRefused, nullptr, kListRefused, nullptr, PropHandler {&writeConfigFileRow}}, "configfile", false,
+     false},
+    {},
+};
+
 // Board 0 of the acquisition fixture, stopped, closed unless a test opens it, on hardware
-// (a failing device open is not excused), with the lifecycle services recorded.
+// (a failing device open is not excused), with the lifecycle services and the configuration
+// file item recorded.
 class BoardOpenCommands : public ::testing::Test {
 protected:
     BoardOpenCommands()
     {
+        recorder = &services;
+        fx.record().m_acq_prop_used = 1;
         simulationActive = false;
         fx.record().m_acq_running = 0;
         fx.record().m_opened = 0;
@@ -38,8 +54,11 @@ protected:
         fx.board()->setProperties(std::make_shared<Prop::Board>(0));
     }
 
+    ~BoardOpenCommands() override { recorder = nullptr; }
+
     qn_testing::AcqBoardFixture fx;
     qn_testing::FakeLifecycleServices services;
+    ScopedPropHandlerTable configFileRow {14, kConfigFileRow};
 };
 
 TEST_F(BoardOpenCommands, OpenFoldsInitialisationDefaultsAndSetUpError)
@@ -175,31 +194,6 @@ TEST_F(BoardOpenCommands, OpenStateQuery)
     value = 7;
     EXPECT_EQ(CmdGetOpenBoardState(129, 1, &value), ERR_BOARD_NOT_FOUND);
     EXPECT_EQ(value, 7);
-}
-
-TEST(BoardLifecycleStandIns, ConfigurationFileIsTheBoardsDocumentWithMode0644)
-{
-    qn_testing::AcqBoardFixture fx;
-    qn_testing::TempDir dir;
-    const std::string path = (dir / "Board0_Config.XML").string();
-    qorin::IfLifecycleServices& services = qorin::lifecycleServices();
-
-    EXPECT_EQ(services.writeConfigFile(0, path), 0);
-    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing to save without a configuration";
-
-    auto config = std::make_shared<pugi::xml_document>();
-    config->append_child("Config").append_child("Item").text().set("1");
-    fx.board()->setConfigDoc(config);
-    const mode_t previousMask = ::umask(0077); // the mode does not depend on the creation mask
-    const int written = services.writeConfigFile(0, path);
-    ::umask(previousMask);
-    ASSERT_EQ(written, 0);
-    EXPECT_EQ(qn_testing::TempDir::read(path), "<?xml version=\"1.0\"?><Config><Item>1</Item></Config>");
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644U);
-
-    EXPECT_EQ(services.writeConfigFile(0, (dir / "missing" / "Board0_Config.XML").string()), ERR_INTERNAL_ERROR);
 }
 
 TEST(BoardLifecycleStandIns, DefaultConfigurationLoadsEachAiChannelsDefaultMode)

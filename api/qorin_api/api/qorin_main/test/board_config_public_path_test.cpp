@@ -1,0 +1,155 @@
+// A client's road to the board configuration of a simulated 7324 dLV through the exported
+// interface: read "config", the default configuration, the file saved at close, files named by
+// the client.
+
+#include "driver_environment.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace board_config_public_path_test {
+
+namespace fs = std::filesystem;
+
+constexpr int kCmdOpenBoard = 1;
+constexpr int kCmdCloseBoard = 2;
+
+int setText(const std::string& target, const std::string& item, const std::string& value)
+{
+    std::string t = target;
+    std::string i = item;
+    std::string v = value;
+    return KaLoSetParamStruct_str(t.data(), i.data(), v.data());
+}
+
+int getText(const std::string& target, const std::string& item, std::string& text, const std::string& incoming = "")
+{
+    std::vector<char> buffer(1 << 20);
+    std::copy(incoming.begin(), incoming.end(), buffer.begin());
+    const int result = KaLoGetParamStruct_str(target.c_str(), item.c_str(), buffer.data(),
+                                              static_cast<uint32_t>(buffer.size()));
+    text = buffer.data();
+    return result;
+}
+
+std::string text(const std::string& target, const std::string& item)
+{
+    std::string answer;
+    EXPECT_EQ(getText(target, item, answer), ERR_NONE) << target << " " << item;
+    return answer;
+}
+
+class BoardConfigPublicPath : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_LT(boards, 0) << "simulated boards";
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoard, 0), ERR_NONE);
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    static std::string directory(int32_t (*get)(std::string&))
+    {
+        std::string path;
+        get(path);
+        return path;
+    }
+
+    // The trace lines (commands at level 3, device calls at level 2) of the call.
+    std::vector<std::string> traced(const std::function<void()>& call)
+    {
+        const fs::path devLog = env.host() / "trace.log";
+        log_test::setUp({}, 0, devLog, 0);
+        uni::log::setLogLevel(uni::log::LogKernelCalls);
+        call();
+        uni::log::flush();
+        uni::log::setLogLevel(uni::log::LogOff);
+        return log_test::messages(devLog);
+    }
+    static size_t countContaining(const std::vector<std::string>& lines, const std::string& text)
+    {
+        return static_cast<size_t>(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+
+    driver_test::DriverEnvironment env;
+};
+
+TEST_F(BoardConfigPublicPath, TheDefaultConfigurationTouchesNoRegister)
+{
+    std::string first;
+    const auto lines = traced([&] { first = text("BoardId0", "defaultconfig"); });
+    EXPECT_GT(countContaining(lines, "Entering "), 0U) << "the trace ran";
+    EXPECT_EQ(countContaining(lines, "Entering DevRegisterWrite"), 0U);
+}
+
+TEST_F(BoardConfigPublicPath, ConfigReadsTheBoardsSettings)
+{
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_string(text("BoardId0", "config").c_str()));
+    const pugi::xml_node root = config.child("Configuration");
+    EXPECT_STREQ(root.first_child().name(), "Acquisition");
+    EXPECT_STREQ(root.child("Acquisition").child("AcqProp").child("SampleRate").child_value(), "1000");
+    EXPECT_STREQ(root.child("Channel").child("AI0").child("Mode").child_value(), "Voltage");
+    EXPECT_STREQ(root.child("BoardInfo").child("BoardName").child_value(), "QORIN-7324-dLV");
+}
+
+TEST_F(BoardConfigPublicPath, TheDefaultConfigurationIsComputedWithoutChangingTheBoard)
+{
+    ASSERT_EQ(setText("BoardId0/AI0", "Used", "False"), ERR_NONE);
+    const std::string before = text("BoardId0", "config");
+    const std::string first = text("BoardId0", "defaultconfig");
+    EXPECT_EQ(text("BoardId0", "defaultconfig"), first);
+    EXPECT_EQ(text("BoardId0", "config"), before) << "no setting changed";
+    EXPECT_NE(first.find("<AI0><Used>"), std::string::npos) << first;
+}
+
+TEST_F(BoardConfigPublicPath, TheConfigurationIsSavedAtClose)
+{
+    ASSERT_EQ(setText("BoardId0/AI0", "Used", "False"), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdCloseBoard, 0), ERR_NONE);
+    const fs::path saved = fs::path(directory(&uni::getSystemXmlDirectory)) / "Board0_Config.XML";
+    struct stat info {};
+    ASSERT_EQ(::stat(saved.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644U);
+
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoard, 0), ERR_NONE);
+    std::string last;
+    EXPECT_EQ(getText("BoardId0", "lastconfig", last), ERR_NONE);
+    EXPECT_NE(last.find("<Used>False</Used>"), std::string::npos);
+}
+
+TEST_F(BoardConfigPublicPath, FilesNamedByTheClient)
+{
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdCloseBoard, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoard, 0), ERR_NONE);
+    std::string answer;
+    EXPECT_EQ(getText("BoardId0", "lastconfigfile", answer, "cfg"), ERR_NONE);
+    EXPECT_EQ(answer, "");
+    EXPECT_TRUE(fs::is_regular_file(fs::path(directory(&uni::getLogDirectory)) / "cfg.xml"));
+
+    std::vector<char> buffer(256);
+    EXPECT_EQ(KaLoGetParamStructEx_str("BoardId0", "configfile", "/etc/x", buffer.data(),
+                                       static_cast<uint32_t>(buffer.size())),
+              ERR_PARAM_INVALID);
+    EXPECT_EQ(getText("BoardId0", "defaultconfigfile", answer, "/etc/x"), ERR_PARAM_INVALID);
+    EXPECT_EQ(setText("BoardId0", "configfile", "/etc/passwd"), ERR_PARAM_INVALID);
+    EXPECT_EQ(setText("BoardId0", "configfile", "missing.xml"), ERROR_CONFIG_FILE_NOT_FOUND);
+}
+
+} // namespace board_config_public_path_test

@@ -1,0 +1,133 @@
+// The board configuration of a simulated 7324 dLV through the exported text interface: the
+// configuration document built ("config" GET) and loaded ("config" SET), each beside the same
+// number of direct text calls (one read or write per setting of the document), and the
+// default configuration ("defaultconfig" GET).
+
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver_bench_environment.h"
+#include "qorin_api/api/hxcor_api.h"
+
+namespace {
+
+constexpr int kCmdOpenBoard = 1;
+
+struct Fixture : qn_bench::DriverBenchEnvironment {
+    Fixture() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+    {
+        qn_bench::configureSimulatedBoards(1, false);
+        int reported = 0;
+        if (const int result = KaLoDriverInit(&reported); result != 0)
+            throw std::runtime_error("start-up failed: " + std::to_string(result));
+        if (const int result = KaLoSetParam_i32(0, kCmdOpenBoard, 0); result != 0)
+            throw std::runtime_error("open failed: " + std::to_string(result));
+    }
+    ~Fixture() { KaLoDriverDeInit(); }
+};
+
+std::vector<char> answer(1 << 20);
+
+std::string get(const char* target, const char* item)
+{
+    if (const int result = KaLoGetParamStruct_str(target, item, answer.data(), static_cast<uint32_t>(answer.size()));
+        result > 0)
+        throw std::runtime_error(std::string(item) + ": " + std::to_string(result));
+    return answer.data();
+}
+
+int set(const std::string& target, const std::string& item, const std::string& value)
+{
+    std::string t = target;
+    std::string i = item;
+    std::string v = value;
+    return KaLoSetParamStruct_str(t.data(), i.data(), v.data());
+}
+
+struct Setting {
+    std::string target;
+    std::string item;
+    std::string value;
+};
+
+// Every value of the configuration document with the target it is read and written under.
+void collect(const pugi::xml_node& node, const std::string& target, std::vector<Setting>& settings)
+{
+    for (const pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (!child.first_child() || child.first_child().type() == pugi::node_pcdata)
+            settings.push_back({target, child.name(), child.child_value()});
+        else
+            collect(child, target + "/" + child.name(), settings);
+    }
+}
+
+std::vector<Setting> settingsOf(const std::string& config)
+{
+    pugi::xml_document document;
+    document.load_string(config.c_str());
+    std::vector<Setting> settings;
+    for (const char* section : {"Acquisition", "Channel"})
+        collect(document.child("Configuration").child(section), "BoardId00", settings);
+    return settings;
+}
+
+void BM_ConfigBuild(benchmark::State& state)
+{
+    Fixture fixture;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(get("BoardId0", "config"));
+    state.counters["settings"] = static_cast<double>(settingsOf(get("BoardId0", "config")).size());
+}
+BENCHMARK(BM_ConfigBuild)->Unit(benchmark::kMicrosecond);
+
+// Baseline of the build: one text read per value of the document.
+void BM_ConfigDirectReads(benchmark::State& state)
+{
+    Fixture fixture;
+    const std::vector<Setting> settings = settingsOf(get("BoardId0", "config"));
+    for (auto _ : state) {
+        for (const Setting& setting : settings)
+            benchmark::DoNotOptimize(get(setting.target.c_str(), setting.item.c_str()));
+    }
+}
+BENCHMARK(BM_ConfigDirectReads)->Unit(benchmark::kMicrosecond);
+
+void BM_ConfigLoad(benchmark::State& state)
+{
+    Fixture fixture;
+    const std::string config = get("BoardId0", "config");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(set("BoardId0", "config", config));
+}
+BENCHMARK(BM_ConfigLoad)->Unit(benchmark::kMicrosecond);
+
+// Baseline of the load: one text write per value of the document.
+void BM_ConfigDirectWrites(benchmark::State& state)
+{
+    Fixture fixture;
+    const std::vector<Setting> settings = settingsOf(get("BoardId0", "config"));
+    for (auto _ : state) {
+        for (const Setting& setting : settings)
+            benchmark::DoNotOptimize(set(setting.target, setting.item, setting.value));
+    }
+}
+BENCHMARK(BM_ConfigDirectWrites)->Unit(benchmark::kMicrosecond);
+
+void BM_DefaultConfig(benchmark::State& state)
+{
+    Fixture fixture;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(get("BoardId0", "defaultconfig"));
+}
+BENCHMARK(BM_DefaultConfig)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
