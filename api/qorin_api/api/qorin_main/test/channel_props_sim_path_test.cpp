@@ -45,17 +45,18 @@ protected:
     driver_test::DriverEnvironment env;
 };
 
-// The simulated board's hardware declares four counters; its digital lines and GPS link wait
-// for their updaters and backends, so its document keeps none of them.
+// The simulated board's hardware declares none of the counters, digital lines and GPS link of its
+// family's document until their property handlers, updaters and backends exist (a board close
+// saves every declared channel's settings), so its document keeps none of them.
 TEST_F(ChannelPropsSimulatedBoard, TheBoardDocumentCountsItsChannels)
 {
     const QorinChannelCounts& counts = deviceTable().records.at(0).m_channel_counts;
-    EXPECT_EQ(counts.cnt, 4);
+    EXPECT_EQ(counts.cnt, 0);
     EXPECT_EQ(counts.dio, 0);
     EXPECT_EQ(counts.uart, 0);
     EXPECT_EQ(counts.can, 0);
     std::string text;
-    EXPECT_EQ(get("BoardId00/CNT4", "mode", text), ERR_CNT_CHANNEL_NOT_VALID);
+    EXPECT_EQ(get("BoardId00/CNT0", "mode", text), ERR_CNT_CHANNEL_NOT_VALID);
     EXPECT_EQ(set("BoardId00/Discret0", "mode", "DIO"), ERR_DI_CHANNEL_NOT_VALID);
 }
 
