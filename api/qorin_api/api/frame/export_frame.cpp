@@ -19,6 +19,14 @@ int ResultLine::writeText(int result, const char* target, const char* item, cons
     return result;
 }
 
+int ResultLine::writeBufferText(int result, const char* target, const char* item, const char* buffer,
+                                uint32_t size) const
+{
+    if (!uni::log::isCommandResultLogged(result))
+        return result;
+    return writeText(result, target, item, bufferText(buffer, size).c_str());
+}
+
 std::string textArgument(const char* text)
 {
     if (text == nullptr)

@@ -45,6 +45,9 @@ public:
     int write(int result, int value) const;
     // Text form; a null target gives the board form.
     int writeText(int result, const char* target, const char* item, const char* valueText) const;
+    // Text form with the value text of a caller's buffer (up to its first zero byte or size),
+    // copied only when the line is written.
+    int writeBufferText(int result, const char* target, const char* item, const char* buffer, uint32_t size) const;
 
 private:
     int startMs() const { return started_ ? startMs_ : uni::steadyMs(); }

@@ -158,9 +158,9 @@ int getText(const Where& where, const char* label, TextGetter getter, IncomingTe
         const std::string target = textArgument(Target);
         const int internal = (paramCore().*getter)(target, item, value);
         const int result = copyResultText(value, Var, num, internal);
-        return line.writeText(result, Target, Item, bufferText(Var, num).c_str());
+        return line.writeBufferText(result, Target, Item, Var, num);
     } catch (...) {
-        return line.writeText(ERR_INTERNAL_EXCEPTION, Target, Item, bufferText(Var, num).c_str());
+        return line.writeBufferText(ERR_INTERNAL_EXCEPTION, Target, Item, Var, num);
     }
 }
 
