@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -63,8 +64,6 @@ struct FloatPointerItem {
                       (FloatPointerItem {" float* pfOffsetAC = %f (0x%p),", " float* pfOffsetAC = %s (0x%p),", \
                                          pfOffsetAC}))
 
-#define QN_SELF_CAL_LOG_CODE(code) QORIN_LOG_ERROR("{}", LookupErrorConstantText(code))
-
 // A text stream's default form: six significant digits, trailing zeros dropped.
 std::string numberText(float value)
 {
@@ -108,7 +107,7 @@ int rangeEntry(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, float fRang
 {
     _sValNode range;
     if (const int result = getHWRangeNode(nBoardNo, nChannelNo, fRange, &range); result != 0) {
-        QN_SELF_CAL_LOG_CODE(result);
+        logNonZero(qorinTraceScope, result);
         return ERR_INTERNAL_ERROR;
     }
     const pugi::xml_node selfCal = boardOf(nBoardNo).getSelfCalNode();
@@ -178,7 +177,7 @@ int SetSelfCalAdminData(int nBoardNo, const std::string& sBaseTemp, const std::s
         if (const pugi::xml_node child = adminData.child(name)) {
             xpugi::setNodeText(child, *value);
         } else {
-            QN_SELF_CAL_LOG_CODE(ERR_INTERNAL_ERROR);
+            logNonZero(qorinTraceScope, ERR_INTERNAL_ERROR);
             result = ERR_INTERNAL_ERROR;
         }
     }
@@ -308,19 +307,19 @@ int ResetSelfCal(int nBoardNo)
     QorinBoard& board = boardOf(nBoardNo);
     const XmlDocumentPtr current = board.getSelfCalEepromXml();
     if (!current) {
-        QN_SELF_CAL_LOG_CODE(ERR_INTERNAL_ERROR);
+        logNonZero(qorinTraceScope, ERR_INTERNAL_ERROR);
         return ERR_INTERNAL_ERROR;
     }
     const pugi::xml_node oldFeatureSet = xpugi::selectChildPath(*current, kFeatureSetPath);
     pugi::xml_document defaults;
     if (!DefaultE2PromLoader().FindDefaultBaseEEPromXML(board, false, defaults)) {
-        QN_SELF_CAL_LOG_CODE(ERR_INTERNAL_ERROR);
+        logNonZero(qorinTraceScope, ERR_INTERNAL_ERROR);
         return ERR_INTERNAL_ERROR;
     }
     const pugi::xml_node defaultRoot = defaults.document_element();
     const pugi::xml_node defaultSelfCal = defaultRoot.child("SelfCal");
     if (!defaultSelfCal) {
-        QN_SELF_CAL_LOG_CODE(ERR_INTERNAL_ERROR);
+        logNonZero(qorinTraceScope, ERR_INTERNAL_ERROR);
         return ERR_INTERNAL_ERROR;
     }
     XmlDocumentPtr document = buildResetDocument(defaultRoot, defaultSelfCal, oldFeatureSet);

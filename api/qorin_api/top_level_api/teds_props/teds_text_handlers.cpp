@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -27,14 +28,6 @@ constexpr size_t kRomCodeBytes = 8;
                       (::uni::log::CStringItem {" const char* item_str = '%s' (0x%p),",                    \
                                                 " const char* item_str = %s (0x%p),", (item).c_str()}),     \
                       last)
-
-#define QN_TEDS_LOG_RESULT(code)                                                                          \
-    do {                                                                                                  \
-        if ((code) < 0)                                                                                   \
-            QORIN_LOG_WARNING("{}", LookupErrorConstantText(code));                                       \
-        else if ((code) > 0)                                                                              \
-            QORIN_LOG_ERROR("{}", LookupErrorConstantText(code));                                         \
-    } while (false)
 
 std::shared_ptr<teds::IfTEDSHWAccess> tedsAccessOf(int32_t board)
 {
@@ -138,18 +131,18 @@ int32_t GetTEDSTedsType_Str(const TargetPart& tgt, const TargetPart& subtgt, con
         return ERROR_TEDS_NOT_SUPPORTED;
     const auto access = tedsAccessOf(tgt.nNo);
     if (!access) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_NOT_SUPPORTED);
+        logNonZero(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
         return ERROR_TEDS_NOT_SUPPORTED;
     }
     teds::TEDSData data;
     const int32_t result = access->identifyTEDS(data, tgt.nNo, subtgt.nNo);
     if (result != 0) {
-        QN_TEDS_LOG_RESULT(result);
+        logNonZero(qorinTraceScope, result);
         return result;
     }
     teds::rompagedata_t rom = data.getROMCode();
     if (rom.size() < kRomCodeBytes) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_DATA_INVALID);
+        logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         return ERROR_TEDS_DATA_INVALID;
     }
     // The serial number's bytes come last stored first, family code and CRC stay in place.
@@ -165,27 +158,27 @@ int32_t GetTEDSTedsMem_Str(const TargetPart& tgt, const TargetPart& subtgt, cons
     QORIN_LOG_FUNC_CALL();
     sval.clear();
     if (item_str.empty()) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_DATA_INVALID);
+        logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         return ERROR_TEDS_DATA_INVALID;
     }
     if (subtgt.nType != kAiChannelType)
         return ERROR_TEDS_NOT_SUPPORTED;
     int n = 0;
     if (ParseTedsMemIndex(item_str, &n) != 1) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_DATA_INVALID);
+        logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         return ERROR_TEDS_DATA_INVALID;
     }
     const auto access = tedsAccessOf(tgt.nNo);
     if (!access) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_NOT_SUPPORTED);
+        logNonZero(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
         return ERROR_TEDS_NOT_SUPPORTED;
     }
     const auto data = std::make_shared<teds::TEDSData>();
     const int32_t read = access->readTEDS(data, tgt.nNo, subtgt.nNo, 0);
-    QN_TEDS_LOG_RESULT(read);
+    logNonZero(qorinTraceScope, read);
     const WordPlace place = placeOf(*data, n);
     if (place.region >= data->getMemoryRegionCount()) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_ADDRESS);
+        logNonZero(qorinTraceScope, ERROR_TEDS_ADDRESS);
         return ERROR_TEDS_ADDRESS;
     }
     const teds::rompagedata_t bytes = data->hasMemoryData(place.region) ? data->getMemoryData(place.region)
@@ -193,7 +186,7 @@ int32_t GetTEDSTedsMem_Str(const TargetPart& tgt, const TargetPart& subtgt, cons
     if (bytes.empty())
         return read;
     if (place.first + place.bytes > bytes.size()) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_ADDRESS);
+        logNonZero(qorinTraceScope, ERROR_TEDS_ADDRESS);
         return ERROR_TEDS_ADDRESS;
     }
     appendHex(sval, bytes.data() + place.first, bytes.data() + place.first + place.bytes);
@@ -208,50 +201,50 @@ int32_t SetTEDSTedsMem_Str(const TargetPart& tgt, const TargetPart& subtgt, cons
         (::uni::log::CStringItem {" char* String = '%s' (0x%p),", " char* String = %s (0x%p),", String.c_str()}));
     QORIN_LOG_FUNC_CALL();
     if (item_str.empty()) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_DATA_INVALID);
+        logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         return ERROR_TEDS_DATA_INVALID;
     }
     if (subtgt.nType != kAiChannelType)
         return ERROR_TEDS_NOT_SUPPORTED;
     int n = 0;
     if (ParseTedsMemIndex(item_str, &n) != 1) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_DATA_INVALID);
+        logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         return ERROR_TEDS_DATA_INVALID;
     }
     if (String.empty())
         return 0;
     const auto access = tedsAccessOf(tgt.nNo);
     if (!access) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_NOT_SUPPORTED);
+        logNonZero(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
         return ERROR_TEDS_NOT_SUPPORTED;
     }
     const auto data = std::make_shared<teds::TEDSData>();
     const int32_t read = access->readTEDS(data, tgt.nNo, subtgt.nNo, 0);
-    QN_TEDS_LOG_RESULT(read);
+    logNonZero(qorinTraceScope, read);
     // Writing back an image that was not read would overwrite the sensor with it.
     if (read > 0)
         return read;
     const WordPlace place = placeOf(*data, n);
     if (place.region >= data->getMemoryRegionCount()) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_ADDRESS);
+        logNonZero(qorinTraceScope, ERROR_TEDS_ADDRESS);
         return ERROR_TEDS_ADDRESS;
     }
     const std::optional<teds::rompagedata_t> word = decodeHex(String);
     if (String.size() != 2 * place.bytes || !word) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_DATA_INVALID);
+        logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         return ERROR_TEDS_DATA_INVALID;
     }
     teds::rompagedata_t bytes = data->hasMemoryData(place.region) ? data->getMemoryData(place.region)
                                                                   : teds::rompagedata_t {};
     if (place.first + place.bytes > bytes.size()) {
-        QN_TEDS_LOG_RESULT(ERROR_TEDS_ADDRESS);
+        logNonZero(qorinTraceScope, ERROR_TEDS_ADDRESS);
         return ERROR_TEDS_ADDRESS;
     }
     std::copy(word->begin(), word->end(), bytes.begin() + static_cast<std::ptrdiff_t>(place.first));
     data->setMemoryData(place.region, bytes);
     const int32_t written = access->writeTEDS(data, tgt.nNo, subtgt.nNo, 0);
     if (written != 0) {
-        QN_TEDS_LOG_RESULT(written);
+        logNonZero(qorinTraceScope, written);
         return written;
     }
     return read;
