@@ -13,11 +13,13 @@
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/di_props/di_prop_table.h"
+#include "qorin_api/top_level_api/fpga_bar/fpga_bar_targets.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/sim_props/qorin_system_sim_props.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/teds_props/teds_text_handlers.h"
 
 #include <atomic>
 
@@ -53,6 +55,8 @@ public:
         registerARefPropTables();
         registerDiPropTables();
         registerSimPropTable();
+        registerFpgaBarPropTable();
+        registerTedsTextPropTable();
         setChannelCommands(&exportChannelCommands);
         board_reset::setBusResetSteps(closeBoardBuses, InitGPSReceiver);
     }

@@ -10,6 +10,7 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_from_xml.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/self_cal/self_cal_data.h"
 #include "qorin_api/units/result_merge.h"
 #include "xml_wrapper/xpugi_document.h"
 
@@ -35,14 +36,6 @@ int logged(Scope& qorinTraceScope, int result)
 QorinBoard& boardOf(int nBoardNo)
 {
     return *QorinBoardMgr::instance()->getBoard(nBoardNo);
-}
-
-// Stand-in: the self-calibration handlers' ResetSelfCal (AI check, self-calibration and
-// ADC-reset handlers) replaces it; the restore does not use its result.
-void resetSelfCalToDefaults(int nBoardNo)
-{
-    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
-    QORIN_LOG_ERROR("ResetSelfCal : {}", LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
 }
 
 // The backup of the base image header's serial, parsed; null when there is none to use.
@@ -133,7 +126,7 @@ int BaseEEPromBackup2EEProm(int nBoardNo)
     if (selfCal->document_element())
         board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
     else
-        resetSelfCalToDefaults(nBoardNo);
+        ResetSelfCal(nBoardNo); // a failed reset keeps the document as it was
     return BaseEEProm2EEProm(nBoardNo) > 0 ? ERROR_BASEEEPROM_WRITE_ERROR : 0;
 }
 

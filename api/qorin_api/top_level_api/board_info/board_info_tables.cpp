@@ -224,6 +224,17 @@ constexpr std::array<PropHandlerEntry, 3> kDeviceEepromTable {{
     {},
 }};
 
+// The virtual target's rows that only refuse a SET; their getters belong to the virtual target
+// itself and are not built yet (a GET answers ERR_INTERNAL_ERROR).
+constexpr std::array<PropHandlerEntry, 5> kVirtualBoardTable {{
+    exact("properties", single(kNotAllowed), kNone),
+    exact("config", single(kNotAllowed), kNone),
+    exact("firmware", single(kNotAllowed), kNone),
+    exact("hardwarecheck", single(kNotAllowed), kNone),
+    {},
+}};
+constexpr std::array<PropHandlerEntry, 2> kVirtualEnclosureTable {{exact("properties", single(kNotAllowed), kNone), {}}};
+
 // The AI channels' description, until the AI handler table has its scan description rows.
 class AiGroupScanDescriptionStandIn final : public IfAiGroupScanDescription {
 public:
@@ -306,6 +317,13 @@ PropHandlerTable deviceEepromPropTable()
     return kDeviceEepromTable;
 }
 
+PropHandlerTable virtualTargetPropTable(int32_t type)
+{
+    if (type == 64)
+        return kVirtualEnclosureTable;
+    return type == 65 ? PropHandlerTable(kVirtualBoardTable) : PropHandlerTable {};
+}
+
 void registerBoardInfoPropTables()
 {
     setPropHandlerTable(14, boardInfoPropTable());
@@ -315,6 +333,8 @@ void registerBoardInfoPropTables()
     for (const int32_t type : {55, 56, 58, 59, 60, 62, 63, 67})
         setPropHandlerTable(type, listingPropTable(type));
     setPropHandlerTable(57, deviceEepromPropTable());
+    for (const int32_t type : {64, 65})
+        setPropHandlerTable(type, virtualTargetPropTable(type));
 }
 
 void registerChannelScanDescriptionStandIns()

@@ -12,6 +12,8 @@ PropHandlerTable boardFeaturePropTable(int32_t type);
 PropHandlerTable systemPathPropTable();
 PropHandlerTable listingPropTable(int32_t type);
 PropHandlerTable deviceEepromPropTable();
+// The virtual enclosure (64) and virtual board (65) targets.
+PropHandlerTable virtualTargetPropTable(int32_t type);
 
 // Installs them all in the handler registry; called once at load, before the first text call.
 void registerBoardInfoPropTables();

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/param_int/int_command_table.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/board_device/rt_uart.h"
 #include "qorin_api/low_level_api/device_functions.h"
@@ -23,6 +24,7 @@
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_bd_cnt.h"
+#include "qorin_api/top_level_api/self_cal/self_cal_data.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_uart.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
@@ -102,15 +104,16 @@ int updateIntCal(const SetArgs&)
 // Self-calibration reset, then the self-calibration part of the base EEPROM is written.
 int resetSelfCal(const SetArgs& a)
 {
-    const int reset = calleeNotBuilt("ResetSelfCal"); // stand-in: the self-calibration services replace it
+    const int reset = ResetSelfCal(a.board);
     if (reset > 0)
         return reset;
     return InternalSetParam_i32(a.board, 1027, 0, true) == 0 ? 0 : ERROR_BASEEEPROM_WRITE_ERROR;
 }
 
-int rescanChannelModules(const SetArgs&)
+// Only simulated boards with channel-module support change; the answer is always 0.
+int rescanChannelModules(const SetArgs& a)
 {
-    calleeNotBuilt("QorinBoard::rescanChannelModules"); // stand-in: the board model replaces it
+    QorinBoardMgr::instance()->getBoard(a.board)->reidentifyModules();
     return 0;
 }
 

@@ -136,6 +136,9 @@ TEST_F(BoardIdentity, ModelAndVersionSettersNeedTheWholeNumber)
     EXPECT_EQ((std::array {text("BoardId1", "basemodel"), text("BoardId1", "conmodel"), text("BoardId1", "conversion")}),
               (std::array<std::string, 3> {"2000005", "0B000001", "10000"}));
     EXPECT_EQ(SetBoardTypeInfoBaseModel_Str(-1, 0, "1"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(SetBoardTypeInfoBaseModel_Str(129, 0, "1"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(SetBoardTypeInfoBaseModel_Str(3, 0, "0x10"), 0) << "any board of the table, opened or not";
+    EXPECT_EQ(table.record(3).m_base_model, 16);
 }
 
 } // namespace board_identity_targets_test

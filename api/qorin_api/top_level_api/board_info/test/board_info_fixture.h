@@ -39,6 +39,8 @@ protected:
         for (const int32_t type : {55, 56, 58, 59, 60, 62, 63, 67})
             install(type, listingPropTable(type));
         install(57, deviceEepromPropTable());
+        for (const int32_t type : {64, 65})
+            install(type, virtualTargetPropTable(type));
     }
     ~BoardInfoFixture() override
     {

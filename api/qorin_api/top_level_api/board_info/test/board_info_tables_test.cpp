@@ -28,6 +28,9 @@ TEST(BoardInfoTables, CountsAndSampledRows)
     EXPECT_EQ(rowsOf(boardInfoPropTable()), 58U);
     EXPECT_EQ(rowsOf(systemPathPropTable()), 1U);
     EXPECT_EQ(rowsOf(deviceEepromPropTable()), 2U);
+    EXPECT_EQ(rowsOf(virtualTargetPropTable(65)), 4U);
+    EXPECT_EQ(rowsOf(virtualTargetPropTable(64)), 1U);
+    EXPECT_STREQ(virtualTargetPropTable(65)[3].name, "hardwarecheck");
     for (int32_t type = 17; type <= 21; ++type) {
         ASSERT_EQ(rowsOf(boardFeaturePropTable(type)), 1U) << type;
         EXPECT_STREQ(boardFeaturePropTable(type)[0].name, "channels");
@@ -126,6 +129,11 @@ TEST_F(BoardInfoRouting, RowsThatAnswerAFixedCode)
         {"BoardId0/deviceeeprom0", "read", false, ERROR_EEPROM_READ_FAILED},
         {"boardlisting/BaseEEPROM", "default/0A000001", false, ERROR_BASEEEPROM_FILE_NULL},
         {"BoardId0", "baseeepromzipfile", false, ERR_FUNCTION_NOT_IMPLEMENTED},
+        {"BoardId0", "FpgaTemp", true, ERR_COMMAND_INVALID},
+        {"BoardId0", "coneepromzipfile", true, ERR_FUNCTION_NOT_IMPLEMENTED},
+        {"virtualboard", "config", true, ERR_COMMAND_NOT_ALLOWED},
+        {"virtualboard", "hardwarecheck", true, ERR_COMMAND_NOT_ALLOWED},
+        {"virtualenclosure", "properties", true, ERR_COMMAND_NOT_ALLOWED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + " " + c.item + (c.isSet ? " SET" : " GET"));

@@ -1,7 +1,10 @@
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/testing/fake_board_standins.h"
+#include "qorin_api/testing/teds_templates.h"
 #include "qorin_api/testing/acq_board_fixture.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -329,6 +333,27 @@ TEST_F(IntDispatch, ChannelCodesRunTheInstalledChannelCommands)
     EXPECT_EQ(recording.calls, (std::vector<std::string> {"openCAN 0 0", "closeCAN 0 0", "startCAN 0 2", "stopCAN 0 2",
                                                            "openDmaUart 0 0", "closeDmaUart 0 0", "startDmaUart 0 2",
                                                            "stopDmaUart 0 2"}));
+}
+
+TEST_F(IntDispatch, ModuleRescanReidentifiesSimulatedModularBoards)
+{
+    qn_testing::FakeBoardCommands commands;
+    qn_testing::FakeBoardDocuments documents;
+    qn_testing::FakeChannelModuleTeds teds;
+    qn_testing::ScopedTedsTemplates templates {std::map<std::string, std::string> {}};
+    auto doc = std::make_shared<pugi::xml_document>();
+    doc->load_string("<P><BoardFeatures><AI><Channels>2</Channels></AI>"
+                     "<ChannelModuleSupport>true</ChannelModuleSupport></BoardFeatures></P>");
+    fx.board()->setPropertyDoc(doc);
+    EXPECT_EQ(InternalSetParam_i32(0, 1155, 0, true), 0);
+    EXPECT_TRUE(commands.resets.empty()) << "a real board keeps its modules";
+
+    const bool saved = simulationActive.exchange(true);
+    EXPECT_EQ(InternalSetParam_i32(0, 1155, 0, true), 0);
+    simulationActive = saved;
+    EXPECT_EQ(commands.resets, std::vector<int> {0});
+    EXPECT_EQ(teds.reads.size(), 2U) << "both channels identified";
+    EXPECT_EQ(documents.generations, 1);
 }
 
 } // namespace int_dispatch_test
