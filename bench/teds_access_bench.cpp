@@ -164,14 +164,19 @@ void requireSuccess(int32_t result)
 }
 
 // The eight chains read anew: ROM code, search, every page.
-void readChainsAnew(EightTedsChannels& bench)
+void readEveryChainAnew(EightTedsChannels& bench, int options)
 {
     for (int channel = 0; channel < kChannels; ++channel) {
         bench.forgetReads(channel);
         teds::TEDSChain chain;
-        requireSuccess(bench.access.readTEDSChain(chain, 0, channel, kPlainRead));
+        requireSuccess(bench.access.readTEDSChain(chain, 0, channel, options));
         benchmark::DoNotOptimize(chain.data());
     }
+}
+
+void readChainsAnew(EightTedsChannels& bench)
+{
+    readEveryChainAnew(bench, kPlainRead);
 }
 
 // Equal options again: the cached objects after the ROM read and the search.
@@ -189,12 +194,7 @@ void readChainsAgain(EightTedsChannels& bench)
 void readChainsVerified(EightTedsChannels& bench)
 {
     bench.access.clearPageChecksums();
-    for (int channel = 0; channel < kChannels; ++channel) {
-        bench.forgetReads(channel);
-        teds::TEDSChain chain;
-        requireSuccess(bench.access.readTEDSChain(chain, 0, channel, kVerifiedRead));
-        benchmark::DoNotOptimize(chain.data());
-    }
+    readEveryChainAnew(bench, kVerifiedRead);
 }
 
 // Every page of the eight chips written, checked and copied, with the content read once.
