@@ -13,23 +13,6 @@
 #include <string>
 #include <vector>
 
-namespace teds {
-// Stand-in: the TEDS module's sensor-adapter data (`IfSNXData` of top_level_api/teds_hw/)
-// replaces it. What the range conversions read of a channel's sensor adapter.
-class SensorAdapterData {
-public:
-    virtual ~SensorAdapterData() = default;
-    virtual uint32_t getType() const = 0; // the adapter type code of its TEDS data
-    virtual bool isThermocouple() const = 0;
-    virtual bool isVoltage() const = 0;
-    virtual bool isCharge() const = 0;
-    virtual bool isRTD() const = 0;
-    // The physical output range ("minphysval", "maxphysval"), in V.
-    virtual Scalar getMinPhysVal() const = 0;
-    virtual Scalar getMaxPhysVal() const = 0;
-};
-} // namespace teds
-
 // One point of a linearisation table: the physical value (a temperature) and the electrical
 // value (a voltage or a resistance), each with its unit.
 struct LinTablePoint {

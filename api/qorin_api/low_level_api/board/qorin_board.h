@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/board/board_extras.h"
 #include "qorin_api/low_level_api/board/board_records.h"
 #include "qorin_api/low_level_api/board/board_standins.h"
+#include "qorin_api/low_level_api/board/if_snx_data.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_access/simulation_info.h"
 #include "qorin_api/low_level_api/buffers/acq_buffer.h"
@@ -338,8 +339,8 @@ public:
     void setAnalogRate(int n, double rate) { analogRates_.at(n) = rate; }
 
     // Per-channel and per-test tables, channel 0 to 31 (the caller keeps it in range).
-    std::shared_ptr<teds::SensorAdapterData> getSensorAdapterData(int channel) const { return sensorAdapters_.at(channel); }
-    void setSensorAdapterData(int channel, std::shared_ptr<teds::SensorAdapterData> data)
+    std::shared_ptr<IfSNXData> getSensorAdapterData(int channel) const { return sensorAdapters_.at(channel); }
+    void setSensorAdapterData(int channel, std::shared_ptr<IfSNXData> data)
     {
         sensorAdapters_.at(channel) = std::move(data);
     }
@@ -450,7 +451,7 @@ private:
     ScanStateBlock scanState_;
     std::array<double, 2> analogRates_ {};
     SimulationInfo simulationInfo_;
-    std::array<std::shared_ptr<teds::SensorAdapterData>, 32> sensorAdapters_;
+    std::array<std::shared_ptr<IfSNXData>, 32> sensorAdapters_;
     std::array<lintable_t, 32> linearization_;
     E2PromAccessErrorStat e2promErrors_;
     std::shared_ptr<IfE2PromMgr> e2promMgr_; // none until the board creates its EEPROM manager

@@ -19,7 +19,7 @@ using namespace conversion_support;
 constexpr int32_t kCoulomb = 0xB0000;
 constexpr double kRtdCurrent = 0.00125; // A through the RTD adapter's sensor
 
-std::shared_ptr<teds::SensorAdapterData> adapterOf(int board, int channel)
+std::shared_ptr<IfSNXData> adapterOf(int board, int channel)
 {
     QorinBoard* owner = QorinBoardMgr::instance()->getBoard(board);
     if (channel < 0 || channel >= 32)
@@ -28,9 +28,9 @@ std::shared_ptr<teds::SensorAdapterData> adapterOf(int board, int channel)
 }
 
 // The adapter's input range when it is of the unit's quantity.
-bool inputRange(const teds::SensorAdapterData& adapter, int32_t unit, Scalar& low, Scalar& high)
+bool inputRange(const IfSNXData& adapter, int32_t unit, Scalar& low, Scalar& high)
 {
-    return getSNXInputRange(low, high, adapter.getType()) && low.hasKind(unit) && high.hasKind(unit);
+    return getSNXInputRange(low, high, static_cast<uint32_t>(adapter.getType())) && low.hasKind(unit) && high.hasKind(unit);
 }
 
 // y at x on the line through (x0, y0) and (x1, y1).
@@ -68,7 +68,7 @@ struct AdapterLine {
     double physMax;
 };
 
-std::optional<AdapterLine> lineOf(const teds::SensorAdapterData& adapter, int32_t kind, int32_t unit)
+std::optional<AdapterLine> lineOf(const IfSNXData& adapter, int32_t kind, int32_t unit)
 {
     Scalar low;
     Scalar high;
@@ -119,7 +119,7 @@ int AmplifierToLocicalSNXVoltage(int board, int channel, tagBOARD_AI_CHANNEL_PRO
     QORIN_TRACE_ITEMS(4, uni::log::intItem(" int boardno = %d,", board), uni::log::intItem(" int chnno = %d,", channel),
                       uni::log::RecordItem {" BOARD_AI_CHANNEL_PROP& AiChnProp = {...},"});
     const auto adapter = adapterOf(board, channel);
-    if (!adapter || !adapter->isVoltage())
+    if (!adapter || !adapter->isVoltageAdapter())
         return ERROR_AI_MODE_NOT_VALID;
     const std::optional<AdapterLine> line = lineOf(*adapter, kVolt, kVolt);
     const int result = line ? amplifierToInput(*line, kVolt, prop) : ERR_INTERNAL_ERROR;
@@ -131,7 +131,7 @@ int AmpifierToLogicalSNXCharge(int board, int channel, tagBOARD_AI_CHANNEL_PROP&
 {
     QORIN_TRACE_ITEMS(4, uni::log::RecordItem {" BOARD_AI_CHANNEL_PROP& AiChnProp = {...},"});
     const auto adapter = adapterOf(board, channel);
-    if (!adapter || !adapter->isCharge())
+    if (!adapter || !adapter->isChargeAdapter())
         return ERROR_AI_MODE_NOT_VALID;
     const std::optional<AdapterLine> line = lineOf(*adapter, kCoulomb, kPicoCoulomb);
     const int result = line ? amplifierToInput(*line, kPicoCoulomb, prop) : ERR_INTERNAL_ERROR;
@@ -160,7 +160,7 @@ int LogicalSNXVoltageToAmplifierRange(int board, int channel, tagBOARD_AI_CHANNE
     const auto adapter = adapterOf(board, channel);
     if (!adapter)
         return WARNING_AI_MODE_SNX_NO_SNX_DATA;
-    if (!adapter->isVoltage())
+    if (!adapter->isVoltageAdapter())
         QN_ADAPTER_FAIL(ERROR_AI_MODE_NOT_VALID);
     const std::optional<AdapterLine> line = lineOf(*adapter, kVolt, kVolt);
     const auto [lower, upper] = offsetRange(prop);
@@ -178,7 +178,7 @@ int LogicalSNXChargeToAmplifierRange(int board, int channel, tagBOARD_AI_CHANNEL
     const auto adapter = adapterOf(board, channel);
     if (!adapter)
         return WARNING_AI_MODE_SNX_NO_SNX_DATA;
-    if (!adapter->isCharge())
+    if (!adapter->isChargeAdapter())
         QN_ADAPTER_FAIL(ERROR_AI_MODE_NOT_VALID);
     const std::optional<AdapterLine> line = lineOf(*adapter, kCoulomb, kPicoCoulomb);
     // The input offset takes no part here.
@@ -222,7 +222,7 @@ int LogicalTempSNXRTDToAmplifierRange(int board, int channel, tagBOARD_AI_CHANNE
     const auto adapter = adapterOf(board, channel);
     if (!adapter)
         return WARNING_AI_MODE_SNX_NO_SNX_DATA;
-    if (!adapter->isRTD())
+    if (!adapter->isRtdAdapter())
         return ERROR_AI_MODE_NOT_VALID;
     lintable_t table;
     QN_TABLE_STEP(FillLinTableFromXML(prop, board, table));

@@ -120,7 +120,7 @@ TEST_F(AiModeSetter, AnAdapterModeNeedsItsAdapter)
     auto adapter = std::make_shared<qn_testing::FakeSensorAdapter>(0, qn_testing::FakeSensorAdapter::None, 0.0F, 0.0F);
     board().setSensorAdapterData(0, adapter);
     for (const int type : {0, 3, 30}) {
-        adapter->setType(static_cast<uint32_t>(type));
+        adapter->setType(type);
         EXPECT_EQ(SetChannelPropAiMode(0, 0, requested), ERROR_AI_MODE_NOT_VALID) << type;
     }
     EXPECT_EQ(channel(0).RangeMax, 5.0F);

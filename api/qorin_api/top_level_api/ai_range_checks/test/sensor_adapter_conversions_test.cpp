@@ -24,7 +24,7 @@ class SensorAdapterConversions : public ::testing::Test {
 protected:
     RangeTestBoard bench {{}, {}, kLinTableDoc};
 
-    static void attach(int channel, uint32_t type, qn_testing::FakeSensorAdapter::Family family, float minPhys, float maxPhys)
+    static void attach(int channel, int type, qn_testing::FakeSensorAdapter::Family family, float minPhys, float maxPhys)
     {
         RangeTestBoard::board().setSensorAdapterData(channel,
                                                      std::make_shared<qn_testing::FakeSensorAdapter>(type, family, minPhys, maxPhys));
