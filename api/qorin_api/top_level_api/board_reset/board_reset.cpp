@@ -21,7 +21,6 @@
 #include "uni/api_support/conversion.h"
 
 #include <array>
-#include <atomic>
 
 namespace board_reset_detail {
 
@@ -51,8 +50,6 @@ constexpr std::array<AcqItem, 4> kFlushAcqItems {{
     {"ExtTrigger", "False"},
     {"SampleRate", "50000"},
 }};
-
-std::array<std::atomic<bool>, kDeviceTableSize> defaultsOnly {};
 
 bool isError(int result)
 {
@@ -88,20 +85,13 @@ int folded(Scope& qorinTraceScope, int total, int result)
 
 using namespace board_reset_detail;
 
-DefaultsOnlyGuard::DefaultsOnlyGuard(int nBoardNo) : board_(nBoardNo)
+DefaultsOnlyGuard::DefaultsOnlyGuard(int nBoardNo) : board_(nBoardNo), previous_(setDefaultsOnly(nBoardNo, true))
 {
-    previous_ = isDeviceTableIndex(nBoardNo) && defaultsOnly[static_cast<size_t>(nBoardNo)].exchange(true);
 }
 
 DefaultsOnlyGuard::~DefaultsOnlyGuard()
 {
-    if (isDeviceTableIndex(board_))
-        defaultsOnly[static_cast<size_t>(board_)].store(previous_);
-}
-
-bool isDefaultsOnly(int nBoardNo)
-{
-    return isDeviceTableIndex(nBoardNo) && defaultsOnly[static_cast<size_t>(nBoardNo)].load();
+    setDefaultsOnly(board_, previous_);
 }
 
 int _ResetPolling(int nBoardNo)

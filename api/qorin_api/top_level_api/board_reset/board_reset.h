@@ -6,6 +6,8 @@
 // to the hardware and runs the reset code one board type needs. The board number must be an
 // existing board's (0..128); the callers check it.
 
+#include "qorin_api/low_level_api/defaults_only.h"
+
 // Full reset; every step runs, the total folded with combineResult.
 int ResetBoard(int nBoardNo, bool bClearOutADCByPass);
 // Settings-only reset; sets the board's defaults-applied flag when it answers 0.
@@ -24,8 +26,8 @@ int CloseAllAcq(int nBoardNo);
 int executeBoardSpecificResetCode(int boardno);
 
 // While a guard of a board lives, the logical reset of that board changes settings only: the
-// digital outputs are not cleared and the status polling is left as it is. The default
-// configuration is computed under it.
+// digital outputs are not cleared, the status polling is left as it is and the sync-out settings
+// are not programmed (isDefaultsOnly). The default configuration is computed under it.
 class DefaultsOnlyGuard {
 public:
     explicit DefaultsOnlyGuard(int nBoardNo);
@@ -37,4 +39,3 @@ private:
     int board_;
     bool previous_;
 };
-bool isDefaultsOnly(int nBoardNo);

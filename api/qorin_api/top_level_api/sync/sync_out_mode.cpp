@@ -1,6 +1,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/defaults_only.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -95,7 +96,7 @@ int32_t SetTimingSyncOutMode_Str(const TargetPart& Target, const TargetPart& Sub
     int32_t result = combineResult(syncInSettings, syncOutSettings);
     if (!backend)
         result = ERR_INTERNAL_ERROR;
-    else
+    else if (!isDefaultsOnly(board))
         result = combineResult(result, backend->updateImplicitSettings(
                                            rec, static_cast<int>(connector.target.record->m_sync_settings.SyncIn.mode),
                                            connector.target.connector));

@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/defaults_only.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -203,11 +204,13 @@ int32_t SetTimingSyncOutFrequency_Str(const TargetPart& Target, const TargetPart
         return ERR_INTERNAL_ERROR;
     const RationalScalar actual = backend->calculateActualFrequency(property, converted);
     connector.record->Frequency = actual;
-    const int32_t programmed = backend->setupFrequency(*connector.record, static_cast<int>(connector.syncInMode),
-                                                       connector.target.connector, actual, property);
-    logNonZero(qorinTraceScope, programmed);
-    if (programmed > 0)
-        return ERR_INTERNAL_ERROR;
+    if (!isDefaultsOnly(connector.target.board)) {
+        const int32_t programmed = backend->setupFrequency(*connector.record, static_cast<int>(connector.syncInMode),
+                                                           connector.target.connector, actual, property);
+        logNonZero(qorinTraceScope, programmed);
+        if (programmed > 0)
+            return ERR_INTERNAL_ERROR;
+    }
     return actual != converted ? codes.adjusted : ERR_NONE;
 }
 
@@ -230,7 +233,7 @@ int32_t SetContinuousOutput_Str(const TargetPart& Target, const TargetPart& SubT
                                     &applySyncOutFieldDefault};
     const int32_t stored =
         setListedSyncValue(setting, &Out::ContinuousOutput, &syncOutCodeFromName, row.category, value);
-    if (stored != ERR_NONE)
+    if (stored != ERR_NONE || isDefaultsOnly(connector.target.board))
         return stored;
     const std::shared_ptr<sync_out::IfSyncOutBackend> backend = connector.target.boardObject->getSyncOutBackend();
     if (!backend)

@@ -89,6 +89,24 @@ TEST_F(AiPropsSimulatedBoard, LegacyReferenceCommandsSetTheRealStep)
     EXPECT_EQ(read("value"), "1.99978 V");
 }
 
+// A board reset sends every setting to the board: the changed reference output is carried there
+// too, alone and with the other settings.
+TEST_F(AiPropsSimulatedBoard, AChangedReferenceOutputReachesTheBoard)
+{
+    constexpr int kCmdUpdateParamAll = 16;
+    constexpr int kCmdUpdateParamARef = 0x33;
+    const uint8_t& changed = deviceTable().records.at(0).m_aref_changed;
+    std::string target = "BoardId00/ARef0";
+    std::string name = "mode";
+    for (const int command : {kCmdUpdateParamARef, kCmdUpdateParamAll}) {
+        std::string value = command == kCmdUpdateParamAll ? "RefPosOutDis" : "RefPosOutEn";
+        ASSERT_EQ(KaLoSetParamStruct_str(target.data(), name.data(), value.data()), ERR_NONE);
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(KaLoSetParam_i32(0, command, 0), ERR_NONE) << command;
+        EXPECT_EQ(changed, 0) << command;
+    }
+}
+
 // The listed low-pass values 1000, 10000 and 100000 of the board's "Voltage" mode.
 TEST_F(AiPropsSimulatedBoard, SettingsAreCheckedAgainstTheModeAndWaitForTheUpdate)
 {

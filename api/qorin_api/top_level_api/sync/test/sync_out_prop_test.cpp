@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/sync/sync_out_prop.h"
 
+#include "qorin_api/low_level_api/defaults_only.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_sync_settings.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sync/test/sync_board_fixture.h"
@@ -129,6 +130,29 @@ TEST_F(SyncOutProperties, WithoutBackendTheSettingsAreStoredAndTheResultIsIntern
     EXPECT_EQ(SyncBoard::getOut("BNC", "mode"), "Frequency");
     EXPECT_EQ(SyncBoard::getOut("BNC", "Frequency"), "PARAM_NOT_USED") << "no backend to fit the default";
     EXPECT_EQ(SyncBoard::getOut("BNC", "ContinuousOutput"), "False");
+}
+
+// While the board's default configuration is computed, the settings are stored and fitted but
+// not programmed; afterwards the backend is asked again.
+TEST_F(SyncOutProperties, DefaultsOnlySettingsAreStoredWithoutProgramming)
+{
+    fx.backend->roundToWholeHertz = true;
+    const bool before = setDefaultsOnly(0, true);
+    EXPECT_FALSE(before);
+    fx.backend->implicitResult = ERR_SET_VALUE;
+    fx.backend->frequencyResult = ERR_SET_VALUE;
+    fx.backend->continuousResult = ERR_SET_VALUE;
+    EXPECT_EQ(SyncBoard::setOut("BNC", "mode", "Frequency"), ERR_NONE);
+    runOutCases({
+        {"BNC", "Frequency", "10.4 Hz", WARNING_SYNC_OUT_FREQUENCY_ADJUSTED, "10 Hz"},
+        {"BNC", "ContinuousOutput", "True", ERR_NONE, "True"},
+    });
+    EXPECT_TRUE(fx.backend->calls.empty());
+    EXPECT_FALSE(isDefaultsOnly(1)) << "per board";
+
+    EXPECT_TRUE(setDefaultsOnly(0, false));
+    EXPECT_EQ(SyncBoard::setOut("BNC", "ContinuousOutput", "False"), ERR_SET_VALUE);
+    EXPECT_THAT(fx.backend->calls, ElementsAre("continuous BNC 0"));
 }
 
 TEST_F(SyncOutProperties, ConnectorsByTheTargetsLastSegment)
