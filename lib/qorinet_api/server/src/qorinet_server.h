@@ -255,9 +255,7 @@ private:
     // library call instead of a short try, a length query and a second call.
     struct TextRoom {
         uint32_t command = 0;
-        std::string target;
-        std::string item;
-        std::string argument;
+        std::string request;  // the request's document
         size_t room = 0;
     };
     TextRoom lastTextRoom_;
