@@ -210,11 +210,12 @@ void BM_FramedEcho(benchmark::State& state)
     }
     std::thread echo([&loop] {
         qorinet_api::QORINetBase framing;
+        qorinet_api::StreamReadAhead readAhead;
         std::vector<uint8_t> message(8192);
         uint32_t command = 0;
         uint32_t length = 0;
         std::vector<uint8_t> reply(kReplyBytes, 0);
-        while (framing.receiveStreamMessage(loop.server, message, command, length,
+        while (framing.receiveStreamMessage(loop.server, readAhead, message, command, length,
                                             qorinet_api::ReceiveLimits::commandConnection())
                > 0)
             framing.sendMessage(loop.server, reply.data(), static_cast<uint16_t>(command | 0x4000), 16);

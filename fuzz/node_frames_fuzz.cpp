@@ -4,6 +4,7 @@
 #include "fuzz_target.h"
 
 #include "qorinet_api/common/src/qorinet_base.h"
+#include "qorinet_api/common/src/stream_read_ahead.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,6 +76,28 @@ QN_FUZZ_TARGET(node_frames)
             uint32_t length2 = 0;
             FUZZ_CHECK(base.receiveDatagramMessage(again, buffer, command2, length2) == result);
             FUZZ_CHECK(command2 == command && length2 == length);
+        }
+    }
+    {
+        // Through a read-ahead the stream yields what the exact reader takes from it, message
+        // for message, up to the same end.
+        InputSocket exact(data, size, part);
+        InputSocket ahead(data, size, part);
+        qorinet_api::StreamReadAhead readAhead(size == 0 ? 0 : 40 + data[0] % 200);
+        std::vector<uint8_t> expected;
+        std::vector<uint8_t> payload;
+        for (;;) {
+            uint32_t command = 0;
+            uint32_t length = 0;
+            uint32_t command2 = 0;
+            uint32_t length2 = 0;
+            const int32_t wanted = base.receiveStreamMessage(exact, expected, command, length, limits);
+            const int32_t result = base.receiveStreamMessage(ahead, readAhead, payload, command2, length2, limits);
+            FUZZ_CHECK(result == wanted);
+            if (wanted <= 0)
+                break;
+            FUZZ_CHECK(command2 == command && length2 == length);
+            FUZZ_CHECK(length == 0 || std::memcmp(payload.data(), expected.data(), length) == 0);
         }
     }
     {

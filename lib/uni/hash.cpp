@@ -14,6 +14,11 @@ void Hash::getDigest(uint8_t* out) const
 {
     if (!finished_ || out == nullptr)
         return;
+    copyDigest(out);
+}
+
+void Hash::copyDigest(uint8_t* out) const
+{
     for (uint32_t i = 0; i < digestLength_; ++i)
         out[i] = digestByte(i);
 }

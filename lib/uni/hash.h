@@ -33,6 +33,9 @@ public:
     uint32_t digestLength() const { return digestLength_; }
 
 protected:
+    // The finished digest's digestLength() bytes into out; byte by byte unless overridden.
+    virtual void copyDigest(uint8_t* out) const;
+
     int32_t bits_ = 0;
     uint64_t total_ = 0;
     bool finished_ = false;

@@ -166,14 +166,19 @@ void HashSHA3::update(const void* data, uint32_t length)
 
 void HashSHA3::finalize()
 {
-    absorbByte(0x06);
+    HashSHA3::absorbByte(0x06);
     // The zero bytes up to the last byte of the block change nothing but the position.
     const auto offset = static_cast<uint32_t>(position_ % rate_);
     position_ += (rate_ - 1) - offset;
-    absorbByte(0x80);
-    for (uint32_t i = 0; i < digestLength_; ++i)
-        digest_[i] = static_cast<uint8_t>(state_[i / 8] >> (8 * (i % 8)));
+    HashSHA3::absorbByte(0x80);
+    // Lanes are little-endian words: the state's first bytes in memory are the digest.
+    std::memcpy(digest_.data(), state_.data(), digestLength_);
     finished_ = true;
+}
+
+void HashSHA3::copyDigest(uint8_t* out) const
+{
+    std::memcpy(out, digest_.data(), digestLength_);
 }
 
 uint8_t HashSHA3::digestByte(uint32_t index) const

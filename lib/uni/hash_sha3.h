@@ -31,6 +31,9 @@ public:
 
     static void keccakF(std::array<uint64_t, 25>& state);
 
+protected:
+    void copyDigest(uint8_t* out) const override;
+
 private:
     void xorStateByte(uint32_t offset, uint8_t byte)
     {

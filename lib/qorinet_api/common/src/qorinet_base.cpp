@@ -1,5 +1,7 @@
 #include "qorinet_api/common/src/qorinet_base.h"
 
+#include "qorinet_api/common/src/stream_read_ahead.h"
+
 #include "uni/api_support/monotonic_clock.h"
 #include "uni/hash_sha3.h"
 #include "uni/random.h"
@@ -97,6 +99,21 @@ int32_t readHeader(uni::Socket& socket, Header& header, std::vector<uint8_t>& pa
     if (got != static_cast<int32_t>(sizeof header) || !reservePayload(payload, header.length, limits))
         return kQnLengthMismatch;
     return got;
+}
+
+// Reads into the read-ahead until it holds wanted bytes: its count, or what readExactly returns.
+int32_t fillTo(uni::Socket& socket, StreamReadAhead& readAhead, size_t wanted, const Deadline& deadline)
+{
+    while (readAhead.held() < wanted) {
+        if (deadline.passed())
+            return kQnTimeout;
+        const uni::UniResult got = readAhead.fill(socket, wanted);
+        if (got == uni::kUniTimeout)
+            continue;
+        if (got <= 0)
+            return got;
+    }
+    return static_cast<int32_t>(readAhead.held());
 }
 
 } // namespace
@@ -208,6 +225,53 @@ int32_t QORINetBase::receiveStreamMessage(uni::Socket& socket, std::vector<uint8
     command = header.command;
     length = header.length;
     return static_cast<int32_t>(header.length + kMessageOverhead);
+}
+
+int32_t QORINetBase::receiveStreamMessage(uni::Socket& socket, StreamReadAhead& readAhead,
+                                          std::vector<uint8_t>& payload, uint32_t& command, uint32_t& length,
+                                          const ReceiveLimits& limits) const
+{
+    const Deadline deadline(limits);
+    QORINetMessageHeader header;
+    if (const int32_t headerRead = fillTo(socket, readAhead, sizeof header, deadline); headerRead <= 0)
+        return headerRead;
+    std::memcpy(&header, readAhead.data(), sizeof header);
+    if (!reservePayload(payload, header.length, limits))
+        return kQnLengthMismatch;
+    const size_t total = size_t {header.length} + kMessageOverhead;
+    const uint8_t* digest = nullptr;
+    uint8_t longDigest[kDigestSize];
+    if (total <= readAhead.capacity()) {
+        if (const int32_t read = fillTo(socket, readAhead, total, deadline); read <= 0)
+            return read;
+        if (header.length > 0)
+            std::memcpy(payload.data(), readAhead.data() + sizeof header, header.length);
+        digest = readAhead.data() + sizeof header + header.length;
+    } else {
+        // Longer than the read-ahead: what it holds opens the payload, the rest comes straight.
+        const size_t body = readAhead.held() - sizeof header;
+        const size_t inPayload = std::min<size_t>(body, header.length);
+        if (inPayload > 0)
+            std::memcpy(payload.data(), readAhead.data() + sizeof header, inPayload);
+        std::memcpy(longDigest, readAhead.data() + sizeof header + inPayload, body - inPayload);
+        readAhead.clear();
+        const size_t rest = total - sizeof header - body;
+        const int32_t restRead = readExactly(socket, payload.data() + inPayload, header.length - inPayload,
+                                             longDigest + (body - inPayload), kDigestSize - (body - inPayload),
+                                             deadline);
+        if (restRead <= 0)
+            return restRead;
+        if (static_cast<size_t>(restRead) != rest)
+            return kQnLengthMismatch;
+        digest = longDigest;
+    }
+    const bool intact = digestMatches(digest, &header, sizeof header, payload.data(), header.length);
+    readAhead.consume(total);
+    if (!intact)
+        return kQnDigestMismatch;
+    command = header.command;
+    length = header.length;
+    return static_cast<int32_t>(total);
 }
 
 int32_t QORINetBase::initDataHeader(QORINetDataHeader* header, uint8_t boardIndex, uint32_t length, uint32_t value,

@@ -18,6 +18,8 @@
 
 namespace qorinet_api {
 
+class StreamReadAhead;
+
 static_assert(std::endian::native == std::endian::little, "the wire layout is the host layout");
 
 struct QORINetMessageHeader {
@@ -121,6 +123,10 @@ public:
     // The payload lands at the start of the vector, which only grows.
     int32_t receiveStreamMessage(uni::Socket& socket, std::vector<uint8_t>& payload, uint32_t& command,
                                  uint32_t& length, const ReceiveLimits& limits) const;
+    // The same through the connection's read-ahead: a message that fits it takes one receive
+    // (none when it is held already); a longer one's rest is read straight into the payload.
+    int32_t receiveStreamMessage(uni::Socket& socket, StreamReadAhead& readAhead, std::vector<uint8_t>& payload,
+                                 uint32_t& command, uint32_t& length, const ReceiveLimits& limits) const;
 
     // Data packets.
     int32_t initDataHeader(QORINetDataHeader* header, uint8_t boardIndex, uint32_t length, uint32_t value,

@@ -124,7 +124,9 @@ void QORINetBaseServer::run()
         if (!anyOpen)
             break;
 
-        timeval timeout {0, kLoopWaitUs};
+        // A message already read ahead wakes no select: the others are only polled then.
+        const bool clientMessageHeld = isClientConnected() && clientAhead_.holdsMessage();
+        timeval timeout {0, clientMessageHeld ? 0 : kLoopWaitUs};
         uni::Socket* ready = nullptr;
         const uni::UniResult waited = waitSet_.nextReady(&ready, &timeout);
         if (waited == uni::kUniOk && ready != nullptr) {
@@ -135,6 +137,8 @@ void QORINetBaseServer::run()
             } else {
                 readPendingMessage(ready);
             }
+        } else if (waited == uni::kUniTimeout && clientMessageHeld) {
+            readClientMessage();
         } else if (waited != uni::kUniTimeout) {
             uni::sleepMs(kFailurePauseMs);
         }
@@ -181,7 +185,7 @@ void QORINetBaseServer::readClientMessage()
     uint32_t command = 0;
     uint32_t length = 0;
     const int32_t received =
-        receiveStreamMessage(client_, message_, command, length, ReceiveLimits::commandConnection());
+        receiveStreamMessage(client_, clientAhead_, message_, command, length, ReceiveLimits::commandConnection());
     if (received < 1 || command == kCloseNotice) {
         dropClientConnection();
         connectionClosed(received < 1 ? 0 : 1);
@@ -454,6 +458,7 @@ void QORINetBaseServer::promoteToClient(uni::TCPSocket& socket)
     const std::shared_ptr<uni::TCPSocket> pending = *found;
     waitSet_.remove(pending.get());
     client_.takeOver(*pending);
+    clientAhead_.clear();
     pending_.erase(found);
     waitSet_.add(&client_);
 }

@@ -7,6 +7,7 @@
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_net_observer.h"
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
+#include "qorinet_api/common/src/stream_read_ahead.h"
 #include "qorinet_api/server/src/if_ip_config.h"
 #include "uni/net/socket_set.h"
 #include "uni/net/tcp_socket.h"
@@ -130,6 +131,9 @@ private:
     QORINetSocketSetHandler m_sock_accept;
     uni::SocketSet waitSet_;
     uni::TCPSocket client_{uni::SocketFlag::Locked, uni::kFamilyIpv4};
+    // Pending connections are read exactly, so that nothing is left behind when one becomes
+    // the client.
+    StreamReadAhead clientAhead_;
     std::list<std::shared_ptr<uni::TCPSocket>> pending_;
     uni::EventQueue events_;
     DrainLimits drain_;

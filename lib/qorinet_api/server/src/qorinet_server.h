@@ -251,6 +251,14 @@ private:
 
     // The server's thread only.
     uint64_t lastActivityUs_ = 0;
+    // The room the last text answer took: a client polling a long text gets it with one
+    // library call instead of a short try, a length query and a second call.
+    struct TextRoom {
+        uint32_t command = 0;
+        std::string request;  // the request's document
+        size_t room = 0;
+    };
+    TextRoom lastTextRoom_;
 };
 
 } // namespace qorinet_api

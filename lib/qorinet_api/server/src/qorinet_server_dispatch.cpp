@@ -414,7 +414,16 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
                                                       : api.KaLoGetParamXML_str(t.data(), c.data(), out, size);
         };
         // The text's room and its terminator; the buffer always ends with a zero byte.
-        size_t capacity = std::max(buffer.size(), static_cast<size_t>(bufferSize())) - kTextReplyExtra;
+        const bool askedBefore = lastTextRoom_.command == command && lastTextRoom_.request == request.text;
+        size_t capacity =
+            std::max({buffer.size(), static_cast<size_t>(bufferSize()), askedBefore ? lastTextRoom_.room : 0})
+            - kTextReplyExtra;
+        // Kept before the buffer the request's text lies in is reused for the answer; a request
+        // longer than the usual buffer is not held on to (no complete request is empty).
+        if (!askedBefore) {
+            lastTextRoom_.command = command;
+            lastTextRoom_.request.assign(request.text.size() <= bufferSize() ? request.text : std::string_view {});
+        }
         capacity = std::max(capacity, in.size());
         buffer.assign(capacity + kTextReplyExtra, 0);
         std::copy(in.begin(), in.end(), buffer.begin() + kTextOffset);
@@ -439,6 +448,7 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
             buffer.back() = 0;
             outLength = static_cast<uint32_t>(textLengthAt(buffer));
         }
+        lastTextRoom_.room = size_t {outLength} + kTextReplyExtra;
         if (outLength >= 1 && outLength <= 39)
             logLine += fmt::format(" out:{}",
                                    std::string_view(reinterpret_cast<const char*>(buffer.data()) + kTextOffset,

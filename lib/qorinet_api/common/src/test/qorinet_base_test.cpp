@@ -1,4 +1,5 @@
 #include "qorinet_api/common/src/qorinet_base.h"
+#include "qorinet_api/common/src/stream_read_ahead.h"
 #include "testing/peer_frames.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +435,143 @@ TEST(QORINetBase, NullPointersAreRefused)
     ScriptedSocket socket;
     EXPECT_EQ(base.sendMessage(socket, nullptr, 1, 0), -4);
     EXPECT_EQ(socket.sends, 0);
+}
+
+// Split into pieces of the given size, each followed by a read that times out.
+void queueInPieces(ScriptedSocket& socket, const Bytes& bytes, size_t piece)
+{
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        const auto end = std::min(at + piece, bytes.size());
+        socket.queueBytes(Bytes(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end)));
+        socket.queueResult(uni::kUniTimeout);
+    }
+}
+
+TEST(QORINetBase, ReadAheadTakesEveryMessageOfAStreamWhateverItsCapacity)
+{
+    std::vector<Bytes> messages;
+    for (const auto& [name, frame] : peerFrames()) {
+        if (name.rfind("message_", 0) == 0)
+            messages.push_back(frame);
+    }
+    messages.push_back(sealed(0x31, Bytes(300, 0x5A)));
+    messages.push_back(sealed(0x32, {}));
+    messages.push_back(sealed(0x33, Bytes(3000, 0xC3)));
+    Bytes stream;
+    for (const Bytes& message : messages)
+        stream.insert(stream.end(), message.begin(), message.end());
+
+    const QORINetBase base;
+    for (const size_t capacity : {size_t {40}, size_t {100}, size_t {8192}}) {
+        for (const size_t piece : {stream.size(), size_t {7}}) {
+            SCOPED_TRACE(::testing::Message() << "capacity " << capacity << ", pieces of " << piece);
+            ScriptedSocket socket;
+            queueInPieces(socket, stream, piece);
+            qorinet_api::StreamReadAhead readAhead(capacity);
+            Bytes payload;
+            for (const Bytes& message : messages) {
+                qorinet_api::QORINetMessageHeader header;
+                std::memcpy(&header, message.data(), sizeof header);
+                uint32_t command = 0;
+                uint32_t length = 0;
+                ASSERT_EQ(base.receiveStreamMessage(socket, readAhead, payload, command, length, limits()),
+                          static_cast<int32_t>(message.size()));
+                EXPECT_EQ(command, header.command);
+                ASSERT_EQ(length, header.length);
+                EXPECT_EQ(Bytes(payload.begin(), payload.begin() + length),
+                          Bytes(message.begin() + 8, message.end() - 32));
+            }
+            EXPECT_EQ(readAhead.held(), 0u);
+            uint32_t command = 0;
+            uint32_t length = 0;
+            EXPECT_EQ(base.receiveStreamMessage(socket, readAhead, payload, command, length, limits()), 0);
+        }
+    }
+}
+
+TEST(QORINetBase, ReadAheadBringsASmallMessageWithOneReadAndServesAHeldOneWithNone)
+{
+    const QORINetBase base;
+    const Bytes first = sealed(0x21, Bytes(8, 1));
+    const Bytes second = sealed(0x22, Bytes(16, 2));
+    Bytes both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    ScriptedSocket socket;
+    socket.queueBytes(both);
+    qorinet_api::StreamReadAhead readAhead;
+    Bytes payload;
+    uint32_t command = 0;
+    uint32_t length = 0;
+    EXPECT_EQ(base.receiveStreamMessage(socket, readAhead, payload, command, length, limits()), 48);
+    EXPECT_EQ(socket.reads, 1);
+    EXPECT_TRUE(readAhead.holdsMessage());
+    EXPECT_EQ(base.receiveStreamMessage(socket, readAhead, payload, command, length, limits()), 56);
+    EXPECT_EQ(socket.reads, 1);
+    EXPECT_EQ(command, 0x22u);
+    EXPECT_FALSE(readAhead.holdsMessage());
+
+    // Part of a message is held, but is no message yet.
+    socket.queueBytes(Bytes(first.begin(), first.begin() + 20));
+    EXPECT_EQ(readAhead.fill(socket, 40), 20);
+    EXPECT_FALSE(readAhead.holdsMessage());
+}
+
+TEST(QORINetBase, ReadAheadRefusesWhatTheExactReadRefuses)
+{
+    const QORINetBase base;
+    Bytes altered = sealed(0x15, Bytes(20, 7));
+    altered[10] ^= 1;
+    Bytes alteredLong = sealed(0x15, Bytes(200, 7));
+    alteredLong.back() ^= 1;
+    const Bytes message = sealed(0x15, Bytes(200, 7));
+    qorinet_api::QORINetMessageHeader tooLong {1, 2, 64 * 1024 + 1};
+    Bytes tooLongHeader(8);
+    std::memcpy(tooLongHeader.data(), &tooLong, 8);
+    const struct {
+        const char* name;
+        Bytes before;
+        int end;
+        int32_t expected;
+    } cases[] = {
+        {"payload altered", altered, 0, qorinet_api::kQnDigestMismatch},
+        {"digest of a long one altered", alteredLong, 0, qorinet_api::kQnDigestMismatch},
+        {"announced beyond the limit", tooLongHeader, 0, qorinet_api::kQnLengthMismatch},
+        {"closed inside the header", Bytes(message.begin(), message.begin() + 5), 0, 0},
+        {"closed after the header", Bytes(message.begin(), message.begin() + 8), 0, 0},
+        {"error inside the payload", Bytes(message.begin(), message.begin() + 50), uni::kUniSystemError,
+         uni::kUniSystemError},
+        {"closed inside the digest", Bytes(message.begin(), message.end() - 5), 0, 0},
+    };
+    for (const size_t capacity : {size_t {64}, size_t {8192}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", capacity " << capacity);
+            ScriptedSocket socket;
+            socket.queueBytes(c.before);
+            socket.queueResult(c.end);
+            qorinet_api::StreamReadAhead readAhead(capacity);
+            Bytes payload;
+            uint32_t command = 99;
+            uint32_t length = 99;
+            EXPECT_EQ(base.receiveStreamMessage(socket, readAhead, payload, command, length,
+                                                ReceiveLimits::smallRequest()),
+                      c.expected);
+            EXPECT_EQ(command, 99u);
+            EXPECT_LE(payload.size(), 200u);
+        }
+    }
+
+    ScriptedSocket trickle;
+    for (uint8_t byte : message) {
+        trickle.queueBytes({byte});
+        trickle.queueResult(uni::kUniTimeout);
+    }
+    qorinet_api::StreamReadAhead readAhead;
+    Bytes payload;
+    uint32_t command = 0;
+    uint32_t length = 0;
+    const ReceiveLimits slow {1024, 10'000'000, &steppingClock};
+    EXPECT_EQ(base.receiveStreamMessage(trickle, readAhead, payload, command, length, slow), qorinet_api::kQnTimeout);
+    EXPECT_LT(trickle.reads, 20);
 }
 
 } // namespace qorinet_base_test

@@ -3,6 +3,7 @@
 // Loopback clients and recording fakes for the tests of the command connection.
 
 #include "qorinet_api/common/src/qorinet_base.h"
+#include "qorinet_api/common/src/stream_read_ahead.h"
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
 #include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
@@ -108,7 +109,7 @@ public:
     {
         Frame frame;
         for (int attempt = 0; attempt < attempts; ++attempt) {
-            frame.result = receiveStreamMessage(socket_, frame.payload, frame.command, length_, limits());
+            frame.result = receiveStreamMessage(socket_, readAhead_, frame.payload, frame.command, length_, limits());
             if (frame.result == qorinet_api::kQnTimeout || frame.result == uni::kUniTimeout)
                 continue;
             if (frame.result > 0 && (frame.command & qorinet_api::kHeartbeatBit) != 0) {
@@ -147,6 +148,7 @@ private:
     static qorinet_api::ReceiveLimits limits() { return {1 << 20, 400'000, nullptr}; }
 
     uni::TCPSocket socket_ {uni::SocketFlag::Connected, uni::kFamilyIpv4};
+    qorinet_api::StreamReadAhead readAhead_;
     bool connected_ = false;
     uint32_t length_ = 0;
     int heartbeats_ = 0;

@@ -166,6 +166,36 @@ TEST_F(QORINetBaseServerTest, ClientMessagesAreAnsweredAndTheBufferShrinksBack)
     EXPECT_TRUE(eventually([&] { return server.bufferAfterMessage == QORINetBaseServer::bufferSize(); }));
 }
 
+// Messages that arrive together are each answered though no more bytes follow them, and those
+// behind the approving one are not lost when the connection becomes the client.
+TEST_F(QORINetBaseServerTest, MessagesSentTogetherAreEachAnswered)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    TestClient client(port);
+    ASSERT_TRUE(client.connected());
+    const qorinet_api::QORINetBase framing;
+    std::vector<uint8_t> stream;
+    const auto append = [&](uint16_t command, uint8_t fill, uint32_t length) {
+        std::vector<uint8_t> message(length + qorinet_api::kMessageOverhead, fill);
+        framing.sealMessage(message.data(), command, length);
+        stream.insert(stream.end(), message.begin(), message.end());
+    };
+    append(kApprove, 0, 0);
+    for (uint16_t command = 40; command < 44; ++command)
+        append(command, static_cast<uint8_t>(command), 8);
+    append(qorinet_api::kCloseNotice, 0, 0);
+    ASSERT_EQ(client.socket().send(stream.data(), stream.size()), static_cast<int>(stream.size()));
+
+    EXPECT_EQ(client.receive().command, kApprove | qorinet_api::kReplyBit);
+    for (uint16_t command = 40; command < 44; ++command) {
+        const Frame reply = client.receive();
+        ASSERT_GT(reply.result, 0);
+        EXPECT_EQ(reply.command, command | qorinet_api::kReplyBit);
+        EXPECT_EQ(reply.payload, std::vector<uint8_t>(8, static_cast<uint8_t>(command)));
+    }
+    EXPECT_TRUE(eventually([&] { return server.closes() == std::vector<int> {1}; }));
+}
+
 TEST_F(QORINetBaseServerTest, MalformedClientMessageDropsTheConnection)
 {
     start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});

@@ -192,6 +192,32 @@ TEST_F(QORINetDispatchTest, LongTextGrowsTheBufferForOneMessageOnly)
     EXPECT_EQ(callLog().take(), (Entries {"+49", "GetParamStruct_str t c in:seed size:8184", "-49"}));
 }
 
+TEST_F(QORINetDispatchTest, TheSameLongTextAskedAgainTakesOneLibraryCall)
+{
+    const std::vector<uint8_t> big = document("<Cmd><target>BoardID0</target><command>Big</command></Cmd>");
+    const auto askBig = [&](size_t textLength) {
+        script().text.assign(textLength, 'x');
+        script().length = static_cast<int>(textLength);
+        const Frame reply = ask(49, big);
+        EXPECT_EQ(reply.payload.size(), textLength + 9);
+        EXPECT_EQ(reply.u32(4), textLength);
+        return callLog().take();
+    };
+    EXPECT_EQ(askBig(20'000).size(), 5u);
+    EXPECT_EQ(askBig(20'000), (Entries {"+49", "GetParamStruct_str BoardID0 Big in: size:20001", "-49"}));
+    // Grown since: the length query still follows the short try.
+    EXPECT_EQ(askBig(30'000), (Entries {"+49", "GetParamStruct_str BoardID0 Big in: size:20001",
+                                        "GetParamStruct_strLEN BoardID0 Big",
+                                        "GetParamStruct_str BoardID0 Big in: size:30001", "-49"}));
+    // Another text, or the same with another argument, starts from the usual size.
+    script().text = "small";
+    ask(49, document("<Cmd><target>BoardID0</target><command>Other</command></Cmd>"));
+    ask(51, document("<Cmd><target>BoardID0</target><command>Big</command><argument>a</argument></Cmd>"));
+    EXPECT_EQ(callLog().take(), (Entries {"+49", "GetParamStruct_str BoardID0 Other in: size:8184", "-49", "+51",
+                                          "GetParamStructEx_str BoardID0 Big a size:8184", "-51"}));
+    EXPECT_EQ(askBig(20'000).size(), 5u);
+}
+
 TEST_F(QORINetDispatchTest, XmlTextReplies)
 {
     // A failing length query is the answer.
