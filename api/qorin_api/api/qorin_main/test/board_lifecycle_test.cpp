@@ -197,6 +197,17 @@ TEST_F(BoardLifecycle, RebuildKeepsTheOpenStateAndWritesTheDocumentsOut)
     EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getBaseEepromXml(), nullptr);
 }
 
+TEST_F(BoardLifecycle, ARebuiltSimulatedBoardHasItsSelfCalibrationDocument)
+{
+    start(1, false);
+    const QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
+    const XmlDocumentPtr selfCal = board.getSelfCalEepromXml();
+    ASSERT_NE(selfCal, nullptr);
+    // The simulated base EEPROM holds no image: the listing's default, marked as simulated.
+    EXPECT_STREQ(selfCal->document_element().child_value("Source"), "Simulation");
+    EXPECT_EQ(board.getConEepromXml(), nullptr) << "the catalogue has no connector default for the model";
+}
+
 TEST_F(BoardLifecycle, ABoardWithoutBaseDocumentOrNameIsFlaggedAndStaysClosed)
 {
     // A model the catalogue has neither a default EEPROM document nor a name for.
