@@ -7,8 +7,7 @@
 
 namespace qn_testing {
 
-// Stands in for the CAN backend's clocks and transceivers and the EEPROM manager's usage
-// figures; installs itself while it exists.
+// Stands in for the CAN backend's clocks and transceivers; installs itself while it exists.
 class FakeBoardApiSources : public IfBoardApiSources {
 public:
     FakeBoardApiSources() : previous_(setBoardApiSources(this)) {}
@@ -21,13 +20,9 @@ public:
     {
         return transceivers.count(channel) ? transceivers[channel] : "NA";
     }
-    uint64_t e2promUsedBytes(int) override { return usedBytes; }
-    uint64_t e2promCapacity(int) override { return capacity; }
 
     std::map<int, double> clocks;
     std::map<int, std::string> transceivers;
-    uint64_t usedBytes = 0;
-    uint64_t capacity = 0;
 
 private:
     IfBoardApiSources* previous_;

@@ -4,8 +4,11 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/e2prom/if_e2prom_mgr.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qn_testing {
@@ -39,7 +42,8 @@ private:
 
 // The EEPROM module's image work as a board sees it, installed in the board modules while it
 // exists: writes record the board number and whether the whole image was asked for, and answer
-// `writeResult`.
+// `writeResult`; reads record the board and thread and run `onRead` (none: 0, nothing read).
+// Boards may be read on several threads at once.
 class FakeBoardEepromImage : public IfBoardEepromImage {
 public:
     struct Write {
@@ -50,18 +54,55 @@ public:
 
     FakeBoardEepromImage() = default;
 
-    void createManager(QorinBoard&) override {}
-    int32_t read(QorinBoard&) override { return 0; }
+    void createManager(QorinBoard& board) override
+    {
+        if (makeManagers && !board.getE2PromMgr())
+            board.setE2PromMgr(std::make_shared<FakeE2PromMgr>("00C0FFEE"));
+    }
+    int32_t read(QorinBoard& board) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            reads_.push_back({board.getBoardNo(), std::this_thread::get_id()});
+        }
+        return onRead ? onRead(board) : 0;
+    }
     int32_t write(QorinBoard& board, bool all) override
     {
         writes.push_back({board.getBoardNo(), all});
         return writeResult;
     }
-    uint64_t usedBytes(const IfE2PromMgr&) const override { return 0; }
-    uint64_t capacity(const IfE2PromMgr&) const override { return 0; }
+    uint64_t usedBytes(const IfE2PromMgr&) const override { return bytesRead; }
+    uint64_t capacity(const IfE2PromMgr&) const override { return storeCapacity; }
+
+    struct Read {
+        int board;
+        std::thread::id thread;
+    };
+    std::vector<Read> reads() const
+    {
+        std::lock_guard lock(mutex_);
+        return reads_;
+    }
+    std::vector<int> readBoards() const
+    {
+        std::vector<int> boards;
+        for (const Read& read : reads())
+            boards.push_back(read.board);
+        return boards;
+    }
 
     int32_t writeResult = 0;
     std::vector<Write> writes;
+    std::function<int32_t(QorinBoard&)> onRead;
+    // Boards without an EEPROM manager get a FakeE2PromMgr (a board reads only through one).
+    bool makeManagers = false;
+    uint64_t bytesRead = 0;
+    uint64_t storeCapacity = 0;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Read> reads_;
 };
 
 // Installs a FakeBoardEepromImage in the board modules for its lifetime.

@@ -13,7 +13,9 @@
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/di_props/di_prop_table.h"
+#include "qorin_api/top_level_api/enclosure_props/enclosure_prop_tables.h"
 #include "qorin_api/top_level_api/fpga_bar/fpga_bar_targets.h"
+#include "qorin_api/top_level_api/i2c_commands/i2c_command_table.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/sim_props/qorin_system_sim_props.h"
@@ -53,6 +55,8 @@ public:
         registerBoardInfoPropTables();
         registerChannelScanDescriptionStandIns();
         registerARefPropTables();
+        registerI2CCommandTable();
+        registerEnclosurePropTables();
         registerDiPropTables();
         registerSimPropTable();
         registerFpgaBarPropTable();

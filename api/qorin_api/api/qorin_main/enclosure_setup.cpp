@@ -17,7 +17,6 @@
 #include "qorin_api/top_level_api/gps/nmea_utils.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
-#include "uni/safe_file_writer.h"
 
 #include <cstring>
 #include <filesystem>
@@ -362,22 +361,4 @@ bool readEnclosureStore(std::vector<uint8_t>& buffer)
         return false;
     buffer = std::move(bytes);
     return true;
-}
-
-bool writeEnclosureStore(const uint8_t* bytes, size_t length)
-{
-    const std::string directory = configDirectory();
-    if (directory.empty() || (bytes == nullptr && length != 0))
-        return false;
-    const std::string_view content(reinterpret_cast<const char*>(bytes), length);
-    return !uni::writeFileSafely((fs::path(directory) / kEnclosureStoreName).string(), content, uni::kSharedFileMode);
-}
-
-bool deleteEnclosureStore()
-{
-    const std::string directory = configDirectory();
-    if (directory.empty())
-        return false;
-    std::error_code error;
-    return fs::remove(fs::path(directory) / kEnclosureStoreName, error);
 }

@@ -4,6 +4,7 @@
 // are initialised, and runs the start-up and shutdown steps of the library in the order that
 // driver start-up calls them. Every step runs under the API mutex.
 
+#include "qorin_api/low_level_api/enclosure_mgr/enclosure_store.h"
 #include "qorin_api/top_level_api/board_files/listing_documents.h"
 #include "uni/api_support/assertion.h"
 #include "uni/api_support/thread_pool.h"
@@ -93,5 +94,3 @@ int GenerateEnclosureXMLs();
 
 // "enclosure.dat" in the configuration directory: at most its first 1,024 bytes.
 bool readEnclosureStore(std::vector<uint8_t>& buffer);
-bool writeEnclosureStore(const uint8_t* bytes, size_t length);
-bool deleteEnclosureStore();

@@ -17,3 +17,8 @@ int32_t syncCodeFromName(const std::string& name)
         return code;
     return code & 0xFFFF;
 }
+
+const char* EncSyncTextFromCode(int32_t code, int32_t kind)
+{
+    return lookupUnitName(code, kind, EncSyncNames);
+}

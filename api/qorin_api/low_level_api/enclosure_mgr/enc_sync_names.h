@@ -13,3 +13,6 @@ extern const SymbolTableRow EncSyncNames[7];
 // The enclosure sync code of a name, letter case ignored: 1 "NONE" to 4 "PTP", the special
 // codes whole, and 0x7FFFF800 (not known) for any other text.
 int32_t syncCodeFromName(const std::string& name);
+// The name of a sync code, the index 1 to 4 or the full code of the kind; "" for a code
+// without a name.
+const char* EncSyncTextFromCode(int32_t code, int32_t kind);

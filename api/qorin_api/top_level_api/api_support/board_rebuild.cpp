@@ -18,8 +18,6 @@
 #include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
-using qorin::boardSetupServices;
-
 namespace board_rebuild {
 
 constexpr uint32_t kFeatureSetMask = 0xFFFF;
@@ -80,7 +78,7 @@ int rebuildBoard(int nBoardNo)
     logNonZero(qorinTraceScope, result);
     board.createE2PromMgr();
     if (result == 0) {
-        result = boardSetupServices().LoadBaseEEPromXML(nBoardNo);
+        result = LoadBaseEEPromXML(nBoardNo);
         logNonZero(qorinTraceScope, result);
     }
     if (!board.getBaseEepromXml()) {
@@ -105,9 +103,9 @@ int rebuildBoard(int nBoardNo)
             record.m_default_con_model = -1;
         result = 0;
         if (LookupKey2Name(nBoardNo))
-            result = boardSetupServices().LoadBoardEEPromData(nBoardNo);
+            result = LoadBoardEEPromData(nBoardNo);
         if (!board.getConEepromXml())
-            result = boardSetupServices().LoadDefaultConEEPromXML(nBoardNo);
+            result = LoadDefaultConEEPromXML(nBoardNo);
         // A board without a connector document has no connector type to read.
         if (result == 0 && board.getConEepromXml()) {
             result = TypeInfoConnectorFromXML(nBoardNo);

@@ -1,29 +1,26 @@
 #pragma once
 
-namespace qorin {
+// The board's EEPROM documents as a board rebuild and the default EEPROM commands fill them:
+// the base and self-calibration documents from the base EEPROM, the connector document from
+// the connector EEPROM or from the board listing's defaults. Each answers an API result code;
+// a missing board manager throws std::runtime_error.
 
-// What the board rebuild and the EEPROM default commands use of the board setup services that
-// are not built yet. Each answers an API result code.
-class IfBoardSetupServices {
-public:
-    virtual ~IfBoardSetupServices() = default;
+#include <pugixml.hpp>
 
-    // Stand-in: the board setup services' LoadBaseEEPromXML replaces it. Reads the base EEPROM
-    // image into the board's base and self-calibration documents.
-    virtual int LoadBaseEEPromXML(int nBoardNo) = 0;
-    // Stand-in: the board setup services' LoadBoardEEPromData replaces it. Reads the connector
-    // EEPROM from the hardware into the board's connector document.
-    virtual int LoadBoardEEPromData(int nBoardNo) = 0;
-    // Stand-in: the board setup services' LoadDefaultConEEPromXML replaces it. Installs the
-    // listing's default connector document of the record's connector model; 0 and no document
-    // when the listing has none.
-    virtual int LoadDefaultConEEPromXML(int nBoardNo) = 0;
-};
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
-// The installed services; the library's stand-ins until something else is installed.
-IfBoardSetupServices& boardSetupServices();
-// Install (nullptr: the stand-ins) and answer the previous one. Install before boards are
-// rebuilt.
-IfBoardSetupServices* setBoardSetupServices(IfBoardSetupServices* services);
+// Opens the board for the read and closes it afterwards. 0 also when the read gave no base
+// document (the record's status code then tells ERROR_BASE_EEPROM_READ).
+int LoadBaseEEPromXML(int nBoardNo);
+// The connector EEPROM read from the board; an unreadable one leaves the document as it was.
+int LoadBoardEEPromData(int nBoardNo);
+// The listing's default connector document of the record's connector model, installed only
+// when complete; 0 and no document when the listing has none for the model.
+int LoadDefaultConEEPromXML(int nBoardNo);
 
-} // namespace qorin
+// The candidate (index into `candidates`, "ConEEPROM" elements) whose "BoardInfo/ConVersion"
+// fits the connector version: on simulated boards with a known version the equal one, else the
+// highest below it; otherwise the highest (the later of equal ones). 0 when none fits.
+size_t chooseConEEPromDefault(const std::vector<pugi::xml_node>& candidates, uint32_t conVersion, bool simulated);

@@ -11,8 +11,6 @@
 
 #include <functional>
 
-using qorin::boardSetupServices;
-
 namespace default_eeprom {
 
 // Runs the command and puts the board's open state back as it was before.
@@ -46,8 +44,8 @@ int setDefaultConModel(int nBoardNo, int model, bool restore)
         const int previous = record.m_default_con_model;
         board.setConEepromXml(nullptr, 0);
         record.m_default_con_model = model;
-        const int result = boardSetupServices().LoadDefaultConEEPromXML(nBoardNo);
-        if (result > 0 && restore && boardSetupServices().LoadBoardEEPromData(nBoardNo) > 0)
+        const int result = LoadDefaultConEEPromXML(nBoardNo);
+        if (result > 0 && restore && LoadBoardEEPromData(nBoardNo) > 0)
             setDefaultConModel(nBoardNo, previous, false);
         return result;
     });
@@ -60,7 +58,7 @@ int setDefaultConModelAndReloadBase(int nBoardNo, int model, bool restore)
         dropBaseDocuments(board);
         record.m_default_con_model = model;
         const int result = loadKeepingFeatureSet(board);
-        if (result > 0 && restore && boardSetupServices().LoadBoardEEPromData(nBoardNo) > 0)
+        if (result > 0 && restore && LoadBoardEEPromData(nBoardNo) > 0)
             setDefaultConModelAndReloadBase(nBoardNo, previous, false);
         return result;
     });
@@ -77,9 +75,9 @@ int ReloadDefaultConEEProm(int nBoardNo)
 {
     return default_eeprom::keepingOpenState(nBoardNo, [&](QorinBoard& board, QorinDeviceRecord&) {
         board.setConEepromXml(nullptr, 0);
-        const int result = boardSetupServices().LoadDefaultConEEPromXML(nBoardNo);
+        const int result = LoadDefaultConEEPromXML(nBoardNo);
         if (result > 0)
-            boardSetupServices().LoadBoardEEPromData(nBoardNo);
+            LoadBoardEEPromData(nBoardNo);
         return result;
     });
 }
@@ -94,7 +92,7 @@ int SetConModelAndReloadBaseEEProm(int nBoardNo, int conModel)
         const int result = default_eeprom::loadKeepingFeatureSet(board);
         if (result > 0) {
             record.m_connector_model = previous;
-            if (boardSetupServices().LoadBaseEEPromXML(nBoardNo) > 0)
+            if (LoadBaseEEPromXML(nBoardNo) > 0)
                 DefaultE2PromLoader().loadSafeDefaultBaseEEProm(board);
         }
         return result;

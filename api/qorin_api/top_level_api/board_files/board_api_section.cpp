@@ -152,10 +152,9 @@ pugi::xml_node GenerateBoardApiSection(int nBoardNo, pugi::xml_node root, const 
     appendTextElement(section, "BaseE2PromHeaderStatus", headerStatus(baseSource, baseSerial));
     appendTextElement(section, "BaseE2PromHeaderSerialNo", baseSerial.empty() ? "ERROR" : baseSerial);
     appendTextElement(section, "BaseE2PromAutoBackupFile", backupFile(nBoardNo, 1, "ERROR_BASEEEPROM_NO_BACKUP_FILE"));
-    const uint64_t capacity = sources.e2promCapacity(nBoardNo);
+    const uint64_t capacity = board.getEepromCapacity();
     appendTextElement(section, "BaseE2PromE2PromUsage",
-        capacity == 0 ? "NA"
-                      : fmt::format("{} %", static_cast<uint16_t>(sources.e2promUsedBytes(nBoardNo) * 100 / capacity)));
+        capacity == 0 ? "NA" : fmt::format("{} %", static_cast<uint16_t>(board.getEepromUsedBytes() * 100 / capacity)));
     const std::shared_ptr<IfE2PromMgr> e2prom = board.getE2PromMgr();
     appendTextElement(section, "BaseE2PromFormatVersion", std::to_string(e2prom ? e2prom->getHeaderVersion() : 0));
 

@@ -13,20 +13,13 @@ public:
     // Stand-in: the board's CAN backend replaces these two (base clock in Hz, transceiver text).
     virtual double canBaseClock(int board, int channel) = 0;
     virtual std::string canTransceiverInfo(int board, int channel) = 0;
-    // Stand-in: the board's EEPROM manager replaces these two (bytes read from the base image,
-    // the EEPROM's capacity; 0 when unknown).
-    virtual uint64_t e2promUsedBytes(int board) = 0;
-    virtual uint64_t e2promCapacity(int board) = 0;
 };
 
-// Answers what a board without these modules has: CAN clocks 0, transceivers "NA", an
-// unknown EEPROM capacity.
+// Answers what a board without these modules has: CAN clocks 0, transceivers "NA".
 class UnavailableBoardApiSources : public IfBoardApiSources {
 public:
     double canBaseClock(int, int) override { return 0.0; }
     std::string canTransceiverInfo(int, int) override { return "NA"; }
-    uint64_t e2promUsedBytes(int) override { return 0; }
-    uint64_t e2promCapacity(int) override { return 0; }
 };
 
 namespace board_api_sources_detail {

@@ -20,6 +20,7 @@
 #include "qorin_api/top_level_api/cmd_functions/dio_led_timing_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/sample_value_commands.h"
 #include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
+#include "qorin_api/top_level_api/i2c/int_cal_reference.h"
 #include "qorin_api/top_level_api/update_commands/update_commands.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
@@ -95,9 +96,10 @@ int setReferenceMode(const SetArgs& a)
     return applyLegacyReference(a.board);
 }
 
-int updateIntCal(const SetArgs&)
+// The switch's result reaches only the log.
+int updateIntCal(const SetArgs& a)
 {
-    calleeNotBuilt("ParamUpdateIntCal"); // stand-in: the board setup services replace it; result ignored
+    (void)ParamUpdateIntCal(a.board);
     return WARNING_FUNCTION_DEPRECATED;
 }
 

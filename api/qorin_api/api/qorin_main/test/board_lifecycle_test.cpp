@@ -3,7 +3,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
-#include "qorin_api/testing/fake_board_setup_services.h"
+#include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
@@ -174,14 +174,18 @@ TEST_F(BoardLifecycle, ResetAllSkipsClosedBoardsOnBothPaths)
 TEST_F(BoardLifecycle, RebuildKeepsTheOpenStateAndWritesTheDocumentsOut)
 {
     start(1, false);
-    qn_testing::FakeBoardSetupServices services;
+    qn_testing::ScopedFakeEepromImage eeprom;
+    eeprom.image->makeManagers = true;
+    eeprom.image->onRead = [](QorinBoard&) -> int32_t { return ERROR_E2PROM_I2C_ERROR; };
     std::string systemXml;
     uni::getSystemXmlDirectory(systemXml);
     const std::filesystem::path master = std::filesystem::path(systemXml) / "Board0_BaseEEProm_Master.XML";
     std::filesystem::remove(master);
     EXPECT_EQ(rebuildBoard(0), 0);
     EXPECT_FALSE(isOpen(0));
-    EXPECT_EQ(services.callsOf(0), (std::vector<std::string> {"LoadBaseEEPromXML", "LoadDefaultConEEPromXML"}));
+    EXPECT_EQ(eeprom.image->readBoards(), std::vector<int> {0}) << "the base EEPROM is read";
+    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(0)->getBaseEepromXmlSource(), E2PromSourceSimulation)
+        << "an unreadable EEPROM gives the listing's default";
     EXPECT_EQ(deviceRecord(0)->m_board_error, 0);
     EXPECT_TRUE(std::filesystem::is_regular_file(master)) << "the copies are refreshed at every rebuild";
     EXPECT_TRUE(std::filesystem::is_regular_file(master.parent_path() / "Board0_BaseEEProm_Selfcal.XML"));
@@ -193,6 +197,17 @@ TEST_F(BoardLifecycle, RebuildKeepsTheOpenStateAndWritesTheDocumentsOut)
     EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getBaseEepromXml(), nullptr);
 }
 
+TEST_F(BoardLifecycle, ARebuiltSimulatedBoardHasItsSelfCalibrationDocument)
+{
+    start(1, false);
+    const QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
+    const XmlDocumentPtr selfCal = board.getSelfCalEepromXml();
+    ASSERT_NE(selfCal, nullptr);
+    // The simulated base EEPROM holds no image: the listing's default, marked as simulated.
+    EXPECT_STREQ(selfCal->document_element().child_value("Source"), "Simulation");
+    EXPECT_EQ(board.getConEepromXml(), nullptr) << "the catalogue has no connector default for the model";
+}
+
 TEST_F(BoardLifecycle, ABoardWithoutBaseDocumentOrNameIsFlaggedAndStaysClosed)
 {
     // A model the catalogue has neither a default EEPROM document nor a name for.
@@ -202,7 +217,9 @@ TEST_F(BoardLifecycle, ABoardWithoutBaseDocumentOrNameIsFlaggedAndStaysClosed)
                     "<KEY BaseModel='0BADF00D' BaseVersion='10000' ConModel='FFFFFFFF' ConVersion='00000' "
                     "FeatureSet='00000000'/></ID0></SimulatedBoards>");
     config.setValue("thread/enabled", "false");
-    qn_testing::FakeBoardSetupServices services;
+    qn_testing::ScopedFakeEepromImage eeprom;
+    eeprom.image->makeManagers = true;
+    eeprom.image->onRead = [](QorinBoard&) -> int32_t { return ERROR_E2PROM_I2C_ERROR; };
     int count = 0;
     EXPECT_EQ(driverInit(&count), ERROR_BOARD_NAME_UNKNOWN);
     ASSERT_EQ(count, -1);
@@ -244,15 +261,17 @@ TEST_F(BoardLifecycle, RebuildGivesTheEnclosureTheIdentityOfTheBaseEEProm)
         const QorinEnclosure::DocumentPtr before = enclosures.getEnclosureXmlDocument(0);
         const std::string nameBefore = enclosures.getEnclosure(0).getName();
 
-        qn_testing::FakeBoardSetupServices services;
-        services.onLoadBase = [&](int board) {
+        qn_testing::ScopedFakeEepromImage eeprom;
+        eeprom.image->makeManagers = true;
+        eeprom.image->onRead = [&](QorinBoard& board) -> int32_t {
             auto base = std::make_shared<pugi::xml_document>();
             pugi::xml_node root = base->append_child("BaseEEProm");
             if (c.withNode)
                 root.append_buffer(kIdentity, std::char_traits<char>::length(kIdentity));
-            QorinBoardMgr::instance()->getBoard(board)->setBaseEepromXml(base, E2PromSourceE2Prom);
+            board.setBaseEepromXml(base, E2PromSourceE2Prom);
             record.m_board_type = static_cast<int32_t>(c.typeWord);
             record.m_enc_ident_select = c.selector;
+            return 0;
         };
         rebuildBoard(0);
 

@@ -89,4 +89,31 @@ TEST_F(ChipAccessOnSimulatedBoards, BoardServicesAreTheLibrarysWhileTheDriverRun
     EXPECT_EQ(KaLoDriverInit(&count), ERR_NONE);
 }
 
+int setI2c(const char* item, const char* value)
+{
+    std::string target = "BoardId0/i2c";
+    std::string name = item;
+    std::string text = value;
+    return KaLoSetParamStruct_str(target.data(), name.data(), text.data());
+}
+
+TEST_F(ChipAccessOnSimulatedBoards, RawTransfersOfTheI2cTargetReachTheSimulatedExpander)
+{
+    // Output port 0 of the TCA6424 at 0x44 on channel 0, then read back.
+    ASSERT_EQ(setI2c("i2cchannel_ctrlwordstop", "10000 44 0456"), ERR_NONE);
+    uint32_t ports = 0;
+    ASSERT_EQ(Get_TCA6424_Data(0, 0x44, 0x10000, &ports), ERR_NONE);
+    EXPECT_EQ(ports & 0xFF, 0x56u);
+
+    // Command byte without stop, then the read address with a repeated start.
+    ASSERT_EQ(setI2c("i2cchannel", "10000"), ERR_NONE);
+    ASSERT_EQ(setI2c("ctrlbytenostop", "44 04"), ERR_NONE);
+    ASSERT_EQ(setI2c("ctrlnostop", "45"), ERR_NONE);
+    std::array<char, 64> answer {};
+    ASSERT_EQ(KaLoGetParamStruct_str("BoardId0/i2c", "bytestop", answer.data(), answer.size()), ERR_NONE);
+    EXPECT_STREQ(answer.data(), "56");
+    ASSERT_EQ(KaLoGetParamStruct_str("BoardId0/i2c", "i2cchannel", answer.data(), answer.size()), ERR_NONE);
+    EXPECT_STREQ(answer.data(), "00010000");
+}
+
 } // namespace chip_access_test

@@ -1,6 +1,6 @@
 #include "driver_environment.h"
 
-#include "qorin_api/testing/fake_board_setup_services.h"
+#include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/teds_templates.h"
 
 #include "qorin_api/api/hxcor_api.h"
@@ -289,8 +289,13 @@ TEST_F(DriverInit_Start, CustomLockPathMustBeAPrivateDirectory)
 
 TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)
 {
-    qn_testing::FakeBoardSetupServices rebuild;
-    rebuild.throwingBoard = 2;
+    qn_testing::ScopedFakeEepromImage eeprom;
+    eeprom.image->makeManagers = true;
+    eeprom.image->onRead = [](QorinBoard& board) -> int32_t {
+        if (board.getBoardNo() == 2)
+            throw std::runtime_error("base EEPROM read failed");
+        return ERROR_E2PROM_I2C_ERROR;
+    };
     DriverEnvironment::simulatePooledBoards(3, 2);
     int count = 0;
     EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
@@ -303,8 +308,9 @@ TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)
 
 TEST_F(DriverInit_Start, BoardThrowingOnTheCallingThreadEndsStartUp)
 {
-    qn_testing::FakeBoardSetupServices rebuild;
-    rebuild.throwingBoard = 0;
+    qn_testing::ScopedFakeEepromImage eeprom;
+    eeprom.image->makeManagers = true;
+    eeprom.image->onRead = [](QorinBoard&) -> int32_t { throw std::runtime_error("base EEPROM read failed"); };
     int count = 0;
     EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
     EXPECT_EQ(count, -2) << "the count is set before the boards initialise";

@@ -41,4 +41,21 @@ TEST(SyncCodeFromName, GivesTheIndexOrTheWholeSpecialCode)
         EXPECT_EQ(syncCodeFromName(c.name), c.code) << '"' << c.name << '"';
 }
 
+TEST(EncSyncTextFromCode, NamesTheIndexTheFullCodeAndTheSpecialCodes)
+{
+    const struct {
+        int32_t code;
+        const char* name;
+    } cases[] = {
+        {3, "IRIG"},
+        {0x000C0003, "IRIG"},
+        {1, "NONE"},
+        {0x7FFFFC00, "PARAM_NOT_USED"},
+        {0x7FFFF800, "PARAM_NOT_KNOWN"},
+        {9, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(EncSyncTextFromCode(c.code, kEncSyncKind), c.name) << std::hex << c.code;
+}
+
 } // namespace

@@ -1,17 +1,28 @@
 #include "qorin_api/top_level_api/api_support/default_eeprom_commands.h"
 
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/testing/acq_board_fixture.h"
-#include "qorin_api/testing/fake_board_setup_services.h"
+#include "qorin_api/testing/listing_environment.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace default_eeprom_commands_test {
 
-using Calls = std::vector<std::string>;
+// Connector defaults of the models 0x11 and 0x22.
+const std::string kListing =
+    "<BoardListing><ConEEPromDefault>"
+    "<ConEEPROM><BoardInfo><ConModel>00000011</ConModel><ConVersion>1</ConVersion></BoardInfo><Tag>eleven</Tag>"
+    "</ConEEPROM><ConEEPROM><BoardInfo><ConModel>00000022</ConModel><ConVersion>1</ConVersion></BoardInfo>"
+    "<Tag>twenty-two</Tag></ConEEPROM></ConEEPromDefault></BoardListing>";
+// A listing without connector defaults: every default load fails.
+const std::string kWithoutDefaults = "<BoardListing><Other/></BoardListing>";
 
 class DefaultEepromCommands : public ::testing::Test {
 protected:
@@ -22,52 +33,70 @@ protected:
         fx.board()->setConEepromXml(std::make_shared<pugi::xml_document>(), 0);
     }
 
+    void useListing(const std::string& text)
+    {
+        listing.reset();
+        listing.emplace(text, "");
+    }
+    std::string connectorTag() const
+    {
+        const XmlDocumentPtr document = fx.board()->getConEepromXml();
+        return document ? document->document_element().child_value("Tag") : "<none>";
+    }
+
     qn_testing::AcqBoardFixture fx;
-    qn_testing::FakeBoardSetupServices services;
+    std::optional<qn_testing::ListingEnvironment> listing;
 };
 
 TEST_F(DefaultEepromCommands, ConnectorDefaultFallsBackToTheHardwareAndRestoresTheModelOnce)
 {
     struct Case {
         const char* what;
-        int defaultLoad;
-        int hardware;
+        const std::string* listing;
+        bool hardwareOpens;
+        int result;
         int model; // afterwards
-        Calls calls;
+        const char* tag;
+        int opened;
     };
     const Case cases[] = {
-        {"default loaded", 0, 0, 0x22, {"LoadDefaultConEEPromXML"}},
-        {"a warning is no failure", -3, 0, 0x22, {"LoadDefaultConEEPromXML"}},
-        {"hardware read instead", 220002, 0, 0x22, {"LoadDefaultConEEPromXML", "LoadBoardEEPromData"}},
+        {"default loaded", &kListing, true, 0, 0x22, "twenty-two", 1},
+        {"hardware read instead", &kWithoutDefaults, true, ERR_INTERNAL_ERROR, 0x22, "<none>", 1},
         // Both fail: the old model is loaded again, once, even though that fails as well.
-        {"both fail", 220002, 261, 0x11, {"LoadDefaultConEEPromXML", "LoadBoardEEPromData", "LoadDefaultConEEPromXML"}},
+        {"both fail", &kWithoutDefaults, false, ERR_INTERNAL_ERROR, 0x11, "<none>", 0},
     };
     for (const Case& c : cases) {
-        qn_testing::FakeBoardSetupServices scripted;
-        scripted.script("LoadDefaultConEEPromXML", {c.defaultLoad});
-        scripted.script("LoadBoardEEPromData", {c.hardware});
+        useListing(*c.listing);
+        fx.device.setAnswer("deviceOpen", c.hardwareOpens ? ApiSuccess : ApiInvalidDeviceInfo);
+        fx.record().m_opened = 1;
         fx.record().m_default_con_model = 0x11;
         fx.board()->setConEepromXml(std::make_shared<pugi::xml_document>(), 0);
 
-        EXPECT_EQ(SetDefaultConModel(0, 0x22), c.defaultLoad) << c.what;
+        EXPECT_EQ(SetDefaultConModel(0, 0x22), c.result) << c.what;
         EXPECT_EQ(fx.record().m_default_con_model, c.model) << c.what;
-        EXPECT_EQ(scripted.callsOf(0), c.calls) << c.what;
-        EXPECT_EQ(fx.board()->getConEepromXml(), nullptr) << c.what;
-        EXPECT_EQ(fx.record().m_opened, 1) << c.what;
+        EXPECT_EQ(connectorTag(), c.tag) << c.what;
+        EXPECT_EQ(fx.record().m_opened, c.opened) << c.what << ": the open state is put back when the board opens";
     }
 }
 
 TEST_F(DefaultEepromCommands, ReloadReadsTheHardwareOnlyWhenTheDefaultFails)
 {
+    const auto opens = [this]() {
+        const std::vector<std::string> operations = fx.device.operations();
+        fx.device.clear();
+        return std::count(operations.begin(), operations.end(), "deviceOpen");
+    };
+    useListing(kListing);
+    fx.device.clear();
     EXPECT_EQ(ReloadDefaultConEEProm(0), 0);
-    EXPECT_EQ(services.callsOf(0), Calls {"LoadDefaultConEEPromXML"});
-    EXPECT_EQ(fx.board()->getConEepromXml(), nullptr);
+    EXPECT_EQ(connectorTag(), "eleven");
+    EXPECT_EQ(opens(), 0) << "the board stays open";
 
-    qn_testing::FakeBoardSetupServices failing;
-    failing.script("LoadDefaultConEEPromXML", {100014});
-    failing.script("LoadBoardEEPromData", {261});
-    EXPECT_EQ(ReloadDefaultConEEProm(0), 100014) << "the hardware's answer is not looked at";
-    EXPECT_EQ(failing.callsOf(0), (Calls {"LoadDefaultConEEPromXML", "LoadBoardEEPromData"}));
+    useListing(kWithoutDefaults);
+    fx.device.setAnswer("deviceOpen", ApiInvalidDeviceInfo);
+    EXPECT_EQ(ReloadDefaultConEEProm(0), ERR_INTERNAL_ERROR) << "the hardware's answer is not looked at";
+    EXPECT_EQ(connectorTag(), "<none>");
+    EXPECT_EQ(opens(), 2) << "the hardware read opens the board";
 }
 
 } // namespace default_eeprom_commands_test

@@ -8,6 +8,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_board_api_sources.h"
 #include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/fake_running_mcu.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
@@ -293,8 +294,10 @@ TEST_F(BoardApiSection, EepromStateAndSources)
     backends->createMcuAccess(1);
     board(1).setBackends(backends);
     qn_testing::FakeBoardApiSources sources;
-    sources.capacity = 2048;
-    sources.usedBytes = 1000;
+    qn_testing::ScopedFakeEepromImage eeprom;
+    eeprom.image->storeCapacity = 2048;
+    eeprom.image->bytesRead = 1000;
+    board(1).setE2PromMgr(std::make_shared<qn_testing::FakeE2PromMgr>("00C0FFEE"));
     sources.clocks[2] = 80e6;
     sources.transceivers[1] = "TCAN1042";
     EXPECT_EQ(value("TAT_7324_DLV", "MCUMACAddress"), "00:11:22:33:44:A5");

@@ -1,0 +1,53 @@
+#include "qorin_api/low_level_api/enclosure_mgr/enclosure_store.h"
+
+#include "qorin_api/log/data_directories.h"
+#include "uni/file_functions.h"
+#include "uni/safe_file_writer.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace enclosure_store_detail {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kEnclosureStoreName = "enclosure.dat";
+
+std::string configDirectory()
+{
+    std::string directory;
+    if (uni::getConfigDirectory(directory) != 0)
+        return {};
+    return directory;
+}
+
+bool writeInConfigDirectory(const std::string& name, const uint8_t* bytes, size_t length)
+{
+    const std::string directory = configDirectory();
+    if (directory.empty() || (bytes == nullptr && length != 0))
+        return false;
+    const std::string_view content(reinterpret_cast<const char*>(bytes), length);
+    return !uni::writeFileSafely((fs::path(directory) / name).string(), content, uni::kSharedFileMode);
+}
+
+} // namespace enclosure_store_detail
+
+bool writeEnclosureStore(const uint8_t* bytes, size_t length)
+{
+    return enclosure_store_detail::writeInConfigDirectory(enclosure_store_detail::kEnclosureStoreName, bytes, length);
+}
+
+bool deleteEnclosureStore()
+{
+    const std::string directory = enclosure_store_detail::configDirectory();
+    if (directory.empty())
+        return false;
+    std::error_code error;
+    return std::filesystem::remove(std::filesystem::path(directory) / enclosure_store_detail::kEnclosureStoreName,
+                                   error);
+}
+
+bool writeEnclosureRedirectFile(const std::string& name, const uint8_t* bytes, size_t length)
+{
+    return uni::isPlainFileName(name) && name != "." && name != ".." && enclosure_store_detail::writeInConfigDirectory(name, bytes, length);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// Storing an enclosure's in-memory identity in its persistent place (the configured redirect
+// file, "enclosure.dat", the controller board's base EEPROM or the enclosure's EEPROM), and
+// clearing that place. Each answers an API result code.
+
+#include <cstdint>
+#include <string>
+
+int32_t SetEnclosureStoreData_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
+int32_t SetEnclosureClear_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
+
+// The identity image of the compact system's enclosure that "Clear" removes; returns the
+// previous path. For tests.
+std::string setCompactEnclosureImagePath(std::string path);
