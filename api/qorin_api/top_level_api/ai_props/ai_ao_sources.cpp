@@ -57,7 +57,26 @@ void markAiChannelsChanged(QorinDeviceRecord& record)
         record.m_ai_update[static_cast<size_t>(c)].changed = 1;
 }
 
-// The coefficient the name and target address; nullopt with the refusal in *refused.
+// The board's table of the name; null with the refusal in *refused (a board without a record,
+// a name that does not fit, a table the board does not have).
+QorinFunctionGenerator* lookupTable(int32_t board, const std::string& name, int32_t* refused)
+{
+    QorinDeviceRecord* record = boardRecord(board);
+    if (record == nullptr) {
+        *refused = ERR_BOARD_NOT_FOUND;
+        return nullptr;
+    }
+    const std::optional<int> n = numberedName(name, "lookupcsv");
+    const auto table = n ? record->m_function_generators.find("LookupCsv" + std::to_string(*n))
+                         : record->m_function_generators.end();
+    if (table == record->m_function_generators.end()) {
+        *refused = ERR_TARGET_UNKNOWN;
+        return nullptr;
+    }
+    return &table->second;
+}
+
+// The coefficient that the name and the target address; nullopt with the refusal in *refused.
 std::optional<int> coefficientIndex(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                                     int32_t* refused)
 {
@@ -116,22 +135,17 @@ int32_t SetChannelPropAoLookupCsv_Str(const TargetPart& Target, const TargetPart
                                       const std::string& value)
 {
     using namespace ai_ao_sources;
-    QorinDeviceRecord* record = boardRecord(Target.nNo);
-    if (record == nullptr)
-        return ERR_BOARD_NOT_FOUND;
-    const std::optional<int> n = numberedName(propertyName, "lookupcsv");
-    if (!n)
-        return ERR_TARGET_UNKNOWN;
-    const auto table = record->m_function_generators.find("LookupCsv" + std::to_string(*n));
-    if (table == record->m_function_generators.end())
-        return ERR_TARGET_UNKNOWN;
+    int32_t refused = 0;
+    QorinFunctionGenerator* table = lookupTable(Target.nNo, propertyName, &refused);
+    if (table == nullptr)
+        return refused;
     std::vector<int32_t> samples;
     if (!parseLookupTable(value, samples))
         return ERR_INVALID_VALUE;
     std::string text = value;
-    table->second.values = std::move(samples);
-    table->second.text = std::move(text);
-    markAiChannelsChanged(*record);
+    table->values = std::move(samples);
+    table->text = std::move(text);
+    markAiChannelsChanged(*boardRecord(Target.nNo));
     return 0;
 }
 
@@ -139,16 +153,11 @@ int32_t GetChannelPropAoLookupCsv_Str(const TargetPart& Target, const TargetPart
                                       std::string& sval)
 {
     using namespace ai_ao_sources;
-    const QorinDeviceRecord* record = boardRecord(Target.nNo);
-    if (record == nullptr)
-        return ERR_BOARD_NOT_FOUND;
-    const std::optional<int> n = numberedName(propertyName, "lookupcsv");
-    if (!n)
-        return ERR_TARGET_UNKNOWN;
-    const auto table = record->m_function_generators.find("LookupCsv" + std::to_string(*n));
-    if (table == record->m_function_generators.end())
-        return ERR_TARGET_UNKNOWN;
-    sval = table->second.text;
+    int32_t refused = 0;
+    const QorinFunctionGenerator* table = lookupTable(Target.nNo, propertyName, &refused);
+    if (table == nullptr)
+        return refused;
+    sval = table->text;
     return 0;
 }
 
