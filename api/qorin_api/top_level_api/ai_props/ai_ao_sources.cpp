@@ -180,9 +180,11 @@ int32_t SetChannelPropAoConst_Str(const TargetPart& Target, const TargetPart&, c
     const Prop::Property* node = nullptr;
     if (properties) {
         const ModeMap& groups = *properties->getAttributes();
-        if (const auto group = groups.find("SourceChannel_A_CONST"); group != groups.end())
-            if (const auto found = group->second.getProperties().find(key); found != group->second.getProperties().end())
+        if (const auto group = groups.find("SourceChannel_A_CONST"); group != groups.end()) {
+            const PropertyMap& constants = group->second.getProperties();
+            if (const auto found = constants.find(key); found != constants.end())
                 node = &found->second;
+        }
     }
     if (node == nullptr)
         return ERR_INTERNAL_ERROR;

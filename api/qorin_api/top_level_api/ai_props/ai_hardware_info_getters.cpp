@@ -76,9 +76,10 @@ int32_t GetChannelPropAiAdcPhaseCompensation_Str(int32_t nBoardNo, int32_t nChan
     char text[48];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(phase));
     sval = text;
-    const ValueVariant* unit =
-        prop_util::getChannelModeAttribute(QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(), nChannelNo,
-                                           PropChannelAI, modeName(nBoardNo, nChannelNo), "adcphasecompensation", "Unit");
+    Prop::Board* properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    const ValueVariant* unit = prop_util::getChannelModeAttribute(properties, nChannelNo, PropChannelAI,
+                                                                  modeName(nBoardNo, nChannelNo),
+                                                                  "adcphasecompensation", "Unit");
     if (unit != nullptr)
         sval += unit->toString();
     return 0;

@@ -5,8 +5,8 @@
 #include "qorin_api/top_level_api/ai_props/ai_check_requests.h"
 #include "qorin_api/top_level_api/ai_props/ai_check_results.h"
 #include "qorin_api/top_level_api/ai_props/ai_filter_getters.h"
-#include "qorin_api/top_level_api/ai_props/ai_fir_cutoff_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_filter_value_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_fir_cutoff_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_hardware_info_getters.h"
 #include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_mode_setter.h"
@@ -107,12 +107,18 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("firfilter_delay", kReadOnly, standard(&GetChannelPropAiFIRDelay_Str)),
     exact("firfilter_passfreq", kReadOnly, standard(&GetChannelPropAiFIRPassFreq_Str)),
     exact("firfilter_type", standard(&SetChannelPropAiFIRType_Str), standard(&GetChannelPropAiFIRType_Str)),
-    exact("firfilter_lowcutofffreq_0", standard(&SetChannelPropAiFIRLowCutOffFreq0_Str), standard(&GetChannelPropAiFIRLowCutOffFreq_0_Str)),
-    exact("firfilter_highcutofffreq_0", standard(&SetChannelPropAiFIRHighCutOffFreq0_Str), standard(&GetChannelPropAiFIRHighCutOffFreq_0_Str)),
-    exact("firfilter_lowcutofffreq_1", standard(&SetChannelPropAiFIRLowCutOffFreq1_Str), standard(&GetChannelPropAiFIRLowCutOffFreq_1_Str)),
-    exact("firfilter_highcutofffreq_1", standard(&SetChannelPropAiFIRHighCutOffFreq1_Str), standard(&GetChannelPropAiFIRHighCutOffFreq_1_Str)),
-    exact("firfilter_lowcutofffreq_2", standard(&SetChannelPropAiFIRLowCutOffFreq2_Str), standard(&GetChannelPropAiFIRLowCutOffFreq_2_Str)),
-    exact("firfilter_highcutofffreq_2", standard(&SetChannelPropAiFIRHighCutOffFreq2_Str), standard(&GetChannelPropAiFIRHighCutOffFreq_2_Str)),
+    exact("firfilter_lowcutofffreq_0", standard(&SetChannelPropAiFIRLowCutOffFreq0_Str),
+          standard(&GetChannelPropAiFIRLowCutOffFreq_0_Str)),
+    exact("firfilter_highcutofffreq_0", standard(&SetChannelPropAiFIRHighCutOffFreq0_Str),
+          standard(&GetChannelPropAiFIRHighCutOffFreq_0_Str)),
+    exact("firfilter_lowcutofffreq_1", standard(&SetChannelPropAiFIRLowCutOffFreq1_Str),
+          standard(&GetChannelPropAiFIRLowCutOffFreq_1_Str)),
+    exact("firfilter_highcutofffreq_1", standard(&SetChannelPropAiFIRHighCutOffFreq1_Str),
+          standard(&GetChannelPropAiFIRHighCutOffFreq_1_Str)),
+    exact("firfilter_lowcutofffreq_2", standard(&SetChannelPropAiFIRLowCutOffFreq2_Str),
+          standard(&GetChannelPropAiFIRLowCutOffFreq_2_Str)),
+    exact("firfilter_highcutofffreq_2", standard(&SetChannelPropAiFIRHighCutOffFreq2_Str),
+          standard(&GetChannelPropAiFIRHighCutOffFreq_2_Str)),
     exact("firfilter_skipper_0", standard(&SetChannelPropAiFIRSkipper_0_Str),
           standard(&GetChannelPropAiFIRSkipper_0_Str)),
     exact("firfilter_skipper_1", standard(&SetChannelPropAiFIRSkipper_1_Str),
@@ -196,7 +202,8 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("ThreeWireInternalLineResistance",
           raw(&RequestAiSelfTest_Str<AiSelfTest::ThreeWireOffsetMeasurement>),
           raw(&GetChannelAIThreeWireInternalLineResistance_Str)),
-    exact("OffsetCompensation", standard(&SetChannelAIOffsetCompensation_Str), standard(&GetChannelAIOffsetCompensation_Str)),
+    exact("OffsetCompensation", standard(&SetChannelAIOffsetCompensation_Str),
+          standard(&GetChannelAIOffsetCompensation_Str)),
     exact("OffsetCompensationMeasurement",
           raw(&RequestAiSelfTest_Str<AiSelfTest::OffsetCompensationMeasurement>),
           raw(&GetChannelAIOffsetCompensationMeasurement_Str)),
