@@ -49,8 +49,9 @@ TEST(LookupTableText, NotationsAndWindows)
     for (const auto& c : cases) {
         Samples samples {99};
         EXPECT_EQ(parseLookupTable(c.text, samples), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(samples, c.samples) << c.text;
+        }
     }
     EXPECT_EQ(nextLookupFormat(0, "1A"), 1);
     EXPECT_EQ(nextLookupFormat(1, "1A"), 3);

@@ -72,10 +72,8 @@ TEST_F(AiCheckProperties, OffsetTestDurationsInWholeMilliseconds)
     for (const auto& c : cases) {
         engine.starts.clear();
         EXPECT_EQ(InternalSetParamStruct_str("BoardId1/AI2", "sensoroffset", c.value), c.result) << c.value;
-        if (c.ms == kNotReached)
-            EXPECT_TRUE(engine.starts.empty()) << c.value;
-        else
-            EXPECT_EQ(engine.starts, (Calls {{1, 2, c.ms}})) << c.value;
+        const Calls expected = c.ms == kNotReached ? Calls {} : Calls {{1, 2, c.ms}};
+        EXPECT_EQ(engine.starts, expected) << c.value;
     }
 }
 
