@@ -182,11 +182,11 @@ struct QorinTriggerLevel {
     float second = 0.0F;
 };
 
-// A function generator of the shared channel properties.
+// A lookup table of the analog outputs ("LookupCsv<n>"): its samples and the text they were
+// set with.
 struct QorinFunctionGenerator {
-    std::vector<double> points;
+    std::vector<int32_t> values;
     std::string text;
-    uint64_t value = 0;
 };
 
 // One board. Records are values: sorting the table moves them whole.
@@ -273,7 +273,8 @@ struct QorinDeviceRecord {
     std::array<uint32_t, kBoardInfoWords> m_board_info {};
     // `CounterSignalLevels`: signal source name -> {Threshold, ReTrigger}.
     std::map<std::string, QorinTriggerLevel> m_trigger_levels;
-    std::map<std::string, int32_t> m_const_sources;
+    // The output constants ("Const<n>").
+    std::map<std::string, int64_t> m_const_sources;
     std::map<std::string, QorinFunctionGenerator> m_function_generators;
 };
 

@@ -1,44 +1,135 @@
 #pragma once
 
+#include "qorin_api/top_level_api/hwtest/balance_checks.h"
 #include "qorin_api/top_level_api/hwtest/self_test_ai.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qn_testing {
 
-// An executor of the analog self-test object that records each request (board and channel as
-// it got them) and answers `result`.
+// One engine call as the engine got it: board, channel, the test type or kind or duration
+// where the call has one (else 0), and the target name of a result query.
+struct AiCheckCall {
+    int32_t board;
+    int32_t channel;
+    int32_t argument = 0;
+    std::string target = {};
+    bool operator==(const AiCheckCall&) const = default;
+};
+
+// An executor of the analog self-test object that records each request and result query and
+// answers `result`; a query writes `document`.
 class FakeAiSelfTestExecutor : public IfAiSelfTestExecutor {
 public:
-    struct Call {
-        int32_t board;
-        int32_t channel;
-        bool operator==(const Call&) const = default;
-    };
+    using Call = AiCheckCall;
 
     int32_t perform(int32_t nBoardNo, int32_t nChannelNo) override
     {
         calls.push_back({nBoardNo, nChannelNo});
-        return result;
+        return answer;
+    }
+    int32_t result(int32_t nBoardNo, int32_t nChannelNo, const std::string& target, std::string& sval) override
+    {
+        queries.push_back({nBoardNo, nChannelNo, 0, target});
+        sval = document;
+        return answer;
     }
 
     std::vector<Call> calls;
-    int32_t result = 0;
+    std::vector<Call> queries;
+    int32_t answer = 0;
+    std::string document = "<Result/>";
 };
 
-// Creates the self-test object for a test, installs a fake executor for every check and
-// releases the object afterwards.
+class FakeAiHardwareCheck : public IfAiHardwareCheck {
+public:
+    int32_t performHWCheckAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) override
+    {
+        checks.push_back({nBoardNo, nChannelNo, testType});
+        return answer;
+    }
+    int32_t performHWCheckRangeAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) override
+    {
+        rangeChecks.push_back({nBoardNo, nChannelNo, testType});
+        return answer;
+    }
+    int32_t GetHardwareCheck(int32_t nBoardNo, int32_t nChannelNo, const std::string& target, std::string& sval) override
+    {
+        checkQueries.push_back({nBoardNo, nChannelNo, 0, target});
+        sval = document;
+        return answer;
+    }
+    int32_t GetHWCheckRangeResult(int32_t nBoardNo, int32_t nChannelNo, const std::string& target,
+                                  std::string& sval) override
+    {
+        rangeQueries.push_back({nBoardNo, nChannelNo, 0, target});
+        sval = document;
+        return answer;
+    }
+
+    std::vector<AiCheckCall> checks, rangeChecks, checkQueries, rangeQueries;
+    int32_t answer = 0;
+    std::string document = "<HardwareCheck/>";
+};
+
+// Records the balance checks: `argument` holds the duration of a start and the kind of a query.
+class FakeBalanceChecks : public IfBalanceChecks {
+public:
+    int32_t performBalanceCheck(int32_t nBoardNo, int32_t nChannelNo, int32_t durationMs, BalanceCheckKind kind) override
+    {
+        starts.push_back({nBoardNo, nChannelNo, durationMs});
+        kinds.push_back(kind);
+        return answer;
+    }
+    int32_t getBalanceCheckResults(int32_t nBoardNo, int32_t nChannelNo, BalanceCheckKind kind,
+                                   std::string& sval) override
+    {
+        queries.push_back({nBoardNo, nChannelNo, static_cast<int32_t>(kind)});
+        sval = document;
+        return answer;
+    }
+    int32_t cancelBalanceChecks() override
+    {
+        ++cancels;
+        return answer;
+    }
+
+    std::vector<AiCheckCall> starts, queries;
+    std::vector<BalanceCheckKind> kinds;
+    int cancels = 0;
+    int32_t answer = 0;
+    std::string document = "<SensorOffset/>";
+};
+
+// Installs a fake balance-check engine for a test and puts the previous one back.
+class ScopedBalanceChecks {
+public:
+    ScopedBalanceChecks() : fake(std::make_shared<FakeBalanceChecks>()), previous_(setBalanceChecks(fake)) {}
+    ~ScopedBalanceChecks() { setBalanceChecks(previous_); }
+    ScopedBalanceChecks(const ScopedBalanceChecks&) = delete;
+    ScopedBalanceChecks& operator=(const ScopedBalanceChecks&) = delete;
+
+    std::shared_ptr<FakeBalanceChecks> fake;
+
+private:
+    std::shared_ptr<IfBalanceChecks> previous_;
+};
+
+// Creates the self-test object for a test, installs a fake executor for every check and a
+// fake hardware check, and releases the object afterwards.
 class ScopedAiSelfTest {
 public:
-    ScopedAiSelfTest()
+    ScopedAiSelfTest() : hardware(std::make_shared<FakeAiHardwareCheck>())
     {
         SelfTestAISingleton::CreateInstance();
         for (size_t i = 0; i < kAiSelfTestCount; ++i) {
             fakes[i] = std::make_shared<FakeAiSelfTestExecutor>();
             SelfTestAISingleton::instance()->install(static_cast<AiSelfTest>(i), fakes[i]);
         }
+        SelfTestAISingleton::instance()->installHardwareCheck(hardware);
     }
     ~ScopedAiSelfTest() { SelfTestAISingleton::DestroyInstance(); }
     ScopedAiSelfTest(const ScopedAiSelfTest&) = delete;
@@ -47,6 +138,7 @@ public:
     FakeAiSelfTestExecutor& fake(AiSelfTest test) { return *fakes[static_cast<size_t>(test)]; }
 
     std::shared_ptr<FakeAiSelfTestExecutor> fakes[kAiSelfTestCount];
+    std::shared_ptr<FakeAiHardwareCheck> hardware;
 };
 
 } // namespace qn_testing

@@ -10,6 +10,7 @@
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi_document.h"
 
@@ -233,8 +234,8 @@ void QorinBoard::updateSharedChannelTables()
     const ModeMap& shared = *properties_->getAttributes();
     if (const auto constants = shared.find("SourceChannel_A_CONST"); constants != shared.end()) {
         for (const auto& [name, property] : constants->second.getProperties()) {
-            if (!property.getElements().empty())
-                record_->m_const_sources[name] = static_cast<int32_t>(property.getElements().front().getValue().toDW());
+            if (const IDElement* element = prop_util::getDefaultElement(&property))
+                record_->m_const_sources[name] = static_cast<int32_t>(element->getValue().toDW());
         }
     }
     if (const auto generators = shared.find("FGenProperties"); generators != shared.end()) {

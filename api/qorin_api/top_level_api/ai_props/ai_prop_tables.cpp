@@ -1,10 +1,16 @@
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 
+#include "qorin_api/top_level_api/ai_props/ai_ao_sources.h"
 #include "qorin_api/top_level_api/ai_props/ai_bridge_resistance.h"
+#include "qorin_api/top_level_api/ai_props/ai_check_requests.h"
+#include "qorin_api/top_level_api/ai_props/ai_check_results.h"
 #include "qorin_api/top_level_api/ai_props/ai_filter_getters.h"
 #include "qorin_api/top_level_api/ai_props/ai_filter_value_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_fir_cutoff_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_hardware_info_getters.h"
 #include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_mode_setter.h"
+#include "qorin_api/top_level_api/ai_props/ai_monitor_getters.h"
 #include "qorin_api/top_level_api/ai_props/ai_offset_excitation_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_range_getters.h"
 #include "qorin_api/top_level_api/ai_props/ai_reference_node_setter.h"
@@ -15,6 +21,7 @@
 #include "qorin_api/top_level_api/ai_props/ai_shunt_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_simple_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_text_setters.h"
+#include "qorin_api/top_level_api/ai_props/ai_waveform_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_word_getters.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
 
@@ -53,8 +60,6 @@ constexpr PropHandlerSlot raw(Handler handler)
 
 // A direction the property does not offer; a set answers ERR_INTERNAL_ERROR.
 constexpr PropHandlerSlot kReadOnly {};
-// A direction whose handler the library does not have yet: answers as a read-only one.
-constexpr PropHandlerSlot kNotYet {};
 
 constexpr PropHandlerEntry exact(const char* name, PropHandlerSlot setter, PropHandlerSlot getter)
 {
@@ -76,7 +81,7 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     prefix("rangemin", kReadOnly, raw(&GetChannelPropAiRangeMin_Str)),
     prefix("rangemax", kReadOnly, raw(&GetChannelPropAiRangeMax_Str)),
     exact("rangeunit", kReadOnly, standard(&GetChannelPropAiRangeUnit_Str)),
-    exact("scalevalue", kReadOnly, kNotYet),
+    exact("scalevalue", kReadOnly, raw(&GetChannelPropAiScaleValue_Str)),
     exact("scaleoffset", kReadOnly, raw(&GetChannelPropAiScaleOffset_Str)),
     exact("lpfilter_val", standard(&SetChannelPropAiLPFilterVal_Str), standard(&GetChannelPropAiLPFilterVal_Str)),
     exact("lpfilter_type", standard(&SetChannelPropAiLPFilterType_Str), standard(&GetChannelPropAiLPFilterType_Str)),
@@ -102,12 +107,18 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("firfilter_delay", kReadOnly, standard(&GetChannelPropAiFIRDelay_Str)),
     exact("firfilter_passfreq", kReadOnly, standard(&GetChannelPropAiFIRPassFreq_Str)),
     exact("firfilter_type", standard(&SetChannelPropAiFIRType_Str), standard(&GetChannelPropAiFIRType_Str)),
-    exact("firfilter_lowcutofffreq_0", kNotYet, standard(&GetChannelPropAiFIRLowCutOffFreq_0_Str)),
-    exact("firfilter_highcutofffreq_0", kNotYet, standard(&GetChannelPropAiFIRHighCutOffFreq_0_Str)),
-    exact("firfilter_lowcutofffreq_1", kNotYet, standard(&GetChannelPropAiFIRLowCutOffFreq_1_Str)),
-    exact("firfilter_highcutofffreq_1", kNotYet, standard(&GetChannelPropAiFIRHighCutOffFreq_1_Str)),
-    exact("firfilter_lowcutofffreq_2", kNotYet, standard(&GetChannelPropAiFIRLowCutOffFreq_2_Str)),
-    exact("firfilter_highcutofffreq_2", kNotYet, standard(&GetChannelPropAiFIRHighCutOffFreq_2_Str)),
+    exact("firfilter_lowcutofffreq_0", standard(&SetChannelPropAiFIRLowCutOffFreq0_Str),
+          standard(&GetChannelPropAiFIRLowCutOffFreq_0_Str)),
+    exact("firfilter_highcutofffreq_0", standard(&SetChannelPropAiFIRHighCutOffFreq0_Str),
+          standard(&GetChannelPropAiFIRHighCutOffFreq_0_Str)),
+    exact("firfilter_lowcutofffreq_1", standard(&SetChannelPropAiFIRLowCutOffFreq1_Str),
+          standard(&GetChannelPropAiFIRLowCutOffFreq_1_Str)),
+    exact("firfilter_highcutofffreq_1", standard(&SetChannelPropAiFIRHighCutOffFreq1_Str),
+          standard(&GetChannelPropAiFIRHighCutOffFreq_1_Str)),
+    exact("firfilter_lowcutofffreq_2", standard(&SetChannelPropAiFIRLowCutOffFreq2_Str),
+          standard(&GetChannelPropAiFIRLowCutOffFreq_2_Str)),
+    exact("firfilter_highcutofffreq_2", standard(&SetChannelPropAiFIRHighCutOffFreq2_Str),
+          standard(&GetChannelPropAiFIRHighCutOffFreq_2_Str)),
     exact("firfilter_skipper_0", standard(&SetChannelPropAiFIRSkipper_0_Str),
           standard(&GetChannelPropAiFIRSkipper_0_Str)),
     exact("firfilter_skipper_1", standard(&SetChannelPropAiFIRSkipper_1_Str),
@@ -132,15 +143,15 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("LinearisationTable", standard(&SetChannelPropAiLinearisationTable_Str),
           standard(&GetChannelPropAiLinearisationTable_Str)),
     exact("SensorRes0", standard(&SetChannelPropAiSensorRes0_Str), standard(&GetChannelPropAiSensorRes0_Str)),
-    exact("adcmode", standard(&SetChannelPropAiAdcMode_Str), kNotYet),
+    exact("adcmode", standard(&SetChannelPropAiAdcMode_Str), standard(&GetChannelPropAiAdcMode_Str)),
     exact("inputimpedance", standard(&SetChannelPropAiInputImpedance_Str),
           standard(&GetChannelPropAiInputImpedance_Str)),
-    exact("adcmaxsamplerate", kReadOnly, kNotYet),
-    exact("adcphasecompensation", kReadOnly, kNotYet),
+    exact("adcmaxsamplerate", kReadOnly, standard(&GetChannelPropAiAdcMaxSampleRate_Str)),
+    exact("adcphasecompensation", kReadOnly, standard(&GetChannelPropAiAdcPhaseCompensation_Str)),
     exact("delaycompensation", standard(&SetChannelPropAiDelayCompensation_Str),
           standard(&GetChannelPropAiDelayCompensation_Str)),
     exact("effectivedelaycompensation", kReadOnly, standard(&GetChannelPropAiEffectiveDelayCompensation_Str)),
-    exact("moduleserialnumber", kReadOnly, kNotYet),
+    exact("moduleserialnumber", kReadOnly, standard(&GetChannelPropAiModuleSerialNumber_Str)),
     exact("zeropaddingmode", standard(&SetChannelPropAiZeroPaddingMode_Str),
           standard(&GetChannelPropAiZeroPaddingMode_Str)),
     exact("upsampling", kReadOnly, standard(&GetChannelPropAiUpsampling_Str)),
@@ -158,64 +169,68 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("fullscalegain", standard(&SetChannelPropAoFullScaleGain_Str), standard(&GetChannelPropAoFullScaleGain_Str)),
     exact("Direction", standard(&SetChannelPropAoDirection_Str), standard(&GetChannelPropAoDirection_Str)),
     exact("WaveForm", standard(&SetChannelPropAoWaveform_Str), standard(&GetChannelPropAoWaveform_Str)),
-    exact("Phase", kNotYet, standard(&GetChannelPropAoPhase_Str)),
-    exact("Frequency", kNotYet, standard(&GetChannelPropAoFrequency_Str)),
+    exact("Phase", standard(&SetChannelPropAoPhase_Str), standard(&GetChannelPropAoPhase_Str)),
+    exact("Frequency", standard(&SetChannelPropAoFrequency_Str), standard(&GetChannelPropAoFrequency_Str)),
     exact("DutyCycle", standard(&SetChannelPropAoDutycycle_Str), standard(&GetChannelPropAoDutycycle_Str)),
     exact("Symmetry", standard(&SetChannelPropAoSymmetry_Str), standard(&GetChannelPropAoSymmetry_Str)),
-    exact("Coefficient0", kNotYet, kNotYet),
-    exact("Coefficient1", kNotYet, kNotYet),
-    exact("Coefficient2", kNotYet, kNotYet),
-    exact("Coefficient3", kNotYet, kNotYet),
-    exact("Coefficient4", kNotYet, kNotYet),
-    exact("Coefficient5", kNotYet, kNotYet),
-    exact("Coefficient6", kNotYet, kNotYet),
-    exact("Coefficient7", kNotYet, kNotYet),
-    exact("Coefficient8", kNotYet, kNotYet),
-    exact("Amplitude", kNotYet, standard(&GetChannelPropAoAmplitude_Str)),
-    exact("Offset", kNotYet, standard(&GetChannelPropAoOffset_Str)),
+    exact("Coefficient0", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
+    exact("Coefficient1", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
+    exact("Coefficient2", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
+    exact("Coefficient3", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
+    exact("Coefficient4", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
+    exact("Coefficient5", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
+    exact("Coefficient6", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
+    exact("Coefficient7", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
+    exact("Coefficient8", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
+    exact("Amplitude", standard(&SetChannelPropAoAmplitude_Str), standard(&GetChannelPropAoAmplitude_Str)),
+    exact("Offset", standard(&SetChannelPropAoOffset_Str), standard(&GetChannelPropAoOffset_Str)),
     exact("AutoRanging", standard(&SetChannelPropAutoRanging_Str), standard(&GetChannelPropAutoRanging_Str)),
     exact("SmallRangeSampleCount", standard(&SetChannelPropSmallRangeSampleCount_Str),
           standard(&GetChannelPropSmallRangeSampleCount_Str)),
     exact("SampleRateDivider", standard(&SetChannelPropSamplerateDivider_Str),
           standard(&GetChannelPropSamplerateDivider_Str)),
-    exact("InputPos", kReadOnly, kNotYet),
-    exact("InputNeg", kReadOnly, kNotYet),
-    exact("InputPosScaled", kReadOnly, kNotYet),
-    exact("InputNegScaled", kReadOnly, kNotYet),
-    exact("LimitsPosScaled", kReadOnly, kNotYet),
-    exact("LimitsNegScaled", kReadOnly, kNotYet),
-    exact("sensoroffset", kNotYet, kNotYet),
-    exact("amplifieroffset", kNotYet, kNotYet),
-    exact("hardwarecheck", kNotYet, kNotYet),
-    exact("hardwarecheckrange", kNotYet, kNotYet),
+    exact("InputPos", kReadOnly, raw(&GetInputPositiveADC_Str)),
+    exact("InputNeg", kReadOnly, raw(&GetInputNegativeADC_Str)),
+    exact("InputPosScaled", kReadOnly, raw(&GetInputPositiveADCScaled_Str)),
+    exact("InputNegScaled", kReadOnly, raw(&GetInputNegativeADCScaled_Str)),
+    exact("LimitsPosScaled", kReadOnly, raw(&GetLimitsPositiveADCScaled_Str)),
+    exact("LimitsNegScaled", kReadOnly, raw(&GetLimitsNegativeADCScaled_Str)),
+    exact("sensoroffset", raw(&SetSensorOffsetTest_Str), raw(&GetSensorOffsetTest_Str)),
+    exact("amplifieroffset", raw(&SetAmplifierOffsetTest_Str), raw(&GetAmplifierOffsetTest_Str)),
+    exact("hardwarecheck", raw(&SetChannelAIHardwareCheck_Str), raw(&GetChannelAIHardwareCheck_Str)),
+    exact("hardwarecheckrange", raw(&SetChannelAIHardwareCheckRange_Str), raw(&GetChannelAIHardwareCheckRange_Str)),
     exact("ThreeWireInternalLineResistance",
-          raw(&RequestAiSelfTest_Str<AiSelfTest::ThreeWireOffsetMeasurement>), kNotYet),
-    exact("OffsetCompensation", kNotYet, standard(&GetChannelAIOffsetCompensation_Str)),
+          raw(&RequestAiSelfTest_Str<AiSelfTest::ThreeWireOffsetMeasurement>),
+          raw(&GetChannelAIThreeWireInternalLineResistance_Str)),
+    exact("OffsetCompensation", standard(&SetChannelAIOffsetCompensation_Str),
+          standard(&GetChannelAIOffsetCompensation_Str)),
     exact("OffsetCompensationMeasurement",
-          raw(&RequestAiSelfTest_Str<AiSelfTest::OffsetCompensationMeasurement>), kNotYet),
-    exact("selfjustage", raw(&RequestAiSelfTest_Str<AiSelfTest::SelfJustage>), kNotYet),
-    exact("modecheck", raw(&RequestAiSelfTest_Str<AiSelfTest::ModeChecks>), kNotYet),
-    exact("CompletionVoltageMeasurement",
-          raw(&RequestAiSelfTest_Str<AiSelfTest::CompletionVoltageMeasurement>), kNotYet),
-    exact("LineResistanceMeasurement", raw(&RequestAiSelfTest_Str<AiSelfTest::LineResistanceMeasurement>), kNotYet),
-    exact("scandescriptor", kReadOnly, kNotYet),
-    exact("scandescriptor_v2", kReadOnly, kNotYet),
-    exact("scandescriptor_v3", kReadOnly, kNotYet),
+          raw(&RequestAiSelfTest_Str<AiSelfTest::OffsetCompensationMeasurement>),
+          raw(&GetChannelAIOffsetCompensationMeasurement_Str)),
+    exact("selfjustage", raw(&RequestAiSelfTest_Str<AiSelfTest::SelfJustage>), raw(&GetChannelAISelfJustage_Str)),
+    exact("modecheck", raw(&RequestAiSelfTest_Str<AiSelfTest::ModeChecks>), raw(&GetChannelAIModeCheck_Str)),
+    exact("CompletionVoltageMeasurement", raw(&RequestAiSelfTest_Str<AiSelfTest::CompletionVoltageMeasurement>),
+          raw(&GetChannelAICompletionVoltageMeasurement_Str)),
+    exact("LineResistanceMeasurement", raw(&RequestAiSelfTest_Str<AiSelfTest::LineResistanceMeasurement>),
+          raw(&GetChannelAILineResitance_Str)),
+    exact("scandescriptor", kReadOnly, raw(&GetChannelAIScanDescriptor_Str)),
+    exact("scandescriptor_v2", kReadOnly, raw(&GetChannelAIScanDescriptorV2_Str)),
+    exact("scandescriptor_v3", kReadOnly, raw(&GetChannelAIScanDescriptorV3_Str)),
     {},
 }};
 
 constexpr std::array<PropHandlerEntry, 2> kConstRows {{
-    prefix("const", kNotYet, kNotYet),
+    prefix("const", raw(&SetChannelPropAoConst_Str), raw(&GetChannelPropAoConst_Str)),
     {},
 }};
 
 constexpr std::array<PropHandlerEntry, 2> kLookupCsvRows {{
-    prefix("lookupcsv", kNotYet, kNotYet),
+    prefix("lookupcsv", raw(&SetChannelPropAoLookupCsv_Str), raw(&GetChannelPropAoLookupCsv_Str)),
     {},
 }};
 
 constexpr std::array<PropHandlerEntry, 2> kCoefficientRows {{
-    prefix("coefficient", kNotYet, kNotYet),
+    prefix("coefficient", raw(&SetChannelPropAoCoefficient_Str), raw(&GetChannelPropAoCoefficient_Str)),
     {},
 }};
 

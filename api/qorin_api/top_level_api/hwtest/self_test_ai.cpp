@@ -4,11 +4,28 @@
 
 namespace {
 
-// Stand-in: answers every request until the self-measurement, mode-check and self-adjustment
-// executors in hwtest/ are installed.
+// Stand-in: answers every request and result query until the self-measurement, mode-check and
+// self-adjustment executors in hwtest/ are installed.
 class NotImplementedExecutor final : public IfAiSelfTestExecutor {
 public:
     int32_t perform(int32_t, int32_t) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
+    int32_t result(int32_t, int32_t, const std::string&, std::string&) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
+};
+
+// Stand-in until the board hardware checks (the hardware-check framework and the AI hardware
+// checks in hwtest/) are installed.
+class NotImplementedHardwareCheck final : public IfAiHardwareCheck {
+public:
+    int32_t performHWCheckAI(int32_t, int32_t, int32_t) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
+    int32_t performHWCheckRangeAI(int32_t, int32_t, int32_t) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
+    int32_t GetHardwareCheck(int32_t, int32_t, const std::string&, std::string&) override
+    {
+        return ERR_FUNCTION_NOT_IMPLEMENTED;
+    }
+    int32_t GetHWCheckRangeResult(int32_t, int32_t, const std::string&, std::string&) override
+    {
+        return ERR_FUNCTION_NOT_IMPLEMENTED;
+    }
 };
 
 const std::shared_ptr<IfAiSelfTestExecutor>& notImplemented()
@@ -17,11 +34,18 @@ const std::shared_ptr<IfAiSelfTestExecutor>& notImplemented()
     return executor;
 }
 
+const std::shared_ptr<IfAiHardwareCheck>& hardwareCheckNotImplemented()
+{
+    static const std::shared_ptr<IfAiHardwareCheck> check = std::make_shared<NotImplementedHardwareCheck>();
+    return check;
+}
+
 } // namespace
 
 SelfTestAISingleton::SelfTestAISingleton()
 {
     executors_.fill(notImplemented());
+    hardwareCheck_ = hardwareCheckNotImplemented();
 }
 
 void SelfTestAISingleton::install(AiSelfTest test, std::shared_ptr<IfAiSelfTestExecutor> executor)
@@ -32,4 +56,14 @@ void SelfTestAISingleton::install(AiSelfTest test, std::shared_ptr<IfAiSelfTestE
 IfAiSelfTestExecutor& SelfTestAISingleton::executor(AiSelfTest test) const
 {
     return *executors_.at(static_cast<size_t>(test));
+}
+
+void SelfTestAISingleton::installHardwareCheck(std::shared_ptr<IfAiHardwareCheck> check)
+{
+    hardwareCheck_ = check != nullptr ? std::move(check) : hardwareCheckNotImplemented();
+}
+
+IfAiHardwareCheck& SelfTestAISingleton::hardwareCheck() const
+{
+    return *hardwareCheck_;
 }

@@ -28,17 +28,16 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
 
-    int get(const char* item, std::string& text)
+    int get(const char* item, std::string& text, const char* target = "BoardId00/AI3")
     {
-        std::vector<char> buffer(256);
-        const int result = KaLoGetParamStruct_str("BoardId00/AI3", item, buffer.data(),
-                                                  static_cast<uint32_t>(buffer.size()));
+        std::vector<char> buffer(16384);
+        const int result = KaLoGetParamStruct_str(target, item, buffer.data(), static_cast<uint32_t>(buffer.size()));
         text = buffer.data();
         return result;
     }
-    int set(const char* item, const char* value)
+    int set(const char* item, const char* value, const char* on = "BoardId00/AI3")
     {
-        std::string target = "BoardId00/AI3";
+        std::string target = on;
         std::string name = item;
         std::string text = value;
         return KaLoSetParamStruct_str(target.data(), name.data(), text.data());
@@ -162,6 +161,35 @@ TEST_F(AiPropsSimulatedBoard, ARangeBeyondTheModesLimitsIsClampedWithAWarning)
     EXPECT_EQ(set("range", "20 V"), WARNING_AI_RANGE_ADJUSTED);
     EXPECT_EQ(get("range", text), ERR_NONE);
     EXPECT_EQ(text, "10 V");
+}
+
+// The hardware information and check properties of AI0 of the 7324 dLV, an "Avalon" board with
+// 24-bit samples.
+TEST_F(AiPropsSimulatedBoard, HardwareInformationAndCheckRequests)
+{
+    constexpr const char* kAi0 = "BoardId00/AI0";
+    constexpr int kCmdStartAcquisition = 4;
+    constexpr int kCmdStopAcquisition = 5;
+    constexpr int kCmdUpdateAll = 16;
+    ASSERT_EQ(set("Used", "True", kAi0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateAll, 0), ERR_NONE);
+    // The settings reach the board, and its scan descriptor follows them when an acquisition starts.
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
+
+    std::string text;
+    EXPECT_EQ(get("scandescriptor", text, kAi0), ERROR_RESOLUTIONAI_NOT_IMPLEMENTED);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(get("scandescriptor_v2", text, kAi0), ERR_NONE);
+    EXPECT_NE(text.find("<ScanDescription"), std::string::npos) << text;
+    EXPECT_NE(text.find("version=\"2\""), std::string::npos) << text;
+    EXPECT_EQ(get("scalevalue", text, kAi0), ERR_NONE);
+    EXPECT_EQ(text, "1.1920929665620903e-06") << "one step of -10 .. 10 V in 24 bits";
+
+    EXPECT_EQ(set("hardwarecheck", "nonsense", kAi0), ERR_PARAM_INVALID);
+    EXPECT_EQ(set("sensoroffset", "cancel", kAi0), ERR_NOT_SUPPORTED_FUNCTION);
+    EXPECT_EQ(set("hardwarecheck", "standardtest", kAi0), ERR_FUNCTION_NOT_IMPLEMENTED)
+        << "no hardware check installed";
 }
 
 } // namespace

@@ -270,8 +270,14 @@ TEST_F(BoardPropertyDoc, ProcessingFillsTheRecordTables)
     (*properties.getBoardLevel())["TRIG_IN1"].getProperties()["ReTrigger"];
     (*properties.getBoardLevel())["AcqProp"];
     PropertyMap& constants = (*properties.getAttributes())["SourceChannel_A_CONST"].getProperties();
-    constants["CONST0"]->getElements().emplace_back(ValueVariant(uint32_t {42}));
-    constants["CONST1"];
+    // The default element seeds the constant, not the first one.
+    for (const uint32_t id : {0U, 1U}) {
+        IDElement element(ValueVariant(uint32_t {id == 0 ? 7U : 42U}), {});
+        *element.getAttributes()["ID"] = ValueVariant(id);
+        constants["CONST0"]->getElements().push_back(element);
+    }
+    *constants["CONST0"]->getAttributes()["Default"] = ValueVariant(uint32_t {1});
+    constants["CONST1"]->getElements().emplace_back(ValueVariant(uint32_t {5}));
     (*properties.getAttributes())["FGenProperties"].getProperties()["FGen0"];
     record.m_function_generators["FGen0"].text = "old";
     board.updateTriggerLevelDefaults();
@@ -281,7 +287,7 @@ TEST_F(BoardPropertyDoc, ProcessingFillsTheRecordTables)
     EXPECT_EQ(record.m_trigger_levels.at("TRIG_IN0").first, 87.5F);
     EXPECT_EQ(std::bit_cast<uint32_t>(record.m_trigger_levels.at("TRIG_IN0").second), 0x4EFFFFF8U);
     EXPECT_EQ(record.m_trigger_levels.at("TRIG_IN1").second, 62.5F);
-    EXPECT_EQ(record.m_const_sources, (std::map<std::string, int32_t> {{"CONST0", 42}})) << "only those with a value";
+    EXPECT_EQ(record.m_const_sources, (std::map<std::string, int64_t> {{"CONST0", 42}})) << "only those with a default";
     ASSERT_EQ(record.m_function_generators.count("FGen0"), 1U);
     EXPECT_EQ(record.m_function_generators.at("FGen0").text, "") << "reset";
 }

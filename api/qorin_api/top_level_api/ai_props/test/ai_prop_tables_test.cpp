@@ -89,19 +89,19 @@ TEST(AiPropHandlerTable, SampledRows)
         {8, "scaleoffset", false, Slot::Empty, 0, Slot::Raw, 1},
         {12, "hpfilter_val", true, Slot::Standard, 1, Slot::Standard, 2},
         {19, "iirfilterdelaycompensationenabled", false, Slot::Standard, 1, Slot::Standard, 2},
-        {28, "firfilter_lowcutofffreq_0", false, Slot::Empty, 0, Slot::Standard, 2},
-        {33, "firfilter_highcutofffreq_2", false, Slot::Empty, 0, Slot::Standard, 2},
+        {28, "firfilter_lowcutofffreq_0", false, Slot::Standard, 1, Slot::Standard, 2},
+        {33, "firfilter_highcutofffreq_2", false, Slot::Standard, 1, Slot::Standard, 2},
         {36, "firfilter_skipper_2", false, Slot::Standard, 1, Slot::Standard, 2},
         {39, "InputType", false, Slot::Standard, 1, Slot::Standard, 1},
         {40, "Excitation", true, Slot::Standard, 1, Slot::Standard, 2},
         {48, "powercontinous", false, Slot::Standard, 1, Slot::Standard, 1},
         {61, "OutputMode", false, Slot::Standard, 1, Slot::Standard, 1},
-        {75, "Coefficient0", false, Slot::Empty, 0, Slot::Empty, 0},
-        {83, "Coefficient8", false, Slot::Empty, 0, Slot::Empty, 0},
-        {99, "ThreeWireInternalLineResistance", false, Slot::Raw, 1, Slot::Empty, 0},
-        {100, "OffsetCompensation", false, Slot::Empty, 0, Slot::Standard, 4},
-        {105, "LineResistanceMeasurement", false, Slot::Raw, 1, Slot::Empty, 0},
-        {108, "scandescriptor_v3", false, Slot::Empty, 0, Slot::Empty, 0},
+        {75, "Coefficient0", false, Slot::Raw, 4, Slot::Raw, 4},
+        {83, "Coefficient8", false, Slot::Raw, 4, Slot::Raw, 4},
+        {99, "ThreeWireInternalLineResistance", false, Slot::Raw, 1, Slot::Raw, 4},
+        {100, "OffsetCompensation", false, Slot::Standard, 1, Slot::Standard, 4},
+        {105, "LineResistanceMeasurement", false, Slot::Raw, 1, Slot::Raw, 1},
+        {108, "scandescriptor_v3", false, Slot::Empty, 0, Slot::Raw, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -157,13 +157,12 @@ TEST_F(AiPropTables, EmptySlotsAndUnknownNames)
 {
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI1", "scandescriptor", "1"), ERR_INTERNAL_ERROR);
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI1", "rangemin", "1"), ERR_INTERNAL_ERROR);
-    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/aiall", "Coefficient3", "1"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/aiall", "InputPos", "1"), ERR_INTERNAL_ERROR);
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI1", "Coefficient9", "1"), ERR_AI_ITEM_NOT_VALID);
     std::string out;
     EXPECT_EQ(InternalGetParamStruct_str("BoardId0/AI1", "Coefficient9", out), ERR_AI_ITEM_NOT_VALID);
     EXPECT_EQ(InternalGetParamStruct_str("BoardId0/SourceChannel_A_CONST0", "x", out), ERR_TARGET_UNKNOWN);
     EXPECT_EQ(InternalGetParamStruct_str("BoardId0/FGenProperties", "x", out), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(InternalSetParamStruct_str("BoardId1/FGenProperties1", "lookupcsv0", "1;2"), ERR_INTERNAL_ERROR);
     PropHandlerSlot slot;
     EXPECT_EQ(FindPropGetHandler(&slot, 7, "x"), ERR_TARGET_UNKNOWN);
     EXPECT_EQ(FindPropGetHandler(&slot, 7, "coefficient3"), 0);
@@ -245,7 +244,7 @@ TEST_F(AiPropTables, SelfTestRequestsReachTheirExecutors)
     using Calls = std::vector<qn_testing::FakeAiSelfTestExecutor::Call>;
     for (const auto& c : cases) {
         qn_testing::FakeAiSelfTestExecutor& fake = selfTest.fake(c.test);
-        fake.result = -7;
+        fake.answer = -7;
         EXPECT_EQ(InternalSetParamStruct_str("BoardId1/AI3", c.name, "ignored"), -7) << c.name;
         EXPECT_EQ(InternalSetParamStruct_str("BoardId0/aiall", c.name, ""), -7) << c.name;
         EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/aigrp", c.name, "x"), -7) << c.name;

@@ -1,0 +1,202 @@
+#include "qorin_api/top_level_api/ai_props/ai_check_requests.h"
+#include "qorin_api/top_level_api/ai_props/ai_check_results.h"
+#include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
+
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/testing/fake_ai_self_test.h"
+#include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qn_testing::AiCheckCall;
+using Calls = std::vector<AiCheckCall>;
+
+// Four boards with eight AI channels; the AI table and a recording balance-check engine installed.
+class AiCheckProperties : public ::testing::Test {
+protected:
+    AiCheckProperties()
+    {
+        deviceTable().count = 4;
+        for (int board = 0; board < 4; ++board) {
+            table.record(board).m_acq_prop_used = 1;
+            table.record(board).m_channel_counts.ai = 8;
+        }
+        QorinEnclosureMgr::CreateInstance()->setEnclosureCount(1);
+    }
+    ~AiCheckProperties() override { QorinEnclosureMgr::DestroyInstance(); }
+
+    qn_testing::ScopedDeviceTable table;
+    ScopedPropHandlerTable ai {2, AiPropHandlerTable};
+    qn_testing::ScopedBalanceChecks balance;
+    qn_testing::FakeBalanceChecks& engine = *balance.fake;
+};
+
+TEST_F(AiCheckProperties, CancelWordEndsEveryOffsetTestOnlyForAllBoards)
+{
+    engine.answer = 0;
+    for (const char* word : {"cancel", "CANCEL", "Cancelled"})
+        for (const char* property : {"sensoroffset", "amplifieroffset"})
+            EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/AI0", property, word), 0) << word << property;
+    EXPECT_EQ(engine.cancels, 6);
+
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId3/AI0", "sensoroffset", "cancel"), ERR_NOT_SUPPORTED_FUNCTION);
+    EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/AI0", "sensoroffset", "canc"), ERR_INVALID_VALUE);
+    EXPECT_EQ(engine.cancels, 6);
+    EXPECT_TRUE(engine.starts.empty());
+}
+
+TEST_F(AiCheckProperties, OffsetTestDurationsInWholeMilliseconds)
+{
+    constexpr int32_t kNotReached = INT32_MIN;
+    const struct {
+        const char* value;
+        int32_t result;
+        int32_t ms;
+    } cases[] = {
+        {"500 ms", 7, 500},       {"0.5 sec", 7, 500},         {"1.9 ms", 7, 1},
+        {"250 us", 7, 0},         {"-3 msec", 7, -3},          {"5", ERR_INVALID_VALUE, kNotReached},
+        {"5 V", ERR_INVALID_VALUE, kNotReached}, {"", ERR_INVALID_VALUE, kNotReached},
+        {"ms", ERR_INVALID_VALUE, kNotReached},
+        {"3 parsecs", ERR_INVALID_VALUE, kNotReached}, {"3000000 sec", ERR_INVALID_VALUE, kNotReached},
+    };
+    engine.answer = 7;
+    for (const auto& c : cases) {
+        engine.starts.clear();
+        EXPECT_EQ(InternalSetParamStruct_str("BoardId1/AI2", "sensoroffset", c.value), c.result) << c.value;
+        const Calls expected = c.ms == kNotReached ? Calls {} : Calls {{1, 2, c.ms}};
+        EXPECT_EQ(engine.starts, expected) << c.value;
+    }
+}
+
+TEST_F(AiCheckProperties, OffsetTestsPassTheirKindAndGroupNumbers)
+{
+    EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/aiall", "sensoroffset", "10 ms"), 0);
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId2/aigrp", "amplifieroffset", "20 ms"), 0);
+    EXPECT_EQ(engine.starts, (Calls {{TARGET_BOARD_ALL, TARGET_INDEX_ALL, 10}, {2, TARGET_INDEX_GROUP, 20}}));
+    EXPECT_EQ(engine.kinds, (std::vector {BalanceCheckKind::SensorOffset, BalanceCheckKind::AmplifierOffset}));
+
+    engine.answer = 514;
+    engine.document = "<AmplifierOffset/>";
+    std::string out;
+    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/AI4", "amplifieroffset", out), 514);
+    EXPECT_EQ(GetAmplifierOffsetTest_Str(1, 4, out), 514);
+    EXPECT_EQ(out, "<AmplifierOffset/>") << "the engine's document, whatever its code";
+    EXPECT_EQ(engine.queries, (Calls(2, {1, 4, static_cast<int32_t>(BalanceCheckKind::AmplifierOffset)})));
+}
+
+TEST_F(AiCheckProperties, HardwareCheckTypeNames)
+{
+    qn_testing::ScopedAiSelfTest selfTest;
+    qn_testing::FakeAiHardwareCheck& check = *selfTest.hardware;
+    const struct {
+        const char* value;
+        int32_t check;      // type requested by "hardwarecheck", 0 refused
+        int32_t rangeCheck; // by "hardwarecheckrange"
+    } cases[] = {
+        {"", 1, 1},          {"StandardTest", 1, 0},  {"FactoryTest", 2, 2}, {"FACTORYTEST", 2, 2},
+        {"excitationtest", 3, 0}, {"HSMULTI_IEPE_Test", 4, 0}, {"standard", 0, 0}, {"factorytest ", 0, 0},
+    };
+    for (const auto& c : cases) {
+        check.checks.clear();
+        check.rangeChecks.clear();
+        EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI1", "hardwarecheck", c.value),
+                  c.check != 0 ? 0 : ERR_PARAM_INVALID)
+            << c.value;
+        EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI1", "hardwarecheckrange", c.value),
+                  c.rangeCheck != 0 ? 0 : ERR_PARAM_INVALID)
+            << c.value;
+        EXPECT_EQ(check.checks, (c.check != 0 ? Calls {{0, 1, c.check}} : Calls {})) << c.value;
+        EXPECT_EQ(check.rangeChecks, (c.rangeCheck != 0 ? Calls {{0, 1, c.rangeCheck}} : Calls {})) << c.value;
+    }
+}
+
+TEST_F(AiCheckProperties, GroupRequestsReachTheEngineOnce)
+{
+    qn_testing::ScopedAiSelfTest selfTest;
+    selfTest.hardware->answer = ERR_BOARD_ALREADY_STARTED;
+    EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/AI3", "hardwarecheck", ""), ERR_BOARD_ALREADY_STARTED);
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId1/aiall", "hardwarecheckrange", "factorytest"),
+              ERR_BOARD_ALREADY_STARTED);
+    EXPECT_EQ(selfTest.hardware->checks, (Calls {{TARGET_BOARD_ALL, 3, 1}}));
+    EXPECT_EQ(selfTest.hardware->rangeChecks, (Calls {{1, TARGET_INDEX_ALL, 2}}));
+}
+
+TEST_F(AiCheckProperties, HardwareChecksWithoutTheSelfTestObject)
+{
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI1", "hardwarecheck", "factorytest"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI1", "hardwarecheckrange", ""), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI1", "hardwarecheck", "other"), ERR_PARAM_INVALID);
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI1", "hardwarecheckrange", "standardtest"), ERR_PARAM_INVALID);
+
+    for (const char* property : {"ThreeWireInternalLineResistance", "OffsetCompensationMeasurement"}) {
+        std::string out;
+        EXPECT_EQ(InternalGetParamStruct_str("BoardId0/AI1", property, out), ERR_INTERNAL_ERROR) << property;
+    }
+    const TargetPart board {0, 0, {}, {}};
+    const TargetPart channel {2, 1, {}, "AI"};
+    std::string out = "kept";
+    EXPECT_EQ(GetChannelAIThreeWireInternalLineResistance_Str(board, channel, "", out), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(GetChannelAIOffsetCompensationMeasurement_Str(board, channel, "", out), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(out, "kept");
+    // The other engines reach the object themselves and fail as it does.
+    EXPECT_THROW(GetChannelAIModeCheck_Str(0, 1, out), std::runtime_error);
+}
+
+TEST_F(AiCheckProperties, ResultsComeFromTheirEngines)
+{
+    qn_testing::ScopedAiSelfTest selfTest;
+    const struct {
+        const char* property;
+        AiSelfTest test;
+        const char* target; // the channel level's name, handed on by the form-4 getters
+    } cases[] = {
+        {"ThreeWireInternalLineResistance", AiSelfTest::ThreeWireOffsetMeasurement, "AI"},
+        {"OffsetCompensationMeasurement", AiSelfTest::OffsetCompensationMeasurement, "AI"},
+        {"selfjustage", AiSelfTest::SelfJustage, "AI"},
+        {"modecheck", AiSelfTest::ModeChecks, ""},
+        {"CompletionVoltageMeasurement", AiSelfTest::CompletionVoltageMeasurement, ""},
+        {"LineResistanceMeasurement", AiSelfTest::LineResistanceMeasurement, ""},
+    };
+    for (const auto& c : cases) {
+        qn_testing::FakeAiSelfTestExecutor& fake = selfTest.fake(c.test);
+        fake.answer = -5;
+        fake.document = std::string("<") + c.property + "/>";
+        std::string out;
+        EXPECT_EQ(InternalGetParamStruct_str("BoardId2/AI6", c.property, out), -5) << c.property;
+        EXPECT_EQ(out, fake.document) << c.property;
+        EXPECT_EQ(fake.queries, (Calls {{2, 6, 0, c.target}})) << c.property;
+    }
+
+    selfTest.hardware->answer = ERR_TARGET_UNKNOWN;
+    std::string out;
+    EXPECT_EQ(InternalGetParamStruct_str("BoardIdAll/AI1", "hardwarecheck", out), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/aiall", "hardwarecheckrange", out), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(selfTest.hardware->checkQueries, (Calls {{TARGET_BOARD_ALL, 1, 0, "AI"}}));
+    EXPECT_EQ(selfTest.hardware->rangeQueries.size(), 1u);
+    EXPECT_EQ(selfTest.hardware->rangeQueries[0].channel, TARGET_INDEX_ALL);
+}
+
+TEST(AiCheckEngineStandIns, AnswerNotImplemented)
+{
+    std::string out = "kept";
+    EXPECT_EQ(balanceChecks().cancelBalanceChecks(), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(balanceChecks().getBalanceCheckResults(0, 0, BalanceCheckKind::SensorOffset, out),
+              ERR_FUNCTION_NOT_IMPLEMENTED);
+    SelfTestAISingleton::CreateInstance();
+    EXPECT_EQ(SelfTestAISingleton::instance()->hardwareCheck().performHWCheckAI(0, 0, 1), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(SelfTestAISingleton::instance()->executor(AiSelfTest::ModeChecks).result(0, 0, "", out),
+              ERR_FUNCTION_NOT_IMPLEMENTED);
+    SelfTestAISingleton::DestroyInstance();
+    EXPECT_EQ(out, "kept");
+}
+
+} // namespace
