@@ -167,8 +167,9 @@ TEST_F(BoardXmlReading, ChannelNamesSelectTypeAndNumber)
         const std::string xml = std::string("<ChannelProperties><") + c.element + "/></ChannelProperties>";
         EXPECT_EQ(ProcessChannelProp(load(xml.c_str()), &fresh), 0);
         EXPECT_EQ(fresh.channels.size(), c.channel < 0 ? 0u : 1u);
-        if (c.channel >= 0)
+        if (c.channel >= 0) {
             EXPECT_NE(fresh.findChannel(c.channel, c.type), nullptr);
+        }
         EXPECT_EQ(counts(table[5]), c.counts);
     }
 }
