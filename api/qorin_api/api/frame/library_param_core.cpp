@@ -12,6 +12,7 @@
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
+#include "qorin_api/top_level_api/cnt_props/cnt_prop_table.h"
 #include "qorin_api/top_level_api/di_props/di_prop_table.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
@@ -52,6 +53,7 @@ public:
         registerChannelScanDescriptionStandIns();
         registerARefPropTables();
         registerDiPropTables();
+        registerCntPropTables();
         registerSimPropTable();
         setChannelCommands(&exportChannelCommands);
         board_reset::setBusResetSteps(closeBoardBuses, InitGPSReceiver);

@@ -319,7 +319,6 @@ void registerBoardInfoPropTables()
 
 void registerChannelScanDescriptionStandIns()
 {
-    setPropHandlerTable(kScanCntType, kScanDescriptionRows<kScanCntType>);
     setPropHandlerTable(kScanBoardCntType, kScanDescriptionRows<kScanBoardCntType>);
     setAiGroupScanDescription(&aiGroupScanDescriptionStandIn);
 }
