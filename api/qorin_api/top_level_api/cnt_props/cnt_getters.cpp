@@ -30,6 +30,16 @@ int32_t numberText(int32_t nBoardNo, int32_t nChannelNo, float CntSettings::*fie
     return 0;
 }
 
+// A trigger level as the checks leave it; their answers are not passed on.
+int32_t levelText(int32_t nBoardNo, int32_t nChannelNo, std::string& sval,
+                  float level(int32_t, int32_t, const CntSettings&))
+{
+    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    sval = FormatCntPropValue(kAnyCategory, level(nBoardNo, nChannelNo, storedChannel(nBoardNo, nChannelNo)));
+    return 0;
+}
+
 } // namespace cnt_getters_detail
 
 using namespace cnt_getters_detail;
@@ -81,27 +91,23 @@ QN_CNT_NUMBER_GETTER(HPFilterZ, HPFilter_Val_Z)
 int32_t GetChannelPropCntThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
     QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    const CntSettings& stored = storedChannel(nBoardNo, nChannelNo);
-    float checked = 0.0F;
-    CheckThreshHold(&checked, stored.Threshold, stored.ReTrigger);
-    float limited = checked;
-    (void)CheckThresholdExtDep(nBoardNo, nChannelNo, &limited, checked);
-    sval = FormatCntPropValue(kAnyCategory, limited);
-    return 0;
+    return levelText(nBoardNo, nChannelNo, sval, [](int32_t board, int32_t channel, const CntSettings& stored) {
+        float checked = 0.0F;
+        CheckThreshHold(&checked, stored.Threshold, stored.ReTrigger);
+        float limited = checked;
+        (void)CheckThresholdExtDep(board, channel, &limited, checked);
+        return limited;
+    });
 }
 
 int32_t GetChannelPropCntReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
     QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    const CntSettings& stored = storedChannel(nBoardNo, nChannelNo);
-    float limited = stored.ReTrigger;
-    (void)CheckRetriggerExtDep(nBoardNo, nChannelNo, &limited, stored.Threshold, stored.ReTrigger);
-    sval = FormatCntPropValue(kAnyCategory, limited);
-    return 0;
+    return levelText(nBoardNo, nChannelNo, sval, [](int32_t board, int32_t channel, const CntSettings& stored) {
+        float limited = stored.ReTrigger;
+        (void)CheckRetriggerExtDep(board, channel, &limited, stored.Threshold, stored.ReTrigger);
+        return limited;
+    });
 }
 
 int32_t GetChannelPropCntSampleRateDivider_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)

@@ -194,6 +194,31 @@ bool setLevel(const FloatMember& m, int32_t nBoardNo, int32_t nChannelNo, float 
     return limited == kLimitOk || limited == kLimitAdjusted;
 }
 
+// The re-arm level must stay below the trigger level. A trigger level at or below it moves the
+// re-arm level to half the trigger level (twice a negative one); a re-arm level above it moves
+// the trigger level to twice the re-arm level (half a negative one), unless the re-arm level
+// was rounded to an element. The moved level's own answer is not passed on.
+int32_t setCoupledLevel(bool threshold, int32_t nBoardNo, int32_t nChannelNo, float value)
+{
+    int32_t result = 0;
+    if (!setLevel(threshold ? kThreshold : kReTrigger, nBoardNo, nChannelNo, value, &result))
+        return result;
+    if (!threshold && result != 0)
+        return result;
+    const BOARD_CNT_CHANNEL_PROP& stored = storedChannel(nBoardNo, nChannelNo);
+    if (!(stored.ReTrigger > stored.Threshold))
+        return result;
+    BOARD_CNT_CHANNEL_PROP moved {};
+    if (threshold) {
+        moved.ReTrigger = stored.Threshold < 0.0F ? stored.Threshold * 2.0F : stored.Threshold * 0.5F;
+        (void)SetChannelPropCntReTrigger(nBoardNo, nChannelNo, moved);
+        return codes(kItemReTrigger).adjusted();
+    }
+    moved.Threshold = stored.ReTrigger < 0.0F ? stored.ReTrigger * 0.5F : stored.ReTrigger * 2.0F;
+    (void)SetChannelPropCntThreshold(nBoardNo, nChannelNo, moved);
+    return codes(kItemThreshold).adjusted();
+}
+
 int32_t notSettable(float Record::*field, CntItem item, int32_t nBoardNo, int32_t nChannelNo, const std::string& text)
 {
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
@@ -280,39 +305,16 @@ QN_CNT_NOT_SETTABLE(ThresholdZ, Threshold_Z, kItemThresholdZ)
 QN_CNT_NOT_SETTABLE(ReTriggerZ, ReTrigger_Z, kItemReTriggerZ)
 QN_CNT_NOT_SETTABLE(HPFilterZ, HPFilter_Val_Z, kItemHPFilterZ)
 
-// The re-arm level must stay below the trigger level: a trigger level at or below it moves the
-// re-arm level to half the trigger level (twice for a negative one). The nested setter's own
-// answer is not passed on.
 int32_t SetChannelPropCntThreshold(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP CntChnProp)
 {
     QN_CNT_SETTER_TRACE();
-    int32_t result = 0;
-    if (!setLevel(kThreshold, nBoardNo, nChannelNo, CntChnProp.Threshold, &result))
-        return result;
-    const BOARD_CNT_CHANNEL_PROP& stored = storedChannel(nBoardNo, nChannelNo);
-    if (!(stored.ReTrigger > stored.Threshold))
-        return result;
-    BOARD_CNT_CHANNEL_PROP moved {};
-    moved.ReTrigger = stored.Threshold < 0.0F ? stored.Threshold * 2.0F : stored.Threshold * 0.5F;
-    (void)SetChannelPropCntReTrigger(nBoardNo, nChannelNo, moved);
-    return codes(kItemReTrigger).adjusted();
+    return setCoupledLevel(true, nBoardNo, nChannelNo, CntChnProp.Threshold);
 }
 
-// A re-arm level above the trigger level moves the trigger level to twice it (half of a
-// negative one). A re-arm level rounded to an element couples nothing.
 int32_t SetChannelPropCntReTrigger(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP CntChnProp)
 {
     QN_CNT_SETTER_TRACE();
-    int32_t result = 0;
-    if (!setLevel(kReTrigger, nBoardNo, nChannelNo, CntChnProp.ReTrigger, &result) || result != 0)
-        return result;
-    const BOARD_CNT_CHANNEL_PROP& stored = storedChannel(nBoardNo, nChannelNo);
-    if (!(stored.ReTrigger > stored.Threshold))
-        return 0;
-    BOARD_CNT_CHANNEL_PROP moved {};
-    moved.Threshold = stored.ReTrigger < 0.0F ? stored.ReTrigger * 0.5F : stored.ReTrigger * 2.0F;
-    (void)SetChannelPropCntThreshold(nBoardNo, nChannelNo, moved);
-    return codes(kItemThreshold).adjusted();
+    return setCoupledLevel(false, nBoardNo, nChannelNo, CntChnProp.ReTrigger);
 }
 
 int32_t SetChannelPropCntThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)

@@ -43,6 +43,22 @@ bool fedByAnalogInput(int nBoardNo, int nChannelNo)
     return ::strncasecmp(source->getElements().front().getValue().toString().c_str(), "AI", 2) == 0;
 }
 
+// What both range checks do first: the unadjusted level goes to out, then, for a counter fed
+// by an analog input, the range of the AI channel of its number. False with the check's answer
+// otherwise.
+bool analogSourceRange(int nBoardNo, int nChannelNo, float* out, float level, AiRange* range, int* answer)
+{
+    *answer = checkAddress(nBoardNo, nChannelNo);
+    if (*answer != 0)
+        return false;
+    if (out != nullptr)
+        *out = level;
+    if (!fedByAnalogInput(nBoardNo, nChannelNo))
+        return false;
+    *range = aiRange(nBoardNo, nChannelNo);
+    return true;
+}
+
 } // namespace cnt_trigger_levels
 
 using namespace cnt_trigger_levels;
@@ -54,40 +70,26 @@ std::string FormatCntPropValue(int32_t category, float value)
 
 int CheckThresholdExtDep(int nBoardNo, int nChannelNo, float* out, float threshold)
 {
-    if (const int refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
+    AiRange range {};
+    int answer = 0;
+    if (!analogSourceRange(nBoardNo, nChannelNo, out, threshold, &range, &answer))
+        return answer;
     if (out != nullptr)
-        *out = threshold;
-    if (!fedByAnalogInput(nBoardNo, nChannelNo))
-        return 0;
-    const AiRange range = aiRange(nBoardNo, nChannelNo);
-    float result = threshold;
-    if (threshold < range.min)
-        result = range.min;
-    else if (range.max < threshold)
-        result = range.max;
-    if (out != nullptr)
-        *out = result;
+        *out = threshold < range.min ? range.min : (range.max < threshold ? range.max : threshold);
     return WARNING_CNT_THRESHOLD_ADJUSTED;
 }
 
 int CheckRetriggerExtDep(int nBoardNo, int nChannelNo, float* out, float threshold, float retrigger)
 {
-    if (const int refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (out != nullptr)
-        *out = retrigger;
-    if (!fedByAnalogInput(nBoardNo, nChannelNo))
-        return 0;
-    const AiRange range = aiRange(nBoardNo, nChannelNo);
-    float result = retrigger;
+    AiRange range {};
+    int answer = 0;
+    if (!analogSourceRange(nBoardNo, nChannelNo, out, retrigger, &range, &answer))
+        return answer;
     const bool below = retrigger < range.min;
-    if (below || retrigger > range.max) {
+    if (out != nullptr && (below || retrigger > range.max)) {
         const float limit = below ? range.min : range.max;
-        result = threshold != 0.0F ? limit * (retrigger / threshold) : limit;
+        *out = threshold != 0.0F ? limit * (retrigger / threshold) : limit;
     }
-    if (out != nullptr)
-        *out = result;
     return WARNING_CNT_RETRIGGER_ADJUSTED;
 }
 

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kCmdOpenBoards = 1;
 constexpr int kCmdCloseBoards = 2;
+constexpr int kCmdStartAcquisition = 4;
+constexpr int kCmdStopAcquisition = 5;
+constexpr int kCmdUpdateAll = 16;
 constexpr int kCmdUpdateParamCnt = 24;
 
 class ChannelPropsSimulatedBoard : public ::testing::Test {
@@ -81,8 +84,20 @@ TEST_F(ChannelPropsSimulatedBoard, CounterSetByNameReadBackAndUpdated)
 
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamCnt, 0), ERR_NONE);
 
+    // The used counter takes its place in the scan once the acquisition starts.
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateAll, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
+    std::vector<char> description(4096);
+    ASSERT_EQ(KaLoGetParamStruct_str("BoardId00/CNT0", "scandescriptor_v3", description.data(),
+                                     static_cast<uint32_t>(description.size())),
+              ERR_NONE);
+    const std::string scan = description.data();
+    EXPECT_NE(scan.find("name=\"CNT0\""), std::string::npos) << scan;
+    EXPECT_EQ(scan.find("name=\"CNT1\""), std::string::npos) << scan;
+
     // A buffer of exactly the answer's length has no room for its end.
-    std::vector<char> buffer(6, 'x');
+    std::vector<char> buffer(7, 'x');
     EXPECT_EQ(KaLoGetParamStruct_str("BoardId00/CNT0", "mode", buffer.data(), 6), ERROR_BUFFER_TOO_SMALL);
     EXPECT_EQ(buffer[0], 'x');
     EXPECT_EQ(KaLoGetParamStruct_str("BoardId00/CNT0", "mode", buffer.data(), 7), ERR_NONE);
