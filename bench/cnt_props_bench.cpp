@@ -47,6 +47,7 @@ public:
             addWords(*(*prop_util::getChannelModeProperties(properties.get(), c, PropChannelCNT, "Events"))["Source_A"],
                      {20u, 32u, 1u});
             record.m_counter_channels[static_cast<size_t>(c)].Mode = 1;
+            record.m_counter_channels[static_cast<size_t>(c)].Source_A = 20;
             properties->addChannel(c, PropChannelAI);
             prop_util::addChannelMode(properties.get(), c, PropChannelAI, "Voltage");
             addWords(*(*prop_util::getChannelModeProperties(properties.get(), c, PropChannelAI, "Voltage"))["Used"],
