@@ -59,25 +59,35 @@ struct AiUpdateState {
     uint32_t postUpdateWait = 0;  // milliseconds the hardware needs before that pass
 };
 
-// Counters and board counters. Enumerated settings hold the low 16 bits of their dictionary
-// code, or PARAM_NOT_USED / Off whole.
+// Counters and board counters (`BOARD_CNT_CHANNEL_PROP`): 33 words in the order the text
+// interface and the configuration files know them. Enumerated settings hold the low 16 bits
+// of their dictionary code, or a special code whole (PARAM_NOT_USED: 0x7FFFFC00, as a float
+// 2147482624.0).
 struct QorinCounterChannelBlock {
     int32_t used = 0;
     int32_t subCounterUsed = 0; // `UsedSub`
-    int32_t sampleRateDivider = kParamNotUsed;
-    int32_t Mode = 0; // 1 Events .. 7 Up/Down
+    int32_t Mode = 0;           // 1 Events .. 7 Up/Down
     float Threshold = 0.0F;
     float ReTrigger = 0.0F;
+    int32_t reserved = 0;
     int32_t Source_A = kParamNotUsed;
     int32_t Inverted_A = 0;
     float Filter_A = 0.0F;
+    float Threshold_A = 0.0F;
+    float ReTrigger_A = 0.0F;
     float HPFilter_Val_A = 0.0F;
     int32_t Source_B = kParamNotUsed;
     int32_t Inverted_B = 0;
     float Filter_B = 0.0F;
+    float Threshold_B = 0.0F;
+    float ReTrigger_B = 0.0F;
+    float HPFilter_Val_B = 0.0F;
     int32_t Source_Z = kParamNotUsed;
     int32_t Inverted_Z = 0;
     float Filter_Z = 0.0F;
+    float Threshold_Z = 0.0F;
+    float ReTrigger_Z = 0.0F;
+    float HPFilter_Val_Z = 0.0F;
     int32_t CountDown = 0;
     int32_t Reset = 0; // 0 False, 1 True, 2 OnReStart, 3 OnSignal
     int32_t RepeatLastValue = 0;
@@ -85,7 +95,11 @@ struct QorinCounterChannelBlock {
     int32_t EncoderReset = 0; // bit 4 level of A, bit 0 level of B
     int32_t Mode_Sub = 0;     // 0 Period, 1 TwoPulseEdgeSep, 2 Frequency
     int32_t Source_Sub = 0;   // 0 Event_Main, 1 Time_Main, 2 Encoder_Main, 3 Auto
+    int32_t SupportTEDS = 0;
+    int32_t sampleRateDivider = kParamNotUsed; // read as unsigned
 };
+static_assert(sizeof(QorinCounterChannelBlock) == 33 * 4);
+using BOARD_CNT_CHANNEL_PROP = QorinCounterChannelBlock;
 
 // The settings of an ARef channel: mode code, reference value and its unit code (UNIT_PLAIN when
 // the mode gave none).

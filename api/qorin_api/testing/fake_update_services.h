@@ -14,8 +14,7 @@
 
 namespace qn_testing {
 
-// Stands in for the channel updaters' neighbours (counter property checks,
-// channel configuration, parameter core and UART internals; each real module replaces its
+// Stands in for the channel updaters' neighbours (channel configuration, parameter core and UART internals; each real module replaces its
 // part): records what the updaters ask and answers from what a test set. The
 // clock moves only when a UART wait consumes time. Installs itself while it exists.
 class FakeUpdateServices : public param_update_channels::IfUpdateServices {
@@ -42,16 +41,6 @@ public:
         virtual int readLine(int timeoutMs, std::string& line, uint64_t& clockMs) = 0;
     };
 
-    int CheckThresholdExtDep(int, int, float* out, float value) override
-    {
-        *out = value;
-        return 0;
-    }
-    int CheckRetriggerExtDep(int, int, float* out, float, float reTrigger) override
-    {
-        *out = reTrigger;
-        return 0;
-    }
     int updateChannelConfig(int, uint32_t type, param_update_channels::BOARD_CHANNEL_CONFIG main,
                             param_update_channels::BOARD_CHANNEL_CONFIG sub) override
     {

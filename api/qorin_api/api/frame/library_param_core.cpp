@@ -12,6 +12,7 @@
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
+#include "qorin_api/top_level_api/cnt_props/cnt_prop_table.h"
 #include "qorin_api/top_level_api/di_props/di_prop_table.h"
 #include "qorin_api/top_level_api/enclosure_props/enclosure_prop_tables.h"
 #include "qorin_api/top_level_api/fpga_bar/fpga_bar_targets.h"
@@ -58,6 +59,7 @@ public:
         registerI2CCommandTable();
         registerEnclosurePropTables();
         registerDiPropTables();
+        registerCntPropTables();
         registerSimPropTable();
         registerFpgaBarPropTable();
         registerTedsTextPropTable();

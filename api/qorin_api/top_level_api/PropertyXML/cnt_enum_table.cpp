@@ -55,22 +55,20 @@ constexpr std::array<SymbolTableRow, 83> CntEnumTable {{
     {0x20028, "PPS"},
     {0x20029, "PPS_REC"},
     {0x2002A, "CONV_CLK"},
-    // "Inverted_A/B/Z", "CountDown", "RepeatLastValue", none, "UsedSub"
+    // "Inverted_A/B/Z"
     {0x30000, "False"},
     {0x30001, "True"},
+    // "CountDown"
     {0x60000, "False"},
     {0x60001, "True"},
-    {0x100000, "False"},
-    {0x100001, "True"},
-    {0x150000, "False"},
-    {0x150001, "True"},
-    {0x170000, "False"},
-    {0x170001, "True"},
     // "Reset"
     {0x70000, "False"},
     {0x70001, "True"},
     {0x70002, "OnReStart"},
     {0x70003, "OnSignal"},
+    // "RepeatLastValue"
+    {0x100000, "False"},
+    {0x100001, "True"},
     // "EncoderMode"
     {0x110000, "X1"},
     {0x110001, "X2"},
@@ -90,6 +88,12 @@ constexpr std::array<SymbolTableRow, 83> CntEnumTable {{
     {0x140001, "Time_Main"},
     {0x140002, "Encoder_Main"},
     {0x140003, "Auto"},
+    // "SupportTEDS"
+    {0x150000, "False"},
+    {0x150001, "True"},
+    // "UsedSub" as the document reader maps it
+    {0x170000, "False"},
+    {0x170001, "True"},
     // every kind
     {0x7FFFF800, "PARAM_NOT_KNOWN"},
     {0x7FFFFC00, "PARAM_NOT_USED"},
@@ -98,9 +102,17 @@ constexpr std::array<SymbolTableRow, 83> CntEnumTable {{
     {0x7FFFF800, ""},
 }};
 
+const SymbolTableRow* GetCntEnumDictionary()
+{
+    return CntEnumTable.data();
+}
+
 uint32_t StrToEnum_Cnt(const char* text, uint32_t dwContext)
 {
-    if (text == nullptr)
-        return static_cast<uint32_t>(CntEnumTable.back().code);
     return symbolValue(text, dwContext, CntEnumTable.data());
+}
+
+const char* EnumToStr_Cnt(int32_t code, int32_t categoryMask)
+{
+    return lookupUnitName(code, categoryMask, CntEnumTable.data());
 }

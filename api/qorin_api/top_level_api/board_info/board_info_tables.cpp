@@ -339,7 +339,6 @@ void registerBoardInfoPropTables()
 
 void registerChannelScanDescriptionStandIns()
 {
-    setPropHandlerTable(kScanCntType, kScanDescriptionRows<kScanCntType>);
     setPropHandlerTable(kScanBoardCntType, kScanDescriptionRows<kScanBoardCntType>);
     setAiGroupScanDescription(&aiGroupScanDescriptionStandIn);
 }

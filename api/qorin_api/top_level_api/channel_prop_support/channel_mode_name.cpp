@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/aref_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
 
 #include <array>
@@ -16,6 +17,14 @@ const char* aiModeName(const QorinDeviceRecord& record, int channel)
         return "";
     return GetAIEnumText(static_cast<int32_t>(record.m_ai_channels[static_cast<size_t>(channel)].Mode) | kAiKindMode,
                          0);
+}
+
+const char* cntModeName(const QorinDeviceRecord& record, int channel)
+{
+    if (channel < 0 || channel >= kCounterChannelBlocks)
+        return "";
+    return EnumToStr_Cnt(record.m_counter_channels[static_cast<size_t>(channel)].Mode,
+                         static_cast<int32_t>(kCntKindMode));
 }
 
 const char* diModeName(const QorinDeviceRecord& record, int channel)
@@ -33,7 +42,7 @@ const char* arefModeName(const QorinDeviceRecord& record, int channel)
 
 // By channel type; the dictionaries of the other types are added with their property modules.
 constexpr std::array<ModeNameLookup, 8> kModeNameLookups {
-    &aiModeName, nullptr, &diModeName, nullptr, nullptr, nullptr, &arefModeName, nullptr,
+    &aiModeName, &cntModeName, &diModeName, nullptr, nullptr, nullptr, &arefModeName, nullptr,
 };
 
 } // namespace

@@ -7,16 +7,13 @@
 #include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_trace.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
+#include "qorin_api/top_level_api/channel_prop_support/text_prop_frame.h"
 #include "qorin_api/top_level_api/di_props/di_channel_access.h"
 #include "qorin_api/units/unit_registry.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 #define QN_DI_SETTER_TRACE()                                                                                           \
     QN_CHANNEL_PROP_TRACE(3, nBoardNo, nChannelNo, ::uni::log::RecordItem {" BOARD_DI_CHANNEL_PROP DiChnProp = {...},"})
@@ -27,35 +24,15 @@ using namespace di_channel_access;
 
 constexpr float kNotUsedFloat = static_cast<float>(kParamNotUsed);
 
-// The results a float setting maps the limit checks to.
-struct FloatCodes {
-    int32_t toHigh;
-    int32_t toLow;
-    int32_t notValid;
-    int32_t notUsed;
-    int32_t adjusted;
-};
-constexpr FloatCodes kThresholdCodes {ERROR_DI_THRESHOLD_TO_HIGH, ERROR_DI_THRESHOLD_TO_LOW,
-                                      ERROR_DI_THRESHOLD_NOT_VALID, WARNING_DI_THRESHOLD_NOT_USED,
-                                      WARNING_DI_THRESHOLD_ADJUSTED};
-constexpr FloatCodes kReTriggerCodes {ERROR_DI_RETRIGGER_TO_HIGH, ERROR_DI_RETRIGGER_TO_LOW,
-                                      ERROR_DI_RETRIGGER_NOT_VALID, WARNING_DI_RETRIGGER_NOT_USED,
-                                      WARNING_DI_RETRIGGER_ADJUSTED};
-constexpr FloatCodes kFilterCodes {ERROR_DI_FILTER_TO_HIGH, ERROR_DI_FILTER_TO_LOW, ERROR_DI_FILTER_NOT_VALID,
-                                   WARNING_DI_FILTER_NOT_USED, WARNING_DI_FILTER_ADJUSTED};
-
-int32_t mapLimitResult(int result, const FloatCodes& codes)
-{
-    switch (result) {
-    case kLimitOk: return 0;
-    case kLimitTooHigh: return codes.toHigh;
-    case kLimitTooLow: return codes.toLow;
-    case kLimitNoTarget: return codes.notValid;
-    case kLimitNotUsed: return codes.notUsed;
-    case kLimitAdjusted: return codes.adjusted;
-    default: return result;
-    }
-}
+using text_prop_frame::mapLimitResult;
+using FloatCodes = text_prop_frame::PropCodes;
+// DI properties lie in area 15.
+constexpr FloatCodes kThresholdCodes = text_prop_frame::propCodes(15, 12);
+constexpr FloatCodes kReTriggerCodes = text_prop_frame::propCodes(15, 13);
+constexpr FloatCodes kFilterCodes = text_prop_frame::propCodes(15, 16);
+static_assert(kThresholdCodes.toHigh() == ERROR_DI_THRESHOLD_TO_HIGH &&
+              kReTriggerCodes.adjusted() == WARNING_DI_RETRIGGER_ADJUSTED &&
+              kFilterCodes.notValid() == ERROR_DI_FILTER_NOT_VALID);
 
 // Throws without the board manager; null for a board without a document.
 Prop::Board* properties(int nBoardNo)
@@ -177,29 +154,9 @@ void loadDefault(const PropertyMap& mode, const char* name, int32_t& field)
     }
 }
 
-// A dictionary word of any kind as its number, else the text read by "%f"; false for no
-// number and for a number that is not finite.
 bool floatFromText(const std::string& text, float* out)
 {
-    const uint32_t code = StrToEnum_Di(text.c_str(), kDiKindAny);
-    if (code != SYMBOL_PARAM_NOT_KNOWN) {
-        *out = static_cast<float>(code);
-        return true;
-    }
-    return std::sscanf(text.c_str(), "%f", out) == 1 && std::isfinite(*out);
-}
-
-// A leading decimal integer, as "%d" reads it; false for none and for one past 32 bits.
-bool intFromText(const std::string& text, int32_t* out)
-{
-    const char* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(start, &end, 10);
-    if (end == start || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
-        return false;
-    *out = static_cast<int32_t>(value);
-    return true;
+    return text_prop_frame::floatFromText(text.c_str(), &StrToEnum_Di, out);
 }
 
 int32_t setFloatText(int nBoardNo, int nChannelNo, float BOARD_DI_CHANNEL_PROP::*field, const std::string& text,
@@ -373,10 +330,7 @@ int32_t SetChannelPropDiSampleRateDivider_Str(int32_t nBoardNo, int32_t nChannel
     if (storedChannel(nBoardNo, nChannelNo).sampleRateDivider == kParamNotUsed)
         return WARNING_DI_SAMPLERATEDIVIDER_NOT_USED;
     BOARD_DI_CHANNEL_PROP requested {};
-    const uint32_t code = StrToEnum_Di(value.c_str(), kDiKindAny);
-    if (code != SYMBOL_PARAM_NOT_KNOWN)
-        requested.sampleRateDivider = static_cast<int32_t>(code);
-    else if (!intFromText(value, &requested.sampleRateDivider))
+    if (!text_prop_frame::intFromText(value.c_str(), &StrToEnum_Di, &requested.sampleRateDivider))
         return ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID;
     return SetChannelPropDiSampleRateDivider(nBoardNo, nChannelNo, requested);
 }

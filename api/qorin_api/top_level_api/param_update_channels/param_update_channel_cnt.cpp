@@ -11,6 +11,7 @@
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/param_update_channels/cnt_trigger_levels.h"
 #include "qorin_api/top_level_api/param_update_channels/counter_code_maps.h"
 #include "qorin_api/top_level_api/param_update_channels/update_services.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
@@ -25,7 +26,6 @@
 
 #include <fmt/format.h>
 
-using param_update_channels::IfUpdateServices;
 using param_update_channels::updateServices;
 
 namespace cnt_update_detail {
@@ -549,7 +549,6 @@ int UpdateCNTQorin_dACC(int nBoardNo, int nChannelNo)
     const QorinDeviceRecord& record = *deviceRecord(nBoardNo);
     if (nChannelNo >= record.m_channel_counts.cnt || nChannelNo >= kCounterChannelBlocks)
         return 0;
-    IfUpdateServices& services = updateServices();
     const auto backends = qorin::cmd::boardOf(nBoardNo)->getBackends();
     const auto cal = backends != nullptr ? backends->getCalAccess() : nullptr;
     _sValNode range;
@@ -562,11 +561,11 @@ int UpdateCNTQorin_dACC(int nBoardNo, int nChannelNo)
     const float rangeValue = range.ID == -1 ? 0.0F : range.fVal;
     const QorinCounterChannelBlock& s = record.m_counter_channels[static_cast<size_t>(nChannelNo)];
     float limited = s.Threshold;
-    (void)services.CheckThresholdExtDep(nBoardNo, nChannelNo, &limited, s.Threshold);
+    (void)CheckThresholdExtDep(nBoardNo, nChannelNo, &limited, s.Threshold);
     float threshold = limited;
     CheckThreshHold(&threshold, limited, s.ReTrigger);
     float retrigger = s.ReTrigger;
-    (void)services.CheckRetriggerExtDep(nBoardNo, nChannelNo, &retrigger, s.Threshold, s.ReTrigger);
+    (void)CheckRetriggerExtDep(nBoardNo, nChannelNo, &retrigger, s.Threshold, s.ReTrigger);
     int dacThreshold = 0;
     int dacRetrigger = 0;
     if (const int cal = QorindACC_SetThresholdRetrigger(nBoardNo, nChannelNo, rangeValue, threshold, retrigger,

@@ -26,17 +26,6 @@ private:
 
 class DefaultUpdateServices : public IfUpdateServices {
 public:
-    // The levels pass unlimited until the counter properties can limit them.
-    int CheckThresholdExtDep(int, int, float* out, float value) override
-    {
-        *out = value;
-        return calleeNotBuilt("CheckThresholdExtDep");
-    }
-    int CheckRetriggerExtDep(int, int, float* out, float, float reTrigger) override
-    {
-        *out = reTrigger;
-        return calleeNotBuilt("CheckRetriggerExtDep");
-    }
     int updateChannelConfig(int board, uint32_t channelType, BOARD_CHANNEL_CONFIG main, BOARD_CHANNEL_CONFIG sub) override
     {
         return ::updateChannelConfig(board, channelType, main, sub);

@@ -28,9 +28,6 @@ class IfUpdateServices {
 public:
     virtual ~IfUpdateServices() = default;
 
-    // Stand-ins: the counter channel property checks (top_level_api/src/) replace them.
-    virtual int CheckThresholdExtDep(int board, int channel, float* out, float value) = 0;
-    virtual int CheckRetriggerExtDep(int board, int channel, float* out, float threshold, float reTrigger) = 0;
     // The scan configuration of a channel kind (updateChannelConfig).
     virtual int updateChannelConfig(int board, uint32_t channelType, BOARD_CHANNEL_CONFIG main,
                                     BOARD_CHANNEL_CONFIG sub) = 0;

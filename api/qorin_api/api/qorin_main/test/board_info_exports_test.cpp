@@ -76,7 +76,7 @@ TEST_F(BoardInfoExports, NameCodesAndChannelCounts)
     EXPECT_EQ(text("BoardId0", "basemodel"), "2000005");
     EXPECT_EQ(text("BoardId0/BoardInfo", "conmodel"), "FFFFFFFF");
     EXPECT_EQ(text("BoardID0/ai", "channels"), "16");
-    EXPECT_EQ(text("BoardID0/cnt", "channels"), "0");
+    EXPECT_EQ(text("BoardID0/cnt", "channels"), "4");
     EXPECT_EQ(set("BoardID0/ai", "channels", "4"), ERR_COMMAND_INVALID);
 
     pugi::xml_document names;

@@ -15,6 +15,11 @@
 namespace {
 
 constexpr int kCmdOpenBoards = 1;
+constexpr int kCmdCloseBoards = 2;
+constexpr int kCmdStartAcquisition = 4;
+constexpr int kCmdStopAcquisition = 5;
+constexpr int kCmdUpdateAll = 16;
+constexpr int kCmdUpdateParamCnt = 24;
 
 class ChannelPropsSimulatedBoard : public ::testing::Test {
 protected:
@@ -45,19 +50,60 @@ protected:
     driver_test::DriverEnvironment env;
 };
 
-// The simulated board's hardware declares none of the counters, digital lines and GPS link of its
-// family's document until their property handlers, updaters and backends exist (a board close
+// The simulated board's hardware declares its four counters; the digital lines and GPS link of
+// its family's document wait for their property handlers, updaters and backends (a board close
 // saves every declared channel's settings), so its document keeps none of them.
 TEST_F(ChannelPropsSimulatedBoard, TheBoardDocumentCountsItsChannels)
 {
     const QorinChannelCounts& counts = deviceTable().records.at(0).m_channel_counts;
-    EXPECT_EQ(counts.cnt, 0);
+    EXPECT_EQ(counts.cnt, 4);
     EXPECT_EQ(counts.dio, 0);
     EXPECT_EQ(counts.uart, 0);
     EXPECT_EQ(counts.can, 0);
     std::string text;
-    EXPECT_EQ(get("BoardId00/CNT0", "mode", text), ERR_CNT_CHANNEL_NOT_VALID);
+    EXPECT_EQ(get("BoardId00/CNT4", "mode", text), ERR_CNT_CHANNEL_NOT_VALID);
     EXPECT_EQ(set("BoardId00/Discret0", "mode", "DIO"), ERR_DI_CHANNEL_NOT_VALID);
+}
+
+// A counter configured by name, carried to the board by the update command, and saved by the
+// board's close.
+TEST_F(ChannelPropsSimulatedBoard, CounterSetByNameReadBackAndUpdated)
+{
+    EXPECT_EQ(set("BoardId00/CNT0", "countermode", "Events"), ERR_NONE);
+    EXPECT_EQ(set("BoardId00/CNT0", "source_a", "DI1"), ERR_NONE);
+    EXPECT_EQ(set("BoardId00/CNT0", "used", "True"), ERR_NONE);
+    EXPECT_EQ(set("BoardId00/CNT0", "source_a", "Input_B"), ERROR_CNT_SOURCEA_NOT_VALID) << "not in the section";
+    std::string text;
+    EXPECT_EQ(get("BoardId00/CNT0", "countermode", text), ERR_NONE);
+    EXPECT_EQ(text, "Events");
+    EXPECT_EQ(get("BoardId00/CNT0", "Source_A", text), ERR_NONE);
+    EXPECT_EQ(text, "DI1");
+    EXPECT_EQ(get("BoardId00/CNT0", "used", text), ERR_NONE);
+    EXPECT_EQ(text, "True");
+    EXPECT_EQ(deviceTable().records.at(0).cntChanged.at(0), 1);
+
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamCnt, 0), ERR_NONE);
+
+    // The used counter takes its place in the scan once the acquisition starts.
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateAll, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
+    std::vector<char> description(4096);
+    ASSERT_EQ(KaLoGetParamStruct_str("BoardId00/CNT0", "scandescriptor_v3", description.data(),
+                                     static_cast<uint32_t>(description.size())),
+              ERR_NONE);
+    const std::string scan = description.data();
+    EXPECT_NE(scan.find("name=\"CNT0\""), std::string::npos) << scan;
+    EXPECT_EQ(scan.find("name=\"CNT1\""), std::string::npos) << scan;
+
+    // A buffer of exactly the answer's length has no room for its end.
+    std::vector<char> buffer(7, 'x');
+    EXPECT_EQ(KaLoGetParamStruct_str("BoardId00/CNT0", "mode", buffer.data(), 6), ERROR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(KaLoGetParamStruct_str("BoardId00/CNT0", "mode", buffer.data(), 7), ERR_NONE);
+    EXPECT_STREQ(buffer.data(), "Events");
+
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdCloseBoards, 0), ERR_NONE) << "every declared counter's settings saved";
 }
 
 } // namespace

@@ -16,9 +16,10 @@ TEST(CntEnumTable, EightyThreeRowsInLookupOrder)
         {9, 0x20001, "Trig0"},            {17, 0x20009, "StarHub"},        {18, 0x2000B, "AcqSync"},
         {19, 0x2000A, "AUX"},             {28, 0x20014, "Input_A"},        {31, 0x2001A, "40MHz"},
         {33, 0x2002B, "Input_AI1"},       {38, 0x20020, "DI1"},            {48, 0x2002A, "CONV_CLK"},
-        {49, 0x30000, "False"},           {58, 0x170001, "True"},          {62, 0x70003, "OnSignal"},
-        {67, 0x120000, "A_Low and B_Low"}, {68, 0x120010, "A_High and B_Low"}, {71, 0x130000, "Period"},
-        {77, 0x140003, "Auto"},           {78, 0x7FFFF800, "PARAM_NOT_KNOWN"}, {81, 0x7FFFF200, "Off"},
+        {49, 0x30000, "False"},           {56, 0x70003, "OnSignal"},       {58, 0x100001, "True"},
+        {63, 0x120000, "A_Low and B_Low"}, {64, 0x120010, "A_High and B_Low"}, {67, 0x130000, "Period"},
+        {73, 0x140003, "Auto"},           {74, 0x150000, "False"},         {77, 0x170001, "True"},
+        {78, 0x7FFFF800, "PARAM_NOT_KNOWN"}, {81, 0x7FFFF200, "Off"},
         {82, 0x7FFFF800, ""},
     });
 }
@@ -43,8 +44,32 @@ TEST(CntEnumTable, WordsToValues)
         {"PARAM_NOT_KNOWN", 0x10000, 0x7FFFF800},
         {"X4", 0x10000, 0x7FFFF800},           // a word of another kind
         {"", 0x10000, 0x7FFFF800},
-        {nullptr, 0x10000, 0x7FFFF800},
+        {"trig0", 0x20000, 1},
+        {"Events", 0x20000, 0x7FFFF800},      // a mode is no signal source
+        {"off", 0x30000, 0x7FFFF200},
+        {nullptr, 0x10000, 0xFFFF},
     });
+}
+
+TEST(CntEnumTable, CodesToWords)
+{
+    const struct {
+        int32_t code;
+        int32_t mask;
+        const char* word;
+    } cases[] = {
+        {5, 0x10000, "TwoPulseEdgeSep"},
+        {0x10005, 0x10000, "TwoPulseEdgeSep"},
+        {0x7FFFFC00, 0x20000, "PARAM_NOT_USED"},
+        {23, 0x20000, ""},                    // a value without a name
+        {1, static_cast<int32_t>(0xFFFF0000), ""}, // every kind: only the special words
+        {0x7FFFF200, static_cast<int32_t>(0xFFFF0000), "Off"},
+        {0x11, 0x120000, "A_High and B_High"},
+        {3, 0x140000, "Auto"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(EnumToStr_Cnt(c.code, c.mask), c.word) << c.code << " " << c.mask;
+    EXPECT_EQ(GetCntEnumDictionary(), CntEnumTable.data());
 }
 
 TEST(CanEnumTable, TwentyThreeRowsInLookupOrder)

@@ -49,7 +49,12 @@ TEST(GetChannelModeName, DigitalInputAndReferenceModes)
     EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelARef), "");
     record->m_aref_channel.mode = 0x7ffff200;
     EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelARef), "Off");
-    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelCNT), "") << "not registered";
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelCNT), "") << "a counter never set";
+    record->m_counter_channels[0].Mode = 3;
+    record->m_counter_channels[15].Mode = 0x7ffffc00;
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelCNT), "Period");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 15, PropChannelCNT), "PARAM_NOT_USED");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 16, PropChannelCNT), "");
 }
 
 TEST(GetChannelModeName, TypesRecordsAndChannelsWithoutAName)
