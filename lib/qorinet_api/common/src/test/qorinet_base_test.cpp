@@ -437,11 +437,11 @@ TEST(QORINetBase, NullPointersAreRefused)
     EXPECT_EQ(socket.sends, 0);
 }
 
-// Split into pieces of the given size, each followed by a read that times out.
-void queueInPieces(ScriptedSocket& socket, const Bytes& bytes, size_t piece)
+// Split into chunks of the given size, each followed by a read that times out.
+void queueInChunks(ScriptedSocket& socket, const Bytes& bytes, size_t chunk)
 {
-    for (size_t at = 0; at < bytes.size(); at += piece) {
-        const auto end = std::min(at + piece, bytes.size());
+    for (size_t at = 0; at < bytes.size(); at += chunk) {
+        const auto end = std::min(at + chunk, bytes.size());
         socket.queueBytes(Bytes(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end)));
         socket.queueResult(uni::kUniTimeout);
     }
@@ -463,10 +463,10 @@ TEST(QORINetBase, ReadAheadTakesEveryMessageOfAStreamWhateverItsCapacity)
 
     const QORINetBase base;
     for (const size_t capacity : {size_t {40}, size_t {100}, size_t {8192}}) {
-        for (const size_t piece : {stream.size(), size_t {7}}) {
-            SCOPED_TRACE(::testing::Message() << "capacity " << capacity << ", pieces of " << piece);
+        for (const size_t chunk : {stream.size(), size_t {7}}) {
+            SCOPED_TRACE(::testing::Message() << "capacity " << capacity << ", chunks of " << chunk);
             ScriptedSocket socket;
-            queueInPieces(socket, stream, piece);
+            queueInChunks(socket, stream, chunk);
             qorinet_api::StreamReadAhead readAhead(capacity);
             Bytes payload;
             for (const Bytes& message : messages) {
