@@ -26,28 +26,6 @@ int32_t runFamilySequence(const char* name, int boardno)
     return 0;
 }
 
-// The accelerometer and strain-gauge sequences are not in the library yet: a board naming one
-// does not open as if it were initialised.
-int32_t sequenceNotBuilt(const char* name, int boardno)
-{
-    QORIN_TRACE_SCOPE(3, " int boardno = {},", boardno);
-    QORIN_LOG_ERROR("{} not built", name);
-    return ERR_FUNCTION_NOT_IMPLEMENTED;
-}
-
-int32_t initQorin_8652dACC(int boardno)
-{
-    return sequenceNotBuilt("initQorin_8652dACC", boardno);
-}
-int32_t initQorin_8652dSTG(int boardno)
-{
-    return sequenceNotBuilt("initQorin_8652dSTG", boardno);
-}
-int32_t initQorin_7368dACC(int boardno)
-{
-    return sequenceNotBuilt("initQorin_7368dACC", boardno);
-}
-
 class BoardInitFunctions final : public IfBoardInitFunctions {
 public:
     std::function<int32_t(int)> getInitFunc(const std::string& name) override

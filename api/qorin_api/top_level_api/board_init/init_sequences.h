@@ -9,6 +9,9 @@ int32_t initQorin_Minimal(int boardno);
 int32_t initQorin_5138LV(int nBoardNo);
 int32_t initQorin_5138LV_L1B(int nBoardNo);
 int32_t initQorin_HV(int nBoardNo);
+int32_t initQorin_8652dSTG(int nBoardNo);
+int32_t initQorin_8652dACC(int nBoardNo);
+int32_t initQorin_7368dACC(int nBoardNo);
 int32_t initQorinCNT(int nBoardNo);
 // Initialised exactly like a 73XX power board.
 int32_t initQorin_Avalon_Dev(int boardno);

@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
+#include "qorin_api/top_level_api/api_props/param_xml_str.h"
 #include "qorin_api/top_level_api/bus_api/api_main_can.h"
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
@@ -11,6 +12,7 @@
 #include "qorin_api/top_level_api/i2c/dac_drivers.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
+#include "qorin_api/top_level_api/i2c/potentiometers.h"
 #include "qorin_api/top_level_api/i2c/spi_engine.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/configurable_sleep.h"
@@ -39,6 +41,15 @@ public:
     {
         return InitPCA9535(board, index, word, config, polarity);
     }
+    int32_t getPCA9535Input(int board, int index, uint32_t word, uint16_t* value) override
+    {
+        return GetPCA9535InputPort(board, index, word, value);
+    }
+    int32_t setPCA9535Output(int board, int index, uint32_t word, int value) override
+    {
+        return SetPCA9535OutputPort(board, index, word, value);
+    }
+    int32_t setAD5245(int board, int index, int value) override { return I2C_SetAD5245(board, index, value); }
     int32_t setTCA6424Direction(int board, int address, uint32_t word, uint32_t value) override
     {
         return Set_TCA6424_Direction(board, address, word, value);
@@ -81,6 +92,10 @@ public:
     void sleepMs(uint32_t milliseconds) override { configurableSleep(milliseconds); }
     int32_t updateResCMR(int board, int channel) override { return CmdUpdateResCMR(board, 0, channel); }
     int32_t updateCTrimm(int board, int channel) override { return CmdUpdateCTRIMM(board, 0, channel); }
+    int32_t readXmlText(const std::string& target, const std::string& item, std::string& text) override
+    {
+        return InternalGetParamXML_str(target, item, text);
+    }
     int32_t idLedOn(int board) override { return CmdIDLEDBoard_On(board, 0, 0); }
     // A board without a CAN backend has no CAN channels to count.
     int32_t setCanChannelCount(int board, int count) override

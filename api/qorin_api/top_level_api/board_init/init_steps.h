@@ -5,6 +5,7 @@
 // and choose their results.
 
 #include <cstdint>
+#include <string>
 
 namespace board_init {
 
@@ -17,6 +18,9 @@ public:
     virtual int32_t initPCA9554(int board, int index, uint32_t word, int config, int polarity) = 0;
     virtual int32_t setPCA9554(int board, int index, uint32_t word, int reg, int data) = 0;
     virtual int32_t initPCA9535(int board, int index, uint32_t word, int config, int polarity) = 0;
+    virtual int32_t getPCA9535Input(int board, int index, uint32_t word, uint16_t* value) = 0;
+    virtual int32_t setPCA9535Output(int board, int index, uint32_t word, int value) = 0;
+    virtual int32_t setAD5245(int board, int index, int value) = 0;
     virtual int32_t setTCA6424Direction(int board, int address, uint32_t word, uint32_t value) = 0;
     virtual int32_t setTCA6424Data(int board, int address, uint32_t word, uint32_t value) = 0;
     virtual int32_t powerDAC7678(int board, int index, uint32_t word, uint32_t dac, uint32_t state) = 0;
@@ -32,6 +36,8 @@ public:
     virtual void sleepMs(uint32_t milliseconds) = 0; // configurableSleep
     virtual int32_t updateResCMR(int board, int channel) = 0;                                     // CmdUpdateResCMR
     virtual int32_t updateCTrimm(int board, int channel) = 0;                                     // CmdUpdateCTRIMM
+    // InternalGetParamXML_str: the text of `item` below the node `target` names.
+    virtual int32_t readXmlText(const std::string& target, const std::string& item, std::string& text) = 0;
     virtual int32_t idLedOn(int board) = 0;                                                       // CmdIDLEDBoard_On
     virtual int32_t setCanChannelCount(int board, int count) = 0;
     virtual int32_t selectUartBackend(int board) = 0;

@@ -101,10 +101,4 @@ TEST(BoardInitTable, FamilyRowsRunTheRegisteredSequence)
     board_plugins::setBoardPlugins(previous);
 }
 
-TEST(BoardInitTable, SequencesNotInTheLibraryRefuseTheOpen)
-{
-    for (const int row : {1, 2, 5})
-        EXPECT_EQ(sMap[row].InitFunc(0), ERR_FUNCTION_NOT_IMPLEMENTED) << sMap[row].name;
-}
-
 } // namespace board_init_table_test

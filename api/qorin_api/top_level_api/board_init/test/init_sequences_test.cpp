@@ -153,3 +153,95 @@ TEST_F(InitSequences, DigitalAndCanBoards)
 }
 
 } // namespace init_sequences_test
+
+namespace init_sequences_test {
+
+const Calls kFrontEnd = {"write8 0x42 2 0xfc", "write8 0x42 3 0x7", "write8 0x44 2 0xfc", "write8 0x44 3 0x7"};
+
+Calls joined(std::initializer_list<Calls> parts)
+{
+    Calls calls;
+    for (const Calls& part : parts)
+        calls.insert(calls.end(), part.begin(), part.end());
+    return calls;
+}
+
+TEST_F(InitSequences, StrainGaugeBoardExpanders)
+{
+    fx.record().m_channel_counts.ai = 2;
+    fx.setPropertyDoc("<P><BoardFeatures><AI><Channels>5</Channels></AI></BoardFeatures></P>");
+    EXPECT_EQ(initQorin_8652dSTG(0), 0);
+    EXPECT_EQ(fx.steps.calls,
+              withLM73({"bits 1 0x7c 0x20 10 10", "select 0x4000000", "initPCA9554 1 0x4000000 0x0 0x0",
+                        "initPCA9535 0 0x4000000 0x0 0x0", "initPCA9535 1 0x4000000 0x0 0x0", "select 0x8000000",
+                        "initPCA9554 0 0x8000000 0x0 0x0", "initPCA9554 1 0x8000000 0x0 0x0"}))
+        << "an odd feature count: two expanders";
+    fx.steps.results = {{"bits", 776}, {"initPCA9535", -3}};
+    EXPECT_EQ(initQorin_8652dSTG(0), 776) << "a later warning does not hide the error";
+}
+
+TEST_F(InitSequences, AccelerometerBoardWithCountersAndCmr)
+{
+    fx.record().m_channel_counts.ai = 1;
+    fx.record().m_channel_counts.cnt = 3;
+    EXPECT_EQ(initQorin_8652dACC(0), 0);
+    const Calls start = withLM73({"select 0x4000000", "initPCA9535 0 0x4000000 0x0 0x0", "bits 1 0x7c 0x20 10 10",
+                                  "initPCA9554 1 0x4000000 0x0 0x0", "setPCA9554 1 0x4000000 1 0x5", "select 0x10000",
+                                  "initPCA9554 0 0x10000 0x0 0x0"});
+    const Calls counters = {"select 0x4000000", "powerAD5627R 0x18 2 true", "select 0x4000000", "powerAD5627R 0x1e 2 true",
+                            "select 0x4000000", "powerAD5627R 0x1e 2 true", "select 0x4000000", "refAD5627R 0x18 true",
+                            "select 0x4000000", "refAD5627R 0x1e true", "select 0x4000000", "refAD5627R 0x1e true"};
+    EXPECT_EQ(fx.steps.calls, joined({start, kFrontEnd, {"select 0x100000", "initPCA9554 0 0x100000 0x0 0x0"}, kFrontEnd,
+                                      {"cmr 100000"}, counters}));
+
+    // One failed write makes the block ERR_SET_VALUE, whatever its own code; all four are made.
+    fx.steps.results = {{"write8 0x42 3 0x7", -1}};
+    fx.steps.calls.clear();
+    EXPECT_EQ(initQorin_8652dACC(0), ERR_SET_VALUE);
+    EXPECT_EQ(std::count_if(fx.steps.calls.begin(), fx.steps.calls.end(), [](const std::string& c) { return c.starts_with("write8 0x4"); }),
+              8);
+}
+
+TEST_F(InitSequences, AccelerometerTrimsComeFromTheEeprom)
+{
+    fx.record().m_channel_counts.ai = 2;
+    fx.steps.ports = {{0, 0x1234}, {1, 0x0001}};
+    fx.steps.texts = {{"BoardId00/BaseEEPROM/BaseCal/AI0/CMR", "+12"}, {"BoardId00/BaseEEPROM/BaseCal/AI1/CMR", "-3"}};
+    EXPECT_EQ(initQorin_7368dACC(0), 0);
+    const Calls& calls = fx.steps.calls;
+    const auto trims = std::find(calls.begin(), calls.end(), "getPCA9535 0 0x4000000");
+    ASSERT_NE(trims, calls.end());
+    EXPECT_EQ(Calls(trims, calls.end()),
+              (Calls {"getPCA9535 0 0x4000000", "setPCA9535 0 0x4000000 0x234", "getPCA9535 1 0x4000000",
+                      "setPCA9535 1 0x4000000 0x1", "setPCA9535 0 0x4000000 0x3234",
+                      "read BoardId00/BaseEEPROM/BaseCal/AI0/CMR ID0", "AD5245 1 12", "setPCA9535 0 0x4000000 0x234",
+                      "setPCA9535 1 0x4000000 0x3001", "read BoardId00/BaseEEPROM/BaseCal/AI1/CMR ID0", "AD5245 1 -3",
+                      "setPCA9535 1 0x4000000 0x1", "setPCA9535 0 0x4000000 0x1234", "setPCA9535 1 0x4000000 0x1"}));
+    EXPECT_EQ(*(trims - 1), "select 0x4000000");
+    EXPECT_EQ(Calls(trims - 5, trims - 1), (Calls {"write8 0x42 2 0xfc", "write8 0x42 3 0x7", "write8 0x44 2 0xfc",
+                                                  "write8 0x44 3 0x7"})) << "the second block's writes, one by one";
+}
+
+TEST_F(InitSequences, AccelerometerTrimTextsThatAreNotNumbers)
+{
+    fx.record().m_channel_counts.ai = 2;
+    fx.record().m_channel_counts.cnt = 1;
+    fx.steps.ports = {{0, 0x1234}};
+    for (const char* text : {"12a", "0x10", "", "99999999999", "+-1"}) {
+        SCOPED_TRACE(text);
+        fx.steps.texts = {{"BoardId00/BaseEEPROM/BaseCal/AI0/CMR", text}, {"BoardId00/BaseEEPROM/BaseCal/AI1/CMR", "7"}};
+        fx.steps.calls.clear();
+        EXPECT_EQ(initQorin_7368dACC(0), ERR_INTERNAL_ERROR);
+        const Calls& calls = fx.steps.calls;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "setPCA9535 0 0x4000000 0x234"), 2) << "its bits cleared again";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "AD5245 1 7"), 1) << "the next channel is trimmed";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "setPCA9535 0 0x4000000 0x1234"), 1) << "ports restored";
+        EXPECT_EQ(calls.back(), "refAD5627R 0x18 true");
+    }
+    // The first block answers as one and is replaced by a later warning; the second merges.
+    fx.steps.texts = {{"BoardId00/BaseEEPROM/BaseCal/AI0/CMR", "1"}, {"BoardId00/BaseEEPROM/BaseCal/AI1/CMR", "1"}};
+    fx.steps.results = {{"write8 0x42 2 0xfc", -1}};
+    EXPECT_EQ(initQorin_7368dACC(0), ERR_SET_VALUE) << "the block's error stands against the second block's warning";
+}
+
+} // namespace init_sequences_test

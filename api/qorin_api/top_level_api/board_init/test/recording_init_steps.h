@@ -36,6 +36,17 @@ public:
     {
         return note(fmt::format("initPCA9535 {} {:#x} {:#x} {:#x}", index, word, config, polarity));
     }
+    int32_t getPCA9535Input(int, int index, uint32_t word, uint16_t* value) override
+    {
+        const auto port = ports.find(index);
+        *value = port != ports.end() ? port->second : 0;
+        return note(fmt::format("getPCA9535 {} {:#x}", index, word));
+    }
+    int32_t setPCA9535Output(int, int index, uint32_t word, int value) override
+    {
+        return note(fmt::format("setPCA9535 {} {:#x} {:#x}", index, word, value));
+    }
+    int32_t setAD5245(int, int index, int value) override { return note(fmt::format("AD5245 {} {}", index, value)); }
     int32_t setTCA6424Direction(int, int address, uint32_t word, uint32_t value) override
     {
         return note(fmt::format("direction {:#x} {:#x} {:#x}", address, word, value));
@@ -78,6 +89,12 @@ public:
     void sleepMs(uint32_t milliseconds) override { note(fmt::format("sleep {}", milliseconds)); }
     int32_t updateResCMR(int, int channel) override { return note(fmt::format("cmr {}", channel)); }
     int32_t updateCTrimm(int, int channel) override { return note(fmt::format("ctrimm {}", channel)); }
+    int32_t readXmlText(const std::string& target, const std::string& item, std::string& text) override
+    {
+        const auto found = texts.find(target);
+        text = found != texts.end() ? found->second : "";
+        return note(fmt::format("read {} {}", target, item));
+    }
     int32_t idLedOn(int) override { return note("ledOn"); }
     int32_t setCanChannelCount(int, int count) override { return note(fmt::format("canCount {}", count)); }
     int32_t selectUartBackend(int) override { return note("uart"); }
@@ -87,6 +104,8 @@ public:
     }
 
     std::map<std::string, int32_t> results;
+    std::map<int, uint16_t> ports;           // what each PCA9535 index reads
+    std::map<std::string, std::string> texts; // the XML texts by target
     std::vector<std::string> calls;
 
 private:
