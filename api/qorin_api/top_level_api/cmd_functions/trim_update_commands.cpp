@@ -100,21 +100,21 @@ int calibrationValue(const pugi::xml_node& node, int fallback)
     return error == std::errc {} && end != text.data() ? value : fallback;
 }
 
-std::vector<int32_t> channelList(int board, int channel)
-{
-    std::vector<int32_t> channels;
-    GetAIChannelIndexList(&channels, board, channel);
-    return channels;
-}
-
 pugi::xml_node baseSetup(int board)
 {
     return qorin::cmd::boardOf(board)->getBaseBoardSetup();
 }
 
-bool hasBaseEeprom(int board)
+// The AI channels a routine writes calibration values to; ERR_INTERNAL_ERROR, logged, when the
+// board has no base EEPROM document to take them from.
+template <class Scope>
+int32_t calibratedChannels(Scope& qorinTraceScope, int board, int channel, std::vector<int32_t>& channels)
 {
-    return qorin::cmd::boardOf(board)->getBaseEepromXml() != nullptr;
+    GetAIChannelIndexList(&channels, board, channel);
+    if (qorin::cmd::boardOf(board)->getBaseEepromXml() != nullptr)
+        return 0;
+    QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
+    return ERR_INTERNAL_ERROR;
 }
 
 } // namespace
@@ -155,11 +155,9 @@ int Qorin8652dACC_UpdateCMR(int boardno, int channelno)
     QORIN_TRACE_SCOPE(3, " int boardno = {}, int channelno = {},", boardno, channelno);
     QORIN_LOG_FUNC_CALL();
     QN_CMD_LOG_RESULT(I2C_SetChnClkSource(boardno, kPortExpanderWord));
-    const std::vector<int32_t> channels = channelList(boardno, channelno);
-    if (!hasBaseEeprom(boardno)) {
-        QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
-        return ERR_INTERNAL_ERROR;
-    }
+    std::vector<int32_t> channels;
+    if (const int32_t missing = calibratedChannels(qorinTraceScope, boardno, channelno, channels); missing != 0)
+        return missing;
     std::vector<uint16_t> saved(channels.size(), 0);
     for (size_t i = 0; i < channels.size(); ++i) {
         QN_CMD_LOG_RESULT(GetPCA9535InputPort(boardno, channels[i], kPortExpanderWord, &saved[i]));
@@ -194,11 +192,9 @@ int QORIN8652MULTI_UpdateCMR(int boardno, int channelno)
 {
     QORIN_TRACE_SCOPE(3, " int boardno = {}, int channelno = {},", boardno, channelno);
     QORIN_LOG_FUNC_CALL();
-    const std::vector<int32_t> channels = channelList(boardno, channelno);
-    if (!hasBaseEeprom(boardno)) {
-        QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
-        return ERR_INTERNAL_ERROR;
-    }
+    std::vector<int32_t> channels;
+    if (const int32_t missing = calibratedChannels(qorinTraceScope, boardno, channelno, channels); missing != 0)
+        return missing;
     int32_t result = 0;
     for (const int32_t channel : channels) {
         const pugi::xml_node value = findChannelAINodeBase(boardno, channel).first_element_by_path("CMR/ID0");
@@ -216,11 +212,9 @@ int QorinLV_UpdateCTrimm(int boardno, int channelno)
 {
     QORIN_TRACE_SCOPE(3, " int boardno = {}, int channelno = {},", boardno, channelno);
     QORIN_LOG_FUNC_CALL();
-    const std::vector<int32_t> channels = channelList(boardno, channelno);
-    if (!hasBaseEeprom(boardno)) {
-        QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
-        return ERR_INTERNAL_ERROR;
-    }
+    std::vector<int32_t> channels;
+    if (const int32_t missing = calibratedChannels(qorinTraceScope, boardno, channelno, channels); missing != 0)
+        return missing;
     int32_t result = 0;
     for (const int32_t channel : channels) {
         const pugi::xml_node calibration = findChannelAINodeBase(boardno, channel);
