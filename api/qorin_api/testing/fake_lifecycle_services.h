@@ -18,12 +18,22 @@ namespace qn_testing {
 // Boards may be opened on several threads at once.
 class FakeLifecycleServices : public qorin::IfLifecycleServices {
 public:
-    FakeLifecycleServices() : previous_(qorin::setLifecycleServices(this)) {}
-    ~FakeLifecycleServices() override { qorin::setLifecycleServices(previous_); }
+    FakeLifecycleServices()
+        : previous_(qorin::setLifecycleServices(this)), previousInit_(qorin::setBoardInitHighLevel(&recordInit))
+    {
+        current() = this;
+    }
+    ~FakeLifecycleServices() override
+    {
+        current() = nullptr;
+        qorin::setBoardInitHighLevel(previousInit_);
+        qorin::setLifecycleServices(previous_);
+    }
     FakeLifecycleServices(const FakeLifecycleServices&) = delete;
     FakeLifecycleServices& operator=(const FakeLifecycleServices&) = delete;
 
-    int initBoardHighLevel(int board) override { return note("initBoardHighLevel", board); }
+    // Stands in for the board initialisation above the commands as well.
+    static int recordInit(int board) { return current()->note("initBoardHighLevel", board); }
     QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
     int UpdateIDLed(int board, int colour) override { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
     QN_GCC12_FALSE_POSITIVE_END
@@ -63,8 +73,14 @@ public:
     }
 
 private:
+    static FakeLifecycleServices*& current()
+    {
+        static FakeLifecycleServices* installed = nullptr;
+        return installed;
+    }
 
     qorin::IfLifecycleServices* previous_;
+    qorin::BoardInitFunction previousInit_;
     mutable std::mutex mutex_;
     std::map<std::string, int> results_;
     std::vector<std::string> calls_;

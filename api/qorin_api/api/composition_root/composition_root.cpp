@@ -4,7 +4,10 @@
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
+#include "qorin_api/low_level_api/board/board_standins.h"
+#include "qorin_api/top_level_api/board_init/board_init.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
@@ -79,12 +82,16 @@ LibraryModules::LibraryModules()
       previousModules_(setBoardModules(libraryBoardModules())),
       previousRateCalc_(acq::setAcqRateCalc(&updaterRateCalc())),
       previousTemplateReader_(QorinTEDSParserMgr::setTemplateFileReader(&readListingFile)),
-      previousBoardPlugins_(board_plugins::setBoardPlugins(libraryBoardPlugins()))
+      previousBoardPlugins_(board_plugins::setBoardPlugins(libraryBoardPlugins())),
+      previousInitFunctions_(setBoardInitFunctions(&board_init::initFunctions())),
+      previousBoardInit_(qorin::setBoardInitHighLevel(&BoardInit::initBoardHighLevel))
 {
 }
 
 LibraryModules::~LibraryModules()
 {
+    qorin::setBoardInitHighLevel(previousBoardInit_);
+    setBoardInitFunctions(previousInitFunctions_);
     board_plugins::setBoardPlugins(std::move(previousBoardPlugins_));
     QorinTEDSParserMgr::setTemplateFileReader(previousTemplateReader_);
     acq::setAcqRateCalc(previousRateCalc_);

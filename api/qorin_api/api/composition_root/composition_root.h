@@ -27,6 +27,7 @@ class IfAcqRateCalc;
 namespace board_plugins {
 class BoardPluginTable;
 }
+class IfBoardInitFunctions;
 
 // The factory of every backend kind whose module is built. The others have an empty entry (no
 // backend).
@@ -52,4 +53,6 @@ private:
     acq::IfAcqRateCalc* previousRateCalc_;
     QorinTEDSParserMgr::TemplateFileReader previousTemplateReader_;
     std::shared_ptr<const board_plugins::BoardPluginTable> previousBoardPlugins_;
+    IfBoardInitFunctions* previousInitFunctions_;
+    int (*previousBoardInit_)(int);
 };

@@ -96,4 +96,14 @@ DriverChange::~DriverChange()
     g.changes.unlock();
 }
 
+InsideDriverChange::InsideDriverChange()
+{
+    ++insideDepth;
+}
+
+InsideDriverChange::~InsideDriverChange()
+{
+    --insideDepth;
+}
+
 } // namespace qorin

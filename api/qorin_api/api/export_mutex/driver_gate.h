@@ -40,4 +40,14 @@ public:
     DriverChange& operator=(const DriverChange&) = delete;
 };
 
+// Work a change hands to other threads (the boards set up on the start-up pool, whose chip
+// drivers call the raw exports) runs as part of it while this object lives on that thread.
+class InsideDriverChange {
+public:
+    InsideDriverChange();
+    ~InsideDriverChange();
+    InsideDriverChange(const InsideDriverChange&) = delete;
+    InsideDriverChange& operator=(const InsideDriverChange&) = delete;
+};
+
 } // namespace qorin

@@ -1,6 +1,7 @@
 #include "qorin_api/api/qorin_main/qorin_main.h"
 
 #include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/api/export_mutex/driver_gate.h"
 #include "qorin_api/api/qorin_main/library_board_services.h"
 #include "qorin_api/api/qorin_main/version_manifest.h"
 #include "qorin_api/log/api_trace.h"
@@ -224,7 +225,10 @@ int QorinMain::initBoards()
 
     if (!serialOnly && QorinConfig::instance().getBool("thread/enabled") && pool_->isRunning()) {
         for (int i = 0; i < count && pool_->isRunning(); ++i)
-            pool_->post([i] { runPooledTask(i); });
+            pool_->post([i] {
+                const qorin::InsideDriverChange inside; // the start-up waits for every task
+                runPooledTask(i);
+            });
         pool_->waitIdle();
     } else {
         for (int i = 0; i < count; ++i)

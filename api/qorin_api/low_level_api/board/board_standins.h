@@ -1,6 +1,6 @@
 #pragma once
 
-// What the board needs of modules that are not built yet. Each is installed by its module
+// What the board needs of modules above it. Each is installed by its module
 // at start-up (tests install fakes); the board works without them where it can.
 
 #include "qorin_api/low_level_api/board_access/installed_service.h"
@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 
-// Stand-in: the command functions (CmdOpenBoard, CmdCloseBoard, CmdResetBoard) replace it.
+// The command functions (CmdOpenBoard, CmdCloseBoard, CmdResetBoard of
+// top_level_api/cmd_functions/) sit above the board; qorin_main installs them when the library
+// loads.
 class IfBoardCommands {
 public:
     virtual ~IfBoardCommands() = default;
@@ -24,7 +26,8 @@ public:
     virtual int CmdResetBoard(int board, int, int) = 0;
 };
 
-// Stand-in: board initialisation's function table (getInitFunc) replaces it.
+// Board initialisation's function table (getInitFunc of top_level_api/board_init/) sits above the
+// board; the library installs it when it loads.
 class IfBoardInitFunctions {
 public:
     virtual ~IfBoardInitFunctions() = default;

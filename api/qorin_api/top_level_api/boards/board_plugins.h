@@ -12,6 +12,7 @@
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,17 @@ struct Choice {
 template <class Strategy>
 using Choices = std::vector<Choice<Strategy>>;
 
+// A routine of a family that callers find by name: an initialisation sequence (the board
+// number) or a trim routine of an updater class (board and channel argument).
+template <class Signature>
+struct Routine {
+    std::string name;
+    std::function<Signature> run;
+};
+
+template <class Signature>
+using Routines = std::vector<Routine<Signature>>;
+
 // A family's row. A later kind of strategy adds a member here and a factory that looks it up.
 struct BoardFamily {
     std::string name; // the family's folder below top_level_api/boards/, for logs and tests
@@ -43,6 +55,11 @@ struct BoardFamily {
     Choices<param_update_a_ref::IfUpdateARef> arefUpdaters;
     Choices<param_update_can::IfUpdateCan> canUpdaters;
     Choices<cal::IfCalAccess> calAccesses;
+    // The sequences the board initialisation table names ("initQorin_7324_Family" ...).
+    Routines<int32_t(int board)> initSequences;
+    // The CMR and C-trim routines of the updater classes, named "<class>::<method>"
+    // ("ChannelUpdateAI_73xx_Power::updateCMR" ...).
+    Routines<int32_t(int board, int channel)> trimRoutines;
 };
 
 class BoardPluginTable {
@@ -61,6 +78,17 @@ public:
                 if (choice.className == className)
                     return choice.make ? choice.make(board) : nullptr;
         return nullptr;
+    }
+
+    // The first row's routine of that name (exact comparison); empty when none has one.
+    template <class Signature>
+    std::function<Signature> routine(Routines<Signature> BoardFamily::*kind, std::string_view name) const
+    {
+        for (const BoardFamily& family : families_)
+            for (const Routine<Signature>& candidate : family.*kind)
+                if (candidate.name == name)
+                    return candidate.run;
+        return {};
     }
 
 private:

@@ -125,12 +125,12 @@ int CmdOpenBoard(int nBoardNo, int nCommandId, int nVal)
         QN_CMD_LOG_RESULT(ERR_BOARD_CANNOT_OPEN);
         result = ERR_BOARD_CANNOT_OPEN;
     } else if (board->getPropertyDocShared() != nullptr) {
-        result = folded(qorinTraceScope, result, qorin::lifecycleServices().initBoardHighLevel(nBoardNo));
+        result = folded(qorinTraceScope, result, qorin::initBoardHighLevel(nBoardNo));
         result = folded(qorinTraceScope, result, qorin::lifecycleServices().setDefaultConfig(nBoardNo));
     } else {
         QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
         result = ERR_INTERNAL_ERROR;
-        result = folded(qorinTraceScope, result, qorin::lifecycleServices().initBoardHighLevel(nBoardNo));
+        result = folded(qorinTraceScope, result, qorin::initBoardHighLevel(nBoardNo));
     }
     result = folded(qorinTraceScope, result, record->m_board_error);
     if (result == 0)

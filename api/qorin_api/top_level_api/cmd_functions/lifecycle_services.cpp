@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 namespace qorin {
 namespace lifecycle_standins {
@@ -17,22 +18,6 @@ namespace lifecycle_standins {
 // The library's stand-ins until the modules named in the interface land.
 class StandInLifecycleServices final : public IfLifecycleServices {
 public:
-    // The run-once mark with the board's own initialisation list; a list whose functions are
-    // not all known yet is not run (a half sequence would leave the board in between). Then the
-    // acquisition buffers, which every open needs (close empties them).
-    int initBoardHighLevel(int nBoardNo) override
-    {
-        QorinBoard& board = *cmd::boardOf(nBoardNo);
-        const int result = board.runInitOnce([&board] {
-            const auto& list = board.getInitList();
-            const bool complete =
-                std::all_of(list.begin(), list.end(), [](const InitFunctionEntry& entry) { return bool(entry.function); });
-            return complete ? board.runInitSequence() : 0;
-        });
-        board.createAcqBuffers();
-        return result;
-    }
-
     int UpdateIDLed(int, int colour) override
     {
         // Like a board without an LED: switching off is harmless, a colour cannot be shown.
@@ -73,6 +58,7 @@ public:
 
 StandInLifecycleServices standIn;
 std::atomic<IfLifecycleServices*> installed{&standIn};
+std::atomic<BoardInitFunction> boardInit{nullptr};
 
 } // namespace lifecycle_standins
 
@@ -85,6 +71,19 @@ IfLifecycleServices* setLifecycleServices(IfLifecycleServices* services)
 {
     return lifecycle_standins::installed.exchange(services != nullptr ? services : &lifecycle_standins::standIn,
                                                   std::memory_order_acq_rel);
+}
+
+BoardInitFunction setBoardInitHighLevel(BoardInitFunction init)
+{
+    return lifecycle_standins::boardInit.exchange(init, std::memory_order_acq_rel);
+}
+
+int initBoardHighLevel(int nBoardNo)
+{
+    const BoardInitFunction init = lifecycle_standins::boardInit.load(std::memory_order_acquire);
+    if (init == nullptr)
+        throw std::runtime_error("Singleton not instantiated");
+    return init(nBoardNo);
 }
 
 } // namespace qorin

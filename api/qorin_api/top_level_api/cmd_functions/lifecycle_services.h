@@ -8,9 +8,6 @@ class IfLifecycleServices {
 public:
     virtual ~IfLifecycleServices() = default;
 
-    // Stand-in: board initialisation (BoardInit::initBoardHighLevel) replaces it. Runs the
-    // board's high-level initialisation once per board (the board's init-done mark).
-    virtual int initBoardHighLevel(int nBoardNo) = 0;
     // Stand-in: the bus and I/O backends' UpdateIDLed replaces it. Colour 0 is off.
     virtual int UpdateIDLed(int nBoardNo, int colour) = 0;
     // Stand-in: the board information property "DefaultConfig" (set through the structure
@@ -25,5 +22,13 @@ IfLifecycleServices& lifecycleServices();
 // Install (nullptr: the stand-ins) and answer the previous one. Install before calling
 // the commands.
 IfLifecycleServices* setLifecycleServices(IfLifecycleServices* services);
+
+// Board initialisation (BoardInit::initBoardHighLevel of top_level_api/board_init/) sits above
+// the command functions; the library installs it when it loads.
+using BoardInitFunction = int (*)(int nBoardNo);
+// Install (nullptr: none) and answer the previous one.
+BoardInitFunction setBoardInitHighLevel(BoardInitFunction init);
+// The installed one's result; std::runtime_error "Singleton not instantiated" without one.
+int initBoardHighLevel(int nBoardNo);
 
 } // namespace qorin

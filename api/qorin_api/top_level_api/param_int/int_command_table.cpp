@@ -19,6 +19,7 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/cmd_functions/dio_led_timing_commands.h"
 #include "qorin_api/top_level_api/cmd_functions/sample_value_commands.h"
+#include "qorin_api/top_level_api/cmd_functions/trim_update_commands.h"
 #include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
 #include "qorin_api/top_level_api/i2c/int_cal_reference.h"
 #include "qorin_api/top_level_api/update_commands/update_commands.h"
@@ -297,8 +298,8 @@ constexpr IntCommand kCommands[] = {
     {.code = 1044, .set = [](const SetArgs& a) { return BaseEEPromErase(a.board); }},
     {.code = 1045, .set = [](const SetArgs& a) { return ConEEPromErase(a.board); }},
     {.code = 1056, .set = [](const SetArgs& a) { return CmdReinitBoard(a.board, 1056, a.value); }},
-    {.code = 1072, .setStandIn = "CmdUpdateResCMR", .exit = SetExit::namedLine},
-    {.code = 1073, .setStandIn = "CmdUpdateCTRIMM", .exit = SetExit::namedLine},
+    {.code = 1072, .set = [](const SetArgs& a) { return CmdUpdateResCMR(a.board, 1072, a.value); }, .exit = SetExit::namedLine},
+    {.code = 1073, .set = [](const SetArgs& a) { return CmdUpdateCTRIMM(a.board, 1073, a.value); }, .exit = SetExit::namedLine},
     {.code = 1074,
      .set = [](const SetArgs& a) { return SetCalData(a.board, a.value); },
      .exit = SetExit::namedLine},

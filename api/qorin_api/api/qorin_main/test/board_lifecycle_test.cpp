@@ -143,6 +143,22 @@ TEST_F(BoardLifecycle, AllBoardsReportAFailingBoardOnBothPaths)
     }
 }
 
+// The library's own initialisation of sixteen boards at once on the pool: each board's sequence
+// runs once, on its own board.
+TEST_F(BoardLifecycle, SixteenBoardsOpenTogetherWithTheirInitialisation)
+{
+    constexpr int kBoards = 16;
+    start(kBoards, true);
+    EXPECT_EQ(set(0, kOpenBoardAll), 0);
+    for (int board = 0; board < kBoards; ++board) {
+        EXPECT_TRUE(isOpen(board)) << board;
+        EXPECT_TRUE(QorinBoardMgr::instance()->getBoard(board)->isInitDone()) << board;
+    }
+    EXPECT_EQ(set(0, kCloseBoardAll), 0);
+    EXPECT_EQ(set(0, kOpenBoardAll), 0) << "the second open skips the once-step";
+    EXPECT_EQ(set(0, kCloseBoardAll), 0);
+}
+
 TEST_F(BoardLifecycle, APooledBoardThatThrowsCountsAsAnInternalException)
 {
     start(3, true);

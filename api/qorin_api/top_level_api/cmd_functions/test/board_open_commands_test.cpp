@@ -247,22 +247,3 @@ TEST(BoardLifecycleStandIns, DefaultConfigurationLoadsEachAiChannelsDefaultMode)
 }
 
 } // namespace board_open_commands_test
-
-namespace board_open_commands_test {
-
-// The library's own high-level initialisation leaves the board with its two acquisition
-// buffers, also on an open after a close, when the run-once sequence does not run again.
-TEST(BoardOpenCommands_StandInInit, CreatesTheAcquisitionBuffersOnEveryOpen)
-{
-    qn_testing::AcqBoardFixture fx;
-    fx.board()->getAcqBuffers().clear();
-    EXPECT_EQ(qorin::lifecycleServices().initBoardHighLevel(0), 0);
-    EXPECT_EQ(fx.board()->getAcqBuffers().size(), 2u);
-    EXPECT_NE(fx.board()->getAcqBuffer(1), nullptr);
-
-    fx.board()->getAcqBuffers().clear(); // as a close leaves it
-    EXPECT_EQ(qorin::lifecycleServices().initBoardHighLevel(0), 0);
-    EXPECT_EQ(fx.board()->getAcqBuffers().size(), 2u);
-}
-
-} // namespace board_open_commands_test
