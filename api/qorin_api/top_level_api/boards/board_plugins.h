@@ -44,22 +44,22 @@ using Routines = std::vector<Routine<Signature>>;
 
 // A family's row. A later kind of strategy adds a member here and a factory that looks it up.
 struct BoardFamily {
-    std::string name; // the family's folder below top_level_api/boards/, for logs and tests
+    std::string name {}; // the family's folder below top_level_api/boards/, for logs and tests
     // The analog-input updater views: the channel updater and, for analog-output boards, the
     // pattern and constant-value views.
-    Choices<paramupdateai::IfChannelUpdate> channelUpdaters;
-    Choices<param_update_ao_pattern::IfUpdateAOPattern> aoPatternUpdaters;
-    Choices<paramupdateao_const_value::IfUpdateAoConstValue> aoConstValueUpdaters;
-    Choices<paramupdateai::IfUpdateAdcEn> adcEnUpdaters;
-    Choices<paramupdateai::IfUpdateStreamDataEn> streamDataEnUpdaters;
-    Choices<param_update_a_ref::IfUpdateARef> arefUpdaters;
-    Choices<param_update_can::IfUpdateCan> canUpdaters;
-    Choices<cal::IfCalAccess> calAccesses;
+    Choices<paramupdateai::IfChannelUpdate> channelUpdaters {};
+    Choices<param_update_ao_pattern::IfUpdateAOPattern> aoPatternUpdaters {};
+    Choices<paramupdateao_const_value::IfUpdateAoConstValue> aoConstValueUpdaters {};
+    Choices<paramupdateai::IfUpdateAdcEn> adcEnUpdaters {};
+    Choices<paramupdateai::IfUpdateStreamDataEn> streamDataEnUpdaters {};
+    Choices<param_update_a_ref::IfUpdateARef> arefUpdaters {};
+    Choices<param_update_can::IfUpdateCan> canUpdaters {};
+    Choices<cal::IfCalAccess> calAccesses {};
     // The sequences the board initialisation table names ("initQorin_7324_Family" ...).
-    Routines<int32_t(int board)> initSequences;
+    Routines<int32_t(int board)> initSequences {};
     // The CMR and C-trim routines of the updater classes, named "<class>::<method>"
     // ("ChannelUpdateAI_73xx_Power::updateCMR" ...).
-    Routines<int32_t(int board, int channel)> trimRoutines;
+    Routines<int32_t(int board, int channel)> trimRoutines {};
 };
 
 class BoardPluginTable {

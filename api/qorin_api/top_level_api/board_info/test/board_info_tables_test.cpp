@@ -74,8 +74,9 @@ TEST(BoardInfoTables, CountsAndSampledRows)
         for (const PropHandlerSlot* slot : {&row.setter, &row.getter}) {
             EXPECT_EQ(slot->boardListExpander != nullptr, slot->boardListForm == kListExpanded);
             EXPECT_EQ(slot->itemListExpander, nullptr);
-            if (slot->handlerForm != 0)
+            if (slot->handlerForm != 0) {
                 EXPECT_EQ(slot->itemListForm, slot->boardListForm == kListPassed ? kListPassed : kListRefused);
+            }
         }
     }
     EXPECT_TRUE(systemPathPropTable()[0].catchAll);
