@@ -250,9 +250,10 @@ TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
         for (const auto& [path, count] : {std::pair {"Variable/ChnCnt/CNT", &QorinChannelCounts::cnt},
                                           std::pair {"Variable/ChnCnt/UART", &QorinChannelCounts::uart},
                                           std::pair {"BoardFeatures/Discret/DIO", &QorinChannelCounts::dio}}) {
-            if (const pugi::xml_node declared = root.first_element_by_path(path))
+            if (const pugi::xml_node declared = root.first_element_by_path(path)) {
                 EXPECT_EQ(table_.record(n).m_channel_counts.*count, std::atoi(xpugi::getNodeText(declared).c_str()))
                     << family.name << " " << path;
+            }
         }
         ++n;
     }

@@ -50,8 +50,9 @@ TEST(IntCalOutputByte, ValueBitsOrModeBits)
     for (const Case& c : cases) {
         uint8_t byte = 0;
         EXPECT_EQ(intCalOutputByte(c.value, c.mode, byte), c.valid) << c.value << "/" << c.mode;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(byte, c.byte) << c.value << "/" << c.mode;
+        }
     }
 }
 

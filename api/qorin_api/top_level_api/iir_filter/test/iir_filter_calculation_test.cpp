@@ -104,8 +104,9 @@ TEST(IIRDesign, SectionsOfTheReferenceDesigns)
             EXPECT_EQ(d.stages[i].a0, 1.0);
             EXPECT_NEAR(d.stages[i].a1, p.sections[i][0], 5e-11) << i;
             EXPECT_NEAR(d.stages[i].a2, p.sections[i][1], 5e-11) << i;
-            if (!std::isnan(p.sections[i][2]))
+            if (!std::isnan(p.sections[i][2])) {
                 EXPECT_NEAR(d.gains[i], p.sections[i][2], 5e-11) << i;
+            }
         }
     }
 }

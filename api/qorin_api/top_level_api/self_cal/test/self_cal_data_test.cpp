@@ -108,8 +108,9 @@ TEST_F(SelfCalData, RangeEntryIsTheFirstNotBelowTheRequest)
         _sValNode node {7, 7.0F};
         EXPECT_EQ(getHWRangeNode(0, 3, c.request, &node), c.result) << c.ranges << " " << c.request;
         EXPECT_EQ(node.ID, c.id) << c.ranges << " " << c.request;
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_FLOAT_EQ(node.fVal, c.value) << c.ranges;
+        }
     }
 
     _sValNode untouched {7, 7.0F};
