@@ -161,16 +161,15 @@ int32_t setFloat(const FloatMember& m, int32_t nBoardNo, int32_t nChannelNo, flo
     return text_prop_frame::mapLimitResult(limitFloat(m, nBoardNo, nChannelNo, *node, *node, value), codes(m.item));
 }
 
-int32_t setFloatText(float Record::*field, CntItem item, int32_t nBoardNo, int32_t nChannelNo,
-                     const std::string& text, Setter setter)
+int32_t setFloatText(const FloatMember& m, int32_t nBoardNo, int32_t nChannelNo, const std::string& text, Setter setter)
 {
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    if (storedChannel(nBoardNo, nChannelNo).*field == kNotUsedFloat)
-        return codes(item).notUsed();
+    if (storedChannel(nBoardNo, nChannelNo).*m.field == kNotUsedFloat)
+        return codes(m.item).notUsed();
     Record requested {};
-    if (!text_prop_frame::floatFromText(text.c_str(), &StrToEnum_Cnt, &(requested.*field)))
-        return codes(item).notValid();
+    if (!text_prop_frame::floatFromText(text.c_str(), &StrToEnum_Cnt, &(requested.*m.field)))
+        return codes(m.item).notValid();
     return setter(nBoardNo, nChannelNo, requested);
 }
 
@@ -235,60 +234,39 @@ int32_t notSettable(float Record::*field, CntItem item, int32_t nBoardNo, int32_
 
 using namespace cnt_setters_detail;
 
-#define QN_CNT_ENUM_SETTER(name, member)                                                                               \
+// The binary setter stores through `store`, the text setter reads the text and calls it.
+#define QN_CNT_SETTER(name, member, store, storeText)                                                                  \
     int32_t SetChannelPropCnt##name(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP CntChnProp)           \
     {                                                                                                                  \
         QN_CNT_SETTER_TRACE();                                                                                         \
-        return setEnum(member, nBoardNo, nChannelNo, CntChnProp.*member.field);                                        \
+        return store(member, nBoardNo, nChannelNo, CntChnProp.*member.field);                                          \
     }                                                                                                                  \
     int32_t SetChannelPropCnt##name##_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)              \
     {                                                                                                                  \
-        return setEnumText(member, nBoardNo, nChannelNo, value, &SetChannelPropCnt##name);                            \
+        return storeText(member, nBoardNo, nChannelNo, value, &SetChannelPropCnt##name);                               \
     }
 
-QN_CNT_ENUM_SETTER(SourceA, kSourceA)
-QN_CNT_ENUM_SETTER(InvertedA, kInvertedA)
-QN_CNT_ENUM_SETTER(SourceB, kSourceB)
-QN_CNT_ENUM_SETTER(InvertedB, kInvertedB)
-QN_CNT_ENUM_SETTER(SourceZ, kSourceZ)
-QN_CNT_ENUM_SETTER(InvertedZ, kInvertedZ)
-QN_CNT_ENUM_SETTER(CountDown, kCountDown)
-QN_CNT_ENUM_SETTER(Reset, kReset)
-QN_CNT_ENUM_SETTER(RepeatLastVal, kRepeatLastValue)
-QN_CNT_ENUM_SETTER(EncoderMode, kEncoderMode)
-QN_CNT_ENUM_SETTER(EncoderReset, kEncoderReset)
-QN_CNT_ENUM_SETTER(ModeSub, kModeSub)
-QN_CNT_ENUM_SETTER(InputSub, kInputSub)
+QN_CNT_SETTER(SourceA, kSourceA, setEnum, setEnumText)
+QN_CNT_SETTER(InvertedA, kInvertedA, setEnum, setEnumText)
+QN_CNT_SETTER(SourceB, kSourceB, setEnum, setEnumText)
+QN_CNT_SETTER(InvertedB, kInvertedB, setEnum, setEnumText)
+QN_CNT_SETTER(SourceZ, kSourceZ, setEnum, setEnumText)
+QN_CNT_SETTER(InvertedZ, kInvertedZ, setEnum, setEnumText)
+QN_CNT_SETTER(CountDown, kCountDown, setEnum, setEnumText)
+QN_CNT_SETTER(Reset, kReset, setEnum, setEnumText)
+QN_CNT_SETTER(RepeatLastVal, kRepeatLastValue, setEnum, setEnumText)
+QN_CNT_SETTER(EncoderMode, kEncoderMode, setEnum, setEnumText)
+QN_CNT_SETTER(EncoderReset, kEncoderReset, setEnum, setEnumText)
+QN_CNT_SETTER(ModeSub, kModeSub, setEnum, setEnumText)
+QN_CNT_SETTER(InputSub, kInputSub, setEnum, setEnumText)
 
-#define QN_CNT_USED_SETTER(name, member)                                                                               \
-    int32_t SetChannelPropCnt##name(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP CntChnProp)           \
-    {                                                                                                                  \
-        QN_CNT_SETTER_TRACE();                                                                                         \
-        return setUsedFlag(member, nBoardNo, nChannelNo, CntChnProp.*member.field);                                    \
-    }                                                                                                                  \
-    int32_t SetChannelPropCnt##name##_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)              \
-    {                                                                                                                  \
-        return setEnumText(member, nBoardNo, nChannelNo, value, &SetChannelPropCnt##name);                            \
-    }
+QN_CNT_SETTER(Used, kUsed, setUsedFlag, setEnumText)
+QN_CNT_SETTER(UsedSub, kUsedSub, setUsedFlag, setEnumText)
 
-QN_CNT_USED_SETTER(Used, kUsed)
-QN_CNT_USED_SETTER(UsedSub, kUsedSub)
-
-#define QN_CNT_FLOAT_SETTER(name, member)                                                                              \
-    int32_t SetChannelPropCnt##name(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP CntChnProp)           \
-    {                                                                                                                  \
-        QN_CNT_SETTER_TRACE();                                                                                         \
-        return setFloat(member, nBoardNo, nChannelNo, CntChnProp.*member.field);                                       \
-    }                                                                                                                  \
-    int32_t SetChannelPropCnt##name##_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)              \
-    {                                                                                                                  \
-        return setFloatText(member.field, member.item, nBoardNo, nChannelNo, value, &SetChannelPropCnt##name);        \
-    }
-
-QN_CNT_FLOAT_SETTER(FilterA, kFilterA)
-QN_CNT_FLOAT_SETTER(FilterB, kFilterB)
-QN_CNT_FLOAT_SETTER(FilterZ, kFilterZ)
-QN_CNT_FLOAT_SETTER(HPFilterA, kHPFilterA)
+QN_CNT_SETTER(FilterA, kFilterA, setFloat, setFloatText)
+QN_CNT_SETTER(FilterB, kFilterB, setFloat, setFloatText)
+QN_CNT_SETTER(FilterZ, kFilterZ, setFloat, setFloatText)
+QN_CNT_SETTER(HPFilterA, kHPFilterA, setFloat, setFloatText)
 
 #define QN_CNT_NOT_SETTABLE(name, field, item)                                                                         \
     int32_t SetChannelPropCnt##name##_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)              \
@@ -319,12 +297,12 @@ int32_t SetChannelPropCntReTrigger(int32_t nBoardNo, int32_t nChannelNo, BOARD_C
 
 int32_t SetChannelPropCntThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
-    return setFloatText(&Record::Threshold, kItemThreshold, nBoardNo, nChannelNo, value, &SetChannelPropCntThreshold);
+    return setFloatText(kThreshold, nBoardNo, nChannelNo, value, &SetChannelPropCntThreshold);
 }
 
 int32_t SetChannelPropCntReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
-    return setFloatText(&Record::ReTrigger, kItemReTrigger, nBoardNo, nChannelNo, value, &SetChannelPropCntReTrigger);
+    return setFloatText(kReTrigger, nBoardNo, nChannelNo, value, &SetChannelPropCntReTrigger);
 }
 
 int32_t SetChannelPropCntSampleRateDivider(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP CntChnProp)
