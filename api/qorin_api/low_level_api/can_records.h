@@ -2,6 +2,18 @@
 
 #include <cstdint>
 
+// The five words of a CAN-FD bit timing; its text form is the CAN bit-timing parameters
+// document (PropertyXML/can_bit_timing.h).
+struct CANBitTimingRecord {
+    float SamplePoint = 0.0F;
+    int32_t Prescaler = 0;
+    int32_t BTL = 0;
+    int32_t TSeg1 = 0;
+    int32_t TSeg2 = 0;
+
+    bool operator==(const CANBitTimingRecord&) const = default;
+};
+
 // One CAN frame of the exported CAN functions (48 bytes apart in an array).
 struct BOARD_CAN_FRAME {
     uint8_t channel = 0; // 0..3

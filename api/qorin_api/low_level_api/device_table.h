@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/acq_settings.h"
 #include "qorin_api/low_level_api/ai_channel_prop.h"
+#include "qorin_api/low_level_api/can_records.h"
 #include "qorin_api/low_level_api/sync_settings.h"
 #include "uni/atomic_value.h"
 
@@ -137,18 +138,6 @@ struct QorinCanChannelProps {
     int32_t further = 0;
     int32_t txAcknowledge = 0;
     int32_t statusMessages = 0;
-};
-
-// The five words of a CAN-FD bit timing; its text form is the CAN bit-timing parameters
-// document (PropertyXML/can_bit_timing.h).
-struct CANBitTimingRecord {
-    float SamplePoint = 0.0F;
-    int32_t Prescaler = 0;
-    int32_t BTL = 0;
-    int32_t TSeg1 = 0;
-    int32_t TSeg2 = 0;
-
-    bool operator==(const CANBitTimingRecord&) const = default;
 };
 
 // The stored CAN-FD channel properties.

@@ -139,6 +139,30 @@ public:
         postUpdates.push_back(channel);
         return postUpdateResult;
     }
+    // Candidates are whatever the test put in `candidates`; the allowed lists are kept per
+    // channel and phase.
+    std::vector<CANBitTimingRecord> getBitTimingCandidates(int phase, uint32_t rate, int channel, float, float,
+                                                           float) override
+    {
+        rateQueries.push_back({rate, phase, channel});
+        return candidates;
+    }
+    int getBitTimingList(int phase, int channel, std::vector<CANBitTimingRecord>* list) override
+    {
+        if (phase != 0 && phase != 1)
+            return ERR_INTERNAL_ERROR;
+        *list = bitTimingLists[{phase, channel}];
+        return 0;
+    }
+    int setBitTimingList(int phase, int channel, const std::vector<CANBitTimingRecord>& list) override
+    {
+        if (phase != 0 && phase != 1)
+            return ERR_INTERNAL_ERROR;
+        bitTimingLists[{phase, channel}] = list;
+        return 0;
+    }
+    CANBitTimingRecord getDefaultBitTiming() override { return {0.7F, 20, 0, 6, 3}; }
+    CANBitTimingRecord getDefaultBitTimingHigh() override { return {0.7F, 1, 1, 6, 3}; }
 
     struct RateQuery {
         uint32_t rate;
@@ -155,6 +179,8 @@ public:
     }
     void resetAcqTimeReference() override { ++timeReferenceResets; }
 
+    std::vector<CANBitTimingRecord> candidates;
+    std::map<std::pair<int, int>, std::vector<CANBitTimingRecord>> bitTimingLists;
     std::set<int> started;
     std::set<int> used;
     std::set<int> loopback;

@@ -466,6 +466,29 @@ public:
         return backend_ ? backend_->setChannelProperty(channel, param) : static_cast<int>(ERR_FUNCTION_NOT_VALID_FOR_BOARD);
     }
     int postUpdateChore(int channel) override { return backend_ ? backend_->postUpdateChore(channel) : 0; }
+    std::vector<CANBitTimingRecord> getBitTimingCandidates(int phase, uint32_t rate, int channel, float samplePointFrom,
+                                                           float samplePointTo, float samplePointStep) override
+    {
+        if (!backend_)
+            return {};
+        return backend_->getBitTimingCandidates(phase, rate, channel, samplePointFrom, samplePointTo, samplePointStep);
+    }
+    int getBitTimingList(int phase, int channel, std::vector<CANBitTimingRecord>* list) override
+    {
+        return backend_ ? backend_->getBitTimingList(phase, channel, list) : kNoBackend;
+    }
+    int setBitTimingList(int phase, int channel, const std::vector<CANBitTimingRecord>& list) override
+    {
+        return backend_ ? backend_->setBitTimingList(phase, channel, list) : kNoBackend;
+    }
+    CANBitTimingRecord getDefaultBitTiming() override
+    {
+        return backend_ ? backend_->getDefaultBitTiming() : CANBitTimingRecord {};
+    }
+    CANBitTimingRecord getDefaultBitTimingHigh() override
+    {
+        return backend_ ? backend_->getDefaultBitTimingHigh() : CANBitTimingRecord {};
+    }
     void resetAcqTimeReference() override
     {
         if (backend_)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 struct BOARD_CAN_FRAME;
 struct BOARD_CAN_FD_FRAME;
@@ -68,6 +69,17 @@ public:
     virtual int setChannelProperty(int channel, const tagBOARD_CAN_FD_PARAM& param) = 0;
     // Work after a parameter update; 0 where a backend has none.
     virtual int postUpdateChore(int channel) = 0;
+
+    // Bit timings. Phase 0 is the classic or nominal rate, 1 the CAN-FD data rate; sample
+    // points are in per cent. The candidates a backend can set for a rate (empty when the rate
+    // is out of reach), and the allowed list kept per channel and phase.
+    virtual std::vector<CANBitTimingRecord> getBitTimingCandidates(int phase, uint32_t rate, int channel,
+                                                                   float samplePointFrom, float samplePointTo,
+                                                                   float samplePointStep) = 0;
+    virtual int getBitTimingList(int phase, int channel, std::vector<CANBitTimingRecord>* list) = 0;
+    virtual int setBitTimingList(int phase, int channel, const std::vector<CANBitTimingRecord>& list) = 0;
+    virtual CANBitTimingRecord getDefaultBitTiming() = 0;
+    virtual CANBitTimingRecord getDefaultBitTimingHigh() = 0;
     // Forgets the per-channel time references taken since the acquisition started; a backend
     // that keeps none has nothing to clear.
     virtual void resetAcqTimeReference() {}
