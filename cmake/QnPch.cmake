@@ -10,7 +10,8 @@ set(QN_LIBRARY_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <functional> <map>
   <memory> <mutex> <optional> <set> <sstream> <stdexcept> <string> <string_view>
   <unordered_map> <utility> <variant> <vector>
-  <boost/rational.hpp> <pugixml.hpp>
+  <boost/container/flat_map.hpp> <boost/lexical_cast.hpp> <boost/rational.hpp> <boost/variant.hpp>
+  <pugixml.hpp>
   # gcc takes a precompiled header only where it sees the same definitions, and fmt's differ
   # between targets (FMT_SHARED); clang takes it all the same.
   $<$<CXX_COMPILER_ID:Clang>:<fmt/format.h$<ANGLE-R>>

@@ -72,13 +72,14 @@ set(QN_TEST_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream>
   <functional> <limits> <map> <memory> <mutex> <optional> <set> <sstream> <stdexcept> <string>
   <thread> <utility> <vector>
+  <boost/container/flat_map.hpp> <boost/variant.hpp> <pugixml.hpp>
 )
 
 function(_qn_add_test_pch)
   set(source ${CMAKE_BINARY_DIR}/qn_test_pch.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// Owner of the test programs' precompiled header.\n")
   add_library(qn_test_pch OBJECT ${source})
-  target_link_libraries(qn_test_pch PRIVATE GTest::gmock)
+  target_link_libraries(qn_test_pch PRIVATE GTest::gmock pugixml::pugixml Boost::headers)
   target_precompile_headers(qn_test_pch PRIVATE ${QN_TEST_PCH_HEADERS})
   qn_cacheable_pch(qn_test_pch)
 endfunction()
