@@ -189,10 +189,8 @@ int32_t GetTEDSReadEx_Xml(int nBoardNo, int nChannelNo, std::shared_ptr<pugi::xm
     QN_TEDS_EX_TRACE(nBoardNo, nChannelNo);
     QorinBoard& board = *QorinBoardMgr::instance()->getBoard(nBoardNo);
     const auto access = tedsAccessOf(nBoardNo);
-    if (!access) {
-        logNonZero(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
-        return ERROR_TEDS_NOT_SUPPORTED;
-    }
+    if (!access)
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
     const auto data = std::make_shared<teds::TEDSData>();
     const int32_t read = access->readTEDS(data, nBoardNo, nChannelNo, access->getReadOptions() | kReadOptionBits);
     logNonZero(qorinTraceScope, read);
@@ -204,8 +202,7 @@ int32_t GetTEDSReadEx_Xml(int nBoardNo, int nChannelNo, std::shared_ptr<pugi::xm
         storeAdapter(board, nChannelNo, adapter);
     if (out)
         storeSingle(board, nChannelNo, *out);
-    logNonZero(qorinTraceScope, result);
-    return result;
+    return logged(qorinTraceScope, result);
 }
 
 int32_t GetTEDSReadExChain_Xml(int nBoardNo, int nChannelNo, std::shared_ptr<pugi::xml_document>& out)
@@ -213,10 +210,8 @@ int32_t GetTEDSReadExChain_Xml(int nBoardNo, int nChannelNo, std::shared_ptr<pug
     QN_TEDS_EX_TRACE(nBoardNo, nChannelNo);
     QorinBoard& board = *QorinBoardMgr::instance()->getBoard(nBoardNo);
     const auto access = tedsAccessOf(nBoardNo);
-    if (!access) {
-        logNonZero(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
-        return ERROR_TEDS_NOT_SUPPORTED;
-    }
+    if (!access)
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
     std::vector<std::shared_ptr<teds::IfTEDSData>> chain;
     const int32_t read =
         access->readTEDSChain(chain, nBoardNo, nChannelNo, access->getReadOptions() | kReadOptionBits);
@@ -238,8 +233,7 @@ int32_t GetTEDSReadExChain_Xml(int nBoardNo, int nChannelNo, std::shared_ptr<pug
     }
     markModuleMembers(*out);
     board.storeTedsChannelData(nChannelNo, root);
-    logNonZero(qorinTraceScope, result);
-    return result;
+    return logged(qorinTraceScope, result);
 }
 
 int32_t CmdBoardAiTEDSExRead(int nBoardNo, int nChannelNo)
@@ -275,23 +269,18 @@ int32_t CmdBoardAiTEDSExWrite(int nBoardNo, int nChannelNo)
         result = readDescription(converter, chosen) ? access->writeTEDS(data, nBoardNo, nChannelNo, kTedsWriteOptions)
                                                     : ERR_PARAM_INVALID;
     }
-    logNonZero(qorinTraceScope, result);
-    return result;
+    return logged(qorinTraceScope, result);
 }
 
 int32_t CmdBoardAiTEDSExSynchronize(int nBoardNo, int nChannelNo)
 {
     QN_TEDS_EX_TRACE(nBoardNo, nChannelNo);
     QorinBoard& board = *QorinBoardMgr::instance()->getBoard(nBoardNo);
-    const auto fail = [&qorinTraceScope](int32_t code) {
-        logNonZero(qorinTraceScope, code);
-        return code;
-    };
     if (!tedsAccessOf(nBoardNo))
-        return fail(ERROR_TEDS_NOT_SUPPORTED);
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
     const pugi::xml_node stored = board.findTedsChannelNode(nChannelNo);
     if (!stored)
-        return fail(ERROR_TEDS_DATA_INVALID);
+        return logged(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
     pugi::xml_document chain;
     pugi::xml_node root = chain.append_child("TEDSChain");
     for (const pugi::xml_node element : stored.children("TEDSData")) {
@@ -300,14 +289,14 @@ int32_t CmdBoardAiTEDSExSynchronize(int nBoardNo, int nChannelNo)
         TEDSXmlConverter converter(data);
         converter.setDescription(fromXml);
         if (!readDescription(converter, element))
-            return fail(ERR_PARAM_INVALID);
+            return logged(qorinTraceScope, ERR_PARAM_INVALID);
         const std::vector<uint8_t> image = GetTEDSEepromRegion(*data);
         teds::TEDSDescription decoded;
         teds::printTEDS(templateSet(), image, nullptr, decoded);
         if (!mergeDescription(decoded, *fromXml))
-            return fail(ERROR_TEDS_DATA_INVALID);
+            return logged(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         if (!SetTEDSEepromRegion(*data, teds::encodeTEDS(templateSet(), decoded, image.size())))
-            return fail(ERROR_TEDS_DATA_INVALID);
+            return logged(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         std::shared_ptr<pugi::xml_document> redecoded;
         std::shared_ptr<IfSNXData> adapter;
         TEDSExDecode(nBoardNo, nChannelNo, data, redecoded, adapter);
@@ -322,33 +311,28 @@ int32_t TEDSExInitialize(int nBoardNo, int nChannelNo, const std::shared_ptr<ted
 {
     QN_TEDS_EX_TRACE(nBoardNo, nChannelNo);
     QorinBoard& board = *QorinBoardMgr::instance()->getBoard(nBoardNo);
-    const auto fail = [&qorinTraceScope](int32_t code) {
-        logNonZero(qorinTraceScope, code);
-        return code;
-    };
     const auto access = tedsAccessOf(nBoardNo);
     if (!access)
-        return fail(ERROR_TEDS_NOT_SUPPORTED);
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
     const auto parsed = std::make_shared<teds::TEDSDescription>();
     TEDSXmlConverter converter(data);
     converter.setDescription(parsed);
     if (!readDescription(converter, description))
-        return fail(ERR_PARAM_INVALID);
+        return logged(qorinTraceScope, ERR_PARAM_INVALID);
     // One checksum byte a 32-byte page is the sensor's, not the image's.
     const std::optional<uint32_t> region = eepromRegion(*data);
     const uint32_t bytes = region ? data->getMemoryRegionSize(*region) : 0;
     const std::vector<uint8_t> image = teds::encodeTEDS(templateSet(), *parsed, bytes - bytes / 32);
     if (!SetTEDSEepromRegion(*data, image))
-        return fail(ERROR_TEDS_DATA_INVALID);
+        return logged(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
     std::shared_ptr<pugi::xml_document> decoded;
     std::shared_ptr<IfSNXData> adapter;
     const int32_t result = TEDSExDecode(nBoardNo, nChannelNo, data, decoded, adapter);
     if (result > 0)
-        return fail(result);
+        return logged(qorinTraceScope, result);
     const int32_t written = access->writeTEDS(data, nBoardNo, nChannelNo, kTedsWriteOptions);
     // Kept only once the sensor holds it, so the document never runs ahead of the sensor.
     if (written <= 0 && decoded)
         storeSingle(board, nChannelNo, *decoded);
-    logNonZero(qorinTraceScope, written);
-    return written;
+    return logged(qorinTraceScope, written);
 }

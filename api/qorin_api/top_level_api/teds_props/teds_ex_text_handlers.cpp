@@ -24,13 +24,17 @@
 namespace teds_ex_text {
 namespace {
 
-
-#define QN_TEDS_GETTER_TRACE() \
-    QN_TEDS_TARGET_TRACE(tgt, subtgt, item_str, (::uni::log::TextItem {" std::string sval = '%s',", sval}))
-#define QN_TEDS_SETTER_TRACE()                                                                               \
+#define QN_TEDS_GETTER_TRACE()                                                                         \
+    QN_TEDS_TARGET_TRACE(tgt, subtgt, item_str, (::uni::log::TextItem {" std::string sval = '%s',", sval})); \
+    QORIN_LOG_FUNC_CALL()
+// Also refuses every level but an analog-input channel.
+#define QN_TEDS_SETTER_ENTRY()                                                                               \
     QN_TEDS_TARGET_TRACE(                                                                                     \
         tgt, subtgt, item_str,                                                                                \
-        (::uni::log::CStringItem {" char* String = '%s' (0x%p),", " char* String = %s (0x%p),", String.c_str()}))
+        (::uni::log::CStringItem {" char* String = '%s' (0x%p),", " char* String = %s (0x%p),", String.c_str()})); \
+    QORIN_LOG_FUNC_CALL();                                                                                    \
+    if (subtgt.nType != kTedsChannelType)                                                                     \
+    return ERROR_TEDS_NOT_SUPPORTED
 
 // Hexadecimal digits in pairs, by the global locale's classification; nothing otherwise.
 std::optional<std::vector<uint8_t>> strictHex(const std::string& text)
@@ -76,6 +80,21 @@ pugi::xml_node listingKey(const DocumentCache::DocumentPtr& listing, const std::
     return {};
 }
 
+using DocumentRead = int32_t (*)(int, int, std::shared_ptr<pugi::xml_document>&);
+
+// The document a read produced, as compact text; empty when the read failed.
+int32_t answerDocument(const TargetPart& tgt, const TargetPart& subtgt, std::string& sval, DocumentRead read)
+{
+    sval.clear();
+    if (subtgt.nType != kTedsChannelType)
+        return ERROR_TEDS_NOT_SUPPORTED;
+    std::shared_ptr<pugi::xml_document> document;
+    const int32_t result = read(tgt.nNo, subtgt.nNo, document);
+    if (result <= 0 && document)
+        sval = xpugi::toString(document->document_element(), false);
+    return result;
+}
+
 bool isValidSelector(const std::string& text)
 {
     if (text.size() > kMaxTedsChainSelector)
@@ -97,37 +116,20 @@ int32_t GetTEDSReadEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const
                           std::string& sval)
 {
     QN_TEDS_GETTER_TRACE();
-    QORIN_LOG_FUNC_CALL();
-    sval.clear();
-    if (subtgt.nType != kTedsChannelType)
-        return ERROR_TEDS_NOT_SUPPORTED;
-    std::shared_ptr<pugi::xml_document> document;
-    const int32_t result = GetTEDSReadEx_Xml(tgt.nNo, subtgt.nNo, document);
-    if (result <= 0 && document)
-        sval = xpugi::toString(document->document_element(), false);
-    return result;
+    return answerDocument(tgt, subtgt, sval, &GetTEDSReadEx_Xml);
 }
 
 int32_t GetTEDSReadExChain_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                                std::string& sval)
 {
     QN_TEDS_GETTER_TRACE();
-    QORIN_LOG_FUNC_CALL();
-    sval.clear();
-    if (subtgt.nType != kTedsChannelType)
-        return ERROR_TEDS_NOT_SUPPORTED;
-    std::shared_ptr<pugi::xml_document> document;
-    const int32_t result = GetTEDSReadExChain_Xml(tgt.nNo, subtgt.nNo, document);
-    if (result <= 0 && document)
-        sval = xpugi::toString(document->document_element(), false);
-    return result;
+    return answerDocument(tgt, subtgt, sval, &GetTEDSReadExChain_Xml);
 }
 
 int32_t GetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                                  std::string& sval)
 {
     QN_TEDS_GETTER_TRACE();
-    QORIN_LOG_FUNC_CALL();
     if (subtgt.nType != kTedsChannelType)
         return ERROR_TEDS_NOT_SUPPORTED;
     sval = QorinBoardMgr::instance()->getBoard(tgt.nNo)->getTedsChainSelector(subtgt.nNo);
@@ -137,15 +139,10 @@ int32_t GetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt
 int32_t SetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                                  const std::string& String)
 {
-    QN_TEDS_SETTER_TRACE();
-    QORIN_LOG_FUNC_CALL();
-    if (subtgt.nType != kTedsChannelType)
-        return ERROR_TEDS_NOT_SUPPORTED;
+    QN_TEDS_SETTER_ENTRY();
     // A selector that cannot be evaluated would fail every later write and initialisation.
-    if (!String.empty() && !isValidSelector(String)) {
-        logNonZero(qorinTraceScope, ERR_PARAM_INVALID);
-        return ERR_PARAM_INVALID;
-    }
+    if (!String.empty() && !isValidSelector(String))
+        return logged(qorinTraceScope, ERR_PARAM_INVALID);
     QorinBoardMgr::instance()->getBoard(tgt.nNo)->setTedsChainSelector(subtgt.nNo, String);
     return 0;
 }
@@ -153,15 +150,10 @@ int32_t SetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt
 int32_t SetTEDSWriteEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                            const std::string& String)
 {
-    QN_TEDS_SETTER_TRACE();
-    QORIN_LOG_FUNC_CALL();
-    if (subtgt.nType != kTedsChannelType)
-        return ERROR_TEDS_NOT_SUPPORTED;
+    QN_TEDS_SETTER_ENTRY();
     const auto access = tedsAccessOf(tgt.nNo);
-    if (!access) {
-        logNonZero(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
-        return ERROR_TEDS_NOT_SUPPORTED;
-    }
+    if (!access)
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
     const auto data = std::make_shared<teds::TEDSData>();
     TEDSXmlConverter converter(data);
     bool read = false;
@@ -170,45 +162,37 @@ int32_t SetTEDSWriteEx_Str(const TargetPart& tgt, const TargetPart& subtgt, cons
     } catch (const std::exception&) {
         read = false; // malformed numbers or hex texts
     }
-    const int32_t result = read ? access->writeTEDS(data, tgt.nNo, subtgt.nNo, kTedsWriteOptions) : ERR_PARAM_INVALID;
-    logNonZero(qorinTraceScope, result);
-    return result;
+    return logged(qorinTraceScope,
+                  read ? access->writeTEDS(data, tgt.nNo, subtgt.nNo, kTedsWriteOptions) : ERR_PARAM_INVALID);
 }
 
 int32_t SetTEDSInitEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                           const std::string& String)
 {
-    QN_TEDS_SETTER_TRACE();
-    QORIN_LOG_FUNC_CALL();
-    if (subtgt.nType != kTedsChannelType)
-        return ERROR_TEDS_NOT_SUPPORTED;
-    const auto fail = [&qorinTraceScope](int32_t code) {
-        logNonZero(qorinTraceScope, code);
-        return code;
-    };
+    QN_TEDS_SETTER_ENTRY();
     const auto access = tedsAccessOf(tgt.nNo);
     if (!access)
-        return fail(ERROR_TEDS_NOT_SUPPORTED);
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
     std::vector<std::shared_ptr<teds::IfTEDSData>> members;
     if (const int32_t identified = access->identifyTEDSChain(members, tgt.nNo, subtgt.nNo); identified != 0)
-        return fail(identified);
+        return logged(qorinTraceScope, identified);
     const std::string selector = QorinBoardMgr::instance()->getBoard(tgt.nNo)->getTedsChainSelector(subtgt.nNo);
     if (!selector.empty())
         if (const int32_t selected = keepSelectedMembers(members, selector); selected != 0)
-            return fail(selected);
+            return logged(qorinTraceScope, selected);
     if (members.empty())
-        return fail(ERROR_TEDS_NOT_FOUND);
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_FOUND);
     if (members.size() > 1)
-        return fail(ERROR_TEDS_MORE_THAN_ONE);
+        return logged(qorinTraceScope, ERROR_TEDS_MORE_THAN_ONE);
     const std::shared_ptr<teds::IfTEDSData>& target = members.front();
     if (const pugi::xml_node key = listingKey(DocumentCache::tedsListing(), String))
-        return fail(TEDSExInitialize(tgt.nNo, subtgt.nNo, target, key));
+        return logged(qorinTraceScope, TEDSExInitialize(tgt.nNo, subtgt.nNo, target, key));
     const std::optional<std::vector<uint8_t>> image = strictHex(String);
     if (!image)
-        return fail(ERR_PARAM_INVALID);
+        return logged(qorinTraceScope, ERR_PARAM_INVALID);
     if (!SetTEDSEepromRegion(*target, *image))
-        return fail(ERROR_TEDS_DATA_INVALID);
-    return fail(access->writeTEDS(target, tgt.nNo, subtgt.nNo, kTedsWriteOptions));
+        return logged(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
+    return logged(qorinTraceScope, access->writeTEDS(target, tgt.nNo, subtgt.nNo, kTedsWriteOptions));
 }
 
 namespace teds_ex_text {

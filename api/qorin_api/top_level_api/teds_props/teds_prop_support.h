@@ -4,6 +4,7 @@
 // trace of the text handlers.
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,14 @@ std::shared_ptr<teds::IfTEDSHWAccess> tedsAccessOf(int32_t board);
 // Two digits a byte, high nibble first, a trailing odd digit ignored; nothing when a character
 // is not a hexadecimal digit.
 std::optional<std::vector<uint8_t>> decodeHexBytes(std::string_view text);
+
+// The code, logged by its name when it is not 0.
+template <class Scope>
+int32_t logged(Scope& qorinTraceScope, int32_t code)
+{
+    logNonZero(qorinTraceScope, code);
+    return code;
+}
 
 // Entry trace of a text handler: target, sub-target, item text and the value argument.
 #define QN_TEDS_TARGET_TRACE(tgt, subtgt, item, last)                                                   \

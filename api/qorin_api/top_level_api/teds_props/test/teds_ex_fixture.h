@@ -9,6 +9,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/testing/teds_templates.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/teds/teds_codec.h"
 #include "qorin_api/top_level_api/teds/teds_text_packing.h"
 #include "qorin_api/top_level_api/teds_hw/teds_data.h"
@@ -20,9 +21,24 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace teds_ex_test {
+
+// A text property through the parameter core: the code and the answer ("untouched" when the
+// getter does not write it).
+inline std::pair<int32_t, std::string> getText(const std::string& target, const std::string& item)
+{
+    std::string out = "untouched";
+    const int32_t result = InternalGetParamStruct_str(target, item, out);
+    return {result, out};
+}
+
+inline int32_t setText(const std::string& target, const std::string& item, const std::string& value)
+{
+    return InternalSetParamStruct_str(target, item, value);
+}
 
 // The line's memories in chain order; reads and identifications hand out copies, writes are kept.
 class ChainTedsAccess : public teds::IfTEDSHWAccess {
