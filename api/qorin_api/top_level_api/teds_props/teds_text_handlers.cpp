@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/log/result_log.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/teds_hw/teds_data.h"
 #include "qorin_api/top_level_api/teds_props/teds_prop_support.h"
