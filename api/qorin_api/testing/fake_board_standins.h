@@ -1,9 +1,11 @@
 #pragma once
 
+#include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -123,8 +125,8 @@ private:
     IfBoardInitFunctions* previous_;
 };
 
-// Stands in for the TEDS text getter of the parameter core (which replaces it): TEDS texts per
-// (board, channel); the TEDS listing of the document cache. Installs itself while it exists.
+// The TEDS listing of the document cache, as the library installs it. Installs itself while it
+// exists.
 class FakeChannelModuleTeds : public IfChannelModuleTeds {
 public:
     FakeChannelModuleTeds() : previous_(setChannelModuleTeds(this)) {}
@@ -132,22 +134,43 @@ public:
     FakeChannelModuleTeds(const FakeChannelModuleTeds&) = delete;
     FakeChannelModuleTeds& operator=(const FakeChannelModuleTeds&) = delete;
 
-    int readTedsChain(int board, int channel, std::string& text) override
-    {
-        reads.emplace_back(board, channel);
-        const auto found = texts.find({board, channel});
-        if (found == texts.end())
-            return -1;
-        text = found->second;
-        return 0;
-    }
     std::shared_ptr<const pugi::xml_document> tedsListing() override { return DocumentCache::tedsListing(); }
+
+private:
+    IfChannelModuleTeds* previous_;
+};
+
+// The parameter core's text getter in the installed board modules, answering property
+// "TedsReadExChain" of "BoardId<board>/AI<channel>" with the text set per (board, channel), -1
+// for any other; records the (board, channel) of each call. Installed while it exists.
+class FakeTedsChainTexts {
+public:
+    FakeTedsChainTexts()
+    {
+        BoardModules modules = boardModules();
+        modules.getParamText = [this](const std::string& target, const std::string& item, std::string& text) {
+            int board = -1;
+            int channel = -1;
+            if (item != "TedsReadExChain" || std::sscanf(target.c_str(), "BoardId%d/AI%d", &board, &channel) != 2)
+                return -1;
+            reads.emplace_back(board, channel);
+            const auto found = texts.find({board, channel});
+            if (found == texts.end())
+                return -1;
+            text = found->second;
+            return 0;
+        };
+        previous_ = setBoardModules(std::move(modules));
+    }
+    ~FakeTedsChainTexts() { setBoardModules(std::move(previous_)); }
+    FakeTedsChainTexts(const FakeTedsChainTexts&) = delete;
+    FakeTedsChainTexts& operator=(const FakeTedsChainTexts&) = delete;
 
     std::map<std::pair<int, int>, std::string> texts;
     std::vector<std::pair<int, int>> reads;
 
 private:
-    IfChannelModuleTeds* previous_;
+    BoardModules previous_;
 };
 
 } // namespace qn_testing

@@ -13,6 +13,7 @@
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
 #include "qorin_api/top_level_api/mcu/mcu_factory.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
 #include "qorin_api/top_level_api/pll/pll_access.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
@@ -67,6 +68,9 @@ BoardModules libraryBoardModules()
         return quirks::createFeatureBitHandler(boardType)->getFeatureBits(featureSet);
     };
     m.eepromImage = std::make_shared<BoardEepromImage>();
+    m.getParamText = [](const std::string& target, const std::string& item, std::string& text) {
+        return InternalGetParamStruct_str(target, item, text);
+    };
     return m;
 }
 

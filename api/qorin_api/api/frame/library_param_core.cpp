@@ -22,6 +22,7 @@
 #include "qorin_api/top_level_api/sim_props/qorin_system_sim_props.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/teds_props/teds_ex_text_handlers.h"
 #include "qorin_api/top_level_api/teds_props/teds_text_handlers.h"
 
 #include <atomic>
@@ -63,6 +64,7 @@ public:
         registerSimPropTable();
         registerFpgaBarPropTable();
         registerTedsTextPropTable();
+        registerTedsPropTables();
         setChannelCommands(&exportChannelCommands);
         board_reset::setBusResetSteps(closeBoardBuses, InitGPSReceiver);
     }

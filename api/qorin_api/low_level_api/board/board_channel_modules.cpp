@@ -4,6 +4,7 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
+#include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -196,11 +197,12 @@ std::pair<int32_t, bool> QorinBoard::buildModularChannelConfig()
     pugi::xml_node root = channelModuleDoc_->append_child("ModularChannelConfig");
     const auto parser = QorinTEDSParserMgr::sharedInstance();
     IfChannelModuleTeds& services = board_standins_detail::channelModuleTeds.get();
+    const auto readText = boardModules().getParamText;
     bool configuredAny = false;
     const int channels = getAiChannelCount();
     for (int i = 0; i < channels; ++i) {
         std::string text;
-        if (services.readTedsChain(boardNo_, i, text) != 0)
+        if (readText(fmt::format("BoardId{}/AI{}", boardNo_, i), "TedsReadExChain", text) != 0)
             continue;
         pugi::xml_document document;
         if (!document.load_string(text.c_str()))

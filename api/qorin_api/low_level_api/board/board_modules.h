@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QorinBoard;
 class IfE2PromMgr;
@@ -52,6 +53,9 @@ struct BoardModules {
     // The feature-bit handler of a hardware type id (top_level_api/quirks/): the feature bits
     // the type keeps in a feature set, right-aligned.
     std::function<uint32_t(uint32_t boardType, uint32_t featureSet)> featureBits;
+    // The parameter core's text getter (InternalGetParamStruct_str, top_level_api/param_text/):
+    // (target, property, out text) to an API result code.
+    std::function<int32_t(const std::string& target, const std::string& item, std::string& text)> getParamText;
     // Null: no EEPROM module; the board's image operations throw std::runtime_error.
     std::shared_ptr<IfBoardEepromImage> eepromImage;
 };

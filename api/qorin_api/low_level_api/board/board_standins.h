@@ -35,13 +35,11 @@ public:
     virtual std::function<int32_t(int)> getInitFunc(const std::string& name) = 0;
 };
 
-// What channel-module identification reads besides the TEDS parser manager's template set.
-// Stand-in for its first half: the parameter core's "TedsReadExChain" getter replaces it.
+// What channel-module identification reads besides the TEDS parser manager's template set and
+// the channels' TEDS chains (the parameter core's text getter of board_modules.h).
 class IfChannelModuleTeds {
 public:
     virtual ~IfChannelModuleTeds() = default;
-    // The TEDS text of "BoardId<board>/AI<channel>", property "TedsReadExChain": 0 or a code.
-    virtual int readTedsChain(int board, int channel, std::string& text) = 0;
     // The TEDS listing (the library's document cache); null when it cannot be read.
     virtual std::shared_ptr<const pugi::xml_document> tedsListing() = 0;
 };

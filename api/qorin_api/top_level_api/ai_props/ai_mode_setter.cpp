@@ -4,7 +4,6 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
-#include "qorin_api/top_level_api/PropertyXML/teds_handler_tables.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/ai_props/ai_default_readers.h"
 #include "qorin_api/top_level_api/ai_props/ai_dependent_nodes.h"
@@ -15,10 +14,14 @@
 #include "qorin_api/top_level_api/ai_props/ai_shunt_update.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/ai_range_checks/find_range_prop.h"
+#include "qorin_api/top_level_api/param_text/prop_handler.h"
+#include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/channel_prop_support/ai_delay_refresh.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
 #include <limits>
+#include <string>
+#include <variant>
 
 namespace ai_mode_setter {
 
@@ -209,6 +212,20 @@ bool isExcitationMonitor(uint32_t mode)
     return mode == kModeExcCurrentMonitor || mode == kModeExcVoltMonitor;
 }
 
+// Reads the sensor again through the registered "tedsreadex" getter, which keeps the adapter data
+// it decodes; without the getter the kept data stays.
+void refreshSensorAdapter(int board, int channel)
+{
+    constexpr int32_t kAiChannelType = 2;
+    PropHandlerSlot slot;
+    if (FindPropGetHandler(&slot, kAiChannelType, "tedsreadex") != 0)
+        return;
+    if (const auto* getter = std::get_if<PropGetter4>(&slot.handler)) {
+        std::string scratch;
+        (*getter)(TargetPart {0, board, {}, {}}, TargetPart {kAiChannelType, channel, {}, {}}, "", scratch);
+    }
+}
+
 } // namespace ai_mode_setter
 
 std::span<const AiDefaultRow> aiDefaultRows()
@@ -245,8 +262,7 @@ int32_t SetChannelPropAiMode(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHA
     if (prop_util::getChannelModeProperties(board->getProperties(), nChannelNo, PropChannelAI, name) == nullptr)
         return ERROR_AI_MODE_NOT_VALID;
     if (isSpecialAiMode(mode)) {
-        std::string scratch;
-        GetTEDSReadEx_Str(TargetPart {0, nBoardNo, {}, {}}, TargetPart {2, nChannelNo, {}, {}}, "", scratch);
+        ai_mode_setter::refreshSensorAdapter(nBoardNo, nChannelNo);
         const auto adapter = static_cast<unsigned>(nChannelNo) < 32 ? board->getSensorAdapterData(nChannelNo) : nullptr;
         if (adapter == nullptr || requiredAdapterMode(static_cast<int>(adapter->getType())) != mode)
             return ERROR_AI_MODE_NOT_VALID;

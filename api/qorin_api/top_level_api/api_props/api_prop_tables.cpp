@@ -2,7 +2,6 @@
 
 #include "qorin_api/top_level_api/api_props/api_config_props.h"
 #include "qorin_api/top_level_api/api_props/api_info_props.h"
-#include "qorin_api/top_level_api/PropertyXML/teds_handler_tables.h"
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/sync/sync_prop_tables.h"
 
@@ -13,6 +12,5 @@ void registerApiPropTables()
     setPropHandlerTable(25, systemCountPropTable());
     setPropHandlerTable(27, apiConfigPropTable());
     registerSyncPropTables();
-    registerTedsPropTables();
     registerAcqPropTables();
 }

@@ -27,6 +27,7 @@
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_bd_cnt.h"
 #include "qorin_api/top_level_api/self_cal/self_cal_data.h"
+#include "qorin_api/top_level_api/teds_props/teds_ex_commands.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_uart.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
@@ -284,13 +285,13 @@ constexpr IntCommand kCommands[] = {
     {.code = 1027, .set = [](const SetArgs& a) { return BaseEEProm2SelfCalEEProm(a.board); }},
     {.code = 1028, .set = [](const SetArgs& a) { return BaseEEPromBackup2EEProm(a.board); }, .exit = SetExit::direct},
     {.code = 1029, .set = [](const SetArgs&) { return 0; }},
-    {.code = 1030, .setStandIn = "CmdBoardAiTEDSExRead"},
-    {.code = 1031, .setStandIn = "CmdBoardAiTEDSExWrite"},
-    {.code = 1032, .setStandIn = "CmdBoardAiTEDSExSynchronize"},
+    {.code = 1030, .set = [](const SetArgs& a) { return CmdBoardAiTEDSExRead(a.board, a.value); }},
+    {.code = 1031, .set = [](const SetArgs& a) { return CmdBoardAiTEDSExWrite(a.board, a.value); }},
+    {.code = 1032, .set = [](const SetArgs& a) { return CmdBoardAiTEDSExSynchronize(a.board, a.value); }},
     {.code = 1033,
      .set = [](const SetArgs& a) { return CmdSetFwWriteProtect(a.board, a.value); },
      .get = [](int b, int, int* o) { return CmdGetFwWriteProtect(b, o); }},
-    {.code = 1034, .setStandIn = "CmdBoardAiTEDSExReadChain"},
+    {.code = 1034, .set = [](const SetArgs& a) { return CmdBoardAiTEDSExReadChain(a.board, a.value); }},
     {.code = 1040, .set = [](const SetArgs& a) { return SetDefaultConModel(a.board, a.value); }},
     {.code = 1041, .set = [](const SetArgs& a) { return ReloadDefaultConEEProm(a.board); }},
     {.code = 1042, .set = [](const SetArgs& a) { return SetConModelAndReloadBaseEEProm(a.board, a.value); }},

@@ -3,11 +3,10 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/log/result_log.h"
-#include "qorin_api/low_level_api/board/board_backends.h"
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/teds_hw/teds_data.h"
+#include "qorin_api/top_level_api/teds_props/teds_prop_support.h"
 
 #include <algorithm>
 #include <array>
@@ -19,21 +18,7 @@
 namespace teds_text {
 namespace {
 
-constexpr int32_t kAiChannelType = 2;
 constexpr size_t kRomCodeBytes = 8;
-
-#define QN_TEDS_TARGET_TRACE(tgt, subtgt, item, last)                                                   \
-    QORIN_TRACE_ITEMS(4, (::uni::log::RecordItem {" TargetInfo tgt = {...},"}),                           \
-                      (::uni::log::RecordItem {" TargetInfo subtgt = {...},"}),                           \
-                      (::uni::log::CStringItem {" const char* item_str = '%s' (0x%p),",                    \
-                                                " const char* item_str = %s (0x%p),", (item).c_str()}),     \
-                      last)
-
-std::shared_ptr<teds::IfTEDSHWAccess> tedsAccessOf(int32_t board)
-{
-    const std::shared_ptr<QorinBoardBackends> backends = QorinBoardMgr::instance()->getBoard(board)->getBackends();
-    return backends != nullptr ? backends->getTedsHWAccess() : nullptr;
-}
 
 void appendHex(std::string& out, const uint8_t* first, const uint8_t* last)
 {
@@ -42,30 +27,6 @@ void appendHex(std::string& out, const uint8_t* first, const uint8_t* last)
         out += kDigits[*first >> 4];
         out += kDigits[*first & 0xF];
     }
-}
-
-std::optional<uint8_t> hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<uint8_t>(c - '0');
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower >= 'a' && lower <= 'f')
-        return static_cast<uint8_t>(lower - 'a' + 10);
-    return std::nullopt;
-}
-
-// Two digits a byte, high nibble first; nothing when a character is not a hexadecimal digit.
-std::optional<teds::rompagedata_t> decodeHex(const std::string& text)
-{
-    teds::rompagedata_t bytes;
-    for (size_t i = 0; i + 1 < text.size(); i += 2) {
-        const auto high = hexDigit(text[i]);
-        const auto low = hexDigit(text[i + 1]);
-        if (!high || !low)
-            return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(*high << 4 | *low));
-    }
-    return bytes;
 }
 
 // Where a memory word lies in the bytes read: region, first byte and byte count.
@@ -127,7 +88,7 @@ int32_t GetTEDSTedsType_Str(const TargetPart& tgt, const TargetPart& subtgt, con
     QN_TEDS_TARGET_TRACE(tgt, subtgt, item_str, (::uni::log::TextItem {" std::string sval = '%s',", sval}));
     QORIN_LOG_FUNC_CALL();
     sval.clear();
-    if (subtgt.nType != kAiChannelType)
+    if (subtgt.nType != kTedsChannelType)
         return ERROR_TEDS_NOT_SUPPORTED;
     const auto access = tedsAccessOf(tgt.nNo);
     if (!access) {
@@ -161,7 +122,7 @@ int32_t GetTEDSTedsMem_Str(const TargetPart& tgt, const TargetPart& subtgt, cons
         logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         return ERROR_TEDS_DATA_INVALID;
     }
-    if (subtgt.nType != kAiChannelType)
+    if (subtgt.nType != kTedsChannelType)
         return ERROR_TEDS_NOT_SUPPORTED;
     int n = 0;
     if (ParseTedsMemIndex(item_str, &n) != 1) {
@@ -204,7 +165,7 @@ int32_t SetTEDSTedsMem_Str(const TargetPart& tgt, const TargetPart& subtgt, cons
         logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         return ERROR_TEDS_DATA_INVALID;
     }
-    if (subtgt.nType != kAiChannelType)
+    if (subtgt.nType != kTedsChannelType)
         return ERROR_TEDS_NOT_SUPPORTED;
     int n = 0;
     if (ParseTedsMemIndex(item_str, &n) != 1) {
@@ -229,7 +190,7 @@ int32_t SetTEDSTedsMem_Str(const TargetPart& tgt, const TargetPart& subtgt, cons
         logNonZero(qorinTraceScope, ERROR_TEDS_ADDRESS);
         return ERROR_TEDS_ADDRESS;
     }
-    const std::optional<teds::rompagedata_t> word = decodeHex(String);
+    const std::optional<teds::rompagedata_t> word = decodeHexBytes(String);
     if (String.size() != 2 * place.bytes || !word) {
         logNonZero(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
         return ERROR_TEDS_DATA_INVALID;

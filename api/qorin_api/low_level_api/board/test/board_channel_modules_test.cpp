@@ -92,7 +92,8 @@ protected:
     qn_testing::ScopedDocumentLocations scoped_;
     qn_testing::ScopedDeviceTable table;
     qn_testing::FakeBoardCommands commands;
-    qn_testing::FakeChannelModuleTeds teds;
+    qn_testing::FakeChannelModuleTeds listing;
+    qn_testing::FakeTedsChainTexts teds;
     qn_testing::ScopedTedsTemplates templates {{{"tulvani.tdl", moduleTemplates()}}};
     QorinBoard board;
 };
@@ -206,7 +207,7 @@ TEST_F(BoardChannelModules, IdentificationNeedsTheTedsServices)
 {
     setChannelModuleTeds(nullptr);
     EXPECT_THROW(board.buildModularChannelConfig(), std::runtime_error);
-    setChannelModuleTeds(&teds);
+    setChannelModuleTeds(&listing);
 }
 
 TEST_F(BoardChannelModules, ReidentificationOnlyInSimulation)

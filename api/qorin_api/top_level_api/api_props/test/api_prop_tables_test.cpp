@@ -1,7 +1,6 @@
 #include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 
 #include "api_props_fixture.h"
-#include "qorin_api/top_level_api/PropertyXML/teds_handler_tables.h"
 #include "qorin_api/top_level_api/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/sync/sync_prop_tables.h"
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
@@ -12,9 +11,9 @@ namespace {
 
 using ApiPropTables = ApiProps;
 
-// What the library installs at load: its own tables, and the sync, extended TEDS and
-// acquisition tables that the text calls reach through the same registry.
-TEST_F(ApiPropTables, InstallTheSyncTedsAndAcquisitionTablesWithTheLibrarysOwn)
+// What the library installs at load: its own tables, and the sync and acquisition
+// tables that the text calls reach through the same registry.
+TEST_F(ApiPropTables, InstallTheSyncAndAcquisitionTablesWithTheLibrarysOwn)
 {
     EXPECT_EQ(SelectPropHandlerTable(40).data(), SyncInPropTable.data());
     EXPECT_EQ(SelectPropHandlerTable(41).data(), SyncOutPropTable.data());
@@ -26,8 +25,6 @@ TEST_F(ApiPropTables, InstallTheSyncTedsAndAcquisitionTablesWithTheLibrarysOwn)
     EXPECT_EQ(SelectPropHandlerTable(39).data(), AcqStartTimePropTable.data());
 
     PropHandlerSlot slot;
-    EXPECT_EQ(FindPropGetHandler(&slot, 23, "TEDSREADEX"), 0);
-    EXPECT_TRUE(slot.handler == PropHandler {PropGetter4 {&GetTEDSReadEx_Str}});
     EXPECT_EQ(FindPropSetHandler(&slot, 40, "ptpdestinationmac"), 0);
     EXPECT_TRUE(slot.handler == SyncInPropTable[27].setter.handler);
 }

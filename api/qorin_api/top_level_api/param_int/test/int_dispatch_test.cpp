@@ -336,11 +336,19 @@ TEST_F(IntDispatch, ChannelCodesRunTheInstalledChannelCommands)
                                                            "stopDmaUart 0 2"}));
 }
 
+TEST_F(IntDispatch, ExtendedTedsCommandsTakeTheValueAsChannel)
+{
+    // The board has no TEDS access: each command reaches its operation, which says so.
+    for (const int code : {1030, 1031, 1032, 1034})
+        EXPECT_EQ(InternalSetParam_i32(0, code, 1, true), ERROR_TEDS_NOT_SUPPORTED) << code;
+}
+
 TEST_F(IntDispatch, ModuleRescanReidentifiesSimulatedModularBoards)
 {
     qn_testing::FakeBoardCommands commands;
     qn_testing::FakeBoardDocuments documents;
-    qn_testing::FakeChannelModuleTeds teds;
+    qn_testing::FakeChannelModuleTeds listing;
+    qn_testing::FakeTedsChainTexts teds;
     qn_testing::ScopedTedsTemplates templates {std::map<std::string, std::string> {}};
     auto doc = std::make_shared<pugi::xml_document>();
     doc->load_string("<P><BoardFeatures><AI><Channels>2</Channels></AI>"

@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/teds_hw/teds_data.h"
+#include "teds_ex_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,13 +89,11 @@ protected:
 
     static std::pair<int32_t, std::string> get(const std::string& target, const std::string& item)
     {
-        std::string out = "untouched";
-        const int32_t result = InternalGetParamStruct_str(target, item, out);
-        return {result, out};
+        return teds_ex_test::getText(target, item);
     }
     static int32_t set(const std::string& target, const std::string& item, const std::string& value)
     {
-        return InternalSetParamStruct_str(target, item, value);
+        return teds_ex_test::setText(target, item, value);
     }
 
     qn_testing::ScopedDeviceTable table;

@@ -1,6 +1,7 @@
-#include "qorin_api/top_level_api/PropertyXML/teds_handler_tables.h"
+#include "qorin_api/top_level_api/teds_props/teds_ex_text_handlers.h"
 
-#include "qorin_api/testing/fake_teds_ex_commands.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
@@ -13,7 +14,7 @@
 #include <string>
 #include <variant>
 
-namespace {
+namespace teds_ex_table_test {
 
 size_t rowCount(std::span<const PropHandlerEntry> table)
 {
@@ -35,25 +36,27 @@ TEST(TedsExStrCommandTable, HoldsFiveCommandsWithEmptySlotsWhereADirectionIsMiss
     ASSERT_EQ(rowCount(TedsExStrCommandTable), 5u);
     struct Row {
         const char* name;
-        bool hasSet;
-        bool hasGet;
+        PropHandler setter;
+        PropHandler getter;
     };
-    const Row rows[] = {{"tedsreadex", false, true},
-                        {"tedswriteex", true, false},
-                        {"tedsinitex", true, false},
-                        {"tedsreadexchain", false, true},
-                        {"tedschainselector", true, true}};
+    const Row rows[] = {{"tedsreadex", {}, PropGetter4 {&GetTEDSReadEx_Str}},
+                        {"tedswriteex", PropSetter4 {&SetTEDSWriteEx_Str}, {}},
+                        {"tedsinitex", PropSetter4 {&SetTEDSInitEx_Str}, {}},
+                        {"tedsreadexchain", {}, PropGetter4 {&GetTEDSReadExChain_Str}},
+                        {"tedschainselector", PropSetter4 {&SetTEDSChainSelector_Str},
+                         PropGetter4 {&GetTEDSChainSelector_Str}}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const PropHandlerEntry& row = TedsExStrCommandTable[i];
         EXPECT_STREQ(row.name, rows[i].name);
         EXPECT_FALSE(row.prefix || row.catchAll) << row.name;
-        const std::pair<const PropHandlerSlot*, bool> slots[] = {{&row.setter, rows[i].hasSet},
-                                                                 {&row.getter, rows[i].hasGet}};
-        for (const auto& [slot, filled] : slots) {
-            if (!filled) {
+        const std::pair<const PropHandlerSlot*, const PropHandler*> slots[] = {{&row.setter, &rows[i].setter},
+                                                                               {&row.getter, &rows[i].getter}};
+        for (const auto& [slot, handler] : slots) {
+            if (std::holds_alternative<std::monostate>(*handler)) {
                 EXPECT_TRUE(isEmptySlot(*slot)) << row.name;
                 continue;
             }
+            EXPECT_TRUE(slot->handler == *handler) << row.name;
             EXPECT_EQ(slot->handlerForm, 4) << row.name;
             EXPECT_EQ(slot->boardListForm, kListExpanded) << row.name;
             EXPECT_EQ(slot->boardListExpander, &GetBoardIndexList) << row.name;
@@ -63,36 +66,12 @@ TEST(TedsExStrCommandTable, HoldsFiveCommandsWithEmptySlotsWhereADirectionIsMiss
     }
 }
 
-TEST(TedsExStrCommandTable, EachCommandReachesItsOwnHandler)
-{
-    const TargetPart board {0, 1, "BoardId", "boardid"};
-    const TargetPart channel {2, 5, "AI", "ai"};
-    std::string out;
-    EXPECT_EQ(std::get<PropGetter4>(TedsExStrCommandTable[0].getter.handler)(board, channel, "tedsreadex", out),
-              ERR_FUNCTION_NOT_IMPLEMENTED);
-
-    qn_testing::FakeTedsExCommands fake;
-    std::get<PropGetter4>(TedsExStrCommandTable[0].getter.handler)(board, channel, "tedsreadex", out);
-    std::get<PropSetter4>(TedsExStrCommandTable[1].setter.handler)(board, channel, "tedswriteex", "w");
-    std::get<PropSetter4>(TedsExStrCommandTable[2].setter.handler)(board, channel, "tedsinitex", "i");
-    std::get<PropGetter4>(TedsExStrCommandTable[3].getter.handler)(board, channel, "tedsreadexchain", out);
-    std::get<PropSetter4>(TedsExStrCommandTable[4].setter.handler)(board, channel, "tedschainselector", "2");
-    std::get<PropGetter4>(TedsExStrCommandTable[4].getter.handler)(board, channel, "tedschainselector", out);
-    EXPECT_EQ(fake.calls, (std::vector<std::string> {
-                              "readEx 1 5 tedsreadex ",
-                              "writeEx 1 5 tedswriteex w",
-                              "initEx 1 5 tedsinitex i",
-                              "readExChain 1 5 tedsreadexchain ",
-                              "setChainSelector 1 5 tedschainselector 2",
-                              "getChainSelector 1 5 tedschainselector ",
-                          }));
-}
-
 // The table installed as at library load, over four available boards of three AI channels.
 class TedsRegistered : public ::testing::Test {
 protected:
     TedsRegistered()
     {
+        QorinBoardMgr::CreateInstance();
         registerTedsPropTables();
         deviceTable().count = 4;
         for (int board = 0; board < 4; ++board) {
@@ -100,12 +79,16 @@ protected:
             boards_[board].ai = 3;
         }
     }
-    ~TedsRegistered() override { setPropHandlerTable(kExtendedTedsTableKey, {}); }
+    ~TedsRegistered() override
+    {
+        setPropHandlerTable(kExtendedTedsTableKey, {});
+        QorinBoardMgr::DestroyInstance();
+    }
 
     qn_testing::ScopedDeviceTable boards_;
 };
 
-TEST_F(TedsRegistered, LookupReachesTheTedsCommandsEverywhere)
+TEST_F(TedsRegistered, LookupFindsTheRowsAfterEveryTargetType)
 {
     struct Case {
         int32_t type;
@@ -136,19 +119,22 @@ TEST_F(TedsRegistered, LookupReachesTheTedsCommandsEverywhere)
 
 TEST_F(TedsRegistered, TextCallsRunTheRowsOverBoardsAndChannels)
 {
-    qn_testing::FakeTedsExCommands teds;
-
+    // Each channel keeps its own selector.
+    for (const char* target : {"BoardId2/AI0", "BoardId2/AI2"})
+        EXPECT_EQ(InternalSetParamStruct_str(target, "tedschainselector", "TEDSData[1]"), 0);
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId2/AI1", "TedsChainSelector", "TEDSData[2]"), 0);
+    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(2);
+    EXPECT_EQ(board.getTedsChainSelector(0), "TEDSData[1]");
+    EXPECT_EQ(board.getTedsChainSelector(1), "TEDSData[2]");
+    EXPECT_EQ(board.getTedsChainSelector(2), "TEDSData[1]");
+    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(1)->getTedsChainSelector(0), "");
     std::string out;
-    EXPECT_EQ(InternalGetParamStruct_str("BoardId2/aiall", "tedsreadex", out), 0);
-    ASSERT_EQ(teds.calls.size(), 3u); // once per AI channel of the board
-    for (const std::string& call : teds.calls)
-        EXPECT_EQ(call.rfind("readEx 2 ", 0), 0u) << call;
+    EXPECT_EQ(InternalGetParamStruct_str("BoardId2/AI1", "tedschainselector", out), 0);
+    EXPECT_EQ(out, "TEDSData[2]");
 
     // The row exists, its other direction does not.
-    teds.calls.clear();
     EXPECT_EQ(InternalSetParamStruct_str("BoardId2/AI0", "tedsreadex", "x"), ERR_INTERNAL_ERROR);
     EXPECT_EQ(InternalGetParamStruct_str("BoardId2/AI0", "tedswriteex", out), ERR_INTERNAL_ERROR);
-    EXPECT_TRUE(teds.calls.empty());
 }
 
-} // namespace
+} // namespace teds_ex_table_test
