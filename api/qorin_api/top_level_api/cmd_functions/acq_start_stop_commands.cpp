@@ -6,8 +6,8 @@
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/top_level_api/background/background_task.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
 #include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
@@ -101,7 +101,7 @@ int CmdStopAcq(int nBoardNo)
         return result;
 
     if (board->getBackgroundTask().freeSamplesHandler() != nullptr)
-        qorin::backgroundHooks().BackGroundAcquisitionError(nBoardNo, WARNING_BACKGROUNDACQ_DAQ_STOP);
+        BackGroundAcquisitionError(nBoardNo, WARNING_BACKGROUNDACQ_DAQ_STOP);
     board->getCANBackend()->resetAcqTimeReference();
     if (auto* teds = dynamic_cast<teds::TEDSHWAccessCommon*>(board->getBackends()->getTedsHWAccess().get()))
         teds->clearPageChecksums();

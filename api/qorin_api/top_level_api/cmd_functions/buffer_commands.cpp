@@ -7,10 +7,10 @@
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/acq/acq_state.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
+#include "qorin_api/top_level_api/background/avg_data_acq.h"
+#include "qorin_api/top_level_api/background/background_task.h"
 #include "qorin_api/units/result_merge.h"
 
-using qorin::backgroundHooks;
 using uni::log::pointee;
 namespace cmd = qorin::cmd;
 
@@ -77,7 +77,7 @@ uint64_t dividedByClock(int nBoardNo, uint64_t count)
 template <class Scope>
 int reportFailure(Scope& qorinTraceScope, int nBoardNo, int result)
 {
-    backgroundHooks().BackGroundAcquisitionError(nBoardNo, result);
+    BackGroundAcquisitionError(nBoardNo, result);
     QN_CMD_LOG_RESULT(result);
     return result;
 }
@@ -140,8 +140,7 @@ int HandleFreeSamplesCallback(int boardno, int samplestofree)
         return 0;
     int result = handler(samplestofree, task.handlerContext);
     QN_CMD_LOG_RESULT(result);
-    qorin::IfBackgroundHooks& hooks = backgroundHooks();
-    if (hooks.backgroundAvgComplete(task.handlerContext)) {
+    if (allChannelsFinished(static_cast<const AVGDATAACQ*>(task.handlerContext))) {
         if (task.finishing == nullptr) {
             result = combineResult(result, ERR_INTERNAL_ERROR);
             QN_CMD_LOG_RESULT(result);
@@ -153,10 +152,10 @@ int HandleFreeSamplesCallback(int boardno, int samplestofree)
         }
     }
     if (!task.otherBoards().empty()) {
-        if (hooks.boardsIdle(task.otherBoards())) {
+        if (otherBoardsIdle(task.otherBoards())) {
             task.setOtherBoards({});
         } else {
-            const int pumped = hooks.pumpOtherBoards(task.otherBoards(), true);
+            const int pumped = pumpOtherBoards(task.otherBoards(), true);
             QN_CMD_LOG_RESULT(pumped);
             result = combineResult(result, pumped);
         }
@@ -289,6 +288,28 @@ int CmdSetFreeSamples(int nBoardNo, int bs, int nVal, bool lockHeld)
     }
     if (cmd::boardOf(nBoardNo)->consumeSampleBudget(nVal))
         updateSampleCount(nBoardNo, bs, nullptr);
+    return result;
+}
+
+int pumpOtherBoards(const std::vector<int>& vOtherBoards, bool bLocked)
+{
+    QORIN_TRACE_SCOPE(4, " vector<int> vOtherBoards = {{...}},");
+    int result = 0;
+    // A copy: a release may end a board's task, which edits the lists.
+    const std::vector<int> boards = vOtherBoards;
+    for (const int board : boards) {
+        int available = 0;
+        int counted = cmd::dispatchBoardCheck(board, true);
+        if (counted == 0)
+            counted = CmdGetNumAvailableSamples(board, 0, &available);
+        QN_CMD_LOG_RESULT(counted);
+        result = combineResult(result, counted);
+        if (counted != 0)
+            continue;
+        const int released = CmdSetFreeSamples(board, 0, available, bLocked);
+        QN_CMD_LOG_RESULT(released);
+        result = combineResult(result, released);
+    }
     return result;
 }
 

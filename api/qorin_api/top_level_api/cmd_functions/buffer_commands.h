@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The commands behind the two acquisition buffers of a board (bs 0 or 1): available samples and
 // free space with their waits, free and commit of samples, the 64-bit sample count, buffer
@@ -19,6 +20,10 @@ int CmdGetBufferWaitAvailFreeMem(int nBoardNo, int bs, int* pVal);
 // which alone lets the background free-samples handler run.
 int CmdSetFreeSamples(int nBoardNo, int bs, int nVal, bool lockHeld);
 int CmdSetBufferCommitSamples(int nBoardNo, int bs, int nVal);
+// Releases every available scan of buffer 0 of each listed board (also none, so that the
+// board's own background hook runs), checking each board as the integer dispatch does. A
+// failing board is logged and folded in; the others are still drained.
+int pumpOtherBoards(const std::vector<int>& vOtherBoards, bool bLocked);
 
 // Refreshes the 64-bit sample count of buffer bs from the 32-bit hardware counter; out may be null.
 int updateSampleCount(int nBoardNo, int bs, uint64_t* out);

@@ -23,6 +23,18 @@ void* deviceHandleOf(int nBoardNo)
     return record != nullptr ? record->DrvHandle : nullptr;
 }
 
+int dispatchBoardCheck(int nBoardNo, bool openCheck)
+{
+    const QorinDeviceTable& table = deviceTable();
+    if (table.count < 1)
+        return ERR_BOARD_NOT_FOUND;
+    if (nBoardNo < 0 || nBoardNo >= table.count || static_cast<size_t>(nBoardNo) >= table.records.size())
+        return ERR_INVALID_BOARD_NO;
+    if (openCheck && table.records[static_cast<size_t>(nBoardNo)].m_opened == 0)
+        return ERR_BOARD_NOT_OPEN;
+    return 0;
+}
+
 void checkDmaBufferSetup(int nBoardNo, int bs)
 {
     // A board whose buffers are not set up yet (no buffer update before the start) has

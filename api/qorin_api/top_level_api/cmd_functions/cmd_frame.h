@@ -25,6 +25,10 @@ QorinDeviceRecord* recordOf(int nBoardNo);
 // The device handle of the board's record; null without one.
 void* deviceHandleOf(int nBoardNo);
 
+// The board check of the integer dispatch: count, board number (a negative one too, so that it
+// never indexes the board table) and, with openCheck, the open state.
+int dispatchBoardCheck(int nBoardNo, bool openCheck);
+
 // Asks the driver for its description of DMA buffer bs; nothing is evaluated. Nothing without
 // a device record or for bs beyond the board's buffers.
 void checkDmaBufferSetup(int nBoardNo, int bs);

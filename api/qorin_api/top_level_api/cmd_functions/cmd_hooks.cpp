@@ -9,16 +9,6 @@
 namespace qorin {
 namespace {
 
-// Stand-in: the background measurement module replaces it. No background measurement exists
-// yet, so none is ever pending or averaging, and there are no other boards to pump.
-class StandInBackgroundHooks final : public IfBackgroundHooks {
-public:
-    void BackGroundAcquisitionError(int, int) override {}
-    bool backgroundAvgComplete(void*) override { return false; }
-    bool boardsIdle(const std::vector<int>&) override { return true; }
-    int pumpOtherBoards(const std::vector<int>&, bool) override { return 0; }
-};
-
 // Stand-in: the board setup services' firmware updater access replaces it.
 class StandInFirmwareWriteProtect final : public IfFirmwareWriteProtect {
 public:
@@ -35,10 +25,8 @@ public:
     }
 };
 
-StandInBackgroundHooks standInHooks;
 StandInFirmwareWriteProtect standInWriteProtect;
 UpdaterAcqRegisterUpdate updaterRegisterUpdate;
-std::atomic<IfBackgroundHooks*> installedHooks{&standInHooks};
 std::atomic<IfFirmwareWriteProtect*> installedWriteProtect{&standInWriteProtect};
 std::atomic<IfAcqRegisterUpdate*> installedRegisterUpdate{&updaterRegisterUpdate};
 
@@ -51,11 +39,6 @@ T* install(std::atomic<T*>& slot, T* hook, std::type_identity_t<T>* standIn)
 
 } // namespace
 
-IfBackgroundHooks& backgroundHooks()
-{
-    return *installedHooks.load(std::memory_order_acquire);
-}
-
 IfFirmwareWriteProtect& firmwareWriteProtect()
 {
     return *installedWriteProtect.load(std::memory_order_acquire);
@@ -64,11 +47,6 @@ IfFirmwareWriteProtect& firmwareWriteProtect()
 IfAcqRegisterUpdate& acqRegisterUpdate()
 {
     return *installedRegisterUpdate.load(std::memory_order_acquire);
-}
-
-IfBackgroundHooks* setBackgroundHooks(IfBackgroundHooks* hooks)
-{
-    return install(installedHooks, hooks, &standInHooks);
 }
 
 IfFirmwareWriteProtect* setFirmwareWriteProtectAccess(IfFirmwareWriteProtect* services)

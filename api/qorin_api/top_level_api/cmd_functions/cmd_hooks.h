@@ -1,21 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace qorin {
-
-// What the buffer commands need of a background measurement: ending a pending background
-// acquisition with an error, and driving the averaging and the other boards of a free.
-class IfBackgroundHooks {
-public:
-    virtual ~IfBackgroundHooks() = default;
-
-    virtual void BackGroundAcquisitionError(int nBoardNo, int result) = 0;
-    virtual bool backgroundAvgComplete(void* context) = 0;
-    virtual bool boardsIdle(const std::vector<int>& boards) = 0;
-    virtual int pumpOtherBoards(const std::vector<int>& boards, bool lockHeld) = 0;
-};
 
 // The firmware flash write protection of a board, through its firmware updater: 0,
 // ERR_INTERNAL_ERROR without an updater, ERR_FUNCTION_NOT_VALID_FOR_BOARD when the updater has
@@ -39,12 +26,10 @@ public:
 };
 
 // The installed hooks; the built-in stand-ins until something else is installed.
-IfBackgroundHooks& backgroundHooks();
 IfFirmwareWriteProtect& firmwareWriteProtect();
 IfAcqRegisterUpdate& acqRegisterUpdate();
 // Install (nullptr: the stand-in) and answer the previous one. Not synchronised with running
 // commands: install before calling them.
-IfBackgroundHooks* setBackgroundHooks(IfBackgroundHooks* hooks);
 IfFirmwareWriteProtect* setFirmwareWriteProtectAccess(IfFirmwareWriteProtect* services);
 IfAcqRegisterUpdate* setAcqRegisterUpdate(IfAcqRegisterUpdate* updater);
 

@@ -23,15 +23,8 @@ bool isAllBoardsCode(uint16_t code)
 // that it never indexes the board table.
 int boardCheck(int nBoardNo, uint16_t code, bool openCheck)
 {
-    const QorinDeviceTable& table = deviceTable();
-    if (table.count < 1)
-        return ERR_BOARD_NOT_FOUND;
-    if (nBoardNo < 0 || nBoardNo >= table.count || static_cast<size_t>(nBoardNo) >= table.records.size())
-        return ERR_INVALID_BOARD_NO;
-    if (openCheck && table.records[static_cast<size_t>(nBoardNo)].m_opened == 0)
-        return ERR_BOARD_NOT_OPEN;
     (void)code;
-    return 0;
+    return qorin::cmd::dispatchBoardCheck(nBoardNo, openCheck);
 }
 
 int setBoardCheck(int nBoardNo, uint16_t code)

@@ -250,14 +250,17 @@ int freeSamples(int64_t, void*)
 TEST_F(AcqStartStop, StopEndsAWaitingBackgroundAcquisitionOnly)
 {
     fx.record().m_acq_running = 1;
+    fx.backgroundErrors.arm(0);
     ASSERT_EQ(CmdStopAcq(0), 0);
-    EXPECT_TRUE(fx.hooks.errors().empty());
+    EXPECT_TRUE(fx.backgroundErrors.errors().empty());
 
     fx.record().m_acq_running = 1;
-    fx.board()->getBackgroundTask().setFreeSamplesHandler(&freeSamples);
+    BackgroundTaskRecord& task = fx.board()->getBackgroundTask();
+    task.setFreeSamplesHandler(&freeSamples);
     ASSERT_EQ(CmdStopAcq(0), 0);
-    EXPECT_EQ(fx.hooks.errors(), (std::vector<std::pair<int, int>> {{0, WARNING_BACKGROUNDACQ_DAQ_STOP}}));
-    fx.board()->getBackgroundTask().setFreeSamplesHandler(nullptr);
+    EXPECT_EQ(fx.backgroundErrors.errors(), (std::vector<std::pair<int, int>> {{0, WARNING_BACKGROUNDACQ_DAQ_STOP}}));
+    EXPECT_EQ(task.freeSamplesHandler(), nullptr);
+    EXPECT_EQ(task.error, WARNING_BACKGROUNDACQ_DAQ_STOP);
 }
 
 class AcqStartStopLog : public log_test::LogFiles {

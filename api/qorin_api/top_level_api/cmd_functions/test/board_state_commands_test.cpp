@@ -2,7 +2,7 @@
 
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/testing/acq_board_fixture.h"
-#include "qorin_api/testing/fake_background_hooks.h"
+#include "qorin_api/testing/fake_cmd_hooks.h"
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_connection_box.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"

@@ -3,6 +3,7 @@
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/testing/acq_board_fixture.h"
+#include "qorin_api/top_level_api/background/avg_data_acq.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -153,7 +154,8 @@ TEST_F(BufferCommands, AvailableSamplesAndFreeSpaceMapTheDriverStatus)
         {CmdGetBufferAvailFreeMem, "getBufferFreeMem", ApiFailed, ERR_INTERNAL_ERROR, false},
     };
     for (const Case& c : cases) {
-        qn_testing::FakeBackgroundHooks hooks;
+        qn_testing::BackgroundErrorLog errors;
+        errors.arm(0);
         fx.device.setAnswer(c.operation, c.status);
         fx.device.setResults(c.operation, {77});
         int value = -1;
@@ -164,8 +166,9 @@ TEST_F(BufferCommands, AvailableSamplesAndFreeSpaceMapTheDriverStatus)
         if (c.status == ApiNoAvailData && c.result == 0) {
             EXPECT_EQ(value, 0);
         }
-        EXPECT_EQ(hooks.errors().size(), c.reported ? 1U : 0U) << c.operation << " " << c.status;
+        EXPECT_EQ(errors.errors().size(), c.reported ? 1U : 0U) << c.operation << " " << c.status;
         fx.device.setAnswer(c.operation, ApiSuccess);
+        fx.board()->getBackgroundTask().completion = nullptr;
     }
 }
 
@@ -191,10 +194,14 @@ TEST_F(BufferCommands, QueriesOutsideARunningAcquisitionOrBufferAskNoDriver)
     EXPECT_EQ(CmdGetBufferAvailFreeMem(0, 0, &value), 0);
     EXPECT_EQ(countOf(fx.device, "getBufferFreeMem"), 1);
 
+    // The failures end the background task of the board asked for (a number without a board
+    // has the placeholder board's task).
+    fx.backgroundErrors.arm(200);
     EXPECT_EQ(CmdGetNumAvailableSamples(200, 0, &value), ERR_INVALID_BOARD_NO);
+    fx.backgroundErrors.arm(0);
     EXPECT_EQ(CmdWaitNumAvailableSamples(0, 0, nullptr), ERR_PARAM_INVALID);
     const std::vector<std::pair<int, int>> reported = {{200, ERR_INVALID_BOARD_NO}, {0, ERR_PARAM_INVALID}};
-    EXPECT_EQ(fx.hooks.errors(), reported);
+    EXPECT_EQ(fx.backgroundErrors.errors(), reported);
 }
 
 TEST_F(BufferCommands, FreeHandsSamplesBackAndRefreshesTheCountOncePerBudget)
@@ -235,10 +242,11 @@ TEST_F(BufferCommands, FreeMapsTheDriverStatusAndRefusesANegativeCount)
     fx.device.clear();
     EXPECT_EQ(CmdSetFreeSamples(0, 0, -1, false), ERR_PARAM_INVALID);
     EXPECT_TRUE(fx.device.calls().empty());
-    EXPECT_EQ(CmdSetFreeSamples(129, 0, 1, false), ERR_INVALID_BOARD_NO);
+    fx.backgroundErrors.arm(129);
     EXPECT_EQ(CmdSetBufferCommitSamples(129, 0, 1), ERR_INVALID_BOARD_NO);
+    EXPECT_EQ(CmdSetFreeSamples(129, 0, 1, false), ERR_INVALID_BOARD_NO);
     // Only the free reports to a background acquisition.
-    EXPECT_EQ(fx.hooks.errors(), (std::vector<std::pair<int, int>> {{129, ERR_INVALID_BOARD_NO}}));
+    EXPECT_EQ(fx.backgroundErrors.errors(), (std::vector<std::pair<int, int>> {{129, ERR_INVALID_BOARD_NO}}));
 }
 
 TEST_F(BufferCommands, FreeOnAStoppedAcquisitionLowersTheBudgetWithoutTheDriver)
@@ -279,8 +287,12 @@ TEST_F(BufferCommands, TheBackgroundHandlerRunsOnlyUnderTheLock)
 {
     handlerCalls = 0;
     handlerResult = 0;
+    AVGDATAACQ measuring; // one channel still short of its target
+    measuring.mapChannels["AI0"].vEntries.emplace_back("AI0", 0, 0, 0, 24);
+    measuring.mapChannels["AI0"].nMeasTarget = 10;
     BackgroundTaskRecord& task = fx.board()->getBackgroundTask();
     task.setFreeSamplesHandler(countingHandler);
+    task.handlerContext = &measuring;
 
     EXPECT_EQ(CmdSetFreeSamples(0, 0, 5, false), 0);
     EXPECT_EQ(handlerCalls, 0);
@@ -296,26 +308,64 @@ TEST_F(BufferCommands, TheBackgroundHandlerRunsOnlyUnderTheLock)
     // ... but not for a buffer without memory.
     EXPECT_EQ(CmdSetFreeSamples(0, 1, 3, true), 0);
 
-    // Averaging complete without a finishing function adds the internal error; a warning of the
-    // handler stays in front of it only until the error comes.
+    // Averaging complete without a finishing function adds the internal error, and the scans are
+    // still released; a warning of the handler stays in front of it only until the error comes.
     handlerResult = -5;
-    fx.hooks.avgComplete = true;
-    EXPECT_EQ(CmdSetFreeSamples(0, 0, 1, true), ERR_INTERNAL_ERROR);
+    measuring.mapChannels["AI0"].nMeasDone = 10;
+    fx.device.clear();
+    EXPECT_EQ(CmdSetFreeSamples(0, 0, 4, true), ERR_INTERNAL_ERROR);
+    ASSERT_EQ(countOf(fx.device, "setFreeSampleCount"), 1);
+    EXPECT_EQ(fx.device.calls()[0].arguments[2], 4U);
     task.finishing = finishing;
     finishingResult = 0;
     EXPECT_EQ(CmdSetFreeSamples(0, 0, 1, true), -5);
+    task.finishing = nullptr;
+    task.setFreeSamplesHandler(nullptr);
+}
 
-    // Other boards: pumped while busy, the list dropped once they are idle.
+TEST(BufferCommandsBackground, TheReleaseDrainsTheOtherBoardsWhileTheyAreArmed)
+{
+    qn_testing::AcqBoardFixture three(3);
     handlerResult = 0;
-    fx.hooks.avgComplete = false;
+    AVGDATAACQ measuring;
+    measuring.mapChannels["AI0"].vEntries.emplace_back("AI0", 0, 0, 0, 24);
+    measuring.mapChannels["AI0"].nMeasTarget = 10;
+    BackgroundTaskRecord& task = three.board(0)->getBackgroundTask();
+    task.setFreeSamplesHandler(countingHandler);
+    task.handlerContext = &measuring;
     task.setOtherBoards({1, 2});
-    fx.hooks.idle = false;
-    fx.hooks.pumpResult = 0x0702;
-    EXPECT_EQ(CmdSetFreeSamples(0, 0, 1, true), 0x0702);
-    EXPECT_EQ(fx.hooks.pumps.load(), 1);
-    fx.hooks.idle = true;
+    three.board(2)->getBackgroundTask().setFreeSamplesHandler(countingHandler);
+    three.device.setResults("getAvailSampleCount", {7});
+
+    const auto bufferCalls = [&three] {
+        std::vector<std::string> seen;
+        for (const std::string& operation : three.device.operations())
+            if (operation == "getAvailSampleCount" || operation == "setFreeSampleCount")
+                seen.push_back(operation);
+        return seen;
+    };
+    // Board 2 is armed: both listed boards are asked and released, board 0 itself once.
     EXPECT_EQ(CmdSetFreeSamples(0, 0, 1, true), 0);
+    EXPECT_EQ(bufferCalls(),
+              (std::vector<std::string> {"getAvailSampleCount", "setFreeSampleCount", "getAvailSampleCount",
+                                         "setFreeSampleCount", "setFreeSampleCount"}));
+    EXPECT_EQ(task.otherBoards(), (std::vector<int> {1, 2}));
+
+    // A failing board is folded in and the next one still drained.
+    three.device.clear();
+    three.record(1).m_opened = 0;
+    EXPECT_EQ(CmdSetFreeSamples(0, 0, 1, true), ERR_BOARD_NOT_OPEN);
+    EXPECT_EQ(countOf(three.device, "setFreeSampleCount"), 2);
+
+    // Once none is armed the list is dropped without asking them.
+    three.board(2)->getBackgroundTask().setFreeSamplesHandler(nullptr);
+    three.device.clear();
+    EXPECT_EQ(CmdSetFreeSamples(0, 0, 1, true), 0);
+    EXPECT_EQ(bufferCalls(), std::vector<std::string> {"setFreeSampleCount"});
     EXPECT_TRUE(task.otherBoards().empty());
+    three.device.clear();
+    EXPECT_EQ(pumpOtherBoards({}, true), 0);
+    EXPECT_TRUE(three.device.calls().empty());
     task.setFreeSamplesHandler(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "qorin_api/testing/fake_board_standins.h"
 #include "qorin_api/testing/teds_templates.h"
 #include "qorin_api/testing/acq_board_fixture.h"
+#include "qorin_api/testing/fake_cmd_hooks.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/param_int/int_command_table.h"

@@ -1,0 +1,24 @@
+#pragma once
+
+// The reader of a "HardwareCheck" description of format version 2 into a list of AI
+// hardware-check steps.
+
+#include "qorin_api/top_level_api/self_meas/hw_checks_ai_test.h"
+#include "qorin_api/top_level_api/self_meas/self_test_test_list.h"
+
+class HWChecksAITestList final : public SelfTestTestList<HWChecksAITestTest> {
+public:
+    HWChecksAITestList() = default;
+    HWChecksAITestList(const HWChecksAITestList&) = default;
+    HWChecksAITestList& operator=(const HWChecksAITestList&) = default;
+    ~HWChecksAITestList() = default;
+
+    // ranges: the ranges checkpoints are wanted for; empty for all.
+    int readTests(int32_t boardNo, int32_t channel, const pugi::xml_node& description, int32_t version,
+                  const std::vector<Scalar>& ranges) override;
+    int checkHeader(const pugi::xml_node& description, int32_t version) override;
+    // Always 0: a checkpoint or test that cannot be read is left out.
+    int readCheckpoints(int32_t boardNo, int32_t channel, int32_t version, const pugi::xpath_node_set& checkpoints,
+                        const std::vector<Scalar>& ranges) override;
+    int readBoardSettings(int32_t boardNo, int32_t channel, const pugi::xpath_node_set& settings);
+};
