@@ -19,13 +19,6 @@ public:
     int pumpOtherBoards(const std::vector<int>&, bool) override { return 0; }
 };
 
-// Stand-in: the board setup services' firmware updater access replaces it.
-class StandInFirmwareWriteProtect final : public IfFirmwareWriteProtect {
-public:
-    int setFirmwareWriteProtect(int, bool) override { return cmd::calleeNotBuilt("setFirmwareWriteProtect"); }
-    int getFirmwareWriteProtect(int, uint8_t*) override { return cmd::calleeNotBuilt("getFirmwareWriteProtect"); }
-};
-
 // The parameter updaters' register writer, built for the one call.
 class UpdaterAcqRegisterUpdate final : public IfAcqRegisterUpdate {
 public:
@@ -36,10 +29,8 @@ public:
 };
 
 StandInBackgroundHooks standInHooks;
-StandInFirmwareWriteProtect standInWriteProtect;
 UpdaterAcqRegisterUpdate updaterRegisterUpdate;
 std::atomic<IfBackgroundHooks*> installedHooks{&standInHooks};
-std::atomic<IfFirmwareWriteProtect*> installedWriteProtect{&standInWriteProtect};
 std::atomic<IfAcqRegisterUpdate*> installedRegisterUpdate{&updaterRegisterUpdate};
 
 // Installs hook, or the stand-in for nullptr, and answers the previous one.
@@ -56,11 +47,6 @@ IfBackgroundHooks& backgroundHooks()
     return *installedHooks.load(std::memory_order_acquire);
 }
 
-IfFirmwareWriteProtect& firmwareWriteProtect()
-{
-    return *installedWriteProtect.load(std::memory_order_acquire);
-}
-
 IfAcqRegisterUpdate& acqRegisterUpdate()
 {
     return *installedRegisterUpdate.load(std::memory_order_acquire);
@@ -69,11 +55,6 @@ IfAcqRegisterUpdate& acqRegisterUpdate()
 IfBackgroundHooks* setBackgroundHooks(IfBackgroundHooks* hooks)
 {
     return install(installedHooks, hooks, &standInHooks);
-}
-
-IfFirmwareWriteProtect* setFirmwareWriteProtectAccess(IfFirmwareWriteProtect* services)
-{
-    return install(installedWriteProtect, services, &standInWriteProtect);
 }
 
 IfAcqRegisterUpdate* setAcqRegisterUpdate(IfAcqRegisterUpdate* updater)
