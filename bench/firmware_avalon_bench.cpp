@@ -15,7 +15,6 @@
 #include "qorin_api/low_level_api/unix/pci_requests.h"
 #include "qorin_api/testing/fake_fpga_flash.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/firmware/fpga_firmware_updaters.h"
 
 namespace {
@@ -24,22 +23,14 @@ constexpr size_t kImageBytes = 4u << 20;
 constexpr uint32_t kSector = 0x10000;
 constexpr uint32_t kBar = 3;
 
-class AvalonFlashBoard {
-public:
+// The image beside the board it goes to.
+struct AvalonFlashBoard : qn_testing::FpgaFlashBoard {
     AvalonFlashBoard() : image(kImageBytes)
     {
-        driver.addNode(0);
-        fd = PciOpenDeviceNode(0);
-        table.record(0).DrvHandle = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
         for (size_t i = 0; i < image.size(); ++i)
             image[i] = static_cast<uint8_t>(i * 31 + 7);
     }
-    ~AvalonFlashBoard() { PciCloseDevice(fd); }
 
-    qn_testing::ScopedDeviceTable table;
-    qn_testing::FakeBoardDriver driver;
-    qn_testing::FakeFpgaFlash flash {driver};
-    int64_t fd = -1;
     std::vector<uint8_t> image;
 };
 

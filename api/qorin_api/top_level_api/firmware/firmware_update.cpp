@@ -143,8 +143,8 @@ int updateListed(int nBoardNo, const TargetPart& item, const std::string& fileNa
     if (const int result = extractListingFile("firmware", fileName, extracted); result != 0)
         return result;
     const TemporaryFile copy(extracted);
-    int result = combineResult(0, DownloadFirmware(nBoardNo, ParseFirmwareTarget(item.keyword), copy.path().c_str()));
-    if (result <= 0) {
+    int result = DownloadFirmware(nBoardNo, ParseFirmwareTarget(item.keyword), copy.path().c_str());
+    if (result == 0) {
         for (pugi::xml_node replace : history.children("Replace"))
             result = combineResult(result, applyFirmwareReplace(nBoardNo, item.written, replace));
     }

@@ -29,16 +29,13 @@ constexpr int kIdlePolls = 10000;
 constexpr int kIdlePollMs = 10;
 constexpr size_t kPageBytes = 256;
 
-// Avalon flash controller (BAR 3).
-constexpr uint32_t kOperationRegister = 0x0100000C;
-constexpr uint32_t kStatusRegister = 0x01000000;
+// Avalon flash controller (BAR 3): the registers and polling of the EEPROM's flash backend.
+constexpr uint32_t kOperationRegister = FpgaBackend::kOperationRegister;
+constexpr uint32_t kStatusRegister = FpgaBackend::kStatusRegister;
 constexpr uint32_t kOpWriteEnable = 4;
 constexpr uint32_t kOpErase = 2;
 constexpr uint32_t kOpProtect = 3;
 constexpr uint32_t kProtectedMask = 0x5C;
-constexpr uint32_t kSectorBytes = 0x10000;
-constexpr int kErasePolls = 100;
-constexpr int kErasePollMs = 100;
 constexpr int kSettleMs = 10;
 
 constexpr size_t kMtdPiece = 10240;
@@ -121,16 +118,16 @@ int FirmwareUpdater_BaseFirmware_Avalon::eraseSector(uint32_t sector)
             return ERROR_EEPROM_ERASE_FAILED;
         if ((status & 1U) == 0)
             return 0;
-        if (read == kErasePolls)
+        if (read == FpgaBackend::kErasePolls)
             return ApiTimeout;
-        configurableSleep(kErasePollMs);
+        configurableSleep(FpgaBackend::kPollIntervalMs);
     }
 }
 
 int FirmwareUpdater_BaseFirmware_Avalon::writeSectors(const uint8_t* image, uint32_t size)
 {
-    for (uint32_t sector = 0, offset = 0; offset < size; ++sector, offset += kSectorBytes) {
-        const uint32_t chunk = std::min(size - offset, kSectorBytes);
+    for (uint32_t sector = 0, offset = 0; offset < size; ++sector, offset += kFlashSectorSize) {
+        const uint32_t chunk = std::min(size - offset, kFlashSectorSize);
         if (const int result = eraseSector(sector); result != 0)
             return result;
         if (const auto result = flash_.writeFlash(offset, image + offset, chunk, true); result != 0)

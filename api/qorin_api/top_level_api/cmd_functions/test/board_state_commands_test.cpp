@@ -7,7 +7,6 @@
 #include "qorin_api/testing/fake_connection_box.h"
 #include "qorin_api/testing/fake_fpga_flash.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/low_level_api/unix/pci_device_node.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +31,12 @@ TEST(CmdGetAcqState, PassesStoppedRunningAndStartedOnAndReportsEveryOtherStateAs
 }
 
 // Board 0 with an Avalon FPGA whose configuration flash sits behind a fake driver.
-class AvalonBoard {
+class AvalonBoard : public qn_testing::FpgaFlashBoard {
 public:
     AvalonBoard()
     {
-        QorinBoardMgr::CreateInstance();
+        QorinBoardMgr::CreateInstance(); // resets the records: the handle goes in again
         deviceTable().count = 1;
-        driver.addNode(0);
-        fd = PciOpenDeviceNode(0);
         table.record(0).DrvHandle = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
         auto doc = std::make_shared<pugi::xml_document>();
         doc->append_child("Properties").append_child("BoardSetup").append_child("BaseBoard").append_child("FpgaType").text().set(
@@ -48,19 +45,11 @@ public:
         board->setPropertyDoc(doc);
         board->setupFromPropertyDoc();
     }
-    ~AvalonBoard()
-    {
-        PciCloseDevice(fd);
-        QorinBoardMgr::DestroyInstance();
-    }
+    ~AvalonBoard() { QorinBoardMgr::DestroyInstance(); }
     AvalonBoard(const AvalonBoard&) = delete;
     AvalonBoard& operator=(const AvalonBoard&) = delete;
 
-    qn_testing::ScopedDeviceTable table;
     qn_testing::FakeSleepContext sleeps;
-    qn_testing::FakeBoardDriver driver;
-    qn_testing::FakeFpgaFlash flash {driver};
-    int64_t fd = -1;
 };
 
 TEST(CmdFwWriteProtect, SwitchesTheAvalonFlashOnlyForZeroAndOne)
@@ -78,10 +67,10 @@ TEST(CmdFwWriteProtect, SwitchesTheAvalonFlashOnlyForZeroAndOne)
 
     // The state is what the status register shows.
     int value = 7;
-    fx.driver.bar(static_cast<int>(fx.fd), 3, qn_testing::FakeFpgaFlash::kStatusRegister) = 0x10;
+    fx.statusRegister() = 0x10;
     ASSERT_EQ(CmdGetFwWriteProtect(0, &value), 0);
     EXPECT_EQ(value, 1);
-    fx.driver.bar(static_cast<int>(fx.fd), 3, qn_testing::FakeFpgaFlash::kStatusRegister) = 0;
+    fx.statusRegister() = 0;
     ASSERT_EQ(CmdGetFwWriteProtect(0, &value), 0);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(CmdGetFwWriteProtect(0, nullptr), 0) << "the value is optional";

@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/testing/fake_document_locations.h"
+#include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "testing/temp_dir.h"
@@ -18,8 +19,20 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace firmware_test {
+
+// What the legacy updater streamed: every write of BAR 1's data register, in order.
+inline std::vector<uint8_t> streamedBytes(const qn_testing::RecordingDeviceBackend& device)
+{
+    std::vector<uint8_t> bytes;
+    for (const auto& call : device.calls()) {
+        if (call.operation == "registerWrite" && call.arguments[1] == 1 && call.arguments[2] == 20)
+            bytes.push_back(static_cast<uint8_t>(call.arguments[3]));
+    }
+    return bytes;
+}
 
 // Members name -> content, written with libzip as an ordinary archive tool would.
 inline void writeArchive(const std::filesystem::path& path, const std::map<std::string, std::string>& members)

@@ -47,16 +47,7 @@ protected:
         QorinBoardMgr::instance()->getBoard(0)->setBaseEepromXml(base, 4);
     }
 
-    // The image bytes the board received: each write of the data register, first byte dropped.
-    Bytes streamed() const
-    {
-        Bytes bytes;
-        for (const auto& call : device.calls()) {
-            if (call.operation == "registerWrite" && call.arguments[1] == 1 && call.arguments[2] == 20)
-                bytes.push_back(static_cast<uint8_t>(call.arguments[3]));
-        }
-        return bytes;
-    }
+    Bytes streamed() const { return firmware_test::streamedBytes(device); }
     int update(const std::string& value, const char* subTarget = "Base")
     {
         device.clear();

@@ -1,9 +1,10 @@
 #include "qorin_api/top_level_api/firmware/fpga_firmware_updaters.h"
 
+#include "firmware_test_env.h"
+
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/driver_status.h"
-#include "qorin_api/low_level_api/unix/pci_device_node.h"
 #include "qorin_api/testing/fake_fpga_flash.h"
 #include "qorin_api/testing/fake_mtd_device.h"
 #include "qorin_api/testing/fake_sleep_context.h"
@@ -52,16 +53,7 @@ protected:
     Cyclone3Updater() { table.record(0).DrvHandle = &handle; }
 
     void readsAnswer(uint32_t value) { device.setResults("registerRead", {value}); }
-    // The bytes written to the data register, in order.
-    Bytes streamed() const
-    {
-        Bytes bytes;
-        for (const auto& call : device.calls()) {
-            if (call.operation == "registerWrite" && call.arguments[1] == 1 && call.arguments[2] == 20)
-                bytes.push_back(static_cast<uint8_t>(call.arguments[3]));
-        }
-        return bytes;
-    }
+    Bytes streamed() const { return firmware_test::streamedBytes(device); }
     long flushes() const
     {
         return std::count_if(device.calls().begin(), device.calls().end(), [](const auto& call) {
@@ -109,22 +101,13 @@ TEST_F(Cyclone3Updater, BusyFlashThatNeverClearsFailsTheErase)
 // The Avalon updater on board 0 of a fake driver with its configuration flash.
 class AvalonUpdater : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        driver.addNode(0);
-        fd = PciOpenDeviceNode(0);
-        ASSERT_GE(fd, 0);
-        table.record(0).DrvHandle = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
-    }
-    void TearDown() override { PciCloseDevice(fd); }
+    uint32_t& status() { return board.statusRegister(); }
 
-    uint32_t& status() { return driver.bar(static_cast<int>(fd), 3, FakeFpgaFlash::kStatusRegister); }
-
-    qn_testing::ScopedDeviceTable table;
     qn_testing::FakeSleepContext sleeps;
-    FakeBoardDriver driver;
-    FakeFpgaFlash flash {driver};
-    int64_t fd = -1;
+    qn_testing::FpgaFlashBoard board;
+    FakeBoardDriver& driver = board.driver;
+    FakeFpgaFlash& flash = board.flash;
+    const int64_t fd = board.fd;
 };
 
 TEST_F(AvalonUpdater, WritesSectorsBitReversedAndLeavesTheFlashProtected)
