@@ -212,7 +212,8 @@ int DownloadFirmware(int nBoardNo, FirmwareTarget target, const char* FirmwareFi
 {
     QORIN_TRACE_ITEMS(0, uni::log::intItem(" int BoardNo = %d,", nBoardNo),
                       uni::log::hexItem(" uint32 static_cast<uint32>(target) = 0x%08.8X,", static_cast<uint32_t>(target)),
-                      uni::log::TextItem {" const char* FirmwareFile = '%s',", FirmwareFile != nullptr ? FirmwareFile : "*NA*"});
+                      uni::log::CStringItem {" const char* FirmwareFile = '%s' (0x%p),", " const char* FirmwareFile = %s (0x%p),",
+                                             FirmwareFile});
     std::unique_ptr<IfFirmwareUpdater> updater;
     try {
         updater = createUpdater(nBoardNo, target);

@@ -29,14 +29,8 @@ constexpr int kIdlePolls = 10000;
 constexpr int kIdlePollMs = 10;
 constexpr size_t kPageBytes = 256;
 
-// Avalon flash controller (BAR 3): the registers and polling of the EEPROM's flash backend.
-constexpr uint32_t kOperationRegister = FpgaBackend::kOperationRegister;
-constexpr uint32_t kStatusRegister = FpgaBackend::kStatusRegister;
-constexpr uint32_t kOpWriteEnable = 4;
-constexpr uint32_t kOpErase = 2;
-constexpr uint32_t kOpProtect = 3;
+// Avalon flash controller (BAR 3): the registers and codes of the EEPROM's flash backend.
 constexpr uint32_t kProtectedMask = 0x5C;
-constexpr int kSettleMs = 10;
 
 constexpr size_t kMtdPiece = 10240;
 
@@ -100,21 +94,18 @@ int FirmwareUpdater_BaseFirmware_Cyclone3::WriteFirmware(const uint8_t* image, s
 
 void FirmwareUpdater_BaseFirmware_Avalon::unprotect()
 {
-    const bool enabled = PciBarSet(handle_, kBarIndex, kOperationRegister, kOpWriteEnable) == ApiSuccess &&
-                         PciBarSet(handle_, kBarIndex, kOperationRegister, kOpProtect) == ApiSuccess;
-    configurableSleep(kSettleMs);
-    if (!enabled)
+    if (flash_.setWriteEnable(1) != 0)
         throw std::runtime_error("Failed to unprotect Firmware");
 }
 
 int FirmwareUpdater_BaseFirmware_Avalon::eraseSector(uint32_t sector)
 {
-    PciBarSet(handle_, kBarIndex, kOperationRegister, (sector << 8) | kOpWriteEnable);
-    if (PciBarSet(handle_, kBarIndex, kOperationRegister, (sector << 8) | kOpErase) != ApiSuccess)
+    PciBarSet(handle_, kBarIndex, FpgaBackend::kOperationRegister, (sector << 8) | FpgaBackend::kOpWriteEnable);
+    if (PciBarSet(handle_, kBarIndex, FpgaBackend::kOperationRegister, (sector << 8) | FpgaBackend::kOpErase) != ApiSuccess)
         return ERROR_EEPROM_ERASE_FAILED;
     for (int read = 1;; ++read) {
         uint32_t status = 0;
-        if (PciBarGet(handle_, kBarIndex, kStatusRegister, &status) != ApiSuccess)
+        if (PciBarGet(handle_, kBarIndex, FpgaBackend::kStatusRegister, &status) != ApiSuccess)
             return ERROR_EEPROM_ERASE_FAILED;
         if ((status & 1U) == 0)
             return 0;
@@ -161,7 +152,7 @@ int FirmwareUpdater_BaseFirmware_Avalon::setWriteEnable(int enable)
 int FirmwareUpdater_BaseFirmware_Avalon::getWriteEnable(int& enable)
 {
     uint32_t status = 0;
-    if (PciBarGet(handle_, kBarIndex, kStatusRegister, &status) != ApiSuccess)
+    if (PciBarGet(handle_, kBarIndex, FpgaBackend::kStatusRegister, &status) != ApiSuccess)
         return ERROR_EEPROM_READ_PROTECT_STATUS_FAILED;
     enable = (status & kProtectedMask) != 0 ? 0 : 1;
     return 0;

@@ -99,15 +99,11 @@ TEST_F(Cyclone3Updater, BusyFlashThatNeverClearsFailsTheErase)
 }
 
 // The Avalon updater on board 0 of a fake driver with its configuration flash.
-class AvalonUpdater : public ::testing::Test {
+class AvalonUpdater : public ::testing::Test, protected qn_testing::FpgaFlashBoard {
 protected:
-    uint32_t& status() { return board.statusRegister(); }
+    uint32_t& status() { return statusRegister(); }
 
     qn_testing::FakeSleepContext sleeps;
-    qn_testing::FpgaFlashBoard board;
-    FakeBoardDriver& driver = board.driver;
-    FakeFpgaFlash& flash = board.flash;
-    const int64_t fd = board.fd;
 };
 
 TEST_F(AvalonUpdater, WritesSectorsBitReversedAndLeavesTheFlashProtected)
