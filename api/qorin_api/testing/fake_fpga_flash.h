@@ -1,6 +1,8 @@
 #pragma once
 
+#include "qorin_api/low_level_api/unix/pci_device_node.h"
 #include "qorin_api/testing/fake_board_driver.h"
+#include "qorin_api/testing/scoped_device_table.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -86,6 +88,28 @@ private:
             std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(operand * kSectorSize), kSectorSize, 0xFF);
         }
     }
+};
+
+// Board 0 of a fresh device table, opened on a fake driver whose configuration flash is a
+// FakeFpgaFlash; the record's handle is the open node.
+class FpgaFlashBoard {
+public:
+    FpgaFlashBoard()
+    {
+        driver.addNode(0);
+        fd = PciOpenDeviceNode(0);
+        table.record(0).DrvHandle = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
+    }
+    ~FpgaFlashBoard() { PciCloseDevice(fd); }
+    FpgaFlashBoard(const FpgaFlashBoard&) = delete;
+    FpgaFlashBoard& operator=(const FpgaFlashBoard&) = delete;
+
+    uint32_t& statusRegister() { return driver.bar(static_cast<int>(fd), 3, FakeFpgaFlash::kStatusRegister); }
+
+    ScopedDeviceTable table;
+    FakeBoardDriver driver;
+    FakeFpgaFlash flash {driver};
+    int64_t fd = -1;
 };
 
 } // namespace qn_testing

@@ -15,6 +15,7 @@
 #include "qorin_api/top_level_api/cnt_props/cnt_prop_table.h"
 #include "qorin_api/top_level_api/di_props/di_prop_table.h"
 #include "qorin_api/top_level_api/enclosure_props/enclosure_prop_tables.h"
+#include "qorin_api/top_level_api/firmware/firmware_prop_tables.h"
 #include "qorin_api/top_level_api/fpga_bar/fpga_bar_targets.h"
 #include "qorin_api/top_level_api/i2c_commands/i2c_command_table.h"
 #include "qorin_api/top_level_api/param_int/channel_commands.h"
@@ -59,6 +60,7 @@ public:
         registerARefPropTables();
         registerI2CCommandTable();
         registerEnclosurePropTables();
+        registerFirmwarePropTables();
         registerDiPropTables();
         registerCntPropTables();
         registerSimPropTable();

@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/acq/acq_state.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/firmware/firmware_update.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <algorithm>
@@ -37,13 +38,13 @@ int CmdSetFwWriteProtect(int nBoardNo, int nVal)
 {
     if (static_cast<unsigned>(nVal) > 1)
         return ERR_PARAM_INVALID;
-    return qorin::firmwareWriteProtect().setFirmwareWriteProtect(nBoardNo, nVal == 1);
+    return SetFirmwareWriteProtect(nBoardNo, nVal);
 }
 
 int CmdGetFwWriteProtect(int nBoardNo, int* pVal)
 {
     uint8_t isProtected = 0;
-    const int result = qorin::firmwareWriteProtect().getFirmwareWriteProtect(nBoardNo, &isProtected);
+    const int result = GetFirmwareWriteProtect(nBoardNo, &isProtected);
     if (pVal != nullptr)
         *pVal = isProtected;
     return result;

@@ -9,13 +9,6 @@
 namespace qorin {
 namespace {
 
-// Stand-in: the board setup services' firmware updater access replaces it.
-class StandInFirmwareWriteProtect final : public IfFirmwareWriteProtect {
-public:
-    int setFirmwareWriteProtect(int, bool) override { return cmd::calleeNotBuilt("setFirmwareWriteProtect"); }
-    int getFirmwareWriteProtect(int, uint8_t*) override { return cmd::calleeNotBuilt("getFirmwareWriteProtect"); }
-};
-
 // The parameter updaters' register writer, built for the one call.
 class UpdaterAcqRegisterUpdate final : public IfAcqRegisterUpdate {
 public:
@@ -25,9 +18,7 @@ public:
     }
 };
 
-StandInFirmwareWriteProtect standInWriteProtect;
 UpdaterAcqRegisterUpdate updaterRegisterUpdate;
-std::atomic<IfFirmwareWriteProtect*> installedWriteProtect{&standInWriteProtect};
 std::atomic<IfAcqRegisterUpdate*> installedRegisterUpdate{&updaterRegisterUpdate};
 
 // Installs hook, or the stand-in for nullptr, and answers the previous one.
@@ -39,19 +30,9 @@ T* install(std::atomic<T*>& slot, T* hook, std::type_identity_t<T>* standIn)
 
 } // namespace
 
-IfFirmwareWriteProtect& firmwareWriteProtect()
-{
-    return *installedWriteProtect.load(std::memory_order_acquire);
-}
-
 IfAcqRegisterUpdate& acqRegisterUpdate()
 {
     return *installedRegisterUpdate.load(std::memory_order_acquire);
-}
-
-IfFirmwareWriteProtect* setFirmwareWriteProtectAccess(IfFirmwareWriteProtect* services)
-{
-    return install(installedWriteProtect, services, &standInWriteProtect);
 }
 
 IfAcqRegisterUpdate* setAcqRegisterUpdate(IfAcqRegisterUpdate* updater)

@@ -12,9 +12,6 @@
 
 namespace fpga_flash_detail {
 
-constexpr uint32_t kOpWriteEnable = 4;
-constexpr uint32_t kOpErase = 2;
-constexpr uint32_t kOpProtect = 3;
 constexpr uint32_t kProtectAll = 0x1F;
 constexpr int kRegisterSettleMs = 10;
 

@@ -30,6 +30,10 @@ public:
     static constexpr uint32_t kFirstImageSector = 240;
     static constexpr uint32_t kStatusRegister = 0x01000000;
     static constexpr uint32_t kOperationRegister = 0x0100000C;
+    // Operation codes of the low byte; the sector or protection bits go above.
+    static constexpr uint32_t kOpWriteEnable = 4;
+    static constexpr uint32_t kOpErase = 2;
+    static constexpr uint32_t kOpProtect = 3;
     static constexpr int kErasePolls = 100;
     static constexpr int kPollIntervalMs = 100;
 

@@ -5,6 +5,8 @@
 #include "qorin_api/testing/fake_cmd_hooks.h"
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_connection_box.h"
+#include "qorin_api/testing/fake_fpga_flash.h"
+#include "qorin_api/testing/fake_sleep_context.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -28,29 +30,63 @@ TEST(CmdGetAcqState, PassesStoppedRunningAndStartedOnAndReportsEveryOtherStateAs
     EXPECT_EQ(CmdGetAcqState(0, nullptr), ERR_PARAM_INVALID);
 }
 
-TEST(CmdFwWriteProtect, SwitchesOnlyForZeroAndOneAndReadsTheUpdatersState)
+// Board 0 with an Avalon FPGA whose configuration flash sits behind a fake driver.
+class AvalonBoard : public qn_testing::FpgaFlashBoard {
+public:
+    AvalonBoard()
+    {
+        QorinBoardMgr::CreateInstance(); // resets the records: the handle goes in again
+        deviceTable().count = 1;
+        table.record(0).DrvHandle = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
+        auto doc = std::make_shared<pugi::xml_document>();
+        doc->append_child("Properties").append_child("BoardSetup").append_child("BaseBoard").append_child("FpgaType").text().set(
+            "Avalon");
+        QorinBoard* board = QorinBoardMgr::instance()->getBoard(0);
+        board->setPropertyDoc(doc);
+        board->setupFromPropertyDoc();
+    }
+    ~AvalonBoard() { QorinBoardMgr::DestroyInstance(); }
+    AvalonBoard(const AvalonBoard&) = delete;
+    AvalonBoard& operator=(const AvalonBoard&) = delete;
+
+    qn_testing::FakeSleepContext sleeps;
+};
+
+TEST(CmdFwWriteProtect, SwitchesTheAvalonFlashOnlyForZeroAndOne)
 {
-    qn_testing::FakeFirmwareWriteProtect updater;
+    AvalonBoard fx;
+    fx.driver.clearLog();
     for (const int refused : {2, -1, INT_MIN})
         EXPECT_EQ(CmdSetFwWriteProtect(0, refused), ERR_PARAM_INVALID) << refused;
-    EXPECT_TRUE(updater.sets.empty());
+    EXPECT_TRUE(fx.driver.log().empty());
 
+    ASSERT_EQ(CmdSetFwWriteProtect(0, 0), 0);
+    EXPECT_FALSE(fx.flash.isProtected);
+    ASSERT_EQ(CmdSetFwWriteProtect(0, 1), 0);
+    EXPECT_TRUE(fx.flash.isProtected);
+
+    // The state is what the status register shows.
     int value = 7;
-    ASSERT_EQ(CmdSetFwWriteProtect(3, 1), 0);
-    ASSERT_EQ(CmdGetFwWriteProtect(3, &value), 0);
+    fx.statusRegister() = 0x10;
+    ASSERT_EQ(CmdGetFwWriteProtect(0, &value), 0);
     EXPECT_EQ(value, 1);
-    ASSERT_EQ(CmdSetFwWriteProtect(3, 0), 0);
-    ASSERT_EQ(CmdGetFwWriteProtect(3, &value), 0);
+    fx.statusRegister() = 0;
+    ASSERT_EQ(CmdGetFwWriteProtect(0, &value), 0);
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(updater.sets, (std::vector<std::pair<int, bool>> {{3, true}, {3, false}}));
-    EXPECT_EQ(CmdGetFwWriteProtect(3, nullptr), 0) << "the value is optional";
+    EXPECT_EQ(CmdGetFwWriteProtect(0, nullptr), 0) << "the value is optional";
+}
 
-    // An updater without write protection: its result, and the byte as it started.
-    updater.isProtected = true;
-    updater.result = ERR_FUNCTION_NOT_VALID_FOR_BOARD;
-    EXPECT_EQ(CmdSetFwWriteProtect(3, 1), ERR_FUNCTION_NOT_VALID_FOR_BOARD);
+TEST(CmdFwWriteProtect, BoardsWithoutProtectionOrManagerAnswerTheirCodeAndZero)
+{
+    int value = 7;
+    EXPECT_EQ(CmdSetFwWriteProtect(0, 1), ERR_INTERNAL_ERROR) << "no board manager";
+    EXPECT_EQ(CmdGetFwWriteProtect(0, &value), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(value, 0);
+
+    AcqBoardFixture legacy;
     value = 7;
-    EXPECT_EQ(CmdGetFwWriteProtect(3, &value), ERR_FUNCTION_NOT_VALID_FOR_BOARD);
+    EXPECT_EQ(CmdSetFwWriteProtect(0, 1), ERR_FUNCTION_NOT_VALID_FOR_BOARD);
+    EXPECT_EQ(CmdGetFwWriteProtect(0, &value), ERR_FUNCTION_NOT_VALID_FOR_BOARD);
     EXPECT_EQ(value, 0);
 }
 

@@ -3,10 +3,8 @@
 #include "e2prom_test_support.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/driver_status.h"
-#include "qorin_api/low_level_api/unix/pci_device_node.h"
 #include "qorin_api/testing/fake_fpga_flash.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/testing/scoped_device_table.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,23 +32,19 @@ class FpgaFlashTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        driver.addNode(0);
-        fd = PciOpenDeviceNode(0);
         ASSERT_GE(fd, 0);
-        table.record(0).DrvHandle = reinterpret_cast<void*>(static_cast<intptr_t>(fd));
         // Recognisable old content around the image sectors.
         for (size_t i = 0; i < flash.bytes.size(); ++i)
             flash.bytes[i] = static_cast<uint8_t>(i * 7 + 3);
     }
-    void TearDown() override { PciCloseDevice(fd); }
 
-    uint32_t& statusRegister() { return driver.bar(static_cast<int>(fd), 3, FakeFpgaFlash::kStatusRegister); }
+    uint32_t& statusRegister() { return board.statusRegister(); }
 
-    qn_testing::ScopedDeviceTable table;
     qn_testing::FakeSleepContext sleeps;
-    FakeBoardDriver driver;
-    FakeFpgaFlash flash {driver};
-    int64_t fd = -1;
+    qn_testing::FpgaFlashBoard board;
+    FakeBoardDriver& driver = board.driver;
+    FakeFpgaFlash& flash = board.flash;
+    const int64_t fd = board.fd;
     std::shared_ptr<FpgaBackend> backend = std::make_shared<FpgaBackend>(0);
     E2PromAccess_AvalonFlash access {0, backend};
 };
@@ -150,7 +144,7 @@ TEST_F(FpgaFlashTest, InvalidHandlesAreRefused)
 {
     uint8_t byte = 0;
     for (void* handle : {static_cast<void*>(nullptr), reinterpret_cast<void*>(static_cast<intptr_t>(-1))}) {
-        table.record(0).DrvHandle = handle;
+        board.table.record(0).DrvHandle = handle;
         driver.clearLog();
         EXPECT_EQ(backend->readFlash(kImageBase, &byte, 1), static_cast<uint32_t>(ApiInvalidHandle));
         EXPECT_EQ(backend->writeFlash(kImageBase, &byte, 1, true), static_cast<uint32_t>(ERR_INTERNAL_ERROR));

@@ -223,7 +223,6 @@ TEST_F(IntDispatch, AdcDelayCodeAnswersFromTheBoardsRateBands)
 TEST_F(IntDispatch, BoardStateCodesReachTheirCommandFunctions)
 {
     qn_testing::FakeAcqRegisterUpdate registers;
-    qn_testing::FakeFirmwareWriteProtect firmware;
     fx.acqState.state = 2;
 
     int value = 0;
@@ -237,9 +236,11 @@ TEST_F(IntDispatch, BoardStateCodesReachTheirCommandFunctions)
     EXPECT_EQ(InternalSetParam_i32(0, 55, 0, true), 0);
     EXPECT_EQ(registers.updates, (std::vector<std::pair<int, int>> {{0, 209}, {0, 210}}));
 
-    EXPECT_EQ(InternalSetParam_i32(0, 1033, 1, true), 0);
-    ASSERT_EQ(InternalGetParam_i32(0, 1033, &value), 0);
-    EXPECT_EQ(value, 1);
+    // Board 0 has the legacy FPGA, whose flash has no write protection.
+    EXPECT_EQ(InternalSetParam_i32(0, 1033, 1, true), ERR_FUNCTION_NOT_VALID_FOR_BOARD);
+    value = 7;
+    EXPECT_EQ(InternalGetParam_i32(0, 1033, &value), ERR_FUNCTION_NOT_VALID_FOR_BOARD);
+    EXPECT_EQ(value, 0);
     EXPECT_EQ(InternalSetParam_i32(0, 1033, 2, true), ERR_PARAM_INVALID);
 
     // Board 0 has no CAN backend and no peripheral devices.
