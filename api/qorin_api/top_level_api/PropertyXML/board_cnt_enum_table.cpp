@@ -91,7 +91,7 @@ constexpr std::array<SymbolTableRow, 83> BoardCntEnumTable {{
     // "UsedSub"
     {0x170000, "False"},
     {0x170001, "True"},
-    // read by no element
+    // "SupportTEDS"
     {0x150000, "False"},
     {0x150001, "True"},
     // every kind
@@ -102,10 +102,13 @@ constexpr std::array<SymbolTableRow, 83> BoardCntEnumTable {{
     {0x7FFFF800, ""},
 }};
 
+const SymbolTableRow* GetBdCntEnumDictionary()
+{
+    return BoardCntEnumTable.data();
+}
+
 uint32_t StrToEnum_BdCnt(const char* text, uint32_t dwContext)
 {
-    if (text == nullptr)
-        return static_cast<uint32_t>(BoardCntEnumTable.back().code);
     return symbolValue(text, dwContext, BoardCntEnumTable.data());
 }
 

@@ -1,5 +1,5 @@
 // The channels a simulated 7324 dLV board declares, as a client reaches them through the
-// exported text interface.
+// exported text interface, up to the acquired data.
 
 #include "driver_environment.h"
 
@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,6 +25,10 @@ constexpr int kCmdStartAcquisition = 4;
 constexpr int kCmdStopAcquisition = 5;
 constexpr int kCmdUpdateAll = 16;
 constexpr int kCmdUpdateParamCnt = 24;
+constexpr int kCmdUpdateParamBoardCnt = 0x1A;
+constexpr int kCmdBufferStartPointer = 0x20;
+constexpr int kCmdAvailableSamples = 37;
+constexpr int kCmdOneScanSize = 42;
 
 class ChannelPropsSimulatedBoard : public ::testing::Test {
 protected:
@@ -57,6 +66,7 @@ TEST_F(ChannelPropsSimulatedBoard, TheBoardDocumentCountsItsChannels)
 {
     const QorinChannelCounts& counts = deviceTable().records.at(0).m_channel_counts;
     EXPECT_EQ(counts.cnt, 4);
+    EXPECT_EQ(counts.boardCnt, 1);
     EXPECT_EQ(counts.dio, 0);
     EXPECT_EQ(counts.uart, 0);
     EXPECT_EQ(counts.can, 0);
@@ -104,6 +114,80 @@ TEST_F(ChannelPropsSimulatedBoard, CounterSetByNameReadBackAndUpdated)
     EXPECT_STREQ(buffer.data(), "Events");
 
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdCloseBoards, 0), ERR_NONE) << "every declared counter's settings saved";
+}
+
+// The bit offset of the first sample the description gives for a channel; -1 for none.
+long sampleOffset(const std::string& description, const std::string& channel)
+{
+    std::smatch found;
+    const std::regex sample("name=\"" + channel + "\"[^>]*>\\s*<Sample[^>]*offset=\"([0-9]+)\"");
+    return std::regex_search(description, found, sample) ? std::stol(found[1].str()) : -1;
+}
+
+TEST_F(ChannelPropsSimulatedBoard, BoardCounterConfiguredReadBackUpdatedAndAcquired)
+{
+    EXPECT_EQ(set("BoardId0/BoardCNT0", "mode", "Events"), ERR_NONE);
+    EXPECT_EQ(set("BoardId0/BoardCNT0", "source_a", "DI1"), ERR_NONE);
+    EXPECT_EQ(set("BoardId0/BoardCNT0", "used", "True"), ERR_NONE);
+    EXPECT_EQ(set("BoardId0/BoardCNT0", "source_a", "PPS"), ERROR_BOARDCNT_SOURCEA_NOT_VALID) << "not offered";
+    std::string text;
+    EXPECT_EQ(get("BoardId0/BoardCNT0", "mode", text), ERR_NONE);
+    EXPECT_EQ(text, "Events");
+    EXPECT_EQ(get("BoardId0/BoardCNT0", "source_a", text), ERR_NONE);
+    EXPECT_EQ(text, "DI1");
+    EXPECT_EQ(get("BoardId0/BoardCNT0", "used", text), ERR_NONE);
+    EXPECT_EQ(text, "True");
+    EXPECT_EQ(get("BoardId0/BoardCNT0", "filter_a", text), ERR_NONE);
+    EXPECT_EQ(text, "1000") << "the mode's default";
+
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamBoardCnt, 0), ERR_NONE);
+
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateAll, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
+    std::vector<char> scanText(4096);
+    ASSERT_EQ(KaLoGetParamStruct_str("BoardId0/BoardCNT0", "scandescriptor_v3", scanText.data(),
+                                     static_cast<uint32_t>(scanText.size())),
+              ERR_NONE);
+    const std::string description = scanText.data();
+    const long offset = sampleOffset(description, "BoardCNT0");
+    ASSERT_GE(offset, 0) << description;
+    ASSERT_EQ(offset % 32, 0) << "a whole 32-bit word";
+
+    int scanSize = 0;
+    ASSERT_EQ(KaLoGetParam_i32(0, kCmdOneScanSize, &scanSize), ERR_NONE);
+    ASSERT_GT(scanSize, offset / 8);
+    constexpr int kScans = 16;
+    int available = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (KaLoGetParam_i32(0, kCmdAvailableSamples, &available) == ERR_NONE && available < kScans &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(available, kScans);
+    int64_t start = 0;
+    ASSERT_EQ(KaLoGetParam_i64(0, kCmdBufferStartPointer, &start), ERR_NONE);
+    const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(start));
+    // The board counter counts one event per scan.
+    std::vector<uint32_t> counts(kScans);
+    for (int scan = 0; scan < kScans; ++scan)
+        std::memcpy(&counts[static_cast<size_t>(scan)], data + scan * scanSize + offset / 8, sizeof(uint32_t));
+    for (int scan = 1; scan < kScans; ++scan)
+        EXPECT_EQ(counts[static_cast<size_t>(scan)] - counts[static_cast<size_t>(scan - 1)], 1u) << scan;
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
+}
+
+TEST_F(ChannelPropsSimulatedBoard, CounterSignalSourceOfAnAnalogInput)
+{
+    std::string text;
+    ASSERT_EQ(get("BoardId0/CounterSignalSources/Input_AI1", "threshold", text), ERR_NONE);
+    EXPECT_EQ(text, "7.5 V") << "87.5 % of AI1's -10..10 V after the reset";
+    EXPECT_EQ(set("BoardId0/CounterSignalSources/Input_AI1", "threshold", "2.5 V"), ERR_NONE);
+    EXPECT_EQ(get("BoardId0/CounterSignalSources/Input_AI1", "threshold", text), ERR_NONE);
+    EXPECT_EQ(text, "2.5 V");
+    EXPECT_EQ(get("BoardId0/CounterSignalSources/Input_AI1", "threshold[asUnit(mV)]", text), ERR_NONE);
+    EXPECT_EQ(text, "2500");
+    EXPECT_EQ(get("BoardId0/CounterSignalSources/Input_AI1", "retrigger", text), ERR_NONE);
+    EXPECT_EQ(text, "2.5 V");
+    EXPECT_EQ(get("BoardId0/CounterSignalSources/DI1", "threshold", text), ERR_NONE) << "the board's other source";
 }
 
 } // namespace
