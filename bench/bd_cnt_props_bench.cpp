@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "qorin_api/log/log_settings.h"
+#include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
