@@ -109,6 +109,8 @@ const SymbolTableRow* GetBdCntEnumDictionary()
 
 uint32_t StrToEnum_BdCnt(const char* text, uint32_t dwContext)
 {
+    if (text == nullptr)
+        return static_cast<uint32_t>(BoardCntEnumTable.back().code);
     return symbolValue(text, dwContext, BoardCntEnumTable.data());
 }
 

@@ -20,7 +20,7 @@ const SymbolTableRow* GetBdCntEnumDictionary();
 
 // The value of a word within the kind of dwContext (0xffff0000: any kind), letter case
 // ignored: the lower 16 bits of its code, or the whole code of a word of every kind;
-// 0x7ffff800 for a word not listed, 0xffff for a null text. The board-counter readers' lookup.
+// 0x7ffff800 for a word not listed and for a null text. The board-counter readers' lookup.
 uint32_t StrToEnum_BdCnt(const char* text, uint32_t dwContext);
 // The word of a code within the kind of dwContext; empty for a code not listed.
 const char* EnumToStr_BdCnt(int32_t code, int32_t dwContext);

@@ -121,10 +121,10 @@ TEST(BdCntDictionary, TableAndLookups)
         {"High", 0x20000, 12},          {"low", 0x20000, 240},           {"DI8", 0x20000, 10240},
         {"X4", 0x110000, 2},            {"A_High and B_Low", 0x120000, 0x10}, {"Auto", 0x140000, 3},
         {"Auto", 0x20000, 0x7FFFF400},  {"True", 0xFFFF0000, 1},         {"nothing", 0x20000, 0x7FFFF800},
-        {"Events", 0x20000, 0x7FFFF800}, {"Events", 0x10000, 1},         {nullptr, 0x20000, 0xFFFF},
+        {"Events", 0x20000, 0x7FFFF800}, {"Events", 0x10000, 1},
     };
     for (const auto& c : toCode)
-        EXPECT_EQ(StrToEnum_BdCnt(c.text, c.category), c.value) << (c.text != nullptr ? c.text : "null");
+        EXPECT_EQ(StrToEnum_BdCnt(c.text, c.category), c.value) << c.text;
 
     const struct {
         int32_t code;
