@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,6 +55,15 @@ protected:
         std::string name = item;
         std::string text = value;
         return KaLoSetParamStruct_str(t.data(), name.data(), text.data());
+    }
+
+    // The scan description (version 3) of a channel target; empty when refused.
+    static std::string scanDescription(const char* target)
+    {
+        std::vector<char> buffer(4096);
+        const int result =
+            KaLoGetParamStruct_str(target, "scandescriptor_v3", buffer.data(), static_cast<uint32_t>(buffer.size()));
+        return result == ERR_NONE ? std::string(buffer.data()) : std::string();
     }
 
     driver_test::DriverEnvironment env;
@@ -98,11 +108,7 @@ TEST_F(ChannelPropsSimulatedBoard, CounterSetByNameReadBackAndUpdated)
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateAll, 0), ERR_NONE);
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
-    std::vector<char> description(4096);
-    ASSERT_EQ(KaLoGetParamStruct_str("BoardId00/CNT0", "scandescriptor_v3", description.data(),
-                                     static_cast<uint32_t>(description.size())),
-              ERR_NONE);
-    const std::string scan = description.data();
+    const std::string scan = scanDescription("BoardId00/CNT0");
     EXPECT_NE(scan.find("name=\"CNT0\""), std::string::npos) << scan;
     EXPECT_EQ(scan.find("name=\"CNT1\""), std::string::npos) << scan;
 
@@ -126,29 +132,24 @@ long sampleOffset(const std::string& description, const std::string& channel)
 
 TEST_F(ChannelPropsSimulatedBoard, BoardCounterConfiguredReadBackUpdatedAndAcquired)
 {
-    EXPECT_EQ(set("BoardId0/BoardCNT0", "mode", "Events"), ERR_NONE);
-    EXPECT_EQ(set("BoardId0/BoardCNT0", "source_a", "DI1"), ERR_NONE);
-    EXPECT_EQ(set("BoardId0/BoardCNT0", "used", "True"), ERR_NONE);
+    // Each setting in turn, then all of them read back; "filter_a" keeps the mode's default.
+    const std::pair<const char*, const char*> settings[] = {
+        {"mode", "Events"}, {"source_a", "DI1"}, {"used", "True"}, {"filter_a", nullptr}};
+    for (const auto& [item, value] : settings)
+        if (value != nullptr)
+            EXPECT_EQ(set("BoardId0/BoardCNT0", item, value), ERR_NONE) << item;
     EXPECT_EQ(set("BoardId0/BoardCNT0", "source_a", "PPS"), ERROR_BOARDCNT_SOURCEA_NOT_VALID) << "not offered";
     std::string text;
-    EXPECT_EQ(get("BoardId0/BoardCNT0", "mode", text), ERR_NONE);
-    EXPECT_EQ(text, "Events");
-    EXPECT_EQ(get("BoardId0/BoardCNT0", "source_a", text), ERR_NONE);
-    EXPECT_EQ(text, "DI1");
-    EXPECT_EQ(get("BoardId0/BoardCNT0", "used", text), ERR_NONE);
-    EXPECT_EQ(text, "True");
-    EXPECT_EQ(get("BoardId0/BoardCNT0", "filter_a", text), ERR_NONE);
-    EXPECT_EQ(text, "1000") << "the mode's default";
+    for (const auto& [item, value] : settings) {
+        EXPECT_EQ(get("BoardId0/BoardCNT0", item, text), ERR_NONE) << item;
+        EXPECT_EQ(text, value != nullptr ? value : "1000") << item;
+    }
 
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamBoardCnt, 0), ERR_NONE);
 
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateAll, 0), ERR_NONE);
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
-    std::vector<char> scanText(4096);
-    ASSERT_EQ(KaLoGetParamStruct_str("BoardId0/BoardCNT0", "scandescriptor_v3", scanText.data(),
-                                     static_cast<uint32_t>(scanText.size())),
-              ERR_NONE);
-    const std::string description = scanText.data();
+    const std::string description = scanDescription("BoardId0/BoardCNT0");
     const long offset = sampleOffset(description, "BoardCNT0");
     ASSERT_GE(offset, 0) << description;
     ASSERT_EQ(offset % 32, 0) << "a whole 32-bit word";
@@ -177,16 +178,17 @@ TEST_F(ChannelPropsSimulatedBoard, BoardCounterConfiguredReadBackUpdatedAndAcqui
 
 TEST_F(ChannelPropsSimulatedBoard, CounterSignalSourceOfAnAnalogInput)
 {
+    constexpr const char* kSource = "BoardId0/CounterSignalSources/Input_AI1";
     std::string text;
-    ASSERT_EQ(get("BoardId0/CounterSignalSources/Input_AI1", "threshold", text), ERR_NONE);
+    ASSERT_EQ(get(kSource, "threshold", text), ERR_NONE);
     EXPECT_EQ(text, "7.5 V") << "87.5 % of AI1's -10..10 V after the reset";
-    EXPECT_EQ(set("BoardId0/CounterSignalSources/Input_AI1", "threshold", "2.5 V"), ERR_NONE);
-    EXPECT_EQ(get("BoardId0/CounterSignalSources/Input_AI1", "threshold", text), ERR_NONE);
-    EXPECT_EQ(text, "2.5 V");
-    EXPECT_EQ(get("BoardId0/CounterSignalSources/Input_AI1", "threshold[asUnit(mV)]", text), ERR_NONE);
-    EXPECT_EQ(text, "2500");
-    EXPECT_EQ(get("BoardId0/CounterSignalSources/Input_AI1", "retrigger", text), ERR_NONE);
-    EXPECT_EQ(text, "2.5 V");
+    EXPECT_EQ(set(kSource, "threshold", "2.5 V"), ERR_NONE);
+    const std::pair<const char*, const char*> reads[] = {
+        {"threshold", "2.5 V"}, {"threshold[asUnit(mV)]", "2500"}, {"retrigger", "2.5 V"}};
+    for (const auto& [item, answer] : reads) {
+        EXPECT_EQ(get(kSource, item, text), ERR_NONE) << item;
+        EXPECT_EQ(text, answer) << item;
+    }
     EXPECT_EQ(get("BoardId0/CounterSignalSources/DI1", "threshold", text), ERR_NONE) << "the board's other source";
 }
 
