@@ -66,6 +66,36 @@ protected:
         return result == ERR_NONE ? std::string(buffer.data()) : std::string();
     }
 
+    // The bit offset of the first sample the description gives for a channel; -1 for none.
+    static long sampleOffset(const std::string& description, const std::string& channel)
+    {
+        std::smatch found;
+        const std::regex sample("name=\"" + channel + "\"[^>]*>\\s*<Sample[^>]*offset=\"([0-9]+)\"");
+        return std::regex_search(description, found, sample) ? std::stol(found[1].str()) : -1;
+    }
+
+    // The 32-bit words at a bit offset of the first scans of a running acquisition; empty when
+    // the scans do not arrive or the offset lies outside a scan.
+    static std::vector<uint32_t> acquiredWords(long offset, int scans)
+    {
+        int available = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (KaLoGetParam_i32(0, kCmdAvailableSamples, &available) == ERR_NONE && available < scans &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        int scanSize = 0;
+        int64_t start = 0;
+        if (offset < 0 || available < scans || KaLoGetParam_i32(0, kCmdOneScanSize, &scanSize) != ERR_NONE ||
+            scanSize < offset / 8 + 4 || KaLoGetParam_i64(0, kCmdBufferStartPointer, &start) != ERR_NONE)
+            return {};
+        const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(start));
+        std::vector<uint32_t> words(static_cast<size_t>(scans));
+        for (size_t scan = 0; scan < words.size(); ++scan)
+            std::memcpy(&words[scan], data + scan * static_cast<size_t>(scanSize) + static_cast<size_t>(offset / 8),
+                        sizeof(uint32_t));
+        return words;
+    }
+
     driver_test::DriverEnvironment env;
 };
 
@@ -107,10 +137,19 @@ TEST_F(ChannelPropsSimulatedBoard, CounterSetByNameReadBackAndUpdated)
     // The used counter takes its place in the scan once the acquisition starts.
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateAll, 0), ERR_NONE);
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
-    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
     const std::string scan = scanDescription("BoardId00/CNT0");
     EXPECT_NE(scan.find("name=\"CNT0\""), std::string::npos) << scan;
     EXPECT_EQ(scan.find("name=\"CNT1\""), std::string::npos) << scan;
+    // CNT0's generator counts one event per scan and divides the count by three.
+    const std::vector<uint32_t> counts = acquiredWords(sampleOffset(scan, "CNT0"), 16);
+    ASSERT_EQ(counts.size(), 16u) << scan;
+    uint32_t steps = 0;
+    for (size_t i = 1; i < counts.size(); ++i) {
+        EXPECT_LE(counts[i] - counts[i - 1], 1u) << i;
+        steps += counts[i] - counts[i - 1];
+    }
+    EXPECT_EQ(steps, 5u);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
 
     // A buffer of exactly the answer's length has no room for its end.
     std::vector<char> buffer(7, 'x');
@@ -120,14 +159,6 @@ TEST_F(ChannelPropsSimulatedBoard, CounterSetByNameReadBackAndUpdated)
     EXPECT_STREQ(buffer.data(), "Events");
 
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdCloseBoards, 0), ERR_NONE) << "every declared counter's settings saved";
-}
-
-// The bit offset of the first sample the description gives for a channel; -1 for none.
-long sampleOffset(const std::string& description, const std::string& channel)
-{
-    std::smatch found;
-    const std::regex sample("name=\"" + channel + "\"[^>]*>\\s*<Sample[^>]*offset=\"([0-9]+)\"");
-    return std::regex_search(description, found, sample) ? std::stol(found[1].str()) : -1;
 }
 
 TEST_F(ChannelPropsSimulatedBoard, BoardCounterConfiguredReadBackUpdatedAndAcquired)
@@ -150,29 +181,11 @@ TEST_F(ChannelPropsSimulatedBoard, BoardCounterConfiguredReadBackUpdatedAndAcqui
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateAll, 0), ERR_NONE);
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
     const std::string description = scanDescription("BoardId0/BoardCNT0");
-    const long offset = sampleOffset(description, "BoardCNT0");
-    ASSERT_GE(offset, 0) << description;
-    ASSERT_EQ(offset % 32, 0) << "a whole 32-bit word";
-
-    int scanSize = 0;
-    ASSERT_EQ(KaLoGetParam_i32(0, kCmdOneScanSize, &scanSize), ERR_NONE);
-    ASSERT_GT(scanSize, offset / 8);
-    constexpr int kScans = 16;
-    int available = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (KaLoGetParam_i32(0, kCmdAvailableSamples, &available) == ERR_NONE && available < kScans &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_GE(available, kScans);
-    int64_t start = 0;
-    ASSERT_EQ(KaLoGetParam_i64(0, kCmdBufferStartPointer, &start), ERR_NONE);
-    const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(start));
-    // The board counter counts one event per scan.
-    std::vector<uint32_t> counts(kScans);
-    for (int scan = 0; scan < kScans; ++scan)
-        std::memcpy(&counts[static_cast<size_t>(scan)], data + scan * scanSize + offset / 8, sizeof(uint32_t));
-    for (int scan = 1; scan < kScans; ++scan)
-        EXPECT_EQ(counts[static_cast<size_t>(scan)] - counts[static_cast<size_t>(scan - 1)], 1u) << scan;
+    // The board counter's generator counts one event per scan.
+    const std::vector<uint32_t> counts = acquiredWords(sampleOffset(description, "BoardCNT0"), 16);
+    ASSERT_EQ(counts.size(), 16u) << description;
+    for (size_t i = 1; i < counts.size(); ++i)
+        EXPECT_EQ(counts[i] - counts[i - 1], 1u) << i;
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
 }
 
