@@ -376,30 +376,13 @@ TEST_F(BdCntGetters, TableAndChannelListThroughTheTextInterface)
     EXPECT_TRUE(list.empty());
 }
 
-// Scan descriptor 0 of board 0 with the nodes the test gives.
-class FixedBdCntScanDescriptor : public ScanDescriptorBase {
-public:
-    explicit FixedBdCntScanDescriptor(ScanEntryMap entries) : ScanDescriptorBase(0), preset_(std::move(entries))
-    {
-        setScanSize(96);
-    }
-    int getDescriptorType() const override { return 0; }
-    int updateScanDescriptor(const QorinBoard&, ScanEntryMap& entries) override
-    {
-        entries = preset_;
-        return 0;
-    }
-
-private:
-    ScanEntryMap preset_;
-};
-
 class BdCntScanDescription : public BdCntBoard {
 protected:
     void useNodes(std::vector<ScanDescriptorData> nodes)
     {
         QorinBoard& qorinBoard = *QorinBoardMgr::instance()->getBoard(0);
-        auto descriptor = std::make_shared<FixedBdCntScanDescriptor>(ScanEntryMap {{"BoardCNT0", std::move(nodes)}});
+        auto descriptor =
+            std::make_shared<cnt_test::FixedCntScanDescriptor>(ScanEntryMap {{"BoardCNT0", std::move(nodes)}}, 96);
         descriptor->update(qorinBoard);
         qorinBoard.setScanDescriptor(0, descriptor);
     }
