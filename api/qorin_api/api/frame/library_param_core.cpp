@@ -12,7 +12,9 @@
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
+#include "qorin_api/top_level_api/cnt_props/bd_cnt_prop_table.h"
 #include "qorin_api/top_level_api/cnt_props/cnt_prop_table.h"
+#include "qorin_api/top_level_api/cnt_props/cnt_signal_sources.h"
 #include "qorin_api/top_level_api/di_props/di_prop_table.h"
 #include "qorin_api/top_level_api/enclosure_props/enclosure_prop_tables.h"
 #include "qorin_api/top_level_api/firmware/firmware_prop_tables.h"
@@ -63,6 +65,8 @@ public:
         registerFirmwarePropTables();
         registerDiPropTables();
         registerCntPropTables();
+        registerBdCntPropTables();
+        registerCounterSignalSourcePropTable();
         registerSimPropTable();
         registerFpgaBarPropTable();
         registerTedsTextPropTable();

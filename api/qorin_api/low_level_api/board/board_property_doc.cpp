@@ -218,10 +218,13 @@ void QorinBoard::updateTriggerLevelDefaults()
     if (record_ == nullptr || !properties_)
         return;
     record_->m_trigger_levels.clear();
-    for (const auto& [name, group] : *properties_->getBoardLevel()) {
-        QorinTriggerLevel& level = record_->m_trigger_levels[name];
-        level.first = group.getProperties().count("Threshold") != 0 ? 87.5F : kTriggerLevelUnset;
-        level.second = group.getProperties().count("ReTrigger") != 0 ? 62.5F : kTriggerLevelUnset;
+    // The counter signal sources of the channel properties beside the board-level groups.
+    for (const ModeMap* sources : {&*properties_->getBoardLevel(), &properties_->getSignalSources()->getModes()}) {
+        for (const auto& [name, group] : *sources) {
+            QorinTriggerLevel& level = record_->m_trigger_levels[name];
+            level.first = group.getProperties().count("Threshold") != 0 ? 87.5F : kTriggerLevelUnset;
+            level.second = group.getProperties().count("ReTrigger") != 0 ? 62.5F : kTriggerLevelUnset;
+        }
     }
 }
 

@@ -91,7 +91,7 @@ constexpr std::array<SymbolTableRow, 83> BoardCntEnumTable {{
     // "UsedSub"
     {0x170000, "False"},
     {0x170001, "True"},
-    // read by no element
+    // "SupportTEDS"
     {0x150000, "False"},
     {0x150001, "True"},
     // every kind
@@ -101,6 +101,11 @@ constexpr std::array<SymbolTableRow, 83> BoardCntEnumTable {{
     {0x7FFFF200, "Off"},
     {0x7FFFF800, ""},
 }};
+
+const SymbolTableRow* GetBdCntEnumDictionary()
+{
+    return BoardCntEnumTable.data();
+}
 
 uint32_t StrToEnum_BdCnt(const char* text, uint32_t dwContext)
 {

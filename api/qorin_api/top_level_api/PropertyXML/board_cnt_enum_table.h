@@ -15,6 +15,9 @@
 // answers a word that is not listed.
 extern const std::array<SymbolTableRow, 83> BoardCntEnumTable;
 
+// Constant data: nothing is built at run time, so first use from several threads needs no lock.
+const SymbolTableRow* GetBdCntEnumDictionary();
+
 // The value of a word within the kind of dwContext (0xffff0000: any kind), letter case
 // ignored: the lower 16 bits of its code, or the whole code of a word of every kind;
 // 0x7ffff800 for a word not listed and for a null text. The board-counter readers' lookup.

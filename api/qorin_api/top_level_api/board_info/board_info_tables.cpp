@@ -247,15 +247,6 @@ public:
 
 AiGroupScanDescriptionStandIn aiGroupScanDescriptionStandIn;
 
-// The channel types' three scan description items, until their own tables land.
-template <int32_t Type>
-constexpr std::array<PropHandlerEntry, 4> kScanDescriptionRows {{
-    exact("scandescriptor", kNone, raw(&GetChannelScanDescriptor_Str<Type, 1>)),
-    exact("scandescriptor_v2", kNone, raw(&GetChannelScanDescriptor_Str<Type, 2>)),
-    exact("scandescriptor_v3", kNone, raw(&GetChannelScanDescriptor_Str<Type, 3>)),
-    {},
-}};
-
 } // namespace board_info_tables
 
 using namespace board_info_tables;
@@ -339,6 +330,5 @@ void registerBoardInfoPropTables()
 
 void registerChannelScanDescriptionStandIns()
 {
-    setPropHandlerTable(kScanBoardCntType, kScanDescriptionRows<kScanBoardCntType>);
     setAiGroupScanDescription(&aiGroupScanDescriptionStandIn);
 }

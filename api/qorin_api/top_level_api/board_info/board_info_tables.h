@@ -18,9 +18,6 @@ PropHandlerTable virtualTargetPropTable(int32_t type);
 // Installs them all in the handler registry; called once at load, before the first text call.
 void registerBoardInfoPropTables();
 
-// Stand-in: the board-counter channel table (target type 9) replaces this; until then it holds
-// only the board counters' three scan description items (the DI and counter tables of
-// di_props/ and cnt_props/ have their own). The AI group's description of
-// the board items is installed as well; the AI hardware information getters of the AI handler
-// table (ai_props/) replace it.
+// Stand-in: the AI group's description of the board items; the AI hardware information getters
+// of the AI handler table (ai_props/) replace it.
 void registerChannelScanDescriptionStandIns();

@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/aref_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/board_cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
 
@@ -27,6 +28,13 @@ const char* cntModeName(const QorinDeviceRecord& record, int channel)
                          static_cast<int32_t>(kCntKindMode));
 }
 
+const char* boardCntModeName(const QorinDeviceRecord& record, int channel)
+{
+    if (channel < 0 || channel >= kBoardCounterChannelBlocks)
+        return "";
+    return EnumToStr_BdCnt(record.m_board_counters[static_cast<size_t>(channel)].Mode, 0x10000);
+}
+
 const char* diModeName(const QorinDeviceRecord& record, int channel)
 {
     if (channel < 0 || channel >= kDiChannelBlocks)
@@ -42,7 +50,7 @@ const char* arefModeName(const QorinDeviceRecord& record, int channel)
 
 // By channel type; the dictionaries of the other types are added with their property modules.
 constexpr std::array<ModeNameLookup, 8> kModeNameLookups {
-    &aiModeName, &cntModeName, &diModeName, nullptr, nullptr, nullptr, &arefModeName, nullptr,
+    &aiModeName, &cntModeName, &diModeName, &boardCntModeName, nullptr, nullptr, &arefModeName, nullptr,
 };
 
 } // namespace

@@ -1,55 +1,15 @@
 #include "qorin_api/top_level_api/cnt_props/cnt_getters.h"
 
 #include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
-#include "qorin_api/top_level_api/channel_prop_support/channel_prop_trace.h"
-#include "qorin_api/top_level_api/cnt_props/cnt_channel_access.h"
+#include "qorin_api/top_level_api/cnt_props/counter_getter_frame.h"
 #include "qorin_api/top_level_api/param_update_channels/cnt_trigger_levels.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 #include "qorin_api/top_level_api/scandescriptor/src/channel_scan_description.h"
 
-namespace cnt_getters_detail {
-
-using namespace cnt_channel_access;
+using cnt_channel_access::kCounter;
 using CntSettings = BOARD_CNT_CHANNEL_PROP;
 
-constexpr int32_t kAnyCategory = static_cast<int32_t>(text_prop_frame::kAnyCategory);
-
-int32_t wordText(int32_t nBoardNo, int32_t nChannelNo, int32_t CntSettings::*field, int32_t category, std::string& sval)
-{
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    sval = EnumToStr_Cnt(storedChannel(nBoardNo, nChannelNo).*field, category << 16);
-    return 0;
-}
-
-int32_t numberText(int32_t nBoardNo, int32_t nChannelNo, float CntSettings::*field, std::string& sval)
-{
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    sval = FormatCntPropValue(kAnyCategory, storedChannel(nBoardNo, nChannelNo).*field);
-    return 0;
-}
-
-// A trigger level as the checks leave it; their answers are not passed on.
-int32_t levelText(int32_t nBoardNo, int32_t nChannelNo, std::string& sval,
-                  float level(int32_t, int32_t, const CntSettings&))
-{
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    sval = FormatCntPropValue(kAnyCategory, level(nBoardNo, nChannelNo, storedChannel(nBoardNo, nChannelNo)));
-    return 0;
-}
-
-} // namespace cnt_getters_detail
-
-using namespace cnt_getters_detail;
-
-#define QN_CNT_WORD_GETTER(name, field, category)                                                                      \
-    int32_t GetChannelPropCnt##name##_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)                    \
-    {                                                                                                                  \
-        QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);                                                           \
-        return wordText(nBoardNo, nChannelNo, &CntSettings::field, category, sval);                                         \
-    }
+#define QN_CNT_WORD_GETTER(name, field, category) QN_COUNTER_WORD_GETTER(Cnt, kCounter, name, field, category)
 
 QN_CNT_WORD_GETTER(Used, used, 22)
 QN_CNT_WORD_GETTER(UsedSub, subCounterUsed, 22)
@@ -68,12 +28,7 @@ QN_CNT_WORD_GETTER(EncoderReset, EncoderReset, 18)
 QN_CNT_WORD_GETTER(ModeSub, Mode_Sub, 19)
 QN_CNT_WORD_GETTER(InputSub, Source_Sub, 20)
 
-#define QN_CNT_NUMBER_GETTER(name, field)                                                                              \
-    int32_t GetChannelPropCnt##name##_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)                    \
-    {                                                                                                                  \
-        QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);                                                           \
-        return numberText(nBoardNo, nChannelNo, &CntSettings::field, sval);                                                 \
-    }
+#define QN_CNT_NUMBER_GETTER(name, field) QN_COUNTER_NUMBER_GETTER(Cnt, kCounter, name, field)
 
 QN_CNT_NUMBER_GETTER(FilterA, Filter_A)
 QN_CNT_NUMBER_GETTER(ThresholdA, Threshold_A)
@@ -91,11 +46,11 @@ QN_CNT_NUMBER_GETTER(HPFilterZ, HPFilter_Val_Z)
 int32_t GetChannelPropCntThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
     QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return levelText(nBoardNo, nChannelNo, sval, [](int32_t board, int32_t channel, const CntSettings& stored) {
+    return counter_getter_frame::levelText(kCounter, nBoardNo, nChannelNo, sval, [&](const CntSettings& stored) {
         float checked = 0.0F;
         CheckThreshHold(&checked, stored.Threshold, stored.ReTrigger);
         float limited = checked;
-        (void)CheckThresholdExtDep(board, channel, &limited, checked);
+        (void)CheckThresholdExtDep(nBoardNo, nChannelNo, &limited, checked);
         return limited;
     });
 }
@@ -103,9 +58,9 @@ int32_t GetChannelPropCntThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, std
 int32_t GetChannelPropCntReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
     QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return levelText(nBoardNo, nChannelNo, sval, [](int32_t board, int32_t channel, const CntSettings& stored) {
+    return counter_getter_frame::levelText(kCounter, nBoardNo, nChannelNo, sval, [&](const CntSettings& stored) {
         float limited = stored.ReTrigger;
-        (void)CheckRetriggerExtDep(board, channel, &limited, stored.Threshold, stored.ReTrigger);
+        (void)CheckRetriggerExtDep(nBoardNo, nChannelNo, &limited, stored.Threshold, stored.ReTrigger);
         return limited;
     });
 }
@@ -113,11 +68,9 @@ int32_t GetChannelPropCntReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, std
 int32_t GetChannelPropCntSampleRateDivider_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
     QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    const auto divider = static_cast<uint32_t>(storedChannel(nBoardNo, nChannelNo).sampleRateDivider);
-    sval = FormatCntPropValue(kAnyCategory, static_cast<float>(divider));
-    return 0;
+    return counter_getter_frame::levelText(kCounter, nBoardNo, nChannelNo, sval, [](const CntSettings& stored) {
+        return static_cast<float>(static_cast<uint32_t>(stored.sampleRateDivider));
+    });
 }
 
 int32_t GetChannelCntScanDescriptorGeneric_Str(const TargetPart& board, const TargetPart& channel, std::string& sval,

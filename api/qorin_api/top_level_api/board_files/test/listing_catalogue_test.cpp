@@ -138,6 +138,14 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "ChannelProperties/UART0/Mode[@Mode='NMEA']/SBAS/ID1", "Auto"},
     {"QORIN-7324-dLV", "ChannelProperties/CounterSignalSources/Signal[@Name='DI1']/Threshold[@ProgMax='24']/ID0",
      "2.5"},
+    {"QORIN-7324-dLV", "BoardFeatures/BoardCNT/Channels", "1"},
+    {"QORIN-7324-dLV", "ChannelProperties/BoardCNT0[@Default='Events']/Mode[@Mode='Events']/Source_A/ID0", "TRIG1"},
+    {"QORIN-7324-dLV", "ChannelProperties/BoardCNT0/Mode[@Mode='Events']/Filter_A[@Default='1']/ID1", "1000"},
+    {"QORIN-7324-dLV",
+     "ChannelProperties/CounterSignalSources/Signal[@Name='Input_AI1']/ReTrigger[@Calculated and "
+     "@FullScaleMax=\"'RangeMax'\"]/Setting[@VariableName='RangeMin' and @Type='AI1' and @Item='rangemin' and "
+     "@Unit='V']",
+     nullptr},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };

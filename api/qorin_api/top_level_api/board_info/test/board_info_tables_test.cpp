@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/board_info/board_features.h"
 #include "qorin_api/top_level_api/board_info/test/board_info_fixture.h"
+#include "qorin_api/top_level_api/cnt_props/bd_cnt_prop_table.h"
 #include "qorin_api/top_level_api/cnt_props/cnt_prop_table.h"
 #include "qorin_api/top_level_api/di_props/di_prop_table.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -195,13 +196,14 @@ TEST_F(BoardInfoRouting, SystemPathsAndChannelScanStandIns)
     registerChannelScanDescriptionStandIns();
     registerDiPropTables();  // the DI and counter groups answer through their own tables
     registerCntPropTables();
+    registerBdCntPropTables();
     std::string sval = "caller";
     EXPECT_EQ(GetBoardScanDescriptorGeneric_Str(TargetPart {0, 1, {}, {}}, TargetPart {14, 0, {}, {}}, "", sval, 2), 0)
         << "every group answered, the AI group without an AI table";
     EXPECT_EQ(sval.find("<Channel"), std::string::npos) << "board 1 has no scan descriptor: no channel";
     const PropHandlerTable rows = SelectPropHandlerTable(9);
-    ASSERT_EQ(rowsOf(rows), 3U);
-    EXPECT_STREQ(rows[2].name, "scandescriptor_v3");
+    ASSERT_EQ(rowsOf(rows), 37U);
+    EXPECT_STREQ(rows[36].name, "scandescriptor_v3");
     for (const int32_t type : {3, 8, 9})
         setPropHandlerTable(type, {});
 }

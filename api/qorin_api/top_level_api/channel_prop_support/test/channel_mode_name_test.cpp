@@ -55,6 +55,11 @@ TEST(GetChannelModeName, DigitalInputAndReferenceModes)
     EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelCNT), "Period");
     EXPECT_STREQ(GetChannelModeName(record.get(), 15, PropChannelCNT), "PARAM_NOT_USED");
     EXPECT_STREQ(GetChannelModeName(record.get(), 16, PropChannelCNT), "");
+    record->m_board_counters[0].Mode = 5;
+    record->m_board_counters[3].Mode = 3;
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelBoardCNT), "TwoPulseEdgeSep");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 3, PropChannelBoardCNT), "Period");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 4, PropChannelBoardCNT), "") << "beyond the record's blocks";
 }
 
 TEST(GetChannelModeName, TypesRecordsAndChannelsWithoutAName)

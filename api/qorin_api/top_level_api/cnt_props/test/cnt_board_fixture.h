@@ -5,12 +5,14 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_base.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace cnt_test {
 
@@ -126,6 +128,25 @@ private:
         addElements(*encoder["EncoderReset"], {0u, 0x11u}, 0);
         addElements(*encoder["Inverted_B"], {0u, 1u}, 0);
     }
+};
+
+// Scan descriptor 0 of board 0 with the nodes the test gives.
+class FixedCntScanDescriptor : public ScanDescriptorBase {
+public:
+    explicit FixedCntScanDescriptor(ScanEntryMap entries, uint32_t scanSize = 16)
+        : ScanDescriptorBase(0), preset_(std::move(entries))
+    {
+        setScanSize(scanSize);
+    }
+    int getDescriptorType() const override { return 0; }
+    int updateScanDescriptor(const QorinBoard&, ScanEntryMap& entries) override
+    {
+        entries = preset_;
+        return 0;
+    }
+
+private:
+    ScanEntryMap preset_;
 };
 
 } // namespace cnt_test

@@ -123,23 +123,7 @@ TEST_F(CntGetters, TableRowsThroughTheTextInterface)
     EXPECT_EQ(channelAt(0).used, 1);
 }
 
-// Scan descriptor 0 of board 0 with the nodes the test gives.
-class FixedCntScanDescriptor : public ScanDescriptorBase {
-public:
-    explicit FixedCntScanDescriptor(ScanEntryMap entries) : ScanDescriptorBase(0), preset_(std::move(entries))
-    {
-        setScanSize(16);
-    }
-    int getDescriptorType() const override { return 0; }
-    int updateScanDescriptor(const QorinBoard&, ScanEntryMap& entries) override
-    {
-        entries = preset_;
-        return 0;
-    }
-
-private:
-    ScanEntryMap preset_;
-};
+using cnt_test::FixedCntScanDescriptor;
 
 TEST_F(CntGetters, ScanDescriptionOfTwoNodes)
 {
