@@ -195,9 +195,11 @@ bool matchesIsoLayout(const std::string& text, const std::string& layout)
 
 TEST(DateTimeText, CurrentTime)
 {
-    const std::time_t before = std::time(nullptr);
+    // std::time reads the coarse clock, which can still show the last second just after
+    // the precise one turned: bracket with the clock nowUtc reads.
+    const std::time_t before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     const uni::DateTime now = uni::nowUtc();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm epochDay{};
     epochDay.tm_year = now.year - 1900;
     epochDay.tm_mon = now.month - 1;
