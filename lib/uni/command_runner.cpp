@@ -1,6 +1,8 @@
 #include "uni/command_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 
 extern char** environ;
 
@@ -33,6 +36,15 @@ private:
     posix_spawn_file_actions_t actions_ {};
     bool ok_ = false;
 };
+
+CommandResult finish(CommandResult& result, int status)
+{
+    if (WIFSIGNALED(status))
+        result.signalled = true;
+    else if (WIFEXITED(status))
+        result.exitStatus = WEXITSTATUS(status);
+    return result;
+}
 
 } // namespace
 
@@ -68,8 +80,22 @@ CommandResult SpawnCommandRunner::run(const std::vector<std::string>& argv)
         return result;
     }
 
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeLimit_;
     std::array<char, 4096> part;
     for (;;) {
+        if (timeLimit_.count() > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd readable {pipeEnds[0], POLLIN, 0};
+            const int ready = left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                ::kill(child, SIGKILL);
+                result.timedOut = true;
+                break;
+            }
+        }
         const ssize_t got = ::read(pipeEnds[0], part.data(), part.size());
         if (got > 0) {
             const size_t room = kMaxOutput - result.output.size();
@@ -83,7 +109,20 @@ CommandResult SpawnCommandRunner::run(const std::vector<std::string>& argv)
     ::close(pipeEnds[0]);
 
     int status = 0;
-    pid_t waited;
+    pid_t waited = 0;
+    // A program that closed its output may still run: the limit holds until it ends.
+    if (timeLimit_.count() > 0 && !result.timedOut) {
+        while ((waited = ::waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+            ::usleep(1000);
+        if (waited == 0) {
+            ::kill(child, SIGKILL);
+            result.timedOut = true;
+        }
+    }
+    if (waited == child) {
+        result.started = true;
+        return finish(result, status);
+    }
     do {
         waited = ::waitpid(child, &status, 0);
     } while (waited < 0 && errno == EINTR);
@@ -91,12 +130,7 @@ CommandResult SpawnCommandRunner::run(const std::vector<std::string>& argv)
         return result;
 
     result.started = true;
-    if (WIFSIGNALED(status)) {
-        result.signalled = true;
-    } else if (WIFEXITED(status)) {
-        result.exitStatus = WEXITSTATUS(status);
-    }
-    return result;
+    return finish(result, status);
 }
 
 } // namespace uni

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace uni {
 struct CommandResult {
     bool started = false;   // false when the program could not be started at all
     bool signalled = false; // ended by a signal
+    bool timedOut = false;  // killed at the runner's time limit (also signalled)
     int exitStatus = -1;    // valid when started and not signalled
     std::string output;     // its standard output (at most CommandRunner's limit)
 
@@ -29,7 +31,12 @@ public:
     // Output beyond this is read and dropped, so a chatty program neither blocks nor fills memory.
     static constexpr size_t kMaxOutput = 64 * 1024;
 
+    // A program still running after timeLimit is killed; zero waits as long as it runs.
+    explicit SpawnCommandRunner(std::chrono::milliseconds timeLimit = {}) : timeLimit_(timeLimit) {}
     CommandResult run(const std::vector<std::string>& argv) override;
+
+private:
+    std::chrono::milliseconds timeLimit_;
 };
 
 } // namespace uni

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(SpawnCommandRunner, ReportsOutputExitStatusAndSignals)
@@ -21,6 +25,24 @@ TEST(SpawnCommandRunner, ReportsOutputExitStatusAndSignals)
     EXPECT_TRUE(killed.started);
     EXPECT_TRUE(killed.signalled);
     EXPECT_FALSE(killed.succeeded());
+}
+
+// A program that does not end is killed at the limit, also one that closed its output first.
+TEST(SpawnCommandRunner, TimeLimitKillsAProgramThatDoesNotEnd)
+{
+    uni::SpawnCommandRunner runner {std::chrono::milliseconds(200)};
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string> {"sleep", "30"}, std::vector<std::string> {"sh", "-c", "exec >&-; exec sleep 30"}}) {
+        const uni::CommandResult hung = runner.run(argv);
+        EXPECT_TRUE(hung.started) << argv.back();
+        EXPECT_TRUE(hung.timedOut) << argv.back();
+        EXPECT_TRUE(hung.signalled) << argv.back();
+        EXPECT_FALSE(hung.succeeded());
+    }
+    const uni::CommandResult quick = runner.run({"echo", "in time"});
+    EXPECT_TRUE(quick.succeeded());
+    EXPECT_FALSE(quick.timedOut);
+    EXPECT_EQ(quick.output, "in time\n");
 }
 
 TEST(SpawnCommandRunner, MissingProgramAndEmptyArgvStartNothing)

@@ -26,6 +26,7 @@
 #include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_can/can_updater_factory.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
+#include "qorin_api/top_level_api/update_timing/timing_updater_factory.h"
 
 BackendFactories libraryBackendFactories()
 {
@@ -39,7 +40,7 @@ BackendFactories libraryBackendFactories()
     f.updateAoConstValue = [](int board) { return createUpdateAoConstValue(static_cast<uint32_t>(board)); };
     f.paramUpdateCAN = &createCanUpdater;
     f.channelUpdateCnt = {}; // the counter updaters
-    f.updateTiming = {}; // the timing updaters
+    f.updateTiming = &param_update_timing::createUpdateTiming;
     f.mcuAccess = [](int board) { return mcu_access::createMCUAccess(board); };
     f.temperatureAccess = &createTemperatureAccess;
     f.i2cAccess = &createI2CAccess;

@@ -230,19 +230,25 @@ public:
 } // namespace param_update_cnt
 
 namespace param_update_timing {
-// Stand-in: the timing updaters of top_level_api/update_timing/ replace it. What the timing
-// commands use.
+// A board's timing updater: time source, sync and PTP settings to the hardware, the sync state
+// and the board's time records. top_level_api/update_timing/ builds the variants. Results are
+// API result codes; an operation a variant lacks answers WARNING_FUNCTION_NOT_IMPLEMENTED.
 class IfUpdateTiming {
 public:
     virtual ~IfUpdateTiming() = default;
-    virtual bool hasBoardTiming(int board) = 0;
-    virtual bool isBoardInTimingMode(int board) = 0;
+    virtual bool hasBoardTiming(int board_no) = 0;
+    // The board's settings make it a timing board (synchronised to, or source of, a time).
+    virtual bool isBoardInTimingMode(int board_no) = 0;
+    virtual int updateHardware(int board_no) = 0;
     // Forces a resynchronisation of the board clock.
-    virtual int issueResync(int board) = 0;
-    // Writes the board's synchronisation state (int32) through state.
-    virtual int getTimingState(int board, void* state) = 0;
-    virtual int updateSystemTime(int board) = 0;
-    virtual int updateAcqStartTimeStruct(int board) = 0;
+    virtual int issueResync(int board_no) = 0;
+    // 0 first; 1..6 the sync state, 65535 for a board without timing.
+    virtual int getTimingState(int board_no, int32_t* state) = 0;
+    virtual int updateSystemTime(int board_no) = 0;
+    virtual int updateAcqStartTimeStruct(int board_no) = 0;
+    // One byte of the timing micro-controller's address space.
+    virtual int readMcuRegister(int board_no, uint32_t address, uint8_t* value) = 0;
+    virtual int writeMcuRegister(int board_no, uint32_t address, uint8_t value) = 0;
 };
 } // namespace param_update_timing
 

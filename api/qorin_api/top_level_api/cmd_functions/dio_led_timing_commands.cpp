@@ -131,5 +131,5 @@ int CmdGetTimingState(int nBoardNo, int nCommandId, void* pVal)
         return ERR_PARAM_INVALID;
     int refused = 0;
     const auto timing = timingOf(nBoardNo, refused);
-    return timing != nullptr ? timing->getTimingState(nBoardNo, pVal) : refused;
+    return timing != nullptr ? timing->getTimingState(nBoardNo, static_cast<int32_t*>(pVal)) : refused;
 }

@@ -144,13 +144,22 @@ int readRegister(int board, int command, int* out)
     return 0;
 }
 
-int readTimingByte(int board, int, int*)
+// The timing micro-controller's byte at the address in the command's upper half; 0x511 reads
+// the upper address page (0xFFxxxx).
+int readTimingByte(int board, int command, int* out)
 {
     const auto backends = cmd::boardOf(board)->getBackends();
-    if (backends == nullptr || backends->getUpdateTiming() == nullptr)
-        return 0;
-    // Stand-in: the timing updaters (readTimingByte) replace it.
-    return calleeNotBuilt("readTimingByte");
+    const auto timing = backends != nullptr ? backends->getUpdateTiming() : nullptr;
+    if (timing == nullptr)
+        return ERR_INTERNAL_ERROR;
+    uint32_t address = registerOffset(command);
+    if ((command & 0xFFFF) == 0x511)
+        address |= 0xFF0000U;
+    uint8_t value = 0;
+    const int result = timing->readMcuRegister(board, address, &value);
+    if (result == 0)
+        *out = value;
+    return result;
 }
 
 int updateFreqOutExtTrig(const SetArgs& a)

@@ -204,10 +204,12 @@ int CmdUpdateParamTiming(int nBoardNo, int nCommandId, int nVal)
 {
     QN_UPDATE_COMMAND_FRAME();
     const auto backends = qorin::cmd::boardOf(nBoardNo)->getBackends();
-    if (backends == nullptr || backends->getUpdateTiming() == nullptr)
+    const auto timing = backends != nullptr ? backends->getUpdateTiming() : nullptr;
+    if (timing == nullptr)
         return ERR_INTERNAL_ERROR;
-    // Stand-in: the timing updaters (updateHardware) replace it.
-    return qorin::cmd::calleeNotBuilt("param_update_timing::IfUpdateTiming::updateHardware");
+    const int result = timing->updateHardware(nBoardNo);
+    QN_CMD_LOG_RESULT(result);
+    return result;
 }
 
 int CmdUpdateParamCAN(int nBoardNo, int nCommandId, int nVal)

@@ -3,7 +3,9 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/testing/fake_board_standins.h"
+#include "qorin_api/testing/fake_update_timing.h"
 #include "qorin_api/testing/teds_templates.h"
 #include "qorin_api/testing/acq_board_fixture.h"
 #include "qorin_api/testing/fake_cmd_hooks.h"
@@ -282,6 +284,30 @@ TEST_F(IntDispatch, RegisterCodesTakeTheOffsetFromTheUpperHalf)
 
     fx.device.setAnswer("registerWrite", ApiFailed);
     EXPECT_EQ(InternalSetParam_i32(0, 1281, 1, true), ERR_SET_VALUE);
+}
+
+TEST_F(IntDispatch, TimingByteCodesReadTheMicroControllerAtTheUpperHalf)
+{
+    int value = 7;
+    EXPECT_EQ(InternalGetParam_i32(0, (0x1100 << 16) | 0x510, &value), ERR_INTERNAL_ERROR); // no updater
+
+    auto timing = std::make_shared<qn_testing::FakeUpdateTiming>();
+    timing->mcu[0x1100] = 0x5A;
+    timing->mcu[0xFF1100] = 0xA5;
+    BackendFactories factories;
+    factories.updateTiming = [timing](int) { return timing; };
+    auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
+    backends->createAll(0);
+    fx.board()->setBackends(backends);
+    EXPECT_EQ(InternalGetParam_i32(0, (0x1100 << 16) | 0x510, &value), 0);
+    EXPECT_EQ(value, 0x5A);
+    EXPECT_EQ(InternalGetParam_i32(0, (0x1100 << 16) | 0x511, &value), 0);
+    EXPECT_EQ(value, 0xA5);
+
+    timing->mcuResult = ERROR_REGISTER_READ_FAILED;
+    value = 7;
+    EXPECT_EQ(InternalGetParam_i32(0, (0x1100 << 16) | 0x510, &value), ERROR_REGISTER_READ_FAILED);
+    EXPECT_EQ(value, 7);
 }
 
 TEST_F(IntDispatch, BufferCodesReachTheirBufferAndClearErrors)

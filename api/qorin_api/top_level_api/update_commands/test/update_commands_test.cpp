@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/update_commands/update_commands.h"
 
 #include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/fake_update_timing.h"
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -220,6 +221,14 @@ TEST_F(CmdUpdateCommands_Test, DmaBuffersAndTiming)
     installBackends({});
     EXPECT_EQ(CmdUpdateParamAcqBuffer(0, 66, 0, true), ERR_INTERNAL_ERROR);
     EXPECT_EQ(CmdUpdateParamTiming(0, 30, 0), ERR_INTERNAL_ERROR);
+
+    auto timing = std::make_shared<qn_testing::FakeUpdateTiming>();
+    timing->hardwareResult = ERROR_REGISTER_WRITE_FAILED;
+    BackendFactories withTiming;
+    withTiming.updateTiming = [timing](int) { return timing; };
+    installBackends(withTiming);
+    EXPECT_EQ(CmdUpdateParamTiming(0, 30, 0), ERROR_REGISTER_WRITE_FAILED);
+    EXPECT_EQ(timing->calls, (std::vector<std::string> {"updateHardware"}));
 }
 
 TEST_F(CmdUpdateCommands_Test, FrequencyOutputCommandWritesThroughTheUpdater)
