@@ -169,14 +169,13 @@ static int waitForSamples(int wanted)
     return available;
 }
 
-/* What a client checks of the scans it got. The acquisition helpers are inline: a client that
- * only sets properties does not use them. */
+/* What a client checks of the scans it got. */
 typedef void (*ScanCheck)(const unsigned char* scans, int scanSize, int available);
 
 /* Board 0 updated and acquiring in blocks of 0.1 s (the buffer hands samples over a block at a
  * time); once buffer 0 holds `wanted` samples the check sees them, then they are freed and
  * the acquisition stops. */
-static inline void acquire(int wanted, ScanCheck check)
+static void acquire(int wanted, ScanCheck check)
 {
     expectOk("CMD_BUFFER_0_BLOCK_SIZE", api.set(0, kBuffer0BlockSize, kSampleRate / 10));
     expectOk("CMD_BUFFER_0_BLOCK_COUNT", api.set(0, kBuffer0BlockCount, 64));
@@ -225,7 +224,7 @@ static uint32_t sampleAt(const unsigned char* bytes)
 }
 
 /* Compares the scans' first samples, AI0's, with AI0's generator. */
-static inline void checkAi0(const unsigned char* scans, int scanSize, int available)
+static void checkAi0(const unsigned char* scans, int scanSize, int available)
 {
     for (long k = 0; k < available; ++k) {
         const uint32_t got = sampleAt(scans + k * scanSize);
