@@ -68,6 +68,67 @@ constexpr bool isSpecialCode(uint32_t code)
     return (code >> 16) == 0x7FFFu;
 }
 
+// How a bus channel type reaches its records: the address check, the stored record and the
+// change flag (the address must have passed the check).
+template <class Record>
+struct BusChannel {
+    PropChannelType type;
+    int32_t (*address)(int32_t nBoardNo, int32_t nChannelNo);
+    Record& (*stored)(int32_t nBoardNo, int32_t nChannelNo);
+    uint8_t& (*flag)(int32_t nBoardNo, int32_t nChannelNo);
+};
+
+// A word checked against a node's elements: its dictionary category, the node (of the
+// channel, or of its current mode) and its codes; notUsed 0 for a word without that check.
+template <class Record>
+struct ListedWord {
+    int32_t Record::*word;
+    uint32_t category;
+    const char* node;
+    int32_t notUsed;
+    int32_t notValid;
+    bool ofChannel = false;
+};
+
+// The value stored when the node lists it; a change sets the channel's flag.
+template <class Scope, class Record>
+int32_t setListedWord(Scope& qorinTraceScope, const BusChannel<Record>& channel, const ListedWord<Record>& m,
+                      int32_t nBoardNo, int32_t nChannelNo, int32_t value)
+{
+    if (const int32_t refused = channel.address(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    int32_t& word = channel.stored(nBoardNo, nChannelNo).*m.word;
+    if (m.notUsed != 0 && word == kParamNotUsed)
+        return m.notUsed;
+    const Prop::Property* node = m.ofChannel ? channelNode(nBoardNo, nChannelNo, channel.type, m.node)
+                                             : modeNode(nBoardNo, nChannelNo, channel.type, m.node);
+    if (node == nullptr) {
+        QORIN_LOG_ERROR("Property not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    if (!listed(*node, static_cast<uint32_t>(value)))
+        return m.notValid;
+    if (word != value) {
+        word = value;
+        channel.flag(nBoardNo, nChannelNo) = 1;
+    }
+    return 0;
+}
+
+// The mode stored when the channel's document has it, then its defaults loaded.
+template <class Record>
+int32_t setBusMode(const BusChannel<Record>& channel, int32_t nBoardNo, int32_t nChannelNo, const Record& requested,
+                   const char* name, int32_t notValid, int32_t (*loadDefaults)(int32_t, int32_t, Record))
+{
+    if (prop_util::getChannelModeProperties(properties(nBoardNo), nChannelNo, channel.type, name) == nullptr)
+        return notValid;
+    if (const int32_t refused = channel.address(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    channel.stored(nBoardNo, nChannelNo).mode = requested.mode;
+    (void)loadDefaults(nBoardNo, nChannelNo, requested);
+    return 0;
+}
+
 // Whether the achievable rate lies within 0.25 % of the request: the difference in single
 // precision, as the controllers' tables were made. A request of 0 never does.
 inline bool rateWithinTolerance(uint32_t requested, uint32_t achievable)

@@ -34,22 +34,22 @@ CanRecord& canStored(int32_t nBoardNo, int32_t nChannelNo)
     return deviceRecord(nBoardNo)->m_can_channels[static_cast<size_t>(nChannelNo)];
 }
 
+uint8_t& canFlag(int32_t nBoardNo, int32_t nChannelNo)
+{
+    return deviceRecord(nBoardNo)->canChanged[static_cast<size_t>(nChannelNo)];
+}
+
 void canStore(int32_t nBoardNo, int32_t nChannelNo, int32_t& word, int32_t value)
 {
     if (word != value) {
         word = value;
-        deviceRecord(nBoardNo)->canChanged[static_cast<size_t>(nChannelNo)] = 1;
+        canFlag(nBoardNo, nChannelNo) = 1;
     }
 }
 
-// An enumerated property of the current mode: its word, dictionary category, node and codes.
-struct CanEnumMember {
-    int32_t CanRecord::*word;
-    uint32_t category;
-    const char* node;
-    int32_t notUsed;
-    int32_t notValid;
-};
+constexpr BusChannel<CanRecord> kCanChannel {PropChannelCAN, &canAddress, &canStored, &canFlag};
+
+using CanEnumMember = ListedWord<CanRecord>;
 
 constexpr CanEnumMember kCanListenOnly {&CanRecord::listenOnly, 3, "ListenOnly", ERROR_CAN_LISTENONLY_NOT_USED,
                                   ERROR_CAN_LISTENONLY_NOT_VALID};
@@ -64,24 +64,6 @@ constexpr CanEnumMember kCanLoopback {&CanRecord::loopback, 7, "Loopback", ERROR
 constexpr CanEnumMember kCanWriteFrameRetransmit {&CanRecord::writeFrameRetransmit, 8, "WriteFrameRetransmit",
                                             ERROR_CAN_WRITEFRAMERETRANSMIT_NOT_USED,
                                             ERROR_CAN_WRITEFRAMERETRANSMIT_NOT_VALID};
-
-int32_t setCanEnum(const CanEnumMember& m, int32_t nBoardNo, int32_t nChannelNo, int32_t value)
-{
-    if (const int32_t refused = canAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    int32_t& word = canStored(nBoardNo, nChannelNo).*m.word;
-    if (word == kParamNotUsed)
-        return m.notUsed;
-    const Prop::Property* node = modeNode(nBoardNo, nChannelNo, PropChannelCAN, m.node);
-    if (node == nullptr) {
-        QORIN_LOG_ERROR("Property not found");
-        return ERR_INTERNAL_ERROR;
-    }
-    if (!listed(*node, static_cast<uint32_t>(value)))
-        return m.notValid;
-    canStore(nBoardNo, nChannelNo, word, value);
-    return 0;
-}
 
 using CanSetter = int32_t (*)(int32_t, int32_t, CanRecord);
 
@@ -123,7 +105,7 @@ using namespace can_props_detail;
     int32_t SetChannelPropCAN##name(int32_t nBoardNo, int32_t nChannelNo, BOARD_CAN_CHANNEL_PROP_EX CanChnProp)        \
     {                                                                                                                  \
         QN_CAN_SETTER_TRACE();                                                                                         \
-        return setCanEnum(member, nBoardNo, nChannelNo, CanChnProp.*member.word);                                         \
+        return setListedWord(qorinTraceScope, kCanChannel, member, nBoardNo, nChannelNo, CanChnProp.*member.word);                                         \
     }                                                                                                                  \
     int32_t SetChannelPropCAN##name##_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)              \
     {                                                                                                                  \
@@ -145,17 +127,8 @@ QN_CAN_ENUM_SETTER(WriteFrameRetransmit, kCanWriteFrameRetransmit)
 int32_t SetChannelPropCANUsed(int32_t nBoardNo, int32_t nChannelNo, BOARD_CAN_CHANNEL_PROP_EX CanChnProp)
 {
     QN_CAN_SETTER_TRACE();
-    if (const int32_t refused = canAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    const Prop::Property* node = channelNode(nBoardNo, nChannelNo, PropChannelCAN, "Used");
-    if (node == nullptr) {
-        QORIN_LOG_ERROR("Property not found");
-        return ERR_INTERNAL_ERROR;
-    }
-    if (!listed(*node, static_cast<uint32_t>(CanChnProp.used)))
-        return ERROR_CAN_USED_NOT_VALID;
-    canStore(nBoardNo, nChannelNo, canStored(nBoardNo, nChannelNo).used, CanChnProp.used);
-    return 0;
+    constexpr CanEnumMember kUsed {&CanRecord::used, 2, "Used", 0, ERROR_CAN_USED_NOT_VALID, true};
+    return setListedWord(qorinTraceScope, kCanChannel, kUsed, nBoardNo, nChannelNo, CanChnProp.used);
 }
 
 // Only the two values of "Used" count: a number or a special word is no use state.
@@ -258,14 +231,9 @@ int32_t GetChannelPropCANBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, std:
 
 int32_t SetChannelPropCANMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_CAN_CHANNEL_PROP_EX CanChnProp)
 {
-    const char* name = EnumToStr_CAN(CanChnProp.mode, static_cast<int32_t>(kCanKindMode));
-    if (prop_util::getChannelModeProperties(properties(nBoardNo), nChannelNo, PropChannelCAN, name) == nullptr)
-        return ERROR_CAN_MODE_NOT_VALID;
-    if (const int32_t refused = canAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    canStored(nBoardNo, nChannelNo).mode = CanChnProp.mode;
-    (void)SetChannelPropCANDefault(nBoardNo, nChannelNo, CanChnProp);
-    return 0;
+    return setBusMode(kCanChannel, nBoardNo, nChannelNo, CanChnProp,
+                      EnumToStr_CAN(CanChnProp.mode, static_cast<int32_t>(kCanKindMode)), ERROR_CAN_MODE_NOT_VALID,
+                      &SetChannelPropCANDefault);
 }
 
 int32_t SetChannelPropCANMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
@@ -298,7 +266,7 @@ int32_t SetChannelPropCANDefault(int32_t nBoardNo, int32_t nChannelNo, BOARD_CAN
     CanRecord& record = canStored(nBoardNo, nChannelNo);
     for (const CanDefault& entry : kCanDefaults)
         loadDefaultWord(*mode, entry.node, record.*entry.word, "ZAVUZ");
-    deviceRecord(nBoardNo)->canChanged[static_cast<size_t>(nChannelNo)] = 1;
+    canFlag(nBoardNo, nChannelNo) = 1;
     return 0;
 }
 

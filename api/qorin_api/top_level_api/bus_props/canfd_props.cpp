@@ -13,13 +13,14 @@ using namespace bus_prop_access;
 using namespace canfd_channel_access;
 using FdRecord = BOARD_CANFD_CHANNEL_PROP_EX;
 
-struct FdEnumMember {
-    int32_t FdRecord::*word;
-    uint32_t category;
-    const char* node;
-    int32_t notUsed;
-    int32_t notValid;
-};
+using FdEnumMember = ListedWord<FdRecord>;
+
+uint8_t& fdFlag(int32_t nBoardNo, int32_t nChannelNo)
+{
+    return deviceRecord(nBoardNo)->canFdChanged[static_cast<size_t>(nChannelNo)];
+}
+
+constexpr BusChannel<FdRecord> kFdChannel {PropChannelCANFD, &checkAddress, &stored, &fdFlag};
 
 constexpr FdEnumMember kFdListenOnly {&FdRecord::listenOnly, 3, "ListenOnly", ERROR_CANFD_LISTENONLY_NOT_USED,
                                   ERROR_CANFD_LISTENONLY_NOT_VALID};
@@ -37,24 +38,6 @@ constexpr FdEnumMember kFdWriteFrameRetransmit {&FdRecord::writeFrameRetransmit,
 // Stored without a document check.
 constexpr FdEnumMember kFdTxSelfAcknowledge {&FdRecord::txAcknowledge, 9, nullptr, 0, 0};
 constexpr FdEnumMember kFdStatusMessages {&FdRecord::statusMessages, 10, nullptr, 0, 0};
-
-int32_t setFdEnum(const FdEnumMember& m, int32_t nBoardNo, int32_t nChannelNo, int32_t value)
-{
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    int32_t& word = stored(nBoardNo, nChannelNo).*m.word;
-    if (word == kParamNotUsed)
-        return m.notUsed;
-    const Prop::Property* node = modeNode(nBoardNo, nChannelNo, PropChannelCANFD, m.node);
-    if (node == nullptr) {
-        QORIN_LOG_ERROR("Property not found");
-        return ERR_INTERNAL_ERROR;
-    }
-    if (!listed(*node, static_cast<uint32_t>(value)))
-        return m.notValid;
-    store(nBoardNo, nChannelNo, word, value);
-    return 0;
-}
 
 // An unknown word is refused; a change reaches the hardware through the change flag.
 int32_t setFdUnchecked(const FdEnumMember& m, int32_t nBoardNo, int32_t nChannelNo, int32_t value)
@@ -140,11 +123,11 @@ using namespace canfd_props_detail;
         return fdWordText(nBoardNo, nChannelNo, &FdRecord::word, category, sval);                                          \
     }
 
-#define QN_CANFD_ENUM_SETTER(name, member, check)                                                                      \
+#define QN_CANFD_ENUM_SETTER(name, member)                                                                      \
     int32_t SetChannelPropCANFD##name(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp)  \
     {                                                                                                                  \
         QN_CANFD_SETTER_TRACE();                                                                                       \
-        return check(member, nBoardNo, nChannelNo, CanFDChnProp.*member.word);                                         \
+        return setListedWord(qorinTraceScope, kFdChannel, member, nBoardNo, nChannelNo, CanFDChnProp.*member.word);                                         \
     }
 
 #define QN_CANFD_TEXT_SETTER(name, member)                                                                             \
@@ -160,12 +143,12 @@ using namespace canfd_props_detail;
         return setFdEnumText(member, nBoardNo, nChannelNo, value, &SetChannelPropCANFD##name);                           \
     }
 
-QN_CANFD_ENUM_SETTER(ListenOnly, kFdListenOnly, setFdEnum)
-QN_CANFD_ENUM_SETTER(Termination, kFdTermination, setFdEnum)
-QN_CANFD_ENUM_SETTER(PhyLayer, kFdPhyLayer, setFdEnum)
-QN_CANFD_ENUM_SETTER(SyncCounter, kFdSyncCounter, setFdEnum)
-QN_CANFD_ENUM_SETTER(Loopback, kFdLoopback, setFdEnum)
-QN_CANFD_ENUM_SETTER(WriteFrameRetransmit, kFdWriteFrameRetransmit, setFdEnum)
+QN_CANFD_ENUM_SETTER(ListenOnly, kFdListenOnly)
+QN_CANFD_ENUM_SETTER(Termination, kFdTermination)
+QN_CANFD_ENUM_SETTER(PhyLayer, kFdPhyLayer)
+QN_CANFD_ENUM_SETTER(SyncCounter, kFdSyncCounter)
+QN_CANFD_ENUM_SETTER(Loopback, kFdLoopback)
+QN_CANFD_ENUM_SETTER(WriteFrameRetransmit, kFdWriteFrameRetransmit)
 QN_CANFD_TEXT_SETTER(ListenOnly, kFdListenOnly)
 QN_CANFD_TEXT_SETTER(Termination, kFdTermination)
 QN_CANFD_TEXT_SETTER(PhyLayer, kFdPhyLayer)
@@ -200,17 +183,8 @@ QN_CANFD_WORD_GETTER(StatusMessages, statusMessages, 10)
 int32_t SetChannelPropCANFDUsed(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp)
 {
     QN_CANFD_SETTER_TRACE();
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    const Prop::Property* node = channelNode(nBoardNo, nChannelNo, PropChannelCANFD, "Used");
-    if (node == nullptr) {
-        QORIN_LOG_ERROR("Property not found");
-        return ERR_INTERNAL_ERROR;
-    }
-    if (!listed(*node, static_cast<uint32_t>(CanFDChnProp.used)))
-        return ERROR_CANFD_USED_NOT_VALID;
-    store(nBoardNo, nChannelNo, stored(nBoardNo, nChannelNo).used, CanFDChnProp.used);
-    return 0;
+    constexpr FdEnumMember kUsed {&FdRecord::used, 2, "Used", 0, ERROR_CANFD_USED_NOT_VALID, true};
+    return setListedWord(qorinTraceScope, kFdChannel, kUsed, nBoardNo, nChannelNo, CanFDChnProp.used);
 }
 
 // Only the two values of "Used" count: a number or a special word is no use state.
@@ -226,14 +200,9 @@ int32_t SetChannelPropCANFDUsed_Str(int32_t nBoardNo, int32_t nChannelNo, const 
 
 int32_t SetChannelPropCANFDMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp)
 {
-    const char* name = EnumToStr_CANFD(CanFDChnProp.mode, static_cast<int32_t>(kCanKindMode));
-    if (prop_util::getChannelModeProperties(properties(nBoardNo), nChannelNo, PropChannelCANFD, name) == nullptr)
-        return ERROR_CANFD_MODE_NOT_VALID;
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    stored(nBoardNo, nChannelNo).mode = CanFDChnProp.mode;
-    (void)SetChannelPropCANFDDefault(nBoardNo, nChannelNo, CanFDChnProp);
-    return 0;
+    return setBusMode(kFdChannel, nBoardNo, nChannelNo, CanFDChnProp,
+                      EnumToStr_CANFD(CanFDChnProp.mode, static_cast<int32_t>(kCanKindMode)), ERROR_CANFD_MODE_NOT_VALID,
+                      &SetChannelPropCANFDDefault);
 }
 
 int32_t SetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)

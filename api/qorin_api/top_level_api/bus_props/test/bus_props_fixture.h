@@ -1,35 +1,17 @@
 #pragma once
 
 #include "qorin_api/testing/bus_board_fixture.h"
+#include "qorin_api/top_level_api/cnt_props/test/cnt_board_fixture.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 
 #include <gtest/gtest.h>
-
-#include <initializer_list>
 
 namespace bus_props_test {
 
 inline constexpr int32_t kNotUsed = 0x7FFFFC00;
 
-template <class T>
-Prop::Property& addElements(Prop::Property& node, std::initializer_list<T> values, int defaultIndex = -1)
-{
-    int id = 0;
-    for (const T value : values) {
-        node.elements.emplace_back(ValueVariant(value));
-        node.elements.back().attributes.setID(id++);
-    }
-    if (defaultIndex >= 0)
-        *node.attributes["Default"] = ValueVariant(static_cast<uint32_t>(defaultIndex));
-    return node;
-}
-
-inline Prop::Property& limits(Prop::Property& node, const char* min, const char* max)
-{
-    *node.attributes["ProgMin"] = ValueVariant(min);
-    *node.attributes["ProgMax"] = ValueVariant(max);
-    return node;
-}
+using cnt_test::addElements;
+using cnt_test::limits;
 
 // Board 0 with two CAN, two CAN-FD and two UART channels behind the fake CAN backend (FPGA
 // candidates at 80 MHz). Each channel has a channel-level "Used" (False, True).
