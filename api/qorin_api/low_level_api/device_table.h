@@ -127,7 +127,7 @@ using BOARD_DI_CHANNEL_PROP = QorinDiChannelBlock;
 // The stored CAN channel properties; 0x7FFFFC00 marks one the board does not use.
 struct QorinCanChannelProps {
     int32_t used = 0;
-    int32_t unwritten = 0;
+    int32_t mode = 0; // 0 "HighSpeed"
     int32_t baudRate = 0;
     int32_t listenOnly = 0;
     int32_t termination = 0;
@@ -139,6 +139,7 @@ struct QorinCanChannelProps {
     int32_t txAcknowledge = 0;
     int32_t statusMessages = 0;
 };
+using BOARD_CAN_CHANNEL_PROP_EX = QorinCanChannelProps;
 
 // The stored CAN-FD channel properties.
 struct QorinCanFdChannelProps {
@@ -158,6 +159,7 @@ struct QorinCanFdChannelProps {
     int32_t txAcknowledge = 0;
     int32_t statusMessages = 0;
 };
+using BOARD_CANFD_CHANNEL_PROP_EX = QorinCanFdChannelProps;
 
 // The stored UART channel properties.
 struct QorinUartChannelBlock {
@@ -170,6 +172,7 @@ struct QorinUartChannelBlock {
     // Non-zero: the channel's bytes go into the stream.
     int32_t streamEnable() const { return words[5]; }
 };
+using BOARD_UART_CHANNEL_PROP_EX = QorinUartChannelBlock;
 
 // The first channel number of one channel type, as the connector EEPROM declares it.
 struct QorinChannelStart {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -139,13 +141,77 @@ public:
         postUpdates.push_back(channel);
         return postUpdateResult;
     }
-    // Candidates are whatever the test put in `candidates`; the allowed lists are kept per
-    // channel and phase.
-    std::vector<CANBitTimingRecord> getBitTimingCandidates(int phase, uint32_t rate, int channel, float, float,
-                                                           float) override
+    // Candidates follow the FPGA CAN-FD cores at an 80 MHz channel clock: for the rate those
+    // cores reach nearest to the request, every sample point of the sweep gives the bit lengths
+    // that divide the clock exactly with it, sample point within 0.1 %; runs that agree in all
+    // but the sample point keep their first entry.
+    std::vector<CANBitTimingRecord> getBitTimingCandidates(int phase, uint32_t rate, int channel, float from, float to,
+                                                           float step) override
     {
         rateQueries.push_back({rate, phase, channel});
-        return candidates;
+        std::vector<CANBitTimingRecord> out;
+        const uint32_t reached = fpgaAchievableRate(phase, rate);
+        if (reached == 0 || to < from || step <= 0.0F)
+            return out;
+        for (float percent = from; percent <= to; percent += step)
+            appendFpgaTimings(phase, reached, percent / 100.0F, &out);
+        const auto sameTiming = [](const CANBitTimingRecord& a, const CANBitTimingRecord& b) {
+            return a.Prescaler == b.Prescaler && a.BTL == b.BTL && a.TSeg1 == b.TSeg1 && a.TSeg2 == b.TSeg2;
+        };
+        out.erase(std::unique(out.begin(), out.end(), sameTiming), out.end());
+        return out;
+    }
+    static constexpr uint64_t fpgaClock = 80'000'000;
+    struct FpgaLimits {
+        int phase1Max;
+        int phase2Max;
+        int propagationMax;
+    };
+    // Minimums are 1 for every segment and the prescaler, its maximum 255.
+    static constexpr FpgaLimits fpgaLimits[2] {{63, 63, 127}, {31, 31, 63}};
+    // 0 when no prescaler fits; a tie keeps the shorter bit.
+    static uint32_t fpgaAchievableRate(int phase, uint32_t rate)
+    {
+        if ((phase != 0 && phase != 1) || rate == 0)
+            return 0;
+        const FpgaLimits& limits = fpgaLimits[phase];
+        uint32_t best = 0;
+        for (uint64_t q = 3; q <= static_cast<uint64_t>(limits.phase1Max + limits.phase2Max + 1); ++q) {
+            const uint64_t prescaler = fpgaClock / (rate * q);
+            if (prescaler == 0)
+                break;
+            if (prescaler > 255)
+                continue;
+            const auto reached = static_cast<uint32_t>(fpgaClock / (q * prescaler));
+            const auto distance = [rate](uint32_t r) { return r > rate ? r - rate : rate - r; };
+            if (best == 0 || distance(reached) < distance(best))
+                best = reached;
+            if (best == rate)
+                break;
+        }
+        return best;
+    }
+    static void appendFpgaTimings(int phase, uint32_t rate, float samplePoint, std::vector<CANBitTimingRecord>* out)
+    {
+        const FpgaLimits& limits = fpgaLimits[phase];
+        for (int q = 3; q <= limits.phase1Max + limits.phase2Max + 1; ++q) {
+            const uint64_t prescaler = fpgaClock / (static_cast<uint64_t>(rate) * static_cast<uint64_t>(q));
+            if (prescaler == 0)
+                break;
+            if (prescaler > 255)
+                continue;
+            const auto tseg1 = static_cast<int>(std::lround(samplePoint * static_cast<float>(q) - 1.0F));
+            const int tseg2 = q - 1 - tseg1;
+            if (tseg1 < 2 || tseg1 > limits.phase1Max + limits.propagationMax || tseg2 < 1 || tseg2 > limits.phase2Max)
+                continue;
+            if (static_cast<uint64_t>(static_cast<double>(fpgaClock) / static_cast<double>(q * prescaler)) != rate)
+                continue;
+            const float actual = static_cast<float>(tseg1 + 1) / static_cast<float>(q);
+            const auto tenThousandths = [](float f) { return static_cast<int>(10000.0F * f); };
+            if (std::abs(tenThousandths(actual) - tenThousandths(samplePoint)) > 9)
+                continue;
+            out->push_back({actual, static_cast<int32_t>(prescaler), q, tseg1, tseg2});
+        }
     }
     int getBitTimingList(int phase, int channel, std::vector<CANBitTimingRecord>* list) override
     {
@@ -179,7 +245,6 @@ public:
     }
     void resetAcqTimeReference() override { ++timeReferenceResets; }
 
-    std::vector<CANBitTimingRecord> candidates;
     std::map<std::pair<int, int>, std::vector<CANBitTimingRecord>> bitTimingLists;
     std::set<int> started;
     std::set<int> used;

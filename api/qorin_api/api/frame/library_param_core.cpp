@@ -10,6 +10,7 @@
 #include "qorin_api/top_level_api/board_info/board_info_tables.h"
 #include "qorin_api/top_level_api/bus_api/api_main_can.h"
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
+#include "qorin_api/top_level_api/bus_props/bus_prop_tables.h"
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/cnt_props/bd_cnt_prop_table.h"
@@ -67,6 +68,7 @@ public:
         registerCntPropTables();
         registerBdCntPropTables();
         registerCounterSignalSourcePropTable();
+        registerBusPropTables();
         registerSimPropTable();
         registerFpgaBarPropTable();
         registerTedsTextPropTable();

@@ -35,3 +35,18 @@ uint32_t StrToEnum_CAN(const char* text, uint32_t dwContext)
         return static_cast<uint32_t>(CanEnumTable.back().code);
     return symbolValue(text, dwContext, CanEnumTable.data());
 }
+
+const char* EnumToStr_CAN(int32_t value, int32_t categoryMask)
+{
+    return lookupUnitName(value, categoryMask, CanEnumTable.data());
+}
+
+uint32_t StrToEnum_CANFD(const char* text, uint32_t categoryMask)
+{
+    return symbolValue(text, categoryMask, CanEnumTable.data());
+}
+
+const char* EnumToStr_CANFD(int32_t value, int32_t categoryMask)
+{
+    return EnumToStr_CAN(value, categoryMask);
+}

@@ -21,3 +21,12 @@ extern const std::array<SymbolTableRow, 23> CanEnumTable;
 // ignored: the lower 16 bits of its code, or the whole code of a word of every kind;
 // 0x7ffff800 for a word not listed and for a null text. The CAN and CAN-FD readers' lookup.
 uint32_t StrToEnum_CAN(const char* text, uint32_t dwContext);
+
+// The word of a code within the kind of categoryMask (the bare value or the whole code; a
+// word of every kind matches in each kind; 0xffff0000: only those). Never null: "" when
+// nothing matches.
+const char* EnumToStr_CAN(int32_t value, int32_t categoryMask);
+
+// The CAN-FD channels' front ends over the same words: a null text answers 0xffff.
+uint32_t StrToEnum_CANFD(const char* text, uint32_t categoryMask);
+const char* EnumToStr_CANFD(int32_t value, int32_t categoryMask);

@@ -80,3 +80,8 @@ uint32_t StrToEnum_UART(const char* text, uint32_t context)
 {
     return symbolValue(text, context, UartEnumTable.data());
 }
+
+const char* EnumToStr_UART(uint32_t value, uint32_t context)
+{
+    return lookupUnitName(static_cast<int32_t>(value), static_cast<int32_t>(context), UartEnumTable.data());
+}

@@ -25,3 +25,8 @@ extern const std::array<SymbolTableRow, 62> UartEnumTable;
 // case ignored: the lower 16 bits of its code, or the whole code of a word of every kind;
 // 0x7ffff800 for a word not listed, 0xffff for a null text. The UART readers' lookup.
 uint32_t StrToEnum_UART(const char* text, uint32_t context);
+
+// The word of a value within the kind of context (with or without its kind bits; a word of
+// every kind matches in each kind; 0: the first row of that code; 0xffff0000: only the words
+// of every kind). Never null: "" when nothing matches.
+const char* EnumToStr_UART(uint32_t value, uint32_t context);

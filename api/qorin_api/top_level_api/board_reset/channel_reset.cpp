@@ -6,8 +6,10 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/board_cnt_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
 #include "qorin_api/top_level_api/param_text/make_target_string.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 
@@ -18,9 +20,8 @@ namespace channel_reset_detail {
 
 using UseStateName = const char* (*)(int32_t code, int32_t selector);
 
-// Stand-in: the dictionaries of the counter, CAN, CAN-FD and UART channel properties
-// (EnumToStr_Cnt, EnumToStr_CAN, EnumToStr_CANFD, EnumToStr_UART) replace it. Names the two
-// use states every kind shares.
+// Stand-in: the counter dictionary (EnumToStr_Cnt) replaces it. Names the two use states
+// every kind shares.
 const char* useStateNameStandIn(int32_t code, int32_t)
 {
     switch (code & 0xFFFF) {
@@ -31,6 +32,11 @@ const char* useStateNameStandIn(int32_t code, int32_t)
     default:
         return "";
     }
+}
+
+const char* uartUseStateName(int32_t code, int32_t selector)
+{
+    return EnumToStr_UART(static_cast<uint32_t>(code), static_cast<uint32_t>(selector));
 }
 
 enum class FoldRule { ModeThenUsed, ModeOnly, Counter, BoardCounter, BothWrites };
@@ -60,16 +66,16 @@ constexpr ChannelKind kDi {"_ResetChannelDI", PropChannelDIO, "mode", {"Used", n
 constexpr ChannelKind kBdCnt {"_ResetChannelBDCNT", PropChannelBoardCNT, "CounterMode", {"Used", "UsedSub"},
                               &EnumToStr_BdCnt, 0x160000, FoldRule::BoardCounter,
                               "Channel Configuration BoardCNT not retrievable", false, &QorinChannelCounts::boardCnt};
-constexpr ChannelKind kCan {"_ResetChannelCAN", PropChannelCAN, "Mode", {"Used", nullptr}, &useStateNameStandIn,
+constexpr ChannelKind kCan {"_ResetChannelCAN", PropChannelCAN, "Mode", {"Used", nullptr}, &EnumToStr_CAN,
                             0x20000, FoldRule::ModeThenUsed, "Channel Configuration CAN not retrievable", false,
                             &QorinChannelCounts::can};
 constexpr ChannelKind kCanFd {"_ResetChannelCANFD", PropChannelCANFD, "Mode", {"Used", nullptr},
-                              &useStateNameStandIn, 0x20000, FoldRule::ModeThenUsed,
+                              &EnumToStr_CANFD, 0x20000, FoldRule::ModeThenUsed,
                               "Channel Configuration CANFD not retrievable", false, &QorinChannelCounts::canfd};
 constexpr ChannelKind kARef {"_ResetChannelARef", PropChannelARef, "Mode", {nullptr, nullptr}, nullptr, 0,
                              FoldRule::ModeOnly, "Channel Configuration AREF not retrievable", false,
                              &QorinChannelCounts::aref};
-constexpr ChannelKind kUart {"_ResetChannelUART", PropChannelUART, "Mode", {"Used", nullptr}, &useStateNameStandIn,
+constexpr ChannelKind kUart {"_ResetChannelUART", PropChannelUART, "Mode", {"Used", nullptr}, &uartUseStateName,
                              0x20000, FoldRule::ModeThenUsed, "Channel Configuration UART not retrievable", true,
                              &QorinChannelCounts::uart};
 

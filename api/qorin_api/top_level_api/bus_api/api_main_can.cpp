@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace api_main_can {
@@ -251,6 +252,8 @@ int GetCANChannelList(std::vector<int>* channels, int* kind, int nBoardNo, int n
     } else {
         return ERR_NONE;
     }
+    // The records hold four channels whatever the board declares.
+    channelCount = std::min(channelCount, kCanChannelBlocks);
     if (nChannelNo == -1 || nChannelNo == TARGET_INDEX_ALL) {
         for (int channel = 0; channel < channelCount; ++channel)
             channels->push_back(channel);

@@ -3,8 +3,10 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/aref_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/board_cnt_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
 
 #include <array>
 
@@ -42,15 +44,37 @@ const char* diModeName(const QorinDeviceRecord& record, int channel)
     return EnumToStr_Di(record.m_di_channels[static_cast<size_t>(channel)].Mode, static_cast<int32_t>(kDiKindMode));
 }
 
+const char* canModeName(const QorinDeviceRecord& record, int channel)
+{
+    if (channel < 0 || channel >= kCanChannelBlocks)
+        return "";
+    return EnumToStr_CAN(record.m_can_channels[static_cast<size_t>(channel)].mode, static_cast<int32_t>(kCanKindMode));
+}
+
+const char* canFdModeName(const QorinDeviceRecord& record, int channel)
+{
+    if (channel < 0 || channel >= kCanChannelBlocks)
+        return "";
+    return EnumToStr_CANFD(record.m_canfd_channels[static_cast<size_t>(channel)].mode, static_cast<int32_t>(kCanKindMode));
+}
+
+const char* uartModeName(const QorinDeviceRecord& record, int channel)
+{
+    if (channel < 0 || channel >= kUartChannelBlocks)
+        return "";
+    const QorinUartChannelBlock& block = record.m_uart_channels[static_cast<size_t>(channel)];
+    return EnumToStr_UART(static_cast<uint32_t>(block.words[QorinUartChannelBlock::kMode]), kUartKindMode);
+}
+
 // The record keeps the settings of ARef channel 0 only.
 const char* arefModeName(const QorinDeviceRecord& record, int channel)
 {
     return channel == 0 ? EnumToStr_ARef(record.m_aref_channel.mode, static_cast<int32_t>(kARefKindMode)) : "";
 }
 
-// By channel type; the dictionaries of the other types are added with their property modules.
+// By channel type.
 constexpr std::array<ModeNameLookup, 8> kModeNameLookups {
-    &aiModeName, &cntModeName, &diModeName, &boardCntModeName, nullptr, nullptr, &arefModeName, nullptr,
+    &aiModeName, &cntModeName, &diModeName, &boardCntModeName, &canModeName, &canFdModeName, &arefModeName, &uartModeName,
 };
 
 } // namespace

@@ -215,6 +215,8 @@ TEST_F(ApiMainCan, ChannelListOfCanOrCanFdChannels)
         {0, 4, 3, ERR_NONE, 2, {3}},
         {0, 4, -5, ERR_CANFD_CHANNEL_NOT_VALID, 2, {}},
         {0, 0, -1, ERR_NONE, 0, {}},
+        {6, 0, -1, ERR_NONE, 1, {0, 1, 2, 3}}, // the records hold four
+        {0, 9, 4, ERR_CANFD_CHANNEL_NOT_VALID, 2, {}},
     };
     for (const auto& c : cases) {
         fx.record().m_channel_counts.can = c.can;

@@ -62,6 +62,21 @@ TEST(GetChannelModeName, DigitalInputAndReferenceModes)
     EXPECT_STREQ(GetChannelModeName(record.get(), 4, PropChannelBoardCNT), "") << "beyond the record's blocks";
 }
 
+TEST(GetChannelModeName, BusChannelModes)
+{
+    auto record = std::make_unique<QorinDeviceRecord>();
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelCAN), "HighSpeed");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 3, PropChannelCANFD), "HighSpeed");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 4, PropChannelCAN), "");
+    record->m_canfd_channels[1].mode = 1; // no such mode
+    EXPECT_STREQ(GetChannelModeName(record.get(), 1, PropChannelCANFD), "");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelUART), "") << "a UART never set";
+    record->m_uart_channels[0].words[QorinUartChannelBlock::kMode] = 2;
+    record->m_uart_channels[1].words[QorinUartChannelBlock::kMode] = 1;
+    EXPECT_STREQ(GetChannelModeName(record.get(), 0, PropChannelUART), "NMEA");
+    EXPECT_STREQ(GetChannelModeName(record.get(), 1, PropChannelUART), "Raw");
+}
+
 TEST(GetChannelModeName, TypesRecordsAndChannelsWithoutAName)
 {
     auto record = std::make_unique<QorinDeviceRecord>();
