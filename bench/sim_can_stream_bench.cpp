@@ -78,8 +78,8 @@ void BM_AsyncReadCanReplay(benchmark::State& state)
     const int previousMode = DevGetBackendMode();
     DevSetBackendMode(DEV_BACKEND_SIMULATOR);
 
-    std::vector<uint8_t> ring(ringRecords * canData.getFrameSize());
-    DmaMemoryDescription memory {ring.data(), canData.getFrameSize() / 4, ringRecords};
+    std::vector<uint8_t> ring(ringRecords * canData.getRawFrameSize());
+    DmaMemoryDescription memory {ring.data(), canData.getRawFrameSize() / 4, ringRecords};
     devInitDma(handle, 0, &memory);
     system->getAcqSystem().start(0);
     boards[0].acqRunning = true;

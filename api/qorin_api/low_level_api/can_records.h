@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The five words of a CAN-FD bit timing; its text form is the CAN bit-timing parameters
@@ -27,6 +28,41 @@ struct BOARD_CAN_FRAME {
     uint64_t timeStamp = 0;
 };
 static_assert(sizeof(BOARD_CAN_FRAME) == 48);
+
+// One frame of KaLoReadCANEx and KaLoWriteCANEx. Flags: bit 0 remote, bit 1 CAN-FD, bit 2 bit-rate
+// switch, bit 3 error-state indicator.
+struct BOARD_CAN_FD_FRAME {
+    uint32_t channel = 0;
+    uint32_t identifier = 0;
+    uint32_t dataLength = 0; // 0..64
+    uint32_t extended = 0;
+    uint32_t flags = 0;
+    uint32_t timeStampLow = 0;
+    uint8_t reserved[8] = {};
+    int64_t timeStamp = 0; // 100 ns ticks
+    uint8_t data[64] = {};
+};
+static_assert(sizeof(BOARD_CAN_FD_FRAME) == 104);
+static_assert(offsetof(BOARD_CAN_FD_FRAME, timeStamp) == 32 && offsetof(BOARD_CAN_FD_FRAME, data) == 40);
+
+// One frame of KaLoReadCANNg and of the node's CAN stream.
+struct BOARD_CAN_FD_FRAME_NG {
+    uint8_t source = 0; // 1 from the CAN-FD backend
+    uint8_t channel = 0;
+    uint8_t reserved[2] = {};
+    uint32_t identifier = 0;
+    uint32_t dataLength = 0; // 0..64
+    uint32_t extended = 0;
+    uint32_t flags = 0;
+    uint32_t controlLow24 = 0;
+    int64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+    uint8_t data[64] = {};
+    uint8_t tail[4] = {};
+};
+static_assert(sizeof(BOARD_CAN_FD_FRAME_NG) == 104);
+static_assert(offsetof(BOARD_CAN_FD_FRAME_NG, identifier) == 4 && offsetof(BOARD_CAN_FD_FRAME_NG, seconds) == 24 &&
+              offsetof(BOARD_CAN_FD_FRAME_NG, nanoseconds) == 32 && offsetof(BOARD_CAN_FD_FRAME_NG, data) == 36);
 
 // The settings of one CAN channel as the board CAN backend builds them from the channel's
 // stored properties; CNF1..CNF3 are the MCP2515 bit-timing registers.

@@ -63,7 +63,7 @@ double QorinBoardSim::acquisitionSeconds() const
 uint32_t QorinBoardSim::initAsyncDma(uint8_t* memory, uint32_t elementSize, uint32_t elementCount)
 {
     if (can::IfCANDataSimulationBackend* data = boardAccess().getCANDataSimulationBackend(board()))
-        data->reset(board());
+        data->clearWrittenFrames();
     return boolStatus(layRing(*streamBuffer_, memory, elementSize, elementCount));
 }
 
@@ -105,14 +105,14 @@ uint32_t QorinBoardSim::canTxCommitFrames(int channel, int count)
     ring.advanceWrite(static_cast<uint64_t>(count));
     can::IfCANBackend* backend = boardAccess().getCANBackend(board());
     can::IfCANDataSimulationBackend* data = boardAccess().getCANDataSimulationBackend(board());
-    if (backend != nullptr && data != nullptr && ring.hasMemory() && backend->isChannelLoopback(channel)) {
+    if (backend != nullptr && data != nullptr && ring.hasMemory() && backend->isLoopbackEnabled(channel)) {
         // Records of the backend's own size: a transmit ring holds the frames the backend wrote.
-        const uint32_t frameSize = data->getFrameSize();
+        const uint32_t frameSize = data->getRawFrameSize();
         std::vector<uint8_t> record(frameSize);
         acq_sim::MeasurementBuffer::Cursor cursor = ring.readCursor();
         for (int frame = 0; frame < count; ++frame) {
             cursor.load(record.data(), frameSize);
-            data->addReceivedFrame(record.data());
+            data->queueWrittenFrame(record.data());
             cursor.advance(frameSize);
         }
     }
@@ -126,12 +126,12 @@ uint32_t QorinBoardSim::writeCanFrame(const CanTxFrame& frame)
         return ApiSuccess;
     can::IfCANBackend* backend = boardAccess().getCANBackend(board());
     can::IfCANDataSimulationBackend* data = boardAccess().getCANDataSimulationBackend(board());
-    if (backend == nullptr || data == nullptr || !backend->isChannelLoopback(channelOfControlWord(frame.controlWord())))
+    if (backend == nullptr || data == nullptr || !backend->isLoopbackEnabled(channelOfControlWord(frame.controlWord())))
         return ApiSuccess;
     // The backend reads a whole record of its size: never past the end of the frame.
-    std::vector<uint8_t> record(std::max<size_t>(data->getFrameSize(), sizeof frame));
+    std::vector<uint8_t> record(std::max<size_t>(data->getRawFrameSize(), sizeof frame));
     std::memcpy(record.data(), &frame, sizeof frame);
-    data->addReceivedFrame(record.data());
+    data->queueWrittenFrame(record.data());
     return ApiSuccess;
 }
 
@@ -153,7 +153,7 @@ uint32_t QorinBoardSim::readCanReplay(double now, uint32_t& count, uint32_t& ove
         return ApiSuccess;
     const int fdChannels = boardAccess().getDeviceParam(board(), canFdChannelType);
     const int channels = fdChannels != 0 ? fdChannels : boardAccess().getDeviceParam(board(), canChannelType);
-    const uint64_t frameSize = data->getFrameSize();
+    const uint64_t frameSize = data->getRawFrameSize();
     const uint64_t ringBytes = streamBuffer_->sizeBytes();
     const double offset = simulationInfo_->CANReplayTimeOffset;
     uint8_t* destination = streamBuffer_->data();
@@ -168,7 +168,7 @@ uint32_t QorinBoardSim::readCanReplay(double now, uint32_t& count, uint32_t& ove
                 overflow = 1;
                 return ApiSuccess;
             }
-            data->writeReplayFrame(channel, frames[position], offset + frames[position].timestamp, destination);
+            data->encodeSimulatedFrame(channel, frames[position], destination, offset + frames[position].timestamp);
             destination += frameSize;
             ++written;
         }
@@ -188,11 +188,11 @@ uint32_t QorinBoardSim::readCanPending(double now, uint32_t& count, uint32_t& ov
     can::IfCANDataSimulationBackend* data = boardAccess().getCANDataSimulationBackend(board());
     if (data == nullptr)
         return ApiSuccess;
-    const uint64_t frameSize = data->getFrameSize();
+    const uint64_t frameSize = data->getRawFrameSize();
     const uint64_t ringBytes = streamBuffer_->sizeBytes();
     uint8_t* destination = streamBuffer_->data();
     uint32_t written = 0;
-    while (data->hasPendingFrames()) {
+    while (data->hasWrittenFrames()) {
         now += loopbackFrameSpacing;
         if (canReplayTime_ > now)
             break;
@@ -200,9 +200,9 @@ uint32_t QorinBoardSim::readCanPending(double now, uint32_t& count, uint32_t& ov
             overflow = 1;
             return ApiSuccess;
         }
-        if (!data->takePendingFrame(destination, now))
+        if (!data->takeWrittenFrame(destination, now))
             break;
-        const auto [seconds, nanoseconds] = data->getTimeStamp(destination);
+        const auto [seconds, nanoseconds] = data->getRawFrameTime(destination);
         canReplayTime_ = static_cast<double>(seconds) + static_cast<double>(nanoseconds) / 1e9;
         destination += frameSize;
         ++written;

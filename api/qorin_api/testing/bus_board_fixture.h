@@ -57,7 +57,7 @@ public:
         auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
         backends->createAll(0);
         board()->setBackends(backends);
-        board()->getCANBackend()->setTargets(can, nullptr);
+        board()->getCANBackend()->setBackend(can, nullptr);
         board()->setProperties(properties);
     }
     ~BusBoardFixture() { QorinBoardMgr::DestroyInstance(); }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -103,21 +104,40 @@ public:
         return 0;
     }
     bool isChannelUsed(int channel) override { return used.count(channel) != 0; }
-    bool isChannelLoopback(int channel) override { return loopback.count(channel) != 0; }
+    bool isLoopbackEnabled(int channel) override { return loopback.count(channel) != 0; }
     bool isOpen() override { return open; }
-    int setAsyncPollTime(int milliseconds) override
+    int setPollTime(int milliseconds) override
     {
         pollTimes.push_back(milliseconds);
         return pollTimeResult;
     }
-    bool reportsBusFault() override { return busFaultReporting; }
-    bool getBusFaultState(int channel) override
+    bool supportsBusFaultState() override { return busFaultReporting; }
+    bool isBusFault(int channel) override
     {
         busFaultQueries.push_back(channel);
         return busFaults.count(channel) != 0;
     }
-    void setDmaMode(bool dma) override { dmaMode = dma; }
+    void setAsyncIndex(int number) override { asyncIndex = number; }
     void allocateDmaBuffer(uint32_t size) override { allocations.push_back(size); }
+    void releaseDmaBuffer() override { allocations.clear(); }
+    bool isDmaBufferAllocated() override { return !allocations.empty(); }
+    void loadTimeReference() override {}
+    // Raw records are the board CAN backend's; this fake keeps frame records only.
+    int readRawFrames(void**, int* count) override
+    {
+        *count = 0;
+        return ERR_NOT_SUPPORTED_FUNCTION;
+    }
+    int readRawFramesEx(void*, int, int* count) override
+    {
+        *count = 0;
+        return ERR_NOT_SUPPORTED_FUNCTION;
+    }
+    int getTransceiverInfo(int, std::string* text) override
+    {
+        *text = "NA";
+        return WARNING_FUNCTION_NOT_IMPLEMENTED;
+    }
     // Rates found in `reachable` (requested -> reached) are reachable, in either phase.
     std::shared_ptr<can::CanBitTimingEntry> getAchievableBaudRate(uint32_t rate, int phase, int channel) override
     {
@@ -126,7 +146,7 @@ public:
         return it != reachable.end() ? std::make_shared<can::CanBitTimingEntry>(can::CanBitTimingEntry {it->second})
                                      : nullptr;
     }
-    int setChannelParameters(int channel, const CanChannelSetup& setup) override
+    int setChannelPropertyCAN(int channel, const CanChannelSetup& setup) override
     {
         parameterCalls.push_back({channel, setup});
         return setResult;
@@ -243,7 +263,7 @@ public:
         std::lock_guard lock(ringMutex_);
         return ring_.size();
     }
-    void resetAcqTimeReference() override { ++timeReferenceResets; }
+    void resetTimeReference() override { ++timeReferenceResets; }
 
     std::map<std::pair<int, int>, std::vector<CANBitTimingRecord>> bitTimingLists;
     std::set<int> started;
@@ -265,7 +285,7 @@ public:
     bool busFaultReporting = false; // true as the CAN-FD backend
     std::set<int> busFaults;
     std::vector<int> busFaultQueries;
-    bool dmaMode = true;
+    int asyncIndex = -1;
     std::vector<uint32_t> allocations;
     std::map<uint32_t, uint32_t> reachable;
     std::vector<RateQuery> rateQueries;
@@ -318,8 +338,8 @@ public:
     static constexpr uint8_t recordDataBytes = 8;
     using Record = std::array<uint8_t, recordBytes>;
 
-    uint32_t getFrameSize() override { return recordBytes; }
-    void writeReplayFrame(int channel, const SIMULATION_CAN_FRAME& frame, double time, uint8_t* destination) override
+    uint32_t getRawFrameSize() override { return recordBytes; }
+    bool encodeSimulatedFrame(int channel, const SIMULATION_CAN_FRAME& frame, uint8_t* destination, double time) override
     {
         // A script may carry up to 64 bytes; the record holds 8.
         const uint8_t length = std::min(frame.length, recordDataBytes);
@@ -334,10 +354,11 @@ public:
         std::memcpy(destination + 8, &seconds, 4);
         std::memcpy(destination + 12, &nanoseconds, 4);
         std::memcpy(destination + 16, frame.data, length);
+        return true;
     }
-    void reset(int board) override { resets.push_back(board); }
-    bool hasPendingFrames() override { return !received.empty(); }
-    bool takePendingFrame(uint8_t* destination, double time) override
+    void clearWrittenFrames() override { ++clears; }
+    bool hasWrittenFrames() override { return !received.empty(); }
+    bool takeWrittenFrame(uint8_t* destination, double time) override
     {
         if (received.empty())
             return false;
@@ -350,13 +371,13 @@ public:
         std::memcpy(destination, record.data(), recordBytes);
         return true;
     }
-    void addReceivedFrame(const uint8_t* record) override
+    void queueWrittenFrame(const uint8_t* record) override
     {
         Record copy;
         std::memcpy(copy.data(), record, recordBytes);
         received.push_back(copy);
     }
-    std::pair<uint32_t, uint32_t> getTimeStamp(const uint8_t* record) override
+    std::pair<int64_t, int64_t> getRawFrameTime(const uint8_t* record) override
     {
         uint32_t seconds = 0;
         uint32_t nanoseconds = 0;
@@ -366,7 +387,7 @@ public:
     }
 
     std::deque<Record> received;
-    std::deque<int> resets;
+    int clears = 0;
 };
 
 } // namespace qn_testing

@@ -9,12 +9,14 @@
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
+#include "qorin_api/top_level_api/can/can_backend_factory.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
 #include "qorin_api/top_level_api/mcu/mcu_factory.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
+#include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/pll/pll_access.h"
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
@@ -51,7 +53,7 @@ BackendFactories libraryBackendFactories()
     f.updateAdcEn = &createUpdateAdcEn;
     f.updateStreamDataEn = &createUpdateStreamDataEn;
     f.uartBackend = {}; // the UART backends
-    f.canBackend = {}; // the CAN backends
+    f.canBackend = [](int board) { return can::createCANBackend(board, &InternalGetParam_i64); };
     f.syncOut = &sync_out::createSyncOut;
     f.startStopAcq = &qorin::createStartStopAcq;
     f.acqPath = &acq_path::createAcqPath;

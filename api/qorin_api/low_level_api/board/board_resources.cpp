@@ -63,8 +63,8 @@ void QorinBoard::setupBoardResources()
     {
         // CAN exports may run beside an open: they see the old targets or the new, whole.
         qorin::AllCanLocks canLocks;
-        canProxy_->setTargets(backends_->getCANBackend(), backends_->getCANImpl());
-        canProxy_->setDmaMode(false);
+        canProxy_->setBackend(backends_->getCANBackend(), backends_->getCANImpl());
+        canProxy_->setAsyncIndex(0);
     }
     if (const auto uart = backends_->getUartBackend())
         uart->setDmaMode(std::holds_alternative<Avalon>(fpgaType_));

@@ -92,7 +92,7 @@ void QorinBoard::close()
     backends_->reset();
     {
         qorin::AllCanLocks canLocks;
-        canProxy_->clearTargets();
+        canProxy_->clearBackend();
     }
     acqBuffers_.clear();
     openResult_ = 0;

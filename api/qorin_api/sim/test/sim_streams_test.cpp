@@ -93,7 +93,7 @@ TEST_F(SimCanStreamTest, ReplayGivesTheDueFramesOnStartedUsedChannelsAndRepeats)
     can.started = {0, 1};
     can.used = {0, 1, 2};
     initStream(8);
-    EXPECT_EQ(canData.resets, (std::deque<int> {0}));
+    EXPECT_EQ(canData.clears, 1);
 
     uint32_t count = 0;
     nowUs += 1'000'000;

@@ -62,7 +62,10 @@ int CmdStartAcq(int nBoardNo, int nCommandId, int nVal)
             cmd::checkDmaBufferSetup(nBoardNo, stream);
     board->resetSampleCount(0, 0);
     board->resetSampleCount(1, 0);
-    board->getCANBackend()->resetAcqTimeReference();
+    const std::shared_ptr<can::CANBackendProxy> can = board->getCANBackend();
+    can->resetTimeReference();
+    if (can->needsTimeReference())
+        can->loadTimeReference();
     SetCalData(nBoardNo, kAllChannels);
 
     const auto backend = board->getBackends() != nullptr ? board->getStartStopAcq() : nullptr;
@@ -102,7 +105,7 @@ int CmdStopAcq(int nBoardNo)
 
     if (board->getBackgroundTask().freeSamplesHandler() != nullptr)
         BackGroundAcquisitionError(nBoardNo, WARNING_BACKGROUNDACQ_DAQ_STOP);
-    board->getCANBackend()->resetAcqTimeReference();
+    board->getCANBackend()->resetTimeReference();
     if (auto* teds = dynamic_cast<teds::TEDSHWAccessCommon*>(board->getBackends()->getTedsHWAccess().get()))
         teds->clearPageChecksums();
     QORIN_LOG_ERROR("StopAcq executed");

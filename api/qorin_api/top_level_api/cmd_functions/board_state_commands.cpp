@@ -54,7 +54,7 @@ int CmdSetAsyncPollingTime(int nBoardNo, int nVal)
 {
     if (nVal < kMinPollTimeMs || nVal > kMaxPollTimeMs)
         return ERR_INVALID_VALUE;
-    return qorin::cmd::boardOf(nBoardNo)->getCANBackendIf()->setAsyncPollTime(nVal);
+    return qorin::cmd::boardOf(nBoardNo)->getCANBackendIf()->setPollTime(nVal);
 }
 
 int CmdIsBusFaultAll(int nBoardNo, int* pVal)
@@ -64,13 +64,13 @@ int CmdIsBusFaultAll(int nBoardNo, int* pVal)
     const auto backend = qorin::cmd::boardOf(nBoardNo)->getCANBackendIf();
     if (!backend->isOpen())
         return ERR_CAN_NOT_OPEN;
-    if (!backend->reportsBusFault())
+    if (!backend->supportsBusFaultState())
         return ERR_FUNCTION_NOT_VALID_FOR_BOARD;
     const QorinDeviceRecord* record = qorin::cmd::recordOf(nBoardNo);
     const int channels = std::min(record != nullptr ? record->m_channel_counts.canfd : 0, kMaxBusFaultChannels);
     uint32_t mask = 0;
     for (int channel = 0; channel < channels; ++channel)
-        if (backend->getBusFaultState(channel))
+        if (backend->isBusFault(channel))
             mask |= 1U << channel;
     *pVal = static_cast<int>(mask);
     return 0;

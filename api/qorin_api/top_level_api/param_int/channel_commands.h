@@ -18,9 +18,9 @@ public:
     virtual int stopDmaUart(int nBoardNo, int nChannelNo) = 0;
 };
 
-// The installed channel commands; a stand-in answering ERR_FUNCTION_NOT_IMPLEMENTED until set.
-IfChannelCommands& channelCommands();
-// nullptr restores the stand-in; answers the previous one.
+// The installed channel commands; null until the export layer installs itself.
+IfChannelCommands* channelCommands();
+// Answers the previous ones.
 IfChannelCommands* setChannelCommands(IfChannelCommands* commands);
 
 } // namespace qorin

@@ -167,6 +167,17 @@ int updateFreqOutExtTrig(const SetArgs& a)
     return CmdUpdateParamFreqOutExtTrig(a.board, static_cast<uint16_t>(a.command));
 }
 
+std::atomic<IfChannelCommands*> installedChannels {nullptr};
+
+// The CAN and DMA UART exports behind codes 1120-1123 and 1136-1139; the library installs them
+// when it loads.
+template <class... Parameters, class... Arguments>
+int withChannels(int (IfChannelCommands::*operation)(Parameters...), Arguments... arguments)
+{
+    IfChannelCommands* commands = installedChannels.load(std::memory_order_acquire);
+    return commands != nullptr ? (commands->*operation)(arguments...) : static_cast<int>(ERR_INTERNAL_ERROR);
+}
+
 constexpr IntCommand kCommands[] = {
     {.code = 1,
      .set = [](const SetArgs& a) { return CmdOpenBoard(a.board, 1, a.value); },
@@ -317,14 +328,16 @@ constexpr IntCommand kCommands[] = {
     {.code = 1104, .set = [](const SetArgs&) { return CmdOpenBoardAll(); }},
     {.code = 1105, .set = [](const SetArgs&) { return CmdCloseBoardAll(); }},
     {.code = 1106, .set = [](const SetArgs&) { return CmdResetBoardAll(); }},
-    {.code = 1120, .set = [](const SetArgs& a) { return channelCommands().openCAN(a.board); }},
-    {.code = 1121, .set = [](const SetArgs& a) { return channelCommands().closeCAN(a.board); }},
-    {.code = 1122, .set = [](const SetArgs& a) { return channelCommands().startCAN(a.board, a.value); }},
-    {.code = 1123, .set = [](const SetArgs& a) { return channelCommands().stopCAN(a.board, a.value); }},
-    {.code = 1136, .set = [](const SetArgs& a) { return channelCommands().openDmaUart(a.board); }},
-    {.code = 1137, .set = [](const SetArgs& a) { return channelCommands().closeDmaUart(a.board); }},
-    {.code = 1138, .set = [](const SetArgs& a) { return channelCommands().startDmaUart(a.board, a.value); }},
-    {.code = 1139, .set = [](const SetArgs& a) { return channelCommands().stopDmaUart(a.board, a.value); }},
+    {.code = 1120, .set = [](const SetArgs& a) { return withChannels(&IfChannelCommands::openCAN, a.board); }},
+    {.code = 1121, .set = [](const SetArgs& a) { return withChannels(&IfChannelCommands::closeCAN, a.board); }},
+    {.code = 1122, .set = [](const SetArgs& a) { return withChannels(&IfChannelCommands::startCAN, a.board, a.value); }},
+    {.code = 1123, .set = [](const SetArgs& a) { return withChannels(&IfChannelCommands::stopCAN, a.board, a.value); }},
+    {.code = 1136, .set = [](const SetArgs& a) { return withChannels(&IfChannelCommands::openDmaUart, a.board); }},
+    {.code = 1137, .set = [](const SetArgs& a) { return withChannels(&IfChannelCommands::closeDmaUart, a.board); }},
+    {.code = 1138,
+     .set = [](const SetArgs& a) { return withChannels(&IfChannelCommands::startDmaUart, a.board, a.value); }},
+    {.code = 1139,
+     .set = [](const SetArgs& a) { return withChannels(&IfChannelCommands::stopDmaUart, a.board, a.value); }},
     {.code = 1155, .set = rescanChannelModules},
     {.code = 1177, .set = [](const SetArgs& a) { return DestroyBaseEEProm(a.board); }},
     {.code = 1281, .set = writeRegister, .get = readRegister},
@@ -454,21 +467,6 @@ constexpr Int64Command kInt64Commands[] = {
     {.code = 0x62E, .get = clearedSampleCount64, .intoCallersValue = true},
 };
 
-// Stand-in: the CAN and DMA UART exports, installed by the export layer, replace it.
-class StandInChannelCommands final : public IfChannelCommands {
-public:
-    int openCAN(int) override { return calleeNotBuilt("KaLoOpenCAN"); }
-    int closeCAN(int) override { return calleeNotBuilt("KaLoCloseCAN"); }
-    int startCAN(int, int) override { return calleeNotBuilt("KaLoStartCAN"); }
-    int stopCAN(int, int) override { return calleeNotBuilt("KaLoStopCAN"); }
-    int openDmaUart(int) override { return calleeNotBuilt("KaLoOpenDmaUart"); }
-    int closeDmaUart(int) override { return calleeNotBuilt("KaLoCloseDmaUart"); }
-    int startDmaUart(int, int) override { return calleeNotBuilt("KaLoStartDmaUart"); }
-    int stopDmaUart(int, int) override { return calleeNotBuilt("KaLoStopDmaUart"); }
-};
-
-StandInChannelCommands standInChannels;
-std::atomic<IfChannelCommands*> installedChannels{&standInChannels};
 
 } // namespace
 
@@ -521,15 +519,14 @@ const IntCommand* findIntCommand(int command)
 
 namespace qorin {
 
-IfChannelCommands& channelCommands()
+IfChannelCommands* channelCommands()
 {
-    return *param_int::installedChannels.load(std::memory_order_acquire);
+    return param_int::installedChannels.load(std::memory_order_acquire);
 }
 
 IfChannelCommands* setChannelCommands(IfChannelCommands* commands)
 {
-    return param_int::installedChannels.exchange(commands != nullptr ? commands : &param_int::standInChannels,
-                                                 std::memory_order_acq_rel);
+    return param_int::installedChannels.exchange(commands, std::memory_order_acq_rel);
 }
 
 } // namespace qorin

@@ -139,7 +139,7 @@ int updateChannelCAN(int nBoardNo, int nChannelNo)
     setup.syncCounter = p.syncCounter;
     setup.further = p.further;
     setup.baudRateWord = static_cast<int32_t>(rate->baudRate);
-    const int set = backend->setChannelParameters(nChannelNo, setup);
+    const int set = backend->setChannelPropertyCAN(nChannelNo, setup);
     QN_CMD_LOG_RESULT(set);
     return combineResult(start.termination, set);
 }

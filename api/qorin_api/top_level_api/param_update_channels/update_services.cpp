@@ -2,9 +2,9 @@
 
 #include "qorin_api/low_level_api/board_access/installed_service.h"
 #include "qorin_api/top_level_api/api_props/param_xml_str.h"
+#include "qorin_api/top_level_api/bus_api/scoped_uart_access.h"
 #include "qorin_api/top_level_api/bus_api/uart_line.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_config.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 
 #include <chrono>
@@ -12,16 +12,14 @@
 namespace param_update_channels {
 namespace {
 
-using qorin::cmd::calleeNotBuilt;
-
-class UnbuiltUartAccess : public IfUartAccessScope {
+class UartAccessScope : public IfUartAccessScope {
 public:
-    UnbuiltUartAccess() : status_(calleeNotBuilt("uart::ScopedUartAccess")) {}
-    bool isOpen() const override { return false; }
-    int getStatus() const override { return status_; }
+    explicit UartAccessScope(int board) : access_(board) {}
+    bool isOpen() const override { return access_.isOpen(); }
+    int getStatus() const override { return access_.getStatus(); }
 
 private:
-    int status_;
+    uart::ScopedUartAccess access_;
 };
 
 class DefaultUpdateServices : public IfUpdateServices {
@@ -46,7 +44,10 @@ public:
     {
         return ::readUARTLine(board, channel, static_cast<uint32_t>(timeoutMs), line);
     }
-    std::unique_ptr<IfUartAccessScope> openUartAccess(int) override { return std::make_unique<UnbuiltUartAccess>(); }
+    std::unique_ptr<IfUartAccessScope> openUartAccess(int board) override
+    {
+        return std::make_unique<UartAccessScope>(board);
+    }
     uint64_t nowMs() override
     {
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

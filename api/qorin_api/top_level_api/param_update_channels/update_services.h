@@ -40,7 +40,7 @@ public:
     // receiver at its other end is an outside device that tests fake at the line level.
     virtual int swFlushUART(int board, int channel, int timeoutMs) = 0;
     virtual int readUARTLine(int board, int channel, int timeoutMs, std::string& line) = 0;
-    // Stand-in: uart::ScopedUartAccess of the UART backends (uart/) replaces it.
+    // The board's UART held open and running for one exchange (uart::ScopedUartAccess).
     virtual std::unique_ptr<IfUartAccessScope> openUartAccess(int board) = 0;
 
     // Monotonic milliseconds for the receiver time-outs.

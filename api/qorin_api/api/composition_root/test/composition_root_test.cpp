@@ -10,6 +10,7 @@
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/top_level_api/can/can_backend_qorin.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/mcu/mcu_access_stm32.h"
@@ -34,8 +35,10 @@ TEST(CompositionRoot, BackendFactoriesGiveKm43dAlwaysAndNoDmaPastTheTable)
     EXPECT_EQ(injector.createUpdateTiming(129), nullptr);
     EXPECT_EQ(injector.createUpdateAOPattern(129), nullptr);
     EXPECT_EQ(injector.createUpdateAoConstValue(129), nullptr);
-    EXPECT_EQ(injector.createCANBackend(0), nullptr);
-    EXPECT_EQ(injector.getCANImpl(), nullptr);
+    // Every board gets the board CAN backend, both faces one object.
+    const auto can = std::dynamic_pointer_cast<can::CANBackendQorin>(injector.createCANBackend(0));
+    ASSERT_NE(can, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<can::CANBackendQorin>(injector.getCANImpl()), can);
 }
 
 TEST(CompositionRoot, FactoriesThatReadTheBoardNeedTheBoardManager)

@@ -47,7 +47,7 @@ TEST_F(BoardResources, CanReadersSeeWholeTargetsBesideOpenAndClose)
     }
     done = true;
     reader.join();
-    EXPECT_FALSE(board.getCANBackend()->hasTargets());
+    EXPECT_FALSE(board.getCANBackend()->hasBackend());
     EXPECT_GT(withTargets.load() + without.load(), 0);
 }
 

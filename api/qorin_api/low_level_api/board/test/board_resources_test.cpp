@@ -66,8 +66,8 @@ TEST_F(BoardResources, StreamsUseDmaOnlyWhereTheBoardAllows)
     factories.channelUpdateAI = [updater](int) { return updater; };
     ASSERT_EQ(openWith("TAT_7324_DLV", "<FpgaType>Avalon</FpgaType>"), 0);
     EXPECT_TRUE(uart->dmaMode);
-    EXPECT_FALSE(can->dmaMode);
-    EXPECT_TRUE(board.getCANBackend()->hasTargets());
+    EXPECT_EQ(can->asyncIndex, 0);
+    EXPECT_TRUE(board.getCANBackend()->hasBackend());
     EXPECT_EQ(updater->hardwareInfoReads, 1);
 
     board.AllocateDMA1BufferCAN(0x4000);

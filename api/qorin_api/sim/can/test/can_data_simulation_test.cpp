@@ -23,10 +23,10 @@ TEST(CANDataSimulationRecord, ScriptFrameIsClampedToTheRecord)
     ASSERT_EQ(frame.length, 64);
 
     qn_testing::FakeCANDataSimulationBackend backend;
-    ASSERT_EQ(backend.getFrameSize(), 32u);
+    ASSERT_EQ(backend.getRawFrameSize(), 32u);
     uint8_t records[2][32];
     std::memset(records, 0xAA, sizeof(records));
-    backend.writeReplayFrame(2, frame, 1.5, records[0]);
+    backend.encodeSimulatedFrame(2, frame, records[0], 1.5);
     uint32_t identifier = 0;
     uint32_t control = 0;
     std::memcpy(&identifier, records[0], 4);
@@ -38,27 +38,27 @@ TEST(CANDataSimulationRecord, ScriptFrameIsClampedToTheRecord)
         EXPECT_EQ(records[0][i], 0);
     for (uint8_t byte : records[1])
         EXPECT_EQ(byte, 0xAA); // the next record is untouched
-    EXPECT_EQ(backend.getTimeStamp(records[0]), (std::pair<uint32_t, uint32_t> {1, 500000000}));
+    EXPECT_EQ(backend.getRawFrameTime(records[0]), (std::pair<int64_t, int64_t> {1, 500000000}));
 }
 
 TEST(CANDataSimulationRecord, LoopBackFramesComeBackInOrder)
 {
     qn_testing::FakeCANDataSimulationBackend backend;
-    EXPECT_FALSE(backend.hasPendingFrames());
+    EXPECT_FALSE(backend.hasWrittenFrames());
     uint8_t out[32] = {};
-    EXPECT_FALSE(backend.takePendingFrame(out, 0.0));
+    EXPECT_FALSE(backend.takeWrittenFrame(out, 0.0));
     SIMULATION_CAN_FRAME frame;
     frame.id = 0x123;
     uint8_t record[32];
-    backend.writeReplayFrame(0, frame, 0.0, record);
-    backend.addReceivedFrame(record);
-    ASSERT_TRUE(backend.hasPendingFrames());
-    ASSERT_TRUE(backend.takePendingFrame(out, 3.25));
+    backend.encodeSimulatedFrame(0, frame, record, 0.0);
+    backend.queueWrittenFrame(record);
+    ASSERT_TRUE(backend.hasWrittenFrames());
+    ASSERT_TRUE(backend.takeWrittenFrame(out, 3.25));
     uint32_t identifier = 0;
     std::memcpy(&identifier, out, 4);
     EXPECT_EQ(identifier, 0x123u << 18);
-    EXPECT_EQ(backend.getTimeStamp(out), (std::pair<uint32_t, uint32_t> {3, 250000000}));
-    EXPECT_FALSE(backend.hasPendingFrames());
+    EXPECT_EQ(backend.getRawFrameTime(out), (std::pair<int64_t, int64_t> {3, 250000000}));
+    EXPECT_FALSE(backend.hasWrittenFrames());
 }
 
 } // namespace

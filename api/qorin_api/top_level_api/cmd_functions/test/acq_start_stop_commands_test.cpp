@@ -78,7 +78,7 @@ protected:
         auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
         backends->createAll(0);
         fx.board()->setBackends(backends);
-        fx.board()->getCANBackend()->setTargets(can, nullptr);
+        fx.board()->getCANBackend()->setBackend(can, nullptr);
     }
     ~AcqStartStop() override { simulationActive = false; }
 

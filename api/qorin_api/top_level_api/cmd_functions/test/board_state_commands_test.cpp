@@ -104,7 +104,7 @@ TEST(CmdUpdateParamFreqOutExtTrig, WritesRegisterEntry209Or210AndAnswersTheUpdat
 // Board 0 with a CAN backend behind its proxy.
 class BoardCanCommands : public ::testing::Test {
 protected:
-    BoardCanCommands() { fx.board()->getCANBackend()->setTargets(can, nullptr); }
+    BoardCanCommands() { fx.board()->getCANBackend()->setBackend(can, nullptr); }
 
     AcqBoardFixture fx;
     std::shared_ptr<qn_testing::FakeCANBackend> can = std::make_shared<qn_testing::FakeCANBackend>();
@@ -123,7 +123,7 @@ TEST_F(BoardCanCommands, PollTimeAcceptsTenToAThousandMillisecondsAndAnswersTheB
     can->pollTimeResult = ERR_INVALID_IOCTL;
     EXPECT_EQ(CmdSetAsyncPollingTime(0, 100), ERR_INVALID_IOCTL);
 
-    fx.board()->getCANBackend()->clearTargets();
+    fx.board()->getCANBackend()->clearBackend();
     EXPECT_EQ(CmdSetAsyncPollingTime(0, 100), ERR_FUNCTION_NOT_VALID_FOR_BOARD) << "a board without CAN";
 }
 

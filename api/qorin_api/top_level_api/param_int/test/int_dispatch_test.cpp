@@ -358,6 +358,9 @@ TEST_F(IntDispatch, ChannelCodesRunTheInstalledChannelCommands)
     qorin::IfChannelCommands* previous = qorin::setChannelCommands(&recording);
     for (const int code : {1120, 1121, 1122, 1123, 1136, 1137, 1138, 1139})
         EXPECT_EQ(InternalSetParam_i32(0, code, 2, false), 0);
+    // Without the library's exports installed the codes reach nothing.
+    qorin::setChannelCommands(nullptr);
+    EXPECT_EQ(InternalSetParam_i32(0, 1120, 0, false), ERR_INTERNAL_ERROR);
     qorin::setChannelCommands(previous);
     EXPECT_EQ(recording.calls, (std::vector<std::string> {"openCAN 0 0", "closeCAN 0 0", "startCAN 0 2", "stopCAN 0 2",
                                                            "openDmaUart 0 0", "closeDmaUart 0 0", "startDmaUart 0 2",

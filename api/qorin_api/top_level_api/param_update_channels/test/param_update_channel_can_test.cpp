@@ -18,7 +18,7 @@ protected:
         BackendFactories f = defaultBackendFactories();
         f.paramUpdateCAN = [this](int) { return termination; };
         setBackends(f);
-        board()->getCANBackend()->setTargets(can, nullptr);
+        board()->getCANBackend()->setBackend(can, nullptr);
         record().m_channel_counts.can = 4;
         record().m_channel_counts.canfd = 2;
         can->reachable = {{500000, 500000}, {1000000, 1000000}, {2000000, 2000000}};
