@@ -47,14 +47,15 @@ TEST(CANBackendProxy, ForwardsToTheBackendItHolds)
     auto simulation = std::make_shared<qn_testing::FakeCANDataSimulationBackend>();
     backend->reachable[500000] = 500000;
     backend->postUpdateResult = 771;
-    backend->candidates = {{0.8F, 2, 16, 12, 3}};
     can::CANBackendProxy proxy;
     proxy.setBackend(backend, simulation);
     EXPECT_EQ(proxy.postUpdateChore(2), 771);
     EXPECT_EQ(backend->postUpdates, (std::vector<int> {2}));
     ASSERT_NE(proxy.getAchievableBaudRate(500000, 0, 1), nullptr);
     EXPECT_EQ(proxy.getAchievableBaudRate(500000, 0, 1)->baudRate, 500000u);
-    EXPECT_EQ(proxy.getBitTimingCandidates(0, 500000, 1, 50, 97, 0.1F), backend->candidates);
+    const auto candidates = proxy.getBitTimingCandidates(0, 500000, 1, 50, 97, 0.1F);
+    EXPECT_FALSE(candidates.empty());
+    EXPECT_EQ(candidates, backend->getBitTimingCandidates(0, 500000, 1, 50, 97, 0.1F));
     EXPECT_EQ(proxy.getDefaultBitTimingHigh(), backend->getDefaultBitTimingHigh());
     proxy.resetTimeReference();
     EXPECT_EQ(backend->timeReferenceResets, 1);
