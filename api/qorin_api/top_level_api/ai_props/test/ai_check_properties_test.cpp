@@ -2,6 +2,7 @@
 #include "qorin_api/top_level_api/ai_props/ai_check_results.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_ai_self_test.h"
 #include "qorin_api/testing/scoped_device_table.h"
@@ -176,13 +177,25 @@ TEST_F(AiCheckProperties, ResultsComeFromTheirEngines)
         EXPECT_EQ(fake.queries, (Calls {{2, 6, 0, c.target}})) << c.property;
     }
 
-    selfTest.hardware->answer = ERR_TARGET_UNKNOWN;
+    // The hardware-check reports are the board hardware check's; the range report asks the
+    // engine whether its tests have finished.
+    QorinBoardMgr::CreateInstance(); // binds the boards to fresh records
+    deviceTable().count = 4;
+    for (int board = 0; board < 4; ++board) {
+        table.record(board).m_acq_prop_used = 1;
+        table.record(board).m_channel_counts.ai = 8;
+    }
     std::string out;
-    EXPECT_EQ(InternalGetParamStruct_str("BoardIdAll/AI1", "hardwarecheck", out), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/aiall", "hardwarecheckrange", out), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(selfTest.hardware->checkQueries, (Calls {{TARGET_BOARD_ALL, 1, 0, "AI"}}));
-    EXPECT_EQ(selfTest.hardware->rangeQueries.size(), 1u);
-    EXPECT_EQ(selfTest.hardware->rangeQueries[0].channel, TARGET_INDEX_ALL);
+    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/AI2", "hardwarecheck", out), ERR_NONE);
+    EXPECT_NE(out.find("<BoardId1 "), std::string::npos) << out;
+    EXPECT_NE(out.find("<Check Target=\"AI2\" Type=\"HardwareCheck\" Passed=\"Undone\" /></BoardId1>"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/aiall", "hardwarecheckrange", out), ERR_NONE);
+    EXPECT_EQ(selfTest.hardware->finishedQueries, std::vector<int32_t> {1});
+    EXPECT_NE(out.find("<Check Target=\"AI7\" Type=\"HardwareCheckRange\" Passed=\"Undone\" />"), std::string::npos)
+        << out;
+    QorinBoardMgr::DestroyInstance();
 }
 
 TEST(AiCheckEngineStandIns, AnswerNotImplemented)
