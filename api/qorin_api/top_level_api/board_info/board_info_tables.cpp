@@ -167,6 +167,17 @@ constexpr std::array<PropHandlerEntry, 59> kBoardInfoTable {{
     {},
 }};
 
+// The check rows of the board's "Base", "Con" and "mcu" items. Stand-in: the firmware property
+// table of these items (top_level_api/firmware/) holds the same rows beside "FWUpdate",
+// "FWCheck" and "FWRevision" and replaces this one.
+constexpr std::array<PropHandlerEntry, 5> kBoardItemCheckTable {{
+    exact("datatransfercheck", raw(&SetBoardDataTransferCheck_Str), raw(&GetBoardDataTransferCheck_Str)),
+    exact("i2ccheck", raw(&SetBoardI2CCheck_Str), raw(&GetBoardI2CCheck_Str)),
+    exact("hardwarecheck", raw(&SetBoardHardwareCheck_Str), raw(&GetBoardHardwareCheck_Str)),
+    exact("cancheck", raw(&SetBoardCANCheck_Str), raw(&GetBoardCANCheck_Str)),
+    {},
+}};
+
 constexpr PropHandlerEntry channelsRow(PropGetter1 getter)
 {
     return readOnly("channels", getter);
@@ -329,6 +340,7 @@ void registerBoardInfoPropTables()
     for (const int32_t type : {55, 56, 58, 59, 60, 62, 63, 67})
         setPropHandlerTable(type, listingPropTable(type));
     setPropHandlerTable(57, deviceEepromPropTable());
+    setPropHandlerTable(61, kBoardItemCheckTable);
     for (const int32_t type : {64, 65})
         setPropHandlerTable(type, virtualTargetPropTable(type));
 }
