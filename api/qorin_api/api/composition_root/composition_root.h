@@ -28,6 +28,7 @@ namespace board_plugins {
 class BoardPluginTable;
 }
 class IfBoardInitFunctions;
+class IfHardwareCheckReports;
 
 // The factory of every backend kind whose module is built. The others have an empty entry (no
 // backend).
@@ -55,4 +56,5 @@ private:
     std::shared_ptr<const board_plugins::BoardPluginTable> previousBoardPlugins_;
     IfBoardInitFunctions* previousInitFunctions_;
     int (*previousBoardInit_)(int);
+    IfHardwareCheckReports* previousCheckReports_;
 };

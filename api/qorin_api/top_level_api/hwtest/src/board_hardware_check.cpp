@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/api_support/result_texts.h"
 #include "qorin_api/top_level_api/board_config/saved_configs.h"
+#include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
 #include "qorin_api/top_level_api/hwtest/self_test_ai.h"
 #include "qorin_api/top_level_api/hwtest/src/board_memory_checks.h"
 #include "qorin_api/top_level_api/hwtest/src/check_reports.h"
@@ -343,4 +344,23 @@ int GetHWCheckRangeResult(int board_no, int TargetNo, const std::string& Target,
     }
     out = reportText(document);
     return ERR_NONE;
+}
+
+IfHardwareCheckReports& hwtest::boardHardwareCheckReports()
+{
+    class Reports final : public IfHardwareCheckReports {
+    public:
+        int32_t GetHardwareCheck(int32_t nBoardNo, int32_t nChannelNo, const std::string& target,
+                                 std::string& sval) override
+        {
+            return ::GetHardwareCheck(nBoardNo, nChannelNo, target, sval);
+        }
+        int32_t GetHWCheckRangeResult(int32_t nBoardNo, int32_t nChannelNo, const std::string& target,
+                                      std::string& sval) override
+        {
+            return ::GetHWCheckRangeResult(nBoardNo, nChannelNo, target, sval);
+        }
+    };
+    static Reports reports;
+    return reports;
 }

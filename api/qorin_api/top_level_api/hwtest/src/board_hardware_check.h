@@ -16,3 +16,9 @@ int runI2CCheckStep(int board_no, int TargetNo, const std::string& Target);
 int runDataTransferCheckStep(int board_no, int TargetNo, const std::string& Target);
 int runCANCheckStep(int board_no, int TargetNo, const std::string& Target);
 int runAIHardwareCheckStep(int board_no, int TargetNo, const std::string& Target, const std::string& Val);
+
+class IfHardwareCheckReports;
+namespace hwtest {
+// GetHardwareCheck and GetHWCheckRangeResult for the analog channels' getters.
+IfHardwareCheckReports& boardHardwareCheckReports();
+}

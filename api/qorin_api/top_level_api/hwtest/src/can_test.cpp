@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/can_records.h"
 #include "qorin_api/top_level_api/hwtest/src/check_commands.h"
 #include "qorin_api/top_level_api/hwtest/src/check_services.h"
+#include "qorin_api/top_level_api/hwtest/src/test_sequences.h"
 #include "qorin_api/units/result_merge.h"
 
 #include "uni/api_support/text_utils.h"
@@ -101,33 +102,14 @@ void CANTest::readFromNode(int channelNo, const pugi::xml_node& node)
 {
     QORIN_TRACE_SCOPE(4, "");
     channel = channelNo;
-    const auto steps = node.children("TestStep");
-    if (steps.begin() == steps.end()) {
-        CAN_name = xpugi::getNodeText(node);
-        CAN_steps.emplace_back();
-        CAN_steps.back().readFromNode(node, channelNo);
-        return;
-    }
-    if (const pugi::xml_attribute name = node.attribute("Name"))
-        CAN_name = name.value();
-    else
-        QORIN_LOG_ERROR("Name attribute unavailable on CAN sequence");
-    for (const pugi::xml_node& step : steps) {
-        CAN_steps.emplace_back();
-        CAN_steps.back().readFromNode(step, channelNo);
-    }
+    readSequence(qorinTraceScope, node, CAN_name, "Name attribute unavailable on CAN sequence",
+                 [&](const pugi::xml_node& step) { CAN_steps.emplace_back().readFromNode(step, channelNo); });
 }
 
 int CANTest::execute(int board_no)
 {
     QORIN_TRACE_SCOPE(3, " int board_no = {}, std::string CAN_name = {},", board_no, CAN_name);
-    for (CANTestStep& step : CAN_steps) {
-        step.execute(board_no);
-        if (step.result != 0) {
-            QORIN_LOG_ERROR("Stop test sequence since this step has failed");
-            break;
-        }
-    }
+    runSteps(qorinTraceScope, CAN_steps, board_no);
     combine();
     return 0;
 }
@@ -135,14 +117,8 @@ int CANTest::execute(int board_no)
 void CANTest::combine()
 {
     QORIN_TRACE_SCOPE(3, "");
-    if (CAN_steps.empty()) {
-        QORIN_LOG_WARNING("No test steps");
-        return;
-    }
-    const auto [lowest, highest] = std::minmax_element(
-        CAN_steps.begin(), CAN_steps.end(), [](const CANTestStep& a, const CANTestStep& b) { return a.result < b.result; });
-    CANTest_result = highest->result > 0 ? highest->result : lowest->result;
-    QORIN_LOG_DEBUG("CAN test result int CANTest_result = {},", CANTest_result);
+    if (combineSteps(qorinTraceScope, CAN_steps, CANTest_result))
+        QORIN_LOG_DEBUG("CAN test result int CANTest_result = {},", CANTest_result);
 }
 
 int test_CANTransceiverCommunication(const CANTestStep& step, int board_no)

@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/hwtest/src/test_sequences.h"
 
 #include "xml_wrapper/xpugi.h"
 
@@ -78,33 +79,14 @@ void I2CTestStep::execute(int board_no)
 void I2CTest::readFromNode(const pugi::xml_node& node)
 {
     QORIN_TRACE_SCOPE(4, "");
-    const auto steps = node.children("TestStep");
-    if (steps.begin() == steps.end()) {
-        I2C_name = xpugi::getNodeText(node);
-        I2C_steps.emplace_back();
-        I2C_steps.back().readFromNode(node);
-        return;
-    }
-    if (const pugi::xml_attribute name = node.attribute("Name"))
-        I2C_name = name.value();
-    else
-        QORIN_LOG_ERROR("Name attribute unavailable on I2Csequence");
-    for (const pugi::xml_node& step : steps) {
-        I2C_steps.emplace_back();
-        I2C_steps.back().readFromNode(step);
-    }
+    readSequence(qorinTraceScope, node, I2C_name, "Name attribute unavailable on I2Csequence",
+                 [this](const pugi::xml_node& step) { I2C_steps.emplace_back().readFromNode(step); });
 }
 
 int I2CTest::execute(int board_no)
 {
     QORIN_TRACE_SCOPE(3, " int board_no = {}, std::string I2C_name = {},", board_no, I2C_name);
-    for (I2CTestStep& step : I2C_steps) {
-        step.execute(board_no);
-        if (step.result != 0) {
-            QORIN_LOG_ERROR("Stop test sequence since this step has failed");
-            break;
-        }
-    }
+    runSteps(qorinTraceScope, I2C_steps, board_no);
     combine();
     return 0;
 }
@@ -112,20 +94,11 @@ int I2CTest::execute(int board_no)
 void I2CTest::combine()
 {
     QORIN_TRACE_SCOPE(3, "");
-    if (I2C_steps.empty()) {
-        QORIN_LOG_WARNING("No test steps");
+    if (!combineSteps(qorinTraceScope, I2C_steps, I2CTest_result))
         return;
-    }
-    int highest = I2C_steps.front().result;
-    int lowest = highest;
-    int tries = -1;
-    for (const I2CTestStep& step : I2C_steps) {
-        highest = std::max(highest, step.result);
-        lowest = std::min(lowest, step.result);
-        tries = std::max(tries, step.tries);
-    }
-    I2CTest_result = highest > 0 ? highest : lowest;
-    I2C_tries_needed = tries;
+    I2C_tries_needed = std::max_element(I2C_steps.begin(), I2C_steps.end(), [](const I2CTestStep& a, const I2CTestStep& b) {
+                           return a.tries < b.tries;
+                       })->tries;
     QORIN_LOG_DEBUG("I2C test result int I2CTest_result = {},", I2CTest_result);
     QORIN_LOG_DEBUG("I2C I2C_tries_needed int I2C_tries_needed = {},", I2C_tries_needed);
 }
