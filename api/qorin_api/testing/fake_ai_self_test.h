@@ -56,23 +56,18 @@ public:
         rangeChecks.push_back({nBoardNo, nChannelNo, testType});
         return answer;
     }
-    int32_t GetHardwareCheck(int32_t nBoardNo, int32_t nChannelNo, const std::string& target, std::string& sval) override
+    bool allTestsFinished(int32_t nBoardNo) override
     {
-        checkQueries.push_back({nBoardNo, nChannelNo, 0, target});
-        sval = document;
-        return answer;
+        finishedQueries.push_back(nBoardNo);
+        return finished;
     }
-    int32_t GetHWCheckRangeResult(int32_t nBoardNo, int32_t nChannelNo, const std::string& target,
-                                  std::string& sval) override
-    {
-        rangeQueries.push_back({nBoardNo, nChannelNo, 0, target});
-        sval = document;
-        return answer;
-    }
+    Scalar getEstimatedDuration(int32_t) override { return estimatedDuration; }
 
-    std::vector<AiCheckCall> checks, rangeChecks, checkQueries, rangeQueries;
+    std::vector<AiCheckCall> checks, rangeChecks;
+    std::vector<int32_t> finishedQueries;
     int32_t answer = 0;
-    std::string document = "<HardwareCheck/>";
+    bool finished = true;
+    Scalar estimatedDuration {0.0f, UNIT_INVALID};
 };
 
 // Records the balance checks: `argument` holds the duration of a start and the kind of a query.

@@ -12,6 +12,9 @@
 #include "qorin_api/top_level_api/can/can_backend_factory.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
+#include "qorin_api/top_level_api/hwtest/src/board_hardware_check.h"
+#include "qorin_api/top_level_api/hwtest/src/board_item_checks.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
 #include "qorin_api/top_level_api/mcu/mcu_factory.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
@@ -91,12 +94,16 @@ LibraryModules::LibraryModules()
       previousTemplateReader_(QorinTEDSParserMgr::setTemplateFileReader(&readListingFile)),
       previousBoardPlugins_(board_plugins::setBoardPlugins(libraryBoardPlugins())),
       previousInitFunctions_(setBoardInitFunctions(&board_init::initFunctions())),
-      previousBoardInit_(qorin::setBoardInitHighLevel(&BoardInit::initBoardHighLevel))
+      previousBoardInit_(qorin::setBoardInitHighLevel(&BoardInit::initBoardHighLevel)),
+      previousCheckReports_(setHardwareCheckReports(&hwtest::boardHardwareCheckReports())),
+      previousBoardChecks_(setBoardChecks(&hwtest::boardItemChecks()))
 {
 }
 
 LibraryModules::~LibraryModules()
 {
+    setBoardChecks(previousBoardChecks_);
+    setHardwareCheckReports(previousCheckReports_);
     qorin::setBoardInitHighLevel(previousBoardInit_);
     setBoardInitFunctions(previousInitFunctions_);
     board_plugins::setBoardPlugins(std::move(previousBoardPlugins_));

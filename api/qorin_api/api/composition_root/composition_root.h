@@ -28,6 +28,8 @@ namespace board_plugins {
 class BoardPluginTable;
 }
 class IfBoardInitFunctions;
+class IfHardwareCheckReports;
+class IfBoardChecks;
 
 // The factory of every backend kind whose module is built. The others have an empty entry (no
 // backend).
@@ -55,4 +57,6 @@ private:
     std::shared_ptr<const board_plugins::BoardPluginTable> previousBoardPlugins_;
     IfBoardInitFunctions* previousInitFunctions_;
     int (*previousBoardInit_)(int);
+    IfHardwareCheckReports* previousCheckReports_;
+    IfBoardChecks* previousBoardChecks_;
 };

@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/hwtest/balance_checks.h"
 #include "qorin_api/top_level_api/hwtest/self_test_ai.h"
+#include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 namespace ai_check_results {
@@ -60,8 +61,7 @@ int32_t GetChannelAIHardwareCheck_Str(const TargetPart& Target, const TargetPart
 {
     using namespace ai_check_results;
     QORIN_AI_TRACE(listL, 4, Target.nNo, SubTarget.nNo, pcItem.c_str(), sval);
-    return SelfTestAISingleton::instance()->hardwareCheck().GetHardwareCheck(Target.nNo, SubTarget.nNo,
-                                                                             SubTarget.written, sval);
+    return hardwareCheckReports().GetHardwareCheck(Target.nNo, SubTarget.nNo, SubTarget.written, sval);
 }
 
 int32_t GetChannelAIHardwareCheckRange_Str(const TargetPart& Target, const TargetPart& SubTarget,
@@ -69,8 +69,7 @@ int32_t GetChannelAIHardwareCheckRange_Str(const TargetPart& Target, const Targe
 {
     using namespace ai_check_results;
     QORIN_AI_TRACE(listL, 4, Target.nNo, SubTarget.nNo, pcItem.c_str(), sval);
-    return SelfTestAISingleton::instance()->hardwareCheck().GetHWCheckRangeResult(Target.nNo, SubTarget.nNo,
-                                                                                  SubTarget.written, sval);
+    return hardwareCheckReports().GetHWCheckRangeResult(Target.nNo, SubTarget.nNo, SubTarget.written, sval);
 }
 
 int32_t GetChannelAISelfJustage_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& pcItem,

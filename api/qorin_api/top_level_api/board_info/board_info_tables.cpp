@@ -4,9 +4,9 @@
 #include "qorin_api/top_level_api/board_info/board_features.h"
 #include "qorin_api/top_level_api/board_info/board_identity_targets.h"
 #include "qorin_api/top_level_api/board_info/board_info_rows.h"
-#include "qorin_api/top_level_api/board_info/board_info_standins.h"
 #include "qorin_api/top_level_api/board_info/board_temperatures.h"
 #include "qorin_api/top_level_api/board_info/channel_groups.h"
+#include "qorin_api/top_level_api/board_info/hardware_check_rows.h"
 #include "qorin_api/top_level_api/board_info/config_targets.h"
 #include "qorin_api/top_level_api/board_info/listing_entries.h"
 #include "qorin_api/top_level_api/board_info/scan_descriptor_targets.h"
@@ -95,10 +95,6 @@ constexpr PropSetter1 kNotImplemented = &answerSet<ERR_FUNCTION_NOT_IMPLEMENTED>
 constexpr PropSetter1 kNotAllowed = &answerSet<ERR_COMMAND_NOT_ALLOWED>;
 
 constexpr PropGetter1 kNotImplementedGetter = &answerGet<ERR_FUNCTION_NOT_IMPLEMENTED>;
-constexpr PropGetter4 kCheckGetter =
-    &hardwareCheckNotBuilt<const TargetPart&, const TargetPart&, const std::string&, std::string&>;
-constexpr PropSetter4 kCheckSetter =
-    &hardwareCheckNotBuilt<const TargetPart&, const TargetPart&, const std::string&, const std::string&>;
 
 // Item and handlers of a board-info row whose SET answers ERR_COMMAND_INVALID.
 constexpr PropHandlerEntry readOnly(const char* name, PropGetter1 getter)
@@ -155,10 +151,10 @@ constexpr std::array<PropHandlerEntry, 59> kBoardInfoTable {{
     exact("WriteUart", listed(&SetWriteUart_Str), listed(&answerGet<ERR_COMMAND_INVALID>)),
     readOnly("ReadUart", &GetReadUartLine_Str),
     readOnly("key", &GetBoardXMLKey_Str),
-    exact("datatransfercheck", raw(kCheckSetter), raw(kCheckGetter)),
-    exact("hardwarecheck", raw(kCheckSetter), raw(kCheckGetter)),
-    exact("i2ccheck", raw(kCheckSetter), raw(kCheckGetter)),
-    exact("cancheck", raw(kCheckSetter), raw(kCheckGetter)),
+    exact("datatransfercheck", raw(&SetBoardDataTransferCheck_Str), raw(&GetBoardDataTransferCheck_Str)),
+    exact("hardwarecheck", raw(&SetBoardHardwareCheck_Str), raw(&GetBoardHardwareCheck_Str)),
+    exact("i2ccheck", raw(&SetBoardI2CCheck_Str), raw(&GetBoardI2CCheck_Str)),
+    exact("cancheck", raw(&SetBoardCANCheck_Str), raw(&GetBoardCANCheck_Str)),
     exact("scandescriptor", kNone, listed(&GetBoardScanDescriptor_Str)),
     prefix("scandescriptor_v2/", kNone, listed(&GetBoardScanDescriptorV2_Str)),
     exact("scandescriptor_v2", kNone, listed(&GetBoardScanDescriptorV2_Str)),

@@ -12,20 +12,13 @@ public:
     int32_t result(int32_t, int32_t, const std::string&, std::string&) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
 };
 
-// Stand-in until the board hardware checks (the hardware-check framework and the AI hardware
-// checks in hwtest/) are installed.
+// Stand-in until the AI hardware checks in hwtest/ are installed: no range test ever runs.
 class NotImplementedHardwareCheck final : public IfAiHardwareCheck {
 public:
     int32_t performHWCheckAI(int32_t, int32_t, int32_t) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
     int32_t performHWCheckRangeAI(int32_t, int32_t, int32_t) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
-    int32_t GetHardwareCheck(int32_t, int32_t, const std::string&, std::string&) override
-    {
-        return ERR_FUNCTION_NOT_IMPLEMENTED;
-    }
-    int32_t GetHWCheckRangeResult(int32_t, int32_t, const std::string&, std::string&) override
-    {
-        return ERR_FUNCTION_NOT_IMPLEMENTED;
-    }
+    bool allTestsFinished(int32_t) override { return true; }
+    Scalar getEstimatedDuration(int32_t) override { return {0.0f, UNIT_INVALID}; }
 };
 
 const std::shared_ptr<IfAiSelfTestExecutor>& notImplemented()

@@ -4,6 +4,7 @@
 // a client requests by writing a check property of an AI channel. Created and released with
 // the driver; while it does not exist a request answers ERR_INTERNAL_ERROR.
 
+#include "qorin_api/units/scalar.h"
 #include "uni/singleton.h"
 
 #include <array>
@@ -34,16 +35,16 @@ public:
 };
 
 // The AI hardware checks: the checks of a test type (1 standard, 2 factory, 3 excitation,
-// 4 high-speed IEPE) taken from the board's check description, and the range check (1, 2).
+// 4 high-speed IEPE) taken from the board's check description, and the range check (1, 2);
+// the report of the range check asks whether a board's range tests have finished and, while
+// they run, how long they still take.
 class IfAiHardwareCheck {
 public:
     virtual ~IfAiHardwareCheck() = default;
     virtual int32_t performHWCheckAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) = 0;
     virtual int32_t performHWCheckRangeAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) = 0;
-    virtual int32_t GetHardwareCheck(int32_t nBoardNo, int32_t nChannelNo, const std::string& target,
-                                     std::string& sval) = 0;
-    virtual int32_t GetHWCheckRangeResult(int32_t nBoardNo, int32_t nChannelNo, const std::string& target,
-                                          std::string& sval) = 0;
+    virtual bool allTestsFinished(int32_t nBoardNo) = 0;
+    virtual Scalar getEstimatedDuration(int32_t nBoardNo) = 0; // in milliseconds
 };
 
 class SelfTestAISingleton : public uni::Singleton<SelfTestAISingleton> {

@@ -4,6 +4,7 @@
 
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_ai_self_test.h"
+#include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -19,6 +20,30 @@ namespace {
 
 using qn_testing::AiCheckCall;
 using Calls = std::vector<AiCheckCall>;
+
+// Records the report queries (argument 1 for the range report) and installs itself while it
+// exists.
+class RecordingReports : public IfHardwareCheckReports {
+public:
+    RecordingReports() : previous_(setHardwareCheckReports(this)) {}
+    ~RecordingReports() override { setHardwareCheckReports(previous_); }
+    int32_t GetHardwareCheck(int32_t board, int32_t channel, const std::string& target, std::string& sval) override
+    {
+        calls.push_back({board, channel, 0, target});
+        sval = "<HardwareCheck/>";
+        return -7;
+    }
+    int32_t GetHWCheckRangeResult(int32_t board, int32_t channel, const std::string& target, std::string& sval) override
+    {
+        calls.push_back({board, channel, 1, target});
+        sval = "<HardwareCheckRange/>";
+        return -7;
+    }
+    Calls calls;
+
+private:
+    IfHardwareCheckReports* previous_;
+};
 
 // Four boards with eight AI channels; the AI table and a recording balance-check engine installed.
 class AiCheckProperties : public ::testing::Test {
@@ -176,13 +201,15 @@ TEST_F(AiCheckProperties, ResultsComeFromTheirEngines)
         EXPECT_EQ(fake.queries, (Calls {{2, 6, 0, c.target}})) << c.property;
     }
 
-    selfTest.hardware->answer = ERR_TARGET_UNKNOWN;
+    // The hardware-check reports are the board hardware check's, installed with the library's
+    // modules: before, they answer ERR_FUNCTION_NOT_IMPLEMENTED.
     std::string out;
-    EXPECT_EQ(InternalGetParamStruct_str("BoardIdAll/AI1", "hardwarecheck", out), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/aiall", "hardwarecheckrange", out), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(selfTest.hardware->checkQueries, (Calls {{TARGET_BOARD_ALL, 1, 0, "AI"}}));
-    EXPECT_EQ(selfTest.hardware->rangeQueries.size(), 1u);
-    EXPECT_EQ(selfTest.hardware->rangeQueries[0].channel, TARGET_INDEX_ALL);
+    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/AI2", "hardwarecheck", out), ERR_FUNCTION_NOT_IMPLEMENTED);
+    RecordingReports reports;
+    EXPECT_EQ(InternalGetParamStruct_str("BoardIdAll/AI1", "hardwarecheck", out), -7);
+    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/aiall", "hardwarecheckrange", out), -7);
+    EXPECT_EQ(out, "<HardwareCheckRange/>");
+    EXPECT_EQ(reports.calls, (Calls {{TARGET_BOARD_ALL, 1, 0, "AI"}, {1, TARGET_INDEX_ALL, 1, "aiall"}}));
 }
 
 TEST(AiCheckEngineStandIns, AnswerNotImplemented)

@@ -124,8 +124,8 @@ TEST_F(BoardInfoRouting, RowsThatAnswerAFixedCode)
         {"enclosurelisting/Listing", "raw", true, ERR_COMMAND_NOT_ALLOWED},
         {"boardlisting/BaseEEPROM", "entries", true, ERR_INTERNAL_ERROR},
         {"BoardId0/ai", "channels", true, ERR_COMMAND_INVALID},
-        // Rows whose modules are not built yet.
-        {"BoardId0", "datatransfercheck", false, ERR_FUNCTION_NOT_IMPLEMENTED},
+        // The data-transfer report needs the "Base" item.
+        {"BoardId0", "datatransfercheck", false, ERR_TARGET_UNKNOWN},
         // The board documents without documents, before driver start-up.
         {"BoardId0", "baseeeprom", false, ERR_PARAM_INVALID},
         {"BoardId0", "config", true, ERR_INTERNAL_ERROR},

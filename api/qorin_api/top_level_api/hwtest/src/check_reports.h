@@ -1,0 +1,21 @@
+#pragma once
+
+// Pieces of the answer documents of the check getters.
+
+#include <pugixml.hpp>
+
+#include <string>
+
+class QorinBoard;
+
+namespace hwtest {
+
+// Appends "BoardId<n>" with BrdName, Slot and SerialNumber and answers it.
+pugi::xml_node appendBoardElement(pugi::xml_node parent, const QorinBoard& board, int boardNo);
+// Sets "Passed" of the holder to the stored document's and appends a copy of its root; without
+// a document "Undone" and no child; a document without root: an empty "Passed".
+void appendStoredCheck(pugi::xml_node holder, const pugi::xml_document* stored);
+// Unindented, one line, with the XML declaration.
+std::string reportText(const pugi::xml_document& document);
+
+} // namespace hwtest
