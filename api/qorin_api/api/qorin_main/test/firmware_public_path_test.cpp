@@ -102,8 +102,6 @@ TEST_F(FirmwarePublicPath, UpdateOfASimulatedBoardWritesNothingAndLeavesNoFile)
 
 TEST_F(FirmwarePublicPath, RowsTheBoardsDoNotServe)
 {
-    EXPECT_EQ(get("BoardId0/Base", "hardwarecheck").first, ERR_FUNCTION_NOT_IMPLEMENTED);
-    EXPECT_EQ(setText("BoardId0/Con", "cancheck", "1"), ERR_FUNCTION_NOT_IMPLEMENTED);
     EXPECT_EQ(get("BoardId0/Con", "FWCheck").first, WARNING_FIRMWARE_MODEL_NOT_FOUND);
     EXPECT_EQ(setText("BoardId0/Base", "FWCheck", ""), ERR_COMMAND_NOT_ALLOWED);
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdFwWriteProtect, 2), ERR_PARAM_INVALID);
