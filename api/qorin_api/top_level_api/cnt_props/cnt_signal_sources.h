@@ -36,8 +36,8 @@ struct SignalSourceTarget {
     std::string signal;
 };
 
-// The board and the signal name (the second piece of the item's path). False when the path
-// has fewer than two pieces.
+// The board and the signal name (the second element of the item's path). False when the path
+// has fewer than two elements.
 bool ParseSignalSourceTarget(const TargetPart& target, const TargetPart& item, SignalSourceTarget* out);
 
 // The signal's node: the counter signal source of that name, else the board-level group of

@@ -32,7 +32,7 @@ constexpr size_t kPageBytes = 256;
 // Avalon flash controller (BAR 3): the registers and codes of the EEPROM's flash backend.
 constexpr uint32_t kProtectedMask = 0x5C;
 
-constexpr size_t kMtdPiece = 10240;
+constexpr size_t kMtdChunk = 10240;
 
 struct FirmwareBufferDelete {
     void operator()(uint8_t* buffer) const { PciFreePageAligned(buffer); }
@@ -172,18 +172,18 @@ int writeMtd(IfMtdDevice& mtd, const uint8_t* image, size_t size)
         return mtd.rewind() ? 0 : ERR_INTERNAL_ERROR;
     size_t written = 0;
     while (written < size) {
-        const ssize_t done = mtd.write(image + written, std::min(kMtdPiece, size - written));
+        const ssize_t done = mtd.write(image + written, std::min(kMtdChunk, size - written));
         if (done <= 0)
             return ERR_INTERNAL_ERROR;
         written += static_cast<size_t>(done);
     }
     if (written != size || !mtd.rewind())
         return ERR_INTERNAL_ERROR;
-    std::vector<uint8_t> piece(kMtdPiece);
-    for (size_t offset = 0; offset < size; offset += kMtdPiece) {
-        const size_t want = std::min(kMtdPiece, size - offset);
-        if (mtd.read(piece.data(), want) != static_cast<ssize_t>(want) ||
-            std::memcmp(piece.data(), image + offset, want) != 0)
+    std::vector<uint8_t> chunk(kMtdChunk);
+    for (size_t offset = 0; offset < size; offset += kMtdChunk) {
+        const size_t want = std::min(kMtdChunk, size - offset);
+        if (mtd.read(chunk.data(), want) != static_cast<ssize_t>(want) ||
+            std::memcmp(chunk.data(), image + offset, want) != 0)
             return ERR_INTERNAL_ERROR;
     }
     return 0;
