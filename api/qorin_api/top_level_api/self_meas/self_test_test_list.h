@@ -77,8 +77,14 @@ public:
     {
         return boardSettings[boardKey(board)][channelKey(channel)];
     }
-    static std::string boardKey(int32_t board) { return "B" + std::to_string(board); }
-    static std::string channelKey(int32_t channel) { return "C" + std::to_string(channel); }
+    static std::string boardKey(int32_t board) { return numberedKey('B', board); }
+    static std::string channelKey(int32_t channel) { return numberedKey('C', channel); }
+    static std::string numberedKey(char letter, int32_t number)
+    {
+        std::string key(1, letter);
+        key += std::to_string(number);
+        return key;
+    }
 
     std::vector<T> tests;
     std::map<std::string, std::map<std::string, HWChecksAITestSetupRuleList>> boardSettings;

@@ -107,8 +107,9 @@ TEST(BdCntDictionary, TableAndLookups)
             continue;
         ++sources;
         const uint32_t value = static_cast<uint32_t>(row.code) & 0xFFFF;
-        if (value > 0xFF)
+        if (value > 0xFF) {
             EXPECT_EQ(value % 256, 0u) << row.name;
+        }
     }
     EXPECT_EQ(sources, 40);
 
@@ -274,7 +275,7 @@ TEST_F(BdCntGetters, StoredSettingsAsText)
     using Getter = int32_t (*)(int32_t, int32_t, std::string&);
     const BOARD_CNT_CHANNEL_PROP zero = [] {
         BOARD_CNT_CHANNEL_PROP z;
-        std::memset(&z, 0, sizeof z);
+        std::memset(static_cast<void*>(&z), 0, sizeof z);
         return z;
     }();
     const struct {

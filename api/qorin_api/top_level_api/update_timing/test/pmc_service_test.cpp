@@ -96,7 +96,7 @@ TEST(PMCService, FailuresAndTheDisabledService)
     EXPECT_EQ(service.execPMC(kDataSetCommands, answer), ERR_INTERNAL_ERROR);
     runner->answer = {}; // not started
     EXPECT_EQ(service.execPMC(kDataSetCommands, answer), ERR_INTERNAL_ERROR);
-    runner->answer = {.started = true, .signalled = true, .timedOut = true};
+    runner->answer = {.started = true, .signalled = true, .timedOut = true, .exitStatus = -1, .output = {}};
     EXPECT_EQ(service.execPMC(kDataSetCommands, answer), ERR_INTERNAL_ERROR);
     EXPECT_TRUE(answer.empty());
 
