@@ -166,9 +166,11 @@ TEST_F(ChannelPropsSimulatedBoard, BoardCounterConfiguredReadBackUpdatedAndAcqui
     // Each setting in turn, then all of them read back; "filter_a" keeps the mode's default.
     const std::pair<const char*, const char*> settings[] = {
         {"mode", "Events"}, {"source_a", "DI1"}, {"used", "True"}, {"filter_a", nullptr}};
-    for (const auto& [item, value] : settings)
-        if (value != nullptr)
+    for (const auto& [item, value] : settings) {
+        if (value != nullptr) {
             EXPECT_EQ(set("BoardId0/BoardCNT0", item, value), ERR_NONE) << item;
+        }
+    }
     EXPECT_EQ(set("BoardId0/BoardCNT0", "source_a", "PPS"), ERROR_BOARDCNT_SOURCEA_NOT_VALID) << "not offered";
     std::string text;
     for (const auto& [item, value] : settings) {
