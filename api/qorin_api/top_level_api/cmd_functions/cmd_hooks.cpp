@@ -1,10 +1,9 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
 
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/param_update/param_update_acq.h"
 
 #include <atomic>
-#include <type_traits>
+#include <cstdint>
 
 namespace qorin {
 namespace {
@@ -21,13 +20,6 @@ public:
 UpdaterAcqRegisterUpdate updaterRegisterUpdate;
 std::atomic<IfAcqRegisterUpdate*> installedRegisterUpdate{&updaterRegisterUpdate};
 
-// Installs hook, or the stand-in for nullptr, and answers the previous one.
-template <class T>
-T* install(std::atomic<T*>& slot, T* hook, std::type_identity_t<T>* standIn)
-{
-    return slot.exchange(hook != nullptr ? hook : standIn, std::memory_order_acq_rel);
-}
-
 } // namespace
 
 IfAcqRegisterUpdate& acqRegisterUpdate()
@@ -37,7 +29,8 @@ IfAcqRegisterUpdate& acqRegisterUpdate()
 
 IfAcqRegisterUpdate* setAcqRegisterUpdate(IfAcqRegisterUpdate* updater)
 {
-    return install(installedRegisterUpdate, updater, &updaterRegisterUpdate);
+    return installedRegisterUpdate.exchange(updater != nullptr ? updater : &updaterRegisterUpdate,
+                                            std::memory_order_acq_rel);
 }
 
 } // namespace qorin

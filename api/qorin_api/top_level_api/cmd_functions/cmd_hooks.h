@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 namespace qorin {
 
 // The board's acquisition register updater, built for one call: writes one register entry
