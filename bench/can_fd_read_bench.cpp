@@ -78,7 +78,7 @@ void BM_ReadFramesNgFullFdRing(benchmark::State& state)
     FullRingDriver driver;
     QorinDeviceRecord record;
     record.m_acq_running = 1;
-    can::CANBackendQorinFD backend({[&record] { return &record; }, [] { return reinterpret_cast<void*>(1); }});
+    can::CANBackendQorinFD backend({[&record] { return &record; }, [] { return reinterpret_cast<void*>(1); }, 0});
     backend.allocateDmaBuffer(ringFrames);
     backend.openChannel();
     backend.startChannel(0);

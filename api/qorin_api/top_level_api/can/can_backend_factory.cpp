@@ -8,9 +8,9 @@
 #include "qorin_api/top_level_api/can/can_backend_qorin_fd.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
-#include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace can {
 
@@ -62,7 +62,7 @@ CanBackendPair makeBoardCan(int board, ParamQuery64 query)
 CanBackendPair makeCanFd(int board, ParamQuery64)
 {
     return pairOf<CANBackendQorinFD>(
-        CANBackendQorinFD::BoardLink {[board] { return recordOf(board); }, [board] { return handleOf(board); }});
+        CANBackendQorinFD::BoardLink {[board] { return recordOf(board); }, [board] { return handleOf(board); }, board});
 }
 
 struct Choice {
@@ -70,10 +70,11 @@ struct Choice {
     CanBackendPair (*make)(int board, ParamQuery64 query);
 };
 
-// The board types with a backend of their own; every other type has the board CAN backend.
-constexpr std::array<Choice, 1> kChoices {{
+// The board types with a backend of their own, one row each; every other type has the board CAN
+// backend.
+constexpr Choice kChoices[] = {
     {TAT_CAN_FD, &makeCanFd},
-}};
+};
 
 } // namespace
 

@@ -32,6 +32,7 @@ public:
         // The board's device record; null when the board is gone.
         std::function<QorinDeviceRecord*()> record;
         std::function<void*()> deviceHandle;
+        int board = 0; // for the traces
     };
 
     explicit CANBackendQorinFD(BoardLink link);

@@ -84,6 +84,18 @@ void setChannel(BOARD_CAN_FD_FRAME_NG& out, int channel)
     out.channel = static_cast<uint8_t>(channel);
 }
 
+// A status record of a channel, zeroed first: the kind in data byte 0.
+template <class Frame>
+Frame& statusRecord(Frame& out, int channel, uint8_t kind, uint32_t length)
+{
+    out = {};
+    setChannel(out, channel);
+    out.identifier = kStatusFrameIdentifier;
+    out.dataLength = length;
+    out.data[0] = kind;
+    return out;
+}
+
 } // namespace
 
 CANBackendQorinFD::ReadWindow CANBackendQorinFD::beginRead(int maxCount, int* count, bool needsAcquisition)
@@ -140,20 +152,10 @@ int CANBackendQorinFD::appendStatusPairs(Frame* frames, int slot, int maxCount, 
         int errorWord = 0;
         if (p.used != 1 || p.statusMessages != 1 || getErrorCount(channel, &errorWord) != 0)
             continue;
-        Frame& fault = frames[slot++];
-        fault = {};
-        setChannel(fault, channel);
-        fault.identifier = kStatusFrameIdentifier;
-        fault.dataLength = 2;
-        fault.data[0] = kBusFaultKind;
+        Frame& fault = statusRecord(frames[slot++], channel, kBusFaultKind, 2);
         fault.data[1] = isBusFault(channel) ? 1 : 0;
         stamp(fault, *impl_, channel, statusTime);
-        Frame& counter = frames[slot++];
-        counter = {};
-        setChannel(counter, channel);
-        counter.identifier = kStatusFrameIdentifier;
-        counter.dataLength = 5;
-        counter.data[0] = kErrorCounterKind;
+        Frame& counter = statusRecord(frames[slot++], channel, kErrorCounterKind, 5);
         for (int i = 0; i < 4; ++i)
             counter.data[1 + i] = static_cast<uint8_t>(static_cast<uint32_t>(errorWord) >> (24 - 8 * i));
         stamp(counter, *impl_, channel, statusTime);
@@ -166,7 +168,7 @@ int CANBackendQorinFD::readFramesEx(BOARD_CAN_FD_FRAME* frames, int maxCount, in
     QORIN_TRACE_SCOPE(3,
                       " int m_board_id = {}, PBOARD_CAN_FD_FRAME pCanFrames = 0x{},, int nMaxFrameCount = {},"
                       " int* nRealFrameCount = {},",
-                      0, static_cast<const void*>(frames), maxCount, uni::log::pointee(count));
+                      link_.board, static_cast<const void*>(frames), maxCount, uni::log::pointee(count));
     QORIN_LOG_API_CALL();
     const ReadWindow window = beginRead(maxCount, count, true);
     if (!window.read)
@@ -191,7 +193,7 @@ int CANBackendQorinFD::readFramesNg(BOARD_CAN_FD_FRAME_NG* frames, int maxCount,
     QORIN_TRACE_SCOPE(3,
                       " int m_board_id = {}, PBOARD_CAN_FD_FRAME pCanFrames = 0x{},, int nMaxFrameCount = {},"
                       " int* nRealFrameCount = {},",
-                      0, static_cast<const void*>(frames), maxCount, uni::log::pointee(count));
+                      link_.board, static_cast<const void*>(frames), maxCount, uni::log::pointee(count));
     QORIN_LOG_API_CALL();
     const ReadWindow window = beginRead(maxCount, count, false);
     if (!window.read)

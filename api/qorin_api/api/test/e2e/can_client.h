@@ -74,12 +74,19 @@ static int readUntil(int board, unsigned char* records, uint32_t identifier)
     return 0;
 }
 
-/* The board open and acquiring, as a client of the frames' time base runs it. */
-static int startBoard(int board)
+/* Simulated boards, the driver started, and the first board of the base model open and
+ * acquiring, as a client of the frames' time base runs it; the board, or -1 when a step failed. */
+static int startDriverAndBoard(const char* model)
 {
-    return expectOk("CMD_OPEN_BOARD", api.set(board, kOpenBoard, 0)) &&
-           expectOk("CMD_UPDATE_PARAM_ALL", api.set(board, kUpdateParamAll, 0)) &&
-           expectOk("CMD_START_ACQUISITION", api.set(board, kStartAcquisition, 0));
+    int boards = 0;
+    expectOk("simulation mode", setText("driver/api/config/simulation", "mode", "SIMMODE_FORCE"));
+    if (!expectOk("KaLoDriverInit", api.init(&boards)))
+        return -1;
+    const int board = boardOfModel(-boards, model);
+    const int started = board >= 0 && expectOk("CMD_OPEN_BOARD", api.set(board, kOpenBoard, 0)) &&
+                        expectOk("CMD_UPDATE_PARAM_ALL", api.set(board, kUpdateParamAll, 0)) &&
+                        expectOk("CMD_START_ACQUISITION", api.set(board, kStartAcquisition, 0));
+    return started ? board : -1;
 }
 
 static void stopBoard(int board, int channel)

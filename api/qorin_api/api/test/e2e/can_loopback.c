@@ -57,12 +57,8 @@ static void checkEcho(const unsigned char* records, int count)
 int main(void)
 {
     void* library = loadLibrary();
-    int boards = 0;
-    expectOk("simulation mode", setText("driver/api/config/simulation", "mode", "SIMMODE_FORCE"));
-    if (!expectOk("KaLoDriverInit", api.init(&boards)))
-        return finish(library);
-    const int board = boardOfModel(-boards, "2000018");
-    if (board >= 0 && startBoard(board)) {
+    const int board = startDriverAndBoard("2000018");
+    if (board >= 0) {
         char target[32];
         snprintf(target, sizeof target, "BoardId%d/CAN0", board);
         expectOk("KaLoOpenCAN", api.openCan(board));

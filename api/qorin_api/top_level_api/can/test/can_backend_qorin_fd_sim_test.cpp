@@ -30,7 +30,7 @@ protected:
         p.bitTimingHigh = {0.7F, 3, 20, 13, 6};
     }
 
-    can::CANBackendQorinFD backend {{[this] { return &table.record(0); }, [] { return sim_test::handleOf(0); }}};
+    can::CANBackendQorinFD backend {{[this] { return &table.record(0); }, [] { return sim_test::handleOf(0); }, 0}};
 };
 
 TEST_F(CanFdBackendOverSimulator, TransceiversAndClocksOfTheSimulatedBoard)

@@ -442,7 +442,7 @@ TEST_F(FdWrites, AWritePositionOutsideTheRingIsNeverWrittenTo)
 
 TEST(CanFdSimulationSlots, WrittenFramesComeBackStampedOnceTheirTimeHasCome)
 {
-    can::CANBackendQorinFD backend {{[] { return nullptr; }, [] { return nullptr; }}};
+    can::CANBackendQorinFD backend {{[] { return nullptr; }, [] { return nullptr; }, 0}};
     EXPECT_EQ(backend.getRawFrameSize(), 80U);
     FrameContent content;
     content.channel = 2;

@@ -52,7 +52,7 @@ TEST(CanFdBackendThreads, ReadsBesideReferenceResetsAndTheSimulatorsQueue)
     QorinDeviceRecord record;
     record.m_canfd_channels[0].used = 1;
     record.m_canfd_channels[0].statusMessages = 1;
-    can::CANBackendQorinFD backend({[&record] { return &record; }, [] { return reinterpret_cast<void*>(1); }});
+    can::CANBackendQorinFD backend({[&record] { return &record; }, [] { return reinterpret_cast<void*>(1); }, 0});
     backend.allocateDmaBuffer(kRingFrames);
     ASSERT_EQ(backend.openChannel(), 0);
     ASSERT_EQ(backend.startChannel(0), 0);

@@ -173,7 +173,7 @@ protected:
     qn_testing::ScopedDeviceTable table;
     FdBoard board;
     qn_testing::FakeSleepContext sleeps;
-    can::CANBackendQorinFD backend {{[this] { return &table.record(0); }, [] { return reinterpret_cast<void*>(0x1); }}};
+    can::CANBackendQorinFD backend {{[this] { return &table.record(0); }, [] { return reinterpret_cast<void*>(0x1); }, 0}};
 
 private:
     int previousMode_;
