@@ -8,7 +8,7 @@
 
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/testing/steady_can_fd_driver.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin_fd.h"
 
 namespace {
@@ -16,30 +16,6 @@ namespace {
 using can::qorin_can_fd::CanFdRawFrame;
 
 constexpr uint32_t ringFrames = 4096;
-
-// A driver whose receive ring is always full; its cores are ready, its time reference is 0.
-class FullRingDriver : public IfDeviceBackend {
-public:
-    FullRingDriver() : previous_(setDeviceBackend(DEV_BACKEND_SIMULATOR, this)) {}
-    ~FullRingDriver() override { setDeviceBackend(DEV_BACKEND_SIMULATOR, previous_); }
-    FullRingDriver(const FullRingDriver&) = delete;
-    FullRingDriver& operator=(const FullRingDriver&) = delete;
-
-    uint32_t registerRead(void*, uint32_t, uint32_t offset, uint32_t* data) override
-    {
-        *data = offset == 0x0C10 || offset == 0x0C18 ? 0 : 1U << 16;
-        return ApiSuccess;
-    }
-    uint32_t asyncRead(void*, int, uint32_t* start, uint32_t* count) override
-    {
-        *start = 0;
-        *count = ringFrames;
-        return ApiSuccess;
-    }
-
-private:
-    IfDeviceBackend* previous_;
-};
 
 std::vector<CanFdRawFrame> fdFrames()
 {
@@ -75,7 +51,7 @@ void BM_ReadFramesNgFullFdRing(benchmark::State& state)
 {
     const int previousMode = DevGetBackendMode();
     DevSetBackendMode(DEV_BACKEND_SIMULATOR);
-    FullRingDriver driver;
+    qn_testing::SteadyCanFdDriver driver(ringFrames);
     QorinDeviceRecord record;
     record.m_acq_running = 1;
     can::CANBackendQorinFD backend({[&record] { return &record; }, [] { return reinterpret_cast<void*>(1); }, 0});

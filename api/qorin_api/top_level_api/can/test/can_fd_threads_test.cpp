@@ -3,7 +3,7 @@
 // written frames beside the CAN calls.
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/testing/steady_can_fd_driver.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin_fd.h"
 
 #include <gtest/gtest.h>
@@ -20,35 +20,11 @@ using can::qorin_can_fd::CanFdRawFrame;
 
 constexpr uint32_t kRingFrames = 32;
 
-// Answers every request the same way, from any thread: cores ready, reference 0, a full ring.
-class SteadyBoard : public IfDeviceBackend {
-public:
-    SteadyBoard() : previous_(setDeviceBackend(DEV_BACKEND_SIMULATOR, this)) {}
-    ~SteadyBoard() override { setDeviceBackend(DEV_BACKEND_SIMULATOR, previous_); }
-    SteadyBoard(const SteadyBoard&) = delete;
-    SteadyBoard& operator=(const SteadyBoard&) = delete;
-
-    uint32_t registerRead(void*, uint32_t, uint32_t offset, uint32_t* data) override
-    {
-        *data = offset == 0x0C10 || offset == 0x0C18 ? 0 : 1U << 16;
-        return ApiSuccess;
-    }
-    uint32_t asyncRead(void*, int, uint32_t* start, uint32_t* count) override
-    {
-        *start = 0;
-        *count = kRingFrames;
-        return ApiSuccess;
-    }
-
-private:
-    IfDeviceBackend* previous_;
-};
-
 TEST(CanFdBackendThreads, ReadsBesideReferenceResetsAndTheSimulatorsQueue)
 {
     const int previousMode = DevGetBackendMode();
     DevSetBackendMode(DEV_BACKEND_SIMULATOR);
-    SteadyBoard driver;
+    qn_testing::SteadyCanFdDriver driver(kRingFrames);
     QorinDeviceRecord record;
     record.m_canfd_channels[0].used = 1;
     record.m_canfd_channels[0].statusMessages = 1;
