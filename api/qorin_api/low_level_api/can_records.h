@@ -97,12 +97,12 @@ struct tagBOARD_CAN_FD_PARAM {
     uint32_t phyLayer = 0;
     uint32_t syncCounter = 0;
     float nominalSamplePoint = 0.0F;
-    uint8_t nominalTimingGiven = 0;
+    uint8_t nominalSjw = 0;
     uint8_t nominalTSeg1 = 0;
     uint8_t nominalTSeg2 = 0;
     uint32_t nominalPrescaler = 0;
     float dataSamplePoint = 0.0F;
-    uint8_t dataTimingGiven = 0;
+    uint8_t dataSjw = 0;
     uint8_t dataTSeg1 = 0;
     uint8_t dataTSeg2 = 0;
     uint32_t dataPrescaler = 0;

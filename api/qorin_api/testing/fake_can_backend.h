@@ -1,12 +1,10 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_access/can_backend.h"
+#include "qorin_api/top_level_api/can/can_fd_bit_timing.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -133,8 +131,18 @@ public:
         *count = 0;
         return ERR_NOT_SUPPORTED_FUNCTION;
     }
-    int getTransceiverInfo(int, std::string* text) override
+    double getBaseClock(int channel) override
     {
+        const auto it = baseClocks.find(channel);
+        return it != baseClocks.end() ? it->second : IfCANBackend::getBaseClock(channel);
+    }
+    int getTransceiverInfo(int channel, std::string* text) override
+    {
+        const auto it = transceivers.find(channel);
+        if (it != transceivers.end()) {
+            *text = it->second;
+            return 0;
+        }
         *text = "NA";
         return WARNING_FUNCTION_NOT_IMPLEMENTED;
     }
@@ -161,78 +169,15 @@ public:
         postUpdates.push_back(channel);
         return postUpdateResult;
     }
-    // Candidates follow the FPGA CAN-FD cores at an 80 MHz channel clock: for the rate those
-    // cores reach nearest to the request, every sample point of the sweep gives the bit lengths
-    // that divide the clock exactly with it, sample point within 0.1 %; runs that agree in all
-    // but the sample point keep their first entry.
+    // Candidates are those of the FPGA CAN-FD cores at an 80 MHz channel clock.
     std::vector<CANBitTimingRecord> getBitTimingCandidates(int phase, uint32_t rate, int channel, float from, float to,
                                                            float step) override
     {
         rateQueries.push_back({rate, phase, channel});
-        std::vector<CANBitTimingRecord> out;
-        const uint32_t reached = fpgaAchievableRate(phase, rate);
-        if (reached == 0 || to < from || step <= 0.0F)
-            return out;
-        for (float percent = from; percent <= to; percent += step)
-            appendFpgaTimings(phase, reached, percent / 100.0F, &out);
-        const auto sameTiming = [](const CANBitTimingRecord& a, const CANBitTimingRecord& b) {
-            return a.Prescaler == b.Prescaler && a.BTL == b.BTL && a.TSeg1 == b.TSeg1 && a.TSeg2 == b.TSeg2;
-        };
-        out.erase(std::unique(out.begin(), out.end(), sameTiming), out.end());
-        return out;
+        return can::qorin_can_fd::bitTimingCandidates(can::qorin_can_fd::kCoreLimits, fpgaClock, phase, rate, from, to,
+                                                      step);
     }
-    static constexpr uint64_t fpgaClock = 80'000'000;
-    struct FpgaLimits {
-        int phase1Max;
-        int phase2Max;
-        int propagationMax;
-    };
-    // Minimums are 1 for every segment and the prescaler, its maximum 255.
-    static constexpr FpgaLimits fpgaLimits[2] {{63, 63, 127}, {31, 31, 63}};
-    // 0 when no prescaler fits; a tie keeps the shorter bit.
-    static uint32_t fpgaAchievableRate(int phase, uint32_t rate)
-    {
-        if ((phase != 0 && phase != 1) || rate == 0)
-            return 0;
-        const FpgaLimits& limits = fpgaLimits[phase];
-        uint32_t best = 0;
-        for (uint64_t q = 3; q <= static_cast<uint64_t>(limits.phase1Max + limits.phase2Max + 1); ++q) {
-            const uint64_t prescaler = fpgaClock / (rate * q);
-            if (prescaler == 0)
-                break;
-            if (prescaler > 255)
-                continue;
-            const auto reached = static_cast<uint32_t>(fpgaClock / (q * prescaler));
-            const auto distance = [rate](uint32_t r) { return r > rate ? r - rate : rate - r; };
-            if (best == 0 || distance(reached) < distance(best))
-                best = reached;
-            if (best == rate)
-                break;
-        }
-        return best;
-    }
-    static void appendFpgaTimings(int phase, uint32_t rate, float samplePoint, std::vector<CANBitTimingRecord>* out)
-    {
-        const FpgaLimits& limits = fpgaLimits[phase];
-        for (int q = 3; q <= limits.phase1Max + limits.phase2Max + 1; ++q) {
-            const uint64_t prescaler = fpgaClock / (static_cast<uint64_t>(rate) * static_cast<uint64_t>(q));
-            if (prescaler == 0)
-                break;
-            if (prescaler > 255)
-                continue;
-            const auto tseg1 = static_cast<int>(std::lround(samplePoint * static_cast<float>(q) - 1.0F));
-            const int tseg2 = q - 1 - tseg1;
-            if (tseg1 < 2 || tseg1 > limits.phase1Max + limits.propagationMax || tseg2 < 1 || tseg2 > limits.phase2Max)
-                continue;
-            if (static_cast<uint64_t>(static_cast<double>(fpgaClock) / static_cast<double>(q * prescaler)) != rate)
-                continue;
-            const float actual = static_cast<float>(tseg1 + 1) / static_cast<float>(q);
-            const auto tenThousandths = [](float f) { return static_cast<int>(10000.0F * f); };
-            if (std::abs(tenThousandths(actual) - tenThousandths(samplePoint)) > 9)
-                continue;
-            out->push_back({actual, static_cast<int32_t>(prescaler), q, tseg1, tseg2});
-        }
-    }
+    static constexpr double fpgaClock = 80'000'000;
     int getBitTimingList(int phase, int channel, std::vector<CANBitTimingRecord>* list) override
     {
         if (phase != 0 && phase != 1)
@@ -266,6 +211,8 @@ public:
     void resetTimeReference() override { ++timeReferenceResets; }
 
     std::map<std::pair<int, int>, std::vector<CANBitTimingRecord>> bitTimingLists;
+    std::map<int, double> baseClocks; // channels without one have none (NaN)
+    std::map<int, std::string> transceivers;
     std::set<int> started;
     std::set<int> used;
     std::set<int> loopback;

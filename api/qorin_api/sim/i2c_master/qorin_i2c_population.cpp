@@ -84,6 +84,7 @@ constexpr PlainChip kPlainChips[] = {
     {TAT_8652_DSTG, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_8652_V, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_CAN, ChipKind::LM73, 0x49, kBoardBus},
+    {TAT_CAN, ChipKind::PCA9554, 0x3B, kBoardBus}, // the channels' termination switches
     {TAT_DI39, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_TIMING, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_8652_MULTI, ChipKind::LM73, 0x49, kBoardBus},

@@ -2,11 +2,11 @@
 #include "qorin_api/top_level_api/board_files/text_element.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/can_backend_proxy.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_device/board_open_close.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
-#include "qorin_api/top_level_api/board_files/board_api_sources.h"
 #include "qorin_api/top_level_api/board_files/listing_lookups.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_backup.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
@@ -17,12 +17,6 @@
 
 #include <filesystem>
 #include <string>
-
-IfBoardApiSources& boardApiSources()
-{
-    static UnavailableBoardApiSources unavailable;
-    return board_api_sources_detail::sources.findOr(unavailable);
-}
 
 namespace board_api_section_detail {
 
@@ -106,6 +100,14 @@ private:
     bool opened_;
 };
 
+// A backend without a transceiver text leaves it empty or answers "NA".
+std::string transceiverText(can::IfCANBackend& can, int channel)
+{
+    std::string text;
+    can.getTransceiverInfo(channel, &text);
+    return text.empty() ? "NA" : text;
+}
+
 } // namespace board_api_section_detail
 
 pugi::xml_node GenerateBoardApiSection(int nBoardNo, pugi::xml_node root, const pugi::xml_node& key)
@@ -117,7 +119,6 @@ pugi::xml_node GenerateBoardApiSection(int nBoardNo, pugi::xml_node root, const 
     static QorinDeviceRecord unbound;
     const QorinDeviceRecord& record = board.getDeviceRecord() != nullptr ? *board.getDeviceRecord() : unbound;
     DeviceOpenedForCall device(nBoardNo, record);
-    IfBoardApiSources& sources = boardApiSources();
 
     const int baseSource = board.getBaseEepromXmlSource();
     const std::string errorPrefix = baseSource == kSafeDefault ? "[E2PROM-ERROR]" : "";
@@ -171,10 +172,11 @@ pugi::xml_node GenerateBoardApiSection(int nBoardNo, pugi::xml_node root, const 
 
     pugi::xml_node clocks = section.append_child("BaseClock");
     pugi::xml_node transceivers = section.append_child("CanTransceiverInfo");
+    const std::shared_ptr<can::CANBackendProxy> can = board.getCANBackend();
     for (int channel = 0; channel < 4; ++channel) {
         const std::string name = fmt::format("CANFD{}", channel);
-        appendTextElement(clocks, name.c_str(), fmt::format("{:f}", sources.canBaseClock(nBoardNo, channel)));
-        appendTextElement(transceivers, name.c_str(), sources.canTransceiverInfo(nBoardNo, channel));
+        appendTextElement(clocks, name.c_str(), fmt::format("{:f}", can->getBaseClock(channel)));
+        appendTextElement(transceivers, name.c_str(), transceiverText(*can, channel));
     }
     return section;
 }

@@ -28,15 +28,15 @@ bool isChannelArgument(int nChannelNo)
     return static_cast<unsigned>(nChannelNo + 1) < 5U;
 }
 
-// The stored "Used" setting of a CAN or CAN-FD channel; both kinds keep it in the CAN channel
-// blocks of the record.
+// The stored "Used" setting of a channel of the board's kind: the classic CAN record for kind 1,
+// the CAN-FD record otherwise.
 bool isChannelUsed(int nBoardNo, int kind, int channel)
 {
-    (void)kind;
     const QorinDeviceRecord* record = deviceRecord(nBoardNo);
     if (record == nullptr || channel < 0 || channel >= kCanChannelBlocks)
         return false;
-    return record->m_can_channels[static_cast<size_t>(channel)].used != 0;
+    const auto index = static_cast<size_t>(channel);
+    return (kind == kCanKind ? record->m_can_channels[index].used : record->m_canfd_channels[index].used) != 0;
 }
 
 // What the start and stop work on: the backend of an open board whose CAN is open, and the

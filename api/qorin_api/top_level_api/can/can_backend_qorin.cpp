@@ -1,4 +1,5 @@
 #include "qorin_api/top_level_api/can/can_backend_qorin.h"
+#include "qorin_api/top_level_api/can/can_read_status.h"
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/can_tx_frame.h"
@@ -21,7 +22,6 @@ constexpr uint32_t kExtendedBit = 1U << 30;
 constexpr uint32_t kRemoteBit = 1U << 29;
 constexpr uint32_t kReservedBit = 1U << 31;
 constexpr uint32_t kExtendedIdMask = 0x1FFFFFFF;
-constexpr uint32_t kStatusIdentifier = 0xFFFFFFFF;
 constexpr uint32_t kStatusLength = 5;
 constexpr uint8_t kStatusKind = 2;
 // The classic controller carries at most 8 data bytes, whatever the length code says.
@@ -41,20 +41,6 @@ uint8_t lengthCode(uint32_t length)
             return static_cast<uint8_t>(9 + i);
     }
     return 15;
-}
-
-int readStatusToResult(uint32_t status)
-{
-    switch (status) {
-    case ApiOverwrite:
-        return ERR_STATUS_OVERWRITE;
-    case ApiCanIntError:
-        return ERR_STATUS_INT;
-    case ApiFifoFull:
-        return ERR_STATUS_FIFO_FULL;
-    default:
-        return 0;
-    }
 }
 
 int ioctlResult(uint32_t status)
@@ -245,7 +231,7 @@ CANBackendQorin::ReadWindow CANBackendQorin::beginRead(int maxCount, int* count)
     window.read = true;
     const uint32_t status = device_.pollFrames(window.start, window.count, ask);
     if (status != ApiSuccess)
-        return {readStatusToResult(status), false};
+        return {readStatusResult(status), false};
     // Never past the end of the ring, whatever the driver answers.
     const uint32_t blocks = device_.dmaBuffer.blocks();
     window.count = window.start < blocks ? std::min(window.count, blocks - window.start) : 0;
@@ -359,7 +345,7 @@ int CANBackendQorin::readFrames(BOARD_CAN_FRAME* frames, int maxCount, int* coun
         BOARD_CAN_FRAME& out = frames[at];
         out = {};
         out.channel = static_cast<uint8_t>(channel);
-        out.identifier = kStatusIdentifier;
+        out.identifier = kStatusFrameIdentifier;
         out.dataLength = kStatusLength;
         putStatusData(out.data, errorWord);
         out.timeStamp = std::max(device_.timeTracking[static_cast<size_t>(channel)].word, timeUnits(channel, now));
@@ -393,7 +379,7 @@ int CANBackendQorin::readFramesNg(BOARD_CAN_FD_FRAME_NG* frames, int maxCount, i
         BOARD_CAN_FD_FRAME_NG& out = frames[at];
         out = {};
         out.channel = static_cast<uint8_t>(channel);
-        out.identifier = kStatusIdentifier;
+        out.identifier = kStatusFrameIdentifier;
         out.dataLength = kStatusLength;
         putStatusData(out.data, errorWord);
         const CanDmaStream::FrameTime& last = device_.lastFrameTime[static_cast<size_t>(channel)];
@@ -411,7 +397,7 @@ int CANBackendQorin::readRawFrames(void** records, int* count)
     *count = 0;
     const uint32_t status = device_.pollFrames(start, available, 0);
     if (status != ApiSuccess)
-        return readStatusToResult(status);
+        return readStatusResult(status);
     const uint32_t blocks = device_.dmaBuffer.blocks();
     available = device_.dmaBuffer.isAllocated() && start < blocks ? std::min(available, blocks - start) : 0;
     auto* ring = reinterpret_cast<RawCanFrame*>(device_.dmaBuffer.data());

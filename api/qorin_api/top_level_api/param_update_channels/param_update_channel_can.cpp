@@ -169,12 +169,12 @@ int updateChannelCANFD(int nBoardNo, int nChannelNo)
     param.phyLayer = static_cast<uint32_t>(p.phyLayer);
     param.syncCounter = static_cast<uint32_t>(p.syncCounter);
     param.nominalSamplePoint = p.bitTiming.SamplePoint;
-    param.nominalTimingGiven = 1;
+    param.nominalSjw = 1;
     param.nominalTSeg1 = static_cast<uint8_t>(p.bitTiming.TSeg1);
     param.nominalTSeg2 = static_cast<uint8_t>(p.bitTiming.TSeg2);
     param.nominalPrescaler = static_cast<uint32_t>(p.bitTiming.Prescaler);
     param.dataSamplePoint = p.bitTimingHigh.SamplePoint;
-    param.dataTimingGiven = 1;
+    param.dataSjw = 1;
     param.dataTSeg1 = static_cast<uint8_t>(p.bitTimingHigh.TSeg1);
     param.dataTSeg2 = static_cast<uint8_t>(p.bitTimingHigh.TSeg2);
     param.dataPrescaler = static_cast<uint32_t>(p.bitTimingHigh.Prescaler);

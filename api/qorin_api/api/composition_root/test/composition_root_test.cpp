@@ -11,6 +11,7 @@
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin.h"
+#include "qorin_api/top_level_api/can/can_backend_qorin_fd.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/mcu/mcu_access_stm32.h"
@@ -35,10 +36,43 @@ TEST(CompositionRoot, BackendFactoriesGiveKm43dAlwaysAndNoDmaPastTheTable)
     EXPECT_EQ(injector.createUpdateTiming(129), nullptr);
     EXPECT_EQ(injector.createUpdateAOPattern(129), nullptr);
     EXPECT_EQ(injector.createUpdateAoConstValue(129), nullptr);
-    // Every board gets the board CAN backend, both faces one object.
-    const auto can = std::dynamic_pointer_cast<can::CANBackendQorin>(injector.createCANBackend(0));
-    ASSERT_NE(can, nullptr);
-    EXPECT_EQ(std::dynamic_pointer_cast<can::CANBackendQorin>(injector.getCANImpl()), can);
+}
+
+// The CAN backend follows the board type; both faces are one object, which lives while either
+// face is held.
+TEST(CompositionRoot, CanBackendFollowsTheBoardType)
+{
+    qn_testing::ScopedDeviceTable table;
+    QorinBoardMgr::CreateInstance();
+    deviceTable().count = 1;
+    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
+    const auto setArchetype = [&board](const char* archetype) {
+        auto doc = std::make_shared<pugi::xml_document>();
+        doc->append_child("Properties").append_child("Key2Name").append_child("KEY").append_child("InternalId")
+            .append_child("Archetype").text().set(archetype);
+        board.setPropertyDoc(doc);
+        board.setupFromPropertyDoc();
+    };
+    QorinBackendsInjector injector(libraryBackendFactories());
+    for (const char* archetype : {"TAT_CAN", "TAT_7324_DLV", "TAT_PELTRA", "TAT_UNKNOWN"}) {
+        setArchetype(archetype);
+        EXPECT_NE(std::dynamic_pointer_cast<can::CANBackendQorin>(injector.createCANBackend(0)), nullptr) << archetype;
+    }
+    setArchetype("TAT_CAN_FD");
+    std::weak_ptr<can::IfCANBackend> watched;
+    {
+        const auto fd = std::dynamic_pointer_cast<can::CANBackendQorinFD>(injector.createCANBackend(0));
+        ASSERT_NE(fd, nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<can::CANBackendQorinFD>(injector.getCANImpl()), fd);
+        watched = fd;
+    }
+    setArchetype("TAT_CAN");
+    auto simulationFace = injector.getCANImpl();
+    injector.createCANBackend(0);
+    EXPECT_FALSE(watched.expired()) << "the old simulation face still holds the old backend";
+    simulationFace.reset();
+    EXPECT_TRUE(watched.expired());
+    QorinBoardMgr::DestroyInstance();
 }
 
 TEST(CompositionRoot, FactoriesThatReadTheBoardNeedTheBoardManager)
@@ -50,6 +84,7 @@ TEST(CompositionRoot, FactoriesThatReadTheBoardNeedTheBoardManager)
     EXPECT_THROW(injector.createStartStopAcq(0), std::runtime_error);
     EXPECT_THROW(injector.createCalAccess(0), std::runtime_error);
     EXPECT_THROW(injector.createParamUpdateCAN(0), std::runtime_error);
+    EXPECT_THROW(injector.createCANBackend(0), std::runtime_error);
 }
 
 TEST(CompositionRoot, McuAccessFollowsTheBoardsMcuType)

@@ -19,12 +19,14 @@
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "testing/temp_dir.h"
 
+#include <pugixml.hpp>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace driver_test {
 
@@ -68,6 +70,19 @@ public:
         config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(boards));
         config.setValue("thread/enabled", "true");
         config.setValue("thread/poolsize", std::to_string(poolSize));
+    }
+
+    // The simulated boards of the default configuration beside the library.
+    static int configuredBoards()
+    {
+        pugi::xml_document config;
+        config.load_file((fs::path(QN_LISTING_ARCHIVE_DIR) / "hxcor_api_config.xml").c_str());
+        int boards = 0;
+        for (const pugi::xml_node entry :
+             config.document_element().first_element_by_path("Configuration/Simulation/SimulatedBoards").children()) {
+            boards += std::string_view(entry.name()).starts_with("ID") ? 1 : 0;
+        }
+        return boards;
     }
 
     fs::path lockDirectory() const { return host_ / "lock"; }

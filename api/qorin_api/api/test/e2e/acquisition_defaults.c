@@ -7,6 +7,8 @@
 
 #include "e2e_client.h"
 
+#include "e2e_acquisition.h"
+
 enum {
     kAiChannels = 16,
     kAiChannelNotValid = 120012,

@@ -7,6 +7,8 @@
 
 #include "e2e_client.h"
 
+#include "e2e_acquisition.h"
+
 int main(void)
 {
     void* library = loadLibrary();

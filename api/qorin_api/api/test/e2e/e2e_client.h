@@ -1,6 +1,6 @@
 /* What the end-to-end client programs share: the library loaded at run time as the node
- * server loads it, its entry points, private directories, checked steps and AI0's signal.
- * Included once per program. */
+ * server loads it, its entry points, private directories and checked steps. Included once
+ * per program. */
 
 #ifndef QN_E2E_CLIENT_H
 #define QN_E2E_CLIENT_H
@@ -39,6 +39,10 @@ typedef int (*GetI64Fn)(int, int, int64_t*);
 typedef int (*SetStructFn)(char*, char*, char*);
 typedef int (*GetStructFn)(const char*, const char*, char*, uint32_t);
 typedef const char* (*NameFn)(int32_t);
+typedef int (*GetXmlFn)(char*, char*, char*, uint32_t);
+typedef int (*BoardFn)(int);
+typedef int (*ChannelFn)(int, int);
+typedef int (*FramesFn)(int, void*, int, int*);
 
 static struct {
     DriverInitFn init;
@@ -49,6 +53,14 @@ static struct {
     SetStructFn setText;
     GetStructFn getText;
     NameFn name;
+    GetXmlFn getXml;
+    BoardFn openCan;
+    BoardFn closeCan;
+    ChannelFn startCan;
+    ChannelFn stopCan;
+    FramesFn writeCan;
+    FramesFn writeCanEx;
+    FramesFn readCanNg;
 } api;
 
 static int failures = 0;
@@ -125,6 +137,14 @@ static void* loadLibrary(void)
     api.setText = (SetStructFn)symbol(library, "KaLoSetParamStruct_str");
     api.getText = (GetStructFn)symbol(library, "KaLoGetParamStruct_str");
     api.name = (NameFn)symbol(library, "KaLoErrorConstantToString");
+    api.getXml = (GetXmlFn)symbol(library, "KaLoGetParamXML_str");
+    api.openCan = (BoardFn)symbol(library, "KaLoOpenCAN");
+    api.closeCan = (BoardFn)symbol(library, "KaLoCloseCAN");
+    api.startCan = (ChannelFn)symbol(library, "KaLoStartCAN");
+    api.stopCan = (ChannelFn)symbol(library, "KaLoStopCAN");
+    api.writeCan = (FramesFn)symbol(library, "KaLoWriteCAN");
+    api.writeCanEx = (FramesFn)symbol(library, "KaLoWriteCANEx");
+    api.readCanNg = (FramesFn)symbol(library, "KaLoReadCANNg");
     return library;
 }
 
@@ -134,68 +154,11 @@ static void pause10ms(void)
     nanosleep(&step, NULL);
 }
 
-/* Simulated boards, the driver started and board 0 open; 0 when a step failed. */
-static int startWithBoardZero(int* boards)
-{
-    expectOk("simulation mode", setText("driver/api/config/simulation", "mode", "SIMMODE_FORCE"));
-    return expectOk("KaLoDriverInit", api.init(boards)) && expectOk("CMD_OPEN_BOARD", api.set(0, kOpenBoard, 0));
-}
-
 static double monotonicSeconds(void)
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
-}
-
-/* Waits until buffer 0 holds at least `wanted` samples; how many it holds, 0 when it holds
- * fewer within kFirstSampleSeconds (counted as a failure). */
-static int waitForSamples(int wanted)
-{
-    int available = 0;
-    const double deadline = monotonicSeconds() + kFirstSampleSeconds;
-    for (;;) {
-        if (!expectOk("CMD_BUFFER_0_AVAIL_NO_SAMPLE", api.get(0, kBuffer0AvailNoSample, &available)))
-            return 0;
-        if (available >= wanted || monotonicSeconds() > deadline)
-            break;
-        pause10ms();
-    }
-    if (available < wanted) {
-        fprintf(stderr, "%d of %d samples within %d s\n", available, wanted, kFirstSampleSeconds);
-        ++failures;
-        return 0;
-    }
-    return available;
-}
-
-/* What a client checks of the scans it got. */
-typedef void (*ScanCheck)(const unsigned char* scans, int scanSize, int available);
-
-/* Board 0 updated and acquiring in blocks of 0.1 s (the buffer hands samples over a block at a
- * time); once buffer 0 holds `wanted` samples the check sees them, then they are freed and
- * the acquisition stops. */
-static void acquire(int wanted, ScanCheck check)
-{
-    expectOk("CMD_BUFFER_0_BLOCK_SIZE", api.set(0, kBuffer0BlockSize, kSampleRate / 10));
-    expectOk("CMD_BUFFER_0_BLOCK_COUNT", api.set(0, kBuffer0BlockCount, 64));
-    expectOk("CMD_UPDATE_PARAM_ALL", api.set(0, kUpdateParamAll, 0));
-    if (!expectOk("CMD_START_ACQUISITION", api.set(0, kStartAcquisition, 0)))
-        return;
-    const int available = waitForSamples(wanted);
-    int scanSize = 0;
-    int64_t start = 0;
-    if (available > 0 && expectOk("CMD_BUFFER_0_ONE_SCAN_SIZE", api.get(0, kBuffer0OneScanSize, &scanSize)) &&
-        expectOk("CMD_BUFFER_0_START_POINTER", api.get64(0, kBuffer0StartPointer, &start))) {
-        if (scanSize <= 0 || start == 0) {
-            fprintf(stderr, "scan size %d, start pointer %lld\n", scanSize, (long long)start);
-            ++failures;
-        } else {
-            check((const unsigned char*)(intptr_t)start, scanSize, available);
-            expectOk("CMD_BUFFER_0_FREE_NO_SAMPLE", api.set(0, kBuffer0FreeNoSample, available));
-        }
-    }
-    expectOk("CMD_STOP_ACQUISITION", api.set(0, kStopAcquisition, 0));
 }
 
 /* The library unloaded; the program's exit code. */
@@ -205,36 +168,6 @@ static int finish(void* library)
     if (failures != 0)
         fprintf(stderr, "%d step(s) failed\n", failures);
     return failures == 0 ? 0 : 1;
-}
-
-/* AI0 of the default simulation with an input other than "Short" runs the simulator's sine:
- * a frequency of the sample rate / 100 in whole hertz, 0.8 of the full scale of its 24-bit
- * converter, sample k at the phase k * 2 pi / (rate / frequency) from the start. */
-static int32_t expectedSample(long k)
-{
-    const double frequency = (double)(kSampleRate / 100);
-    const double step = 6.283185307179586 / ((double)kSampleRate / frequency);
-    return (int32_t)(8388607.0 * sin((double)k * step) * 0.8);
-}
-
-/* The 24 bits of a converter sample at the byte, little-endian. */
-static uint32_t sampleAt(const unsigned char* bytes)
-{
-    return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16;
-}
-
-/* Compares the scans' first samples, AI0's, with AI0's generator. */
-static void checkAi0(const unsigned char* scans, int scanSize, int available)
-{
-    for (long k = 0; k < available; ++k) {
-        const uint32_t got = sampleAt(scans + k * scanSize);
-        const uint32_t want = (uint32_t)expectedSample(k) & 0xFFFFFFu;
-        if (got != want) {
-            fprintf(stderr, "sample %ld of %d is 0x%x, AI0's generator gives 0x%x\n", k, available, got, want);
-            ++failures;
-            return;
-        }
-    }
 }
 
 #endif

@@ -81,7 +81,7 @@ protected:
 
 TEST_F(Population, CommonChipsOfEveryBoard)
 {
-    populate(TAT_CAN);
+    populate(TAT_DI39);
     EXPECT_EQ(chipsOn(0x100), (Chips {{"CY22150", 0x69}}));
     EXPECT_EQ(chipsOn(0x200), (Chips {{"24LCxx", 0x50}}));
     EXPECT_EQ(chipsOn(0x800), (Chips {{"24LCxx", 0x50}}));
@@ -116,6 +116,7 @@ TEST_F(Population, PlainChipsByType)
         {TAT_COUNTER, 0x40, {}},
         {TAT_TIMING, 0x400, {{"PCA9554", 0x74}, {"LM73", 0x49}}},
         {TAT_CAN_FD, 0x400, {{"PCA9554", 0x74}}},
+        {TAT_CAN, 0x400, {{"PCA9554", 0x74}, {"LM73", 0x49}, {"PCA9554", 0x3B}}},
         {TAT_UNKNOWN, 0x400, {{"PCA9554", 0x74}}},
         {TAT_86XX_LV_ACC, 0x400, {{"PCA9554", 0x74}, {"TCA6424", 0x23}}},
     };

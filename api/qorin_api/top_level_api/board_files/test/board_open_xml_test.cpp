@@ -6,7 +6,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
-#include "qorin_api/testing/fake_board_api_sources.h"
+#include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/fake_running_mcu.h"
@@ -293,13 +293,14 @@ TEST_F(BoardApiSection, EepromStateAndSources)
     auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
     backends->createMcuAccess(1);
     board(1).setBackends(backends);
-    qn_testing::FakeBoardApiSources sources;
+    auto can = std::make_shared<qn_testing::FakeCANBackend>();
+    board(1).getCANBackend()->setBackend(can, nullptr);
     qn_testing::ScopedFakeEepromImage eeprom;
     eeprom.image->storeCapacity = 2048;
     eeprom.image->bytesRead = 1000;
     board(1).setE2PromMgr(std::make_shared<qn_testing::FakeE2PromMgr>("00C0FFEE"));
-    sources.clocks[2] = 80e6;
-    sources.transceivers[1] = "TCAN1042";
+    can->baseClocks[2] = 80e6;
+    can->transceivers[1] = "TCAN1042";
     EXPECT_EQ(value("TAT_7324_DLV", "MCUMACAddress"), "00:11:22:33:44:A5");
     EXPECT_EQ(mcu->reads, std::vector<uint32_t> {8});
     mcu->result = 5;
@@ -310,12 +311,20 @@ TEST_F(BoardApiSection, EepromStateAndSources)
     pugi::xml_document api;
     pugi::xml_document key;
     const pugi::xml_node section = GenerateBoardApiSection(1, api.append_child("__API"), key.append_child("KEY"));
-    std::ostringstream can;
-    section.child("BaseClock").print(can, "", pugi::format_raw);
-    section.child("CanTransceiverInfo").print(can, "", pugi::format_raw);
-    EXPECT_EQ(can.str(), "<BaseClock><CANFD0>0.000000</CANFD0><CANFD1>0.000000</CANFD1><CANFD2>80000000.000000</CANFD2>"
-                         "<CANFD3>0.000000</CANFD3></BaseClock><CanTransceiverInfo><CANFD0>NA</CANFD0>"
-                         "<CANFD1>TCAN1042</CANFD1><CANFD2>NA</CANFD2><CANFD3>NA</CANFD3></CanTransceiverInfo>");
+    std::ostringstream text;
+    section.child("BaseClock").print(text, "", pugi::format_raw);
+    section.child("CanTransceiverInfo").print(text, "", pugi::format_raw);
+    EXPECT_EQ(text.str(), "<BaseClock><CANFD0>nan</CANFD0><CANFD1>nan</CANFD1><CANFD2>80000000.000000</CANFD2>"
+                          "<CANFD3>nan</CANFD3></BaseClock><CanTransceiverInfo><CANFD0>NA</CANFD0>"
+                          "<CANFD1>TCAN1042</CANFD1><CANFD2>NA</CANFD2><CANFD3>NA</CANFD3></CanTransceiverInfo>")
+        << "the board's CAN backend answers: a channel without a clock has none";
+    board(1).getCANBackend()->clearBackend();
+    pugi::xml_document bare;
+    std::ostringstream none;
+    GenerateBoardApiSection(1, bare.append_child("__API"), key.child("KEY")).child("CanTransceiverInfo").print(none, "", pugi::format_raw);
+    EXPECT_EQ(none.str(), "<CanTransceiverInfo><CANFD0>NA</CANFD0><CANFD1>NA</CANFD1><CANFD2>NA</CANFD2>"
+                          "<CANFD3>NA</CANFD3></CanTransceiverInfo>")
+        << "a board without a CAN backend";
 }
 
 TEST_F(BoardApiSection, ConnectorBoardStatesByTheirSource)

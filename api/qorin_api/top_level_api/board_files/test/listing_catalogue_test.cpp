@@ -50,6 +50,8 @@ struct Family {
 // One board of every catalogued family, and one that no entry names.
 const Family kFamilies[] = {
     {"QORIN-7324-dLV", 0x02000005, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-CAN", 0x02000018, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-CAN-FD", 0x0200001A, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-UNKNOWN", 0x0BADB0A2, 0x10000, 0xFFFFFFFF, 0x00000000},
 };
 
@@ -146,6 +148,50 @@ const RequiredPath kRequiredPaths[] = {
      "@FullScaleMax=\"'RangeMax'\"]/Setting[@VariableName='RangeMin' and @Type='AI1' and @Item='rangemin' and "
      "@Unit='V']",
      nullptr},
+    {"QORIN-CAN", "BoardSetup/BaseBoard/Archetype", "TAT_CAN"},
+    {"QORIN-CAN", "BoardSetup/BaseBoard/BoardTypeWord", "02000018"},
+    {"QORIN-CAN", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorinCAN']", nullptr},
+    {"QORIN-CAN", "BoardSetup/BaseBoard/AcqCtrl/StartStop", "kalo2"},
+    {"QORIN-CAN", "BoardSetup/BaseBoard/Updater/CntUpdateType", "CntUpdate_CAN"},
+    {"QORIN-CAN", "Variable/ChnCnt/CAN", "4"},
+    {"QORIN-CAN", "BoardFeatures/CAN/Channels", "4"},
+    {"QORIN-CAN", "ChannelProperties/CAN3[@Default='HighSpeed']/Used[@Default='0']/ID1", "True"},
+    {"QORIN-CAN", "ChannelProperties/CAN0/Mode[@Mode='HighSpeed']/BaudRate[@Default='2' and @ProgMin='125000' "
+                  "and @ProgMax='1000000']/ID2",
+     "500000"},
+    {"QORIN-CAN", "ChannelProperties/CAN0/Mode[@Mode='HighSpeed']/ListenOnly/ID1", "True"},
+    {"QORIN-CAN", "ChannelProperties/CAN0/Mode[@Mode='HighSpeed']/Termination/ID1", "True"},
+    {"QORIN-CAN", "ChannelProperties/CAN0/Mode[@Mode='HighSpeed']/PhyLayer/ID0", "HighSpeed"},
+    {"QORIN-CAN", "ChannelProperties/CAN0/Mode[@Mode='HighSpeed']/SyncCounter[@Default='0']/ID0", "10 MHzCount"},
+    {"QORIN-CAN", "ChannelProperties/CAN1/Mode[@Mode='HighSpeed']/Loopback/ID1", "True"},
+    {"QORIN-CAN", "ChannelProperties/CAN2/Mode[@Mode='HighSpeed']/WriteFrameRetransmit/ID1", "True"},
+    {"QORIN-CAN", "ChannelProperties/CAN2/Mode[@Mode='HighSpeed']/TxSelfAcknowledge/ID0", "False"},
+    {"QORIN-CAN", "ChannelProperties/CAN3/Mode[@Mode='HighSpeed']/StatusMessages/ID1", "OnPoll"},
+    {"QORIN-CAN", "AcquisitionProperties/AcqProp/SampleRate/ID0", nullptr},
+    {"QORIN-CAN-FD", "BoardSetup/BaseBoard/Archetype", "TAT_CAN_FD"},
+    {"QORIN-CAN-FD", "BoardSetup/BaseBoard/BoardTypeWord", "0200001A"},
+    {"QORIN-CAN-FD", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorinCANFD']", nullptr},
+    {"QORIN-CAN-FD", "BoardSetup/BaseBoard/Updater/CntUpdateType", "CntUpdate_CAN_FD"},
+    {"QORIN-CAN-FD", "BoardFeatures/CustomBaseClockSupport", "True"},
+    {"QORIN-CAN-FD", "Variable/ChnCnt/CANFD", "4"},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD3[@Default='HighSpeed']/Used[@Default='0']/ID1", "True"},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD0/Mode[@Mode='HighSpeed']/BaudRate[@Default='2' and @ProgMin='125000' "
+                     "and @ProgMax='1000000']/ID2",
+     "500000"},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD0/Mode[@Mode='HighSpeed']/BaudRateHigh[@Default='1' and "
+                     "@ProgMin='500000' and @ProgMax='8000000']/ID1",
+     "2000000"},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD1/Mode[@Mode='HighSpeed']/BitTiming/CANBitTimingParameters"
+                     "[@SamplePoint='70.00' and @BTL='20' and @TSeg1='13' and @TSeg2='6' and @Prescaler]",
+     nullptr},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD1/Mode[@Mode='HighSpeed']/BitTimingHigh/CANBitTimingParameters"
+                     "[@SamplePoint='70.00' and @BTL='20' and @TSeg1='13' and @TSeg2='6' and @Prescaler]",
+     nullptr},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD2/Mode[@Mode='HighSpeed']/TxSelfAcknowledge/ID1", "True"},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD2/Mode[@Mode='HighSpeed']/SyncCounter/ID0", "10 MHzCount"},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD3/Mode[@Mode='HighSpeed']/StatusMessages/ID1", "OnPoll"},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD3/Mode[@Mode='HighSpeed']/ListenOnly/ID1", "True"},
+    {"QORIN-CAN-FD", "ChannelProperties/CANFD3/Mode[@Mode='HighSpeed']/Termination/ID1", "True"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };
@@ -257,6 +303,8 @@ TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
         EXPECT_EQ(table_.record(n).m_channel_counts.ai, std::atoi(xpugi::getNodeText(root.first_element_by_path("Variable/ChnCnt/AI")).c_str()));
         for (const auto& [path, count] : {std::pair {"Variable/ChnCnt/CNT", &QorinChannelCounts::cnt},
                                           std::pair {"Variable/ChnCnt/UART", &QorinChannelCounts::uart},
+                                          std::pair {"Variable/ChnCnt/CAN", &QorinChannelCounts::can},
+                                          std::pair {"Variable/ChnCnt/CANFD", &QorinChannelCounts::canfd},
                                           std::pair {"BoardFeatures/Discret/DIO", &QorinChannelCounts::dio}}) {
             if (const pugi::xml_node declared = root.first_element_by_path(path)) {
                 EXPECT_EQ(table_.record(n).m_channel_counts.*count, std::atoi(xpugi::getNodeText(declared).c_str()))

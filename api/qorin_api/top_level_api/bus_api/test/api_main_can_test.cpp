@@ -110,6 +110,17 @@ TEST_F(ApiMainCan, StartStartsUsedChannelsThatAreNotRunning)
     EXPECT_EQ(fx.can->started, (std::set<int> {1, 3}));
 }
 
+// A CAN-FD board starts the channels its CAN-FD records mark used.
+TEST_F(ApiMainCan, StartOfACanFdBoardReadsTheCanFdRecords)
+{
+    fx.record().m_channel_counts.can = 0;
+    fx.record().m_channel_counts.canfd = 3;
+    fx.record().m_canfd_channels[2].used = 1;
+    ASSERT_EQ(InternalOpenCAN(0), ERR_NONE);
+    EXPECT_EQ(InternalStartCAN(0, -1), ERR_NONE);
+    EXPECT_EQ(fx.can->startCalls, (std::vector<int> {2})) << "the classic records of channels 0 and 1 do not count";
+}
+
 TEST_F(ApiMainCan, StopStopsStartedChannels)
 {
     EXPECT_EQ(InternalStopCAN(0, -1), ERR_CAN_NOT_OPEN);

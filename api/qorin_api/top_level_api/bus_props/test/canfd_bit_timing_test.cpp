@@ -147,9 +147,6 @@ TEST(FakeCanBackendCandidates, FpgaRuleAtEightyMegahertz)
     // Prescaler 20 with 1 + 6 + 3 quanta: 400000 bit/s sampled at 70 %.
     const std::vector<CANBitTimingRecord> list = backend.getBitTimingCandidates(0, 400000, 0, 70.0F, 70.0F, 0.1F);
     EXPECT_NE(std::find(list.begin(), list.end(), CANBitTimingRecord {0.7F, 20, 10, 6, 3}), list.end());
-    EXPECT_EQ(qn_testing::FakeCANBackend::fpgaAchievableRate(0, 500000), 500000U);
-    EXPECT_EQ(qn_testing::FakeCANBackend::fpgaAchievableRate(0, 502000), 503144U) << "3 quanta, prescaler 53";
-    EXPECT_EQ(qn_testing::FakeCANBackend::fpgaAchievableRate(2, 500000), 0U);
     const std::vector<CANBitTimingRecord> sweep = backend.getBitTimingCandidates(0, 500000, 0, 50.0F, 97.0F, 0.1F);
     for (size_t i = 1; i < sweep.size(); ++i)
         EXPECT_FALSE(sweep[i].Prescaler == sweep[i - 1].Prescaler && sweep[i].BTL == sweep[i - 1].BTL &&

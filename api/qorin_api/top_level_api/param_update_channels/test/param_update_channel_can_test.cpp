@@ -138,11 +138,11 @@ TEST_F(ChnUpdateCanTest, CanFdRecordAndPostUpdateOfEveryChannel)
     EXPECT_EQ(r.writeFrameRetransmit, 0);
     EXPECT_EQ(r.termination, 1U);
     EXPECT_EQ(r.nominalSamplePoint, 0.8F);
-    EXPECT_EQ(r.nominalTimingGiven, 1);
+    EXPECT_EQ(r.nominalSjw, 1);
     EXPECT_EQ(r.nominalTSeg1, 0x0F);
     EXPECT_EQ(r.nominalPrescaler, 4U);
     EXPECT_EQ(r.dataTSeg2, 2);
-    EXPECT_EQ(r.dataTimingGiven, 1);
+    EXPECT_EQ(r.dataSjw, 1);
     EXPECT_EQ(r.txSelfAcknowledge, 1);
     EXPECT_EQ(can->rateQueries, (std::vector<qn_testing::FakeCANBackend::RateQuery> {{500000, 0, 1}, {2000000, 1, 1}}));
     EXPECT_EQ(can->postUpdates, (std::vector<int> {0, 1}));

@@ -1,0 +1,67 @@
+// The CAN-FD backend's two meeting points with other threads: the acquisition start and stop
+// reset the time reference while a read converts frames, and the simulator queues and takes
+// written frames beside the CAN calls.
+#include "qorin_api/low_level_api/device_backend.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/testing/steady_can_fd_driver.h"
+#include "qorin_api/top_level_api/can/can_backend_qorin_fd.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using can::qorin_can_fd::CanFdRawFrame;
+
+constexpr uint32_t kRingFrames = 32;
+
+TEST(CanFdBackendThreads, ReadsBesideReferenceResetsAndTheSimulatorsQueue)
+{
+    const int previousMode = DevGetBackendMode();
+    DevSetBackendMode(DEV_BACKEND_SIMULATOR);
+    qn_testing::SteadyCanFdDriver driver(kRingFrames);
+    QorinDeviceRecord record;
+    record.m_canfd_channels[0].used = 1;
+    record.m_canfd_channels[0].statusMessages = 1;
+    can::CANBackendQorinFD backend({[&record] { return &record; }, [] { return reinterpret_cast<void*>(1); }, 0});
+    backend.allocateDmaBuffer(kRingFrames);
+    ASSERT_EQ(backend.openChannel(), 0);
+    ASSERT_EQ(backend.startChannel(0), 0);
+    const CanFdRawFrame frame = can::qorin_can_fd::encodeCanFdRawFrameAt({}, 2.0);
+    auto* ring = reinterpret_cast<CanFdRawFrame*>(backend.impl().receiveRing().data());
+    for (uint32_t i = 0; i < kRingFrames; ++i)
+        ring[i] = frame;
+
+    std::atomic<bool> stop {false};
+    std::thread acquisition([&] {
+        while (!stop.load()) {
+            backend.resetTimeReference();
+            backend.loadTimeReference();
+        }
+    });
+    std::thread simulator([&] {
+        std::array<uint8_t, 80> record80 {};
+        while (!stop.load()) {
+            backend.queueWrittenFrame(reinterpret_cast<const uint8_t*>(&frame));
+            backend.hasWrittenFrames();
+            backend.takeWrittenFrame(record80.data(), 3.0);
+        }
+    });
+    std::vector<BOARD_CAN_FD_FRAME_NG> out(kRingFrames + 8);
+    for (int i = 0; i < 300; ++i) {
+        int count = 0;
+        ASSERT_EQ(backend.readFramesNg(out.data(), static_cast<int>(out.size()), &count), 0);
+        EXPECT_EQ(count, static_cast<int>(kRingFrames) + 2) << "every frame and the channel's status pair";
+    }
+    stop = true;
+    acquisition.join();
+    simulator.join();
+    DevSetBackendMode(previousMode);
+}
+
+} // namespace
