@@ -6,6 +6,7 @@
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 #include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/top_level_api/board_init/board_init.h"
+#include "qorin_api/top_level_api/boards/73XX_ACC/board_family_73xx_acc.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
@@ -84,6 +85,7 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
 {
     auto table = std::make_shared<board_plugins::BoardPluginTable>();
     // One line per board family, in lookup order: table->add(<family folder>::boardFamily());
+    table->add(boards_73xx_acc::boardFamily());
     return table;
 }
 

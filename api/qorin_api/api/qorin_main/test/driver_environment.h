@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 
 namespace driver_test {
@@ -79,6 +80,17 @@ public:
         return directory;
     }
     fs::path manifest() const { return logs.logDirectory() / "API.DLL.Manifest.XML"; }
+    // How many simulated boards the shipped default configuration brings up.
+    static int defaultConfigurationBoards()
+    {
+        pugi::xml_document config;
+        config.load_file((fs::path(QN_LISTING_ARCHIVE_DIR) / "hxcor_api_config.xml").c_str());
+        int boards = 0;
+        for (const pugi::xml_node entry :
+             config.document_element().first_element_by_path("Configuration/Simulation/SimulatedBoards").children())
+            boards += std::string(entry.name()).rfind("ID", 0) == 0 ? 1 : 0;
+        return boards;
+    }
     const qn_testing::TempDir& host() const { return host_; }
 
     log_test::LogEnvironment logs;
