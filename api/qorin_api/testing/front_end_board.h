@@ -14,6 +14,8 @@
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_qorin_legacy.h"
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace qn_testing {
 
@@ -45,6 +47,15 @@ public:
         auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));
         backends->createAll(0);
         board().setBackends(backends);
+    }
+
+    // Fresh backends of which the one kind is made by `make`.
+    template <class Make>
+    void installBackend(Make BackendFactories::*kind, std::type_identity_t<Make> make)
+    {
+        BackendFactories factories;
+        factories.*kind = std::move(make);
+        installBackends(std::move(factories));
     }
 
     ScopedDeviceTable table; // first: outlives the board manager

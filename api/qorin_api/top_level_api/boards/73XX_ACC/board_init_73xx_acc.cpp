@@ -12,6 +12,7 @@
 #include "qorin_api/units/result_merge.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 

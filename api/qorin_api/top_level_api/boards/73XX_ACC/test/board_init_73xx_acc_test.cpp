@@ -39,9 +39,9 @@ protected:
     }
     void useAccelerometerUpdater()
     {
-        front.installBackends({.channelUpdateAI = [](int board) {
+        front.installBackend(&BackendFactories::channelUpdateAI, [](int board) {
             return std::make_shared<paramupdateai::ChannelUpdateAI_73XX_ACC>(board);
-        }});
+        });
     }
     std::vector<uint32_t> clockResets() const { return front.bus.writesTo(1, 0x140); }
 
@@ -82,9 +82,9 @@ board_plugins::BoardFamily noting(std::vector<std::string>& calls)
 
 TEST_F(Acc73xxInit, ABoardWithAnotherUpdaterGetsOnlyTheCompensations)
 {
-    front.installBackends({.channelUpdateAI = [](int board) {
+    front.installBackend(&BackendFactories::channelUpdateAI, [](int board) {
         return std::make_shared<paramupdateai::ChannelUpdateAI_None>(board);
-    }});
+    });
     std::vector<std::string> calls;
     const qn_testing::ScopedBoardPlugins plugins({noting(calls)});
     front.board().setPropertyDoc(setupDocument("ResCmrUpdate_73xx_MULTI", "CtrimmUpdate_73xx_MULTI_Hf_Tune"));

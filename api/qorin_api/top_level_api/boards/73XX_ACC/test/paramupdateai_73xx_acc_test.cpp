@@ -34,7 +34,7 @@ protected:
     Acc73xxUpdater()
     {
         cal->hwRange = {2, 10.0F};
-        board.installBackends({.calAccess = [this](int) { return cal; }});
+        board.installBackend(&BackendFactories::calAccess, [this](int) { return cal; });
         board.calibrate(kIepeBaseCal, kIepeCalMethod);
         board.bus.preset(1, 0x248, 0x01010005);
         updater.initHardwareInfo();

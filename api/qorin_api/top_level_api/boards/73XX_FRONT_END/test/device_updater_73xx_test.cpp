@@ -2,6 +2,7 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/device_updater_73xx.h"
 
 #include "qorin_api/testing/front_end_board.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -153,7 +154,7 @@ TEST_F(DeviceUpdater73xx, AFailedSelectionTouchesNoChip)
     EXPECT_FALSE(called);
     EXPECT_EQ(front.bus.chipTransfers(), 0u);
 
-    front.installBackends({.i2cAccess = [](int) { return std::shared_ptr<i2c::IfI2CAccess> {}; }});
+    front.installBackend(&BackendFactories::i2cAccess, [](int) { return std::shared_ptr<i2c::IfI2CAccess> {}; });
     front.bus.acceptAll();
     EXPECT_EQ(updateTCA6424(kBoard, kPort1Base, modify, false), ERR_INTERNAL_ERROR) << "no I2C access";
     EXPECT_EQ(front.bus.chipTransfers(), 0u);
@@ -161,7 +162,7 @@ TEST_F(DeviceUpdater73xx, AFailedSelectionTouchesNoChip)
 
 TEST_F(DeviceUpdater73xx, ASelectionWarningGoesOnAndStaysTheResult)
 {
-    front.installBackends({.i2cAccess = [](int board) { return std::make_shared<AccessWithMuxAnswer>(board, -7); }});
+    front.installBackend(&BackendFactories::i2cAccess, [](int board) { return std::make_shared<AccessWithMuxAnswer>(board, -7); });
     EXPECT_EQ(updateTCA6408_1(kBoard, kPort1Base, [](std::bitset<8>& image) {
                   image.set(0);
                   return 0;
@@ -203,6 +204,25 @@ TEST_F(DeviceUpdater73xx, ModifierExceptionsPassBeforeTheExpanderIsWritten)
     EXPECT_EQ(chips(kPort1Base).tca6408[1], 0x11);
     for (const auto& transfer : front.bus.transfers())
         EXPECT_TRUE(transfer.read || transfer.port < 0) << transfer.text();
+}
+
+TEST_F(DeviceUpdater73xx, LogLinesNameTheOperationAndItsCaller)
+{
+    log_test::LogEnvironment environment;
+    const auto file = environment.dir / "dev.log";
+    log_test::setUp({}, 0, file, 0);
+    uni::log::setLogLevel(7); // errors only
+    front.bus.refuse(FrontEndI2cBus::kMux);
+    const int line = __LINE__ + 1;
+    EXPECT_EQ(updateTCA6424(kBoard, kPort1Base, [](std::bitset<24>&) { return 0; }, false), ERR_SET_VALUE);
+    bool named = false;
+    uni::log::flush();
+    for (const log_test::LogLine& entry : log_test::readLog(file))
+        named |= entry.file.find("device_updater_73xx_test.cpp") != std::string::npos &&
+                 entry.line == std::to_string(line) && entry.message.find("updateTCA6424") != std::string::npos &&
+                 entry.message.find("ERR_SET_VALUE") != std::string::npos;
+    EXPECT_TRUE(named);
+    uni::log::shutdown();
 }
 
 TEST(AIChannelList, TheBoardsChannelsOrNone)

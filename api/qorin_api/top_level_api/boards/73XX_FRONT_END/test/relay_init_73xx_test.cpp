@@ -47,9 +47,9 @@ protected:
     FrontEndI2cBus::ChipGroup& chips(uint32_t word, uint32_t port) { return front.bus.group(word, port); }
     void scriptDirections(std::map<std::pair<uint32_t, uint8_t>, int32_t> answers)
     {
-        front.installBackends({.i2cAccess = [this, answers](int board) {
+        front.installBackend(&BackendFactories::i2cAccess, [this, answers](int board) {
             return std::make_shared<ScriptedDirectionAccess>(board, front.bus, answers);
-        }});
+        });
     }
     bool directionsSet(uint32_t word, uint32_t port)
     {
