@@ -10,6 +10,7 @@
 namespace device_updater_73xx {
 namespace {
 
+using front_end_73xx::foldStep;
 using uni::log::TraceScopeBase;
 
 // The operation's trace scope, placed at the caller's line.
@@ -18,13 +19,10 @@ auto traceAt(const char* operation, const CallerLine& caller)
     return uni::log::makeItemTraceScope(4, 0, {caller.file, caller.line, operation});
 }
 
-using front_end_73xx::foldStep;
-
 int selectPort(TraceScopeBase& scope, const BoardRef& board, const ChannelI2CLocation& location)
 {
-    return foldStep(scope, 0,
-                selectChannel(board.board, location.muxAddress, location.channelClockWord,
-                              static_cast<int>(location.muxChannel)));
+    const int port = static_cast<int>(location.muxChannel);
+    return foldStep(scope, 0, selectChannel(board.board, location.muxAddress, location.channelClockWord, port));
 }
 
 // The expander's output latch (the image as last written, not the pin levels).
@@ -51,16 +49,17 @@ int readModifyWrite(const char* operation, const CallerLine& caller, const Board
     int result = selectPort(qorinTraceScope, board, location);
     if (result > 0)
         return result;
+    const uint32_t word = location.channelClockWord;
     std::bitset<Bits> image;
     if (!startFromZero) {
         uint64_t value = 0;
-        result = foldStep(qorinTraceScope, result, readExpander(board.board, address, location.channelClockWord, value));
+        result = foldStep(qorinTraceScope, result, readExpander(board.board, address, word, value));
         if (result > 0)
             return result;
         image = std::bitset<Bits>(value);
     }
     result = foldStep(qorinTraceScope, result, modify(image));
-    return foldStep(qorinTraceScope, result, writeExpander(board.board, address, location.channelClockWord, image.to_ullong()));
+    return foldStep(qorinTraceScope, result, writeExpander(board.board, address, word, image.to_ullong()));
 }
 
 // A select, then one driver call unless the select failed with an error.
