@@ -1,7 +1,8 @@
 #pragma once
 
 // A device backend that passes every operation on to the backend it wraps and keeps the
-// register writes, so a benchmark can replay exactly the writes a command made.
+// register writes, so a benchmark can replay exactly the writes a command made; it also keeps
+// every register and I2C access in order, for replaying a command's whole traffic.
 
 #include "qorin_api/low_level_api/device_backend.h"
 
@@ -17,6 +18,17 @@ struct RegisterWrite {
     uint32_t value;
 };
 
+// One register or I2C access of the device layer.
+struct DeviceAccess {
+    enum Kind { RegisterRead, RegisterWrite, I2cSelect, I2cWrite, I2cRead } kind;
+    void* handle;
+    uint32_t bar;
+    uint32_t offset;
+    uint32_t value; // the register value, the I2C channel or the byte written
+    bool start;
+    bool stop;
+};
+
 class WriteRecordingBackend final : public IfDeviceBackend {
 public:
     // Wraps the backend of `mode` and takes its place while it exists.
@@ -26,22 +38,41 @@ public:
     WriteRecordingBackend& operator=(const WriteRecordingBackend&) = delete;
 
     std::vector<RegisterWrite> writes;
+    std::vector<DeviceAccess> accesses;
 
     uint32_t registerWrite(void* handle, uint32_t bar, uint32_t offset, uint32_t value) override
     {
         writes.push_back({handle, bar, offset, value});
+        accesses.push_back({DeviceAccess::RegisterWrite, handle, bar, offset, value, false, false});
         return inner_.registerWrite(handle, bar, offset, value);
+    }
+    uint32_t registerRead(void* a0, uint32_t a1, uint32_t a2, uint32_t* a3) override
+    {
+        accesses.push_back({DeviceAccess::RegisterRead, a0, a1, a2, 0, false, false});
+        return inner_.registerRead(a0, a1, a2, a3);
+    }
+    uint32_t selectI2C(void* a0, int a1) override
+    {
+        accesses.push_back({DeviceAccess::I2cSelect, a0, 0, 0, static_cast<uint32_t>(a1), false, false});
+        return inner_.selectI2C(a0, a1);
+    }
+    uint32_t writeByteI2C(void* a0, uint8_t a1, I2cWriteForm a2) override
+    {
+        accesses.push_back({DeviceAccess::I2cWrite, a0, 0, 0, a1, a2 == I2cWriteForm::startNoStop,
+                            a2 == I2cWriteForm::noStartStop});
+        return inner_.writeByteI2C(a0, a1, a2);
+    }
+    uint32_t readByteI2C(void* a0, uint8_t* a1, I2cReadForm a2) override
+    {
+        accesses.push_back({DeviceAccess::I2cRead, a0, 0, 0, 0, false, a2 == I2cReadForm::noStartStop});
+        return inner_.readByteI2C(a0, a1, a2);
     }
     uint32_t deviceOpen(int a0, void** a1, char (&a2)[kOpenErrorTextSize]) override { return inner_.deviceOpen(a0, a1, a2); }
     uint32_t deviceClose(void* a0) override { return inner_.deviceClose(a0); }
     int deviceFd(int a0) const override { return inner_.deviceFd(a0); }
-    uint32_t registerRead(void* a0, uint32_t a1, uint32_t a2, uint32_t* a3) override { return inner_.registerRead(a0, a1, a2, a3); }
     uint32_t pciBoardReset(void* a0) override { return inner_.pciBoardReset(a0); }
     uint32_t getDriverVersion(void* a0, char* a1, size_t a2) override { return inner_.getDriverVersion(a0, a1, a2); }
     bool hasI2cMaster() const override { return inner_.hasI2cMaster(); }
-    uint32_t selectI2C(void* a0, int a1) override { return inner_.selectI2C(a0, a1); }
-    uint32_t writeByteI2C(void* a0, uint8_t a1, I2cWriteForm a2) override { return inner_.writeByteI2C(a0, a1, a2); }
-    uint32_t readByteI2C(void* a0, uint8_t* a1, I2cReadForm a2) override { return inner_.readByteI2C(a0, a1, a2); }
     uint32_t dmaBufferSize(void* a0, int a1, uint32_t* a2) override { return inner_.dmaBufferSize(a0, a1, a2); }
     uint32_t dmaBufferInit(void* a0, int a1, uint64_t a2, uint32_t a3, uint32_t a4, uint32_t a5) override { return inner_.dmaBufferInit(a0, a1, a2, a3, a4, a5); }
     uint32_t dmaBufferGet(void* a0, int a1, uint64_t* a2, uint32_t* a3, uint32_t* a4, uint32_t* a5) override { return inner_.dmaBufferGet(a0, a1, a2, a3, a4, a5); }

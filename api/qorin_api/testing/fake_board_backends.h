@@ -33,8 +33,9 @@ public:
             valNode = hwRange;
         return hwRangeResult;
     }
-    int getHWRangeNode(int board, int channel, int source, const std::vector<float>&, _sValNode& valNode) override
+    int getHWRangeNode(int board, int channel, int source, const std::vector<float>& excluded, _sValNode& valNode) override
     {
+        excludedRanges.push_back(excluded);
         return getHWRange(board, channel, source, valNode);
     }
     pugi::xml_node getCalMethodNode(int, pugi::xml_node) override { return {}; }
@@ -58,6 +59,7 @@ public:
     _sValNode hwRange;
     int hwRangeResult = 0;
     std::vector<std::pair<int, int>> rangeQueries; // {channel, source}
+    std::vector<std::vector<float>> excludedRanges; // of each getHWRangeNode
 };
 
 // A board's AI channel updater (the board plug-ins' updaters are the real ones): counts the

@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/board_init/board_init.h"
 #include "qorin_api/top_level_api/boards/CAN/can_board_family.h"
 #include "qorin_api/top_level_api/boards/CANFD/canfd_board_family.h"
+#include "qorin_api/top_level_api/boards/73XX_ACC/board_family_73xx_acc.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
@@ -88,6 +89,7 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     // One line per board family, in lookup order: table->add(<family folder>::boardFamily());
     table->add(can_board::boardFamily());
     table->add(canfd_board::boardFamily());
+    table->add(boards_73xx_acc::boardFamily());
     return table;
 }
 

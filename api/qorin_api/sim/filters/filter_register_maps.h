@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/top_level_api/iir_filter/iir_stage_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -47,9 +48,9 @@ constexpr uint32_t iirInfoReduced = 0x00010005;
 namespace iir_detail {
 inline constexpr std::array<uint32_t, 4> blocks8652V {0x20C, 0x21C, 0x22C, 0x23C};
 inline constexpr std::array<uint32_t, 4> blocksBasic {0x200, 0x210, 0x220, 0x230};
-inline constexpr std::array<uint32_t, 5> blocksWide {0x200, 0x210, 0x220, 0x230, 0x280};
-inline constexpr std::array<uint32_t, 8> blocksHigh {0x1200, 0x1220, 0x1240, 0x1260,
-                                                     0x1280, 0x12A0, 0x12C0, 0x12E0};
+// The blocks the library programs on the 73XX boards.
+inline constexpr std::array<uint32_t, 5> blocksWide = IirStageTable5;
+inline constexpr std::array<uint32_t, 8> blocksHigh = IirStageTable8;
 
 inline constexpr std::array<IirAddressRegister, 1> layout8652V {{{0x2F0, blocks8652V, 4, 0x24C}}};
 inline constexpr std::array<IirAddressRegister, 2> layoutAcc {

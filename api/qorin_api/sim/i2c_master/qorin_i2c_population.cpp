@@ -16,7 +16,7 @@
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/teds_sim/snx_teds.h"
 #include "qorin_api/sim/teds_sim/sub_module_identification.h"
-#include "qorin_api/top_level_api/ai_channel_layout/ai_channel_location.h"
+#include "qorin_api/top_level_api/ai_channel_layout/channel_location_map.h"
 #include "qorin_api/top_level_api/ai_channel_layout/eight_channel_board.h"
 
 #include <array>
@@ -489,11 +489,11 @@ void QorinI2CSim::installDS2482sByLayout(const Mux& mux, uint32_t busWord, uint8
     // The first analog channel located behind this multiplexer channel; -1 for none.
     const int channels = layout == 0 ? 4 : 8;
     installBridgesBehindMux(mux, muxAddress8, bridgeAddress8, [&](int k) {
-        const AiChannelLocation here(muxAddress8, static_cast<int32_t>(busWord), k);
+        const ChannelI2CLocation here {muxAddress8, busWord, static_cast<uint32_t>(k)};
         for (int c = 0; c < channels; ++c) {
-            AiChannelLocation location;
-            location.assign(layout, c);
-            if (location.equals(here))
+            ChannelI2CLocation location;
+            kHighSpeedMultiChannelMap.locateChannelI2C(layout, c, location);
+            if (location == here)
                 return c;
         }
         return -1;

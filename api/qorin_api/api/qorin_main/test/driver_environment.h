@@ -63,11 +63,11 @@ public:
     DriverEnvironment(const DriverEnvironment&) = delete;
     DriverEnvironment& operator=(const DriverEnvironment&) = delete;
 
-    // The first `boards` catalogue boards simulated, initialised on a pool of `poolSize` threads.
-    static void simulatePooledBoards(int boards, int poolSize)
+    // `boards` catalogue boards of the family simulated, initialised on a pool of `poolSize` threads.
+    static void simulatePooledBoards(int boards, int poolSize, const std::string& baseModel = "02000005")
     {
         QorinConfig& config = QorinConfig::instance();
-        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(boards));
+        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(boards, baseModel));
         config.setValue("thread/enabled", "true");
         config.setValue("thread/poolsize", std::to_string(poolSize));
     }

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,8 +53,18 @@ const Family kFamilies[] = {
     {"QORIN-7324-dLV", 0x02000005, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-CAN", 0x02000018, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-CAN-FD", 0x0200001A, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-73XX-ACC", 0x02000010, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-UNKNOWN", 0x0BADB0A2, 0x10000, 0xFFFFFFFF, 0x00000000},
 };
+
+const Family& familyNamed(std::string_view name)
+{
+    for (const Family& family : kFamilies) {
+        if (family.name == name)
+            return family;
+    }
+    throw std::invalid_argument(std::string(name));
+}
 
 struct RequiredPath {
     const char* family; // nullptr: every family
@@ -192,6 +203,40 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-CAN-FD", "ChannelProperties/CANFD3/Mode[@Mode='HighSpeed']/StatusMessages/ID1", "OnPoll"},
     {"QORIN-CAN-FD", "ChannelProperties/CANFD3/Mode[@Mode='HighSpeed']/ListenOnly/ID1", "True"},
     {"QORIN-CAN-FD", "ChannelProperties/CANFD3/Mode[@Mode='HighSpeed']/Termination/ID1", "True"},
+    {"QORIN-73XX-ACC", "BoardInfo/BoardName", "QORIN-73XX-ACC"},
+    {"QORIN-73XX-ACC", "Key2Name/KEY/InternalId/Archetype", "TAT_73XX_ACC"},
+    {"QORIN-73XX-ACC", "BoardSetup/BaseBoard/Archetype", "TAT_73XX_ACC"},
+    {"QORIN-73XX-ACC", "BoardSetup/BaseBoard/BoardTypeWord", "02000010"},
+    {"QORIN-73XX-ACC", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_73xx_ACC']", nullptr},
+    {"QORIN-73XX-ACC", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_73xx_ACC"},
+    {"QORIN-73XX-ACC", "BoardSetup/BaseBoard/Updater/DiUpdateType", "DiUpdate_73xx_ACC"},
+    {"QORIN-73XX-ACC", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_None"},
+    {"QORIN-73XX-ACC", "BoardSetup/BaseBoard/Updater/CtrimmUpdateType", "CtrimmUpdate_None"},
+    {"QORIN-73XX-ACC", "BoardSetup/BaseBoard/TedsType", "None"},
+    {"QORIN-73XX-ACC", "BoardSetup/BaseBoard/CalAccessType", "CalAccessBase"},
+    {"QORIN-73XX-ACC", "BoardFeatures/AI/Channels", "8"},
+    {"QORIN-73XX-ACC", "BoardFeatures/Discret/Channels", "0"},
+    {"QORIN-73XX-ACC", "Variable/ChnCnt/AI", "8"},
+    {"QORIN-73XX-ACC", "Variable/RangeDef/ID0", "0.1"},
+    {"QORIN-73XX-ACC", "Variable/RangeDef/ID5", "30"},
+    // The low-pass corners "Auto" picks, and the high-pass elements of the three couplings.
+    {"QORIN-73XX-ACC", "Variable/LPF/ID1", "100000"},
+    {"QORIN-73XX-ACC", "Variable/LPF/ID2", "500000"},
+    {"QORIN-73XX-ACC", "Variable/LPF/ID3", "2000000"},
+    {"QORIN-73XX-ACC", "Variable/HPF[not(ID0)]/ID1", "0"},
+    {"QORIN-73XX-ACC", "Variable/HPF/ID3", "3.5"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI7/Used[@Default='1']/ID1", "True"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI0/Mode[@Mode='Voltage']/Range[@Default='4' and @Unit='V']/ID5", "30"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI0/Mode[@Mode='Voltage']/lpfilter_val[@Default='0']/ID0", "Auto"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI0/Mode[@Mode='Voltage']/inputimpedance/ID1", "1M"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI2/Mode[@Mode='IEPE']/InputType[@Default='0']/ID0", "Input"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI2/Mode[@Mode='IEPE']/InputType/ID1", "IEPEBias"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI2/Mode[@Mode='IEPE']/InputType/ID2", "IEPECurrent"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI2/Mode[@Mode='IEPE']/Excitation[@Unit='mA' and @Default='0']/ID0", "4"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI2/Mode[@Mode='IEPE']/hpfilter_val[@Default='0']/ID0", "Auto"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI2/Mode[@Mode='IEPE']/iirfilter_order/ID1", "4"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI7/Mode[@Mode='Calibration']/InputType[@Default='0']/ID0", "CalSource"},
+    {"QORIN-73XX-ACC", "ChannelProperties/AI7/Mode[@Mode='Calibration']/InputType/ID4", "ExtRef"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };
@@ -581,6 +626,26 @@ TEST_F(ListingCatalogue, ReferenceOutputAndItsRealSteps)
         if (i > 0) {
             EXPECT_GT(real, nominal->elements[i - 1].getValue().getF()) << "above the step below";
         }
+    }
+}
+
+// The accelerometer family's default factory calibration: its six hardware ranges, the
+// IEPE current source's calibration points and each channel's DAC words at them.
+TEST_F(ListingCatalogue, AccelerometerDefaultCalibration)
+{
+    const Family& family = familyNamed("QORIN-73XX-ACC");
+    const pugi::xml_node root = prepareBoard(0, family).getBaseEepromXml()->document_element();
+    ASSERT_TRUE(root);
+    const pugi::xml_node ranges = root.first_element_by_path("CalMethod/AI_ADC/Range");
+    ASSERT_EQ(std::distance(ranges.children().begin(), ranges.children().end()), 6);
+    const pugi::xml_node iepe = root.select_node("CalMethod/AI_IEPEExcCur[@Unit='mA' and @Tag='1']").node();
+    EXPECT_EQ(xpugi::getNodeText(iepe.child("ID0")), "8");
+    EXPECT_EQ(xpugi::getNodeText(iepe.child("ID1")), "2");
+    for (int c = 0; c < 8; ++c) {
+        SCOPED_TRACE(c);
+        const pugi::xml_node channel = root.child("BaseCal").child(("AI" + std::to_string(c)).c_str());
+        EXPECT_TRUE(channel.select_node("IEPEExcCur[@Tag='1']/ID1"));
+        EXPECT_TRUE(channel.select_node("ADC/Range/ID5/Gain"));
     }
 }
 

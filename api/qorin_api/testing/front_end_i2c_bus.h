@@ -1,0 +1,272 @@
+#pragma once
+
+#include "qorin_api/testing/register_file_backend.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qn_testing {
+
+// The 73XX channel front ends as the chip drivers reach them over a board's FPGA I2C master:
+// on every channel-clock word (BAR 1 0x50) a PCA9546 multiplexer at 8-bit 0xE0 whose four
+// ports each carry one chip group (TCA6408s at 0x40 and 0x42, TCA6424 at 0x44, MCP4725 at
+// 0xC0, TPL0401A at 0x5C, AD5667 at 0x1E). Byte calls are decoded into transfers, applied to
+// the chips and recorded. A chip answers only on the ports its multiplexer passes through (a
+// write reaches every selected port, a read the lowest); an address on no selected port, an
+// unknown address and a refused address are not acknowledged.
+class FrontEndI2cBus : public RegisterFileBackend {
+public:
+    static constexpr uint32_t kChannelClockRegister = 0x50;
+    static constexpr uint8_t kMux = 0xE0;
+    static constexpr uint32_t kPorts = 4;
+
+    struct ChipGroup {
+        std::array<uint8_t, 2> tca6408 {};          // output latches of 0x40 and 0x42
+        std::array<uint8_t, 2> tca6408Direction {0xFF, 0xFF};
+        uint32_t tca6424 = 0;                       // output latches, port 0 in the low byte
+        uint32_t tca6424Direction = 0xFFFFFF;
+        uint16_t mcp4725 = 0;
+        uint8_t tpl0401 = 0;
+        std::array<uint16_t, 2> ad5667 {};
+    };
+
+    // One completed transfer: the channel word, the port it reached (-1: the multiplexer or
+    // none), its address, whether it read, and the bytes after the address.
+    struct Transfer {
+        uint32_t word;
+        int port;
+        uint8_t address;
+        bool read;
+        std::vector<uint8_t> bytes;
+        std::string text() const
+        {
+            std::string out = fmt::format("@{:X}", word);
+            if (port >= 0)
+                out += fmt::format(":{}", port);
+            out += fmt::format(" {:02X} {}", address, read ? "r" : "w");
+            for (const uint8_t byte : bytes)
+                out += fmt::format(" {:02X}", byte);
+            return out;
+        }
+    };
+
+    explicit FrontEndI2cBus(int mode) : RegisterFileBackend(mode, true) {}
+
+    ChipGroup& group(uint32_t word, uint32_t port) { return groups_[{word, port}]; }
+    uint8_t muxControl(uint32_t word) const
+    {
+        const auto it = mux_.find(word);
+        return it != mux_.end() ? it->second : 0;
+    }
+    void setMuxControl(uint32_t word, uint8_t control) { mux_[word] = control; }
+
+    // From now on the address (0xE0: the multiplexer) is not acknowledged, on every word and
+    // port, or only on the given ones; readsOnly leaves its writes alone.
+    void refuse(uint8_t address, std::optional<uint32_t> word = {}, std::optional<int> port = {}, bool readsOnly = false)
+    {
+        refusals_.push_back({address, word, port, readsOnly});
+    }
+    void acceptAll() { refusals_.clear(); }
+
+    const std::vector<Transfer>& transfers() const { return transfers_; }
+    std::vector<std::string> transferTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const Transfer& transfer : transfers_)
+            texts.push_back(transfer.text());
+        return texts;
+    }
+    // Transfers that reached a chip behind a port (selections and refused ones left out).
+    size_t chipTransfers() const
+    {
+        size_t count = 0;
+        for (const Transfer& transfer : transfers_)
+            count += transfer.port >= 0 ? 1 : 0;
+        return count;
+    }
+    void clearTransfers() { transfers_.clear(); }
+
+    uint32_t registerWrite(void* handle, uint32_t bar, uint32_t offset, uint32_t data) override
+    {
+        const uint32_t status = RegisterFileBackend::registerWrite(handle, bar, offset, data);
+        if (status == 512 && bar == 1 && offset == kChannelClockRegister)
+            word_ = data;
+        return status;
+    }
+
+    uint32_t writeByteI2C(void*, uint8_t data, I2cWriteForm form) override
+    {
+        if (form == I2cWriteForm::startNoStop) {
+            // A repeated start ends the pointer write before it without applying it.
+            if (open_ && !open_->read)
+                pointer_ = open_->bytes;
+            if (!acknowledges(data))
+                return nack();
+            open_ = Transfer {word_, portFor(data), static_cast<uint8_t>(data & 0xFE), (data & 1) != 0, {}};
+            if (open_->read) {
+                open_->bytes = pointer_; // the register the read starts at, then what it read
+                prepareRead();
+            }
+            return 512;
+        }
+        if (!open_ || open_->read)
+            return nack();
+        open_->bytes.push_back(data);
+        if (form == I2cWriteForm::noStartStop)
+            finishWrite();
+        return 512;
+    }
+
+    uint32_t readByteI2C(void*, uint8_t* data, I2cReadForm form) override
+    {
+        if (!open_ || !open_->read)
+            return nack();
+        const uint8_t byte = readQueue_.empty() ? 0 : readQueue_.front();
+        if (!readQueue_.empty())
+            readQueue_.erase(readQueue_.begin());
+        *data = byte;
+        open_->bytes.push_back(byte);
+        if (form == I2cReadForm::noStartStop) {
+            transfers_.push_back(*open_);
+            open_.reset();
+        }
+        return 512;
+    }
+
+private:
+    struct Refusal {
+        uint8_t address;
+        std::optional<uint32_t> word;
+        std::optional<int> port;
+        bool readsOnly;
+    };
+
+    uint32_t nack()
+    {
+        open_.reset();
+        return 513;
+    }
+
+    // The lowest port the word's multiplexer passes through; -1 for the multiplexer or none.
+    int portFor(uint8_t address) const
+    {
+        if ((address & 0xFE) == kMux)
+            return -1;
+        const uint8_t control = muxControl(word_);
+        for (uint32_t port = 0; port < kPorts; ++port)
+            if ((control & (1u << port)) != 0)
+                return static_cast<int>(port);
+        return -1;
+    }
+
+    static bool isChip(uint8_t address)
+    {
+        switch (address & 0xFE) {
+        case 0x40:
+        case 0x42:
+        case 0x44:
+        case 0xC0:
+        case 0x5C:
+        case 0x1E:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool acknowledges(uint8_t address) const
+    {
+        const bool mux = (address & 0xFE) == kMux;
+        if (!mux && (!isChip(address) || portFor(address) < 0))
+            return false;
+        const int port = portFor(address);
+        for (const Refusal& refusal : refusals_) {
+            if (refusal.address != (address & 0xFE) || (refusal.readsOnly && (address & 1) == 0))
+                continue;
+            if ((!refusal.word || *refusal.word == word_) && (!refusal.port || *refusal.port == port))
+                return false;
+        }
+        return true;
+    }
+
+    // The bytes the read will deliver, from the register the pointer write named.
+    void prepareRead()
+    {
+        readQueue_.clear();
+        const uint8_t address = open_->address;
+        const uint8_t command = pointer_.empty() ? 0 : pointer_.front();
+        if (address == kMux) {
+            readQueue_.push_back(muxControl(word_));
+            return;
+        }
+        const ChipGroup& chips = group(word_, static_cast<uint32_t>(open_->port));
+        if (address == 0x40 || address == 0x42) {
+            const size_t n = address == 0x40 ? 0 : 1;
+            readQueue_.push_back(command == 3 ? chips.tca6408Direction[n] : chips.tca6408[n]);
+        } else if (address == 0x44) {
+            const uint32_t value = (command & 0x7F) == 0x0C ? chips.tca6424Direction : chips.tca6424;
+            for (int k = 0; k < 3; ++k)
+                readQueue_.push_back(static_cast<uint8_t>(value >> (8 * k)));
+        }
+    }
+
+    void finishWrite()
+    {
+        Transfer transfer = *open_;
+        open_.reset();
+        pointer_.clear();
+        const std::vector<uint8_t>& b = transfer.bytes;
+        if (transfer.address == kMux) {
+            if (!b.empty())
+                mux_[word_] = b.back();
+            transfers_.push_back(transfer);
+            return;
+        }
+        const uint8_t control = muxControl(word_);
+        for (uint32_t port = 0; port < kPorts; ++port)
+            if ((control & (1u << port)) != 0)
+                apply(group(word_, port), transfer.address, b);
+        transfers_.push_back(transfer);
+    }
+
+    static void apply(ChipGroup& chips, uint8_t address, const std::vector<uint8_t>& b)
+    {
+        if ((address == 0x40 || address == 0x42) && b.size() == 2) {
+            const size_t n = address == 0x40 ? 0 : 1;
+            if (b[0] == 1)
+                chips.tca6408[n] = b[1];
+            else if (b[0] == 3)
+                chips.tca6408Direction[n] = b[1];
+        } else if (address == 0x44 && b.size() == 4) {
+            const uint32_t value = b[1] | (b[2] << 8) | (static_cast<uint32_t>(b[3]) << 16);
+            if ((b[0] & 0x7F) == 0x04)
+                chips.tca6424 = value;
+            else if ((b[0] & 0x7F) == 0x0C)
+                chips.tca6424Direction = value;
+        } else if (address == 0xC0 && b.size() == 2) {
+            chips.mcp4725 = static_cast<uint16_t>(((b[0] & 0x0F) << 8) | b[1]);
+        } else if (address == 0x5C && b.size() == 2 && b[0] == 0) {
+            chips.tpl0401 = b[1];
+        } else if (address == 0x1E && b.size() == 6 && b[0] == 0x00 && b[3] == 0x11) {
+            chips.ad5667 = {static_cast<uint16_t>(b[1] << 8 | b[2]), static_cast<uint16_t>(b[4] << 8 | b[5])};
+        }
+    }
+
+    uint32_t word_ = 0;
+    std::map<uint32_t, uint8_t> mux_;
+    std::map<std::pair<uint32_t, uint32_t>, ChipGroup> groups_;
+    std::vector<Refusal> refusals_;
+    std::optional<Transfer> open_;
+    std::vector<uint8_t> pointer_;
+    std::vector<uint8_t> readQueue_;
+    std::vector<Transfer> transfers_;
+};
+
+} // namespace qn_testing

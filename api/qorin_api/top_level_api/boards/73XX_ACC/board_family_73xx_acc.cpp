@@ -1,0 +1,20 @@
+#include "qorin_api/top_level_api/boards/73XX_ACC/board_family_73xx_acc.h"
+
+#include "qorin_api/top_level_api/boards/73XX_ACC/board_init_73xx_acc.h"
+#include "qorin_api/top_level_api/boards/73XX_ACC/paramupdateai_73xx_acc.h"
+
+#include <memory>
+
+namespace boards_73xx_acc {
+
+board_plugins::BoardFamily boardFamily()
+{
+    return {
+        .name = "73XX_ACC",
+        .channelUpdaters = {{"ChannelUpdateAI_73XX_ACC",
+                             [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_73XX_ACC>(board); }}},
+        .initSequences = {{"initQorin_73xx_ACC", &initQorin_73xx_ACC}},
+    };
+}
+
+} // namespace boards_73xx_acc

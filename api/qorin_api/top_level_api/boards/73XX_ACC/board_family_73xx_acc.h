@@ -1,0 +1,11 @@
+#pragma once
+
+#include "qorin_api/top_level_api/boards/board_plugins.h"
+
+namespace boards_73xx_acc {
+
+// The 73XX accelerometer family's row of the board-family registry: its analog-input updater
+// and its initialisation sequence.
+board_plugins::BoardFamily boardFamily();
+
+} // namespace boards_73xx_acc

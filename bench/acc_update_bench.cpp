@@ -1,0 +1,140 @@
+// The analog-input update of a simulated 73XX accelerometer board: one channel's updateChannel
+// with the I2C transactions it makes, and CMD_UPDATE_PARAM_ALL of all eight channels beside
+// replaying the same register and I2C accesses straight into the device layer, so that the
+// ratio is what the updater costs above its transfers.
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver_bench_environment.h"
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_functions.h"
+#include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "write_recording_backend.h"
+
+namespace {
+
+constexpr int kUpdateParamAll = 16;
+constexpr int kOpenBoard = 1;
+constexpr int kIepeChannel = 2;
+
+void check(int result, const char* what)
+{
+    if (result > 0)
+        throw std::runtime_error(std::string(what) + " failed: " + std::to_string(result));
+}
+
+// The driver started with one accelerometer board, opened, its channel 2 an IEPE input with a
+// digital low-pass, every AI update forced.
+struct Fixture : qn_bench::DriverBenchEnvironment {
+    Fixture() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+    {
+        QorinConfig& config = QorinConfig::instance();
+        config.setValue("simulation/mode", "SIMMODE_FORCE");
+        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(1, "02000010"));
+        config.setValue("log/level", "LogOff");
+        config.setValue("thread/enabled", "false");
+        // Through the exports, which bring the library's modules with them.
+        int reported = 0;
+        check(KaLoDriverInit(&reported), "start-up");
+        check(KaLoSetParam_i32(0, kOpenBoard, 0), "open");
+        for (const auto& [item, value] : {std::pair {"Mode", "IEPE"}, {"InputType", "Input"}, {"Excitation", "4 mA"},
+                                          {"iirfilter_val", "100"}, {"iirfilter_order", "4"}}) {
+            std::string target = "BoardId0/AI2";
+            std::string name = item;
+            std::string text = value;
+            check(KaLoSetParamStruct_str(target.data(), name.data(), text.data()), item);
+        }
+        check(KaLoSetParam_i32(0, kUpdateParamAll, 0), "first update");
+        apiRuntimeSettings().forceUpdateAI = true;
+    }
+    ~Fixture()
+    {
+        apiRuntimeSettings().forceUpdateAI = false;
+        KaLoDriverDeInit();
+    }
+
+    static paramupdateai::IfChannelUpdate& updater()
+    {
+        return *QorinBoardMgr::instance()->getBoard(0)->getBackends()->getChannelUpdateAI();
+    }
+};
+
+size_t transactionsOf(const std::vector<qn_bench::DeviceAccess>& accesses)
+{
+    size_t starts = 0;
+    for (const qn_bench::DeviceAccess& access : accesses)
+        starts += access.kind == qn_bench::DeviceAccess::I2cWrite && access.start ? 1 : 0;
+    return starts;
+}
+
+void BM_UpdateChannel(benchmark::State& state)
+{
+    Fixture fixture;
+    size_t transactions = 0;
+    {
+        qn_bench::WriteRecordingBackend recorder(DevGetBackendMode());
+        check(Fixture::updater().updateChannel(kIepeChannel), "updateChannel");
+        transactions = transactionsOf(recorder.accesses);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Fixture::updater().updateChannel(kIepeChannel));
+    state.counters["i2c_transactions"] = static_cast<double>(transactions);
+}
+BENCHMARK(BM_UpdateChannel)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateParamAll(benchmark::State& state)
+{
+    Fixture fixture;
+    for (auto _ : state)
+        check(InternalSetParam_i32(0, kUpdateParamAll, 0, true), "update of all parameters");
+}
+BENCHMARK(BM_UpdateParamAll)->Unit(benchmark::kMicrosecond);
+
+void BM_SameTransfersReplayed(benchmark::State& state)
+{
+    Fixture fixture;
+    std::vector<qn_bench::DeviceAccess> accesses;
+    {
+        qn_bench::WriteRecordingBackend recorder(DevGetBackendMode());
+        check(InternalSetParam_i32(0, kUpdateParamAll, 0, true), "update of all parameters");
+        accesses = recorder.accesses;
+    }
+    for (auto _ : state) {
+        for (const qn_bench::DeviceAccess& a : accesses) {
+            uint32_t value = 0;
+            uint8_t byte = 0;
+            switch (a.kind) {
+            case qn_bench::DeviceAccess::RegisterRead:
+                benchmark::DoNotOptimize(DevRegisterRead(a.handle, a.bar, a.offset, &value));
+                break;
+            case qn_bench::DeviceAccess::RegisterWrite:
+                benchmark::DoNotOptimize(DevRegisterWrite(a.handle, a.bar, a.offset, a.value));
+                break;
+            case qn_bench::DeviceAccess::I2cSelect:
+                benchmark::DoNotOptimize(DevSelectI2C(a.handle, static_cast<int>(a.value)));
+                break;
+            case qn_bench::DeviceAccess::I2cWrite:
+                benchmark::DoNotOptimize(DevWriteByteI2C(a.handle, static_cast<uint8_t>(a.value), a.start, a.stop));
+                break;
+            case qn_bench::DeviceAccess::I2cRead:
+                benchmark::DoNotOptimize(DevReadByteI2C(a.handle, &byte, false, a.stop));
+                break;
+            }
+        }
+    }
+    state.counters["accesses_per_update"] = static_cast<double>(accesses.size());
+    state.counters["i2c_transactions"] = static_cast<double>(transactionsOf(accesses));
+}
+BENCHMARK(BM_SameTransfersReplayed)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
