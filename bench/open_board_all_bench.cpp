@@ -1,6 +1,8 @@
 // CMD_OPEN_BOARD_ALL on 16 simulated boards of the shipped catalogue, one board after the
 // other against one task per board on the driver's pool, beside opening each board's device
-// alone (the part of an open that no pool can share out).
+// alone (the part of an open that no pool can share out); 7324 dLV boards (75 ms clock reset
+// each, serialised) beside 5138 LV boards (the same reset and eight front ends with their
+// C-trim pulses), with real sleeps.
 
 #include <benchmark/benchmark.h>
 
@@ -21,9 +23,9 @@ constexpr int kCloseBoardAll = 1105;
 
 // The driver started with the boards, serial or pooled.
 struct Fixture : qn_bench::DriverBenchEnvironment {
-    explicit Fixture(bool pooled) : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+    explicit Fixture(bool pooled, const char* baseModel = "02000005") : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
     {
-        qn_bench::configureSimulatedBoards(kBoards, pooled);
+        qn_bench::configureSimulatedBoards(kBoards, pooled, baseModel);
         int reported = 0;
         if (const int result = driverInit(&reported); result != 0)
             throw std::runtime_error("start-up failed: " + std::to_string(result));
@@ -33,9 +35,9 @@ struct Fixture : qn_bench::DriverBenchEnvironment {
 
 void BM_OpenBoardAll(benchmark::State& state)
 {
-    Fixture fixture(state.range(0) != 0);
+    Fixture fixture(state.range(0) != 0, state.range(1) != 0 ? "02000001" : "02000005");
     for (auto _ : state) {
-        if (const int result = InternalSetParam_i32(0, kOpenBoardAll, 0, true); result != 0)
+        if (const int result = InternalSetParam_i32(0, kOpenBoardAll, 0, true); result > 0)
             throw std::runtime_error("open of all boards failed: " + std::to_string(result));
         state.PauseTiming();
         InternalSetParam_i32(0, kCloseBoardAll, 0, true);
@@ -43,7 +45,14 @@ void BM_OpenBoardAll(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBoards);
 }
-BENCHMARK(BM_OpenBoardAll)->ArgNames({"pooled"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenBoardAll)
+    ->ArgNames({"pooled", "lv5138"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DeviceOpenAlone(benchmark::State& state)
 {

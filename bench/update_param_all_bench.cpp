@@ -1,11 +1,14 @@
 // CMD_UPDATE_PARAM_ALL on 16 opened simulated boards with every update forced, beside
-// replaying the register writes that one such round made straight through the device layer:
-// the ratio is what the updaters cost above the writes themselves.
+// replaying the register writes and I2C transfers that one such round made straight through
+// the device layer, in their order: the ratio is what the updaters cost above the transfers.
 
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
 #include <string>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "driver_bench_environment.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
@@ -65,22 +68,55 @@ void BM_UpdateParamAll(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateParamAll)->Unit(benchmark::kMillisecond);
 
-void BM_SameRegisterWritesDirect(benchmark::State& state)
+// What one round sent: register writes and I2C calls, with the transfers' positions among
+// the writes.
+struct Round {
+    std::vector<qn_bench::RegisterWrite> writes;
+    std::vector<qn_bench::I2cTransfer> transfers;
+    std::vector<size_t> writesBefore;
+};
+
+// The round's writes and I2C calls through the device layer, in the order they were made.
+void replay(const Round& round)
+{
+    size_t write = 0;
+    const auto writesUpTo = [&](size_t end) {
+        for (; write < end; ++write) {
+            const qn_bench::RegisterWrite& w = round.writes[write];
+            benchmark::DoNotOptimize(DevRegisterWrite(w.handle, w.bar, w.offset, w.value));
+        }
+    };
+    for (size_t k = 0; k < round.transfers.size(); ++k) {
+        writesUpTo(round.writesBefore[k]);
+        const qn_bench::I2cTransfer& t = round.transfers[k];
+        uint8_t byte = 0;
+        if (t.kind == qn_bench::I2cTransfer::select)
+            benchmark::DoNotOptimize(DevSelectI2C(t.handle, t.channel));
+        else if (t.kind == qn_bench::I2cTransfer::write)
+            benchmark::DoNotOptimize(DevWriteByteI2C(t.handle, t.data, t.writeForm == I2cWriteForm::startNoStop,
+                                                     t.writeForm == I2cWriteForm::noStartStop));
+        else
+            benchmark::DoNotOptimize(DevReadByteI2C(t.handle, &byte, false, t.readForm == I2cReadForm::noStartStop));
+    }
+    writesUpTo(round.writes.size());
+}
+
+void BM_SameTransfersDirect(benchmark::State& state)
 {
     Fixture fixture;
-    std::vector<qn_bench::RegisterWrite> writes;
+    Round round;
     {
         qn_bench::WriteRecordingBackend recorder(DevGetBackendMode());
         Fixture::updateAll();
-        writes = recorder.writes;
+        round = {recorder.writes, recorder.transfers, recorder.writesBefore};
     }
     for (auto _ : state)
-        for (const qn_bench::RegisterWrite& w : writes)
-            benchmark::DoNotOptimize(DevRegisterWrite(w.handle, w.bar, w.offset, w.value));
+        replay(round);
     state.SetItemsProcessed(state.iterations() * kBoards);
-    state.counters["writes_per_round"] = static_cast<double>(writes.size());
+    state.counters["writes_per_round"] = static_cast<double>(round.writes.size());
+    state.counters["i2c_calls_per_round"] = static_cast<double>(round.transfers.size());
 }
-BENCHMARK(BM_SameRegisterWritesDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameTransfersDirect)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

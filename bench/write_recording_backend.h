@@ -1,7 +1,8 @@
 #pragma once
 
 // A device backend that passes every operation on to the backend it wraps and keeps the
-// register writes, so a benchmark can replay exactly the writes a command made.
+// register writes and the I2C master's transfers (channel selections, bytes written and read),
+// so a benchmark can replay exactly what a command sent.
 
 #include "qorin_api/low_level_api/device_backend.h"
 
@@ -17,6 +18,16 @@ struct RegisterWrite {
     uint32_t value;
 };
 
+// One I2C master call: a channel selection (`channel`), a byte written (`data`, `write`) or read.
+struct I2cTransfer {
+    enum Kind { select, write, read } kind;
+    void* handle;
+    int channel;
+    uint8_t data;
+    I2cWriteForm writeForm;
+    I2cReadForm readForm;
+};
+
 class WriteRecordingBackend final : public IfDeviceBackend {
 public:
     // Wraps the backend of `mode` and takes its place while it exists.
@@ -26,6 +37,9 @@ public:
     WriteRecordingBackend& operator=(const WriteRecordingBackend&) = delete;
 
     std::vector<RegisterWrite> writes;
+    // With their register writes' positions: transfer k came after writesBefore[k] writes.
+    std::vector<I2cTransfer> transfers;
+    std::vector<size_t> writesBefore;
 
     uint32_t registerWrite(void* handle, uint32_t bar, uint32_t offset, uint32_t value) override
     {
@@ -39,9 +53,21 @@ public:
     uint32_t pciBoardReset(void* a0) override { return inner_.pciBoardReset(a0); }
     uint32_t getDriverVersion(void* a0, char* a1, size_t a2) override { return inner_.getDriverVersion(a0, a1, a2); }
     bool hasI2cMaster() const override { return inner_.hasI2cMaster(); }
-    uint32_t selectI2C(void* a0, int a1) override { return inner_.selectI2C(a0, a1); }
-    uint32_t writeByteI2C(void* a0, uint8_t a1, I2cWriteForm a2) override { return inner_.writeByteI2C(a0, a1, a2); }
-    uint32_t readByteI2C(void* a0, uint8_t* a1, I2cReadForm a2) override { return inner_.readByteI2C(a0, a1, a2); }
+    uint32_t selectI2C(void* a0, int a1) override
+    {
+        note({I2cTransfer::select, a0, a1, 0, {}, {}});
+        return inner_.selectI2C(a0, a1);
+    }
+    uint32_t writeByteI2C(void* a0, uint8_t a1, I2cWriteForm a2) override
+    {
+        note({I2cTransfer::write, a0, 0, a1, a2, {}});
+        return inner_.writeByteI2C(a0, a1, a2);
+    }
+    uint32_t readByteI2C(void* a0, uint8_t* a1, I2cReadForm a2) override
+    {
+        note({I2cTransfer::read, a0, 0, 0, {}, a2});
+        return inner_.readByteI2C(a0, a1, a2);
+    }
     uint32_t dmaBufferSize(void* a0, int a1, uint32_t* a2) override { return inner_.dmaBufferSize(a0, a1, a2); }
     uint32_t dmaBufferInit(void* a0, int a1, uint64_t a2, uint32_t a3, uint32_t a4, uint32_t a5) override { return inner_.dmaBufferInit(a0, a1, a2, a3, a4, a5); }
     uint32_t dmaBufferGet(void* a0, int a1, uint64_t* a2, uint32_t* a3, uint32_t* a4, uint32_t* a5) override { return inner_.dmaBufferGet(a0, a1, a2, a3, a4, a5); }
@@ -86,6 +112,12 @@ public:
     uint32_t setRamPartition(void* a0, int a1, int a2, uint32_t a3) override { return inner_.setRamPartition(a0, a1, a2, a3); }
 
 private:
+    void note(const I2cTransfer& transfer)
+    {
+        transfers.push_back(transfer);
+        writesBefore.push_back(writes.size());
+    }
+
     int mode_;
     IfDeviceBackend& inner_;
 };

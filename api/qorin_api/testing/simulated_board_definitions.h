@@ -4,15 +4,15 @@
 
 namespace qn_testing {
 
-// Simulated board definitions of n boards of the shipped catalogue's 16-channel family, in
-// enclosure 0 at slots 2, 3, ...
-inline std::string catalogueBoardDefinitions(int n)
+// Simulated board definitions of n boards of a family of the shipped catalogue (by default the
+// 16-channel 7324 dLV), in enclosure 0 at slots 2, 3, ...
+inline std::string catalogueBoardDefinitions(int n, const std::string& baseModel = "02000005")
 {
     std::string text = "<SimulatedBoards>";
     for (int i = 0; i < n; ++i) {
         const std::string id = "ID" + std::to_string(i);
         text += "<" + id + "><EncNumber>0</EncNumber><SlotNumber>" + std::to_string(i + 2) +
-                "</SlotNumber><KEY BaseModel='02000005' BaseVersion='10000' ConModel='FFFFFFFF' "
+                "</SlotNumber><KEY BaseModel='" + baseModel + "' BaseVersion='10000' ConModel='FFFFFFFF' "
                 "ConVersion='00000' FeatureSet='00000000'/></" + id + ">";
     }
     return text + "</SimulatedBoards>";

@@ -6,6 +6,9 @@
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 #include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/top_level_api/board_init/board_init.h"
+#include "qorin_api/top_level_api/boards/51XX_XXX/board_family_51xx_xxx.h"
+#include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
+#include "qorin_api/top_level_api/boards/73XX_MULTI/board_family_73xx_multi.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
@@ -84,6 +87,9 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
 {
     auto table = std::make_shared<board_plugins::BoardPluginTable>();
     // One line per board family, in lookup order: table->add(<family folder>::boardFamily());
+    table->add(boards_7324_dlv::boardFamily());
+    table->add(boards_51xx_xxx::boardFamily());
+    table->add(boards_73xx_multi::boardFamily());
     return table;
 }
 

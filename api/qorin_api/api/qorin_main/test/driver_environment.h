@@ -19,6 +19,7 @@
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "testing/temp_dir.h"
 
+#include <pugixml.hpp>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -29,6 +30,18 @@
 namespace driver_test {
 
 namespace fs = std::filesystem;
+
+// The number of simulated boards of the default configuration beside the library, so that
+// tests follow its board list.
+inline int defaultBoardCount()
+{
+    pugi::xml_document config;
+    if (!config.load_file((fs::path(QN_LISTING_ARCHIVE_DIR) / "hxcor_api_config.xml").c_str()))
+        return -1;
+    return static_cast<int>(
+        config.select_nodes("/hxcor_api_config/Configuration/Simulation/SimulatedBoards/*[starts-with(name(), 'ID')]")
+            .size());
+}
 
 class DriverEnvironment {
 public:
