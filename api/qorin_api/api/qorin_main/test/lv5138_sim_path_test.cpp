@@ -1,6 +1,7 @@
 // The simulated 5138 LV board of the default configuration, initialised and opened through the
 // exported interface: its temperature sensor's alert pin, its channels' front-end expanders
-// after the initialisation's C-trim pulses, and a second open that leaves them alone.
+// after the initialisation's C-trim pulses, and a second open that leaves them alone; and
+// every board of the families new to the default configuration updated and acquiring.
 
 #include "driver_environment.h"
 
@@ -14,6 +15,8 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <string>
 
 namespace lv5138_sim_path_test {
@@ -88,6 +91,56 @@ TEST_F(Lv5138SimulatedBoard, ASecondOpenLeavesTheFrontEndsAlone)
     EXPECT_EQ(Get_TCA6424_Data(board_, 0x44, 0x20000, &outputs), ERR_NONE);
     EXPECT_EQ(outputs, 0x123456U) << "the sequence runs once per board object";
     EXPECT_TRUE(QorinBoardMgr::instance()->getBoard(board_)->isInitDone());
+}
+
+// The board of the default configuration with that base model; -1 when there is none.
+int boardOfModel(int32_t model)
+{
+    for (int b = 0; b < QorinBoardMgr::instance()->getBoardCount(); ++b)
+        if (deviceRecord(b)->m_base_model == model)
+            return b;
+    return -1;
+}
+
+int setText(const std::string& target, const std::string& item, const std::string& value)
+{
+    std::string t = target;
+    std::string i = item;
+    std::string v = value;
+    return KaLoSetParamStruct_str(t.data(), i.data(), v.data());
+}
+
+TEST(NewCatalogueFamilies, EachBoardOfTheDefaultConfigurationUpdatesAndAcquires)
+{
+    constexpr int kUpdateParamAll = 16;
+    constexpr int kStartAcquisition = 4;
+    constexpr int kStopAcquisition = 5;
+    constexpr int kBuffer0BlockSize = 0x102;
+    constexpr int kBuffer0AvailNoSample = 0x606;
+    driver_test::DriverEnvironment env;
+    int count = 0;
+    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+    for (const int32_t model : {0x02000001, 0x02000002, 0x0200000E}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << model);
+        const int board = boardOfModel(model);
+        ASSERT_GE(board, 0);
+        const std::string target = fmt::format("BoardId{}", board);
+        ASSERT_EQ(KaLoSetParam_i32(board, kOpenBoard, 0), ERR_NONE);
+        EXPECT_EQ(setText(target + "/aiall", "Used", "True"), ERR_NONE);
+        EXPECT_EQ(setText(target + "/AcqProp", "SampleRate", "1000"), ERR_NONE);
+        EXPECT_EQ(KaLoSetParam_i32(board, kBuffer0BlockSize, 100), ERR_NONE);
+        EXPECT_EQ(KaLoSetParam_i32(board, kUpdateParamAll, 0), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(board, kStartAcquisition, 0), ERR_NONE);
+        int available = 0;
+        for (int wait = 0; wait < 6000 && available < 100; ++wait) {
+            ASSERT_EQ(KaLoGetParam_i32(board, kBuffer0AvailNoSample, &available), ERR_NONE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_GE(available, 100) << "a block of samples";
+        EXPECT_EQ(KaLoSetParam_i32(board, kStopAcquisition, 0), ERR_NONE);
+        EXPECT_EQ(KaLoSetParam_i32(board, kCloseBoard, 0), ERR_NONE);
+    }
+    EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
 }
 
 } // namespace lv5138_sim_path_test
