@@ -264,21 +264,27 @@ void ChannelUpdateAI_7324_dV_Common::storeIIRRegisterCache(int channel, int iir_
     m_iirRegisterCache[static_cast<size_t>(channel)][iir_filter_type] = list;
 }
 
-int ChannelUpdateAI_7324_dV_16chn::updateInputType(int channel)
+int ChannelUpdateAI_7324_dV_Common::routeChannel(int channel, uint32_t routingBit, uint32_t clearingType, int result)
 {
     QORIN_TRACE_SCOPE(4, " int channelno = {},", channel);
-    int result = checkShortAndCalSourceMixed();
-    logResultCode(qorinTraceScope, result);
     const uint32_t type = inputType(channel);
     if (type == kShort || type == kCalSource) {
-        setRouting(channel, 1U << (static_cast<uint32_t>(channel) % 32));
-    } else if (type == kDifferential) {
+        setRouting(channel, routingBit);
+    } else if (type == clearingType) {
         setRouting(channel, 0);
     } else {
         logResultCode(qorinTraceScope, ERR_INTERNAL_ERROR);
         result = ERR_INTERNAL_ERROR;
     }
     return result;
+}
+
+int ChannelUpdateAI_7324_dV_16chn::updateInputType(int channel)
+{
+    QORIN_TRACE_SCOPE(4, " int channelno = {},", channel);
+    const int result = checkShortAndCalSourceMixed();
+    logResultCode(qorinTraceScope, result);
+    return routeChannel(channel, 1U << (static_cast<uint32_t>(channel) % 32), kDifferential, result);
 }
 
 uint32_t ChannelUpdateAI_7324_dV_16chn::getCalSourceSelectBits()
@@ -309,21 +315,12 @@ int ChannelUpdateAI_7324_dV_32chn::updateInputType(int channel)
     QORIN_TRACE_SCOPE(4, " int channelno = {},", channel);
     int result = checkShortAndCalSourceMixed();
     logResultCode(qorinTraceScope, result);
-    const uint32_t type = inputType(channel);
     const int partner = channel % 2 == 0 ? channel + 1 : channel - 1;
-    if (static_cast<size_t>(partner) < recordOf(m_boardno).m_ai_channels.size() && inputType(partner) != type) {
+    if (static_cast<size_t>(partner) < recordOf(m_boardno).m_ai_channels.size() && inputType(partner) != inputType(channel)) {
         logResultCode(qorinTraceScope, ERROR_AI_INPUTTYPE_NOT_VALID);
         result = combineResult(result, ERROR_AI_INPUTTYPE_NOT_VALID);
     }
-    if (type == kShort || type == kCalSource) {
-        setRouting(channel, 1U << ((static_cast<uint32_t>(channel) >> 1) % 32));
-    } else if (type == kSingleEnded) {
-        setRouting(channel, 0);
-    } else {
-        logResultCode(qorinTraceScope, ERR_INTERNAL_ERROR);
-        result = ERR_INTERNAL_ERROR;
-    }
-    return result;
+    return routeChannel(channel, 1U << ((static_cast<uint32_t>(channel) >> 1) % 32), kSingleEnded, result);
 }
 
 uint32_t ChannelUpdateAI_7324_dV_32chn::getCalSourceSelectBits()

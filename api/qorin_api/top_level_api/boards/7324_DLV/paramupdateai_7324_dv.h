@@ -66,6 +66,9 @@ public:
 protected:
     // The routing bits 0-15 of the channel's word; the rest kept.
     void setRouting(int channel, uint32_t bits);
+    // "Short" and "CalSource" set the routing bit, the clearing type clears the routing, any
+    // other type answers ERR_INTERNAL_ERROR with the word kept; else the result handed in.
+    int routeChannel(int channel, uint32_t routingBit, uint32_t clearingType, int result);
     // ERROR_AI_INPUTTYPE_NOT_VALID when "Short" and "CalSource" are both used on the board.
     int checkShortAndCalSourceMixed();
     uint32_t inputType(int channel);
