@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver_bench_environment.h"
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/low_level_api/board_device/board_open_close.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
@@ -23,6 +24,9 @@ constexpr int kCloseBoardAll = 1105;
 
 // The driver started with the boards, serial or pooled.
 struct Fixture : qn_bench::DriverBenchEnvironment {
+    // The modules the library installs when it loads; a benchmark links them statically.
+    LibraryModules modules;
+
     explicit Fixture(bool pooled, const char* baseModel = "02000005") : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
     {
         qn_bench::configureSimulatedBoards(kBoards, pooled, baseModel);
@@ -51,6 +55,34 @@ BENCHMARK(BM_OpenBoardAll)
     ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Start-up and the first open of fresh board objects: start-up initialises every board (the
+// 7324 boards' 75 ms clock resets one after the other, the 5138 LV boards' front ends with their
+// C-trim pulses), serial or on the pool.
+void BM_StartAndOpenBoardAll(benchmark::State& state)
+{
+    Fixture fixture(state.range(0) != 0, state.range(1) != 0 ? "02000001" : "02000005");
+    for (auto _ : state) {
+        state.PauseTiming();
+        driverDeInit();
+        state.ResumeTiming();
+        int reported = 0;
+        if (const int result = driverInit(&reported); result != 0)
+            throw std::runtime_error("start-up failed: " + std::to_string(result));
+        if (const int result = InternalSetParam_i32(0, kOpenBoardAll, 0, true); result > 0)
+            throw std::runtime_error("first open of all boards failed: " + std::to_string(result));
+    }
+    state.SetItemsProcessed(state.iterations() * kBoards);
+}
+BENCHMARK(BM_StartAndOpenBoardAll)
+    ->ArgNames({"pooled", "lv5138"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "driver_bench_environment.h"
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
 #include "write_recording_backend.h"
 
@@ -23,6 +25,8 @@ constexpr int kBoards = 16;
 constexpr int kUpdateParamAll = 16;
 constexpr int kOpenBoardAll = 1104;
 constexpr int kCloseBoardAll = 1105;
+constexpr int32_t kRefPosOutEn = 4;
+constexpr int32_t kVolt = 0x10000;
 
 void check(int result, const char* what)
 {
@@ -32,12 +36,19 @@ void check(int result, const char* what)
 
 // The driver started with the boards, all opened, every update forced.
 struct Fixture : qn_bench::DriverBenchEnvironment {
+    // The modules the library installs when it loads; a benchmark links them statically.
+    LibraryModules modules;
+
     Fixture() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
     {
         qn_bench::configureSimulatedBoards(kBoards, false);
         int reported = 0;
         check(driverInit(&reported), "start-up");
         check(InternalSetParam_i32(0, kOpenBoardAll, 0, true), "open of all boards");
+        // The reference outputs at 1 V (a forced update writes them too; the board reset that
+        // would load their defaults is not part of an open yet).
+        for (int board = 0; board < kBoards; ++board)
+            deviceTable().records.at(static_cast<size_t>(board)).m_aref_channel = {kRefPosOutEn, 1.0F, kVolt};
         ApiRuntimeSettings& settings = apiRuntimeSettings();
         settings.forceUpdateAcq = settings.forceUpdateMux = true;
         settings.forceUpdateAI = settings.forceUpdateARef = settings.forceUpdateCnt = settings.forceUpdateBoardCnt = true;

@@ -131,24 +131,23 @@ int ChannelUpdateAI_51xx_xxx_l1b::updateExcitation(int channel, uint32_t& image)
     int result = 0;
     if (excitation.hasKind(kMilliampereUnit) && record.InputType != kShortInput)
         setExcitationCurrentBits(channel, image);
-    const bool voltage = excitation.kind() == kVoltUnit;
-    if (voltage) {
-        ExcVals dac;
-        const int computed = GetExcitationDACValues_Volt(channel, excitation, &dac);
-        logResultCode(qorinTraceScope, computed);
-        result = combineResult(result, computed);
-        if (computed <= 0) {
-            const int written = channel < kDacChannels
-                                    ? SetDAC7678(m_boardno, kExcitationDac, kBoardChannel, static_cast<uint32_t>(channel),
-                                                 dac.dac, kDacUpdate)
-                                    : static_cast<int>(ERR_INTERNAL_ERROR);
-            logResultCode(qorinTraceScope, written);
-            result = combineResult(result, written);
-        }
+    if (excitation.kind() != kVoltUnit)
+        return result;
+    ExcVals dac;
+    const int computed = GetExcitationDACValues_Volt(channel, excitation, &dac);
+    logResultCode(qorinTraceScope, computed);
+    result = combineResult(result, computed);
+    int written = 0;
+    if (computed <= 0) {
+        written = channel < kDacChannels ? SetDAC7678(m_boardno, kExcitationDac, kBoardChannel,
+                                                      static_cast<uint32_t>(channel), dac.dac, kDacUpdate)
+                                         : static_cast<int>(ERR_INTERNAL_ERROR);
+        logResultCode(qorinTraceScope, written);
+        result = combineResult(result, written);
     }
-    if (voltage)
-        result = combineResult(result, setVoltageEnable(channel, excitation.convertTo(kVoltUnit).value != 0.0F));
-    return result;
+    // A DAC that did not take its code must not put an unknown voltage on the sensor.
+    const bool dacSet = computed <= 0 && written <= 0;
+    return combineResult(result, setVoltageEnable(channel, dacSet && excitation.convertTo(kVoltUnit).value != 0.0F));
 }
 
 int ChannelUpdateAI_51xx_xxx_l1b::updateShunt(int channel)

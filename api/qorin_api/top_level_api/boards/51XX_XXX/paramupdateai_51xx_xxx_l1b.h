@@ -3,7 +3,8 @@
 // The analog-input updater of the 51XX L1B boards: the 51XX updater with a calibrated
 // excitation voltage per channel (DAC7678 #2 output n and the enable bit n of PCA9554 #1) and
 // an internal current shunt per channel (bit n of PCA9554 #3), all on I2C channel word
-// 0x8000000; the expanders change read-modify-write.
+// 0x8000000; the expanders change read-modify-write. The enable is on only for a non-zero
+// voltage whose DAC code was computed and written.
 
 #include "qorin_api/top_level_api/boards/51XX_XXX/paramupdateai_51xx_xxx.h"
 #include "qorin_api/top_level_api/update_a_ref/cal_pwm_points.h"

@@ -88,7 +88,7 @@ TEST(ChannelUpdateAI_51xx_xxx_l1b, TableChosenByItsRange)
     }
 }
 
-TEST(ChannelUpdateAI_51xx_xxx_l1b, MissingCalibrationLeavesTheDacButEnables)
+TEST(ChannelUpdateAI_51xx_xxx_l1b, WithoutItsDacCodeTheVoltageStaysOff)
 {
     {
         L1bBoard b;
@@ -96,9 +96,18 @@ TEST(ChannelUpdateAI_51xx_xxx_l1b, MissingCalibrationLeavesTheDacButEnables)
                               "</CalMethod><BaseCal><AI2><ExcVoltage Tag='3'><ID0>1000</ID0></ExcVoltage></AI2>"
                               "</BaseCal></BaseEEPROM>");
         b.excite(2, 5.0F, kVolt);
+        b.board.bus.answerReads({0xFF});
         EXPECT_EQ(b.updater->updateChannel(2), ERR_INTERNAL_ERROR) << "one point only";
         EXPECT_TRUE(b.writesTo(0x94).empty());
-        EXPECT_EQ(b.writesTo(0x72), (std::vector<Bytes> {{0x72, 0x01, 0x04}}));
+        EXPECT_EQ(b.writesTo(0x72), (std::vector<Bytes> {{0x72, 0x01, 0xFB}})) << "enable cleared";
+    }
+    {
+        L1bBoard refused;
+        refused.board.setBaseEeprom(kOneTable);
+        refused.excite(2, 5.0F, kVolt);
+        refused.board.bus.failNext(11); // every attempt of the DAC frame, the first I2C traffic
+        EXPECT_EQ(refused.updater->updateChannel(2), ERR_SET_VALUE);
+        EXPECT_EQ(refused.writesTo(0x72), (std::vector<Bytes> {{0x72, 0x01, 0x00}})) << "enable cleared";
     }
     L1bBoard high;
     high.board.setBaseEeprom(kOneTable);
