@@ -1,8 +1,8 @@
 // CMD_OPEN_BOARD_ALL on 16 simulated boards of the shipped catalogue, one board after the
 // other against one task per board on the driver's pool, beside opening each board's device
-// alone (the part of an open that no pool can share out); 7324 dLV boards (75 ms clock reset
-// each, serialised) beside 5138 LV boards (the same reset and eight front ends with their
-// C-trim pulses), with real sleeps.
+// alone (the part of an open that no pool can share out); 7324 dLV boards (expander pulse,
+// temperature sensor, LED) beside 5138 LV boards (75 ms clock reset, eight front ends with
+// their C-trim pulses), with real sleeps.
 
 #include <benchmark/benchmark.h>
 
@@ -58,9 +58,8 @@ BENCHMARK(BM_OpenBoardAll)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Start-up and the first open of fresh board objects: start-up initialises every board (the
-// 7324 boards' 75 ms clock resets one after the other, the 5138 LV boards' front ends with their
-// C-trim pulses), serial or on the pool.
+// Start-up and the first open of fresh board objects: start-up runs every board's
+// initialisation sequence, serial or on the pool.
 void BM_StartAndOpenBoardAll(benchmark::State& state)
 {
     Fixture fixture(state.range(0) != 0, state.range(1) != 0 ? "02000001" : "02000005");
