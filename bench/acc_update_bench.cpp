@@ -107,29 +107,8 @@ void BM_SameTransfersReplayed(benchmark::State& state)
         check(InternalSetParam_i32(0, kUpdateParamAll, 0, true), "update of all parameters");
         accesses = recorder.accesses;
     }
-    for (auto _ : state) {
-        for (const qn_bench::DeviceAccess& a : accesses) {
-            uint32_t value = 0;
-            uint8_t byte = 0;
-            switch (a.kind) {
-            case qn_bench::DeviceAccess::RegisterRead:
-                benchmark::DoNotOptimize(DevRegisterRead(a.handle, a.bar, a.offset, &value));
-                break;
-            case qn_bench::DeviceAccess::RegisterWrite:
-                benchmark::DoNotOptimize(DevRegisterWrite(a.handle, a.bar, a.offset, a.value));
-                break;
-            case qn_bench::DeviceAccess::I2cSelect:
-                benchmark::DoNotOptimize(DevSelectI2C(a.handle, static_cast<int>(a.value)));
-                break;
-            case qn_bench::DeviceAccess::I2cWrite:
-                benchmark::DoNotOptimize(DevWriteByteI2C(a.handle, static_cast<uint8_t>(a.value), a.start, a.stop));
-                break;
-            case qn_bench::DeviceAccess::I2cRead:
-                benchmark::DoNotOptimize(DevReadByteI2C(a.handle, &byte, false, a.stop));
-                break;
-            }
-        }
-    }
+    for (auto _ : state)
+        qn_bench::replayAccesses(accesses);
     state.counters["accesses_per_update"] = static_cast<double>(accesses.size());
     state.counters["i2c_transactions"] = static_cast<double>(transactionsOf(accesses));
 }

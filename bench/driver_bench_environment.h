@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
@@ -38,11 +39,11 @@ struct DriverBenchEnvironment {
 
 // Simulation forced with `count` catalogue boards, logging off, the boards initialised on a
 // pool of eight threads or on the calling thread.
-inline void configureSimulatedBoards(int count, bool pooled)
+inline void configureSimulatedBoards(int count, bool pooled, const std::string& baseModel = "02000005")
 {
     QorinConfig& config = QorinConfig::instance();
     config.setValue("simulation/mode", "SIMMODE_FORCE");
-    config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(count));
+    config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(count, baseModel));
     config.setValue("log/level", "LogOff");
     config.setValue("thread/enabled", pooled ? "true" : "false");
     config.setValue("thread/poolsize", "8");

@@ -1,6 +1,8 @@
 // CMD_OPEN_BOARD_ALL on 16 simulated boards of the shipped catalogue, one board after the
 // other against one task per board on the driver's pool, beside opening each board's device
-// alone (the part of an open that no pool can share out).
+// alone (the part of an open that no pool can share out); 7324 dLV boards (expander pulse,
+// temperature sensor, LED) beside 5138 LV boards (75 ms clock reset, eight front ends with
+// their C-trim pulses), with real sleeps.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "driver_bench_environment.h"
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/low_level_api/board_device/board_open_close.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
@@ -21,9 +24,12 @@ constexpr int kCloseBoardAll = 1105;
 
 // The driver started with the boards, serial or pooled.
 struct Fixture : qn_bench::DriverBenchEnvironment {
-    explicit Fixture(bool pooled) : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+    // The modules the library installs when it loads; a benchmark links them statically.
+    LibraryModules modules;
+
+    explicit Fixture(bool pooled, const char* baseModel = "02000005") : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
     {
-        qn_bench::configureSimulatedBoards(kBoards, pooled);
+        qn_bench::configureSimulatedBoards(kBoards, pooled, baseModel);
         int reported = 0;
         if (const int result = driverInit(&reported); result != 0)
             throw std::runtime_error("start-up failed: " + std::to_string(result));
@@ -33,9 +39,9 @@ struct Fixture : qn_bench::DriverBenchEnvironment {
 
 void BM_OpenBoardAll(benchmark::State& state)
 {
-    Fixture fixture(state.range(0) != 0);
+    Fixture fixture(state.range(0) != 0, state.range(1) != 0 ? "02000001" : "02000005");
     for (auto _ : state) {
-        if (const int result = InternalSetParam_i32(0, kOpenBoardAll, 0, true); result != 0)
+        if (const int result = InternalSetParam_i32(0, kOpenBoardAll, 0, true); result > 0)
             throw std::runtime_error("open of all boards failed: " + std::to_string(result));
         state.PauseTiming();
         InternalSetParam_i32(0, kCloseBoardAll, 0, true);
@@ -43,7 +49,41 @@ void BM_OpenBoardAll(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBoards);
 }
-BENCHMARK(BM_OpenBoardAll)->ArgNames({"pooled"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenBoardAll)
+    ->ArgNames({"pooled", "lv5138"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Start-up and the first open of fresh board objects: start-up runs every board's
+// initialisation sequence, serial or on the pool.
+void BM_StartAndOpenBoardAll(benchmark::State& state)
+{
+    Fixture fixture(state.range(0) != 0, state.range(1) != 0 ? "02000001" : "02000005");
+    for (auto _ : state) {
+        state.PauseTiming();
+        driverDeInit();
+        state.ResumeTiming();
+        int reported = 0;
+        if (const int result = driverInit(&reported); result != 0)
+            throw std::runtime_error("start-up failed: " + std::to_string(result));
+        if (const int result = InternalSetParam_i32(0, kOpenBoardAll, 0, true); result > 0)
+            throw std::runtime_error("first open of all boards failed: " + std::to_string(result));
+    }
+    state.SetItemsProcessed(state.iterations() * kBoards);
+}
+BENCHMARK(BM_StartAndOpenBoardAll)
+    ->ArgNames({"pooled", "lv5138"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DeviceOpenAlone(benchmark::State& state)
 {

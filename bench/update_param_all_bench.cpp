@@ -1,16 +1,21 @@
 // CMD_UPDATE_PARAM_ALL on 16 opened simulated boards with every update forced, beside
-// replaying the register writes that one such round made straight through the device layer:
-// the ratio is what the updaters cost above the writes themselves.
+// replaying the register and I2C accesses that one such round made straight through
+// the device layer, in their order: the ratio is what the updaters cost above the transfers.
 
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
 #include <string>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "driver_bench_environment.h"
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
 #include "write_recording_backend.h"
 
@@ -20,6 +25,8 @@ constexpr int kBoards = 16;
 constexpr int kUpdateParamAll = 16;
 constexpr int kOpenBoardAll = 1104;
 constexpr int kCloseBoardAll = 1105;
+constexpr int32_t kRefPosOutEn = 4;
+constexpr int32_t kVolt = 0x10000;
 
 void check(int result, const char* what)
 {
@@ -29,12 +36,19 @@ void check(int result, const char* what)
 
 // The driver started with the boards, all opened, every update forced.
 struct Fixture : qn_bench::DriverBenchEnvironment {
+    // The modules the library installs when it loads; a benchmark links them statically.
+    LibraryModules modules;
+
     Fixture() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
     {
         qn_bench::configureSimulatedBoards(kBoards, false);
         int reported = 0;
         check(driverInit(&reported), "start-up");
         check(InternalSetParam_i32(0, kOpenBoardAll, 0, true), "open of all boards");
+        // The reference outputs at 1 V (a forced update writes them too; the board reset that
+        // would load their defaults is not part of an open yet).
+        for (int board = 0; board < kBoards; ++board)
+            deviceTable().records.at(static_cast<size_t>(board)).m_aref_channel = {kRefPosOutEn, 1.0F, kVolt};
         ApiRuntimeSettings& settings = apiRuntimeSettings();
         settings.forceUpdateAcq = settings.forceUpdateMux = true;
         settings.forceUpdateAI = settings.forceUpdateARef = settings.forceUpdateCnt = settings.forceUpdateBoardCnt = true;
@@ -65,22 +79,21 @@ void BM_UpdateParamAll(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateParamAll)->Unit(benchmark::kMillisecond);
 
-void BM_SameRegisterWritesDirect(benchmark::State& state)
+void BM_SameTransfersDirect(benchmark::State& state)
 {
     Fixture fixture;
-    std::vector<qn_bench::RegisterWrite> writes;
+    std::vector<qn_bench::DeviceAccess> round;
     {
         qn_bench::WriteRecordingBackend recorder(DevGetBackendMode());
         Fixture::updateAll();
-        writes = recorder.writes;
+        round = recorder.accesses;
     }
     for (auto _ : state)
-        for (const qn_bench::RegisterWrite& w : writes)
-            benchmark::DoNotOptimize(DevRegisterWrite(w.handle, w.bar, w.offset, w.value));
+        qn_bench::replayAccesses(round);
     state.SetItemsProcessed(state.iterations() * kBoards);
-    state.counters["writes_per_round"] = static_cast<double>(writes.size());
+    state.counters["accesses_per_round"] = static_cast<double>(round.size());
 }
-BENCHMARK(BM_SameRegisterWritesDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameTransfersDirect)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,9 @@
 // every register and I2C access in order, for replaying a command's whole traffic.
 
 #include "qorin_api/low_level_api/device_backend.h"
+#include "qorin_api/low_level_api/device_functions.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
@@ -120,5 +123,31 @@ private:
     int mode_;
     IfDeviceBackend& inner_;
 };
+
+// The recorded accesses made again straight through the device layer, in their order.
+inline void replayAccesses(const std::vector<DeviceAccess>& accesses)
+{
+    for (const DeviceAccess& a : accesses) {
+        uint32_t value = 0;
+        uint8_t byte = 0;
+        switch (a.kind) {
+        case DeviceAccess::RegisterRead:
+            benchmark::DoNotOptimize(DevRegisterRead(a.handle, a.bar, a.offset, &value));
+            break;
+        case DeviceAccess::RegisterWrite:
+            benchmark::DoNotOptimize(DevRegisterWrite(a.handle, a.bar, a.offset, a.value));
+            break;
+        case DeviceAccess::I2cSelect:
+            benchmark::DoNotOptimize(DevSelectI2C(a.handle, static_cast<int>(a.value)));
+            break;
+        case DeviceAccess::I2cWrite:
+            benchmark::DoNotOptimize(DevWriteByteI2C(a.handle, static_cast<uint8_t>(a.value), a.start, a.stop));
+            break;
+        case DeviceAccess::I2cRead:
+            benchmark::DoNotOptimize(DevReadByteI2C(a.handle, &byte, false, a.stop));
+            break;
+        }
+    }
+}
 
 } // namespace qn_bench

@@ -9,6 +9,9 @@
 #include "qorin_api/top_level_api/boards/CAN/can_board_family.h"
 #include "qorin_api/top_level_api/boards/CANFD/canfd_board_family.h"
 #include "qorin_api/top_level_api/boards/73XX_ACC/board_family_73xx_acc.h"
+#include "qorin_api/top_level_api/boards/51XX_XXX/board_family_51xx_xxx.h"
+#include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
+#include "qorin_api/top_level_api/boards/73XX_MULTI/board_family_73xx_multi.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
@@ -90,6 +93,9 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(can_board::boardFamily());
     table->add(canfd_board::boardFamily());
     table->add(boards_73xx_acc::boardFamily());
+    table->add(boards_7324_dlv::boardFamily());
+    table->add(boards_51xx_xxx::boardFamily());
+    table->add(boards_73xx_multi::boardFamily());
     return table;
 }
 

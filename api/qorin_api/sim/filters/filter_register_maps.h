@@ -69,6 +69,8 @@ constexpr IirLayout iirLayoutFor(QorinBoardType type, int32_t featureBits)
     switch (type) {
     case TAT_8652_V:
         return {layout8652V, IirInfoWord::Untouched};
+    case TAT_7324_DLV:
+        return {layoutMultiBasic, IirInfoWord::Untouched}; // low-pass and high-pass
     case TAT_73XX_ACC:
     case TAT_86XX_LV_ACC:
         return {layoutAcc, IirInfoWord::Fixed};

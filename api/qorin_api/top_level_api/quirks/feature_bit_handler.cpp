@@ -1,10 +1,15 @@
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
 
+#include "qorin_api/top_level_api/quirks/family_feature_bit_handlers.h"
+
 namespace quirks {
 
 namespace {
 constexpr uint32_t defaultFeatureField = 0xFFFF;
 constexpr uint32_t softwareFeatureSetBoard = 0x0200000B;
+constexpr uint32_t k7324dLV16 = 0x02000005;
+constexpr uint32_t k7324dLV32 = 0x0200000E;
+constexpr uint32_t k73xxMulti = 0x0200000C;
 } // namespace
 
 uint32_t FeatureBitHandlerDefault::getFeatureBits(uint32_t featureSet) const
@@ -41,6 +46,10 @@ std::unique_ptr<IfFeatureBitHandler> createFeatureBitHandler(uint32_t boardTypeW
 {
     if (boardTypeWord == softwareFeatureSetBoard)
         return std::make_unique<FeatureBitHandlerSoftware>();
+    if (boardTypeWord == k7324dLV16 || boardTypeWord == k7324dLV32)
+        return std::make_unique<FeatureBitHandler7324dLV>();
+    if (boardTypeWord == k73xxMulti)
+        return std::make_unique<FeatureBitHandler73xxMulti>();
     return std::make_unique<FeatureBitHandlerDefault>();
 }
 

@@ -35,9 +35,9 @@ public:
     std::pair<uint32_t, uint32_t> splitFeatureBits(uint32_t featureSet) const override;
 };
 
-// The handler of a board type word (BAR 1 register 0). The family handlers of the 7324 DLV,
-// 73XX multi and 73XX power/analog-output boards come with those families; until then their
-// type words get the Default handler.
+// The handler of a board type word (BAR 1 register 0): the Software handler, the 7324 dLV and
+// 73XX multi handlers of family_feature_bit_handlers.h, else Default. The 73XX power and
+// analog-output handler comes with those families; until then their type words get Default.
 std::unique_ptr<IfFeatureBitHandler> createFeatureBitHandler(uint32_t boardTypeWord);
 
 } // namespace quirks

@@ -80,14 +80,12 @@ int Qorin51xx::updateHardware(int board_no, int channel_no)
         QORIN_LOG_ERROR("{}", LookupErrorConstantText(read));
         return read;
     }
-    const std::optional<double> word = interpolateCalValue(points, volts.value);
-    if (!word || !std::isfinite(*word)) {
+    const std::optional<uint32_t> word = interpolateCalPwmClamped(points, volts.value, kPwmMask);
+    if (!word) {
         QORIN_LOG_DEBUG("Unable to interpolate CalPWM");
         return ERR_INTERNAL_ERROR;
     }
-    // A word past the PWM's 20 bits would wrap to a far lower voltage: the nearest end instead.
-    const double clamped = std::clamp(std::round(*word), 0.0, static_cast<double>(kPwmMask));
-    return setCalPwm(board_no, static_cast<int>(clamped));
+    return setCalPwm(board_no, static_cast<int>(*word));
 }
 
 int Qorin51xx::setCalPwm(int board_no, int value)

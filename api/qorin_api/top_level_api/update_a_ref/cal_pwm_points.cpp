@@ -58,3 +58,11 @@ CalPwm interpolateCalPwm(const CalPointMap& points, float voltage)
     const double rounded = std::round(std::clamp(*value, -kLimit, kLimit));
     return {true, static_cast<uint32_t>(static_cast<int64_t>(rounded))};
 }
+
+std::optional<uint32_t> interpolateCalPwmClamped(const CalPointMap& points, float voltage, uint32_t max)
+{
+    const std::optional<double> value = interpolateCalValue(points, voltage);
+    if (!value || !std::isfinite(*value))
+        return std::nullopt;
+    return static_cast<uint32_t>(std::clamp(std::round(*value), 0.0, static_cast<double>(max)));
+}

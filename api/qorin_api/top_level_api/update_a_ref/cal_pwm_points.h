@@ -28,3 +28,8 @@ struct CalPwm {
     uint32_t code; // the value rounded half away from zero, as its 32-bit pattern
 };
 CalPwm interpolateCalPwm(const CalPointMap& points, float voltage);
+
+// The rounded word clamped to 0..max: a word past the register's range would wrap to a far
+// other voltage, the nearest end is the sound answer. Nothing where interpolateCalValue gives
+// nothing or a value that is not finite.
+std::optional<uint32_t> interpolateCalPwmClamped(const CalPointMap& points, float voltage, uint32_t max);

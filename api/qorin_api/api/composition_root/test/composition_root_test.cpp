@@ -161,6 +161,24 @@ TEST(CompositionRoot, LibraryModulesAreInstalledWhileTheyLiveAndThenPutBack)
     setBackendFactories(before);
 }
 
+// The library's board families answer the class names the strategy factories derive from the
+// property document's keys.
+TEST(CompositionRoot, BoardFamiliesServeTheirStrategyClasses)
+{
+    LibraryModules modules;
+    const auto table = board_plugins::installedBoardPlugins();
+    using board_plugins::BoardFamily;
+    for (const char* name : {"ChannelUpdateAI_7324_dV_16chn", "ChannelUpdateAI_7324_dV_32chn", "ChannelUpdateAI_51xx_xxx",
+                             "ChannelUpdateAI_51xx_xxx_l1b"}) {
+        const auto updater = table->make(&BoardFamily::channelUpdaters, name, 3);
+        ASSERT_NE(updater, nullptr) << name;
+        EXPECT_EQ(updater->getBoardNo(), 3) << name;
+    }
+    for (const char* name : {"Qorin7324Family", "QorinHSMulti"})
+        EXPECT_NE(table->make(&BoardFamily::arefUpdaters, name, 0), nullptr) << name;
+    EXPECT_TRUE(table->routine(&BoardFamily::initSequences, "initQorin_7324_Family"));
+}
+
 // The TEDS parser manager reads its template files from the listing archive beside the library.
 class CompositionRootTemplates : public log_test::LogFiles {
 protected:

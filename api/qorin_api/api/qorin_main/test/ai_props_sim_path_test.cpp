@@ -103,6 +103,10 @@ TEST_F(AiPropsSimulatedBoard, AChangedReferenceOutputReachesTheBoard)
         EXPECT_EQ(changed, 1);
         EXPECT_EQ(KaLoSetParam_i32(0, command, 0), ERR_NONE) << command;
         EXPECT_EQ(changed, 0) << command;
+        // The default 1 V on the line through the catalogue's words {0 V: 0, 2.5 V: 0x7FFFF}.
+        std::string word;
+        EXPECT_EQ(get("Bar1/0xF0", word, "BoardId0/FPGA"), ERR_NONE);
+        EXPECT_EQ(std::stoul(word) & 0xFFFFF, 209715U) << command;
     }
 }
 

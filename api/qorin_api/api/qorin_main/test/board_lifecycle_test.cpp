@@ -7,6 +7,7 @@
 #include "qorin_api/testing/fake_lifecycle_services.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
+#include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -33,12 +34,12 @@ constexpr int kResetBoardAll = 1106;
 // The simulated catalogue boards after driver start-up, serial or on a pool of two threads.
 class BoardLifecycle : public ::testing::Test {
 protected:
-    void start(int boards, bool pooled)
+    void start(int boards, bool pooled, const std::string& baseModel = "02000005", int poolSize = 2)
     {
         QorinConfig& config = QorinConfig::instance();
-        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(boards));
+        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(boards, baseModel));
         config.setValue("thread/enabled", pooled ? "true" : "false");
-        config.setValue("thread/poolsize", "2");
+        config.setValue("thread/poolsize", std::to_string(poolSize));
         int count = 0;
         ASSERT_EQ(driverInit(&count), ERR_NONE);
     }
@@ -143,19 +144,37 @@ TEST_F(BoardLifecycle, AllBoardsReportAFailingBoardOnBothPaths)
     }
 }
 
-// The library's own initialisation of sixteen boards at once on the pool: each board's sequence
-// runs once, on its own board.
+// The library's own initialisation of sixteen 5138 LV boards at once on the pool: each board's
+// sequence runs once, on its own board.
 TEST_F(BoardLifecycle, SixteenBoardsOpenTogetherWithTheirInitialisation)
 {
     constexpr int kBoards = 16;
-    start(kBoards, true);
+    start(kBoards, true, "02000001");
     EXPECT_EQ(set(0, kOpenBoardAll), 0);
     for (int board = 0; board < kBoards; ++board) {
         EXPECT_TRUE(isOpen(board)) << board;
         EXPECT_TRUE(QorinBoardMgr::instance()->getBoard(board)->isInitDone()) << board;
+        EXPECT_EQ(QorinBoardMgr::instance()->getBoard(board)->getBoardType(), TAT_5138_LV) << board;
     }
     EXPECT_EQ(set(0, kCloseBoardAll), 0);
     EXPECT_EQ(set(0, kOpenBoardAll), 0) << "the second open skips the once-step";
+    EXPECT_EQ(set(0, kCloseBoardAll), 0);
+}
+
+// Eight 7324 boards run their family's sequence at once, each on its own pool thread: every
+// board's expander ends as outputs.
+TEST_F(BoardLifecycle, EightBoardsOfThe7324FamilyInitialiseInParallel)
+{
+    constexpr int kBoards = 8;
+    start(kBoards, true, "02000005", kBoards);
+    EXPECT_EQ(set(0, kOpenBoardAll), 0);
+    for (int board = 0; board < kBoards; ++board) {
+        SCOPED_TRACE(board);
+        EXPECT_TRUE(QorinBoardMgr::instance()->getBoard(board)->isInitDone());
+        uint32_t direction = 0xFFFFFFFF;
+        EXPECT_EQ(Get_TCA6424_Direction(board, 0x44, 0x10000, &direction), 0);
+        EXPECT_EQ(direction, 0U);
+    }
     EXPECT_EQ(set(0, kCloseBoardAll), 0);
 }
 

@@ -31,18 +31,11 @@ TEST(CalDataSimulatedBoard, ChannelThreeGetsTheCataloguesUnityCalibration)
     ASSERT_EQ(KaLoSetParamStruct_str(target, item, value), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAll, 0), ERR_NONE);
 
-    // The board's AI updater chooses no hardware range: nothing to write, and no failure.
-    EXPECT_EQ(KaLoSetParam_i32(0, kCmdSetCalData, 3), ERR_NONE);
-    EXPECT_EQ(BoardRegisterRead(0, 1, kGainRegister3), 0U);
-
-    // Channel 3 at ±10 V as the board's updater stores it.
-    tagBOARD_AI_CHANNEL_PROP& channel = deviceTable().records.at(0).m_ai_channels[3];
-    channel.HWRangeMin = -10.0F;
-    channel.HWRangeMax = 10.0F;
-    channel.HWRangeNode0 = {2, 10.0F};
-    channel.HWRangeNode1 = {2, 10.0F};
-    channel.SpecialGain = 1.0F;
-    channel.SpecialOffset = 0.0F;
+    // The board's AI updater chose channel 3's ±10 V ranges: the hardware range bit's entry and
+    // the calibration's.
+    const tagBOARD_AI_CHANNEL_PROP& channel = deviceTable().records.at(0).m_ai_channels[3];
+    EXPECT_EQ(channel.HWRangeNode0.ID, 1);
+    EXPECT_EQ(channel.HWRangeNode1.ID, 2);
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdSetCalData, 3), ERR_NONE);
     EXPECT_EQ(BoardRegisterRead(0, 1, kGainRegister3), 0x0007FFFFU);
     EXPECT_EQ(BoardRegisterRead(0, 1, kOffsetRegister3), 0U);

@@ -54,6 +54,10 @@ const Family kFamilies[] = {
     {"QORIN-CAN", 0x02000018, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-CAN-FD", 0x0200001A, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-73XX-ACC", 0x02000010, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-5138-LV", 0x02000001, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-5138-LV-L1B", 0x02000002, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-7324-dLV-32", 0x0200000E, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-TIMING", 0x02000020, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-UNKNOWN", 0x0BADB0A2, 0x10000, 0xFFFFFFFF, 0x00000000},
 };
 
@@ -89,7 +93,44 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/InitFunction", "initQorin_7324_Family"},
     {"QORIN-7324-dLV", "Key2Name/KEY/DisplayName", "QORIN-7324-dLV"},
     {"QORIN-7324-dLV", "Key2Name/KEY/InternalId/Archetype", "TAT_7324_DLV"},
-    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_None"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_7324_DLV"},
+    // The 5138 LV boards: fourteen hardware ranges, the front end's filter lists, IEPE currents.
+    {"QORIN-5138-LV", "BoardSetup/BaseBoard/Archetype", "TAT_5138_LV"},
+    {"QORIN-5138-LV", "BoardSetup/BaseBoard/BoardTypeWord", "02000001"},
+    {"QORIN-5138-LV", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_5138LV']", nullptr},
+    {"QORIN-5138-LV", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_51xx_xxx"},
+    {"QORIN-5138-LV", "BoardSetup/BaseBoard/Updater/ARefUpdateType", "ARefUpdate_51XX"},
+    {"QORIN-5138-LV", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_51XX"},
+    {"QORIN-5138-LV", "BoardSetup/BaseBoard/Updater/CtrimmUpdateType", "CtrimmUpdate_51XX"},
+    {"QORIN-5138-LV", "BoardSetup/BaseBoard/TedsType", "Teds_5138"},
+    {"QORIN-5138-LV", "Variable/RangeDef[count(*) = 14]/ID13", "60"},
+    {"QORIN-5138-LV", "Variable/LPF/ID4", "1000000"},
+    {"QORIN-5138-LV", "Variable/HPF/ID1", "1"},
+    {"QORIN-5138-LV", "BoardFeatures/AI/Channels", "8"},
+    {"QORIN-5138-LV", "ChannelProperties/AI7/Mode[@Mode='IEPE']/Excitation[@Unit='mA']/ID2", "12"},
+    {"QORIN-5138-LV-L1B", "BoardSetup/BaseBoard/Archetype", "TAT_5138_LV"},
+    {"QORIN-5138-LV-L1B", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_5138LV_L1B']", nullptr},
+    {"QORIN-5138-LV-L1B", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_51xx_xxx_l1b"},
+    {"QORIN-5138-LV-L1B", "BoardFeatures/AI/Channels", "6"},
+    {"QORIN-5138-LV-L1B", "ChannelProperties/AI5/Mode[@Mode='Voltage']/Excitation[@Unit='V']/ID3", "10"},
+    {"QORIN-7324-dLV-32", "BoardSetup/BaseBoard/Archetype", "TAT_7324_DLV"},
+    {"QORIN-7324-dLV-32", "BoardSetup/BaseBoard/BoardTypeWord", "0200000E"},
+    {"QORIN-7324-dLV-32", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_7324_DLV_32"},
+    {"QORIN-7324-dLV-32", "BoardFeatures/AI/Channels", "32"},
+    {"QORIN-7324-dLV-32", "ChannelProperties/AI31/Mode[@Mode='Voltage']/InputType[@Default='2']/ID2", "SE"},
+    {"QORIN-TIMING", "BoardSetup/BaseBoard/Archetype", "TAT_TIMING"},
+    {"QORIN-TIMING", "BoardSetup/BaseBoard/McuType", "MCU_STM32_PTP_TIMING_V3"},
+    {"QORIN-TIMING", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorinBase']", nullptr},
+    {"QORIN-TIMING", "BoardFeatures/AI/Channels", "0"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/ARefUpdateType", "ARefUpdate_7324_DLV"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_None"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/CtrimmUpdateType", "CtrimmUpdate_None"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/TedsType", "None"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/CalAccessType", "CalAccessBase"},
+    // One range bit per channel: two hardware ranges.
+    {"QORIN-7324-dLV", "Variable/RangeDef[count(*) = 2]/ID1", "10"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/iirfilter_val[@Default='0']/ID2", "1000"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/iirfilter_order/ID1", "4"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/AdcEnUpdateType", "AdcEnUpdateAvalonOneReg"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/PLL", "PLL_CY22150"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Devices/I2CAccess", "QORIN_WISHBONE"},
@@ -128,8 +169,8 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/Range[@Default='0' and @Unit='V']/ID0", "10"},
     {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/InputType[@Default='0']/ID0", "CalSource"},
     {"QORIN-7324-dLV", "BoardFeatures/ARef/Channels", "1"},
-    {"QORIN-7324-dLV", "ChannelProperties/ARef0[@Default='RefPosOutDis']/Mode[@Mode='RefPosOutDis' and not(*)]",
-     nullptr},
+    {"QORIN-7324-dLV", "ChannelProperties/ARef0[@Default='RefPosOutDis']/Mode[@Mode='RefPosOutDis']/Value[@Default='1']/ID1",
+     "1"},
     {"QORIN-7324-dLV", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[@Unit='V' and @Default='1']/ID1", "1"},
     {"QORIN-7324-dLV", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[@Unit='V']/ID7", "10"},
     {"QORIN-7324-dLV", "ChannelProperties/Discret0[@Default='DI']/Used[@Default='0']/ID1", "True"},
@@ -606,7 +647,7 @@ TEST_F(ListingCatalogue, ReferenceOutputAndItsRealSteps)
     const Prop::Channel* channel = properties.findChannel(0, PropChannelARef);
     ASSERT_NE(channel, nullptr);
     ASSERT_EQ(channel->modes.size(), 2u);
-    EXPECT_TRUE(channel->modes.at("RefPosOutDis").properties.empty());
+    EXPECT_EQ(channel->modes.at("RefPosOutDis").properties.size(), 1u) << "the reference runs while its output is off";
     const Prop::Property* nominal = channel->modes.at("RefPosOutEn").properties.at("Value Unit='V'");
     ASSERT_NE(nominal, nullptr);
     ASSERT_EQ(nominal->elements.size(), 8u);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "qorin_api/top_level_api/boards/board_plugins.h"
+
+namespace boards_51xx_xxx {
+
+// The 51XX low-voltage family's row of the board-family registry: the LV and L1B analog-input
+// updaters.
+board_plugins::BoardFamily boardFamily();
+
+} // namespace boards_51xx_xxx

@@ -1,0 +1,26 @@
+#include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
+
+#include "qorin_api/top_level_api/boards/7324_DLV/board_init_7324_dlv.h"
+#include "qorin_api/top_level_api/boards/7324_DLV/param_update_a_ref_7324_family.h"
+#include "qorin_api/top_level_api/boards/7324_DLV/paramupdateai_7324_dv.h"
+
+namespace boards_7324_dlv {
+
+board_plugins::BoardFamily boardFamily()
+{
+    board_plugins::BoardFamily family;
+    family.name = "7324_DLV";
+    family.channelUpdaters = {
+        {"ChannelUpdateAI_7324_dV_16chn",
+         [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_7324_dV_16chn>(board); }},
+        {"ChannelUpdateAI_7324_dV_32chn",
+         [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_7324_dV_32chn>(board); }},
+    };
+    family.arefUpdaters = {
+        {"Qorin7324Family", [](int) { return std::make_shared<param_update_a_ref::Qorin7324Family>(); }},
+    };
+    family.initSequences = {{"initQorin_7324_Family", &initQorin_7324_Family}};
+    return family;
+}
+
+} // namespace boards_7324_dlv

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "qorin_api/top_level_api/boards/board_plugins.h"
+
+namespace boards_73xx_multi {
+
+// The 73XX high-speed multi-input family's row of the board-family registry: so far its
+// reference-output updater.
+board_plugins::BoardFamily boardFamily();
+
+} // namespace boards_73xx_multi

@@ -1,0 +1,17 @@
+#include "qorin_api/top_level_api/boards/plugin_support.h"
+
+#include "qorin_api/low_level_api/board_device/board_registers.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+namespace board_plugins {
+
+int replaceRegisterBits(int board, uint32_t bar, uint32_t offset, uint32_t mask, uint32_t value)
+{
+    uint32_t word = 0;
+    if (boardOf(board).registerRead(bar, offset, &word) != 0)
+        return ERR_GET_VALUE;
+    word = (word & ~mask) | (value & mask);
+    return BoardRegisterWrite(board, bar, offset, word) ? 0 : static_cast<int>(ERR_INTERNAL_ERROR);
+}
+
+} // namespace board_plugins

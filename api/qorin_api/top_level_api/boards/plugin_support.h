@@ -1,0 +1,38 @@
+#pragma once
+
+// What the board families' plug-ins share: the markers a float channel setting holds in place
+// of a number, and the board and record of a board number.
+
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/units/unit_registry.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace board_plugins {
+
+inline constexpr float kNotUsedFloat = static_cast<float>(SYMBOL_PARAM_NOT_USED);
+inline constexpr float kOffFloat = static_cast<float>(SYMBOL_OFF);
+inline constexpr float kAutoFloat = static_cast<float>(SYMBOL_AUTO);
+
+// "Singleton not instantiated" without the board manager.
+inline QorinBoard& boardOf(int board)
+{
+    return *QorinBoardMgr::instance()->getBoard(board);
+}
+
+// Throws for a board that is not bound to a device: the strategies read every setting there.
+inline QorinDeviceRecord& recordOf(int board)
+{
+    QorinDeviceRecord* record = boardOf(board).getDeviceRecord();
+    if (record == nullptr)
+        throw std::runtime_error("board without a device record");
+    return *record;
+}
+
+// Replaces the mask's bits of a BAR register by value's: ERR_GET_VALUE, nothing written, when the
+// read fails; ERR_INTERNAL_ERROR when the write is refused; else 0.
+int replaceRegisterBits(int board, uint32_t bar, uint32_t offset, uint32_t mask, uint32_t value);
+
+} // namespace board_plugins
