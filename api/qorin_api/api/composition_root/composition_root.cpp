@@ -1,11 +1,13 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 #include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/top_level_api/board_init/board_init.h"
+#include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
@@ -52,7 +54,12 @@ BackendFactories libraryBackendFactories()
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
     f.pll = &createPLLAccess;
     f.acqClkPath = &acq_clk::createAcqClkPath;
-    f.discret = {}; // the discrete I/O access
+    // The family classes by board type, until the discrete factory of top_level_api/update_di/.
+    f.discret = [](int board) -> std::shared_ptr<discret::IfDiscretAccess> {
+        if (boardAccess().getBoardType(board) != TAT_47XX_AO)
+            return nullptr;
+        return board_plugins::makeStrategy(&board_plugins::BoardFamily::discretAccesses, "DiscretQorinAO", board);
+    };
     f.updateAdcEn = &createUpdateAdcEn;
     f.updateStreamDataEn = &createUpdateStreamDataEn;
     f.uartBackend = {}; // the UART backends
@@ -84,6 +91,7 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
 {
     auto table = std::make_shared<board_plugins::BoardPluginTable>();
     // One line per board family, in lookup order: table->add(<family folder>::boardFamily());
+    table->add(board_47xx_ao::boardFamily());
     return table;
 }
 

@@ -63,7 +63,7 @@ protected:
     {
         int count = 0;
         ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-        ASSERT_EQ(count, -2);
+        ASSERT_EQ(count, -driver_test::defaultConfigurationBoards());
     }
     void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
 

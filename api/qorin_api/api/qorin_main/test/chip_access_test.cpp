@@ -28,7 +28,7 @@ protected:
     {
         int count = 0;
         ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-        ASSERT_EQ(count, -2) << "the default configuration's two simulated boards";
+        ASSERT_EQ(count, -driver_test::defaultConfigurationBoards()) << "the default configuration's simulated boards";
         ASSERT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
     }
     void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }

@@ -118,7 +118,7 @@ TEST(DriverCycle, ExportsRunThroughShutdownAndStartUp)
         ASSERT_EQ(setText("driver/api/config/thread", "poolsize", "2"), ERR_NONE);
         int count = 0;
         ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-        ASSERT_EQ(count, -2);
+        ASSERT_EQ(count, -driver_test::defaultConfigurationBoards());
     };
     startDriver();
 

@@ -19,6 +19,8 @@
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "testing/temp_dir.h"
 
+#include <pugixml.hpp>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -29,6 +31,20 @@
 namespace driver_test {
 
 namespace fs = std::filesystem;
+
+// The boards the default configuration beside the library simulates; other families join it,
+// so the tests count them rather than knowing them.
+inline int defaultConfigurationBoards()
+{
+    pugi::xml_document config;
+    if (!config.load_file((fs::path(QN_LISTING_ARCHIVE_DIR) / "hxcor_api_config.xml").c_str()))
+        return -1;
+    int boards = 0;
+    for (const pugi::xml_node entry :
+         config.document_element().first_element_by_path("Configuration/Simulation/SimulatedBoards").children())
+        boards += std::string(entry.name()).rfind("ID", 0) == 0 ? 1 : 0;
+    return boards;
+}
 
 class DriverEnvironment {
 public:

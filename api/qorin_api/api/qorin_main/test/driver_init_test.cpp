@@ -48,7 +48,7 @@ TEST_F(DriverInit_Start, ForcedSimulationBringsUpTheConfiguredBoards)
     QorinConfig::instance().setValue("simulation/mode", "SIMMODE_FORCE");
     int count = 7;
     ASSERT_EQ(driverInit(&count), ERR_NONE);
-    EXPECT_EQ(count, -2);
+    EXPECT_EQ(count, -driver_test::defaultConfigurationBoards());
     EXPECT_TRUE(simulationActive.load());
     EXPECT_EQ(QorinMain::instance()->getSimulationKind(), 1);
     EXPECT_FALSE(fs::exists(env.lockFile())) << "forced simulation takes no lock";
@@ -77,7 +77,7 @@ TEST_F(DriverInit_Start, ForcedSimulationBringsUpTheConfiguredBoards)
     fs::remove(env.manifest());
     count = 0;
     EXPECT_EQ(driverInit(&count), ERR_NONE);
-    EXPECT_EQ(count, -2);
+    EXPECT_EQ(count, -driver_test::defaultConfigurationBoards());
     EXPECT_FALSE(fs::exists(env.manifest()));
 
     EXPECT_EQ(driverDeInit(), ERR_NONE);
@@ -89,13 +89,13 @@ TEST_F(DriverInit_Start, NormalModeWithoutDevicesLocksAndSimulates)
 {
     int count = 0;
     ASSERT_EQ(driverInit(&count), ERR_NONE);
-    EXPECT_EQ(count, -2);
+    EXPECT_EQ(count, -driver_test::defaultConfigurationBoards());
     EXPECT_EQ(QorinMain::instance()->getSimulationKind(), 2);
     ASSERT_TRUE(fs::exists(env.lockFile()));
     EXPECT_EQ(readFile(env.lockFile()), fmt::format("{:10d}\n", ::getpid()));
 
     EXPECT_EQ(driverInit(&count), ERR_NONE);
-    EXPECT_EQ(count, -2);
+    EXPECT_EQ(count, -driver_test::defaultConfigurationBoards());
     EXPECT_TRUE(fs::exists(env.lockFile())) << "a second call keeps the lock";
 
     EXPECT_EQ(driverDeInit(), ERR_NONE);
@@ -124,7 +124,7 @@ TEST_F(DriverInit_Start, LockHeldElsewhereAnswersOneAndLeavesTheFile)
 
     other->unlock();
     EXPECT_EQ(driverInit(&count), ERR_NONE);
-    EXPECT_EQ(count, -2);
+    EXPECT_EQ(count, -driver_test::defaultConfigurationBoards());
 }
 
 TEST_F(DriverInit_Start, FailingDirectorySetUpStartsAfreshNextTime)
@@ -144,7 +144,7 @@ TEST_F(DriverInit_Start, FailingDirectorySetUpStartsAfreshNextTime)
     for (const char* variable : {"ZORVATEK_QORIN_SYSTEM_DIR", "ZORVATEK_HOME", "HOME"})
         env.logs.set(variable, env.host() / variable);
     EXPECT_EQ(driverInit(&count), ERR_NONE);
-    EXPECT_EQ(count, -2);
+    EXPECT_EQ(count, -driver_test::defaultConfigurationBoards());
 }
 
 // The exports hold the API mutex around start-up: nothing inside may take it again.
@@ -153,7 +153,7 @@ TEST_F(DriverInit_Start, ExportsStartAndStopTheDriver)
     QorinConfig::instance().setValue("simulation/mode", "SIMMODE_FORCE");
     int count = 0;
     ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    EXPECT_EQ(count, -2);
+    EXPECT_EQ(count, -driver_test::defaultConfigurationBoards());
     EXPECT_EQ(KaloDriverInit(&count), ERR_NONE);
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
     EXPECT_FALSE(QorinMain::hasInstance());
@@ -204,7 +204,7 @@ TEST_F(DriverInit_Start, DeInitLeavesNothingBehind)
 
     count = 0;
     ASSERT_EQ(driverInit(&count), ERR_NONE);
-    EXPECT_EQ(count, -2);
+    EXPECT_EQ(count, -driver_test::defaultConfigurationBoards());
 }
 
 TEST_F(DriverInit_Start, ResultLineCarriesThePositiveCount)
@@ -219,8 +219,9 @@ TEST_F(DriverInit_Start, ResultLineCarriesThePositiveCount)
         if (entry.is_regular_file())
             logs += readFile(entry.path());
     EXPECT_NE(logs.find("DriverInit() Start"), std::string::npos);
-    EXPECT_NE(logs.find("KaLoDriverInit, , , 2, ERR_NONE (0)"), std::string::npos) << logs;
-    EXPECT_EQ(logs.find(", -2, "), std::string::npos);
+    const int boards = driver_test::defaultConfigurationBoards();
+    EXPECT_NE(logs.find("KaLoDriverInit, , , " + std::to_string(boards) + ", ERR_NONE (0)"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find(", -" + std::to_string(boards) + ", "), std::string::npos);
 }
 
 TEST_F(DriverInit_Start, ForcedSimulationLoadsTheTemplatesOfTheArchive)
@@ -313,7 +314,7 @@ TEST_F(DriverInit_Start, BoardThrowingOnTheCallingThreadEndsStartUp)
     eeprom.image->onRead = [](QorinBoard&) -> int32_t { throw std::runtime_error("base EEPROM read failed"); };
     int count = 0;
     EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
-    EXPECT_EQ(count, -2) << "the count is set before the boards initialise";
+    EXPECT_EQ(count, -driver_test::defaultConfigurationBoards()) << "the count is set before the boards initialise";
 }
 
 } // namespace

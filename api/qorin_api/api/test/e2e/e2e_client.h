@@ -1,6 +1,6 @@
 /* What the end-to-end client programs share: the library loaded at run time as the node
  * server loads it, its entry points, private directories, checked steps and AI0's signal.
- * Included once per program. */
+ * Included once per program; the helpers a program may leave unused are inline. */
 
 #ifndef QN_E2E_CLIENT_H
 #define QN_E2E_CLIENT_H
@@ -148,14 +148,14 @@ static double monotonicSeconds(void)
     return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
 }
 
-/* Waits until buffer 0 holds at least `wanted` samples; how many it holds, 0 when it holds
- * fewer within kFirstSampleSeconds (counted as a failure). */
-static int waitForSamples(int wanted)
+/* Waits until the board's buffer 0 holds at least `wanted` samples; how many it holds, 0 when
+ * it holds fewer within kFirstSampleSeconds (counted as a failure). */
+static int waitForSamples(int board, int wanted)
 {
     int available = 0;
     const double deadline = monotonicSeconds() + kFirstSampleSeconds;
     for (;;) {
-        if (!expectOk("CMD_BUFFER_0_AVAIL_NO_SAMPLE", api.get(0, kBuffer0AvailNoSample, &available)))
+        if (!expectOk("CMD_BUFFER_0_AVAIL_NO_SAMPLE", api.get(board, kBuffer0AvailNoSample, &available)))
             return 0;
         if (available >= wanted || monotonicSeconds() > deadline)
             break;
@@ -172,30 +172,35 @@ static int waitForSamples(int wanted)
 /* What a client checks of the scans it got. */
 typedef void (*ScanCheck)(const unsigned char* scans, int scanSize, int available);
 
-/* Board 0 updated and acquiring in blocks of 0.1 s (the buffer hands samples over a block at a
- * time); once buffer 0 holds `wanted` samples the check sees them, then they are freed and
+/* The board updated and acquiring in blocks of 0.1 s (the buffer hands samples over a block at
+ * a time); once buffer 0 holds `wanted` samples the check sees them, then they are freed and
  * the acquisition stops. */
-static void acquire(int wanted, ScanCheck check)
+static void acquireOn(int board, int wanted, ScanCheck check)
 {
-    expectOk("CMD_BUFFER_0_BLOCK_SIZE", api.set(0, kBuffer0BlockSize, kSampleRate / 10));
-    expectOk("CMD_BUFFER_0_BLOCK_COUNT", api.set(0, kBuffer0BlockCount, 64));
-    expectOk("CMD_UPDATE_PARAM_ALL", api.set(0, kUpdateParamAll, 0));
-    if (!expectOk("CMD_START_ACQUISITION", api.set(0, kStartAcquisition, 0)))
+    expectOk("CMD_BUFFER_0_BLOCK_SIZE", api.set(board, kBuffer0BlockSize, kSampleRate / 10));
+    expectOk("CMD_BUFFER_0_BLOCK_COUNT", api.set(board, kBuffer0BlockCount, 64));
+    expectOk("CMD_UPDATE_PARAM_ALL", api.set(board, kUpdateParamAll, 0));
+    if (!expectOk("CMD_START_ACQUISITION", api.set(board, kStartAcquisition, 0)))
         return;
-    const int available = waitForSamples(wanted);
+    const int available = waitForSamples(board, wanted);
     int scanSize = 0;
     int64_t start = 0;
-    if (available > 0 && expectOk("CMD_BUFFER_0_ONE_SCAN_SIZE", api.get(0, kBuffer0OneScanSize, &scanSize)) &&
-        expectOk("CMD_BUFFER_0_START_POINTER", api.get64(0, kBuffer0StartPointer, &start))) {
+    if (available > 0 && expectOk("CMD_BUFFER_0_ONE_SCAN_SIZE", api.get(board, kBuffer0OneScanSize, &scanSize)) &&
+        expectOk("CMD_BUFFER_0_START_POINTER", api.get64(board, kBuffer0StartPointer, &start))) {
         if (scanSize <= 0 || start == 0) {
             fprintf(stderr, "scan size %d, start pointer %lld\n", scanSize, (long long)start);
             ++failures;
         } else {
             check((const unsigned char*)(intptr_t)start, scanSize, available);
-            expectOk("CMD_BUFFER_0_FREE_NO_SAMPLE", api.set(0, kBuffer0FreeNoSample, available));
+            expectOk("CMD_BUFFER_0_FREE_NO_SAMPLE", api.set(board, kBuffer0FreeNoSample, available));
         }
     }
-    expectOk("CMD_STOP_ACQUISITION", api.set(0, kStopAcquisition, 0));
+    expectOk("CMD_STOP_ACQUISITION", api.set(board, kStopAcquisition, 0));
+}
+
+static inline void acquire(int wanted, ScanCheck check)
+{
+    acquireOn(0, wanted, check);
 }
 
 /* The library unloaded; the program's exit code. */
@@ -210,7 +215,7 @@ static int finish(void* library)
 /* AI0 of the default simulation with an input other than "Short" runs the simulator's sine:
  * a frequency of the sample rate / 100 in whole hertz, 0.8 of the full scale of its 24-bit
  * converter, sample k at the phase k * 2 pi / (rate / frequency) from the start. */
-static int32_t expectedSample(long k)
+static inline int32_t expectedSample(long k)
 {
     const double frequency = (double)(kSampleRate / 100);
     const double step = 6.283185307179586 / ((double)kSampleRate / frequency);
@@ -224,7 +229,7 @@ static uint32_t sampleAt(const unsigned char* bytes)
 }
 
 /* Compares the scans' first samples, AI0's, with AI0's generator. */
-static void checkAi0(const unsigned char* scans, int scanSize, int available)
+static inline void checkAi0(const unsigned char* scans, int scanSize, int available)
 {
     for (long k = 0; k < available; ++k) {
         const uint32_t got = sampleAt(scans + k * scanSize);
