@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "driver_bench_environment.h"
-#include "qorin_api/api/qorin_main/driver_init.h"
+#include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
 
 namespace {
 
@@ -39,9 +38,9 @@ struct Fixture : qn_bench::DriverBenchEnvironment {
                         "FeatureSet='00000000'/></ID0></SimulatedBoards>");
         config.setValue("sleeps/skip", "true");
         int reported = 0;
-        if (const int result = driverInit(&reported); result != 0)
+        if (const int result = KaLoDriverInit(&reported); result != 0)
             throw std::runtime_error("start-up failed: " + std::to_string(result));
-        if (const int result = InternalSetParam_i32(0, kOpenBoard, 0, true); result != 0)
+        if (const int result = KaLoSetParam_i32(0, kOpenBoard, 0); result != 0)
             throw std::runtime_error("open failed: " + std::to_string(result));
         QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
         pattern = board.getBackends()->getUpdateAOPattern();
@@ -52,7 +51,7 @@ struct Fixture : qn_bench::DriverBenchEnvironment {
         for (uint32_t i = 0; i < kSlotWords; ++i)
             samples[i] = static_cast<int32_t>(i * 257) - 0x200000;
     }
-    ~Fixture() { driverDeInit(); }
+    ~Fixture() { KaLoDriverDeInit(); }
 
     std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> pattern;
 };
