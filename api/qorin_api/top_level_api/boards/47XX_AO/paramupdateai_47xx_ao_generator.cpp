@@ -35,14 +35,13 @@ int writeSplit48(Scope& qorinTraceScope, int board, uint32_t low, uint32_t high,
     return writeAoRegister(qorinTraceScope, board, high, static_cast<uint32_t>((bits >> 24) & 0xFFFFFFu));
 }
 
-// What both phase words scale with: 2^(W - ceil(log2 S)) and the pattern length; false, the
-// refusal in `refused`, when the setting is unusable (no log) or the geometry gives no scale.
+// What both phase words scale with: 2^(W - ceil(log2 S)) and the pattern length; false when the
+// setting is unusable (no log) or the geometry gives no scale.
 template <class Scope>
 bool phaseBasis(Scope& qorinTraceScope, int board, const QorinDeviceRecord& record,
                 const tagBOARD_AI_CHANNEL_PROP& settings, Scalar value, int32_t unitKind, double& scale,
-                double& length, int& refused)
+                double& length)
 {
-    refused = ERR_INTERNAL_ERROR;
     if (!usable(value, unitKind))
         return false;
     const std::optional<uint64_t> phaseScaleOf = phaseScale(geometryOf(board, settings.WaveForm));
@@ -172,9 +171,8 @@ int ChannelUpdateAI_47xx_AO::updatePhaseIncrement(int channel)
         return 0;
     double scale = 0;
     double length = 0;
-    if (int refused = 0;
-        !phaseBasis(qorinTraceScope, board_, deviceRecord(), settings, settings.Frequency, kHertz, scale, length, refused))
-        return refused;
+    if (!phaseBasis(qorinTraceScope, board_, deviceRecord(), settings, settings.Frequency, kHertz, scale, length))
+        return ERR_INTERNAL_ERROR;
     const double frequency = settings.Frequency.toBaseUnit().value;
     const int64_t increment = truncated(scale * length / kProcessingRate * frequency);
     return writeSplit48(qorinTraceScope, board_, phaseIncrementLowRegister(channel), phaseIncrementHighRegister(channel),
@@ -189,9 +187,8 @@ int ChannelUpdateAI_47xx_AO::updatePhaseOffset(int channel)
         return 0;
     double scale = 0;
     double length = 0;
-    if (int refused = 0;
-        !phaseBasis(qorinTraceScope, board_, deviceRecord(), settings, settings.Phase, kDegree, scale, length, refused))
-        return refused;
+    if (!phaseBasis(qorinTraceScope, board_, deviceRecord(), settings, settings.Phase, kDegree, scale, length))
+        return ERR_INTERNAL_ERROR;
     float degrees = settings.Phase.toBaseUnit().value;
     if (degrees < 0.0F)
         degrees += 360.0F;
