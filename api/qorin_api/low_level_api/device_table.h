@@ -259,6 +259,9 @@ struct QorinDeviceRecord {
     std::array<QorinCounterChannelBlock, kCounterChannelBlocks> m_counter_channels {};
     std::array<QorinCounterChannelBlock, kBoardCounterChannelBlocks> m_board_counters {};
     std::array<QorinDiChannelBlock, kDiChannelBlocks> m_di_channels {};
+    // The DI summary flags, the Used bytes of the two entries before DI channel 0: each family's
+    // DI updater sets them by its own grouping of the lines.
+    std::array<uint8_t, 2> m_di_summary_used {};
     std::array<QorinCanChannelProps, kCanChannelBlocks> m_can_channels {};
     std::array<QorinCanFdChannelProps, kCanChannelBlocks> m_canfd_channels {};
     // Change flags the property setters set to 1; the updaters read them (and clear all but

@@ -1,5 +1,6 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
@@ -12,6 +13,7 @@
 #include "qorin_api/top_level_api/boards/51XX_XXX/board_family_51xx_xxx.h"
 #include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/board_family_73xx_multi.h"
+#include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
@@ -58,7 +60,12 @@ BackendFactories libraryBackendFactories()
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
     f.pll = &createPLLAccess;
     f.acqClkPath = &acq_clk::createAcqClkPath;
-    f.discret = {}; // the discrete I/O access
+    // The family classes by board type, until the discrete factory of top_level_api/update_di/.
+    f.discret = [](int board) -> std::shared_ptr<discret::IfDiscretAccess> {
+        if (boardAccess().getBoardType(board) != TAT_47XX_AO)
+            return nullptr;
+        return board_plugins::makeStrategy(&board_plugins::BoardFamily::discretAccesses, "DiscretQorinAO", board);
+    };
     f.updateAdcEn = &createUpdateAdcEn;
     f.updateStreamDataEn = &createUpdateStreamDataEn;
     f.uartBackend = {}; // the UART backends
@@ -96,6 +103,7 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(boards_7324_dlv::boardFamily());
     table->add(boards_51xx_xxx::boardFamily());
     table->add(boards_73xx_multi::boardFamily());
+    table->add(board_47xx_ao::boardFamily());
     return table;
 }
 

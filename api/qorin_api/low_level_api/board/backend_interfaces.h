@@ -157,16 +157,17 @@ public:
 } // namespace paramupdateai
 
 namespace param_update_ao_pattern {
-// Stand-in: the analog-output updaters of top_level_api/update_ai/ replace it.
+// The pattern memory of an analog-output board (the 47XX family's output updater).
 class IfUpdateAOPattern {
 public:
     virtual ~IfUpdateAOPattern() = default;
+    // Pattern 0-3, or 100000 for all, from the board's tables into the memory.
     virtual int updateAOPatternMemory(int value) = 0;
 };
 } // namespace param_update_ao_pattern
 
 namespace paramupdateao_const_value {
-// Stand-in: the analog-output updaters of top_level_api/update_ai/ replace it.
+// The board-wide constants of an analog-output board (the 47XX family's output updater).
 class IfUpdateAoConstValue {
 public:
     virtual ~IfUpdateAoConstValue() = default;

@@ -60,6 +60,9 @@ struct BoardFamily {
     // The CMR and C-trim routines of the updater classes, named "<class>::<method>"
     // ("ChannelUpdateAI_73xx_Power::updateCMR" ...).
     Routines<int32_t(int board, int channel)> trimRoutines {};
+    // The discrete-output accesses and the digital-input updaters.
+    Choices<discret::IfDiscretAccess> discretAccesses {};
+    Choices<paramupdatedi::IfUpdateDI> diUpdaters {};
 };
 
 class BoardPluginTable {

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the channel updaters need of modules not built yet, installed by those modules (tests
-// install fakes). Until then the stand-ins answer ERR_FUNCTION_NOT_IMPLEMENTED or no strategy,
-// with a log line naming the missing callee.
+// install fakes). Until then the stand-in makes the DI updaters the board-family registry
+// holds and answers no strategy for the others, with a log line naming the missing callee.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 

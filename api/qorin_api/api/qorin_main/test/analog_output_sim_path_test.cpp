@@ -1,0 +1,121 @@
+// Both 47XX analog-output models of the default configuration as a client reaches them through
+// the exported interface: every output mode configured and updated, the words its settings
+// give in the simulated board's registers, and the digital lines' bus enable and outputs.
+
+#include "driver_environment.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/board_device/board_registers.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kCmdOpenBoard = 1;
+constexpr int kCmdUpdateAll = 16;
+constexpr int kCmdUpdateDi = 0x19;
+constexpr int kCmdDiscretSet = 0x50;
+
+struct Setting {
+    const char* item;
+    const char* value;
+};
+
+class AnalogOutputSimulatedBoards : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_LT(boards, 0) << "simulated boards";
+        count_ = -boards;
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    // The open board of that base model; -1 when the configuration has none.
+    int openBoardOf(uint32_t model) const
+    {
+        for (int b = 0; b < count_; ++b) {
+            if (static_cast<uint32_t>(deviceTable().records.at(static_cast<size_t>(b)).m_base_model) == model)
+                return KaLoSetParam_i32(b, kCmdOpenBoard, 0) == ERR_NONE ? b : -1;
+        }
+        return -1;
+    }
+    static int set(const std::string& target, const char* item, const char* value)
+    {
+        std::string t = target;
+        std::string name = item;
+        std::string text = value;
+        return KaLoSetParamStruct_str(t.data(), name.data(), text.data());
+    }
+    static uint32_t reg(int board, uint32_t offset) { return BoardRegisterRead(board, 1, offset); }
+
+    int count_ = 0;
+    driver_test::DriverEnvironment env;
+};
+
+TEST_F(AnalogOutputSimulatedBoards, EveryOutputModeOfBothModelsIsConfiguredAndUpdated)
+{
+    const std::pair<const char*, std::vector<Setting>> modes[] = {
+        {"MonitorOutput",
+         {{"sourcechannel_a", "AI2"}, {"OutputValueType", "AVG"}, {"OutputValueWindowType", "Fixed"},
+          {"OutputValueWindow", "1 ms"}}},
+        {"MathOutput", {{"sourcechannel_a", "AI1"}, {"sourcechannel_b", "AI4"}, {"MathOperation", "Mult"}}},
+        {"FunctionGenerator",
+         {{"WaveForm", "Triangle"}, {"Symmetry", "25 %"}, {"Frequency", "1000 Hz"}, {"Amplitude", "5 V"},
+          {"Offset", "-2.5 V"}}},
+        {"ChannelSum", {{"Coefficient0", "0.5"}, {"Coefficient8", "2"}, {"OutputMode", "HighResolution"}}},
+        {"ConstOutput", {{"sourcechannel_a", "CONST3"}}},
+        {"FunctionGenerator", {{"WaveForm", "Square"}, {"DutyCycle", "25 %"}}},
+        {"StreamOutput", {{"OutputMode", "HighResolution"}}},
+        {"ModeOff", {}},
+    };
+    for (const auto& [model, channels] : {std::pair {0x0200000Du, 4}, std::pair {0x02000014u, 8}}) {
+        SCOPED_TRACE(model);
+        const int board = openBoardOf(model);
+        ASSERT_GE(board, 0);
+        EXPECT_EQ(deviceTable().records.at(static_cast<size_t>(board)).m_channel_counts.ai, channels);
+        // Each mode on a channel of its own while there are channels; ModeOff never updates.
+        for (int c = 0; c < channels && c < 7; ++c) {
+            const std::string target = "BoardId" + std::to_string(board) + "/AI" + std::to_string(c);
+            SCOPED_TRACE(target);
+            EXPECT_EQ(set(target, "Used", "True"), ERR_NONE);
+            EXPECT_EQ(set(target, "Mode", modes[c].first), ERR_NONE) << modes[c].first;
+            for (const Setting& setting : modes[c].second)
+                EXPECT_EQ(set(target, setting.item, setting.value), ERR_NONE) << setting.item;
+        }
+        EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateAll, 0), ERR_NONE);
+        EXPECT_EQ(reg(board, 0x540), 0xC0011388U) << "AO0 averages a fixed 1 ms";
+        EXPECT_EQ(reg(board, 0x504), 0x4CU) << "AO1 multiplies AI1 and AI4";
+        EXPECT_EQ(reg(board, 0xAF8) & 0xF00U, 0x100U) << "AO2 on the amplitude generator module";
+        EXPECT_EQ(reg(board, 0x988), 0x7FFFFFU) << "AO2's 5 V of 10 V";
+        EXPECT_EQ(reg(board, 0x9C8), 0xE00001U) << "AO2's -2.5 V offset";
+        EXPECT_EQ(reg(board, 0x310) & 0x01000000U, 0x01000000U) << "AO3 on its high-resolution DAC";
+        if (channels == 8) {
+            EXPECT_EQ(reg(board, 0x510), 1U << 18) << "AO4 outputs constant 3";
+            EXPECT_EQ(reg(board, 0x90), 0x1000U) << "AO6 streams 24-bit words";
+        }
+    }
+}
+
+TEST_F(AnalogOutputSimulatedBoards, DigitalLinesEnableTheirBusGroupAndDriveTheirOutput)
+{
+    const int board = openBoardOf(0x0200000D);
+    ASSERT_GE(board, 0);
+    const std::string line = "BoardId" + std::to_string(board) + "/Discret13";
+    EXPECT_EQ(set(line, "Used", "True"), ERR_NONE);
+    EXPECT_EQ(set(line, "mode", "DIO"), ERR_NONE);
+    EXPECT_EQ(set(line, "direction", "output"), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdUpdateDi, 0), ERR_NONE);
+    EXPECT_EQ(reg(board, 0x40A0), 2U) << "lines 8-15";
+    EXPECT_EQ(KaLoSetParam_i32(board, kCmdDiscretSet, 13), ERR_NONE);
+    EXPECT_EQ(reg(board, 0x40AC) & (1U << 17), 1U << 17);
+}
+
+} // namespace

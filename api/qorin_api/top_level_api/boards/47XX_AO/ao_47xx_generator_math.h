@@ -1,0 +1,44 @@
+#pragma once
+
+// The numbers of the 47XX function generator: pattern memory geometry, pattern lengths and the
+// parameter words of the amplitude generator module.
+
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/units/scalar.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace paramupdateai {
+
+struct PatternGeometry {
+    uint32_t slotBytes = 0;  // S
+    uint32_t phaseWidth = 0; // W, bits of the phase accumulator
+};
+
+bool isBuiltInWave(uint32_t waveForm);
+bool isPatternWave(uint32_t waveForm);
+// The value has the unit kind and is a number.
+bool usable(Scalar value, int32_t unitKind);
+// Sine, square and triangle: {0x10000, 48}; the patterns: the board's geometry register (BAR 1
+// 0xAF0); any other waveform {0, 0}.
+PatternGeometry geometryOf(int board, uint32_t waveForm);
+// 65536 for the built-in waveforms, the sample count of "LookupCsv<k>" for pattern k (0 without
+// the table), 0 otherwise.
+uint64_t patternLength(const QorinDeviceRecord& record, uint32_t waveForm);
+// 2^(W - ceil(log2 S)); none for S = 0, for W not above ceil(log2 S) and for a shift beyond 63.
+std::optional<uint64_t> phaseScale(PatternGeometry geometry);
+// Truncated toward zero, the magnitude held below 2^62.
+int64_t truncated(double value);
+// trunc(percent / 100 x 2^24), compared unsigned and limited to 0xFFFFFF.
+uint32_t squareDutyWord(float percent);
+// The header (bit 15, fall shift at 8-14, rise shift at 0-7), rise count, rise and fall slopes.
+struct TriangleWords {
+    std::array<uint32_t, 4> words;
+};
+TriangleWords triangleWords(float symmetryPercent);
+// trunc(ratio x 16777215) in 24 bits, negative values as two's complement.
+uint32_t generatorWord(float ratio);
+
+} // namespace paramupdateai

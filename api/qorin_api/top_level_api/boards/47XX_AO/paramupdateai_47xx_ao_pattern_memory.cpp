@@ -1,0 +1,71 @@
+// The pattern memory of the 47XX board: four slots, one per user pattern, loaded from the
+// board's tables "LookupCsv0".."LookupCsv3".
+
+#include "qorin_api/top_level_api/boards/47XX_AO/paramupdateai_47xx_ao.h"
+
+#include "qorin_api/top_level_api/board_init/init_folds.h"
+#include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_register_writers.h"
+#include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace paramupdateai {
+namespace pattern_memory_47xx_detail {
+
+using namespace qorin_47xx_ao;
+
+constexpr int kPatterns = 4;
+constexpr int kAllPatterns = 100000;
+
+std::vector<int> patternsOf(int index)
+{
+    if (index == kAllPatterns)
+        return {0, 1, 2, 3};
+    if (index >= 0 && index < kPatterns)
+        return {index};
+    return {};
+}
+
+} // namespace pattern_memory_47xx_detail
+
+using namespace pattern_memory_47xx_detail;
+
+int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
+{
+    QORIN_TRACE_ITEMS(4, uni::log::intItem(" int wanted_patter_idx = %d,", wanted_patter_idx));
+    QorinDeviceRecord& record = deviceRecord();
+    int result = 0;
+    const auto failed = [&] { result = board_init::combined(qorinTraceScope, result, ERR_INTERNAL_ERROR); };
+    for (const int k : patternsOf(wanted_patter_idx)) {
+        const uint32_t slotWords = (BoardRegisterRead(board_, kBar, kGeometryRegister) & 0xFFFFFFu) / 4;
+        if (const int placed = writeAoRegister(qorinTraceScope, board_, kPatternAddressRegister,
+                                               static_cast<uint32_t>(k) * slotWords);
+            placed != 0) {
+            result = combineResult(result, placed);
+            continue;
+        }
+        const auto table = record.m_function_generators.find("LookupCsv" + std::to_string(k));
+        // A table longer than its slot would run into the next pattern's.
+        if (table == record.m_function_generators.end() || table->second.values.size() > slotWords) {
+            failed();
+            continue;
+        }
+        bool written = true;
+        for (const int32_t sample : table->second.values)
+            written &= BoardRegisterWrite(board_, kBar, kPatternDataRegister, static_cast<uint32_t>(sample) & 0xFFFFFFu);
+        if (!written) {
+            failed();
+            continue;
+        }
+        const int channels = std::clamp(record.m_channel_counts.ai, 0, kAiChannelBlocks);
+        for (int channel = 0; channel < channels; ++channel)
+            if (record.m_ai_channels[static_cast<size_t>(channel)].WaveForm == kPattern0 + static_cast<uint32_t>(k))
+                result = board_init::combined(qorinTraceScope, result, updateChannel(channel));
+    }
+    return result;
+}
+
+} // namespace paramupdateai
