@@ -11,7 +11,11 @@ constexpr int32_t kTopcon20Hz = 2;
 // ":" and the sentence period in seconds; nothing without a configured rate.
 std::string topconPeriod(int32_t rate)
 {
-    return rate == kNoRate ? std::string() : ":" + periodText("%.17g", rate);
+    if (rate == kNoRate)
+        return {};
+    std::string period(1, ':');
+    period += periodText("%.17g", rate);
+    return period;
 }
 
 } // namespace
