@@ -168,6 +168,13 @@ struct QorinUartChannelBlock {
     static constexpr size_t kBaudRate = 2;
     static constexpr size_t kLastBaudrate = 3; // the rate the GPS receiver last answered at, 0 unknown
     static constexpr size_t kSyncCounter = 7;
+    // The GPS receiver's settings: dynamics, position smoothing, SBAS, velocity type.
+    static constexpr size_t kReceiverDynamic = 8;
+    static constexpr size_t kPositionSmoothing = 9;
+    static constexpr size_t kSBAS = 10;
+    static constexpr size_t kVelocityType = 11;
+    // Switch and update rate of each NMEA sentence, in pairs: ZDA, GGA, GLL, GSA, GSV, RMC, VTG.
+    static constexpr size_t kSentences = 12;
     std::array<int32_t, kUartChannelBlockWords> words {};
     // Non-zero: the channel's bytes go into the stream.
     int32_t streamEnable() const { return words[5]; }

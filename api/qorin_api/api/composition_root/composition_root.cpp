@@ -20,6 +20,7 @@
 #include "qorin_api/top_level_api/can/can_backend_factory.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/gps/gps_hw_access.h"
 #include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
 #include "qorin_api/top_level_api/hwtest/src/board_hardware_check.h"
 #include "qorin_api/top_level_api/hwtest/src/board_item_checks.h"
@@ -46,7 +47,7 @@ BackendFactories libraryBackendFactories()
     // An empty entry is the stand-in of a module not built yet: no backend of that kind.
     BackendFactories f;
     f.tedsHWAccess = &teds::makeTEDSHWAccess;
-    f.gps = {}; // the GPS receiver access
+    f.gps = &gps::createGPSHWAccess;
     f.calAccess = &createCalAccess;
     f.channelUpdateAI = &createChannelUpdateAI;
     f.updateAOPattern = [](int board) { return createUpdateAOPattern(static_cast<uint32_t>(board)); };

@@ -59,20 +59,22 @@ public:
 struct QorinUartChannelBlock;
 
 namespace gps {
-// Interface only: the GPS receiver access classes (top_level_api/gps/) implement it. The texts a
-// board's GPS receiver understands; an empty text means the receiver has no such command.
+// Interface only: the receiver command sets of top_level_api/gps/ implement it. The texts a
+// board's GPS receiver understands; an empty text or list means there is nothing to send.
 class IfGPSHWAccess {
 public:
     virtual ~IfGPSHWAccess() = default;
-    virtual std::string getCommTestCommand(int board, int channel) = 0;
-    // Whether the line is the receiver's answer to the test command.
-    virtual bool checkCommTestAnswer(int board, int channel, const std::string& line, uint32_t baud) = 0;
-    virtual std::string getSetBaudRateCommand(const QorinUartChannelBlock& settings, uint32_t baud) = 0;
-    virtual std::string getNMEAMessagesCommand(const QorinUartChannelBlock& settings) = 0;
-    virtual std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock& settings) = 0;
-    // The command completed with the receiver's checksum and line end. Stand-in until the
-    // receiver access classes of top_level_api/gps/ land: only the plain receivers' line end.
-    virtual std::string getFramedCommand(const std::string& command) { return command + "\n\r"; }
+    // Makes the receiver answer at the port's current rate.
+    virtual std::string getCommTestRequest(int board, int channel) const = 0;
+    // Whether the line is the receiver's answer to the request at that rate.
+    virtual bool checkCommTestAnswer(int board, int channel, const std::string& line, uint32_t baud) const = 0;
+    // Switches the receiver's port to the rate.
+    virtual std::string getSetBdRateCommand(const QorinUartChannelBlock& settings, uint32_t baud) const = 0;
+    // Selects the NMEA sentences and their rates; may hold several commands.
+    virtual std::string getNMEAEnableString(const QorinUartChannelBlock& settings) const = 0;
+    // The command completed with the receiver's checksum and line end.
+    virtual std::string getFramedCommand(const std::string& command) const = 0;
+    virtual std::vector<std::string> getReceiverSettingStrings(const QorinUartChannelBlock& settings) const = 0;
 };
 } // namespace gps
 

@@ -30,11 +30,12 @@ struct StubAcqPath : acq_path::IfAcqPath {
     int updateAcqDataPath() override { return 0; }
 };
 struct StubGps : gps::IfGPSHWAccess {
-    std::string getCommTestCommand(int, int) override { return {}; }
-    bool checkCommTestAnswer(int, int, const std::string&, uint32_t) override { return false; }
-    std::string getSetBaudRateCommand(const QorinUartChannelBlock&, uint32_t) override { return {}; }
-    std::string getNMEAMessagesCommand(const QorinUartChannelBlock&) override { return {}; }
-    std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock&) override { return {}; }
+    std::string getCommTestRequest(int, int) const override { return {}; }
+    bool checkCommTestAnswer(int, int, const std::string&, uint32_t) const override { return false; }
+    std::string getSetBdRateCommand(const QorinUartChannelBlock&, uint32_t) const override { return {}; }
+    std::string getNMEAEnableString(const QorinUartChannelBlock&) const override { return {}; }
+    std::string getFramedCommand(const std::string&) const override { return {}; }
+    std::vector<std::string> getReceiverSettingStrings(const QorinUartChannelBlock&) const override { return {}; }
 };
 struct StubTeds : teds::IfTEDSHWAccess {
     int32_t identifyTEDS(teds::IfTEDSData&, int, int) override { return 0; }
