@@ -6,6 +6,8 @@
 #include "qorin_api/top_level_api/acq_clk/acq_path.h"
 #include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/top_level_api/board_init/board_init.h"
+#include "qorin_api/top_level_api/boards/7324_DLV/family_7324_dlv.h"
+#include "qorin_api/top_level_api/boards/73XX_ACC/family_73xx_acc.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
@@ -31,6 +33,10 @@
 #include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_can/can_updater_factory.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
+#include "qorin_api/top_level_api/uart/uart_backends.h"
+#include "qorin_api/top_level_api/update_cnt/channel_update_cnt.h"
+#include "qorin_api/top_level_api/update_di/discret_common.h"
+#include "qorin_api/top_level_api/polling/polling_backends.h"
 #include "qorin_api/top_level_api/update_timing/timing_updater_factory.h"
 
 BackendFactories libraryBackendFactories()
@@ -44,7 +50,7 @@ BackendFactories libraryBackendFactories()
     f.updateAOPattern = [](int board) { return createUpdateAOPattern(static_cast<uint32_t>(board)); };
     f.updateAoConstValue = [](int board) { return createUpdateAoConstValue(static_cast<uint32_t>(board)); };
     f.paramUpdateCAN = &createCanUpdater;
-    f.channelUpdateCnt = {}; // the counter updaters
+    f.channelUpdateCnt = &param_update_cnt::createChannelUpdateCnt;
     f.updateTiming = &param_update_timing::createUpdateTiming;
     f.mcuAccess = [](int board) { return mcu_access::createMCUAccess(board); };
     f.temperatureAccess = &createTemperatureAccess;
@@ -52,15 +58,15 @@ BackendFactories libraryBackendFactories()
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
     f.pll = &createPLLAccess;
     f.acqClkPath = &acq_clk::createAcqClkPath;
-    f.discret = {}; // the discrete I/O access
+    f.discret = &createDiscretAccess;
     f.updateAdcEn = &createUpdateAdcEn;
     f.updateStreamDataEn = &createUpdateStreamDataEn;
-    f.uartBackend = {}; // the UART backends
+    f.uartBackend = &qorin::createUartBackend;
     f.canBackend = [](int board) { return can::createCANBackend(board, &InternalGetParam_i64); };
     f.syncOut = &sync_out::createSyncOut;
     f.startStopAcq = &qorin::createStartStopAcq;
     f.acqPath = &acq_path::createAcqPath;
-    f.polling = {}; // the polling backends
+    f.polling = &createPollingBackend;
     f.dmaConfig = [](int board) { return dma::createDmaConfig(static_cast<uint32_t>(board)); };
     return f;
 }
@@ -84,6 +90,8 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
 {
     auto table = std::make_shared<board_plugins::BoardPluginTable>();
     // One line per board family, in lookup order: table->add(<family folder>::boardFamily());
+    table->add(board_7324_dlv::boardFamily());
+    table->add(board_73xx_acc::boardFamily());
     return table;
 }
 

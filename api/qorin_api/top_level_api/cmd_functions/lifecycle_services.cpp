@@ -18,12 +18,6 @@ namespace lifecycle_standins {
 // The library's stand-ins until the modules named in the interface land.
 class StandInLifecycleServices final : public IfLifecycleServices {
 public:
-    int UpdateIDLed(int, int colour) override
-    {
-        // Like a board without an LED: switching off is harmless, a colour cannot be shown.
-        return colour == 0 ? 0 : static_cast<int>(WARNING_IDLEDBOARD_NOT_SUPPORTED);
-    }
-
     // The defaults a configuration would start from: the acquisition defaults, the role and
     // each AI channel's default mode.
     int setDefaultConfig(int nBoardNo) override

@@ -95,13 +95,10 @@ TEST_F(BoardLifecycle, ReinitOpensTheBoardAgainWhetherItWasOpenOrNot)
     services.clear();
     EXPECT_EQ(set(0, kBoardReinit), 0);
     EXPECT_TRUE(isOpen(0));
-    // The close saved the configuration (valid since the first reset) and switched the LED off.
+    // The close saved the configuration (valid since the first reset).
     std::string systemXml;
     uni::getSystemXmlDirectory(systemXml);
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(systemXml) / "Board0_Config.XML"));
-    const auto calls = services.calls();
-    ASSERT_GE(calls.size(), 1U);
-    EXPECT_EQ(calls[0], "UpdateIDLed 0 0");
     EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getPropertyDoc(), nullptr);
 }
 

@@ -51,8 +51,8 @@ struct StubTeds : teds::IfTEDSHWAccess {
     uint32_t getI2CChannel(int, int) override { return 0; }
 };
 struct StubCnt : param_update_cnt::IfChannelUpdateCnt {
-    param_update_cnt::SourceCodeMap getSourceCodeMap(int) override { return {}; }
-    param_update_cnt::InversionCodeMap getInversionCodeMap() override { return {}; }
+    param_update_cnt::SourceSelectMap getSourceSelectMap(int) override { return {}; }
+    param_update_cnt::InversionMap getInversionMap(int) override { return {}; }
 };
 struct StubSyncOut : sync_out::IfSyncOutBackend {
     StubSyncOut() : IfSyncOutBackend(0) {}

@@ -26,11 +26,19 @@ namespace board_resources_test {
 // A polling backend over a register range that skips the registers a test names.
 class RangePolling : public polling::IfPollingBackend {
 public:
-    std::pair<uint32_t, uint32_t> actSampleRange() const override { return range; }
-    bool isRegisterActive(uint32_t offset) const override { return skipped.count(offset) == 0; }
+    int stopPolling() override { return setPollingEnabled(false); }
+    int setPollingEnabled(bool on) override
+    {
+        switches.push_back(on);
+        return 0;
+    }
+    bool isPollingEnabled() override { return !switches.empty() && switches.back(); }
+    std::pair<uint32_t, uint32_t> getValueRegisterRange() override { return range; }
+    bool isValueRegisterUsed(uint32_t offset) override { return skipped.count(offset) == 0; }
 
     std::pair<uint32_t, uint32_t> range {0x100, 0x140};
     std::set<uint32_t> skipped;
+    std::vector<bool> switches;
 };
 
 TEST_F(BoardResources, ScanDescriptorsFollowTheBoardType)
@@ -65,7 +73,7 @@ TEST_F(BoardResources, StreamsUseDmaOnlyWhereTheBoardAllows)
     factories.canBackend = [can](int) { return CanBackendPair {can, nullptr}; };
     factories.channelUpdateAI = [updater](int) { return updater; };
     ASSERT_EQ(openWith("TAT_7324_DLV", "<FpgaType>Avalon</FpgaType>"), 0);
-    EXPECT_TRUE(uart->dmaMode);
+    EXPECT_EQ(uart->asyncIndex, 1);
     EXPECT_EQ(can->asyncIndex, 0);
     EXPECT_TRUE(board.getCANBackend()->hasBackend());
     EXPECT_EQ(updater->hardwareInfoReads, 1);
@@ -82,7 +90,7 @@ TEST_F(BoardResources, StreamsUseDmaOnlyWhereTheBoardAllows)
     // QorinBoard keeps the FPGA type of its first document until one names another.
     board.close();
     ASSERT_EQ(openWith("TAT_7324_DLV", "<FpgaType>Legacy</FpgaType>"), 0);
-    EXPECT_FALSE(uart->dmaMode);
+    EXPECT_EQ(uart->asyncIndex, 0);
 }
 
 TEST_F(BoardResources, ActualValuesOfThePollingRange)
@@ -93,6 +101,7 @@ TEST_F(BoardResources, ActualValuesOfThePollingRange)
     EXPECT_EQ(board.readActualValues(), ERR_NOT_SUPPORTED_FUNCTION);
     ASSERT_EQ(openWith("TAT_7324_DLV", ""), 0);
     ASSERT_EQ(board.getActSampleValueCount(), 16U);
+    EXPECT_EQ(polling->switches, std::vector<bool> {false}) << "set-up stops the polling";
 
     qn_testing::RecordingDeviceBackend device(DevGetBackendMode());
     device.setResults("registerRead", {0x55});

@@ -12,6 +12,8 @@
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
+#include "qorin_api/testing/recording_id_led.h"
+
 #include <gtest/gtest.h>
 
 
@@ -148,6 +150,10 @@ TEST_F(BoardOpenCommands, CloseSavesResetsAndSwitchesTheLedOff)
         services.clear();
         services.script("writeConfigFile", 0, c.save);
         services.script("UpdateIDLed", 0, c.led);
+        qn_testing::RecordingIdLed led([this](int board, uint32_t colour) {
+            return services.note("UpdateIDLed", board, " " + std::to_string(colour));
+        });
+        led.fit(*fx.board());
 
         EXPECT_EQ(CmdCloseBoard(0, 2, 0, c.keepHardware), c.result);
         EXPECT_EQ(services.calls(), c.calls);

@@ -1,0 +1,69 @@
+#include "qorin_api/top_level_api/boards/7324_DLV/paramupdatedi_7324_dv.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board_device/board_registers.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/units/result_merge.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace paramupdatedi {
+namespace {
+
+constexpr uint32_t kBusEnable = 0x40A0;
+constexpr int kBank = 8;
+
+QorinDeviceRecord& recordOf(int board)
+{
+    QorinDeviceRecord* record = deviceRecord(board);
+    if (record == nullptr)
+        throw std::out_of_range("board number outside the device table");
+    return *record;
+}
+
+// Some channel in [first, end) below the count has Used 1.
+bool anyUsed(const QorinDeviceRecord& record, int first, int end)
+{
+    const int count = std::clamp(record.m_channel_counts.dio, 0, kDiChannelBlocks);
+    for (int i = first; i < std::min(end, count); ++i)
+        if (record.m_di_channels[static_cast<size_t>(i)].used == 1)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int UpdateDI_7324_dV::updateReg_DIO_BUS_EN(int board)
+{
+    QORIN_TRACE_SCOPE(4, " int boardno = {},", board);
+    QorinDeviceRecord& record = recordOf(board);
+    const bool bank0 = anyUsed(record, 0, kBank);
+    const bool bank1 = anyUsed(record, kBank, kDiChannelBlocks);
+    record.m_di_bus[0].enabled = bank0 ? 1 : 0;
+    record.m_di_bus[1].enabled = bank1 ? 1 : 0;
+    // A failed write is logged, not answered: the hardware keeps its bus setting.
+    if (!BoardRegisterWrite(board, 1, kBusEnable, (bank0 ? 1U : 0U) | (bank1 ? 2U : 0U)))
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERR_INTERNAL_ERROR));
+    return ERR_NONE;
+}
+
+int UpdateDI_7324_dV::updateHardware(int board)
+{
+    QORIN_TRACE_SCOPE(4, " int boardno = {},", board);
+    const int result = updateReg_DIO_BUS_EN(board);
+    QN_CMD_LOG_RESULT(result);
+    return combineResult(ERR_NONE, result);
+}
+
+BOARD_CHANNEL_CONFIG UpdateDI_7324_dV::getChannelConfig(int board)
+{
+    const QorinDeviceRecord& record = recordOf(board);
+    const uint32_t b0 = record.m_di_bus[0].enabled == 1 ? 1 : 0;
+    const uint32_t b1 = record.m_di_bus[1].enabled == 1 ? 1 : 0;
+    return {b0 + b1, (b0 | b1)};
+}
+
+} // namespace paramupdatedi
