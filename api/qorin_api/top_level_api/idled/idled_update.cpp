@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
@@ -28,7 +29,7 @@ constexpr LedChoice kLedChoices[] = {
 
 std::shared_ptr<IfIDLEDUpdate> familyUpdater(int board)
 {
-    const pugi::xml_node key = QorinBoardMgr::instance()->getBoard(board)->getBaseBoardSetup().child("IdLedType");
+    const pugi::xml_node key = boardAccess().getBaseBoardSetup(board).child("IdLedType");
     if (!key)
         return nullptr;
     const std::string text = xpugi::getNodeText(key);

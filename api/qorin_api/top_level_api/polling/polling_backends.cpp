@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/polling/polling_backends.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -98,7 +99,7 @@ std::shared_ptr<polling::IfPollingBackend> createPollingBackend(int board)
     if (board > polling::kLastBoard)
         return nullptr;
     const pugi::xml_node key =
-        QorinBoardMgr::instance()->getBoard(board)->getBaseBoardSetup().child("Updater").child("PollingType");
+        boardAccess().getBaseBoardSetup(board).child("Updater").child("PollingType");
     if (!key)
         return nullptr;
     const std::string text = xpugi::getNodeText(key);

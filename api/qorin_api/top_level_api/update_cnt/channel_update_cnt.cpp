@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/update_cnt/channel_update_cnt.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/api_support/board_identity.h"
@@ -110,7 +111,7 @@ InversionMap ChannelUpdateCntStd::getInversionMap(int)
 
 std::shared_ptr<IfChannelUpdateCnt> createChannelUpdateCnt(int board)
 {
-    const pugi::xml_node key = QorinBoardMgr::instance()->getBoard(board)->getBaseBoardSetup().child("Updater").child("CntUpdateType");
+    const pugi::xml_node key = boardAccess().getBaseBoardSetup(board).child("Updater").child("CntUpdateType");
     if (!key)
         return nullptr;
     const std::string text = xpugi::getNodeText(key);

@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
@@ -104,7 +105,7 @@ int DiscretCommon::setGroup(int group, int value)
 
 std::shared_ptr<discret::IfDiscretAccess> createDiscretAccess(int board)
 {
-    const QorinBoardType type = QorinBoardMgr::instance()->getBoard(board)->getBoardType();
+    const QorinBoardType type = boardAccess().getBoardType(board);
     const char* familyClass = type == TAT_47XX_AO ? "DiscretQorinAO" : type == TAT_PELTRA ? "DiscretTirvo" : nullptr;
     if (familyClass != nullptr)
         return board_plugins::makeStrategy(&board_plugins::BoardFamily::discretAccesses, familyClass, board);

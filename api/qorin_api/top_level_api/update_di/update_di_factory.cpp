@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/update_di/update_di_factory.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/update_di/update_di_cyclone3.h"
@@ -33,7 +34,7 @@ constexpr DiChoice kDiChoices[] = {
 std::shared_ptr<paramupdatedi::IfUpdateDI> createUpdateDI(int board)
 {
     const pugi::xml_node key =
-        QorinBoardMgr::instance()->getBoard(board)->getBaseBoardSetup().child("Updater").child("DiUpdateType");
+        boardAccess().getBaseBoardSetup(board).child("Updater").child("DiUpdateType");
     if (!key)
         return nullptr;
     const std::string text = xpugi::getNodeText(key);
