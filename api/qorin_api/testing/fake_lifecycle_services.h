@@ -1,7 +1,9 @@
 #pragma once
 
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+#include "uni/gcc12_false_positive.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -67,6 +69,11 @@ public:
         const auto found = results_.find(key);
         return found != results_.end() ? found->second : 0;
     }
+
+    // An LED updater's call (qn_testing::RecordingIdLed) as "UpdateIDLed <board> <colour>".
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
+    int noteIdLed(int board, uint32_t colour) { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
+    QN_GCC12_FALSE_POSITIVE_END
 
 private:
     static FakeLifecycleServices*& current()

@@ -290,6 +290,8 @@ constexpr UartChoice kUartChoices[] = {
 
 std::shared_ptr<IfUartBackend> createUartBackend(int board, bool simulated)
 {
+    if (!isDeviceTableIndex(board))
+        return nullptr;
     const std::string text = acq_clk::updaterSelection(board, "UartUpdateType");
     for (const UartChoice& choice : kUartChoices)
         if (::strcasecmp(text.c_str(), choice.name) == 0)

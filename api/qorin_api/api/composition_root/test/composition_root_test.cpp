@@ -50,6 +50,10 @@ TEST(CompositionRoot, FactoriesThatReadTheBoardNeedTheBoardManager)
     EXPECT_THROW(injector.createStartStopAcq(0), std::runtime_error);
     EXPECT_THROW(injector.createCalAccess(0), std::runtime_error);
     EXPECT_THROW(injector.createParamUpdateCAN(0), std::runtime_error);
+    EXPECT_THROW(injector.createUartBackend(0), std::runtime_error);
+    EXPECT_THROW(injector.createChannelUpdateCnt(0), std::runtime_error);
+    EXPECT_THROW(injector.createDiscret(0), std::runtime_error);
+    EXPECT_THROW(injector.createPolling(0), std::runtime_error);
 }
 
 TEST(CompositionRoot, McuAccessFollowsTheBoardsMcuType)

@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
+#include "qorin_api/testing/recording_id_led.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
@@ -93,12 +94,17 @@ TEST_F(BoardLifecycle, ReinitOpensTheBoardAgainWhetherItWasOpenOrNot)
     EXPECT_TRUE(isOpen(0));
 
     services.clear();
+    qn_testing::RecordingIdLed led([&services](int board, uint32_t colour) { return services.noteIdLed(board, colour); });
+    led.fit(*QorinBoardMgr::instance()->getBoard(0));
     EXPECT_EQ(set(0, kBoardReinit), 0);
     EXPECT_TRUE(isOpen(0));
-    // The close saved the configuration (valid since the first reset).
+    // The close saved the configuration (valid since the first reset) and switched the LED off.
     std::string systemXml;
     uni::getSystemXmlDirectory(systemXml);
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(systemXml) / "Board0_Config.XML"));
+    const auto calls = services.calls();
+    ASSERT_GE(calls.size(), 1U);
+    EXPECT_EQ(calls[0], "UpdateIDLed 0 0");
     EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getPropertyDoc(), nullptr);
 }
 

@@ -44,9 +44,11 @@ int UpdateDI_7324_dV::updateReg_DIO_BUS_EN(int board)
     const bool bank1 = anyUsed(record, kBank, kDiChannelBlocks);
     record.m_di_bus[0].enabled = bank0 ? 1 : 0;
     record.m_di_bus[1].enabled = bank1 ? 1 : 0;
-    // A failed write is logged, not answered: the hardware keeps its bus setting.
-    if (!BoardRegisterWrite(board, 1, kBusEnable, (bank0 ? 1U : 0U) | (bank1 ? 2U : 0U)))
-        QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERR_INTERNAL_ERROR));
+    // A refused write is answered: the bus would otherwise stay as it was, unnoticed.
+    if (!BoardRegisterWrite(board, 1, kBusEnable, (bank0 ? 1U : 0U) | (bank1 ? 2U : 0U))) {
+        QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
+        return ERR_INTERNAL_ERROR;
+    }
     return ERR_NONE;
 }
 

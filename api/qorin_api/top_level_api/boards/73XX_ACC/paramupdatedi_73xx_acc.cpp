@@ -48,9 +48,11 @@ int UpdateDI_73xx_ACC::updateReg_DIO_BUS_EN(int board)
     for (int i = 0; i < channelCount(record); ++i)
         any = any || record.m_di_channels[static_cast<size_t>(i)].used != 0;
     record.m_di_bus[0].enabled = any ? 1 : 0;
-    // A failed write is logged, not answered: the hardware keeps its bus setting.
-    if (!BoardRegisterWrite(board, 1, kBusEnable, any ? kAllBuses : 0))
-        QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERR_INTERNAL_ERROR));
+    // A refused write is answered: the buses would otherwise stay as they were, unnoticed.
+    if (!BoardRegisterWrite(board, 1, kBusEnable, any ? kAllBuses : 0)) {
+        QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
+        return ERR_INTERNAL_ERROR;
+    }
     return ERR_NONE;
 }
 

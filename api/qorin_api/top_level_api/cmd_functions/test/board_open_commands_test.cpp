@@ -150,9 +150,7 @@ TEST_F(BoardOpenCommands, CloseSavesResetsAndSwitchesTheLedOff)
         services.clear();
         services.script("writeConfigFile", 0, c.save);
         services.script("UpdateIDLed", 0, c.led);
-        qn_testing::RecordingIdLed led([this](int board, uint32_t colour) {
-            return services.note("UpdateIDLed", board, " " + std::to_string(colour));
-        });
+        qn_testing::RecordingIdLed led([this](int board, uint32_t colour) { return services.noteIdLed(board, colour); });
         led.fit(*fx.board());
 
         EXPECT_EQ(CmdCloseBoard(0, 2, 0, c.keepHardware), c.result);

@@ -96,9 +96,7 @@ TEST_F(DioLedTiming, LedCommandsPassTheColourAndAnswerTheUpdater)
     EXPECT_EQ(CmdIDLEDBoard_On(0, 112, 1), WARNING_IDLEDBOARD_NOT_SUPPORTED);
     EXPECT_EQ(CmdIDLEDBoard_Off(0, 113, 1), WARNING_IDLEDBOARD_NOT_SUPPORTED);
 
-    qn_testing::RecordingIdLed led([this](int board, uint32_t colour) {
-        return services.note("UpdateIDLed", board, " " + std::to_string(colour));
-    });
+    qn_testing::RecordingIdLed led([this](int board, uint32_t colour) { return services.noteIdLed(board, colour); });
     led.fit(*fx.board());
     services.script("UpdateIDLed", 0, 100502);
     EXPECT_EQ(CmdIDLEDBoard_On(0, 112, 2), 100502);

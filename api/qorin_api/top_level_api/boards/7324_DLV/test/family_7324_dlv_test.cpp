@@ -93,7 +93,7 @@ TEST_F(Family7324, DiBanksFollowTheUsedChannels)
         EXPECT_EQ(updater.getChannelConfig(0), c.config);
     }
     fx.registers.failWrites(1, 0x40A0);
-    EXPECT_EQ(UpdateDI_7324_dV().updateHardware(0), 0) << "a failed write is logged, not answered";
+    EXPECT_EQ(UpdateDI_7324_dV().updateHardware(0), ERR_INTERNAL_ERROR) << "a refused write is answered";
 }
 
 } // namespace family_7324_dlv_test

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/boards/73XX_ACC/paramupdatedi_73xx_acc.h"
 
 #include "qorin_api/testing/register_board.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +42,13 @@ TEST(UpdateDI_73xx_ACC, AnyUsedChannelSwitchesAllThreeBuses)
     }
 }
 
-TEST(UpdateDI_73xx_ACC, FailedWriteIsNotAnswered)
+TEST(UpdateDI_73xx_ACC, RefusedWriteIsAnswered)
 {
     qn_testing::RegisterBoard<> fx;
     fx.record().m_channel_counts.dio = 4;
     fx.record().m_di_channels[0].used = 1;
     fx.registers.failWrites(1, 0x40A0);
-    EXPECT_EQ(UpdateDI_73xx_ACC().updateHardware(0), 0);
+    EXPECT_EQ(UpdateDI_73xx_ACC().updateHardware(0), ERR_INTERNAL_ERROR);
     EXPECT_EQ(fx.record().m_di_bus[0].enabled, 1) << "the flag keeps what was computed";
 }
 
