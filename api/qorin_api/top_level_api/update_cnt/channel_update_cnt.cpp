@@ -46,14 +46,14 @@ bool endsWithNoConnectorPanel(const std::string& name)
            std::string_view(name).substr(name.size() - kNoConnectorPanel.size()) == kNoConnectorPanel;
 }
 
-std::shared_ptr<IfChannelUpdateCnt> makeStd(int board)
+std::shared_ptr<IfChannelUpdateCnt> makeStd(int)
 {
-    return std::make_shared<ChannelUpdateCntStd>(board);
+    return std::make_shared<ChannelUpdateCntStd>();
 }
 
-std::shared_ptr<IfChannelUpdateCnt> makeNone(int board)
+std::shared_ptr<IfChannelUpdateCnt> makeNone(int)
 {
-    return std::make_shared<ChannelUpdateCntNone>(board);
+    return std::make_shared<ChannelUpdateCntNone>();
 }
 
 std::shared_ptr<IfChannelUpdateCnt> makeCan(int board)

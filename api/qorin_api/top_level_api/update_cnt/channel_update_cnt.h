@@ -9,26 +9,19 @@
 
 namespace param_update_cnt {
 
-// The standard tables ("CntUpdate_Base", "_DI", "_STD", "_CNT", "_DACC", "CntUpdate_CAN_FD").
+// The standard tables ("CntUpdate_Base", "_DI", "_STD", "_CNT", "_DACC", "CntUpdate_CAN_FD"). Both
+// variants here answer the same for every board and channel, so they keep no board number.
 class ChannelUpdateCntStd : public IfChannelUpdateCnt {
 public:
-    explicit ChannelUpdateCntStd(int board = 0) : board_(board) {}
     SourceSelectMap getSourceSelectMap(int channel) override;
     InversionMap getInversionMap(int channel) override;
-
-private:
-    int board_;
 };
 
 // Every input selects code 0.
 class ChannelUpdateCntNone : public IfChannelUpdateCnt {
 public:
-    explicit ChannelUpdateCntNone(int board = 0) : board_(board) {}
     SourceSelectMap getSourceSelectMap(int) override { return {}; }
     InversionMap getInversionMap(int) override { return {}; }
-
-private:
-    int board_;
 };
 
 // The board's tables; empty without "BoardSetup/BaseBoard", without the key or for a value the

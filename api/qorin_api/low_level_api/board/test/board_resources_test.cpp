@@ -13,13 +13,15 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace board_resources_test {
 
@@ -169,9 +171,24 @@ TEST_F(BoardResources, ConnectionBoxNeedsItsFirmwareOnHardware)
     EXPECT_EQ(board.getBaseFirmwareText(), "2000");
 }
 
+// A connection-box access that never finds a box; counts its probes (true) and releases (false).
+class SilentBox : public km43d::IfKM43DAccess {
+public:
+    bool detectDevice(bool ledOn) override
+    {
+        detections.push_back(ledOn);
+        return false;
+    }
+    bool isPresent() const override { return false; }
+    std::string getDeviceXML() override { return {}; }
+    bool setDeviceXML(const std::string&) override { return false; }
+    std::vector<bool> detections;
+};
+
 TEST_F(BoardResources, WithoutAnAnsweringBoxNothingIsAdded)
 {
-    factories.km43dAccess = [](int b) { return std::make_shared<km43d::KM43DAccess>(b); };
+    const auto box = std::make_shared<SilentBox>();
+    factories.km43dAccess = [box](int) { return box; };
     table.record(4).BoardFWRevision = 0x2000;
     table.record(4).m_opened = 0;
     ASSERT_EQ(openWith("TAT_7324_DLV", "<TedsType>Teds_KM43D</TedsType>"), 0);
@@ -180,6 +197,7 @@ TEST_F(BoardResources, WithoutAnAnsweringBoxNothingIsAdded)
     EXPECT_EQ(table.record(4).m_opened, 0);
     EXPECT_EQ(board.attachConnectionBox(), 0);
     EXPECT_EQ(board.detachConnectionBox(), 0);
+    EXPECT_EQ(box->detections, (std::vector<bool> {true, true, false})) << "the open's probe, attach, detach";
 }
 
 TEST_F(BoardResources, PeripheralDevicesAreReplacedByModelAndName)

@@ -110,8 +110,8 @@ TEST_F(CreateChannelUpdateCnt, FamilyClassComesFromTheRegistry)
 {
     auto table = std::make_shared<board_plugins::BoardPluginTable>();
     board_plugins::BoardFamily family {.name = "test"};
-    family.cntUpdaters.push_back({"ChannelUpdateCntHSMulti", [](int board) {
-                                      return std::make_shared<ChannelUpdateCntStd>(board);
+    family.cntUpdaters.push_back({"ChannelUpdateCntHSMulti", [](int) {
+                                      return std::make_shared<ChannelUpdateCntStd>();
                                   }});
     table->add(family);
     const auto previous = board_plugins::setBoardPlugins(table);
