@@ -83,8 +83,8 @@ TEST_F(BoardResources, StreamsUseDmaOnlyWhereTheBoardAllows)
     board.AllocateDMA1BufferCAN(0x4000);
     EXPECT_EQ(can->allocations, std::vector<uint32_t> {0x4000});
     board.AllocateDMA1BufferUART(0x100);
-    EXPECT_EQ(uart->dmaBuffer.count(), 0x100U);
-    EXPECT_EQ(uart->dmaBuffer.blocks(), 2U);
+    EXPECT_EQ(uart->dmaBuffer.count(), 2U) << "words of one record";
+    EXPECT_EQ(uart->dmaBuffer.blocks(), 0x100U) << "records";
     const uint32_t* memory = uart->dmaBuffer.data();
     board.AllocateDMA1BufferUART(0x100);
     EXPECT_EQ(uart->dmaBuffer.data(), memory) << "the same shape keeps its memory";
