@@ -1,6 +1,7 @@
 /* What the end-to-end client programs share: the library loaded at run time as the node
  * server loads it, its entry points, private directories, checked steps and AI0's signal.
- * Included once per program. */
+ * Included once per program; the acquisition helpers are inline, so that a client that does not
+ * acquire leaves them unused without a warning. */
 
 #ifndef QN_E2E_CLIENT_H
 #define QN_E2E_CLIENT_H
@@ -128,7 +129,7 @@ static void* loadLibrary(void)
     return library;
 }
 
-static void pause10ms(void)
+static inline void pause10ms(void)
 {
     const struct timespec step = {0, 10 * 1000 * 1000};
     nanosleep(&step, NULL);
@@ -141,7 +142,7 @@ static int startWithBoardZero(int* boards)
     return expectOk("KaLoDriverInit", api.init(boards)) && expectOk("CMD_OPEN_BOARD", api.set(0, kOpenBoard, 0));
 }
 
-static double monotonicSeconds(void)
+static inline double monotonicSeconds(void)
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -150,7 +151,7 @@ static double monotonicSeconds(void)
 
 /* Waits until buffer 0 holds at least `wanted` samples; how many it holds, 0 when it holds
  * fewer within kFirstSampleSeconds (counted as a failure). */
-static int waitForSamples(int wanted)
+static inline int waitForSamples(int wanted)
 {
     int available = 0;
     const double deadline = monotonicSeconds() + kFirstSampleSeconds;
@@ -175,7 +176,7 @@ typedef void (*ScanCheck)(const unsigned char* scans, int scanSize, int availabl
 /* Board 0 updated and acquiring in blocks of 0.1 s (the buffer hands samples over a block at a
  * time); once buffer 0 holds `wanted` samples the check sees them, then they are freed and
  * the acquisition stops. */
-static void acquire(int wanted, ScanCheck check)
+static inline void acquire(int wanted, ScanCheck check)
 {
     expectOk("CMD_BUFFER_0_BLOCK_SIZE", api.set(0, kBuffer0BlockSize, kSampleRate / 10));
     expectOk("CMD_BUFFER_0_BLOCK_COUNT", api.set(0, kBuffer0BlockCount, 64));
@@ -210,7 +211,7 @@ static int finish(void* library)
 /* AI0 of the default simulation with an input other than "Short" runs the simulator's sine:
  * a frequency of the sample rate / 100 in whole hertz, 0.8 of the full scale of its 24-bit
  * converter, sample k at the phase k * 2 pi / (rate / frequency) from the start. */
-static int32_t expectedSample(long k)
+static inline int32_t expectedSample(long k)
 {
     const double frequency = (double)(kSampleRate / 100);
     const double step = 6.283185307179586 / ((double)kSampleRate / frequency);
@@ -218,13 +219,13 @@ static int32_t expectedSample(long k)
 }
 
 /* The 24 bits of a converter sample at the byte, little-endian. */
-static uint32_t sampleAt(const unsigned char* bytes)
+static inline uint32_t sampleAt(const unsigned char* bytes)
 {
     return (uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16;
 }
 
 /* Compares the scans' first samples, AI0's, with AI0's generator. */
-static void checkAi0(const unsigned char* scans, int scanSize, int available)
+static inline void checkAi0(const unsigned char* scans, int scanSize, int available)
 {
     for (long k = 0; k < available; ++k) {
         const uint32_t got = sampleAt(scans + k * scanSize);

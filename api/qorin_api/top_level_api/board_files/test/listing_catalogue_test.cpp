@@ -50,6 +50,7 @@ struct Family {
 // One board of every catalogued family, and one that no entry names.
 const Family kFamilies[] = {
     {"QORIN-7324-dLV", 0x02000005, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-DIO3900", 0x02000019, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-UNKNOWN", 0x0BADB0A2, 0x10000, 0xFFFFFFFF, 0x00000000},
 };
 
@@ -146,6 +147,23 @@ const RequiredPath kRequiredPaths[] = {
      "@FullScaleMax=\"'RangeMax'\"]/Setting[@VariableName='RangeMin' and @Type='AI1' and @Item='rangemin' and "
      "@Unit='V']",
      nullptr},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/UartUpdateType", "UartUpdate_73xx_dlv"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/Updater/DiUpdateType", "DiUpdate_7324_DLV"},
+    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/IdLedType", "IdLed_7324_DLV"},
+    {"QORIN-7324-dLV", "ChannelProperties/UART0[@Default='Raw']/Mode[@Mode='Raw']/SyncCounter/ID0", "none"},
+    {"QORIN-DIO3900", "BoardInfo/BoardName", "QORIN-DIO3900"},
+    {"QORIN-DIO3900", "BoardSetup/BaseBoard/Archetype", "TAT_DI39"},
+    {"QORIN-DIO3900", "BoardSetup/BaseBoard/BoardTypeWord", "02000019"},
+    {"QORIN-DIO3900", "BoardSetup/BaseBoard/InitFunction", "initQorin_DIO39"},
+    {"QORIN-DIO3900", "BoardSetup/BaseBoard/IdLedType", "IdLed_DI39"},
+    {"QORIN-DIO3900", "BoardSetup/BaseBoard/Updater/DiUpdateType", "DiUpdate_Base"},
+    {"QORIN-DIO3900", "BoardSetup/BaseBoard/Updater/AdcEnUpdateType", "UpdateAdcEnNoneUpdater"},
+    {"QORIN-DIO3900", "BoardFeatures/Discret/DIO", "64"},
+    {"QORIN-DIO3900", "Variable/DIOLPFlt/ID0", "0"},
+    {"QORIN-DIO3900", "Variable/DIOLPFlt/ID7", "100000"},
+    {"QORIN-DIO3900", "ChannelProperties/Discret0[@Default='DI']/Used[@Default='0']/ID1", "True"},
+    {"QORIN-DIO3900", "ChannelProperties/Discret63/Mode[@Mode='DIO']/direction[@Default='0']/ID1", "output"},
+    {"QORIN-DIO3900", "ChannelProperties/Discret63/Mode[@Mode='DIO']/filter[@Unit='Hz']/ID4", "5000"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };
