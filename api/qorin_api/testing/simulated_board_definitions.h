@@ -18,4 +18,13 @@ inline std::string catalogueBoardDefinitions(int n)
     return text + "</SimulatedBoards>";
 }
 
+// The simulated board definitions of one board of the catalogue's model (eight hex digits) in
+// enclosure 0 at slot 2; `more` goes into its entry after the key.
+inline std::string oneBoardDefinition(const std::string& baseModel, const std::string& more = {})
+{
+    return "<SimulatedBoards><ID0><EncNumber>0</EncNumber><SlotNumber>2</SlotNumber><KEY BaseModel='" + baseModel +
+           "' BaseVersion='10000' ConModel='FFFFFFFF' ConVersion='00000' FeatureSet='00000000'/>" + more +
+           "</ID0></SimulatedBoards>";
+}
+
 } // namespace qn_testing

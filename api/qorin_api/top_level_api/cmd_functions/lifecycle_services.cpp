@@ -18,6 +18,13 @@
 namespace qorin {
 namespace lifecycle_standins {
 
+// The mode a channel's "Default" names; null for a channel without one.
+const ValueVariant* defaultModeOf(Prop::Board* properties, int channel, PropChannelType type)
+{
+    Prop::Channel* found = prop_util::getChannel(properties, channel, type);
+    return found != nullptr ? found->getAttributes().find("Default") : nullptr;
+}
+
 // The library's stand-ins until the modules named in the interface land.
 class StandInLifecycleServices final : public IfLifecycleServices {
 public:
@@ -42,8 +49,7 @@ public:
         int result = 0;
         const int channels = std::min(record->m_channel_counts.uart, kUartChannelBlocks);
         for (int c = 0; c < channels; ++c) {
-            Prop::Channel* channel = prop_util::getChannel(properties, c, PropChannelUART);
-            const ValueVariant* mode = channel != nullptr ? channel->getAttributes().find("Default") : nullptr;
+            const ValueVariant* mode = defaultModeOf(properties, c, PropChannelUART);
             if (mode == nullptr)
                 continue;
             const std::string target = MakeTargetString(board.getBoardNo(), PropChannelUART, c);
@@ -62,8 +68,7 @@ public:
             return;
         const int channels = std::min(record->m_channel_counts.ai, kAiChannelBlocks);
         for (int c = 0; c < channels; ++c) {
-            Prop::Channel* channel = prop_util::getChannel(properties, c, PropChannelAI);
-            const ValueVariant* mode = channel != nullptr ? channel->getAttributes().find("Default") : nullptr;
+            const ValueVariant* mode = defaultModeOf(properties, c, PropChannelAI);
             if (mode == nullptr)
                 continue;
             const int32_t code = GetAIEnumValue(mode->toString().c_str(), kAiKindMode);

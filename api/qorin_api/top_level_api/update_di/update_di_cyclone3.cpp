@@ -8,11 +8,11 @@
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/update_di/di_records.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 namespace paramupdatedi {
 namespace {
@@ -25,19 +25,6 @@ constexpr uint32_t kOutputsHigh = 0x40A8;
 constexpr int kLines = 64;
 constexpr int kFiltersPerRegister = 10;
 constexpr uint32_t kExpanderChannel = 0x8000000;
-
-QorinDeviceRecord& recordOf(int board)
-{
-    QorinDeviceRecord* record = deviceRecord(board);
-    if (record == nullptr)
-        throw std::out_of_range("board number outside the device table");
-    return *record;
-}
-
-int channelCount(const QorinDeviceRecord& record)
-{
-    return std::clamp(record.m_channel_counts.dio, 0, kDiChannelBlocks);
-}
 
 // The lines the hardware reports, never past the channel records.
 int lineCount(const QorinDeviceRecord& record)
@@ -61,7 +48,7 @@ int writeOrFail(int board, uint32_t offset, uint32_t value)
 int UpdateDI_Cyclone3::updateDio_bus_en(int board)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {},", board);
-    QorinDeviceRecord& record = recordOf(board);
+    QorinDeviceRecord& record = diRecordOf(board);
     record.m_di_bus = {};
     for (int i = 0; i < lineCount(record); ++i)
         record.m_di_bus[static_cast<size_t>(i / 32)].enabled |= record.m_di_channels[static_cast<size_t>(i)].used;
@@ -72,11 +59,11 @@ int UpdateDI_Cyclone3::updateDio_bus_en(int board)
 int UpdateDI_Cyclone3::updateDio_filter_set(int board)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {},", board);
-    const QorinDeviceRecord& record = recordOf(board);
+    const QorinDeviceRecord& record = diRecordOf(board);
     int result = ERR_NONE;
     uint32_t offset = kFilters;
     uint32_t accumulator = 0;
-    for (int i = 0; i < channelCount(record); ++i) {
+    for (int i = 0; i < diChannelCount(record); ++i) {
         const int position = 3 * (i % kFiltersPerRegister);
         if (position == 0 && i != 0) {
             offset += 4;
@@ -102,7 +89,7 @@ int UpdateDI_Cyclone3::updateDio_filter_set(int board)
 int UpdateDI_Cyclone3::updateDio_bus_con1_2(int board)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {},", board);
-    const QorinDeviceRecord& record = recordOf(board);
+    const QorinDeviceRecord& record = diRecordOf(board);
     if (lineCount(record) == 0)
         return ERR_NONE;
     std::array<uint32_t, 2> masks {};
@@ -138,7 +125,7 @@ int UpdateDI_Cyclone3::updateHardware(int board)
 
 BOARD_CHANNEL_CONFIG UpdateDI_Cyclone3::getChannelConfig(int board)
 {
-    const QorinDeviceRecord& record = recordOf(board);
+    const QorinDeviceRecord& record = diRecordOf(board);
     const uint32_t buses = (record.m_di_bus[0].enabled == 1 ? 1U : 0U) + (record.m_di_bus[1].enabled == 1 ? 1U : 0U);
     return {buses, 4};
 }

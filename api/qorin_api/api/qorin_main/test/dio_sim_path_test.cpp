@@ -32,11 +32,7 @@ protected:
     void SetUp() override
     {
         // A test configuration: the default one serves no digital I/O board.
-        QorinConfig::instance().setValue(
-            "simulation/simulatedboards",
-            "<SimulatedBoards><ID0><EncNumber>0</EncNumber><SlotNumber>2</SlotNumber>"
-            "<KEY BaseModel='02000019' BaseVersion='10000' ConModel='FFFFFFFF' ConVersion='00000' "
-            "FeatureSet='00000000'/></ID0></SimulatedBoards>");
+        QorinConfig::instance().setValue("simulation/simulatedboards", qn_testing::oneBoardDefinition("02000019"));
         int boards = 0;
         ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
         ASSERT_EQ(boards, -1);

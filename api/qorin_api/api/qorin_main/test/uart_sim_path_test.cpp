@@ -40,11 +40,8 @@ protected:
     {
         std::filesystem::create_directories(env.configDirectory());
         std::ofstream(env.configDirectory() / "gps.nmea") << kRecording;
-        QorinConfig::instance().setValue(
-            "simulation/simulatedboards",
-            "<SimulatedBoards><ID0><EncNumber>0</EncNumber><SlotNumber>2</SlotNumber>"
-            "<KEY BaseModel='02000005' BaseVersion='10000' ConModel='FFFFFFFF' ConVersion='00000' "
-            "FeatureSet='00000000'/><NMEADataFile>gps.nmea</NMEADataFile></ID0></SimulatedBoards>");
+        QorinConfig::instance().setValue("simulation/simulatedboards",
+                                         qn_testing::oneBoardDefinition("02000005", "<NMEADataFile>gps.nmea</NMEADataFile>"));
         int boards = 0;
         ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
         ASSERT_EQ(boards, -1);

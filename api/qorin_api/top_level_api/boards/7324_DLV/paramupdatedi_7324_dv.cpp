@@ -5,10 +5,8 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/update_di/di_records.h"
 #include "qorin_api/units/result_merge.h"
-
-#include <algorithm>
-#include <stdexcept>
 
 namespace paramupdatedi {
 namespace {
@@ -16,32 +14,14 @@ namespace {
 constexpr uint32_t kBusEnable = 0x40A0;
 constexpr int kBank = 8;
 
-QorinDeviceRecord& recordOf(int board)
-{
-    QorinDeviceRecord* record = deviceRecord(board);
-    if (record == nullptr)
-        throw std::out_of_range("board number outside the device table");
-    return *record;
-}
-
-// Some channel in [first, end) below the count has Used 1.
-bool anyUsed(const QorinDeviceRecord& record, int first, int end)
-{
-    const int count = std::clamp(record.m_channel_counts.dio, 0, kDiChannelBlocks);
-    for (int i = first; i < std::min(end, count); ++i)
-        if (record.m_di_channels[static_cast<size_t>(i)].used == 1)
-            return true;
-    return false;
-}
-
 } // namespace
 
 int UpdateDI_7324_dV::updateReg_DIO_BUS_EN(int board)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {},", board);
-    QorinDeviceRecord& record = recordOf(board);
-    const bool bank0 = anyUsed(record, 0, kBank);
-    const bool bank1 = anyUsed(record, kBank, kDiChannelBlocks);
+    QorinDeviceRecord& record = diRecordOf(board);
+    const bool bank0 = anyDiUsed(record, 0, kBank);
+    const bool bank1 = anyDiUsed(record, kBank, kDiChannelBlocks);
     record.m_di_bus[0].enabled = bank0 ? 1 : 0;
     record.m_di_bus[1].enabled = bank1 ? 1 : 0;
     // A refused write is answered: the bus would otherwise stay as it was, unnoticed.
@@ -62,7 +42,7 @@ int UpdateDI_7324_dV::updateHardware(int board)
 
 BOARD_CHANNEL_CONFIG UpdateDI_7324_dV::getChannelConfig(int board)
 {
-    const QorinDeviceRecord& record = recordOf(board);
+    const QorinDeviceRecord& record = diRecordOf(board);
     const uint32_t b0 = record.m_di_bus[0].enabled == 1 ? 1 : 0;
     const uint32_t b1 = record.m_di_bus[1].enabled == 1 ? 1 : 0;
     return {b0 + b1, (b0 | b1)};

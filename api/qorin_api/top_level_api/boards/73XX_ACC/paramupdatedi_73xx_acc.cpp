@@ -5,10 +5,8 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/update_di/di_records.h"
 #include "qorin_api/units/result_merge.h"
-
-#include <algorithm>
-#include <stdexcept>
 
 namespace paramupdatedi {
 namespace {
@@ -16,36 +14,15 @@ namespace {
 constexpr uint32_t kBusEnable = 0x40A0;
 constexpr uint32_t kAllBuses = 7;
 
-QorinDeviceRecord& recordOf(int board)
-{
-    QorinDeviceRecord* record = deviceRecord(board);
-    if (record == nullptr)
-        throw std::out_of_range("board number outside the device table");
-    return *record;
-}
-
-int channelCount(const QorinDeviceRecord& record)
-{
-    return std::clamp(record.m_channel_counts.dio, 0, kDiChannelBlocks);
-}
-
-bool usedIn(const QorinDeviceRecord& record, int first, int end)
-{
-    for (int i = first; i < std::min(end, channelCount(record)); ++i)
-        if (record.m_di_channels[static_cast<size_t>(i)].used == 1)
-            return true;
-    return false;
-}
-
 } // namespace
 
 int UpdateDI_73xx_ACC::updateReg_DIO_BUS_EN(int board)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {},", board);
-    QorinDeviceRecord& record = recordOf(board);
+    QorinDeviceRecord& record = diRecordOf(board);
     record.m_di_bus = {};
     bool any = false;
-    for (int i = 0; i < channelCount(record); ++i)
+    for (int i = 0; i < diChannelCount(record); ++i)
         any = any || record.m_di_channels[static_cast<size_t>(i)].used != 0;
     record.m_di_bus[0].enabled = any ? 1 : 0;
     // A refused write is answered: the buses would otherwise stay as they were, unnoticed.
@@ -66,10 +43,10 @@ int UpdateDI_73xx_ACC::updateHardware(int board)
 
 BOARD_CHANNEL_CONFIG UpdateDI_73xx_ACC::getChannelConfig(int board)
 {
-    const QorinDeviceRecord& record = recordOf(board);
-    const uint32_t b0 = usedIn(record, 0, 8) ? 1 : 0;
-    const uint32_t b1 = usedIn(record, 8, 16) ? 1 : 0;
-    const uint32_t b2 = usedIn(record, 16, kDiChannelBlocks) ? 1 : 0;
+    const QorinDeviceRecord& record = diRecordOf(board);
+    const uint32_t b0 = anyDiUsed(record, 0, 8) ? 1 : 0;
+    const uint32_t b1 = anyDiUsed(record, 8, 16) ? 1 : 0;
+    const uint32_t b2 = anyDiUsed(record, 16, kDiChannelBlocks) ? 1 : 0;
     return {b0 + b1 + b2, (b0 | b1 | b2)};
 }
 
