@@ -96,16 +96,17 @@ int DiscretQorinAO::clear(int chn, bool force)
     });
 }
 
-int DiscretQorinAO::setGroup(int grp, uint32_t val)
+int DiscretQorinAO::setGroup(int grp, int val)
 {
     QORIN_TRACE_ITEMS(4, uni::log::intItem(" int m_board_id = %d,", m_board_id), uni::log::intItem(" int grp = %d,", grp),
-                      uni::log::uintItem(" int val = %d,", val));
+                      uni::log::intItem(" int val = %d,", val));
     if (grp != 0) {
         QN_CMD_LOG_RESULT(ERR_DI_CHANNEL_NOT_VALID);
         return ERR_DI_CHANNEL_NOT_VALID;
     }
     // Not the layout of set and clear: group bits 12-17 drive register bits 24-29.
-    const uint32_t reg = (val & 0xFFFu) | ((val << 12) & 0x3F000000u);
+    const auto bits = static_cast<uint32_t>(val);
+    const uint32_t reg = (bits & 0xFFFu) | ((bits << 12) & 0x3F000000u);
     if (!BoardRegisterWrite(m_board_id, kBar, kOutputRegister, reg)) {
         QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
         return ERR_INTERNAL_ERROR;
