@@ -34,4 +34,10 @@ inline bool anyDiUsed(const QorinDeviceRecord& record, int first, int end)
     return false;
 }
 
+// The line drives an output: direction "output" (2) or "inputoutput" (3).
+inline bool isDiOutput(const QorinDiChannelBlock& channel)
+{
+    return channel.Direction == 2 || channel.Direction == 3;
+}
+
 } // namespace paramupdatedi

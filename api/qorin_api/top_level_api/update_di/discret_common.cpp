@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/update_di/di_records.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <algorithm>
@@ -21,11 +22,6 @@ constexpr uint32_t kLowOutputs = 0x40AC;
 constexpr uint32_t kHighOutputs = 0x40B0;
 constexpr int kAllChannels = 100000;
 constexpr int kLines = 64;
-
-bool isOutput(const QorinDiChannelBlock& channel)
-{
-    return channel.Direction == 2 || channel.Direction == 3;
-}
 
 } // namespace
 
@@ -63,7 +59,7 @@ int DiscretCommon::change(int channel, bool on, bool force)
     for (int i = 0; i < channels && i < kLines; ++i) {
         if (channel != i && channel != kAllChannels)
             continue;
-        const bool output = isOutput(record->m_di_channels[static_cast<size_t>(i)]);
+        const bool output = paramupdatedi::isDiOutput(record->m_di_channels[static_cast<size_t>(i)]);
         if (!output && !(force && !on)) {
             if (channel != kAllChannels) {
                 QN_CMD_LOG_RESULT(ERROR_DI_DIRECTION_NOT_VALID);

@@ -93,11 +93,9 @@ int UpdateDI_Cyclone3::updateDio_bus_con1_2(int board)
     if (lineCount(record) == 0)
         return ERR_NONE;
     std::array<uint32_t, 2> masks {};
-    for (int i = 0; i < lineCount(record); ++i) {
-        const int32_t direction = record.m_di_channels[static_cast<size_t>(i)].Direction;
-        if (direction == 2 || direction == 3)
+    for (int i = 0; i < lineCount(record); ++i)
+        if (isDiOutput(record.m_di_channels[static_cast<size_t>(i)]))
             masks[static_cast<size_t>(i / 32)] |= 1U << (i % 32);
-    }
     int result = writeOrFail(board, kOutputsLow, masks[0]);
     result = combineResult(result, writeOrFail(board, kOutputsHigh, masks[1]));
     if (record.m_discrete_output_indicator != 0) {
