@@ -30,6 +30,11 @@ bool Device::setAddress(uint8_t address)
     return valid;
 }
 
+bool Device::answersAddress(uint8_t address) const
+{
+    return address == busAddressOf(kGeneralCallByte) || IdleOnStopModel::answersAddress(address);
+}
+
 _drv_return_code Device::handleByte(uint8_t byte, bool start, bool stop)
 {
     switch (state_) {

@@ -31,6 +31,8 @@ public:
     // Resets the DAC to mid-scale always; accepts 0x60 to 0x67 with the factory bits only.
     bool setAddress(uint8_t address) override;
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
+    // Also the general call.
+    bool answersAddress(uint8_t address) const override;
 
 private:
     _drv_return_code handleByte(uint8_t byte, bool start, bool stop) override;

@@ -4,6 +4,8 @@
 #include "driver_environment.h"
 
 #include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,32 @@ TEST_F(HardwareCheckSimulatedBoard, BaseCheckPassesAndLeavesTheConfiguration)
 
     const std::string i2c = getText("BoardId0/Base", "i2ccheck");
     EXPECT_NE(i2c.find("<BaseBoard Passed=\"True\"><Check Target=\"Base\" Type=\"I2CCheck\""), std::string::npos) << i2c;
+}
+
+// A sequence to an address no chip of the simulated bus answers: the board's I2C master
+// reports no acknowledge, every one of the access's 11 attempts fails.
+TEST_F(HardwareCheckSimulatedBoard, AnAddressNoChipAnswersFailsAfterElevenTries)
+{
+    pugi::xml_document* doc = QorinBoardMgr::instance()->getBoard(0)->getPropertyDoc();
+    ASSERT_NE(doc, nullptr);
+    pugi::xml_node description = doc->document_element().select_node("Variable/HardwareCheck[@Target='Base']").node();
+    ASSERT_TRUE(description);
+    pugi::xml_node absent = description.append_child("AbsentSensor");
+    absent.append_attribute("Type") = "I2C";
+    absent.append_attribute("Adress") = "0x92"; // beside the LM73 at 0x90 on the same channel
+    absent.append_attribute("CMD") = "0x00";
+    absent.append_attribute("SCLSource") = "0x20000";
+    absent.text().set("No sensor");
+
+    EXPECT_EQ(setText("BoardId0/Base", "i2ccheck", ""), ERR_NONE);
+    const std::string report = baseCheck(getText("BoardId0/Base", "i2ccheck"));
+    EXPECT_NE(report.find("Type=\"I2CCheck\" Test=\"I2CCheck\" Passed=\"HardwareError\">"), std::string::npos) << report;
+    EXPECT_NE(report.find("<ID1 Device=\"LM73 temperature sensor\" Passed=\"True\" TriesNeeded=\"1\" />"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("<ID2 Device=\"No sensor\" Passed=\"HardwareError\" TriesNeeded=\"11\" />"),
+              std::string::npos)
+        << report;
 }
 
 } // namespace
