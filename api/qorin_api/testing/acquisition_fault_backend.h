@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -16,8 +17,9 @@ namespace qn_testing {
 
 // Wraps the installed device backend of the current mode (the simulator's, once the driver
 // has started) for what the simulator cannot make: it forwards every operation, but a silent
-// board never reports available scans, and the samples of the analog channels a test names
-// carry an offset error, written into the acquisition ring before the library sees them.
+// board never reports available scans, the samples of the analog channels a test names
+// carry an offset error, and one scan's words of a named channel are raised by one, written
+// into the acquisition ring before the library sees them.
 // Install after the driver started and destroy before it stops.
 class AcquisitionFaultBackend final : public IfDeviceBackend {
 public:
@@ -34,6 +36,13 @@ public:
     std::map<int, bool> silent;
     // Per board and analog channel name ("AI0").
     std::map<int, std::map<std::string, ChannelError>> errors;
+    // Per board: the channel (a scan-description name, "BoardCNT0") and the scan, counted
+    // from the acquisition's start, whose 32-bit words are raised by one.
+    struct WordError {
+        std::string channel;
+        uint64_t scan = 0;
+    };
+    std::map<int, WordError> raisedWords;
 
     uint32_t getAvailSampleCount(void* h, int bs, uint32_t* count) override
     {
@@ -152,7 +161,7 @@ private:
             *count = 0;
             return ApiSuccess;
         }
-        if (bs == 0 && errors.count(board) != 0)
+        if (bs == 0 && (errors.count(board) != 0 || raisedWords.count(board) != 0))
             rewrite(h, board, *count);
         return ApiSuccess;
     }
@@ -180,8 +189,22 @@ private:
                 for (const ScanDescriptorData& entry : qorinBoard->findScanDescriptorEntry(0, name))
                     addOffset(scan + entry.getOffset() / 8, entry.getSize(), board, channel, error.offset);
             }
+            const auto raised = raisedWords.find(board);
+            if (raised != raisedWords.end() && raised->second.scan == k)
+                for (const ScanDescriptorData& entry : qorinBoard->findScanDescriptorEntry(0, raised->second.channel))
+                    raiseWord(scan + entry.getOffset() / 8, entry.getSize());
         }
         done = std::max(done, end);
+    }
+
+    static void raiseWord(uint8_t* at, uint32_t width)
+    {
+        if (width != 32)
+            return;
+        uint32_t word = 0;
+        std::memcpy(&word, at, sizeof(word));
+        ++word;
+        std::memcpy(at, &word, sizeof(word));
     }
 
     static void addOffset(uint8_t* at, uint32_t width, int board, size_t channel, double volts)
