@@ -19,7 +19,7 @@ constexpr uint8_t kInternalReference = 0x8;
 
 } // namespace
 
-Device::Device(uint8_t address) : IdleOnStopModel(address) {}
+Device::Device(uint8_t address) : WriteOnlyModel(address) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -107,14 +107,6 @@ void Device::execute()
     }
     if (command == kInternalReference)
         registers_.internalReference = (data & 0x0010) != 0;
-}
-
-_drv_return_code Device::read(uint8_t*, bool, bool stop)
-{
-    std::lock_guard lock(mutex_);
-    if (stop)
-        state_ = State::Idle;
-    return ApiSuccess;
 }
 
 pugi::xml_node Device::toXml(pugi::xml_node parent) const

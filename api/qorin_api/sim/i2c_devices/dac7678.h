@@ -19,13 +19,12 @@ struct RegisterBank {
 };
 
 // Every refused byte, and every stop, returns the transfer to Idle.
-class Device final : public IdleOnStopModel<State> {
+class Device final : public WriteOnlyModel<State> {
 public:
     explicit Device(uint8_t address);
 
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     bool setAddress(uint8_t address) override;
-    _drv_return_code read(uint8_t* out, bool start, bool stop) override;
 
     RegisterBank registers() const;
 
