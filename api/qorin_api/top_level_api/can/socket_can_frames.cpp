@@ -64,29 +64,28 @@ int64_t ticks(const FrameTime& time)
     return time.seconds * kTicksPerSecond + time.microseconds * kTicksPerMicrosecond;
 }
 
-// What the Ex and Ng forms share; false for a channel outside 0 to 3, which gets nothing else.
-struct Content {
-    uint32_t identifier = 0;
-    uint32_t extended = 0;
-    uint32_t flags = 0;
-    uint32_t length = 0;
-};
-
-bool contentOf(const SocketCanQueuedFrame& queued, Content* content)
+// What the Ex and Ng forms share; false for a channel outside 0 to 3, which gets channel 15 and
+// nothing else.
+template <class Record>
+bool fillContent(const SocketCanQueuedFrame& queued, Record* out)
 {
-    if (channelBit(queued.channel) == kUnknownChannel)
+    if (channelBit(queued.channel) == kUnknownChannel) {
+        out->channel = kUnknownChannelNumber;
         return false;
+    }
+    out->channel = static_cast<decltype(out->channel)>(queued.channel);
     const uint32_t word = rawIdentifier(queued.frame.can_id);
     if ((word & kRawExtended) != 0) {
-        content->identifier = word & kRawExtendedMask;
-        content->extended = 1;
+        out->identifier = word & kRawExtendedMask;
+        out->extended = 1;
     } else {
-        content->identifier = (word >> kRawStandardShift) & 0x7FF;
+        out->identifier = (word >> kRawStandardShift) & 0x7FF;
     }
-    content->flags = ((queued.frame.can_id & CAN_RTR_FLAG) != 0 ? kRemoteFlag : 0) | (queued.fd ? kFdFlag : 0) |
-                     ((queued.frame.flags & CANFD_BRS) != 0 ? kBitRateSwitchFlag : 0) |
-                     ((queued.frame.flags & CANFD_ESI) != 0 ? kErrorStateFlag : 0);
-    content->length = kLengthOfCode[dlcCode(queued.frame.len)];
+    out->flags = ((queued.frame.can_id & CAN_RTR_FLAG) != 0 ? kRemoteFlag : 0) | (queued.fd ? kFdFlag : 0) |
+                 ((queued.frame.flags & CANFD_BRS) != 0 ? kBitRateSwitchFlag : 0) |
+                 ((queued.frame.flags & CANFD_ESI) != 0 ? kErrorStateFlag : 0);
+    out->dataLength = kLengthOfCode[dlcCode(queued.frame.len)];
+    std::memcpy(out->data, queued.frame.data, out->dataLength);
     return true;
 }
 
@@ -147,36 +146,18 @@ void fillRawFrame(const SocketCanQueuedFrame& queued, SocketCanRawFrame* out)
 
 void fillFdFrame(const SocketCanQueuedFrame& queued, BOARD_CAN_FD_FRAME* out)
 {
-    Content content;
-    if (!contentOf(queued, &content)) {
-        out->channel = kUnknownChannelNumber;
-        return;
+    if (fillContent(queued, out)) {
+        out->timeStampLow = static_cast<uint32_t>(ticks(queued.time));
+        out->timeStamp = ticks(queued.time);
     }
-    out->channel = static_cast<uint32_t>(queued.channel);
-    out->identifier = content.identifier;
-    out->extended = content.extended;
-    out->flags = content.flags;
-    out->dataLength = content.length;
-    out->timeStampLow = static_cast<uint32_t>(ticks(queued.time));
-    out->timeStamp = ticks(queued.time);
-    std::memcpy(out->data, queued.frame.data, content.length);
 }
 
 void fillNgFrame(const SocketCanQueuedFrame& queued, BOARD_CAN_FD_FRAME_NG* out)
 {
-    Content content;
-    if (!contentOf(queued, &content)) {
-        out->channel = kUnknownChannelNumber;
-        return;
+    if (fillContent(queued, out)) {
+        out->seconds = queued.time.seconds;
+        out->nanoseconds = static_cast<uint32_t>(queued.time.microseconds * kNanosecondsPerMicrosecond);
     }
-    out->channel = static_cast<uint8_t>(queued.channel);
-    out->identifier = content.identifier;
-    out->extended = content.extended;
-    out->flags = content.flags;
-    out->dataLength = content.length;
-    out->seconds = queued.time.seconds;
-    out->nanoseconds = static_cast<uint32_t>(queued.time.microseconds * kNanosecondsPerMicrosecond);
-    std::memcpy(out->data, queued.frame.data, content.length);
 }
 
 TransmitFrame transmitFrame(const BOARD_CAN_FD_FRAME& record)

@@ -134,38 +134,45 @@ bool SocketCANPrivateImpl::enableTimestamps(int socket)
     return os_.setsockopt(socket, SOL_SOCKET, SO_TIMESTAMP, &on, sizeof on) == 0;
 }
 
+// A raw CAN socket that takes CAN FD frames too.
+int SocketCANPrivateImpl::openCanSocket(int type)
+{
+    const int socket = os_.socket(PF_CAN, type, CAN_RAW);
+    if (socket >= 0) {
+        const int on = 1;
+        os_.setsockopt(socket, SOL_CAN_RAW, CAN_RAW_FD_FRAMES, &on, sizeof on);
+    }
+    return socket;
+}
+
+bool SocketCANPrivateImpl::bindTo(int socket, int interfaceIndex)
+{
+    sockaddr_can address {};
+    address.can_family = AF_CAN;
+    address.can_ifindex = interfaceIndex;
+    return os_.bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
 int SocketCANPrivateImpl::openReceiveSocket(const std::string& name, int* interfaceIndex)
 {
-    const int socket = os_.socket(PF_CAN, SOCK_RAW, CAN_RAW);
+    const int socket = openCanSocket(SOCK_RAW);
     if (socket < 0)
         return -1;
     *interfaceIndex = os_.interfaceIndex(socket, name.c_str());
-    const int on = 1;
-    os_.setsockopt(socket, SOL_CAN_RAW, CAN_RAW_FD_FRAMES, &on, sizeof on);
-    sockaddr_can address {};
-    address.can_family = AF_CAN;
-    address.can_ifindex = *interfaceIndex;
-    if (*interfaceIndex < 0 || !enableTimestamps(socket) ||
-        os_.bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (*interfaceIndex < 0 || !enableTimestamps(socket) || !bindTo(socket, *interfaceIndex)) {
         closeSocket(socket);
         return -1;
     }
     return socket;
 }
 
-// Never waits: a full transmit queue answers at once.
+// Never waits: a full transmit queue answers at once. An empty filter list: it receives nothing.
 int SocketCANPrivateImpl::openTransmitSocket(int interfaceIndex)
 {
-    const int socket = os_.socket(PF_CAN, SOCK_RAW | SOCK_NONBLOCK, CAN_RAW);
+    const int socket = openCanSocket(SOCK_RAW | SOCK_NONBLOCK);
     if (socket < 0)
         return -1;
-    const int on = 1;
-    os_.setsockopt(socket, SOL_CAN_RAW, CAN_RAW_FD_FRAMES, &on, sizeof on);
-    sockaddr_can address {};
-    address.can_family = AF_CAN;
-    address.can_ifindex = interfaceIndex;
-    if (os_.setsockopt(socket, SOL_CAN_RAW, CAN_RAW_FILTER, nullptr, 0) != 0 ||
-        os_.bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (os_.setsockopt(socket, SOL_CAN_RAW, CAN_RAW_FILTER, nullptr, 0) != 0 || !bindTo(socket, interfaceIndex)) {
         closeSocket(socket);
         return -1;
     }

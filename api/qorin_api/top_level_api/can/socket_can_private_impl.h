@@ -74,6 +74,8 @@ protected:
     void run() override;
 
 private:
+    int openCanSocket(int type);
+    bool bindTo(int socket, int interfaceIndex);
     int openReceiveSocket(const std::string& name, int* interfaceIndex);
     int openTransmitSocket(int interfaceIndex);
     bool enableTimestamps(int socket);
