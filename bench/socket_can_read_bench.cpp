@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "qorin_api/low_level_api/device_backend.h"
@@ -116,6 +117,9 @@ void BM_ReceiveThreadToReadFramesNg(benchmark::State& state)
             int32_t count = 0;
             access.readFramesNg(out.data(), static_cast<uint32_t>(out.size()), &count);
             read += count;
+            // A reader that finds nothing lets the receive thread on, as a polling client does.
+            if (count == 0)
+                std::this_thread::yield();
         }
         benchmark::DoNotOptimize(out.data());
     }

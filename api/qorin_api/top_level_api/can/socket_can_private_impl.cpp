@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace can {
 
@@ -219,7 +222,8 @@ bool SocketCANPrivateImpl::startChannel(int32_t channel)
         return false;
     }
     started_ = true;
-    if (!run_ && threadState() == Idle) {
+    // A thread that ended on its own (an exception it logged) starts again too.
+    if (threadState() == Idle) {
         run_ = true;
         start();
         setPriority(kThreadPriority);
@@ -325,12 +329,15 @@ void SocketCANPrivateImpl::receiveFrom(int socket, FrameTime* previous)
     const FrameTime time = socket_can::receiveTime(message).value_or(*previous);
     *previous = time;
 
-    if (!hasTimeReference())
+    std::unique_lock queueLock(queueMutex_);
+    if (reference_.isZero()) {
+        queueLock.unlock();
         loadTimeReference();
-    std::lock_guard queueLock(queueMutex_);
-    // A reset since the load leaves nothing to measure against.
-    if (reference_.isZero())
-        return;
+        queueLock.lock();
+        // No acquisition start yet, or a reset since the load: nothing to measure against.
+        if (reference_.isZero())
+            return;
+    }
     queued.time = socket_can::relativeTime(time, reference_);
     if (queued.time.seconds < 0 || queued.time < lastAccepted_)
         return;

@@ -143,8 +143,9 @@ TEST(SocketCanReadForms, FdAndNgForms)
         EXPECT_EQ(ex.timeStamp, 34567890);
         EXPECT_EQ(ex.timeStampLow, 34567890U);
         EXPECT_EQ(std::memcmp(ex.data, c.frame.frame.data, c.length), 0);
-        if (c.length < 64)
+        if (c.length < 64) {
             EXPECT_EQ(ex.data[c.length], 0) << "no data past the length";
+        }
 
         BOARD_CAN_FD_FRAME_NG ng {};
         can::socket_can::fillNgFrame(c.frame, &ng);
