@@ -7,6 +7,7 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/sim/can/socket_can_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,24 +62,16 @@ public:
     int updateTermination(int, int) override { return 0; }
 };
 
-class PeltraFamilyStandIn {
-public:
-    PeltraFamilyStandIn()
-    {
-        auto table = std::make_shared<board_plugins::BoardPluginTable>(*board_plugins::installedBoardPlugins());
-        board_plugins::BoardFamily family;
-        family.name = "PELTRA";
-        family.canUpdaters = {{"Tirvo86XX", [](int) { return std::make_shared<TerminationStandIn>(); }}};
-        table->add(std::move(family));
-        previous_ = board_plugins::setBoardPlugins(std::move(table));
-    }
-    ~PeltraFamilyStandIn() { board_plugins::setBoardPlugins(std::move(previous_)); }
-    PeltraFamilyStandIn(const PeltraFamilyStandIn&) = delete;
-    PeltraFamilyStandIn& operator=(const PeltraFamilyStandIn&) = delete;
-
-private:
-    std::shared_ptr<const board_plugins::BoardPluginTable> previous_;
-};
+// The library's families and a compact-system row with the stand-in.
+std::vector<board_plugins::BoardFamily> familiesWithPeltraStandIn()
+{
+    std::vector<board_plugins::BoardFamily> families = board_plugins::installedBoardPlugins()->families();
+    board_plugins::BoardFamily peltra;
+    peltra.name = "PELTRA";
+    peltra.canUpdaters = {{"Tirvo86XX", [](int) { return std::make_shared<TerminationStandIn>(); }}};
+    families.push_back(std::move(peltra));
+    return families;
+}
 
 int set(const char* target, const char* item, const char* value)
 {
@@ -131,7 +125,7 @@ void expectTimingOfTheKernel(pugi::xml_node kernel, pugi::xml_node stored, unsig
 TEST(PeltraCanPublicPath, AnUpdateOfAStoppedChannelConfiguresItsInterface)
 {
     PeltraCatalogue catalogue;
-    PeltraFamilyStandIn family;
+    qn_testing::ScopedBoardPlugins families(familiesWithPeltraStandIn());
     driver_test::DriverEnvironment env(catalogue.directory());
     QorinConfig::instance().setValue(
         "simulation/simulatedboards",
