@@ -5,24 +5,30 @@
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/units/scalar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace qn_testing {
 
 // Wraps the installed device backend of the current mode (the simulator's, once the driver
 // has started) for what the simulator cannot make: it forwards every operation, but a silent
 // board never reports available scans, and the samples of the analog channels a test names
-// carry an offset error, written into the acquisition ring before the library sees them.
-// Install after the driver started and destroy before it stops.
+// are rewritten in the acquisition ring before the library sees them: a response given for
+// the channel's (Mode, InputType) at that time is read (clipped to full scale), otherwise the
+// channel's own sample plus the offset. Install after the driver started and destroy before
+// it stops.
 class AcquisitionFaultBackend final : public IfDeviceBackend {
 public:
     struct ChannelError {
         double offset = 0.0; // volts, added to the channel's samples
+        // Mode and input type codes (the channel record's) to the value read.
+        std::map<std::pair<uint32_t, uint32_t>, Scalar> responses;
     };
 
     AcquisitionFaultBackend() : mode_(DevGetBackendMode()), inner_(setDeviceBackend(mode_, this)) {}
@@ -178,13 +184,14 @@ private:
             for (const auto& [name, error] : errors[board]) {
                 const size_t channel = std::stoul(name.substr(2));
                 for (const ScanDescriptorData& entry : qorinBoard->findScanDescriptorEntry(0, name))
-                    addOffset(scan + entry.getOffset() / 8, entry.getSize(), board, channel, error.offset);
+                    rewriteSample(scan + entry.getOffset() / 8, entry.getSize(), board, channel, error);
             }
         }
         done = std::max(done, end);
     }
 
-    static void addOffset(uint8_t* at, uint32_t width, int board, size_t channel, double volts)
+    // The averaging's scaling: the full positive code is the range's upper limit.
+    static void rewriteSample(uint8_t* at, uint32_t width, int board, size_t channel, const ChannelError& error)
     {
         if (width != 16 && width != 24 && width != 32)
             return;
@@ -197,7 +204,15 @@ private:
         for (uint32_t i = 0; i < width / 8; ++i)
             raw |= static_cast<int64_t>(at[i]) << (8 * i);
         raw = (raw << (64 - width)) >> (64 - width); // sign-extended
-        raw += std::llround(volts / half * fullScale);
+        const auto response = error.responses.find({prop.Mode, prop.InputType});
+        if (response != error.responses.end()) {
+            const Scalar value = response->second.convertTo(static_cast<int32_t>(prop.rangeunit));
+            const double centre = (static_cast<double>(prop.RangeMax) + static_cast<double>(prop.RangeMin)) / 2.0;
+            const double target = value.isValid() ? static_cast<double>(value.value) : 0.0;
+            raw = std::llround(std::clamp((target - centre) / half, -2.0, 2.0) * fullScale);
+        } else {
+            raw += std::llround(error.offset / half * fullScale);
+        }
         raw = std::clamp<int64_t>(raw, -static_cast<int64_t>(fullScale) - 1, static_cast<int64_t>(fullScale));
         for (uint32_t i = 0; i < width / 8; ++i)
             at[i] = static_cast<uint8_t>(static_cast<uint64_t>(raw) >> (8 * i));
