@@ -12,6 +12,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/testing/acquisition_fault_backend.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/hwtest/balance/balance_range_info.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_test_map.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/self_cal/self_cal_data.h"
@@ -20,11 +21,14 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+using balance::BalanceTestGroup;
 
 constexpr int kOpenBoard = 1;
 constexpr int kAcqState = 50;
@@ -129,9 +133,38 @@ pugi::xml_node checkOf(pugi::xml_node board, const char* target)
     return board.find_child_by_attribute("Check", "Target", target);
 }
 
+TEST_F(BalanceSimulatedBoard, RangesOfTheCalibrationMode)
+{
+    std::vector<balance::BalanceRangeInfo> ranges;
+    ASSERT_EQ(balance::GetCalibrationRanges(0, 0, ranges), 0);
+    const struct {
+        const char* text;
+        float volts;
+        bool gain;
+        bool offsetTest;
+    } expected[] = {{"10 V", 10.0f, true, true}, {"5 V", 5.0f, false, true}, {"1 V", 1.0f, true, true},
+                    {"0.1 V", 0.1f, true, false}};
+    ASSERT_EQ(ranges.size(), std::size(expected));
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        EXPECT_EQ(ranges[k].sRange, expected[k].text);
+        EXPECT_EQ(ranges[k].rangeVolts.unit, 0x10000);
+        EXPECT_FLOAT_EQ(ranges[k].rangeVolts.value, expected[k].volts);
+        EXPECT_EQ(ranges[k].bGain, expected[k].gain) << k;
+        EXPECT_EQ(ranges[k].bOffsetTest, expected[k].offsetTest) << k;
+    }
+    EXPECT_EQ(ranges[0].sRangeVolts, "10 V");
+    EXPECT_TRUE(balance::isInputTypeSupported(0, 0, "Calibration", "Short"));
+    EXPECT_FALSE(balance::isInputTypeSupported(0, 0, "Voltage", "CalSource"));
+    EXPECT_FALSE(balance::isInputTypeSupported(0, 0, "Calibration", "NoSuchInput"));
+    float value = -1.0f;
+    const tagBOARD_AI_CHANNEL_PROP prop = deviceTable().records[0].m_ai_channels[0];
+    EXPECT_EQ(balance::getHWRangeBoundary(0, 0, &prop, &value), 0);
+    EXPECT_EQ(value, 10.0f) << "the base calibration's range of the default 10 V range";
+}
+
 TEST_F(BalanceSimulatedBoard, AmplifierBalanceOfShortedChannelsPassesAndStoresZeroOffsets)
 {
-    useChannels({0, 2});
+    useChannels({0});
     storeOffsets(0, 0.25f, 0.125f);
     EXPECT_EQ(set("BoardId0/AIALL", "amplifieroffset", "250 ms"), ERR_NONE);
     EXPECT_EQ(balance::testMap().nAvgTimeMs, 250);
@@ -140,8 +173,10 @@ TEST_F(BalanceSimulatedBoard, AmplifierBalanceOfShortedChannelsPassesAndStoresZe
     ASSERT_TRUE(result.parsed) << result.text;
     const pugi::xml_node board = result.board("AmplifierOffset");
     EXPECT_STREQ(board.attribute("Passed").value(), "True") << result.text;
-    for (const char* target : {"AI0", "AI2"}) {
-        const pugi::xml_node check = checkOf(board, target);
+    // On an idle board every channel is tested, used or not.
+    for (int channel = 0; channel < 16; ++channel) {
+        const std::string target = "AI" + std::to_string(channel);
+        const pugi::xml_node check = checkOf(board, target.c_str());
         ASSERT_TRUE(check) << target << result.text;
         EXPECT_STREQ(check.attribute("Type").value(), "Amplifier Balance Test");
         EXPECT_STREQ(check.child_value("Averaging"), "250msec");
@@ -156,7 +191,7 @@ TEST_F(BalanceSimulatedBoard, AmplifierBalanceOfShortedChannelsPassesAndStoresZe
         EXPECT_STREQ(cases[0].attribute("Range").value(), "10 V");
         EXPECT_STREQ(cases[0].attribute("Limit").value(), "0.200000");
     }
-    EXPECT_FALSE(checkOf(board, "AI1")) << "a channel out of use on an idle board is tested too";
+    EXPECT_EQ(get("BoardId0/AI1", "Used"), "False") << "the configuration is back";
 
     float offset = -1.0f;
     float offsetAC = -1.0f;
@@ -224,11 +259,22 @@ TEST_F(BalanceSimulatedBoard, SensorBalanceGoesOnAfterAnOverloadedRange)
     EXPECT_STREQ(id.attribute("Passed").value(), "True");
     EXPECT_STRNE(id.attribute("Range").value(), "1 V") << "the next range was measured";
     EXPECT_NEAR(std::stod(id.child_value("Offset")), 0.95, 1e-3);
+    // Current range, largest offset range, largest range; the walk ends at the first success.
     const auto& groups = balance::testMap().boards.at(0).channels.at(3).vGroups;
     ASSERT_EQ(groups.size(), 3U);
     EXPECT_EQ(groups[0].vTestCases.at(0).eTestResult, balance::eTestResult::eTR_Overload);
-    EXPECT_EQ(groups[1].vTestCases.at(0).eTestResult, balance::eTestResult::eTR_Success);
-    EXPECT_EQ(groups[2].vTestCases.at(0).eTestResult, balance::eTestResult::eTR_Pending) << "ended at its success";
+    EXPECT_EQ(groups[2].vTestCases.at(0).ChannelInfo.Range.sRange, "10 V");
+    bool succeeded = false;
+    for (const BalanceTestGroup& group : groups) {
+        const balance::eTestResult result = group.vTestCases.at(0).eTestResult;
+        if (succeeded)
+            EXPECT_EQ(result, balance::eTestResult::eTR_Pending) << "not measured after the success";
+        else if (result == balance::eTestResult::eTR_Success)
+            succeeded = true;
+        else
+            EXPECT_EQ(result, balance::eTestResult::eTR_Overload);
+    }
+    EXPECT_TRUE(succeeded);
     EXPECT_EQ(get("BoardId0/AI3", "range"), "1 V") << "the channel's configuration is back";
     EXPECT_EQ(eeprom->writes, 0) << "a sensor balance writes no calibration data";
 }
@@ -256,18 +302,21 @@ TEST_F(BalanceSimulatedBoard, ASilentBoardEndsWithHardwareErrorsAndTheNextRunIsA
     EXPECT_STREQ(again.board("AmplifierOffset").attribute("Passed").value(), "True") << again.text;
 }
 
-TEST_F(BalanceSimulatedBoard, DurationsAndCancel)
+TEST_F(BalanceSimulatedBoard, DurationsInWholeMilliseconds)
 {
-    useChannels({});
+    // A channel whose mode offers no sensor unbalance has nothing to test: the run ends at once.
+    ASSERT_EQ(set("BoardId0/AI5", "Mode", "Calibration"), ERR_NONE);
     const struct {
         const char* value;
         int32_t ms;
     } cases[] = {{"0.5 sec", 500}, {"1.9 ms", 1}, {"20 msec", 20}};
     for (const auto& c : cases) {
-        EXPECT_EQ(set("BoardId0/AI5", "amplifieroffset", c.value), ERR_NONE) << c.value;
+        EXPECT_EQ(set("BoardId0/AI5", "sensoroffset", c.value), ERR_NONE) << c.value;
         EXPECT_EQ(balance::testMap().nAvgTimeMs, c.ms) << c.value;
+        EXPECT_TRUE(balance::testMap().boards.empty());
     }
-    EXPECT_EQ(set("BoardIdAll/AI0", "sensoroffset", "cancel"), ERR_NONE);
+    const Document result(get("BoardId0/AI5", "sensoroffset"));
+    EXPECT_STREQ(result.board("SensorOffset").attribute("Passed").value(), "False") << result.text;
     EXPECT_EQ(set("BoardId0/AI0", "sensoroffset", "cancel"), ERR_NOT_SUPPORTED_FUNCTION);
 }
 

@@ -87,9 +87,9 @@ TEST_F(AiCheckProperties, OffsetTestsRefuseBadValuesAndAnswerWithoutTheChecks)
         for (const char* property : {"sensoroffset", "amplifieroffset"})
             EXPECT_EQ(InternalSetParamStruct_str(c.target, property, c.value), c.result) << c.value << property;
     std::string out = "kept";
-    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/AI4", "amplifieroffset", out), ERR_INTERNAL_ERROR);
     EXPECT_EQ(GetSensorOffsetTest_Str(1, 4, out), ERR_INTERNAL_ERROR);
     EXPECT_EQ(out, "kept");
+    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/AI4", "amplifieroffset", out), ERR_INTERNAL_ERROR);
 }
 
 TEST_F(AiCheckProperties, HardwareCheckTypeNames)

@@ -133,11 +133,6 @@ void finaliseBoard(Scope& qorinTraceScope, int nBoardNo, const AVGDATAACQ& recor
     storeAndRestore(nBoardNo);
 }
 
-int64_t windowOf(float sampleRate, int nAvgTimeMs)
-{
-    return static_cast<int64_t>(static_cast<int32_t>(sampleRate)) * nAvgTimeMs / 1000;
-}
-
 void terminateOnSilence(void*, int nBoardNo)
 {
     terminateBoard(nBoardNo, false);
@@ -185,6 +180,14 @@ void clearOffsetData()
 
 } // namespace
 
+StepTargets stepTargets(float sampleRate, int nAvgTimeMs, int available, int blockSize)
+{
+    // 64 bits: a long averaging time at a high rate must not wrap.
+    const int64_t window = static_cast<int64_t>(static_cast<int32_t>(sampleRate)) * nAvgTimeMs / 1000;
+    const int64_t preRun = int64_t {blockSize} + available + window;
+    return {static_cast<uint64_t>(std::max<int64_t>(preRun, 0)), static_cast<uint64_t>(std::max<int64_t>(window, 0))};
+}
+
 int BalanceAIProcessingFunc(void* ctx, int nSamplesProcessed, void* pDataAcq,
                             BackgroundTaskRecord::FreeSamplesHandler fAcquisition,
                             BackgroundTaskRecord::CompletionCallback fError, void* errCtx)
@@ -216,19 +219,18 @@ int BalanceAIProcessingFunc(void* ctx, int nSamplesProcessed, void* pDataAcq,
         finaliseBoard(qorinTraceScope, board, *record);
         return 0;
     }
-    const int64_t N = windowOf(sampleRate, testMap().nAvgTimeMs);
     int available = 0;
     int blockSize = 0;
     InternalGetParam_i32(board, kCmdBufferAvailNoSample, &available);
     InternalGetParam_i32(board, kCmdBufferBlockSize, &blockSize);
+    const StepTargets targets = stepTargets(sampleRate, testMap().nAvgTimeMs, available, blockSize);
     for (const std::string& name : names) {
         AvgChannelAcq* channel = nullptr;
         if (!findAvgChannelAcq(*record, &channel, name))
             continue;
-        const int64_t preRun = int64_t {blockSize} + available + N;
-        channel->nPreRunTarget = static_cast<uint64_t>(std::max<int64_t>(preRun, 0));
+        channel->nPreRunTarget = targets.preRun;
         channel->nPreRunDone = 0;
-        channel->nMeasTarget = static_cast<uint64_t>(std::max<int64_t>(N, 0));
+        channel->nMeasTarget = targets.measure;
         channel->nMeasDone = 0;
     }
     BackgroundTaskRecord& task = taskOf(board);

@@ -9,7 +9,17 @@
 #include "qorin_api/low_level_api/board/board_extras.h"
 #include "qorin_api/top_level_api/background/avg_data_acq.h"
 
+#include <cstdint>
+
 namespace balance {
+
+// The averaging targets of a step in values: the window N = sample rate (truncated) × the
+// averaging time / 1000, measured after the scans available and one block more.
+struct StepTargets {
+    uint64_t preRun = 0;
+    uint64_t measure = 0;
+};
+StepTargets stepTargets(float sampleRate, int nAvgTimeMs, int available, int blockSize);
 
 // ERR_DAQ_ALREADY_STARTED while any board has an armed background task; PushBoardConfig's
 // result when it fails; else 0 (later failures are logged and end up in the documents).
