@@ -12,6 +12,9 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/testing/acquisition_fault_backend.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/hwtest/balance/balance_acq_setup.h"
+#include "qorin_api/top_level_api/hwtest/balance/balance_avg_setup.h"
+#include "qorin_api/top_level_api/hwtest/balance/balance_evaluation.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_range_info.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_test_map.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -21,9 +24,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -318,6 +323,108 @@ TEST_F(BalanceSimulatedBoard, DurationsInWholeMilliseconds)
     const Document result(get("BoardId0/AI5", "sensoroffset"));
     EXPECT_STREQ(result.board("SensorOffset").attribute("Passed").value(), "False") << result.text;
     EXPECT_EQ(set("BoardId0/AI0", "sensoroffset", "cancel"), ERR_NOT_SUPPORTED_FUNCTION);
+}
+
+// The run inside a client's own releases of scans: the board acquired before, so the start
+// returns at once and the getter answers the progress until the steps have run.
+TEST_F(BalanceSimulatedBoard, ARunDrivenByTheClientsReleases)
+{
+    constexpr int kUpdateParamAll = 16;
+    constexpr int kStartAcquisition = 4;
+    constexpr int kStopAcquisition = 5;
+    constexpr int kAvailable = 37;
+    constexpr int kRelease = 39;
+    useChannels({0});
+    ASSERT_EQ(KaLoSetParam_i32(0, kUpdateParamAll, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kStartAcquisition, 0), ERR_NONE);
+    EXPECT_EQ(balance::setupAcquisition(0, 100), ERR_DAQ_ALREADY_STARTED);
+    EXPECT_EQ(get("BoardId0/AcqProp", "OperationMode"), "Master") << "an acquiring board is not touched";
+
+    EXPECT_EQ(set("BoardId0/AI0", "amplifieroffset", "100 ms"), ERR_NONE);
+    const Document progress(get("BoardId0/AI0", "amplifieroffset"));
+    ASSERT_TRUE(progress.parsed) << progress.text;
+    const pugi::xml_node root = progress.document.child("AmplifierOffset");
+    EXPECT_STREQ(root.attribute("TestCount").value(), "8") << progress.text;
+    EXPECT_STREQ(root.attribute("EstDuration").value(), "2400") << "8 steps x 100 ms x 3";
+    EXPECT_FALSE(root.first_child()) << progress.text;
+    EXPECT_EQ(set("BoardId0/AI0", "amplifieroffset", "100 ms"), ERR_DAQ_ALREADY_STARTED) << "one run at a time";
+
+    const BackgroundTaskRecord& task = QorinBoardMgr::instance()->getBoard(0)->getBackgroundTask();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (task.freeSamplesHandler() != nullptr && std::chrono::steady_clock::now() < deadline) {
+        int available = 0;
+        ASSERT_EQ(KaLoGetParam_i32(0, kAvailable, &available), ERR_NONE);
+        if (available > 0)
+            KaLoSetParam_i32(0, kRelease, available);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(task.freeSamplesHandler(), nullptr) << "the steps ran in the releases";
+    int state = 0;
+    ASSERT_EQ(KaLoGetParam_i32(0, kAcqState, &state), ERR_NONE);
+    EXPECT_EQ(state, 3) << "a board the client started keeps acquiring";
+    const Document result(get("BoardId0/AI0", "amplifieroffset"));
+    const pugi::xml_node check = checkOf(result.board("AmplifierOffset"), "AI0");
+    EXPECT_EQ(testCases(check).size(), 8U) << result.text;
+    for (const pugi::xml_node id : testCases(check))
+        EXPECT_STRNE(id.attribute("Passed").value(), "False") << "every case measured: " << result.text;
+    EXPECT_EQ(KaLoSetParam_i32(0, kStopAcquisition, 0), ERR_NONE);
+}
+
+// The self-calibration data a board's test map leaves: a passed offset, else the reference.
+TEST_F(BalanceSimulatedBoard, CalibrationDataOfTheTestMap)
+{
+    const auto testCase = [](int coupling, balance::eTestResult result, float measured, float reference) {
+        balance::BalanceTestCase tc;
+        tc.eTestType = balance::kAmplifierBalance;
+        tc.eCoupling = coupling;
+        tc.eTestResult = result;
+        tc.fMeasValue = measured;
+        tc.fRefValue = reference;
+        return tc;
+    };
+    balance::BalanceTestMap& map = balance::testMap();
+    map = {};
+    map.eTestType = balance::kAmplifierBalance;
+    balance::BalanceTestGroup group;
+    group.sLabel = "10 V";
+    group.vTestCases = {testCase(balance::kCouplingDC, balance::eTestResult::eTR_Success, 0.01f, 0.5f),
+                        testCase(balance::kCouplingAC, balance::eTestResult::eTR_MeasError, 0.9f, 0.07f)};
+    map.boards[0].BaseTemp = 35.5f;
+    map.boards[0].channels[0].vGroups = {group};
+    balance::storeCalibrationData(0);
+    float offset = -1.0f;
+    float offsetAC = -1.0f;
+    ASSERT_EQ(GetSelfCalData(0, 0, 10.0f, nullptr, &offset, &offsetAC), 0);
+    EXPECT_FLOAT_EQ(offset, 0.01f) << "the DC measurement";
+    EXPECT_FLOAT_EQ(offsetAC, 0.07f) << "the AC reference";
+    EXPECT_EQ(eeprom->writes, 1);
+    const pugi::xml_node admin =
+        QorinBoardMgr::instance()->getBoard(0)->getSelfCalEepromXml()->document_element().child("BoardInfo").child("SelfCal");
+    if (admin.child("BaseBoardTemp"))
+        EXPECT_STREQ(admin.child_value("BaseBoardTemp"), "35.5degC");
+
+    map.boards[0].channels[0].vGroups[0].vTestCases[0].eTestResult = balance::eTestResult::eTR_MeasError;
+    balance::storeCalibrationData(0);
+    ASSERT_EQ(GetSelfCalData(0, 0, 10.0f, nullptr, &offset, &offsetAC), 0);
+    EXPECT_FLOAT_EQ(offset, 0.5f) << "no success: the references go back";
+    EXPECT_EQ(eeprom->writes, 1) << "and nothing goes to the EEPROM";
+    map.eTestType = balance::kSensorBalance;
+    balance::storeCalibrationData(0);
+    EXPECT_EQ(eeprom->writes, 1);
+    map = {};
+}
+
+TEST_F(BalanceSimulatedBoard, UsedChannels)
+{
+    useChannels({0, 2});
+    std::vector<int> numbers;
+    std::vector<std::string> names;
+    EXPECT_EQ(balance::GetUsedChannelList(0, numbers, names), 0);
+    EXPECT_EQ(numbers, (std::vector<int> {0, 2}));
+    EXPECT_EQ(names, (std::vector<std::string> {"AI0", "AI2"}));
+    EXPECT_EQ(balance::GetUsedChannelList(99, numbers, names), 0);
+    EXPECT_TRUE(numbers.empty());
+    EXPECT_TRUE(names.empty());
 }
 
 } // namespace

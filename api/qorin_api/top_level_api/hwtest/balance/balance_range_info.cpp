@@ -1,20 +1,18 @@
 #include "qorin_api/top_level_api/hwtest/balance/balance_range_info.h"
 
-#include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
-
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/scalar_text.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <cmath>
-#include <limits>
 
 namespace balance {
 
@@ -26,7 +24,7 @@ Prop::Board* propertiesOf(int nBoardNo)
     return QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
 }
 
-// The element's flag is false only when the attribute reads falseWord, letter case ignored.
+// A range takes part unless its attribute reads "false", letter case ignored.
 bool flagOf(const IDElement& element, const char* name)
 {
     const ValueVariant* attribute = element.getAttributes().find(name);
@@ -129,7 +127,7 @@ int BalanceChnProps::getScaleFactor(Scalar& out) const
         out = {1.0f / (ExcitationValue.convertTo(kUnitAmpere).value * perRangeUnit), unit};
         return 0;
     case 5:
-        if (ExcitationValue.hasKind(kUnitVolt) && ExcitationValue.isValid()) {
+        if (ExcitationValue.hasKind(kUnitVolt)) {
             out = {1000.0f / ExcitationValue.convertTo(kUnitVolt).value, unit};
             return 0;
         }

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/api_support/result_texts.h"
+#include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 
@@ -106,7 +107,7 @@ int appendAmplifierBalanceResults(pugi::xml_node check, const std::vector<Balanc
             pugi::xml_node element = id.append_child("Offset");
             element.text().set(offset.c_str());
             setAttribute(element, "RawMeas", offset);
-            setAttribute(element, "RefValRaw", Scalar {0.0f, 0x10000}.toString());
+            setAttribute(element, "RefValRaw", Scalar {0.0f, kUnitVolt}.toString());
             setAttribute(element, "Unit", unitName(tc.ChannelInfo.Range.rangeVolts.unit));
             setAttribute(element, "Passed", tc.eTestResult == eTestResult::eTR_InvalidTest ? "NA" : "True");
             if (tc.eTestResult == eTestResult::eTR_Success)
