@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/background/background_avg.h"
+#include "qorin_api/top_level_api/background/background_task.h"
 #include "qorin_api/top_level_api/background/perform_data_acq.h"
 #include "qorin_api/top_level_api/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
@@ -45,11 +46,6 @@ std::set<int>& finalisedBoards()
     return boards;
 }
 
-BackgroundTaskRecord& taskOf(int nBoardNo)
-{
-    return QorinBoardMgr::instance()->getBoard(nBoardNo)->getBackgroundTask();
-}
-
 // The board's unmeasured test cases end with result; nothing is left to pick.
 void endOpenTestCases(int nBoardNo, eTestResult result)
 {
@@ -82,27 +78,9 @@ int stopBoard(int nBoardNo)
     return InternalSetParam_i32(nBoardNo, kCmdStopAcquisition, 0, true);
 }
 
-void removeFromDrainingBoard(int nBoardNo)
-{
-    QorinBoardMgr* manager = QorinBoardMgr::instance();
-    for (int other = 0; other < 128 && manager->isValidBoard(other); ++other) {
-        BackgroundTaskRecord& task = taskOf(other);
-        std::vector<int> list = task.otherBoards();
-        if (std::find(list.begin(), list.end(), nBoardNo) == list.end())
-            continue;
-        list.erase(std::remove(list.begin(), list.end(), nBoardNo), list.end());
-        task.setOtherBoards(std::move(list));
-        return;
-    }
-}
-
 void disarm(BackgroundTaskRecord& task)
 {
-    task.setFreeSamplesHandler(nullptr);
-    task.finishing = nullptr;
-    task.finishingData = nullptr;
-    task.completion = nullptr;
-    task.completionData = nullptr;
+    clearTaskCallbacks(task);
     task.handlerContext = nullptr;
     task.error = 0;
 }
@@ -114,14 +92,14 @@ void finaliseBoard(Scope& qorinTraceScope, int nBoardNo, const AVGDATAACQ& recor
 {
     if (finalisedBoards().count(nBoardNo) != 0)
         return;
-    BackgroundTaskRecord& task = taskOf(nBoardNo);
+    BackgroundTaskRecord& task = backgroundTaskOf(nBoardNo);
     if (!task.otherBoards().empty())
         return;
     disarm(task);
     if (record.bAPIBoard) {
         const int stopped = stopBoard(nBoardNo);
         logNonZero(qorinTraceScope, stopped);
-        removeFromDrainingBoard(nBoardNo);
+        detachFromDrainingBoard(nBoardNo);
         if (stopped > 0) {
             QORIN_LOG_DEBUG("Unable to stop Board  int boardno = {},", nBoardNo);
             finalisedBoards().insert(nBoardNo);
@@ -233,7 +211,7 @@ int BalanceAIProcessingFunc(void* ctx, int nSamplesProcessed, void* pDataAcq,
         channel->nMeasTarget = targets.measure;
         channel->nMeasDone = 0;
     }
-    BackgroundTaskRecord& task = taskOf(board);
+    BackgroundTaskRecord& task = backgroundTaskOf(board);
     task.error = 0;
     task.handlerContext = record;
     task.finishing = &BalanceAIProcessingFunc;
@@ -256,7 +234,7 @@ void terminateBoard(int nBoardId, bool bStopOthers)
     QORIN_TRACE_SCOPE(4, " int nBoardId = {},", nBoardId);
     if (finalisedBoards().count(nBoardId) != 0)
         return;
-    BackgroundTaskRecord& task = taskOf(nBoardId);
+    BackgroundTaskRecord& task = backgroundTaskOf(nBoardId);
     const auto* record = static_cast<const AVGDATAACQ*>(task.handlerContext);
     // A board the client's releases drive goes on measuring: it finalises itself at its end.
     if (task.freeSamplesHandler() != nullptr && (record == nullptr || !record->bAPIBoard)) {
@@ -284,14 +262,14 @@ int cancelBalanceCheck()
         boards.push_back(board);
     // What a cancel leaves unmeasured is undone, not a hardware error of the stop.
     for (const int board : boards)
-        if (const auto* record = static_cast<const AVGDATAACQ*>(taskOf(board).handlerContext);
+        if (const auto* record = static_cast<const AVGDATAACQ*>(backgroundTaskOf(board).handlerContext);
             record != nullptr && record->bAPIBoard)
             endOpenTestCases(board, eTestResult::eTR_NotPerformed);
     for (const int board : boards)
-        if (taskOf(board).otherBoards().empty())
+        if (backgroundTaskOf(board).otherBoards().empty())
             terminateBoard(board, false);
     for (const int board : boards)
-        if (!taskOf(board).otherBoards().empty())
+        if (!backgroundTaskOf(board).otherBoards().empty())
             terminateBoard(board, false);
     return 0;
 }
@@ -301,7 +279,7 @@ int performBalanceCheck(int nBoardNo, int nChannelNo, int nAvgTimeMs, int eTestT
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {}, int nChannelNo = {},", nBoardNo, nChannelNo);
     QorinBoardMgr* manager = QorinBoardMgr::instance();
     for (int board = 0; board < manager->getBoardCount(); ++board)
-        if (taskOf(board).freeSamplesHandler() != nullptr) {
+        if (backgroundTaskOf(board).freeSamplesHandler() != nullptr) {
             QORIN_LOG_DEBUG("Tried to start a Balance-check, while one is in progress");
             return ERR_DAQ_ALREADY_STARTED;
         }
@@ -347,7 +325,7 @@ int performBalanceCheck(int nBoardNo, int nChannelNo, int nAvgTimeMs, int eTestT
                     QORIN_LOG_DEBUG("Unable to start Board  int *itB = {},", board);
             }
     if (!lists.acquiring.empty()) {
-        taskOf(lists.acquiring.front()).setOtherBoards(lists.toStart);
+        backgroundTaskOf(lists.acquiring.front()).setOtherBoards(lists.toStart);
         return 0;
     }
     const auto master = std::find_if(lists.toStart.begin(), lists.toStart.end(), boardHasOpenTests);
@@ -355,7 +333,7 @@ int performBalanceCheck(int nBoardNo, int nChannelNo, int nAvgTimeMs, int eTestT
         return 0;
     const int driver = *master;
     lists.toStart.erase(master);
-    taskOf(driver).setOtherBoards(lists.toStart);
+    backgroundTaskOf(driver).setOtherBoards(lists.toStart);
     const std::chrono::milliseconds estimate {int64_t {maxOpenTestCount()} * nAvgTimeMs * 3};
     PerformDataAcq(driver, DataAcqRun {&terminateOnSilence, nullptr, absoluteDataAcqLimit(estimate)});
     stopBoard(driver);
