@@ -351,7 +351,7 @@ public:
     std::shared_ptr<teds::TEDSHWCache> getTedsChain(int port);
     std::string getTedsChainSelector(int channel) const;
     void setTedsChainSelector(int channel, const std::string& text) { tedsChainSelectors_[channel] = text; }
-    BalanceSlotBlock& getBalanceResults() { return balanceSlots_; }
+    BalanceSlotBlock& getBalanceCheckSlots() { return balanceSlots_; }
     SelfTestContext& getSelfTestContext() { return selfTest1_; }
     SelfTestContext& getSelfTestContext2() { return selfTest2_; }
     ChannelSlotTable& getModeCheckSlotsA() { return channelSlots_[0]; }

@@ -87,7 +87,7 @@ void clearBalanceResults(int nBoardNo, int nChannelNo, int eTestType)
     for (const int32_t board : boards) {
         std::vector<int32_t> channels;
         GetAIChannelIndexList(&channels, board, nChannelNo);
-        BalanceSlotBlock& slots = QorinBoardMgr::instance()->getBoard(board)->getBalanceResults();
+        BalanceSlotBlock& slots = QorinBoardMgr::instance()->getBoard(board)->getBalanceCheckSlots();
         for (const int32_t channel : channels)
             if (channel < kSlotChannels)
                 slots.clearResult(eTestType, static_cast<size_t>(channel));

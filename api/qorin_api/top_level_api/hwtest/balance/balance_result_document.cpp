@@ -66,7 +66,7 @@ bool atLeastSuccess(eTestResult result)
 
 ResultSlotTable32* slotsOf(int nBoardNo, int eTestType)
 {
-    BalanceSlotBlock& slots = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBalanceResults();
+    BalanceSlotBlock& slots = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBalanceCheckSlots();
     if (eTestType == kAmplifierBalance)
         return &slots.first();
     if (eTestType == kSensorBalance)
