@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "uni/gcc12_false_positive.h"
 
@@ -11,38 +12,43 @@
 
 namespace qn_testing {
 
-// Stands in for the modules behind the lifecycle commands (board initialisation, calibration
-// data, LED updaters, the board configuration properties; each replaces its part) while
-// installed: scripted results per operation and board (0 by default), one board whose default
-// configuration throws, and every call recorded as "<operation> <board>".
+// Stands in for the modules behind the lifecycle commands (board initialisation, the board
+// reset, LED updaters) while installed: scripted results per operation and board (0 by
+// default), one board whose initialisation throws, and every call recorded as
+// "<operation> <board>" (the reset as "ResetBoard <board> 0|1").
 // Boards may be opened on several threads at once.
 class FakeLifecycleServices : public qorin::IfLifecycleServices {
 public:
     FakeLifecycleServices()
-        : previous_(qorin::setLifecycleServices(this)), previousInit_(qorin::setBoardInitHighLevel(&recordInit))
+        : previous_(qorin::setLifecycleServices(this)), previousInit_(qorin::setBoardInitHighLevel(&recordInit)),
+          previousReset_(qorin::board_reset::setResetBoard(&recordReset))
     {
         current() = this;
     }
     ~FakeLifecycleServices() override
     {
         current() = nullptr;
+        qorin::board_reset::setResetBoard(previousReset_);
         qorin::setBoardInitHighLevel(previousInit_);
         qorin::setLifecycleServices(previous_);
     }
     FakeLifecycleServices(const FakeLifecycleServices&) = delete;
     FakeLifecycleServices& operator=(const FakeLifecycleServices&) = delete;
 
-    // Stands in for the board initialisation above the commands as well.
-    static int recordInit(int board) { return current()->note("initBoardHighLevel", board); }
+    // Stands in for the board initialisation and the board reset above the commands as well.
+    static int recordInit(int board)
+    {
+        if (board == current()->throwingBoard)
+            throw std::runtime_error("board initialisation failed");
+        return current()->note("initBoardHighLevel", board);
+    }
+    static int recordReset(int board, bool clearOutADCByPass)
+    {
+        return current()->note("ResetBoard", board, clearOutADCByPass ? " 1" : " 0");
+    }
     QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
     int UpdateIDLed(int board, int colour) override { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
     QN_GCC12_FALSE_POSITIVE_END
-    int setDefaultConfig(int board) override
-    {
-        if (board == throwingBoard)
-            throw std::runtime_error("default configuration failed");
-        return note("setDefaultConfig", board);
-    }
 
     void script(const std::string& operation, int board, int result)
     {
@@ -81,6 +87,7 @@ private:
 
     qorin::IfLifecycleServices* previous_;
     qorin::BoardInitFunction previousInit_;
+    qorin::board_reset::ResetBoardFunction previousReset_;
     mutable std::mutex mutex_;
     std::map<std::string, int> results_;
     std::vector<std::string> calls_;

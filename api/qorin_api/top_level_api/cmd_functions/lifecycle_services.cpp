@@ -1,14 +1,7 @@
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/acq/acq_defaults.h"
-#include "qorin_api/top_level_api/ai_props/ai_mode_setter.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/units/result_merge.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
-#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -22,37 +15,6 @@ public:
     {
         // Like a board without an LED: switching off is harmless, a colour cannot be shown.
         return colour == 0 ? 0 : static_cast<int>(WARNING_IDLEDBOARD_NOT_SUPPORTED);
-    }
-
-    // The defaults a configuration would start from: the acquisition defaults, the role and
-    // each AI channel's default mode.
-    int setDefaultConfig(int nBoardNo) override
-    {
-        setDefaultAiModes(*cmd::boardOf(nBoardNo));
-        return combineResult(ResetAcqPropDefaults(nBoardNo), SetDefaultAcqCtrl(nBoardNo));
-    }
-
-    // Each AI channel rebuilt from the defaults of the mode its "Default" names, where that
-    // is an AI mode. Until the board configurations' DefaultConfig replaces this stand-in.
-    static void setDefaultAiModes(QorinBoard& board)
-    {
-        QorinDeviceRecord* record = board.getDeviceRecord();
-        Prop::Board* properties = board.getProperties();
-        if (record == nullptr || properties == nullptr)
-            return;
-        const int channels = std::min(record->m_channel_counts.ai, kAiChannelBlocks);
-        for (int c = 0; c < channels; ++c) {
-            Prop::Channel* channel = prop_util::getChannel(properties, c, PropChannelAI);
-            const ValueVariant* mode = channel != nullptr ? channel->getAttributes().find("Default") : nullptr;
-            if (mode == nullptr)
-                continue;
-            const int32_t code = GetAIEnumValue(mode->toString().c_str(), kAiKindMode);
-            if (code == static_cast<int32_t>(SYMBOL_PARAM_NOT_KNOWN))
-                continue;
-            tagBOARD_AI_CHANNEL_PROP requested;
-            requested.Mode = static_cast<uint32_t>(code);
-            setChannelPropAiDefault(board.getBoardNo(), c, requested);
-        }
     }
 };
 

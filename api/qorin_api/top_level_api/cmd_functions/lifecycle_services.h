@@ -10,11 +10,6 @@ public:
 
     // Stand-in: the bus and I/O backends' UpdateIDLed replaces it. Colour 0 is off.
     virtual int UpdateIDLed(int nBoardNo, int colour) = 0;
-    // Stand-in: the board information property "DefaultConfig" (set through the structure
-    // text interface, top_level_api/board_info/) replaces it once the AI channels' mode and
-    // range setters (the AI settings that move together) are in the library; the default
-    // configuration cannot be loaded without them. Applies the board's defaults.
-    virtual int setDefaultConfig(int nBoardNo) = 0;
 };
 
 // The installed services; the library's stand-ins until something else is installed.
