@@ -7,9 +7,9 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/testing/bus_board_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/scoped_board_reset.h"
 #include "qorin_api/testing/write_uart_board_table.h"
 #include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
-#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
@@ -41,27 +41,12 @@ int busAndGpsReset(int nBoardNo, bool)
     return combineResult(closeBoardBuses(nBoardNo), InitGPSReceiver(nBoardNo));
 }
 
-// Installs the reset for its lifetime.
-class ScopedBoardReset {
-public:
-    explicit ScopedBoardReset(qorin::board_reset::ResetBoardFunction reset)
-        : previous_(qorin::board_reset::setResetBoard(reset))
-    {
-    }
-    ~ScopedBoardReset() { qorin::board_reset::setResetBoard(previous_); }
-    ScopedBoardReset(const ScopedBoardReset&) = delete;
-    ScopedBoardReset& operator=(const ScopedBoardReset&) = delete;
-
-private:
-    qorin::board_reset::ResetBoardFunction previous_;
-};
-
 TEST(BusStressThreads, StreamWriteResetAndGpsResetTogether)
 {
     log_test::LogEnvironment environment;
     qn_testing::BusBoardFixture fx;
     const qn_testing::WriteUartBoardTable writeUart;
-    const ScopedBoardReset busReset(&busAndGpsReset);
+    const qn_testing::ScopedBoardReset busReset(&busAndGpsReset);
     fx.setTimingList("GPSReset", {"$PMTK104", "$PMTK101"});
     fx.setTimingList("GPSReceiverInit", {"$PMTK251,38400"});
     fx.uart->itemsPerPoll = 3;

@@ -131,11 +131,20 @@ TEST_F(BoardConfigPublicPath, TheConfigurationIsSavedAtClose)
     EXPECT_EQ(text("BoardId0/AI0", "Used"), "False");
 }
 
+// The reference output reads back the real value of its step (0.99987 V), which loads rounded up
+// to the nominal step it stands for: that warning is the load's only remark.
 TEST_F(BoardConfigPublicPath, AConfigurationLoadsBackAsItWasRead)
 {
     ASSERT_EQ(setText("BoardId0/AI0", "Used", "False"), ERR_NONE);
     const std::string own = text("BoardId0", "config");
-    EXPECT_EQ(setText("BoardId0", "config", own), ERR_NONE);
+    EXPECT_EQ(setText("BoardId0", "config", own), WARNING_AREF_VALUE_ADJUSTED);
+    pugi::xml_document results;
+    ASSERT_TRUE(results.load_string(text("BoardId0", "configresult").c_str()));
+    std::vector<std::string> remarks;
+    for (const pugi::xpath_node& remark : results.select_nodes("//*[text() and text() != 'OK']"))
+        remarks.push_back(std::string(remark.node().parent().name()) + "/" + remark.node().name() + " " +
+                          remark.node().child_value());
+    EXPECT_EQ(remarks, std::vector<std::string> {"ARef0/Value Warning -301211, WARNING_AREF_VALUE_ADJUSTED (-301211)"});
     EXPECT_EQ(text("BoardId0", "config"), own) << "built, loaded and built again";
     EXPECT_EQ(text("BoardId0/AI0", "Used"), "False");
 }
