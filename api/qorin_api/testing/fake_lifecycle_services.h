@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "uni/gcc12_false_positive.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -13,29 +14,27 @@
 namespace qn_testing {
 
 // Stands in for the modules behind the lifecycle commands (board initialisation, the board
-// reset, LED updaters) while installed: scripted results per operation and board (0 by
-// default), one board whose initialisation throws, and every call recorded as
-// "<operation> <board>" (the reset as "ResetBoard <board> 0|1").
+// reset) while installed: scripted results per operation and board (0 by default), one board
+// whose initialisation throws, and every call recorded as "<operation> <board>" (the reset as
+// "ResetBoard <board> 0|1"); an LED updater may record beside them (`noteIdLed`).
 // Boards may be opened on several threads at once.
-class FakeLifecycleServices : public qorin::IfLifecycleServices {
+class FakeLifecycleServices {
 public:
     FakeLifecycleServices()
-        : previous_(qorin::setLifecycleServices(this)), previousInit_(qorin::setBoardInitHighLevel(&recordInit)),
+        : previousInit_(qorin::setBoardInitHighLevel(&recordInit)),
           previousReset_(qorin::board_reset::setResetBoard(&recordReset))
     {
         current() = this;
     }
-    ~FakeLifecycleServices() override
+    ~FakeLifecycleServices()
     {
         current() = nullptr;
         qorin::board_reset::setResetBoard(previousReset_);
         qorin::setBoardInitHighLevel(previousInit_);
-        qorin::setLifecycleServices(previous_);
     }
     FakeLifecycleServices(const FakeLifecycleServices&) = delete;
     FakeLifecycleServices& operator=(const FakeLifecycleServices&) = delete;
 
-    // Stands in for the board initialisation and the board reset above the commands as well.
     static int recordInit(int board)
     {
         if (board == current()->throwingBoard)
@@ -46,9 +45,6 @@ public:
     {
         return current()->note("ResetBoard", board, clearOutADCByPass ? " 1" : " 0");
     }
-    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
-    int UpdateIDLed(int board, int colour) override { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
-    QN_GCC12_FALSE_POSITIVE_END
 
     void script(const std::string& operation, int board, int result)
     {
@@ -78,6 +74,11 @@ public:
         return found != results_.end() ? found->second : 0;
     }
 
+    // An LED updater's call (qn_testing::RecordingIdLed) as "UpdateIDLed <board> <colour>".
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
+    int noteIdLed(int board, uint32_t colour) { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
+    QN_GCC12_FALSE_POSITIVE_END
+
 private:
     static FakeLifecycleServices*& current()
     {
@@ -85,7 +86,6 @@ private:
         return installed;
     }
 
-    qorin::IfLifecycleServices* previous_;
     qorin::BoardInitFunction previousInit_;
     qorin::board_reset::ResetBoardFunction previousReset_;
     mutable std::mutex mutex_;

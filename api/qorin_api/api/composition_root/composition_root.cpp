@@ -1,6 +1,5 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 
-#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
@@ -43,6 +42,10 @@
 #include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_can/can_updater_factory.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
+#include "qorin_api/top_level_api/uart/uart_backends.h"
+#include "qorin_api/top_level_api/update_cnt/channel_update_cnt.h"
+#include "qorin_api/top_level_api/update_di/discret_common.h"
+#include "qorin_api/top_level_api/polling/polling_backends.h"
 #include "qorin_api/top_level_api/update_timing/timing_updater_factory.h"
 #include "qorin_api/top_level_api/virtual_target/virtual_target.h"
 
@@ -57,7 +60,7 @@ BackendFactories libraryBackendFactories()
     f.updateAOPattern = [](int board) { return createUpdateAOPattern(static_cast<uint32_t>(board)); };
     f.updateAoConstValue = [](int board) { return createUpdateAoConstValue(static_cast<uint32_t>(board)); };
     f.paramUpdateCAN = &createCanUpdater;
-    f.channelUpdateCnt = {}; // the counter updaters
+    f.channelUpdateCnt = &param_update_cnt::createChannelUpdateCnt;
     f.updateTiming = &param_update_timing::createUpdateTiming;
     f.mcuAccess = [](int board) { return mcu_access::createMCUAccess(board); };
     f.temperatureAccess = &createTemperatureAccess;
@@ -65,20 +68,15 @@ BackendFactories libraryBackendFactories()
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
     f.pll = &createPLLAccess;
     f.acqClkPath = &acq_clk::createAcqClkPath;
-    // The family classes by board type, until the discrete factory of top_level_api/update_di/.
-    f.discret = [](int board) -> std::shared_ptr<discret::IfDiscretAccess> {
-        if (boardAccess().getBoardType(board) != TAT_47XX_AO)
-            return nullptr;
-        return board_plugins::makeStrategy(&board_plugins::BoardFamily::discretAccesses, "DiscretQorinAO", board);
-    };
+    f.discret = &createDiscretAccess;
     f.updateAdcEn = &createUpdateAdcEn;
     f.updateStreamDataEn = &createUpdateStreamDataEn;
-    f.uartBackend = {}; // the UART backends
+    f.uartBackend = &qorin::createUartBackend;
     f.canBackend = [](int board) { return can::createCANBackend(board, &InternalGetParam_i64); };
     f.syncOut = &sync_out::createSyncOut;
     f.startStopAcq = &qorin::createStartStopAcq;
     f.acqPath = &acq_path::createAcqPath;
-    f.polling = {}; // the polling backends
+    f.polling = &createPollingBackend;
     f.dmaConfig = [](int board) { return dma::createDmaConfig(static_cast<uint32_t>(board)); };
     return f;
 }

@@ -9,7 +9,6 @@
 #include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/top_level_api/background/background_task.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
 #include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
 

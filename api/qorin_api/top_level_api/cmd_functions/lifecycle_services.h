@@ -2,22 +2,6 @@
 
 namespace qorin {
 
-// What the board lifecycle commands (open, close, reset, start, stop, LED) use of modules
-// that are not built yet. Each operation answers an API result code unless it says otherwise.
-class IfLifecycleServices {
-public:
-    virtual ~IfLifecycleServices() = default;
-
-    // Stand-in: the bus and I/O backends' UpdateIDLed replaces it. Colour 0 is off.
-    virtual int UpdateIDLed(int nBoardNo, int colour) = 0;
-};
-
-// The installed services; the library's stand-ins until something else is installed.
-IfLifecycleServices& lifecycleServices();
-// Install (nullptr: the stand-ins) and answer the previous one. Install before calling
-// the commands.
-IfLifecycleServices* setLifecycleServices(IfLifecycleServices* services);
-
 // Board initialisation (BoardInit::initBoardHighLevel of top_level_api/board_init/) sits above
 // the command functions; the library installs it when it loads.
 using BoardInitFunction = int (*)(int nBoardNo);

@@ -1,35 +1,10 @@
 #pragma once
 
-// The counter input codes of the standard board families, and the comparator register tables
-// of the families whose counter inputs compare analogue signals in the FPGA.
-
-#include "qorin_api/low_level_api/board/backend_interfaces.h"
+// The comparator register tables of the families whose counter inputs compare analogue signals
+// in the FPGA.
 
 #include <cstdint>
-#include <memory>
 #include <string>
-
-namespace param_update_cnt {
-
-// Keys CntUpdate_Base, _DI, _STD, _CNT and _DACC.
-class ChannelUpdateCntStd : public IfChannelUpdateCnt {
-public:
-    SourceCodeMap getSourceCodeMap(int channel) override;
-    InversionCodeMap getInversionCodeMap() override;
-};
-
-// Every input selects code 0.
-class ChannelUpdateCntNone : public IfChannelUpdateCnt {
-public:
-    SourceCodeMap getSourceCodeMap(int) override { return {}; }
-    InversionCodeMap getInversionCodeMap() override { return {}; }
-};
-
-// The counter backend of a "Updater/CntUpdateType" text (case ignored): the standard maps for
-// the keys above, the empty maps for "CntUpdate_NONE", empty for other texts.
-std::shared_ptr<IfChannelUpdateCnt> createChannelUpdateCnt(const std::string& updateType);
-
-} // namespace param_update_cnt
 
 namespace param_update_channels {
 

@@ -328,7 +328,7 @@ int UpdateUart(int nBoardNo, int nChannelNo)
     QorinUartChannelBlock& settings = uartSettings(nBoardNo, nChannelNo);
     int result = 0;
     try {
-        if (getReceiverType(nBoardNo, nChannelNo) != 0 && backend->supportsAutoBaud(nChannelNo)) {
+        if (getReceiverType(nBoardNo, nChannelNo) != 0 && backend->negotiatesReceiverRate(nChannelNo)) {
             auto* last = reinterpret_cast<uint32_t*>(&settings.words[QorinUartChannelBlock::kLastBaudrate]);
             result = setGPSUARTBaudRate(nBoardNo, nChannelNo, backend->getConfiguredBaudRate(nChannelNo), last);
             QN_CMD_LOG_RESULT(result);

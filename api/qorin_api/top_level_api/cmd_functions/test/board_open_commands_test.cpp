@@ -6,12 +6,11 @@
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/testing/acq_board_fixture.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
-#include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+#include "qorin_api/testing/recording_id_led.h"
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
-
 
 #include <filesystem>
 #include <memory>
@@ -157,6 +156,8 @@ TEST_F(BoardOpenCommands, CloseSavesResetsAndSwitchesTheLedOff)
         services.script("writeConfigFile", 0, c.save);
         services.script("ResetBoard", 0, c.reset);
         services.script("UpdateIDLed", 0, c.led);
+        qn_testing::RecordingIdLed led([this](int board, uint32_t colour) { return services.noteIdLed(board, colour); });
+        led.fit(*fx.board());
 
         EXPECT_EQ(CmdCloseBoard(0, 2, 0, c.keepHardware), c.result);
         EXPECT_EQ(services.calls(), c.calls);

@@ -1,8 +1,7 @@
 #pragma once
 
-// The UART control registers of the three UART backend families: the divisor of each baud
-// rate (low 16 bits of the rate register) and the sync-counter bits. The UART backends do
-// their rate and sync-counter operations through these.
+// The UART registers of the three UART backend families: the divisor of each baud rate (low
+// 16 bits of the rate register), the sync-counter bits and the transmitter.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +28,14 @@ struct UartRegisterTable {
     uint32_t syncOffset;
     uint32_t syncMask;
     uint32_t syncBits[4]; // SyncCounter codes 1 to 4
+    uint32_t transmitBar;
+    uint32_t transmitOffset; // a byte in the low 8 bits
+    uint32_t statusOffset;   // same BAR
+    // Before each byte: wait while this status bit is set (busy), or until it is set (ready).
+    uint32_t roomBit;
+    bool roomWhenSet;
+    // After the last byte: wait until this status bit is set; 0 when the family has no wait.
+    uint32_t emptyBit;
 };
 
 const UartRegisterTable& uartRegisterTable(UartFamily family);

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/param_update_channels/uart_register_tables.h"
+#include "qorin_api/top_level_api/uart/uart_register_tables.h"
 
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -17,9 +17,11 @@ constexpr UartRateDivisor kDlv7324Rates[] = {
     {9600, 10417}, {19200, 5208}, {38400, 2604}, {57600, 1736}, {115200, 868}, {230400, 434}, {460800, 217},
 };
 
-constexpr UartRegisterTable kLegacy {1, 0xC0, kLegacyRates, 1, 0xC0, 0x07000000, {1U << 24, 1U << 25, 0, 0}};
-constexpr UartRegisterTable kController {2, 0xC0, kControllerRates, 2, 0xC0, 0xC0000000, {1U << 30, 1U << 31, 0, 0}};
-constexpr UartRegisterTable kDlv7324 {2, 0x150, kDlv7324Rates, 2, 0xC0, 0x3, {1, 0, 0, 2}};
+constexpr UartRegisterTable kLegacy {1,     0xC0,      kLegacyRates, 1, 0xC0, 0x07000000, {1U << 24, 1U << 25, 0, 0},
+                                     1,     0xC4,      0xC0,         1U << 19, false,  1U << 18};
+constexpr UartRegisterTable kController {2,     0xC0,      kControllerRates, 2, 0xC0, 0xC0000000, {1U << 30, 1U << 31, 0, 0},
+                                         2,     0xC4,      0xC0,             1U << 20, false,  1U << 21};
+constexpr UartRegisterTable kDlv7324 {2, 0x150, kDlv7324Rates, 2, 0xC0, 0x3, {1, 0, 0, 2}, 2, 0x144, 0x148, 1U << 6, true, 0};
 
 constexpr uint32_t kRefused = 513;
 

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/param_update_channels/uart_register_tables.h"
+#include "qorin_api/top_level_api/uart/uart_register_tables.h"
 
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/testing/register_file_backend.h"
