@@ -1,7 +1,8 @@
 // The board configuration of a simulated 7324 dLV through the exported text interface: the
 // configuration document built ("config" GET) and loaded ("config" SET), each beside the same
-// number of direct text calls (one read or write per setting of the document), and the
-// default configuration ("defaultconfig" GET).
+// number of direct text calls (one read or write per setting of the document), the default
+// configuration ("defaultconfig" GET), and a virtual board build ("virtualboard" "key" SET)
+// beside the re-initialisation of the installed board it describes.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int kCmdOpenBoard = 1;
+constexpr int kCmdBoardReinit = 1056;
 
 struct Fixture : qn_bench::DriverBenchEnvironment {
     Fixture() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
@@ -127,6 +129,36 @@ void BM_DefaultConfig(benchmark::State& state)
         benchmark::DoNotOptimize(get("BoardId0", "defaultconfig"));
 }
 BENCHMARK(BM_DefaultConfig)->Unit(benchmark::kMicrosecond);
+
+// The installed board's key in the virtual slot.
+const std::string kVirtualKey =
+    "<SimulatedBoards><IDDEMO><EncNumber>0</EncNumber><SlotNumber>5</SlotNumber><KEY BaseModel='02000005' "
+    "BaseVersion='10000' ConModel='FFFFFFFF' ConVersion='00000' FeatureSet='00000000'/></IDDEMO></SimulatedBoards>";
+
+// The simulator's extra board has no DMA buffer: the build answers the buffer update's
+// ERR_DMA_CANNOT_OPEN with whole documents.
+constexpr int kVirtualBuildResult = 0x0400;
+
+void BM_VirtualBuild(benchmark::State& state)
+{
+    Fixture fixture;
+    for (auto _ : state) {
+        if (const int result = set("virtualboard", "key", kVirtualKey); result != kVirtualBuildResult)
+            throw std::runtime_error("virtual build: " + std::to_string(result));
+    }
+}
+BENCHMARK(BM_VirtualBuild)->Unit(benchmark::kMillisecond);
+
+// Baseline of the virtual build: the installed board closed, rebuilt, opened and configured.
+void BM_BoardReinit(benchmark::State& state)
+{
+    Fixture fixture;
+    for (auto _ : state) {
+        if (const int result = KaLoSetParam_i32(0, kCmdBoardReinit, 0); result > 0)
+            throw std::runtime_error("re-initialisation: " + std::to_string(result));
+    }
+}
+BENCHMARK(BM_BoardReinit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

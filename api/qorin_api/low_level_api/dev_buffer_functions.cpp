@@ -5,11 +5,6 @@
 
 namespace {
 
-IfDeviceBackend& bufferBackend()
-{
-    return deviceBackend(DevGetBackendMode());
-}
-
 // Negative selectors fail as well: they are compared as unsigned.
 bool isBufferSelect(int buffer_select)
 {
@@ -33,7 +28,7 @@ uint32_t byBoardNumber(int nBoardNo, int buffer_select, Operation operation)
     void* handle = nullptr;
     if (!isBufferSelect(buffer_select) || !boardHandle(nBoardNo, handle))
         return ApiFailed;
-    return operation(bufferBackend(), handle);
+    return operation(deviceBackendFor(handle), handle);
 }
 
 #define QN_TRACE_BUFFER()                                                                                 \
@@ -51,7 +46,7 @@ uint32_t devDmaBufferSize(void* hDevice, int buffer_select, uint32_t* buffer_siz
         return ApiFailed;
     if (buffer_size != nullptr)
         *buffer_size = 0;
-    return bufferBackend().dmaBufferSize(hDevice, buffer_select, buffer_size);
+    return deviceBackendFor(hDevice).dmaBufferSize(hDevice, buffer_select, buffer_size);
 }
 
 uint32_t devDmaBufferInit(void* hDevice, int buffer_select, uint64_t nBuffer, uint32_t scanSize, uint32_t blockSize,
@@ -61,7 +56,7 @@ uint32_t devDmaBufferInit(void* hDevice, int buffer_select, uint64_t nBuffer, ui
                       fmt::ptr(hDevice), buffer_select, nBuffer, static_cast<int>(nBlockCount));
     if (!isBufferSelect(buffer_select))
         return ApiFailed;
-    return bufferBackend().dmaBufferInit(hDevice, buffer_select, nBuffer, scanSize, blockSize, nBlockCount);
+    return deviceBackendFor(hDevice).dmaBufferInit(hDevice, buffer_select, nBuffer, scanSize, blockSize, nBlockCount);
 }
 
 uint32_t devDmaBufferGet(void* hDevice, int buffer_select, uint64_t* nBuffer, uint32_t* scanSize, uint32_t* blockSize,
@@ -73,7 +68,7 @@ uint32_t devDmaBufferGet(void* hDevice, int buffer_select, uint64_t* nBuffer, ui
     if (!isBufferSelect(buffer_select))
         return ApiFailed;
     uint64_t address = 0;
-    const uint32_t status = bufferBackend().dmaBufferGet(hDevice, buffer_select, &address, scanSize, blockSize, nBlockCount);
+    const uint32_t status = deviceBackendFor(hDevice).dmaBufferGet(hDevice, buffer_select, &address, scanSize, blockSize, nBlockCount);
     if (status == ApiSuccess && nBuffer != nullptr)
         *nBuffer = address;
     return status;
@@ -82,19 +77,19 @@ uint32_t devDmaBufferGet(void* hDevice, int buffer_select, uint64_t* nBuffer, ui
 uint32_t DevDmaOpen(void* hDevice, int buffer_select)
 {
     QN_TRACE_BUFFER();
-    return isBufferSelect(buffer_select) ? bufferBackend().dmaOpen(hDevice, buffer_select) : ApiFailed;
+    return isBufferSelect(buffer_select) ? deviceBackendFor(hDevice).dmaOpen(hDevice, buffer_select) : ApiFailed;
 }
 
 uint32_t DevDmaClose(void* hDevice, int buffer_select)
 {
     QN_TRACE_BUFFER();
-    return isBufferSelect(buffer_select) ? bufferBackend().dmaClose(hDevice, buffer_select) : ApiFailed;
+    return isBufferSelect(buffer_select) ? deviceBackendFor(hDevice).dmaClose(hDevice, buffer_select) : ApiFailed;
 }
 
 uint32_t DevDmaStart(void* hDevice, int buffer_select)
 {
     QN_TRACE_BUFFER();
-    return isBufferSelect(buffer_select) ? bufferBackend().dmaStart(hDevice, buffer_select) : ApiFailed;
+    return isBufferSelect(buffer_select) ? deviceBackendFor(hDevice).dmaStart(hDevice, buffer_select) : ApiFailed;
 }
 
 uint32_t DevGetAvailSampleCount(int nBoardNo, int buffer_select, uint32_t* count)
@@ -116,20 +111,20 @@ uint32_t DevWaitAvailSampleCount(int nBoardNo, int buffer_select, uint32_t* coun
 uint32_t DevSetFreeSampleCount(void* hDevice, int buffer_select, uint32_t count)
 {
     QN_TRACE_BUFFER();
-    return isBufferSelect(buffer_select) ? bufferBackend().setFreeSampleCount(hDevice, buffer_select, count) : ApiFailed;
+    return isBufferSelect(buffer_select) ? deviceBackendFor(hDevice).setFreeSampleCount(hDevice, buffer_select, count) : ApiFailed;
 }
 
 uint32_t DevGetCurrentStartPos(void* hDevice, int buffer_select, uint64_t* position)
 {
     QN_TRACE_BUFFER();
-    return isBufferSelect(buffer_select) ? bufferBackend().getCurrentStartPos(hDevice, buffer_select, position)
+    return isBufferSelect(buffer_select) ? deviceBackendFor(hDevice).getCurrentStartPos(hDevice, buffer_select, position)
                                          : ApiFailed;
 }
 
 uint32_t DevClearBufferError(void* hDevice, int buffer_select)
 {
     QN_TRACE_BUFFER();
-    return isBufferSelect(buffer_select) ? bufferBackend().clearBufferError(hDevice, buffer_select) : ApiFailed;
+    return isBufferSelect(buffer_select) ? deviceBackendFor(hDevice).clearBufferError(hDevice, buffer_select) : ApiFailed;
 }
 
 uint32_t DevGetBufferFreeMem(int nBoardNo, int buffer_select, uint32_t* freeMem)

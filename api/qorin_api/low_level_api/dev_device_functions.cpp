@@ -6,11 +6,6 @@
 
 namespace {
 
-IfDeviceBackend& activeBackend()
-{
-    return deviceBackend(DevGetBackendMode());
-}
-
 std::optional<I2cWriteForm> i2cWriteForm(bool bStart, bool bStop)
 {
     if (bStart && bStop)
@@ -44,7 +39,7 @@ uint32_t DevDeviceOpen(int device_no, const char* pDriverName, void** hDevice)
     if (hDevice == nullptr)
         return ApiNullParam;
     char errorText[kOpenErrorTextSize] = {};
-    const uint32_t status = activeBackend().deviceOpen(device_no, hDevice, errorText);
+    const uint32_t status = deviceBackendFor(*hDevice).deviceOpen(device_no, hDevice, errorText);
     if (status == ApiInvalidDeviceInfo && errorText[0] != '\0')
         QORIN_LOG_KERNEL("open device:  char* the_msg = '{}' (0x{}),", errorText, fmt::ptr(errorText));
     return status;
@@ -53,14 +48,14 @@ uint32_t DevDeviceOpen(int device_no, const char* pDriverName, void** hDevice)
 uint32_t DevDeviceClose(void* hDevice)
 {
     QORIN_TRACE_SCOPE(2, " void* hDevice = 0x{},", fmt::ptr(hDevice));
-    return activeBackend().deviceClose(hDevice);
+    return deviceBackendFor(hDevice).deviceClose(hDevice);
 }
 
 uint32_t DevRegisterRead(void* hDevice, uint32_t barIndex, uint32_t offset, uint32_t* data)
 {
     QORIN_TRACE_SCOPE(2, " void* hDevice = 0x{}, uint32 barIndex = {}, uint32 offset = 0x{:08X},", fmt::ptr(hDevice),
                       barIndex, offset);
-    const uint32_t status = activeBackend().registerRead(hDevice, barIndex, offset, data);
+    const uint32_t status = deviceBackendFor(hDevice).registerRead(hDevice, barIndex, offset, data);
     if (data != nullptr)
         QORIN_LOG_KERNEL("       DevRegisterRead() =  uint32 *data = 0x{:08X},", *data);
     return status;
@@ -70,7 +65,7 @@ uint32_t DevRegisterWrite(void* hDevice, uint32_t barIndex, uint32_t offset, uin
 {
     QORIN_TRACE_SCOPE(2, " void* hDevice = 0x{}, uint32 barIndex = {}, uint32 offset = 0x{:08X}, uint32 data = 0x{:08X},",
                       fmt::ptr(hDevice), barIndex, offset, data);
-    return activeBackend().registerWrite(hDevice, barIndex, offset, data);
+    return deviceBackendFor(hDevice).registerWrite(hDevice, barIndex, offset, data);
 }
 
 uint32_t DevRegisterWriteByte(void* hDevice, uint32_t barIndex, uint32_t offset, uint32_t value)
@@ -90,14 +85,14 @@ uint32_t DevRegisterReadByte(void* hDevice, uint32_t barIndex, uint32_t offset, 
 uint32_t DevPciBoardReset(void* hDevice)
 {
     QORIN_TRACE_SCOPE(2, " void* hDevice = 0x{},", fmt::ptr(hDevice));
-    return activeBackend().pciBoardReset(hDevice);
+    return deviceBackendFor(hDevice).pciBoardReset(hDevice);
 }
 
 uint32_t DevGetDriverVersion(void* hDevice, std::string& text)
 {
     QORIN_TRACE_SCOPE(2, " void* hDevice = 0x{},", fmt::ptr(hDevice));
     char buffer[128] = {};
-    const uint32_t status = activeBackend().getDriverVersion(hDevice, buffer, sizeof buffer);
+    const uint32_t status = deviceBackendFor(hDevice).getDriverVersion(hDevice, buffer, sizeof buffer);
     text.assign(buffer, strnlen(buffer, sizeof buffer));
     return status;
 }
@@ -105,13 +100,13 @@ uint32_t DevGetDriverVersion(void* hDevice, std::string& text)
 uint32_t DevSelectI2C(void* hDevice, int nChannel)
 {
     QORIN_TRACE_SCOPE(2, " void* hDevice = 0x{}, int nChannel = {},", fmt::ptr(hDevice), nChannel);
-    return activeBackend().selectI2C(hDevice, nChannel);
+    return deviceBackendFor(hDevice).selectI2C(hDevice, nChannel);
 }
 
 uint32_t DevWriteByteI2C(void* hDevice, uint8_t data, bool bStart, bool bStop)
 {
     QORIN_TRACE_SCOPE(2, " void* hDevice = 0x{}, bool bStart = {}, bool bStop = {},", fmt::ptr(hDevice), bStart, bStop);
-    IfDeviceBackend& backend = activeBackend();
+    IfDeviceBackend& backend = deviceBackendFor(hDevice);
     if (!backend.hasI2cMaster())
         return ApiSuccess;
     const std::optional<I2cWriteForm> form = i2cWriteForm(bStart, bStop);
@@ -125,7 +120,7 @@ uint32_t DevWriteByteI2C(void* hDevice, uint8_t data, bool bStart, bool bStop)
 uint32_t DevReadByteI2C(void* hDevice, uint8_t* data, bool bStart, bool bStop)
 {
     QORIN_TRACE_SCOPE(2, " void* hDevice = 0x{}, bool bStart = {}, bool bStop = {},", fmt::ptr(hDevice), bStart, bStop);
-    IfDeviceBackend& backend = activeBackend();
+    IfDeviceBackend& backend = deviceBackendFor(hDevice);
     uint8_t byte = 0;
     uint32_t status = ApiSuccess;
     if (backend.hasI2cMaster()) {
@@ -142,5 +137,5 @@ uint32_t DevReadByteI2C(void* hDevice, uint8_t* data, bool bStart, bool bStop)
 
 int DevGetDeviceFd(int handle)
 {
-    return activeBackend().deviceFd(handle);
+    return deviceBackend(DevGetBackendMode()).deviceFd(handle);
 }

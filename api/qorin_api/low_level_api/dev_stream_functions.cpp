@@ -6,11 +6,6 @@
 
 namespace {
 
-IfDeviceBackend& streamBackend()
-{
-    return deviceBackend(DevGetBackendMode());
-}
-
 constexpr uint8_t kHighestCanChannel = 3;
 constexpr uint32_t kMaxCanDataLength = 8;
 
@@ -28,19 +23,19 @@ uint64_t addressOf(const DmaMemoryDescription& memory)
 uint32_t DevAcqStart(void* hDevice)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().acqStart(hDevice);
+    return deviceBackendFor(hDevice).acqStart(hDevice);
 }
 
 uint32_t DevPrepareAcqStop(void* hDevice)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().prepareAcqStop(hDevice);
+    return deviceBackendFor(hDevice).prepareAcqStop(hDevice);
 }
 
 uint32_t DevFinishAcqStop(void* hDevice)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().finishAcqStop(hDevice);
+    return deviceBackendFor(hDevice).finishAcqStop(hDevice);
 }
 
 uint32_t DevAcqGetStartTime(void* hDevice, DevAcqStartTime* start)
@@ -48,7 +43,7 @@ uint32_t DevAcqGetStartTime(void* hDevice, DevAcqStartTime* start)
     QN_TRACE_HANDLE();
     int64_t startTime = 0;
     int64_t second = 0;
-    const std::optional<uint32_t> status = streamBackend().acqGetStartTime(hDevice, &startTime, &second);
+    const std::optional<uint32_t> status = deviceBackendFor(hDevice).acqGetStartTime(hDevice, &startTime, &second);
     if (!status)
         return ApiSuccess;
     if (start != nullptr) {
@@ -63,7 +58,7 @@ uint32_t devInitDma(void* hDevice, int stream, const DmaMemoryDescription* memor
     QN_TRACE_HANDLE();
     if (memory == nullptr)
         return ApiNullParam;
-    return streamBackend().initDma(hDevice, stream, addressOf(*memory), memory->count * 4, memory->blocks);
+    return deviceBackendFor(hDevice).initDma(hDevice, stream, addressOf(*memory), memory->count * 4, memory->blocks);
 }
 
 uint32_t devInitTxBuffer(void* hDevice, int channel, const DmaMemoryDescription* memory)
@@ -71,43 +66,43 @@ uint32_t devInitTxBuffer(void* hDevice, int channel, const DmaMemoryDescription*
     QN_TRACE_HANDLE();
     if (memory == nullptr)
         return ApiNullParam;
-    return streamBackend().initTxBuffer(hDevice, channel, addressOf(*memory), memory->count * 4, memory->blocks);
+    return deviceBackendFor(hDevice).initTxBuffer(hDevice, channel, addressOf(*memory), memory->count * 4, memory->blocks);
 }
 
 uint32_t DevSetPXICanNumberOfChannels(void* hDevice, int stream, int count)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().setPXICanNumberOfChannels(hDevice, stream, count);
+    return deviceBackendFor(hDevice).setPXICanNumberOfChannels(hDevice, stream, count);
 }
 
 uint32_t DevSetPXIUARTBackend(void* hDevice, int value)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().setPXIUARTBackend(hDevice, value);
+    return deviceBackendFor(hDevice).setPXIUARTBackend(hDevice, value);
 }
 
 uint32_t DevOpenPxiCan(void* hDevice, int stream)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().openPxiCan(hDevice, stream);
+    return deviceBackendFor(hDevice).openPxiCan(hDevice, stream);
 }
 
 uint32_t DevClosePxiCan(void* hDevice, int stream)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().closePxiCan(hDevice, stream);
+    return deviceBackendFor(hDevice).closePxiCan(hDevice, stream);
 }
 
 uint32_t DevStartPxiCan(void* hDevice, int stream, int nChannelNo)
 {
     QN_TRACE_CHANNEL();
-    return streamBackend().startPxiCan(hDevice, stream, nChannelNo);
+    return deviceBackendFor(hDevice).startPxiCan(hDevice, stream, nChannelNo);
 }
 
 uint32_t DevStopPxiCan(void* hDevice, int stream, int nChannelNo)
 {
     QN_TRACE_CHANNEL();
-    return streamBackend().stopPxiCan(hDevice, stream, nChannelNo);
+    return deviceBackendFor(hDevice).stopPxiCan(hDevice, stream, nChannelNo);
 }
 
 uint32_t DevSetPropPxiCan(void* hDevice, int stream, int nChannelNo, const QorinCanChannelSettings* settings)
@@ -123,7 +118,7 @@ uint32_t DevSetPropPxiCan(void* hDevice, int stream, int nChannelNo, const Qorin
     config.syncCounter = static_cast<uint32_t>(settings->syncCounter);
     if (config.syncCounter > 2)
         return ApiCANBadCounter;
-    return streamBackend().setPropPxiCan(hDevice, stream, nChannelNo, *settings, config);
+    return deviceBackendFor(hDevice).setPropPxiCan(hDevice, stream, nChannelNo, *settings, config);
 }
 
 uint32_t DevCanWrite(void* hDevice, int stream, bool sendFlag, const BOARD_CAN_FRAME* frame)
@@ -137,25 +132,25 @@ uint32_t DevCanWrite(void* hDevice, int stream, bool sendFlag, const BOARD_CAN_F
         return ApiInvalidValue;
     const CanTxFrame txFrame = CanTxFrame::build(frame->channel, frame->extended != 0, frame->errorFrame != 0, sendFlag,
                                                  frame->identifier, frame->dataLength, frame->data);
-    return streamBackend().canWrite(hDevice, stream, txFrame);
+    return deviceBackendFor(hDevice).canWrite(hDevice, stream, txFrame);
 }
 
 uint32_t DevOpenDmaUart(void* hDevice, int value)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().openDmaUart(hDevice, value);
+    return deviceBackendFor(hDevice).openDmaUart(hDevice, value);
 }
 
 uint32_t DevStartDmaUart(void* hDevice, int stream)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().startDmaUart(hDevice, stream);
+    return deviceBackendFor(hDevice).startDmaUart(hDevice, stream);
 }
 
 uint32_t DevStopDmaUart(void* hDevice, int stream)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().stopDmaUart(hDevice, stream);
+    return deviceBackendFor(hDevice).stopDmaUart(hDevice, stream);
 }
 
 uint32_t DevCloseDmaUart(void* hDevice)
@@ -169,7 +164,7 @@ uint32_t _async_read(void* hDevice, int stream, uint32_t* start, uint32_t* count
     QN_TRACE_HANDLE();
     uint32_t first = 0;
     uint32_t available = 0;
-    const uint32_t status = streamBackend().asyncRead(hDevice, stream, &first, &available);
+    const uint32_t status = deviceBackendFor(hDevice).asyncRead(hDevice, stream, &first, &available);
     if (status != ApiSuccess)
         return status;
     if (start != nullptr)
@@ -182,7 +177,7 @@ uint32_t _async_read(void* hDevice, int stream, uint32_t* start, uint32_t* count
 uint32_t _async_set_free_sample_count(void* hDevice, int stream, uint32_t count)
 {
     QN_TRACE_HANDLE();
-    return streamBackend().asyncSetFreeSampleCount(hDevice, stream, count);
+    return deviceBackendFor(hDevice).asyncSetFreeSampleCount(hDevice, stream, count);
 }
 
 uint32_t DevCanRead(void* hDevice, int stream, uint32_t* start, uint32_t* count, uint32_t maxCount)
@@ -207,7 +202,7 @@ uint32_t DevUartSetFreeSampleCount(void* hDevice, int stream, uint32_t count)
 
 uint32_t DevSetPollTimeMs(void* hDevice, int stream, int pollTimeMs)
 {
-    return streamBackend().setPollTimeMs(hDevice, stream, pollTimeMs);
+    return deviceBackendFor(hDevice).setPollTimeMs(hDevice, stream, pollTimeMs);
 }
 
 uint32_t DevCanTxGetFramesBuffAvail(void* hDevice, int channel, uint32_t* frames)
@@ -215,7 +210,7 @@ uint32_t DevCanTxGetFramesBuffAvail(void* hDevice, int channel, uint32_t* frames
     if (frames == nullptr)
         return ApiNullParam;
     *frames = 0;
-    return streamBackend().canTxGetFramesBuffAvail(hDevice, channel, frames);
+    return deviceBackendFor(hDevice).canTxGetFramesBuffAvail(hDevice, channel, frames);
 }
 
 uint32_t DevCanTxGetWritePtr(void* hDevice, int channel, void** writePtr)
@@ -223,27 +218,27 @@ uint32_t DevCanTxGetWritePtr(void* hDevice, int channel, void** writePtr)
     if (writePtr == nullptr)
         return ApiNullParam;
     *writePtr = nullptr;
-    return streamBackend().canTxGetWritePtr(hDevice, channel, writePtr);
+    return deviceBackendFor(hDevice).canTxGetWritePtr(hDevice, channel, writePtr);
 }
 
 uint32_t DevCanTxCommitFrames(void* hDevice, int channel, int count)
 {
-    return streamBackend().canTxCommitFrames(hDevice, channel, count);
+    return deviceBackendFor(hDevice).canTxCommitFrames(hDevice, channel, count);
 }
 
 uint32_t DevCanTxStart(void* hDevice, int channel)
 {
-    return streamBackend().canTxStart(hDevice, channel);
+    return deviceBackendFor(hDevice).canTxStart(hDevice, channel);
 }
 
 uint32_t DevCanTxStop(void* hDevice, int channel)
 {
-    return streamBackend().canTxStop(hDevice, channel);
+    return deviceBackendFor(hDevice).canTxStop(hDevice, channel);
 }
 
 uint32_t DevSetRamPartition(void* hDevice, int fpgaIndex, int start, uint32_t end)
 {
-    return streamBackend().setRamPartition(hDevice, fpgaIndex, start, end);
+    return deviceBackendFor(hDevice).setRamPartition(hDevice, fpgaIndex, start, end);
 }
 
 #undef QN_TRACE_HANDLE

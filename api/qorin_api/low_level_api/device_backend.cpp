@@ -63,3 +63,14 @@ int DevGetBackendMode()
 {
     return backendMode.load(std::memory_order_relaxed);
 }
+
+void* virtualBoardHandle()
+{
+    static char marker = 0;
+    return &marker;
+}
+
+IfDeviceBackend& deviceBackendFor(void* hDevice)
+{
+    return deviceBackend(hDevice == virtualBoardHandle() ? DEV_BACKEND_SIMULATOR : DevGetBackendMode());
+}

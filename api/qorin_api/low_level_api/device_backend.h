@@ -131,3 +131,9 @@ IfDeviceBackend& deviceBackend(int mode);
 
 void DevSetBackendMode(int mode);
 int DevGetBackendMode();
+
+// The device handle of the virtual board: a value no driver hands out, always served by the
+// simulator whatever the backend mode.
+void* virtualBoardHandle();
+// The backend that serves a handle: the simulator for the virtual board's, else the mode's.
+IfDeviceBackend& deviceBackendFor(void* hDevice);

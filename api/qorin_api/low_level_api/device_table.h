@@ -14,6 +14,7 @@
 
 // Board numbers 0..128 have a record; 128 is the virtual target's extra board.
 inline constexpr int kDeviceTableSize = 129;
+inline constexpr int kVirtualBoardNo = 128;
 inline constexpr size_t kDriverNameSize = 20;
 inline constexpr size_t kDevicePathSize = 32;
 inline constexpr int kAiChannelBlocks = 32;
@@ -50,7 +51,9 @@ struct QorinSampleRateEntry {
     // Read by the sample counts, which take no API mutex, while a setter may write it.
     uni::AtomicValue<float> rate = 0.0F;
     uint32_t resolution = 0; // sample width in bits
-    uint32_t factor = 0;
+    // The clock's oversampling factor: the sample counts divide by it without the API mutex
+    // while a parameter update writes it.
+    uni::AtomicValue<uint32_t> factor = 0;
 };
 
 // What the AI updaters keep of one AI channel beside its settings.
@@ -209,8 +212,11 @@ struct QorinFunctionGenerator {
     std::string text;
 };
 
-// One board. Records are values: sorting the table moves them whole.
-struct QorinDeviceRecord {
+// What identifies one board and its open device: set while the board table is built and when
+// the device opens or closes. Calls without the API mutex read it (the sample counts; the
+// simulator's handle lookup, also for other boards' threads), so what only puts settings back
+// leaves it alone.
+struct QorinDeviceIdentity {
     void* DrvHandle = nullptr;
     char m_driver_name[kDriverNameSize] = {}; // "QorinPxi" or "TIRVO"
     char m_device_path[kDevicePathSize] = {};
@@ -243,19 +249,24 @@ struct QorinDeviceRecord {
     int32_t m_enc_ident_select = 0;
 
     QorinChannelCounts m_channel_counts;
-    std::vector<QorinSampleRateEntry> m_sample_rates = std::vector<QorinSampleRateEntry>(2);
-    AcqStoredSettings m_acq; // the acquisition settings and their change flags
-    AcqClkChain m_clk_chain;  // written by the clock path
-    QorinSyncSettingsBlock m_sync_settings;
-
     // The outcome of the last board set-up: 0, ERROR_BOARD_NAME_UNKNOWN or ERROR_BASE_EEPROM_READ.
     int32_t m_board_error = 0;
     // The model that selects the default connector EEPROM document; -1 when none.
     int32_t m_default_con_model = -1;
+    int32_t m_acq_prop_used = 0;    // leading word of the acquisition properties: 1 for every board found
+    std::array<uint32_t, kBoardInfoWords> m_board_info {};
+};
+
+// A board's stored settings: what the setters, the updaters and the resets change.
+struct QorinDeviceSettings {
+    std::array<QorinSampleRateEntry, 2> m_sample_rates {};
+    AcqStoredSettings m_acq; // the acquisition settings and their change flags
+    AcqClkChain m_clk_chain;  // written by the clock path
+    QorinSyncSettingsBlock m_sync_settings;
+
     // Set once a logical board reset succeeded; from then on a close saves the configuration.
     uint8_t m_config_valid = 0;
 
-    int32_t m_acq_prop_used = 0;    // leading word of the acquisition properties: 1 for every board found
     // The legacy internal reference: value and mode as last set through the integer commands.
     int32_t m_int_ref_val = 0;
     int32_t m_int_ref_mode = 0;
@@ -293,13 +304,15 @@ struct QorinDeviceRecord {
     std::array<int32_t, 2> m_timing_words {};
     int32_t m_sync_connector_first = 0;
     int32_t m_sync_connector_second = 0;
-    std::array<uint32_t, kBoardInfoWords> m_board_info {};
     // `CounterSignalLevels`: signal source name -> {Threshold, ReTrigger}.
     std::map<std::string, QorinTriggerLevel> m_trigger_levels;
     // The output constants ("Const<n>").
     std::map<std::string, int64_t> m_const_sources;
     std::map<std::string, QorinFunctionGenerator> m_function_generators;
 };
+
+// One board. Records are values: sorting the table moves them whole.
+struct QorinDeviceRecord : QorinDeviceIdentity, QorinDeviceSettings {};
 
 // The process-wide board table: the board count, then one record per board number.
 struct QorinDeviceTable {

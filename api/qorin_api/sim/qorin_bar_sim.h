@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/sim/if_qorin_sim.h"
+#include "uni/atomic_value.h"
 
 #include <cstdint>
 #include <deque>
@@ -29,7 +30,9 @@ struct RegisterHooks {
 };
 
 struct RegisterSlot {
-    uint32_t value = 0;
+    // Read and written whole, as a hardware register is: the calls without the API mutex (the
+    // acquisition state of a sample count) read while an update under it writes.
+    uni::AtomicValue<uint32_t> value = 0;
     std::unique_ptr<RegisterHooks> hooks;
 };
 

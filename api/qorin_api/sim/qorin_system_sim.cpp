@@ -106,6 +106,7 @@ bool QorinSystemSim::setupBoards(int count)
 
 void QorinSystemSim::setupExtraBoard()
 {
+    acqSystem_->setupExtraBoard(extraBoardNumber);
     extraBoard_.init(extraBoardNumber, this);
 }
 

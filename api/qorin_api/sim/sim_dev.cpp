@@ -1,5 +1,6 @@
 #include "qorin_api/sim/sim_dev.h"
 
+#include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_status.h"
@@ -36,6 +37,8 @@ uint32_t bufferOf(int buffer_select)
 
 int simDevBoardIndex(void* hDevice)
 {
+    if (hDevice == virtualBoardHandle())
+        return QorinSystemSim::extraBoardNumber;
     const QorinDeviceTable& table = deviceTable();
     const int count = std::clamp(table.count, 0, kDeviceTableSize);
     for (int i = 0; i < count; ++i) {

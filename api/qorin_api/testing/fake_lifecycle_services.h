@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "uni/gcc12_false_positive.h"
 
@@ -12,34 +13,37 @@
 
 namespace qn_testing {
 
-// Stands in for the modules behind the lifecycle commands (board initialisation, calibration
-// data, the board configuration properties; each replaces its part) while
-// installed: scripted results per operation and board (0 by default), one board whose default
-// configuration throws, and every call recorded as "<operation> <board>".
+// Stands in for the modules behind the lifecycle commands (board initialisation, the board
+// reset) while installed: scripted results per operation and board (0 by default), one board
+// whose initialisation throws, and every call recorded as "<operation> <board>" (the reset as
+// "ResetBoard <board> 0|1"); an LED updater may record beside them (`noteIdLed`).
 // Boards may be opened on several threads at once.
-class FakeLifecycleServices : public qorin::IfLifecycleServices {
+class FakeLifecycleServices {
 public:
     FakeLifecycleServices()
-        : previous_(qorin::setLifecycleServices(this)), previousInit_(qorin::setBoardInitHighLevel(&recordInit))
+        : previousInit_(qorin::setBoardInitHighLevel(&recordInit)),
+          previousReset_(qorin::board_reset::setResetBoard(&recordReset))
     {
         current() = this;
     }
-    ~FakeLifecycleServices() override
+    ~FakeLifecycleServices()
     {
         current() = nullptr;
+        qorin::board_reset::setResetBoard(previousReset_);
         qorin::setBoardInitHighLevel(previousInit_);
-        qorin::setLifecycleServices(previous_);
     }
     FakeLifecycleServices(const FakeLifecycleServices&) = delete;
     FakeLifecycleServices& operator=(const FakeLifecycleServices&) = delete;
 
-    // Stands in for the board initialisation above the commands as well.
-    static int recordInit(int board) { return current()->note("initBoardHighLevel", board); }
-    int setDefaultConfig(int board) override
+    static int recordInit(int board)
     {
-        if (board == throwingBoard)
-            throw std::runtime_error("default configuration failed");
-        return note("setDefaultConfig", board);
+        if (board == current()->throwingBoard)
+            throw std::runtime_error("board initialisation failed");
+        return current()->note("initBoardHighLevel", board);
+    }
+    static int recordReset(int board, bool clearOutADCByPass)
+    {
+        return current()->note("ResetBoard", board, clearOutADCByPass ? " 1" : " 0");
     }
 
     void script(const std::string& operation, int board, int result)
@@ -82,8 +86,8 @@ private:
         return installed;
     }
 
-    qorin::IfLifecycleServices* previous_;
     qorin::BoardInitFunction previousInit_;
+    qorin::board_reset::ResetBoardFunction previousReset_;
     mutable std::mutex mutex_;
     std::map<std::string, int> results_;
     std::vector<std::string> calls_;

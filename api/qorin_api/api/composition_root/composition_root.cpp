@@ -1,5 +1,6 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 
+#include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
@@ -13,7 +14,9 @@
 #include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/board_family_73xx_multi.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
+#include "qorin_api/top_level_api/board_reset/board_reset.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
 #include "qorin_api/top_level_api/can/can_backend_factory.h"
@@ -46,6 +49,7 @@
 #include "qorin_api/top_level_api/update_di/discret_common.h"
 #include "qorin_api/top_level_api/polling/polling_backends.h"
 #include "qorin_api/top_level_api/update_timing/timing_updater_factory.h"
+#include "qorin_api/top_level_api/virtual_target/virtual_target.h"
 
 BackendFactories libraryBackendFactories()
 {
@@ -116,17 +120,21 @@ LibraryModules::LibraryModules()
       previousBoardPlugins_(board_plugins::setBoardPlugins(libraryBoardPlugins())),
       previousInitFunctions_(setBoardInitFunctions(&board_init::initFunctions())),
       previousBoardInit_(qorin::setBoardInitHighLevel(&BoardInit::initBoardHighLevel)),
+      previousReset_(qorin::board_reset::setResetBoard(&::ResetBoard)),
       previousCheckReports_(setHardwareCheckReports(&hwtest::boardHardwareCheckReports())),
       previousBoardChecks_(setBoardChecks(&hwtest::boardItemChecks())),
-      previousBalanceChecks_(setBalanceChecks(&balance::balanceCheckService()))
+      previousBalanceChecks_(setBalanceChecks(&balance::balanceCheckService())),
+      previousSlotFill_(setVirtualSlotFill(&createSimulatedBoard))
 {
 }
 
 LibraryModules::~LibraryModules()
 {
     setBalanceChecks(previousBalanceChecks_);
+    setVirtualSlotFill(previousSlotFill_);
     setBoardChecks(previousBoardChecks_);
     setHardwareCheckReports(previousCheckReports_);
+    qorin::board_reset::setResetBoard(previousReset_);
     qorin::setBoardInitHighLevel(previousBoardInit_);
     setBoardInitFunctions(previousInitFunctions_);
     board_plugins::setBoardPlugins(std::move(previousBoardPlugins_));

@@ -58,7 +58,9 @@ private:
     std::shared_ptr<const board_plugins::BoardPluginTable> previousBoardPlugins_;
     IfBoardInitFunctions* previousInitFunctions_;
     int (*previousBoardInit_)(int);
+    int (*previousReset_)(int, bool);
     IfHardwareCheckReports* previousCheckReports_;
     IfBoardChecks* previousBoardChecks_;
     IfBalanceChecks* previousBalanceChecks_;
+    void (*previousSlotFill_)(int);
 };

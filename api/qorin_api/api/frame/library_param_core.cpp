@@ -11,8 +11,6 @@
 #include "qorin_api/top_level_api/bus_api/api_main_can.h"
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
 #include "qorin_api/top_level_api/bus_props/bus_prop_tables.h"
-#include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
-#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/cnt_props/bd_cnt_prop_table.h"
 #include "qorin_api/top_level_api/cnt_props/cnt_prop_table.h"
 #include "qorin_api/top_level_api/cnt_props/cnt_signal_sources.h"
@@ -74,7 +72,6 @@ public:
         registerTedsTextPropTable();
         registerTedsPropTables();
         setChannelCommands(&exportChannelCommands);
-        board_reset::setBusResetSteps(closeBoardBuses, InitGPSReceiver);
     }
 
     int InternalGetParam_i32(int nBoardNo, int nCommandId, int* pVal) override

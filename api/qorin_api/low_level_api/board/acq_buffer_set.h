@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/buffers/acq_buffer.h"
+#include "uni/atomic_value.h"
 
 #include <array>
 #include <cstddef>
@@ -8,7 +9,8 @@
 #include <vector>
 
 // A board's host-side images of its DMA buffers, indexed by buffer select (0 or 1), and the
-// enable flag of each select. Used under the API mutex.
+// enable flag of each select. Used under the API mutex; the buffer commands that take none
+// read the enable flags while an update under it sets them.
 class AcqBufferSet {
 public:
     std::vector<std::shared_ptr<IfAcqBuffer>>& buffers() { return buffers_; }
@@ -18,7 +20,7 @@ public:
     void append(std::shared_ptr<IfAcqBuffer> buffer) { buffers_.push_back(std::move(buffer)); }
 
     // std::out_of_range for a select other than 0 or 1.
-    bool isEnabled(int select) const { return enabled_.at(static_cast<size_t>(select)); }
+    bool isEnabled(int select) const { return enabled_.at(static_cast<size_t>(select)).load(); }
     void setEnabled(int select, bool enabled) { enabled_.at(static_cast<size_t>(select)) = enabled; }
 
     // Whether select's stream can be used: enabled, and its buffer (which must exist) has
@@ -31,5 +33,5 @@ public:
 
 private:
     std::vector<std::shared_ptr<IfAcqBuffer>> buffers_;
-    std::array<bool, 2> enabled_ {};
+    std::array<uni::AtomicValue<bool>, 2> enabled_ {};
 };

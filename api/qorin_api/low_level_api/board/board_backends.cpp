@@ -119,7 +119,7 @@ std::shared_ptr<paramupdateai::IfUpdateStreamDataEn> QorinBackendsInjector::crea
 }
 std::shared_ptr<qorin::IfUartBackend> QorinBackendsInjector::createUartBackend(int board)
 {
-    return make<qorin::IfUartBackend>(factories_.uartBackend, board, simulationActive.load());
+    return make<qorin::IfUartBackend>(factories_.uartBackend, board, isSimulatedBoard(board));
 }
 std::shared_ptr<can::IfCANBackend> QorinBackendsInjector::createCANBackend(int board)
 {

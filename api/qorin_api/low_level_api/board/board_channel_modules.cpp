@@ -239,7 +239,7 @@ std::pair<int32_t, bool> QorinBoard::buildModularChannelConfig()
 
 void QorinBoard::reidentifyModules()
 {
-    if (!simulationActive.load() || !hasChannelModuleSupport())
+    if (!isSimulatedBoard(boardNo_) || !hasChannelModuleSupport())
         return;
     boardCommands().CmdResetBoard(boardNo_, 3, 0);
     buildModularChannelConfig();

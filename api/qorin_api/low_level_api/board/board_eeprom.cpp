@@ -75,7 +75,7 @@ bool QorinBoard::isBaseEepromXmlWritable() const
     case E2PromSourceE2Prom:
         return true;
     case E2PromSourceSimulation:
-        return simulationActive.load();
+        return isSimulatedBoard(boardNo_);
     default:
         return false;
     }
@@ -233,13 +233,13 @@ std::string QorinBoard::getConSerialNumber() const
 
 std::string QorinBoard::getBaseSerial() const
 {
-    if (simulationActive.load())
+    if (isSimulatedBoard(boardNo_))
         return board_eeprom_detail::kSimulatedSerial;
     return e2promMgr_ ? e2promMgr_->getSerialNumber() : std::string {};
 }
 
 std::string QorinBoard::getHeaderSerial() const
 {
-    return simulationActive.load() ? std::string(board_eeprom_detail::kSimulatedSerial) : headerSerial_;
+    return isSimulatedBoard(boardNo_) ? std::string(board_eeprom_detail::kSimulatedSerial) : headerSerial_;
 }
 

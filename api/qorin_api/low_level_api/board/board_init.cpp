@@ -87,7 +87,7 @@ void QorinBoard::createAcqBuffers()
 {
     if (record_ == nullptr)
         return;
-    for (auto& buffer : makeAcqBuffers(getDeviceHandle(), record_->m_base_model, simulationActive.load()))
+    for (auto& buffer : makeAcqBuffers(getDeviceHandle(), record_->m_base_model, isSimulatedBoard(boardNo_)))
         acqBuffers_.append(std::move(buffer));
 }
 

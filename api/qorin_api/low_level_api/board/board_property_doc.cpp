@@ -106,7 +106,7 @@ void QorinBoard::trimToChannelCounts()
     for (const auto& [type, count] : types)
         trimChannelType(type, count, features, channels);
     trimDiscret(counts.dio, features, channels);
-    if (simulationActive.load() && QorinConfig::instance().contains("simulation/loadsafedefaulteeprom") &&
+    if (isSimulatedBoard(boardNo_) && QorinConfig::instance().contains("simulation/loadsafedefaulteeprom") &&
         QorinConfig::instance().getBool("simulation/loadsafedefaulteeprom"))
         removeCounterSignalSources(channels);
 }

@@ -136,7 +136,7 @@ bool QorinBoard::usesConnectionBox() const
         return false;
     const bool boxFirmware =
         record_ != nullptr && record_->BoardFWRevision > board_resources_detail::kLastFirmwareWithoutBox;
-    return boxFirmware || simulationActive.load();
+    return boxFirmware || isSimulatedBoard(boardNo_);
 }
 
 bool QorinBoard::detectConnectionBox()

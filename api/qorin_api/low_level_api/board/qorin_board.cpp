@@ -162,7 +162,7 @@ void QorinBoard::restoreDeviceIdentity(int boardNo, const QorinDeviceRecord& sna
     record.m_device_no = snapshot.m_device_no;
     record.m_acq_prop_used = snapshot.m_acq_prop_used;
     record.m_board_info = snapshot.m_board_info;
-    if (simulationActive.load()) {
+    if (isSimulatedBoard(boardNo)) {
         record.m_board_type = snapshot.m_board_type;
         record.m_feature_bits = snapshot.m_feature_bits;
         if (snapshot.m_feature_bits != -1) {

@@ -17,11 +17,11 @@ bool RtOpen(int nBoardNo)
     if (record == nullptr || boards.getOpenResult(nBoardNo) == ERR_HW_TEST_CRITICAL)
         return false;
     RtClose(nBoardNo);
-    if (simulationActive && record->m_device_no == 0xFFFFFFFF)
+    if (isSimulatedBoard(nBoardNo) && record->m_device_no == 0xFFFFFFFF)
         record->m_device_no = static_cast<uint32_t>(nBoardNo);
     const uint32_t status =
         DevDeviceOpen(static_cast<int>(record->m_device_no), record->m_driver_name, &record->DrvHandle);
-    if (status != ApiSuccess && !simulationActive)
+    if (status != ApiSuccess && !isSimulatedBoard(nBoardNo))
         record->DrvHandle = closedDeviceHandle();
     if (status != ApiSuccess && record->m_open_optional == 0)
         return false;
@@ -51,7 +51,7 @@ bool RtClose(int nBoardNo)
         }
     }
     boards.resetAcqBuffers(nBoardNo);
-    if (simulationActive)
+    if (isSimulatedBoard(nBoardNo))
         return true;
     const uint32_t status = DevDeviceClose(record->DrvHandle);
     record->DrvHandle = closedDeviceHandle();

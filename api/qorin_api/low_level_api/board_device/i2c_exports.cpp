@@ -8,6 +8,7 @@
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/i2c_bus_lock.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <mutex>
@@ -17,7 +18,7 @@ namespace i2c_exports {
 // The board checks of every raw export; on success *handle is the board's device handle.
 int checkBoard(int nBoardNo, void** handle)
 {
-    const int count = deviceTable().count;
+    const int count = visibleBoardCount();
     if (count <= 0)
         return ERR_BOARD_NOT_FOUND;
     const QorinDeviceRecord* record = nBoardNo < count ? deviceRecord(nBoardNo) : nullptr;

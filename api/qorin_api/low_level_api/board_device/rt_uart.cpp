@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 namespace {
@@ -16,7 +17,7 @@ struct UartOfBoard {
 
 UartOfBoard startedUart(int nBoardNo)
 {
-    const int32_t count = deviceTable().count;
+    const int32_t count = visibleBoardCount();
     if (count < 1)
         return {nullptr, ERR_BOARD_NOT_FOUND};
     if (nBoardNo < 0 || nBoardNo >= count || !isDeviceTableIndex(nBoardNo))

@@ -1,13 +1,14 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 
-#include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/low_level_api/board_device/device_probe.h"
 #include "qorin_api/low_level_api/board_device/device_table_order.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/low_level_api/pci_enum/pci_locations.h"
 #include "qorin_api/low_level_api/tirvo/tirvo_device.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 
 #include <fmt/format.h>
 
@@ -61,9 +62,10 @@ QorinBoard& QorinBoardMgr::emptyBoard()
     return board;
 }
 
+// As the calling thread sees it: the virtual build's thread sees slot 128 as well.
 int QorinBoardMgr::getBoardCount() const
 {
-    return std::atomic_ref<int32_t>(deviceTable().count).load(std::memory_order_acquire);
+    return visibleBoardCount();
 }
 
 void QorinBoardMgr::setBoardCount(int count)

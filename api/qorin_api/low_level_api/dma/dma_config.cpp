@@ -32,7 +32,7 @@ std::shared_ptr<IfDmaConfig> createDmaConfig(uint32_t boardNo)
     if (boardNo >= static_cast<uint32_t>(kDeviceTableSize))
         return nullptr;
     const int board = static_cast<int>(boardNo);
-    if (boardAccess().getBaseModelId(board) == kTirvoBaseModel && !simulationActive.load())
+    if (boardAccess().getBaseModelId(board) == kTirvoBaseModel && !isSimulatedBoard(board))
         return std::make_shared<TirvoDmaConfig>(board);
     return std::make_shared<QorinDmaConfig>(board);
 }

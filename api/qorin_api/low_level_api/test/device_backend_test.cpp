@@ -1,8 +1,13 @@
 #include "qorin_api/low_level_api/device_backend.h"
 
+#include "qorin_api/low_level_api/device_functions.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/testing/recording_device_backend.h"
+#include "qorin_api/testing/scoped_device_table.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -46,6 +51,49 @@ TEST_F(BackendMode, AModeWithoutBackendOpensNothingAndAnswersTheRestWithSuccess)
     EXPECT_EQ(idle.deviceFd(5), -1);
     EXPECT_FALSE(idle.hasI2cMaster());
     EXPECT_FALSE(idle.acqGetStartTime(handle, nullptr, nullptr).has_value());
+}
+
+// The virtual board's device calls go to the simulator in every mode; the other handles follow
+// the mode.
+TEST_F(BackendMode, TheVirtualBoardsHandleIsAlwaysTheSimulators)
+{
+    qn_testing::RecordingDeviceBackend simulator(DEV_BACKEND_SIMULATOR);
+    qn_testing::RecordingDeviceBackend driver(DEV_BACKEND_PCI);
+    DevSetBackendMode(DEV_BACKEND_PCI);
+    uint32_t data = 0;
+    EXPECT_EQ(DevRegisterRead(virtualBoardHandle(), 1, 0x18, &data), ApiSuccess);
+    void* handle = virtualBoardHandle();
+    EXPECT_EQ(DevDeviceOpen(128, "QorinPxi", &handle), ApiSuccess);
+    EXPECT_EQ(simulator.operations(), (std::vector<std::string> {"registerRead", "deviceOpen"}));
+    EXPECT_TRUE(driver.calls().empty());
+
+    void* board0 = reinterpret_cast<void*>(uintptr_t {3});
+    EXPECT_EQ(DevRegisterRead(board0, 1, 0x18, &data), ApiSuccess);
+    EXPECT_EQ(driver.operations(), (std::vector<std::string> {"registerRead"}));
+    EXPECT_EQ(&deviceBackendFor(board0), &driver);
+}
+
+TEST(VirtualBoardSlot, OnlyTheBuildingThreadSeesTheSlot)
+{
+    qn_testing::ScopedDeviceTable table;
+    deviceTable().count = 3;
+    EXPECT_EQ(visibleBoardCount(), 3);
+    {
+        const VirtualBoardSlot slot;
+        EXPECT_TRUE(isVirtualBoardSlotOpen());
+        EXPECT_EQ(visibleBoardCount(), kDeviceTableSize);
+        int seenElsewhere = -1;
+        std::thread other([&] { seenElsewhere = visibleBoardCount(); });
+        other.join();
+        EXPECT_EQ(seenElsewhere, 3);
+        {
+            const VirtualBoardSlot nested;
+        }
+        EXPECT_TRUE(isVirtualBoardSlotOpen()) << "a nested scope puts the outer state back";
+    }
+    EXPECT_FALSE(isVirtualBoardSlotOpen());
+    EXPECT_EQ(visibleBoardCount(), 3);
+    EXPECT_EQ(deviceTable().count, 3) << "the table's count never changes";
 }
 
 } // namespace

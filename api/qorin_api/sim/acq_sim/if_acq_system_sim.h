@@ -26,6 +26,9 @@ public:
 
     // Creates every board anew.
     virtual void setBoardCount(uint32_t count) = 0;
+    // A board of that number beside the counted ones (the virtual target's), created anew; it
+    // acquires on its own and never joins the synchronised group. Nothing by default.
+    virtual void setupExtraBoard(uint32_t board) { (void)board; }
 
     virtual bool isPolicyKey(const std::string& key) const = 0;
     virtual std::string getPolicy(const std::string& key) const = 0;

@@ -71,7 +71,7 @@ private:
     Prop::Board* tree_;
 };
 
-void loadAcqProp(const Defaults& d, AcqStoredSettings& acq, std::vector<QorinSampleRateEntry>& rates)
+void loadAcqProp(const Defaults& d, AcqStoredSettings& acq, std::array<QorinSampleRateEntry, 2>& rates)
 {
     BOARD_ACQUISITION_PROP& p = acq.AcqProp;
     p.SystemClk = d.number(kAcqGroup, "SystemClk");

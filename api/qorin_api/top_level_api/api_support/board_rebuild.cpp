@@ -27,7 +27,7 @@ constexpr uint32_t kFeatureSetMask = 0xFFFF;
 int loadDefaultBaseDocuments(QorinBoard& board, const QorinDeviceRecord& record)
 {
     const DefaultE2PromLoader loader;
-    const bool simulated = simulationActive.load();
+    const bool simulated = isSimulatedBoard(board.getBoardNo());
     if (simulated || record.m_board_type == kTirvoBaseModel) {
         const QorinConfig& config = QorinConfig::instance();
         if (config.contains("simulation/loadsafedefaulteeprom") && config.getBool("simulation/loadsafedefaulteeprom"))
@@ -91,7 +91,7 @@ int rebuildBoard(int nBoardNo)
             result = loaded;
         }
     }
-    const bool simulated = simulationActive.load();
+    const bool simulated = isSimulatedBoard(nBoardNo);
     if (simulated && record.m_feature_bits != -1)
         record.m_feature_bits = static_cast<int32_t>(static_cast<uint32_t>(record.m_feature_bits) & board_rebuild::kFeatureSetMask);
 

@@ -137,7 +137,7 @@ int LoadDefaultConEEPromXML(int nBoardNo)
     if (candidates.empty())
         return 0;
 
-    const bool simulated = simulationActive.load();
+    const bool simulated = isSimulatedBoard(nBoardNo);
     const uint32_t conVersion = record.m_connector_version;
     auto document = std::make_shared<pugi::xml_document>();
     const pugi::xml_node copy = document->append_copy(candidates[chooseConEEPromDefault(candidates, conVersion, simulated)]);

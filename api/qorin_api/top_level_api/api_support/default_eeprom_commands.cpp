@@ -32,7 +32,7 @@ void dropBaseDocuments(QorinBoard& board)
 
 int loadKeepingFeatureSet(QorinBoard& board)
 {
-    return DefaultE2PromLoader().loadDefaultBaseEEProm(board, simulationActive.load(), false);
+    return DefaultE2PromLoader().loadDefaultBaseEEProm(board, isSimulatedBoard(board.getBoardNo()), false);
 }
 
 // The connector default of `model`; when neither it nor the hardware gives a document and

@@ -403,7 +403,7 @@ std::shared_ptr<pugi::xml_document> GenerateBoardPropertyXML(int nBoardNo, uint3
         return nullptr;
     }
 
-    if (simulationActive.load()) {
+    if (isSimulatedBoard(nBoardNo)) {
         SimulationInfo& simulation = board.getSimulationInfo();
         const auto atLeastOne = [&](const char* path) {
             const std::optional<long> count = readCount(root, path);

@@ -105,7 +105,7 @@ int EEProm2Backup(int nBoardNo, bool bForceBase, bool bForceCon)
 {
     if (!QorinBoardMgr::hasInstance())
         return ERR_INTERNAL_ERROR;
-    if (simulationActive.load())
+    if (isSimulatedBoard(nBoardNo))
         return 0;
     const QorinDeviceRecord* record = deviceRecord(nBoardNo);
     const bool wasOpen = record != nullptr && record->m_opened != 0;

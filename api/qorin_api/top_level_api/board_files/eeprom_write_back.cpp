@@ -115,7 +115,7 @@ int BaseEEPromBackup2EEProm(int nBoardNo)
 {
     if (!QorinBoardMgr::hasInstance())
         return ERR_INTERNAL_ERROR;
-    if (simulationActive.load())
+    if (isSimulatedBoard(nBoardNo))
         return 0;
     const XmlDocumentPtr document = readBaseBackup(nBoardNo);
     const XmlDocumentPtr selfCal = xpugi::newDocument();
@@ -133,13 +133,13 @@ int BaseEEPromBackup2EEProm(int nBoardNo)
 int BaseEEPromErase(int nBoardNo)
 {
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
-    return simulationActive.load() ? 0 : eraseEEPROM(nBoardNo, kBaseE2PromKind);
+    return isSimulatedBoard(nBoardNo) ? 0 : eraseEEPROM(nBoardNo, kBaseE2PromKind);
 }
 
 int ConEEPromErase(int nBoardNo)
 {
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
-    if (simulationActive.load())
+    if (isSimulatedBoard(nBoardNo))
         return 0;
     if (!LookupKey2Name(nBoardNo))
         return ERROR_CONEEPROM_FILE_NULL;
@@ -149,5 +149,5 @@ int ConEEPromErase(int nBoardNo)
 int DestroyBaseEEProm(int nBoardNo)
 {
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
-    return simulationActive.load() ? 0 : destroyEEPROM(nBoardNo, kBaseE2PromKind);
+    return isSimulatedBoard(nBoardNo) ? 0 : destroyEEPROM(nBoardNo, kBaseE2PromKind);
 }

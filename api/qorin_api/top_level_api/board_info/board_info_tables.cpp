@@ -14,6 +14,7 @@
 #include "qorin_api/top_level_api/mcu_board_info/clock_compensation_mac.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/scandescriptor/src/channel_scan_description.h"
+#include "qorin_api/top_level_api/virtual_target/virtual_target.h"
 
 #include <array>
 #include <type_traits>
@@ -220,16 +221,20 @@ constexpr std::array<PropHandlerEntry, 3> kDeviceEepromTable {{
     {},
 }};
 
-// The virtual target's rows that only refuse a SET; their getters belong to the virtual target
-// itself and are not built yet (a GET answers ERR_INTERNAL_ERROR).
-constexpr std::array<PropHandlerEntry, 5> kVirtualBoardTable {{
-    exact("properties", single(kNotAllowed), kNone),
-    exact("config", single(kNotAllowed), kNone),
-    exact("firmware", single(kNotAllowed), kNone),
-    exact("hardwarecheck", single(kNotAllowed), kNone),
+constexpr std::array<PropHandlerEntry, 7> kVirtualBoardTable {{
+    exact("key", single(&SetVirtualBoardKey_Str), single(&GetVirtualBoardKey_Str)),
+    exact("properties", single(kNotAllowed), single(&GetVirtualBoardProperties_Str)),
+    exact("config", single(kNotAllowed), single(&GetVirtualBoardConfigXML_Str)),
+    exact("firmware", single(kNotAllowed), single(&GetVirtualBoardFirmware_Str)),
+    exact("hardwarecheck", single(kNotAllowed), single(&GetVirtualBoardCheckResult_Str)),
+    exact("selftest", single(&SetVirtualBoardSelfTest_Str), single(&GetVirtualBoardSelfTest_Str)),
     {},
 }};
-constexpr std::array<PropHandlerEntry, 2> kVirtualEnclosureTable {{exact("properties", single(kNotAllowed), kNone), {}}};
+constexpr std::array<PropHandlerEntry, 3> kVirtualEnclosureTable {{
+    exact("key", single(&SetVirtualEnclosureKey_Str), single(&GetVirtualEnclosureKey_Str)),
+    exact("properties", single(kNotAllowed), single(&GetVirtualEnclosureProperties_Str)),
+    {},
+}};
 
 // The AI channels' description, until the AI handler table has its scan description rows.
 class AiGroupScanDescriptionStandIn final : public IfAiGroupScanDescription {

@@ -245,7 +245,9 @@ int SetLastBoardConfigXML_Str(int nBoardNo, int, const std::string&)
     std::string path;
     if (GetLastConfigFileName(nBoardNo, path) != ERR_NONE)
         return ERROR_LAST_CONFIG_NOT_FOUND;
-    if (InternalSetParamStruct_str(fmt::format("BoardId{}", nBoardNo), "configfile", path) != ERR_NONE)
+    // A load that only warns (a reference output read back at its real step loads adjusted to
+    // its nominal one) has put the configuration back.
+    if (InternalSetParamStruct_str(fmt::format("BoardId{}", nBoardNo), "configfile", path) > ERR_NONE)
         return ERROR_LAST_CONFIG_FAILED;
     return ERR_NONE;
 }

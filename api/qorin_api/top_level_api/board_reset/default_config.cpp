@@ -30,7 +30,8 @@ int GetDefaultConfig(int nBoardNo, std::string& out)
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
     QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
     QorinDeviceRecord* record = deviceRecord(nBoardNo);
-    std::optional<QorinDeviceRecord> saved;
+    // The settings only: the identity and the device handle are read without the API mutex.
+    std::optional<QorinDeviceSettings> saved;
     if (nBoardNo != default_config_detail::kVirtualBoard && record != nullptr)
         saved.emplace(*record);
     {
@@ -44,7 +45,7 @@ int GetDefaultConfig(int nBoardNo, std::string& out)
         result = ERR_NONE;
     }
     if (saved)
-        *record = std::move(*saved);
+        static_cast<QorinDeviceSettings&>(*record) = std::move(*saved);
     return result;
 }
 

@@ -71,7 +71,7 @@ int TypeInfoFromFPGA(int nBoardNo)
     record.m_board_type = static_cast<int32_t>(type);
     record.m_base_model = static_cast<int32_t>(type);
     record.BoardFWRevision = revision & 0xFFFF;
-    if (!simulationActive.load())
+    if (!isSimulatedBoard(nBoardNo))
         record.m_connector_model = -1;
     return ERR_NONE;
 }

@@ -1,11 +1,12 @@
 #include "qorin_api/top_level_api/bus_api/bus_board_check.h"
 
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 int checkBusBoardNo(int nBoardNo)
 {
-    const int32_t count = deviceTable().count;
+    const int32_t count = visibleBoardCount();
     if (count <= 0)
         return ERR_BOARD_NOT_FOUND;
     if (nBoardNo < 0 || nBoardNo >= count || !isDeviceTableIndex(nBoardNo))

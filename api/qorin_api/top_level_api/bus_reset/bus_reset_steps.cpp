@@ -72,7 +72,7 @@ int InitGPSReceiver(int nBoardNo)
     (void)InternalSetParam_i32(nBoardNo, bus_reset_steps::kCmdUpdateParamUart, 0, true);
 
     std::vector<std::string> lines;
-    if (!simulationActive.load()) {
+    if (!isSimulatedBoard(nBoardNo)) {
         for (const auto& element : init->elements)
             lines.push_back(gps->getFramedCommand(element.value.toString()));
     }

@@ -6,9 +6,9 @@
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/top_level_api/background/background_task.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
 #include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
 
@@ -22,12 +22,12 @@ constexpr int kAllChannels = 100000;
 // The dispatch's board tests, for callers that come without them.
 int boardCheck(int nBoardNo)
 {
-    const QorinDeviceTable& table = deviceTable();
-    if (table.count < 1)
+    const int32_t count = visibleBoardCount();
+    if (count < 1)
         return ERR_BOARD_NOT_FOUND;
-    if (nBoardNo < 0 || nBoardNo >= table.count)
+    if (nBoardNo < 0 || nBoardNo >= count)
         return ERR_INVALID_BOARD_NO;
-    if (table.records.at(static_cast<size_t>(nBoardNo)).m_opened == 0)
+    if (deviceTable().records.at(static_cast<size_t>(nBoardNo)).m_opened == 0)
         return ERR_BOARD_NOT_OPEN;
     return 0;
 }
@@ -35,7 +35,7 @@ int boardCheck(int nBoardNo)
 // The device layer's start is needed for simulated boards and for a board with a stream.
 bool needsDeviceStart(const QorinBoard& board)
 {
-    return simulationActive.load() || (board.hasScanDescriptor(0) && board.getScanDescriptorSize(0) != 0) ||
+    return isSimulatedBoard(board.getBoardNo()) || (board.hasScanDescriptor(0) && board.getScanDescriptorSize(0) != 0) ||
            board.hasScanDescriptor(1);
 }
 

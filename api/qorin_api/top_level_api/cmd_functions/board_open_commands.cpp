@@ -137,7 +137,8 @@ int CmdOpenBoard(int nBoardNo, int nCommandId, int nVal)
         result = ERR_BOARD_CANNOT_OPEN;
     } else if (board->getPropertyDocShared() != nullptr) {
         result = folded(qorinTraceScope, result, qorin::initBoardHighLevel(nBoardNo));
-        result = folded(qorinTraceScope, result, qorin::lifecycleServices().setDefaultConfig(nBoardNo));
+        result = folded(qorinTraceScope, result,
+                        InternalSetParamStruct_str(fmt::format("BoardId{}", nBoardNo), "DefaultConfig", ""));
     } else {
         QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
         result = ERR_INTERNAL_ERROR;

@@ -60,17 +60,10 @@ bool acquisitionRunning(int nBoardNo)
     return record != nullptr && isAcqRunning(*record);
 }
 
-// The clock division factor and the sample rate of the record's rate entry 0.
-const QorinSampleRateEntry* rateEntry0(int nBoardNo)
-{
-    const QorinDeviceRecord* record = cmd::recordOf(nBoardNo);
-    return record != nullptr && !record->m_sample_rates.empty() ? &record->m_sample_rates[0] : nullptr;
-}
-
 uint64_t dividedByClock(int nBoardNo, uint64_t count)
 {
-    const QorinSampleRateEntry* entry = rateEntry0(nBoardNo);
-    const uint32_t divider = entry != nullptr ? entry->factor : 0;
+    const QorinDeviceRecord* record = cmd::recordOf(nBoardNo);
+    const uint32_t divider = record != nullptr ? record->m_sample_rates[0].factor.load() : 0;
     return divider != 0 ? count / divider : count;
 }
 

@@ -1,9 +1,10 @@
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 
 namespace qorin::cmd {
 
@@ -26,9 +27,10 @@ void* deviceHandleOf(int nBoardNo)
 int dispatchBoardCheck(int nBoardNo, bool openCheck)
 {
     const QorinDeviceTable& table = deviceTable();
-    if (table.count < 1)
+    const int32_t count = visibleBoardCount();
+    if (count < 1)
         return ERR_BOARD_NOT_FOUND;
-    if (nBoardNo < 0 || nBoardNo >= table.count || static_cast<size_t>(nBoardNo) >= table.records.size())
+    if (nBoardNo < 0 || nBoardNo >= count || static_cast<size_t>(nBoardNo) >= table.records.size())
         return ERR_INVALID_BOARD_NO;
     if (openCheck && table.records[static_cast<size_t>(nBoardNo)].m_opened == 0)
         return ERR_BOARD_NOT_OPEN;

@@ -36,7 +36,7 @@ void BoardEepromImage::createManager(QorinBoard& board)
     const std::shared_ptr<IfE2PromAccess> current = mgr->getAccess();
     const QorinDeviceRecord* record = board.getDeviceRecord();
     const uint32_t type = record != nullptr ? static_cast<uint32_t>(record->m_board_type) : 0;
-    const bool simulated = simulationActive.load();
+    const bool simulated = isSimulatedBoard(board.getBoardNo());
     std::shared_ptr<IfE2PromAccess> access;
     if (type == static_cast<uint32_t>(kTirvoBaseModel)) {
         if (simulated && std::dynamic_pointer_cast<E2PromAccess_Sim>(current))

@@ -4,6 +4,7 @@
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/i2c_bus_lock.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/units/configurable_sleep.h"
 
@@ -28,7 +29,7 @@ void* handleOf(int boardNo)
 
 bool isBoardNumber(int boardNo)
 {
-    return boardNo >= 0 && boardNo <= kVirtualBoard && boardNo < deviceTable().count;
+    return boardNo >= 0 && boardNo <= kVirtualBoard && boardNo < visibleBoardCount();
 }
 
 bool sendByte(void* handle, uint8_t byte, bool start, bool stop)

@@ -44,7 +44,7 @@ namespace avalon_flash_detail {
 
 std::shared_ptr<IfFpgaFlashBackend> flashFor(int boardNo)
 {
-    if (simulationActive.load())
+    if (isSimulatedBoard(boardNo))
         return std::make_shared<SimFpgaBackend>();
     return std::make_shared<FpgaBackend>(boardNo);
 }

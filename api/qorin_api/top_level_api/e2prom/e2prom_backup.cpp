@@ -202,7 +202,7 @@ std::shared_ptr<pugi::xml_document> _getEEPromXML(int nBoardNo, const char* BinS
     if (DevReadEepromXmlFile(nBoardNo, kConE2PromKind, text, kConE2PromChannel, BinStream, dwBinStreamSize) ==
         ERR_NONE)
         return backup_parts::parseOrLog(*text);
-    if (simulationActive.load())
+    if (isSimulatedBoard(nBoardNo))
         return nullptr;
     std::string path;
     if (!HaveEEPROMBackup(nBoardNo, kConE2PromKind, path)) {

@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_header.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
@@ -40,7 +41,7 @@ namespace data_parts = e2prom_data_detail;
 
 int e2promBoardCount()
 {
-    return std::atomic_ref<int32_t>(deviceTable().count).load(std::memory_order_acquire);
+    return visibleBoardCount();
 }
 
 void storeConHeaderSerial(int nBoardNo, const std::string& serial)

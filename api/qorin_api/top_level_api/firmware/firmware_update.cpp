@@ -228,7 +228,7 @@ int DownloadFirmware(int nBoardNo, FirmwareTarget target, const char* FirmwareFi
         return result;
     }
     const uint32_t checksum = std::accumulate(image.begin(), image.end(), uint32_t {0});
-    if (simulationActive.load() && !updater->supportsSimulation())
+    if (isSimulatedBoard(nBoardNo) && !updater->supportsSimulation())
         return 0;
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
         result = updater->WriteFirmware(image.data(), image.size(), checksum);
@@ -246,7 +246,7 @@ int SetFirmwareWriteProtect(int nBoardNo, int protect)
         return ERR_INTERNAL_ERROR;
     if (!updater->hasWriteProtection())
         return ERR_FUNCTION_NOT_VALID_FOR_BOARD;
-    if (simulationActive.load() && !updater->supportsSimulation())
+    if (isSimulatedBoard(nBoardNo) && !updater->supportsSimulation())
         return 0;
     return updater->setWriteEnable(protect == 1 ? 0 : 1);
 }

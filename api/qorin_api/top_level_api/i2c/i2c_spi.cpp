@@ -6,11 +6,13 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/low_level_api/i2c_bus_lock.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/configurable_sleep.h"
 
 #include <bit>
+#include <mutex>
 
 namespace i2c_spi_detail {
 
@@ -46,6 +48,10 @@ int32_t I2C_SetChnClkSource(int nBoardNo, uint32_t ClkSource)
         QORIN_LOG_ERROR("{}", LookupErrorConstantText(kWordRefused));
         return kWordRefused;
     }
+    // The selection is the bus's state: a raw select export of another thread changes it too.
+    std::unique_lock<std::recursive_mutex> bus;
+    if (isDeviceTableIndex(nBoardNo))
+        bus = std::unique_lock(i2cBusLock(nBoardNo));
     bool written = false;
     for (int attempt = 0; attempt < kWriteTries && !written; ++attempt) {
         written = BoardRegisterWrite(nBoardNo, kChannelClockBar, kChannelClockRegister, ClkSource);
@@ -64,7 +70,7 @@ int32_t I2C_SetChnClkSource(int nBoardNo, uint32_t ClkSource)
         configurableSleep(1);
         if ((BoardRegisterRead(nBoardNo, kChannelClockBar, kChannelClockRegister) & kSwitchBusy) == 0)
             return ERR_NONE;
-        if (simulationActive)
+        if (isSimulatedBoard(nBoardNo))
             return ERR_NONE;
         if (uni::steadyMs() - start >= 100)
             break;

@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/top_level_api/param_text/split_string.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -33,7 +34,7 @@ struct BoardRow {
 
 int32_t boardCount()
 {
-    return std::clamp(deviceTable().count, 0, kDeviceTableSize);
+    return std::clamp(visibleBoardCount(), 0, kDeviceTableSize);
 }
 
 // The item must exist on the board; with TARGET_BOARD_ALL on every board, the first one
@@ -301,7 +302,7 @@ int32_t ParseTargetString(const std::string& target, ParsedTarget& parsedTarget)
 
 int32_t CheckBoardNoAvailable(int32_t nBoardNo)
 {
-    const int32_t count = deviceTable().count;
+    const int32_t count = visibleBoardCount();
     if (count <= 0)
         return ERR_BOARD_NOT_FOUND;
     if (nBoardNo < 0 || nBoardNo >= std::min(count, kDeviceTableSize))

@@ -90,11 +90,13 @@ bool writeChipByte(void* handle, int board, uint8_t data, bool start, bool stop)
 }
 
 // One register pair: the channel selection and the three bytes, the first failure ends the try.
+// The bus lock spans the selection too: a client's byte or selection never lands in between.
 bool writePair(int board, const RegisterByte& pair)
 {
     const QorinDeviceRecord* record = QorinBoardMgr::instance()->getBoard(board)->getDeviceRecord();
     if (record == nullptr || record->m_opened == 0)
         return false;
+    const std::lock_guard bus(i2cBusLock(board));
     const int selected = I2C_SetChnClkSource(board, kClockChannelWord);
     if (selected != 0) {
         logPllResult(selected);

@@ -375,3 +375,41 @@ int ApplySimulatedBoards(const std::string& definitions, bool keepCount)
         checkSlots();
     return ERR_NONE;
 }
+
+namespace sim_definitions_detail {
+
+// The "IDDEMO" entry of a virtual target's key; the "ID<n>" entries are logged and left alone.
+template <class Apply>
+int applyDemoEntry(const std::string& key, bool (*isDemo)(const char*), Apply apply)
+{
+    pugi::xml_document document;
+    if (!parseDocument(key, document))
+        return ERROR_XML_PARSING_FAILED;
+    for (const pugi::xml_node entry : document.document_element().children()) {
+        if (entry.type() != pugi::node_element || !startsWithId(entry.name()))
+            continue;
+        if (isDemo(entry.name()))
+            apply(entry);
+        else
+            QORIN_LOG_WARNING("Virtual target key entry ignored, only IDDEMO is taken:  const char* name = '{}',",
+                              entry.name());
+    }
+    return ERR_NONE;
+}
+
+} // namespace sim_definitions_detail
+
+int ApplyVirtualEnclosureKey(const std::string& key)
+{
+    QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
+    return applyDemoEntry(
+        key, [](const char* name) { return ::strncasecmp(name, "IDDEMO", 6) == 0; },
+        [&](const pugi::xml_node& entry) { applyEnclosureEntry(enclosures, entry, kDemoEnclosure); });
+}
+
+int ApplyVirtualBoardKey(const std::string& key)
+{
+    return applyDemoEntry(
+        key, [](const char* name) { return std::string(name) == "IDDEMO"; },
+        [](const pugi::xml_node& entry) { applyBoardEntry(getBoardInfoBlock(kDemoBoard), entry); });
+}

@@ -7,8 +7,11 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/testing/bus_board_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/scoped_board_reset.h"
 #include "qorin_api/testing/write_uart_board_table.h"
+#include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/units/result_merge.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +34,19 @@ constexpr int kMaxRounds = 200000;
 
 using Record = qn_testing::FakeCANBackend::Record;
 
+// The board reset's bus and GPS steps only: the full reset's flush acquisition would crowd the
+// bus traffic out.
+int busAndGpsReset(int nBoardNo, bool)
+{
+    return combineResult(closeBoardBuses(nBoardNo), InitGPSReceiver(nBoardNo));
+}
+
 TEST(BusStressThreads, StreamWriteResetAndGpsResetTogether)
 {
     log_test::LogEnvironment environment;
     qn_testing::BusBoardFixture fx;
     const qn_testing::WriteUartBoardTable writeUart;
+    const qn_testing::ScopedBoardReset busReset(&busAndGpsReset);
     fx.setTimingList("GPSReset", {"$PMTK104", "$PMTK101"});
     fx.setTimingList("GPSReceiverInit", {"$PMTK251,38400"});
     fx.uart->itemsPerPoll = 3;

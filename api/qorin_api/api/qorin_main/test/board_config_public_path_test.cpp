@@ -3,6 +3,7 @@
 // the client.
 
 #include "driver_environment.h"
+#include "exported_text.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/log/data_directories.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace board_config_public_path_test {
@@ -26,31 +28,14 @@ namespace fs = std::filesystem;
 
 constexpr int kCmdOpenBoard = 1;
 constexpr int kCmdCloseBoard = 2;
+constexpr int kCmdResetBoard = 3;
+constexpr int kCmdUpdateParamAll = 16;
+constexpr int kCmdBuffer0BlockSize = 0x600;
+constexpr int kCmdBuffer0BlockCount = 0x601;
 
-int setText(const std::string& target, const std::string& item, const std::string& value)
-{
-    std::string t = target;
-    std::string i = item;
-    std::string v = value;
-    return KaLoSetParamStruct_str(t.data(), i.data(), v.data());
-}
-
-int getText(const std::string& target, const std::string& item, std::string& text, const std::string& incoming = "")
-{
-    std::vector<char> buffer(1 << 20);
-    std::copy(incoming.begin(), incoming.end(), buffer.begin());
-    const int result = KaLoGetParamStruct_str(target.c_str(), item.c_str(), buffer.data(),
-                                              static_cast<uint32_t>(buffer.size()));
-    text = buffer.data();
-    return result;
-}
-
-std::string text(const std::string& target, const std::string& item)
-{
-    std::string answer;
-    EXPECT_EQ(getText(target, item, answer), ERR_NONE) << target << " " << item;
-    return answer;
-}
+using driver_test::getText;
+using driver_test::setText;
+using driver_test::text;
 
 class BoardConfigPublicPath : public ::testing::Test {
 protected:
@@ -80,6 +65,15 @@ protected:
         uni::log::flush();
         uni::log::setLogLevel(uni::log::LogOff);
         return log_test::messages(devLog);
+    }
+    // The first line at or after `from` that holds the text; lines.size() when none does.
+    static size_t findFrom(const std::vector<std::string>& lines, size_t from, const std::string& text)
+    {
+        for (size_t i = from; i < lines.size(); ++i) {
+            if (lines[i].find(text) != std::string::npos)
+                return i;
+        }
+        return lines.size();
     }
     static size_t countContaining(const std::vector<std::string>& lines, const std::string& text)
     {
@@ -129,9 +123,84 @@ TEST_F(BoardConfigPublicPath, TheConfigurationIsSavedAtClose)
     EXPECT_EQ(info.st_mode & 0777, 0644U);
 
     ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoard, 0), ERR_NONE);
+    EXPECT_EQ(text("BoardId0/AI0", "Used"), "True") << "the open applied the defaults";
     std::string last;
     EXPECT_EQ(getText("BoardId0", "lastconfig", last), ERR_NONE);
     EXPECT_NE(last.find("<Used>False</Used>"), std::string::npos);
+    EXPECT_EQ(setText("BoardId0", "lastconfig", ""), ERR_NONE);
+    EXPECT_EQ(text("BoardId0/AI0", "Used"), "False");
+}
+
+// The reference output reads back the real value of its step (0.99987 V), which loads rounded up
+// to the nominal step it stands for: that warning is the load's only remark.
+TEST_F(BoardConfigPublicPath, AConfigurationLoadsBackAsItWasRead)
+{
+    ASSERT_EQ(setText("BoardId0/AI0", "Used", "False"), ERR_NONE);
+    const std::string own = text("BoardId0", "config");
+    EXPECT_EQ(setText("BoardId0", "config", own), WARNING_AREF_VALUE_ADJUSTED);
+    pugi::xml_document results;
+    ASSERT_TRUE(results.load_string(text("BoardId0", "configresult").c_str()));
+    std::vector<std::string> remarks;
+    for (const pugi::xpath_node& remark : results.select_nodes("//*[text() and text() != 'OK']"))
+        remarks.push_back(std::string(remark.node().parent().name()) + "/" + remark.node().name() + " " +
+                          remark.node().child_value());
+    EXPECT_EQ(remarks, std::vector<std::string> {"ARef0/Value Warning -301211, WARNING_AREF_VALUE_ADJUSTED (-301211)"});
+    EXPECT_EQ(text("BoardId0", "config"), own) << "built, loaded and built again";
+    EXPECT_EQ(text("BoardId0/AI0", "Used"), "False");
+}
+
+TEST_F(BoardConfigPublicPath, TheDefaultConfigurationBringsTheDefaultsBack)
+{
+    ASSERT_EQ(setText("BoardId0/AI0", "Used", "False"), ERR_NONE);
+    EXPECT_EQ(setText("BoardId0", "defaultconfig", ""), ERR_NONE);
+    EXPECT_EQ(text("BoardId0/AI0", "Used"), "True");
+}
+
+// The reset flushes the analog path with a short acquisition of its own settings and puts the
+// board's configuration and buffer geometry back afterwards.
+TEST_F(BoardConfigPublicPath, TheResetFlushesTheAnalogPathAndPutsTheConfigurationBack)
+{
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAll, 0), ERR_NONE);
+    ASSERT_EQ(setText("BoardId0/AI0", "Used", "False"), ERR_NONE);
+    deviceRecord(0)->m_config_valid = 0;
+    const std::string defaults = text("BoardId0", "defaultconfig");
+    int blockSize = 0;
+    int blockCount = 0;
+    ASSERT_EQ(KaLoGetParam_i32(0, kCmdBuffer0BlockSize, &blockSize), ERR_NONE);
+    ASSERT_EQ(KaLoGetParam_i32(0, kCmdBuffer0BlockCount, &blockCount), ERR_NONE);
+
+    int reset = -1;
+    const auto lines = traced([&] { reset = KaLoSetParam_i32(0, kCmdResetBoard, 0); });
+    EXPECT_EQ(reset, ERR_NONE);
+    const std::vector<std::string> steps = {
+        "Item = 'OperationMode', std::string Var = 'Slave'",
+        "Item = 'ExtClk', std::string Var = 'False'",
+        "Item = 'ExtTrigger', std::string Var = 'False'",
+        "Item = 'SampleRate', std::string Var = '50000'",
+        "Target = 'BoardId0/AIAll', std::string Item = 'Used', std::string Var = 'True'",
+        "CMD_BUFFER_BLOCK_SIZE,  int nVal = 1000,",
+        "CMD_BUFFER_BLOCK_COUNT,  int nVal = 200,",
+        "Entering InternalSetParam_i32( int nBoardNo = 0, CMD_START_ACQUISITION",
+        "Entering InternalSetParam_i32( int nBoardNo = 0, CMD_BUFFER_FREE_NO_SAMPLE",
+        "Entering InternalSetParam_i32( int nBoardNo = 0, CMD_STOP_ACQUISITION",
+        "Entering InternalSetParamStruct_str( std::string Target = 'BoardId0', std::string Item = 'Config'",
+        "CMD_BUFFER_0_BLOCK_SIZE,  int nVal = " + std::to_string(blockSize) + ",",
+        "CMD_BUFFER_0_BLOCK_COUNT,  int nVal = " + std::to_string(blockCount) + ",",
+        "CMD_UPDATE_PARAM_ACQ_TIMING",
+    };
+    size_t at = 0;
+    for (const std::string& step : steps) {
+        at = findFrom(lines, at, step);
+        ASSERT_LT(at, lines.size()) << "in order: " << step;
+    }
+
+    EXPECT_EQ(text("BoardId0", "config"), defaults) << "the configuration of the defaults, the flush's settings gone";
+    int size = 0;
+    int count = 0;
+    EXPECT_EQ(KaLoGetParam_i32(0, kCmdBuffer0BlockSize, &size), ERR_NONE);
+    EXPECT_EQ(KaLoGetParam_i32(0, kCmdBuffer0BlockCount, &count), ERR_NONE);
+    EXPECT_EQ(std::pair(size, count), std::pair(blockSize, blockCount));
+    EXPECT_EQ(deviceRecord(0)->m_config_valid, 1) << "the defaults were applied";
 }
 
 TEST_F(BoardConfigPublicPath, FilesNamedByTheClient)

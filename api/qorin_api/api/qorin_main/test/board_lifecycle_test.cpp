@@ -5,7 +5,6 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
-#include "qorin_api/testing/recording_id_led.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
@@ -88,24 +87,18 @@ TEST_F(BoardLifecycle, AnOpenedBoardTakesTheCataloguesBufferGeometry)
 TEST_F(BoardLifecycle, ReinitOpensTheBoardAgainWhetherItWasOpenOrNot)
 {
     start(1, false);
-    qn_testing::FakeLifecycleServices services;
     // The dispatch lets only open boards through; direct callers may re-initialise a closed one.
     EXPECT_EQ(set(0, kBoardReinit), ERR_BOARD_NOT_OPEN);
     EXPECT_EQ(CmdReinitBoard(0, kBoardReinit, 0), 0);
     EXPECT_TRUE(isOpen(0));
 
-    services.clear();
-    qn_testing::RecordingIdLed led([&services](int board, uint32_t colour) { return services.noteIdLed(board, colour); });
-    led.fit(*QorinBoardMgr::instance()->getBoard(0));
+    deviceRecord(0)->m_config_valid = 1;
     EXPECT_EQ(set(0, kBoardReinit), 0);
     EXPECT_TRUE(isOpen(0));
-    // The close saved the configuration (valid since the first reset) and switched the LED off.
+    // The close saved the configuration before it reset the board.
     std::string systemXml;
     uni::getSystemXmlDirectory(systemXml);
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(systemXml) / "Board0_Config.XML"));
-    const auto calls = services.calls();
-    ASSERT_GE(calls.size(), 1U);
-    EXPECT_EQ(calls[0], "UpdateIDLed 0 0");
     EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getPropertyDoc(), nullptr);
 }
 
@@ -131,11 +124,11 @@ TEST_F(BoardLifecycle, AllBoardsReportAFailingBoardOnBothPaths)
         SCOPED_TRACE(pooled ? "pooled" : "serial");
         start(3, pooled);
         qn_testing::FakeLifecycleServices services;
-        services.script("setDefaultConfig", 1, 400003);
+        services.script("initBoardHighLevel", 1, 400003);
         services.script("initBoardHighLevel", 2, -7);
         EXPECT_EQ(set(0, kOpenBoardAll), -7) << "the last non-zero result of the boards";
-        services.script("setDefaultConfig", 2, 400002);
-        services.script("initBoardHighLevel", 2, 0);
+        services.script("initBoardHighLevel", 1, 0);
+        services.script("initBoardHighLevel", 2, 400002);
         EXPECT_EQ(set(0, kCloseBoardAll), 0);
         EXPECT_EQ(set(0, kOpenBoardAll), 400002);
         for (int board = 0; board < 3; ++board)

@@ -5,8 +5,6 @@
 #include "driver_environment.h"
 
 #include "qorin_api/api/hxcor_api.h"
-#include "qorin_api/top_level_api/board_reset/board_reset.h"
-#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include "uni/api_support/base64.h"
@@ -41,24 +39,11 @@ pugi::xml_node controllerState(pugi::xml_document& document)
     return document.select_node("//StateInfo").node();
 }
 
-// The board reset of top_level_api/board_reset/, which the library's load step does not
-// install yet. The timing board's first control-line write comes from it: the board set-up
-// at driver start opens and closes the board to read its controller's firmware, the close
-// resets the board and pushes every setting, and the multiplexer update writes register
-// 0x40B0 (its IRIG_IO bit, the others as read), which carries the controller's lines too.
-struct FullBoardReset {
-    FullBoardReset() { qorin::board_reset::setResetBoard(&ResetBoard); }
-    ~FullBoardReset() { qorin::board_reset::setResetBoard(nullptr); }
-    FullBoardReset(const FullBoardReset&) = delete;
-    FullBoardReset& operator=(const FullBoardReset&) = delete;
-};
-
 TEST(FirmwareMcuPublicPath, UpdateProgramsTheSimulatedControllersFlash)
 {
     driver_test::DriverEnvironment env;
     driver_test::DriverEnvironment::simulatePooledBoards(1, 1, "02000020");
     QorinConfig::instance().setValue("sleeps/skip", "true");
-    const FullBoardReset reset;
     int boards = 0;
     ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
     ASSERT_EQ(boards, -1) << "the timing board alone";

@@ -7,6 +7,7 @@
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/testing/scoped_board_reset.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -24,6 +25,13 @@ namespace lv5138_sim_path_test {
 constexpr int kOpenBoard = 1;
 constexpr int kCloseBoard = 2;
 constexpr int32_t kLowVoltage5138 = 0x02000001;
+
+// The close that ends the initialisation's access resets the board, and the reset's update
+// writes the channels' front-end settings: these checks look at what the initialisation leaves.
+int keepTheFrontEnds(int, bool)
+{
+    return ERR_NONE;
+}
 
 class Lv5138SimulatedBoard : public ::testing::Test {
 protected:
@@ -62,6 +70,7 @@ protected:
     }
 
     driver_test::DriverEnvironment env;
+    const qn_testing::ScopedBoardReset reset_ {&keepTheFrontEnds};
     int board_ = -1;
     pugi::xml_document document_;
 };

@@ -12,24 +12,35 @@ void AcqSystemSim::setBoardCount(uint32_t count)
     boards_.resize(count);
     for (uint32_t n = 0; n < count; ++n)
         boards_[n] = std::make_shared<AcqBoardSim>(this, n);
+    extra_.reset();
+}
+
+void AcqSystemSim::setupExtraBoard(uint32_t board)
+{
+    extraNumber_ = board;
+    extra_ = std::make_shared<AcqBoardSim>(this, board);
 }
 
 void AcqSystemSim::clear()
 {
     boardCount_ = 0;
     boards_.clear();
+    extra_.reset();
 }
 
 AcqBoardSim* AcqSystemSim::board(uint32_t board) const
 {
-    return board < boardCount_ ? boards_[board].get() : nullptr;
+    if (board < boardCount_)
+        return boards_[board].get();
+    return extra_ != nullptr && board == extraNumber_ ? extra_.get() : nullptr;
 }
 
 void AcqSystemSim::setSyncRole(uint32_t board, uint32_t role)
 {
     if (AcqBoardSim* sim = this->board(board)) {
         sim->setSyncRole(role);
-        if (role == AcqBoardSim::Master)
+        // The extra board never leads the synchronised group.
+        if (role == AcqBoardSim::Master && board < boardCount_)
             masterBoard_ = board;
     }
 }

@@ -20,6 +20,7 @@ public:
     explicit AcqSystemSim(MonotonicClock clock = {});
 
     void setBoardCount(uint32_t count) override;
+    void setupExtraBoard(uint32_t board) override;
     // No board any more.
     void clear();
     uint32_t boardCount() const { return boardCount_; }
@@ -68,6 +69,8 @@ private:
     uint32_t boardCount_ = 0;
     uint32_t masterBoard_ = 0;
     std::vector<std::shared_ptr<AcqBoardSim>> boards_;
+    std::shared_ptr<AcqBoardSim> extra_;
+    uint32_t extraNumber_ = 0;
     AcqPolicies policies_;
     GeneratorRegistry registry_;
 };

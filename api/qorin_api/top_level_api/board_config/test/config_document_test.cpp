@@ -1,5 +1,6 @@
 #include "config_fixture.h"
 
+#include "qorin_api/low_level_api/virtual_board_slot.h"
 #include "qorin_api/top_level_api/board_config/config_document.h"
 #include "xml_wrapper/xpugi_document.h"
 
@@ -79,7 +80,7 @@ TEST_F(BuildBoardConfigXML, AFailedModeReadIsFoldedAndKeepsTheResultPath)
 
 TEST_F(BuildBoardConfigXML, BoardTargetsAndRefusals)
 {
-    deviceTable().count = 129; // board 128 as while the virtual board is built
+    const VirtualBoardSlot slot; // board 128 seen as while the virtual board is built
     setProperties(3, kProperties);
     setProperties(128, kProperties);
     storeDefaults(settings);

@@ -30,9 +30,10 @@ TEST(BoardInfoTables, CountsAndSampledRows)
     EXPECT_EQ(rowsOf(boardInfoPropTable()), 58U);
     EXPECT_EQ(rowsOf(systemPathPropTable()), 1U);
     EXPECT_EQ(rowsOf(deviceEepromPropTable()), 2U);
-    EXPECT_EQ(rowsOf(virtualTargetPropTable(65)), 4U);
-    EXPECT_EQ(rowsOf(virtualTargetPropTable(64)), 1U);
-    EXPECT_STREQ(virtualTargetPropTable(65)[3].name, "hardwarecheck");
+    EXPECT_EQ(rowsOf(virtualTargetPropTable(65)), 6U);
+    EXPECT_EQ(rowsOf(virtualTargetPropTable(64)), 2U);
+    EXPECT_STREQ(virtualTargetPropTable(65)[4].name, "hardwarecheck");
+    EXPECT_STREQ(virtualTargetPropTable(65)[5].name, "selftest");
     for (int32_t type = 17; type <= 21; ++type) {
         ASSERT_EQ(rowsOf(boardFeaturePropTable(type)), 1U) << type;
         EXPECT_STREQ(boardFeaturePropTable(type)[0].name, "channels");

@@ -32,6 +32,15 @@ TEST_F(BoardReset, AnUnavailableBoardGetsNoChannelReset)
     EXPECT_TRUE(settings.writes.empty());
 }
 
+TEST_F(BoardReset, ClosingTheAcquisitionStopsItAndReportsAFailedStop)
+{
+    // No start/stop backend: the stop still clears the running flag and answers its error.
+    table.record(0).m_acq_running = 1;
+    EXPECT_EQ(CloseAllAcq(0), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(table.record(0).m_acq_running, 0);
+    EXPECT_EQ(CloseAllAcq(0), ERR_NONE) << "nothing runs, no bus is open";
+}
+
 TEST_F(BoardReset, TheCompactBoardsPulseOnlyForOlderSerials)
 {
     // Not the compact board: returns at once, whatever the serial.

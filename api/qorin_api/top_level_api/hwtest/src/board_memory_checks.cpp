@@ -103,7 +103,7 @@ int executeCMDTests_BoardRam(int BrdNo, int, const std::string& Target)
         if (test == nullptr)
             continue;
         test->state = eCR_True;
-        if (simulationActive)
+        if (isSimulatedBoard(BrdNo))
             continue;
         QorinBoard* qorinBoard = QorinBoardMgr::instance()->getBoard(board);
         if (!memoryPasses(qorinTraceScope, qorinBoard->getDeviceHandle())) {
@@ -128,7 +128,7 @@ int executeCMDTests_GA_PIN(int BrdNo, int, const std::string& Target)
         if (test == nullptr)
             continue;
         test->state = eCR_True;
-        if (simulationActive)
+        if (isSimulatedBoard(BrdNo))
             continue;
         uint32_t value = 0;
         if (DevRegisterRead(QorinBoardMgr::instance()->getBoard(board)->getDeviceHandle(), 0, kGaPinRegister, &value)

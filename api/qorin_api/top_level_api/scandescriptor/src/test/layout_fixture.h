@@ -24,11 +24,7 @@ inline tagBOARD_AI_CHANNEL_PROP usedAiChannel(uint32_t mode, uint32_t divider)
 // A board bound to a record of its own, with the channel counts and flags a test sets.
 class LayoutFixture : public ::testing::Test {
 protected:
-    LayoutFixture()
-    {
-        record.m_sample_rates.resize(2);
-        board.bindDevice(0, &record);
-    }
+    LayoutFixture() { board.bindDevice(0, &record); }
 
     void counts(int ai, int cnt, int boardCnt, int di)
     {

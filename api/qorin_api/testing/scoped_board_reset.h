@@ -1,0 +1,22 @@
+#pragma once
+
+#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
+
+namespace qn_testing {
+
+// Installs a board reset for its lifetime and puts the previous one back.
+class ScopedBoardReset {
+public:
+    explicit ScopedBoardReset(qorin::board_reset::ResetBoardFunction reset)
+        : previous_(qorin::board_reset::setResetBoard(reset))
+    {
+    }
+    ~ScopedBoardReset() { qorin::board_reset::setResetBoard(previous_); }
+    ScopedBoardReset(const ScopedBoardReset&) = delete;
+    ScopedBoardReset& operator=(const ScopedBoardReset&) = delete;
+
+private:
+    qorin::board_reset::ResetBoardFunction previous_;
+};
+
+} // namespace qn_testing
