@@ -2,8 +2,8 @@
 
 // The board-family registry: one row per board family with that family's strategy classes,
 // each under the class name that the strategy factories derive from the keys of a board's
-// property document ("Updater/AiUpdateType", "Updater/ARefUpdateType", "CalAccessType", the
-// board type for CAN termination). The factories look the class up here; a class no row names
+// property document ("Updater/AiUpdateType", "Updater/ARefUpdateType", "Updater/CntUpdateType",
+// "CalAccessType", "TedsType", the board type for CAN termination). The factories look the class up here; a class no row names
 // gives the factory's own none or empty answer.
 //
 // The library's composition root (api/qorin_api/api/composition_root/) fills the table when the
@@ -55,6 +55,9 @@ struct BoardFamily {
     Choices<param_update_a_ref::IfUpdateARef> arefUpdaters {};
     Choices<param_update_can::IfUpdateCan> canUpdaters {};
     Choices<cal::IfCalAccess> calAccesses {};
+    // The counter updaters' source and inversion maps, and the TEDS accesses ("TedsType").
+    Choices<param_update_cnt::IfChannelUpdateCnt> cntUpdaters {};
+    Choices<teds::IfTEDSHWAccess> tedsAccesses {};
     // The sequences the board initialisation table names ("initQorin_7324_Family" ...).
     Routines<int32_t(int board)> initSequences {};
     // The CMR and C-trim routines of the updater classes, named "<class>::<method>"

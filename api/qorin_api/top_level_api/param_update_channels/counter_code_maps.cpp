@@ -1,9 +1,12 @@
 #include "qorin_api/top_level_api/param_update_channels/counter_code_maps.h"
 
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/top_level_api/boards/counter_input_codes.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 
+#include <utility>
 
 namespace param_update_cnt {
 
@@ -24,10 +27,46 @@ SourceCodeMap ChannelUpdateCntStd::getSourceCodeMap(int)
 
 InversionCodeMap ChannelUpdateCntStd::getInversionCodeMap()
 {
-    return {{0, 0x80}, {1, 0xC0}, {static_cast<uint32_t>(kParamNotUsed), 0xC0}};
+    return counterInversionCodes();
 }
 
-std::shared_ptr<IfChannelUpdateCnt> createChannelUpdateCnt(const std::string& updateType)
+SourceCodeMap ChannelUpdateCnt_86XX_LV_ACC::getSourceCodeMap(int channel)
+{
+    if (channel != 0)
+        return {};
+    SourceCodeMap sources = counterConstantSources();
+    sources.insert({
+        {14, {0x0E, false}}, // ACQ_CLK
+        {31, {0x13, false}}, // 50MHz
+        {43, {0x00, false}}, // Input_AI1
+    });
+    return sources;
+}
+
+InversionCodeMap ChannelUpdateCnt_86XX_LV_ACC::getInversionCodeMap()
+{
+    return counterInversionCodes();
+}
+
+SourceCodeMap ChannelUpdateCntCC2::getSourceCodeMap(int)
+{
+    SourceCodeMap sources = counterConstantSources();
+    sources.insert({
+        {10, {0x0A, false}}, // AUX
+        {14, {0x0E, false}}, // ACQ_CLK
+        {31, {0x13, false}}, // 50MHz
+    });
+    for (uint32_t input = 0; input < 8; ++input)
+        sources.insert({32 + input, {static_cast<uint8_t>(input), false}}); // DI1 .. DI8
+    return sources;
+}
+
+InversionCodeMap ChannelUpdateCntCC2::getInversionCodeMap()
+{
+    return counterInversionCodes();
+}
+
+std::shared_ptr<IfChannelUpdateCnt> createChannelUpdateCnt(const std::string& updateType, int board)
 {
     static constexpr const char* kStandard[] = {"CntUpdate_Base", "CntUpdate_DI", "CntUpdate_STD", "CntUpdate_CNT",
                                                 "CntUpdate_DACC"};
@@ -36,6 +75,17 @@ std::shared_ptr<IfChannelUpdateCnt> createChannelUpdateCnt(const std::string& up
             return std::make_shared<ChannelUpdateCntStd>();
     if (boost::algorithm::iequals(updateType, "CntUpdate_NONE"))
         return std::make_shared<ChannelUpdateCntNone>();
+    if (boost::algorithm::iequals(updateType, "CntUpdate_86XX_LV_ACC"))
+        return std::make_shared<ChannelUpdateCnt_86XX_LV_ACC>();
+    if (boost::algorithm::iequals(updateType, "CntUpdate_CC2"))
+        return std::make_shared<ChannelUpdateCntCC2>();
+    static constexpr std::pair<const char*, const char*> kFamilyClasses[] = {
+        {"CntUpdate_7324_DLV", "ChannelUpdateCnt7324dLV"},
+        {"CntUpdate_73xx_MULTI", "ChannelUpdateCntHSMulti"},
+    };
+    for (const auto& [key, className] : kFamilyClasses)
+        if (boost::algorithm::iequals(updateType, key))
+            return board_plugins::makeStrategy(&board_plugins::BoardFamily::cntUpdaters, className, board);
     return nullptr;
 }
 
