@@ -37,7 +37,7 @@ struct Fixture : qn_bench::DriverBenchEnvironment {
     {
         QorinConfig& config = QorinConfig::instance();
         config.setValue("simulation/mode", "SIMMODE_FORCE");
-        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(1, "0200000C", "00000600"));
+        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(1, "0200000C", {}, "00000600"));
         config.setValue("log/level", "LogOff");
         config.setValue("thread/enabled", "false");
         // Through the exports, which bring the library's modules with them.

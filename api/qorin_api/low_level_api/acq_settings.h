@@ -52,7 +52,9 @@ struct BOARD_ACQUISITION_PROP {
     float PropCoeff = 0.0F;
     float IntCoeff = 0.0F;
     float ControlValue = 0.0F;
-    Scalar CorrLimit {};
+    // Not used until the defaults load, as every setting the board does not have (yet): its
+    // text getter has no unit to name otherwise.
+    Scalar CorrLimit {2147482624.0F, UNIT_INVALID};
     uint32_t Reserved31 = 0;
     float DelayComp = 0.0F;
     float IrigOutDelayComp = 0.0F;

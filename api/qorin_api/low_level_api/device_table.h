@@ -124,6 +124,13 @@ struct QorinDiChannelBlock {
 };
 using BOARD_DI_CHANNEL_PROP = QorinDiChannelBlock;
 
+// `DiBusItem`: one per group of 32 DI lines (bus 0: lines 0-31, bus 1: 32-63), also the banks of
+// eight inputs of the 7324 and 73XX accelerometer boards. The DI updaters store whether the bus
+// is enabled; the status polling reads it.
+struct QorinDiBusItem {
+    uint8_t enabled = 0;
+};
+
 // The stored CAN channel properties; 0x7FFFFC00 marks one the board does not use.
 struct QorinCanChannelProps {
     int32_t used = 0;
@@ -168,6 +175,13 @@ struct QorinUartChannelBlock {
     static constexpr size_t kBaudRate = 2;
     static constexpr size_t kLastBaudrate = 3; // the rate the GPS receiver last answered at, 0 unknown
     static constexpr size_t kSyncCounter = 7;
+    // The GPS receiver's settings: dynamics, position smoothing, SBAS, velocity type.
+    static constexpr size_t kReceiverDynamic = 8;
+    static constexpr size_t kPositionSmoothing = 9;
+    static constexpr size_t kSBAS = 10;
+    static constexpr size_t kVelocityType = 11;
+    // Switch and update rate of each NMEA sentence, in pairs: ZDA, GGA, GLL, GSA, GSV, RMC, VTG.
+    static constexpr size_t kSentences = 12;
     std::array<int32_t, kUartChannelBlockWords> words {};
     // Non-zero: the channel's bytes go into the stream.
     int32_t streamEnable() const { return words[5]; }
@@ -258,10 +272,10 @@ struct QorinDeviceRecord {
     std::array<AiUpdateState, kAiChannelBlocks> m_ai_update {};
     std::array<QorinCounterChannelBlock, kCounterChannelBlocks> m_counter_channels {};
     std::array<QorinCounterChannelBlock, kBoardCounterChannelBlocks> m_board_counters {};
+    std::array<QorinDiBusItem, 2> m_di_bus {};
     std::array<QorinDiChannelBlock, kDiChannelBlocks> m_di_channels {};
-    // The DI summary flags, the Used bytes of the two entries before DI channel 0: each family's
-    // DI updater sets them by its own grouping of the lines.
-    std::array<uint8_t, 2> m_di_summary_used {};
+    // Non-zero on boards whose low digital lines are also driven through a PCA9554A expander.
+    int32_t m_discrete_output_indicator = 0;
     std::array<QorinCanChannelProps, kCanChannelBlocks> m_can_channels {};
     std::array<QorinCanFdChannelProps, kCanChannelBlocks> m_canfd_channels {};
     // Change flags the property setters set to 1; the updaters read them (and clear all but

@@ -5,25 +5,44 @@
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/units/scalar_text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qn_testing {
 
 // Wraps the installed device backend of the current mode (the simulator's, once the driver
-// has started) for what the simulator cannot make: it forwards every operation, but a silent
-// board never reports available scans, and the samples of the analog channels a test names
-// carry an offset error, written into the acquisition ring before the library sees them.
-// Install after the driver started and destroy before it stops.
+// has started) for what the simulator cannot make. It forwards every operation, but a silent
+// board never reports available scans, chosen operations of a board fail, and the samples of
+// the analog channels a test names are rewritten in the acquisition ring before the library
+// sees them, by the channel's settings at that time:
+// - a response given for the channel's (Mode, InputType) is read;
+// - on "CalSource" the reference output: ARef0's "Value" as the library answers it, times
+//   (1 + gainError), plus the offset;
+// - in an excitation monitor mode the stored excitation times (1 + excitationError);
+// - otherwise the channel's own sample plus the offset.
+// Values go into the channel's range unit and are clipped to full scale. A named channel with
+// no error set reads as a sound one. Install after the driver started and destroy before it
+// stops.
 class AcquisitionFaultBackend final : public IfDeviceBackend {
 public:
     struct ChannelError {
-        double offset = 0.0; // volts, added to the channel's samples
+        double offset = 0.0;          // volts
+        double gainError = 0.0;       // a fraction: 0.005 is 0.5 %
+        double excitationError = 0.0; // a fraction
+        // Mode and input type codes (the channel record's) to the value read.
+        std::map<std::pair<uint32_t, uint32_t>, Scalar> responses;
     };
+    enum class Operation { AvailableCount, Release, AcquisitionStart };
 
     AcquisitionFaultBackend() : mode_(DevGetBackendMode()), inner_(setDeviceBackend(mode_, this)) {}
     ~AcquisitionFaultBackend() override { setDeviceBackend(mode_, inner_); }
@@ -34,9 +53,40 @@ public:
     std::map<int, bool> silent;
     // Per board and analog channel name ("AI0").
     std::map<int, std::map<std::string, ChannelError>> errors;
+    // Operations of a board that answer ApiFailed without reaching the simulator.
+    std::map<int, std::set<Operation>> failing;
+
+    // Names channels 0 .. count - 1 of the board, all of them sound.
+    void nameChannels(int board, int count)
+    {
+        for (int c = 0; c < count; ++c)
+            errors[board]["AI" + std::to_string(c)];
+    }
+
+    // What a channel with these settings reads, in its range unit, when its own signal does not
+    // count (the rule above); nullopt when it reads its own signal plus the offset.
+    static std::optional<double> fixedValue(const tagBOARD_AI_CHANNEL_PROP& prop, const ChannelError& error,
+                                            double reference)
+    {
+        const auto inRangeUnit = [&prop](Scalar value) {
+            const Scalar converted = value.convertTo(static_cast<int32_t>(prop.rangeunit));
+            return converted.isValid() ? static_cast<double>(converted.value) : 0.0;
+        };
+        const auto response = error.responses.find({prop.Mode, prop.InputType});
+        if (response != error.responses.end())
+            return inRangeUnit(response->second);
+        if (prop.InputType == kCalSource)
+            return inRangeUnit({static_cast<float>(reference * (1.0 + error.gainError) + error.offset), kVolt});
+        if (prop.Mode == kExcCurrentMonitor || prop.Mode == kExcVoltMonitor)
+            return inRangeUnit({static_cast<float>(prop.Excitation * (1.0 + error.excitationError)),
+                                static_cast<int32_t>(prop.ExcitationUnit)});
+        return std::nullopt;
+    }
 
     uint32_t getAvailSampleCount(void* h, int bs, uint32_t* count) override
     {
+        if (fails(h, Operation::AvailableCount))
+            return ApiFailed;
         const uint32_t status = inner().getAvailSampleCount(h, bs, count);
         return status == ApiSuccess ? delivered(h, bs, count) : status;
     }
@@ -76,6 +126,8 @@ public:
     }
     uint32_t setFreeSampleCount(void* h, int bs, uint32_t c) override
     {
+        if (fails(h, Operation::Release))
+            return ApiFailed;
         const uint32_t status = inner().setFreeSampleCount(h, bs, c);
         if (status == ApiSuccess && bs == 0)
             released_[h] += c;
@@ -90,6 +142,8 @@ public:
     uint32_t getBoardMemSize(void* h, int bs, uint32_t* s) override { return inner().getBoardMemSize(h, bs, s); }
     uint32_t acqStart(void* h) override
     {
+        if (fails(h, Operation::AcquisitionStart))
+            return ApiFailed;
         restart(h);
         return inner().acqStart(h);
     }
@@ -127,6 +181,11 @@ public:
 
 private:
     IfDeviceBackend& inner() { return inner_ != nullptr ? *inner_ : deviceBackend(-1); }
+    bool fails(void* h, Operation operation)
+    {
+        const auto found = failing.find(boardOfHandle(h));
+        return found != failing.end() && found->second.count(operation) != 0;
+    }
     void restart(void* h)
     {
         rewritten_.erase(h);
@@ -157,7 +216,18 @@ private:
         return ApiSuccess;
     }
 
-    // Adds the channels' offsets to the scans not rewritten yet, in place in the ring.
+    // How one entry of a named channel is rewritten in every scan: a fixed code, or its own
+    // code moved by a fixed step.
+    struct EntryRewrite {
+        uint32_t byteOffset = 0;
+        uint32_t width = 0;
+        bool fixed = false;
+        int64_t code = 0; // the fixed code, or the step
+        int64_t lowest = 0;
+        int64_t highest = 0;
+    };
+
+    // Rewrites the named channels of the scans not rewritten yet, in place in the ring.
     void rewrite(void* h, int board, uint32_t available)
     {
         QorinBoard* qorinBoard = QorinBoardMgr::instance()->getBoard(board);
@@ -173,35 +243,80 @@ private:
         const uint64_t base = released_[h];
         const uint64_t end = base + available;
         uint64_t& done = rewritten_[h];
+        // The channels' settings hold for the scans of one call.
+        std::vector<EntryRewrite> plan;
+        const double reference = referenceVolts(board);
+        for (const auto& [name, error] : errors[board]) {
+            const size_t channel = std::stoul(name.substr(2));
+            for (const ScanDescriptorData& entry : qorinBoard->findScanDescriptorEntry(0, name))
+                if (const std::optional<EntryRewrite> step = planEntry(entry, board, channel, error, reference))
+                    plan.push_back(*step);
+        }
         for (uint64_t k = std::max(done, base); k < end; ++k) {
             uint8_t* scan = start + ((ringFirst + (k - base)) % scans) * scanSize;
-            for (const auto& [name, error] : errors[board]) {
-                const size_t channel = std::stoul(name.substr(2));
-                for (const ScanDescriptorData& entry : qorinBoard->findScanDescriptorEntry(0, name))
-                    addOffset(scan + entry.getOffset() / 8, entry.getSize(), board, channel, error.offset);
-            }
+            for (const EntryRewrite& step : plan)
+                apply(scan + step.byteOffset, step);
         }
         done = std::max(done, end);
     }
 
-    static void addOffset(uint8_t* at, uint32_t width, int board, size_t channel, double volts)
+    // The reference output as the library reports it; 0 when it reports none.
+    static double referenceVolts(int board)
     {
+        std::string text;
+        if (InternalGetParamStruct_str("BoardId" + std::to_string(board) + "/ARef0", "Value", text) != 0)
+            return 0.0;
+        const Scalar value = parseScalar(text.c_str(), nullptr).convertTo(kVolt);
+        return value.isValid() ? static_cast<double>(value.value) : 0.0;
+    }
+
+    // The averaging's scaling: the full positive code is the range's upper limit.
+    static std::optional<EntryRewrite> planEntry(const ScanDescriptorData& entry, int board, size_t channel,
+                                                 const ChannelError& error, double reference)
+    {
+        const uint32_t width = entry.getSize();
         if (width != 16 && width != 24 && width != 32)
-            return;
+            return std::nullopt;
         const auto& prop = deviceTable().records[static_cast<size_t>(board)].m_ai_channels.at(channel);
-        const double half = (static_cast<double>(prop.RangeMax) - static_cast<double>(prop.RangeMin)) / 2.0;
-        const double fullScale = std::ldexp(1.0, static_cast<int>(width) - 1) - 1.0;
+        const double hi = static_cast<double>(prop.RangeMax);
+        const double half = (hi - static_cast<double>(prop.RangeMin)) / 2.0;
         if (half <= 0.0)
-            return;
-        int64_t raw = 0;
-        for (uint32_t i = 0; i < width / 8; ++i)
-            raw |= static_cast<int64_t>(at[i]) << (8 * i);
-        raw = (raw << (64 - width)) >> (64 - width); // sign-extended
-        raw += std::llround(volts / half * fullScale);
-        raw = std::clamp<int64_t>(raw, -static_cast<int64_t>(fullScale) - 1, static_cast<int64_t>(fullScale));
-        for (uint32_t i = 0; i < width / 8; ++i)
+            return std::nullopt;
+        const double fullScale = std::ldexp(1.0, static_cast<int>(width) - 1) - 1.0;
+        EntryRewrite step {entry.getOffset() / 8, width};
+        step.highest = static_cast<int64_t>(fullScale);
+        step.lowest = -step.highest - 1;
+        if (const std::optional<double> value = fixedValue(prop, error, reference)) {
+            step.fixed = true;
+            step.code = std::clamp<int64_t>(std::llround((*value - (hi - half)) / half * fullScale), step.lowest,
+                                            step.highest);
+        } else {
+            const Scalar offset = Scalar {static_cast<float>(error.offset), kVolt}.convertTo(
+                static_cast<int32_t>(prop.rangeunit));
+            step.code = offset.isValid() ? std::llround(static_cast<double>(offset.value) / half * fullScale) : 0;
+        }
+        return step;
+    }
+
+    static void apply(uint8_t* at, const EntryRewrite& step)
+    {
+        const uint32_t bytes = step.width / 8;
+        int64_t raw = step.code;
+        if (!step.fixed) {
+            raw = 0;
+            for (uint32_t i = 0; i < bytes; ++i)
+                raw |= static_cast<int64_t>(at[i]) << (8 * i);
+            raw = (raw << (64 - step.width)) >> (64 - step.width); // sign-extended
+            raw = std::clamp(raw + step.code, step.lowest, step.highest);
+        }
+        for (uint32_t i = 0; i < bytes; ++i)
             at[i] = static_cast<uint8_t>(static_cast<uint64_t>(raw) >> (8 * i));
     }
+
+    static constexpr int32_t kVolt = 0x00010000;
+    static constexpr uint32_t kCalSource = 1;
+    static constexpr uint32_t kExcCurrentMonitor = 10;
+    static constexpr uint32_t kExcVoltMonitor = 11;
 
     int mode_;
     IfDeviceBackend* inner_;

@@ -14,23 +14,23 @@
 
 namespace qn_testing {
 
-// Stands in for a board's GPS command builder (timing and GPS replace it): frames a command
-// as "<command>*\r\n" and records it.
+// A GPS command set that frames a command as "<command>*\r\n" and records it, so the reset's
+// steps show which commands went through it.
 class FakeGpsHWAccess : public gps::IfGPSHWAccess {
 public:
-    std::string getFramedCommand(const std::string& command) override
+    std::string getFramedCommand(const std::string& command) const override
     {
         framed.push_back(command);
         return command + "*\r\n";
     }
-    std::vector<std::string> framed;
+    mutable std::vector<std::string> framed;
 
     // The receiver's own commands are not used by the reset and the GPS set-up.
-    std::string getCommTestCommand(int, int) override { return {}; }
-    bool checkCommTestAnswer(int, int, const std::string&, uint32_t) override { return false; }
-    std::string getSetBaudRateCommand(const QorinUartChannelBlock&, uint32_t) override { return {}; }
-    std::string getNMEAMessagesCommand(const QorinUartChannelBlock&) override { return {}; }
-    std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock&) override { return {}; }
+    std::string getCommTestRequest(int, int) const override { return {}; }
+    bool checkCommTestAnswer(int, int, const std::string&, uint32_t) const override { return false; }
+    std::string getSetBdRateCommand(const QorinUartChannelBlock&, uint32_t) const override { return {}; }
+    std::string getNMEAEnableString(const QorinUartChannelBlock&) const override { return {}; }
+    std::vector<std::string> getReceiverSettingStrings(const QorinUartChannelBlock&) const override { return {}; }
 };
 
 // One open board 0 with two CAN channels (both "Used"), one UART channel, a fake CAN backend

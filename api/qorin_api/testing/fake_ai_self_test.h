@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qorin_api/top_level_api/hwtest/balance_checks.h"
-#include "qorin_api/top_level_api/hwtest/self_test_ai.h"
+#include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,32 +42,6 @@ public:
     std::vector<Call> queries;
     int32_t answer = 0;
     std::string document = "<Result/>";
-};
-
-class FakeAiHardwareCheck : public IfAiHardwareCheck {
-public:
-    int32_t performHWCheckAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) override
-    {
-        checks.push_back({nBoardNo, nChannelNo, testType});
-        return answer;
-    }
-    int32_t performHWCheckRangeAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) override
-    {
-        rangeChecks.push_back({nBoardNo, nChannelNo, testType});
-        return answer;
-    }
-    bool allTestsFinished(int32_t nBoardNo) override
-    {
-        finishedQueries.push_back(nBoardNo);
-        return finished;
-    }
-    Scalar getEstimatedDuration(int32_t) override { return estimatedDuration; }
-
-    std::vector<AiCheckCall> checks, rangeChecks;
-    std::vector<int32_t> finishedQueries;
-    int32_t answer = 0;
-    bool finished = true;
-    Scalar estimatedDuration {0.0f, UNIT_INVALID};
 };
 
 // Records the balance checks: `argument` holds the duration of a start and the kind of a query.
@@ -113,27 +87,41 @@ private:
     std::shared_ptr<IfBalanceChecks> previous_;
 };
 
-// Creates the self-test object for a test, installs a fake executor for every check and a
-// fake hardware check, and releases the object afterwards.
-class ScopedAiSelfTest {
+// Registers a fake analog self-test object for a test: a fake executor for every check, and
+// the hardware checks' requests recorded and answered with `answer`; the previous object is
+// registered again afterwards.
+class ScopedAiSelfTest final : public IfAiSelfTests {
 public:
-    ScopedAiSelfTest() : hardware(std::make_shared<FakeAiHardwareCheck>())
+    ScopedAiSelfTest()
     {
-        SelfTestAISingleton::CreateInstance();
-        for (size_t i = 0; i < kAiSelfTestCount; ++i) {
-            fakes[i] = std::make_shared<FakeAiSelfTestExecutor>();
-            SelfTestAISingleton::instance()->install(static_cast<AiSelfTest>(i), fakes[i]);
-        }
-        SelfTestAISingleton::instance()->installHardwareCheck(hardware);
+        for (auto& fake : fakes)
+            fake = std::make_shared<FakeAiSelfTestExecutor>();
+        previous_ = setAiSelfTests(this);
     }
-    ~ScopedAiSelfTest() { SelfTestAISingleton::DestroyInstance(); }
+    ~ScopedAiSelfTest() override { setAiSelfTests(previous_); }
     ScopedAiSelfTest(const ScopedAiSelfTest&) = delete;
     ScopedAiSelfTest& operator=(const ScopedAiSelfTest&) = delete;
+
+    IfAiSelfTestExecutor& executor(AiSelfTest test) override { return fake(test); }
+    int32_t performHWCheckAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) override
+    {
+        checks.push_back({nBoardNo, nChannelNo, testType});
+        return answer;
+    }
+    int32_t performHWCheckRangeAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) override
+    {
+        rangeChecks.push_back({nBoardNo, nChannelNo, testType});
+        return answer;
+    }
 
     FakeAiSelfTestExecutor& fake(AiSelfTest test) { return *fakes[static_cast<size_t>(test)]; }
 
     std::shared_ptr<FakeAiSelfTestExecutor> fakes[kAiSelfTestCount];
-    std::shared_ptr<FakeAiHardwareCheck> hardware;
+    std::vector<AiCheckCall> checks, rangeChecks;
+    int32_t answer = 0;
+
+private:
+    IfAiSelfTests* previous_ = nullptr;
 };
 
 } // namespace qn_testing

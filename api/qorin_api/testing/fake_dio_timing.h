@@ -9,7 +9,7 @@
 
 namespace qn_testing {
 
-// Stands in for a board's digital-output backend (the discrete I/O access replaces it):
+// A board's discrete output access for the command tests:
 // records every call as text and answers one scripted result.
 class FakeDiscretAccess : public discret::IfDiscretAccess {
 public:
@@ -23,9 +23,9 @@ public:
         calls.push_back("clear " + std::to_string(channel) + (force ? " force" : ""));
         return result;
     }
-    int setGroup(int group, uint32_t value) override
+    int setGroup(int group, int value) override
     {
-        calls.push_back("group " + std::to_string(group) + " " + std::to_string(value));
+        calls.push_back("group " + std::to_string(group) + " " + std::to_string(static_cast<uint32_t>(value)));
         return result;
     }
 

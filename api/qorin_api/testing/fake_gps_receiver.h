@@ -11,26 +11,27 @@
 
 namespace qn_testing {
 
-// A GPS receiver on a board UART (the GPS receiver access classes replace its command side):
-// it talks at one rate and hears only what the UART sends at that rate. Each read, while the
-// UART runs at its rate, yields its next output line (ending with CR, the LF starting the
-// line after it) after `lineMs`; otherwise the read waits its whole time-out and times out.
+// A GPS receiver on a board UART that speaks a small language of its own: it talks at one
+// rate and hears only what the UART sends at that rate. Each read, while the UART runs at
+// its rate, yields its next output line (ending with CR, the LF starting the line after it)
+// after `lineMs`; otherwise the read waits its whole time-out and times out.
 // "TEST\r\n" makes it answer "ANSWER <rate>"; "BAUD <rate>\r\n" switches its rate.
 class FakeGpsReceiver : public gps::IfGPSHWAccess, public FakeUpdateServices::Uart {
 public:
     FakeGpsReceiver(FakeUartBackend& uart, uint32_t baud) : rate(baud), uart_(uart) {}
 
-    std::string getCommTestCommand(int, int) override { return testCommand; }
-    bool checkCommTestAnswer(int, int, const std::string& line, uint32_t baud) override
+    std::string getCommTestRequest(int, int) const override { return testCommand; }
+    bool checkCommTestAnswer(int, int, const std::string& line, uint32_t baud) const override
     {
         return line.rfind("ANSWER " + std::to_string(baud), 0) == 0;
     }
-    std::string getSetBaudRateCommand(const QorinUartChannelBlock&, uint32_t baud) override
+    std::string getSetBdRateCommand(const QorinUartChannelBlock&, uint32_t baud) const override
     {
         return "BAUD " + std::to_string(baud) + "\r\n";
     }
-    std::string getNMEAMessagesCommand(const QorinUartChannelBlock&) override { return nmeaCommand; }
-    std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock&) override
+    std::string getNMEAEnableString(const QorinUartChannelBlock&) const override { return nmeaCommand; }
+    std::string getFramedCommand(const std::string& command) const override { return command + "\r\n"; }
+    std::vector<std::string> getReceiverSettingStrings(const QorinUartChannelBlock&) const override
     {
         return settingsCommands;
     }

@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "uni/gcc12_false_positive.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -12,7 +13,7 @@
 namespace qn_testing {
 
 // Stands in for the modules behind the lifecycle commands (board initialisation, calibration
-// data, LED updaters, the board configuration properties; each replaces its part) while
+// data, the board configuration properties; each replaces its part) while
 // installed: scripted results per operation and board (0 by default), one board whose default
 // configuration throws, and every call recorded as "<operation> <board>".
 // Boards may be opened on several threads at once.
@@ -34,9 +35,6 @@ public:
 
     // Stands in for the board initialisation above the commands as well.
     static int recordInit(int board) { return current()->note("initBoardHighLevel", board); }
-    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
-    int UpdateIDLed(int board, int colour) override { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
-    QN_GCC12_FALSE_POSITIVE_END
     int setDefaultConfig(int board) override
     {
         if (board == throwingBoard)
@@ -71,6 +69,11 @@ public:
         const auto found = results_.find(key);
         return found != results_.end() ? found->second : 0;
     }
+
+    // An LED updater's call (qn_testing::RecordingIdLed) as "UpdateIDLed <board> <colour>".
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
+    int noteIdLed(int board, uint32_t colour) { return note("UpdateIDLed", board, " " + std::to_string(colour)); }
+    QN_GCC12_FALSE_POSITIVE_END
 
 private:
     static FakeLifecycleServices*& current()

@@ -18,8 +18,9 @@ namespace qn_testing {
 // each operation and write, answers the statuses the test set, and keeps a real ring of 8-byte
 // items in its DMA buffer. Items arrive through produce, or `itemsPerPoll` of them at each
 // getAvailableData of a running stream (as hardware that delivers while it is polled). Close
-// keeps the buffer; configureDma starts the ring over without touching its memory. Locked, so
-// the GPS and reset paths may drive it from other threads.
+// keeps the buffer; prepareOpen starts the ring over without touching its memory. copyData hands
+// out each item's word 0 and, as its record time, the whole 8-byte item. Locked, so the GPS and
+// reset paths may drive it from other threads.
 class FakeUartBackend : public qorin::IfUartBackend {
 public:
     struct Write {
@@ -28,8 +29,9 @@ public:
     };
     static constexpr uint32_t itemBytes = 8;
 
+    void setAsyncIndex(int index) override { asyncIndex = index; }
     int getChannelCount() override { return channelCount; }
-    uint32_t selectBackend() override { return note("selectBackend", selectStatus); }
+    uint32_t selectUartTransfer() override { return note("selectUartTransfer", selectStatus); }
     uint32_t start() override
     {
         std::lock_guard lock(mutex_);
@@ -50,10 +52,10 @@ public:
         std::lock_guard lock(mutex_);
         return started;
     }
-    uint32_t configureDma() override
+    uint32_t prepareOpen() override
     {
         std::lock_guard lock(mutex_);
-        operations.push_back("configureDma");
+        operations.push_back("prepareOpen");
         readPosition_ = writePosition_ = 0;
         return dmaBuffer.isAllocated() ? configureStatus : static_cast<uint32_t>(ApiFailed);
     }
@@ -108,6 +110,7 @@ public:
         readPosition_ += static_cast<uint64_t>(count);
         return ApiSuccess;
     }
+    uint32_t writeByte(int channel, uint8_t byte) override { return writeBytes(channel, &byte, 1); }
     uint32_t writeBytes(int channel, const uint8_t* bytes, size_t count) override
     {
         std::lock_guard lock(mutex_);
@@ -115,9 +118,25 @@ public:
         const bool fails = failingWrite != 0 && writes.size() == failingWrite;
         return fails ? static_cast<uint32_t>(ApiFailed) : answer;
     }
-    void setDmaMode(bool dma) override { dmaMode = dma; }
+    int copyData(int start, int count, qorin::UartRxItem* items) override
+    {
+        std::lock_guard lock(mutex_);
+        const uint64_t capacity = capacityLocked();
+        int written = 0;
+        for (int i = 0; i < count && start >= 0 && static_cast<uint64_t>(start + i) < capacity; ++i) {
+            uint64_t item = 0;
+            std::memcpy(&item, reinterpret_cast<const uint8_t*>(dmaBuffer.data()) + (start + i) * itemBytes, itemBytes);
+            items[written++] = {static_cast<uint32_t>(item), 0, 0, item};
+        }
+        return written;
+    }
     DmaBuffer& getDmaBuffer() override { return dmaBuffer; }
-    bool supportsAutoBaud(int) override { return autoBaud; }
+    uint32_t getLastTimeWord() override { return 0; }
+    void setLastTimeWord(uint32_t) override {}
+    uint32_t getWrapCount() override { return 0; }
+    void addWrapCount(uint32_t) override {}
+    int getBoardNumber() override { return 0; }
+    bool negotiatesReceiverRate(int) override { return autoBaud; }
     // Rates outside `rates` (when it is not empty) are refused.
     uint32_t setBaudRate(uint32_t baud) override
     {
@@ -164,7 +183,7 @@ public:
     std::vector<std::string> operations;
     std::vector<int> freed;
     std::vector<Write> writes;
-    bool dmaMode = false;
+    int asyncIndex = 0;
     DmaBuffer dmaBuffer;
     bool autoBaud = false;
     std::set<uint32_t> rates;

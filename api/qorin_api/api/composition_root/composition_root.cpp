@@ -1,6 +1,5 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 
-#include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/top_level_api/acq/acq_rate_services.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
@@ -14,12 +13,15 @@
 #include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/board_family_73xx_multi.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
+#include "qorin_api/top_level_api/boards/86XX_LV_ACC/board_family_86xx_lv_acc.h"
+#include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
 #include "qorin_api/top_level_api/can/can_backend_factory.h"
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
+#include "qorin_api/top_level_api/gps/gps_hw_access.h"
 #include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
 #include "qorin_api/top_level_api/hwtest/src/board_hardware_check.h"
 #include "qorin_api/top_level_api/hwtest/src/board_item_checks.h"
@@ -39,6 +41,10 @@
 #include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_can/can_updater_factory.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
+#include "qorin_api/top_level_api/uart/uart_backends.h"
+#include "qorin_api/top_level_api/update_cnt/channel_update_cnt.h"
+#include "qorin_api/top_level_api/update_di/discret_common.h"
+#include "qorin_api/top_level_api/polling/polling_backends.h"
 #include "qorin_api/top_level_api/update_timing/timing_updater_factory.h"
 
 BackendFactories libraryBackendFactories()
@@ -46,13 +52,13 @@ BackendFactories libraryBackendFactories()
     // An empty entry is the stand-in of a module not built yet: no backend of that kind.
     BackendFactories f;
     f.tedsHWAccess = &teds::makeTEDSHWAccess;
-    f.gps = {}; // the GPS receiver access
+    f.gps = &gps::createGPSHWAccess;
     f.calAccess = &createCalAccess;
     f.channelUpdateAI = &createChannelUpdateAI;
     f.updateAOPattern = [](int board) { return createUpdateAOPattern(static_cast<uint32_t>(board)); };
     f.updateAoConstValue = [](int board) { return createUpdateAoConstValue(static_cast<uint32_t>(board)); };
     f.paramUpdateCAN = &createCanUpdater;
-    f.channelUpdateCnt = {}; // the counter updaters
+    f.channelUpdateCnt = &param_update_cnt::createChannelUpdateCnt;
     f.updateTiming = &param_update_timing::createUpdateTiming;
     f.mcuAccess = [](int board) { return mcu_access::createMCUAccess(board); };
     f.temperatureAccess = &createTemperatureAccess;
@@ -60,20 +66,15 @@ BackendFactories libraryBackendFactories()
     f.km43dAccess = [](int board) { return std::make_shared<km43d::KM43DAccess>(board); };
     f.pll = &createPLLAccess;
     f.acqClkPath = &acq_clk::createAcqClkPath;
-    // The family classes by board type, until the discrete factory of top_level_api/update_di/.
-    f.discret = [](int board) -> std::shared_ptr<discret::IfDiscretAccess> {
-        if (boardAccess().getBoardType(board) != TAT_47XX_AO)
-            return nullptr;
-        return board_plugins::makeStrategy(&board_plugins::BoardFamily::discretAccesses, "DiscretQorinAO", board);
-    };
+    f.discret = &createDiscretAccess;
     f.updateAdcEn = &createUpdateAdcEn;
     f.updateStreamDataEn = &createUpdateStreamDataEn;
-    f.uartBackend = {}; // the UART backends
+    f.uartBackend = &qorin::createUartBackend;
     f.canBackend = [](int board) { return can::createCANBackend(board, &InternalGetParam_i64); };
     f.syncOut = &sync_out::createSyncOut;
     f.startStopAcq = &qorin::createStartStopAcq;
     f.acqPath = &acq_path::createAcqPath;
-    f.polling = {}; // the polling backends
+    f.polling = &createPollingBackend;
     f.dmaConfig = [](int board) { return dma::createDmaConfig(static_cast<uint32_t>(board)); };
     return f;
 }
@@ -104,6 +105,8 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(boards_51xx_xxx::boardFamily());
     table->add(boards_73xx_multi::boardFamily());
     table->add(board_47xx_ao::boardFamily());
+    table->add(boards_86xx_lv_acc::boardFamily());
+    table->add(boards_cc2::boardFamily());
     return table;
 }
 

@@ -106,4 +106,9 @@ InsideDriverChange::~InsideDriverChange()
     --insideDepth;
 }
 
+bool isInsideDriverGate()
+{
+    return insideDepth > 0;
+}
+
 } // namespace qorin

@@ -40,8 +40,9 @@ public:
     DriverChange& operator=(const DriverChange&) = delete;
 };
 
-// Work a change hands to other threads (the boards set up on the start-up pool, whose chip
-// drivers call the raw exports) runs as part of it while this object lives on that thread.
+// Work a change or a use hands to other threads and waits for (the boards set up on the start-up
+// pool, or closed by an all-boards command, whose chip drivers call the raw exports) runs as
+// part of it while this object lives on that thread.
 class InsideDriverChange {
 public:
     InsideDriverChange();
@@ -49,5 +50,8 @@ public:
     InsideDriverChange(const InsideDriverChange&) = delete;
     InsideDriverChange& operator=(const InsideDriverChange&) = delete;
 };
+
+// Whether this thread is inside a use or a change, whose work on other threads then belongs to it.
+bool isInsideDriverGate();
 
 } // namespace qorin

@@ -59,20 +59,22 @@ public:
 struct QorinUartChannelBlock;
 
 namespace gps {
-// Interface only: the GPS receiver access classes (top_level_api/gps/) implement it. The texts a
-// board's GPS receiver understands; an empty text means the receiver has no such command.
+// Interface only: the receiver command sets of top_level_api/gps/ implement it. The texts a
+// board's GPS receiver understands; an empty text or list means there is nothing to send.
 class IfGPSHWAccess {
 public:
     virtual ~IfGPSHWAccess() = default;
-    virtual std::string getCommTestCommand(int board, int channel) = 0;
-    // Whether the line is the receiver's answer to the test command.
-    virtual bool checkCommTestAnswer(int board, int channel, const std::string& line, uint32_t baud) = 0;
-    virtual std::string getSetBaudRateCommand(const QorinUartChannelBlock& settings, uint32_t baud) = 0;
-    virtual std::string getNMEAMessagesCommand(const QorinUartChannelBlock& settings) = 0;
-    virtual std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock& settings) = 0;
-    // The command completed with the receiver's checksum and line end. Stand-in until the
-    // receiver access classes of top_level_api/gps/ land: only the plain receivers' line end.
-    virtual std::string getFramedCommand(const std::string& command) { return command + "\n\r"; }
+    // Makes the receiver answer at the port's current rate.
+    virtual std::string getCommTestRequest(int board, int channel) const = 0;
+    // Whether the line is the receiver's answer to the request at that rate.
+    virtual bool checkCommTestAnswer(int board, int channel, const std::string& line, uint32_t baud) const = 0;
+    // Switches the receiver's port to the rate.
+    virtual std::string getSetBdRateCommand(const QorinUartChannelBlock& settings, uint32_t baud) const = 0;
+    // Selects the NMEA sentences and their rates; may hold several commands.
+    virtual std::string getNMEAEnableString(const QorinUartChannelBlock& settings) const = 0;
+    // The command completed with the receiver's checksum and line end.
+    virtual std::string getFramedCommand(const std::string& command) const = 0;
+    virtual std::vector<std::string> getReceiverSettingStrings(const QorinUartChannelBlock& settings) const = 0;
 };
 } // namespace gps
 
@@ -188,18 +190,6 @@ public:
 };
 } // namespace param_update_a_ref
 
-namespace paramupdatedi {
-// Stand-in: the digital-input strategies of top_level_api/update_di/ replace it.
-class IfUpdateDI {
-public:
-    virtual ~IfUpdateDI() = default;
-    // Writes the board's DI settings to its registers.
-    virtual int updateHardware(int board) = 0;
-    // The DI scan configuration to record for the driver.
-    virtual BOARD_CHANNEL_CONFIG getChannelState(int board) = 0;
-};
-} // namespace paramupdatedi
-
 namespace param_update_can {
 // The CAN termination of a board's ports: the board families implement it, top_level_api/update_can/
 // (createCanUpdater) chooses the class by board type.
@@ -212,21 +202,23 @@ public:
 } // namespace param_update_can
 
 namespace param_update_cnt {
-// The input selector of a counter source: `final` codes are used without an inversion code.
+// A source map entry: `final` codes are used without an inversion value.
 struct SourceCode {
     uint8_t code = 0;
     bool final = false;
     bool operator==(const SourceCode&) const = default;
 };
-using SourceCodeMap = std::map<uint32_t, SourceCode>;
-using InversionCodeMap = std::map<uint32_t, uint8_t>;
+using SourceSelectMap = std::map<uint32_t, SourceCode>;
+using InversionMap = std::map<uint32_t, uint8_t>;
 
-// A board family's counter input codes; both answer copies of constant tables.
+// A board's counter input tables (top_level_api/update_cnt/ and the board families): stored
+// source and inversion codes to the counter's input selection codes. Each call answers a fresh
+// copy.
 class IfChannelUpdateCnt {
 public:
     virtual ~IfChannelUpdateCnt() = default;
-    virtual SourceCodeMap getSourceCodeMap(int channel) = 0;
-    virtual InversionCodeMap getInversionCodeMap() = 0;
+    virtual SourceSelectMap getSourceSelectMap(int channel) = 0;
+    virtual InversionMap getInversionMap(int channel) = 0;
 };
 } // namespace param_update_cnt
 
@@ -372,8 +364,8 @@ public:
 } // namespace acq_clk
 
 namespace discret {
-// Stand-in: the discrete I/O access of top_level_api/update_di/ replaces it. Channel 100000
-// means every channel.
+// A board's discrete outputs (top_level_api/update_di/ and the board families). Channel 100000
+// means every channel. API result codes.
 class IfDiscretAccess {
 public:
     virtual ~IfDiscretAccess() = default;
@@ -381,7 +373,7 @@ public:
     // Without force only channels configured as outputs are cleared.
     virtual int clear(int channel, bool force) = 0;
     // Writes the 32 outputs of group 0 or 1.
-    virtual int setGroup(int group, uint32_t value) = 0;
+    virtual int setGroup(int group, int value) = 0;
 };
 } // namespace discret
 
@@ -438,15 +430,19 @@ public:
 } // namespace acq_path
 
 namespace polling {
-// Stand-in: the status polling backends of top_level_api/polling/ replace it.
+// A board's status polling (top_level_api/polling/): the block of BAR 1 registers that hold the
+// current values of some channels, and the control bit that switches their polling on.
 class IfPollingBackend {
 public:
     virtual ~IfPollingBackend() = default;
-    // The BAR 1 register range [start, end) of the board's actual sample values.
-    virtual std::pair<uint32_t, uint32_t> actSampleRange() const { return {0, 0}; }
-    // An inactive register reads as 0 without touching the hardware.
-    virtual bool isRegisterActive(uint32_t) const { return true; }
-    // Switches the board's status polling off: an API result. The stand-in polls nothing.
-    virtual int reset() { return 0; }
+    // setPollingEnabled(false).
+    virtual int stopPolling() = 0;
+    // API result code.
+    virtual int setPollingEnabled(bool on) = 0;
+    virtual bool isPollingEnabled() = 0;
+    // {first offset, end offset} of the value registers, 4 bytes apart.
+    virtual std::pair<uint32_t, uint32_t> getValueRegisterRange() = 0;
+    // Whether the register carries a value under the current channel settings.
+    virtual bool isValueRegisterUsed(uint32_t offset) = 0;
 };
 } // namespace polling

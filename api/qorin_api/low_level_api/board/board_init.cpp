@@ -21,8 +21,9 @@
 
 namespace board_init_detail {
 
-// The blocks of the UART stream in the second DMA buffer.
-constexpr uint32_t kUartDmaBlocks = 2;
+// The 32-bit words of one UART record (a byte and its time): the stream's element, as the driver
+// takes the buffer's geometry.
+constexpr uint32_t kUartRecordWords = 2;
 
 // A "ProgMin"/"ProgMax" attribute of the property as a decimal int; false when absent or not
 // a number.
@@ -116,7 +117,7 @@ void QorinBoard::AllocateDMA1BufferUART(uint32_t size)
 {
     QORIN_TRACE_SCOPE(4, " uint32 size = {},", size);
     if (const auto uart = backends_->getUartBackend())
-        uart->getDmaBuffer().resize(size, board_init_detail::kUartDmaBlocks);
+        uart->getDmaBuffer().resize(board_init_detail::kUartRecordWords, size);
 }
 
 void QorinBoard::reloadFreeSampleBudget()

@@ -67,10 +67,12 @@ void QorinBoard::setupBoardResources()
         canProxy_->setAsyncIndex(0);
     }
     if (const auto uart = backends_->getUartBackend())
-        uart->setDmaMode(std::holds_alternative<Avalon>(fpgaType_));
+        uart->setAsyncIndex(std::holds_alternative<Avalon>(fpgaType_) ? 1 : 0);
     sizeActSampleValues();
 
     const bool opened = openForAccess();
+    if (const auto polling = backends_->getPolling())
+        polling->stopPolling();
     backends_->createMcuAccess(boardNo_);
     if (const auto updater = backends_->getChannelUpdateAI())
         updater->initHardwareInfo();
@@ -82,7 +84,7 @@ int QorinBoard::readActualValues()
     const auto polling = backends_ != nullptr ? backends_->getPolling() : nullptr;
     if (polling == nullptr)
         return ERR_NOT_SUPPORTED_FUNCTION;
-    const auto [start, end] = polling->actSampleRange();
+    const auto [start, end] = polling->getValueRegisterRange();
     const uint32_t count = end > start ? (end - start) / 4 : 0;
     std::lock_guard lock(actSampleMutex_);
     if (count != actSampleCount_)
@@ -90,7 +92,7 @@ int QorinBoard::readActualValues()
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t offset = start + 4 * i;
         uint32_t& entry = actSampleStorage_[i];
-        if (!polling->isRegisterActive(offset)) {
+        if (!polling->isValueRegisterUsed(offset)) {
             entry = 0;
             continue;
         }

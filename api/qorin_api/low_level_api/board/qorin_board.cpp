@@ -310,7 +310,7 @@ const uint32_t* QorinBoard::getActSampleValues() const
 void QorinBoard::sizeActSampleValues()
 {
     const auto polling = backends_ != nullptr ? backends_->getPolling() : nullptr;
-    const auto [start, end] = polling != nullptr ? polling->actSampleRange() : std::pair<uint32_t, uint32_t> {0, 0};
+    const auto [start, end] = polling != nullptr ? polling->getValueRegisterRange() : std::pair<uint32_t, uint32_t> {0, 0};
     const uint32_t count = end > start ? (end - start) / 4 : 0;
     std::lock_guard lock(actSampleMutex_);
     if (count > actSampleStorage_.size()) {

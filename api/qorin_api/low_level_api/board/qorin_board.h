@@ -295,7 +295,8 @@ public:
     // buffer's "BlockCount" or "BlockSize" property (compared unsigned); whether it did.
     bool setBlockCount(int index, int32_t value);
     bool setBlockSize(int index, int32_t value);
-    // The second DMA buffer, shared by the CAN and the UART stream.
+    // The second DMA buffer, shared by the CAN and the UART stream; the UART one holds `size`
+    // records.
     void AllocateDMA1BufferCAN(uint32_t size);
     void AllocateDMA1BufferUART(uint32_t size);
     // The DMA of buffer n is open and started: its buffer-enable flag, which the buffer

@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/ai_props/ai_check_requests.h"
 
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 #include "qorin_api/top_level_api/hwtest/balance_checks.h"
-#include "qorin_api/top_level_api/hwtest/self_test_ai.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/scalar_text.h"
@@ -77,9 +77,10 @@ int32_t requestHardwareCheck(const std::string& value, bool rangeCheck, Start st
     const std::optional<int32_t> type = selfTestType(value, rangeCheck);
     if (!type)
         return ERR_PARAM_INVALID;
-    if (!SelfTestAISingleton::hasInstance())
+    IfAiSelfTests* selfTests = aiSelfTests();
+    if (selfTests == nullptr)
         return ERR_INTERNAL_ERROR;
-    return start(SelfTestAISingleton::instance()->hardwareCheck(), *type);
+    return start(*selfTests, *type);
 }
 
 } // namespace ai_check_requests
@@ -101,7 +102,7 @@ int32_t SetAmplifierOffsetTest_Str(int32_t nBoardNo, int32_t nChannelNo, const s
 int32_t SetChannelAIHardwareCheck_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
     using namespace ai_check_requests;
-    return requestHardwareCheck(value, false, [&](IfAiHardwareCheck& check, int32_t type) {
+    return requestHardwareCheck(value, false, [&](IfAiSelfTests& check, int32_t type) {
         return check.performHWCheckAI(nBoardNo, nChannelNo, type);
     });
 }
@@ -109,7 +110,7 @@ int32_t SetChannelAIHardwareCheck_Str(int32_t nBoardNo, int32_t nChannelNo, cons
 int32_t SetChannelAIHardwareCheckRange_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
     using namespace ai_check_requests;
-    return requestHardwareCheck(value, true, [&](IfAiHardwareCheck& check, int32_t type) {
+    return requestHardwareCheck(value, true, [&](IfAiSelfTests& check, int32_t type) {
         return check.performHWCheckRangeAI(nBoardNo, nChannelNo, type);
     });
 }

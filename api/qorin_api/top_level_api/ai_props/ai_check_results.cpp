@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/ai_props/ai_check_results.h"
 
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 #include "qorin_api/top_level_api/hwtest/balance_checks.h"
-#include "qorin_api/top_level_api/hwtest/self_test_ai.h"
 #include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -11,7 +11,7 @@ namespace ai_check_results {
 // The self-test object's executor; throws "Singleton not instantiated" without the object.
 IfAiSelfTestExecutor& executor(AiSelfTest test)
 {
-    return SelfTestAISingleton::instance()->executor(test);
+    return requireAiSelfTests().executor(test);
 }
 
 int32_t modeCheckResult(AiSelfTest test, int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
@@ -85,7 +85,7 @@ int32_t GetChannelAIThreeWireInternalLineResistance_Str(const TargetPart& Target
 {
     using namespace ai_check_results;
     QORIN_AI_TRACE(listL, 4, Target.nNo, SubTarget.nNo, pcItem.c_str(), sval);
-    if (!SelfTestAISingleton::hasInstance())
+    if (aiSelfTests() == nullptr)
         return ERR_INTERNAL_ERROR;
     return executor(AiSelfTest::ThreeWireOffsetMeasurement).result(Target.nNo, SubTarget.nNo, SubTarget.written, sval);
 }
@@ -95,7 +95,7 @@ int32_t GetChannelAIOffsetCompensationMeasurement_Str(const TargetPart& Target, 
 {
     using namespace ai_check_results;
     QORIN_AI_TRACE(listL, 4, Target.nNo, SubTarget.nNo, pcItem.c_str(), sval);
-    if (!SelfTestAISingleton::hasInstance())
+    if (aiSelfTests() == nullptr)
         return ERR_INTERNAL_ERROR;
     return executor(AiSelfTest::OffsetCompensationMeasurement)
         .result(Target.nNo, SubTarget.nNo, SubTarget.written, sval);

@@ -4,7 +4,8 @@
 
 int32_t RequestAiSelfTest(AiSelfTest test, int32_t nBoardNo, int32_t nChannelNo)
 {
-    if (!SelfTestAISingleton::hasInstance())
+    IfAiSelfTests* selfTests = aiSelfTests();
+    if (selfTests == nullptr)
         return ERR_INTERNAL_ERROR;
-    return SelfTestAISingleton::instance()->executor(test).perform(nBoardNo, nChannelNo);
+    return selfTests->executor(test).perform(nBoardNo, nChannelNo);
 }

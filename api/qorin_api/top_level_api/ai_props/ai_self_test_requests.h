@@ -5,7 +5,7 @@
 // target gave them, group numbers included. ERR_INTERNAL_ERROR while the self-test object does
 // not exist; otherwise the executor's answer.
 
-#include "qorin_api/top_level_api/hwtest/self_test_ai.h"
+#include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "qorin_api/top_level_api/ai_props/ai_range_operations.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/ai_range_checks/find_range_prop.h"
-#include "qorin_api/top_level_api/hwtest/self_test_ai.h"
+#include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/units/result_merge.h"
 #include "qorin_api/units/scalar_text.h"
@@ -147,7 +147,7 @@ int32_t SetChannelAIOffsetCompensation_Str(int32_t nBoardNo, int32_t nChannelNo,
 {
     using namespace ai_waveform_setters;
     QORIN_AI_TRACE(listE, 4, nBoardNo, nChannelNo, value.c_str());
-    if (!SelfTestAISingleton::hasInstance())
+    if (aiSelfTests() == nullptr)
         return ERR_INTERNAL_ERROR;
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;

@@ -99,7 +99,7 @@ int _ResetPolling(int nBoardNo)
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
     const auto backends = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBackends();
     const auto polling = backends != nullptr ? backends->getPolling() : nullptr;
-    return polling != nullptr ? polling->reset() : ERR_NONE;
+    return polling != nullptr ? polling->stopPolling() : ERR_NONE;
 }
 
 int _ResetChannelsBoard(int nBoardNo)

@@ -2,8 +2,9 @@
 
 // The board-family registry: one row per board family with that family's strategy classes,
 // each under the class name that the strategy factories derive from the keys of a board's
-// property document ("Updater/AiUpdateType", "Updater/ARefUpdateType", "Updater/CntUpdateType",
-// "CalAccessType", "TedsType", the board type for CAN termination). The factories look the class up here; a class no row names
+// property document ("Updater/AiUpdateType", "Updater/ARefUpdateType", "CalAccessType",
+// "Updater/CntUpdateType", "Updater/DiUpdateType", "IdLedType", "TedsType", the board type for
+// CAN termination and discrete outputs). The factories look the class up here; a class no row names
 // gives the factory's own none or empty answer.
 //
 // The library's composition root (api/qorin_api/api/composition_root/) fills the table when the
@@ -11,6 +12,8 @@
 // and the board manager never name a family. Tests install a table of their own.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
+#include "qorin_api/top_level_api/idled/if_idled_update.h"
+#include "qorin_api/top_level_api/update_di/if_update_di.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,17 +58,17 @@ struct BoardFamily {
     Choices<param_update_a_ref::IfUpdateARef> arefUpdaters {};
     Choices<param_update_can::IfUpdateCan> canUpdaters {};
     Choices<cal::IfCalAccess> calAccesses {};
-    // The counter updaters' source and inversion maps, and the TEDS accesses ("TedsType").
     Choices<param_update_cnt::IfChannelUpdateCnt> cntUpdaters {};
+    Choices<paramupdatedi::IfUpdateDI> diUpdaters {};
+    Choices<idled_board::IfIDLEDUpdate> idLedUpdaters {};
+    Choices<discret::IfDiscretAccess> discretAccesses {};
+    // The TEDS accesses ("TedsType").
     Choices<teds::IfTEDSHWAccess> tedsAccesses {};
     // The sequences the board initialisation table names ("initQorin_7324_Family" ...).
     Routines<int32_t(int board)> initSequences {};
     // The CMR and C-trim routines of the updater classes, named "<class>::<method>"
     // ("ChannelUpdateAI_73xx_Power::updateCMR" ...).
     Routines<int32_t(int board, int channel)> trimRoutines {};
-    // The discrete-output accesses and the digital-input updaters.
-    Choices<discret::IfDiscretAccess> discretAccesses {};
-    Choices<paramupdatedi::IfUpdateDI> diUpdaters {};
 };
 
 class BoardPluginTable {

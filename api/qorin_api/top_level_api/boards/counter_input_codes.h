@@ -16,13 +16,13 @@ inline constexpr uint32_t kSourceLow = 240;  // the board counters' "Low"
 inline constexpr uint32_t kSourceNotUsed = static_cast<uint32_t>(kParamNotUsed);
 
 // "False" routes straight (0x80), "True" and PARAM_NOT_USED invert (0xC0).
-inline InversionCodeMap counterInversionCodes()
+inline InversionMap counterInversionCodes()
 {
     return {{0, 0x80}, {1, 0xC0}, {kSourceNotUsed, 0xC0}};
 }
 
 // The fixed bytes: 0x40 for High and for no source, 0x00 for Low.
-inline SourceCodeMap counterConstantSources()
+inline SourceSelectMap counterConstantSources()
 {
     return {{kSourceHigh, {0x40, true}}, {kSourceLow, {0x00, true}}, {kSourceNotUsed, {0x40, true}}};
 }

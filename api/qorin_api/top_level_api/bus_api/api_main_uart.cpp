@@ -134,7 +134,7 @@ int InternalOpenDmaUart(int nBoardNo)
         return ERR_NONE;
     // Memory of the same shape is kept: items handed out before a close stay readable.
     board->AllocateDMA1BufferUART(kUartDmaElements);
-    if (backend->configureDma() != ApiSuccess || !backend->getDmaBuffer().isAllocated())
+    if (backend->prepareOpen() != ApiSuccess || !backend->getDmaBuffer().isAllocated())
         return ERR_BUFFER_NOT_ASSIGNED;
     return ioctlResult(backend->open());
 }
@@ -239,7 +239,7 @@ int InternalSelectDmaUartBackend(int nBoardNo)
     const auto backend = uartOf(nBoardNo);
     if (backend == nullptr)
         return ERR_NONE;
-    return ioctlResult(backend->selectBackend());
+    return ioctlResult(backend->selectUartTransfer());
 }
 
 int ReadDmaUartData(int nBoardNo, PBOARD_UART_FRAME pRecords, int nMaxCount, int* pCount)
@@ -263,18 +263,10 @@ int ReadDmaUartData(int nBoardNo, PBOARD_UART_FRAME pRecords, int nMaxCount, int
     }
     if (count > nMaxCount || (count > 0 && !isInsideBuffer(*backend, position, count)))
         return ERR_INTERNAL_ERROR;
-    auto* records = reinterpret_cast<uint8_t*>(pRecords);
-    const uint8_t* items = itemAddress(*backend, position);
-    for (int i = 0; i < count; ++i) {
-        uint8_t* record = records + kRecordBytes * static_cast<size_t>(i);
-        const uint8_t* item = items + kItemBytes * static_cast<size_t>(i);
-        std::memset(record, 0, kRecordBytes);
-        record[0] = item[0];
-        std::memcpy(record + 16, item, kItemBytes);
-    }
+    const int copied = count > 0 ? backend->copyData(position, count, reinterpret_cast<qorin::UartRxItem*>(pRecords)) : 0;
     if (count > 0 && backend->freeData(count) != ApiSuccess)
         return ERR_STATUS_INT;
     if (pCount != nullptr)
-        *pCount = count;
+        *pCount = copied;
     return ERR_NONE;
 }

@@ -9,6 +9,7 @@
 #include "qorin_api/units/configurable_sleep.h"
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 namespace uart {
@@ -45,7 +46,13 @@ ScopedUartAccess::ScopedUartAccess(int board) : m_boardno(board)
 
 ScopedUartAccess::~ScopedUartAccess()
 {
-    close();
+    // A holder may outlive the board manager (a board's backends go while it shuts down): with the
+    // board gone there is nothing left to close.
+    try {
+        close();
+    } catch (const std::exception& error) {
+        QORIN_LOG_DEBUG("close {}", error.what());
+    }
 }
 
 int ScopedUartAccess::open()

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
 
+#include "qorin_api/api/export_mutex/driver_gate.h"
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -23,6 +24,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -65,9 +67,18 @@ int runForAllBoards(const std::function<int(int)>& command, bool openBoardsOnly)
 
     std::vector<int> results(static_cast<size_t>(std::max(count, 0)), 0);
     if (count > 1 && QorinConfig::instance().getBool("thread/enabled") && threads.isRunning()) {
+        // The caller waits for every task: inside an export or the driver's shutdown, the tasks'
+        // chip drivers pass the driver gate as the caller does (they would wait for the shutdown
+        // that waits for them).
+        const bool inside = qorin::isInsideDriverGate();
         for (int board = 0; board < count && threads.isRunning(); ++board)
             if (selected(board))
-                threads.post([&command, &results, board] { results[static_cast<size_t>(board)] = guarded(command, board); });
+                threads.post([&command, &results, board, inside] {
+                    std::optional<qorin::InsideDriverChange> part;
+                    if (inside)
+                        part.emplace();
+                    results[static_cast<size_t>(board)] = guarded(command, board);
+                });
         threads.waitIdle();
     } else {
         for (int board = 0; board < count; ++board)

@@ -1,12 +1,12 @@
 #include "qorin_api/top_level_api/cmd_functions/board_state_commands.h"
 
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/acq/acq_state.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
-#include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/firmware/firmware_update.h"
 #include "xml_wrapper/xpugi_document.h"
 

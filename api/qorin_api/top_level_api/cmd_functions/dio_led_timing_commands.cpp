@@ -3,7 +3,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+#include "qorin_api/top_level_api/idled/idled_update.h"
 
 #include <memory>
 
@@ -74,19 +74,19 @@ int CmdDiscretGroup32Set(int boardno, int cmdid, int val)
     if (channels == 0 || channels / kOutputsPerGroup < group)
         return logged(qorinTraceScope, ERR_DI_CHANNEL_NOT_VALID);
     const auto discret = discretOf(boardno);
-    return discret != nullptr ? discret->setGroup(group, static_cast<uint32_t>(val)) : 0;
+    return discret != nullptr ? discret->setGroup(group, val) : 0;
 }
 
 int CmdIDLEDBoard_On(int boardno, int cmdid, int ledcol)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {}, int cmdid = {}, int ledcol = {},", boardno, cmdid, ledcol);
-    return logged(qorinTraceScope, qorin::lifecycleServices().UpdateIDLed(boardno, ledcol));
+    return logged(qorinTraceScope, UpdateIDLed(boardno, static_cast<uint32_t>(ledcol)));
 }
 
 int CmdIDLEDBoard_Off(int boardno, int cmdid, int val)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {}, int cmdid = {}, int val = {},", boardno, cmdid, val);
-    return logged(qorinTraceScope, qorin::lifecycleServices().UpdateIDLed(boardno, 0));
+    return logged(qorinTraceScope, UpdateIDLed(boardno, 0));
 }
 
 int CmdSetTimingState(int nBoardNo, int nCommandId, int nVal)

@@ -6,30 +6,56 @@
 #include "qorin_api/top_level_api/acq/acq_defaults.h"
 #include "qorin_api/top_level_api/ai_props/ai_mode_setter.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/param_text/make_target_string.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <string>
 
 namespace qorin {
 namespace lifecycle_standins {
 
+// The mode a channel's "Default" names; null for a channel without one.
+const ValueVariant* defaultModeOf(Prop::Board* properties, int channel, PropChannelType type)
+{
+    Prop::Channel* found = prop_util::getChannel(properties, channel, type);
+    return found != nullptr ? found->getAttributes().find("Default") : nullptr;
+}
+
 // The library's stand-ins until the modules named in the interface land.
 class StandInLifecycleServices final : public IfLifecycleServices {
 public:
-    int UpdateIDLed(int, int colour) override
-    {
-        // Like a board without an LED: switching off is harmless, a colour cannot be shown.
-        return colour == 0 ? 0 : static_cast<int>(WARNING_IDLEDBOARD_NOT_SUPPORTED);
-    }
-
     // The defaults a configuration would start from: the acquisition defaults, the role and
-    // each AI channel's default mode.
+    // each AI and UART channel's default mode.
     int setDefaultConfig(int nBoardNo) override
     {
         setDefaultAiModes(*cmd::boardOf(nBoardNo));
-        return combineResult(ResetAcqPropDefaults(nBoardNo), SetDefaultAcqCtrl(nBoardNo));
+        const int uart = setDefaultUartModes(*cmd::boardOf(nBoardNo));
+        return combineResult(combineResult(ResetAcqPropDefaults(nBoardNo), SetDefaultAcqCtrl(nBoardNo)), uart);
+    }
+
+    // Each UART channel in the mode its "Default" names, which brings the mode's defaults (rate,
+    // sync counter, sentences): an update of a channel nobody configured then finds settings
+    // its backend takes.
+    static int setDefaultUartModes(QorinBoard& board)
+    {
+        const QorinDeviceRecord* record = board.getDeviceRecord();
+        Prop::Board* properties = board.getProperties();
+        if (record == nullptr || properties == nullptr)
+            return 0;
+        int result = 0;
+        const int channels = std::min(record->m_channel_counts.uart, kUartChannelBlocks);
+        for (int c = 0; c < channels; ++c) {
+            const ValueVariant* mode = defaultModeOf(properties, c, PropChannelUART);
+            if (mode == nullptr)
+                continue;
+            const std::string target = MakeTargetString(board.getBoardNo(), PropChannelUART, c);
+            result = combineResult(result, InternalSetParamStruct_str(target, "Mode", mode->toString()));
+        }
+        return result;
     }
 
     // Each AI channel rebuilt from the defaults of the mode its "Default" names, where that
@@ -42,8 +68,7 @@ public:
             return;
         const int channels = std::min(record->m_channel_counts.ai, kAiChannelBlocks);
         for (int c = 0; c < channels; ++c) {
-            Prop::Channel* channel = prop_util::getChannel(properties, c, PropChannelAI);
-            const ValueVariant* mode = channel != nullptr ? channel->getAttributes().find("Default") : nullptr;
+            const ValueVariant* mode = defaultModeOf(properties, c, PropChannelAI);
             if (mode == nullptr)
                 continue;
             const int32_t code = GetAIEnumValue(mode->toString().c_str(), kAiKindMode);

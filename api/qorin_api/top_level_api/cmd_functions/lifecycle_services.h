@@ -2,14 +2,12 @@
 
 namespace qorin {
 
-// What the board lifecycle commands (open, close, reset, start, stop, LED) use of modules
+// What the board lifecycle commands (open, close, reset, start, stop) use of modules
 // that are not built yet. Each operation answers an API result code unless it says otherwise.
 class IfLifecycleServices {
 public:
     virtual ~IfLifecycleServices() = default;
 
-    // Stand-in: the bus and I/O backends' UpdateIDLed replaces it. Colour 0 is off.
-    virtual int UpdateIDLed(int nBoardNo, int colour) = 0;
     // Stand-in: the board information property "DefaultConfig" (set through the structure
     // text interface, top_level_api/board_info/) replaces it once the AI channels' mode and
     // range setters (the AI settings that move together) are in the library; the default

@@ -1,6 +1,8 @@
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/bus_api/scoped_uart_access.h"
+#include "qorin_api/top_level_api/param_update_channels/param_update_channel_uart.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/configurable_sleep.h"
 
@@ -45,12 +47,11 @@ std::shared_ptr<uni::ManagedBuffer> bufferOfSize(size_t size)
 
 using namespace km43d_detail;
 
-E2PRomAccess_KM43D::E2PRomAccess_KM43D(std::shared_ptr<IfBoxUart> uart) : uart_(std::move(uart)) {}
+E2PRomAccess_KM43D::E2PRomAccess_KM43D() = default;
+E2PRomAccess_KM43D::~E2PRomAccess_KM43D() = default;
 
 bool E2PRomAccess_KM43D::init(unsigned boardNo, uint8_t, uint32_t, uint32_t size)
 {
-    if (!uart_)
-        return false;
     boardNo_ = static_cast<int>(boardNo);
     size_ = size;
     if (probe(kBridgeBaud) != ERR_NONE) {
@@ -58,44 +59,42 @@ bool E2PRomAccess_KM43D::init(unsigned boardNo, uint8_t, uint32_t, uint32_t size
         if (probe(kBridgeBaud) != ERR_NONE)
             return false;
     }
-    session_ = uart_->open(boardNo_);
-    return session_ && session_->openStatus() == 0;
+    session_.reset(); // the old access closes before the new one opens
+    session_ = std::make_shared<uart::ScopedUartAccess>(boardNo_);
+    return session_->getStatus() == 0;
 }
 
-int E2PRomAccess_KM43D::openAt(uint32_t baud, std::shared_ptr<IfBoxUartSession>& session)
+int E2PRomAccess_KM43D::openAt(uint32_t baud, std::unique_ptr<uart::ScopedUartAccess>& session)
 {
-    int code = uart_->setBdRateToHW(boardNo_, kUartChannel, baud);
+    int code = setBdRateToHW(boardNo_, kUartChannel, baud);
     if (code == ERR_NONE)
-        code = uart_->setFreeRunning(boardNo_, kUartChannel);
+        code = setFreeRunning(boardNo_, kUartChannel);
     if (code != ERR_NONE)
         return code;
-    session = uart_->open(boardNo_);
-    return session && session->openStatus() == 0 ? ERR_NONE : ERR_INTERNAL_ERROR;
+    session = std::make_unique<uart::ScopedUartAccess>(boardNo_);
+    return session->isOpen() ? ERR_NONE : ERR_INTERNAL_ERROR;
 }
 
-bool E2PRomAccess_KM43D::sendCommand(IfBoxUartSession& session, const Bytes& command, uint32_t waitUs)
+bool E2PRomAccess_KM43D::sendCommand(uart::ScopedUartAccess& session, const Bytes& command, uint32_t waitUs)
 {
-    if (!session.send(command.data(), command.size()))
-        return false;
-    uart_->waitMicroseconds(waitUs);
-    return true;
+    return session.write(command, waitUs) == ERR_NONE;
 }
 
 int E2PRomAccess_KM43D::probe(uint32_t baud)
 {
-    std::shared_ptr<IfBoxUartSession> session;
+    std::unique_ptr<uart::ScopedUartAccess> session;
     if (const int code = openAt(baud, session); code != ERR_NONE)
         return code;
     session->flushRx();
     if (!sendCommand(*session, kOneWireReset, kCommandWaitUs))
         return ERR_INTERNAL_ERROR;
-    uint8_t status = 0;
-    return session->readByte(status) == 0 && (status & kResetFlag) != 0 ? ERR_NONE : ERROR_UART_BAUD_RATE_NOT_USED;
+    const auto [read, status] = session->readByte();
+    return read == ERR_NONE && (status & kResetFlag) != 0 ? ERR_NONE : ERROR_UART_BAUD_RATE_NOT_USED;
 }
 
 int E2PRomAccess_KM43D::setBridgeBaud(uint32_t from, uint32_t to)
 {
-    std::shared_ptr<IfBoxUartSession> session;
+    std::unique_ptr<uart::ScopedUartAccess> session;
     if (const int code = openAt(from, session); code != ERR_NONE)
         return code;
     const uint32_t brg = kBridgeClock / to - 16;
@@ -118,9 +117,12 @@ bool E2PRomAccess_KM43D::readChunk(uint32_t address, uint8_t* data, size_t count
                            'S',  static_cast<uint8_t>(e2promAddress_ + 1), static_cast<uint8_t>(count), 'P'};
     if (!sendCommand(*session_, command, kReadChunkWaitUs))
         return false;
-    for (size_t i = 0; i < count; ++i)
-        if (session_->readByte(data[i]) != 0)
+    for (size_t i = 0; i < count; ++i) {
+        const auto [read, byte] = session_->readByte();
+        if (read != ERR_NONE)
             return false;
+        data[i] = byte;
+    }
     return true;
 }
 
@@ -196,7 +198,7 @@ bool E2PRomAccess_KM43D::setLEDState(bool on)
     return sendCommand(*session_, {'O', static_cast<uint8_t>(on ? 0x0F : 0x00), 'P'}, kCommandWaitUs);
 }
 
-KM43DAccess::KM43DAccess(int boardNo, std::shared_ptr<IfBoxUart> uart) : boardNo_(boardNo), uart_(std::move(uart)) {}
+KM43DAccess::KM43DAccess(int boardNo) : boardNo_(boardNo) {}
 
 bool KM43DAccess::detectDevice(bool ledOn)
 {
@@ -231,7 +233,7 @@ bool KM43DAccess::setDeviceXML(const std::string& xml_str)
 bool KM43DAccess::testDeviceAccess()
 {
     QORIN_TRACE_SCOPE(4, "");
-    e2prom_ = std::make_shared<E2PRomAccess_KM43D>(uart_);
+    e2prom_ = std::make_shared<E2PRomAccess_KM43D>();
     if (!e2prom_->init(static_cast<unsigned>(boardNo_), 0, 0, E2PRomAccess_KM43D::kBoxE2PromSize))
         return false;
     const auto word = bufferOfSize(4);

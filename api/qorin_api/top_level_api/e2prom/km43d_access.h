@@ -2,22 +2,30 @@
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/top_level_api/e2prom/if_e2prom_access.h"
-#include "qorin_api/top_level_api/e2prom/km43d_uart.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace uart {
+class ScopedUartAccess;
+}
 
 namespace km43d {
 
 // The EEPROM of a KM43D connection box, behind the box's UART-to-I2C bridge on the board's
-// MCU UART, read and written in 8-byte commands; plus the box's LED outputs.
+// MCU UART (uart::ScopedUartAccess), read and written in 8-byte commands; plus the box's LED
+// outputs.
 class E2PRomAccess_KM43D : public IfE2PromAccess {
 public:
     static constexpr uint32_t kBoxE2PromSize = 0x4000;
     // Transfers must end at or below this address.
     static constexpr size_t kAddressLimit = 0x3FFF;
 
-    explicit E2PRomAccess_KM43D(std::shared_ptr<IfBoxUart> uart);
+    E2PRomAccess_KM43D();
+    ~E2PRomAccess_KM43D() override;
+    E2PRomAccess_KM43D(const E2PRomAccess_KM43D&) = delete;
+    E2PRomAccess_KM43D& operator=(const E2PRomAccess_KM43D&) = delete;
 
     // Brings the bridge to 115200 baud and opens the board's UART; only the board number and
     // the size are used.
@@ -41,8 +49,8 @@ private:
     int probe(uint32_t baud);
     int setBridgeBaud(uint32_t from, uint32_t to);
     // The UART at that baud rate, free-running and opened; 0 or the failure's code.
-    int openAt(uint32_t baud, std::shared_ptr<IfBoxUartSession>& session);
-    bool sendCommand(IfBoxUartSession& session, const Bytes& command, uint32_t waitUs);
+    int openAt(uint32_t baud, std::unique_ptr<uart::ScopedUartAccess>& session);
+    static bool sendCommand(uart::ScopedUartAccess& session, const Bytes& command, uint32_t waitUs);
     bool acceptsRange(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length,
                       size_t* transferred);
     // The attempts of read and write.
@@ -51,9 +59,8 @@ private:
     bool readChunk(uint32_t address, uint8_t* data, size_t count);
     bool writeChunk(uint32_t address, const uint8_t* data, size_t count);
 
-    std::shared_ptr<IfBoxUart> uart_;
     int boardNo_ = 0;
-    std::shared_ptr<IfBoxUartSession> session_;
+    std::shared_ptr<uart::ScopedUartAccess> session_;
     uint32_t size_ = 0;
     uint8_t e2promAddress_ = 0xA0;
     int retryCount_ = 0;
@@ -65,8 +72,7 @@ class KM43DAccess : public IfKM43DAccess {
 public:
     static constexpr uint32_t kIdentifier = 0x000D43E7;
 
-    // Without a UART no box is ever found.
-    explicit KM43DAccess(int boardNo, std::shared_ptr<IfBoxUart> uart = nullptr);
+    explicit KM43DAccess(int boardNo);
     ~KM43DAccess() override = default;
     KM43DAccess(const KM43DAccess&) = delete;
     KM43DAccess& operator=(const KM43DAccess&) = delete;
@@ -89,7 +95,6 @@ public:
 
 private:
     int boardNo_;
-    std::shared_ptr<IfBoxUart> uart_;
     std::shared_ptr<E2PRomAccess_KM43D> e2prom_;
     bool present_ = false;
     bool xmlValid_ = false;

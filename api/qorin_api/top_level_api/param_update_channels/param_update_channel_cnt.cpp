@@ -250,13 +250,13 @@ uint8_t getCntInputSelect(int nBoardNo, int nChannelNo, uint32_t source, uint32_
     const auto backend = backends != nullptr ? backends->getChannelUpdateCnt() : nullptr;
     if (backend == nullptr)
         return 0;
-    const param_update_cnt::SourceCodeMap sources = backend->getSourceCodeMap(nChannelNo);
+    const param_update_cnt::SourceSelectMap sources = backend->getSourceSelectMap(nChannelNo);
     const auto entry = sources.find(source);
     if (entry == sources.end())
         return 0;
     if (entry->second.final)
         return entry->second.code;
-    const param_update_cnt::InversionCodeMap inversions = backend->getInversionCodeMap();
+    const param_update_cnt::InversionMap inversions = backend->getInversionMap(nChannelNo);
     const auto inverted = inversions.find(inversion);
     return inverted != inversions.end() ? static_cast<uint8_t>(entry->second.code | inverted->second) : 0;
 }

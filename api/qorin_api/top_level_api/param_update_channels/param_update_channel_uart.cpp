@@ -68,7 +68,7 @@ int setBaudRateToReceiver(const std::shared_ptr<gps::IfGPSHWAccess>& receiver, i
     const auto access = updateServices().openUartAccess(board);
     if (!access->isOpen() || receiver == nullptr)
         return 0;
-    const int result = sendCommand(board, receiver->getSetBaudRateCommand(uartSettings(board, channel), baud));
+    const int result = sendCommand(board, receiver->getSetBdRateCommand(uartSettings(board, channel), baud));
     QN_CMD_LOG_RESULT(result);
     return result;
 }
@@ -161,7 +161,7 @@ int testBaudrate(const std::shared_ptr<gps::IfGPSHWAccess>& receiver, int nBoard
 {
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int chn_no = {}, uint32 baud_rate = {}, uint32 total_to_ms = {},",
                       nBoardNo, chn_no, baud_rate, total_to_ms);
-    const std::string command = receiver != nullptr ? receiver->getCommTestCommand(nBoardNo, chn_no) : std::string();
+    const std::string command = receiver != nullptr ? receiver->getCommTestRequest(nBoardNo, chn_no) : std::string();
     for (int r : {setBdRateToHW(nBoardNo, chn_no, baud_rate), setFreeRunning(nBoardNo, chn_no)}) {
         if (r != 0) {
             QN_CMD_LOG_RESULT(r);
@@ -283,7 +283,7 @@ int UpdateNMEAMessages(int boardno, int chn_no)
     const auto receiver = receiverOf(boardno);
     if (receiver == nullptr)
         return ERR_INTERNAL_ERROR;
-    const std::string text = receiver->getNMEAMessagesCommand(uartSettings(boardno, chn_no));
+    const std::string text = receiver->getNMEAEnableString(uartSettings(boardno, chn_no));
     if (text.empty())
         return 0;
     const auto access = updateServices().openUartAccess(boardno);
@@ -301,7 +301,7 @@ int updateReceiverSettings(int boardno, int chn_no)
     const auto receiver = receiverOf(boardno);
     if (receiver == nullptr)
         return ERR_INTERNAL_ERROR;
-    const std::vector<std::string> commands = receiver->getReceiverSettingsCommands(uartSettings(boardno, chn_no));
+    const std::vector<std::string> commands = receiver->getReceiverSettingStrings(uartSettings(boardno, chn_no));
     if (commands.empty())
         return 0;
     const auto access = updateServices().openUartAccess(boardno);
@@ -328,7 +328,7 @@ int UpdateUart(int nBoardNo, int nChannelNo)
     QorinUartChannelBlock& settings = uartSettings(nBoardNo, nChannelNo);
     int result = 0;
     try {
-        if (getReceiverType(nBoardNo, nChannelNo) != 0 && backend->supportsAutoBaud(nChannelNo)) {
+        if (getReceiverType(nBoardNo, nChannelNo) != 0 && backend->negotiatesReceiverRate(nChannelNo)) {
             auto* last = reinterpret_cast<uint32_t*>(&settings.words[QorinUartChannelBlock::kLastBaudrate]);
             result = setGPSUARTBaudRate(nBoardNo, nChannelNo, backend->getConfiguredBaudRate(nChannelNo), last);
             QN_CMD_LOG_RESULT(result);

@@ -7,73 +7,25 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/sync/sync_records.h"
 #include "qorin_api/top_level_api/update_timing/param_update_timing_utils.h"
 #include "qorin_api/top_level_api/update_timing/ptp_mcu_blocks.h"
 #include "qorin_api/top_level_api/update_timing/timing_mcu_access.h"
-
-#include <ctime>
-#include <limits>
+#include "qorin_api/top_level_api/update_timing/timing_sync_view.h"
 
 namespace param_update_timing {
 namespace {
 
-constexpr uint32_t kCableCompRegister = 0xCC;
 constexpr uint32_t kSystemSecondsRegister = 0xC00;
 constexpr uint32_t kSystemNanosecondsRegister = 0xC08;
 constexpr uint32_t kStartSecondsRegister = 0xC10;
 constexpr uint32_t kStartNanosecondsRegister = 0xC18;
-constexpr uint32_t kPtpPortStateRegister = 0xC40;
+constexpr uint32_t kCc2PortStateRegister = 0xC40;
 constexpr uint32_t kNanosecondMask = 0x3FFFFFFF;
-constexpr uint32_t kPortStateMaster = 6;
 
-constexpr uint32_t kMcuRj45PtpOn = 0x1100;
-constexpr uint32_t kMcuRj45PtpOff = 0x1101;
-constexpr uint32_t kMcuApply = 0xFF1100;
 constexpr uint32_t kMcuUtcTime = 0x6900C10;
-constexpr int kMcuTimeAttempts = 11;
-
-constexpr uint32_t kSyncInGps = 1;
-constexpr uint32_t kSyncInPtp = 2;
-constexpr uint32_t kSyncInIrig = 3;
-constexpr uint32_t kSyncInPps = 4;
-constexpr uint32_t kOutModeAcqClk = 5;
-constexpr uint32_t kOutModePtp = 6;
-constexpr uint32_t kIrigADc = 1;
-constexpr uint32_t kIrigBDc = 3;
 
 // The source codes of bits 12-14 for the sources Disable, GPS, PTP, IRIG and PPS.
 constexpr uint32_t kSyncInCodes[] = {5, 0, 4, 1, 3};
-
-struct SyncView {
-    const BOARD_ACQUISITION_SYNC_IN_PROP& in;
-    const BOARD_ACQUISITION_SYNC_OUT_PROP& aux;
-    const BOARD_ACQUISITION_SYNC_OUT_PROP& rj45;
-};
-
-SyncView syncOf(int board_no)
-{
-    const BOARD_ACQUISITION_SYNC_IN_PROP* in = GetBoardSyncSettings(board_no);
-    if (in == nullptr)
-        throw std::runtime_error("board without device record");
-    return {*in, *GetSyncOutConnector(board_no, SyncOutAUX), *GetSyncOutConnector(board_no, SyncOutRJ45)};
-}
-
-bool sourceIsExternal(uint32_t source)
-{
-    return source >= kSyncInGps && source <= kSyncInPps;
-}
-
-// Modes 1-4 and 6 emit something; Disable and ACQClk do not.
-bool emits(uint32_t mode)
-{
-    return mode >= 1 && mode <= kOutModePtp && mode != kOutModeAcqClk;
-}
-
-bool anyPtpOut(const SyncView& sync)
-{
-    return sync.aux.mode == kOutModePtp || sync.rj45.mode == kOutModePtp;
-}
 
 uint32_t controlWord(uint32_t read, const BOARD_ACQUISITION_SYNC_IN_PROP& in)
 {
@@ -95,13 +47,6 @@ uint32_t controlWord(uint32_t read, const BOARD_ACQUISITION_SYNC_IN_PROP& in)
     return word;
 }
 
-uint32_t correctionLimitWord(const std::optional<QuantizedValue>& limit)
-{
-    if (!limit || limit->steps < 0 || limit->steps > std::numeric_limits<uint32_t>::max())
-        return 0;
-    return static_cast<uint32_t>(limit->steps);
-}
-
 int loggedResult(int result)
 {
     acq_clk::logResult(result);
@@ -118,7 +63,7 @@ bool UpdateTimingCC2::hasBoardTiming(int)
 bool UpdateTimingCC2::isBoardInTimingMode(int board_no)
 {
     const SyncView sync = syncOf(board_no);
-    return sourceIsExternal(sync.in.mode) || emits(sync.aux.mode) || emits(sync.rj45.mode);
+    return sourceIsExternal(sync.in.mode) || emitsTime(sync.aux.mode) || emitsTime(sync.rj45.mode);
 }
 
 int UpdateTimingCC2::updateHardware(int board_no)
@@ -131,7 +76,7 @@ int UpdateTimingCC2::updateHardware(int board_no)
     out.write(kCorrLimitRegister, correctionLimitWord(sync.in.CorrectionLimit));
     out.write(kCableCompRegister, cableCompensationWord(sync.in.CableLengthCompensation));
     // A free-running master starts from the time the client stored.
-    if (!sourceIsExternal(sync.in.mode) && (emits(sync.aux.mode) || emits(sync.rj45.mode)))
+    if (!sourceIsExternal(sync.in.mode) && (emitsTime(sync.aux.mode) || emitsTime(sync.rj45.mode)))
         writeStartTime(out, acq_clk::recordOf(board_no).m_acq.AcqProp);
     const int result = configurePTPMaster(board_no);
     logNonZero(qorinTraceScope, result);
@@ -147,9 +92,9 @@ int UpdateTimingCC2::configurePTPMaster(int board_no)
     const SyncView sync = syncOf(board_no);
     const bool rj45Ptp = sync.rj45.mode == kOutModePtp;
     bool changed = false;
-    for (const auto& [address, bit] : {std::pair {kMcuRj45PtpOff, !rj45Ptp}, std::pair {kMcuRj45PtpOn, rj45Ptp}}) {
-        const McuChange step = modifyMcuByte(*mcu, board_no, address, [on = bit](uint8_t& value, int) {
-            value = static_cast<uint8_t>((value & ~1U) | (on ? 1U : 0U));
+    for (const auto& [address, bit] : {std::pair {kMcuPortNotMaster, !rj45Ptp}, std::pair {kMcuPortMaster, rj45Ptp}}) {
+        const McuChange step = modifyMcuValue(board_no, *mcu, address, 1, [on = bit](uint32_t& value, int) {
+            value = (value & ~1U) | (on ? 1U : 0U);
         });
         if (step.result != 0)
             return loggedResult(step.result);
@@ -172,7 +117,7 @@ int UpdateTimingCC2::configurePTPMaster(int board_no)
     if (written.result != 0)
         return loggedResult(written.result);
     // The controller takes the new settings over when this byte is read.
-    if ((changed || written.changed) && !readMcuByte(*mcu, kMcuApply))
+    if ((changed || written.changed) && !readMcuValue(*mcu, kMcuApply, 1))
         return loggedResult(ERROR_REGISTER_READ_FAILED);
     return 0;
 }
@@ -180,22 +125,15 @@ int UpdateTimingCC2::configurePTPMaster(int board_no)
 int UpdateTimingCC2::issueResync(int board_no)
 {
     QORIN_TRACE_SCOPE(3, " int board_no = {},", board_no);
-    TimingRegisterWriter out(board_no);
-    out.write(kTimingStatusRegister, BoardRegisterRead(board_no, kTimingBar, kTimingStatusRegister) | 1U);
-    return out.result();
+    return setResyncBit(board_no);
 }
 
 int UpdateTimingCC2::getTimingState(int board_no, int32_t* state)
 {
     const int result = param_update_timing::getTimingState(this, board_no, state);
-    if (result != 0 || simulationActive)
-        return result;
-    const SyncView sync = syncOf(board_no);
-    if ((*state == 1 || !sourceIsExternal(sync.in.mode)) && anyPtpOut(sync)) {
-        const uint32_t port = (BoardRegisterRead(board_no, kTimingBar, kPtpPortStateRegister) >> 24) & 0xF;
-        *state = port == kPortStateMaster ? 1 : 2;
-    }
-    return 0;
+    if (result == 0)
+        refineByPtpPort(board_no, syncOf(board_no), kCc2PortStateRegister, state);
+    return result;
 }
 
 int UpdateTimingCC2::updateSystemTime(int board_no)
@@ -214,20 +152,11 @@ int UpdateTimingCC2::updateSystemTime(int board_no)
     const auto mcu = mcuOf(board_no);
     if (mcu == nullptr)
         return ERR_INTERNAL_ERROR;
-    std::vector<uint8_t> bytes;
-    bool read = false;
-    for (int attempt = 0; attempt < kMcuTimeAttempts && !read; ++attempt)
-        read = mcu->readData(kMcuUtcTime, 8, bytes) == 0 && bytes.size() == 8;
-    if (!read)
+    const std::optional<uint64_t> time = readMcuTime(*mcu, kMcuUtcTime);
+    if (!time)
         return loggedResult(ERR_INTERNAL_ERROR);
-    auto word = [&](size_t at) {
-        return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
-               (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
-    };
-    fillSystemTimeFromUtc(record, word(0), word(4));
-    QORIN_LOG_DEBUG("updateSystemTimeStruct: OK  float system_time.Year = {:f}, float system_time.Day = {:f}, float "
-                    "system_time.Second = {:f}, float system_time.SubSecValue = {:f},",
-                    record.SystemTimeYear, record.SystemTimeDay, record.SystemTimeSec, record.SystemTimeSubSec);
+    fillSystemTimeFromUtc(record, static_cast<uint32_t>(*time), static_cast<uint32_t>(*time >> 32));
+    logSystemTime(record);
     return 0;
 }
 

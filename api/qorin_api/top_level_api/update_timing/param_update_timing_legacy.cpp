@@ -18,9 +18,6 @@ namespace param_update_timing {
 namespace {
 
 constexpr uint32_t kExtClkDivRegister = 0xC8;
-constexpr uint32_t kDelayCompRegister = 0xCC;
-constexpr uint32_t kClockControlRegister = 0xD0;
-constexpr uint32_t kControlValueRegister = 0xD4;
 
 constexpr uint32_t kOperationModeTiming = 3;
 constexpr float kNotUsedFloat = 2147482624.0F;
@@ -243,7 +240,7 @@ int UpdateTimingLegacy::updateHardware(int board_no)
         out.write(kExtClkDivRegister, static_cast<uint32_t>(p.OptionExtClkDiv) & 0xFFFFFFU);
     if (isSet(p.DelayComp)) {
         const bool fromGenerator = irigInSource(record.m_acq) == kSourceIrigGen;
-        out.write(kDelayCompRegister, delayCompensationWord(fromGenerator ? p.IrigOutDelayComp : p.DelayComp, p.SystemClk));
+        out.write(kCableCompRegister, delayCompensationWord(fromGenerator ? p.IrigOutDelayComp : p.DelayComp, p.SystemClk));
     }
     if (isSet(p.PropCoeff) || isSet(p.IntCoeff))
         out.write(kClockControlRegister, (static_cast<uint32_t>(static_cast<int32_t>(p.PropCoeff)) & 0xFFFFU) |

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 
 namespace param_update_timing {
@@ -124,13 +125,14 @@ void writeStartTime(TimingRegisterWriter& out, const BOARD_ACQUISITION_PROP& rec
 {
     const uint32_t second = wholeOf(record.SystemTimeSec);
     const uint32_t day = wholeOf(record.SystemTimeDay) % 1000;
-    out.write(kTimeCodeRegister,
-              (toBcd(day) << 21) | toBcd(second % 60) | (toBcd(second / 60 % 60) << 7) | (toBcd(second / 3600) << 14));
-    out.write(kYearRegister, toBcd(wholeOf(record.SystemTimeYear - 2000.0F)));
+    // A second count past one day must not spill its hours into the day digits.
+    out.write(kTimeCodeRegister, (encodeBcd(day) << 21) | (encodeBcd(second / 3600) << 14 & 0x1FC000U) |
+                                     (encodeBcd(second / 60 % 60) << 7 & 0x3F80U) | (encodeBcd(second % 60) & 0x7FU));
+    out.write(kYearRegister, encodeBcd(wholeOf(record.SystemTimeYear - 2000.0F)));
     out.write(kSecondOfDayRegister, second);
 }
 
-void fillSystemTimeFromUtc(BOARD_ACQUISITION_PROP& record, uint32_t unixSeconds, uint32_t nanoseconds)
+void fillSystemTimeFromUtc(BOARD_ACQUISITION_PROP& record, int64_t unixSeconds, uint32_t nanoseconds)
 {
     const auto seconds = static_cast<std::time_t>(unixSeconds);
     std::tm utc {};
@@ -140,6 +142,14 @@ void fillSystemTimeFromUtc(BOARD_ACQUISITION_PROP& record, uint32_t unixSeconds,
     record.SystemTimeSec = static_cast<float>(utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec);
     record.Reserved22 = 0;
     record.SystemTimeSubSec = static_cast<float>(nanoseconds / 1000000);
+}
+
+void logSystemTime(const BOARD_ACQUISITION_PROP& record)
+{
+    QORIN_LOG_DEBUG("updateSystemTimeStruct: OK");
+    QORIN_LOG_DEBUG("updateSystemTimeStruct:  float system_time.Day = {:f}, float system_time.Year = {:f}, float "
+                    "system_time.Second = {:f}, float system_time.SubSecValue = {:f},",
+                    record.SystemTimeDay, record.SystemTimeYear, record.SystemTimeSec, record.SystemTimeSubSec);
 }
 
 uint32_t cableCompensationWord(const std::optional<QuantizedValue>& compensation)
@@ -163,7 +173,46 @@ uint32_t cableCompensationWord(const std::optional<QuantizedValue>& compensation
     }
 }
 
-uint32_t toBcd(uint32_t value)
+uint32_t cableCompensationWordV3(const std::optional<QuantizedValue>& compensation, bool irigDc)
+{
+    if (!compensation)
+        return 0;
+    try {
+        const Rational step = compensation->resolution.convertTo(unitCodeFromName("ms")).value();
+        int64_t steps = compensation->steps;
+        if (irigDc)
+            steps = roundedSteps(Rational(steps) - Rational(1, 50) / step);
+        if (steps < 0) {
+            // The whole seconds it needs at once, so a huge negative count takes no long loop.
+            const int64_t seconds = floorOf(-Rational(steps) * step / Rational(1000));
+            if (seconds > 0)
+                steps = roundedSteps(Rational(steps) + Rational(seconds * 1000) / step);
+            while (steps < 0)
+                steps = roundedSteps(Rational(steps) + Rational(1000) / step);
+        }
+        return cableCompensationWord(QuantizedValue {steps, compensation->resolution, compensation->unit});
+    } catch (const boost::bad_rational&) {
+        return 0;
+    } catch (const std::overflow_error&) {
+        return 0;
+    }
+}
+
+uint32_t correctionLimitWord(const std::optional<QuantizedValue>& limit)
+{
+    if (!limit || limit->steps < 0 || limit->steps > std::numeric_limits<uint32_t>::max())
+        return 0;
+    return static_cast<uint32_t>(limit->steps);
+}
+
+int setResyncBit(int board_no)
+{
+    TimingRegisterWriter out(board_no);
+    out.write(kTimingStatusRegister, BoardRegisterRead(board_no, kTimingBar, kTimingStatusRegister) | 1U);
+    return out.result();
+}
+
+uint32_t encodeBcd(uint32_t value)
 {
     uint32_t bcd = 0;
     for (unsigned digit = 0; digit < 4; ++digit, value /= 10)

@@ -9,8 +9,14 @@
 #include <vector>
 
 // Byte and block access to a board's timing micro-controller, shared by the updaters of
-// boards that have one. Results are API result codes.
+// boards that have one. Values are little-endian; results are API result codes.
 namespace param_update_timing {
+
+// The PTP port's master bytes, and the byte whose read makes the micro-controller take
+// changed port settings over.
+inline constexpr uint32_t kMcuPortMaster = 0x1100;
+inline constexpr uint32_t kMcuPortNotMaster = 0x1101;
+inline constexpr uint32_t kMcuApply = 0xFF1100;
 
 // The result and whether the micro-controller's memory changed.
 struct McuChange {
@@ -18,20 +24,28 @@ struct McuChange {
     bool changed = false;
 };
 
+// Changes a value read from the micro-controller; gets the board number.
+using McuValueModifier = std::function<void(uint32_t&, int)>;
+
 // The board's micro-controller access; empty when the board has none.
 std::shared_ptr<mcu_access::IfMCUAccess> mcuOf(int board_no);
 
-std::optional<uint8_t> readMcuByte(mcu_access::IfMCUAccess& mcu, uint32_t address);
-bool writeMcuByte(mcu_access::IfMCUAccess& mcu, uint32_t address, uint8_t value);
+// 1 to 4 bytes; the bytes beyond the length are 0.
+std::optional<uint32_t> readMcuValue(mcu_access::IfMCUAccess& mcu, uint32_t address, size_t length);
+bool writeMcuValue(mcu_access::IfMCUAccess& mcu, uint32_t address, uint32_t value, size_t length);
 
-// Reads the byte, lets `modify` change it, writes it back only when it did.
-McuChange modifyMcuByte(mcu_access::IfMCUAccess& mcu, int board_no, uint32_t address,
-                        const std::function<void(uint8_t&, int)>& modify);
+// Reads the value, lets `modify` change a copy, writes it back only when it differs.
+McuChange modifyMcuValue(int board_no, mcu_access::IfMCUAccess& mcu, uint32_t address, size_t length,
+                         const McuValueModifier& modify);
 
 // Reads `length` bytes, lets `fill` rewrite a copy, writes the whole copy back in one request
 // only when it differs.
 McuChange updateMcuBlock(mcu_access::IfMCUAccess& mcu, uint32_t address, size_t length,
                          const std::function<void(std::vector<uint8_t>&)>& fill);
+
+// The 8-byte clock word (seconds in the low half, nanoseconds in the high half), up to 11
+// reads in a row; empty when all failed.
+std::optional<uint64_t> readMcuTime(mcu_access::IfMCUAccess& mcu, uint32_t address);
 
 // The slots' byte access: ERR_INTERNAL_ERROR without micro-controller access.
 int readMcuRegister(int board_no, uint32_t address, uint8_t* value);

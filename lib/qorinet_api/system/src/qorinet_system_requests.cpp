@@ -1,12 +1,12 @@
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 
 #include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "uni/leap_seconds.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <arpa/inet.h>
 #include <pugixml.hpp>
 
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -17,21 +17,6 @@ namespace qorinet_api {
 namespace {
 
 constexpr char kDateTimeForm[] = "%Y-%m-%dT%H:%M:%S";
-
-struct LeapRow {
-    int64_t utc;
-    int32_t offset;
-};
-
-// TAI - UTC from the first row's time on.
-constexpr std::array<LeapRow, 28> kLeapSeconds {{
-    {0, 10},          {78796800, 11},   {94694400, 12},   {126230400, 13},  {157766400, 14},
-    {189302400, 15},  {220924800, 16},  {252460800, 17},  {283996800, 18},  {315532800, 19},
-    {362793600, 20},  {394329600, 21},  {425865600, 22},  {489024000, 23},  {567993600, 24},
-    {631152000, 25},  {662688000, 26},  {709948800, 27},  {741484800, 28},  {773020800, 29},
-    {820454400, 30},  {867715200, 31},  {915148800, 32},  {1136073600, 33}, {1230768000, 34},
-    {1341100800, 35}, {1435708800, 36}, {1483228800, 37},
-}};
 
 bool isDecimalNumber(const std::string& text)
 {
@@ -145,11 +130,7 @@ std::string dateTimeAnswerText(std::time_t now)
 
 int32_t leapSecondsAt(int64_t utcSeconds)
 {
-    for (auto row = kLeapSeconds.rbegin(); row != kLeapSeconds.rend(); ++row) {
-        if (row->utc <= utcSeconds)
-            return row->offset;
-    }
-    return kLeapSeconds.front().offset;
+    return uni::leapSecondsAtUtc(utcSeconds);
 }
 
 std::vector<std::vector<std::string>> clockFollowUpCommands(int64_t utcSeconds)

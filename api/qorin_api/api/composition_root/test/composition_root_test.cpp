@@ -85,6 +85,10 @@ TEST(CompositionRoot, FactoriesThatReadTheBoardNeedTheBoardManager)
     EXPECT_THROW(injector.createCalAccess(0), std::runtime_error);
     EXPECT_THROW(injector.createParamUpdateCAN(0), std::runtime_error);
     EXPECT_THROW(injector.createCANBackend(0), std::runtime_error);
+    EXPECT_THROW(injector.createUartBackend(0), std::runtime_error);
+    EXPECT_THROW(injector.createChannelUpdateCnt(0), std::runtime_error);
+    EXPECT_THROW(injector.createDiscret(0), std::runtime_error);
+    EXPECT_THROW(injector.createPolling(0), std::runtime_error);
 }
 
 TEST(CompositionRoot, McuAccessFollowsTheBoardsMcuType)
@@ -176,6 +180,10 @@ TEST(CompositionRoot, BoardFamiliesServeTheirStrategyClasses)
     }
     for (const char* name : {"Qorin7324Family", "QorinHSMulti"})
         EXPECT_NE(table->make(&BoardFamily::arefUpdaters, name, 0), nullptr) << name;
+    for (const char* name : {"UpdateDI_7324_dV", "UpdateDI_73xx_ACC", "UpdateDI_47xx_ao"})
+        EXPECT_NE(table->make(&BoardFamily::diUpdaters, name, 0), nullptr) << name;
+    EXPECT_NE(table->make(&BoardFamily::discretAccesses, "DiscretQorinAO", 0), nullptr);
+    EXPECT_NE(table->make(&BoardFamily::idLedUpdaters, "IDLEDUpdate_7324_Family", 0), nullptr);
     EXPECT_TRUE(table->routine(&BoardFamily::initSequences, "initQorin_7324_Family"));
 }
 

@@ -192,8 +192,9 @@ TEST_F(AiPropsSimulatedBoard, HardwareInformationAndCheckRequests)
 
     EXPECT_EQ(set("hardwarecheck", "nonsense", kAi0), ERR_PARAM_INVALID);
     EXPECT_EQ(set("sensoroffset", "cancel", kAi0), ERR_NOT_SUPPORTED_FUNCTION);
-    EXPECT_EQ(set("hardwarecheck", "standardtest", kAi0), ERR_FUNCTION_NOT_IMPLEMENTED)
-        << "no hardware check installed";
+    EXPECT_EQ(set("hardwarecheck", "standardtest", kAi0), ERR_NONE) << "the catalogue's standard test runs";
+    EXPECT_EQ(get("hardwarecheck", text, kAi0), ERR_NONE);
+    EXPECT_NE(text.find("<Check Target=\"AI0\" Type=\"HardwareCheck\" Test=\"AICheck\""), std::string::npos) << text;
 }
 
 } // namespace

@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +105,10 @@ protected:
     {
         ASSERT_EQ(set("BoardId0/AI0", "Used", "True"), ERR_NONE);
         ASSERT_EQ(set("BoardId0/AI0", "InputType", "Short"), ERR_NONE);
+        startAcquisition();
+    }
+    void startAcquisition()
+    {
         ASSERT_EQ(KaLoSetParam_i32(0, kBuffer0BlockSize, 100), ERR_NONE);
         ASSERT_EQ(KaLoSetParam_i32(0, kBuffer0BlockCount, 64), ERR_NONE);
         ASSERT_EQ(KaLoSetParam_i32(0, kUpdateParamAll, 0), ERR_NONE);
@@ -193,6 +200,91 @@ TEST_F(BackgroundShortedInput, AnOffsetErrorIsReadAndAveraged)
     EXPECT_EQ(storage.averager->count(), 300U);
     EXPECT_NEAR(storage.averager->getAverage(), 0.002, kOneLsb);
     stop();
+}
+
+// The calibration source reads the reference output as the library reports it ("Value": the
+// base calibration's real step behind the nominal 2.5 V), here with a gain error of 0.5 %.
+TEST_F(BackgroundShortedInput, TheCalibrationSourceReadsTheReferenceWithItsGainError)
+{
+    qn_testing::AcquisitionFaultBackend faults;
+    faults.errors[0]["AI0"].gainError = 0.005;
+    ASSERT_EQ(set("BoardId0/ARef0", "Mode", "RefPosOutEn"), ERR_NONE);
+    ASSERT_LE(set("BoardId0/ARef0", "Value", "2.5 V"), ERR_NONE) << "a warning: the step's real value";
+    ASSERT_EQ(set("BoardId0/AI0", "Used", "True"), ERR_NONE);
+    ASSERT_EQ(set("BoardId0/AI0", "Mode", "Calibration"), ERR_NONE);
+    ASSERT_EQ(set("BoardId0/AI0", "InputType", "CalSource"), ERR_NONE);
+    ASSERT_EQ(set("BoardId0/AI0", "range", "10V"), ERR_NONE);
+    std::vector<char> text(64);
+    ASSERT_EQ(KaLoGetParamStruct_str("BoardId0/ARef0", "Value", text.data(), static_cast<uint32_t>(text.size())),
+              ERR_NONE);
+    const double reference = std::strtod(text.data(), nullptr);
+    ASSERT_NEAR(reference, 2.5, 0.001) << text.data();
+    const double expected = reference * 1.005;
+    startAcquisition();
+    expectClientSamples(expected);
+    AvgStorageData& storage = armAi0();
+    EXPECT_EQ(PerformDataAcq(0, run), 0);
+    EXPECT_EQ(storage.averager->count(), 300U);
+    EXPECT_NEAR(storage.averager->getAverage(), expected, kOneLsb);
+    stop();
+}
+
+// A response given for the channel's mode and input type is what the client reads.
+TEST_F(BackgroundShortedInput, AGivenResponseIsRead)
+{
+    constexpr uint32_t kVoltage = 1;
+    constexpr uint32_t kDiff = 4;
+    qn_testing::AcquisitionFaultBackend faults;
+    faults.errors[0]["AI0"].responses[{kVoltage, kDiff}] = {1250.0F, 0x00011003}; // in mV
+    ASSERT_EQ(set("BoardId0/AI0", "Used", "True"), ERR_NONE);
+    ASSERT_EQ(set("BoardId0/AI0", "InputType", "DIFF"), ERR_NONE);
+    startAcquisition();
+    expectClientSamples(1.25);
+    stop();
+}
+
+// The fault backend's rule by the channel's settings: a response first, then the calibration
+// source, then the excitation monitors; otherwise the channel's own signal.
+TEST(AcquisitionFaultRule, WhatAChannelReads)
+{
+    using Rule = qn_testing::AcquisitionFaultBackend;
+    constexpr int32_t kVolt = 0x00010000;
+    constexpr int32_t kMilliVolt = 0x00011003;
+    const auto channel = [](uint32_t mode, uint32_t inputType, int32_t rangeUnit) {
+        tagBOARD_AI_CHANNEL_PROP prop;
+        prop.Mode = mode;
+        prop.InputType = inputType;
+        prop.rangeunit = static_cast<uint32_t>(rangeUnit);
+        prop.Excitation = 5.0F;
+        prop.ExcitationUnit = kVolt;
+        return prop;
+    };
+    Rule::ChannelError error;
+    error.offset = 0.002;
+    error.gainError = 0.005;
+    error.excitationError = -0.01;
+    const struct {
+        uint32_t mode, inputType;
+        int32_t rangeUnit;
+        bool fixed;
+        double value;
+    } cases[] = {
+        {0, 1, kVolt, true, 2.0 * 1.005 + 0.002},        // "Calibration", "CalSource"
+        {0, 1, kMilliVolt, true, (2.0 * 1.005 + 0.002) * 1000.0},
+        {11, 4, kVolt, true, 5.0 * 0.99},                 // "ExcVoltMonitor"
+        {10, 4, kVolt, true, 5.0 * 0.99},                 // "ExcCurrentMonitor"
+        {0, 0, kVolt, false, 0.0},                        // "Short": its own signal
+        {1, 4, kVolt, false, 0.0},                        // "Voltage", "DIFF"
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> value = Rule::fixedValue(channel(c.mode, c.inputType, c.rangeUnit), error, 2.0);
+        ASSERT_EQ(value.has_value(), c.fixed) << c.mode << "/" << c.inputType;
+        if (c.fixed) {
+            EXPECT_NEAR(*value, c.value, 1e-6 * std::max(1.0, c.value)) << c.mode << "/" << c.inputType; // float
+        }
+    }
+    error.responses[{0, 1}] = {750.0F, kMilliVolt};
+    EXPECT_NEAR(*Rule::fixedValue(channel(0, 1, kVolt), error, 2.0), 0.75, 1e-6) << "a response wins";
 }
 
 TEST_F(BackgroundShortedInput, ASilentBoardEndsTheTaskAfterTwoSeconds)

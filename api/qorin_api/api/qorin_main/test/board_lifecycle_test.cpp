@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
+#include "qorin_api/testing/recording_id_led.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
@@ -94,6 +95,8 @@ TEST_F(BoardLifecycle, ReinitOpensTheBoardAgainWhetherItWasOpenOrNot)
     EXPECT_TRUE(isOpen(0));
 
     services.clear();
+    qn_testing::RecordingIdLed led([&services](int board, uint32_t colour) { return services.noteIdLed(board, colour); });
+    led.fit(*QorinBoardMgr::instance()->getBoard(0));
     EXPECT_EQ(set(0, kBoardReinit), 0);
     EXPECT_TRUE(isOpen(0));
     // The close saved the configuration (valid since the first reset) and switched the LED off.

@@ -1,10 +1,11 @@
 // The channels a simulated 7324 dLV board declares, as a client reaches them through the
-// exported text interface, up to the acquired data.
+// exported text interface, up to the acquired data and the registers the updates write.
 
 #include "driver_environment.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ constexpr int kCmdStartAcquisition = 4;
 constexpr int kCmdStopAcquisition = 5;
 constexpr int kCmdUpdateAll = 16;
 constexpr int kCmdUpdateParamCnt = 24;
+constexpr int kCmdUpdateParamDi = 25;
+constexpr uint32_t kDioBusEnable = 0x40A0;
 constexpr int kCmdUpdateParamBoardCnt = 0x1A;
 constexpr int kCmdBufferStartPointer = 0x20;
 constexpr int kCmdAvailableSamples = 37;
@@ -99,20 +102,44 @@ protected:
     driver_test::DriverEnvironment env;
 };
 
-// The simulated board's hardware declares its four counters; the digital lines and GPS link of
-// its family's document wait for their property handlers, updaters and backends (a board close
-// saves every declared channel's settings), so its document keeps none of them.
+// The simulated board's hardware declares its four counters, eight digital lines and GPS link.
 TEST_F(ChannelPropsSimulatedBoard, TheBoardDocumentCountsItsChannels)
 {
     const QorinChannelCounts& counts = deviceTable().records.at(0).m_channel_counts;
     EXPECT_EQ(counts.cnt, 4);
     EXPECT_EQ(counts.boardCnt, 1);
-    EXPECT_EQ(counts.dio, 0);
-    EXPECT_EQ(counts.uart, 0);
+    EXPECT_EQ(counts.dio, 8);
+    EXPECT_EQ(counts.uart, 1);
     EXPECT_EQ(counts.can, 0);
     std::string text;
     EXPECT_EQ(get("BoardId00/CNT4", "mode", text), ERR_CNT_CHANNEL_NOT_VALID);
-    EXPECT_EQ(set("BoardId00/Discret0", "mode", "DIO"), ERR_DI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(set("BoardId00/Discret8", "mode", "DIO"), ERR_DI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(get("BoardId00/uart1", "Mode", text), ERR_UART_CHANNEL_NOT_VALID);
+}
+
+// A digital line made an output by name, its threshold kept to its limits, and its bank's DIO
+// bus switched on by the DI update.
+TEST_F(ChannelPropsSimulatedBoard, DigitalLineConfiguredByNameAndUpdated)
+{
+    EXPECT_EQ(set("BoardId00/Discret1", "mode", "DIO"), ERR_NONE);
+    EXPECT_EQ(set("BoardId00/Discret1", "direction", "output"), ERR_NONE);
+    std::string text;
+    EXPECT_EQ(get("BoardId00/Discret1", "direction", text), ERR_NONE);
+    EXPECT_EQ(text, "output");
+    EXPECT_EQ(set("BoardId00/Discret1", "threshold", "30"), ERROR_DI_THRESHOLD_TO_HIGH);
+    EXPECT_EQ(get("BoardId00/Discret1", "threshold", text), ERR_NONE);
+    EXPECT_EQ(text, "24") << "the limit is stored";
+
+    uint32_t buses = 0xFFFFFFFF;
+    EXPECT_EQ(set("BoardId00/Discret1", "used", "True"), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamDi, 0), ERR_NONE);
+    ASSERT_EQ(sim::QorinSystemSim::instance()->registerRead(0, 1, kDioBusEnable, buses), 512u);
+    EXPECT_EQ(buses, 1u) << "the bus of inputs 0-7";
+    EXPECT_EQ(set("BoardId00/Discret1", "used", "False"), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamDi, 0), ERR_NONE);
+    ASSERT_EQ(sim::QorinSystemSim::instance()->registerRead(0, 1, kDioBusEnable, buses), 512u);
+    EXPECT_EQ(buses, 0u);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdCloseBoards, 0), ERR_NONE) << "every declared line's settings saved";
 }
 
 // A counter configured by name, carried to the board by the update command, and saved by the

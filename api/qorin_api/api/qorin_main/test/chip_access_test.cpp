@@ -15,6 +15,8 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <cstdint>
+#include <utility>
 #include <string>
 
 namespace chip_access_test {
@@ -87,6 +89,24 @@ TEST_F(ChipAccessOnSimulatedBoards, BoardServicesAreTheLibrarysWhileTheDriverRun
     EXPECT_EQ(board_services_detail::installed.find(), nullptr);
     int count = 0;
     EXPECT_EQ(KaLoDriverInit(&count), ERR_NONE);
+}
+
+// The identification LED on outputs 22 and 23 of the expander: switched through the commands,
+// the routing and termination outputs beside it keep their state.
+TEST_F(ChipAccessOnSimulatedBoards, IdLedCommandsChangeOnlyTheLedOutputs)
+{
+    constexpr int kIdLedOn = 112;
+    constexpr int kIdLedOff = 113;
+    ASSERT_EQ(Set_TCA6424_Data(0, 0x44, 0x10000, 0x480008), ERR_NONE);
+    const std::pair<int, uint32_t> steps[] = {{kIdLedOn, 0x880008}, {kIdLedOff, 0xC80008}};
+    for (const auto& [command, outputs] : steps) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(KaLoSetParam_i32(0, command, 1), ERR_NONE);
+        uint32_t ports = 0;
+        ASSERT_EQ(Get_TCA6424_Data(0, 0x44, 0x10000, &ports), ERR_NONE);
+        EXPECT_EQ(ports, outputs);
+    }
+    EXPECT_EQ(KaLoSetParam_i32(0, kIdLedOn, 4), ERR_IDLEDBOARD_COLOR_SUPPORTED);
 }
 
 int setI2c(const char* item, const char* value)

@@ -69,7 +69,7 @@ public:
     {
         QorinConfig& config = QorinConfig::instance();
         config.setValue("simulation/simulatedboards",
-                        qn_testing::catalogueBoardDefinitions(boards, baseModel, featureSet));
+                        qn_testing::catalogueBoardDefinitions(boards, baseModel, {}, featureSet));
         config.setValue("thread/enabled", "true");
         config.setValue("thread/poolsize", std::to_string(poolSize));
     }

@@ -30,11 +30,12 @@ struct StubAcqPath : acq_path::IfAcqPath {
     int updateAcqDataPath() override { return 0; }
 };
 struct StubGps : gps::IfGPSHWAccess {
-    std::string getCommTestCommand(int, int) override { return {}; }
-    bool checkCommTestAnswer(int, int, const std::string&, uint32_t) override { return false; }
-    std::string getSetBaudRateCommand(const QorinUartChannelBlock&, uint32_t) override { return {}; }
-    std::string getNMEAMessagesCommand(const QorinUartChannelBlock&) override { return {}; }
-    std::vector<std::string> getReceiverSettingsCommands(const QorinUartChannelBlock&) override { return {}; }
+    std::string getCommTestRequest(int, int) const override { return {}; }
+    bool checkCommTestAnswer(int, int, const std::string&, uint32_t) const override { return false; }
+    std::string getSetBdRateCommand(const QorinUartChannelBlock&, uint32_t) const override { return {}; }
+    std::string getNMEAEnableString(const QorinUartChannelBlock&) const override { return {}; }
+    std::string getFramedCommand(const std::string&) const override { return {}; }
+    std::vector<std::string> getReceiverSettingStrings(const QorinUartChannelBlock&) const override { return {}; }
 };
 struct StubTeds : teds::IfTEDSHWAccess {
     int32_t identifyTEDS(teds::IfTEDSData&, int, int) override { return 0; }
@@ -51,8 +52,15 @@ struct StubTeds : teds::IfTEDSHWAccess {
     uint32_t getI2CChannel(int, int) override { return 0; }
 };
 struct StubCnt : param_update_cnt::IfChannelUpdateCnt {
-    param_update_cnt::SourceCodeMap getSourceCodeMap(int) override { return {}; }
-    param_update_cnt::InversionCodeMap getInversionCodeMap() override { return {}; }
+    param_update_cnt::SourceSelectMap getSourceSelectMap(int) override { return {}; }
+    param_update_cnt::InversionMap getInversionMap(int) override { return {}; }
+};
+struct StubPolling : polling::IfPollingBackend {
+    int stopPolling() override { return 0; }
+    int setPollingEnabled(bool) override { return 0; }
+    bool isPollingEnabled() override { return false; }
+    std::pair<uint32_t, uint32_t> getValueRegisterRange() override { return {0, 0}; }
+    bool isValueRegisterUsed(uint32_t) override { return false; }
 };
 struct StubSyncOut : sync_out::IfSyncOutBackend {
     StubSyncOut() : IfSyncOutBackend(0) {}
@@ -189,7 +197,7 @@ public:
         return note<qorin::IfStartStopAcq, StubStartStopAcq>("StartStop", b);
     }
     std::shared_ptr<acq_path::IfAcqPath> createAcqPath(int b) override { return note<acq_path::IfAcqPath, StubAcqPath>("AcqPath", b); }
-    std::shared_ptr<polling::IfPollingBackend> createPolling(int b) override { return note<polling::IfPollingBackend>("Polling", b); }
+    std::shared_ptr<polling::IfPollingBackend> createPolling(int b) override { return note<polling::IfPollingBackend, StubPolling>("Polling", b); }
     std::shared_ptr<dma::IfDmaConfig> createDmaConfig(int) override
     {
         calls.emplace_back("Dma");

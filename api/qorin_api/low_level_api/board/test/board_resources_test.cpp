@@ -13,24 +13,34 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace board_resources_test {
 
 // A polling backend over a register range that skips the registers a test names.
 class RangePolling : public polling::IfPollingBackend {
 public:
-    std::pair<uint32_t, uint32_t> actSampleRange() const override { return range; }
-    bool isRegisterActive(uint32_t offset) const override { return skipped.count(offset) == 0; }
+    int stopPolling() override { return setPollingEnabled(false); }
+    int setPollingEnabled(bool on) override
+    {
+        switches.push_back(on);
+        return 0;
+    }
+    bool isPollingEnabled() override { return !switches.empty() && switches.back(); }
+    std::pair<uint32_t, uint32_t> getValueRegisterRange() override { return range; }
+    bool isValueRegisterUsed(uint32_t offset) override { return skipped.count(offset) == 0; }
 
     std::pair<uint32_t, uint32_t> range {0x100, 0x140};
     std::set<uint32_t> skipped;
+    std::vector<bool> switches;
 };
 
 TEST_F(BoardResources, ScanDescriptorsFollowTheBoardType)
@@ -65,7 +75,7 @@ TEST_F(BoardResources, StreamsUseDmaOnlyWhereTheBoardAllows)
     factories.canBackend = [can](int) { return CanBackendPair {can, nullptr}; };
     factories.channelUpdateAI = [updater](int) { return updater; };
     ASSERT_EQ(openWith("TAT_7324_DLV", "<FpgaType>Avalon</FpgaType>"), 0);
-    EXPECT_TRUE(uart->dmaMode);
+    EXPECT_EQ(uart->asyncIndex, 1);
     EXPECT_EQ(can->asyncIndex, 0);
     EXPECT_TRUE(board.getCANBackend()->hasBackend());
     EXPECT_EQ(updater->hardwareInfoReads, 1);
@@ -73,8 +83,8 @@ TEST_F(BoardResources, StreamsUseDmaOnlyWhereTheBoardAllows)
     board.AllocateDMA1BufferCAN(0x4000);
     EXPECT_EQ(can->allocations, std::vector<uint32_t> {0x4000});
     board.AllocateDMA1BufferUART(0x100);
-    EXPECT_EQ(uart->dmaBuffer.count(), 0x100U);
-    EXPECT_EQ(uart->dmaBuffer.blocks(), 2U);
+    EXPECT_EQ(uart->dmaBuffer.count(), 2U) << "words of one record";
+    EXPECT_EQ(uart->dmaBuffer.blocks(), 0x100U) << "records";
     const uint32_t* memory = uart->dmaBuffer.data();
     board.AllocateDMA1BufferUART(0x100);
     EXPECT_EQ(uart->dmaBuffer.data(), memory) << "the same shape keeps its memory";
@@ -82,7 +92,7 @@ TEST_F(BoardResources, StreamsUseDmaOnlyWhereTheBoardAllows)
     // QorinBoard keeps the FPGA type of its first document until one names another.
     board.close();
     ASSERT_EQ(openWith("TAT_7324_DLV", "<FpgaType>Legacy</FpgaType>"), 0);
-    EXPECT_FALSE(uart->dmaMode);
+    EXPECT_EQ(uart->asyncIndex, 0);
 }
 
 TEST_F(BoardResources, ActualValuesOfThePollingRange)
@@ -93,6 +103,7 @@ TEST_F(BoardResources, ActualValuesOfThePollingRange)
     EXPECT_EQ(board.readActualValues(), ERR_NOT_SUPPORTED_FUNCTION);
     ASSERT_EQ(openWith("TAT_7324_DLV", ""), 0);
     ASSERT_EQ(board.getActSampleValueCount(), 16U);
+    EXPECT_EQ(polling->switches, std::vector<bool> {false}) << "set-up stops the polling";
 
     qn_testing::RecordingDeviceBackend device(DevGetBackendMode());
     device.setResults("registerRead", {0x55});
@@ -160,9 +171,24 @@ TEST_F(BoardResources, ConnectionBoxNeedsItsFirmwareOnHardware)
     EXPECT_EQ(board.getBaseFirmwareText(), "2000");
 }
 
+// A connection-box access that never finds a box; counts its probes (true) and releases (false).
+class SilentBox : public km43d::IfKM43DAccess {
+public:
+    bool detectDevice(bool ledOn) override
+    {
+        detections.push_back(ledOn);
+        return false;
+    }
+    bool isPresent() const override { return false; }
+    std::string getDeviceXML() override { return {}; }
+    bool setDeviceXML(const std::string&) override { return false; }
+    std::vector<bool> detections;
+};
+
 TEST_F(BoardResources, WithoutAnAnsweringBoxNothingIsAdded)
 {
-    factories.km43dAccess = [](int b) { return std::make_shared<km43d::KM43DAccess>(b); };
+    const auto box = std::make_shared<SilentBox>();
+    factories.km43dAccess = [box](int) { return box; };
     table.record(4).BoardFWRevision = 0x2000;
     table.record(4).m_opened = 0;
     ASSERT_EQ(openWith("TAT_7324_DLV", "<TedsType>Teds_KM43D</TedsType>"), 0);
@@ -171,6 +197,7 @@ TEST_F(BoardResources, WithoutAnAnsweringBoxNothingIsAdded)
     EXPECT_EQ(table.record(4).m_opened, 0);
     EXPECT_EQ(board.attachConnectionBox(), 0);
     EXPECT_EQ(board.detachConnectionBox(), 0);
+    EXPECT_EQ(box->detections, (std::vector<bool> {true, true, false})) << "the open's probe, attach, detach";
 }
 
 TEST_F(BoardResources, PeripheralDevicesAreReplacedByModelAndName)

@@ -285,6 +285,7 @@ TEST_F(AcqSetters_Unit, CorrLimitRoundsInItsResolutionUnit)
     limits(p, "0", "0.01");
     setAttribute(p, "Resolution", "10");
     setAttribute(p, "ResolutionUnit", "us");
+    board.acq().AcqProp.CorrLimit = {0.0F, unitCodeFromName("us")}; // as the defaults load it
     const Scalar us25 {25.0F, unitCodeFromName("us")};
     EXPECT_EQ(corrLimit(us25), WARNING_CORRLIMIT_ADJUSTED);
     EXPECT_EQ(board.acq().AcqProp.CorrLimit.value, 30.0F);

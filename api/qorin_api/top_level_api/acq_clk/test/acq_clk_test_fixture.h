@@ -1,12 +1,8 @@
 #pragma once
 
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/testing/fake_i2c_bus.h"
 #include "qorin_api/testing/fake_pll_access.h"
-#include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/testing/register_board.h"
 
 #include <pugixml.hpp>
 
@@ -43,35 +39,11 @@ public:
     std::vector<uint32_t> shiftStarts; // as written, busy bit included
 };
 
-// Board 0 bound to a fresh record with a device handle, its registers in a register file, its
-// sleeps recorded; the board manager lives while it does.
-class ClockPathBoard {
+// The register board with the clock path's device, and the acquisition settings it reads.
+class ClockPathBoard : public qn_testing::RegisterBoard<ClockPathDevice> {
 public:
-    ClockPathBoard()
-    {
-        QorinBoardMgr::CreateInstance();
-        deviceTable().count = 1;
-        record().DrvHandle = &handle_;
-        record().m_opened = 1;
-        board().setProperties(tree);
-    }
-    ~ClockPathBoard() { QorinBoardMgr::DestroyInstance(); }
-    ClockPathBoard(const ClockPathBoard&) = delete;
-    ClockPathBoard& operator=(const ClockPathBoard&) = delete;
-
-    QorinBoard& board() { return *QorinBoardMgr::instance()->getBoard(0); }
-    QorinDeviceRecord& record() { return table.record(0); }
     AcqStoredSettings& acq() { return record().m_acq; }
     void setAcqClkSource(uint32_t source) { acq().SigRoute[kSigRouteAcqClk].Source = source; }
-
-    // "BoardSetup/BaseBoard/Updater" holding the given key and text.
-    void selectUpdater(const char* key, const char* text)
-    {
-        auto doc = std::make_shared<pugi::xml_document>();
-        doc->append_child("Board").append_child("BoardSetup").append_child("BaseBoard").append_child("Updater")
-            .append_child(key).text().set(text);
-        board().setPropertyDoc(doc);
-    }
 
     // Gives the board a PLL backend (the fake) through its backend set.
     qn_testing::FakePllAccess& installPll()
@@ -95,14 +67,7 @@ public:
         return offsets;
     }
 
-    qn_testing::ScopedDeviceTable table; // first: outlives the board manager
-    ClockPathDevice registers {DevGetBackendMode()};
-    qn_testing::FakeSleepContext sleeps;
-    std::shared_ptr<Prop::Board> tree = std::make_shared<Prop::Board>(0);
     std::shared_ptr<qn_testing::FakePllAccess> pll;
-
-private:
-    int handle_ = 0;
 };
 
 } // namespace acq_clk_test

@@ -120,8 +120,7 @@ TEST_F(AiCheckProperties, OffsetTestsPassTheirKindAndGroupNumbers)
 
 TEST_F(AiCheckProperties, HardwareCheckTypeNames)
 {
-    qn_testing::ScopedAiSelfTest selfTest;
-    qn_testing::FakeAiHardwareCheck& check = *selfTest.hardware;
+    qn_testing::ScopedAiSelfTest check;
     const struct {
         const char* value;
         int32_t check;      // type requested by "hardwarecheck", 0 refused
@@ -147,12 +146,12 @@ TEST_F(AiCheckProperties, HardwareCheckTypeNames)
 TEST_F(AiCheckProperties, GroupRequestsReachTheEngineOnce)
 {
     qn_testing::ScopedAiSelfTest selfTest;
-    selfTest.hardware->answer = ERR_BOARD_ALREADY_STARTED;
+    selfTest.answer = ERR_BOARD_ALREADY_STARTED;
     EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/AI3", "hardwarecheck", ""), ERR_BOARD_ALREADY_STARTED);
     EXPECT_EQ(InternalSetParamStruct_str("BoardId1/aiall", "hardwarecheckrange", "factorytest"),
               ERR_BOARD_ALREADY_STARTED);
-    EXPECT_EQ(selfTest.hardware->checks, (Calls {{TARGET_BOARD_ALL, 3, 1}}));
-    EXPECT_EQ(selfTest.hardware->rangeChecks, (Calls {{1, TARGET_INDEX_ALL, 2}}));
+    EXPECT_EQ(selfTest.checks, (Calls {{TARGET_BOARD_ALL, 3, 1}}));
+    EXPECT_EQ(selfTest.rangeChecks, (Calls {{1, TARGET_INDEX_ALL, 2}}));
 }
 
 TEST_F(AiCheckProperties, HardwareChecksWithoutTheSelfTestObject)
@@ -218,11 +217,6 @@ TEST(AiCheckEngineStandIns, AnswerNotImplemented)
     EXPECT_EQ(balanceChecks().cancelBalanceChecks(), ERR_FUNCTION_NOT_IMPLEMENTED);
     EXPECT_EQ(balanceChecks().getBalanceCheckResults(0, 0, BalanceCheckKind::SensorOffset, out),
               ERR_FUNCTION_NOT_IMPLEMENTED);
-    SelfTestAISingleton::CreateInstance();
-    EXPECT_EQ(SelfTestAISingleton::instance()->hardwareCheck().performHWCheckAI(0, 0, 1), ERR_FUNCTION_NOT_IMPLEMENTED);
-    EXPECT_EQ(SelfTestAISingleton::instance()->executor(AiSelfTest::ModeChecks).result(0, 0, "", out),
-              ERR_FUNCTION_NOT_IMPLEMENTED);
-    SelfTestAISingleton::DestroyInstance();
     EXPECT_EQ(out, "kept");
 }
 

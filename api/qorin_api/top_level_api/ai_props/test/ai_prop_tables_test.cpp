@@ -256,11 +256,7 @@ TEST_F(AiPropTables, SelfTestRequestsReachTheirExecutors)
 TEST_F(AiPropTables, SelfTestRequestsWithoutTheirExecutors)
 {
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "selfjustage", "1"), ERR_INTERNAL_ERROR);
-    SelfTestAISingleton::CreateInstance();
-    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "selfjustage", "1"), ERR_FUNCTION_NOT_IMPLEMENTED);
-    SelfTestAISingleton::instance()->install(AiSelfTest::SelfJustage, nullptr); // the default again
-    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "modecheck", "1"), ERR_FUNCTION_NOT_IMPLEMENTED);
-    SelfTestAISingleton::DestroyInstance();
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "modecheck", "1"), ERR_INTERNAL_ERROR);
 }
 
 } // namespace

@@ -23,9 +23,9 @@ board_plugins::BoardFamily boardFamily()
         .streamDataEnUpdaters = {{"UpdateStreamDataEn_47xx_AO_Reg",
                                   [](int board) { return std::make_shared<paramupdateai::UpdateStreamDataEn_47xx_AO_Reg>(board); }}},
         .calAccesses = {{"CalAccess_47xxAO", [](int board) { return std::make_shared<cal::CalAccess_47xxAO>(board); }}},
-        .initSequences = {{"initQorin_47xx_AO", &initQorin_47xx_AO}},
-        .discretAccesses = {{"DiscretQorinAO", [](int board) { return std::make_shared<discret::DiscretQorinAO>(board); }}},
         .diUpdaters = {{"UpdateDI_47xx_ao", [](int) { return std::make_shared<paramupdatedi::UpdateDI_47xx_ao>(); }}},
+        .discretAccesses = {{"DiscretQorinAO", [](int board) { return std::make_shared<discret::DiscretQorinAO>(board); }}},
+        .initSequences = {{"initQorin_47xx_AO", &initQorin_47xx_AO}},
     };
 }
 

@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/update_di/di_records.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <algorithm>
@@ -17,17 +18,10 @@ constexpr uint32_t kBar = 1;
 constexpr uint32_t kOutputRegister = 0x40AC;
 constexpr int kAllChannels = 100000;
 constexpr int kChannelsWithBit = 28;
-constexpr int32_t kOutput = 2;
-constexpr int32_t kInputOutput = 3;
 
 constexpr uint32_t outputBit(int channel)
 {
     return 1u << (channel < 12 ? channel : channel + 4);
-}
-
-bool isOutput(const QorinDiChannelBlock& channel)
-{
-    return channel.Direction == kOutput || channel.Direction == kInputOutput;
 }
 
 // The register read, the walk over the matching channels and the write back. `change` gets the
@@ -59,7 +53,8 @@ int changeOutputs(Scope& qorinTraceScope, int board, int chn, const Change& chan
     for (int i = 0; i < std::min(count, kChannelsWithBit); ++i) {
         if (single && chn != i)
             continue;
-        const bool changed = change(reg, outputBit(i), isOutput(record->m_di_channels[static_cast<size_t>(i)]));
+        const bool output = paramupdatedi::isDiOutput(record->m_di_channels[static_cast<size_t>(i)]);
+        const bool changed = change(reg, outputBit(i), output);
         if (!changed && single) {
             QN_CMD_LOG_RESULT(ERROR_DI_DIRECTION_NOT_VALID);
             result = combineResult(result, ERROR_DI_DIRECTION_NOT_VALID);
@@ -96,16 +91,17 @@ int DiscretQorinAO::clear(int chn, bool force)
     });
 }
 
-int DiscretQorinAO::setGroup(int grp, uint32_t val)
+int DiscretQorinAO::setGroup(int grp, int val)
 {
     QORIN_TRACE_ITEMS(4, uni::log::intItem(" int m_board_id = %d,", m_board_id), uni::log::intItem(" int grp = %d,", grp),
-                      uni::log::uintItem(" int val = %d,", val));
+                      uni::log::intItem(" int val = %d,", val));
     if (grp != 0) {
         QN_CMD_LOG_RESULT(ERR_DI_CHANNEL_NOT_VALID);
         return ERR_DI_CHANNEL_NOT_VALID;
     }
     // Not the layout of set and clear: group bits 12-17 drive register bits 24-29.
-    const uint32_t reg = (val & 0xFFFu) | ((val << 12) & 0x3F000000u);
+    const auto bits = static_cast<uint32_t>(val);
+    const uint32_t reg = (bits & 0xFFFu) | ((bits << 12) & 0x3F000000u);
     if (!BoardRegisterWrite(m_board_id, kBar, kOutputRegister, reg)) {
         QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
         return ERR_INTERNAL_ERROR;

@@ -21,7 +21,7 @@ public:
     int clear(int chn, bool force) override;
     // Group 0 only: bits 0-11 of the value to register bits 0-11, bits 12-17 to bits 24-29, the
     // rest 0; the register is not read.
-    int setGroup(int grp, uint32_t val) override;
+    int setGroup(int grp, int val) override;
 
 private:
     int m_board_id;

@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/update_di/di_records.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <algorithm>
@@ -20,12 +21,7 @@ constexpr uint32_t kDioBusEnable = 0x40A0; // REG_DIO_BUS_EN
 // Which of the line groups 0-7, 8-15 and 16 up hold a DI channel whose Used byte is 1.
 std::array<bool, 3> usedGroups(const QorinDeviceRecord& record)
 {
-    std::array<bool, 3> groups {};
-    const int count = std::clamp(record.m_channel_counts.dio, 0, kDiChannelBlocks);
-    for (int i = 0; i < count; ++i)
-        if (record.m_di_channels[static_cast<size_t>(i)].used == 1)
-            groups[static_cast<size_t>(std::min(i / 8, 2))] = true;
-    return groups;
+    return {anyDiUsed(record, 0, 8), anyDiUsed(record, 8, 16), anyDiUsed(record, 16, kDiChannelBlocks)};
 }
 
 QorinDeviceRecord* recordOf(int board)
@@ -45,7 +41,7 @@ int UpdateDI_47xx_ao::updateHardware(int board)
     return combineResult(0, result);
 }
 
-BOARD_CHANNEL_CONFIG UpdateDI_47xx_ao::getChannelState(int board)
+BOARD_CHANNEL_CONFIG UpdateDI_47xx_ao::getChannelConfig(int board)
 {
     const QorinDeviceRecord* record = recordOf(board);
     if (record == nullptr)
@@ -62,7 +58,9 @@ int UpdateDI_47xx_ao::updateDio_bus_en(int board)
     if (record == nullptr)
         return ERR_BOARD_NOT_FOUND;
     const std::array<bool, 3> groups = usedGroups(*record);
-    record->m_di_summary_used = {static_cast<uint8_t>(groups[0]), static_cast<uint8_t>(groups[2])};
+    // Lines 8-15 reach neither flag.
+    record->m_di_bus[0].enabled = groups[0] ? 1 : 0;
+    record->m_di_bus[1].enabled = groups[2] ? 1 : 0;
     const uint32_t value = (groups[0] ? 1u : 0u) | (groups[1] ? 2u : 0u) | (groups[2] ? 4u : 0u);
     if (!BoardRegisterWrite(board, kBar, kDioBusEnable, value)) {
         QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);

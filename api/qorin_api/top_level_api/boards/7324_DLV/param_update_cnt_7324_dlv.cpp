@@ -6,9 +6,9 @@ namespace param_update_cnt {
 
 namespace {
 
-SourceCodeMap sources7324()
+SourceSelectMap sources7324()
 {
-    SourceCodeMap sources = counterConstantSources();
+    SourceSelectMap sources = counterConstantSources();
     sources.insert({
         {10, {0x0A, false}}, // AUX
         {14, {0x0E, false}}, // ACQ_CLK
@@ -27,13 +27,13 @@ constexpr int kLastChannel = 3;
 
 } // namespace
 
-SourceCodeMap ChannelUpdateCnt7324dLV::getSourceCodeMap(int channel)
+SourceSelectMap ChannelUpdateCnt7324dLV::getSourceSelectMap(int channel)
 {
-    static const SourceCodeMap sources = sources7324();
-    return channel <= kLastChannel ? sources : SourceCodeMap {};
+    static const SourceSelectMap sources = sources7324();
+    return channel <= kLastChannel ? sources : SourceSelectMap {};
 }
 
-InversionCodeMap ChannelUpdateCnt7324dLV::getInversionCodeMap()
+InversionMap ChannelUpdateCnt7324dLV::getInversionMap(int)
 {
     return counterInversionCodes();
 }

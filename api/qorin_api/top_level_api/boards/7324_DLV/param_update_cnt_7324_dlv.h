@@ -9,8 +9,8 @@ namespace param_update_cnt {
 class ChannelUpdateCnt7324dLV : public IfChannelUpdateCnt {
 public:
     // The same table for every channel up to 3 (signed compare); empty above.
-    SourceCodeMap getSourceCodeMap(int channel) override;
-    InversionCodeMap getInversionCodeMap() override;
+    SourceSelectMap getSourceSelectMap(int channel) override;
+    InversionMap getInversionMap(int) override;
 };
 
 } // namespace param_update_cnt

@@ -4,8 +4,8 @@
 
 namespace boards_73xx_acc {
 
-// The 73XX accelerometer family's row of the board-family registry: its analog-input updater
-// and its initialisation sequence.
+// The 73XX accelerometer family's row of the board-family registry: its analog-input and DI
+// updaters and its initialisation sequence.
 board_plugins::BoardFamily boardFamily();
 
 } // namespace boards_73xx_acc

@@ -8,9 +8,9 @@ namespace {
 
 // The comparator of channel 0's own pair is input 3, the other pair's input 0; channel 1
 // the other way round.
-SourceCodeMap sourcesOfChannel(uint8_t ai3ai7, uint8_t ai4ai8)
+SourceSelectMap sourcesOfChannel(uint8_t ai3ai7, uint8_t ai4ai8)
 {
-    SourceCodeMap sources = counterConstantSources();
+    SourceSelectMap sources = counterConstantSources();
     sources.insert({
         {14, {0x0E, false}}, // ACQ_CLK
         {27, {ai3ai7, false}}, // Input_AI3
@@ -24,10 +24,10 @@ SourceCodeMap sourcesOfChannel(uint8_t ai3ai7, uint8_t ai4ai8)
 
 } // namespace
 
-SourceCodeMap ChannelUpdateCntHSMulti::getSourceCodeMap(int channel)
+SourceSelectMap ChannelUpdateCntHSMulti::getSourceSelectMap(int channel)
 {
-    static const SourceCodeMap channel0 = sourcesOfChannel(0x00, 0x03);
-    static const SourceCodeMap channel1 = sourcesOfChannel(0x03, 0x00);
+    static const SourceSelectMap channel0 = sourcesOfChannel(0x00, 0x03);
+    static const SourceSelectMap channel1 = sourcesOfChannel(0x03, 0x00);
     if (channel == 0)
         return channel0;
     if (channel == 1)
@@ -35,7 +35,7 @@ SourceCodeMap ChannelUpdateCntHSMulti::getSourceCodeMap(int channel)
     return {};
 }
 
-InversionCodeMap ChannelUpdateCntHSMulti::getInversionCodeMap()
+InversionMap ChannelUpdateCntHSMulti::getInversionMap(int)
 {
     return counterInversionCodes();
 }

@@ -11,8 +11,8 @@ namespace param_update_cnt {
 class ChannelUpdateCntHSMulti : public IfChannelUpdateCnt {
 public:
     // Channel 0 or 1; empty for every other channel (signed compare).
-    SourceCodeMap getSourceCodeMap(int channel) override;
-    InversionCodeMap getInversionCodeMap() override;
+    SourceSelectMap getSourceSelectMap(int channel) override;
+    InversionMap getInversionMap(int) override;
 };
 
 } // namespace param_update_cnt

@@ -98,8 +98,9 @@ TEST_F(ApiMainUart, BoardChecksAndTheBoardWithoutUart)
 TEST_F(ApiMainUart, OpenSetsUpTheBufferOnce)
 {
     EXPECT_EQ(InternalOpenDmaUart(0), ERR_NONE);
-    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"configureDma", "open"}));
-    EXPECT_EQ(fx.uart->dmaBuffer.count(), 0x40000u);
+    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"prepareOpen", "open"}));
+    EXPECT_EQ(fx.uart->dmaBuffer.blocks(), 0x40000u) << "records of two words";
+    EXPECT_EQ(fx.uart->dmaBuffer.count(), 2u);
     EXPECT_EQ(InternalOpenDmaUart(0), ERR_NONE);
     EXPECT_TRUE(fx.uart->takeOperations().empty()) << "already open";
 

@@ -34,13 +34,13 @@ TEST_F(GpsReset, SendsEveryLineFramedAndClosesTheUart)
     EXPECT_EQ(CmdSetResetGPS(0, 53, 7), ERR_NONE);
     EXPECT_EQ(sentLines(), (Strings {"$PMTK104*37\n\r", "$PMTK314,0*28\n\r", "$PMTK220,100*2F\n\r"}));
     EXPECT_EQ(fx.uart->writes[0].channel, 0);
-    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"configureDma", "open", "start", "stop", "close"}));
+    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"prepareOpen", "open", "start", "stop", "close"}));
     EXPECT_FALSE(fx.uart->isOpen());
 
     // An empty list opens, starts, stops and closes.
     fx.setTimingList("GPSReset", {});
     EXPECT_EQ(CmdSetResetGPS(0, 53, 0), ERR_NONE);
-    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"configureDma", "open", "start", "stop", "close"}));
+    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"prepareOpen", "open", "start", "stop", "close"}));
 }
 
 TEST_F(GpsReset, WithoutTheListNothingIsTouched)
@@ -68,7 +68,7 @@ TEST_F(GpsReset, OpenAndStartFailures)
 
     fx.uart->startStatus = ApiFailed;
     EXPECT_EQ(CmdSetResetGPS(0, 53, 0), ERR_INVALID_IOCTL);
-    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"configureDma", "open", "start", "close"}));
+    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"prepareOpen", "open", "start", "close"}));
     EXPECT_TRUE(fx.uart->writes.empty());
 }
 

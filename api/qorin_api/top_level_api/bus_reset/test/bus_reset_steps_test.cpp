@@ -55,14 +55,14 @@ TEST_F(BusResetSteps, GpsSetUpSendsTheFramedInitialisationLines)
     EXPECT_EQ(fx.gps->framed, (Strings {"$PMTK251,38400", "$PMTK220,100"}));
     ASSERT_EQ(fx.uart->writes.size(), 2u);
     EXPECT_EQ(std::string(fx.uart->writes[1].bytes.begin(), fx.uart->writes[1].bytes.end()), "$PMTK220,100*\r\n");
-    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"configureDma", "open", "start", "stop", "close"}));
+    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"prepareOpen", "open", "start", "stop", "close"}));
 
     // Simulated: the UART goes through its steps, no line is written.
     simulationActive = true;
     fx.uart->writes.clear();
     EXPECT_EQ(InitGPSReceiver(0), ERR_NONE);
     EXPECT_TRUE(fx.uart->writes.empty());
-    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"configureDma", "open", "start", "stop", "close"}));
+    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"prepareOpen", "open", "start", "stop", "close"}));
 }
 
 TEST_F(BusResetSteps, GpsSetUpLeavesBoardsWithoutListOrUartAlone)
@@ -76,7 +76,7 @@ TEST_F(BusResetSteps, GpsSetUpLeavesBoardsWithoutListOrUartAlone)
     fx.record().m_channel_counts.uart = 1;
     fx.uart->startStatus = ApiFailed;
     EXPECT_EQ(InitGPSReceiver(0), ERR_INVALID_IOCTL);
-    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"configureDma", "open", "start", "close"}));
+    EXPECT_EQ(fx.uart->takeOperations(), (Strings {"prepareOpen", "open", "start", "close"}));
 }
 
 } // namespace bus_reset_steps_test

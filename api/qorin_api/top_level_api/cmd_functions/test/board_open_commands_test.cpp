@@ -12,6 +12,9 @@
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
+#include "qorin_api/testing/recording_id_led.h"
+#include "qorin_api/testing/recording_prop_handlers.h"
+
 #include <gtest/gtest.h>
 
 
@@ -148,6 +151,8 @@ TEST_F(BoardOpenCommands, CloseSavesResetsAndSwitchesTheLedOff)
         services.clear();
         services.script("writeConfigFile", 0, c.save);
         services.script("UpdateIDLed", 0, c.led);
+        qn_testing::RecordingIdLed led([this](int board, uint32_t colour) { return services.noteIdLed(board, colour); });
+        led.fit(*fx.board());
 
         EXPECT_EQ(CmdCloseBoard(0, 2, 0, c.keepHardware), c.result);
         EXPECT_EQ(services.calls(), c.calls);
@@ -244,6 +249,28 @@ TEST(BoardLifecycleStandIns, DefaultConfigurationLoadsEachAiChannelsDefaultMode)
     fx.record().m_ai_channels[3].Mode = 7;
     qorin::lifecycleServices().setDefaultConfig(0);
     EXPECT_EQ(fx.record().m_ai_channels[3].Mode, 7u);
+}
+
+TEST(BoardLifecycleStandIns, DefaultConfigurationPutsEachUartChannelInItsDefaultMode)
+{
+    qn_testing::AcqBoardFixture fx;
+    qn_testing::RecordingPropHandlers uart({12}); // the UART targets
+    auto properties = std::make_shared<Prop::Board>(0);
+    for (int c = 0; c < 3; ++c)
+        properties->addChannel(c, PropChannelUART);
+    *prop_util::getChannel(properties.get(), 0, PropChannelUART)->getAttributes()["Default"] = ValueVariant("Raw");
+    *prop_util::getChannel(properties.get(), 2, PropChannelUART)->getAttributes()["Default"] = ValueVariant("NMEA");
+    fx.board()->setProperties(properties);
+    fx.record().m_channel_counts.uart = 2; // channel 2 lies beyond the board's channels
+    fx.record().m_acq_prop_used = 1;          // a board the text targets reach
+
+    uart.setResult("Mode", 190012);
+    EXPECT_EQ(qorin::lifecycleServices().setDefaultConfig(0), 190012) << "the mode setter's answer counts";
+    ASSERT_EQ(uart.calls().size(), 1U) << "channel 1 names no default";
+    EXPECT_TRUE(uart.calls()[0].set);
+    EXPECT_EQ(uart.calls()[0].item, 0);
+    EXPECT_EQ(uart.calls()[0].name, "Mode");
+    EXPECT_EQ(uart.calls()[0].value, "Raw");
 }
 
 } // namespace board_open_commands_test

@@ -6,6 +6,8 @@
 #include "qorin_api/testing/fake_lifecycle_services.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
+#include "qorin_api/testing/recording_id_led.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,14 +92,16 @@ TEST_F(DioLedTiming, GroupWritesNeedTheGroupsChannels)
 
 TEST_F(DioLedTiming, LedCommandsPassTheColourAndAnswerTheUpdater)
 {
-    services.script("UpdateIDLed", 5, 100502);
-    EXPECT_EQ(CmdIDLEDBoard_On(0, 112, 2), 0);
-    EXPECT_EQ(CmdIDLEDBoard_Off(0, 113, 9), 0);
-    EXPECT_EQ(CmdIDLEDBoard_On(5, 112, 4), 100502);
-    EXPECT_EQ(services.calls(), (Calls {"UpdateIDLed 0 2", "UpdateIDLed 0 0", "UpdateIDLed 5 4"}));
-    // The library's stand-in answers as a board without an LED.
-    services.script("UpdateIDLed", 0, WARNING_IDLEDBOARD_NOT_SUPPORTED);
+    // A board without an identification LED.
     EXPECT_EQ(CmdIDLEDBoard_On(0, 112, 1), WARNING_IDLEDBOARD_NOT_SUPPORTED);
+    EXPECT_EQ(CmdIDLEDBoard_Off(0, 113, 1), WARNING_IDLEDBOARD_NOT_SUPPORTED);
+
+    qn_testing::RecordingIdLed led([this](int board, uint32_t colour) { return services.noteIdLed(board, colour); });
+    led.fit(*fx.board());
+    services.script("UpdateIDLed", 0, 100502);
+    EXPECT_EQ(CmdIDLEDBoard_On(0, 112, 2), 100502);
+    EXPECT_EQ(CmdIDLEDBoard_Off(0, 113, 9), 100502);
+    EXPECT_EQ(services.calls(), (Calls {"UpdateIDLed 0 2", "UpdateIDLed 0 0"}));
 }
 
 TEST_F(DioLedTiming, TimingSetAndTime)

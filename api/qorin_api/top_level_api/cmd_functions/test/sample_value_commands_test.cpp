@@ -12,8 +12,11 @@ namespace sample_value_commands_test {
 // Four registers from 0x100; the one at 0x108 is inactive.
 class FakePolling final : public polling::IfPollingBackend {
 public:
-    std::pair<uint32_t, uint32_t> actSampleRange() const override { return {0x100, 0x100 + length}; }
-    bool isRegisterActive(uint32_t offset) const override { return offset != 0x108; }
+    int stopPolling() override { return 0; }
+    int setPollingEnabled(bool) override { return 0; }
+    bool isPollingEnabled() override { return false; }
+    std::pair<uint32_t, uint32_t> getValueRegisterRange() override { return {0x100, 0x100 + length}; }
+    bool isValueRegisterUsed(uint32_t offset) override { return offset != 0x108; }
     uint32_t length = 16;
 };
 

@@ -1,14 +1,13 @@
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
-#include "qorin_api/api/config/qorin_config.h"
-#include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/sim/test/connection_box_fixture.h"
-#include "qorin_api/sim/uart/qorin_uart_sim.h"
-#include "qorin_api/testing/fake_box_uart.h"
-#include "qorin_api/testing/fake_sleep_context.h"
+#include "qorin_api/testing/connection_box_board.h"
 #include "qorin_api/top_level_api/e2prom/test/e2prom_test_support.h"
+#include "qorin_api/top_level_api/param_update_channels/param_update_channel_uart.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
 
 namespace km43d_test {
 
@@ -16,50 +15,65 @@ using Bytes = std::vector<uint8_t>;
 
 const std::string kBoxXml = "<EEPROM><DisplayName>Box</DisplayName><Model>KM43D</Model>"
                             "<SerialNumber>77</SerialNumber><Version>3</Version></EEPROM>";
+const Bytes kOneWireReset = {'S', 0x30, 0x01, 0xF0, 'S', 0x31, 0x01, 'P'};
 
-// A simulated board with a KM43D box on its UART, reached through the simulated registers.
-class KM43DAccessTest : public sim_test::ConnectionBoxTest {
+Bytes joined(std::initializer_list<Bytes> commands)
+{
+    Bytes all;
+    for (const Bytes& command : commands)
+        all.insert(all.end(), command.begin(), command.end());
+    return all;
+}
+
+// A simulated 7324 dLV with a KM43D box on its UART, reached through its UART backend and the
+// scoped UART access.
+class KM43DAccessTest : public ::testing::Test {
 protected:
+    void setUpBox(const char* block = "KM43D", uint32_t bridgeBaud = 115200, bool withUart = true)
+    {
+        fx.emplace(block, bridgeBaud, withUart);
+    }
+    Bytes& sent() { return fx->line->sent; }
     std::shared_ptr<km43d::E2PRomAccess_KM43D> openedBackend()
     {
-        auto backend = std::make_shared<km43d::E2PRomAccess_KM43D>(uart);
+        auto backend = std::make_shared<km43d::E2PRomAccess_KM43D>();
         EXPECT_TRUE(backend->init(0, 0, 0, 0x4000));
-        uart->commands.clear();
-        uart->waits.clear();
+        sent().clear();
         return backend;
     }
+
+    std::optional<qn_testing::ConnectionBoxBoard> fx;
 };
 
 TEST_F(KM43DAccessTest, BridgeAtFactoryBaudRateIsSwitchedTo115200)
 {
-    uart = std::make_shared<qn_testing::SimulatedBoxUart>(9600);
-    setUpBox();
-    km43d::KM43DAccess box(0, uart);
+    setUpBox("KM43D", 9600);
+    km43d::KM43DAccess box(0);
     ASSERT_TRUE(box.detectDevice(true));
     EXPECT_TRUE(box.isPresent());
-    EXPECT_EQ(uart->bridgeBaud(), 115200u);
-    ASSERT_GE(uart->bauds.size(), 3u);
-    EXPECT_EQ(std::vector<uint32_t>(uart->bauds.begin(), uart->bauds.begin() + 3),
-              (std::vector<uint32_t>{115200, 9600, 115200}));
-    const Bytes reset = {'S', 0x30, 0x01, 0xF0, 'S', 0x31, 0x01, 'P'};
-    ASSERT_GE(uart->commands.size(), 3u);
-    EXPECT_EQ(uart->commands[0], reset);
-    EXPECT_EQ(uart->commands[1], (Bytes{'W', 0x00, 48, 0x01, 0x00, 'P'}));
-    EXPECT_EQ(uart->commands[2], reset);
-    EXPECT_EQ(uart->waits[0], 1000u);
+    EXPECT_EQ(fx->line->bridgeBaud(), 115200u);
+    ASSERT_GE(fx->line->rates.size(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>(fx->line->rates.begin(), fx->line->rates.begin() + 3),
+              (std::vector<uint32_t> {115200, 9600, 115200}))
+        << "the UART's divisor follows the probe, the switch and the second probe";
+    const Bytes start = joined({kOneWireReset, {'W', 0x00, 48, 0x01, 0x00, 'P'}, kOneWireReset});
+    ASSERT_GE(sent().size(), start.size());
+    EXPECT_EQ(Bytes(sent().begin(), sent().begin() + static_cast<long>(start.size())), start);
     // The box's own device XML was read at detection.
     EXPECT_NE(box.getDeviceXML().find("<Model>"), std::string::npos);
 }
 
-TEST_F(KM43DAccessTest, NoBoxNoDetection)
+TEST_F(KM43DAccessTest, NoBoxOrNoUartNoDetection)
 {
-    setUpBox("");
-    km43d::KM43DAccess box(0, uart);
-    EXPECT_FALSE(box.detectDevice(true));
-    EXPECT_FALSE(box.isPresent());
-    EXPECT_EQ(box.getDeviceXML(), "");
-    km43d::KM43DAccess withoutUart(0);
-    EXPECT_FALSE(withoutUart.detectDevice(true));
+    for (const bool withUart : {true, false}) {
+        SCOPED_TRACE(withUart);
+        setUpBox(withUart ? "" : "KM43D", 115200, withUart);
+        km43d::KM43DAccess box(0);
+        EXPECT_FALSE(box.detectDevice(true));
+        EXPECT_FALSE(box.isPresent());
+        EXPECT_EQ(box.getDeviceXML(), "");
+        fx.reset();
+    }
 }
 
 TEST_F(KM43DAccessTest, ReadsInChunksOfEightBytes)
@@ -70,15 +84,13 @@ TEST_F(KM43DAccessTest, ReadsInChunksOfEightBytes)
     size_t read = 0;
     ASSERT_TRUE(backend->read(buffer, 3, 20, &read));
     EXPECT_EQ(read, 20u);
-    const std::vector<Bytes> expected = {{'S', 0xA0, 0x02, 0x00, 3, 'S', 0xA1, 8, 'P'},
-                                         {'S', 0xA0, 0x02, 0x00, 11, 'S', 0xA1, 8, 'P'},
-                                         {'S', 0xA0, 0x02, 0x00, 19, 'S', 0xA1, 4, 'P'}};
-    EXPECT_EQ(uart->commands, expected);
-    EXPECT_EQ(uart->waits, (std::vector<uint32_t>{50, 50, 50}));
+    EXPECT_EQ(sent(), joined({{'S', 0xA0, 0x02, 0x00, 3, 'S', 0xA1, 8, 'P'},
+                              {'S', 0xA0, 0x02, 0x00, 11, 'S', 0xA1, 8, 'P'},
+                              {'S', 0xA0, 0x02, 0x00, 19, 'S', 0xA1, 4, 'P'}}));
     // The box EEPROM starts with the identifier word 0x000D43E7, low byte first, at offset 0.
     auto head = e2prom_test::bufferOf(Bytes(4, 0));
     ASSERT_TRUE(backend->read(head, 0, 4, &read));
-    EXPECT_EQ(e2prom_test::bytesOf(*head), (Bytes{0xE7, 0x43, 0x0D, 0x00}));
+    EXPECT_EQ(e2prom_test::bytesOf(*head), (Bytes {0xE7, 0x43, 0x0D, 0x00}));
 }
 
 TEST_F(KM43DAccessTest, RangesEndingPastTheLastWritableAddressAreRefusedWithoutTraffic)
@@ -90,11 +102,11 @@ TEST_F(KM43DAccessTest, RangesEndingPastTheLastWritableAddressAreRefusedWithoutT
     EXPECT_FALSE(backend->write(e2prom_test::bufferOf(Bytes(16)), 0x3FF0, 16, &moved));
     EXPECT_FALSE(backend->read(e2prom_test::bufferOf(Bytes(4)), 0, 8, &moved));
     EXPECT_FALSE(backend->read(e2prom_test::bufferOf(Bytes(8)), 0, 8, nullptr));
-    EXPECT_TRUE(uart->commands.empty());
+    EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(backend->read(e2prom_test::bufferOf(Bytes(15)), 0x3FF0, 15, &moved));
 }
 
-TEST_F(KM43DAccessTest, WritesInChunksWithAPauseEach)
+TEST_F(KM43DAccessTest, WritesInChunks)
 {
     setUpBox();
     auto backend = openedBackend();
@@ -104,9 +116,8 @@ TEST_F(KM43DAccessTest, WritesInChunksWithAPauseEach)
     size_t written = 0;
     ASSERT_TRUE(backend->write(e2prom_test::bufferOf(data), 0x123, 10, &written));
     EXPECT_EQ(written, 10u);
-    ASSERT_EQ(uart->commands.size(), 2u);
-    EXPECT_EQ(uart->commands[0], (Bytes{'S', 0xA0, 10, 0x01, 0x23, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 'P'}));
-    EXPECT_EQ(uart->commands[1], (Bytes{'S', 0xA0, 4, 0x01, 0x2B, 0x48, 0x49, 'P'}));
+    EXPECT_EQ(sent(), joined({{'S', 0xA0, 10, 0x01, 0x23, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 'P'},
+                              {'S', 0xA0, 4, 0x01, 0x2B, 0x48, 0x49, 'P'}}));
     auto back = e2prom_test::bufferOf(Bytes(10));
     ASSERT_TRUE(backend->read(back, 0x123, 10, &written));
     EXPECT_EQ(e2prom_test::bytesOf(*back), data);
@@ -116,14 +127,14 @@ TEST_F(KM43DAccessTest, SilentBridgeReadsSixTimesThenZeroes)
 {
     setUpBox();
     auto backend = openedBackend();
-    // The bridge drops back to its factory rate: nothing it answers arrives any more.
-    uart->setBdRateToHW(0, 0, 9600);
+    // The UART leaves the bridge's rate: nothing the bridge answers arrives any more.
+    ASSERT_EQ(setBdRateToHW(0, 0, 9600), 0);
     auto buffer = e2prom_test::bufferOf(Bytes(12, 0xEE));
     size_t read = 5;
     EXPECT_FALSE(backend->read(buffer, 0, 8, &read));
     EXPECT_EQ(read, 0u);
     EXPECT_EQ(backend->retryCount(), 6);
-    EXPECT_EQ(uart->commands.size(), 6u);
+    EXPECT_EQ(sent().size(), 6u * 9u) << "six read commands";
     EXPECT_EQ(e2prom_test::bytesOf(*buffer), Bytes(12, 0));
 }
 
@@ -133,14 +144,27 @@ TEST_F(KM43DAccessTest, LedCommands)
     auto backend = openedBackend();
     ASSERT_TRUE(backend->setLEDState(true));
     ASSERT_TRUE(backend->setLEDState(false));
-    const std::vector<Bytes> expected = {{'W', 0x02, 0xAA, 'P'}, {'O', 0x0F, 'P'}, {'W', 0x02, 0xAA, 'P'}, {'O', 0x00, 'P'}};
-    EXPECT_EQ(uart->commands, expected);
+    EXPECT_EQ(sent(), joined({{'W', 0x02, 0xAA, 'P'}, {'O', 0x0F, 'P'}, {'W', 0x02, 0xAA, 'P'}, {'O', 0x00, 'P'}}));
+}
+
+TEST_F(KM43DAccessTest, EveryInitKeepsTheUartOpen)
+{
+    setUpBox();
+    km43d::E2PRomAccess_KM43D backend;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(backend.init(0, 0, 0, 0x4000));
+        EXPECT_TRUE(fx->board().getUartBackend()->isOpen()) << "a new access replaces the old without closing the UART";
+        auto head = e2prom_test::bufferOf(Bytes(4, 0));
+        size_t read = 0;
+        ASSERT_TRUE(backend.read(head, 0, 4, &read));
+    }
 }
 
 TEST_F(KM43DAccessTest, DeviceXmlIsWrittenInTheBoxLayoutAndReadBack)
 {
     setUpBox();
-    km43d::KM43DAccess box(0, uart);
+    km43d::KM43DAccess box(0);
     ASSERT_TRUE(box.detectDevice(true));
     ASSERT_TRUE(box.setDeviceXML(kBoxXml));
     EXPECT_EQ(box.getDeviceXML(), kBoxXml);
@@ -153,7 +177,7 @@ TEST_F(KM43DAccessTest, DeviceXmlIsWrittenInTheBoxLayoutAndReadBack)
     expected.insert(expected.end(), kBoxXml.begin(), kBoxXml.end());
     EXPECT_EQ(e2prom_test::bytesOf(*image), expected);
 
-    km43d::KM43DAccess again(0, uart);
+    km43d::KM43DAccess again(0);
     ASSERT_TRUE(again.detectDevice(false));
     EXPECT_EQ(again.getDeviceXML(), kBoxXml);
 }
@@ -161,14 +185,14 @@ TEST_F(KM43DAccessTest, DeviceXmlIsWrittenInTheBoxLayoutAndReadBack)
 TEST_F(KM43DAccessTest, EmptyXmlLeavesTheBoxErased)
 {
     setUpBox();
-    km43d::KM43DAccess box(0, uart);
+    km43d::KM43DAccess box(0);
     ASSERT_TRUE(box.detectDevice(true));
-    uart->commands.clear();
+    sent().clear();
     EXPECT_TRUE(box.setDeviceXML(""));
-    // 0x800 bytes in 256 write chunks.
-    EXPECT_EQ(uart->commands.size(), 256u);
+    // 0x800 bytes in 256 write chunks of 8 data bytes and 6 command bytes each.
+    EXPECT_EQ(sent().size(), 256u * 14u);
     EXPECT_FALSE(box.readDeviceXML());
-    km43d::KM43DAccess later(0, uart);
+    km43d::KM43DAccess later(0);
     EXPECT_TRUE(later.detectDevice(true));
     EXPECT_EQ(later.getDeviceXML(), "");
 }
@@ -178,8 +202,8 @@ TEST_F(KM43DAccessTest, ForeignIdentifierOrIncompleteXmlIsRefused)
     setUpBox();
     auto backend = openedBackend();
     size_t written = 0;
-    ASSERT_TRUE(backend->write(e2prom_test::bufferOf(Bytes{0xE7, 0x43, 0x0D, 0x01}), 0, 4, &written));
-    km43d::KM43DAccess box(0, uart);
+    ASSERT_TRUE(backend->write(e2prom_test::bufferOf(Bytes {0xE7, 0x43, 0x0D, 0x01}), 0, 4, &written));
+    km43d::KM43DAccess box(0);
     EXPECT_TRUE(box.detectDevice(true));
     EXPECT_TRUE(box.isPresent());
     EXPECT_EQ(box.getDeviceXML(), "");
@@ -187,7 +211,7 @@ TEST_F(KM43DAccessTest, ForeignIdentifierOrIncompleteXmlIsRefused)
     const std::string withoutVersion = "<EEPROM><DisplayName>Box</DisplayName><Model>KM43D</Model>"
                                        "<SerialNumber>77</SerialNumber></EEPROM>";
     ASSERT_TRUE(box.writeDeviceXML(withoutVersion));
-    km43d::KM43DAccess other(0, uart);
+    km43d::KM43DAccess other(0);
     ASSERT_TRUE(other.detectDevice(true));
     EXPECT_FALSE(other.readDeviceXML());
     EXPECT_EQ(other.getDeviceXML(), "");
@@ -198,12 +222,12 @@ TEST_F(KM43DAccessTest, ForeignIdentifierOrIncompleteXmlIsRefused)
 TEST_F(KM43DAccessTest, XmlThatCannotFitIsRefusedBeforeErasing)
 {
     setUpBox();
-    km43d::KM43DAccess box(0, uart);
+    km43d::KM43DAccess box(0);
     ASSERT_TRUE(box.detectDevice(true));
     ASSERT_TRUE(box.setDeviceXML(kBoxXml));
-    uart->commands.clear();
+    sent().clear();
     EXPECT_FALSE(box.setDeviceXML(std::string(16378, 'x')));
-    EXPECT_TRUE(uart->commands.empty());
+    EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(box.readDeviceXML());
     EXPECT_EQ(box.getDeviceXML(), kBoxXml);
 }

@@ -7,7 +7,7 @@
 #include "qorin_api/top_level_api/api_support/result_texts.h"
 #include "qorin_api/top_level_api/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
-#include "qorin_api/top_level_api/hwtest/self_test_ai.h"
+#include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 #include "qorin_api/top_level_api/hwtest/src/board_memory_checks.h"
 #include "qorin_api/top_level_api/hwtest/src/check_reports.h"
 #include "qorin_api/top_level_api/hwtest/src/check_services.h"
@@ -329,7 +329,7 @@ int GetHWCheckRangeResult(int board_no, int TargetNo, const std::string& Target,
 {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("HardwareCheckRange");
-    IfAiHardwareCheck& executor = SelfTestAISingleton::instance()->hardwareCheck();
+    SelfTestAI& executor = SelfTestAISingleton::instance()->selfTestAI();
     if (!executor.allTestsFinished(board_no)) {
         xpugi::setAttribute(root, "EstDuration", executor.getEstimatedDuration(board_no).toString());
     } else {

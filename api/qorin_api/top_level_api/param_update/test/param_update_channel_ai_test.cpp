@@ -1,7 +1,6 @@
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 
 #include "qorin_api/testing/fake_board_backends.h"
-#include "qorin_api/testing/fake_channel_strategies.h"
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -43,8 +42,8 @@ protected:
         table[0].ai = 4;
         record().m_sample_rates[0].resolution = 24;
         used({1, 2});
-        adcEnable->log = &strategies.calls;
-        streamEnable->log = &strategies.calls;
+        adcEnable->log = &calls;
+        streamEnable->log = &calls;
     }
     void used(std::initializer_list<int> channels)
     {
@@ -68,7 +67,7 @@ protected:
     }
     ScanStateBlock::Entry aiScan() { return board().getScanState().entries[0]; }
 
-    qn_testing::FakeChannelStrategies strategies;
+    std::vector<std::string> calls;
     std::shared_ptr<qn_testing::FakeChannelUpdateAI> channels = std::make_shared<qn_testing::FakeChannelUpdateAI>();
     std::shared_ptr<RecordingAdcEnable> adcEnable = std::make_shared<RecordingAdcEnable>();
     std::shared_ptr<RecordingStreamEnable> streamEnable = std::make_shared<RecordingStreamEnable>();
@@ -84,7 +83,7 @@ TEST_F(ParamUpdateAi_Test, StepsRunInOrderAndTellTheDriverTheLayout)
     EXPECT_EQ(ParamUpdateChannelAI(0, 100000), 0);
     EXPECT_EQ(channels->calls, (strings {"update 2", "gain 2", "offset 2", "finalize"}))
         << "the board's AI updater on the changed channel";
-    EXPECT_EQ(strategies.calls, (strings {"adc-en", "stream-en"})) << "the stream-enable error does not count";
+    EXPECT_EQ(calls, (strings {"adc-en", "stream-en"})) << "the stream-enable error does not count";
     EXPECT_EQ(cal->writes, (std::vector<std::pair<int, int>> {{0, 1}, {0, 2}})) << "calibration of the used channels";
     EXPECT_EQ(aiScan().count, 2U);
     EXPECT_EQ(aiScan().elementSize, 3U);

@@ -2,10 +2,10 @@
 #include "qorin_api/top_level_api/param_update/param_update_channel_di.h"
 
 #include "qorin_api/testing/board_plugin_table.h"
-#include "qorin_api/testing/fake_channel_strategies.h"
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "qorin_api/top_level_api/update_di/if_update_di.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,20 @@ public:
     int setCalPwm(int, int) override { return 0; }
     int result = 0;
     std::vector<std::pair<int, int>> writes;
+};
+
+// A DI updater that records its writes and answers `result`.
+class RecordingDiUpdater : public paramupdatedi::IfUpdateDI {
+public:
+    int updateHardware(int board) override
+    {
+        writes.push_back(board);
+        return result;
+    }
+    BOARD_CHANNEL_CONFIG getChannelConfig(int) override { return config; }
+    int result = 0;
+    BOARD_CHANNEL_CONFIG config {8, 4};
+    std::vector<int> writes;
 };
 
 // Board 0 names a family's reference updater; each request makes one through the registry.
@@ -48,17 +62,16 @@ protected:
 
 class ParamUpdateDi_Test : public ::testing::Test, public UpdaterBoard {
 protected:
-    ParamUpdateDi_Test()
-    {
-        describe("TAT_DI39", "", "", {{"DiUpdateType", "diupdate_base"}});
-        table[0].dio = 8;
-        strategies.di = strategy;
-    }
+    ParamUpdateDi_Test() { describe("TAT_7324_DLV", "", "", {{"DiUpdateType", "diupdate_7324_dlv"}}); table[0].dio = 8; }
 
-    qn_testing::FakeChannelStrategies strategies;
-    std::shared_ptr<qn_testing::FakeDiStrategy> strategy = std::make_shared<qn_testing::FakeDiStrategy>();
+    std::shared_ptr<RecordingDiUpdater> strategy = std::make_shared<RecordingDiUpdater>();
+    int made = 0;
+    qn_testing::ScopedBoardPlugins plugins {{{.name = "test family",
+                                              .diUpdaters = {{"UpdateDI_7324_dV", [this](int) {
+                                                                  ++made;
+                                                                  return strategy;
+                                                              }}}}}};
 };
-
 
 TEST_F(ParamUpdateARef_Test, OnlyChannelZeroIsWrittenWhenSelectedAndChanged)
 {
@@ -131,8 +144,7 @@ TEST_F(ParamUpdateDi_Test, WholeBoardIsWrittenWhateverTheChannel)
         EXPECT_EQ(board().getScanState().entries[3].elementSize, 4U);
     }
     EXPECT_EQ(strategy->writes, (std::vector<int> {0, 0, 0}));
-    EXPECT_EQ(strategies.calls.front(), "di 0 DiUpdate_Base") << "the type matched without case";
-    EXPECT_EQ(diUpdateTypes().size(), 7U);
+    EXPECT_EQ(made, 3) << "the key matched without case; one updater per update";
 }
 
 TEST_F(ParamUpdateDi_Test, ResultsPassThroughUnchanged)
@@ -142,17 +154,17 @@ TEST_F(ParamUpdateDi_Test, ResultsPassThroughUnchanged)
     strategy->result = ERR_SET_VALUE;
     EXPECT_EQ(paramUpdateChannelDI(0, 0), ERR_SET_VALUE);
 
-    strategies.di = nullptr;
-    EXPECT_EQ(paramUpdateChannelDI(0, 0), ERR_INTERNAL_ERROR) << "known type, strategy not available";
+    describe("TAT_DI39", "", "", {{"DiUpdateType", "DiUpdate_73xx_ACC"}});
+    EXPECT_EQ(paramUpdateChannelDI(0, 0), ERR_BOARD_TYPE_NOT_VALID) << "known key, no family provides its class";
 
     describe("TAT_DI39", "", "", {{"DiUpdateType", "DiUpdate_Unknown"}});
     EXPECT_EQ(paramUpdateChannelDI(0, 0), ERR_BOARD_TYPE_NOT_VALID);
     describe("TAT_DI39");
     EXPECT_EQ(paramUpdateChannelDI(0, 0), ERR_BOARD_TYPE_NOT_VALID) << "no type at all";
 
+    describe("TAT_7324_DLV", "", "", {{"DiUpdateType", "DiUpdate_7324_DLV"}});
     table[0].dio = 0;
-    strategies.calls.clear();
-    device.clearLog();
+    made = 0;
     EXPECT_EQ(paramUpdateChannelDI(0, 0), 0);
-    EXPECT_TRUE(strategies.calls.empty());
+    EXPECT_EQ(made, 0);
 }

@@ -3,6 +3,7 @@
 #include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/param_update_channels/counter_code_maps.h"
+#include "qorin_api/top_level_api/update_cnt/channel_update_cnt.h"
 #include "qorin_api/top_level_api/param_update_channels/test/update_board_fixture.h"
 
 #include <gtest/gtest.h>

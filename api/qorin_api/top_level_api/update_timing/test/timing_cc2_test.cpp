@@ -18,35 +18,11 @@ namespace {
 using namespace param_update_timing;
 using u32s = std::vector<uint32_t>;
 
-constexpr uint32_t kMcuTime = 0x6900C10;
-
-// The micro-controller memory, and its UTC clock word at 0x6900C10 without a memory that large.
-class TimingMcu : public qn_testing::FakeRunningMcu {
-public:
-    int32_t readData(uint32_t address, size_t length, std::vector<uint8_t>& out) override
-    {
-        if (address != kMcuTime)
-            return FakeRunningMcu::readData(address, length, out);
-        reads.push_back(address);
-        out = utc;
-        return timeFailures-- > 0 ? 1 : 0;
-    }
-    std::vector<uint8_t> utc;
-    int timeFailures = 0;
-};
-
-QuantizedValue steps(int64_t count, int64_t resolution, const char* unit)
-{
-    return {count, RationalScalar(Rational(resolution), unitCodeFromName(unit)), unitCodeFromName(unit)};
-}
+using timing_test::steps;
 
 class TimingCC2_Test : public ::testing::Test, public timing_test::TimingBoard {
 protected:
-    TimingCC2_Test()
-    {
-        mcu->memory.resize(0x1200);
-        withMcu(mcu);
-    }
+    TimingCC2_Test() { withMcu(mcu); }
     ~TimingCC2_Test() override { simulationActive = false; }
 
     // The writes and reads of the micro-controller since the last call.
@@ -62,7 +38,7 @@ protected:
         return std::find(mcu->reads.begin(), mcu->reads.end(), 0xFF1100U) != mcu->reads.end();
     }
 
-    std::shared_ptr<TimingMcu> mcu = std::make_shared<TimingMcu>();
+    std::shared_ptr<timing_test::ClockMcu> mcu = std::make_shared<timing_test::ClockMcu>(0x6900C10);
     UpdateTimingCC2 updater;
 };
 
@@ -204,7 +180,7 @@ TEST_F(TimingCC2_Test, SystemTimeFromTheMicroControllerUnlessSimulated)
     device.preset(1, kTimeCodeRegister, 0x00A52345);
     sync().SyncIn.mode = 2;
     // 2017-01-01 00:00:05 UTC and 250 ms.
-    mcu->utc = {0x85, 0x46, 0x68, 0x58, 0x80, 0xB2, 0xE6, 0x0E};
+    mcu->clock = {0x0EE6B28058684685};
     mcu->timeFailures = 10;
     EXPECT_EQ(updater.updateSystemTime(0), 0);
     EXPECT_EQ(settings().SystemTimeUnix.seconds, 1700000000);

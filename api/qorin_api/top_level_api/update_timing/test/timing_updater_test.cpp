@@ -93,8 +93,8 @@ TEST(TimingUpdaterUnstable, UnstableTimeCodeFailsAfterFiveComputations)
 
 TEST(TimingBcd, FourDigitsBothWays)
 {
-    EXPECT_EQ(toBcd(2024), 0x2024U);
-    EXPECT_EQ(toBcd(366), 0x366U);
+    EXPECT_EQ(encodeBcd(2024), 0x2024U);
+    EXPECT_EQ(encodeBcd(366), 0x366U);
     EXPECT_EQ(fromBcd(0x0599), 599U);
 }
 

@@ -1,14 +1,13 @@
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "qorinet_api/system/src/test/sys_time_zone.h"
+#include "testing/tzdata_leap_seconds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace qorinet_api {
 namespace {
@@ -128,27 +127,16 @@ TEST(SysRequests_DateTime, AnswerTextIsTheDeclarationAndOneRspElement)
 
 TEST(SysRequests_LeapSeconds, EveryRowOfTheTzdataListMatches)
 {
-    std::ifstream list("/usr/share/zoneinfo/leap-seconds.list");
-    if (!list)
+    const auto rows = qn_testing::readTzdataLeapSeconds();
+    if (!rows)
         GTEST_SKIP() << "tzdata's leap-seconds.list is not installed here";
-    constexpr int64_t kNtpToUnix = 2208988800;
-    std::string line;
-    int rows = 0;
     int32_t previous = 10;
-    while (std::getline(list, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        int64_t ntpSeconds = 0;
-        int32_t offset = 0;
-        ASSERT_TRUE(fields >> ntpSeconds >> offset) << line;
-        const int64_t utc = ntpSeconds - kNtpToUnix;
-        EXPECT_EQ(leapSecondsAt(utc), offset) << line;
-        EXPECT_EQ(leapSecondsAt(utc - 1), previous) << line;
-        previous = offset;
-        ++rows;
+    for (const qn_testing::TzdataLeapRow& row : *rows) {
+        EXPECT_EQ(leapSecondsAt(row.utc), row.offset) << row.utc;
+        EXPECT_EQ(leapSecondsAt(row.utc - 1), previous) << row.utc;
+        previous = row.offset;
     }
-    EXPECT_EQ(rows, 28);
+    EXPECT_EQ(rows->size(), 28U);
     EXPECT_EQ(leapSecondsAt(-1), 10);
     EXPECT_EQ(leapSecondsAt(4102444800), 37);
 }

@@ -10,8 +10,9 @@
 #include "qorin_api/top_level_api/boards/47XX_AO/paramupdatedi_47xx_ao.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/update_stream_data_en_47xx_ao_reg.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
-#include "qorin_api/top_level_api/param_update/channel_strategies.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
+#include "qorin_api/top_level_api/update_di/discret_common.h"
+#include "qorin_api/top_level_api/update_di/update_di_factory.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -28,11 +29,15 @@ protected:
         QorinBoardMgr::CreateInstance();
         deviceTable().count = 4;
         auto doc = std::make_shared<pugi::xml_document>();
-        doc->load_string("<Properties><BoardSetup><BaseBoard><CalAccessType>cal_47xx_ao</CalAccessType><Updater>"
+        doc->load_string("<Properties><Key2Name><KEY><InternalId><Archetype>TAT_47XX_AO</Archetype></InternalId></KEY>"
+                         "</Key2Name><BoardSetup><BaseBoard><CalAccessType>cal_47xx_ao</CalAccessType><Updater>"
                          "<AiUpdateType>AIUPDATE_47xx_AO</AiUpdateType>"
                          "<StreamDataEnUpdateType>StreamDataEn_47xx_AO</StreamDataEnUpdateType>"
+                         "<DiUpdateType>diupdate_47xx_ao</DiUpdateType>"
                          "</Updater></BaseBoard></BoardSetup></Properties>");
-        QorinBoardMgr::instance()->getBoard(3)->setPropertyDoc(doc);
+        QorinBoard& board = *QorinBoardMgr::instance()->getBoard(3);
+        board.setPropertyDoc(doc);
+        board.setupFromPropertyDoc();
     }
     ~Ao47xxFamily() override { QorinBoardMgr::DestroyInstance(); }
 
@@ -62,12 +67,11 @@ TEST_F(Ao47xxFamily, ItsRoutinesAndIoClassesAreRegistered)
 {
     const auto& registry = *board_plugins::installedBoardPlugins();
     EXPECT_TRUE(registry.routine(&board_plugins::BoardFamily::initSequences, "initQorin_47xx_AO"));
-    EXPECT_NE(dynamic_cast<discret::DiscretQorinAO*>(
-                  registry.make(&board_plugins::BoardFamily::discretAccesses, "DiscretQorinAO", 3).get()),
-              nullptr);
-    const auto di = param_update::channelStrategies().createDiUpdater(3, "DiUpdate_47xx_AO");
+    ASSERT_EQ(QorinBoardMgr::instance()->getBoard(3)->getBoardType(), TAT_47XX_AO);
+    EXPECT_NE(dynamic_cast<discret::DiscretQorinAO*>(createDiscretAccess(3).get()), nullptr);
+    const auto di = createUpdateDI(3);
     EXPECT_NE(dynamic_cast<paramupdatedi::UpdateDI_47xx_ao*>(di.get()), nullptr);
-    EXPECT_NE(di, param_update::channelStrategies().createDiUpdater(3, "DiUpdate_47xx_AO")) << "a new one each time";
+    EXPECT_NE(di, createUpdateDI(3)) << "a new one each time";
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using namespace qorin_47xx_ao;
@@ -18,6 +20,7 @@ constexpr uint32_t kStreamDataEnable = 0x90;
 
 class Ao47xxDioBus : public ::testing::Test, public ao_47xx_test::Ao47xxBoard {
 protected:
+    std::array<uint8_t, 2> busFlags() { return {record().m_di_bus[0].enabled, record().m_di_bus[1].enabled}; }
     paramupdatedi::UpdateDI_47xx_ao updater;
 };
 
@@ -39,15 +42,15 @@ TEST_F(Ao47xxDioBus, GroupsOfTheUsedChannels)
     for (const auto& row : rows) {
         bus.clearLog();
         record().m_channel_counts.dio = 20;
-        record().m_di_summary_used = {1, 1};
+        record().m_di_bus = {{{1}, {1}}};
         for (auto& channel : record().m_di_channels)
             channel.used = 0;
         for (const int c : row.used)
             record().m_di_channels[static_cast<size_t>(c)].used = row.usedByte;
         EXPECT_EQ(updater.updateHardware(0), 0);
         EXPECT_EQ(writes(kDioBusEnable), Words {row.value});
-        EXPECT_EQ(record().m_di_summary_used, row.flags);
-        EXPECT_EQ(updater.getChannelState(0), row.state);
+        EXPECT_EQ(busFlags(), row.flags);
+        EXPECT_EQ(updater.getChannelConfig(0), row.state);
     }
     record().m_channel_counts.dio = 0;
     record().m_di_channels[3].used = 1;
@@ -62,7 +65,7 @@ TEST_F(Ao47xxDioBus, AnUnconfirmedBusEnableWriteIsAnError)
     record().m_di_channels[2].used = 1;
     bus.failWrites(1, kDioBusEnable);
     EXPECT_EQ(updater.updateHardware(0), ERR_INTERNAL_ERROR);
-    EXPECT_EQ(record().m_di_summary_used, (std::array<uint8_t, 2> {1, 0}));
+    EXPECT_EQ(busFlags(), (std::array<uint8_t, 2> {1, 0}));
 }
 
 class Ao47xxStreamEnable : public ::testing::Test, public ao_47xx_test::Ao47xxBoard {

@@ -94,7 +94,7 @@ TEST_F(Ao47xxDiscrete, GroupValuesHaveTheirOwnLayout)
 {
     EXPECT_EQ(outputs.setGroup(0, 0x0003F001), 0);
     EXPECT_EQ(reg(), 0x3F000001u);
-    EXPECT_EQ(outputs.setGroup(0, 0xFFFFFFFF), 0);
+    EXPECT_EQ(outputs.setGroup(0, -1), 0) << "every bit of the value";
     EXPECT_EQ(reg(), 0x3F000FFFu);
     bus.clearLog();
     EXPECT_EQ(outputs.setGroup(1, 0xFF), ERR_DI_CHANNEL_NOT_VALID);

@@ -102,7 +102,7 @@ TEST_F(Counter7324Inputs, SelectorBytesOfTheFourCounters)
             EXPECT_EQ(getCntInputSelect(0, channel, c.source, c.inversion), c.byte)
                 << "channel " << channel << " source " << c.source << " inversion " << c.inversion;
     EXPECT_EQ(getCntInputSelect(0, 4, 21, 0), 0) << "no table for channel 4";
-    EXPECT_TRUE(param_update_cnt::ChannelUpdateCnt7324dLV().getSourceCodeMap(4).empty());
+    EXPECT_TRUE(param_update_cnt::ChannelUpdateCnt7324dLV().getSourceSelectMap(4).empty());
 }
 
 } // namespace side_7324_test

@@ -1,6 +1,6 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/testing/fake_ai_self_test.h"
 #include "qorin_api/top_level_api/hwtest/check_result.h"
+#include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 #include "qorin_api/top_level_api/hwtest/src/board_hardware_check.h"
 #include "qorin_api/top_level_api/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
@@ -167,17 +167,22 @@ TEST_F(BoardHardwareCheck, PassedTextsByTarget)
 
 TEST_F(BoardHardwareCheck, RangeReportWhileTestsRun)
 {
-    qn_testing::ScopedAiSelfTest selfTest;
-    selfTest.hardware->finished = false;
-    selfTest.hardware->estimatedDuration = {1500.0f, 0x00071003};
+    // An unfinished test of the AI hardware checks: its pre-time and measuring time remain.
+    SelfTestAISingleton::CreateInstance();
+    HWChecksAITestList& tests = SelfTestAISingleton::instance()->selfTestAI().testList;
+    HWChecksAITestTest& running = tests.tests.emplace_back(2, 0, 1);
+    running.state = eTR_Running;
+    running.preTime = {500.0f, 0x00071003};
+    running.measTime = {1000.0f, 0x00071003};
     std::string out;
     EXPECT_EQ(GetHWCheckRangeResult(0, 0, "", out), 0);
     EXPECT_EQ(out, "<?xml version=\"1.0\"?><HardwareCheckRange EstDuration=\"1500 msec\" />");
-    selfTest.hardware->finished = true;
+    running.state = eTR_Success;
     EXPECT_EQ(GetHWCheckRangeResult(0, 1, "AI", out), 0);
     EXPECT_EQ(out, "<?xml version=\"1.0\"?><HardwareCheckRange><BoardId0 BrdName=\"\" Slot=\"SlotNo Failed\" "
                    "SerialNumber=\"\" Passed=\"Undone\"><Check Target=\"AI1\" Type=\"HardwareCheckRange\" "
                    "Passed=\"Undone\" /></BoardId0></HardwareCheckRange>");
+    SelfTestAISingleton::DestroyInstance();
 }
 
 } // namespace

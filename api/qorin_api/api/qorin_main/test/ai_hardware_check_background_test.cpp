@@ -1,0 +1,143 @@
+// The AI hardware checks of simulated boards while the client acquires on board 0: the check
+// goes to the background and runs on the client's own releases of scans, board 1 serving as
+// its slave; a getter thread reads the progress meanwhile.
+
+#include "ai_check_sim_support.h"
+
+#include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace ai_check_sim;
+
+constexpr int kCmdStartAcquisition = 4;
+constexpr int kCmdStopAcquisition = 5;
+constexpr int kCmdUpdateParamAll = 16;
+constexpr int kCmdBufferAvailNoSample = 37;
+constexpr int kCmdBufferFreeNoSample = 39;
+constexpr int kCmdBuffer0BlockSize = 0x102;
+constexpr int kCmdBuffer0BlockCount = 0x107;
+
+class AiHardwareCheckInBackground : public SimulatedBoardPair {
+protected:
+    void SetUp() override
+    {
+        SimulatedBoardPair::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (int board = 0; board < 2; ++board)
+            describe(board, "StandardTest", offsetOnlyList());
+        config1 = getText("BoardId01", "config");
+        // The client acquires on board 0, all its channels. Its loop starts only once the
+        // check's setter has returned, and the setter sets up both boards meanwhile: ten seconds
+        // of buffer keep an overrun from ending the run, also in the slow sanitizer builds.
+        ASSERT_EQ(setText("BoardId0/AIALL", "Used", "True"), ERR_NONE);
+        ASSERT_EQ(setText("BoardId0/AcqProp", "SampleRate", "20000"), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdBuffer0BlockSize, 200), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdBuffer0BlockCount, 1024), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAll, 0), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
+    }
+    void TearDown() override
+    {
+        stopReleasing();
+        KaLoSetParam_i32(0, kCmdStopAcquisition, 0);
+        SimulatedBoardPair::TearDown();
+    }
+
+    // The client's acquisition loop: whatever board 0 holds is released.
+    void startReleasing()
+    {
+        releasing = true;
+        client = std::thread([this] {
+            while (releasing) {
+                int available = 0;
+                if (KaLoGetParam_i32(0, kCmdBufferAvailNoSample, &available) == ERR_NONE && available > 0)
+                    KaLoSetParam_i32(0, kCmdBufferFreeNoSample, available);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    void stopReleasing()
+    {
+        releasing = false;
+        if (client.joinable())
+            client.join();
+    }
+    // The progress of every board of the run.
+    static std::string progress() { return getText("BoardIdAll/AI0", "hardwarecheckrange"); }
+    static bool finished() { return progress().find("EstDuration") == std::string::npos; }
+
+    std::string config1;
+    std::atomic<bool> releasing {false};
+    std::thread client;
+};
+
+TEST_F(AiHardwareCheckInBackground, TheClientsReleasesDriveMasterAndSlave)
+{
+    EXPECT_EQ(setText("BoardIdAll/AIALL", "hardwarecheck", "standardtest"), ERR_NONE);
+    EXPECT_EQ(progress().rfind("<?xml version=\"1.0\"?><HardwareCheckRange EstDuration=\"", 0), 0u)
+        << "nothing runs before the client releases scans";
+    EXPECT_EQ(setText("BoardId1/AI0", "hardwarecheck", ""), ERR_BOARD_ALREADY_STARTED);
+
+    std::atomic<int> progressReads {0};
+    std::atomic<bool> done {false};
+    startReleasing();
+    std::thread getter([&] {
+        while (!done) {
+            if (finished()) {
+                done = true;
+                break;
+            }
+            ++progressReads;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    done = true;
+    getter.join();
+    stopReleasing();
+
+    ASSERT_TRUE(finished());
+    EXPECT_GT(progressReads, 0);
+    for (int board = 0; board < 2; ++board) {
+        const std::string report = getText("BoardId" + std::to_string(board) + "/AIALL", "hardwarecheck");
+        for (int channel = 0; channel < 16; ++channel)
+            EXPECT_NE(channelCheck(report, channel).find("Test=\"AICheck\" Passed=\"True\""), std::string::npos)
+                << "board " << board << " AI" << channel << report;
+    }
+    EXPECT_EQ(getText("BoardId01", "config"), config1) << "the slave given back";
+    int state = -1;
+    EXPECT_EQ(KaLoGetParam_i32(1, 50, &state), ERR_NONE);
+    EXPECT_EQ(state, 0) << "the check stopped the slave it started";
+    EXPECT_TRUE(SelfTestAISingleton::instance()->selfTestAI().configStore.empty());
+}
+
+TEST_F(AiHardwareCheckInBackground, AStoppedBoardEndsTheWholeRun)
+{
+    EXPECT_EQ(setText("BoardIdAll/AIALL", "hardwarecheck", ""), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(1, kCmdStopAcquisition, 0), ERR_NONE);
+    ASSERT_TRUE(finished()) << "the run ended with the slave's acquisition";
+    for (int board = 0; board < 2; ++board) {
+        const std::string check = channelCheck(getText("BoardId" + std::to_string(board) + "/AI0", "hardwarecheck"), 0);
+        EXPECT_NE(check.find("Test=\"AICheck\" Passed=\"SetupError\""), std::string::npos) << check;
+        EXPECT_NE(check.find("TestErrorCode=\"WARNING_BACKGROUNDACQ_DAQ_STOP (-100201)\""), std::string::npos) << check;
+    }
+    EXPECT_EQ(getText("BoardId01", "config"), config1);
+
+    // The next run is accepted: with the client's acquisition stopped it runs to its end.
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
+    EXPECT_EQ(setText("BoardId1/AI0", "hardwarecheck", ""), ERR_NONE);
+    EXPECT_NE(channelCheck(getText("BoardId1/AI0", "hardwarecheck"), 0).find("Passed=\"True\""), std::string::npos);
+}
+
+} // namespace

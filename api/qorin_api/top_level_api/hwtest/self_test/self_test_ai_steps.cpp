@@ -1,0 +1,357 @@
+// The steps of the AI hardware checks around the run: the test list, the temperatures and the
+// limits they widen, the hand-over of averages, the computed tests and the result stores.
+#include "qorin_api/top_level_api/hwtest/self_test/self_test_ai.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/hwtest/self_test/ai_check_documents.h"
+#include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/hardware_check_xml.h"
+#include "qorin_api/units/result_merge.h"
+#include "xml_wrapper/xpugi.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace self_test_ai_steps {
+
+constexpr const char* kFalse = "False";
+
+std::vector<int32_t> expandedBoards(int nBoardNo)
+{
+    std::vector<int32_t> boards;
+    GetBoardIndexList(&boards, nBoardNo, 0);
+    return boards;
+}
+
+const char* hardwareCheckName(int testType)
+{
+    switch (testType) {
+    case 1: return "StandardTest";
+    case 2: return "FactoryTest";
+    case 3: return "ExcitationTest";
+    case 4: return "HSMULTI_IEPE_Test";
+    default: return "";
+    }
+}
+
+const char* rangeCheckName(int testType)
+{
+    switch (testType) {
+    case 1: return "Standard";
+    case 2: return "FactoryTest";
+    default: return "";
+    }
+}
+
+pugi::xml_node findDescription(QorinBoard& board, const char* name, int* version)
+{
+    const pugi::xml_document* document = board.getPropertyDoc();
+    if (document == nullptr)
+        return {};
+    return findHardwareCheckTest(document->document_element(), version, name);
+}
+
+// On a board acquiring for the client only the channels it uses take part.
+void keepUsedChannels(QorinBoard& board, std::vector<int32_t>& channels)
+{
+    const QorinDeviceRecord* record = board.getDeviceRecord();
+    if (record == nullptr || !board.isAcquisitionRunning())
+        return;
+    std::erase_if(channels, [record](int32_t c) {
+        return c < 0 || c >= kAiChannelBlocks || record->m_ai_channels[static_cast<size_t>(c)].Used != 1;
+    });
+}
+
+// The boards of the expansion whose configuration was saved, with the channels asked for;
+// the others take no part.
+template <class PerBoard>
+void forSavedBoards(const _mBoardConfig& saved, int board, int channel, PerBoard perBoard)
+{
+    for (const int b : expandedBoards(board)) {
+        if (saved.count(b) == 0)
+            continue;
+        std::vector<int32_t> channels;
+        GetAIChannelIndexList(&channels, b, channel);
+        perBoard(b, *QorinBoardMgr::instance()->getBoard(b), channels);
+    }
+}
+
+void doubleLimits(HWChecksAITestList& list, int board, bool spareOpenInput)
+{
+    for (HWChecksAITestTest* test : list.findBoardTests(board))
+        if (test->testType != IEPEBias && !(spareOpenInput && test->testType == OpenInputOffset))
+            test->doubleLimit();
+}
+
+std::string temperatureKey(int board, const std::string& name)
+{
+    return "BoardId" + std::to_string(board) + "_" + name;
+}
+
+// The text before "deg", without the blank in front of it: "25.0 degC" is 25.0.
+std::string calibrationTemperatureText(std::string text)
+{
+    const size_t unit = text.find("deg");
+    if (unit != std::string::npos)
+        text.erase(unit);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    return text;
+}
+
+struct CalcStage {
+    Scalar checkpoint;
+    const char* first;
+    const char* second;
+};
+
+constexpr std::array<CalcStage, 4> CalcStageTable {{
+    {{100.0F, self_meas::kVolt}, "D0.02", "A1_B1"},
+    {{50.0F, self_meas::kVolt}, "D0.02", "A1_B2"},
+    {{10.0F, self_meas::kVolt}, "D0.02", "A1_B5"},
+    {{0.0F, UNIT_INVALID}, "", ""},
+}};
+
+double stageFactor(const std::map<std::string, double>& stageDeviations, const char* key)
+{
+    const auto found = stageDeviations.find(key);
+    return found == stageDeviations.end() ? 0.0 : (found->second + 100.0) / 100.0;
+}
+
+int storeDocuments(SelfTestContext& context, int board, HWChecksAITestList& list, int32_t error,
+                   const std::string& base, const std::string& con)
+{
+    QorinBoard* qorinBoard = QorinBoardMgr::instance()->getBoard(board);
+    const int channels = std::min(qorinBoard->getAiChannelCount(), kAiChannelBlocks);
+    for (int c = 0; c < channels; ++c)
+        context.channelNodes().set(static_cast<size_t>(c),
+                                   GenerateResultXML_AICheck(c, error, list.findTests(board, c), base, con));
+    return 0;
+}
+
+} // namespace self_test_ai_steps
+
+using namespace self_test_ai_steps;
+
+int SelfTestAI::prepareTestMap(HWChecksAITestList& list, int board, int channel, int testType)
+{
+    list.clear();
+    forSavedBoards(configStore, board, channel, [&](int b, QorinBoard& qorinBoard, std::vector<int32_t>& channels) {
+        int version = 0;
+        const pugi::xml_node description = findDescription(qorinBoard, hardwareCheckName(testType), &version);
+        if (!description) {
+            for (const int32_t c : channels)
+                if (pugi::xml_document* stored = qorinBoard.getSelfTestContext().channelNodes().get(static_cast<size_t>(c)))
+                    stored->reset();
+            return;
+        }
+        keepUsedChannels(qorinBoard, channels);
+        for (const int32_t c : channels)
+            list.readTests(b, c, description, version, {});
+        if (checkAiTestLimitUpdate(b))
+            doubleLimits(list, b, true);
+    });
+    return 0;
+}
+
+int SelfTestAI::prepareTestMapForRange(HWChecksAITestList& list, int board, int channel, int testType)
+{
+    list.clear();
+    forSavedBoards(configStore, board, channel, [&](int b, QorinBoard& qorinBoard, std::vector<int32_t>& channels) {
+        int version = 0;
+        const pugi::xml_node description = findDescription(qorinBoard, rangeCheckName(testType), &version);
+        if (!description)
+            return;
+        keepUsedChannels(qorinBoard, channels);
+        const auto backends = qorinBoard.getBackends();
+        const auto calAccess = backends != nullptr ? backends->getCalAccess() : nullptr;
+        for (const int32_t c : channels) {
+            _sValNode range;
+            if (calAccess == nullptr || calAccess->getHWRange(b, c, 2, range) != 0 || range.ID == -1)
+                continue;
+            list.readTests(b, c, description, version, {Scalar {range.fVal, self_meas::kVolt}});
+        }
+        if (checkAiTestLimitUpdate(b))
+            doubleLimits(list, b, false);
+    });
+    return 0;
+}
+
+bool SelfTestAI::checkAiTestLimitUpdate(int board)
+{
+    float base = 0.0F;
+    float cal = 0.0F;
+    if (!self_meas::parseWholeFloat(getBaseTemp(board), base) || !self_meas::parseWholeFloat(getCalTemp(board), cal))
+        return true;
+    return base <= cal - 10.0F || base >= cal + 10.0F;
+}
+
+int SelfTestAI::getBoardTemperatures(int board)
+{
+    int result = 0;
+    for (const int b : expandedBoards(board)) {
+        result = combineResult(result, updateTemperatureFromSensor(b, "BaseTemp"));
+        result = combineResult(result, updateTemperatureFromSensor(b, "ConTemp"));
+        std::string text = "25.0";
+        int code = ERROR_XML_FILE_NOT_FOUND;
+        const auto eeprom = QorinBoardMgr::instance()->getBoard(b)->getBaseEepromXml();
+        if (eeprom != nullptr)
+            if (const pugi::xml_node node =
+                    xpugi::selectChildPath(eeprom->document_element(), "BoardInfo/BaseCal/BaseBoardTemp")) {
+                text = calibrationTemperatureText(xpugi::getDeepText(node));
+                code = 0;
+            }
+        storeTemperature(b, "CalTemp", text);
+        result = combineResult(result, code);
+    }
+    return result;
+}
+
+int SelfTestAI::updateTemperatureFromSensor(int board_id, const std::string& temperature_name)
+{
+    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int board_id = %d,", board_id),
+                      (::uni::log::TextItem {" std::string temperature_name = '%s',", temperature_name}));
+    std::string text;
+    const int result = InternalGetParamStruct_str("BoardId" + std::to_string(board_id), temperature_name, text);
+    if (result != 0) {
+        logNonZero(qorinTraceScope, result);
+        text = kFalse;
+    }
+    storeTemperature(board_id, temperature_name, text);
+    return result;
+}
+
+void SelfTestAI::storeTemperature(int board, const std::string& name, const std::string& text)
+{
+    temperatures[temperatureKey(board, name)] = text;
+}
+
+std::string SelfTestAI::getBaseTemp(int board) const
+{
+    const auto found = temperatures.find(temperatureKey(board, "BaseTemp"));
+    return found != temperatures.end() ? found->second : kFalse;
+}
+
+std::string SelfTestAI::getConTemp(int board) const
+{
+    const auto found = temperatures.find(temperatureKey(board, "ConTemp"));
+    return found != temperatures.end() ? found->second : kFalse;
+}
+
+std::string SelfTestAI::getCalTemp(int board) const
+{
+    const auto found = temperatures.find(temperatureKey(board, "CalTemp"));
+    return found != temperatures.end() ? found->second : kFalse;
+}
+
+int SelfTestAI::setupAvgAdminAppBoards(HWChecksAITestList& testlist, const std::vector<int>& appboards_vec)
+{
+    QORIN_TRACE_ITEMS(4, ::uni::log::RecordItem {" HWChecksAITestList testlist = {...},"},
+                      ::uni::log::RecordItem {" vector<int> appboards_vec = {...},"});
+    for (const int b : appboards_vec) {
+        int blockSize = 0;
+        logNonZero(qorinTraceScope, InternalGetParam_i32(b, self_meas::kCmdBufferBlockSize, &blockSize));
+        std::string text;
+        logNonZero(qorinTraceScope, InternalGetParamStruct_str(self_meas::boardTarget(b, "/AcqProp"), "SampleRate", text));
+        float sampleRate = 0.0F;
+        if (!self_meas::parseWholeFloat(text, sampleRate))
+            sampleRate = 0.0F;
+        const QorinBoard* board = QorinBoardMgr::instance()->getBoard(b);
+        if (board->hasScanDescriptor(0) && board->getScanDescriptorSize(0) != 0)
+            testlist.blockMap[b] = {blockSize, sampleRate};
+    }
+    return 0;
+}
+
+int SelfTestAI::storeMeasuredValues(AVGDATAACQ& pDataAcq)
+{
+    for (auto& [name, storage] : pDataAcq.mapStorage) {
+        const int b = storage.nBoardNo;
+        const int c = storage.nChannelNo;
+        const auto tests = testList.findTests(b, c);
+        const auto running = std::find_if(tests.begin(), tests.end(),
+                                          [](const HWChecksAITestTest* t) { return t->state == eTR_Running; });
+        if (running == tests.end())
+            continue;
+        HWChecksAITestTest& measuredTest = **running;
+        // No sample averaged is no measurement: never judged as a reading of 0.
+        if (storage.averager == nullptr || storage.averager->count() == 0) {
+            measuredTest.setState(eTR_HardwareError, ERR_BUFFER_NO_AVAIL_DATA);
+            continue;
+        }
+        const QorinDeviceRecord* record = deviceRecord(b);
+        const int32_t unit = record != nullptr && c >= 0 && c < kAiChannelBlocks
+                                 ? static_cast<int32_t>(record->m_ai_channels[static_cast<size_t>(c)].rangeunit)
+                                 : UNIT_INVALID;
+        const Scalar value {static_cast<float>(storage.averager->getAverage()), unit};
+        measuredTest.setMeasuredValue(value);
+        for (HWChecksAITestTest& test : testList.tests)
+            if (test.state == eTR_Pending && test.boardNo == b && test.channel == c && test.operation == Meas &&
+                test.testType == Gain && test.checkpoint.hasKind(measuredTest.checkpoint.unit) &&
+                test.checkpoint == measuredTest.checkpoint) {
+                test.setZero(value);
+                break;
+            }
+    }
+    return 0;
+}
+
+int SelfTestAI::performcalctests(int boardno)
+{
+    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int boardno = %d,", boardno));
+    int result = 0;
+    const auto typeOf = [](int board) { return QorinBoardMgr::instance()->getBoard(board)->getBoardType(); };
+    for (;;) {
+        const auto calc = testList.findFirstPendingTest(boardno, Calc);
+        if (calc.empty())
+            return result;
+        HWChecksAITestTest& test = *calc.front();
+        if (typeOf(boardno) != TAT_5138_LV || typeOf(test.boardNo) != TAT_5138_LV) {
+            logNonZero(qorinTraceScope, ERR_INTERNAL_ERROR);
+            test.setState(eTR_SetupError, -1);
+            result = ERR_INTERNAL_ERROR;
+            continue;
+        }
+        const std::map<std::string, double> stageDeviations {{"A4_B5", 0.0}};
+        const auto stage = std::find_if(CalcStageTable.begin(), CalcStageTable.end(), [&test](const CalcStage& entry) {
+            return !entry.checkpoint.isValid() || entry.checkpoint == test.checkpoint;
+        });
+        if (!stage->checkpoint.isValid()) {
+            test.setState(eTR_Failure, -1);
+        } else {
+            const double factor1 = stageFactor(stageDeviations, stage->first);
+            const double factor2 = stageFactor(stageDeviations, stage->second);
+            test.setMeasuredValue({static_cast<float>(factor2 * factor1 - 1.0), self_meas::kPercent});
+        }
+        if (test.state == eTR_Pending) // an evaluation that leaves it pending would loop for ever
+            test.setState(eTR_Failure, -1);
+        result = 0;
+    }
+}
+
+int SelfTestAI::storeHWCheckResults(int board, int32_t error)
+{
+    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nBoardNo = %d,", board));
+    return storeDocuments(QorinBoardMgr::instance()->getBoard(board)->getSelfTestContext(), board, testList, error,
+                          getBaseTemp(board), getConTemp(board));
+}
+
+int SelfTestAI::storeHWCheckRangeResults(int board, int32_t error)
+{
+    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nBoardNo = %d,", board));
+    return storeDocuments(QorinBoardMgr::instance()->getBoard(board)->getSelfTestContext2(), board, testList, error,
+                          getBaseTemp(board), getConTemp(board));
+}
