@@ -1,14 +1,16 @@
 #include "qorin_api/top_level_api/boards/7324_DLV/param_update_can_7324_dv.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/boards/7324_DLV/idled_update_7324_family.h"
 #include "qorin_api/top_level_api/boards/plugin_support.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
+#include "qorin_api/top_level_api/idled/idled_update.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <algorithm>
-#include <strings.h>
+#include <memory>
 
 namespace param_update_can {
 namespace {
@@ -17,15 +19,14 @@ constexpr int kExpanderAddress = 0x44;
 constexpr uint32_t kExpanderChannelWord = 0x10000;
 constexpr uint32_t kTerminationOff = 1u << 20;
 constexpr int kCanChannels = 4;
-// The 7324 family's ID LED in state 2 (bit 22 set, bit 23 clear).
-constexpr uint32_t kLedState2 = 0x400000;
-
-// Stands in for asking the board's ID LED updater (createIdLedUpdater of the ID LED module,
-// top_level_api/idled/) whether it is the 7324 family's, by the key it chooses by.
-bool hasFamilyIdLed(int boardno)
+// The LED bits of state 2 when the board's ID LED updater is the 7324 family's; else none.
+uint32_t familyLedImage(int boardno)
 {
-    const pugi::xml_node type = board_plugins::boardOf(boardno).getBaseBoardSetup().child("IdLedType");
-    return ::strcasecmp(type.text().get(), "IdLed_7324_DLV") == 0;
+    std::shared_ptr<idled_board::IfIDLEDUpdate> led;
+    createIDLEDUpdate(boardno, led);
+    if (dynamic_cast<const idled_board::IDLEDUpdate_7324_Family*>(led.get()) == nullptr)
+        return 0;
+    return idled_board::IDLEDUpdate_7324_Family::getRegisterValue(2).value_or(0);
 }
 
 } // namespace
@@ -36,7 +37,7 @@ int Qorin7324dV::updateTermination(int boardno, int channelno)
     if (channelno < 0 || channelno >= kCanChannels)
         return ERR_CAN_CHANNEL_NOT_VALID;
     QorinDeviceRecord& record = board_plugins::recordOf(boardno);
-    uint32_t image = hasFamilyIdLed(boardno) ? kLedState2 : 0;
+    uint32_t image = familyLedImage(boardno);
     const bool on = record.m_can_channels[static_cast<size_t>(channelno)].termination == 1;
     const int channels = std::clamp(record.m_channel_counts.ai, 0, static_cast<int>(record.m_ai_control_words.size()));
     for (int channel = 0; channel < channels; ++channel) {

@@ -4,15 +4,12 @@
 #include "qorin_api/top_level_api/boards/73XX_MULTI/paramupdateai_highspeed_multi.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 #include "qorin_api/top_level_api/update_ai/channel_cal_nodes.h"
 
 #include <algorithm>
-#include <array>
 #include <initializer_list>
 #include <optional>
 
@@ -74,16 +71,6 @@ constexpr size_t kAcCoupling = 19;
 constexpr uint32_t kCompletionShift = 20;
 constexpr uint32_t kCompletionField = 7u << kCompletionShift;
 constexpr size_t kLowCurrent = 23;
-constexpr uint32_t kRangeBits = (1u << 14) | (1u << 13) | (1u << 12) | (1u << 7) | (1u << 6);
-// Bits 14, 13, 12, 7, 6 of range indices 0 to 5.
-constexpr std::array<uint32_t, 6> kRangeImages {
-    (1u << 13) | (1u << 7),
-    (1u << 13) | (1u << 6),
-    (1u << 13) | (1u << 12) | (1u << 7) | (1u << 6),
-    (1u << 13) | (1u << 12) | (1u << 7),
-    (1u << 13) | (1u << 12) | (1u << 6),
-    (1u << 14) | (1u << 12),
-};
 constexpr int kCompletionResistors = 8;
 // TCA6408 number 2.
 constexpr size_t kExtRefSelect = 4;
@@ -188,20 +175,6 @@ bool bit18(const tagBOARD_AI_CHANNEL_PROP& record)
     return isOneOf(record.Mode, {kResistance, kRtd}) && record.InputType == kThreeWire;
 }
 
-// Whether any AI channel of the board, used or not, passes the test.
-template <class Test>
-bool anyChannel(int boardno, Test&& test)
-{
-    const QorinDeviceRecord* record = QorinBoardMgr::instance()->getBoard(boardno)->getDeviceRecord();
-    if (record == nullptr)
-        return false;
-    const int count = std::min(record->m_channel_counts.ai, kAiChannelBlocks);
-    for (int c = 0; c < count; ++c)
-        if (test(record->m_ai_channels[static_cast<size_t>(c)]))
-            return true;
-    return false;
-}
-
 } // namespace hsmulti_images_detail
 
 using namespace hsmulti_images_detail;
@@ -214,7 +187,7 @@ int ChannelUpdateAI_HighSpeed_Multi::fillTCA6424(int channelno, const tagBOARD_A
     image.set(kMonitorVoltage, record.Mode == kExcVoltMonitor || (record.Mode == kIepe && record.InputType == kIepeBias));
     image.set(kUsed, record.Used == 1);
     image.set(kIepeCurrentOn, record.Mode == kIepe && record.InputType != kIepeTedsScan);
-    int result = fillRange(channelno, record, image);
+    int result = fillRange(static_cast<int>(m_boardno), channelno, record, image);
     if (const std::optional<uint32_t> field = inputTypeField(record))
         setField(image, kInputTypeField, *field << kInputTypeShift);
     result = combineResult(result, fill1MOhmInputResistance(channelno, record, image));
@@ -226,23 +199,6 @@ int ChannelUpdateAI_HighSpeed_Multi::fillTCA6424(int channelno, const tagBOARD_A
     result = combineResult(result, fillQuarterbridgeCompletion(channelno, record, image));
     image.set(kLowCurrent, lowCurrent);
     return result;
-}
-
-int ChannelUpdateAI_HighSpeed_Multi::fillRange(int channelno, const tagBOARD_AI_CHANNEL_PROP& record,
-                                               Image24& image) const
-{
-    QORIN_TRACE_SCOPE(4, " int boardno = {}, int channelno = {},", m_boardno, channelno);
-    if (record.Used != 1) {
-        setField(image, kRangeBits, 1u << 7);
-        return 0;
-    }
-    const int32_t index = record.HWRangeNode0.ID;
-    if (index < 0 || static_cast<size_t>(index) >= kRangeImages.size()) {
-        setField(image, kRangeBits, kRangeImages[0]);
-        return foldStep(qorinTraceScope, 0, ERROR_AI_RANGE_NOT_VALID);
-    }
-    setField(image, kRangeBits, kRangeImages[static_cast<size_t>(index)]);
-    return 0;
 }
 
 int ChannelUpdateAI_HighSpeed_Multi::fill1MOhmInputResistance(int channelno, const tagBOARD_AI_CHANNEL_PROP& record,
@@ -319,15 +275,14 @@ int ChannelUpdateAI_HighSpeed_Multi::fillTCA6408_2(const tagBOARD_AI_CHANNEL_PRO
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {},", m_boardno);
     if (isFirst) {
-        const int boardno = static_cast<int>(m_boardno);
         const auto hasType = [](uint32_t type) {
             return [type](const tagBOARD_AI_CHANNEL_PROP& channel) { return channel.InputType == type; };
         };
-        const bool shortOffBridge = anyChannel(boardno, [](const tagBOARD_AI_CHANNEL_PROP& channel) {
+        const bool shortOffBridge = anyChannel([](const tagBOARD_AI_CHANNEL_PROP& channel) {
             return channel.InputType == kShort && channel.Mode != kBridge;
         });
-        const bool calSource = anyChannel(boardno, hasType(kCalSource));
-        const bool extRef = anyChannel(boardno, hasType(kExtRef));
+        const bool calSource = anyChannel(hasType(kCalSource));
+        const bool extRef = anyChannel(hasType(kExtRef));
         // The board has one path for its internal signal sources.
         if (int(shortOffBridge) + int(calSource) + int(extRef) > 1)
             return foldStep(qorinTraceScope, 0, ERR_INTERNAL_ERROR);

@@ -44,11 +44,10 @@ public:
     bool wasLowCurrent() const { return m_was_low_current; }
 
     // The front-end images (modifiers of the device updaters). The TCA6424: signal routing,
-    // range, input type, 1 MOhm input, coupling, bridge completion and the low-current range;
-    // bits 4 and 5 (the analog low-pass) kept.
+    // range (fillRange), input type, 1 MOhm input, coupling, bridge completion and the
+    // low-current range; bits 4 and 5 (the analog low-pass) kept.
     int fillTCA6424(int channelno, const tagBOARD_AI_CHANNEL_PROP& record, bool lowCurrent, bool isFirst,
                     Image24& image) const;
-    int fillRange(int channelno, const tagBOARD_AI_CHANNEL_PROP& record, Image24& image) const;
     int fill1MOhmInputResistance(int channelno, const tagBOARD_AI_CHANNEL_PROP& record, Image24& image) const;
     int fillACCoupling(int channelno, const tagBOARD_AI_CHANNEL_PROP& record, Image24& image) const;
     int fillQuarterbridgeCompletion(int channelno, const tagBOARD_AI_CHANNEL_PROP& record, Image24& image) const;

@@ -1,8 +1,10 @@
 // The 7324 dV board's CAN termination and counter inputs.
 
+#include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
 #include "qorin_api/top_level_api/boards/7324_DLV/param_update_can_7324_dv.h"
 #include "qorin_api/top_level_api/boards/7324_DLV/param_update_cnt_7324_dlv.h"
 
+#include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/top_level_api/boards/test/plugin_board.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -49,6 +51,7 @@ TEST(Qorin7324dVTermination, BitTwentyInTheImageAndEveryChannelsWord)
 
 TEST(Qorin7324dVTermination, TheFamilyIdLedStateAndABoardWithoutChannels)
 {
+    const qn_testing::ScopedBoardPlugins plugins({boards_7324_dlv::boardFamily()});
     PluginBoard board(0, kFamilyIdLed);
     param_update_can::Qorin7324dV updater;
     board.record().m_can_channels[0].termination = 0;

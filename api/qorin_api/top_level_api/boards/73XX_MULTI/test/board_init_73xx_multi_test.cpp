@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/boards/73XX_MULTI/paramupdateai_highspeed_multi.h"
 
 #include "hsmulti_calibration.h"
+#include "qorin_api/top_level_api/boards/73XX_FRONT_END/test/noted_trim_routines.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/testing/front_end_board.h"
@@ -16,7 +17,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,27 +31,6 @@ using qn_testing::FrontEndI2cBus;
 
 constexpr uint32_t kRest = 0x700040;
 constexpr uint32_t kPowerUp[] = {0x20, 0x00, 0x03}; // both DAC outputs in normal operation
-
-// The trim routines noting "<routine> <channel>"; the CMR answer scripted per channel.
-struct NotedTrims {
-    std::vector<std::string> calls;
-    std::map<int, int> cmrAnswers;
-    board_plugins::BoardFamily family()
-    {
-        board_plugins::BoardFamily row {.name = "trims"};
-        const auto note = [this](const char* name, bool cmr) {
-            return [this, name, cmr](int, int channel) {
-                calls.push_back(std::string(name) + " " + std::to_string(channel));
-                const auto answer = cmrAnswers.find(channel);
-                return cmr && answer != cmrAnswers.end() ? answer->second : 0;
-            };
-        };
-        row.trimRoutines = {{"ChannelUpdateAI_HighSpeed_Multi::updateGainCompResCMR", note("gain", true)},
-                            {"ChannelUpdateAI_HighSpeed_Multi::updateDividerCompResCMR", note("divider", false)},
-                            {"ChannelUpdateAI_HighSpeed_Multi::updateDividerCompCapCMR", note("cap", false)}};
-        return row;
-    }
-};
 
 class HsMultiInit : public ::testing::Test {
 protected:
@@ -89,7 +68,7 @@ protected:
     }
 
     qn_testing::FrontEndBoard front;
-    NotedTrims trims;
+    front_end_test::NotedTrims trims;
     qn_testing::ScopedBoardPlugins plugins {{trims.family()}};
 };
 

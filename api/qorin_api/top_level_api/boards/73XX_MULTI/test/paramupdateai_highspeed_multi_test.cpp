@@ -106,6 +106,9 @@ TEST_F(HsMultiUpdater, VoltageExcitationWithItsCurrentCeiling)
     EXPECT_TRUE(writes.front().ends_with("00 00 FF")) << "both bits 0 first";
     EXPECT_LT(indexOf(writes, "@80000:0 C0 w"), indexOf(writes, "@80000:0 44 w")) << "the shunt DAC first";
     EXPECT_LT(indexOf(writes, "@80000:0 44 w"), indexOf(writes, "@80000:0 1E w")) << "the AD5667 after the image";
+    ASSERT_LT(indexOf(writes, "@80000:0 1E w"), writes.size());
+    EXPECT_EQ(writes[indexOf(writes, "@80000:0 1E w")], "@80000:0 1E w 00 4E 20 11 7E F4")
+        << "the AD5667's \"write input register A\" (0x00), then \"write B, update all\" (0x11)";
     EXPECT_TRUE(writes.back().starts_with("@4000000 46 w 84"));
 }
 
