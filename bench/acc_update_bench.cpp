@@ -5,15 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
-#include <string>
 #include <vector>
 
-#include "driver_bench_environment.h"
-#include "qorin_api/api/hxcor_api.h"
-#include "qorin_api/low_level_api/board/board_backends.h"
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "one_board_bench.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
@@ -21,59 +15,23 @@
 
 namespace {
 
+using qn_bench::check;
+
 constexpr int kUpdateParamAll = 16;
-constexpr int kOpenBoard = 1;
 constexpr int kIepeChannel = 2;
 
-void check(int result, const char* what)
-{
-    if (result > 0)
-        throw std::runtime_error(std::string(what) + " failed: " + std::to_string(result));
-}
-
-// The driver started with one accelerometer board, opened, its channel 2 an IEPE input with a
-// digital low-pass, every AI update forced.
-struct Fixture : qn_bench::DriverBenchEnvironment {
-    Fixture() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+// One accelerometer board, its channel 2 an IEPE input with a digital low-pass, every AI update
+// forced.
+struct Fixture : qn_bench::OneBoardBench {
+    Fixture()
+        : OneBoardBench("02000010", "00000000", "AI2",
+                        {{"Mode", "IEPE"}, {"InputType", "Input"}, {"Excitation", "4 mA"}, {"iirfilter_val", "100"},
+                         {"iirfilter_order", "4"}})
     {
-        QorinConfig& config = QorinConfig::instance();
-        config.setValue("simulation/mode", "SIMMODE_FORCE");
-        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(1, "02000010"));
-        config.setValue("log/level", "LogOff");
-        config.setValue("thread/enabled", "false");
-        // Through the exports, which bring the library's modules with them.
-        int reported = 0;
-        check(KaLoDriverInit(&reported), "start-up");
-        check(KaLoSetParam_i32(0, kOpenBoard, 0), "open");
-        for (const auto& [item, value] : {std::pair {"Mode", "IEPE"}, {"InputType", "Input"}, {"Excitation", "4 mA"},
-                                          {"iirfilter_val", "100"}, {"iirfilter_order", "4"}}) {
-            std::string target = "BoardId0/AI2";
-            std::string name = item;
-            std::string text = value;
-            check(KaLoSetParamStruct_str(target.data(), name.data(), text.data()), item);
-        }
-        check(KaLoSetParam_i32(0, kUpdateParamAll, 0), "first update");
         apiRuntimeSettings().forceUpdateAI = true;
     }
-    ~Fixture()
-    {
-        apiRuntimeSettings().forceUpdateAI = false;
-        KaLoDriverDeInit();
-    }
-
-    static paramupdateai::IfChannelUpdate& updater()
-    {
-        return *QorinBoardMgr::instance()->getBoard(0)->getBackends()->getChannelUpdateAI();
-    }
+    ~Fixture() { apiRuntimeSettings().forceUpdateAI = false; }
 };
-
-size_t transactionsOf(const std::vector<qn_bench::DeviceAccess>& accesses)
-{
-    size_t starts = 0;
-    for (const qn_bench::DeviceAccess& access : accesses)
-        starts += access.kind == qn_bench::DeviceAccess::I2cWrite && access.start ? 1 : 0;
-    return starts;
-}
 
 void BM_UpdateChannel(benchmark::State& state)
 {
@@ -82,7 +40,7 @@ void BM_UpdateChannel(benchmark::State& state)
     {
         qn_bench::WriteRecordingBackend recorder(DevGetBackendMode());
         check(Fixture::updater().updateChannel(kIepeChannel), "updateChannel");
-        transactions = transactionsOf(recorder.accesses);
+        transactions = qn_bench::i2cTransactions(recorder.accesses);
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(Fixture::updater().updateChannel(kIepeChannel));
@@ -110,7 +68,7 @@ void BM_SameTransfersReplayed(benchmark::State& state)
     for (auto _ : state)
         qn_bench::replayAccesses(accesses);
     state.counters["accesses_per_update"] = static_cast<double>(accesses.size());
-    state.counters["i2c_transactions"] = static_cast<double>(transactionsOf(accesses));
+    state.counters["i2c_transactions"] = static_cast<double>(qn_bench::i2cTransactions(accesses));
 }
 BENCHMARK(BM_SameTransfersReplayed)->Unit(benchmark::kMicrosecond);
 

@@ -39,11 +39,13 @@ struct DriverBenchEnvironment {
 
 // Simulation forced with `count` catalogue boards, logging off, the boards initialised on a
 // pool of eight threads or on the calling thread.
-inline void configureSimulatedBoards(int count, bool pooled, const std::string& baseModel = "02000005")
+inline void configureSimulatedBoards(int count, bool pooled, const std::string& baseModel = "02000005",
+                                     const std::string& featureSet = "00000000")
 {
     QorinConfig& config = QorinConfig::instance();
     config.setValue("simulation/mode", "SIMMODE_FORCE");
-    config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(count, baseModel));
+    config.setValue("simulation/simulatedboards",
+                    qn_testing::catalogueBoardDefinitions(count, baseModel, {}, featureSet));
     config.setValue("log/level", "LogOff");
     config.setValue("thread/enabled", pooled ? "true" : "false");
     config.setValue("thread/poolsize", "8");

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -123,6 +124,15 @@ private:
     int mode_;
     IfDeviceBackend& inner_;
 };
+
+// The I2C transactions among the accesses: every byte written with a start opens one.
+inline size_t i2cTransactions(const std::vector<DeviceAccess>& accesses)
+{
+    size_t starts = 0;
+    for (const DeviceAccess& access : accesses)
+        starts += access.kind == DeviceAccess::I2cWrite && access.start ? 1 : 0;
+    return starts;
+}
 
 // The recorded accesses made again straight through the device layer, in their order.
 inline void replayAccesses(const std::vector<DeviceAccess>& accesses)

@@ -15,6 +15,8 @@
 #include "qorin_api/top_level_api/boards/73XX_MULTI/board_family_73xx_multi.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
 #include "qorin_api/top_level_api/board_reset/board_reset.h"
+#include "qorin_api/top_level_api/boards/86XX_LV_ACC/board_family_86xx_lv_acc.h"
+#include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
@@ -109,6 +111,8 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(boards_51xx_xxx::boardFamily());
     table->add(boards_73xx_multi::boardFamily());
     table->add(board_47xx_ao::boardFamily());
+    table->add(boards_86xx_lv_acc::boardFamily());
+    table->add(boards_cc2::boardFamily());
     return table;
 }
 

@@ -2,7 +2,8 @@
 // through the exported interface: an IEPE channel configured and updated, then read back in its
 // front-end chips, in the board's registers, as settings and as acquired samples.
 
-#include "driver_environment.h"
+#include "acquired_samples.h"
+#include "front_end_board_client.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -15,12 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstring>
-#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -29,98 +26,16 @@ constexpr int kCmdOpenBoard = 1;
 constexpr int kCmdStartAcquisition = 4;
 constexpr int kCmdStopAcquisition = 5;
 constexpr int kCmdUpdateParamAll = 16;
-constexpr int kCmdBufferStartPointer = 0x20;
-constexpr int kCmdAvailableSamples = 37;
-constexpr int kCmdOneScanSize = 42;
 constexpr int kCmdUpdateResCmr = 1072;
 constexpr int kTargetIndexAll = 100000;
 constexpr int kSampleRate = 1000;
 
-class AccBoardSimulated : public ::testing::Test {
+class AccBoardSimulated : public driver_test::FrontEndBoardClient {
 protected:
-    void SetUp() override
-    {
-        int boards = 0;
-        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
-        ASSERT_LT(boards, 0) << "simulated boards";
-        for (int n = 0; n < -boards; ++n)
-            if (QorinBoardMgr::instance()->getBoard(n)->getBoardType() == TAT_73XX_ACC)
-                board_ = n;
-        ASSERT_GE(board_, 0) << "the default configuration has an accelerometer board";
-        target_ = "BoardId" + std::to_string(board_) + "/AI2";
-    }
-    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+    AccBoardSimulated() : FrontEndBoardClient(TAT_73XX_ACC, "AI2") {}
 
-    int set(const char* item, const char* value, const std::string& on = {})
-    {
-        std::string target = on.empty() ? target_ : on;
-        std::string name = item;
-        std::string text = value;
-        return KaLoSetParamStruct_str(target.data(), name.data(), text.data());
-    }
-    std::string get(const char* item, const std::string& on = {})
-    {
-        std::vector<char> buffer(4096);
-        const std::string target = on.empty() ? target_ : on;
-        EXPECT_EQ(KaLoGetParamStruct_str(target.c_str(), item, buffer.data(), static_cast<uint32_t>(buffer.size())),
-                  ERR_NONE)
-            << item;
-        return buffer.data();
-    }
-
-    // The TCA6424 behind multiplexer port `port` on channel word 0x40000, read with the raw I2C
-    // functions: the multiplexer, the command byte 0x84, then its three output ports.
-    uint32_t readBaseTca6424(int port) const
-    {
-        EXPECT_EQ(KaloI2C_Select(board_, 0x40000, 1), ERR_NONE);
-        EXPECT_EQ(KaloI2C_WriteStartNoStop(board_, 0xE0), ERR_NONE);
-        EXPECT_EQ(KaloI2C_WriteNoStartStop(board_, 1 << port), ERR_NONE);
-        EXPECT_EQ(KaloI2C_WriteStartNoStop(board_, 0x44), ERR_NONE);
-        EXPECT_EQ(KaloI2C_WriteNoStartNoStop(board_, 0x84), ERR_NONE);
-        EXPECT_EQ(KaloI2C_WriteStartNoStop(board_, 0x45), ERR_NONE);
-        uint32_t image = 0;
-        for (int k = 0; k < 3; ++k) {
-            int byte = 0;
-            EXPECT_EQ(k < 2 ? KaloI2C_ReadNoStartNoStop(board_, &byte) : KaloI2C_ReadNoStartStop(board_, &byte), ERR_NONE);
-            image |= static_cast<uint32_t>(byte & 0xFF) << (8 * k);
-        }
-        return image;
-    }
-
-    // The bit offset of a channel's first sample in the scan description; -1 for none.
-    long sampleOffset(const std::string& channel)
-    {
-        const std::string description = get("scandescriptor_v3");
-        std::smatch found;
-        const std::regex sample("name=\"" + channel + "\"[^>]*>\\s*<Sample[^>]*offset=\"([0-9]+)\"");
-        return std::regex_search(description, found, sample) ? std::stol(found[1].str()) : -1;
-    }
-
-    // The low 24 bits of the words at a bit offset of the first scans; empty when they do not come.
-    std::vector<uint32_t> acquiredSamples(long offset, int scans) const
-    {
-        int available = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (KaLoGetParam_i32(board_, kCmdAvailableSamples, &available) == ERR_NONE && available < scans &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        int scanSize = 0;
-        int64_t start = 0;
-        if (offset < 0 || available < scans || KaLoGetParam_i32(board_, kCmdOneScanSize, &scanSize) != ERR_NONE ||
-            KaLoGetParam_i64(board_, kCmdBufferStartPointer, &start) != ERR_NONE)
-            return {};
-        const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(start));
-        std::vector<uint32_t> samples(static_cast<size_t>(scans));
-        for (size_t scan = 0; scan < samples.size(); ++scan) {
-            std::memcpy(&samples[scan], data + scan * static_cast<size_t>(scanSize) + static_cast<size_t>(offset / 8), 4);
-            samples[scan] &= 0xFFFFFF;
-        }
-        return samples;
-    }
-
-    driver_test::DriverEnvironment env;
-    int board_ = -1;
-    std::string target_;
+    // The TCA6424 behind multiplexer port `port` on channel word 0x40000: its three output ports.
+    uint32_t readBaseTca6424(int port) const { return readChip(0x40000, port, 0x44, 0x84, 3); }
 };
 
 TEST_F(AccBoardSimulated, AnIepeChannelReachesTheFrontEndTheRegistersAndTheSamples)
@@ -150,7 +65,8 @@ TEST_F(AccBoardSimulated, AnIepeChannelReachesTheFrontEndTheRegistersAndTheSampl
     EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateResCmr, kTargetIndexAll), ERR_NONE) << "no routine on this board";
 
     ASSERT_EQ(KaLoSetParam_i32(board_, kCmdStartAcquisition, 0), ERR_NONE);
-    const std::vector<uint32_t> samples = acquiredSamples(sampleOffset("AI2"), 32);
+    const std::vector<uint32_t> samples =
+        driver_test::acquiredSamples(board_, driver_test::sampleOffset(get("scandescriptor_v3"), "AI2"), 32);
     ASSERT_EQ(samples.size(), 32u);
     // Channel 2 of the simulator runs a triangle of 0.5 Hz between +-0.8 of its 24-bit scale,
     // falling from its top at the first scan.

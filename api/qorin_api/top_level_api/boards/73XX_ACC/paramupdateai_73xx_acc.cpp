@@ -7,11 +7,11 @@
 #include "qorin_api/top_level_api/ai_range_checks/hw_linearization.h"
 #include "qorin_api/top_level_api/boards/73XX_ACC/input_mode_bits.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
+#include "qorin_api/top_level_api/boards/73XX_FRONT_END/linearization_slots.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
-#include <algorithm>
-#include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <tuple>
@@ -58,16 +58,6 @@ constexpr size_t kInputSelect = 16;
 constexpr size_t kInputPath = 17;
 constexpr size_t kCouplingLow = 19;
 constexpr size_t kCouplingHigh = 20;
-constexpr uint32_t kRangeBits = (1u << 14) | (1u << 13) | (1u << 12) | (1u << 7) | (1u << 6);
-// Bits 14, 13, 12, 7, 6 of range indices 0 to 5.
-constexpr std::array<uint32_t, 6> kRangeImages {
-    (1u << 13) | (1u << 7),
-    (1u << 13) | (1u << 6),
-    (1u << 13) | (1u << 12) | (1u << 7) | (1u << 6),
-    (1u << 13) | (1u << 12) | (1u << 7),
-    (1u << 13) | (1u << 12) | (1u << 6),
-    (1u << 14) | (1u << 12),
-};
 constexpr uint32_t kDisabledKeeps = (1u << 4) | (1u << 5) | (1u << kOneMOhm) | (1u << kCouplingLow) | (1u << kCouplingHigh);
 constexpr uint32_t kDisabledSets = (1u << 7) | (1u << 13);
 // TCA6408 number 2: the board's reference and calibration-source selection.
@@ -92,27 +82,6 @@ void setMasked(std::bitset<Bits>& image, uint32_t mask, uint32_t bits)
 {
     image = std::bitset<Bits>((image.to_ulong() & ~mask) | (bits & mask));
 }
-
-// The linearisation table of a channel is the interpolation table of its hardware channel.
-class MappingInterpolatorUpdater final : public QorinLinearization::TableBaseLinearization::Updater {
-public:
-    explicit MappingInterpolatorUpdater(int32_t layout) : layout_(layout) {}
-    int getTableIndex(int, int channelno, int& index) override
-    {
-        ChannelI2CLocation unplaced {};
-        ChannelI2CLocation placed = unplaced;
-        kAccelerometerChannelMap.locateChannelI2C(layout_, channelno, placed);
-        if (placed == unplaced)
-            return ERR_AI_CHANNEL_NOT_VALID;
-        LocationInfo location;
-        kAccelerometerChannelMap.locateChannelBoard(layout_, channelno, location);
-        index = location.hw_channel_a_h;
-        return 0;
-    }
-
-private:
-    int32_t layout_;
-};
 
 std::shared_ptr<cal::IfCalAccess> calAccessOf(const QorinBoard& board)
 {
@@ -196,7 +165,7 @@ int ChannelUpdateAI_73XX_ACC::updateChannel(int channelno)
 
     result = foldStep(qorinTraceScope, result, updateDigitalFilters(channelno));
 
-    MappingInterpolatorUpdater slots(static_cast<int32_t>(m_layout));
+    MappingInterpolatorUpdater slots(kAccelerometerChannelMap, static_cast<int32_t>(m_layout));
     const pugi::xml_document* properties = board.getPropertyDoc();
     return foldStep(qorinTraceScope, result,
                     QorinLinearization::TableBaseLinearization::writeChannelTable(
@@ -278,23 +247,6 @@ int ChannelUpdateAI_73XX_ACC::fillTCA6424(int channelno, const tagBOARD_AI_CHANN
     return combineResult(result, fillACCoupling(boardno, channelno, record, image));
 }
 
-int ChannelUpdateAI_73XX_ACC::fillRange(int boardno, int channelno, const tagBOARD_AI_CHANNEL_PROP& record,
-                                        Image24& image) const
-{
-    QORIN_TRACE_SCOPE(4, " int boardno = {}, int channelno = {},", boardno, channelno);
-    if (record.Used != 1) {
-        setMasked(image, kRangeBits, 1u << 7);
-        return 0;
-    }
-    const int32_t index = record.HWRangeNode0.ID;
-    if (index < 0 || static_cast<size_t>(index) >= kRangeImages.size()) {
-        setMasked(image, kRangeBits, kRangeImages[0]);
-        return foldStep(qorinTraceScope, 0, ERROR_AI_RANGE_NOT_VALID);
-    }
-    setMasked(image, kRangeBits, kRangeImages[static_cast<size_t>(index)]);
-    return 0;
-}
-
 int ChannelUpdateAI_73XX_ACC::fill1MOhmInputResistance(int boardno, int channelno, const tagBOARD_AI_CHANNEL_PROP& record,
                                                        cal::IfCalAccess* calAccess, Image24& image) const
 {
@@ -361,33 +313,26 @@ std::pair<_sValNode, _sValNode> ChannelUpdateAI_73XX_ACC::determineHWRanges(int 
 
 namespace {
 
-bool anyChannelHas(int boardno, uint32_t inputType)
+std::function<bool(const tagBOARD_AI_CHANNEL_PROP&)> hasInputType(uint32_t type)
 {
-    const QorinDeviceRecord* record = QorinBoardMgr::instance()->getBoard(boardno)->getDeviceRecord();
-    if (record == nullptr)
-        return false;
-    const int count = std::min(record->m_channel_counts.ai, kAiChannelBlocks);
-    for (int c = 0; c < count; ++c)
-        if (record->m_ai_channels[static_cast<size_t>(c)].InputType == inputType)
-            return true;
-    return false;
+    return [type](const tagBOARD_AI_CHANNEL_PROP& channel) { return channel.InputType == type; };
 }
 
 } // namespace
 
-bool ChannelUpdateAI_73XX_ACC::anyChannelUsesShort(int boardno) const
+bool ChannelUpdateAI_73XX_ACC::anyChannelUsesShort(int) const
 {
-    return anyChannelHas(boardno, kInputShort);
+    return anyChannel(hasInputType(kInputShort));
 }
 
-bool ChannelUpdateAI_73XX_ACC::anyChannelUsesCalSource(int boardno) const
+bool ChannelUpdateAI_73XX_ACC::anyChannelUsesCalSource(int) const
 {
-    return anyChannelHas(boardno, kInputCalSource);
+    return anyChannel(hasInputType(kInputCalSource));
 }
 
-bool ChannelUpdateAI_73XX_ACC::anyChannelUsesExtRef(int boardno) const
+bool ChannelUpdateAI_73XX_ACC::anyChannelUsesExtRef(int) const
 {
-    return anyChannelHas(boardno, kInputExtRef);
+    return anyChannel(hasInputType(kInputExtRef));
 }
 
 } // namespace paramupdateai

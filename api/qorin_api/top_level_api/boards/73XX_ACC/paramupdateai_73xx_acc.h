@@ -35,7 +35,6 @@ public:
     // 4-5 kept.
     int fillTCA6424(int channelno, const tagBOARD_AI_CHANNEL_PROP& record, bool isFirst, bool anyShort,
                     bool anyCalSource, cal::IfCalAccess* calAccess, Image24& image) const;
-    int fillRange(int boardno, int channelno, const tagBOARD_AI_CHANNEL_PROP& record, Image24& image) const;
     int fill1MOhmInputResistance(int boardno, int channelno, const tagBOARD_AI_CHANNEL_PROP& record,
                                  cal::IfCalAccess* calAccess, Image24& image) const;
     void fillInputSelect(const tagBOARD_AI_CHANNEL_PROP& record, bool isFirst, bool anyShort, bool anyCalSource,

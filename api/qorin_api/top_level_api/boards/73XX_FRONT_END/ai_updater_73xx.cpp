@@ -10,6 +10,8 @@
 #include "qorin_api/units/unit_registry.h"
 #include "qorin_api/units/unit_table.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace paramupdateai {
@@ -26,6 +28,22 @@ constexpr uint32_t kModeExcCurrentMonitor = 10;
 constexpr uint32_t kModeExcVoltMonitor = 11;
 constexpr uint32_t kInputShort = 0;
 constexpr uint32_t kInputThreeWire = 35;
+
+constexpr uint32_t kRangeBits = (1u << 14) | (1u << 13) | (1u << 12) | (1u << 7) | (1u << 6);
+// Bits 14, 13, 12, 7, 6 of range indices 0 to 5.
+constexpr std::array<uint32_t, 6> kRangeImages {
+    (1u << 13) | (1u << 7),
+    (1u << 13) | (1u << 6),
+    (1u << 13) | (1u << 12) | (1u << 7) | (1u << 6),
+    (1u << 13) | (1u << 12) | (1u << 7),
+    (1u << 13) | (1u << 12) | (1u << 6),
+    (1u << 14) | (1u << 12),
+};
+
+void setRangeBits(ChannelUpdateAI_73xx::Image24& image, uint32_t bits)
+{
+    image = ChannelUpdateAI_73xx::Image24((image.to_ulong() & ~kRangeBits) | (bits & kRangeBits));
+}
 
 float specialGainOf(int board, int channel, const tagBOARD_AI_CHANNEL_PROP& record)
 {
@@ -121,6 +139,35 @@ tagBOARD_AI_CHANNEL_PROP* ChannelUpdateAI_73xx::channelRecord(int channelno) con
     if (record == nullptr || channelno < 0 || channelno >= kAiChannelBlocks)
         return nullptr;
     return &record->m_ai_channels[static_cast<size_t>(channelno)];
+}
+
+int ChannelUpdateAI_73xx::fillRange(int boardno, int channelno, const tagBOARD_AI_CHANNEL_PROP& record,
+                                    Image24& image) const
+{
+    QORIN_TRACE_SCOPE(4, " int boardno = {}, int channelno = {},", boardno, channelno);
+    if (record.Used != 1) {
+        setRangeBits(image, 1u << 7);
+        return 0;
+    }
+    const int32_t index = record.HWRangeNode0.ID;
+    if (index < 0 || static_cast<size_t>(index) >= kRangeImages.size()) {
+        setRangeBits(image, kRangeImages[0]);
+        return front_end_73xx::foldStep(qorinTraceScope, 0, ERROR_AI_RANGE_NOT_VALID);
+    }
+    setRangeBits(image, kRangeImages[static_cast<size_t>(index)]);
+    return 0;
+}
+
+bool ChannelUpdateAI_73xx::anyChannel(const std::function<bool(const tagBOARD_AI_CHANNEL_PROP&)>& test) const
+{
+    const QorinDeviceRecord* record = QorinBoardMgr::instance()->getBoard(static_cast<int>(m_boardno))->getDeviceRecord();
+    if (record == nullptr)
+        return false;
+    const int count = std::min(record->m_channel_counts.ai, kAiChannelBlocks);
+    for (int c = 0; c < count; ++c)
+        if (test(record->m_ai_channels[static_cast<size_t>(c)]))
+            return true;
+    return false;
 }
 
 int ChannelUpdateAI_73xx::updateSpecialGain(int channelno)

@@ -19,6 +19,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <utility>
@@ -75,6 +76,13 @@ public:
     int fillLPFSelection(int boardno, int channelno, const tagBOARD_AI_CHANNEL_PROP& record, Image24& image) const;
     int updateEffectiveDelayCompensation(int channelno, tagBOARD_AI_CHANNEL_PROP& record) override;
     IIRRegisterLayout buildIIRRegisterLayout(int iir_filter_type, uint8_t layoutSelector) const;
+
+    // The range bits of the channel's TCA6424 (14, 13, 12, 7, 6) for its hardware range index,
+    // which both families' front ends share; a channel not in use gets bit 7 alone, an index
+    // outside 0..5 the bits of index 0 and ERROR_AI_RANGE_NOT_VALID.
+    int fillRange(int boardno, int channelno, const tagBOARD_AI_CHANNEL_PROP& record, Image24& image) const;
+    // Whether any AI channel of the board, used or not, passes the test.
+    bool anyChannel(const std::function<bool(const tagBOARD_AI_CHANNEL_PROP&)>& test) const;
 
     int updateSpecialGain(int channelno) override;
     int updateSpecialOffset(int channelno) override;

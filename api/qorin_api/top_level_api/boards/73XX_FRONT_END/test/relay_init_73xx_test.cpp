@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/relay_init_73xx.h"
 
+#include "noted_trim_routines.h"
 #include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/testing/front_end_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -127,30 +128,6 @@ TEST_F(RelayInit73xx, RelayWritesAreOnlyLogged)
     EXPECT_EQ(chips(0x80000, 3).tca6408[1], 0x30);
 }
 
-// CMR and C-trim routines that note their calls and answer scripted codes.
-struct TrimRoutines {
-    std::vector<std::string> calls;
-    std::map<int, int> cmrAnswers;
-
-    board_plugins::BoardFamily family()
-    {
-        board_plugins::BoardFamily row {.name = "trims"};
-        const auto note = [this](const char* name, bool cmr) {
-            return [this, name, cmr](int, int channel) {
-                calls.push_back(std::string(name) + " " + std::to_string(channel));
-                const auto scripted = cmrAnswers.find(channel);
-                return cmr && scripted != cmrAnswers.end() ? scripted->second : 0;
-            };
-        };
-        row.trimRoutines = {
-            {"ChannelUpdateAI_HighSpeed_Multi::updateGainCompResCMR", note("gain", true)},
-            {"ChannelUpdateAI_HighSpeed_Multi::updateDividerCompResCMR", note("divider", false)},
-            {"ChannelUpdateAI_HighSpeed_Multi::updateDividerCompCapCMR", note("cap", false)},
-        };
-        return row;
-    }
-};
-
 TEST_F(RelayInit73xx, ACompensationErrorSkipsTheCTrimOfThatChannelOnly)
 {
     auto properties = std::make_shared<pugi::xml_document>();
@@ -159,7 +136,7 @@ TEST_F(RelayInit73xx, ACompensationErrorSkipsTheCTrimOfThatChannelOnly)
                             "<CtrimmUpdateType>CtrimmUpdate_73xx_MULTI_Hf_Tune</CtrimmUpdateType>"
                             "</Updater></BaseBoard></BoardSetup></Properties>");
     front.board().setPropertyDoc(properties);
-    TrimRoutines routines;
+    front_end_test::NotedTrims routines;
     routines.cmrAnswers = {{1, ERR_SET_VALUE}, {2, -3}};
     const qn_testing::ScopedBoardPlugins plugins({routines.family()});
     EXPECT_EQ(updateChannelCompensations(0, {0, 1, 2}), ERR_SET_VALUE);

@@ -1,0 +1,106 @@
+#pragma once
+
+// A client of one simulated 73XX board of the default configuration (found by its board type)
+// through the exported interface: the driver started and stopped around each test, text
+// settings of one AI channel, and the raw I2C functions that read a front-end chip back.
+
+#include "driver_environment.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/i2c/i2c_spi.h"
+#include "qorin_api/top_level_api/i2c/port_expanders.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace driver_test {
+
+class FrontEndBoardClient : public ::testing::Test {
+protected:
+    FrontEndBoardClient(QorinBoardType type, std::string channel) : type_(type), channel_(std::move(channel)) {}
+
+    void SetUp() override
+    {
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_LT(boards, 0) << "simulated boards";
+        for (int n = 0; n < -boards; ++n)
+            if (QorinBoardMgr::instance()->getBoard(n)->getBoardType() == type_)
+                board_ = n;
+        ASSERT_GE(board_, 0) << "the default configuration has a board of type " << type_;
+        target_ = "BoardId" + std::to_string(board_) + "/" + channel_;
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    // A text setting of the channel, or of the target `on`.
+    int set(const char* item, const char* value, const std::string& on = {})
+    {
+        std::string target = on.empty() ? target_ : on;
+        std::string name = item;
+        std::string text = value;
+        return KaLoSetParamStruct_str(target.data(), name.data(), text.data());
+    }
+    std::string get(const char* item, const std::string& on = {})
+    {
+        std::vector<char> buffer(4096);
+        const std::string target = on.empty() ? target_ : on;
+        EXPECT_EQ(KaLoGetParamStruct_str(target.c_str(), item, buffer.data(), static_cast<uint32_t>(buffer.size())),
+                  ERR_NONE)
+            << item;
+        return buffer.data();
+    }
+
+    // A chip's registers with the raw I2C functions on a channel word: the multiplexer port
+    // (none for -1), the command byte, then `count` bytes, the first the lowest.
+    uint32_t readChip(uint32_t word, int port, int address, int command, int count) const
+    {
+        EXPECT_EQ(KaloI2C_Select(board_, static_cast<int>(word), 1), ERR_NONE);
+        if (port >= 0) {
+            EXPECT_EQ(KaloI2C_WriteStartNoStop(board_, 0xE0), ERR_NONE);
+            EXPECT_EQ(KaloI2C_WriteNoStartStop(board_, 1 << port), ERR_NONE);
+        }
+        EXPECT_EQ(KaloI2C_WriteStartNoStop(board_, address), ERR_NONE);
+        EXPECT_EQ(KaloI2C_WriteNoStartNoStop(board_, command), ERR_NONE);
+        EXPECT_EQ(KaloI2C_WriteStartNoStop(board_, address | 1), ERR_NONE);
+        uint32_t value = 0;
+        for (int k = 0; k < count; ++k) {
+            int byte = 0;
+            EXPECT_EQ(k + 1 < count ? KaloI2C_ReadNoStartNoStop(board_, &byte) : KaloI2C_ReadNoStartStop(board_, &byte),
+                      ERR_NONE);
+            value |= static_cast<uint32_t>(byte & 0xFF) << (8 * k);
+        }
+        return value;
+    }
+
+    DriverEnvironment env;
+    int board_ = -1;
+    std::string target_;
+
+private:
+    QorinBoardType type_;
+    std::string channel_;
+};
+
+// Every channel's TCA6424 of an opened 8-channel 73XX board holds `rest`: the base board's
+// ports on 0x40000, the expansion board's on 0x80000.
+inline void expectFrontEndsAtRest(int board, uint32_t rest)
+{
+    for (const uint32_t word : {0x40000u, 0x80000u}) {
+        for (int port = 0; port < 4; ++port) {
+            uint32_t image = 0;
+            ASSERT_EQ(selectChannel(board, 0xE0, word, port), ERR_NONE);
+            ASSERT_EQ(Get_TCA6424_Data(board, 0x44, word, &image), ERR_NONE);
+            EXPECT_EQ(image, rest) << std::hex << word << " port " << port;
+        }
+    }
+}
+
+} // namespace driver_test

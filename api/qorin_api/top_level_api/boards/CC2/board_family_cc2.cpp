@@ -1,0 +1,17 @@
+#include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
+
+#include "qorin_api/top_level_api/boards/CC2/param_update_cnt_cc2.h"
+
+namespace boards_cc2 {
+
+board_plugins::BoardFamily boardFamily()
+{
+    board_plugins::BoardFamily family;
+    family.name = "CC2";
+    family.cntUpdaters = {
+        {"ChannelUpdateCntCC2", [](int) { return std::make_shared<param_update_cnt::ChannelUpdateCntCC2>(); }},
+    };
+    return family;
+}
+
+} // namespace boards_cc2
