@@ -205,14 +205,9 @@ void HWChecksAITestTest::evaluate()
     const auto withinLimit = [this](Scalar value) { return value.abs().toBaseUnit() <= limit.toBaseUnit(); };
     switch (testType) {
     case Gain: {
-        if (operation == Meas) {
-            const Scalar z = zero.isValid() ? zero : Scalar {0.0F, checkpoint.unit};
-            if (!measured.hasKind(z.unit) || !measured.hasKind(reference.unit) || !reference.isValid()) {
-                failure();
-                return;
-            }
-            const float ratio = ((measured - z) - reference).ratio(reference);
-            result = Scalar {ratio * 100.0F, limit.unit};
+        if (operation == Meas && !setGainErrorFromMeasured()) {
+            failure();
+            return;
         }
         if (notANumber(result) || !result.isValid()) {
             failure();

@@ -130,6 +130,16 @@ bool SelfMeasTestTest::setState(int32_t newState, int32_t error)
     return true;
 }
 
+bool SelfMeasTestTest::setGainErrorFromMeasured()
+{
+    const Scalar z = zero.isValid() ? zero : Scalar {0.0F, checkpoint.unit};
+    if (!measured.hasKind(z.unit) || !measured.hasKind(reference.unit) || !reference.isValid())
+        return false;
+    const float ratio = ((measured - z) - reference).ratio(reference);
+    result = Scalar {ratio * 100.0F, limit.unit};
+    return true;
+}
+
 int SelfMeasTestTest::setAuxText(const std::string& text)
 {
     auxText = text;

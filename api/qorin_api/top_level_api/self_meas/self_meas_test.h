@@ -87,6 +87,10 @@ public:
 
 protected:
     SelfMeasTestTest(int32_t board, int32_t channelNo) : boardNo(board), channel(channelNo) {}
+    // The gain error of a measured gain step into result, in percent in the limit's unit: the
+    // reading less the zero (0 in the checkpoint's unit when none was handed over) against the
+    // reference. False, result untouched, when reading, zero and reference do not fit.
+    bool setGainErrorFromMeasured();
     SelfMeasTestTest(const SelfMeasTestTest&) = default;
     SelfMeasTestTest& operator=(const SelfMeasTestTest&) = default;
     ~SelfMeasTestTest() = default; // records are held by value as their own type
