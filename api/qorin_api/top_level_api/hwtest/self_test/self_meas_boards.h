@@ -1,0 +1,77 @@
+#pragma once
+
+// What the self-measurement executors ask of the boards of a run: the expansion of a board
+// number, a board's background task, the channels that take part and the calibration
+// temperature text. Only under the global API mutex.
+
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/param_text/target_parse.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace self_meas {
+
+inline std::vector<int32_t> boardsOf(int nBoardNo)
+{
+    std::vector<int32_t> boards;
+    GetBoardIndexList(&boards, nBoardNo, 0);
+    return boards;
+}
+
+inline BackgroundTaskRecord& taskOf(int board)
+{
+    return QorinBoardMgr::instance()->getBoard(board)->getBackgroundTask();
+}
+
+inline void clearTask(BackgroundTaskRecord& task)
+{
+    task.setFreeSamplesHandler(nullptr);
+    task.finishing = nullptr;
+    task.finishingData = nullptr;
+    task.completion = nullptr;
+    task.completionData = nullptr;
+}
+
+// Takes the board out of the first slave list that holds it.
+inline void detachFromMaster(int board)
+{
+    for (int n = 0; n < 128 && QorinBoardMgr::instance()->isValidBoard(n); ++n) {
+        BackgroundTaskRecord& task = taskOf(n);
+        std::vector<int> slaves = task.otherBoards();
+        if (std::find(slaves.begin(), slaves.end(), board) != slaves.end()) {
+            std::erase(slaves, board);
+            task.setOtherBoards(std::move(slaves));
+            return;
+        }
+    }
+}
+
+// On a board acquiring for the client only the channels it uses take part.
+inline void keepUsedChannels(QorinBoard& board, std::vector<int32_t>& channels)
+{
+    const QorinDeviceRecord* record = board.getDeviceRecord();
+    if (record == nullptr || !board.isAcquisitionRunning())
+        return;
+    std::erase_if(channels, [record](int32_t c) {
+        return c < 0 || c >= kAiChannelBlocks || record->m_ai_channels[static_cast<size_t>(c)].Used != 1;
+    });
+}
+
+// The text before "deg", without the blank in front of it: "25.0 degC" is 25.0.
+inline std::string calibrationTemperatureText(std::string text)
+{
+    const size_t unit = text.find("deg");
+    if (unit != std::string::npos)
+        text.erase(unit);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    return text;
+}
+
+} // namespace self_meas
