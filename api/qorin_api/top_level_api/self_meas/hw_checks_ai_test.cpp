@@ -91,7 +91,7 @@ bool HWChecksAITestTest::isComplete() const
             return false; // board acquisition properties belong to the description's level
     if (testType == InvalidTest || operation == NoOperation)
         return false;
-    if (operation == Meas && !(preTime.isValid() && preTime.value >= 0.0F && measTime.isValid() && measTime.value >= 0.0F))
+    if (operation == Meas && !hasMeasuringTimes())
         return false;
     if (testType == ExcitationCurrent)
         return true;
@@ -107,15 +107,6 @@ int HWChecksAITestTest::fail(int code)
 int HWChecksAITestTest::readTest(const pugi::xml_node& element)
 {
     return formatVersion == 2 ? readTestV2(element) : 1;
-}
-
-int HWChecksAITestTest::addSetting(const pugi::xml_node& element)
-{
-    SelfMeasSetting setting;
-    if (setting.read(element) != 0)
-        return 2;
-    settings.push_back(setting);
-    return 0;
 }
 
 int HWChecksAITestTest::readTestV2(const pugi::xml_node& element)

@@ -101,7 +101,7 @@ bool ModeChecksAITestTest::isComplete() const
     }
     if (testType == ModeCheckInvalid || operation == NoOperation)
         return false;
-    if (operation == Meas && !(preTime.isValid() && preTime.value >= 0.0F && measTime.isValid() && measTime.value >= 0.0F))
+    if (operation == Meas && !hasMeasuringTimes())
         return false;
     // A gain check measures against the reference output, which a setting of its own selects.
     return testType != ModeCheckGain || hasReference;
@@ -116,15 +116,6 @@ int ModeChecksAITestTest::fail(int code)
 int ModeChecksAITestTest::readTest(const pugi::xml_node& element)
 {
     return formatVersion == 2 ? readTestV2(element) : 1;
-}
-
-int ModeChecksAITestTest::addSetting(const pugi::xml_node& element)
-{
-    SelfMeasSetting setting;
-    if (setting.read(element) != 0)
-        return 2;
-    settings.push_back(setting);
-    return 0;
 }
 
 int ModeChecksAITestTest::readTestV2(const pugi::xml_node& element)

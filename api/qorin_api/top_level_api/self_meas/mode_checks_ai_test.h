@@ -53,7 +53,6 @@ public:
     // and bridge checks) or a composite limit of "Abs" and "Rel" children; 0, or 2 refused.
     int readParameter(const pugi::xml_node& element, const std::string& name, const std::string& value,
                       const std::string& unit);
-    int addSetting(const pugi::xml_node& element);
     // The settings the check type needs (none for Calc); 0, or 2 for an unknown type.
     int addImplicitSettings();
     std::string testTypeName() const;
@@ -72,7 +71,6 @@ public:
     int32_t operation = NoOperation;
     Scalar excitationCurrent;
     Scalar bridgeResistance;
-    HWChecksAITestSetupRuleList settings;
 
 private:
     int readTestV2(const pugi::xml_node& element);

@@ -152,6 +152,20 @@ int SelfMeasTestTest::addImplicitSetting(const SelfMeasSetting& setting)
     return 0;
 }
 
+int SelfMeasTestTest::addSetting(const pugi::xml_node& element)
+{
+    SelfMeasSetting setting;
+    if (setting.read(element) != 0)
+        return 2;
+    settings.push_back(setting);
+    return 0;
+}
+
+bool SelfMeasTestTest::hasMeasuringTimes() const
+{
+    return preTime.isValid() && preTime.value >= 0.0F && measTime.isValid() && measTime.value >= 0.0F;
+}
+
 int SelfMeasTestTest::doubleLimit()
 {
     limit.value *= 2.0F;

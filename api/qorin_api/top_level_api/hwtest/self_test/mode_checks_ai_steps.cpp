@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,16 +277,12 @@ int ModeChecksAI::ProcessingUpdateResults(AVGDATAACQ& pDataAcq)
         if (running.empty())
             continue;
         ModeChecksAITestTest& test = *running.front();
-        // No sample averaged is no measurement: never judged as a reading of 0.
-        if (storage.averager == nullptr || storage.averager->count() == 0) {
+        const std::optional<Scalar> average = self_meas::channelAverage(storage);
+        if (!average) {
             test.setState(eTR_HardwareError, ERR_BUFFER_NO_AVAIL_DATA);
             continue;
         }
-        const QorinDeviceRecord* record = deviceRecord(b);
-        const int32_t unit = record != nullptr && c >= 0 && c < kAiChannelBlocks
-                                 ? static_cast<int32_t>(record->m_ai_channels[static_cast<size_t>(c)].rangeunit)
-                                 : UNIT_INVALID;
-        const Scalar value {static_cast<float>(storage.averager->getAverage()), unit};
+        const Scalar value = *average;
         QORIN_LOG_DEBUG("(Bd {}/Ch {}) Meas: {}", b, c, value.toString());
         QORIN_LOG_DEBUG("Bd {}/ Ch {} {}; {}", b, c, test.checkpointText, test.testTypeName());
         test.setMeasuredValue(value);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 
 namespace offset_compensation {
 
@@ -210,16 +211,12 @@ void OffsetCompensationMeasurement::handOverMeasuredValues(AVGDATAACQ& record)
         if (running.empty())
             continue;
         HWChecksAITestTest& step = *running.front();
-        // No sample averaged is no measurement: never judged as a reading of 0.
-        if (storage.averager == nullptr || storage.averager->count() == 0) {
+        const std::optional<Scalar> average = self_meas::channelAverage(storage);
+        if (!average) {
             step.setState(eTR_HardwareError, ERR_BUFFER_NO_AVAIL_DATA);
             continue;
         }
-        const QorinDeviceRecord* device = deviceRecord(b);
-        const int32_t unit = device != nullptr && c >= 0 && c < kAiChannelBlocks
-                                 ? static_cast<int32_t>(device->m_ai_channels[static_cast<size_t>(c)].rangeunit)
-                                 : UNIT_INVALID;
-        const Scalar value {static_cast<float>(storage.averager->getAverage()), unit};
+        const Scalar value = *average;
         QORIN_LOG_DEBUG("(Bd {}/Ch {}) Meas: {}", b, c, value.toString());
         QORIN_LOG_DEBUG("Bd {}/ Ch {} {}; {}", b, c, step.checkpointText, step.testTypeName());
         step.setMeasuredValue(value);

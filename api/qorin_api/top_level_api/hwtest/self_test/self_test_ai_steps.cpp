@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,16 +233,12 @@ int SelfTestAI::storeMeasuredValues(AVGDATAACQ& pDataAcq)
         if (running == tests.end())
             continue;
         HWChecksAITestTest& measuredTest = **running;
-        // No sample averaged is no measurement: never judged as a reading of 0.
-        if (storage.averager == nullptr || storage.averager->count() == 0) {
+        const std::optional<Scalar> average = self_meas::channelAverage(storage);
+        if (!average) {
             measuredTest.setState(eTR_HardwareError, ERR_BUFFER_NO_AVAIL_DATA);
             continue;
         }
-        const QorinDeviceRecord* record = deviceRecord(b);
-        const int32_t unit = record != nullptr && c >= 0 && c < kAiChannelBlocks
-                                 ? static_cast<int32_t>(record->m_ai_channels[static_cast<size_t>(c)].rangeunit)
-                                 : UNIT_INVALID;
-        const Scalar value {static_cast<float>(storage.averager->getAverage()), unit};
+        const Scalar value = *average;
         measuredTest.setMeasuredValue(value);
         for (HWChecksAITestTest& test : testList.tests)
             if (test.state == eTR_Pending && test.boardNo == b && test.channel == c && test.operation == Meas &&
