@@ -50,8 +50,12 @@ int32_t RecordingPropHandlers::get(const TargetPart& board, const TargetPart& it
                                    std::string& out)
 {
     active->calls_.push_back({false, board.nNo, item.nType, item.nNo, name, out});
+    const auto itemAnswer = active->itemAnswers_.find({name, item.nNo});
     const auto answer = active->answers_.find(name);
-    out = answer == active->answers_.end() ? name : answer->second;
+    if (itemAnswer != active->itemAnswers_.end())
+        out = itemAnswer->second;
+    else
+        out = answer == active->answers_.end() ? name : answer->second;
     return active->resultOf(name);
 }
 

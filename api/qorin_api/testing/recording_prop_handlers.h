@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qn_testing {
@@ -30,6 +31,11 @@ public:
 
     void setResult(const std::string& name, int32_t result) { results_[name] = result; }
     void setAnswer(const std::string& name, const std::string& answer) { answers_[name] = answer; }
+    // The answer for one item (a channel) only; it goes before the name's own.
+    void setItemAnswer(const std::string& name, int32_t item, const std::string& answer)
+    {
+        itemAnswers_[{name, item}] = answer;
+    }
     const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
 
@@ -43,6 +49,7 @@ private:
     std::vector<PropHandlerTable> previous_;
     std::map<std::string, int32_t> results_;
     std::map<std::string, std::string> answers_;
+    std::map<std::pair<std::string, int32_t>, std::string> itemAnswers_;
     std::vector<Call> calls_;
 };
 

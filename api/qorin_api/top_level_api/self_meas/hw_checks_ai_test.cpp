@@ -91,7 +91,7 @@ bool HWChecksAITestTest::isComplete() const
             return false; // board acquisition properties belong to the description's level
     if (testType == InvalidTest || operation == NoOperation)
         return false;
-    if (operation == Meas && !(preTime.isValid() && preTime.value >= 0.0F && measTime.isValid() && measTime.value >= 0.0F))
+    if (operation == Meas && !hasMeasuringTimes())
         return false;
     if (testType == ExcitationCurrent)
         return true;
@@ -107,15 +107,6 @@ int HWChecksAITestTest::fail(int code)
 int HWChecksAITestTest::readTest(const pugi::xml_node& element)
 {
     return formatVersion == 2 ? readTestV2(element) : 1;
-}
-
-int HWChecksAITestTest::addSetting(const pugi::xml_node& element)
-{
-    SelfMeasSetting setting;
-    if (setting.read(element) != 0)
-        return 2;
-    settings.push_back(setting);
-    return 0;
 }
 
 int HWChecksAITestTest::readTestV2(const pugi::xml_node& element)
@@ -205,14 +196,9 @@ void HWChecksAITestTest::evaluate()
     const auto withinLimit = [this](Scalar value) { return value.abs().toBaseUnit() <= limit.toBaseUnit(); };
     switch (testType) {
     case Gain: {
-        if (operation == Meas) {
-            const Scalar z = zero.isValid() ? zero : Scalar {0.0F, checkpoint.unit};
-            if (!measured.hasKind(z.unit) || !measured.hasKind(reference.unit) || !reference.isValid()) {
-                failure();
-                return;
-            }
-            const float ratio = ((measured - z) - reference).ratio(reference);
-            result = Scalar {ratio * 100.0F, limit.unit};
+        if (operation == Meas && !setGainErrorFromMeasured()) {
+            failure();
+            return;
         }
         if (notANumber(result) || !result.isValid()) {
             failure();

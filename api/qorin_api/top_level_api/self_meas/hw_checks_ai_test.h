@@ -49,7 +49,6 @@ public:
     // Reads a test element; 1 and nothing read unless the format version is 2; 0 leaves the
     // record pending, 2 in eTR_SetupError.
     int readTest(const pugi::xml_node& element);
-    int addSetting(const pugi::xml_node& element);
     // The settings the test type needs (none for Calc); 0, or 2 for an unknown type.
     int addImplicitSettings();
     std::string testTypeName() const;
@@ -63,7 +62,6 @@ public:
     double oldGain = std::numeric_limits<double>::quiet_NaN();
     double newGain = std::numeric_limits<double>::quiet_NaN();
     Scalar channelExcitation;
-    HWChecksAITestSetupRuleList settings;
 
 private:
     int readTestV2(const pugi::xml_node& element);

@@ -1,107 +1,27 @@
 #include "qorin_api/top_level_api/self_meas/hw_checks_ai_test_list.h"
 
-#include "xml_wrapper/xpugi.h"
-
-#include <cstring>
+#include "qorin_api/top_level_api/self_meas/description_reading.h"
 
 #include <pugixml.hpp>
-
-namespace hw_checks_ai_test_list {
-
-std::string trimmedAttribute(const pugi::xml_node& node, const char* name)
-{
-    return xpugi::getAttributeText(node.attribute(name));
-}
-
-bool admitted(const Scalar& checkpoint, const std::vector<Scalar>& ranges)
-{
-    if (ranges.empty())
-        return true;
-    for (const Scalar& range : ranges)
-        if (range == checkpoint)
-            return true;
-    return false;
-}
-
-// The checkpoint text of a range or excitation checkpoint; empty when it has neither form.
-std::string checkpointTextOf(const pugi::xml_node& checkpoint, const std::vector<Scalar>& ranges)
-{
-    if (checkpoint.type() != pugi::node_element || !xpugi::hasAttributes(checkpoint))
-        return {};
-    if (checkpoint.attribute("Unit").empty())
-        return {};
-    const std::string unit = trimmedAttribute(checkpoint, "Unit");
-    if (!checkpoint.attribute("Range").empty()) {
-        const std::string text = trimmedAttribute(checkpoint, "Range") + unit;
-        Scalar range;
-        if (!parseCheckpointText(text, range) || !admitted(range, ranges))
-            return {};
-        return text;
-    }
-    if (!checkpoint.attribute("Excitation").empty())
-        return trimmedAttribute(checkpoint, "Excitation") + unit;
-    return {};
-}
-
-} // namespace hw_checks_ai_test_list
-
-using namespace hw_checks_ai_test_list;
 
 int HWChecksAITestList::readTests(int32_t boardNo, int32_t channel, const pugi::xml_node& description, int32_t version,
                                   const std::vector<Scalar>& ranges)
 {
-    if (version != 2)
-        return 1;
-    const HWChecksAITestList backup(*this);
-    int result = checkHeader(description, version);
-    if (result == 0)
-        result = readBoardSettings(boardNo, channel, description.select_nodes("Setting"));
-    if (result == 0)
-        result = readCheckpoints(boardNo, channel, version, description.select_nodes("Checkpoint"), ranges);
-    if (result != 0)
-        *this = backup;
-    return result;
+    return self_meas_reading::readDescription(*this, boardNo, channel, description, version, ranges);
 }
 
 int HWChecksAITestList::checkHeader(const pugi::xml_node& description, int32_t version)
 {
-    if (description.type() != pugi::node_element || std::strcmp(description.name(), "HardwareCheck") != 0 ||
-        !xpugi::hasAttributes(description))
-        return 2;
-    if (description.attribute("Target").empty() || trimmedAttribute(description, "Target") != "AI")
-        return 2;
-    int32_t read = 0;
-    if (description.attribute("Version").empty() || !parseWholeInt32(trimmedAttribute(description, "Version"), read) ||
-        read != version)
-        return 2;
-    return 0;
+    return self_meas_reading::checkHeader(description, "HardwareCheck", version);
 }
 
 int HWChecksAITestList::readBoardSettings(int32_t boardNo, int32_t channel, const pugi::xpath_node_set& settings)
 {
-    for (const pugi::xpath_node& node : settings) {
-        SelfMeasSetting setting;
-        if (setting.read(node.node()) != 0)
-            return 2;
-        getBoardSettings(boardNo, channel).push_back(setting);
-    }
-    return 0;
+    return self_meas_reading::readSettings(settings, getBoardSettings(boardNo, channel));
 }
 
 int HWChecksAITestList::readCheckpoints(int32_t boardNo, int32_t channel, int32_t version,
                                         const pugi::xpath_node_set& checkpoints, const std::vector<Scalar>& ranges)
 {
-    for (const pugi::xpath_node& node : checkpoints) {
-        const std::string text = checkpointTextOf(node.node(), ranges);
-        if (text.empty())
-            continue;
-        for (pugi::xml_node element = node.node().first_child(); element; element = element.next_sibling()) {
-            if (element.type() != pugi::node_element)
-                continue;
-            HWChecksAITestTest test(version, boardNo, channel);
-            if (test.setCheckpoint(text) == 0 && test.readTest(element) == 0)
-                tests.push_back(test);
-        }
-    }
-    return 0;
+    return self_meas_reading::readCheckpointTests(tests, boardNo, channel, version, checkpoints, ranges);
 }

@@ -130,6 +130,16 @@ bool SelfMeasTestTest::setState(int32_t newState, int32_t error)
     return true;
 }
 
+bool SelfMeasTestTest::setGainErrorFromMeasured()
+{
+    const Scalar z = zero.isValid() ? zero : Scalar {0.0F, checkpoint.unit};
+    if (!measured.hasKind(z.unit) || !measured.hasKind(reference.unit) || !reference.isValid())
+        return false;
+    const float ratio = ((measured - z) - reference).ratio(reference);
+    result = Scalar {ratio * 100.0F, limit.unit};
+    return true;
+}
+
 int SelfMeasTestTest::setAuxText(const std::string& text)
 {
     auxText = text;
@@ -140,6 +150,20 @@ int SelfMeasTestTest::addImplicitSetting(const SelfMeasSetting& setting)
 {
     implicitSettings.push_back(setting);
     return 0;
+}
+
+int SelfMeasTestTest::addSetting(const pugi::xml_node& element)
+{
+    SelfMeasSetting setting;
+    if (setting.read(element) != 0)
+        return 2;
+    settings.push_back(setting);
+    return 0;
+}
+
+bool SelfMeasTestTest::hasMeasuringTimes() const
+{
+    return preTime.isValid() && preTime.value >= 0.0F && measTime.isValid() && measTime.value >= 0.0F;
 }
 
 int SelfMeasTestTest::doubleLimit()

@@ -62,6 +62,10 @@ public:
     std::string stateName() const { return TestStateName(state); }
     int setAuxText(const std::string& text);
     int addImplicitSetting(const SelfMeasSetting& setting);
+    // A "Setting" element of the test into settings; 0, or 2 and nothing added.
+    int addSetting(const pugi::xml_node& element);
+    // Pre-time and measuring time both real times, neither negative.
+    bool hasMeasuringTimes() const;
     int doubleLimit();
     int setPreTime(const std::string& value, const std::string& unit) { return parseValueWithUnit(preTime, value, unit); }
     int setMeasTime(const std::string& value, const std::string& unit) { return parseValueWithUnit(measTime, value, unit); }
@@ -84,9 +88,14 @@ public:
     Scalar measured; // as measured
     HWChecksAITestSetupRuleList implicitSettings;
     int32_t errorCode = 0;
+    HWChecksAITestSetupRuleList settings; // the test element's own "Setting" children
 
 protected:
     SelfMeasTestTest(int32_t board, int32_t channelNo) : boardNo(board), channel(channelNo) {}
+    // The gain error of a measured gain step into result, in percent in the limit's unit: the
+    // reading less the zero (0 in the checkpoint's unit when none was handed over) against the
+    // reference. False, result untouched, when reading, zero and reference do not fit.
+    bool setGainErrorFromMeasured();
     SelfMeasTestTest(const SelfMeasTestTest&) = default;
     SelfMeasTestTest& operator=(const SelfMeasTestTest&) = default;
     ~SelfMeasTestTest() = default; // records are held by value as their own type

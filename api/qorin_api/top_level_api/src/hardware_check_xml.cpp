@@ -62,7 +62,14 @@ pugi::xml_node findGainSelfJustageTest(const pugi::xml_node& description, int* v
 
 pugi::xml_node findOffsetCompensationTest(const pugi::xml_node& description, int* version)
 {
-    return findTest(description, version, "OffsetCompensationMeasurement", nullptr, Version::Required);
+    const pugi::xml_node test = findTest(description, version, "OffsetCompensationMeasurement", nullptr, Version::Required);
+    // This description's version may stand between blanks.
+    if (test && version != nullptr && test.attribute("Version")) {
+        int32_t value = -1;
+        uni::parseInt32(trimmed(test.attribute("Version").value()).c_str(), value, -1);
+        *version = value;
+    }
+    return test;
 }
 
 pugi::xml_node findThreeWireLineResistanceTest(const pugi::xml_node& description, int* version)

@@ -13,7 +13,8 @@
 // Optional "Version" (absent: 0):
 pugi::xml_node findHardwareCheckTest(const pugi::xml_node& description, int* version, const std::string& testType);
 pugi::xml_node findGainSelfJustageTest(const pugi::xml_node& description, int* version);
-// Required "Version" (absent: -1); the out pointer may be null:
+// Required "Version" (absent: -1; the offset compensation's read without surrounding blanks); the
+// out pointer may be null:
 pugi::xml_node findOffsetCompensationTest(const pugi::xml_node& description, int* version);
 pugi::xml_node findThreeWireLineResistanceTest(const pugi::xml_node& description, int* version);
 

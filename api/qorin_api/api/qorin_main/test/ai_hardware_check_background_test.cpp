@@ -36,11 +36,12 @@ protected:
             describe(board, "StandardTest", offsetOnlyList());
         config1 = getText("BoardId01", "config");
         // The client acquires on board 0, all its channels. Its loop starts only once the
-        // check's setter has returned, and the setter sets up both boards meanwhile: ten seconds
-        // of buffer keep an overrun from ending the run, also in the slow sanitizer builds.
+        // check's setter has returned, and the setter sets up both boards meanwhile: forty
+        // seconds of buffer keep an overrun from ending the run, also in the slow sanitizer
+        // builds on a loaded machine.
         ASSERT_EQ(setText("BoardId0/AIALL", "Used", "True"), ERR_NONE);
         ASSERT_EQ(setText("BoardId0/AcqProp", "SampleRate", "20000"), ERR_NONE);
-        ASSERT_EQ(KaLoSetParam_i32(0, kCmdBuffer0BlockSize, 200), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(0, kCmdBuffer0BlockSize, 800), ERR_NONE);
         ASSERT_EQ(KaLoSetParam_i32(0, kCmdBuffer0BlockCount, 1024), ERR_NONE);
         ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAll, 0), ERR_NONE);
         ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);

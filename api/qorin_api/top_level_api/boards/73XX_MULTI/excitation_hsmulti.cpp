@@ -54,10 +54,10 @@ DualDacExcitationHandlerWithPowerLimit::CurrentToVoltage bind(LimitFunction func
 // The completion voltage the channel's last mode check measured, in V.
 std::optional<Scalar> measuredCompletionVoltage(int boardno, int channelno)
 {
-    const auto results = QorinBoardMgr::instance()->getBoard(boardno)->getModeCheckResults();
-    if (results == nullptr || channelno < 0 || static_cast<size_t>(channelno) >= results->size())
+    if (channelno < 0)
         return std::nullopt;
-    const auto& slot = (*results)[static_cast<size_t>(channelno)];
+    const auto* slot = static_cast<const pugi::xml_document*>(
+        QorinBoardMgr::instance()->getBoard(boardno)->getModeCheckResults().get(static_cast<size_t>(channelno)));
     if (slot == nullptr)
         return std::nullopt;
     const std::string path = "Check[@Target='AI" + std::to_string(channelno) +

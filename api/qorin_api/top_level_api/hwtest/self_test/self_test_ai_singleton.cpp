@@ -4,13 +4,37 @@
 
 namespace {
 
-// Stand-in of the executors not built yet (mode checks in hwtest/, self-adjustment and offset
-// measurements): every request and result query is refused.
+// Stand-in of the executors not built yet (self-adjustment and three-wire measurement): every
+// request and result query is refused.
 class NotImplementedExecutor final : public IfAiSelfTestExecutor {
 public:
     int32_t perform(int32_t, int32_t) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
     int32_t result(int32_t, int32_t, const std::string&, std::string&) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
 };
+
+// A check property's request and answer, as the object's executor and its result getter give
+// them.
+class ExecutorEntry final : public IfAiSelfTestExecutor {
+public:
+    using Perform = int32_t (*)(int32_t, int32_t);
+    using Result = int32_t (*)(int32_t, int32_t, const std::string&, std::string&);
+
+    ExecutorEntry(Perform perform, Result result) : perform_(perform), result_(result) {}
+    int32_t perform(int32_t nBoardNo, int32_t nChannelNo) override { return perform_(nBoardNo, nChannelNo); }
+    int32_t result(int32_t nBoardNo, int32_t nChannelNo, const std::string& target, std::string& sval) override
+    {
+        return result_(nBoardNo, nChannelNo, target, sval);
+    }
+
+private:
+    Perform perform_;
+    Result result_;
+};
+
+SelfTestAISingleton& self()
+{
+    return *SelfTestAISingleton::instance();
+}
 
 } // namespace
 
@@ -21,10 +45,35 @@ SelfTestAISingleton::~SelfTestAISingleton()
     setAiSelfTests(previous_);
 }
 
-IfAiSelfTestExecutor& SelfTestAISingleton::executor(AiSelfTest)
+IfAiSelfTestExecutor& SelfTestAISingleton::executor(AiSelfTest test)
 {
     static NotImplementedExecutor notImplemented;
-    return notImplemented;
+    static ExecutorEntry modeChecks([](int32_t b, int32_t c) { return self().modeChecksAI().performModeChecks(b, c); },
+                                    [](int32_t b, int32_t c, const std::string&, std::string& sval) {
+                                        return GetModeCheckResult(b, c, sval);
+                                    });
+    static ExecutorEntry completionVoltage(
+        [](int32_t b, int32_t c) { return self().completionVoltageMeasurement().performModeChecks(b, c); },
+        [](int32_t b, int32_t c, const std::string&, std::string& sval) {
+            return GetCompletionVoltageMeasurementResult(b, c, sval);
+        });
+    static ExecutorEntry lineResistance(
+        [](int32_t b, int32_t c) { return self().lineResistanceMeasurement().performModeChecks(b, c); },
+        [](int32_t b, int32_t c, const std::string&, std::string& sval) {
+            return GetLineResistaneMeasurementResult(b, c, sval);
+        });
+    static ExecutorEntry offsetCompensation(
+        [](int32_t b, int32_t c) { return self().offsetCompensationMeasurement().performMeasurement(b, c); },
+        [](int32_t b, int32_t c, const std::string& selector, std::string& sval) {
+            return GetOffsetCompensationResult(self().offsetCompensationMeasurement(), b, c, selector, sval);
+        });
+    switch (test) {
+    case AiSelfTest::ModeChecks: return modeChecks;
+    case AiSelfTest::CompletionVoltageMeasurement: return completionVoltage;
+    case AiSelfTest::LineResistanceMeasurement: return lineResistance;
+    case AiSelfTest::OffsetCompensationMeasurement: return offsetCompensation;
+    default: return notImplemented;
+    }
 }
 
 int32_t SelfTestAISingleton::performHWCheckAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType)

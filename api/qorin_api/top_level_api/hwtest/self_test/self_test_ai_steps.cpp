@@ -8,6 +8,8 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/hwtest/self_test/ai_check_documents.h"
+#include "qorin_api/top_level_api/hwtest/self_test/calc_stage_tests.h"
+#include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,16 +67,8 @@ pugi::xml_node findDescription(QorinBoard& board, const char* name, int* version
     return findHardwareCheckTest(document->document_element(), version, name);
 }
 
-// On a board acquiring for the client only the channels it uses take part.
-void keepUsedChannels(QorinBoard& board, std::vector<int32_t>& channels)
-{
-    const QorinDeviceRecord* record = board.getDeviceRecord();
-    if (record == nullptr || !board.isAcquisitionRunning())
-        return;
-    std::erase_if(channels, [record](int32_t c) {
-        return c < 0 || c >= kAiChannelBlocks || record->m_ai_channels[static_cast<size_t>(c)].Used != 1;
-    });
-}
+using self_meas::calibrationTemperatureText;
+using self_meas::keepUsedChannels;
 
 // The boards of the expansion whose configuration was saved, with the channels asked for;
 // the others take no part.
@@ -99,36 +94,6 @@ void doubleLimits(HWChecksAITestList& list, int board, bool spareOpenInput)
 std::string temperatureKey(int board, const std::string& name)
 {
     return "BoardId" + std::to_string(board) + "_" + name;
-}
-
-// The text before "deg", without the blank in front of it: "25.0 degC" is 25.0.
-std::string calibrationTemperatureText(std::string text)
-{
-    const size_t unit = text.find("deg");
-    if (unit != std::string::npos)
-        text.erase(unit);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-    return text;
-}
-
-struct CalcStage {
-    Scalar checkpoint;
-    const char* first;
-    const char* second;
-};
-
-constexpr std::array<CalcStage, 4> CalcStageTable {{
-    {{100.0F, self_meas::kVolt}, "D0.02", "A1_B1"},
-    {{50.0F, self_meas::kVolt}, "D0.02", "A1_B2"},
-    {{10.0F, self_meas::kVolt}, "D0.02", "A1_B5"},
-    {{0.0F, UNIT_INVALID}, "", ""},
-}};
-
-double stageFactor(const std::map<std::string, double>& stageDeviations, const char* key)
-{
-    const auto found = stageDeviations.find(key);
-    return found == stageDeviations.end() ? 0.0 : (found->second + 100.0) / 100.0;
 }
 
 int storeDocuments(SelfTestContext& context, int board, HWChecksAITestList& list, int32_t error,
@@ -257,25 +222,6 @@ std::string SelfTestAI::getCalTemp(int board) const
     return found != temperatures.end() ? found->second : kFalse;
 }
 
-int SelfTestAI::setupAvgAdminAppBoards(HWChecksAITestList& testlist, const std::vector<int>& appboards_vec)
-{
-    QORIN_TRACE_ITEMS(4, ::uni::log::RecordItem {" HWChecksAITestList testlist = {...},"},
-                      ::uni::log::RecordItem {" vector<int> appboards_vec = {...},"});
-    for (const int b : appboards_vec) {
-        int blockSize = 0;
-        logNonZero(qorinTraceScope, InternalGetParam_i32(b, self_meas::kCmdBufferBlockSize, &blockSize));
-        std::string text;
-        logNonZero(qorinTraceScope, InternalGetParamStruct_str(self_meas::boardTarget(b, "/AcqProp"), "SampleRate", text));
-        float sampleRate = 0.0F;
-        if (!self_meas::parseWholeFloat(text, sampleRate))
-            sampleRate = 0.0F;
-        const QorinBoard* board = QorinBoardMgr::instance()->getBoard(b);
-        if (board->hasScanDescriptor(0) && board->getScanDescriptorSize(0) != 0)
-            testlist.blockMap[b] = {blockSize, sampleRate};
-    }
-    return 0;
-}
-
 int SelfTestAI::storeMeasuredValues(AVGDATAACQ& pDataAcq)
 {
     for (auto& [name, storage] : pDataAcq.mapStorage) {
@@ -287,16 +233,12 @@ int SelfTestAI::storeMeasuredValues(AVGDATAACQ& pDataAcq)
         if (running == tests.end())
             continue;
         HWChecksAITestTest& measuredTest = **running;
-        // No sample averaged is no measurement: never judged as a reading of 0.
-        if (storage.averager == nullptr || storage.averager->count() == 0) {
+        const std::optional<Scalar> average = self_meas::channelAverage(storage);
+        if (!average) {
             measuredTest.setState(eTR_HardwareError, ERR_BUFFER_NO_AVAIL_DATA);
             continue;
         }
-        const QorinDeviceRecord* record = deviceRecord(b);
-        const int32_t unit = record != nullptr && c >= 0 && c < kAiChannelBlocks
-                                 ? static_cast<int32_t>(record->m_ai_channels[static_cast<size_t>(c)].rangeunit)
-                                 : UNIT_INVALID;
-        const Scalar value {static_cast<float>(storage.averager->getAverage()), unit};
+        const Scalar value = *average;
         measuredTest.setMeasuredValue(value);
         for (HWChecksAITestTest& test : testList.tests)
             if (test.state == eTR_Pending && test.boardNo == b && test.channel == c && test.operation == Meas &&
@@ -312,34 +254,7 @@ int SelfTestAI::storeMeasuredValues(AVGDATAACQ& pDataAcq)
 int SelfTestAI::performcalctests(int boardno)
 {
     QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int boardno = %d,", boardno));
-    int result = 0;
-    const auto typeOf = [](int board) { return QorinBoardMgr::instance()->getBoard(board)->getBoardType(); };
-    for (;;) {
-        const auto calc = testList.findFirstPendingTest(boardno, Calc);
-        if (calc.empty())
-            return result;
-        HWChecksAITestTest& test = *calc.front();
-        if (typeOf(boardno) != TAT_5138_LV || typeOf(test.boardNo) != TAT_5138_LV) {
-            logNonZero(qorinTraceScope, ERR_INTERNAL_ERROR);
-            test.setState(eTR_SetupError, -1);
-            result = ERR_INTERNAL_ERROR;
-            continue;
-        }
-        const std::map<std::string, double> stageDeviations {{"A4_B5", 0.0}};
-        const auto stage = std::find_if(CalcStageTable.begin(), CalcStageTable.end(), [&test](const CalcStage& entry) {
-            return !entry.checkpoint.isValid() || entry.checkpoint == test.checkpoint;
-        });
-        if (!stage->checkpoint.isValid()) {
-            test.setState(eTR_Failure, -1);
-        } else {
-            const double factor1 = stageFactor(stageDeviations, stage->first);
-            const double factor2 = stageFactor(stageDeviations, stage->second);
-            test.setMeasuredValue({static_cast<float>(factor2 * factor1 - 1.0), self_meas::kPercent});
-        }
-        if (test.state == eTR_Pending) // an evaluation that leaves it pending would loop for ever
-            test.setState(eTR_Failure, -1);
-        result = 0;
-    }
+    return self_meas::performCalcStageTests(qorinTraceScope, testList, boardno);
 }
 
 int SelfTestAI::storeHWCheckResults(int board, int32_t error)

@@ -107,9 +107,7 @@ protected:
     {
         auto document = std::make_shared<pugi::xml_document>();
         ASSERT_TRUE(document->load_string(xml));
-        auto results = std::make_shared<QorinBoard::ModeCheckResults>();
-        (*results)[1] = document;
-        board.board().setModeCheckResults(results);
+        board.board().getModeCheckSlotsA().set(1, document);
     }
 
     qn_testing::FrontEndUpdaterBoard board;
