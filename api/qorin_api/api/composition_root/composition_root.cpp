@@ -13,6 +13,8 @@
 #include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/board_family_73xx_multi.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
+#include "qorin_api/top_level_api/boards/CC2/cc2_board_family.h"
+#include "qorin_api/top_level_api/boards/DI39/dio3900_board_family.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
@@ -103,6 +105,8 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(boards_51xx_xxx::boardFamily());
     table->add(boards_73xx_multi::boardFamily());
     table->add(board_47xx_ao::boardFamily());
+    table->add(cc2_board::boardFamily());
+    table->add(dio3900_board::boardFamily());
     return table;
 }
 
