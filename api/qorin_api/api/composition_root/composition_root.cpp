@@ -15,6 +15,7 @@
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
 #include "qorin_api/top_level_api/boards/CC2/cc2_board_family.h"
 #include "qorin_api/top_level_api/boards/DI39/dio3900_board_family.h"
+#include "qorin_api/top_level_api/boards/PELTRA/peltra_board_family.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
@@ -107,6 +108,7 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(board_47xx_ao::boardFamily());
     table->add(cc2_board::boardFamily());
     table->add(dio3900_board::boardFamily());
+    table->add(peltra_board::boardFamily());
     return table;
 }
 
