@@ -105,4 +105,13 @@ struct tagBOARD_AI_CHANNEL_PROP {
     std::array<float, kAoCoefficients> Coefficient {};
 };
 using BOARD_AI_CHANNEL_PROP = tagBOARD_AI_CHANNEL_PROP;
+
+// The settings of a channel nothing has set: 0 everywhere but the hardware ranges {-1, NaN}
+// and the values with units {0, no unit}. What the TEDS accesses read on a board that has no
+// device record.
+inline const tagBOARD_AI_CHANNEL_PROP& defaultChannelRecord()
+{
+    static const tagBOARD_AI_CHANNEL_PROP record {};
+    return record;
+}
 using PBOARD_AI_CHANNEL_PROP = tagBOARD_AI_CHANNEL_PROP*;

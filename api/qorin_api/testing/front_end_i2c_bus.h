@@ -20,12 +20,20 @@ namespace qn_testing {
 // 0xC0, TPL0401A at 0x5C, AD5667 at 0x1E). Byte calls are decoded into transfers, applied to
 // the chips and recorded. A chip answers only on the ports its multiplexer passes through (a
 // write reaches every selected port, a read the lowest); an address on no selected port, an
-// unknown address and a refused address are not acknowledged.
+// unknown address and a refused address are not acknowledged. Beside the multiplexers, each
+// channel word carries a board-level TCA6424 at 0x46 (the channel indicators of the high-speed
+// multi-input boards), reached without a multiplexer port.
 class FrontEndI2cBus : public RegisterFileBackend {
 public:
     static constexpr uint32_t kChannelClockRegister = 0x50;
     static constexpr uint8_t kMux = 0xE0;
+    static constexpr uint8_t kBoardExpander = 0x46;
     static constexpr uint32_t kPorts = 4;
+
+    struct BoardExpander {
+        uint32_t output = 0;
+        uint32_t direction = 0xFFFFFF;
+    };
 
     struct ChipGroup {
         std::array<uint8_t, 2> tca6408 {};          // output latches of 0x40 and 0x42
@@ -66,12 +74,15 @@ public:
         return it != mux_.end() ? it->second : 0;
     }
     void setMuxControl(uint32_t word, uint8_t control) { mux_[word] = control; }
+    BoardExpander& boardExpander(uint32_t word) { return boardExpanders_[word]; }
 
     // From now on the address (0xE0: the multiplexer) is not acknowledged, on every word and
-    // port, or only on the given ones; readsOnly leaves its writes alone.
-    void refuse(uint8_t address, std::optional<uint32_t> word = {}, std::optional<int> port = {}, bool readsOnly = false)
+    // port, or only on the given ones; readsOnly leaves its writes alone; with a count, only
+    // that many times (a driver makes one start per attempt).
+    void refuse(uint8_t address, std::optional<uint32_t> word = {}, std::optional<int> port = {}, bool readsOnly = false,
+                std::optional<int> times = {})
     {
-        refusals_.push_back({address, word, port, readsOnly});
+        refusals_.push_back({address, word, port, readsOnly, times});
     }
     void acceptAll() { refusals_.clear(); }
 
@@ -146,6 +157,7 @@ private:
         std::optional<uint32_t> word;
         std::optional<int> port;
         bool readsOnly;
+        std::optional<int> times;
     };
 
     uint32_t nack()
@@ -154,10 +166,11 @@ private:
         return 513;
     }
 
-    // The lowest port the word's multiplexer passes through; -1 for the multiplexer or none.
+    // The lowest port the word's multiplexer passes through; -1 for the multiplexer, the board
+    // expander or none.
     int portFor(uint8_t address) const
     {
-        if ((address & 0xFE) == kMux)
+        if ((address & 0xFE) == kMux || (address & 0xFE) == kBoardExpander)
             return -1;
         const uint8_t control = muxControl(word_);
         for (uint32_t port = 0; port < kPorts; ++port)
@@ -181,17 +194,22 @@ private:
         }
     }
 
-    bool acknowledges(uint8_t address) const
+    bool acknowledges(uint8_t address)
     {
-        const bool mux = (address & 0xFE) == kMux;
-        if (!mux && (!isChip(address) || portFor(address) < 0))
+        const bool direct = (address & 0xFE) == kMux || (address & 0xFE) == kBoardExpander;
+        if (!direct && (!isChip(address) || portFor(address) < 0))
             return false;
         const int port = portFor(address);
-        for (const Refusal& refusal : refusals_) {
+        for (Refusal& refusal : refusals_) {
             if (refusal.address != (address & 0xFE) || (refusal.readsOnly && (address & 1) == 0))
                 continue;
-            if ((!refusal.word || *refusal.word == word_) && (!refusal.port || *refusal.port == port))
+            if (refusal.times && *refusal.times <= 0)
+                continue;
+            if ((!refusal.word || *refusal.word == word_) && (!refusal.port || *refusal.port == port)) {
+                if (refusal.times)
+                    --*refusal.times;
                 return false;
+            }
         }
         return true;
     }
@@ -204,6 +222,13 @@ private:
         const uint8_t command = pointer_.empty() ? 0 : pointer_.front();
         if (address == kMux) {
             readQueue_.push_back(muxControl(word_));
+            return;
+        }
+        if (address == kBoardExpander) {
+            const BoardExpander& expander = boardExpanders_[word_];
+            const uint32_t value = (command & 0x7F) == 0x0C ? expander.direction : expander.output;
+            for (int k = 0; k < 3; ++k)
+                readQueue_.push_back(static_cast<uint8_t>(value >> (8 * k)));
             return;
         }
         const ChipGroup& chips = group(word_, static_cast<uint32_t>(open_->port));
@@ -226,6 +251,17 @@ private:
         if (transfer.address == kMux) {
             if (!b.empty())
                 mux_[word_] = b.back();
+            transfers_.push_back(transfer);
+            return;
+        }
+        if (transfer.address == kBoardExpander) {
+            if (b.size() == 4) {
+                const uint32_t value = b[1] | (b[2] << 8) | (static_cast<uint32_t>(b[3]) << 16);
+                if ((b[0] & 0x7F) == 0x04)
+                    boardExpanders_[word_].output = value;
+                else if ((b[0] & 0x7F) == 0x0C)
+                    boardExpanders_[word_].direction = value;
+            }
             transfers_.push_back(transfer);
             return;
         }
@@ -262,6 +298,7 @@ private:
     uint32_t word_ = 0;
     std::map<uint32_t, uint8_t> mux_;
     std::map<std::pair<uint32_t, uint32_t>, ChipGroup> groups_;
+    std::map<uint32_t, BoardExpander> boardExpanders_;
     std::vector<Refusal> refusals_;
     std::optional<Transfer> open_;
     std::vector<uint8_t> pointer_;

@@ -13,8 +13,10 @@
 #include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/board_family_73xx_multi.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
-#include "qorin_api/top_level_api/boards/CC2/cc2_board_family.h"
+#include "qorin_api/top_level_api/boards/86XX_LV_ACC/board_family_86xx_lv_acc.h"
+#include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
 #include "qorin_api/top_level_api/boards/DI39/dio3900_board_family.h"
+#include "qorin_api/top_level_api/boards/KM43/km43_board_family.h"
 #include "qorin_api/top_level_api/boards/PELTRA/peltra_board_family.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
@@ -106,8 +108,10 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(boards_51xx_xxx::boardFamily());
     table->add(boards_73xx_multi::boardFamily());
     table->add(board_47xx_ao::boardFamily());
-    table->add(cc2_board::boardFamily());
+    table->add(boards_86xx_lv_acc::boardFamily());
+    table->add(boards_cc2::boardFamily());
     table->add(dio3900_board::boardFamily());
+    table->add(km43_box::boardFamily());
     table->add(peltra_board::boardFamily());
     return table;
 }

@@ -347,6 +347,11 @@ public:
     }
     lintable_t getChannelLinearization(int channel) const { return linearization_.at(channel); }
     void setLinearisationTable(int channel, lintable_t table) { linearization_.at(channel) = std::move(table); }
+    // The results of each channel's last AI mode checks (completion voltage, line resistance), a
+    // document per channel slot; none until the mode checks store them.
+    using ModeCheckResults = std::array<std::shared_ptr<const pugi::xml_document>, 32>;
+    std::shared_ptr<const ModeCheckResults> getModeCheckResults() const { return modeCheckResults_; }
+    void setModeCheckResults(std::shared_ptr<const ModeCheckResults> results) { modeCheckResults_ = std::move(results); }
     // Created empty on first request and kept.
     std::shared_ptr<teds::TEDSHWCache> getTedsChain(int port);
     std::string getTedsChainSelector(int channel) const;
@@ -454,6 +459,7 @@ private:
     SimulationInfo simulationInfo_;
     std::array<std::shared_ptr<IfSNXData>, 32> sensorAdapters_;
     std::array<lintable_t, 32> linearization_;
+    std::shared_ptr<const ModeCheckResults> modeCheckResults_;
     E2PromAccessErrorStat e2promErrors_;
     std::shared_ptr<IfE2PromMgr> e2promMgr_; // none until the board creates its EEPROM manager
     BackgroundTaskRecord backgroundTask_;

@@ -3,8 +3,8 @@
 // The board-family registry: one row per board family with that family's strategy classes,
 // each under the class name that the strategy factories derive from the keys of a board's
 // property document ("Updater/AiUpdateType", "Updater/ARefUpdateType", "CalAccessType",
-// "Updater/CntUpdateType", "Updater/DiUpdateType", "IdLedType", the board type for CAN
-// termination and discrete outputs). The factories look the class up here; a class no row names
+// "Updater/CntUpdateType", "Updater/DiUpdateType", "IdLedType", "TedsType", the board type for
+// CAN termination and discrete outputs). The factories look the class up here; a class no row names
 // gives the factory's own none or empty answer.
 //
 // The library's composition root (api/qorin_api/api/composition_root/) fills the table when the
@@ -62,6 +62,8 @@ struct BoardFamily {
     Choices<paramupdatedi::IfUpdateDI> diUpdaters {};
     Choices<idled_board::IfIDLEDUpdate> idLedUpdaters {};
     Choices<discret::IfDiscretAccess> discretAccesses {};
+    // The TEDS accesses ("TedsType").
+    Choices<teds::IfTEDSHWAccess> tedsAccesses {};
     // The sequences the board initialisation table names ("initQorin_7324_Family" ...).
     Routines<int32_t(int board)> initSequences {};
     // The CMR and C-trim routines of the updater classes, named "<class>::<method>"

@@ -2,12 +2,11 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/boards/board_plugins.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <strings.h>
 
@@ -15,42 +14,27 @@ namespace teds {
 
 namespace {
 
-struct Families {
+// The values a warning was written for already.
+struct Reported {
     std::mutex mutex;
-    std::map<std::string_view, TEDSHWAccessMaker> makers; // keys from kTEDSFamilies
-    std::set<std::string> reported;
+    std::set<std::string> values;
 };
 
-Families& families()
+Reported& reported()
 {
-    static Families instance;
+    static Reported instance;
     return instance;
-}
-
-// The table's own spelling of a value, empty when it names no family.
-std::string_view familyName(std::string_view text)
-{
-    const auto* found = std::find_if(std::begin(kTEDSFamilies), std::end(kTEDSFamilies), [&](std::string_view name) {
-        return name.size() == text.size() && ::strncasecmp(name.data(), text.data(), name.size()) == 0;
-    });
-    return found != std::end(kTEDSFamilies) ? *found : std::string_view {};
 }
 
 } // namespace
 
-TEDSHWAccessMaker setTEDSHWAccessFamily(std::string_view tedsType, TEDSHWAccessMaker maker)
+std::string_view tedsAccessClassFor(std::string_view tedsType)
 {
-    const std::string_view name = familyName(tedsType);
-    if (name.empty())
-        throw std::invalid_argument("no TEDS family " + std::string(tedsType));
-    Families& all = families();
-    const std::lock_guard lock(all.mutex);
-    TEDSHWAccessMaker previous = std::move(all.makers[name]);
-    if (maker)
-        all.makers[name] = std::move(maker);
-    else
-        all.makers.erase(name);
-    return previous;
+    const auto* found = std::find_if(std::begin(kTEDSFamilies), std::end(kTEDSFamilies), [&](const TEDSFamily& row) {
+        return row.tedsType.size() == tedsType.size() &&
+               ::strncasecmp(row.tedsType.data(), tedsType.data(), row.tedsType.size()) == 0;
+    });
+    return found != std::end(kTEDSFamilies) ? found->className : std::string_view {};
 }
 
 std::shared_ptr<IfTEDSHWAccess> makeTEDSHWAccess(int boardno)
@@ -62,12 +46,13 @@ std::shared_ptr<IfTEDSHWAccess> makeTEDSHWAccess(int boardno)
     const std::string text = type.text().get();
     if (text.empty() || ::strcasecmp(text.c_str(), "None") == 0)
         return nullptr;
-    Families& all = families();
-    const std::lock_guard lock(all.mutex);
-    const auto maker = all.makers.find(familyName(text));
-    if (maker != all.makers.end())
-        return maker->second();
-    if (all.reported.insert(text).second)
+    const std::string_view className = tedsAccessClassFor(text);
+    if (!className.empty())
+        if (auto access = board_plugins::makeStrategy(&board_plugins::BoardFamily::tedsAccesses, className, boardno))
+            return access;
+    Reported& once = reported();
+    const std::lock_guard lock(once.mutex);
+    if (once.values.insert(text).second)
         QORIN_LOG_WARNING("No TEDS access for TedsType {}", text);
     return nullptr;
 }

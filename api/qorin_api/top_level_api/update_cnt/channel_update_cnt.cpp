@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/api_support/board_identity.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/top_level_api/boards/counter_input_codes.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <strings.h>
@@ -16,25 +17,17 @@
 namespace param_update_cnt {
 namespace {
 
-const SourceSelectMap& stdSourceSelectMap()
+SourceSelectMap makeStdSourceSelectMap()
 {
-    static const SourceSelectMap map = {
+    SourceSelectMap map = counterConstantSources();
+    map.insert({
         {10, {0x0A, false}}, // AUX
-        {12, {0x40, true}},  // AcqStart
         {14, {0x0E, false}}, // ACQ_CLK
         {20, {0x00, false}}, // Input_A
         {21, {0x01, false}}, // Input_B
         {22, {0x02, false}}, // Input_Z
         {26, {0x13, false}}, // 40MHz
-        {240, {0x00, true}},
-        {static_cast<uint32_t>(kParamNotUsed), {0x40, true}},
-    };
-    return map;
-}
-
-const InversionMap& stdInversionMap()
-{
-    static const InversionMap map = {{0, 0x80}, {1, 0xC0}, {static_cast<uint32_t>(kParamNotUsed), 0xC0}};
+    });
     return map;
 }
 
@@ -101,12 +94,13 @@ constexpr CntChoice kCntChoices[] = {
 
 SourceSelectMap ChannelUpdateCntStd::getSourceSelectMap(int)
 {
-    return stdSourceSelectMap();
+    static const SourceSelectMap map = makeStdSourceSelectMap();
+    return map;
 }
 
 InversionMap ChannelUpdateCntStd::getInversionMap(int)
 {
-    return stdInversionMap();
+    return counterInversionCodes();
 }
 
 std::shared_ptr<IfChannelUpdateCnt> createChannelUpdateCnt(int board)

@@ -64,10 +64,12 @@ public:
     DriverEnvironment& operator=(const DriverEnvironment&) = delete;
 
     // `boards` catalogue boards of the family simulated, initialised on a pool of `poolSize` threads.
-    static void simulatePooledBoards(int boards, int poolSize, const std::string& baseModel = "02000005")
+    static void simulatePooledBoards(int boards, int poolSize, const std::string& baseModel = "02000005",
+                                     const std::string& featureSet = "00000000")
     {
         QorinConfig& config = QorinConfig::instance();
-        config.setValue("simulation/simulatedboards", qn_testing::catalogueBoardDefinitions(boards, baseModel));
+        config.setValue("simulation/simulatedboards",
+                        qn_testing::catalogueBoardDefinitions(boards, baseModel, {}, featureSet));
         config.setValue("thread/enabled", "true");
         config.setValue("thread/poolsize", std::to_string(poolSize));
     }

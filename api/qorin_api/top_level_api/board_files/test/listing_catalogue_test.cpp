@@ -54,6 +54,7 @@ const Family kFamilies[] = {
     {"QORIN-CAN", 0x02000018, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-CAN-FD", 0x0200001A, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-73XX-ACC", 0x02000010, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-73XX-MULTI", 0x0200000C, 0x10000, 0xFFFFFFFF, 0x00000600},
     {"QORIN-5138-LV", 0x02000001, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-5138-LV-L1B", 0x02000002, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-7324-dLV-32", 0x0200000E, 0x10000, 0xFFFFFFFF, 0x00000000},
@@ -301,6 +302,32 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-73XX-ACC", "ChannelProperties/AI2/Mode[@Mode='IEPE']/iirfilter_order/ID1", "4"},
     {"QORIN-73XX-ACC", "ChannelProperties/AI7/Mode[@Mode='Calibration']/InputType[@Default='0']/ID0", "CalSource"},
     {"QORIN-73XX-ACC", "ChannelProperties/AI7/Mode[@Mode='Calibration']/InputType/ID4", "ExtRef"},
+    {"QORIN-73XX-MULTI", "BoardInfo/BoardName", "QORIN-73XX-MULTI"},
+    {"QORIN-73XX-MULTI", "Key2Name/KEY/InternalId/Archetype", "TAT_73XX_MULTI"},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/Archetype", "TAT_73XX_MULTI"},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/BoardTypeWord", "0200000C"},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_73xx_Multi']", nullptr},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_73xx_MULTI"},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/Updater/ARefUpdateType", "ARefUpdate_73xx_MULTI"},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/Updater/CntUpdateType", "CntUpdate_73xx_MULTI"},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_73xx_MULTI"},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/Updater/CtrimmUpdateType", "CtrimmUpdate_73xx_MULTI_Hf_Tune"},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/TedsType", "Teds_73XX_MULTI"},
+    {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/CalAccessType", "Cal_73XX_MULTI"},
+    {"QORIN-73XX-MULTI", "BoardFeatures/AI/Channels", "8"},
+    {"QORIN-73XX-MULTI", "Variable/ChnCnt/AI", "8"},
+    {"QORIN-73XX-MULTI", "Variable/RangeDef[count(*) = 6]/ID5", "30"},
+    {"QORIN-73XX-MULTI", "Variable/LPF[count(*) = 4]/ID3", "2000000"},
+    {"QORIN-73XX-MULTI", "Variable/HPF[not(ID0) and count(*) = 2]/ID2", "0.16"},
+    {"QORIN-73XX-MULTI", "Variable/BridgeRes[count(*) = 8]/ID2", "350"},
+    {"QORIN-73XX-MULTI", "Variable/ShuntRes/ID0", "50"},
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI0/Mode[@Mode='Voltage']/Excitation[@Unit='V' and @Default='1']/ID1", "5"},
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI1/Mode[@Mode='Bridge']/InputType/ID2", "BRQUARTER3W"},
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI1/Mode[@Mode='Bridge']/Excitation/ID2", "10"},
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI1/Mode[@Mode='Bridge']/shunttype/ID0", "Internal"},
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI4/Mode[@Mode='IEPE']/Excitation[@Unit='mA']/ID0", "4"},
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='CAN']/Excitation/ID0", "24"},
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='Calibration']/InputType/ID4", "ExtRef"},
     {"QORIN-47XX-AO", "BoardInfo/BoardName", "QORIN-47XX-AO"},
     {"QORIN-47XX-AO", "BoardSetup/BaseBoard/Archetype", "TAT_47XX_AO"},
     {"QORIN-47XX-AO", "BoardFeatures/AI/Channels", "4"},
@@ -761,6 +788,29 @@ TEST_F(ListingCatalogue, AccelerometerDefaultCalibration)
         const pugi::xml_node channel = root.child("BaseCal").child(("AI" + std::to_string(c)).c_str());
         EXPECT_TRUE(channel.select_node("IEPEExcCur[@Tag='1']/ID1"));
         EXPECT_TRUE(channel.select_node("ADC/Range/ID5/Gain"));
+    }
+}
+
+// The multi-input family's default factory calibration: the excitation voltage and both
+// current ranges, the IEPE current and the bridge shunt, each channel's words at their points,
+// and the reference output's points below the document element's BaseCal.
+TEST_F(ListingCatalogue, MultiInputDefaultCalibration)
+{
+    const Family& family = familyNamed("QORIN-73XX-MULTI");
+    const pugi::xml_node root = prepareBoard(0, family).getBaseEepromXml()->document_element();
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root.select_node("CalMethod/AI_ExcVoltage[@Unit='V' and @Tag='0']/ID1"));
+    EXPECT_TRUE(root.select_node("CalMethod/AI_ExcCur[@Unit='mA' and @Tag='0' and @Min='20']"));
+    EXPECT_TRUE(root.select_node("CalMethod/AI_ExcCur[@Unit='mA' and @Tag='1' and @Max='20']"));
+    EXPECT_TRUE(root.select_node("CalMethod/AI_IEPEExcCur[@Unit='mA' and @Tag='1']"));
+    EXPECT_TRUE(root.select_node("CalMethod/AI_BridgeShunt[@Unit='uA' and @Tag='1']"));
+    EXPECT_TRUE(root.select_node("BaseCal/IntRef/ID2"));
+    for (int c = 0; c < 8; ++c) {
+        SCOPED_TRACE(c);
+        const pugi::xml_node channel = root.child("BaseCal").child(("AI" + std::to_string(c)).c_str());
+        for (const char* point : {"ExcVoltage[@Tag='0']/ID1", "ExcCur[@Tag='0']/ID1", "ExcCur[@Tag='1']/ID1",
+                                  "IEPEExcCur[@Tag='1']/ID1", "BridgeShunt[@Tag='1']/ID1", "ADC/Range/ID5/Gain"})
+            EXPECT_TRUE(channel.select_node(point)) << point;
     }
 }
 

@@ -5,7 +5,7 @@
 namespace boards_51xx_xxx {
 
 // The 51XX low-voltage family's row of the board-family registry: the LV and L1B analog-input
-// updaters.
+// updaters and the 5138 LV TEDS access.
 board_plugins::BoardFamily boardFamily();
 
 } // namespace boards_51xx_xxx

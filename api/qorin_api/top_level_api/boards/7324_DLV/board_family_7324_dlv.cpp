@@ -3,6 +3,8 @@
 #include "qorin_api/top_level_api/boards/7324_DLV/board_init_7324_dlv.h"
 #include "qorin_api/top_level_api/boards/7324_DLV/idled_update_7324_family.h"
 #include "qorin_api/top_level_api/boards/7324_DLV/param_update_a_ref_7324_family.h"
+#include "qorin_api/top_level_api/boards/7324_DLV/param_update_can_7324_dv.h"
+#include "qorin_api/top_level_api/boards/7324_DLV/param_update_cnt_7324_dlv.h"
 #include "qorin_api/top_level_api/boards/7324_DLV/paramupdateai_7324_dv.h"
 #include "qorin_api/top_level_api/boards/7324_DLV/paramupdatedi_7324_dv.h"
 
@@ -20,6 +22,10 @@ board_plugins::BoardFamily boardFamily()
     };
     family.arefUpdaters = {
         {"Qorin7324Family", [](int) { return std::make_shared<param_update_a_ref::Qorin7324Family>(); }},
+    };
+    family.canUpdaters = {{"Qorin7324dV", [](int) { return std::make_shared<param_update_can::Qorin7324dV>(); }}};
+    family.cntUpdaters = {
+        {"ChannelUpdateCnt7324dLV", [](int) { return std::make_shared<param_update_cnt::ChannelUpdateCnt7324dLV>(); }},
     };
     family.diUpdaters = {
         {"UpdateDI_7324_dV", [](int) { return std::make_shared<paramupdatedi::UpdateDI_7324_dV>(); }},

@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/ai_range_checks/hw_linearization.h"
 #include "qorin_api/top_level_api/boards/73XX_ACC/input_mode_bits.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
+#include "qorin_api/top_level_api/boards/73XX_FRONT_END/linearization_slots.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
@@ -93,27 +94,6 @@ void setMasked(std::bitset<Bits>& image, uint32_t mask, uint32_t bits)
     image = std::bitset<Bits>((image.to_ulong() & ~mask) | (bits & mask));
 }
 
-// The linearisation table of a channel is the interpolation table of its hardware channel.
-class MappingInterpolatorUpdater final : public QorinLinearization::TableBaseLinearization::Updater {
-public:
-    explicit MappingInterpolatorUpdater(int32_t layout) : layout_(layout) {}
-    int getTableIndex(int, int channelno, int& index) override
-    {
-        ChannelI2CLocation unplaced {};
-        ChannelI2CLocation placed = unplaced;
-        kAccelerometerChannelMap.locateChannelI2C(layout_, channelno, placed);
-        if (placed == unplaced)
-            return ERR_AI_CHANNEL_NOT_VALID;
-        LocationInfo location;
-        kAccelerometerChannelMap.locateChannelBoard(layout_, channelno, location);
-        index = location.hw_channel_a_h;
-        return 0;
-    }
-
-private:
-    int32_t layout_;
-};
-
 std::shared_ptr<cal::IfCalAccess> calAccessOf(const QorinBoard& board)
 {
     const auto backends = board.getBackends();
@@ -196,7 +176,7 @@ int ChannelUpdateAI_73XX_ACC::updateChannel(int channelno)
 
     result = foldStep(qorinTraceScope, result, updateDigitalFilters(channelno));
 
-    MappingInterpolatorUpdater slots(static_cast<int32_t>(m_layout));
+    MappingInterpolatorUpdater slots(kAccelerometerChannelMap, static_cast<int32_t>(m_layout));
     const pugi::xml_document* properties = board.getPropertyDoc();
     return foldStep(qorinTraceScope, result,
                     QorinLinearization::TableBaseLinearization::writeChannelTable(

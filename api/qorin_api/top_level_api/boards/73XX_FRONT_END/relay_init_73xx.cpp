@@ -65,28 +65,40 @@ int updateRelaisI2CDevices(const ChannelLocationMap& map, int board_no, int layo
 int initRelayFrontEnds(const ChannelLocationMap& map, int board_no, int layout, const std::vector<int>& channels,
                        const RelayImages& rest, const RelayImages& pulse)
 {
+    const RelayImages flips {rest.a ^ pulse.a, rest.b ^ pulse.b};
+    return initRelayFrontEnds(
+        map, board_no, layout, channels, [&](int, const ChannelI2CLocation&, bool) { return rest; }, flips);
+}
+
+int initRelayFrontEnds(const ChannelLocationMap& map, int board_no, int layout, const std::vector<int>& channels,
+                       const RestImagesOf& restOf, const RelayImages& pulseFlips)
+{
     QORIN_TRACE_SCOPE(3, " int board_no = {},", board_no);
-    // The last pass puts back exactly what the first one wrote.
-    std::map<int, RelayImages> restOf;
+    const auto locate = [&](int channel) {
+        ChannelI2CLocation location;
+        map.locateChannelI2C(layout, channel, location);
+        return location;
+    };
     for (const int channel : channels) {
-        restOf[channel] = rest;
+        const RelayImages rest = restOf(channel, locate(channel), false);
         logStep(qorinTraceScope, updateRelaisI2CDevices(map, board_no, layout, channel, rest.a, rest.b));
     }
     int result = 0;
-    for (const int channel : channels) {
-        ChannelI2CLocation location;
-        map.locateChannelI2C(layout, channel, location);
-        result = setPinDirections(qorinTraceScope, board_no, location, result);
-    }
+    for (const int channel : channels)
+        result = setPinDirections(qorinTraceScope, board_no, locate(channel), result);
     configurableSleep(kSettleMs);
+    // The last pass puts back exactly what the pulse was built from.
+    std::map<int, RelayImages> restOfChannel;
     for (const int channel : channels) {
-        restOf[channel] = rest;
-        logStep(qorinTraceScope, updateRelaisI2CDevices(map, board_no, layout, channel, pulse.a, pulse.b));
+        const RelayImages rest = restOf(channel, locate(channel), true);
+        restOfChannel[channel] = rest;
+        logStep(qorinTraceScope, updateRelaisI2CDevices(map, board_no, layout, channel, rest.a ^ pulseFlips.a,
+                                                        rest.b ^ pulseFlips.b));
     }
     configurableSleep(kSettleMs);
     for (const int channel : channels)
-        logStep(qorinTraceScope,
-                updateRelaisI2CDevices(map, board_no, layout, channel, restOf[channel].a, restOf[channel].b));
+        logStep(qorinTraceScope, updateRelaisI2CDevices(map, board_no, layout, channel, restOfChannel[channel].a,
+                                                        restOfChannel[channel].b));
     configurableSleep(kSettleMs);
     return result;
 }

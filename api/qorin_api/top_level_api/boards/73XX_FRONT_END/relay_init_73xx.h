@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/ai_channel_layout/channel_location_map.h"
 
 #include <bitset>
+#include <functional>
 #include <vector>
 
 // A channel's two relay expanders: A the TCA6424 (0x44), B the second TCA6408 (0x42).
@@ -27,6 +28,14 @@ int updateRelaisI2CDevices(const ChannelLocationMap& map, int board_no, int layo
 // selection or write fails goes without the rest of its chain; the others go on).
 int initRelayFrontEnds(const ChannelLocationMap& map, int board_no, int layout, const std::vector<int>& channels,
                        const RelayImages& rest, const RelayImages& pulse);
+
+// A channel's rest images, asked for the first pass (readBack false) and again before the pulse
+// (readBack true), when a family may carry a state its chips hold into them.
+using RestImagesOf = std::function<RelayImages(int channel, const ChannelI2CLocation& location, bool readBack)>;
+// The same sequence with rest images per channel: the pulse inverts `pulseFlips` of the second
+// ones, and the last pass writes the second ones again.
+int initRelayFrontEnds(const ChannelLocationMap& map, int board_no, int layout, const std::vector<int>& channels,
+                       const RestImagesOf& restOf, const RelayImages& pulseFlips);
 
 // Per channel CmdUpdateResCMR, then, unless that failed with an error, CmdUpdateCTRIMM; folded.
 int updateChannelCompensations(int board_no, const std::vector<int>& channels);

@@ -4,8 +4,9 @@
 
 namespace boards_73xx_multi {
 
-// The 73XX high-speed multi-input family's row of the board-family registry: so far its
-// reference-output updater.
+// The 73XX high-speed multi-input family's row of the board-family registry: its analog-input
+// updater with its CMR and C-trim routines, reference output, CAN termination, counter inputs,
+// calibration and TEDS accesses, and its initialisation sequence.
 board_plugins::BoardFamily boardFamily();
 
 } // namespace boards_73xx_multi

@@ -6,6 +6,7 @@
 #include "qorin_api/top_level_api/boards/PELTRA/param_update_can_tirvo.h"
 #include "qorin_api/top_level_api/boards/PELTRA/paramupdateai_tirvo.h"
 #include "qorin_api/top_level_api/boards/PELTRA/paramupdatedi_tirvo.h"
+#include "qorin_api/top_level_api/boards/PELTRA/tedshw_access_tirvo.h"
 #include "qorin_api/top_level_api/boards/PELTRA/update_adc_en_tirvo_updater.h"
 
 namespace peltra_board {
@@ -26,6 +27,7 @@ board_plugins::BoardFamily boardFamily()
     family.diUpdaters = {{"UpdateDI_TIRVO", [](int) { return std::make_shared<paramupdatedi::UpdateDI_TIRVO>(); }}};
     family.discretAccesses = {
         {"DiscretTirvo", [](int board) { return std::make_shared<discret::DiscretTirvo>(board); }}};
+    family.tedsAccesses = {{"TEDSHWAccess_Tirvo", [](int) { return std::make_shared<teds::TEDSHWAccess_Tirvo>(); }}};
     family.initSequences = {{"initPeltra", &initPeltra}};
     // The CMR command builds an updater for its one call.
     family.trimRoutines = {{"ChannelUpdateAI_TIRVO::updateDividerCompResCMR", [](int board, int channel) {

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 
 #include "qorin_api/low_level_api/board/teds_hw_cache.h"
+#include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/top_level_api/teds_hw/teds_data.h"
 #include "sim_bridge_board.h"
 #include "test_family.h"
@@ -8,20 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace teds_factory_test {
 
 // Board 0 of the simulator's bridge with a "TedsType" in its property document; the test
-// family registered under "Teds_8652_DSTG" for the test's duration.
+// family's row makes the class "Teds_8652_DSTG" names.
 class TEDSFactory : public ::testing::Test, public teds_hw_test::SimBridgeBoard {
 protected:
-    TEDSFactory()
-        : previous_(teds::setTEDSHWAccessFamily("Teds_8652_DSTG",
-                                                [] { return std::make_shared<teds_hw_test::TestFamily>(); }))
+    static board_plugins::BoardFamily testFamily()
     {
+        board_plugins::BoardFamily family {.name = "test"};
+        family.tedsAccesses = {
+            {"TEDSHWAccess_8652dstg", [](int) { return std::make_shared<teds_hw_test::TestFamily>(); }}};
+        return family;
     }
-    ~TEDSFactory() override { teds::setTEDSHWAccessFamily("Teds_8652_DSTG", previous_); }
 
     void setTedsType(const char* xml)
     {
@@ -30,8 +31,7 @@ protected:
         QorinBoardMgr::instance()->getBoard(0)->setPropertyDoc(doc);
     }
 
-private:
-    teds::TEDSHWAccessMaker previous_;
+    qn_testing::ScopedBoardPlugins plugins_ {{testFamily()}};
 };
 
 TEST_F(TEDSFactory, FamilyByTedsTypeIgnoringCase)
@@ -56,7 +56,8 @@ TEST_F(TEDSFactory, NoAccess)
         setTedsType(xml);
         EXPECT_EQ(teds::makeTEDSHWAccess(0), nullptr);
     }
-    EXPECT_THROW(teds::setTEDSHWAccessFamily("Teds_9999", {}), std::invalid_argument);
+    EXPECT_EQ(teds::tedsAccessClassFor("TEDS_73xx_multi"), "TEDSHWAccess_hsmulti");
+    EXPECT_EQ(teds::tedsAccessClassFor("Teds_73XX_MULTI "), "");
 }
 
 TEST(TEDSFactoryNoBoards, NoAccessOutsideTheBoardManager)

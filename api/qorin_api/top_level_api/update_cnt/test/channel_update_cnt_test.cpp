@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/update_cnt/channel_update_cnt.h"
 
+#include "qorin_api/testing/counter_selector_byte.h"
 #include "qorin_api/testing/listing_environment.h"
 #include "qorin_api/testing/register_board.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
@@ -16,18 +17,10 @@ using namespace param_update_cnt;
 
 constexpr uint32_t kNotUsed = 0x7FFFFC00;
 
-// The selection code the counter updater derives from a source and an inversion code.
+// The selection code of counter channel 0.
 uint8_t selectCode(IfChannelUpdateCnt& tables, uint32_t source, uint32_t inversion)
 {
-    const SourceSelectMap sources = tables.getSourceSelectMap(0);
-    const auto entry = sources.find(source);
-    if (entry == sources.end())
-        return 0;
-    if (entry->second.final)
-        return entry->second.code;
-    const InversionMap inversions = tables.getInversionMap(0);
-    const auto inverted = inversions.find(inversion);
-    return inverted != inversions.end() ? static_cast<uint8_t>(entry->second.code | inverted->second) : 0;
+    return qn_testing::counterSelectorByte(tables, 0, source, inversion);
 }
 
 std::type_index typeOf(const std::shared_ptr<IfChannelUpdateCnt>& made)

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/boards/CC2/cc2_board_family.h"
+#include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
 #include "qorin_api/top_level_api/boards/CC2/chassis_controller_termination.h"
 
 #include "qorin_api/low_level_api/device_backend.h"
@@ -69,7 +69,7 @@ TEST_F(ChassisControllerTermination, AFailedReadWritesNothingAndAFailedWriteIsRe
 
 TEST(Cc2BoardFamily, InitialisesWithNothingToDoAndNamesItsTerminationUpdater)
 {
-    const board_plugins::BoardFamily family = cc2_board::boardFamily();
+    const board_plugins::BoardFamily family = boards_cc2::boardFamily();
     ASSERT_EQ(family.initSequences.size(), 1U);
     EXPECT_EQ(family.initSequences[0].name, "initChassisController");
     for (const int board : {0, 5, -1})

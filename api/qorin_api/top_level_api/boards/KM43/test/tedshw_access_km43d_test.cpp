@@ -1,4 +1,6 @@
 #include "qorin_api/top_level_api/boards/KM43/tedshw_access_km43d.h"
+#include "qorin_api/top_level_api/boards/KM43/km43_board_family.h"
+#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 
 #include "qorin_api/top_level_api/boards/KM43/test/box_line.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -65,6 +67,19 @@ TEST(TEDSHWAccessKM43D, ReadsTheSensorChainOfAChannel)
     EXPECT_EQ(access.readTEDSChain(chain, 0, 4, teds::kSkipFeatureCheck), 0);
     ASSERT_EQ(chain.size(), 1U);
     EXPECT_EQ(chain[0]->getROMCode().front(), 0x2D);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Km43BoxFamily, MakesTheAccessItsTedsTypeNames)
+{
+    EXPECT_EQ(teds::tedsAccessClassFor("teds_km43d"), "TEDSHWAccess_KM43D");
+    const board_plugins::BoardFamily family = km43_box::boardFamily();
+    ASSERT_EQ(family.tedsAccesses.size(), 1U);
+    EXPECT_EQ(family.tedsAccesses[0].className, "TEDSHWAccess_KM43D");
+    EXPECT_NE(std::dynamic_pointer_cast<TEDSHWAccess_KM43D>(family.tedsAccesses[0].make(0)), nullptr);
 }
 
 } // namespace

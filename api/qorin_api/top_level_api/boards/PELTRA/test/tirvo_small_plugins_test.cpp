@@ -4,6 +4,8 @@
 #include "qorin_api/top_level_api/boards/PELTRA/paramupdatedi_tirvo.h"
 #include "qorin_api/top_level_api/boards/PELTRA/tedshw_access_tirvo.h"
 #include "qorin_api/top_level_api/boards/PELTRA/update_adc_en_tirvo_updater.h"
+#include "qorin_api/top_level_api/boards/PELTRA/peltra_board_family.h"
+#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/top_level_api/boards/PELTRA/test/tirvo_board.h"
@@ -216,6 +218,35 @@ TEST_F(UpdateARefTirvo, RefusesWhatItCannotProgram)
     fx.registers.failReads(1, 0x740);
     EXPECT_EQ(updater.setCalPwm(0, 5), ERR_GET_VALUE);
     EXPECT_TRUE(fx.registers.writesTo(1, 0x740).empty());
+}
+
+} // namespace
+
+namespace {
+
+// Each key value of the board document reaches its class through the family's row.
+TEST(PeltraBoardFamily, NamesEveryStrategyOfTheBoard)
+{
+    const board_plugins::BoardFamily family = peltra_board::boardFamily();
+    const auto names = [](const auto& choices) {
+        std::vector<std::string> all;
+        for (const auto& choice : choices)
+            all.push_back(choice.className);
+        return all;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(family.channelUpdaters), Names {"ChannelUpdateAI_TIRVO"});
+    EXPECT_EQ(names(family.adcEnUpdaters), Names {"UpdateAdcEnTirvoUpdater"});
+    EXPECT_EQ(names(family.arefUpdaters), Names {"UpdateARef_TIRVO"});
+    EXPECT_EQ(names(family.canUpdaters), Names {"Tirvo86XX"});
+    EXPECT_EQ(names(family.diUpdaters), Names {"UpdateDI_TIRVO"});
+    EXPECT_EQ(names(family.discretAccesses), Names {"DiscretTirvo"});
+    EXPECT_EQ(names(family.tedsAccesses), Names {"TEDSHWAccess_Tirvo"});
+    EXPECT_EQ(teds::tedsAccessClassFor("Teds_Tirvo"), "TEDSHWAccess_Tirvo");
+    ASSERT_EQ(family.initSequences.size(), 1U);
+    EXPECT_EQ(family.initSequences[0].name, "initPeltra");
+    ASSERT_EQ(family.trimRoutines.size(), 1U);
+    EXPECT_EQ(family.trimRoutines[0].name, "ChannelUpdateAI_TIRVO::updateDividerCompResCMR");
 }
 
 } // namespace

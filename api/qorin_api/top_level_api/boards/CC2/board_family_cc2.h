@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-namespace cc2_board {
+namespace boards_cc2 {
 
 // The controller's initialisation has nothing to set up: 0 for every board.
 int32_t initChassisController(int board);
 
-// The strategy classes of the second-generation chassis controller (TAT_CTRL_V2, TAT_CTRL_V2A);
-// its counter tables sit with the counter updaters of the multi-input family.
+// The chassis controller's row of the board-family registry (TAT_CTRL_V2, TAT_CTRL_V2A): its
+// initialisation, CAN termination and counter input tables.
 board_plugins::BoardFamily boardFamily();
 
-} // namespace cc2_board
+} // namespace boards_cc2

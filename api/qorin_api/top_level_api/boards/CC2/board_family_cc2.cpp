@@ -1,8 +1,9 @@
-#include "qorin_api/top_level_api/boards/CC2/cc2_board_family.h"
+#include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
 
 #include "qorin_api/top_level_api/boards/CC2/chassis_controller_termination.h"
+#include "qorin_api/top_level_api/boards/CC2/param_update_cnt_cc2.h"
 
-namespace cc2_board {
+namespace boards_cc2 {
 
 int32_t initChassisController(int)
 {
@@ -13,10 +14,13 @@ board_plugins::BoardFamily boardFamily()
 {
     board_plugins::BoardFamily family;
     family.name = "CC2";
+    family.cntUpdaters = {
+        {"ChannelUpdateCntCC2", [](int) { return std::make_shared<param_update_cnt::ChannelUpdateCntCC2>(); }},
+    };
     family.canUpdaters = {
         {"ChassisController2", [](int) { return std::make_shared<param_update_can::ChassisController2>(); }}};
     family.initSequences = {{"initChassisController", &initChassisController}};
     return family;
 }
 
-} // namespace cc2_board
+} // namespace boards_cc2

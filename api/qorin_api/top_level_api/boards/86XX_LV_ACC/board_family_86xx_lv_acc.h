@@ -1,0 +1,10 @@
+#pragma once
+
+#include "qorin_api/top_level_api/boards/board_plugins.h"
+
+namespace boards_86xx_lv_acc {
+
+// The 86XX LV ACC family's row of the board-family registry: its counter input tables.
+board_plugins::BoardFamily boardFamily();
+
+} // namespace boards_86xx_lv_acc
