@@ -129,3 +129,49 @@ TEST_F(ChannelUpdateAiTirvo, AChannelUpdateWritesItsImageAndUnsetExcitationAsZer
 }
 
 } // namespace
+
+namespace {
+
+// Supply and excitation calibrated on channel 3: 1 V and 5 V give 1000 and 5000, 0 V and 10 V
+// give 0 and 10000.
+class TirvoDacs : public ::testing::Test {
+protected:
+    TirvoDacs()
+    {
+        fx.calibrate("<CalMethod><AI_SensorSupplyVoltage Unit='V' Tag='1'><ID0>5</ID0><ID1>1</ID1></AI_SensorSupplyVoltage>"
+                     "<AI_ExcVoltage Unit='V' Tag='1'><ID0>10</ID0><ID1>0</ID1></AI_ExcVoltage></CalMethod>"
+                     "<BaseCal><AI3><SensorSupplyVoltage Tag='1'><ID0>5000</ID0><ID1>1000</ID1></SensorSupplyVoltage>"
+                     "<ExcVoltage Tag='1'><ID0>10000</ID0><ID1>0</ID1></ExcVoltage></AI3></BaseCal>");
+        fx.board().selectCalNodes();
+    }
+
+    TirvoBoard fx;
+    ChannelUpdateAI_TIRVO updater {0};
+};
+
+TEST_F(TirvoDacs, ASupplyOfZeroOrNoneProgramsTwoVolts)
+{
+    tagBOARD_AI_CHANNEL_PROP record;
+    for (const Scalar supply : {Scalar {0.0F, 0x10000}, Scalar {static_cast<float>(0x7FFFFC00), 0x10000}}) {
+        record.SensorSupply = supply;
+        EXPECT_EQ(updater.updateSensorSupply(3, record), 0);
+        EXPECT_EQ(fx.registers.writesTo(1, 0x72C).back(), 2000U);
+    }
+    record.SensorSupply = {4.0F, 0x10000};
+    EXPECT_EQ(updater.updateSensorSupply(3, record), 0);
+    EXPECT_EQ(fx.registers.writesTo(1, 0x72C).back(), 4000U);
+}
+
+TEST_F(TirvoDacs, TheExcitationDacFollowsItsCalibration)
+{
+    tagBOARD_AI_CHANNEL_PROP record;
+    record.Excitation = 5.0F;
+    record.ExcitationUnit = 0x10000;
+    EXPECT_EQ(updater.updateExcitation(3, record), 0);
+    EXPECT_EQ(fx.registers.writesTo(1, 0x70C), (std::vector<uint32_t> {5000}));
+    fx.registers.clearLog();
+    EXPECT_GT(updater.updateExcitation(2, record), 0) << "channel 2 has no calibration";
+    EXPECT_TRUE(fx.registers.writesTo(1, 0x708).empty()) << "an error writes no DAC";
+}
+
+} // namespace
