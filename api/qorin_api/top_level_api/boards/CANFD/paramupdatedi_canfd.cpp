@@ -29,10 +29,7 @@ int UpdateDI_CANFD::updateHardware(int board)
 
 BOARD_CHANNEL_CONFIG UpdateDI_CANFD::getChannelConfig(int board)
 {
-    const QorinDeviceRecord& record = diRecordOf(board);
-    const uint32_t any = record.m_di_bus[0].enabled == 1 ? 1 : 0;
-    const uint32_t wide = record.m_di_bus[1].enabled == 1 ? 1 : 0;
-    return {any + wide, wide != 0 ? 1 : any};
+    return channelConfigOfBusFlags(diRecordOf(board));
 }
 
 int UpdateDI_CANFD::updateDio_bus_en(int board)

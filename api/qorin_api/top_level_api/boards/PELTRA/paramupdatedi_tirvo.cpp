@@ -19,10 +19,7 @@ int UpdateDI_TIRVO::updateHardware(int board)
 
 BOARD_CHANNEL_CONFIG UpdateDI_TIRVO::getChannelConfig(int board)
 {
-    const QorinDeviceRecord& record = diRecordOf(board);
-    const uint32_t low = record.m_di_bus[0].enabled == 1 ? 1 : 0;
-    const uint32_t high = record.m_di_bus[1].enabled == 1 ? 1 : 0;
-    return {low + high, (low | high) != 0 ? 1U : 0U};
+    return channelConfigOfBusFlags(diRecordOf(board));
 }
 
 int UpdateDI_TIRVO::updateDio_bus_en(int board)
