@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -22,9 +23,10 @@ namespace qn_testing {
 
 // Wraps the installed device backend of the current mode (the simulator's, once the driver
 // has started) for what the simulator cannot make. It forwards every operation, but a silent
-// board never reports available scans, chosen operations of a board fail, and the samples of
-// the analog channels a test names are rewritten in the acquisition ring before the library
-// sees them, by the channel's settings at that time:
+// board never reports available scans, chosen operations of a board fail, one scan's 32-bit
+// words of a named channel are raised by one, and the samples of the analog channels a test
+// names are rewritten in the acquisition ring before the library sees them, by the channel's
+// settings at that time:
 // - a response given for the channel's (Mode, InputType) is read;
 // - on "CalSource" the reference output: ARef0's "Value" as the library answers it, times
 //   (1 + gainError), plus the offset;
@@ -55,6 +57,13 @@ public:
     std::map<int, std::map<std::string, ChannelError>> errors;
     // Operations of a board that answer ApiFailed without reaching the simulator.
     std::map<int, std::set<Operation>> failing;
+    // Per board: the channel (a scan-description name, "BoardCNT0") and the scan, counted
+    // from the acquisition's start, whose 32-bit words are raised by one.
+    struct WordError {
+        std::string channel;
+        uint64_t scan = 0;
+    };
+    std::map<int, WordError> raisedWords;
 
     // Names channels 0 .. count - 1 of the board, all of them sound.
     void nameChannels(int board, int count)
@@ -211,7 +220,7 @@ private:
             *count = 0;
             return ApiSuccess;
         }
-        if (bs == 0 && errors.count(board) != 0)
+        if (bs == 0 && (errors.count(board) != 0 || raisedWords.count(board) != 0))
             rewrite(h, board, *count);
         return ApiSuccess;
     }
@@ -256,8 +265,22 @@ private:
             uint8_t* scan = start + ((ringFirst + (k - base)) % scans) * scanSize;
             for (const EntryRewrite& step : plan)
                 apply(scan + step.byteOffset, step);
+            const auto raised = raisedWords.find(board);
+            if (raised != raisedWords.end() && raised->second.scan == k)
+                for (const ScanDescriptorData& entry : qorinBoard->findScanDescriptorEntry(0, raised->second.channel))
+                    raiseWord(scan + entry.getOffset() / 8, entry.getSize());
         }
         done = std::max(done, end);
+    }
+
+    static void raiseWord(uint8_t* at, uint32_t width)
+    {
+        if (width != 32)
+            return;
+        uint32_t word = 0;
+        std::memcpy(&word, at, sizeof(word));
+        ++word;
+        std::memcpy(at, &word, sizeof(word));
     }
 
     // The reference output as the library reports it; 0 when it reports none.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "qorin_api/top_level_api/hwtest/balance_checks.h"
 #include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 
 #include <cstdint>
@@ -42,49 +41,6 @@ public:
     std::vector<Call> queries;
     int32_t answer = 0;
     std::string document = "<Result/>";
-};
-
-// Records the balance checks: `argument` holds the duration of a start and the kind of a query.
-class FakeBalanceChecks : public IfBalanceChecks {
-public:
-    int32_t performBalanceCheck(int32_t nBoardNo, int32_t nChannelNo, int32_t durationMs, BalanceCheckKind kind) override
-    {
-        starts.push_back({nBoardNo, nChannelNo, durationMs});
-        kinds.push_back(kind);
-        return answer;
-    }
-    int32_t getBalanceCheckResults(int32_t nBoardNo, int32_t nChannelNo, BalanceCheckKind kind,
-                                   std::string& sval) override
-    {
-        queries.push_back({nBoardNo, nChannelNo, static_cast<int32_t>(kind)});
-        sval = document;
-        return answer;
-    }
-    int32_t cancelBalanceChecks() override
-    {
-        ++cancels;
-        return answer;
-    }
-
-    std::vector<AiCheckCall> starts, queries;
-    std::vector<BalanceCheckKind> kinds;
-    int cancels = 0;
-    int32_t answer = 0;
-    std::string document = "<SensorOffset/>";
-};
-
-// Installs a fake balance-check engine for a test and puts the previous one back.
-class ScopedBalanceChecks {
-public:
-    ScopedBalanceChecks() : fake(std::make_shared<FakeBalanceChecks>()), previous_(setBalanceChecks(fake)) {}
-    ~ScopedBalanceChecks() { setBalanceChecks(previous_); }
-    ScopedBalanceChecks(const ScopedBalanceChecks&) = delete;
-    ScopedBalanceChecks& operator=(const ScopedBalanceChecks&) = delete;
-
-    std::shared_ptr<FakeBalanceChecks> fake;
-
-private:
-    std::shared_ptr<IfBalanceChecks> previous_;
 };
 
 // Registers a fake analog self-test object for a test: a fake executor for every check, and

@@ -25,6 +25,8 @@
 #include "qorin_api/top_level_api/e2prom/board_eeprom_image.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/gps/gps_hw_access.h"
+#include "qorin_api/top_level_api/hwtest/balance/balance_check_service.h"
+#include "qorin_api/top_level_api/hwtest/balance_checks.h"
 #include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
 #include "qorin_api/top_level_api/hwtest/src/board_hardware_check.h"
 #include "qorin_api/top_level_api/hwtest/src/board_item_checks.h"
@@ -125,12 +127,14 @@ LibraryModules::LibraryModules()
       previousInitFunctions_(setBoardInitFunctions(&board_init::initFunctions())),
       previousBoardInit_(qorin::setBoardInitHighLevel(&BoardInit::initBoardHighLevel)),
       previousCheckReports_(setHardwareCheckReports(&hwtest::boardHardwareCheckReports())),
-      previousBoardChecks_(setBoardChecks(&hwtest::boardItemChecks()))
+      previousBoardChecks_(setBoardChecks(&hwtest::boardItemChecks())),
+      previousBalanceChecks_(setBalanceChecks(&balance::balanceCheckService()))
 {
 }
 
 LibraryModules::~LibraryModules()
 {
+    setBalanceChecks(previousBalanceChecks_);
     setBoardChecks(previousBoardChecks_);
     setHardwareCheckReports(previousCheckReports_);
     qorin::setBoardInitHighLevel(previousBoardInit_);

@@ -30,6 +30,7 @@ class BoardPluginTable;
 class IfBoardInitFunctions;
 class IfHardwareCheckReports;
 class IfBoardChecks;
+class IfBalanceChecks;
 
 // The factory of every backend kind whose module is built. The others have an empty entry (no
 // backend).
@@ -59,4 +60,5 @@ private:
     int (*previousBoardInit_)(int);
     IfHardwareCheckReports* previousCheckReports_;
     IfBoardChecks* previousBoardChecks_;
+    IfBalanceChecks* previousBalanceChecks_;
 };

@@ -54,6 +54,23 @@ protected:
     State state_ = State::Idle;
 };
 
+// A write-only model of that kind: reads deliver nothing, and a read with stop ends the
+// transfer.
+template <typename State>
+class WriteOnlyModel : public IdleOnStopModel<State> {
+public:
+    _drv_return_code read(uint8_t*, bool, bool stop) final
+    {
+        std::lock_guard lock(this->mutex_);
+        if (stop)
+            this->state_ = State::Idle;
+        return ApiSuccess;
+    }
+
+protected:
+    using IdleOnStopModel<State>::IdleOnStopModel;
+};
+
 // Base of the state objects of a model that keeps its protocol in states; each state refers
 // back to its model.
 template <typename Model>

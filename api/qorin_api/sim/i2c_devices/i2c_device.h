@@ -27,6 +27,9 @@ public:
     virtual _drv_return_code onByte(uint8_t byte, bool start, bool stop) = 0;
     // One byte read by the master; *out is written only by the chip being read.
     virtual _drv_return_code read(uint8_t* out, bool start, bool stop) = 0;
+    // Whether the chip acknowledges an address byte with this 7-bit address: the master's
+    // view of who is on the bus, since a chip answers every byte not meant for it too.
+    virtual bool answersAddress(uint8_t address) const { return address != 0 && this->address() == address; }
 
 protected:
     IfI2CDevice() = default;

@@ -16,7 +16,7 @@ constexpr int kWriteDacRegisterCommand = 2;
 
 } // namespace
 
-Device::Device(bool a2, bool a1) : IdleOnStopModel(0), a2_(a2), a1_(a1) {}
+Device::Device(bool a2, bool a1) : WriteOnlyModel(0), a2_(a2), a1_(a1) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -28,6 +28,11 @@ bool Device::setAddress(uint8_t address)
     if (valid)
         address_ = address;
     return valid;
+}
+
+bool Device::answersAddress(uint8_t address) const
+{
+    return address == busAddressOf(kGeneralCallByte) || WriteOnlyModel::answersAddress(address);
 }
 
 _drv_return_code Device::handleByte(uint8_t byte, bool start, bool stop)
@@ -82,14 +87,6 @@ _drv_return_code Device::handleByte(uint8_t byte, bool start, bool stop)
         state_ = State::Idle;
         return ApiSuccess;
     }
-    return ApiSuccess;
-}
-
-_drv_return_code Device::read(uint8_t*, bool, bool stop)
-{
-    std::lock_guard lock(mutex_);
-    if (stop)
-        state_ = State::Idle;
     return ApiSuccess;
 }
 

@@ -19,7 +19,7 @@ struct RegisterBank {
 enum class State { Idle, FirstByte, SecondByte, ThirdByte, ReadRequested, GeneralCall };
 
 // Every refused byte, and every stop, returns the transfer to Idle.
-class Device final : public IdleOnStopModel<State> {
+class Device final : public WriteOnlyModel<State> {
 public:
     using State = mcp4725::State;
 
@@ -30,7 +30,8 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Resets the DAC to mid-scale always; accepts 0x60 to 0x67 with the factory bits only.
     bool setAddress(uint8_t address) override;
-    _drv_return_code read(uint8_t* out, bool start, bool stop) override;
+    // Also the general call.
+    bool answersAddress(uint8_t address) const override;
 
 private:
     _drv_return_code handleByte(uint8_t byte, bool start, bool stop) override;

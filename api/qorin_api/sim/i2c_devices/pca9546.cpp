@@ -145,6 +145,22 @@ _drv_return_code Device::read(uint8_t* out, bool start, bool stop)
     return answerOf([&] { current_->read(out, start, stop); });
 }
 
+bool Device::answersAddress(uint8_t address) const
+{
+    std::lock_guard lock(mutex_);
+    if (address == address_)
+        return true;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        if (((control_ >> channel) & 1) == 0)
+            continue;
+        for (const auto& child : channels_[channel]) {
+            if (child->answersAddress(address))
+                return true;
+        }
+    }
+    return false;
+}
+
 template <typename Call>
 void Device::forward(Call call)
 {

@@ -28,6 +28,8 @@ public:
     _drv_return_code onByte(uint8_t byte, bool start, bool stop) override;
     // out must point to a byte.
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
+    // Its own address, or one a chip of an enabled channel answers.
+    bool answersAddress(uint8_t address) const override;
 
     // Appends the child to the channel's list, also while the bus is in use. False, attaching
     // nothing, for a channel outside 0..3, no child, or the multiplexer itself.

@@ -13,7 +13,7 @@ constexpr uint8_t kWiperMidScale = 0x40;
 
 } // namespace
 
-Device::Device(int32_t variant) : IdleOnStopModel(0), variant_(variant) {}
+Device::Device(int32_t variant) : WriteOnlyModel(0), variant_(variant) {}
 
 bool Device::setAddress(uint8_t address)
 {
@@ -51,14 +51,6 @@ _drv_return_code Device::handleByte(uint8_t byte, bool start, bool stop)
             wiper_ = byte & 0x7F;
         return ApiSuccess;
     }
-    return ApiSuccess;
-}
-
-_drv_return_code Device::read(uint8_t*, bool, bool stop)
-{
-    std::lock_guard lock(mutex_);
-    if (stop)
-        state_ = State::Idle;
     return ApiSuccess;
 }
 

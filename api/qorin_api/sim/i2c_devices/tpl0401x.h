@@ -11,7 +11,7 @@ namespace qorin_api_sim::tpl0401x {
 enum class State { Idle, CommandExpected, DataExpected };
 
 // Every refused byte, and every stop, returns the transfer to Idle.
-class Device final : public IdleOnStopModel<State> {
+class Device final : public WriteOnlyModel<State> {
 public:
     using State = tpl0401x::State;
 
@@ -21,7 +21,6 @@ public:
     pugi::xml_node toXml(pugi::xml_node parent) const override;
     // Accepts only the variant's address, then centres the wiper; a refused address changes nothing.
     bool setAddress(uint8_t address) override;
-    _drv_return_code read(uint8_t* out, bool start, bool stop) override;
 
 private:
     _drv_return_code handleByte(uint8_t byte, bool start, bool stop) override;

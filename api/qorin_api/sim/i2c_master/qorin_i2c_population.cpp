@@ -6,6 +6,7 @@
 #include "qorin_api/sim/i2c_devices/ad56x7y.h"
 #include "qorin_api/sim/i2c_devices/ak4452.h"
 #include "qorin_api/sim/i2c_devices/cy22150.h"
+#include "qorin_api/sim/i2c_devices/dac7678.h"
 #include "qorin_api/sim/i2c_devices/i2c_device_24lcxx.h"
 #include "qorin_api/sim/i2c_devices/lm73.h"
 #include "qorin_api/sim/i2c_devices/mcp4725.h"
@@ -34,7 +35,10 @@ constexpr uint32_t kBoardBus = 0x400;
 constexpr uint32_t kSecondEepromBus = 0x800;
 constexpr uint32_t kClockReferenceHz = 12800000;
 constexpr uint64_t kEepromBytes = 0x8000;
-constexpr uint8_t kBoardPortExpander = 0x74;
+// The PCA9554A expanders of the board bus: HWaddress 2 (bus address 0x74, the slot lines) and
+// HWaddress 4 (bus address 0x78, which the generic low-level initialisation programs).
+constexpr uint8_t kBoardPortExpander = 0x3A;
+constexpr uint8_t kGenericPortExpander = 0x3C;
 constexpr int kAnalogInputType = 0;
 
 // Channel i of the per-channel installers uses bus word entry i, that is bus key 1 << i.
@@ -57,7 +61,7 @@ constexpr uint8_t kBridge18 = write8(0x18);
 constexpr uint32_t kFrontEndWordEven = 0x40000;
 constexpr uint32_t kFrontEndWordOdd = 0x80000;
 
-enum class ChipKind { LM73, PCA9554, TCA6424, AD5627R };
+enum class ChipKind { LM73, PCA9554, TCA6424, AD5627R, DAC7678 };
 
 // One chip on a bus of a board type, installed before the type's composite chips.
 struct PlainChip {
@@ -69,6 +73,10 @@ struct PlainChip {
 
 constexpr PlainChip kPlainChips[] = {
     {TAT_5138_LV, ChipKind::LM73, 0x49, kBoardBus},
+    // The L1B version's channel 11: PCA9554A HWaddress 1 and 3, DAC7678 devadr 2.
+    {TAT_5138_LV, ChipKind::PCA9554, 0x39, kSecondEepromBus},
+    {TAT_5138_LV, ChipKind::PCA9554, 0x3B, kSecondEepromBus},
+    {TAT_5138_LV, ChipKind::DAC7678, 0x4A, kSecondEepromBus},
     {TAT_7324_DLV, ChipKind::TCA6424, 0x22, 1},
     {TAT_7324_DLV, ChipKind::LM73, 0x48, 2},
     {TAT_73XX_MULTI, ChipKind::LM73, 0x48, 2},
@@ -87,6 +95,7 @@ constexpr PlainChip kPlainChips[] = {
     {TAT_CAN, ChipKind::PCA9554, 0x3B, kBoardBus}, // the channels' termination switches
     {TAT_DI39, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_TIMING, ChipKind::LM73, 0x49, kBoardBus},
+    {TAT_TIMING, ChipKind::PCA9554, 0x38, kSecondEepromBus}, // the base sequence's expander
     {TAT_8652_MULTI, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_COUNTER, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_COUNTER, ChipKind::AD5627R, 0x0C, 1},
@@ -103,7 +112,7 @@ constexpr PlainChip kPlainChips[] = {
     {TAT_86XX_LV_ACC, ChipKind::TCA6424, 0x23, kBoardBus},
 };
 
-// The board types whose board bus has no PCA9554.
+// The board types whose board bus has no PCA9554A.
 constexpr QorinBoardType kWithoutBoardPortExpander[] = {TAT_CTRL, TAT_CTRL_V2, TAT_CTRL_V2A, TAT_PELTRA};
 
 [[noreturn]] void throwSetupError()
@@ -162,6 +171,9 @@ private:
             break;
         case ChipKind::AD5627R:
             i2c_.installAD5627R(chip.address, chip.bus);
+            break;
+        case ChipKind::DAC7678:
+            i2c_.installChip<dac7678::Device>(chip.bus, chip.address, chip.address);
             break;
         }
     }
@@ -301,8 +313,10 @@ const QorinI2CSim::Population::Composite QorinI2CSim::Population::kComposites[] 
 void QorinI2CSim::Population::install(QorinBoardType type)
 {
     for (const QorinBoardType without : kWithoutBoardPortExpander) {
-        if (type == without)
+        if (type == without) {
             i2c_.removeDevice(kBoardBus, kBoardPortExpander);
+            i2c_.removeDevice(kBoardBus, kGenericPortExpander);
+        }
     }
     for (const PlainChip& chip : kPlainChips) {
         if (chip.type == type)
@@ -333,6 +347,7 @@ void QorinI2CSim::installCommonDevices()
         addDevice(bus, eeprom);
     }
     installPCA9554(kBoardPortExpander, kBoardBus);
+    installPCA9554(kGenericPortExpander, kBoardBus);
 }
 
 void QorinI2CSim::installLM73(uint8_t address, uint32_t bus)

@@ -81,14 +81,26 @@ uint32_t QorinI2CSim::i2cWriteByte(bool bstart, bool bstop, uint8_t data, uint64
         return ApiFailed;
     if (bstart)
         i2cTransactionStart(owner);
-    for (const auto& device : selectedDevices()) {
+    const DeviceList devices = selectedDevices();
+    for (const auto& device : devices) {
         paceAccess();
         device->onByte(data, bstart, bstop);
         lastAccess_ = clock_();
     }
+    if (bstart && !anyAnswers(devices, qorin_api_sim::busAddressOf(data))) {
+        // The real master gives up the bus after an address nobody acknowledged.
+        transactionActive_ = false;
+        return ApiI2CNoAckSeen;
+    }
     if (bstop)
         transactionActive_ = false;
     return ApiSuccess;
+}
+
+bool QorinI2CSim::anyAnswers(const DeviceList& devices, uint8_t address)
+{
+    return std::any_of(devices.begin(), devices.end(),
+                       [address](const auto& device) { return device->answersAddress(address); });
 }
 
 uint32_t QorinI2CSim::i2cReadByte(bool bstart, bool bstop, uint8_t* data)

@@ -1,9 +1,9 @@
 #pragma once
 
 // The I2C master of one simulated board. Every chip filed on the selected bus sees every byte
-// and decides from the address byte whether it is addressed; the master only keeps the
-// chips by bus, paces the accesses like the real bus, and keeps the table of simulated 1-Wire
-// channels (the channels of the DS2482 bridges). No lock of its own: each chip model guards
+// and decides from the address byte whether it is addressed; the master keeps the chips by
+// bus, paces the accesses like the real bus, reports an address no chip acknowledges, and
+// keeps the table of simulated 1-Wire channels (the channels of the DS2482 bridges). No lock of its own: each chip model guards
 // its own state; two threads that interleave transactions on one board are not kept apart.
 
 #include "qorin_api/sim/i2c_devices/i2c_device.h"
@@ -76,7 +76,8 @@ public:
     // Answers 512; refused (logged) while a transaction is active.
     uint32_t i2cClockSelect(uint32_t chan_sel, uint32_t clock_400_kHz);
     void i2cTransactionStart(uint64_t owner);
-    // 513 for start with stop (no chip sees the byte); else 512.
+    // 513 for start with stop (no chip sees the byte); 790 for an address byte no chip of
+    // the bus acknowledges, which ends the transaction; else 512.
     uint32_t i2cWriteByte(bool bstart, bool bstop, uint8_t data, uint64_t owner);
     // 513 for a start; 0 from a bus without chips; else 512.
     uint32_t i2cReadByte(bool bstart, bool bstop, uint8_t* data);
@@ -137,6 +138,7 @@ private:
     template <class Chip, class Argument>
     void installChip(uint32_t bus, uint8_t address, Argument argument);
     uint32_t busKey(uint32_t selection) const;
+    static bool anyAnswers(const DeviceList& devices, uint8_t address);
     void paceAccess() const;
     void installBehindMux(const Mux& mux, uint8_t muxAddress8, uint8_t address8, const std::vector<int>& channels,
                           const ChipFactory& factory);

@@ -41,12 +41,16 @@ std::optional<int32_t> durationMs(const std::string& value)
 
 int32_t requestOffsetTest(int32_t nBoardNo, int32_t nChannelNo, const std::string& value, BalanceCheckKind kind)
 {
-    if (isCancelWord(value))
-        return nBoardNo == TARGET_BOARD_ALL ? balanceChecks().cancelBalanceChecks() : ERR_NOT_SUPPORTED_FUNCTION;
+    IfBalanceChecks* checks = balanceChecks();
+    if (isCancelWord(value)) {
+        if (nBoardNo != TARGET_BOARD_ALL)
+            return ERR_NOT_SUPPORTED_FUNCTION;
+        return checks != nullptr ? checks->cancelBalanceChecks() : ERR_INTERNAL_ERROR;
+    }
     const std::optional<int32_t> ms = durationMs(value);
     if (!ms)
         return ERR_INVALID_VALUE;
-    return balanceChecks().performBalanceCheck(nBoardNo, nChannelNo, *ms, kind);
+    return checks != nullptr ? checks->performBalanceCheck(nBoardNo, nChannelNo, *ms, kind) : ERR_INTERNAL_ERROR;
 }
 
 struct SelfTestTypeName {

@@ -14,6 +14,12 @@ IfAiSelfTestExecutor& executor(AiSelfTest test)
     return requireAiSelfTests().executor(test);
 }
 
+int32_t balanceResult(int32_t nBoardNo, int32_t nChannelNo, BalanceCheckKind kind, std::string& sval)
+{
+    IfBalanceChecks* checks = balanceChecks();
+    return checks != nullptr ? checks->getBalanceCheckResults(nBoardNo, nChannelNo, kind, sval) : ERR_INTERNAL_ERROR;
+}
+
 int32_t modeCheckResult(AiSelfTest test, int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
     return executor(test).result(nBoardNo, nChannelNo, std::string(), sval);
@@ -25,14 +31,14 @@ int32_t GetSensorOffsetTest_Str(int32_t nBoardNo, int32_t nChannelNo, std::strin
 {
     using namespace ai_check_results;
     QORIN_AI_TRACE(listK, 3, nBoardNo, nChannelNo, sval);
-    return balanceChecks().getBalanceCheckResults(nBoardNo, nChannelNo, BalanceCheckKind::SensorOffset, sval);
+    return balanceResult(nBoardNo, nChannelNo, BalanceCheckKind::SensorOffset, sval);
 }
 
 int32_t GetAmplifierOffsetTest_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
     using namespace ai_check_results;
     QORIN_AI_TRACE(listK, 3, nBoardNo, nChannelNo, sval);
-    return balanceChecks().getBalanceCheckResults(nBoardNo, nChannelNo, BalanceCheckKind::AmplifierOffset, sval);
+    return balanceResult(nBoardNo, nChannelNo, BalanceCheckKind::AmplifierOffset, sval);
 }
 
 int32_t GetChannelAIModeCheck_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)

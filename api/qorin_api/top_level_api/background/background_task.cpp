@@ -5,20 +5,40 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 
 #include <algorithm>
+#include <utility>
 
-namespace {
-
-BackgroundTaskRecord& taskOf(int nBoardNo)
+BackgroundTaskRecord& backgroundTaskOf(int nBoardNo)
 {
     return QorinBoardMgr::instance()->getBoard(nBoardNo)->getBackgroundTask();
 }
 
-} // namespace
+void clearTaskCallbacks(BackgroundTaskRecord& task)
+{
+    task.setFreeSamplesHandler(nullptr);
+    task.finishing = nullptr;
+    task.finishingData = nullptr;
+    task.completion = nullptr;
+    task.completionData = nullptr;
+}
+
+void detachFromDrainingBoard(int nBoardNo)
+{
+    QorinBoardMgr* manager = QorinBoardMgr::instance();
+    for (int other = 0; other < 128 && manager->isValidBoard(other); ++other) {
+        BackgroundTaskRecord& task = backgroundTaskOf(other);
+        std::vector<int> list = task.otherBoards();
+        if (std::find(list.begin(), list.end(), nBoardNo) == list.end())
+            continue;
+        list.erase(std::remove(list.begin(), list.end(), nBoardNo), list.end());
+        task.setOtherBoards(std::move(list));
+        return;
+    }
+}
 
 int BackGroundAcquisitionError(int nBoardNo, int error)
 {
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {}, int error = {},", nBoardNo, error);
-    BackgroundTaskRecord& task = taskOf(nBoardNo);
+    BackgroundTaskRecord& task = backgroundTaskOf(nBoardNo);
     if (task.freeSamplesHandler() != nullptr) {
         task.error = error;
         task.setFreeSamplesHandler(nullptr);
@@ -38,5 +58,5 @@ int BackGroundAcquisitionError(int nBoardNo, int error)
 bool otherBoardsIdle(const std::vector<int>& vOtherBoards)
 {
     return std::none_of(vOtherBoards.begin(), vOtherBoards.end(),
-                        [](int board) { return taskOf(board).freeSamplesHandler() != nullptr; });
+                        [](int board) { return backgroundTaskOf(board).freeSamplesHandler() != nullptr; });
 }

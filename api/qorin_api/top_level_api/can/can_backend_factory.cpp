@@ -3,9 +3,13 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin_fd.h"
+#include "qorin_api/top_level_api/can/can_backend_socket.h"
+#include "qorin_api/top_level_api/can/socket_can_impl.h"
+#include "qorin_api/top_level_api/can/socket_can_impl_mock.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <memory>
@@ -65,6 +69,17 @@ CanBackendPair makeCanFd(int board, ParamQuery64)
         CANBackendQorinFD::BoardLink {[board] { return recordOf(board); }, [board] { return handleOf(board); }, board});
 }
 
+// Simulated boards get the mock access: the host has no CAN interfaces of theirs.
+CanBackendPair makeSocketCan(int board, ParamQuery64)
+{
+    std::shared_ptr<IfSocketCANImpl> access;
+    if (simulationActive.load())
+        access = std::make_shared<SocketCANImplMock>(board);
+    else
+        access = std::make_shared<SocketCANImpl>(board);
+    return pairOf<CANBackendSocket>(board, std::move(access), [board] { return recordOf(board); });
+}
+
 struct Choice {
     QorinBoardType type;
     CanBackendPair (*make)(int board, ParamQuery64 query);
@@ -73,6 +88,7 @@ struct Choice {
 // The board types with a backend of their own, one row each; every other type has the board CAN
 // backend.
 constexpr Choice kChoices[] = {
+    {TAT_PELTRA, &makeSocketCan},
     {TAT_CAN_FD, &makeCanFd},
 };
 

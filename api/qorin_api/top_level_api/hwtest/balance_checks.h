@@ -1,11 +1,9 @@
 #pragma once
 
-// The offset tests of the analog inputs (balance checks): averaged offsets of the amplifier or
-// the sensor over a duration, run on the boards as a background measurement. Process-wide;
-// the load step installs the engine.
+// What the AI channel properties "amplifieroffset" and "sensoroffset" reach of the balance
+// checks (hwtest/balance/), which sit above the properties: the load step installs them.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 enum class BalanceCheckKind : int32_t {
@@ -25,6 +23,7 @@ public:
     virtual int32_t cancelBalanceChecks() = 0;
 };
 
-// Installs the engine and returns the previous one; null puts the default back.
-std::shared_ptr<IfBalanceChecks> setBalanceChecks(std::shared_ptr<IfBalanceChecks> checks);
-IfBalanceChecks& balanceChecks();
+// Installs the checks (nullptr: none) and answers the previous ones; install before any call.
+IfBalanceChecks* setBalanceChecks(IfBalanceChecks* checks);
+// The installed checks; nullptr while none are.
+IfBalanceChecks* balanceChecks();

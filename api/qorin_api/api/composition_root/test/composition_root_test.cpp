@@ -2,8 +2,11 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_functions.h"
+#include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/fake_acq_rate_services.h"
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/log_test_support.h"
@@ -12,6 +15,8 @@
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin_fd.h"
+#include "qorin_api/top_level_api/can/can_backend_socket.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/mcu/mcu_access_stm32.h"
@@ -54,7 +59,7 @@ TEST(CompositionRoot, CanBackendFollowsTheBoardType)
         board.setupFromPropertyDoc();
     };
     QorinBackendsInjector injector(libraryBackendFactories());
-    for (const char* archetype : {"TAT_CAN", "TAT_7324_DLV", "TAT_PELTRA", "TAT_UNKNOWN"}) {
+    for (const char* archetype : {"TAT_CAN", "TAT_7324_DLV", "TAT_UNKNOWN"}) {
         setArchetype(archetype);
         EXPECT_NE(std::dynamic_pointer_cast<can::CANBackendQorin>(injector.createCANBackend(0)), nullptr) << archetype;
     }
@@ -72,6 +77,37 @@ TEST(CompositionRoot, CanBackendFollowsTheBoardType)
     EXPECT_FALSE(watched.expired()) << "the old simulation face still holds the old backend";
     simulationFace.reset();
     EXPECT_TRUE(watched.expired());
+    QorinBoardMgr::DestroyInstance();
+}
+
+// The compact system's SocketCAN backend: on simulated boards its access is the mock, whose
+// start needs no CAN interface; on real boards it is the kernel's, and this host has no CAN.
+TEST(CompositionRoot, CompactSystemBoardsGetTheSocketCanBackend)
+{
+    qn_testing::ScopedDeviceTable table;
+    QorinBoardMgr::CreateInstance();
+    sim::QorinSystemSim::CreateInstance();
+    const int previousMode = DevGetBackendMode();
+    DevSetBackendMode(DEV_BACKEND_SIMULATOR);
+    deviceTable().count = 1;
+    auto doc = std::make_shared<pugi::xml_document>();
+    doc->append_child("Properties").append_child("Key2Name").append_child("KEY").append_child("InternalId")
+        .append_child("Archetype").text().set("TAT_PELTRA");
+    QorinBoardMgr::instance()->getBoard(0)->setPropertyDoc(doc);
+    QorinBoardMgr::instance()->getBoard(0)->setupFromPropertyDoc();
+    QorinBackendsInjector injector(libraryBackendFactories());
+    for (const bool simulated : {true, false}) {
+        simulationActive = simulated;
+        const auto backend = std::dynamic_pointer_cast<can::CANBackendSocket>(injector.createCANBackend(0));
+        ASSERT_NE(backend, nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<can::CANBackendSocket>(injector.getCANImpl()), backend);
+        ASSERT_EQ(backend->openChannel(), 0);
+        EXPECT_EQ(backend->startChannel(0), simulated ? 0 : static_cast<int>(ERR_INVALID_IOCTL)) << simulated;
+        EXPECT_EQ(backend->closeChannel(), 0);
+    }
+    simulationActive = false;
+    DevSetBackendMode(previousMode);
+    sim::QorinSystemSim::DestroyInstance();
     QorinBoardMgr::DestroyInstance();
 }
 

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,7 +69,8 @@ int setText(std::string target, std::string item, std::string value)
 
 // A channel update calibrates the channel at the board's rate: a listed rate outside the
 // factory calibration's rates, or a calibration-mode range without its calibration points,
-// fails every update there (the self-measurements acquire at the top rate in that mode).
+// fails every update there (the self-measurements acquire at the top rate in that mode). A
+// range between the hardware ranges is calibrated at the one above it.
 TEST(CalDataSimulatedBoard, EveryListedRateCalibratesEveryCalibrationRange)
 {
     driver_test::DriverEnvironment env;
@@ -82,7 +85,8 @@ TEST(CalDataSimulatedBoard, EveryListedRateCalibratesEveryCalibrationRange)
     const std::vector<std::string> ranges =
         listed(root.select_node("ChannelProperties/AI0/Mode[@Mode='Calibration']/Range").node());
     ASSERT_FALSE(rates.empty());
-    ASSERT_EQ(ranges.size(), 3u) << "every hardware range";
+    ASSERT_EQ(ranges.size(), 4u) << "every hardware range, and 5 V";
+    const float hardwareRanges[] = {0.1f, 1.0f, 10.0f}; // the factory calibration's
     ASSERT_EQ(setText("BoardId0/AI0", "Used", "True"), ERR_NONE);
     ASSERT_EQ(setText("BoardId0/AI0", "Mode", "Calibration"), ERR_NONE);
     ASSERT_EQ(setText("BoardId0/AI0", "InputType", "Short"), ERR_NONE);
@@ -93,8 +97,11 @@ TEST(CalDataSimulatedBoard, EveryListedRateCalibratesEveryCalibrationRange)
             SCOPED_TRACE(rate + " Hz, " + range + " V");
             ASSERT_EQ(setText("BoardId0/AI0", "range", range + "V"), ERR_NONE);
             EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAi, 0), ERR_NONE);
-            EXPECT_FLOAT_EQ(deviceTable().records.at(0).m_ai_channels[0].HWRangeNode1.fVal, std::stof(range))
-                << "calibrated at its own range";
+            const float* hardware = std::find_if(std::begin(hardwareRanges), std::end(hardwareRanges),
+                                                 [&range](float r) { return r >= std::stof(range); });
+            ASSERT_NE(hardware, std::end(hardwareRanges));
+            EXPECT_FLOAT_EQ(deviceTable().records.at(0).m_ai_channels[0].HWRangeNode1.fVal, *hardware)
+                << "calibrated at the smallest hardware range that holds it";
         }
     }
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);

@@ -34,7 +34,9 @@ namespace fs = std::filesystem;
 
 class DriverEnvironment {
 public:
-    DriverEnvironment() : locations_(std::make_shared<qn_testing::FakeDocumentLocations>()), scoped_(locations_)
+    // The library, its listing archive and default configuration in `libraryDirectory`.
+    explicit DriverEnvironment(const fs::path& libraryDirectory = QN_LISTING_ARCHIVE_DIR)
+        : locations_(std::make_shared<qn_testing::FakeDocumentLocations>()), scoped_(locations_)
     {
         static const bool registered = (registerApiPropTables(), true);
         (void)registered;
@@ -45,7 +47,7 @@ public:
         ::chmod((host_ / "lock").c_str(), 0755);
         previousLockDirectory_ = setDefaultLockDirectory((host_ / "lock").string());
         setTirvoSysfsRoot((host_ / "tirvo").string());
-        locations_->libraryPath = (fs::path(QN_LISTING_ARCHIVE_DIR) / "libhxcor_api_x64.so").string();
+        locations_->libraryPath = (libraryDirectory / "libhxcor_api_x64.so").string();
         locations_->tempDir = (host_ / "tmp").string();
         locations_->configResult = 1;
         DocumentCache::discardSharedBoardListing();

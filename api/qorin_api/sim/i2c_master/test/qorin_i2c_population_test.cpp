@@ -85,7 +85,7 @@ TEST_F(Population, CommonChipsOfEveryBoard)
     EXPECT_EQ(chipsOn(0x100), (Chips {{"CY22150", 0x69}}));
     EXPECT_EQ(chipsOn(0x200), (Chips {{"24LCxx", 0x50}}));
     EXPECT_EQ(chipsOn(0x800), (Chips {{"24LCxx", 0x50}}));
-    EXPECT_EQ(chipsOn(0x400), (Chips {{"PCA9554", 0x74}, {"LM73", 0x49}}));
+    EXPECT_EQ(chipsOn(0x400), (Chips {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}}));
 }
 
 TEST_F(Population, ControllersHaveNoBoardPortExpander)
@@ -110,15 +110,17 @@ TEST_F(Population, PlainChipsByType)
     } cases[] = {
         {TAT_7324_DLV, 1, {{"TCA6424", 0x22}}},
         {TAT_7324_DLV, 2, {{"LM73", 0x48}}},
-        {TAT_8652_DACC, 0x400, {{"PCA9554", 0x74}, {"LM73", 0x49}, {"AD5627R", 0x0C}, {"AD5627R", 0x0F}, {"PCA9554", 0x71}}},
+        {TAT_8652_DACC, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}, {"AD5627R", 0x0C}, {"AD5627R", 0x0F}, {"PCA9554", 0x71}}},
         {TAT_8652_DACC, 0x10, {{"PCA9554", 0x70}}},
         {TAT_COUNTER, 0x20, {{"AD5627R", 0x0C}}},
         {TAT_COUNTER, 0x40, {}},
-        {TAT_TIMING, 0x400, {{"PCA9554", 0x74}, {"LM73", 0x49}}},
-        {TAT_CAN_FD, 0x400, {{"PCA9554", 0x74}}},
-        {TAT_CAN, 0x400, {{"PCA9554", 0x74}, {"LM73", 0x49}, {"PCA9554", 0x3B}}},
-        {TAT_UNKNOWN, 0x400, {{"PCA9554", 0x74}}},
-        {TAT_86XX_LV_ACC, 0x400, {{"PCA9554", 0x74}, {"TCA6424", 0x23}}},
+        {TAT_TIMING, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}}},
+        {TAT_TIMING, 0x800, {{"24LCxx", 0x50}, {"PCA9554", 0x38}}},
+        {TAT_5138_LV, 0x800, {{"24LCxx", 0x50}, {"PCA9554", 0x39}, {"PCA9554", 0x3B}, {"DAC7678", 0x4A}}},
+        {TAT_CAN_FD, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}}},
+        {TAT_CAN, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}, {"PCA9554", 0x3B}}},
+        {TAT_UNKNOWN, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}}},
+        {TAT_86XX_LV_ACC, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"TCA6424", 0x23}}},
     };
     for (const auto& c : cases) {
         populate(c.type);
@@ -186,7 +188,7 @@ TEST_F(Population, Multi8652RaisesAfterEightChannels)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "I2C setup error");
     }
-    EXPECT_EQ(chipsOn(0x400), (Chips {{"PCA9554", 0x74}, {"LM73", 0x49}}));
+    EXPECT_EQ(chipsOn(0x400), (Chips {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}}));
     for (uint32_t channel = 0; channel < 8; ++channel) {
         EXPECT_EQ(chipsOn(1u << channel), (Chips {{"DS2482", 0x18}})) << channel;
         EXPECT_NE(i2c.findOneWireChannel(channel).bridge, nullptr) << channel;
@@ -253,7 +255,8 @@ TEST_F(Population, LowVoltageAccBridgesOnEveryMuxChannel)
         i2c.i2cClockSelect(0x40000, 1);
         i2c.i2cWriteByte(true, false, 0xE2, 0);
         i2c.i2cWriteByte(false, true, static_cast<uint8_t>(1 << k), 0);
-        i2c.i2cWriteByte(true, false, 0x44, 0); // TCA6424 at 0x22: configuration port 0, read back
+        // TCA6424 at 0x22: configuration port 0, read back
+        EXPECT_EQ(i2c.i2cWriteByte(true, false, 0x44, 0), k < 2 ? ApiSuccess : ApiI2CNoAckSeen) << k;
         i2c.i2cWriteByte(false, false, 0x8C, 0);
         i2c.i2cWriteByte(true, false, 0x45, 0);
         uint8_t value = 0xEE;

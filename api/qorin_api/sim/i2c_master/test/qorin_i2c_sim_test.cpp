@@ -1,5 +1,7 @@
 #include "qorin_api/sim/i2c_master/qorin_i2c_sim.h"
 
+#include "qorin_api/sim/i2c_devices/mcp4725.h"
+#include "qorin_api/sim/i2c_devices/pca9546.h"
 #include "qorin_api/sim/i2c_master/test/i2c_master_test_support.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/qorin_bar_sim.h"
@@ -117,6 +119,7 @@ TEST_F(QorinI2CSimTest, ReadOnABusWithoutChipsGivesZero)
 
 TEST_F(QorinI2CSimTest, SelectionStaysDuringATransaction)
 {
+    addChip(0x400, 0x10);
     i2c.i2cClockSelect(kBoardBusWord, 1);
     i2c.i2cWriteByte(true, false, 0x20, 1);
     EXPECT_EQ(i2c.i2cClockSelect(0x02000000, 1), ApiSuccess);
@@ -125,6 +128,48 @@ TEST_F(QorinI2CSimTest, SelectionStaysDuringATransaction)
     i2c.i2cReadByte(false, true, &data);
     EXPECT_EQ(i2c.i2cClockSelect(0x02000000, 1), ApiSuccess);
     EXPECT_EQ(i2c.selection(), 0x02000000u);
+}
+
+TEST_F(QorinI2CSimTest, AnAddressNoChipAcknowledgesEndsTheTransaction)
+{
+    auto chip = addChip(0x400, 0x10);
+    addChip(0x200, 0x11);
+    i2c.i2cClockSelect(kBoardBusWord, 1);
+    EXPECT_EQ(i2c.i2cWriteByte(true, false, 0x22, 3), ApiI2CNoAckSeen) << "0x11 sits on another bus";
+    EXPECT_FALSE(i2c.transactionActive());
+    ASSERT_EQ(chip->accesses.size(), 1u) << "the chips still see the address byte";
+    EXPECT_EQ(i2c.i2cWriteByte(false, true, 0x5A, 3), ApiSuccess) << "data bytes carry no address";
+    EXPECT_EQ(i2c.i2cWriteByte(true, false, 0x21, 3), ApiSuccess) << "a read address of the chip";
+    EXPECT_TRUE(i2c.transactionActive());
+
+    i2c.i2cWriteByte(false, true, 0, 3);
+    i2c.i2cClockSelect(0x00010000, 1);
+    EXPECT_EQ(i2c.i2cWriteByte(true, false, 0x20, 3), ApiI2CNoAckSeen) << "a bus without chips";
+}
+
+// Which address bytes are acknowledged on a bus holding a multiplexer and a DAC.
+TEST_F(QorinI2CSimTest, AcknowledgedAddressesBehindAMultiplexer)
+{
+    auto mux = std::make_shared<qorin_api_sim::pca9546::Device>(0x70);
+    auto expander = std::make_shared<RecordingChip>(0x20);
+    mux->attachToChannel(1, expander);
+    i2c.addDevice(0x400, mux);
+    auto dac = std::make_shared<qorin_api_sim::mcp4725::Device>(false, false);
+    dac->setAddress(0x60);
+    i2c.addDevice(0x400, dac);
+    i2c.i2cClockSelect(kBoardBusWord, 1);
+
+    const auto written = [&](uint8_t addressByte) {
+        const uint32_t status = i2c.i2cWriteByte(true, false, addressByte, 1);
+        i2c.i2cWriteByte(false, true, 0x02, 1); // enable channel 1 when the multiplexer is addressed
+        return status;
+    };
+    EXPECT_EQ(written(0x40), ApiI2CNoAckSeen) << "behind a channel not enabled yet";
+    EXPECT_EQ(written(0xE0), ApiSuccess) << "the multiplexer";
+    EXPECT_EQ(written(0x40), ApiSuccess) << "behind the enabled channel";
+    EXPECT_EQ(written(0xC0), ApiSuccess) << "the DAC";
+    EXPECT_EQ(written(0x00), ApiSuccess) << "the general call the DAC answers";
+    EXPECT_EQ(written(0x42), ApiI2CNoAckSeen) << "no chip at 0x21";
 }
 
 TEST_F(QorinI2CSimTest, BusKeyOfASelectionWord)
@@ -276,7 +321,7 @@ TEST_F(QorinI2CSimLog, ErrorsCarryTheEntryText)
     EXPECT_EQ(i2c.i2cWriteByte(false, false, 5, 1), ApiSuccess);
     EXPECT_EQ(i2c.i2cReadByte(false, false, &data), ApiSuccess);
     i2c.i2cClockSelect(kBoardBusWord, 1);
-    i2c.i2cWriteByte(true, false, 0x20, 1);
+    i2c.i2cWriteByte(true, false, 0x74, 1); // the board bus's port expander
     i2c.i2cClockSelect(0xFFFFFFFF, 0);
     EXPECT_EQ(i2c.selection(), kBoardBusWord);
     i2c.i2cWriteByte(false, true, 0x20, 1); // no error, no trace

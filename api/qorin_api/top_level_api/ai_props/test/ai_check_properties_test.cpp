@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,7 +44,7 @@ private:
     IfHardwareCheckReports* previous_;
 };
 
-// Four boards with eight AI channels; the AI table and a recording balance-check engine installed.
+// Four boards with eight AI channels and the AI table.
 class AiCheckProperties : public ::testing::Test {
 protected:
     AiCheckProperties()
@@ -61,61 +60,36 @@ protected:
 
     qn_testing::ScopedDeviceTable table;
     ScopedPropHandlerTable ai {2, AiPropHandlerTable};
-    qn_testing::ScopedBalanceChecks balance;
-    qn_testing::FakeBalanceChecks& engine = *balance.fake;
 };
 
-TEST_F(AiCheckProperties, CancelWordEndsEveryOffsetTestOnlyForAllBoards)
+// What the offset tests refuse before the balance checks; the checks themselves are installed
+// by the load step (their tests run the properties on a simulated board).
+TEST_F(AiCheckProperties, OffsetTestsRefuseBadValuesAndAnswerWithoutTheChecks)
 {
-    engine.answer = 0;
-    for (const char* word : {"cancel", "CANCEL", "Cancelled"})
-        for (const char* property : {"sensoroffset", "amplifieroffset"})
-            EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/AI0", property, word), 0) << word << property;
-    EXPECT_EQ(engine.cancels, 6);
-
-    EXPECT_EQ(InternalSetParamStruct_str("BoardId3/AI0", "sensoroffset", "cancel"), ERR_NOT_SUPPORTED_FUNCTION);
-    EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/AI0", "sensoroffset", "canc"), ERR_INVALID_VALUE);
-    EXPECT_EQ(engine.cancels, 6);
-    EXPECT_TRUE(engine.starts.empty());
-}
-
-TEST_F(AiCheckProperties, OffsetTestDurationsInWholeMilliseconds)
-{
-    constexpr int32_t kNotReached = INT32_MIN;
     const struct {
+        const char* target;
         const char* value;
         int32_t result;
-        int32_t ms;
     } cases[] = {
-        {"500 ms", 7, 500},       {"0.5 sec", 7, 500},         {"1.9 ms", 7, 1},
-        {"250 us", 7, 0},         {"-3 msec", 7, -3},          {"5", ERR_INVALID_VALUE, kNotReached},
-        {"5 V", ERR_INVALID_VALUE, kNotReached}, {"", ERR_INVALID_VALUE, kNotReached},
-        {"ms", ERR_INVALID_VALUE, kNotReached},
-        {"3 parsecs", ERR_INVALID_VALUE, kNotReached}, {"3000000 sec", ERR_INVALID_VALUE, kNotReached},
+        {"BoardId3/AI0", "cancel", ERR_NOT_SUPPORTED_FUNCTION},
+        {"BoardIdAll/AI0", "canc", ERR_INVALID_VALUE},
+        {"BoardId1/AI2", "5", ERR_INVALID_VALUE},
+        {"BoardId1/AI2", "5 V", ERR_INVALID_VALUE},
+        {"BoardId1/AI2", "", ERR_INVALID_VALUE},
+        {"BoardId1/AI2", "ms", ERR_INVALID_VALUE},
+        {"BoardId1/AI2", "3 parsecs", ERR_INVALID_VALUE},
+        {"BoardId1/AI2", "3000000 sec", ERR_INVALID_VALUE},
+        // Sound requests reach the checks, which are not installed here.
+        {"BoardIdAll/AI0", "Cancelled", ERR_INTERNAL_ERROR},
+        {"BoardId1/AI2", "500 ms", ERR_INTERNAL_ERROR},
     };
-    engine.answer = 7;
-    for (const auto& c : cases) {
-        engine.starts.clear();
-        EXPECT_EQ(InternalSetParamStruct_str("BoardId1/AI2", "sensoroffset", c.value), c.result) << c.value;
-        const Calls expected = c.ms == kNotReached ? Calls {} : Calls {{1, 2, c.ms}};
-        EXPECT_EQ(engine.starts, expected) << c.value;
-    }
-}
-
-TEST_F(AiCheckProperties, OffsetTestsPassTheirKindAndGroupNumbers)
-{
-    EXPECT_EQ(InternalSetParamStruct_str("BoardIdAll/aiall", "sensoroffset", "10 ms"), 0);
-    EXPECT_EQ(InternalSetParamStruct_str("BoardId2/aigrp", "amplifieroffset", "20 ms"), 0);
-    EXPECT_EQ(engine.starts, (Calls {{TARGET_BOARD_ALL, TARGET_INDEX_ALL, 10}, {2, TARGET_INDEX_GROUP, 20}}));
-    EXPECT_EQ(engine.kinds, (std::vector {BalanceCheckKind::SensorOffset, BalanceCheckKind::AmplifierOffset}));
-
-    engine.answer = 514;
-    engine.document = "<AmplifierOffset/>";
-    std::string out;
-    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/AI4", "amplifieroffset", out), 514);
-    EXPECT_EQ(GetAmplifierOffsetTest_Str(1, 4, out), 514);
-    EXPECT_EQ(out, "<AmplifierOffset/>") << "the engine's document, whatever its code";
-    EXPECT_EQ(engine.queries, (Calls(2, {1, 4, static_cast<int32_t>(BalanceCheckKind::AmplifierOffset)})));
+    for (const auto& c : cases)
+        for (const char* property : {"sensoroffset", "amplifieroffset"})
+            EXPECT_EQ(InternalSetParamStruct_str(c.target, property, c.value), c.result) << c.value << property;
+    std::string out = "kept";
+    EXPECT_EQ(GetSensorOffsetTest_Str(1, 4, out), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(out, "kept");
+    EXPECT_EQ(InternalGetParamStruct_str("BoardId1/AI4", "amplifieroffset", out), ERR_INTERNAL_ERROR);
 }
 
 TEST_F(AiCheckProperties, HardwareCheckTypeNames)
@@ -209,15 +183,6 @@ TEST_F(AiCheckProperties, ResultsComeFromTheirEngines)
     EXPECT_EQ(InternalGetParamStruct_str("BoardId1/aiall", "hardwarecheckrange", out), -7);
     EXPECT_EQ(out, "<HardwareCheckRange/>");
     EXPECT_EQ(reports.calls, (Calls {{TARGET_BOARD_ALL, 1, 0, "AI"}, {1, TARGET_INDEX_ALL, 1, "aiall"}}));
-}
-
-TEST(AiCheckEngineStandIns, AnswerNotImplemented)
-{
-    std::string out = "kept";
-    EXPECT_EQ(balanceChecks().cancelBalanceChecks(), ERR_FUNCTION_NOT_IMPLEMENTED);
-    EXPECT_EQ(balanceChecks().getBalanceCheckResults(0, 0, BalanceCheckKind::SensorOffset, out),
-              ERR_FUNCTION_NOT_IMPLEMENTED);
-    EXPECT_EQ(out, "kept");
 }
 
 } // namespace

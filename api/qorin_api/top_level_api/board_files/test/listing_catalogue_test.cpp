@@ -172,9 +172,13 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "ChannelProperties/AI0/Mode[@Mode='Voltage']/adcmode[@Default='0']/ID0", "0"},
     {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/Range[@Default='0' and @Unit='V']/ID0", "10"},
     {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/InputType[@Default='0']/ID0", "CalSource"},
-    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/Range[@Unit='V']/ID1", "1"},
-    {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/SampleRate[@ProgMax='100000']/ID3", "100000"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/Range[@Unit='V']/ID1[@Gain='False']", "5"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/Range[@Unit='V']/ID2", "1"},
+    {"QORIN-7324-dLV", "ChannelProperties/AI15/Mode[@Mode='Calibration']/Range[@Unit='V']/ID3[@OffsetTest='false']",
+     "0.1"},
+    {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/SampleRate/ID3", "100000"},
     {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/ADCFeatures/ID2", "100000"},
+    {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/ADCFeatures/ID3[@AcqOverClock='32']", "200000"},
     // The AI self-tests: at 10 V and 1 V the shorted input within 5 mV, the gain within 0.1 %.
     {"QORIN-7324-dLV",
      "Variable/HardwareCheck[@Target='AI' and @TestType='StandardTest' and @Version='2']/Checkpoint[@Range='10' and "
@@ -219,6 +223,10 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "BoardFeatures/BoardCNT/Channels", "1"},
     {"QORIN-7324-dLV", "ChannelProperties/BoardCNT0[@Default='Events']/Mode[@Mode='Events']/Source_A/ID0", "TRIG1"},
     {"QORIN-7324-dLV", "ChannelProperties/BoardCNT0/Mode[@Mode='Events']/Filter_A[@Default='1']/ID1", "1000"},
+    {"QORIN-7324-dLV", "ChannelProperties/BoardCNT0/Mode[@Mode='Events']/Source_A/ID5", "ACQ_CLK"},
+    {"QORIN-7324-dLV", "AcquisitionProperties/AcqProp/SampleRate[@ProgMax='200000']", nullptr},
+    {"QORIN-7324-dLV", "Variable/HardwareCheck[@Target='Base']/*[@CMD='DataTransferCheck' and @Size='160000']",
+     "Data transfer"},
     {"QORIN-7324-dLV",
      "ChannelProperties/CounterSignalSources/Signal[@Name='Input_AI1']/ReTrigger[@Calculated and "
      "@FullScaleMax=\"'RangeMax'\"]/Setting[@VariableName='RangeMin' and @Type='AI1' and @Item='rangemin' and "
@@ -244,6 +252,11 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-CAN", "ChannelProperties/CAN2/Mode[@Mode='HighSpeed']/TxSelfAcknowledge/ID0", "False"},
     {"QORIN-CAN", "ChannelProperties/CAN3/Mode[@Mode='HighSpeed']/StatusMessages/ID1", "OnPoll"},
     {"QORIN-CAN", "AcquisitionProperties/AcqProp/SampleRate/ID0", nullptr},
+    {"QORIN-CAN", "BoardSetup/BaseBoard/Updater/BdCntUpdateType", "BdCntUpdate_Base"},
+    {"QORIN-CAN", "BoardFeatures/BoardCNT/Channels", "1"},
+    {"QORIN-CAN", "ChannelProperties/BoardCNT0[@Default='Events']/Mode[@Mode='Events']/Source_A/ID0", "ACQ_CLK"},
+    {"QORIN-CAN", "ChannelProperties/BoardCNT0/Mode[@Mode='Events']/Filter_A/ID1", "0.5"},
+    {"QORIN-CAN", "Variable/HardwareCheck[@Target='CANBase']/*[@Type='CAN' and @Test='CAN_Loopback']", "CAN loopback"},
     {"QORIN-CAN-FD", "BoardSetup/BaseBoard/Archetype", "TAT_CAN_FD"},
     {"QORIN-CAN-FD", "BoardSetup/BaseBoard/BoardTypeWord", "0200001A"},
     {"QORIN-CAN-FD", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorinCANFD']", nullptr},

@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/background/background_avg.h"
+#include "qorin_api/top_level_api/background/background_task.h"
 #include "qorin_api/top_level_api/background/perform_data_acq.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
@@ -27,35 +28,6 @@ std::vector<int32_t> boardsOf(int nBoardNo)
     std::vector<int32_t> boards;
     GetBoardIndexList(&boards, nBoardNo, 0);
     return boards;
-}
-
-BackgroundTaskRecord& taskOf(int board)
-{
-    return QorinBoardMgr::instance()->getBoard(board)->getBackgroundTask();
-}
-
-void clearTask(BackgroundTaskRecord& task)
-{
-    task.setFreeSamplesHandler(nullptr);
-    task.finishing = nullptr;
-    task.finishingData = nullptr;
-    task.completion = nullptr;
-    task.completionData = nullptr;
-}
-
-// Takes the board out of the first slave list that holds it.
-void detachFromMaster(int board)
-{
-    for (int n = 0; n < 128 && QorinBoardMgr::instance()->isValidBoard(n); ++n) {
-        BackgroundTaskRecord& task = taskOf(n);
-        std::vector<int> slaves = task.otherBoards();
-        const auto found = std::find(slaves.begin(), slaves.end(), board);
-        if (found != slaves.end()) {
-            slaves.erase(found);
-            task.setOtherBoards(std::move(slaves));
-            return;
-        }
-    }
 }
 
 SelfTestAI& executor()
@@ -146,7 +118,7 @@ int SelfTestAI::performCheck(Scope& qorinTraceScope, RunKind kind, int nBoardNo,
     for (const int board : application) {
         const auto state = run_.find(board);
         if (state != run_.end() && !state->second.ended) {
-            taskOf(board).setOtherBoards(armed);
+            backgroundTaskOf(board).setOtherBoards(armed);
             return 0;
         }
     }
@@ -155,7 +127,7 @@ int SelfTestAI::performCheck(Scope& qorinTraceScope, RunKind kind, int nBoardNo,
         return 0;
     }
     const int master = armed.front();
-    taskOf(master).setOtherBoards(std::vector<int>(armed.begin() + 1, armed.end()));
+    backgroundTaskOf(master).setOtherBoards(std::vector<int>(armed.begin() + 1, armed.end()));
     const Scalar estimate = getEstimatedDuration(nBoardNo).convertTo(self_meas::kMilliseconds);
     const auto estimateMs = std::chrono::milliseconds(static_cast<int64_t>(std::max(0.0F, estimate.value)));
     PerformDataAcq(master, {&SelfTestAI::terminateRun, this, absoluteDataAcqLimit(estimateMs)});
@@ -185,7 +157,7 @@ void SelfTestAI::endBoardNow(int board, int32_t error)
 {
     BoardRun& state = run_[board];
     // Cleared first: the stop would end the task as a failed acquisition, and the whole run.
-    clearTask(taskOf(board));
+    clearTaskCallbacks(backgroundTaskOf(board));
     // A start that failed half way leaves the board marked acquiring.
     logNonZero(qorinTraceScope, InternalSetParam_i32(board, kCmdStopAcquisition, 0, true));
     storeResults(board, error);
@@ -236,7 +208,7 @@ int SelfTestAI::process(int nSamplesProcessed, AVGDATAACQ& record, FreeSamplesHa
         if (!next.empty()) {
             const int result = setupnextMeasTest(testList, board, *next.front(), record);
             logNonZero(qorinTraceScope, result);
-            BackgroundTaskRecord& task = taskOf(board);
+            BackgroundTaskRecord& task = backgroundTaskOf(board);
             task.setFreeSamplesHandler(fAcquisition);
             task.finishing = runKind_ == RunKind::HardwareCheck ? &HWTestAIProcessingFunc : &HWTestAIRangeProcessingFunc;
             task.finishingData = nullptr;
@@ -253,7 +225,7 @@ int SelfTestAI::process(int nSamplesProcessed, AVGDATAACQ& record, FreeSamplesHa
         state.finalised = true;
     }
     // A master serves its slaves' releases until they are done; then it ends as well.
-    if (taskOf(board).otherBoards().empty())
+    if (backgroundTaskOf(board).otherBoards().empty())
         endBoard(board, state);
     else if (!state.started)
         restoreConfig(board);
@@ -263,7 +235,7 @@ int SelfTestAI::process(int nSamplesProcessed, AVGDATAACQ& record, FreeSamplesHa
 void SelfTestAI::endBoard(int board, BoardRun& state)
 {
     QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int boardno = %d,", board));
-    clearTask(taskOf(board));
+    clearTaskCallbacks(backgroundTaskOf(board));
     if (state.started) {
         const int stopped = InternalSetParam_i32(board, kCmdStopAcquisition, 0, true);
         logNonZero(qorinTraceScope, stopped);
@@ -272,7 +244,7 @@ void SelfTestAI::endBoard(int board, BoardRun& state)
                            ::uni::log::intItem(" int boardno = %d,", board));
         else
             restoreConfig(board);
-        detachFromMaster(board);
+        detachFromDrainingBoard(board);
     } else {
         restoreConfig(board);
     }
@@ -303,7 +275,7 @@ void SelfTestAI::AbnormalBackgroundTermination(void*, int nBoardNo, int error)
 
 void SelfTestAI::terminateRun(void* context, int nBoardNo)
 {
-    static_cast<SelfTestAI*>(context)->endRun(taskOf(nBoardNo).error);
+    static_cast<SelfTestAI*>(context)->endRun(backgroundTaskOf(nBoardNo).error);
 }
 
 void SelfTestAI::endRun(int error)
@@ -315,8 +287,8 @@ void SelfTestAI::endRun(int error)
     endingRun_ = true;
     for (auto& [board, state] : run_)
         if (!state.ended) {
-            clearTask(taskOf(board));
-            taskOf(board).setOtherBoards({});
+            clearTaskCallbacks(backgroundTaskOf(board));
+            backgroundTaskOf(board).setOtherBoards({});
         }
     for (auto& [board, state] : run_) {
         if (state.ended)
