@@ -17,6 +17,9 @@
 #include "qorin_api/top_level_api/board_reset/board_reset.h"
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/board_family_86xx_lv_acc.h"
 #include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
+#include "qorin_api/top_level_api/boards/DI39/dio3900_board_family.h"
+#include "qorin_api/top_level_api/boards/KM43/km43_board_family.h"
+#include "qorin_api/top_level_api/boards/PELTRA/peltra_board_family.h"
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
@@ -113,6 +116,9 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(board_47xx_ao::boardFamily());
     table->add(boards_86xx_lv_acc::boardFamily());
     table->add(boards_cc2::boardFamily());
+    table->add(dio3900_board::boardFamily());
+    table->add(km43_box::boardFamily());
+    table->add(peltra_board::boardFamily());
     return table;
 }
 

@@ -1,6 +1,9 @@
 #include "qorin_api/top_level_api/boards/plugin_support.h"
 
 #include "qorin_api/low_level_api/board_device/board_registers.h"
+#include "qorin_api/low_level_api/device_functions.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 namespace board_plugins {
@@ -12,6 +15,15 @@ int replaceRegisterBits(int board, uint32_t bar, uint32_t offset, uint32_t mask,
         return ERR_GET_VALUE;
     word = (word & ~mask) | (value & mask);
     return BoardRegisterWrite(board, bar, offset, word) ? 0 : static_cast<int>(ERR_INTERNAL_ERROR);
+}
+
+std::optional<uint32_t> readRegister(int board, uint32_t bar, uint32_t offset)
+{
+    QorinDeviceRecord* record = deviceRecord(board);
+    uint32_t value = 0;
+    if (record == nullptr || DevRegisterRead(record->DrvHandle, bar, offset, &value) != ApiSuccess)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace board_plugins

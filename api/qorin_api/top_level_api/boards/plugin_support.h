@@ -8,6 +8,7 @@
 #include "qorin_api/units/unit_registry.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace board_plugins {
@@ -34,5 +35,9 @@ inline QorinDeviceRecord& recordOf(int board)
 // Replaces the mask's bits of a BAR register by value's: ERR_GET_VALUE, nothing written, when the
 // read fails; ERR_INTERNAL_ERROR when the write is refused; else 0.
 int replaceRegisterBits(int board, uint32_t bar, uint32_t offset, uint32_t mask, uint32_t value);
+
+// A BAR register of a board by number, or nothing when the device layer does not answer the
+// read (BoardRegisterRead's 0 cannot tell a failure from a cleared register).
+std::optional<uint32_t> readRegister(int board, uint32_t bar, uint32_t offset);
 
 } // namespace board_plugins

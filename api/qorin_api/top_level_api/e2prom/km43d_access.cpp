@@ -15,8 +15,6 @@ namespace km43d {
 
 namespace km43d_detail {
 
-constexpr uint32_t kBridgeBaud = 115200;
-constexpr uint32_t kFactoryBaud = 9600;
 constexpr uint32_t kBridgeClock = 7372800;
 constexpr int kUartChannel = 0;
 constexpr int kAttempts = 6;
@@ -64,15 +62,21 @@ bool E2PRomAccess_KM43D::init(unsigned boardNo, uint8_t, uint32_t, uint32_t size
     return session_->getStatus() == 0;
 }
 
-int E2PRomAccess_KM43D::openAt(uint32_t baud, std::unique_ptr<uart::ScopedUartAccess>& session)
+int openBoxUart(int board, uint32_t baud, std::unique_ptr<uart::ScopedUartAccess>& session)
 {
-    int code = setBdRateToHW(boardNo_, kUartChannel, baud);
+    int code = setBdRateToHW(board, kUartChannel, baud);
     if (code == ERR_NONE)
-        code = setFreeRunning(boardNo_, kUartChannel);
+        code = setFreeRunning(board, kUartChannel);
     if (code != ERR_NONE)
         return code;
-    session = std::make_unique<uart::ScopedUartAccess>(boardNo_);
+    session = std::make_unique<uart::ScopedUartAccess>(board);
     return session->isOpen() ? ERR_NONE : ERR_INTERNAL_ERROR;
+}
+
+std::vector<uint8_t> bridgeBaudMessage(uint32_t baud)
+{
+    const uint32_t brg = kBridgeClock / baud - 16;
+    return {'W', 0x00, static_cast<uint8_t>(brg), 0x01, static_cast<uint8_t>(brg >> 8), 'P'};
 }
 
 bool E2PRomAccess_KM43D::sendCommand(uart::ScopedUartAccess& session, const Bytes& command, uint32_t waitUs)
@@ -83,7 +87,7 @@ bool E2PRomAccess_KM43D::sendCommand(uart::ScopedUartAccess& session, const Byte
 int E2PRomAccess_KM43D::probe(uint32_t baud)
 {
     std::unique_ptr<uart::ScopedUartAccess> session;
-    if (const int code = openAt(baud, session); code != ERR_NONE)
+    if (const int code = openBoxUart(boardNo_, baud, session); code != ERR_NONE)
         return code;
     session->flushRx();
     if (!sendCommand(*session, kOneWireReset, kCommandWaitUs))
@@ -95,11 +99,9 @@ int E2PRomAccess_KM43D::probe(uint32_t baud)
 int E2PRomAccess_KM43D::setBridgeBaud(uint32_t from, uint32_t to)
 {
     std::unique_ptr<uart::ScopedUartAccess> session;
-    if (const int code = openAt(from, session); code != ERR_NONE)
+    if (const int code = openBoxUart(boardNo_, from, session); code != ERR_NONE)
         return code;
-    const uint32_t brg = kBridgeClock / to - 16;
-    const Bytes command = {'W', 0x00, static_cast<uint8_t>(brg), 0x01, static_cast<uint8_t>(brg >> 8), 'P'};
-    return sendCommand(*session, command, kCommandWaitUs) ? ERR_NONE : ERR_INTERNAL_ERROR;
+    return sendCommand(*session, bridgeBaudMessage(to), kCommandWaitUs) ? ERR_NONE : ERR_INTERNAL_ERROR;
 }
 
 bool E2PRomAccess_KM43D::acceptsRange(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length,

@@ -13,6 +13,16 @@ class ScopedUartAccess;
 
 namespace km43d {
 
+// The rate the box's SC18IM700 bridge is run at, and the one it comes up with.
+inline constexpr uint32_t kBridgeBaud = 115200;
+inline constexpr uint32_t kFactoryBaud = 9600;
+
+// The board's MCU UART (channel 0) at that baud rate, free-running, with a byte access opened
+// on it: 0, the failing step's code, or ERR_INTERNAL_ERROR when the access does not open.
+int openBoxUart(int board, uint32_t baud, std::unique_ptr<uart::ScopedUartAccess>& session);
+// The bridge message that sets the baud-rate generator (bridge registers 0 and 1) for the rate.
+std::vector<uint8_t> bridgeBaudMessage(uint32_t baud);
+
 // The EEPROM of a KM43D connection box, behind the box's UART-to-I2C bridge on the board's
 // MCU UART (uart::ScopedUartAccess), read and written in 8-byte commands; plus the box's LED
 // outputs.
@@ -48,8 +58,6 @@ private:
 
     int probe(uint32_t baud);
     int setBridgeBaud(uint32_t from, uint32_t to);
-    // The UART at that baud rate, free-running and opened; 0 or the failure's code.
-    int openAt(uint32_t baud, std::unique_ptr<uart::ScopedUartAccess>& session);
     static bool sendCommand(uart::ScopedUartAccess& session, const Bytes& command, uint32_t waitUs);
     bool acceptsRange(const std::shared_ptr<uni::Buffer>& buffer, size_t offset, size_t length,
                       size_t* transferred);

@@ -22,3 +22,11 @@ int32_t OW_ResetLine(int boardno, int devadr, uint32_t i2cclk);
 // register (again after every failed read); OW_CheckLine_Fast reads where it points already.
 int32_t OW_CheckLine(int boardno, int devadr, uint32_t i2cclk);
 int32_t OW_CheckLine_Fast(int boardno, int devadr, uint32_t i2cclk);
+
+// The DS2482-800's Channel Select code of line channel modulo 8: the line in the low four
+// bits, its complement to 15 in the high four (0xF0, 0xE1 ... 0x87).
+constexpr uint8_t OW_ChannelSelectCode(int channel)
+{
+    const auto line = static_cast<uint8_t>(static_cast<unsigned>(channel) % 8);
+    return static_cast<uint8_t>((15 - line) << 4 | line);
+}

@@ -40,10 +40,9 @@ constexpr uint32_t kBar1 = 1;
 constexpr uint32_t kCalPwmRegister = 0x140;
 constexpr uint32_t kPwmMask = 0xFFFFF;
 constexpr int32_t kVolt = 0x10000;
+} // namespace
 
-// The 51XX boards' calibration points: ERR_INTERNAL_ERROR without a base EEPROM document or
-// one of its two nodes.
-int getCalPoints_5138(int board_no, CalPointMap& points)
+int getIntRefCalPoints(int board_no, CalPointMap& points)
 {
     const auto document = QorinBoardMgr::instance()->getBoard(board_no)->getBaseEepromXml();
     const pugi::xml_node root = document != nullptr ? document->document_element() : pugi::xml_node();
@@ -53,8 +52,6 @@ int getCalPoints_5138(int board_no, CalPointMap& points)
         return ERR_INTERNAL_ERROR;
     return readCalPoints(method, baseCal, points);
 }
-
-} // namespace
 
 int ARefNone::updateHardware(int board_no, int channel_no)
 {
@@ -76,7 +73,7 @@ int Qorin51xx::updateHardware(int board_no, int channel_no)
     if (!volts.isValid())
         return ERR_INTERNAL_ERROR;
     CalPointMap points;
-    if (const int read = getCalPoints_5138(board_no, points); read > 0) {
+    if (const int read = getIntRefCalPoints(board_no, points); read > 0) {
         QORIN_LOG_ERROR("{}", LookupErrorConstantText(read));
         return read;
     }

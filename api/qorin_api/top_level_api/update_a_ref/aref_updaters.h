@@ -6,6 +6,7 @@
 // the board-family registry (top_level_api/boards/). Made for each request, dropped after it.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
+#include "qorin_api/top_level_api/update_a_ref/cal_pwm_points.h"
 
 #include <memory>
 #include <string>
@@ -33,6 +34,11 @@ public:
     // refuses the write.
     int setCalPwm(int board_no, int value) override;
 };
+
+// The reference output's calibration points of the board's base EEPROM document ("CalMethod/
+// IntRef" with "BaseCal/IntRef"); ERR_INTERNAL_ERROR when either is missing.
+// "Singleton not instantiated" without the board manager.
+int getIntRefCalPoints(int board_no, CalPointMap& points);
 
 // The class a key text selects; empty for none.
 std::string arefUpdaterClassFor(const std::string& key);

@@ -2,10 +2,12 @@
 
 // What the DI updaters (update_di/ and the board families) read of a board's record.
 
+#include "qorin_api/low_level_api/board/board_extras.h"
 #include "qorin_api/low_level_api/device_table.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 
 namespace paramupdatedi {
@@ -38,6 +40,15 @@ inline bool anyDiUsed(const QorinDeviceRecord& record, int first, int end)
 inline bool isDiOutput(const QorinDiChannelBlock& channel)
 {
     return channel.Direction == 2 || channel.Direction == 3;
+}
+
+// The DIO channel configuration of a board with two DI bus flags: {number of flags set, 1 when
+// either is set}.
+inline BOARD_CHANNEL_CONFIG channelConfigOfBusFlags(const QorinDeviceRecord& record)
+{
+    const uint32_t first = record.m_di_bus[0].enabled == 1 ? 1 : 0;
+    const uint32_t second = record.m_di_bus[1].enabled == 1 ? 1 : 0;
+    return {first + second, (first | second) != 0 ? 1U : 0U};
 }
 
 } // namespace paramupdatedi

@@ -66,7 +66,9 @@ TEST_F(DioSimulatedBoard, TheCataloguedBoardOpensWithItsSixtyFourLines)
     EXPECT_EQ(set("BoardId0/Discret63", "mode", "DIO"), ERR_NONE);
     EXPECT_EQ(set("BoardId0/Discret64", "mode", "DIO"), ERR_DI_CHANNEL_NOT_VALID);
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateAll, 0), ERR_NONE) << "configured and updated without error";
-    EXPECT_EQ(KaLoSetParam_i32(0, kCmdIdLedOn, 1), WARNING_IDLEDBOARD_NOT_SUPPORTED) << "its LED class comes later";
+    // The family's LED class drives the board's expander; a colour beyond the four is refused.
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdIdLedOn, 2), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdIdLedOn, 4), ERR_IDLEDBOARD_COLOR_SUPPORTED);
 }
 
 TEST_F(DioSimulatedBoard, AnOutputLineReachesTheRegistersAndIsSwitched)

@@ -53,22 +53,6 @@ void get47xxAccessInfoI2C(bool hasExpansion, int channel, AccessInfoI2C& path)
     }
 }
 
-ScopedI2CMuxSelection::ScopedI2CMuxSelection(int board, const AccessInfoI2C& path)
-    : board_(board), path_(path),
-      result_(selectChannel(board, path.muxAddress, path.i2cclk, static_cast<int>(path.muxChannel)))
-{
-}
-
-ScopedI2CMuxSelection::~ScopedI2CMuxSelection()
-{
-    try {
-        deselectChannels(board_, path_.muxAddress, path_.i2cclk);
-    } catch (const std::exception& e) {
-        // Only reachable when the board manager went away inside the scope.
-        QORIN_LOG_ERROR("deselect of {} failed: {}", toString(path_), e.what());
-    }
-}
-
 int DeviceUpdates47xxAO::updateTCA6408(const AccessInfoI2C& path, const ScopedI2CMuxSelection&,
                                        const TCA6408ChannelModifier& modifier,
                                        const tagBOARD_AI_CHANNEL_PROP& channel) const

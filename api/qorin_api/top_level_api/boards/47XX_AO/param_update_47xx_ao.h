@@ -8,6 +8,7 @@
 #include "qorin_api/low_level_api/ai_channel_prop.h"
 #include "qorin_api/top_level_api/i2c/i2c_AK4452.h"
 #include "qorin_api/top_level_api/i2c/i2c_mux_path.h"
+#include "qorin_api/top_level_api/i2c/scoped_mux_selection.h"
 
 #include <bitset>
 #include <cstdint>
@@ -27,24 +28,7 @@ bool hasExpansionBoard(int board);
 // board.
 void get47xxAccessInfoI2C(bool hasExpansion, int channel, AccessInfoI2C& path);
 
-// The path's multiplexer channel, selected while the object lives. The end deselects in every
-// case, after a failed selection too.
-class ScopedI2CMuxSelection {
-public:
-    ScopedI2CMuxSelection(int board, const AccessInfoI2C& path);
-    ~ScopedI2CMuxSelection();
-    ScopedI2CMuxSelection(const ScopedI2CMuxSelection&) = delete;
-    ScopedI2CMuxSelection& operator=(const ScopedI2CMuxSelection&) = delete;
-
-    // The select answered 0 or a warning.
-    bool selected() const { return result_ <= 0; }
-    int32_t result() const { return result_; }
-
-private:
-    int board_;
-    AccessInfoI2C path_;
-    int32_t result_;
-};
+using ::ScopedI2CMuxSelection;
 
 using PortBits = std::bitset<8>;
 // Change the expander's output byte in place; an API result code. The channel record is the

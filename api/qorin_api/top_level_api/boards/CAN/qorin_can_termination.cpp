@@ -30,6 +30,9 @@ int QorinCan::updateTermination(int board, int channel)
     uint8_t port = 0;
     const int read = GetPCA9554(board, kTerminationExpander, kBoardBus, kOutputPort, &port);
     logStep(qorinTraceScope, read);
+    // Writing the byte a failed read left would switch every other channel's termination on.
+    if (read > 0)
+        return read;
     int result = combineResult(0, read);
     const QorinDeviceRecord* record = deviceRecord(board);
     const bool on = record != nullptr && channel >= 0 && channel < kCanChannelBlocks &&

@@ -8,7 +8,7 @@ namespace param_update_can {
 // the board's PCA9554A (device 3 on the board bus), 0 for termination on.
 class QorinCan : public IfUpdateCan {
 public:
-    // 0, or the result of the failing port-expander access; the write follows a failed read.
+    // 0, or the result of the failing port-expander access; a failed read writes nothing.
     int updateTermination(int board, int channel) override;
 };
 

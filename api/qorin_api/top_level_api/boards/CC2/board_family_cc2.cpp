@@ -1,8 +1,14 @@
 #include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
 
+#include "qorin_api/top_level_api/boards/CC2/chassis_controller_termination.h"
 #include "qorin_api/top_level_api/boards/CC2/param_update_cnt_cc2.h"
 
 namespace boards_cc2 {
+
+int32_t initChassisController(int)
+{
+    return 0;
+}
 
 board_plugins::BoardFamily boardFamily()
 {
@@ -11,6 +17,9 @@ board_plugins::BoardFamily boardFamily()
     family.cntUpdaters = {
         {"ChannelUpdateCntCC2", [](int) { return std::make_shared<param_update_cnt::ChannelUpdateCntCC2>(); }},
     };
+    family.canUpdaters = {
+        {"ChassisController2", [](int) { return std::make_shared<param_update_can::ChassisController2>(); }}};
+    family.initSequences = {{"initChassisController", &initChassisController}};
     return family;
 }
 

@@ -2,9 +2,15 @@
 
 #include "qorin_api/top_level_api/boards/board_plugins.h"
 
+#include <cstdint>
+
 namespace boards_cc2 {
 
-// The chassis controller's row of the board-family registry: its counter input tables.
+// The controller's initialisation has nothing to set up: 0 for every board.
+int32_t initChassisController(int board);
+
+// The chassis controller's row of the board-family registry (TAT_CTRL_V2, TAT_CTRL_V2A): its
+// initialisation, CAN termination and counter input tables.
 board_plugins::BoardFamily boardFamily();
 
 } // namespace boards_cc2

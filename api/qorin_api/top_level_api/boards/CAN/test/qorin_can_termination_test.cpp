@@ -55,13 +55,14 @@ TEST_F(QorinCanTermination, OneBitPerChannelClearedForTerminationOn)
     }
 }
 
-TEST_F(QorinCanTermination, AFailedReadStillWritesAndIsReported)
+TEST_F(QorinCanTermination, AFailedReadWritesNothing)
 {
     table.record(0).m_can_channels[1].termination = 1;
     bus.clearTrace();
     bus.failByteReads(true);
     EXPECT_EQ(updater.updateTermination(0, 1), ERR_GET_VALUE);
-    EXPECT_EQ(bus.frameBytes().back(), (Bytes {0x76, 1, 0x00})) << "the byte the failed read left";
+    for (const Bytes& frame : bus.frameBytes())
+        EXPECT_FALSE(frame.size() == 3 && frame[0] == 0x76) << "no write of the output port";
 }
 
 TEST(CanBoardFamily, NamesItsTerminationUpdater)
