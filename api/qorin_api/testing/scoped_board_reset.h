@@ -4,6 +4,13 @@
 
 namespace qn_testing {
 
+// A reset that leaves the board as it is: for checks of what a board's initialisation leaves,
+// which the reset at the close of the initialisation's access would overwrite.
+inline int resetNothing(int, bool)
+{
+    return 0;
+}
+
 // Installs a board reset for its lifetime and puts the previous one back.
 class ScopedBoardReset {
 public:

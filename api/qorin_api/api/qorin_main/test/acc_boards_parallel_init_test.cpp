@@ -7,6 +7,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/testing/scoped_board_reset.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -22,6 +23,8 @@ constexpr int kCmdOpenBoard = 1;
 TEST(AccBoardsOnThePool, EightBoardsInitialiseTheirRelaysInParallel)
 {
     driver_test::DriverEnvironment env;
+    // The reset's update would set the relays from the channels' settings.
+    const qn_testing::ScopedBoardReset reset(&qn_testing::resetNothing);
     driver_test::DriverEnvironment::simulatePooledBoards(8, 4, "02000010");
     int count = 0;
     ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);

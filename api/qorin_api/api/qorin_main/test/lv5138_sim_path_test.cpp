@@ -26,13 +26,6 @@ constexpr int kOpenBoard = 1;
 constexpr int kCloseBoard = 2;
 constexpr int32_t kLowVoltage5138 = 0x02000001;
 
-// The close that ends the initialisation's access resets the board, and the reset's update
-// writes the channels' front-end settings: these checks look at what the initialisation leaves.
-int keepTheFrontEnds(int, bool)
-{
-    return ERR_NONE;
-}
-
 class Lv5138SimulatedBoard : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,7 +63,8 @@ protected:
     }
 
     driver_test::DriverEnvironment env;
-    const qn_testing::ScopedBoardReset reset_ {&keepTheFrontEnds};
+    // The reset's update would write the channels' front-end settings over what is checked here.
+    const qn_testing::ScopedBoardReset reset_ {&qn_testing::resetNothing};
     int board_ = -1;
     pugi::xml_document document_;
 };
