@@ -57,6 +57,9 @@ public:
     std::map<int, std::map<std::string, ChannelError>> errors;
     // Operations of a board that answer ApiFailed without reaching the simulator.
     std::map<int, std::set<Operation>> failing;
+    // Per board: the acquisitions started soundly before its failing operations take effect,
+    // such as the flush acquisition of a board reset ahead of the acquisition a test aims at.
+    std::map<int, int> soundStarts;
     // Per board: the channel (a scan-description name, "BoardCNT0") and the scan, counted
     // from the acquisition's start, whose 32-bit words are raised by one.
     struct WordError {
@@ -151,7 +154,9 @@ public:
     uint32_t getBoardMemSize(void* h, int bs, uint32_t* s) override { return inner().getBoardMemSize(h, bs, s); }
     uint32_t acqStart(void* h) override
     {
-        if (fails(h, Operation::AcquisitionStart))
+        const bool failed = fails(h, Operation::AcquisitionStart);
+        ++starts_[boardOfHandle(h)];
+        if (failed)
             return ApiFailed;
         restart(h);
         return inner().acqStart(h);
@@ -192,8 +197,16 @@ private:
     IfDeviceBackend& inner() { return inner_ != nullptr ? *inner_ : deviceBackend(-1); }
     bool fails(void* h, Operation operation)
     {
-        const auto found = failing.find(boardOfHandle(h));
-        return found != failing.end() && found->second.count(operation) != 0;
+        const int board = boardOfHandle(h);
+        const auto found = failing.find(board);
+        if (found == failing.end() || found->second.count(operation) == 0)
+            return false;
+        // A start fails once the sound ones are done, the other operations within a later one.
+        const auto sound = soundStarts.find(board);
+        if (sound == soundStarts.end())
+            return true;
+        return operation == Operation::AcquisitionStart ? starts_[board] >= sound->second
+                                                        : starts_[board] > sound->second;
     }
     void restart(void* h)
     {
@@ -345,6 +358,7 @@ private:
     IfDeviceBackend* inner_;
     std::map<void*, uint64_t> rewritten_;
     std::map<void*, uint64_t> released_;
+    std::map<int, int> starts_;
 };
 
 } // namespace qn_testing

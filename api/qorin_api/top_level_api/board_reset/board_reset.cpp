@@ -215,12 +215,18 @@ int clearOutADCByPass(int nBoardNo)
     if (!isError(result))
         step(InternalSetParam_i32(nBoardNo, kCmdUpdateParamAll, 0, true));
     configurableSleep(kFlushWaitMs);
-    if (!isError(result) && !isError(step(InternalSetParam_i32(nBoardNo, kCmdStartAcquisition, 0, true)))) {
-        configurableSleep(kFlushWaitMs);
-        int available = 0;
-        if (!isError(step(InternalGetParam_i32(nBoardNo, kCmdBufferAvailNoSample, &available))))
-            step(InternalSetParam_i32(nBoardNo, kCmdBufferFreeNoSample, available, true));
-        step(InternalSetParam_i32(nBoardNo, kCmdStopAcquisition, 0, true));
+    if (!isError(result)) {
+        if (!isError(step(InternalSetParam_i32(nBoardNo, kCmdStartAcquisition, 0, true)))) {
+            configurableSleep(kFlushWaitMs);
+            int available = 0;
+            if (!isError(step(InternalGetParam_i32(nBoardNo, kCmdBufferAvailNoSample, &available))))
+                step(InternalSetParam_i32(nBoardNo, kCmdBufferFreeNoSample, available, true));
+            step(InternalSetParam_i32(nBoardNo, kCmdStopAcquisition, 0, true));
+        } else {
+            // A start that failed half way leaves the board marked acquiring, which would refuse
+            // the restore below and leave the flush's settings on the board.
+            logNonZero(qorinTraceScope, InternalSetParam_i32(nBoardNo, kCmdStopAcquisition, 0, true));
+        }
     }
     configurableSleep(kFlushWaitMs);
     // The buffer geometry goes back too: the flush set its own.

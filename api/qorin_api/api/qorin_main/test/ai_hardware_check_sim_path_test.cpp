@@ -29,6 +29,10 @@ std::string withoutReference(std::string config)
 
 class AiHardwareCheckSimulatedBoards : public SimulatedBoardPair {
 protected:
+    // The check resets its boards first, and the reset flushes the analog inputs with an
+    // acquisition of its own: a fault meant for the check's acquisition comes after it.
+    static constexpr int kResetFlushStarts = 1;
+
     // Both limits of the description, doubled when the board's temperature is 10 degrees off
     // its calibration temperature or cannot be read.
     static std::string limitText(int board, const char* limit, const char* doubled)
@@ -184,6 +188,7 @@ TEST_F(AiHardwareCheckSimulatedBoards, AFailingStartEndsTheBoardWithItsCode)
     describe(1, "StandardTest", offsetOnlyList());
     qn_testing::AcquisitionFaultBackend faults;
     faults.failing[1].insert(qn_testing::AcquisitionFaultBackend::Operation::AcquisitionStart);
+    faults.soundStarts[1] = kResetFlushStarts;
     const std::string config1 = getText("BoardId01", "config");
     EXPECT_EQ(setText("BoardIdAll/AI0", "hardwarecheck", ""), ERR_NONE);
     EXPECT_NE(channelCheck(getText("BoardId0/AI0", "hardwarecheck"), 0).find("Passed=\"True\""), std::string::npos);
@@ -202,6 +207,7 @@ TEST_F(AiHardwareCheckSimulatedBoards, AFailingAcquisitionEndsTheRun)
     for (const Operation operation : {Operation::AvailableCount, Operation::Release}) {
         qn_testing::AcquisitionFaultBackend faults;
         faults.failing[0].insert(operation);
+        faults.soundStarts[0] = kResetFlushStarts;
         EXPECT_EQ(setText("BoardId0/AI0", "hardwarecheck", ""), ERR_NONE);
         const std::string check = channelCheck(getText("BoardId0/AI0", "hardwarecheck"), 0);
         EXPECT_NE(check.find("Test=\"AICheck\" Passed=\"SetupError\""), std::string::npos) << check;
@@ -213,6 +219,25 @@ TEST_F(AiHardwareCheckSimulatedBoards, AFailingAcquisitionEndsTheRun)
     }
     EXPECT_EQ(setText("BoardId0/AI0", "hardwarecheck", ""), ERR_NONE);
     EXPECT_NE(channelCheck(getText("BoardId0/AI0", "hardwarecheck"), 0).find("Passed=\"True\""), std::string::npos);
+}
+
+// The reset's flush acquisition that cannot start leaves neither its settings nor a board
+// marked acquiring behind.
+TEST_F(AiHardwareCheckSimulatedBoards, AResetWhoseFlushCannotStartGivesTheSettingsBack)
+{
+    constexpr int kCmdResetBoard = 3;
+    constexpr int kAcquisitionState = 50;
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdResetBoard, 0), ERR_NONE);
+    const std::string config = getText("BoardId00", "config");
+    {
+        qn_testing::AcquisitionFaultBackend faults;
+        faults.failing[0].insert(qn_testing::AcquisitionFaultBackend::Operation::AcquisitionStart);
+        EXPECT_GT(KaLoSetParam_i32(0, kCmdResetBoard, 0), 0) << "the failed start is reported";
+    }
+    int state = -1;
+    EXPECT_EQ(KaLoGetParam_i32(0, kAcquisitionState, &state), ERR_NONE);
+    EXPECT_EQ(state, 0) << "not acquiring";
+    EXPECT_EQ(getText("BoardId00", "config"), config);
 }
 
 } // namespace
