@@ -30,22 +30,28 @@ std::string checkpointTextOf(const pugi::xml_node& checkpoint, const std::vector
         return {};
     if (checkpoint.attribute("Unit").empty())
         return {};
-    const std::string unit = trimmedAttribute(checkpoint, "Unit");
-    if (!checkpoint.attribute("Range").empty()) {
-        const std::string text = trimmedAttribute(checkpoint, "Range") + unit;
-        Scalar range;
-        if (!parseCheckpointText(text, range) || !admitted(range, ranges))
-            return {};
-        return text;
-    }
+    if (!checkpoint.attribute("Range").empty())
+        return rangeCheckpointText(checkpoint, ranges);
     if (!checkpoint.attribute("Excitation").empty())
-        return trimmedAttribute(checkpoint, "Excitation") + unit;
+        return trimmedAttribute(checkpoint, "Excitation") + trimmedAttribute(checkpoint, "Unit");
     return {};
 }
 
 } // namespace hw_checks_ai_test_list
 
 using namespace hw_checks_ai_test_list;
+
+std::string rangeCheckpointText(const pugi::xml_node& checkpoint, const std::vector<Scalar>& ranges)
+{
+    if (checkpoint.type() != pugi::node_element || checkpoint.attribute("Range").empty() ||
+        checkpoint.attribute("Unit").empty())
+        return {};
+    const std::string text = trimmedAttribute(checkpoint, "Range") + trimmedAttribute(checkpoint, "Unit");
+    Scalar range;
+    if (!parseCheckpointText(text, range) || !admitted(range, ranges))
+        return {};
+    return text;
+}
 
 int HWChecksAITestList::readTests(int32_t boardNo, int32_t channel, const pugi::xml_node& description, int32_t version,
                                   const std::vector<Scalar>& ranges)
@@ -93,15 +99,20 @@ int HWChecksAITestList::readCheckpoints(int32_t boardNo, int32_t channel, int32_
 {
     for (const pugi::xpath_node& node : checkpoints) {
         const std::string text = checkpointTextOf(node.node(), ranges);
-        if (text.empty())
-            continue;
-        for (pugi::xml_node element = node.node().first_child(); element; element = element.next_sibling()) {
-            if (element.type() != pugi::node_element)
-                continue;
-            HWChecksAITestTest test(version, boardNo, channel);
-            if (test.setCheckpoint(text) == 0 && test.readTest(element) == 0)
-                tests.push_back(test);
-        }
+        if (!text.empty())
+            readCheckpointSteps(boardNo, channel, version, node.node(), text);
     }
     return 0;
+}
+
+void HWChecksAITestList::readCheckpointSteps(int32_t boardNo, int32_t channel, int32_t version,
+                                             const pugi::xml_node& checkpoint, const std::string& rangeText)
+{
+    for (pugi::xml_node element = checkpoint.first_child(); element; element = element.next_sibling()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        HWChecksAITestTest test(version, boardNo, channel);
+        if ((rangeText.empty() || test.setCheckpoint(rangeText) == 0) && test.readTest(element) == 0)
+            tests.push_back(test);
+    }
 }

@@ -105,6 +105,17 @@ inline std::string channelCheck(const std::string& report, int channel)
     return begin != std::string::npos && end != std::string::npos ? report.substr(begin, end + 8 - begin) : report;
 }
 
+// The configuration text without the reference output's section: a board opened without reset
+// has no reference mode, which its saved configuration cannot give back.
+inline std::string withoutReference(std::string config)
+{
+    const size_t begin = config.find("<ARef0>");
+    const size_t end = config.find("</ARef0>");
+    if (begin != std::string::npos && end != std::string::npos)
+        config.erase(begin, end + 8 - begin);
+    return config;
+}
+
 // Date and time replaced by "*".
 inline std::string masked(const std::string& text)
 {

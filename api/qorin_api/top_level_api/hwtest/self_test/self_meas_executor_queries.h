@@ -17,13 +17,6 @@
 
 namespace self_meas {
 
-inline std::vector<int32_t> expandBoards(int board)
-{
-    std::vector<int32_t> boards;
-    GetBoardIndexList(&boards, board, 0);
-    return boards;
-}
-
 struct ImplicitAcqProp {
     const char* szItem;
     const char* value;

@@ -1,5 +1,7 @@
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_setup.h"
 
+#include "qorin_api/top_level_api/param_text/target_parse.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -114,6 +116,13 @@ std::string boardTarget(int boardno, const char* suffix)
     target += std::to_string(boardno);
     target += suffix;
     return target;
+}
+
+std::vector<int32_t> expandBoards(int board)
+{
+    std::vector<int32_t> boards;
+    GetBoardIndexList(&boards, board, 0);
+    return boards;
 }
 
 } // namespace self_meas

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The channel updates that the settings written so far need; only ever set.
 struct hwupdateneeded_tag {
@@ -57,5 +58,8 @@ bool parseWholeFloat(const std::string& text, float& out);
 std::string settingTarget(int boardno, int chnno, const SelfMeasSetting& setting, hwupdateneeded_tag& flags);
 // "BoardId<board>" and a suffix, the number in plain decimal.
 std::string boardTarget(int boardno, const char* suffix = "");
+// The boards a board number or TARGET_BOARD_ALL names, ascending; none for a number at or above
+// the board count.
+std::vector<int32_t> expandBoards(int board);
 
 } // namespace self_meas

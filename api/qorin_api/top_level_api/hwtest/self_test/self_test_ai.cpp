@@ -2,61 +2,13 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/background/background_avg.h"
-#include "qorin_api/top_level_api/background/perform_data_acq.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <vector>
 
 namespace self_test_ai {
-
-using self_meas::kCmdStartAcquisition;
-using self_meas::kCmdStopAcquisition;
-constexpr uint8_t kPopMode = kPopRestoreBlocks | kPopUpdateAll;
-
-std::vector<int32_t> boardsOf(int nBoardNo)
-{
-    std::vector<int32_t> boards;
-    GetBoardIndexList(&boards, nBoardNo, 0);
-    return boards;
-}
-
-BackgroundTaskRecord& taskOf(int board)
-{
-    return QorinBoardMgr::instance()->getBoard(board)->getBackgroundTask();
-}
-
-void clearTask(BackgroundTaskRecord& task)
-{
-    task.setFreeSamplesHandler(nullptr);
-    task.finishing = nullptr;
-    task.finishingData = nullptr;
-    task.completion = nullptr;
-    task.completionData = nullptr;
-}
-
-// Takes the board out of the first slave list that holds it.
-void detachFromMaster(int board)
-{
-    for (int n = 0; n < 128 && QorinBoardMgr::instance()->isValidBoard(n); ++n) {
-        BackgroundTaskRecord& task = taskOf(n);
-        std::vector<int> slaves = task.otherBoards();
-        const auto found = std::find(slaves.begin(), slaves.end(), board);
-        if (found != slaves.end()) {
-            slaves.erase(found);
-            task.setOtherBoards(std::move(slaves));
-            return;
-        }
-    }
-}
 
 SelfTestAI& executor()
 {
@@ -87,7 +39,7 @@ int SelfTestAI::performCheck(Scope& qorinTraceScope, RunKind kind, int nBoardNo,
         return saved;
     }
     runKind_ = kind;
-    run_.clear();
+    run_.clear(kind == RunKind::HardwareCheck ? &HWTestAIProcessingFunc : &HWTestAIRangeProcessingFunc);
     if (const int read = getBoardTemperatures(nBoardNo); read != 0) {
         logNonZero(qorinTraceScope, read);
         QORIN_LOG_DEBUG("GetBoardTemperatures failed");
@@ -99,72 +51,17 @@ int SelfTestAI::performCheck(Scope& qorinTraceScope, RunKind kind, int nBoardNo,
         QORIN_LOG_DEBUG("generation of Test-Tree for System failed");
         return built;
     }
-    const std::vector<int32_t> boards = boardsOf(nBoardNo);
+    const std::vector<int32_t> boards = self_meas::expandBoards(nBoardNo);
     for (const int board : boards)
-        if (testList.findBoardTests(board).empty()) {
-            restoreConfig(board);
-            storeResults(board, -1);
-        } else {
-            run_[board] = {};
-        }
+        if (testList.findBoardTests(board).empty())
+            run_.endWithoutSteps(board);
+        else
+            run_.join(board);
 
     std::vector<int> idle;
     std::vector<int> application;
     splitBoardsByAcqState(boards, idle, application);
-    setupAcquisition(testList, idle, true);
-    setupAvgAdminAppBoards(testList, application);
-    // Every board with tests gets its set-up call, also one whose set-up failed throughout: its
-    // call judges what is left and gives its configuration back.
-    const auto processing = kind == RunKind::HardwareCheck ? &HWTestAIProcessingFunc : &HWTestAIRangeProcessingFunc;
-    for (const auto& [board, state] : run_) {
-        AVGDATAACQ& record = GetAvgAcqAdminData(board);
-        record.mapChannels.clear();
-        record.mapStorage.clear();
-        record.bAPIBoard = std::find(idle.begin(), idle.end(), board) != idle.end();
-        logNonZero(qorinTraceScope,
-                   processing(nullptr, -1, &record, &BackgroundAvgAcq_v2, &AbnormalBackgroundTermination, nullptr));
-    }
-
-    // Only boards whose task the set-up armed acquire; a board done already is not started.
-    std::vector<int> armed;
-    for (const int board : idle) {
-        const auto state = run_.find(board);
-        if (state == run_.end() || state->second.ended)
-            continue;
-        const int started = InternalSetParam_i32(board, kCmdStartAcquisition, 0, true);
-        logNonZero(qorinTraceScope, started);
-        if (started > 0) {
-            QORIN_LOG_ITEM(4, ::uni::log::RecordLevel::debug, "Unable to start Board ",
-                           ::uni::log::intItem(" int nBoardNo = %d,", board));
-            endBoardNow(board, started);
-            continue;
-        }
-        state->second.started = true;
-        armed.push_back(board);
-    }
-
-    for (const int board : application) {
-        const auto state = run_.find(board);
-        if (state != run_.end() && !state->second.ended) {
-            taskOf(board).setOtherBoards(armed);
-            return 0;
-        }
-    }
-    if (armed.empty()) {
-        endRun(-1);
-        return 0;
-    }
-    const int master = armed.front();
-    taskOf(master).setOtherBoards(std::vector<int>(armed.begin() + 1, armed.end()));
-    const Scalar estimate = getEstimatedDuration(nBoardNo).convertTo(self_meas::kMilliseconds);
-    const auto estimateMs = std::chrono::milliseconds(static_cast<int64_t>(std::max(0.0F, estimate.value)));
-    PerformDataAcq(master, {&SelfTestAI::terminateRun, this, absoluteDataAcqLimit(estimateMs)});
-    InternalSetParam_i32(master, kCmdStopAcquisition, 0, true);
-    for (const int board : boards)
-        for (HWChecksAITestTest* test : testList.findPendingTests(board))
-            test->setState(eTR_SetupError, -1);
-    endRun(-1);
-    return 0;
+    return run_.start(idle, application);
 }
 
 int SelfTestAI::performHWCheckAI(int nBoardNo, int nChannelNo, int testType)
@@ -181,19 +78,6 @@ int SelfTestAI::performHWCheckRangeAI(int nBoardNo, int nChannelNo, int testType
     return performCheck(qorinTraceScope, RunKind::RangeCheck, nBoardNo, nChannelNo, testType);
 }
 
-void SelfTestAI::endBoardNow(int board, int32_t error)
-{
-    BoardRun& state = run_[board];
-    // Cleared first: the stop would end the task as a failed acquisition, and the whole run.
-    clearTask(taskOf(board));
-    // A start that failed half way leaves the board marked acquiring.
-    logNonZero(qorinTraceScope, InternalSetParam_i32(board, kCmdStopAcquisition, 0, true));
-    storeResults(board, error);
-    state.finalised = true;
-    restoreConfig(board);
-    state.ended = true;
-}
-
 int SelfTestAI::HWTestAIProcessingFunc(void*, int nSamplesProcessed, void* pDataAcq, FreeSamplesHandler fAcquisition,
                                        CompletionCallback abnormal, void*)
 {
@@ -203,7 +87,7 @@ int SelfTestAI::HWTestAIProcessingFunc(void*, int nSamplesProcessed, void* pData
     SelfTestAI& self = executor();
     if (pDataAcq == nullptr)
         return ERR_INTERNAL_ERROR;
-    return self.process(nSamplesProcessed, *static_cast<AVGDATAACQ*>(pDataAcq), fAcquisition, abnormal);
+    return self.run_.process(nSamplesProcessed, *static_cast<AVGDATAACQ*>(pDataAcq), fAcquisition, abnormal);
 }
 
 int SelfTestAI::HWTestAIRangeProcessingFunc(void*, int nSamplesProcessed, void* pDataAcq,
@@ -217,66 +101,8 @@ int SelfTestAI::HWTestAIRangeProcessingFunc(void*, int nSamplesProcessed, void* 
     SelfTestAI& self = executor();
     if (pDataAcq == nullptr)
         return ERR_INTERNAL_ERROR;
-    self.process(nSamplesProcessed, *static_cast<AVGDATAACQ*>(pDataAcq), fAcquisition, abnormal);
+    self.run_.process(nSamplesProcessed, *static_cast<AVGDATAACQ*>(pDataAcq), fAcquisition, abnormal);
     return 0;
-}
-
-int SelfTestAI::process(int nSamplesProcessed, AVGDATAACQ& record, FreeSamplesHandler fAcquisition,
-                        CompletionCallback abnormal)
-{
-    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int boardno = %d,", record.nBoardNo));
-    const int board = record.nBoardNo;
-    BoardRun& state = run_[board];
-    if (state.ended)
-        return 0;
-    if (!state.finalised) {
-        if (nSamplesProcessed > 0)
-            storeMeasuredValues(record);
-        const auto next = testList.findFirstPendingTest(board, Meas);
-        if (!next.empty()) {
-            const int result = setupnextMeasTest(testList, board, *next.front(), record);
-            logNonZero(qorinTraceScope, result);
-            BackgroundTaskRecord& task = taskOf(board);
-            task.setFreeSamplesHandler(fAcquisition);
-            task.finishing = runKind_ == RunKind::HardwareCheck ? &HWTestAIProcessingFunc : &HWTestAIRangeProcessingFunc;
-            task.finishingData = nullptr;
-            task.completion = abnormal;
-            task.completionData = nullptr;
-            task.error = 0;
-            task.handlerContext = &record;
-            return result;
-        }
-        logNonZero(qorinTraceScope, performcalctests(board));
-        QORIN_LOG_ITEM(4, ::uni::log::RecordLevel::debug, "All Tests run for Board",
-                       ::uni::log::intItem(" int boardno = %d,", board));
-        storeResults(board, -1);
-        state.finalised = true;
-    }
-    // A master serves its slaves' releases until they are done; then it ends as well.
-    if (taskOf(board).otherBoards().empty())
-        endBoard(board, state);
-    else if (!state.started)
-        restoreConfig(board);
-    return 0;
-}
-
-void SelfTestAI::endBoard(int board, BoardRun& state)
-{
-    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int boardno = %d,", board));
-    clearTask(taskOf(board));
-    if (state.started) {
-        const int stopped = InternalSetParam_i32(board, kCmdStopAcquisition, 0, true);
-        logNonZero(qorinTraceScope, stopped);
-        if (stopped > 0)
-            QORIN_LOG_ITEM(4, ::uni::log::RecordLevel::debug, "Unable to stop Board ",
-                           ::uni::log::intItem(" int boardno = %d,", board));
-        else
-            restoreConfig(board);
-        detachFromMaster(board);
-    } else {
-        restoreConfig(board);
-    }
-    state.ended = true;
 }
 
 void SelfTestAI::storeResults(int board, int32_t error)
@@ -287,48 +113,9 @@ void SelfTestAI::storeResults(int board, int32_t error)
         storeHWCheckRangeResults(board, error == -1 ? 0 : error);
 }
 
-void SelfTestAI::restoreConfig(int board)
-{
-    // Given back once: the entry goes with it. A board never saved is never written.
-    if (configStore.count(board) != 0)
-        popBoardConfig(configStore, board, kPopMode);
-}
-
 void SelfTestAI::AbnormalBackgroundTermination(void*, int nBoardNo, int error)
 {
     QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo));
     QORIN_LOG_DEBUG("Abnormal Termination called");
-    executor().endRun(error);
-}
-
-void SelfTestAI::terminateRun(void* context, int nBoardNo)
-{
-    static_cast<SelfTestAI*>(context)->endRun(taskOf(nBoardNo).error);
-}
-
-void SelfTestAI::endRun(int error)
-{
-    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int error = %d,", error));
-    // Stopping a board of the run ends its task again; that call finds the run ending.
-    if (endingRun_)
-        return;
-    endingRun_ = true;
-    for (auto& [board, state] : run_)
-        if (!state.ended) {
-            clearTask(taskOf(board));
-            taskOf(board).setOtherBoards({});
-        }
-    for (auto& [board, state] : run_) {
-        if (state.ended)
-            continue;
-        if (state.started)
-            logNonZero(qorinTraceScope, InternalSetParam_i32(board, kCmdStopAcquisition, 0, true));
-        if (!state.finalised) {
-            storeResults(board, error);
-            state.finalised = true;
-        }
-        restoreConfig(board);
-        state.ended = true;
-    }
-    endingRun_ = false;
+    executor().run_.abort(error);
 }

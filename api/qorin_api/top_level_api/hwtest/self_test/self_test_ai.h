@@ -12,6 +12,7 @@
 #include "qorin_api/low_level_api/board/board_extras.h"
 #include "qorin_api/top_level_api/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_executor.h"
+#include "qorin_api/top_level_api/hwtest/self_test/self_meas_run.h"
 #include "qorin_api/top_level_api/self_meas/hw_checks_ai_test_list.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class SelfTestAI final : public SelfMeasExecutor<HWChecksAITestTest> {
+class SelfTestAI final : public SelfMeasExecutor<HWChecksAITestTest>, private SelfMeasRun::Steps {
 public:
     using FreeSamplesHandler = BackgroundTaskRecord::FreeSamplesHandler;
     using CompletionCallback = BackgroundTaskRecord::CompletionCallback;
@@ -55,8 +56,6 @@ public:
     std::string getBaseTemp(int board) const;
     std::string getConTemp(int board) const;
     std::string getCalTemp(int board) const;
-    int setupAvgAdminAppBoards(HWChecksAITestList& testlist, const std::vector<int>& appboards_vec);
-    int storeMeasuredValues(AVGDATAACQ& pDataAcq);
     int performcalctests(int boardno);
     int storeHWCheckResults(int board, int32_t error);
     // Unfinished range tests end with `error`: 0 at a board's completion.
@@ -68,31 +67,16 @@ public:
 
 private:
     enum class RunKind { HardwareCheck, RangeCheck };
-    // One board of the running check.
-    struct BoardRun {
-        bool started = false;   // the check runs the board's acquisition
-        bool finalised = false; // its tests are judged and its documents stored
-        bool ended = false;     // its task is cleared and its configuration given back
-    };
 
     // Logs through the entry's trace scope.
     template <class Scope>
     int performCheck(Scope& qorinTraceScope, RunKind kind, int nBoardNo, int nChannelNo, int testType);
-    int process(int nSamplesProcessed, AVGDATAACQ& record, FreeSamplesHandler fAcquisition, CompletionCallback abnormal);
-    // The board's end once its slaves are drained: task cleared, acquisition stopped where the
-    // check started it, configuration given back.
-    void endBoard(int board, BoardRun& state);
+    int calculate(int board) override { return performcalctests(board); }
+    void finish(int board) override { storeResults(board, -1); }
+    void abort(int board, int32_t error) override { storeResults(board, error); }
     // The documents of the run's kind; -1 is the completion's code (0 for the range check).
     void storeResults(int board, int32_t error);
-    // Ends a board whose start failed: stopped, its unfinished tests with `error`.
-    void endBoardNow(int board, int32_t error);
-    void restoreConfig(int board);
-    // Ends every board of the run not ended yet: stopped, documents stored with `error` for
-    // what is unfinished, configuration given back.
-    void endRun(int error);
-    static void terminateRun(void* context, int nBoardNo);
 
     RunKind runKind_ = RunKind::HardwareCheck;
-    std::map<int, BoardRun> run_;
-    bool endingRun_ = false;
+    SelfMeasRun run_ {*this, *this, configStore, &AbnormalBackgroundTermination};
 };

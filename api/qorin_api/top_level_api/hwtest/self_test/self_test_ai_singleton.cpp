@@ -4,8 +4,8 @@
 
 namespace {
 
-// Stand-in of the executors not built yet (mode checks in hwtest/, self-adjustment and offset
-// measurements): every request and result query is refused.
+// Stand-in of the executors not built yet (mode checks and offset measurements): every request
+// and result query is refused.
 class NotImplementedExecutor final : public IfAiSelfTestExecutor {
 public:
     int32_t perform(int32_t, int32_t) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
@@ -21,10 +21,13 @@ SelfTestAISingleton::~SelfTestAISingleton()
     setAiSelfTests(previous_);
 }
 
-IfAiSelfTestExecutor& SelfTestAISingleton::executor(AiSelfTest)
+IfAiSelfTestExecutor& SelfTestAISingleton::executor(AiSelfTest test)
 {
     static NotImplementedExecutor notImplemented;
-    return notImplemented;
+    switch (test) {
+    case AiSelfTest::SelfJustage: return selfJustageAI_;
+    default: return notImplemented;
+    }
 }
 
 int32_t SelfTestAISingleton::performHWCheckAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType)

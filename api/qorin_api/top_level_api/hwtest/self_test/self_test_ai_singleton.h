@@ -5,6 +5,7 @@
 // them while it exists. Created and released with the driver.
 
 #include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
+#include "qorin_api/top_level_api/hwtest/self_test/self_justage_ai.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai.h"
 #include "uni/singleton.h"
 
@@ -17,9 +18,10 @@ public:
     SelfTestAISingleton& operator=(const SelfTestAISingleton&) = delete;
 
     SelfTestAI& selfTestAI() { return selfTestAI_; }
+    self_justage::SelfJustageAI& selfJustageAI() { return selfJustageAI_; }
 
-    // The mode checks, self-adjustment and offset measurements answer
-    // ERR_FUNCTION_NOT_IMPLEMENTED until their executors are built beside SelfTestAI.
+    // The mode checks and offset measurements answer ERR_FUNCTION_NOT_IMPLEMENTED until their
+    // executors are built beside SelfTestAI.
     IfAiSelfTestExecutor& executor(AiSelfTest test) override;
     int32_t performHWCheckAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) override;
     int32_t performHWCheckRangeAI(int32_t nBoardNo, int32_t nChannelNo, int32_t testType) override;
@@ -28,5 +30,6 @@ private:
     SelfTestAISingleton();
 
     SelfTestAI selfTestAI_;
+    self_justage::SelfJustageAI selfJustageAI_;
     IfAiSelfTests* previous_ = nullptr;
 };

@@ -29,13 +29,6 @@ namespace self_test_ai_steps {
 
 constexpr const char* kFalse = "False";
 
-std::vector<int32_t> expandedBoards(int nBoardNo)
-{
-    std::vector<int32_t> boards;
-    GetBoardIndexList(&boards, nBoardNo, 0);
-    return boards;
-}
-
 const char* hardwareCheckName(int testType)
 {
     switch (testType) {
@@ -80,7 +73,7 @@ void keepUsedChannels(QorinBoard& board, std::vector<int32_t>& channels)
 template <class PerBoard>
 void forSavedBoards(const _mBoardConfig& saved, int board, int channel, PerBoard perBoard)
 {
-    for (const int b : expandedBoards(board)) {
+    for (const int b : self_meas::expandBoards(board)) {
         if (saved.count(b) == 0)
             continue;
         std::vector<int32_t> channels;
@@ -202,7 +195,7 @@ bool SelfTestAI::checkAiTestLimitUpdate(int board)
 int SelfTestAI::getBoardTemperatures(int board)
 {
     int result = 0;
-    for (const int b : expandedBoards(board)) {
+    for (const int b : self_meas::expandBoards(board)) {
         result = combineResult(result, updateTemperatureFromSensor(b, "BaseTemp"));
         result = combineResult(result, updateTemperatureFromSensor(b, "ConTemp"));
         std::string text = "25.0";
@@ -255,58 +248,6 @@ std::string SelfTestAI::getCalTemp(int board) const
 {
     const auto found = temperatures.find(temperatureKey(board, "CalTemp"));
     return found != temperatures.end() ? found->second : kFalse;
-}
-
-int SelfTestAI::setupAvgAdminAppBoards(HWChecksAITestList& testlist, const std::vector<int>& appboards_vec)
-{
-    QORIN_TRACE_ITEMS(4, ::uni::log::RecordItem {" HWChecksAITestList testlist = {...},"},
-                      ::uni::log::RecordItem {" vector<int> appboards_vec = {...},"});
-    for (const int b : appboards_vec) {
-        int blockSize = 0;
-        logNonZero(qorinTraceScope, InternalGetParam_i32(b, self_meas::kCmdBufferBlockSize, &blockSize));
-        std::string text;
-        logNonZero(qorinTraceScope, InternalGetParamStruct_str(self_meas::boardTarget(b, "/AcqProp"), "SampleRate", text));
-        float sampleRate = 0.0F;
-        if (!self_meas::parseWholeFloat(text, sampleRate))
-            sampleRate = 0.0F;
-        const QorinBoard* board = QorinBoardMgr::instance()->getBoard(b);
-        if (board->hasScanDescriptor(0) && board->getScanDescriptorSize(0) != 0)
-            testlist.blockMap[b] = {blockSize, sampleRate};
-    }
-    return 0;
-}
-
-int SelfTestAI::storeMeasuredValues(AVGDATAACQ& pDataAcq)
-{
-    for (auto& [name, storage] : pDataAcq.mapStorage) {
-        const int b = storage.nBoardNo;
-        const int c = storage.nChannelNo;
-        const auto tests = testList.findTests(b, c);
-        const auto running = std::find_if(tests.begin(), tests.end(),
-                                          [](const HWChecksAITestTest* t) { return t->state == eTR_Running; });
-        if (running == tests.end())
-            continue;
-        HWChecksAITestTest& measuredTest = **running;
-        // No sample averaged is no measurement: never judged as a reading of 0.
-        if (storage.averager == nullptr || storage.averager->count() == 0) {
-            measuredTest.setState(eTR_HardwareError, ERR_BUFFER_NO_AVAIL_DATA);
-            continue;
-        }
-        const QorinDeviceRecord* record = deviceRecord(b);
-        const int32_t unit = record != nullptr && c >= 0 && c < kAiChannelBlocks
-                                 ? static_cast<int32_t>(record->m_ai_channels[static_cast<size_t>(c)].rangeunit)
-                                 : UNIT_INVALID;
-        const Scalar value {static_cast<float>(storage.averager->getAverage()), unit};
-        measuredTest.setMeasuredValue(value);
-        for (HWChecksAITestTest& test : testList.tests)
-            if (test.state == eTR_Pending && test.boardNo == b && test.channel == c && test.operation == Meas &&
-                test.testType == Gain && test.checkpoint.hasKind(measuredTest.checkpoint.unit) &&
-                test.checkpoint == measuredTest.checkpoint) {
-                test.setZero(value);
-                break;
-            }
-    }
-    return 0;
 }
 
 int SelfTestAI::performcalctests(int boardno)

@@ -295,7 +295,7 @@ TEST_F(SelfTestAIRun, TheObjectServesTheChannelProperties)
 {
     ASSERT_EQ(aiSelfTests(), SelfTestAISingleton::instance());
     std::string out = "kept";
-    for (const AiSelfTest test : {AiSelfTest::ModeChecks, AiSelfTest::SelfJustage, AiSelfTest::LineResistanceMeasurement}) {
+    for (const AiSelfTest test : {AiSelfTest::ModeChecks, AiSelfTest::LineResistanceMeasurement}) {
         EXPECT_EQ(aiSelfTests()->executor(test).perform(0, 0), ERR_FUNCTION_NOT_IMPLEMENTED);
         EXPECT_EQ(aiSelfTests()->executor(test).result(0, 0, "", out), ERR_FUNCTION_NOT_IMPLEMENTED);
     }
