@@ -26,6 +26,7 @@ IfAiSelfTestExecutor& SelfTestAISingleton::executor(AiSelfTest test)
     static NotImplementedExecutor notImplemented;
     switch (test) {
     case AiSelfTest::SelfJustage: return selfJustageAI_;
+    case AiSelfTest::ThreeWireOffsetMeasurement: return threeWireOffsetMeasurement_;
     default: return notImplemented;
     }
 }

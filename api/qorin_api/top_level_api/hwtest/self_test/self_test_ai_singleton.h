@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_justage_ai.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai.h"
+#include "qorin_api/top_level_api/hwtest/self_test/three_wire_offset_measurement.h"
 #include "uni/singleton.h"
 
 class SelfTestAISingleton final : public uni::Singleton<SelfTestAISingleton>, public IfAiSelfTests {
@@ -19,6 +20,7 @@ public:
 
     SelfTestAI& selfTestAI() { return selfTestAI_; }
     self_justage::SelfJustageAI& selfJustageAI() { return selfJustageAI_; }
+    three_wire::ThreeWireOffsetMeasurement& threeWireOffsetMeasurement() { return threeWireOffsetMeasurement_; }
 
     // The mode checks and offset measurements answer ERR_FUNCTION_NOT_IMPLEMENTED until their
     // executors are built beside SelfTestAI.
@@ -31,5 +33,6 @@ private:
 
     SelfTestAI selfTestAI_;
     self_justage::SelfJustageAI selfJustageAI_;
+    three_wire::ThreeWireOffsetMeasurement threeWireOffsetMeasurement_;
     IfAiSelfTests* previous_ = nullptr;
 };

@@ -30,11 +30,16 @@ protected:
         // addTest hands out references into the lists
         executor().testList.tests.reserve(64);
         selfJustage().testList.tests.reserve(64);
+        threeWire().testList.tests.reserve(64);
     }
     ~SelfTestBoards() override { SelfTestAISingleton::DestroyInstance(); }
 
     SelfTestAI& executor() { return SelfTestAISingleton::instance()->selfTestAI(); }
     self_justage::SelfJustageAI& selfJustage() { return SelfTestAISingleton::instance()->selfJustageAI(); }
+    three_wire::ThreeWireOffsetMeasurement& threeWire()
+    {
+        return SelfTestAISingleton::instance()->threeWireOffsetMeasurement();
+    }
 
     // The board's property document: its archetype, AI channel count and "Variable" children.
     void describe(int n, const std::string& variable, const char* archetype = "TAT_7324_DLV", int channels = 16)
