@@ -53,6 +53,18 @@ inline std::string getText(const std::string& target, const char* item, int expe
     return buffer.data();
 }
 
+// What the XPath selects in the board's self-calibration document ("." the whole), as a client
+// reads it.
+inline std::string selfCalText(int board, std::string path = ".")
+{
+    std::vector<char> buffer(1 << 20);
+    std::string target = "BoardId" + std::to_string(board) + "/baseeepromselfcal";
+    EXPECT_EQ(KaLoGetParamXML_str(target.data(), path.data(), buffer.data(), static_cast<uint32_t>(buffer.size())),
+              ERR_NONE)
+        << path;
+    return buffer.data();
+}
+
 // The catalogue's tests with times a test can wait for.
 inline std::string offsetTest()
 {

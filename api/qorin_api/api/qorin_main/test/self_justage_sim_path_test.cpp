@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,17 +28,8 @@ constexpr int kCmdAcqState = 50;
 
 class SelfJustageSimulatedBoards : public SimulatedBoardPair {
 protected:
-    // What the XPath selects in the board's self-calibration document ("." the whole).
-    static std::string selfCal(int board, std::string path = ".")
-    {
-        std::vector<char> buffer(1 << 20);
-        std::string target = "BoardId" + std::to_string(board) + "/baseeepromselfcal";
-        EXPECT_EQ(KaLoGetParamXML_str(target.data(), path.data(), buffer.data(), static_cast<uint32_t>(buffer.size())),
-                  ERR_NONE)
-            << path;
-        return buffer.data();
-    }
-    static std::string selfCalDocument(int board) { return selfCal(board); }
+    static std::string selfCal(int board, std::string path = ".") { return selfCalText(board, std::move(path)); }
+    static std::string selfCalDocument(int board) { return selfCalText(board); }
     // The gains of every channel and calibration range, "AI<c>/ID<n>" to the text.
     static std::map<std::string, std::string> gains(const std::string& selfCal)
     {

@@ -203,6 +203,16 @@ void SelfMeasRun::endBoardNow(int board, int32_t error)
     state.ended = true;
 }
 
+bool SelfMeasRun::busy(int nBoardNo) const
+{
+    for (const int32_t board : self_meas::expandBoards(nBoardNo)) {
+        const auto found = boards_.find(board);
+        if (found != boards_.end() && !found->second.ended)
+            return true;
+    }
+    return false;
+}
+
 void SelfMeasRun::restoreConfig(int board)
 {
     // A board never saved is never written.

@@ -71,6 +71,10 @@ public:
     // stored with `error` for what is unfinished, its configuration given back.
     void abort(int32_t error);
 
+    // A board of the number (or of TARGET_BOARD_ALL) is in the run and not ended yet: its steps
+    // may all be judged while its task still serves the run.
+    bool busy(int nBoardNo) const;
+
     // Gives a saved configuration back, once: the entry goes with it.
     void restoreConfig(int board);
 

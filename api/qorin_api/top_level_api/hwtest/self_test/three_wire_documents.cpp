@@ -134,7 +134,8 @@ int ThreeWireOffsetMeasurement::GetThreeWireOffsetResult(int nBoardNo, int nChan
 {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(kType);
-    if (!allTestsFinished(nBoardNo)) {
+    // A board whose steps are judged is still running until its results are stored.
+    if (!allTestsFinished(nBoardNo) || run_.busy(nBoardNo)) {
         xpugi::setAttribute(root, "EstDuration", getEstimatedDuration(nBoardNo).toString());
     } else {
         const int32_t selection = selector.empty() ? TARGET_INDEX_ALL : nChannelNo;

@@ -95,9 +95,9 @@ int ThreeWireOffsetMeasurement::performMeasurement(int nBoardNo, int nChannelNo)
 {
     QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),
                       ::uni::log::intItem(" int nChannelNo = %d,", nChannelNo));
-    // Any unfinished step belongs to a run that still holds the list, the backups and the saved
-    // configurations: a second run, on whatever board, would clear them under it.
-    if (!allTestsFinished(TARGET_BOARD_ALL))
+    // Any unfinished step or board belongs to a run that still holds the list, the backups and
+    // the saved configurations: a second run, on whatever board, would clear them under it.
+    if (!allTestsFinished(TARGET_BOARD_ALL) || run_.busy(TARGET_BOARD_ALL))
         return ERR_BOARD_ALREADY_STARTED;
     mapSelfCalBackup.clear();
     configStore.clear();

@@ -56,7 +56,7 @@ public:
 
     // A board number or TARGET_BOARD_ALL; an AI channel, TARGET_INDEX_ALL or TARGET_INDEX_GROUP.
     // 0 (the run is over or goes on in the background), or ERR_BOARD_ALREADY_STARTED while a
-    // step of the executor is unfinished.
+    // step or a board of the executor's run is unfinished.
     int performMeasurement(int nBoardNo, int nChannelNo);
     // The steps of the pairs from their boards' descriptions, each description read once.
     // Always 0.
@@ -87,8 +87,8 @@ public:
     // The root of the board's backup; empty without one.
     pugi::xml_node selfCalBackupRoot(int board);
 
-    // While a step of the request is unfinished its estimated remaining time, else per board its
-    // identity, overall result and the requested channels' documents. Always 0.
+    // While a step or a board of the request is unfinished its estimated remaining time, else per
+    // board its identity, overall result and the requested channels' documents. Always 0.
     int GetThreeWireOffsetResult(int nBoardNo, int nChannelNo, const std::string& selector, std::string& out);
 
     SelfMeasRun& run() { return run_; }

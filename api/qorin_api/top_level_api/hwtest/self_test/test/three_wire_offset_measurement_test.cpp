@@ -466,6 +466,19 @@ TEST_F(ThreeWire, ARunIsRefusedWhileAnyStepIsUnfinished)
     EXPECT_EQ(threeWire().configStore.count(1), 1u);
     EXPECT_EQ(threeWire().mapSelfCalBackup.count(1), 1u) << "nothing cleared";
 
+    // A board whose steps are all judged runs until its results are stored.
+    unfinished.state = eTR_SetupError;
+    threeWire().run().clear(&three_wire::HWTestAIProcessingFunc);
+    threeWire().run().join(1);
+    EXPECT_EQ(threeWire().performMeasurement(0, 0), ERR_BOARD_ALREADY_STARTED);
+    std::string progress;
+    EXPECT_EQ(threeWire().GetThreeWireOffsetResult(1, 0, "", progress), 0);
+    EXPECT_EQ(progress, "<ThreeWireInternalLineResistance EstDuration=\"0 msec\" />");
+    EXPECT_EQ(threeWire().GetThreeWireOffsetResult(0, 0, "", progress), 0);
+    EXPECT_EQ(progress.find("EstDuration"), std::string::npos) << "board 0 is not in the run";
+    threeWire().run().abort(-1);
+    unfinished.state = eTR_Running;
+
     EXPECT_EQ(&aiSelfTests()->executor(AiSelfTest::ThreeWireOffsetMeasurement),
               static_cast<IfAiSelfTestExecutor*>(&threeWire()));
     EXPECT_EQ(aiSelfTests()->executor(AiSelfTest::ThreeWireOffsetMeasurement).perform(0, 0),
