@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include "self_test_fixture.h"
 
