@@ -53,6 +53,18 @@ inline std::string getText(const std::string& target, const char* item, int expe
     return buffer.data();
 }
 
+// What the XPath selects in the board's self-calibration document ("." the whole), as a client
+// reads it.
+inline std::string selfCalText(int board, std::string path = ".")
+{
+    std::vector<char> buffer(1 << 20);
+    std::string target = "BoardId" + std::to_string(board) + "/baseeepromselfcal";
+    EXPECT_EQ(KaLoGetParamXML_str(target.data(), path.data(), buffer.data(), static_cast<uint32_t>(buffer.size())),
+              ERR_NONE)
+        << path;
+    return buffer.data();
+}
+
 // The catalogue's tests with times a test can wait for.
 inline std::string offsetTest()
 {
@@ -103,6 +115,17 @@ inline std::string channelCheck(const std::string& report, int channel)
     const size_t begin = report.find(open);
     const size_t end = report.find("</Check>", begin);
     return begin != std::string::npos && end != std::string::npos ? report.substr(begin, end + 8 - begin) : report;
+}
+
+// The configuration text without the reference output's section: a board opened without reset
+// has no reference mode, which its saved configuration cannot give back.
+inline std::string withoutReference(std::string config)
+{
+    const size_t begin = config.find("<ARef0>");
+    const size_t end = config.find("</ARef0>");
+    if (begin != std::string::npos && end != std::string::npos)
+        config.erase(begin, end + 8 - begin);
+    return config;
 }
 
 // Date and time replaced by "*".
