@@ -39,6 +39,11 @@ protected:
     driver_test::DriverEnvironment env;
 };
 
+// A run resets its boards first, and the reset flushes the analog inputs with an acquisition of
+// its own: a fault meant for the run's acquisition comes after it
+// (AcquisitionFaultBackend::soundStarts).
+inline constexpr int kResetFlushStarts = 1;
+
 inline int setText(std::string target, std::string item, std::string value)
 {
     return KaLoSetParamStruct_str(target.data(), item.data(), value.data());

@@ -20,10 +20,6 @@ using namespace ai_check_sim;
 
 class AiHardwareCheckSimulatedBoards : public SimulatedBoardPair {
 protected:
-    // The check resets its boards first, and the reset flushes the analog inputs with an
-    // acquisition of its own: a fault meant for the check's acquisition comes after it.
-    static constexpr int kResetFlushStarts = 1;
-
     // Both limits of the description, doubled when the board's temperature is 10 degrees off
     // its calibration temperature or cannot be read.
     static std::string limitText(int board, const char* limit, const char* doubled)

@@ -119,6 +119,7 @@ TEST_F(SelfJustageSimulatedBoards, AFailedAcquisitionChangesNoGainAndWritesNoIma
         qn_testing::AcquisitionFaultBackend faults;
         faults.errors[0]["AI0"].gainError = 0.005;
         faults.failing[0].insert(qn_testing::AcquisitionFaultBackend::Operation::AvailableCount);
+        faults.soundStarts[0] = kResetFlushStarts;
         EXPECT_EQ(setText("BoardId0/AIALL", "selfjustage", ""), ERR_NONE);
     }
     EXPECT_EQ(selfCalDocument(0), before);

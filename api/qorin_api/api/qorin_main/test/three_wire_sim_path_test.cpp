@@ -64,6 +64,7 @@ TEST_F(ThreeWireSimulatedBoards, AFailedAcquisitionGivesTheEarlierValuesBackAndW
     {
         qn_testing::AcquisitionFaultBackend faults;
         faults.failing[0].insert(qn_testing::AcquisitionFaultBackend::Operation::AvailableCount);
+        faults.soundStarts[0] = kResetFlushStarts;
         EXPECT_EQ(setText("BoardId0/AIALL", "ThreeWireInternalLineResistance", ""), ERR_NONE);
     }
     EXPECT_EQ(selfCalText(0), before);
