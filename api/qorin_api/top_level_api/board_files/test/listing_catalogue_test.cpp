@@ -191,6 +191,10 @@ const RequiredPath kRequiredPaths[] = {
      "Meas"},
     {"QORIN-7324-dLV", "Variable/HardwareCheck[@Target='AI' and @TestType='Standard']/Checkpoint[@Range='10']/Offset/Operation",
      "Meas"},
+    // The self-adjustment: at 10 V and 1 V the offset as the zero, a gain error within 1 % corrected.
+    {"QORIN-7324-dLV", "Variable/GainSelfJustage[@Version='2']/Checkpoint[@Range='10' and @Unit='V']/Gain/Limit[@Unit='%']",
+     "1"},
+    {"QORIN-7324-dLV", "Variable/GainSelfJustage/Checkpoint[@Range='1' and @Unit='V']/Offset/Operation", "Meas"},
     {"QORIN-7324-dLV", "BoardFeatures/ARef/Channels", "1"},
     {"QORIN-7324-dLV", "ChannelProperties/ARef0[@Default='RefPosOutDis']/Mode[@Mode='RefPosOutDis']/Value[@Default='1']/ID1",
      "1"},
