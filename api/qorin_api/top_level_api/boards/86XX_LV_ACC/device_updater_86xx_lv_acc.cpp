@@ -1,7 +1,6 @@
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/device_updater_86xx_lv_acc.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/i2c_routes_86xx_lv_acc.h"
 #include "qorin_api/top_level_api/boards/plugin_support.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
@@ -9,7 +8,6 @@
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/i2c/scoped_mux_selection.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 namespace boards_86xx_lv_acc {
@@ -64,12 +62,8 @@ int32_t updateTCA6424(const int& board, const I2CMuxPath& route, const TCA6424Mo
 
 int32_t updateChannelModeBits(const int& board, const int& channel, int mode)
 {
-    uint32_t word = 0;
-    if (board_plugins::boardOf(board).registerRead(1, kModeBitsRegister, &word) != 0)
-        return ERR_GET_VALUE;
     const uint32_t shift = (4U * static_cast<uint32_t>(channel)) % 32U;
-    word = (word & ~(0xFU << shift)) | (fieldOf(mode) << shift);
-    return BoardRegisterWrite(board, 1, kModeBitsRegister, word) ? 0 : static_cast<int32_t>(ERR_INTERNAL_ERROR);
+    return board_plugins::replaceRegisterBits(board, 1, kModeBitsRegister, 0xFU << shift, fieldOf(mode) << shift);
 }
 
 } // namespace boards_86xx_lv_acc

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace paramupdateai {
 namespace ai_86xx_detail {

@@ -28,7 +28,7 @@ int ChannelUpdateAI_86XX_LV_ACC::updateCTrimm(int channel_no) const
         int trimmed = ERR_AI_CHANNEL_NOT_VALID;
         if (channel >= 0 && channel < boards_86xx_lv_acc::kRoutedChannels) {
             boards_86xx_lv_acc::get86xxI2CMuxPath(m_deviceKind, channel, route);
-            trimmed = updateTCA6424(
+            trimmed = boards_86xx_lv_acc::updateTCA6424(
                 m_board, route, [&](Image& image) { return fillDividerCapTuning(channel, image); }, false);
         }
         QN_CMD_LOG_RESULT(trimmed);

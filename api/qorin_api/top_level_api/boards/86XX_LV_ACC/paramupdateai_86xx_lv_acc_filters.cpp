@@ -18,9 +18,11 @@
 #include "qorin_api/top_level_api/update_ai/channel_cal_nodes.h"
 #include "qorin_api/units/result_merge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 namespace boards_86xx_lv_acc {
 
@@ -52,7 +54,6 @@ constexpr double kFirDesignParameter = 8.96;
 constexpr size_t kLpSelectLow = 22;
 constexpr size_t kLpSelectHigh = 23;
 
-constexpr float kNotUsed = static_cast<float>(SYMBOL_PARAM_NOT_USED);
 constexpr float kOff = static_cast<float>(SYMBOL_OFF);
 constexpr float kAuto = static_cast<float>(SYMBOL_AUTO);
 

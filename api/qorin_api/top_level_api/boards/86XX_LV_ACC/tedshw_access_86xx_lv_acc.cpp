@@ -1,7 +1,6 @@
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/tedshw_access_86xx_lv_acc.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/i2c_routes_86xx_lv_acc.h"
 #include "qorin_api/top_level_api/boards/plugin_support.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
@@ -18,19 +17,6 @@ constexpr uint32_t kModeIepe = 4;
 constexpr uint32_t kInputIepeTedsScan = 40;
 constexpr int kScanSettleMs = 20;
 
-// The channel's settings; the default record (no IEPE channel) for a board without a record.
-const tagBOARD_AI_CHANNEL_PROP& settingsOf(int boardno, int aichnno)
-{
-    const QorinDeviceRecord* record = board_plugins::boardOf(boardno).getDeviceRecord();
-    return record != nullptr ? record->m_ai_channels.at(static_cast<size_t>(aichnno)) : defaultChannelRecord();
-}
-
-std::shared_ptr<paramupdateai::IfChannelUpdate> analogUpdaterOf(int boardno)
-{
-    const auto backends = board_plugins::boardOf(boardno).getBackends();
-    return backends != nullptr ? backends->getChannelUpdateAI() : nullptr;
-}
-
 } // namespace teds_86xx_detail
 
 using namespace teds_86xx_detail;
@@ -41,13 +27,13 @@ int32_t TEDSHWAccess_86xx_LV_ACC::prepareHardware(int boardno, int aichnno)
     const std::optional<I2CMuxPath> route = boards_86xx_lv_acc::channelRoute(aichnno);
     if (!route)
         return ERR_AI_CHANNEL_NOT_VALID;
-    TEDSPreparedIEPE = settingsOf(boardno, aichnno).Mode == kModeIepe;
+    TEDSPreparedIEPE = board_plugins::channelSettingsOf(boardno, aichnno).Mode == kModeIepe;
     if (TEDSPreparedIEPE) {
         tagBOARD_AI_CHANNEL_PROP& channel =
             board_plugins::recordOf(boardno).m_ai_channels.at(static_cast<size_t>(aichnno));
         savedInputType = static_cast<int32_t>(channel.InputType);
         channel.InputType = kInputIepeTedsScan;
-        const auto updater = analogUpdaterOf(boardno);
+        const auto updater = board_plugins::analogUpdaterOf(boardno);
         if (updater == nullptr) {
             channel.InputType = static_cast<uint32_t>(savedInputType);
             return ERR_INTERNAL_ERROR;
@@ -77,7 +63,7 @@ int32_t TEDSHWAccess_86xx_LV_ACC::restoreHardware(int boardno, int aichnno)
         QN_CMD_LOG_RESULT(released);
         return released;
     }
-    const auto updater = analogUpdaterOf(boardno);
+    const auto updater = board_plugins::analogUpdaterOf(boardno);
     if (updater == nullptr)
         return ERR_INTERNAL_ERROR;
     board_plugins::recordOf(boardno).m_ai_channels.at(static_cast<size_t>(aichnno)).InputType =
