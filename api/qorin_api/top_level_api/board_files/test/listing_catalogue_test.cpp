@@ -62,6 +62,7 @@ const Family kFamilies[] = {
     {"QORIN-47XX-AO", 0x0200000D, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-47XX-AO-8", 0x02000014, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-DIO3900", 0x02000019, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-86XX-LV-ACC", 0x02000016, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-UNKNOWN", 0x0BADB0A2, 0x10000, 0xFFFFFFFF, 0x00000000},
 };
 
@@ -392,6 +393,34 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-DIO3900", "ChannelProperties/Discret0[@Default='DI']/Used[@Default='0']/ID1", "True"},
     {"QORIN-DIO3900", "ChannelProperties/Discret63/Mode[@Mode='DIO']/direction[@Default='0']/ID1", "output"},
     {"QORIN-DIO3900", "ChannelProperties/Discret63/Mode[@Mode='DIO']/filter[@Unit='Hz']/ID4", "5000"},
+    {"QORIN-86XX-LV-ACC", "BoardInfo/BoardName", "QORIN-86XX-LV-ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Archetype", "TAT_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/BoardTypeWord", "02000016"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/InitSequence/Function[@Name='init_Qorin3_86xx_LV_ACC']", nullptr},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/CalAccessType", "Cal_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/TedsType", "Teds_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_86xx_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Updater/DiUpdateType", "DiUpdate_86xx_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Updater/CntUpdateType", "CntUpdate_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Updater/CtrimmUpdateType", "CtrimmUpdate_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardFeatures/AI/Channels", "6"},
+    {"QORIN-86XX-LV-ACC", "BoardFeatures/CNT/Channels", "1"},
+    {"QORIN-86XX-LV-ACC", "BoardFeatures/Discret/Channels", "18"},
+    {"QORIN-86XX-LV-ACC", "Variable/ChnCnt/AI", "6"},
+    {"QORIN-86XX-LV-ACC", "Variable/RangeDef/ID9", nullptr},
+    {"QORIN-86XX-LV-ACC", "Variable/LPF/ID0", "1000000"},
+    {"QORIN-86XX-LV-ACC", "Variable/LPF/ID1", "333000"},
+    {"QORIN-86XX-LV-ACC", "Variable/LPF/ID2", "100000"},
+    {"QORIN-86XX-LV-ACC", "Variable/HPF/ID1", "0"},
+    {"QORIN-86XX-LV-ACC", "Variable/HPF/ID2", nullptr},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI5/Mode[@Mode='IEPE']/InputType/ID3", "IEPETEDSScan"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI0/Mode[@Mode='IEPE']/Excitation[@Unit='mA']/ID0", "4"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI0/Mode[@Mode='Voltage']/firfilter_advantialiasing/ID1", "On"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI0/Mode[@Mode='Calibration']/InputType/ID0", "CalSource"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI0/Mode[@Mode='Voltage']/ChannelFeatures/ID0", "SupportTEDS"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/CNT0[@Default='Events']/Mode[@Mode='Events']/Source_A/ID0", "Input_AI1"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/CounterSignalSources/Signal[@Name='Input_AI1']/Threshold", nullptr},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/Discret17[@Default='DI']/Used/ID1", "True"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };
@@ -825,6 +854,51 @@ TEST_F(ListingCatalogue, MultiInputDefaultCalibration)
                                   "IEPEExcCur[@Tag='1']/ID1", "BridgeShunt[@Tag='1']/ID1", "ADC/Range/ID5/Gain"})
             EXPECT_TRUE(channel.select_node(point)) << point;
     }
+}
+
+// The 86XX family's channel sections as the channel readers leave them: six AI channels in
+// three modes with their filter settings, one counter and 18 digital lines.
+TEST_F(ListingCatalogue, LowVoltageAccelerometerModesReadIntoThePropertyTree)
+{
+    const auto document = propertyDocument(0, familyNamed("QORIN-86XX-LV-ACC"));
+    ASSERT_NE(document, nullptr);
+    Prop::Board properties(0);
+    ASSERT_EQ(ProcessBoardProp(document->document_element(), &properties), 0);
+    EXPECT_EQ(table_.record(0).m_channel_counts.ai, 6);
+    EXPECT_EQ(table_.record(0).m_channel_counts.cnt, 1);
+    EXPECT_EQ(table_.record(0).m_channel_counts.dio, 18);
+    const Prop::Channel* channel = properties.findChannel(5, PropChannelAI);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(channel->modes.size(), 3u);
+    const PropertyMap& iepe = channel->modes.at("IEPE").properties;
+    EXPECT_EQ(prop_util::getDefaultValue(iepe, "InputType"), ValueVariant(2u)) << "Input";
+    EXPECT_EQ(prop_util::getDefaultValue(iepe, "firfilter_window"), ValueVariant(7u)) << "KAISER";
+    EXPECT_EQ(prop_util::getDefaultValue(iepe, "firfilter_advantialiasing"), ValueVariant(0x7FFFF200u)) << "Off";
+    EXPECT_EQ(prop_util::getDefaultValue(iepe, "lpfilter_val"), ValueVariant(2147480576.0f)) << "Auto";
+    ASSERT_NE(iepe.at("InputType"), nullptr);
+    EXPECT_EQ(iepe.at("InputType")->elements.size(), 4u);
+    EXPECT_NE(properties.findChannel(0, PropChannelAI)->modes.at("Voltage").properties.count("ChannelFeatures"), 0u);
+}
+
+// The 86XX family's default factory calibration: its ten hardware ranges, the IEPE current
+// source's calibration points and each channel's DAC words and divider trim.
+TEST_F(ListingCatalogue, LowVoltageAccelerometerDefaultCalibration)
+{
+    const Family& family = familyNamed("QORIN-86XX-LV-ACC");
+    const pugi::xml_node root = prepareBoard(0, family).getBaseEepromXml()->document_element();
+    ASSERT_TRUE(root);
+    const pugi::xml_node ranges = root.first_element_by_path("CalMethod/AI_ADC/Range");
+    EXPECT_EQ(std::distance(ranges.children().begin(), ranges.children().end()), 10);
+    const pugi::xml_node iepe = root.select_node("CalMethod/AI_IEPEExcCur[@Unit='mA' and @Tag='1']").node();
+    EXPECT_EQ(xpugi::getNodeText(iepe.child("ID0")), "8");
+    EXPECT_EQ(xpugi::getNodeText(iepe.child("ID1")), "2");
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        const pugi::xml_node channel = root.child("BaseCal").child(("AI" + std::to_string(c)).c_str());
+        EXPECT_EQ(xpugi::getNodeText(channel.select_node("IEPEExcCur[@Tag='1']/ID0").node()), "3200");
+        EXPECT_EQ(xpugi::getNodeText(channel.first_element_by_path("DividerCapTuning/ID0")), "7");
+    }
+    EXPECT_FALSE(root.child("BaseCal").child("AI6"));
 }
 
 } // namespace
