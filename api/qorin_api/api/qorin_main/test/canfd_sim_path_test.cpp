@@ -3,7 +3,7 @@
 // simulator's report shows (the mode word's bit 1 is the channels' own set-up's, which runs at
 // open); its digital inputs enable their groups' buses.
 
-#include "driver_environment.h"
+#include "catalogue_board_client.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -26,27 +26,9 @@ constexpr int kCmdUpdateParamCanFd = 0x23;
 constexpr uint32_t kDioBusEnable = 0x40A0;
 constexpr int kChannels = 4;
 
-class CanFdSimulatedBoard : public ::testing::Test {
+class CanFdSimulatedBoard : public driver_test::CatalogueBoardClient {
 protected:
-    void SetUp() override
-    {
-        QorinConfig::instance().setValue("simulation/simulatedboards",
-                                         qn_testing::catalogueBoardDefinitions(1, "0200001A"));
-        int boards = 0;
-        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
-        ASSERT_EQ(boards, -1);
-    }
-    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
-
-    static int set(const std::string& target, const std::string& item, const std::string& value)
-    {
-        std::string t = target;
-        std::string name = item;
-        std::string text = value;
-        return KaLoSetParamStruct_str(t.data(), name.data(), text.data());
-    }
-
-    driver_test::DriverEnvironment env;
+    CanFdSimulatedBoard() : CatalogueBoardClient("0200001A") {}
 };
 
 // The simulator's report of the board's four channels.

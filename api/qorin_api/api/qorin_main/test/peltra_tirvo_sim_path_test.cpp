@@ -2,7 +2,7 @@
 // the exported interface: the common-mode trims its initialisation and the CMR command write,
 // an analog channel's front-end image and sensor-supply DAC word.
 
-#include "driver_environment.h"
+#include "catalogue_board_client.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -31,26 +31,16 @@ constexpr int kFrontEndExpander = 0x40;
 constexpr int kCmrPotentiometer = 0x5C;
 constexpr uint32_t kSensorSupplyDac = 0x720;
 
-class TirvoSimulatedBoard : public ::testing::Test {
+class TirvoSimulatedBoard : public driver_test::CatalogueBoardClient {
 protected:
+    TirvoSimulatedBoard() : CatalogueBoardClient("40000000") {}
     void SetUp() override
     {
-        QorinConfig::instance().setValue("simulation/simulatedboards",
-                                         qn_testing::catalogueBoardDefinitions(1, "40000000"));
-        int boards = 0;
-        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
-        ASSERT_EQ(boards, -1);
+        CatalogueBoardClient::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoard, 0), ERR_NONE);
         ASSERT_EQ(QorinBoardMgr::instance()->getBoard(0)->getOpenResult(), ERR_NONE) << "its initialisation at open";
-    }
-    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
-
-    static int set(const std::string& target, const std::string& item, const std::string& value)
-    {
-        std::string t = target;
-        std::string name = item;
-        std::string text = value;
-        return KaLoSetParamStruct_str(t.data(), name.data(), text.data());
     }
 
     // The raw I2C functions to a chip behind the channel's multiplexer port: the command byte,
@@ -95,8 +85,6 @@ protected:
         }
         return found;
     }
-
-    driver_test::DriverEnvironment env;
 };
 
 TEST_F(TirvoSimulatedBoard, TheCommonModeTrimsHoldTheFactoryValueOrTheMiddle)
