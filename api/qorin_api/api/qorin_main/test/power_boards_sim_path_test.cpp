@@ -104,6 +104,7 @@ TEST_F(PowerV2BoardSimulated, AnInputTypeReachesItsExpanderBitAndTheMultiplexerI
     const uint32_t state = powerExpander(5);
     EXPECT_EQ(state & (1u << 7), 1u << 7);
     EXPECT_EQ(state & (1u << 15), 0u);
+    EXPECT_EQ(state & ((1u << 16) | (1u << 19)), 1u << 19) << "the digital low-pass off: Auto applied as 5 MHz, ID2";
     EXPECT_EQ(get("lpfilter_val"), "Auto") << "applied as a frequency, stored as it was";
 }
 

@@ -1,7 +1,9 @@
 #include "qorin_api/top_level_api/boards/73XX_POWER/ai_data_path_73xx_power.h"
 
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/ai_channel_prop.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/top_level_api/boards/plugin_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
@@ -132,6 +134,25 @@ int32_t AiDataPath73xxPower::convertDivider(const tagBOARD_AI_CHANNEL_PROP& reco
     const auto adcMax = static_cast<double>(record.adcmaxsamplerate);
     return calcConvertDivider(device.m_acq.AcqProp.OverSampling == 1, adcMax == kOneMHz, boardRateOf(board_), adcMax,
                               adcClockRate());
+}
+
+int AiDataPath73xxPower::writeConvertSkip(uni::log::TraceScopeBase& scope, int channel, uint32_t registerOffset) const
+{
+    const tagBOARD_AI_CHANNEL_PROP& record = channelRecord(channel);
+    if (record.adcmaxsamplerate == SYMBOL_PARAM_NOT_USED)
+        return 0;
+    const int32_t n = convertDivider(record);
+    if (n < 1)
+        return front_end_73xx::foldStep(scope, 0, ERR_INTERNAL_ERROR);
+    const int32_t skip = n - 1;
+    QORIN_LOG_DEBUG("Setting convert skip int channelno = {}, int convert_skip = {}, uint32 "
+                    "raw_board->AcqProp.Oversampling = {},",
+                    channel, skip, board_plugins::recordOf(board_).m_acq.AcqProp.OverSampling);
+    const uint32_t shift = 8 * static_cast<uint32_t>(channel % 4);
+    return front_end_73xx::foldStep(scope, 0,
+                                    board_plugins::replaceRegisterBits(board_, kDataPathBar, registerOffset,
+                                                                       0xFFu << shift,
+                                                                       (static_cast<uint32_t>(skip) & 0xFFu) << shift));
 }
 
 int AiDataPath73xxPower::determineIIRFilterSetup(int channel, IIRFilterSetup& setup, double& factor) const

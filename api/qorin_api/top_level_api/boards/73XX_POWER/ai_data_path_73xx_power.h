@@ -15,6 +15,10 @@
 
 struct tagBOARD_AI_CHANNEL_PROP;
 
+namespace uni::log {
+class TraceScopeBase;
+}
+
 namespace paramupdateai {
 
 inline constexpr int32_t UNIT_NS = 0x00071009;
@@ -67,6 +71,10 @@ public:
     double adcClockRate() const;
     // calcConvertDivider with the board's oversampling, rate and the channel's ADC maximum.
     int32_t convertDivider(const tagBOARD_AI_CHANNEL_PROP& record) const;
+
+    // The divider less one into byte (channel mod 4) of the register; 0, untouched, without an
+    // ADC maximum; ERR_INTERNAL_ERROR without a divider; failures logged under the scope.
+    int writeConvertSkip(uni::log::TraceScopeBase& scope, int channel, uint32_t registerOffset) const;
 
     // "upsampling" On: an active low-pass at the ADC clock, limited by 0.3 of the conversion
     // rate (and the filter value, or 0.3 of the board rate for "Auto"; "Off" a Butterworth of

@@ -5,8 +5,6 @@
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_channel_routing.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_module_range.h"
 #include "qorin_api/top_level_api/boards/plugin_support.h"
-#include "qorin_api/top_level_api/i2c/i2c_spi.h"
-#include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 namespace paramupdateai {
@@ -104,20 +102,13 @@ int ChannelUpdateAI_73xx_Power::updateLowPassFilter(int board, int channel, cons
     QORIN_TRACE_SCOPE(4, " int board = {}, int channel = {},", board, channel);
     if (!isPowerChannel(channel))
         return 0;
-    const PowerChannelRouting route = powerChannelRouting(channel);
-    int result = foldStep(qorinTraceScope, 0,
-                          selectChannel(board, route.muxAddress, route.channelClockWord, route.muxPort));
-    if (result > 0)
-        return result;
-    uint32_t state = 0;
-    result = foldStep(qorinTraceScope, result, Get_TCA6424_Data(board, kPowerExpander, route.channelClockWord, &state));
-    if (result > 0)
-        return result;
     const tagBOARD_AI_CHANNEL_PROP& record = channelRecord(channel);
-    const bool outOfUse = record.lpfilter_val == board_plugins::kAutoFloat ? !isLowPassFilterActive(setup, record)
-                                                                          : record.lpfilter_val > kLowPassSwitchHz;
-    state = (state & ~kLowPassOutOfUse) | (outOfUse ? kLowPassOutOfUse : 0);
-    return foldStep(qorinTraceScope, result, Set_TCA6424_Data(board, kPowerExpander, route.channelClockWord, state));
+    return changePowerExpander(qorinTraceScope, board, channel, true, [&](uint32_t& state) {
+        const bool outOfUse = record.lpfilter_val == board_plugins::kAutoFloat ? !isLowPassFilterActive(setup, record)
+                                                                              : record.lpfilter_val > kLowPassSwitchHz;
+        state = (state & ~kLowPassOutOfUse) | (outOfUse ? kLowPassOutOfUse : 0);
+        return ExpanderChange {0, true};
+    });
 }
 
 bool ChannelUpdateAI_73xx_Power::isLowPassFilterActive(const IIRFilterSetup& setup, const tagBOARD_AI_CHANNEL_PROP&)
@@ -159,20 +150,8 @@ int ChannelUpdateAI_73xx_Power::updateAdcConvertSkip(int channel)
         return foldStep(qorinTraceScope, 0, ERR_INVALID_CHANNEL_NO);
     if (isPowerChannel(channel))
         return 0;
-    const tagBOARD_AI_CHANNEL_PROP& record = channelRecord(channel);
-    if (record.adcmaxsamplerate == SYMBOL_PARAM_NOT_USED)
-        return 0;
-    const int32_t n = m_dataPath.convertDivider(record);
-    if (n < 1)
-        return foldStep(qorinTraceScope, 0, ERR_INTERNAL_ERROR);
-    const int32_t skip = n - 1;
-    QORIN_LOG_DEBUG("Setting convert skip int channelno = {}, int convert_skip = {}, uint32 "
-                    "raw_board->AcqProp.Oversampling = {},",
-                    channel, skip, board_plugins::recordOf(m_boardno).m_acq.AcqProp.OverSampling);
-    const uint32_t offset = hasAdcMode(record) ? kConvertSkipWithMode : kConvertSkipWithoutMode;
-    return foldStep(qorinTraceScope, 0,
-                    board_plugins::replaceRegisterBits(m_boardno, kBar, offset, byteMask(channel),
-                                                       inByte(channel, static_cast<uint32_t>(skip))));
+    const uint32_t offset = hasAdcMode(channelRecord(channel)) ? kConvertSkipWithMode : kConvertSkipWithoutMode;
+    return m_dataPath.writeConvertSkip(qorinTraceScope, channel, offset);
 }
 
 int ChannelUpdateAI_73xx_Power::updateAiQorinIIR(int channel, double factor, IIRFilterSetup setup)

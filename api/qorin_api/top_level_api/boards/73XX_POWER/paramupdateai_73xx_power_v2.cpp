@@ -6,12 +6,9 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/trim_text.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_channel_routing.h"
 #include "qorin_api/top_level_api/boards/plugin_support.h"
-#include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/channel_cal_nodes.h"
-#include "qorin_api/units/result_merge.h"
 
-#include <functional>
 
 namespace paramupdateai {
 namespace {
@@ -50,44 +47,18 @@ int readWith(const front_end_73xx::TrimRule& rule, const pugi::xml_node& node, i
     return trim.value;
 }
 
-// What a change of the expander state answers (already logged), and whether to write it.
-struct Change {
-    int code;
-    bool write;
-};
-
-// The expander of a power channel read, changed and written back, between selecting and
-// deselecting its multiplexer port.
-int changeExpander(uni::log::TraceScopeBase& scope, int board, int channel,
-                   const std::function<Change(uint32_t& state)>& change)
-{
-    const PowerChannelRouting route = powerChannelRouting(channel);
-    const MuxChannelGuard guard(board, route);
-    uint32_t state = 0;
-    int result = foldStep(scope, 0, Get_TCA6424_Data(board, kPowerExpander, route.channelClockWord, &state));
-    if (result > 0)
-        return result;
-    const Change changed = change(state);
-    result = combineResult(result, changed.code);
-    if (!changed.write)
-        return result;
-    return foldStep(scope, result, Set_TCA6424_Data(board, kPowerExpander, route.channelClockWord, state));
-}
-
 int QorinPower_apply(int board_no, int channel_no, uint32_t lo, uint32_t hi, uint32_t clear, uint32_t set)
 {
     QORIN_TRACE_SCOPE(4, " int board_no = {}, int channel_no = {}, uint32 lo = 0x{:02X}, uint32 hi = 0x{:02X},",
                       board_no, channel_no, lo, hi);
-    return changeExpander(qorinTraceScope, board_no, channel_no, [&](uint32_t& state) {
+    return changePowerExpander(qorinTraceScope, board_no, channel_no, false, [&](uint32_t& state) {
         state = (state & ~clear) | set;
-        return Change {0, true};
+        return ExpanderChange {0, true};
     });
 }
 
 } // namespace power_v2_detail
 
-using power_v2_detail::Change;
-using power_v2_detail::changeExpander;
 
 int ChannelUpdateAI_73xx_Power_V2::updateInputType(int channel)
 {
@@ -95,7 +66,7 @@ int ChannelUpdateAI_73xx_Power_V2::updateInputType(int channel)
     if (!isPowerChannel(channel))
         return 0;
     const uint32_t inputType = channelRecord(channel).InputType;
-    return changeExpander(qorinTraceScope, m_boardno, channel, [&](uint32_t& state) {
+    return changePowerExpander(qorinTraceScope, m_boardno, channel, false, [&](uint32_t& state) {
         uint32_t bits = 0;
         if (inputType == kDiff)
             bits = kInputLowBit | kInputHighBit;
@@ -104,9 +75,9 @@ int ChannelUpdateAI_73xx_Power_V2::updateInputType(int channel)
         else if (inputType == kInputLo)
             bits = kInputHighBit;
         else if (inputType != kShort)
-            return Change {foldStep(qorinTraceScope, 0, ERR_INTERNAL_ERROR), false};
+            return ExpanderChange {foldStep(qorinTraceScope, 0, ERR_INTERNAL_ERROR), false};
         state = (state & ~(kInputLowBit | kInputHighBit)) | bits;
-        return Change {0, true};
+        return ExpanderChange {0, true};
     });
 }
 
@@ -116,7 +87,7 @@ int ChannelUpdateAI_73xx_Power_V2::updateLowPassFilter(int board, int channel, c
     if (!isPowerChannel(channel))
         return 0;
     tagBOARD_AI_CHANNEL_PROP& record = channelRecord(channel);
-    return changeExpander(qorinTraceScope, board, channel, [&](uint32_t& state) {
+    return changePowerExpander(qorinTraceScope, board, channel, false, [&](uint32_t& state) {
         const bool wasAuto = record.lpfilter_val == board_plugins::kAutoFloat;
         int result = 0;
         if (wasAuto) {
@@ -140,7 +111,7 @@ int ChannelUpdateAI_73xx_Power_V2::updateLowPassFilter(int board, int channel, c
         if (wasAuto)
             record.lpfilter_val = board_plugins::kAutoFloat;
         state = (state & ~(kV2LowPassOutOfUse | kLowPassSecondEntry)) | bits;
-        return Change {result, true};
+        return ExpanderChange {result, true};
     });
 }
 

@@ -7,7 +7,12 @@
 #include "qorin_api/top_level_api/i2c/scoped_mux_selection.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+namespace uni::log {
+class TraceScopeBase;
+}
 
 inline constexpr uint8_t kPowerExpander = 0x44;
 
@@ -41,3 +46,17 @@ public:
 private:
     ScopedI2CMuxSelection selection_;
 };
+
+// What a change of a power expander's state answers (already logged), and whether to write it.
+struct ExpanderChange {
+    int32_t code;
+    bool write;
+};
+
+// The power channel's expander output state read, changed and written back on its multiplexer
+// port; every step's non-zero result logged under the scope and folded, and a failed read
+// writes nothing. keepSelected (first revision): the selection's result counts, a failed one
+// ends the change, and the port stays selected. Otherwise the port is deselected at the end and
+// its selection's result is not reported.
+int32_t changePowerExpander(uni::log::TraceScopeBase& scope, int board, int channel, bool keepSelected,
+                            const std::function<ExpanderChange(uint32_t& state)>& change);

@@ -6,8 +6,6 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/trim_text.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/paramupdateai_73xx_power.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_channel_routing.h"
-#include "qorin_api/top_level_api/i2c/i2c_spi.h"
-#include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -24,18 +22,11 @@ int QorinPower_apply(int board_no, int channel_no, uint32_t lo, uint32_t hi, uin
 {
     QORIN_TRACE_SCOPE(4, " int board_no = {}, int channel_no = {}, uint32 lo = 0x{:02X}, uint32 hi = 0x{:02X},",
                       board_no, channel_no, lo, hi);
-    const PowerChannelRouting route = powerChannelRouting(channel_no);
-    int result = foldStep(qorinTraceScope, 0,
-                          selectChannel(board_no, route.muxAddress, route.channelClockWord, route.muxPort));
-    if (result > 0)
-        return result;
-    uint32_t state = 0;
-    result = foldStep(qorinTraceScope, result, Get_TCA6424_Data(board_no, kPowerExpander, route.channelClockWord, &state));
-    if (result > 0)
-        return result;
-    state &= ~((kNibble << loShift) | (kNibble << hiShift));
-    state |= ((lo & kNibble) << loShift) | ((hi & kNibble) << hiShift);
-    return foldStep(qorinTraceScope, result, Set_TCA6424_Data(board_no, kPowerExpander, route.channelClockWord, state));
+    return changePowerExpander(qorinTraceScope, board_no, channel_no, true, [&](uint32_t& state) {
+        state &= ~((kNibble << loShift) | (kNibble << hiShift));
+        state |= ((lo & kNibble) << loShift) | ((hi & kNibble) << hiShift);
+        return ExpanderChange {0, true};
+    });
 }
 
 } // namespace

@@ -156,19 +156,7 @@ int ChannelUpdateAI_73xx_Sub::updateAdcConvertSkip(int channel)
     QORIN_TRACE_SCOPE(4, " int channelno = {},", channel);
     if (channel < 0 || channel > kLastSubChannel)
         return foldStep(qorinTraceScope, 0, ERR_INVALID_CHANNEL_NO);
-    const tagBOARD_AI_CHANNEL_PROP& record = channelRecord(channel);
-    if (record.adcmaxsamplerate == SYMBOL_PARAM_NOT_USED)
-        return 0;
-    const int32_t n = m_dataPath.convertDivider(record);
-    if (n < 1)
-        return foldStep(qorinTraceScope, 0, ERR_INTERNAL_ERROR);
-    const int32_t skip = n - 1;
-    QORIN_LOG_DEBUG("Setting convert skip int channelno = {}, int convert_skip = {}, uint32 "
-                    "raw_board->AcqProp.Oversampling = {},",
-                    channel, skip, board_plugins::recordOf(m_boardno).m_acq.AcqProp.OverSampling);
-    return foldStep(qorinTraceScope, 0,
-                    replaceChannelByte(m_boardno, channel, kConvertSkipLow, kConvertSkipHigh,
-                                       static_cast<uint32_t>(skip)));
+    return m_dataPath.writeConvertSkip(qorinTraceScope, channel, channel < 4 ? kConvertSkipLow : kConvertSkipHigh);
 }
 
 int ChannelUpdateAI_73xx_Sub::updateAiQorinIIR(int channel, double factor, IIRFilterSetup setup)

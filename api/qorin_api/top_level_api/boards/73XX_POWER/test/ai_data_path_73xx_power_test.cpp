@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <string>
 
 namespace power_data_path_test {
 
@@ -102,6 +104,32 @@ TEST(IirGroupDelayNs, BesselAndButterworthOnly)
     EXPECT_DOUBLE_EQ(paramupdateai::iirGroupDelayNs(setup), 1e5 * 4158 / 10000);
     setup.type = 2;
     EXPECT_EQ(paramupdateai::iirGroupDelayNs(setup), 0.0);
+}
+
+} // namespace power_data_path_test
+
+namespace power_data_path_test {
+
+// The delay compensation's tables against the DC group delays of the analog prototypes
+// (test/data/filter_group_delays.py): within 0.25 % for every even order.
+TEST(IirGroupDelayNs, TablesAgreeWithTheAnalogPrototypes)
+{
+    std::ifstream golden(std::string(QN_POWER_TEST_DATA) + "/filter_group_delays.txt");
+    ASSERT_TRUE(golden.is_open());
+    std::string kind;
+    int order = 0;
+    double expected = 0.0;
+    int rows = 0;
+    while (golden >> kind >> order >> expected) {
+        SCOPED_TRACE(kind + " " + std::to_string(order));
+        IIRFilterSetup setup;
+        setup.type = kind == "bessel" ? 0 : 1;
+        setup.order = static_cast<uint32_t>(order);
+        setup.freq.f_low = 1.0;
+        EXPECT_NEAR(paramupdateai::iirGroupDelayNs(setup) / 1e5, expected, expected * 0.0025);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 14);
 }
 
 } // namespace power_data_path_test
