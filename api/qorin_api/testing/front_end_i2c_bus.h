@@ -22,8 +22,9 @@ namespace qn_testing {
 // write reaches every selected port, a read the lowest); an address on no selected port, an
 // unknown address and a refused address are not acknowledged. Beside the multiplexers, each
 // channel word carries a board-level TCA6424 at 0x46 (the channel indicators of the high-speed
-// multi-input boards), reached without a multiplexer port. A second PCA9546 at 0xE2 (the 86XX
-// boards' channels 4 and 5) passes to the chip groups of ports 4 to 7.
+// multi-input boards), reached without a multiplexer port, and so are a TMP112 at 0x90 and a
+// DS2482 1-Wire bridge at 0x30, whose writes are only recorded. A second PCA9546 at 0xE2 (the
+// 86XX boards' channels 4 and 5) passes to the chip groups of ports 4 to 7.
 class FrontEndI2cBus : public RegisterFileBackend {
 public:
     static constexpr uint32_t kChannelClockRegister = 0x50;
@@ -31,6 +32,8 @@ public:
     static constexpr uint8_t kSecondMux = 0xE2;
     static constexpr uint8_t kBoardExpander = 0x46;
     static constexpr uint32_t kPorts = 4;
+    static constexpr uint8_t kTmp112 = 0x90;
+    static constexpr uint8_t kOneWireBridge = 0x30;
 
     struct BoardExpander {
         uint32_t output = 0;
@@ -168,20 +171,22 @@ private:
         return 513;
     }
 
-    static bool isDirect(uint8_t address)
-    {
-        const uint8_t a = address & 0xFE;
-        return a == kMux || a == kSecondMux || a == kBoardExpander;
-    }
-
     // The ports the word's multiplexers pass through, the second one's as 4 to 7.
     uint32_t openPorts() const
     {
         return (muxControl(word_, kMux) & 0x0Fu) | (muxControl(word_, kSecondMux) & 0x0Fu) << kPorts;
     }
 
-    // The lowest port the word's multiplexers pass through; -1 for a multiplexer, the board
-    // expander or none.
+    // Chips reached without a multiplexer port.
+    static bool isDirect(uint8_t address)
+    {
+        const uint8_t chip = address & 0xFE;
+        return chip == kMux || chip == kSecondMux || chip == kBoardExpander || chip == kTmp112 ||
+               chip == kOneWireBridge;
+    }
+
+    // The lowest port the word's multiplexers pass through; -1 for a multiplexer, a chip off the
+    // multiplexers or none.
     int portFor(uint8_t address) const
     {
         if (isDirect(address))
@@ -210,8 +215,7 @@ private:
 
     bool acknowledges(uint8_t address)
     {
-        const bool direct = isDirect(address);
-        if (!direct && (!isChip(address) || portFor(address) < 0))
+        if (!isDirect(address) && (!isChip(address) || portFor(address) < 0))
             return false;
         const int port = portFor(address);
         for (Refusal& refusal : refusals_) {
@@ -276,6 +280,10 @@ private:
                 else if ((b[0] & 0x7F) == 0x0C)
                     boardExpanders_[word_].direction = value;
             }
+            transfers_.push_back(transfer);
+            return;
+        }
+        if (isDirect(transfer.address)) {
             transfers_.push_back(transfer);
             return;
         }
