@@ -153,6 +153,8 @@ TEST_F(MultiBoardRtdChannel, APtxRangeIsLinearisedInTheInterpolationTable)
     EXPECT_EQ(set("Used", "True"), ERR_NONE);
     EXPECT_EQ(set("Mode", "RTD-Temperature"), ERR_NONE);
     EXPECT_EQ(set("LinearisationTable", "ptx"), ERR_NONE);
+    EXPECT_EQ(set("range", "-50..900 degC"), WARNING_AI_RANGE_ADJUSTED) << "beyond the table's 850 degrees";
+    EXPECT_EQ(get("range"), "-50..850 degC");
     EXPECT_EQ(set("range", "-50..150 degC"), ERR_NONE);
     EXPECT_EQ(get("range"), "-50..150 degC");
     ASSERT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
