@@ -22,13 +22,16 @@ namespace qn_testing {
 // write reaches every selected port, a read the lowest); an address on no selected port, an
 // unknown address and a refused address are not acknowledged. Beside the multiplexers, each
 // channel word carries a board-level TCA6424 at 0x46 (the channel indicators of the high-speed
-// multi-input boards), reached without a multiplexer port.
+// multi-input boards), reached without a multiplexer port, and so are a TMP112 at 0x90 and a
+// DS2482 1-Wire bridge at 0x30, whose writes are only recorded.
 class FrontEndI2cBus : public RegisterFileBackend {
 public:
     static constexpr uint32_t kChannelClockRegister = 0x50;
     static constexpr uint8_t kMux = 0xE0;
     static constexpr uint8_t kBoardExpander = 0x46;
     static constexpr uint32_t kPorts = 4;
+    static constexpr uint8_t kTmp112 = 0x90;
+    static constexpr uint8_t kOneWireBridge = 0x30;
 
     struct BoardExpander {
         uint32_t output = 0;
@@ -168,9 +171,15 @@ private:
 
     // The lowest port the word's multiplexer passes through; -1 for the multiplexer, the board
     // expander or none.
+    static bool isDirect(uint8_t address)
+    {
+        const uint8_t chip = address & 0xFE;
+        return chip == kMux || chip == kBoardExpander || chip == kTmp112 || chip == kOneWireBridge;
+    }
+
     int portFor(uint8_t address) const
     {
-        if ((address & 0xFE) == kMux || (address & 0xFE) == kBoardExpander)
+        if (isDirect(address))
             return -1;
         const uint8_t control = muxControl(word_);
         for (uint32_t port = 0; port < kPorts; ++port)
@@ -196,8 +205,7 @@ private:
 
     bool acknowledges(uint8_t address)
     {
-        const bool direct = (address & 0xFE) == kMux || (address & 0xFE) == kBoardExpander;
-        if (!direct && (!isChip(address) || portFor(address) < 0))
+        if (!isDirect(address) && (!isChip(address) || portFor(address) < 0))
             return false;
         const int port = portFor(address);
         for (Refusal& refusal : refusals_) {
@@ -262,6 +270,10 @@ private:
                 else if ((b[0] & 0x7F) == 0x0C)
                     boardExpanders_[word_].direction = value;
             }
+            transfers_.push_back(transfer);
+            return;
+        }
+        if (isDirect(transfer.address)) {
             transfers_.push_back(transfer);
             return;
         }
