@@ -351,6 +351,11 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-73XX-MULTI", "ChannelProperties/AI4/Mode[@Mode='IEPE']/Excitation[@Unit='mA']/ID0", "4"},
     {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='CAN']/Excitation/ID0", "24"},
     {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='Calibration']/InputType/ID4", "ExtRef"},
+    // A platinum thermometer linearised with the shared PTX table, imported into the family.
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='RTD-Temperature']/LinearisationTable/ID0", "ptx"},
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='RTD-Temperature']/Excitation[@Unit='mA']/ID0", "1"},
+    {"QORIN-73XX-MULTI", "Variable/LinearizationTables/PTX[@Res0='100 Ohm'][count(Entry) = 106]", nullptr},
+    {"QORIN-73XX-MULTI", "Variable/LinearizationTables/TC_K[@ValUnit='mV']/Entry", nullptr},
     {"QORIN-73XX-POWER", "BoardInfo/BoardName", "QORIN-73XX-POWER"},
     {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/Archetype", "TAT_73XX_POWER"},
     {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/BoardTypeWord", "02000009"},
