@@ -34,6 +34,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -512,7 +513,7 @@ const RequiredPath kRequiredPaths[] = {
     {"PELTRA-TIRVO", "ChannelProperties/AI0/Mode[@Mode='Calibration']/InputType/ID2", "ExtRef"},
     {"PELTRA-TIRVO", "ChannelProperties/Discret7[@Default='DI']/Mode[@Mode='DI']", nullptr},
     {"PELTRA-TIRVO", "ChannelProperties/Discret11[@Default='DO']/Mode[@Mode='DO']/direction/ID0", "output"},
-    {"PELTRA-TIRVO", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[@Unit='V']/ID5", "5"},
+    {"PELTRA-TIRVO", "ChannelProperties/ARef0[@Default='Disable']/Mode[@Mode='RefPos']/Value[@Unit='V']/ID5", "5"},
     {"PELTRA-TIRVO", "ChannelProperties/BoardCNT0/Mode[@Mode='Events']/Source_A/ID0", "ACQ_CLK"},
     {"PELTRA-TIRVO", "ChannelProperties/CANFD1/Mode[@Mode='HighSpeed']/BitTimingHigh/CANBitTimingParameters[@Prescaler='5']",
      nullptr},
@@ -882,16 +883,19 @@ TEST_F(ListingCatalogue, DefaultConfigurationBringsUpCataloguedBoardsAndEnclosur
               "01FFFFF0");
 }
 
-// The compact system's own enclosure, which its boards' EEPROM documents name.
-TEST_F(ListingCatalogue, TheCompactSystemsEnclosureIsCatalogued)
+// The compact system's own enclosure, which its boards' EEPROM documents name, and the
+// identity an enclosure found by its chassis controllers takes until they are read.
+TEST_F(ListingCatalogue, TheCompactSystemsAndTheControllersEnclosuresAreCatalogued)
 {
     QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
     enclosures.setEnclosureCount(1);
-    enclosures.getEnclosure(0).setEncIdent(0x40000000);
-    const auto document = GenerateEnclosurePropertyXML(0);
-    ASSERT_NE(document, nullptr);
-    EXPECT_EQ(xpugi::getNodeText(document->document_element().first_element_by_path("EnclosureInfo/Name")),
-              "PELTRA-310");
+    for (const auto& [ident, name] :
+         {std::pair {0x40000000U, "PELTRA-310"}, std::pair {0x01040899U, "KALO3-UNKNOWN"}}) {
+        enclosures.getEnclosure(0).setEncIdent(ident);
+        const auto document = GenerateEnclosurePropertyXML(0);
+        ASSERT_NE(document, nullptr) << name;
+        EXPECT_EQ(xpugi::getNodeText(document->document_element().first_element_by_path("EnclosureInfo/Name")), name);
+    }
 }
 
 // The reference output of the catalogue: its modes in the property tree, and a real value in
