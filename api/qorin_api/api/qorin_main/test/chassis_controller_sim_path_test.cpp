@@ -2,7 +2,7 @@
 // simulated definitions add for the enclosure's controller slot, started by the start-up's
 // controller pass and driven as a client does through the exported interface.
 
-#include "driver_environment.h"
+#include "catalogue_board_client.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -12,6 +12,7 @@
 #include "qorin_api/sim/mcu/wiring/qorin_mcu_sim.h"
 #include "qorin_api/sim/qorin_board_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/testing/simulated_board_definitions.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -29,42 +30,51 @@ constexpr uint32_t kTerminationRegister = 0x602C;
 constexpr uint32_t kCounterSelect = 0x4000;
 constexpr uint32_t kKalo3Unknown = 0x01040899;
 
-class ChassisControllerSimulated : public ::testing::Test {
+// A CAN board in slot 2 of the enclosure beside the generated controller entry. The client's
+// driver start is replaced; its settings and driver stop are kept.
+class ChassisControllerSimulated : public driver_test::CatalogueBoardClient {
 protected:
+    ChassisControllerSimulated() : CatalogueBoardClient("02000018") {}
     void SetUp() override
     {
         QorinConfig::instance().setValue("simulation/simulatedenclosures",
                                          "<E><ID0><KEY EncName='01040899'><UserSlotCnt>4</UserSlotCnt>"
                                          "<Controller>1</Controller><EncFamily>KALO3</EncFamily></KEY></ID0></E>");
-        QorinConfig::instance().setValue("simulation/simulatedboards", "<SimulatedBoards/>");
-        int boards = 0;
-        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
-        ASSERT_GE(QorinBoardMgr::instance()->getBoardCount(), 1);
-    }
-    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
-
-    static int set(const std::string& target, const std::string& item, const std::string& value)
-    {
-        std::string t = target;
-        std::string name = item;
-        std::string text = value;
-        return KaLoSetParamStruct_str(t.data(), name.data(), text.data());
+        QorinConfig::instance().setValue("simulation/simulatedboards",
+                                         qn_testing::catalogueBoardDefinitions(1, "02000018"));
+        int count = 0;
+        ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
+        ASSERT_EQ(count, -2) << "the CAN board and the controller";
+        QorinBoardMgr& boards = *QorinBoardMgr::instance();
+        for (int i = 0; i < boards.getBoardCount(); ++i) {
+            if (boards.getBoard(i)->getBoardType() == TAT_CTRL_V2)
+                controller_ = i;
+        }
+        ASSERT_GE(controller_, 0) << "the enclosure's controller entry";
+        target_ = "BoardId" + std::to_string(controller_) + "/";
     }
 
     void open()
     {
-        ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoard, 0), ERR_NONE);
-        ASSERT_EQ(QorinBoardMgr::instance()->getBoard(0)->getOpenResult(), ERR_NONE) << "its initialisation at open";
+        ASSERT_EQ(KaLoSetParam_i32(controller_, kCmdOpenBoard, 0), ERR_NONE);
+        ASSERT_EQ(QorinBoardMgr::instance()->getBoard(controller_)->getOpenResult(), ERR_NONE)
+            << "its initialisation at open";
+    }
+    uint32_t registerValue(uint32_t bar, uint32_t offset) const
+    {
+        return BoardRegisterRead(controller_, bar, offset);
     }
 
-    driver_test::DriverEnvironment env;
+    int controller_ = -1;
+    std::string target_;
 };
 
-TEST_F(ChassisControllerSimulated, TheEnclosuresControllerIsStartedBeforeTheOtherBoards)
+TEST_F(ChassisControllerSimulated, TheEnclosuresControllerComesUpAheadOfItsBoards)
 {
-    QorinBoard& controller = *QorinBoardMgr::instance()->getBoard(0);
-    EXPECT_EQ(controller.getBoardType(), TAT_CTRL_V2);
-    EXPECT_EQ(controller.getOpenResult(), ERR_NONE);
+    // The controller slot comes first: the controller is board 0, the CAN board of slot 2 follows.
+    EXPECT_EQ(controller_, 0);
+    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(1)->getBoardType(), TAT_CAN);
+    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(controller_)->getOpenResult(), ERR_NONE);
     // The controller pass stops early only when the controller changes the enclosure's identity.
     EXPECT_EQ(QorinEnclosureMgr::instance()->getEnclosure(0).getEncIdent(), kKalo3Unknown);
 }
@@ -72,15 +82,15 @@ TEST_F(ChassisControllerSimulated, TheEnclosuresControllerIsStartedBeforeTheOthe
 TEST_F(ChassisControllerSimulated, CanTerminationSwitchesItsChannelsBitOnly)
 {
     open();
-    const uint32_t before = BoardRegisterRead(0, 1, kTerminationRegister);
-    ASSERT_EQ(set("BoardId0/CAN2", "Used", "True"), ERR_NONE);
-    ASSERT_EQ(set("BoardId0/CAN2", "Termination", "True"), ERR_NONE);
-    ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamCan, 2), ERR_NONE);
-    EXPECT_EQ(BoardRegisterRead(0, 1, kTerminationRegister), before | (1U << 20));
+    const uint32_t before = registerValue(1, kTerminationRegister);
+    ASSERT_EQ(set(target_ + "CAN2", "Used", "True"), ERR_NONE);
+    ASSERT_EQ(set(target_ + "CAN2", "Termination", "True"), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(controller_, kCmdUpdateParamCan, 2), ERR_NONE);
+    EXPECT_EQ(registerValue(1, kTerminationRegister), before | (1U << 20));
 
-    ASSERT_EQ(set("BoardId0/CAN2", "Termination", "False"), ERR_NONE);
-    ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamCan, 2), ERR_NONE);
-    EXPECT_EQ(BoardRegisterRead(0, 1, kTerminationRegister), before & ~(1U << 20));
+    ASSERT_EQ(set(target_ + "CAN2", "Termination", "False"), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(controller_, kCmdUpdateParamCan, 2), ERR_NONE);
+    EXPECT_EQ(registerValue(1, kTerminationRegister), before & ~(1U << 20));
 }
 
 TEST_F(ChassisControllerSimulated, CounterInputsTakeTheControllersSelectorCodes)
@@ -98,13 +108,13 @@ TEST_F(ChassisControllerSimulated, CounterInputsTakeTheControllersSelectorCodes)
         {"AcqStart", "True", 0x40},
         {"50MHz", "True", 0xD3},
     };
-    ASSERT_EQ(set("BoardId0/CNT1", "Used", "True"), ERR_NONE);
-    ASSERT_EQ(set("BoardId0/CNT1", "countermode", "Events"), ERR_NONE);
+    ASSERT_EQ(set(target_ + "CNT1", "Used", "True"), ERR_NONE);
+    ASSERT_EQ(set(target_ + "CNT1", "countermode", "Events"), ERR_NONE);
     for (const Case& c : cases) {
-        ASSERT_EQ(set("BoardId0/CNT1", "Source_A", c.source), ERR_NONE) << c.source;
-        ASSERT_EQ(set("BoardId0/CNT1", "Inverted_A", c.inverted), ERR_NONE) << c.source;
-        ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamCnt, 1), ERR_NONE) << c.source;
-        EXPECT_EQ((BoardRegisterRead(0, 1, kCounterSelect + 4) >> 16) & 0xFF, c.selector)
+        ASSERT_EQ(set(target_ + "CNT1", "Source_A", c.source), ERR_NONE) << c.source;
+        ASSERT_EQ(set(target_ + "CNT1", "Inverted_A", c.inverted), ERR_NONE) << c.source;
+        ASSERT_EQ(KaLoSetParam_i32(controller_, kCmdUpdateParamCnt, 1), ERR_NONE) << c.source;
+        EXPECT_EQ((registerValue(1, kCounterSelect + 4) >> 16) & 0xFF, c.selector)
             << c.source << " inverted " << c.inverted;
     }
 }
@@ -112,9 +122,9 @@ TEST_F(ChassisControllerSimulated, CounterInputsTakeTheControllersSelectorCodes)
 TEST_F(ChassisControllerSimulated, TheControllersMcuAnswersOnTheSecondBar)
 {
     open();
-    EXPECT_NE(sim::QorinSystemSim::instance()->getBoardSim(0).mcu().getModel(), nullptr);
+    EXPECT_NE(sim::QorinSystemSim::instance()->getBoardSim(controller_).mcu().getModel(), nullptr);
     // An idle controller MCU has nothing to send; a plain register would read back 0.
-    EXPECT_EQ(BoardRegisterRead(0, sim::QorinMCUSim::cc2DataBar, sim::QorinMCUSim::cc2DataRegister),
+    EXPECT_EQ(registerValue(sim::QorinMCUSim::cc2DataBar, sim::QorinMCUSim::cc2DataRegister),
               sim::QorinMCUSim::nothingToReceive);
 }
 
