@@ -1,9 +1,10 @@
 // The simulated 73XX power boards of both revisions and the sub-module board of the default
 // configuration, driven as a client does through the exported interface: their initialisation,
-// settings carried to the power channels' expanders and the board registers, and an acquisition.
+// settings carried to the power channels' expanders and the board registers, and acquisitions.
 
 #include "acquired_samples.h"
 #include "front_end_board_client.h"
+#include "simulated_waves.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -24,6 +25,11 @@ constexpr int kCmdStartAcquisition = 4;
 constexpr int kCmdStopAcquisition = 5;
 constexpr int kCmdUpdateParamAll = 16;
 constexpr uint32_t kPowerWord = 0x40000;
+// The catalogue's default rate; one second of it holds the sine's periods, both ends of the
+// triangle and the first of each impulse train.
+constexpr uint32_t kSampleRate = 1000;
+constexpr int kScans = 1000;
+constexpr uint32_t kChannels = 8;
 
 // The board of the default configuration with that base model (both power revisions share
 // their board type).
@@ -56,6 +62,25 @@ protected:
         EXPECT_EQ(KaloI2C_ReadNoStartStop(board_, &control), ERR_NONE);
         return control;
     }
+    // An acquisition on every channel: each channel's samples where the scan description of
+    // the whole group (a channel's own target describes that channel alone) places them,
+    // against the wave the simulator gives that channel.
+    void expectEveryChannelsWave()
+    {
+        ASSERT_EQ(KaLoSetParam_i32(board_, kCmdStartAcquisition, 0), ERR_NONE);
+        const std::string description = get("scandescriptor_v3", boardTarget() + "AIALL");
+        for (uint32_t channel = 0; channel < kChannels; ++channel) {
+            const std::string name = "AI" + std::to_string(channel);
+            const long offset = driver_test::sampleOffset(description, name);
+            ASSERT_GE(offset, 0) << name << " is in the scan";
+            std::vector<uint32_t> wave(kScans);
+            for (size_t k = 0; k < wave.size(); ++k)
+                wave[k] = driver_test::simulatedWave(channel, kSampleRate, k);
+            EXPECT_EQ(driver_test::acquiredSamples(board_, offset, kScans), wave) << name;
+        }
+        EXPECT_EQ(KaLoSetParam_i32(board_, kCmdStopAcquisition, 0), ERR_NONE);
+    }
+    std::string boardTarget() const { return "BoardId" + std::to_string(board_) + "/"; }
 
 private:
     int32_t baseModel_;
@@ -75,18 +100,13 @@ TEST_F(PowerBoardSimulated, SettingsReachThePowerExpandersRegistersAndAnAcquisit
         EXPECT_EQ(powerExpander(channel), 0x17777u) << "AI" << channel;
 
     EXPECT_EQ(set("lpfilter_val", "2000000"), ERR_NONE);
-    EXPECT_EQ(set("adcmode", "3", "BoardId" + std::to_string(board_) + "/AI1"), ERR_NONE);
+    EXPECT_EQ(set("adcmode", "3", boardTarget() + "AI1"), ERR_NONE);
     ASSERT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
     EXPECT_EQ(powerExpander(5) & (1u << 16), 1u << 16) << "above 1 MHz the analog low-pass is out of use";
     EXPECT_EQ((BoardRegisterRead(board_, 1, 0x310) >> 8) & 0xFF, 3u);
     EXPECT_EQ(BoardRegisterRead(board_, 1, 0x0F4) & (1u << 1), 0u) << "no range bit with an ADC mode";
 
-    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdStartAcquisition, 0), ERR_NONE);
-    const std::vector<uint32_t> samples =
-        driver_test::acquiredSamples(board_, driver_test::sampleOffset(get("scandescriptor_v3"), "AI5"), 32);
-    ASSERT_EQ(samples.size(), 32u) << "the power channel acquires";
-    EXPECT_NE(samples.front(), samples.back()) << "a running signal";
-    EXPECT_EQ(KaLoSetParam_i32(board_, kCmdStopAcquisition, 0), ERR_NONE);
+    expectEveryChannelsWave();
 }
 
 class PowerV2BoardSimulated : public PowerBoardClient {
@@ -106,6 +126,7 @@ TEST_F(PowerV2BoardSimulated, AnInputTypeReachesItsExpanderBitAndTheMultiplexerI
     EXPECT_EQ(state & (1u << 15), 0u);
     EXPECT_EQ(state & ((1u << 16) | (1u << 19)), 1u << 19) << "the digital low-pass off: Auto applied as 5 MHz, ID2";
     EXPECT_EQ(get("lpfilter_val"), "Auto") << "applied as a frequency, stored as it was";
+    expectEveryChannelsWave();
 }
 
 class SubBoardSimulated : public PowerBoardClient {
@@ -113,12 +134,13 @@ protected:
     SubBoardSimulated() : PowerBoardClient(0x02000011, "AI3") {}
 };
 
-TEST_F(SubBoardSimulated, TheUpdateAnswersZero)
+TEST_F(SubBoardSimulated, TheUpdateAnswersZeroAndEveryChannelAcquires)
 {
     EXPECT_EQ(set("Used", "True"), ERR_NONE);
     EXPECT_EQ(set("range", "1 V"), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
     EXPECT_EQ(BoardRegisterRead(board_, 1, 0x0F4) & (1u << 3), 1u << 3) << "the 1 V range bit";
+    expectEveryChannelsWave();
 }
 
 } // namespace power_boards_sim_path_test
