@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/boards/8652_MULTI/board_init_8652_multi.h"
 #include "qorin_api/top_level_api/boards/8652_MULTI/paramupdateai_8652_multi.h"
+#include "qorin_api/top_level_api/boards/8652_MULTI/side_strategies_8652_multi.h"
 
 #include <memory>
 
@@ -16,6 +17,15 @@ board_plugins::BoardFamily boardFamily()
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_MULTI_STD>(board); }},
         {"ChannelUpdateAI_8652_MULTI_S1",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_MULTI_S1>(board); }},
+    };
+    family.idLedUpdaters = {
+        {"IDLEDUpdate_MULTI8652", [](int) { return std::make_shared<idled_board::IDLEDUpdate_MULTI8652>(); }},
+    };
+    family.canUpdaters = {
+        {"Qorin8652Multi", [](int) { return std::make_shared<param_update_can::Qorin8652Multi>(); }},
+    };
+    family.tedsAccesses = {
+        {"TEDSHWAccess_8652multi", [](int) { return std::make_shared<teds::TEDSHWAccess_8652multi>(); }},
     };
     family.initSequences = {{"initQorin_8652MULTI", &initQorin_8652MULTI}, {"initQorin_8652MULTI_A", &initQorin_8652MULTI_A}};
     return family;

@@ -5,7 +5,8 @@
 namespace boards_8652_multi {
 
 // The 8652 multi-input family's row of the board-family registry: the analog-input updaters of
-// the standard and the custom-A board, and their initialisation sequences.
+// the standard and the custom-A board, their initialisation sequences, ID LED, CAN termination
+// and TEDS access.
 board_plugins::BoardFamily boardFamily();
 
 } // namespace boards_8652_multi
