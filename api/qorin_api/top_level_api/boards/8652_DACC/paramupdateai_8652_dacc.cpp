@@ -63,6 +63,13 @@ std::optional<float> excitationMilliamperes(const tagBOARD_AI_CHANNEL_PROP& reco
     return current.value;
 }
 
+int checkBoardAndChannel(int board, int channel)
+{
+    if (board < 0 || board > 128)
+        return ERR_BOARD_NOT_FOUND;
+    return channel < 0 || channel > 31 ? ERR_AI_CHANNEL_NOT_VALID : 0;
+}
+
 bool rangeBoundaryInside(double lower, double upper, double boundary)
 {
     return lower < boundary && boundary < upper;
@@ -83,10 +90,8 @@ uint32_t ChannelUpdateAI_8652_dACC::rangeWord(int32_t index, int& result)
 int ChannelUpdateAI_8652_dACC::updateSpecialGain(int channel)
 {
     QORIN_TRACE_SCOPE(3, " int channelno = {},", channel);
-    if (m_boardno < 0 || m_boardno > 128)
-        return ERR_BOARD_NOT_FOUND;
-    if (channel < 0 || channel > 31)
-        return ERR_AI_CHANNEL_NOT_VALID;
+    if (const int invalid = checkBoardAndChannel(m_boardno, channel); invalid != 0)
+        return invalid;
     recordOf(m_boardno).m_ai_channels.at(static_cast<size_t>(channel)).SpecialGain = 1.0F;
     return 0;
 }
@@ -94,10 +99,8 @@ int ChannelUpdateAI_8652_dACC::updateSpecialGain(int channel)
 int ChannelUpdateAI_8652_dACC::updateSpecialOffset(int channel)
 {
     QORIN_TRACE_SCOPE(3, " int channelno = {},", channel);
-    if (m_boardno < 0 || m_boardno > 128)
-        return ERR_BOARD_NOT_FOUND;
-    if (channel < 0 || channel > 31)
-        return ERR_AI_CHANNEL_NOT_VALID;
+    if (const int invalid = checkBoardAndChannel(m_boardno, channel); invalid != 0)
+        return invalid;
     recordOf(m_boardno).m_ai_channels.at(static_cast<size_t>(channel)).SpecialOffset = 0.0F;
     return 0;
 }
@@ -111,10 +114,8 @@ bool ChannelUpdateAI_8652_dACC::determineCoupling(int channel)
 int ChannelUpdateAI_8652_dACC::updateChannel(int channel)
 {
     QORIN_TRACE_SCOPE(3, " int channelno = {},", channel);
-    if (m_boardno < 0 || m_boardno > 128)
-        return ERR_BOARD_NOT_FOUND;
-    if (channel < 0 || channel > 31)
-        return ERR_AI_CHANNEL_NOT_VALID;
+    if (const int invalid = checkBoardAndChannel(m_boardno, channel); invalid != 0)
+        return invalid;
     QorinBoard& board = board_plugins::boardOf(m_boardno);
     tagBOARD_AI_CHANNEL_PROP& record = recordOf(m_boardno).m_ai_channels.at(static_cast<size_t>(channel));
     const auto backends = board.getBackends();
@@ -341,10 +342,8 @@ int ChannelUpdateAI_8652_dACC::writeControlWord(int channel, uint32_t word)
 int ChannelUpdateAI_8652_dACC::postUpdateChannel(int channel)
 {
     QORIN_TRACE_SCOPE(3, " int channelno = {},", channel);
-    if (m_boardno < 0 || m_boardno > 128)
-        return ERR_BOARD_NOT_FOUND;
-    if (channel < 0 || channel > 31)
-        return ERR_AI_CHANNEL_NOT_VALID;
+    if (const int invalid = checkBoardAndChannel(m_boardno, channel); invalid != 0)
+        return invalid;
     const QorinDeviceRecord& device = recordOf(m_boardno);
     uint32_t word = device.m_ai_control_words.at(static_cast<size_t>(channel)) & 0xFFFF;
     if ((device.m_ai_channels.at(static_cast<size_t>(channel)).Mode & ~2U) != 0)

@@ -67,6 +67,23 @@ tagBOARD_AI_CHANNEL_PROP& ChannelUpdateAI_8652_MULTI_common::channelRecord(int c
     return recordOf(m_boardno).m_ai_channels.at(static_cast<size_t>(channel));
 }
 
+int ChannelUpdateAI_8652_MULTI_common::checkBoardAndChannel(int channel) const
+{
+    if (m_boardno < 0 || m_boardno > 128)
+        return ERR_BOARD_NOT_FOUND;
+    return channel < 0 || channel > 31 ? ERR_AI_CHANNEL_NOT_VALID : 0;
+}
+
+float ChannelUpdateAI_8652_MULTI_common::monitorGain(int channel)
+{
+    const uint32_t mode = channelRecord(channel).Mode;
+    if (mode == kModeExcCurrentMonitor)
+        return GetSpecialGainExcCurMon(m_boardno, channel);
+    if (mode == kModeExcVoltMonitor)
+        return GetSpecialGainExcVoltMon(m_boardno, channel);
+    return 1.0F;
+}
+
 uint32_t& ChannelUpdateAI_8652_MULTI_common::lastControlWord(int channel)
 {
     return recordOf(m_boardno).m_ai_control_words.at(static_cast<size_t>(channel));
@@ -322,10 +339,8 @@ bool ChannelUpdateAI_8652_MULTI_common::determineCoupling(int channel)
 int ChannelUpdateAI_8652_MULTI_common::updateSpecialOffset(int channel)
 {
     QORIN_TRACE_SCOPE(3, " int channelno = {},", channel);
-    if (m_boardno < 0 || m_boardno > 128)
-        return ERR_BOARD_NOT_FOUND;
-    if (channel < 0 || channel > 31)
-        return ERR_AI_CHANNEL_NOT_VALID;
+    if (const int invalid = checkBoardAndChannel(channel); invalid != 0)
+        return invalid;
     tagBOARD_AI_CHANNEL_PROP& record = channelRecord(channel);
     record.SpecialOffset = 0.0F;
     if (record.Mode == kModeExcCurrentMonitor)

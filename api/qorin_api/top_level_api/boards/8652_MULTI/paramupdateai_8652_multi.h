@@ -76,6 +76,10 @@ protected:
     };
 
     tagBOARD_AI_CHANNEL_PROP& channelRecord(int channel);
+    // ERR_BOARD_NOT_FOUND above board 128, ERR_AI_CHANNEL_NOT_VALID above channel 31, else 0.
+    int checkBoardAndChannel(int channel) const;
+    // The excitation monitors' stored gain, else 1.
+    float monitorGain(int channel);
     uint32_t& lastControlWord(int channel);
     // ERR_INTERNAL_ERROR (logged) when two or more of Short, CalSource and ExtRef are in use.
     int internalSourceConflict();

@@ -243,16 +243,10 @@ int ChannelUpdateAI_8652_MULTI_STD::finalizeUpdate()
 int ChannelUpdateAI_8652_MULTI_STD::updateSpecialGain(int channel)
 {
     QORIN_TRACE_SCOPE(3, " int channelno = {},", channel);
-    if (m_boardno < 0 || m_boardno > 128)
-        return ERR_BOARD_NOT_FOUND;
-    if (channel < 0 || channel > 31)
-        return ERR_AI_CHANNEL_NOT_VALID;
+    if (const int invalid = checkBoardAndChannel(channel); invalid != 0)
+        return invalid;
     tagBOARD_AI_CHANNEL_PROP& record = channelRecord(channel);
-    float gain = 1.0F;
-    if (record.Mode == kModeExcCurrentMonitor)
-        gain = GetSpecialGainExcCurMon(m_boardno, channel);
-    else if (record.Mode == kModeExcVoltMonitor)
-        gain = GetSpecialGainExcVoltMon(m_boardno, channel);
+    float gain = monitorGain(channel);
     if (record.InputType == kInputThreeWire)
         gain *= 2.0F;
     if (record.hpfilter_val != 0.0F && !isNotUsedValue(record.hpfilter_val))
