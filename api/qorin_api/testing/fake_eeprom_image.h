@@ -5,6 +5,7 @@
 #include "qorin_api/top_level_api/e2prom/if_e2prom_mgr.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -122,6 +123,42 @@ public:
 
 private:
     BoardModules previous_;
+};
+
+// Counts the image writes of each board for its lifetime and passes every call on to the EEPROM
+// module installed before it (the library's own, once the driver has started).
+class ScopedEepromWriteCounter final : public IfBoardEepromImage {
+public:
+    ScopedEepromWriteCounter() : previous_(boardModules()), inner_(previous_.eepromImage)
+    {
+        BoardModules modules = previous_;
+        modules.eepromImage = std::shared_ptr<IfBoardEepromImage>(this, [](IfBoardEepromImage*) {});
+        setBoardModules(std::move(modules));
+    }
+    ~ScopedEepromWriteCounter() override { setBoardModules(std::move(previous_)); }
+    ScopedEepromWriteCounter(const ScopedEepromWriteCounter&) = delete;
+    ScopedEepromWriteCounter& operator=(const ScopedEepromWriteCounter&) = delete;
+
+    void createManager(QorinBoard& board) override { inner_->createManager(board); }
+    int32_t read(QorinBoard& board) override { return inner_->read(board); }
+    int32_t write(QorinBoard& board, bool all) override
+    {
+        ++writes_[board.getBoardNo()];
+        return inner_->write(board, all);
+    }
+    uint64_t usedBytes(const IfE2PromMgr& manager) const override { return inner_->usedBytes(manager); }
+    uint64_t capacity(const IfE2PromMgr& manager) const override { return inner_->capacity(manager); }
+
+    int writes(int board) const
+    {
+        const auto found = writes_.find(board);
+        return found != writes_.end() ? found->second : 0;
+    }
+
+private:
+    BoardModules previous_;
+    std::shared_ptr<IfBoardEepromImage> inner_;
+    std::map<int, int> writes_;
 };
 
 } // namespace qn_testing

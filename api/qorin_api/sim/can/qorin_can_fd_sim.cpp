@@ -50,6 +50,11 @@ void appendBitTiming(pugi::xml_node node, const char* name, const BTRBaseReg& re
     element.append_attribute("phase_seg2") = fmt::format("{}", reg.phaseSeg2()).c_str();
 }
 
+void appendRegisterWord(pugi::xml_node node, const char* name, uint32_t word)
+{
+    node.append_child(name).append_attribute("ipcore_register_val") = fmt::format("{}", word).c_str();
+}
+
 } // namespace
 
 QorinCanFDSim::XcvrRawAccess::XcvrRawAccess() : registers_(xcvrRegisterCount, 0)
@@ -247,6 +252,9 @@ pugi::xml_node QorinCanFDSim::exportState(pugi::xml_node node, uint32_t channelM
         element.append_child("TCANHasBeenReset").text() = boolText(xcvrReset_[channel]);
         appendBitTiming(element, "BitTiming", BTRReg(readCoreRegister(channel, coreBitTiming)));
         appendBitTiming(element, "DataSegmentBitTiming", BTRFDReg(readCoreRegister(channel, coreDataBitTiming)));
+        // The words the board's initialisation leaves in the core (mode bit 1, bit 16 of +0x68).
+        appendRegisterWord(element, "ModeSettings", readCoreRegister(channel, coreResetMode));
+        appendRegisterWord(element, "CoreRegister0x68", readCoreRegister(channel, coreRegister68));
     }
     return node;
 }

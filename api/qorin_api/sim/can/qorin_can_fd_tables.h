@@ -35,6 +35,7 @@ constexpr uint32_t coreBlockStride = 0x1000;
 constexpr uint32_t coreResetMode = 0x04;
 constexpr uint32_t coreBitTiming = 0x24;
 constexpr uint32_t coreDataBitTiming = 0x28;
+constexpr uint32_t coreRegister68 = 0x68;
 // Reset values: SimCanFdResetImage. The read-only directory of the IP cores is
 // SimCanFdInfoBlock: per channel a pointer word at +0x10 + 4 k and a four-word descriptor at
 // +0x20 + 0x10 k.

@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/api_support/board_identity.h"
 #include "xml_wrapper/xpugi.h"
 
@@ -54,6 +55,15 @@ void SetResultDateTime(pugi::xml_node node)
     GetLocalTimeDateStrings(date, time);
     xpugi::setNodeText(node.append_child("Date"), date);
     xpugi::setNodeText(node.append_child("Time"), time);
+}
+
+pugi::xml_node appendBoardElement(pugi::xml_node parent, const QorinBoard& board, int boardNo)
+{
+    pugi::xml_node element = parent.append_child(("BoardId" + std::to_string(boardNo)).c_str());
+    xpugi::setAttribute(element, "BrdName", board.getDisplayName());
+    xpugi::setAttribute(element, "Slot", board.getSlotNoText());
+    xpugi::setAttribute(element, "SerialNumber", board.getBaseSerialNumber());
+    return element;
 }
 
 std::string getOverallResult(const std::vector<std::string>& results, int Len)

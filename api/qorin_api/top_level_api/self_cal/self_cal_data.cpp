@@ -157,13 +157,19 @@ using namespace self_cal;
 int SetSelfCalAdminData(int nBoardNo, const std::string& sBaseTemp, const std::string& sConTemp,
                         const std::string& sDate, const std::string& sTime)
 {
+    if (isOutsideBoardTable(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    return writeSelfCalAdminData(nBoardNo, sBaseTemp, sConTemp, sDate, sTime);
+}
+
+int writeSelfCalAdminData(int nBoardNo, const std::string& sBaseTemp, const std::string& sConTemp,
+                          const std::string& sDate, const std::string& sTime)
+{
     QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),
                       (::uni::log::TextItem {" std::string sBaseTemp = '%s',", sBaseTemp}),
                       (::uni::log::TextItem {" std::string sConTemp = '%s',", sConTemp}),
                       (::uni::log::TextItem {" std::string sDate = '%s',", sDate}),
                       (::uni::log::TextItem {" std::string sTime = '%s',", sTime}));
-    if (isOutsideBoardTable(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
     const XmlDocumentPtr document = boardOf(nBoardNo).getSelfCalEepromXml();
     if (!document)
         return ERR_INTERNAL_ERROR;

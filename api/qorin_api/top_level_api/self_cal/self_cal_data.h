@@ -9,8 +9,14 @@
 
 #include <string>
 
+// "Date", "Time", "BaseBoardTemp" and "ConPanelTemp" of the document's "BoardInfo/SelfCal"; an
+// empty text leaves its child, a missing child is not created. 0, ERR_BOARD_NOT_FOUND above
+// board 128, else ERR_INTERNAL_ERROR without the document or a child.
 int SetSelfCalAdminData(int nBoardNo, const std::string& sBaseTemp, const std::string& sConTemp,
                         const std::string& sDate, const std::string& sTime);
+// The same without the check of the board number (no board: no document).
+int writeSelfCalAdminData(int nBoardNo, const std::string& sBaseTemp, const std::string& sConTemp,
+                          const std::string& sDate, const std::string& sTime);
 // The first "Range/ID<n>" entry of the channel's calibration method, in document order, whose
 // value is not below fHWRange.
 int getHWRangeNode(int nBoardNo, int nChannelNo, float fHWRange, _sValNode* pValNode);

@@ -45,17 +45,23 @@ std::string checkpointText(const pugi::xml_node& checkpoint, const std::vector<S
         return {};
     if (checkpoint.attribute("Unit").empty())
         return {};
-    const std::string unit = trimmedAttribute(checkpoint, "Unit");
-    if (!checkpoint.attribute("Range").empty()) {
-        const std::string text = trimmedAttribute(checkpoint, "Range") + unit;
-        Scalar range;
-        if (!parseCheckpointText(text, range) || !admitted(range, ranges))
-            return {};
-        return text;
-    }
+    if (!checkpoint.attribute("Range").empty())
+        return rangeCheckpointText(checkpoint, ranges);
     if (!checkpoint.attribute("Excitation").empty())
-        return trimmedAttribute(checkpoint, "Excitation") + unit;
+        return trimmedAttribute(checkpoint, "Excitation") + trimmedAttribute(checkpoint, "Unit");
     return {};
+}
+
+std::string rangeCheckpointText(const pugi::xml_node& checkpoint, const std::vector<Scalar>& ranges)
+{
+    if (checkpoint.type() != pugi::node_element || checkpoint.attribute("Range").empty() ||
+        checkpoint.attribute("Unit").empty())
+        return {};
+    const std::string text = trimmedAttribute(checkpoint, "Range") + trimmedAttribute(checkpoint, "Unit");
+    Scalar range;
+    if (!parseCheckpointText(text, range) || !admitted(range, ranges))
+        return {};
+    return text;
 }
 
 int readSettings(const pugi::xpath_node_set& settings, HWChecksAITestSetupRuleList& into)

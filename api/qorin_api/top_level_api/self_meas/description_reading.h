@@ -21,26 +21,36 @@ int checkHeader(const pugi::xml_node& description, const char* name, int32_t ver
 // The checkpoint text of a range checkpoint ("Range" and "Unit", kept only when ranges is empty
 // or holds the range) or of an excitation checkpoint ("Excitation" and "Unit"); empty otherwise.
 std::string checkpointText(const pugi::xml_node& checkpoint, const std::vector<Scalar>& ranges);
+// "Range" and "Unit" of a checkpoint joined ("10" "V" is "10V"); empty when either is missing,
+// when the text is no range, or when ranges is not empty and holds no range equal to it.
+std::string rangeCheckpointText(const pugi::xml_node& checkpoint, const std::vector<Scalar>& ranges);
 // Appends every "Setting" node; 2 at the first that does not read.
 int readSettings(const pugi::xpath_node_set& settings, HWChecksAITestSetupRuleList& into);
 
-// One record per element child of each checkpoint that yields a text; a record whose checkpoint
-// or test does not read is left out. Always 0.
+// One record per element child of the checkpoint at the checkpoint text given (none: the record
+// gets its checkpoint later); a record whose checkpoint or test does not read is left out.
+template <class T>
+void readCheckpointSteps(std::vector<T>& tests, int32_t boardNo, int32_t channel, int32_t version,
+                         const pugi::xml_node& checkpoint, const std::string& text)
+{
+    for (pugi::xml_node element = checkpoint.first_child(); element; element = element.next_sibling()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        T test(version, boardNo, channel);
+        if ((text.empty() || test.setCheckpoint(text) == 0) && test.readTest(element) == 0)
+            tests.push_back(test);
+    }
+}
+
+// The records of each checkpoint that yields a text. Always 0.
 template <class T>
 int readCheckpointTests(std::vector<T>& tests, int32_t boardNo, int32_t channel, int32_t version,
                         const pugi::xpath_node_set& checkpoints, const std::vector<Scalar>& ranges)
 {
     for (const pugi::xpath_node& node : checkpoints) {
         const std::string text = checkpointText(node.node(), ranges);
-        if (text.empty())
-            continue;
-        for (pugi::xml_node element = node.node().first_child(); element; element = element.next_sibling()) {
-            if (element.type() != pugi::node_element)
-                continue;
-            T test(version, boardNo, channel);
-            if (test.setCheckpoint(text) == 0 && test.readTest(element) == 0)
-                tests.push_back(test);
-        }
+        if (!text.empty())
+            readCheckpointSteps(tests, boardNo, channel, version, node.node(), text);
     }
     return 0;
 }

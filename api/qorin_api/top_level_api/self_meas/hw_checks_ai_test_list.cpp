@@ -25,3 +25,9 @@ int HWChecksAITestList::readCheckpoints(int32_t boardNo, int32_t channel, int32_
 {
     return self_meas_reading::readCheckpointTests(tests, boardNo, channel, version, checkpoints, ranges);
 }
+
+void HWChecksAITestList::readCheckpointSteps(int32_t boardNo, int32_t channel, int32_t version,
+                                             const pugi::xml_node& checkpoint, const std::string& rangeText)
+{
+    self_meas_reading::readCheckpointSteps(tests, boardNo, channel, version, checkpoint, rangeText);
+}

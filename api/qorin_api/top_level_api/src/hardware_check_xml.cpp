@@ -12,10 +12,13 @@ namespace {
 
 enum class Version { Optional, Required };
 
-int parseVersion(const pugi::xml_attribute& attribute)
+std::string trimmed(std::string text);
+
+// A required version is read with the blanks around it removed.
+int parseVersion(const pugi::xml_attribute& attribute, Version kind)
 {
     int32_t value = -1;
-    uni::parseInt32(attribute.value(), value, -1);
+    uni::parseInt32(kind == Version::Required ? trimmed(attribute.value()) : std::string(attribute.value()), value, -1);
     return value;
 }
 
@@ -32,7 +35,7 @@ pugi::xml_node findTest(const pugi::xml_node& description, int* version, const s
         return test;
     const pugi::xml_attribute attribute = test.attribute("Version");
     if (attribute)
-        *version = parseVersion(attribute);
+        *version = parseVersion(attribute, kind);
     else
         *version = kind == Version::Optional ? 0 : -1;
     return test;

@@ -39,6 +39,11 @@ protected:
     driver_test::DriverEnvironment env;
 };
 
+// A run resets its boards first, and the reset flushes the analog inputs with an acquisition of
+// its own: a fault meant for the run's acquisition comes after it
+// (AcquisitionFaultBackend::soundStarts).
+inline constexpr int kResetFlushStarts = 1;
+
 inline int setText(std::string target, std::string item, std::string value)
 {
     return KaLoSetParamStruct_str(target.data(), item.data(), value.data());
@@ -50,6 +55,18 @@ inline std::string getText(const std::string& target, const char* item, int expe
     EXPECT_EQ(KaLoGetParamStruct_str(target.c_str(), item, buffer.data(), static_cast<uint32_t>(buffer.size())),
               expected)
         << target << " " << item;
+    return buffer.data();
+}
+
+// What the XPath selects in the board's self-calibration document ("." the whole), as a client
+// reads it.
+inline std::string selfCalText(int board, std::string path = ".")
+{
+    std::vector<char> buffer(1 << 20);
+    std::string target = "BoardId" + std::to_string(board) + "/baseeepromselfcal";
+    EXPECT_EQ(KaLoGetParamXML_str(target.data(), path.data(), buffer.data(), static_cast<uint32_t>(buffer.size())),
+              ERR_NONE)
+        << path;
     return buffer.data();
 }
 
@@ -103,6 +120,17 @@ inline std::string channelCheck(const std::string& report, int channel)
     const size_t begin = report.find(open);
     const size_t end = report.find("</Check>", begin);
     return begin != std::string::npos && end != std::string::npos ? report.substr(begin, end + 8 - begin) : report;
+}
+
+// The configuration text without the reference output's section: a board opened without reset
+// has no reference mode, which its saved configuration cannot give back.
+inline std::string withoutReference(std::string config)
+{
+    const size_t begin = config.find("<ARef0>");
+    const size_t end = config.find("</ARef0>");
+    if (begin != std::string::npos && end != std::string::npos)
+        config.erase(begin, end + 8 - begin);
+    return config;
 }
 
 // Date and time replaced by "*".

@@ -3,6 +3,7 @@
 // its slave; a getter thread reads the progress meanwhile.
 
 #include "ai_check_sim_support.h"
+#include "client_acquisition.h"
 
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 
@@ -17,13 +18,7 @@ namespace {
 
 using namespace ai_check_sim;
 
-constexpr int kCmdStartAcquisition = 4;
-constexpr int kCmdStopAcquisition = 5;
-constexpr int kCmdUpdateParamAll = 16;
-constexpr int kCmdBufferAvailNoSample = 37;
-constexpr int kCmdBufferFreeNoSample = 39;
-constexpr int kCmdBuffer0BlockSize = 0x102;
-constexpr int kCmdBuffer0BlockCount = 0x107;
+constexpr int kCmdStopAcquisition = ClientAcquisition::kCmdStopAcquisition;
 
 class AiHardwareCheckInBackground : public SimulatedBoardPair {
 protected:
@@ -35,50 +30,22 @@ protected:
         for (int board = 0; board < 2; ++board)
             describe(board, "StandardTest", offsetOnlyList());
         config1 = getText("BoardId01", "config");
-        // The client acquires on board 0, all its channels. Its loop starts only once the
-        // check's setter has returned, and the setter sets up both boards meanwhile: forty
-        // seconds of buffer keep an overrun from ending the run, also in the slow sanitizer
-        // builds on a loaded machine.
-        ASSERT_EQ(setText("BoardId0/AIALL", "Used", "True"), ERR_NONE);
-        ASSERT_EQ(setText("BoardId0/AcqProp", "SampleRate", "20000"), ERR_NONE);
-        ASSERT_EQ(KaLoSetParam_i32(0, kCmdBuffer0BlockSize, 800), ERR_NONE);
-        ASSERT_EQ(KaLoSetParam_i32(0, kCmdBuffer0BlockCount, 1024), ERR_NONE);
-        ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAll, 0), ERR_NONE);
-        ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
+        client.start();
     }
     void TearDown() override
     {
-        stopReleasing();
-        KaLoSetParam_i32(0, kCmdStopAcquisition, 0);
+        client.stop();
         SimulatedBoardPair::TearDown();
     }
 
-    // The client's acquisition loop: whatever board 0 holds is released.
-    void startReleasing()
-    {
-        releasing = true;
-        client = std::thread([this] {
-            while (releasing) {
-                int available = 0;
-                if (KaLoGetParam_i32(0, kCmdBufferAvailNoSample, &available) == ERR_NONE && available > 0)
-                    KaLoSetParam_i32(0, kCmdBufferFreeNoSample, available);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-    }
-    void stopReleasing()
-    {
-        releasing = false;
-        if (client.joinable())
-            client.join();
-    }
+    void startReleasing() { client.startReleasing(); }
+    void stopReleasing() { client.stopReleasing(); }
     // The progress of every board of the run.
     static std::string progress() { return getText("BoardIdAll/AI0", "hardwarecheckrange"); }
     static bool finished() { return progress().find("EstDuration") == std::string::npos; }
 
     std::string config1;
-    std::atomic<bool> releasing {false};
-    std::thread client;
+    ClientAcquisition client {0};
 };
 
 TEST_F(AiHardwareCheckInBackground, TheClientsReleasesDriveMasterAndSlave)

@@ -18,21 +18,8 @@ namespace {
 
 using namespace ai_check_sim;
 
-std::string withoutReference(std::string config)
-{
-    const size_t begin = config.find("<ARef0>");
-    const size_t end = config.find("</ARef0>");
-    if (begin != std::string::npos && end != std::string::npos)
-        config.erase(begin, end + 8 - begin);
-    return config;
-}
-
 class AiHardwareCheckSimulatedBoards : public SimulatedBoardPair {
 protected:
-    // The check resets its boards first, and the reset flushes the analog inputs with an
-    // acquisition of its own: a fault meant for the check's acquisition comes after it.
-    static constexpr int kResetFlushStarts = 1;
-
     // Both limits of the description, doubled when the board's temperature is 10 degrees off
     // its calibration temperature or cannot be read.
     static std::string limitText(int board, const char* limit, const char* doubled)
@@ -177,8 +164,6 @@ TEST_F(AiHardwareCheckSimulatedBoards, FaultsFailTheirTestsOnly)
     for (int channel = 4; channel < 16; ++channel)
         EXPECT_NE(channelCheck(report, channel).find("Test=\"AICheck\" Passed=\"True\""), std::string::npos)
             << "a sound channel: AI" << channel;
-    // The reference output of a board opened without reset has no mode, which its saved
-    // configuration cannot give back: the rest must be as it was.
     EXPECT_EQ(withoutReference(getText("BoardId00", "config")), withoutReference(config));
 }
 

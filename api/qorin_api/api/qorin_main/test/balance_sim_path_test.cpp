@@ -400,8 +400,9 @@ TEST_F(BalanceSimulatedBoard, CalibrationDataOfTheTestMap)
     EXPECT_EQ(eeprom->writes, 1);
     const pugi::xml_node admin =
         QorinBoardMgr::instance()->getBoard(0)->getSelfCalEepromXml()->document_element().child("BoardInfo").child("SelfCal");
-    if (admin.child("BaseBoardTemp"))
+    if (admin.child("BaseBoardTemp")) {
         EXPECT_STREQ(admin.child_value("BaseBoardTemp"), "35.5degC");
+    }
 
     map.boards[0].channels[0].vGroups[0].vTestCases[0].eTestResult = balance::eTestResult::eTR_MeasError;
     balance::storeCalibrationData(0);

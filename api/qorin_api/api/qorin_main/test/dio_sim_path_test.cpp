@@ -2,7 +2,7 @@
 // interface, carried to the board's registers by the DI update, switched by the discrete
 // commands.
 
-#include "driver_environment.h"
+#include "catalogue_board_client.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/sim/qorin_system_sim.h"
@@ -27,35 +27,24 @@ constexpr uint32_t kFilters = 0x4080;
 constexpr uint32_t kOutputLines = 0x40A4;
 constexpr uint32_t kOutputStates = 0x40AC;
 
-class DioSimulatedBoard : public ::testing::Test {
+// A test configuration: the default one serves no digital I/O board.
+class DioSimulatedBoard : public driver_test::CatalogueBoardClient {
 protected:
+    DioSimulatedBoard() : CatalogueBoardClient("02000019") {}
     void SetUp() override
     {
-        // A test configuration: the default one serves no digital I/O board.
-        QorinConfig::instance().setValue("simulation/simulatedboards",
-                                         qn_testing::catalogueBoardDefinitions(1, "02000019"));
-        int boards = 0;
-        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
-        ASSERT_EQ(boards, -1);
+        CatalogueBoardClient::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoard, 0), ERR_NONE);
     }
-    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
 
-    static int set(const char* target, const char* item, const char* value)
-    {
-        std::string t = target;
-        std::string name = item;
-        std::string text = value;
-        return KaLoSetParamStruct_str(t.data(), name.data(), text.data());
-    }
     static uint32_t reg(uint32_t offset)
     {
         uint32_t value = 0xDEADBEEF;
         EXPECT_EQ(sim::QorinSystemSim::instance()->registerRead(0, 1, offset, value), 512u);
         return value;
     }
-
-    driver_test::DriverEnvironment env;
 };
 
 TEST_F(DioSimulatedBoard, TheCataloguedBoardOpensWithItsSixtyFourLines)

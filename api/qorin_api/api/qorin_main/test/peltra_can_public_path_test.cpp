@@ -1,77 +1,25 @@
-// A client's road to the CAN interfaces of a simulated compact-system board: the catalogue
-// with a CAN board of the test's own (test/data/peltra_can_board.xml), simulated alone; a
-// channel update through the exported interface reaches the simulator's SocketCAN model.
+// A client's road to the CAN interfaces of the catalogue's compact-system board, simulated
+// alone: a channel update through the exported interface reaches the simulator's SocketCAN
+// model, through the board's own termination.
 
 #include "driver_environment.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/sim/can/socket_can_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/testing/board_plugin_table.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/src/document_cache.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kCmdOpenBoards = 1;
 constexpr int kCmdUpdateParamCanFd = 0x23;
-
-// The library directory of the run: the shipped archive and configuration, and beside them the
-// catalogue's board listing with the test's board added, which the library reads first.
-class PeltraCatalogue {
-public:
-    PeltraCatalogue()
-    {
-        const fs::path shipped = QN_LISTING_ARCHIVE_DIR;
-        for (const char* file : {"ZkQorin.lst", "hxcor_api_config.xml"})
-            fs::copy_file(shipped / file, dir_ / file);
-        pugi::xml_document listing;
-        EXPECT_TRUE(DocumentCache::loadFromListingArchive(listing, "XML", "BoardListing.xml", shipped.string()));
-        pugi::xml_document board;
-        EXPECT_TRUE(board.load_file(QN_PELTRA_BOARD_FIXTURE));
-        const pugi::xml_node root = listing.document_element();
-        root.child("Key2Name").append_copy(board.document_element().child("KEY"));
-        root.child("BaseEEPromDefault").append_copy(board.document_element().child("BaseEEPROM"));
-        root.child("Listing").prepend_copy(board.document_element().child("Board"));
-        EXPECT_TRUE(listing.save_file((dir_ / "BoardListing.xml").c_str()));
-    }
-
-    const fs::path& directory() const { return dir_.path(); }
-
-private:
-    qn_testing::TempDir dir_;
-};
-
-// The compact system's termination updater comes with its board family; until then the board
-// of the test has one that changes nothing, beside the library's families.
-class TerminationStandIn : public param_update_can::IfUpdateCan {
-public:
-    int updateTermination(int, int) override { return 0; }
-};
-
-// The library's families and a compact-system row with the stand-in.
-std::vector<board_plugins::BoardFamily> familiesWithPeltraStandIn()
-{
-    std::vector<board_plugins::BoardFamily> families = board_plugins::installedBoardPlugins()->families();
-    board_plugins::BoardFamily peltra;
-    peltra.name = "PELTRA";
-    peltra.canUpdaters = {{"Tirvo86XX", [](int) { return std::make_shared<TerminationStandIn>(); }}};
-    families.push_back(std::move(peltra));
-    return families;
-}
 
 int set(const char* target, const char* item, const char* value)
 {
@@ -124,9 +72,7 @@ void expectTimingOfTheKernel(pugi::xml_node kernel, pugi::xml_node stored, unsig
 
 TEST(PeltraCanPublicPath, AnUpdateOfAStoppedChannelConfiguresItsInterface)
 {
-    PeltraCatalogue catalogue;
-    qn_testing::ScopedBoardPlugins families(familiesWithPeltraStandIn());
-    driver_test::DriverEnvironment env(catalogue.directory());
+    driver_test::DriverEnvironment env;
     QorinConfig::instance().setValue(
         "simulation/simulatedboards",
         "<SimulatedBoards><ID0><EncNumber>0</EncNumber><SlotNumber>2</SlotNumber><KEY BaseModel='40000000' "

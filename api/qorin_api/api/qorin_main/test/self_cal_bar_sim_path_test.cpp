@@ -43,7 +43,7 @@ TEST(SelfCalAndBarSimulatedBoard, RegistersAndSelfCalibrationReset)
     const auto document = QorinBoardMgr::instance()->getBoard(0)->getSelfCalEepromXml();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(xpugi::getNodeText(document->document_element().child("Source")), "Default");
-    EXPECT_EQ(xpugi::getNodeText(xpugi::selectChildPath(*document, "BaseEEPROM/SelfCal/AI15/ADC/Range/ID2/Gain")), "1");
+    EXPECT_EQ(xpugi::getNodeText(xpugi::selectChildPath(*document, "BaseEEPROM/SelfCal/AI15/ADC/Range/ID2/Gain")), "1.000000");
     EXPECT_TRUE(xpugi::selectChildPath(*document, "BaseEEPROM/BoardInfo/SelfCal/FeatureSet"));
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
 }

@@ -93,7 +93,9 @@ TEST_F(QorinCanFDSimTest, CoreResetLoadsTheDefaultsAndIsReported)
                                    "phase_seg2=\"0\"/>";
     EXPECT_EQ(report(1), "<CANSim><CANSim Channel=\"0\" SimType=\"QORIN-CAN-FD-Sim\"><IPCoreHasBeenReset>false"
                          "</IPCoreHasBeenReset><TCANHasBeenReset>false</TCANHasBeenReset><BitTiming " +
-                             zeroTiming + "<DataSegmentBitTiming " + zeroTiming + "</CANSim></CANSim>");
+                             zeroTiming + "<DataSegmentBitTiming " + zeroTiming +
+                             "<ModeSettings ipcore_register_val=\"0\"/><CoreRegister0x68 ipcore_register_val=\"0\"/>"
+                             "</CANSim></CANSim>");
     EXPECT_EQ(get(0x7024), 0u);
 
     put(0x7004, 1);
@@ -101,7 +103,8 @@ TEST_F(QorinCanFDSimTest, CoreResetLoadsTheDefaultsAndIsReported)
                          "</IPCoreHasBeenReset><TCANHasBeenReset>false</TCANHasBeenReset><BitTiming "
                          "ipcore_register_btr_val=\"273719685\" brp=\"10\" prop_seg=\"5\" phase_seg1=\"3\" "
                          "phase_seg2=\"5\"/><DataSegmentBitTiming ipcore_register_btr_val=\"270557571\" brp=\"4\" "
-                         "prop_seg=\"3\" phase_seg1=\"3\" phase_seg2=\"3\"/></CANSim></CANSim>");
+                         "prop_seg=\"3\" phase_seg1=\"3\" phase_seg2=\"3\"/><ModeSettings ipcore_register_val=\"16\"/>"
+                         "<CoreRegister0x68 ipcore_register_val=\"1\"/></CANSim></CANSim>");
     EXPECT_EQ(get(0x7004), 0x10u);
     EXPECT_EQ(get(0x7000), 0xCAFDu);
     EXPECT_EQ(get(0x7090), 0xDEADBEEFu);

@@ -63,6 +63,8 @@ const Family kFamilies[] = {
     {"QORIN-47XX-AO-8", 0x02000014, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-DIO3900", 0x02000019, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-8652-MULTI", 0x02000006, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"PELTRA-TIRVO", 0x40000000, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-7324-dLV.KM43D", 0x02000005, 0x10000, 0x0000043D, 0x00000000},
     {"QORIN-UNKNOWN", 0x0BADB0A2, 0x10000, 0xFFFFFFFF, 0x00000000},
 };
 
@@ -192,6 +194,10 @@ const RequiredPath kRequiredPaths[] = {
      "Meas"},
     {"QORIN-7324-dLV", "Variable/HardwareCheck[@Target='AI' and @TestType='Standard']/Checkpoint[@Range='10']/Offset/Operation",
      "Meas"},
+    // The self-adjustment: at 10 V and 1 V the offset as the zero, a gain error within 1 % corrected.
+    {"QORIN-7324-dLV", "Variable/GainSelfJustage[@Version='2']/Checkpoint[@Range='10' and @Unit='V']/Gain/Limit[@Unit='%']",
+     "1"},
+    {"QORIN-7324-dLV", "Variable/GainSelfJustage/Checkpoint[@Range='1' and @Unit='V']/Offset/Operation", "Meas"},
     {"QORIN-7324-dLV", "BoardFeatures/ARef/Channels", "1"},
     {"QORIN-7324-dLV", "ChannelProperties/ARef0[@Default='RefPosOutDis']/Mode[@Mode='RefPosOutDis']/Value[@Default='1']/ID1",
      "1"},
@@ -408,6 +414,41 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-DIO3900", "ChannelProperties/Discret0[@Default='DI']/Used[@Default='0']/ID1", "True"},
     {"QORIN-DIO3900", "ChannelProperties/Discret63/Mode[@Mode='DIO']/direction[@Default='0']/ID1", "output"},
     {"QORIN-DIO3900", "ChannelProperties/Discret63/Mode[@Mode='DIO']/filter[@Unit='Hz']/ID4", "5000"},
+    {"QORIN-CAN-FD", "BoardSetup/BaseBoard/Updater/DiUpdateType", "DiUpdate_CANFD"},
+    {"QORIN-CAN-FD", "BoardFeatures/Discret/DIO", "64"},
+    {"QORIN-CAN-FD", "ChannelProperties/Discret63[@Default='DI']/Mode[@Mode='DI']/direction/ID0", "input"},
+    // The compact system's TIRVO board: its plug-ins, the PELTRA data path and SocketCAN's two
+    // interfaces.
+    {"PELTRA-TIRVO", "BoardInfo/BoardName", "PELTRA-TIRVO"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/Archetype", "TAT_PELTRA"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/BoardTypeWord", "40000000"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initPeltra']", nullptr},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/TedsType", "Teds_Tirvo"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/AcqCtrl/StartStop", "tirvo"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_TIRVO"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/Updater/AdcEnUpdateType", "UpdateAdcEnTirvoUpdater"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/Updater/ARefUpdateType", "ARefUpdate_TIRVO"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_TIRVO"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/Updater/DiUpdateType", "DiUpdate_TIRVO"},
+    {"PELTRA-TIRVO", "BoardSetup/BaseBoard/Updater/AcqDataPathType", "AcqDataPath_PELTRA"},
+    {"PELTRA-TIRVO", "Variable/RangeDef[count(*) = 6]/ID5", "30"},
+    {"PELTRA-TIRVO", "Variable/ChnCnt/CANFD", "2"},
+    {"PELTRA-TIRVO", "ChannelProperties/AI7/Mode[@Mode='Bridge']/InputType/ID1", "BRHALF"},
+    {"PELTRA-TIRVO", "ChannelProperties/AI7/Mode[@Mode='Voltage']/SensorSupply[@Unit='V']/ID3", "24"},
+    {"PELTRA-TIRVO", "ChannelProperties/AI0/Mode[@Mode='ExcVoltMonitor']/Range/ID0", "1"},
+    {"PELTRA-TIRVO", "ChannelProperties/AI0/Mode[@Mode='Calibration']/InputType/ID2", "ExtRef"},
+    {"PELTRA-TIRVO", "ChannelProperties/Discret7[@Default='DI']/Mode[@Mode='DI']", nullptr},
+    {"PELTRA-TIRVO", "ChannelProperties/Discret11[@Default='DO']/Mode[@Mode='DO']/direction/ID0", "output"},
+    {"PELTRA-TIRVO", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[@Unit='V']/ID5", "5"},
+    {"PELTRA-TIRVO", "ChannelProperties/BoardCNT0/Mode[@Mode='Events']/Source_A/ID0", "ACQ_CLK"},
+    {"PELTRA-TIRVO", "ChannelProperties/CANFD1/Mode[@Mode='HighSpeed']/BitTimingHigh/CANBitTimingParameters[@Prescaler='5']",
+     nullptr},
+    // The 7324 dLV behind the KM43D box: the 7324 entry with the box's TEDS access.
+    {"QORIN-7324-dLV.KM43D", "BoardInfo/BoardName", "QORIN-7324-dLV.KM43D"},
+    {"QORIN-7324-dLV.KM43D", "BoardSetup/BaseBoard/Archetype", "TAT_7324_DLV"},
+    {"QORIN-7324-dLV.KM43D", "BoardSetup/BaseBoard/TedsType", "Teds_KM43D"},
+    {"QORIN-7324-dLV.KM43D", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_7324_DLV"},
+    {"QORIN-7324-dLV.KM43D", "Variable/ChnCnt/UART", "1"},
     {"QORIN-UNKNOWN", "BoardInfo/BoardName", "QORIN-UNKNOWN"},
     {"QORIN-UNKNOWN", "BoardSetup/BaseBoard/Archetype", "TAT_UNKNOWN"},
 };
@@ -706,8 +747,11 @@ TEST_F(ListingCatalogue, KeysEntriesAndDefaultsAgree)
         ASSERT_TRUE(entry);
         const unsigned bits = std::stoul(version, nullptr, 16) & 0xFF000;
         bool subTypeAgrees = false;
-        for (const pugi::xml_node subType : entry.children("SubType"))
-            subTypeAgrees |= (std::stoul(subType.attribute("BaseVersion").value(), nullptr, 16) & 0xFF000) == bits;
+        // A connector's SubType (by its "ConBv") carries no base version.
+        for (const pugi::xml_node subType : entry.children("SubType")) {
+            if (subType.attribute("BaseVersion"))
+                subTypeAgrees |= (std::stoul(subType.attribute("BaseVersion").value(), nullptr, 16) & 0xFF000) == bits;
+        }
         EXPECT_TRUE(subTypeAgrees);
         const std::string defaults = "BaseEEPromDefault/BaseEEPROM[BoardInfo/BaseModel='" + model + "']";
         const pugi::xml_node eeprom = root.select_node(defaults.c_str()).node();
@@ -763,6 +807,18 @@ TEST_F(ListingCatalogue, DefaultConfigurationBringsUpCataloguedBoardsAndEnclosur
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(std::string(fallback->document_element().child("EnclosureInfo").attribute("EncName").value()),
               "01FFFFF0");
+}
+
+// The compact system's own enclosure, which its boards' EEPROM documents name.
+TEST_F(ListingCatalogue, TheCompactSystemsEnclosureIsCatalogued)
+{
+    QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
+    enclosures.setEnclosureCount(1);
+    enclosures.getEnclosure(0).setEncIdent(0x40000000);
+    const auto document = GenerateEnclosurePropertyXML(0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(xpugi::getNodeText(document->document_element().first_element_by_path("EnclosureInfo/Name")),
+              "PELTRA-310");
 }
 
 // The reference output of the catalogue: its modes in the property tree, and a real value in

@@ -204,3 +204,24 @@ int SelfMeasExecutor<T>::setupAcquisition(hwctestvec_t& testvec, const std::vect
     }
     return 0;
 }
+
+template <class T>
+int SelfMeasExecutor<T>::setupAvgAdminAppBoards(hwctestvec_t& testlist, const std::vector<int>& appboards_vec)
+{
+    QORIN_TRACE_ITEMS(4, ::uni::log::RecordItem {" HWChecksAITestList testlist = {...},"},
+                      ::uni::log::RecordItem {" vector<int> appboards_vec = {...},"});
+    for (const int b : appboards_vec) {
+        int blockSize = 0;
+        logNonZero(qorinTraceScope, InternalGetParam_i32(b, self_meas::kCmdBufferBlockSize, &blockSize));
+        std::string text;
+        logNonZero(qorinTraceScope,
+                   InternalGetParamStruct_str(self_meas::boardTarget(b, "/AcqProp"), "SampleRate", text));
+        float sampleRate = 0.0F;
+        if (!self_meas::parseWholeFloat(text, sampleRate))
+            sampleRate = 0.0F;
+        const QorinBoard* board = QorinBoardMgr::instance()->getBoard(b);
+        if (board->hasScanDescriptor(0) && board->getScanDescriptorSize(0) != 0)
+            testlist.blockMap[b] = {blockSize, sampleRate};
+    }
+    return 0;
+}

@@ -1,13 +1,14 @@
 #pragma once
 
 // What the self-measurement executors ask of the boards of a run: the expansion of a board
-// number, a board's background task, the channels that take part, a channel's average and the
-// calibration temperature text. Only under the global API mutex.
+// number, a saved configuration given back, the channels that take part, a channel's average
+// and the calibration temperature text. Only under the global API mutex.
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/background/avg_data_acq.h"
+#include "qorin_api/top_level_api/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/units/scalar.h"
 
@@ -25,6 +26,14 @@ inline std::vector<int32_t> boardsOf(int nBoardNo)
     std::vector<int32_t> boards;
     GetBoardIndexList(&boards, nBoardNo, 0);
     return boards;
+}
+
+// Gives a saved configuration back with its buffers, once: the entry goes with it. A board never
+// saved is never written.
+inline void restoreSavedConfig(_mBoardConfig& store, int board)
+{
+    if (store.count(board) != 0)
+        popBoardConfig(store, board, kPopRestoreBlocks | kPopUpdateAll);
 }
 
 // On a board acquiring for the client only the channels it uses take part.

@@ -49,6 +49,13 @@ public:
                      hwupdateneeded_tag& hwupdateneeded);
     // Prepares the case the blueprint opens and marks its steps eTR_Running.
     int setupnextMeasTest(hwctestvec_t& testvec, int boardno, testtype_t checkblueprint, AVGDATAACQ& DataAcq);
+    // The block size and sample rate of the boards acquiring for the client, which the run
+    // does not configure. Always 0.
+    int setupAvgAdminAppBoards(hwctestvec_t& testlist, const std::vector<int>& appboards_vec);
+    // Hands each averaged channel's value to its running step, which judges it, and on as the
+    // zero of the first pending measured gain step of that channel and range. A channel that
+    // averaged no sample is no reading: its step ends eTR_HardwareError. Always 0.
+    int storeMeasuredValues(AVGDATAACQ& pDataAcq);
 
 protected:
     SelfMeasExecutor() = default;

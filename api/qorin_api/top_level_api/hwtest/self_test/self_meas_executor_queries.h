@@ -5,6 +5,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
+#include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_executor.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
@@ -16,13 +17,6 @@
 #include <vector>
 
 namespace self_meas {
-
-inline std::vector<int32_t> expandBoards(int board)
-{
-    std::vector<int32_t> boards;
-    GetBoardIndexList(&boards, board, 0);
-    return boards;
-}
 
 struct ImplicitAcqProp {
     const char* szItem;
@@ -41,7 +35,7 @@ template <class T>
 bool SelfMeasExecutor<T>::allTestsFinished(int board)
 {
     bool finished = true;
-    for (const int32_t b : self_meas::expandBoards(board))
+    for (const int32_t b : self_meas::boardsOf(board))
         for (const T& test : getTestList().tests)
             if (test.boardNo == b && test.state < eTR_Success)
                 finished = false;
@@ -52,7 +46,7 @@ template <class T>
 Scalar SelfMeasExecutor<T>::getEstimatedDuration(int board)
 {
     Scalar total {0.0F, self_meas::kMilliseconds};
-    for (const int32_t b : self_meas::expandBoards(board)) {
+    for (const int32_t b : self_meas::boardsOf(board)) {
         Scalar boardSum {0.0F, self_meas::kMilliseconds};
         for (const T& test : getTestList().tests)
             if (test.boardNo == b && test.state < eTR_Success)
@@ -66,7 +60,7 @@ template <class T>
 bool SelfMeasExecutor<T>::boardsAcqIdle(int board)
 {
     bool idle = true;
-    for (const int32_t b : self_meas::expandBoards(board)) {
+    for (const int32_t b : self_meas::boardsOf(board)) {
         int state = 0;
         const int result = InternalGetParam_i32(b, self_meas::kCmdAcqState, &state);
         if (result > 0 || state != 0)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The course of a self-measurement run once its test list is built, shared by the executors
-// that run one test list on their boards' own acquisition: boards without tests are given back
-// at once; the others are set up, armed with their first test case and started; the run ends
+// that run one test list on their boards' own acquisition: boards that take no part (by default
+// those without tests) are given back at once; the others are set up, armed with their first test case and started; the run ends
 // inside the starting call (master and slaves driven by PerformDataAcq) or, when a board of it
 // acquires for the client, in the client's releases of scans. Each board of a run moves once
 // through armed, finalised (computed tests, results stored) and ended (task cleared,
@@ -17,7 +17,6 @@
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_executor.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <algorithm>
@@ -35,15 +34,17 @@ public:
     using CompletionCallback = BackgroundTaskRecord::CompletionCallback;
     using FinishingFunction = BackgroundTaskRecord::FinishingFunction;
 
-    // Records block size and sample rate of the boards the client acquires on.
-    int setupAvgAdminAppBoards(hwctestvec_t& testlist, const std::vector<int>& appboards_vec);
-
     // One pass of a board's processing function: -1 sets up the first test case, 1 hands the
     // averages of a finished one over first. The set-up's result, else 0.
     int process(int nSamplesProcessed, AVGDATAACQ& record, FreeSamplesHandler fAcquisition, CompletionCallback abnormal);
     // Ends every board of the run not ended yet: stopped where the run started it, results
     // stored with `error` for what is unfinished, configuration given back.
     void endRun(int error);
+    // A new run of the boards, none set up or started yet.
+    void beginRun(const std::vector<int>& boards);
+    // A board of the number (or of TARGET_BOARD_ALL) is in the run and not ended yet: its tests
+    // may all be judged while its task still serves the run.
+    bool busy(int nBoardNo) const;
 
 protected:
     // The averages of a finished test case to its tests.
@@ -51,6 +52,11 @@ protected:
     virtual int calcTests(int board) = 0;
     // The board's documents; tests still unfinished end in eTR_SetupError with `error`.
     virtual void storeBoardResults(int board, int32_t error) = 0;
+    // The documents of a board whose run ended early; an executor that calibrates at a board's
+    // completion calibrates nothing here.
+    virtual void storeAbortedBoardResults(int board, int32_t error) { storeBoardResults(board, error); }
+    // The board takes part in the run; one that does not is given back at once.
+    virtual bool takesPart(int board) { return !this->getTestList().findBoardTests(board).empty(); }
     // Gives the board its saved configuration back, once. hadTests: the board took part.
     virtual void restoreBoardConfig(int board, bool hadTests) = 0;
     virtual FinishingFunction processingFunction() const = 0;
@@ -79,45 +85,27 @@ private:
 };
 
 template <class T>
-int SelfMeasRun<T>::setupAvgAdminAppBoards(hwctestvec_t& testlist, const std::vector<int>& appboards_vec)
-{
-    QORIN_TRACE_ITEMS(4, ::uni::log::RecordItem {" testlist = {...},"},
-                      ::uni::log::RecordItem {" vector<int> appboards_vec = {...},"});
-    for (const int b : appboards_vec) {
-        int blockSize = 0;
-        logNonZero(qorinTraceScope, InternalGetParam_i32(b, self_meas::kCmdBufferBlockSize, &blockSize));
-        std::string text;
-        logNonZero(qorinTraceScope, InternalGetParamStruct_str(self_meas::boardTarget(b, "/AcqProp"), "SampleRate", text));
-        float sampleRate = 0.0F;
-        if (!self_meas::parseWholeFloat(text, sampleRate))
-            sampleRate = 0.0F;
-        const QorinBoard* board = QorinBoardMgr::instance()->getBoard(b);
-        if (board->hasScanDescriptor(0) && board->getScanDescriptorSize(0) != 0)
-            testlist.blockMap[b] = {blockSize, sampleRate};
-    }
-    return 0;
-}
-
-template <class T>
 template <class Scope>
 int SelfMeasRun<T>::runTests(Scope& qorinTraceScope, int nBoardNo, bool resetBoards)
 {
     hwctestvec_t& list = this->getTestList();
     run_.clear();
     const std::vector<int32_t> boards = self_meas::boardsOf(nBoardNo);
+    std::vector<int> joined;
     for (const int board : boards)
-        if (list.findBoardTests(board).empty()) {
+        if (takesPart(board)) {
+            joined.push_back(board);
+        } else {
             restoreBoardConfig(board, false);
             storeBoardResults(board, -1);
-        } else {
-            run_[board] = {};
         }
+    beginRun(joined);
 
     std::vector<int> idle;
     std::vector<int> application;
-    splitBoardsByAcqState(boards, idle, application);
+    splitBoardsByAcqState(joined, idle, application);
     logNonZero(qorinTraceScope, this->setupAcquisition(list, idle, resetBoards));
-    setupAvgAdminAppBoards(list, application);
+    this->setupAvgAdminAppBoards(list, application);
     // Every board with tests gets its set-up call, also one whose set-up failed throughout: its
     // call judges what is left and gives its configuration back.
     for (const auto& [board, state] : run_) {
@@ -242,10 +230,29 @@ void SelfMeasRun<T>::endBoardNow(int board, int32_t error)
     clearTaskCallbacks(backgroundTaskOf(board));
     // A start that failed half way leaves the board marked acquiring.
     logNonZero(qorinTraceScope, InternalSetParam_i32(board, self_meas::kCmdStopAcquisition, 0, true));
-    storeBoardResults(board, error);
+    storeAbortedBoardResults(board, error);
     state.finalised = true;
     restoreBoardConfig(board, true);
     state.ended = true;
+}
+
+template <class T>
+void SelfMeasRun<T>::beginRun(const std::vector<int>& boards)
+{
+    run_.clear();
+    for (const int board : boards)
+        run_[board] = {};
+}
+
+template <class T>
+bool SelfMeasRun<T>::busy(int nBoardNo) const
+{
+    for (const int32_t board : self_meas::boardsOf(nBoardNo)) {
+        const auto found = run_.find(board);
+        if (found != run_.end() && !found->second.ended)
+            return true;
+    }
+    return false;
 }
 
 template <class T>
@@ -273,7 +280,7 @@ void SelfMeasRun<T>::endRun(int error)
         if (state.started)
             logNonZero(qorinTraceScope, InternalSetParam_i32(board, self_meas::kCmdStopAcquisition, 0, true));
         if (!state.finalised) {
-            storeBoardResults(board, error);
+            storeAbortedBoardResults(board, error);
             state.finalised = true;
         }
         restoreBoardConfig(board, true);

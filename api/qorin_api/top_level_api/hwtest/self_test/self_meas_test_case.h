@@ -8,6 +8,7 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_executor.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,4 +155,35 @@ int SelfMeasExecutor<T>::SetupAvgAcqAdminData(hwctestvec_t& testvec, bool bAPIBo
         channel.nMeasDone = 0;
     }
     return result;
+}
+
+template <class T>
+int SelfMeasExecutor<T>::storeMeasuredValues(AVGDATAACQ& pDataAcq)
+{
+    hwctestvec_t& list = getTestList();
+    for (auto& [name, storage] : pDataAcq.mapStorage) {
+        const int b = storage.nBoardNo;
+        const int c = storage.nChannelNo;
+        const auto tests = list.findTests(b, c);
+        const auto running =
+            std::find_if(tests.begin(), tests.end(), [](const T* t) { return t->state == eTR_Running; });
+        if (running == tests.end())
+            continue;
+        T& measuredTest = **running;
+        const std::optional<Scalar> average = self_meas::channelAverage(storage);
+        if (!average) {
+            measuredTest.setState(eTR_HardwareError, ERR_BUFFER_NO_AVAIL_DATA);
+            continue;
+        }
+        const Scalar value = *average;
+        measuredTest.setMeasuredValue(value);
+        for (T& test : list.tests)
+            if (test.state == eTR_Pending && test.boardNo == b && test.channel == c && test.operation == Meas &&
+                test.testType == Gain && test.checkpoint.hasKind(measuredTest.checkpoint.unit) &&
+                test.checkpoint == measuredTest.checkpoint) {
+                test.setZero(value);
+                break;
+            }
+    }
+    return 0;
 }

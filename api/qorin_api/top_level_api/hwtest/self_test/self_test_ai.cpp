@@ -2,13 +2,12 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
+#include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 namespace self_test_ai {
-
-constexpr uint8_t kPopMode = kPopRestoreBlocks | kPopUpdateAll;
 
 SelfTestAI& executor()
 {
@@ -109,9 +108,7 @@ void SelfTestAI::storeBoardResults(int board, int32_t error)
 
 void SelfTestAI::restoreBoardConfig(int board, bool)
 {
-    // Given back once: the entry goes with it. A board never saved is never written.
-    if (configStore.count(board) != 0)
-        popBoardConfig(configStore, board, kPopMode);
+    self_meas::restoreSavedConfig(configStore, board);
 }
 
 void SelfTestAI::AbnormalBackgroundTermination(void*, int nBoardNo, int error)

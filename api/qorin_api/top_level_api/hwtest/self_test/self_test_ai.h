@@ -52,7 +52,6 @@ public:
     std::string getBaseTemp(int board) const;
     std::string getConTemp(int board) const;
     std::string getCalTemp(int board) const;
-    int storeMeasuredValues(AVGDATAACQ& pDataAcq);
     int performcalctests(int boardno);
     int storeHWCheckResults(int board, int32_t error);
     // Unfinished range tests end with `error`: 0 at a board's completion.
@@ -63,7 +62,7 @@ public:
     std::map<std::string, std::string> temperatures;
 
 protected:
-    void handOverMeasuredValues(AVGDATAACQ& record) override { storeMeasuredValues(record); }
+    void handOverMeasuredValues(AVGDATAACQ& record) override { this->storeMeasuredValues(record); }
     int calcTests(int board) override { return performcalctests(board); }
     // The documents of the run's kind; -1 is the completion's code (0 for the range check).
     void storeBoardResults(int board, int32_t error) override;

@@ -4,8 +4,7 @@
 
 namespace {
 
-// Stand-in of the executors not built yet (self-adjustment and three-wire measurement): every
-// request and result query is refused.
+// The answer to a selector beyond the checks: every request and result query is refused.
 class NotImplementedExecutor final : public IfAiSelfTestExecutor {
 public:
     int32_t perform(int32_t, int32_t) override { return ERR_FUNCTION_NOT_IMPLEMENTED; }
@@ -72,6 +71,8 @@ IfAiSelfTestExecutor& SelfTestAISingleton::executor(AiSelfTest test)
     case AiSelfTest::CompletionVoltageMeasurement: return completionVoltage;
     case AiSelfTest::LineResistanceMeasurement: return lineResistance;
     case AiSelfTest::OffsetCompensationMeasurement: return offsetCompensation;
+    case AiSelfTest::SelfJustage: return selfJustageAI_;
+    case AiSelfTest::ThreeWireOffsetMeasurement: return threeWireOffsetMeasurement_;
     default: return notImplemented;
     }
 }

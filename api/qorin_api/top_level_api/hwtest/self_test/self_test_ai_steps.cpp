@@ -32,13 +32,6 @@ namespace self_test_ai_steps {
 
 constexpr const char* kFalse = "False";
 
-std::vector<int32_t> expandedBoards(int nBoardNo)
-{
-    std::vector<int32_t> boards;
-    GetBoardIndexList(&boards, nBoardNo, 0);
-    return boards;
-}
-
 const char* hardwareCheckName(int testType)
 {
     switch (testType) {
@@ -75,7 +68,7 @@ using self_meas::keepUsedChannels;
 template <class PerBoard>
 void forSavedBoards(const _mBoardConfig& saved, int board, int channel, PerBoard perBoard)
 {
-    for (const int b : expandedBoards(board)) {
+    for (const int b : self_meas::boardsOf(board)) {
         if (saved.count(b) == 0)
             continue;
         std::vector<int32_t> channels;
@@ -167,7 +160,7 @@ bool SelfTestAI::checkAiTestLimitUpdate(int board)
 int SelfTestAI::getBoardTemperatures(int board)
 {
     int result = 0;
-    for (const int b : expandedBoards(board)) {
+    for (const int b : self_meas::boardsOf(board)) {
         result = combineResult(result, updateTemperatureFromSensor(b, "BaseTemp"));
         result = combineResult(result, updateTemperatureFromSensor(b, "ConTemp"));
         std::string text = "25.0";
@@ -220,35 +213,6 @@ std::string SelfTestAI::getCalTemp(int board) const
 {
     const auto found = temperatures.find(temperatureKey(board, "CalTemp"));
     return found != temperatures.end() ? found->second : kFalse;
-}
-
-int SelfTestAI::storeMeasuredValues(AVGDATAACQ& pDataAcq)
-{
-    for (auto& [name, storage] : pDataAcq.mapStorage) {
-        const int b = storage.nBoardNo;
-        const int c = storage.nChannelNo;
-        const auto tests = testList.findTests(b, c);
-        const auto running = std::find_if(tests.begin(), tests.end(),
-                                          [](const HWChecksAITestTest* t) { return t->state == eTR_Running; });
-        if (running == tests.end())
-            continue;
-        HWChecksAITestTest& measuredTest = **running;
-        const std::optional<Scalar> average = self_meas::channelAverage(storage);
-        if (!average) {
-            measuredTest.setState(eTR_HardwareError, ERR_BUFFER_NO_AVAIL_DATA);
-            continue;
-        }
-        const Scalar value = *average;
-        measuredTest.setMeasuredValue(value);
-        for (HWChecksAITestTest& test : testList.tests)
-            if (test.state == eTR_Pending && test.boardNo == b && test.channel == c && test.operation == Meas &&
-                test.testType == Gain && test.checkpoint.hasKind(measuredTest.checkpoint.unit) &&
-                test.checkpoint == measuredTest.checkpoint) {
-                test.setZero(value);
-                break;
-            }
-    }
-    return 0;
 }
 
 int SelfTestAI::performcalctests(int boardno)

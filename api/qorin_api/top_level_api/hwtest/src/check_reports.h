@@ -2,16 +2,14 @@
 
 // Pieces of the answer documents of the check getters.
 
+#include "qorin_api/top_level_api/api_support/result_texts.h"
+
 #include <pugixml.hpp>
 
 #include <string>
 
-class QorinBoard;
-
 namespace hwtest {
 
-// Appends "BoardId<n>" with BrdName, Slot and SerialNumber and answers it.
-pugi::xml_node appendBoardElement(pugi::xml_node parent, const QorinBoard& board, int boardNo);
 // Sets "Passed" of the holder to the stored document's and appends a copy of its root; without
 // a document "Undone" and no child; a document without root: an empty "Passed".
 void appendStoredCheck(pugi::xml_node holder, const pugi::xml_document* stored);

@@ -39,14 +39,15 @@ TEST(FindHardwareCheckTest, MatchesTargetAIAndTheTypeAndReadsTheVersion)
 
 TEST(FindTests, VersionRules)
 {
-    // Optional version: absent gives 0. Required version: absent gives -1.
+    // Optional version: absent gives 0. Required version: absent gives -1, blanks around it are
+    // dropped.
     const struct {
         const char* version; // nullptr: no attribute
         int optional;
         int required;
     } cases[] = {
         {"3", 3, 3}, {"+3", 3, 3}, {"-3", -3, -3}, {"3a", -1, -1},
-        {"", -1, -1}, {"2147483648", -1, -1}, {nullptr, 0, -1},
+        {"", -1, -1}, {"2147483648", -1, -1}, {nullptr, 0, -1}, {" 2 ", -1, 2},
     };
     for (const auto& c : cases) {
         const std::string version = c.version != nullptr ? std::string(" Version='") + c.version + "'" : "";

@@ -295,10 +295,16 @@ TEST_F(SelfTestAIRun, TheObjectServesTheChannelProperties)
 {
     ASSERT_EQ(aiSelfTests(), SelfTestAISingleton::instance());
     std::string out = "kept";
-    for (const AiSelfTest test : {AiSelfTest::SelfJustage, AiSelfTest::ThreeWireOffsetMeasurement}) {
-        EXPECT_EQ(aiSelfTests()->executor(test).perform(0, 0), ERR_FUNCTION_NOT_IMPLEMENTED);
-        EXPECT_EQ(aiSelfTests()->executor(test).result(0, 0, "", out), ERR_FUNCTION_NOT_IMPLEMENTED);
+    // Every check has its executor now; a selector beyond them is refused.
+    for (size_t n = 0; n < kAiSelfTestCount; ++n) {
+        std::string answer;
+        EXPECT_NE(aiSelfTests()->executor(static_cast<AiSelfTest>(n)).result(0, 0, "", answer),
+                  ERR_FUNCTION_NOT_IMPLEMENTED)
+            << n;
     }
+    const auto unknown = static_cast<AiSelfTest>(kAiSelfTestCount);
+    EXPECT_EQ(aiSelfTests()->executor(unknown).perform(0, 0), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(aiSelfTests()->executor(unknown).result(0, 0, "", out), ERR_FUNCTION_NOT_IMPLEMENTED);
     EXPECT_EQ(out, "kept");
     SelfTestAISingleton::DestroyInstance();
     EXPECT_EQ(aiSelfTests(), nullptr);

@@ -27,11 +27,19 @@ protected:
             describe(n, "");
         }
         SelfTestAISingleton::CreateInstance();
-        executor().testList.tests.reserve(64); // addTest hands out references into the list
+        // addTest hands out references into the lists
+        executor().testList.tests.reserve(64);
+        selfJustage().testList.tests.reserve(64);
+        threeWire().testList.tests.reserve(64);
     }
     ~SelfTestBoards() override { SelfTestAISingleton::DestroyInstance(); }
 
     SelfTestAI& executor() { return SelfTestAISingleton::instance()->selfTestAI(); }
+    self_justage::SelfJustageAI& selfJustage() { return SelfTestAISingleton::instance()->selfJustageAI(); }
+    three_wire::ThreeWireOffsetMeasurement& threeWire()
+    {
+        return SelfTestAISingleton::instance()->threeWireOffsetMeasurement();
+    }
 
     // The board's property document: its archetype, AI channel count and "Variable" children.
     void describe(int n, const std::string& variable, const char* archetype = "TAT_7324_DLV", int channels = 16)
@@ -46,10 +54,15 @@ protected:
         fx.board(n)->setupFromPropertyDoc();
     }
 
-    // A step read in by hand, pending; at most 64 a test.
+    // A step read in by hand, pending; at most 64 a test and list.
     HWChecksAITestTest& addTest(int board, int channel, int32_t type, const char* checkpoint, int32_t operation = Meas)
     {
-        HWChecksAITestTest& test = executor().testList.tests.emplace_back(2, board, channel);
+        return addTestTo(executor().testList, board, channel, type, checkpoint, operation);
+    }
+    static HWChecksAITestTest& addTestTo(SelfTestTestList<HWChecksAITestTest>& list, int board, int channel,
+                                         int32_t type, const char* checkpoint, int32_t operation = Meas)
+    {
+        HWChecksAITestTest& test = list.tests.emplace_back(2, board, channel);
         test.testType = type;
         test.operation = operation;
         EXPECT_EQ(test.setCheckpoint(checkpoint), 0);
