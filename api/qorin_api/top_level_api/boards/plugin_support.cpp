@@ -8,6 +8,13 @@
 
 namespace board_plugins {
 
+int checkBoardAndChannel(int board, int channel)
+{
+    if (board < 0 || board > 128)
+        return ERR_BOARD_NOT_FOUND;
+    return channel < 0 || channel > 31 ? ERR_AI_CHANNEL_NOT_VALID : 0;
+}
+
 int replaceRegisterBits(int board, uint32_t bar, uint32_t offset, uint32_t mask, uint32_t value)
 {
     uint32_t word = 0;

@@ -32,6 +32,10 @@ inline QorinDeviceRecord& recordOf(int board)
     return *record;
 }
 
+// The argument check of the AI updaters: ERR_BOARD_NOT_FOUND outside boards 0-128, else
+// ERR_AI_CHANNEL_NOT_VALID outside channels 0-31, else 0.
+int checkBoardAndChannel(int board, int channel);
+
 // Replaces the mask's bits of a BAR register by value's: ERR_GET_VALUE, nothing written, when the
 // read fails; ERR_INTERNAL_ERROR when the write is refused; else 0.
 int replaceRegisterBits(int board, uint32_t bar, uint32_t offset, uint32_t mask, uint32_t value);

@@ -22,6 +22,7 @@
 
 namespace paramupdateai {
 
+using board_plugins::checkBoardAndChannel;
 using board_plugins::recordOf;
 using front_end_73xx::foldStep;
 
@@ -61,13 +62,6 @@ std::optional<float> excitationMilliamperes(const tagBOARD_AI_CHANNEL_PROP& reco
     if (!current.isValid())
         return std::nullopt;
     return current.value;
-}
-
-int checkBoardAndChannel(int board, int channel)
-{
-    if (board < 0 || board > 128)
-        return ERR_BOARD_NOT_FOUND;
-    return channel < 0 || channel > 31 ? ERR_AI_CHANNEL_NOT_VALID : 0;
 }
 
 bool rangeBoundaryInside(double lower, double upper, double boundary)
