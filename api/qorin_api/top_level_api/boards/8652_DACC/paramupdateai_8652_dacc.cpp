@@ -101,8 +101,7 @@ int ChannelUpdateAI_8652_dACC::updateSpecialOffset(int channel)
 
 bool ChannelUpdateAI_8652_dACC::determineCoupling(int channel)
 {
-    const float value = recordOf(m_boardno).m_ai_channels.at(static_cast<size_t>(channel)).hpfilter_val;
-    return value != board_plugins::kOffFloat && value != board_plugins::kNotUsedFloat && value != 0.0F;
+    return board_plugins::highPassCouplesAc(recordOf(m_boardno).m_ai_channels.at(static_cast<size_t>(channel)).hpfilter_val);
 }
 
 int ChannelUpdateAI_8652_dACC::updateChannel(int channel)
