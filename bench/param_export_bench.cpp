@@ -2,7 +2,8 @@
 // boards it answers an error) at API log level 7 (only the result line of that error is
 // written) and 3 (entry, call and exit lines as well), against the internal function called
 // directly; and the success path a client polls, CMD_BUFFER_AVAIL_NO_SAMPLE of an opened
-// simulated board at the library's default log level, beside the same internal call.
+// simulated board at the library's default log level and with logging off, beside the same
+// internal call.
 #include "driver_bench_environment.h"
 #include "qorin_api/api/frame/param_core.h"
 #include "qorin_api/api/hxcor_api.h"
@@ -89,9 +90,9 @@ constexpr int kOpenBoard = 1;
 constexpr int kAvailNoSample = 37; // CMD_BUFFER_AVAIL_NO_SAMPLE: no API mutex
 
 // The driver started with one catalogue board, opened, logging at the shipped configuration's
-// level (LogOnError: a successful call writes no line).
+// level (LogOnError: a successful call writes no line), or with logging off.
 struct OpenedBoard : qn_bench::DriverBenchEnvironment {
-    OpenedBoard() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+    explicit OpenedBoard(bool loggingOff = false) : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
     {
         qn_bench::configureSimulatedBoards(1, false);
         QorinConfig::instance().setValue("log/level", "LogOnError");
@@ -102,6 +103,8 @@ struct OpenedBoard : qn_bench::DriverBenchEnvironment {
             throw std::runtime_error("open failed: " + std::to_string(result));
         if (ulog::logLevel() != ulog::LogOnError || !ulog::loggingEnabled)
             throw std::runtime_error("logging is not at its default level");
+        if (loggingOff)
+            ulog::setLogLevel(ulog::LogOff);
     }
     ~OpenedBoard() { driverDeInit(); }
 };
@@ -116,9 +119,9 @@ void BM_InternalGetParam_i32_AvailNoSample(benchmark::State& state)
 }
 BENCHMARK(BM_InternalGetParam_i32_AvailNoSample);
 
-void BM_KaLoGetParam_i32_AvailNoSample(benchmark::State& state)
+void availNoSampleCalls(benchmark::State& state, bool loggingOff)
 {
-    OpenedBoard board;
+    OpenedBoard board(loggingOff);
     int value = 0;
     for (auto _ : state) {
         if (KaLoGetParam_i32(0, kAvailNoSample, &value) != 0) {
@@ -128,6 +131,17 @@ void BM_KaLoGetParam_i32_AvailNoSample(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_KaLoGetParam_i32_AvailNoSample(benchmark::State& state)
+{
+    availNoSampleCalls(state, false);
+}
 BENCHMARK(BM_KaLoGetParam_i32_AvailNoSample);
+
+void BM_KaLoGetParam_i32_AvailNoSample_LogOff(benchmark::State& state)
+{
+    availNoSampleCalls(state, true);
+}
+BENCHMARK(BM_KaLoGetParam_i32_AvailNoSample_LogOff);
 
 } // namespace

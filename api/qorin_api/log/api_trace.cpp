@@ -133,6 +133,12 @@ bool isCommandResultLogged(int result)
     }
 }
 
+bool isAnyCommandResultLogged()
+{
+    const int level = apiLogLevel.load(std::memory_order_relaxed);
+    return (level >= LogKernelCalls && level <= LogOnError) || level == LogNotice;
+}
+
 void LogCommandResult(int result, int startMs, const char* label, int boardNo, int commandId, int value,
                       const char* target, const char* item, const char* valueText)
 {

@@ -263,6 +263,8 @@ Pointee<T> pointee(const T* pointer)
 void LogCommandResult(int result, int startMs, const char* label, int boardNo, int commandId, int value,
                       const char* target, const char* item, const char* valueText);
 bool isCommandResultLogged(int result);
+// Whether the log level writes the result line of any result at all.
+bool isAnyCommandResultLogged();
 
 // "CMD_..." name of a command code, or "UNKNOWN COMMAND (0x%08x)".
 std::string commandIdToName(unsigned commandId);

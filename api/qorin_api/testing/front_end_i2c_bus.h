@@ -22,13 +22,18 @@ namespace qn_testing {
 // write reaches every selected port, a read the lowest); an address on no selected port, an
 // unknown address and a refused address are not acknowledged. Beside the multiplexers, each
 // channel word carries a board-level TCA6424 at 0x46 (the channel indicators of the high-speed
-// multi-input boards), reached without a multiplexer port.
+// multi-input boards), reached without a multiplexer port, and so are a TMP112 at 0x90 and a
+// DS2482 1-Wire bridge at 0x30, whose writes are only recorded. A second PCA9546 at 0xE2 (the
+// 86XX boards' channels 4 and 5) passes to the chip groups of ports 4 to 7.
 class FrontEndI2cBus : public RegisterFileBackend {
 public:
     static constexpr uint32_t kChannelClockRegister = 0x50;
     static constexpr uint8_t kMux = 0xE0;
+    static constexpr uint8_t kSecondMux = 0xE2;
     static constexpr uint8_t kBoardExpander = 0x46;
     static constexpr uint32_t kPorts = 4;
+    static constexpr uint8_t kTmp112 = 0x90;
+    static constexpr uint8_t kOneWireBridge = 0x30;
 
     struct BoardExpander {
         uint32_t output = 0;
@@ -68,12 +73,12 @@ public:
     explicit FrontEndI2cBus(int mode) : RegisterFileBackend(mode, true) {}
 
     ChipGroup& group(uint32_t word, uint32_t port) { return groups_[{word, port}]; }
-    uint8_t muxControl(uint32_t word) const
+    uint8_t muxControl(uint32_t word, uint8_t mux = kMux) const
     {
-        const auto it = mux_.find(word);
+        const auto it = mux_.find({word, mux});
         return it != mux_.end() ? it->second : 0;
     }
-    void setMuxControl(uint32_t word, uint8_t control) { mux_[word] = control; }
+    void setMuxControl(uint32_t word, uint8_t control, uint8_t mux = kMux) { mux_[{word, mux}] = control; }
     BoardExpander& boardExpander(uint32_t word) { return boardExpanders_[word]; }
 
     // From now on the address (0xE0: the multiplexer) is not acknowledged, on every word and
@@ -166,15 +171,29 @@ private:
         return 513;
     }
 
-    // The lowest port the word's multiplexer passes through; -1 for the multiplexer, the board
-    // expander or none.
+    // The ports the word's multiplexers pass through, the second one's as 4 to 7.
+    uint32_t openPorts() const
+    {
+        return (muxControl(word_, kMux) & 0x0Fu) | (muxControl(word_, kSecondMux) & 0x0Fu) << kPorts;
+    }
+
+    // Chips reached without a multiplexer port.
+    static bool isDirect(uint8_t address)
+    {
+        const uint8_t chip = address & 0xFE;
+        return chip == kMux || chip == kSecondMux || chip == kBoardExpander || chip == kTmp112 ||
+               chip == kOneWireBridge;
+    }
+
+    // The lowest port the word's multiplexers pass through; -1 for a multiplexer, a chip off the
+    // multiplexers or none.
     int portFor(uint8_t address) const
     {
-        if ((address & 0xFE) == kMux || (address & 0xFE) == kBoardExpander)
+        if (isDirect(address))
             return -1;
-        const uint8_t control = muxControl(word_);
-        for (uint32_t port = 0; port < kPorts; ++port)
-            if ((control & (1u << port)) != 0)
+        const uint32_t open = openPorts();
+        for (uint32_t port = 0; port < 2 * kPorts; ++port)
+            if ((open & (1u << port)) != 0)
                 return static_cast<int>(port);
         return -1;
     }
@@ -196,8 +215,7 @@ private:
 
     bool acknowledges(uint8_t address)
     {
-        const bool direct = (address & 0xFE) == kMux || (address & 0xFE) == kBoardExpander;
-        if (!direct && (!isChip(address) || portFor(address) < 0))
+        if (!isDirect(address) && (!isChip(address) || portFor(address) < 0))
             return false;
         const int port = portFor(address);
         for (Refusal& refusal : refusals_) {
@@ -220,8 +238,8 @@ private:
         readQueue_.clear();
         const uint8_t address = open_->address;
         const uint8_t command = pointer_.empty() ? 0 : pointer_.front();
-        if (address == kMux) {
-            readQueue_.push_back(muxControl(word_));
+        if (address == kMux || address == kSecondMux) {
+            readQueue_.push_back(muxControl(word_, address));
             return;
         }
         if (address == kBoardExpander) {
@@ -248,9 +266,9 @@ private:
         open_.reset();
         pointer_.clear();
         const std::vector<uint8_t>& b = transfer.bytes;
-        if (transfer.address == kMux) {
+        if (transfer.address == kMux || transfer.address == kSecondMux) {
             if (!b.empty())
-                mux_[word_] = b.back();
+                mux_[{word_, transfer.address}] = b.back();
             transfers_.push_back(transfer);
             return;
         }
@@ -265,9 +283,13 @@ private:
             transfers_.push_back(transfer);
             return;
         }
-        const uint8_t control = muxControl(word_);
-        for (uint32_t port = 0; port < kPorts; ++port)
-            if ((control & (1u << port)) != 0)
+        if (isDirect(transfer.address)) {
+            transfers_.push_back(transfer);
+            return;
+        }
+        const uint32_t open = openPorts();
+        for (uint32_t port = 0; port < 2 * kPorts; ++port)
+            if ((open & (1u << port)) != 0)
                 apply(group(word_, port), transfer.address, b);
         transfers_.push_back(transfer);
     }
@@ -296,7 +318,7 @@ private:
     }
 
     uint32_t word_ = 0;
-    std::map<uint32_t, uint8_t> mux_;
+    std::map<std::pair<uint32_t, uint8_t>, uint8_t> mux_; // by word and multiplexer
     std::map<std::pair<uint32_t, uint32_t>, ChipGroup> groups_;
     std::map<uint32_t, BoardExpander> boardExpanders_;
     std::vector<Refusal> refusals_;

@@ -16,6 +16,8 @@
 #include "qorin_api/top_level_api/boards/8652_DACC/board_family_8652_dacc.h"
 #include "qorin_api/top_level_api/boards/8652_DSTG/board_family_8652_dstg.h"
 #include "qorin_api/top_level_api/boards/8652_MULTI/board_family_8652_multi.h"
+#include "qorin_api/top_level_api/boards/73XX_POWER/board_family_73xx_power.h"
+#include "qorin_api/top_level_api/boards/73XX_SUB/board_family_73xx_sub.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
 #include "qorin_api/top_level_api/board_reset/board_reset.h"
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/board_family_86xx_lv_acc.h"
@@ -125,6 +127,8 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(dio3900_board::boardFamily());
     table->add(km43_box::boardFamily());
     table->add(peltra_board::boardFamily());
+    table->add(boards_73xx_power::boardFamily());
+    table->add(boards_73xx_sub::boardFamily());
     return table;
 }
 

@@ -7,15 +7,19 @@
 
 namespace qorin::frame {
 
+// Each asks whether the line is due before it takes the start time, which a call that
+// started unlogged reads only then.
 int ResultLine::write(int result, int value) const
 {
-    uni::log::LogCommandResult(result, startMs(), label_, boardNo_, commandId_, value, nullptr, nullptr, nullptr);
+    if (uni::log::isCommandResultLogged(result))
+        uni::log::LogCommandResult(result, startMs(), label_, boardNo_, commandId_, value, nullptr, nullptr, nullptr);
     return result;
 }
 
 int ResultLine::writeText(int result, const char* target, const char* item, const char* valueText) const
 {
-    uni::log::LogCommandResult(result, startMs(), label_, boardNo_, 0, 0, target, item, valueText);
+    if (uni::log::isCommandResultLogged(result))
+        uni::log::LogCommandResult(result, startMs(), label_, boardNo_, 0, 0, target, item, valueText);
     return result;
 }
 

@@ -31,7 +31,8 @@ struct Address {
 };
 
 // The start time and the result line of one export call. A line written for an exception
-// counts from start(), or from the catch when the call failed before it.
+// counts from start(), or from the catch when the call failed before it (or when the level
+// wrote no result lines at start()).
 class ResultLine {
 public:
     ResultLine(const char* label, int boardNo, int commandId = 0)
@@ -39,7 +40,13 @@ public:
     {
     }
 
-    void start() { startMs_ = uni::steadyMs(), started_ = true; }
+    // The clock is read only where the level writes result lines: a call at a level that
+    // writes none pays no time reading.
+    void start()
+    {
+        if (uni::log::isAnyCommandResultLogged())
+            startMs_ = uni::steadyMs(), started_ = true;
+    }
 
     // Command form when the command id is nonzero, board form otherwise.
     int write(int result, int value) const;

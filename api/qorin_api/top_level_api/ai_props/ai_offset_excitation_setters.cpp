@@ -9,12 +9,13 @@
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/ai_props/ai_default_readers.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_value_text.h"
-#include "qorin_api/top_level_api/ai_range_checks/ai_range_checks.h"
 #include "qorin_api/top_level_api/ai_props/ai_range_operations.h"
 #include "qorin_api/top_level_api/ai_props/ai_range_setter.h"
 #include "qorin_api/top_level_api/ai_props/ai_shunt_update.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/ai_range_checks/amplifier_to_logical.h"
 #include "qorin_api/top_level_api/ai_range_checks/find_range_prop.h"
+#include "qorin_api/top_level_api/ai_range_checks/range_checks.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/channel_prop_support/offset_limits.h"
 #include "qorin_api/units/result_merge.h"
@@ -43,7 +44,6 @@ template <class Scope>
 int32_t recheckRange(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, int32_t result, RangeLookup lookup,
                      const Prop::Property& foundRange)
 {
-    ai_range_checks::IfAiRangeChecks& checks = ai_range_checks::aiRangeChecks();
     tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     for (int pass = 1;; ++pass) {
         const int32_t hardware = CalculateRangeForHW(nBoardNo, nChannelNo);
@@ -51,12 +51,12 @@ int32_t recheckRange(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, int32
             result = hardware;
         const Prop::Property range =
             lookup == RangeLookup::once ? foundRange : FindRangeProp(nBoardNo, nChannelNo, stored.rangeunit);
-        const int32_t amplifier = checks.TestAmplifierLimits(range, stored, stored);
+        const int32_t amplifier = TestAmplifierLimits(range, stored, stored);
         logNonZero(qorinTraceScope, amplifier);
         result = combineResult(result, amplifier);
         if (result != WARNING_AI_RANGE_ADJUSTED)
             return result;
-        const int32_t backConversion = checks.AmplifierRangeToLogicalRange(nBoardNo, nChannelNo, stored);
+        const int32_t backConversion = AmplifierRangeToLogicalRange(nBoardNo, nChannelNo, stored);
         logNonZero(qorinTraceScope, backConversion);
         result = combineResult(WARNING_AI_RANGE_ADJUSTED, backConversion);
         if ((pass >= 3 && backConversion == 0) || pass >= kMaxPasses)
@@ -173,10 +173,9 @@ int32_t SetChannelPropAiInputOffset(int nBoardNo, int nChannelNo, const tagBOARD
     }
     ai_channel_access::changeFlag(nBoardNo, nChannelNo) = 1;
     stored.inputoffset = AiChnProp.inputoffset;
-    ai_range_checks::IfAiRangeChecks& checks = ai_range_checks::aiRangeChecks();
-    const int32_t input = checks.InputOffsetCheck(limits, stored, stored);
+    const int32_t input = InputOffsetCheck(limits, stored, stored);
     logNonZero(qorinTraceScope, input);
-    const int32_t output = checks.OutputOffsetCheck(limits, stored);
+    const int32_t output = OutputOffsetCheck(limits, stored);
     logNonZero(qorinTraceScope, output);
     const int32_t result = combineResult(input, output);
     if (result > 0)
@@ -247,7 +246,7 @@ int32_t SetChannelPropAiExcitation(int nBoardNo, int nChannelNo, const tagBOARD_
         stored.Excitation = Scalar {stored.Excitation, propertyUnit}.convertTo(requested.unit).value;
     stored.ExcitationUnit = static_cast<uint32_t>(requested.unit);
     result = recheckRange(qorinTraceScope, nBoardNo, nChannelNo, result, RangeLookup::everyPass, Prop::Property {});
-    ai_range_checks::aiRangeChecks().AmplifierRangeToLogicalRange(nBoardNo, nChannelNo, stored);
+    AmplifierRangeToLogicalRange(nBoardNo, nChannelNo, stored);
     if (const PropertyMap* again = prop_util::getChannelModeProperties(properties, nChannelNo, PropChannelAI, mode)) {
         const Scalar target = getShuntTargetDefault(*again, static_cast<int32_t>(stored.ExcitationUnit));
         if (isNotUsed(stored.ShuntTarget) != isNotUsed(target))

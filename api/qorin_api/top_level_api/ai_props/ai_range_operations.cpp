@@ -5,7 +5,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
-#include "qorin_api/top_level_api/ai_range_checks/ai_range_checks.h"
+#include "qorin_api/top_level_api/ai_range_checks/logical_to_amplifier.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/channel_prop_support/offset_limits.h"
 
@@ -104,8 +104,8 @@ int32_t CalculateRangeForHW(int nBoardNo, int nChannelNo)
     QORIN_AI_TRACE(listC, 4, nBoardNo, nChannelNo);
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    const int result = ai_range_checks::aiRangeChecks().LogicalRangeToAmplifierRange(
-        nBoardNo, nChannelNo, ai_channel_access::storedChannel(nBoardNo, nChannelNo));
+    const int result =
+        LogicalRangeToAmplifierRange(nBoardNo, nChannelNo, ai_channel_access::storedChannel(nBoardNo, nChannelNo));
     if (result < 0)
         QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
     else if (result > 0)

@@ -9,12 +9,13 @@
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/ai_props/ai_default_readers.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_value_text.h"
-#include "qorin_api/top_level_api/ai_range_checks/ai_range_checks.h"
 #include "qorin_api/top_level_api/ai_props/ai_range_operations.h"
 #include "qorin_api/top_level_api/ai_props/ai_sensor_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_shunt_update.h"
 #include "qorin_api/top_level_api/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/ai_range_checks/amplifier_to_logical.h"
 #include "qorin_api/top_level_api/ai_range_checks/find_range_prop.h"
+#include "qorin_api/top_level_api/ai_range_checks/range_checks.h"
 #include "qorin_api/units/result_merge.h"
 #include "qorin_api/units/scalar_text.h"
 
@@ -133,7 +134,6 @@ int32_t SetChannelPropAiRange(int nBoardNo, int nChannelNo, const tagBOARD_AI_CH
     if (range.isEmpty() || isConfigLocked(range))
         return ERROR_AI_RANGE_NOT_VALID;
 
-    ai_range_checks::IfAiRangeChecks& checks = ai_range_checks::aiRangeChecks();
     tagBOARD_AI_CHANNEL_PROP requested = *AiChnProp;
     int32_t merged = 0;
     const auto step = [&](int32_t result) {
@@ -141,14 +141,14 @@ int32_t SetChannelPropAiRange(int nBoardNo, int nChannelNo, const tagBOARD_AI_CH
         merged = combineResult(merged, result);
     };
     for (int pass = 1;; ++pass) {
-        step(checks.TestLogicalRange(range, requested));
-        step(checks.TestOffsetLimits(range, requested, stored));
+        step(TestLogicalRange(range, requested));
+        step(TestOffsetLimits(range, requested, stored));
         step(excitationStep(nBoardNo, nChannelNo, stored.Mode));
         step(CalculateRangeForHW(nBoardNo, nChannelNo));
-        step(checks.TestAmplifierLimits(range, requested, stored));
+        step(TestAmplifierLimits(range, requested, stored));
         if (merged != WARNING_AI_RANGE_ADJUSTED)
             return merged;
-        const int32_t backConversion = checks.AmplifierRangeToLogicalRange(nBoardNo, nChannelNo, stored);
+        const int32_t backConversion = AmplifierRangeToLogicalRange(nBoardNo, nChannelNo, stored);
         logNonZero(qorinTraceScope, backConversion);
         merged = combineResult(WARNING_AI_RANGE_ADJUSTED, backConversion);
         requested.RangeMax = stored.RangeMax;

@@ -1,13 +1,17 @@
 #pragma once
 
 // What the board families' plug-ins share: the markers a float channel setting holds in place
-// of a number, and the board and record of a board number.
+// of a number, the board and record of a board number, a channel's settings and the analog
+// updater of a board.
 
+#include "qorin_api/low_level_api/ai_channel_prop.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/units/unit_registry.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -41,6 +45,13 @@ inline bool highPassCouplesAc(float hpfilterValue)
 // The argument check of the AI updaters: ERR_BOARD_NOT_FOUND outside boards 0-128, else
 // ERR_AI_CHANNEL_NOT_VALID outside channels 0-31, else 0.
 int checkBoardAndChannel(int board, int channel);
+
+// The AI channel's settings; the default record (mode "Calibration") for a board without a
+// device record.
+const tagBOARD_AI_CHANNEL_PROP& channelSettingsOf(int board, int channel);
+
+// The board's analog channel updater; null without backends or updater.
+std::shared_ptr<paramupdateai::IfChannelUpdate> analogUpdaterOf(int board);
 
 // Replaces the mask's bits of a BAR register by value's: ERR_GET_VALUE, nothing written, when the
 // read fails; ERR_INTERNAL_ERROR when the write is refused; else 0.

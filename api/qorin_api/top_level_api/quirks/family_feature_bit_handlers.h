@@ -1,7 +1,7 @@
 #pragma once
 
-// The feature-bit handlers of the board families whose FPGA reports its feature bits in bits
-// 8..11 of the feature set. They sit beside the default handlers because the simulator and the
+// The feature-bit handlers of the board families whose feature bits do not fill the low half
+// of the feature set. They sit beside the default handlers because the simulator and the
 // board-type information choose handlers too, below the board families' plug-ins.
 
 #include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
@@ -22,6 +22,15 @@ public:
 class FeatureBitHandler73xxMulti : public FeatureBitHandler7324dLV {
 public:
     uint32_t setFeatureBits(uint32_t featureSet, uint32_t featureBits) const override;
+};
+
+// 73XX power boards (both revisions) and 47XX analog-output boards: the feature bits are the
+// low 8 bits of the feature set.
+class FeatureBitHandler73xxPowerAnalogOut : public IfFeatureBitHandler {
+public:
+    uint32_t getFeatureBits(uint32_t featureSet) const override;
+    uint32_t setFeatureBits(uint32_t featureSet, uint32_t featureBits) const override;
+    std::pair<uint32_t, uint32_t> splitFeatureBits(uint32_t featureSet) const override;
 };
 
 } // namespace quirks

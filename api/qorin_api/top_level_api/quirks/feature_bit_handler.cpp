@@ -10,6 +10,10 @@ constexpr uint32_t softwareFeatureSetBoard = 0x0200000B;
 constexpr uint32_t k7324dLV16 = 0x02000005;
 constexpr uint32_t k7324dLV32 = 0x0200000E;
 constexpr uint32_t k73xxMulti = 0x0200000C;
+constexpr uint32_t k73xxPower = 0x02000009;
+constexpr uint32_t k47xxAo = 0x0200000D;
+constexpr uint32_t k73xxPowerV2 = 0x0200000F;
+constexpr uint32_t k47xxAo8 = 0x02000014;
 } // namespace
 
 uint32_t FeatureBitHandlerDefault::getFeatureBits(uint32_t featureSet) const
@@ -50,6 +54,9 @@ std::unique_ptr<IfFeatureBitHandler> createFeatureBitHandler(uint32_t boardTypeW
         return std::make_unique<FeatureBitHandler7324dLV>();
     if (boardTypeWord == k73xxMulti)
         return std::make_unique<FeatureBitHandler73xxMulti>();
+    if (boardTypeWord == k73xxPower || boardTypeWord == k47xxAo || boardTypeWord == k73xxPowerV2 ||
+        boardTypeWord == k47xxAo8)
+        return std::make_unique<FeatureBitHandler73xxPowerAnalogOut>();
     return std::make_unique<FeatureBitHandlerDefault>();
 }
 

@@ -91,6 +91,48 @@ TEST_F(ParameterExports, TraceAndResultLinesByLogLevel)
     EXPECT_EQ(core.calls()[0], (Call{"InternalSetParam_i32", {0, 4, 1, true}, {}}));
 }
 
+std::atomic<int> clockReads{0};
+int countingClock()
+{
+    ++clockReads;
+    return fakeNow.load();
+}
+
+// The start time is read only at levels that write result lines; where they write only
+// failures, a failure still shows its duration from the start.
+TEST_F(ParameterExports, ClockIsReadOnlyForLevelsThatWriteResultLines)
+{
+    uni::setSteadyMsSource(&countingClock);
+    core.during = [] { fakeNow += 3; };
+    struct Case {
+        int level;
+        int result;
+        int reads;
+    };
+    const Case cases[] = {
+        {ulog::LogOff, ERR_BOARD_NOT_FOUND, 0},
+        {0, ERR_BOARD_NOT_FOUND, 0},
+        {ulog::LogOnError, ERR_NONE, 1},
+        {ulog::LogOnError, ERR_BOARD_NOT_FOUND, 2},
+        {ulog::LogCommand, ERR_NONE, 2},
+    };
+    for (const Case& c : cases) {
+        ulog::setLogLevel(c.level);
+        core.result = c.result;
+        clockReads = 0;
+        int value = 0;
+        EXPECT_EQ(KaLoGetParam_i32(1, 4, &value), c.result);
+        char text[16] = "";
+        EXPECT_EQ(KaLoGetParamStruct_str("BoardId01/AI0", "Unit", text, sizeof text), c.result);
+        EXPECT_EQ(clockReads.load(), 2 * c.reads) << "level " << c.level << ", result " << c.result;
+    }
+    const auto lines = cmd();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(0, 50), " (d:     3ms), E,          Get_i32, BoardId01, CMD");
+    EXPECT_EQ(lines[1].substr(0, 36), " (d:     3ms), E,          Get_str, ");
+    uni::setSteadyMsSource(&fakeClock);
+}
+
 TEST_F(ParameterExports, ResultLineForms)
 {
     ulog::setLogLevel(ulog::LogCommand);

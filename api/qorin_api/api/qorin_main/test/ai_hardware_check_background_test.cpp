@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -38,8 +37,6 @@ protected:
         SimulatedBoardPair::TearDown();
     }
 
-    void startReleasing() { client.startReleasing(); }
-    void stopReleasing() { client.stopReleasing(); }
     // The progress of every board of the run.
     static std::string progress() { return getText("BoardIdAll/AI0", "hardwarecheckrange"); }
     static bool finished() { return progress().find("EstDuration") == std::string::npos; }
@@ -57,26 +54,21 @@ TEST_F(AiHardwareCheckInBackground, TheClientsReleasesDriveMasterAndSlave)
 
     std::atomic<int> progressReads {0};
     std::atomic<bool> done {false};
-    startReleasing();
     std::thread getter([&] {
         while (!done) {
-            if (finished()) {
-                done = true;
-                break;
-            }
+            progress();
             ++progressReads;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::yield();
         }
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The getter reads on while the releases run.
+    while (progressReads == 0)
+        std::this_thread::yield();
+    const bool completed = client.releaseUntil(finished);
     done = true;
     getter.join();
-    stopReleasing();
 
-    ASSERT_TRUE(finished());
-    EXPECT_GT(progressReads, 0);
+    ASSERT_TRUE(completed);
     for (int board = 0; board < 2; ++board) {
         const std::string report = getText("BoardId" + std::to_string(board) + "/AIALL", "hardwarecheck");
         for (int channel = 0; channel < 16; ++channel)
@@ -103,7 +95,7 @@ TEST_F(AiHardwareCheckInBackground, AStoppedBoardEndsTheWholeRun)
     EXPECT_EQ(getText("BoardId01", "config"), config1);
 
     // The next run is accepted: with the client's acquisition stopped it runs to its end.
-    EXPECT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
+    EXPECT_EQ(client.stop(), ERR_NONE);
     EXPECT_EQ(setText("BoardId1/AI0", "hardwarecheck", ""), ERR_NONE);
     EXPECT_NE(channelCheck(getText("BoardId1/AI0", "hardwarecheck"), 0).find("Passed=\"True\""), std::string::npos);
 }

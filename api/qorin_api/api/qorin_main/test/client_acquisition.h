@@ -1,33 +1,40 @@
 #pragma once
 
 // A client acquiring on a simulated board while a self-measurement runs in the background: all
-// its AI channels used, its acquisition started, and on request a thread that releases
-// whatever the board holds, as a client's acquisition loop does.
+// its AI channels used, its acquisition started, and a loop that releases whatever the board
+// holds, as a client's acquisition loop does.
+//
+// The boards of a background run other than the client's are drained only inside the client's
+// releases, and their buffers hold a few seconds: on the system's clock a release that a loaded
+// machine holds up for that long overruns them. Here the simulated acquisitions run on a clock
+// that moves only between the client's releases, one step at a time, so that a release never
+// comes later than a step of acquisition time, however slow the machine.
 
 #include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
+#include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "uni/api_support/monotonic_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace ai_check_sim {
 
 class ClientAcquisition {
 public:
     explicit ClientAcquisition(int board) : board_(board) {}
-    ~ClientAcquisition() { stopReleasing(); }
-    ClientAcquisition(const ClientAcquisition&) = delete;
-    ClientAcquisition& operator=(const ClientAcquisition&) = delete;
 
-    // The client's loop starts only once the measurement's setter has returned, and the setter
-    // sets up every board meanwhile: forty seconds of buffer keep an overrun from ending the run,
-    // also in the slow sanitizer builds on a loaded machine.
+    // The boards started from here on, this one first, run on the stepped clock.
     void start()
     {
+        acqSystem().setClock([now = now_] { return now->load(); });
         std::string target = "BoardId" + std::to_string(board_) + "/AIALL";
         std::string used = "Used";
         std::string yes = "True";
@@ -41,45 +48,53 @@ public:
         ASSERT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
         ASSERT_EQ(KaLoSetParam_i32(board_, kCmdStartAcquisition, 0), ERR_NONE);
     }
-    // Stops releasing and acquiring.
-    void stop()
+    // Stops acquiring (the command's result); boards started afterwards run on the system's
+    // clock again.
+    int stop()
     {
-        stopReleasing();
-        KaLoSetParam_i32(board_, kCmdStopAcquisition, 0);
+        const int stopped = KaLoSetParam_i32(board_, kCmdStopAcquisition, 0);
+        if (sim::QorinSystemSim::hasInstance())
+            acqSystem().setClock({});
+        return stopped;
     }
 
-    void startReleasing()
+    // Moves the clock on by a step and releases what the board holds, until `done` holds or
+    // `budget` of acquisition time has passed; whether `done` held. A run needs well under a
+    // second; a board of it that is not drained overruns within the budget.
+    bool releaseUntil(const std::function<bool()>& done, std::chrono::microseconds budget = std::chrono::seconds(60))
     {
-        releasing_ = true;
-        thread_ = std::thread([this] {
-            while (releasing_) {
-                int available = 0;
-                if (KaLoGetParam_i32(board_, kCmdBufferAvailNoSample, &available) == ERR_NONE && available > 0)
-                    KaLoSetParam_i32(board_, kCmdBufferFreeNoSample, available);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-    }
-    void stopReleasing()
-    {
-        releasing_ = false;
-        if (thread_.joinable())
-            thread_.join();
+        for (std::chrono::microseconds spent {0}; spent < budget; spent += kStep) {
+            if (done())
+                return true;
+            *now_ += static_cast<uint64_t>(kStep.count());
+            int available = 0;
+            if (KaLoGetParam_i32(board_, kCmdBufferAvailNoSample, &available) == ERR_NONE && available > 0)
+                KaLoSetParam_i32(board_, kCmdBufferFreeNoSample, available);
+        }
+        return done();
     }
 
-    static constexpr int kCmdStartAcquisition = 4;
     static constexpr int kCmdStopAcquisition = 5;
 
 private:
+    static acq_sim::AcqSystemSim& acqSystem()
+    {
+        return dynamic_cast<acq_sim::AcqSystemSim&>(sim::QorinSystemSim::instance()->getAcqSystem());
+    }
+
+    static constexpr int kCmdStartAcquisition = 4;
     static constexpr int kCmdUpdateParamAll = 16;
     static constexpr int kCmdBufferAvailNoSample = 37;
     static constexpr int kCmdBufferFreeNoSample = 39;
     static constexpr int kCmdBuffer0BlockSize = 0x102;
     static constexpr int kCmdBuffer0BlockCount = 0x107;
+    // Far within every buffer of a run: the client's holds 41 s, a run's own boards 5 s.
+    static constexpr std::chrono::microseconds kStep {10000};
 
     int board_;
-    std::atomic<bool> releasing_ {false};
-    std::thread thread_;
+    // Shared with the boards' time bases, which may outlive this client.
+    std::shared_ptr<std::atomic<uint64_t>> now_ {
+        std::make_shared<std::atomic<uint64_t>>(uni::monotonicMicroseconds())};
 };
 
 } // namespace ai_check_sim

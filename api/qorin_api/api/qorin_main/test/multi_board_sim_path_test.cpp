@@ -1,7 +1,8 @@
 // The simulated 73XX high-speed multi-input board of the default configuration, driven as a
 // client does through the exported interface: a quarter-bridge channel configured and updated,
 // then read back in its front-end chips, its excitation DAC and PWM, its indicators, the trims
-// of the CMR commands and the acquired samples.
+// of the CMR commands and the acquired samples; and a platinum thermometer channel linearised in
+// the board's interpolation table.
 
 #include "acquired_samples.h"
 #include "front_end_board_client.h"
@@ -19,8 +20,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace multi_board_sim_path_test {
@@ -104,6 +108,71 @@ TEST_F(MultiBoardSimulated, AQuarterBridgeReachesItsFrontEndExcitationAndSamples
         EXPECT_NEAR(static_cast<double>(static_cast<int32_t>(samples[k] << 8) >> 8), value, 1.0) << k;
     }
     EXPECT_EQ(KaLoSetParam_i32(board_, kCmdStopAcquisition, 0), ERR_NONE);
+}
+
+class MultiBoardRtdChannel : public driver_test::FrontEndBoardClient {
+protected:
+    MultiBoardRtdChannel() : FrontEndBoardClient(TAT_73XX_MULTI, "AI0") {}
+
+    // A register of BAR 1 through the exported register-read command.
+    int32_t readBar1(uint32_t offset) const
+    {
+        int value = 0;
+        EXPECT_EQ(KaLoGetParam_i32(board_, static_cast<int>((offset << 16) | 1282), &value), ERR_NONE);
+        return value;
+    }
+
+    // The (ohm, degrees) entries of the board's own PTX table.
+    std::vector<std::pair<double, double>> ptxEntries() const
+    {
+        std::vector<std::pair<double, double>> entries;
+        const pugi::xml_document* doc = QorinBoardMgr::instance()->getBoard(board_)->getPropertyDoc();
+        for (const pugi::xml_node entry :
+             doc->document_element().child("Variable").child("LinearizationTables").child("PTX").children("Entry"))
+            entries.emplace_back(entry.attribute("Val").as_double(), entry.attribute("PhyVal").as_double());
+        return entries;
+    }
+};
+
+// Degrees at a resistance on the straight lines between the table's entries.
+double degreesAt(const std::vector<std::pair<double, double>>& entries, double ohm)
+{
+    for (size_t j = 1; j < entries.size(); ++j)
+        if (ohm <= entries[j].first)
+            return entries[j - 1].second + (ohm - entries[j - 1].first) * (entries[j].second - entries[j - 1].second) /
+                                               (entries[j].first - entries[j - 1].first);
+    return NAN;
+}
+
+// A platinum thermometer on AI0 set up as a client does: the update loads the channel's
+// interpolation table with 128 equal resistance steps across -50..150 degC, each word the
+// step's temperature as a full-scale code of the range.
+TEST_F(MultiBoardRtdChannel, APtxRangeIsLinearisedInTheInterpolationTable)
+{
+    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
+    EXPECT_EQ(set("Used", "True"), ERR_NONE);
+    EXPECT_EQ(set("Mode", "RTD-Temperature"), ERR_NONE);
+    EXPECT_EQ(set("LinearisationTable", "ptx"), ERR_NONE);
+    EXPECT_EQ(set("range", "-50..900 degC"), WARNING_AI_RANGE_ADJUSTED) << "beyond the table's 850 degrees";
+    EXPECT_EQ(get("range"), "-50..850 degC");
+    EXPECT_EQ(set("range", "-50..150 degC"), ERR_NONE);
+    EXPECT_EQ(get("range"), "-50..150 degC");
+    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
+
+    const auto enabled = static_cast<uint32_t>(readBar1(0x250));
+    EXPECT_EQ(std::popcount(enabled & 0xFFu), 1) << "AI0's table enabled, no other";
+    EXPECT_EQ(enabled & 0xFF00u, 0u) << "and no table selected for loading";
+
+    const std::vector<std::pair<double, double>> entries = ptxEntries();
+    ASSERT_EQ(entries.size(), 106U) << "the catalogue's table, imported into the board's document";
+    const double rLow = 80.3063;  // -50 degC
+    const double rHigh = 157.3251; // 150 degC
+    // The last group written: words 120..127, the input steps 56..63.
+    for (int k = 0; k < 8; ++k) {
+        const double ohm = rLow + (56 + k) * (rHigh - rLow) / 128.0;
+        const double code = (degreesAt(entries, ohm) + 100.0 - 150.0) / (100.0 / 2147483392.0);
+        EXPECT_NEAR(readBar1(0x254 + 4 * static_cast<uint32_t>(k)), std::trunc(code), 2.0) << "word " << 120 + k;
+    }
 }
 
 } // namespace multi_board_sim_path_test

@@ -1,7 +1,9 @@
 // The catalogue's compact-system board, simulated alone and driven as a client does through
 // the exported interface: the common-mode trims its initialisation and the CMR command write,
-// an analog channel's front-end image and sensor-supply DAC word.
+// an analog channel's front-end image and sensor-supply DAC word, the reference output's PWM
+// word, and an acquisition.
 
+#include "acquired_samples.h"
 #include "catalogue_board_client.h"
 
 #include "qorin_api/api/hxcor_api.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +25,11 @@
 namespace peltra_tirvo_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
+constexpr int kCmdStartAcquisition = 4;
+constexpr int kCmdStopAcquisition = 5;
+constexpr int kCmdUpdateParamAll = 16;
 constexpr int kCmdUpdateParamAi = 23;
+constexpr int kCmdUpdateParamARef = 51;
 constexpr int kCmdUpdateResCmr = 1072;
 constexpr int kTargetIndexAll = 100000;
 // The front ends' bus: channels 0-3 behind the multiplexer at 0xE0, 4-7 behind 0xE2.
@@ -30,6 +37,8 @@ constexpr int kFrontEndWord = 1;
 constexpr int kFrontEndExpander = 0x40;
 constexpr int kCmrPotentiometer = 0x5C;
 constexpr uint32_t kSensorSupplyDac = 0x720;
+constexpr uint32_t kCalPwm = 0x740;
+constexpr int kSampleRate = 1000;
 
 class TirvoSimulatedBoard : public driver_test::CatalogueBoardClient {
 protected:
@@ -112,7 +121,47 @@ TEST_F(TirvoSimulatedBoard, AChannelUpdateWritesItsFrontEndAndSupply)
     EXPECT_EQ(frontEndChip(6, kFrontEndExpander, 0x01), 0x44) << "an unused channel";
     EXPECT_EQ(BoardRegisterRead(0, 1, kSensorSupplyDac) & 0xFFFF, 12500U) << "5 V at 2500 words a volt";
     EXPECT_EQ(BoardRegisterRead(0, 1, kSensorSupplyDac + 4 * 6) & 0xFFFF, 5000U) << "2 V while the supply is off";
+}
 
+// The catalogue's reference-output modes are the two the board's updater knows; any other
+// made every full update answer 100010.
+TEST_F(TirvoSimulatedBoard, TheReferenceOutputTakesItsCatalogueModes)
+{
+    // The default EEPROM document's points: 0, 2.5 and 5 V at PWM 0, 524287 and 1048575.
+    struct Case {
+        const char* mode;
+        const char* value;
+        uint32_t pwm;
+    };
+    for (const Case& c : {Case {"RefPos", "2.5 V", 524287U}, Case {"Disable", "2.5 V", 0U},
+                          Case {"RefPos", "5 V", 1048575U}}) {
+        ASSERT_EQ(set("BoardId0/ARef0", "Mode", c.mode), ERR_NONE) << c.mode;
+        ASSERT_EQ(set("BoardId0/ARef0", "Value", c.value), ERR_NONE) << c.mode;
+        EXPECT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamARef, 0), ERR_NONE) << c.mode;
+        EXPECT_EQ(BoardRegisterRead(0, 1, kCalPwm) & 0xFFFFF, c.pwm) << c.mode << " " << c.value;
+    }
+}
+
+TEST_F(TirvoSimulatedBoard, AnAnalogChannelAcquiresItsGeneratorsSamples)
+{
+    ASSERT_EQ(set("BoardId0/AI0", "Used", "True"), ERR_NONE);
+    ASSERT_EQ(set("BoardId0/AI0", "Range", "10 V"), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdUpdateParamAll, 0), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(0, kCmdStartAcquisition, 0), ERR_NONE);
+    std::vector<char> description(65536);
+    ASSERT_EQ(KaLoGetParamStruct_str("BoardId0", "scandescriptor_v3", description.data(),
+                                     static_cast<uint32_t>(description.size())),
+              ERR_NONE);
+    const std::vector<uint32_t> samples =
+        driver_test::acquiredSamples(0, driver_test::sampleOffset(description.data(), "AI0"), 32);
+    ASSERT_EQ(samples.size(), 32u);
+    // Channel 0 of the simulator runs a sine of the sample rate / 100 at 0.8 of its 24-bit scale.
+    for (size_t k = 0; k < samples.size(); ++k) {
+        const double t = static_cast<double>(k) / kSampleRate;
+        const double value = std::sin(2.0 * M_PI * (kSampleRate / 100.0) * t) * 8388607.0 * 0.8;
+        EXPECT_NEAR(static_cast<double>(static_cast<int32_t>(samples[k] << 8) >> 8), value, 1.0) << k;
+    }
+    EXPECT_EQ(KaLoSetParam_i32(0, kCmdStopAcquisition, 0), ERR_NONE);
 }
 
 } // namespace peltra_tirvo_sim_path_test

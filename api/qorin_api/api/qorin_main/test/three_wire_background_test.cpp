@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -46,13 +44,6 @@ protected:
     {
         return getText("BoardIdAll/AIALL", "ThreeWireInternalLineResistance").find("EstDuration") == std::string::npos;
     }
-    static bool waitFinished()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!finished() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return finished();
-    }
     static int acqState(int board)
     {
         int state = -1;
@@ -71,9 +62,7 @@ TEST_F(ThreeWireInBackground, TheClientsReleasesDriveTheRun)
     EXPECT_EQ(setText("BoardIdAll/AIALL", "ThreeWireInternalLineResistance", ""), ERR_NONE);
     EXPECT_FALSE(finished()) << "nothing runs before the client releases scans";
     EXPECT_EQ(setText("BoardId1/AI0", "ThreeWireInternalLineResistance", ""), ERR_BOARD_ALREADY_STARTED);
-    client.startReleasing();
-    ASSERT_TRUE(waitFinished());
-    client.stopReleasing();
+    ASSERT_TRUE(client.releaseUntil(finished));
 
     for (int board = 0; board < 2; ++board) {
         SCOPED_TRACE("board " + std::to_string(board));
@@ -90,7 +79,7 @@ TEST_F(ThreeWireInBackground, TheClientsReleasesDriveTheRun)
 TEST_F(ThreeWireInBackground, AStoppedAcquisitionEndsTheWholeRun)
 {
     EXPECT_EQ(setText("BoardIdAll/AIALL", "ThreeWireInternalLineResistance", ""), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(0, ClientAcquisition::kCmdStopAcquisition, 0), ERR_NONE);
+    EXPECT_EQ(client.stop(), ERR_NONE);
     ASSERT_TRUE(finished()) << "the run ended with the client's acquisition";
     for (int board = 0; board < 2; ++board) {
         SCOPED_TRACE("board " + std::to_string(board));

@@ -88,20 +88,39 @@ using Samples = bool (*)(double base, double step, double amplitude, double scal
     return polynomialSamples(base, step, amplitude, scaling, margin, count, products, out);
 }
 
+// Eight lanes: the same operations, so the same values.
+[[gnu::target("avx512f,avx512dq,avx512vl,fma")]] bool widestSamples(
+    double base, double step, double amplitude, double scaling, double margin, int count, double* products,
+    int32_t* out)
+{
+    return polynomialSamples(base, step, amplitude, scaling, margin, count, products, out);
+}
+
 bool baselineSamples(double base, double step, double amplitude, double scaling, double margin, int count,
                      double* products, int32_t* out)
 {
     return polynomialSamples(base, step, amplitude, scaling, margin, count, products, out);
 }
 
-// Four lanes where the processor has them.
-Samples polynomialSamples()
+Samples samplesAt(SineLanes lanes)
 {
-    static const Samples chosen = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? wideSamples : baselineSamples;
+    switch (lanes) {
+    case SineLanes::eight: return widestSamples;
+    case SineLanes::four: return wideSamples;
+    case SineLanes::one: break;
+    }
+    return baselineSamples;
+}
+
+SineLanes widestLanes()
+{
+    static const SineLanes widest = [] {
+        for (const SineLanes lanes : {SineLanes::eight, SineLanes::four})
+            if (sineLanesSupported(lanes))
+                return lanes;
+        return SineLanes::one;
     }();
-    return chosen;
+    return widest;
 }
 
 } // namespace
@@ -111,7 +130,26 @@ int32_t sineSample(uint64_t index, double phaseStep, int32_t amplitude, double s
     return truncToInt32(amplitude * std::sin(static_cast<double>(index) * phaseStep) * scaling);
 }
 
+bool sineLanesSupported(SineLanes lanes)
+{
+    __builtin_cpu_init();
+    switch (lanes) {
+    case SineLanes::eight:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
+    case SineLanes::four: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case SineLanes::one: return true;
+    }
+    return false;
+}
+
 void sineSamples(uint64_t first, double phaseStep, int32_t amplitude, double scaling, std::span<int32_t> out)
+{
+    sineSamples(widestLanes(), first, phaseStep, amplitude, scaling, out);
+}
+
+void sineSamples(SineLanes lanes, uint64_t first, double phaseStep, int32_t amplitude, double scaling,
+                 std::span<int32_t> out)
 {
     // Indices below 2^53 are exact doubles, and so is base + j in the series' loop.
     const bool exactIndices = first < largestExactIndex && out.size() < largestExactIndex - first;
@@ -123,7 +161,7 @@ void sineSamples(uint64_t first, double phaseStep, int32_t amplitude, double sca
         return;
     }
     const double margin = peak * errorBound;
-    const Samples polynomial = polynomialSamples();
+    const Samples polynomial = samplesAt(lanes);
     double products[blockSize];
     for (size_t start = 0; start < out.size(); start += blockSize) {
         const int count = static_cast<int>(std::min<size_t>(blockSize, out.size() - start));

@@ -15,4 +15,12 @@ int32_t sineSample(uint64_t index, double phaseStep, int32_t amplitude, double s
 // spans whose arguments or amplitudes lie outside what the bound covers).
 void sineSamples(uint64_t first, double phaseStep, int32_t amplitude, double scaling, std::span<int32_t> out);
 
+// The vector widths the series runs at; sineSamples takes the widest the processor has. Every
+// width gives the same values.
+enum class SineLanes { one, four, eight };
+bool sineLanesSupported(SineLanes lanes);
+// sineSamples at a width sineLanesSupported admits.
+void sineSamples(SineLanes lanes, uint64_t first, double phaseStep, int32_t amplitude, double scaling,
+                 std::span<int32_t> out);
+
 } // namespace acq_sim::analog_math

@@ -1,7 +1,6 @@
 #include "qorin_api/top_level_api/ai_props/ai_dependent_sets.h"
 
 #include "qorin_api/testing/ai_mode_board_fixture.h"
-#include "qorin_api/testing/fake_ai_range_checks.h"
 #include "qorin_api/top_level_api/ai_props/ai_input_type_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 #include "qorin_api/top_level_api/ai_props/ai_reference_node_setter.h"
@@ -60,19 +59,18 @@ protected:
     }
 
     ScopedPropHandlerTable installed {2, AiPropHandlerTable};
-    qn_testing::FakeAiRangeChecks checks;
 };
 
 TEST_F(AiDependentSets, KeptValuesAreSetAgainThroughTheChannelsTarget)
 {
     EXPECT_EQ(aiChannelTarget(0, 3), "BoardId0/AI3");
-    // The excitation setter derives the logical range from the hardware range once more.
-    checks.amplifierRange = 10.0F;
-    channel(3).HWRangeMin = -10.0F;
+    channel(3).HWRangeMax = 0.0F; // not derived yet
+    channel(3).HWRangeMin = 0.0F;
     EXPECT_EQ(SetChannelPropAiInputType_Str(0, 3, "SE"), 0);
-    EXPECT_EQ(checks.logicalRangeCalls, 1) << "range set again";
-    EXPECT_EQ(checks.amplifierLimitsCalls, 2) << "range and Excitation re-checked";
+    EXPECT_EQ(channel(3).HWRangeMax, 10.0F) << "range set again: the amplifier follows";
+    EXPECT_EQ(channel(3).HWRangeMin, -10.0F);
     EXPECT_EQ(channel(3).RangeMax, 10.0F);
+    EXPECT_EQ(channel(3).RangeMin, -10.0F);
     EXPECT_EQ(channel(3).Excitation, 2.5F);
     EXPECT_EQ(channel(3).ExcitationUnit, static_cast<uint32_t>(kVoltUnit));
 }
@@ -120,10 +118,12 @@ TEST_F(AiDependentSets, InputTypeNamesInAnyLetterCase)
 TEST_F(AiDependentSets, ReferenceNodeEngine)
 {
     channel(1).WaveForm = kSquare;
+    channel(1).RangeMax = 1.0F; // not the Square variant's default
+    channel(1).RangeMin = -1.0F;
     changed(1) = 0;
     EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Square"), 0);
     EXPECT_EQ(changed(1), 0) << "unchanged: nothing visited";
-    EXPECT_EQ(checks.logicalRangeCalls, 0);
+    EXPECT_EQ(channel(1).RangeMax, 1.0F);
 
     EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "PATTERN0"), 0);
     EXPECT_EQ(channel(1).WaveForm, 5U) << "the aliased element's value";
@@ -151,7 +151,8 @@ TEST_F(AiDependentSets, ReferenceNodeEngine)
 
 TEST_F(AiDependentSets, ADependentErrorIsNotHiddenByALaterSuccess)
 {
-    checks.logicalRangeResult = ERROR_AI_RANGE_NOT_VALID;
+    // The Sine variant's range may not be set.
+    setAttribute(modeProperty(1, "range Unit='V' Type='S'"), "Config", "derived");
     channel(1).WaveForm = kSquare;
     EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Sine"), ERROR_AI_RANGE_NOT_VALID);
     EXPECT_EQ(channel(1).WaveForm, kSine) << "the value itself stays";

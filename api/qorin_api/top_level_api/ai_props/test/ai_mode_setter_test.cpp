@@ -1,6 +1,5 @@
 #include "qorin_api/top_level_api/ai_props/ai_mode_setter.h"
 
-#include "qorin_api/testing/fake_ai_range_checks.h"
 #include "qorin_api/testing/fake_sensor_adapter.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/ai_props/test/ai_setter_test_support.h"
@@ -49,8 +48,6 @@ protected:
             channel(c).lpfilter_val = 3.0F;
         }
     }
-
-    qn_testing::FakeAiRangeChecks checks;
 };
 
 TEST_F(AiModeSetter, TablesAreComplete)
@@ -84,6 +81,8 @@ TEST_F(AiModeSetter, AModeChangeRebuildsTheRecordFromTheDefaults)
     EXPECT_EQ(channel(0).RangeMax, 10.0F);
     EXPECT_EQ(channel(0).RangeMin, -10.0F);
     EXPECT_EQ(channel(0).rangeunit, static_cast<uint32_t>(kVoltUnit));
+    EXPECT_EQ(channel(0).HWRangeMax, 10.0F) << "the amplifier follows the default range";
+    EXPECT_EQ(channel(0).HWRangeMin, -10.0F);
     EXPECT_EQ(channel(0).lpfilter_order, kNotUsedCode) << "no property in the mode";
     EXPECT_EQ(channel(0).bridgeres, kNotUsedFloat);
     EXPECT_EQ(channel(0).shunttype, kNotUsedCode);

@@ -1,6 +1,5 @@
 #include "qorin_api/top_level_api/ai_props/ai_range_operations.h"
 
-#include "qorin_api/testing/fake_ai_range_checks.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include "ai_setter_test_support.h"
@@ -104,12 +103,21 @@ TEST_F(AiRangeOperations, HardwareRangeThroughTheRangeConversions)
     EXPECT_FALSE(linesWith(devLog, "ERROR_AI_RANGE_NOT_VALID").empty());
     EXPECT_EQ(CalculateRangeForHW(0, 40), ERR_AI_CHANNEL_NOT_VALID);
 
-    qn_testing::FakeAiRangeChecks checks;
-    checks.result = ERR_INTERNAL_ERROR;
-    checks.amplifierRange = 7.0F;
-    EXPECT_EQ(CalculateRangeForHW(0, 3), ERR_INTERNAL_ERROR) << "whatever the installed checks answer";
-    EXPECT_EQ(channel(3).HWRangeMax, 7.0F);
-    EXPECT_EQ(checks.calls, (std::vector<std::pair<int, int>> {{0, 3}}));
+    // A resistance needs a current excitation: a voltage one leaves the amplifier range alone.
+    tagBOARD_AI_CHANNEL_PROP& resistance = channel(3);
+    resistance.Mode = 2;
+    resistance.rangeunit = kOhmUnit;
+    resistance.RangeMax = 1000.0F;
+    resistance.RangeMin = 0.0F;
+    resistance.Excitation = 1.0F;
+    resistance.ExcitationUnit = kMilliAmpereUnit;
+    EXPECT_EQ(CalculateRangeForHW(0, 3), 0);
+    EXPECT_FLOAT_EQ(resistance.HWRangeMax, 1.0F) << "1000 Ohm at 1 mA";
+    EXPECT_EQ(resistance.HWRangeMin, 0.0F);
+    resistance.ExcitationUnit = kVoltUnit;
+    resistance.RangeMax = 2000.0F;
+    EXPECT_EQ(CalculateRangeForHW(0, 3), ERROR_AI_EXCITATION_NOT_VALID);
+    EXPECT_FLOAT_EQ(resistance.HWRangeMax, 1.0F);
 }
 
 TEST_F(AiRangeOperations, FeaturesAreMatchedExactly)

@@ -1,7 +1,6 @@
 #include "qorin_api/top_level_api/ai_props/ai_waveform_setters.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 
-#include "qorin_api/testing/fake_ai_range_checks.h"
 #include "qorin_api/testing/fake_ai_self_test.h"
 #include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -47,7 +46,6 @@ protected:
         channel(0).RangeMin = -2.0F;
     }
 
-    qn_testing::FakeAiRangeChecks checks;
     ScopedPropHandlerTable ai {2, AiPropHandlerTable};
 };
 
@@ -105,13 +103,15 @@ TEST_F(AiWaveformSetters, FrequencyStoredOrClamped)
 
 TEST_F(AiWaveformSetters, AmplitudeOfAnotherQuantityBringsItsOffsetAndRange)
 {
+    channel(0).HWRangeMax = 0.0F; // not derived yet
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "Amplitude", "5 V"), 0);
     EXPECT_EQ(channel(0).Amplitude, (Scalar {5.0F, kVoltUnit}));
     EXPECT_EQ(channel(0).Offset, (Scalar {0.5F, kVoltUnit}));
     EXPECT_EQ(channel(0).rangeunit, static_cast<uint32_t>(kVoltUnit));
     EXPECT_EQ(channel(0).RangeMax, 10.0F);
     EXPECT_EQ(channel(0).RangeMin, -10.0F);
-    EXPECT_EQ(checks.calls.size(), 1u) << "the hardware range follows";
+    EXPECT_EQ(channel(0).HWRangeMax, 10.0F) << "the amplifier range follows";
+    EXPECT_EQ(channel(0).HWRangeMin, -10.0F);
 
     // The same quantity keeps the offset.
     channel(0).Offset = {1.5F, kVoltUnit};
@@ -121,12 +121,12 @@ TEST_F(AiWaveformSetters, AmplitudeOfAnotherQuantityBringsItsOffsetAndRange)
 
 TEST_F(AiWaveformSetters, HardwareRangeErrorWinsOverTheAmplitudeWarning)
 {
-    checks.result = ERR_INVALID_VALUE;
-    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "Amplitude", "20 V"), ERR_INVALID_VALUE);
-    EXPECT_EQ(channel(0).Amplitude, (Scalar {10.0F, kVoltUnit})) << "clamped and stored";
-    checks.result = -5;
+    // A range in A gives a voltage mode no amplifier range.
+    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "Amplitude", "5 A"), ERROR_AI_RANGE_NOT_VALID);
+    EXPECT_EQ(channel(0).Amplitude, (Scalar {2.0F, kAmpereUnit})) << "clamped and stored";
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "Amplitude", "20 V"), WARNING_AO_AMPLITUDE_TOO_HIGH);
-    EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "Amplitude", "3 V"), -5);
+    EXPECT_EQ(channel(0).Amplitude, (Scalar {10.0F, kVoltUnit}));
+    EXPECT_EQ(channel(0).HWRangeMax, 10.0F);
 }
 
 TEST_F(AiWaveformSetters, OffsetCompensationChecksItsOwnAddress)

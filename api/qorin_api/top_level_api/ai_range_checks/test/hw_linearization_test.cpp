@@ -2,12 +2,15 @@
 
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/testing/register_file_backend.h"
+#include "qorin_api/top_level_api/ai_range_checks/logical_to_amplifier.h"
 #include "qorin_api/top_level_api/ai_range_checks/test/lin_test_doc.h"
 #include "qorin_api/top_level_api/ai_range_checks/test/range_test_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,6 +175,50 @@ TEST_F(HwLinearization, RtdTableFromTheDocument)
     EXPECT_EQ(phys[3], 200.0) << "the first above RangeMax ends the scan";
     record.LinearisationTable = 3;
     EXPECT_EQ(CollectRtdTablePoints(root(), record, val, phys, count), ERR_TARGET_UNKNOWN);
+}
+
+// The catalogue's type K table through the whole chain: a thermocouple channel without an
+// adapter cuts and resamples it to 0..1000 degrees, and the interpolation table receives each
+// equal millivolt step's temperature on the table's lines.
+TEST_F(HwLinearization, TheShippedTypeKTableReachesTheInterpolationTable)
+{
+    pugi::xml_document listing;
+    ASSERT_TRUE(listing.load_file(QN_CATALOGUE_DIR "/BoardListing.xml"));
+    const pugi::xml_node shipped = listing.document_element().child("GlobalUsedListing").child("LinearizationTables");
+    pugi::xml_node variable = root().child("Variable");
+    variable.remove_child("LinearizationTables");
+    variable.append_copy(shipped);
+    std::vector<std::pair<double, double>> entries; // (mV, degrees)
+    for (const pugi::xml_node entry : shipped.child("TC_K").children("Entry"))
+        entries.emplace_back(entry.attribute("Val").as_double(), entry.attribute("PhyVal").as_double());
+
+    tagBOARD_AI_CHANNEL_PROP record = thermocouple(4, 0.0F, 1000.0F);
+    record.Mode = 13; // SNX-BR-TH-K
+    ASSERT_EQ(LogicalRangeToAmplifierRange(0, 2, record), WARNING_AI_MODE_SNX_NO_SNX_DATA);
+    EXPECT_NEAR(record.HWRangeMin, 0.0, 1e-9);
+    EXPECT_NEAR(record.HWRangeMax, 0.041276, 6e-7) << "K at 1000 degrees, in V";
+    const lintable_t table = RangeTestBoard::board().getChannelLinearization(2);
+    ASSERT_EQ(table.size(), 129U);
+
+    ASSERT_EQ(TableBaseLinearization::writeChannelTable(byChannel, table, root(), record, 0, 2), 0);
+    EXPECT_EQ(registers.value(1, kControl), 0x4u);
+    const std::vector<int32_t> words = dataWords();
+    ASSERT_EQ(words.size(), 128U);
+    const auto end = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.second == 1000.0; });
+    ASSERT_NE(end, entries.end());
+    const double span = end->first;
+    for (const int step : {0, 1, 40, 63, 64, 100, 127}) {
+        const double millivolts = span * step / 128.0;
+        size_t j = 1;
+        while (entries[j].first < millivolts)
+            ++j;
+        const double degrees = entries[j - 1].second + (millivolts - entries[j - 1].first) *
+                                                           (entries[j].second - entries[j - 1].second) /
+                                                           (entries[j].first - entries[j - 1].first);
+        const double code = (degrees - 500.0) / (500.0 / 2147483392.0);
+        const size_t word = step < 64 ? static_cast<size_t>(step + 64) : static_cast<size_t>(step - 64);
+        EXPECT_NEAR(words[word], code, 1000.0) << "step " << step << ", " << degrees << " degrees";
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -271,15 +272,24 @@ TEST_F(LinTables, TemperaturesOfResistances)
     EXPECT_EQ(LinTableTemperaturesForResistances(record, 0, tLow, tHigh, 200.0, 100.0), ERR_TARGET_UNKNOWN);
 }
 
-TEST(ShippedLinTables, PtxFollowsIec60751)
-{
-    pugi::xml_document listing;
-    ASSERT_TRUE(listing.load_file(QN_CATALOGUE_DIR "/BoardListing.xml"));
-    const pugi::xml_node tables = listing.document_element().child("GlobalUsedListing").child("LinearizationTables");
-    ASSERT_TRUE(tables);
-    RangeTestBoard bench({}, {}, "<Board><Variable/></Board>");
-    RangeTestBoard::board().getPropertyDoc()->document_element().child("Variable").append_copy(tables);
+// A board whose property document holds the catalogue's shared linearisation tables.
+class ShippedLinTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pugi::xml_document listing;
+        ASSERT_TRUE(listing.load_file(QN_CATALOGUE_DIR "/BoardListing.xml"));
+        const pugi::xml_node tables =
+            listing.document_element().child("GlobalUsedListing").child("LinearizationTables");
+        ASSERT_TRUE(tables);
+        RangeTestBoard::board().getPropertyDoc()->document_element().child("Variable").append_copy(tables);
+    }
 
+    RangeTestBoard bench_ {{}, {}, "<Board><Variable/></Board>"};
+};
+
+TEST_F(ShippedLinTables, PtxFollowsIec60751)
+{
     tagBOARD_AI_CHANNEL_PROP record;
     record.LinearisationTable = 2;
     lintable_t table;
@@ -296,6 +306,85 @@ TEST(ShippedLinTables, PtxFollowsIec60751)
     EXPECT_EQ(res0, "100 Ohm");
     for (size_t i = 1; i < table.size(); ++i)
         EXPECT_LT(table.points[i - 1].val.value, table.points[i].val.value) << i;
+}
+
+// The published ITS-90 values (mV, rounded to the microvolt) of each type, and its range: every
+// 10 degrees from the first to the last entry, the range's end included. The tables hold a tenth
+// of a microvolt, so a published value lies within half a microvolt and that rounding.
+TEST_F(ShippedLinTables, ThermocouplesFollowIts90)
+{
+    struct Case {
+        int32_t code;
+        float first;
+        float last;
+        std::vector<std::pair<float, double>> references;
+    };
+    const Case cases[] = {
+        {4, -270.0F, 1372.0F, {{-200.0F, -5.891}, {100.0F, 4.096}, {1000.0F, 41.276}, {1372.0F, 54.886}}},
+        {5, -210.0F, 1200.0F, {{-210.0F, -8.095}, {100.0F, 5.269}, {760.0F, 42.919}, {1200.0F, 69.553}}},
+        {6, -270.0F, 400.0F, {{-270.0F, -6.258}, {100.0F, 4.279}, {400.0F, 20.872}}},
+        {7, -270.0F, 1000.0F, {{-270.0F, -9.835}, {100.0F, 6.319}, {1000.0F, 76.373}}},
+        {8, -270.0F, 1300.0F, {{-270.0F, -4.345}, {100.0F, 2.774}, {1300.0F, 47.513}}},
+        {9, -50.0F, 1768.1F, {{-50.0F, -0.226}, {100.0F, 0.647}, {1000.0F, 10.506}, {1768.1F, 21.103}}},
+        {10, -50.0F, 1768.1F, {{-50.0F, -0.236}, {100.0F, 0.646}, {1000.0F, 9.587}, {1768.1F, 18.693}}},
+        {11, 0.0F, 1820.0F, {{500.0F, 1.242}, {1000.0F, 4.834}, {1820.0F, 13.820}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        tagBOARD_AI_CHANNEL_PROP record;
+        record.LinearisationTable = c.code;
+        lintable_t table;
+        ASSERT_EQ(FillLinTableFromXML(record, 0, table), 0);
+        ASSERT_GE(table.size(), 2U);
+        EXPECT_EQ(table.points.front().phys.value, c.first);
+        EXPECT_EQ(table.points.back().phys.value, c.last);
+        for (size_t i = 1; i + 1 < table.size(); ++i)
+            EXPECT_EQ(table.points[i].phys.value - table.points[i - 1].phys.value, 10.0F) << i;
+        for (const LinTablePoint& point : table.points) {
+            EXPECT_EQ(point.phys.unit, kDegC);
+            EXPECT_EQ(point.val.unit, kMv);
+        }
+        for (const auto& reference : c.references) {
+            const auto at = std::find_if(table.points.begin(), table.points.end(),
+                                         [&](const LinTablePoint& p) { return p.phys.value == reference.first; });
+            ASSERT_NE(at, table.points.end()) << reference.first;
+            EXPECT_NEAR(at->val.value, reference.second, 0.00056) << reference.first;
+        }
+    }
+}
+
+// The types without a shipped table have no table node.
+TEST_F(ShippedLinTables, TypesLCUAreNotShipped)
+{
+    for (const int32_t code : {12, 13, 14}) {
+        tagBOARD_AI_CHANNEL_PROP record;
+        record.LinearisationTable = code;
+        lintable_t table;
+        EXPECT_EQ(FillLinTableFromXML(record, 0, table), ERR_TARGET_UNKNOWN) << code;
+    }
+}
+
+// A thermocouple table of the catalogue cut to a range and resampled as the adapter conversion
+// does: 129 points in equal electrical steps whose temperatures follow the table's own lines.
+TEST_F(ShippedLinTables, AThermocoupleRangeResamplesOnTheTablesLines)
+{
+    tagBOARD_AI_CHANNEL_PROP record;
+    record.LinearisationTable = 4;
+    lintable_t type_k;
+    ASSERT_EQ(FillLinTableFromXML(record, 0, type_k), 0);
+    lintable_t cut;
+    ASSERT_EQ(LinTableCutRange(cut, type_k, {Scalar {-45.0F, kDegC}, Scalar {1005.0F, kDegC}}), 0);
+    lintable_t resampled;
+    ASSERT_EQ(LinTableResample(resampled, cut, 128), 0);
+    ASSERT_EQ(resampled.size(), 129U);
+
+    std::vector<std::pair<double, double>> byVal;
+    for (const LinTablePoint& point : cut.points)
+        byVal.emplace_back(point.val.toBaseUnit().value, point.phys.value);
+    EXPECT_NEAR(resampled.points.front().phys.value, -45.0, 1e-3);
+    EXPECT_NEAR(resampled.points.back().phys.value, 1005.0, 1e-3);
+    for (const LinTablePoint& point : resampled.points)
+        EXPECT_NEAR(point.phys.value, interp(point.val.toBaseUnit().value, byVal), 1e-3) << point.val.value;
 }
 
 } // namespace

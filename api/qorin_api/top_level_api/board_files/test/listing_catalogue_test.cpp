@@ -34,6 +34,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +56,9 @@ const Family kFamilies[] = {
     {"QORIN-CAN-FD", 0x0200001A, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-73XX-ACC", 0x02000010, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-73XX-MULTI", 0x0200000C, 0x10000, 0xFFFFFFFF, 0x00000600},
+    {"QORIN-73XX-POWER", 0x02000009, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-73XX-POWER-V2", 0x0200000F, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-73XX-SUB", 0x02000011, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-5138-LV", 0x02000001, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-5138-LV-L1B", 0x02000002, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-7324-dLV-32", 0x0200000E, 0x10000, 0xFFFFFFFF, 0x00000000},
@@ -63,7 +67,10 @@ const Family kFamilies[] = {
     {"QORIN-47XX-AO-8", 0x02000014, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-DIO3900", 0x02000019, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-8652-MULTI", 0x02000006, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-86XX-LV-ACC", 0x02000016, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"PELTRA-TIRVO", 0x40000000, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-CTRL-V2", 0x8200000C, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-CTRL-V2A", 0x8200000D, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-7324-dLV.KM43D", 0x02000005, 0x10000, 0x0000043D, 0x00000000},
     {"QORIN-UNKNOWN", 0x0BADB0A2, 0x10000, 0xFFFFFFFF, 0x00000000},
 };
@@ -363,6 +370,63 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-73XX-MULTI", "ChannelProperties/AI4/Mode[@Mode='IEPE']/Excitation[@Unit='mA']/ID0", "4"},
     {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='CAN']/Excitation/ID0", "24"},
     {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='Calibration']/InputType/ID4", "ExtRef"},
+    // A platinum thermometer linearised with the shared PTX table, imported into the family.
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='RTD-Temperature']/LinearisationTable/ID0", "ptx"},
+    {"QORIN-73XX-MULTI", "ChannelProperties/AI7/Mode[@Mode='RTD-Temperature']/Excitation[@Unit='mA']/ID0", "1"},
+    {"QORIN-73XX-MULTI", "Variable/LinearizationTables/PTX[@Res0='100 Ohm'][count(Entry) = 106]", nullptr},
+    {"QORIN-73XX-MULTI", "Variable/LinearizationTables/TC_K[@ValUnit='mV']/Entry", nullptr},
+    {"QORIN-73XX-POWER", "BoardInfo/BoardName", "QORIN-73XX-POWER"},
+    {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/Archetype", "TAT_73XX_POWER"},
+    {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/BoardTypeWord", "02000009"},
+    {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_73xx_Power']", nullptr},
+    {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_73xx_POWER"},
+    {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/Updater/ARefUpdateType", "ARefUpdate_73xx_POWER"},
+    {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_73xx_POWER"},
+    {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/Updater/CtrimmUpdateType", "CtrimmUpdate_73xx_POWER_Hf_Tune"},
+    {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/TedsType", "Teds_73XX_POWER"},
+    {"QORIN-73XX-POWER", "BoardSetup/BaseBoard/CalAccessType", "Cal_73XX_POWER"},
+    {"QORIN-73XX-POWER", "BoardFeatures/AI/Channels", "8"},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/adcmode/ID3", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/adcmaxsamplerate/ID0", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/adcphasecompensation/ID0", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/zeropaddingmode/ID2", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/upsampling/ID0", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/iirfilter_val/ID1", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/iirfilter_type/ID1", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/iirfilter_order/ID3", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/iirfilterdelaycompensationenabled/ID1", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI1/Mode[@Mode='Voltage']/delaycompensation/ID0", nullptr},
+    {"QORIN-73XX-POWER-V2", "BoardInfo/BoardName", "QORIN-73XX-POWER-V2"},
+    {"QORIN-73XX-POWER-V2", "BoardSetup/BaseBoard/Archetype", "TAT_73XX_POWER"},
+    {"QORIN-73XX-POWER-V2", "BoardSetup/BaseBoard/BoardTypeWord", "0200000F"},
+    {"QORIN-73XX-POWER-V2", "BoardSetup/BaseBoard/InitSequence/Function[@Name='init_Qorin3_73xx_Power_V2']", nullptr},
+    {"QORIN-73XX-POWER-V2", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_73xx_POWER_V2"},
+    {"QORIN-73XX-POWER-V2", "BoardSetup/BaseBoard/Updater/ARefUpdateType", "ARefUpdate_73xx_POWER"},
+    {"QORIN-73XX-POWER-V2", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_73xx_POWER_V2"},
+    {"QORIN-73XX-POWER-V2", "BoardSetup/BaseBoard/Updater/CtrimmUpdateType", "CtrimmUpdate_73xx_POWER_V2_Hf_Tune"},
+    {"QORIN-73XX-POWER-V2", "BoardSetup/BaseBoard/TedsType", "Teds_73XX_POWER"},
+    {"QORIN-73XX-POWER-V2", "BoardSetup/BaseBoard/CalAccessType", "Cal_73XX_POWER"},
+    {"QORIN-73XX-POWER-V2", "BoardFeatures/AI/Channels", "8"},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/adcmode/ID3", nullptr},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/adcmaxsamplerate/ID0", nullptr},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/adcphasecompensation/ID0", nullptr},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/zeropaddingmode/ID2", nullptr},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/upsampling/ID0", nullptr},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/iirfilter_val/ID1", nullptr},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/iirfilter_type/ID1", nullptr},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/iirfilter_order/ID3", nullptr},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/iirfilterdelaycompensationenabled/ID1", nullptr},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI1/Mode[@Mode='Voltage']/delaycompensation/ID0", nullptr},
+    {"QORIN-73XX-POWER", "ChannelProperties/AI5/Mode[@Mode='Voltage']/lpfilter_val/ID2", "2000000"},
+    {"QORIN-73XX-POWER-V2", "Variable/LPF[count(*) = 3]/ID1", "1000000"},
+    {"QORIN-73XX-POWER-V2", "Variable/LPF/ID2", "5000000"},
+    {"QORIN-73XX-POWER-V2", "ChannelProperties/AI5/Mode[@Mode='Voltage']/InputType/ID3", "InputLo"},
+    {"QORIN-73XX-SUB", "BoardInfo/BoardName", "QORIN-73XX-SUB"},
+    {"QORIN-73XX-SUB", "BoardSetup/BaseBoard/Archetype", "TAT_73XX_SUB"},
+    {"QORIN-73XX-SUB", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_73xx_Sub']", nullptr},
+    {"QORIN-73XX-SUB", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_73xx_SUB"},
+    {"QORIN-73XX-SUB", "BoardSetup/BaseBoard/TedsType", "Teds_73XX_SUB"},
+    {"QORIN-73XX-SUB", "BoardFeatures/AI/Channels", "8"},
     {"QORIN-47XX-AO", "BoardInfo/BoardName", "QORIN-47XX-AO"},
     {"QORIN-47XX-AO", "BoardSetup/BaseBoard/Archetype", "TAT_47XX_AO"},
     {"QORIN-47XX-AO", "BoardFeatures/AI/Channels", "4"},
@@ -414,6 +478,34 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-DIO3900", "ChannelProperties/Discret0[@Default='DI']/Used[@Default='0']/ID1", "True"},
     {"QORIN-DIO3900", "ChannelProperties/Discret63/Mode[@Mode='DIO']/direction[@Default='0']/ID1", "output"},
     {"QORIN-DIO3900", "ChannelProperties/Discret63/Mode[@Mode='DIO']/filter[@Unit='Hz']/ID4", "5000"},
+    {"QORIN-86XX-LV-ACC", "BoardInfo/BoardName", "QORIN-86XX-LV-ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Archetype", "TAT_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/BoardTypeWord", "02000016"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/InitSequence/Function[@Name='init_Qorin3_86xx_LV_ACC']", nullptr},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/CalAccessType", "Cal_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/TedsType", "Teds_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_86xx_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Updater/DiUpdateType", "DiUpdate_86xx_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Updater/CntUpdateType", "CntUpdate_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardSetup/BaseBoard/Updater/CtrimmUpdateType", "CtrimmUpdate_86XX_LV_ACC"},
+    {"QORIN-86XX-LV-ACC", "BoardFeatures/AI/Channels", "6"},
+    {"QORIN-86XX-LV-ACC", "BoardFeatures/CNT/Channels", "1"},
+    {"QORIN-86XX-LV-ACC", "BoardFeatures/Discret/Channels", "18"},
+    {"QORIN-86XX-LV-ACC", "Variable/ChnCnt/AI", "6"},
+    {"QORIN-86XX-LV-ACC", "Variable/RangeDef/ID9", nullptr},
+    {"QORIN-86XX-LV-ACC", "Variable/LPF/ID0", "1000000"},
+    {"QORIN-86XX-LV-ACC", "Variable/LPF/ID1", "333000"},
+    {"QORIN-86XX-LV-ACC", "Variable/LPF/ID2", "100000"},
+    {"QORIN-86XX-LV-ACC", "Variable/HPF/ID1", "0"},
+    {"QORIN-86XX-LV-ACC", "Variable/HPF/ID2", nullptr},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI5/Mode[@Mode='IEPE']/InputType/ID3", "IEPETEDSScan"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI0/Mode[@Mode='IEPE']/Excitation[@Unit='mA']/ID0", "4"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI0/Mode[@Mode='Voltage']/firfilter_advantialiasing/ID1", "On"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI0/Mode[@Mode='Calibration']/InputType/ID0", "CalSource"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/AI0/Mode[@Mode='Voltage']/ChannelFeatures/ID0", "SupportTEDS"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/CNT0[@Default='Events']/Mode[@Mode='Events']/Source_A/ID0", "Input_AI1"},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/CounterSignalSources/Signal[@Name='Input_AI1']/Threshold", nullptr},
+    {"QORIN-86XX-LV-ACC", "ChannelProperties/Discret17[@Default='DI']/Used/ID1", "True"},
     {"QORIN-CAN-FD", "BoardSetup/BaseBoard/Updater/DiUpdateType", "DiUpdate_CANFD"},
     {"QORIN-CAN-FD", "BoardFeatures/Discret/DIO", "64"},
     {"QORIN-CAN-FD", "ChannelProperties/Discret63[@Default='DI']/Mode[@Mode='DI']/direction/ID0", "input"},
@@ -439,10 +531,27 @@ const RequiredPath kRequiredPaths[] = {
     {"PELTRA-TIRVO", "ChannelProperties/AI0/Mode[@Mode='Calibration']/InputType/ID2", "ExtRef"},
     {"PELTRA-TIRVO", "ChannelProperties/Discret7[@Default='DI']/Mode[@Mode='DI']", nullptr},
     {"PELTRA-TIRVO", "ChannelProperties/Discret11[@Default='DO']/Mode[@Mode='DO']/direction/ID0", "output"},
-    {"PELTRA-TIRVO", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[@Unit='V']/ID5", "5"},
+    {"PELTRA-TIRVO", "ChannelProperties/ARef0[@Default='Disable']/Mode[@Mode='RefPos']/Value[@Unit='V']/ID5", "5"},
     {"PELTRA-TIRVO", "ChannelProperties/BoardCNT0/Mode[@Mode='Events']/Source_A/ID0", "ACQ_CLK"},
     {"PELTRA-TIRVO", "ChannelProperties/CANFD1/Mode[@Mode='HighSpeed']/BitTimingHigh/CANBitTimingParameters[@Prescaler='5']",
      nullptr},
+    // The chassis controllers: their MCU, four CAN buses, the counters and the time receiver's link.
+    {"QORIN-CTRL-V2", "BoardInfo/BoardName", "QORIN-CTRL-V2"},
+    {"QORIN-CTRL-V2", "BoardSetup/BaseBoard/Archetype", "TAT_CTRL_V2"},
+    {"QORIN-CTRL-V2", "BoardSetup/BaseBoard/BoardTypeWord", "8200000C"},
+    {"QORIN-CTRL-V2A", "BoardInfo/BoardName", "QORIN-CTRL-V2A"},
+    {"QORIN-CTRL-V2A", "BoardSetup/BaseBoard/Archetype", "TAT_CTRL_V2A"},
+    {"QORIN-CTRL-V2A", "BoardSetup/BaseBoard/BoardTypeWord", "8200000D"},
+    {"QORIN-CTRL-V2", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initChassisController']", nullptr},
+    {"QORIN-CTRL-V2", "BoardSetup/BaseBoard/McuType", "MCU_STM32_PTP_CC2"},
+    {"QORIN-CTRL-V2", "BoardSetup/BaseBoard/Updater/CntUpdateType", "CntUpdate_CC2"},
+    {"QORIN-CTRL-V2", "Variable/ChnCnt/CAN", "4"},
+    {"QORIN-CTRL-V2", "Variable/ChnCnt/UART", "1"},
+    {"QORIN-CTRL-V2", "ChannelProperties/CAN3[@Default='HighSpeed']/Mode[@Mode='HighSpeed']/Termination/ID1", "True"},
+    {"QORIN-CTRL-V2", "ChannelProperties/CNT3/Mode[@Mode='Events']/Source_A/ID11", "50MHz"},
+    {"QORIN-CTRL-V2", "ChannelProperties/UART0/ReceiverType/ID0", "cc2_receiver"},
+    {"QORIN-CTRL-V2A", "BoardSetup/BaseBoard/McuType", "MCU_STM32_PTP_CC2"},
+    {"QORIN-CTRL-V2A", "ChannelProperties/CAN0/Mode[@Mode='HighSpeed']/Termination/ID1", "True"},
     // The 7324 dLV behind the KM43D box: the 7324 entry with the box's TEDS access.
     {"QORIN-7324-dLV.KM43D", "BoardInfo/BoardName", "QORIN-7324-dLV.KM43D"},
     {"QORIN-7324-dLV.KM43D", "BoardSetup/BaseBoard/Archetype", "TAT_7324_DLV"},
@@ -809,16 +918,19 @@ TEST_F(ListingCatalogue, DefaultConfigurationBringsUpCataloguedBoardsAndEnclosur
               "01FFFFF0");
 }
 
-// The compact system's own enclosure, which its boards' EEPROM documents name.
-TEST_F(ListingCatalogue, TheCompactSystemsEnclosureIsCatalogued)
+// The compact system's own enclosure, which its boards' EEPROM documents name, and the
+// identity an enclosure found by its chassis controllers takes until they are read.
+TEST_F(ListingCatalogue, TheCompactSystemsAndTheControllersEnclosuresAreCatalogued)
 {
     QorinEnclosureMgr& enclosures = *QorinEnclosureMgr::instance();
     enclosures.setEnclosureCount(1);
-    enclosures.getEnclosure(0).setEncIdent(0x40000000);
-    const auto document = GenerateEnclosurePropertyXML(0);
-    ASSERT_NE(document, nullptr);
-    EXPECT_EQ(xpugi::getNodeText(document->document_element().first_element_by_path("EnclosureInfo/Name")),
-              "PELTRA-310");
+    for (const auto& [ident, name] :
+         {std::pair {0x40000000U, "PELTRA-310"}, std::pair {0x01040899U, "KALO3-UNKNOWN"}}) {
+        enclosures.getEnclosure(0).setEncIdent(ident);
+        const auto document = GenerateEnclosurePropertyXML(0);
+        ASSERT_NE(document, nullptr) << name;
+        EXPECT_EQ(xpugi::getNodeText(document->document_element().first_element_by_path("EnclosureInfo/Name")), name);
+    }
 }
 
 // The reference output of the catalogue: its modes in the property tree, and a real value in
@@ -914,6 +1026,51 @@ TEST_F(ListingCatalogue, Multi8652DefaultCalibration)
                                   "ThreeWireLineRes/ID1", "CMR/ID0", "ADC/Range/ID13/Gain"})
             EXPECT_TRUE(channel.select_node(point)) << point;
     }
+}
+
+// The 86XX family's channel sections as the channel readers leave them: six AI channels in
+// three modes with their filter settings, one counter and 18 digital lines.
+TEST_F(ListingCatalogue, LowVoltageAccelerometerModesReadIntoThePropertyTree)
+{
+    const auto document = propertyDocument(0, familyNamed("QORIN-86XX-LV-ACC"));
+    ASSERT_NE(document, nullptr);
+    Prop::Board properties(0);
+    ASSERT_EQ(ProcessBoardProp(document->document_element(), &properties), 0);
+    EXPECT_EQ(table_.record(0).m_channel_counts.ai, 6);
+    EXPECT_EQ(table_.record(0).m_channel_counts.cnt, 1);
+    EXPECT_EQ(table_.record(0).m_channel_counts.dio, 18);
+    const Prop::Channel* channel = properties.findChannel(5, PropChannelAI);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(channel->modes.size(), 3u);
+    const PropertyMap& iepe = channel->modes.at("IEPE").properties;
+    EXPECT_EQ(prop_util::getDefaultValue(iepe, "InputType"), ValueVariant(2u)) << "Input";
+    EXPECT_EQ(prop_util::getDefaultValue(iepe, "firfilter_window"), ValueVariant(7u)) << "KAISER";
+    EXPECT_EQ(prop_util::getDefaultValue(iepe, "firfilter_advantialiasing"), ValueVariant(0x7FFFF200u)) << "Off";
+    EXPECT_EQ(prop_util::getDefaultValue(iepe, "lpfilter_val"), ValueVariant(2147480576.0f)) << "Auto";
+    ASSERT_NE(iepe.at("InputType"), nullptr);
+    EXPECT_EQ(iepe.at("InputType")->elements.size(), 4u);
+    EXPECT_NE(properties.findChannel(0, PropChannelAI)->modes.at("Voltage").properties.count("ChannelFeatures"), 0u);
+}
+
+// The 86XX family's default factory calibration: its ten hardware ranges, the IEPE current
+// source's calibration points and each channel's DAC words and divider trim.
+TEST_F(ListingCatalogue, LowVoltageAccelerometerDefaultCalibration)
+{
+    const Family& family = familyNamed("QORIN-86XX-LV-ACC");
+    const pugi::xml_node root = prepareBoard(0, family).getBaseEepromXml()->document_element();
+    ASSERT_TRUE(root);
+    const pugi::xml_node ranges = root.first_element_by_path("CalMethod/AI_ADC/Range");
+    EXPECT_EQ(std::distance(ranges.children().begin(), ranges.children().end()), 10);
+    const pugi::xml_node iepe = root.select_node("CalMethod/AI_IEPEExcCur[@Unit='mA' and @Tag='1']").node();
+    EXPECT_EQ(xpugi::getNodeText(iepe.child("ID0")), "8");
+    EXPECT_EQ(xpugi::getNodeText(iepe.child("ID1")), "2");
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        const pugi::xml_node channel = root.child("BaseCal").child(("AI" + std::to_string(c)).c_str());
+        EXPECT_EQ(xpugi::getNodeText(channel.select_node("IEPEExcCur[@Tag='1']/ID0").node()), "3200");
+        EXPECT_EQ(xpugi::getNodeText(channel.first_element_by_path("DividerCapTuning/ID0")), "7");
+    }
+    EXPECT_FALSE(root.child("BaseCal").child("AI6"));
 }
 
 } // namespace

@@ -7,60 +7,27 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/ai_channel_list.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
+#include "qorin_api/top_level_api/boards/73XX_FRONT_END/trim_text.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "xml_wrapper/xpugi.h"
 
-#include <charconv>
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <system_error>
 
 namespace paramupdateai {
 namespace cmr_trims_73xx_detail {
 
 using front_end_73xx::foldStep;
+using front_end_73xx::readTrim;
+using front_end_73xx::Trim;
 
-struct Trim {
-    int value;
-    int code;
-};
-
-struct TrimRule {
+struct TrimRule : front_end_73xx::TrimRule {
     const char* path;
-    int empty;   // taken for an empty text
-    int maximum; // values are clamped to 0..maximum
-    int adjusted;
 };
 
-constexpr TrimRule kCapNegative {"DividerCapTuningNeg/ID0", 7, 15, WARNING_AI_CAL_HF_TUNE_ADJUSTED};
-constexpr TrimRule kCapPositive {"DividerCapTuningPos/ID0", 7, 15, WARNING_AI_CAL_HF_TUNE_ADJUSTED};
-constexpr TrimRule kDividerResistance {"DividerResTuning/ID0", 64, 127, WARNING_AI_CAL_CMR_ADJUSTED};
-constexpr TrimRule kGainResistance {"GainResTuning/ID0", 5, 15, WARNING_AI_CAL_CMR_ADJUSTED};
-
-// The trimmed text as a whole decimal number with an optional sign, clamped to the rule's
-// range; a number too long for 64 bits counts as beyond the range on its side.
-Trim readTrim(const pugi::xml_node& node, const TrimRule& rule)
-{
-    const std::string text = xpugi::getNodeText(node);
-    if (text.empty())
-        return {rule.empty, 0};
-    std::string_view digits = text;
-    if (digits.front() == '+' && digits.size() > 1 && digits[1] != '-')
-        digits.remove_prefix(1);
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (end != digits.data() + digits.size() || (error != std::errc {} && error != std::errc::result_out_of_range))
-        return {0, ERR_INVALID_VALUE};
-    if (error == std::errc::result_out_of_range)
-        value = digits.front() == '-' ? -1 : int64_t {rule.maximum} + 1;
-    if (value > rule.maximum)
-        return {rule.maximum, rule.adjusted};
-    if (value < 0)
-        return {0, rule.adjusted};
-    return {static_cast<int>(value), 0};
-}
+constexpr TrimRule kCapNegative {{7, 15, WARNING_AI_CAL_HF_TUNE_ADJUSTED, true}, "DividerCapTuningNeg/ID0"};
+constexpr TrimRule kCapPositive {{7, 15, WARNING_AI_CAL_HF_TUNE_ADJUSTED, true}, "DividerCapTuningPos/ID0"};
+constexpr TrimRule kDividerResistance {{64, 127, WARNING_AI_CAL_CMR_ADJUSTED, true}, "DividerResTuning/ID0"};
+constexpr TrimRule kGainResistance {{5, 15, WARNING_AI_CAL_CMR_ADJUSTED, true}, "GainResTuning/ID0"};
 
 pugi::xml_node trimNode(int board, int channel, const TrimRule& rule)
 {

@@ -1,7 +1,6 @@
 #include "qorin_api/top_level_api/boards/73XX_MULTI/teds_hw_access_hsmulti.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/paramupdateai_highspeed_multi.h"
@@ -33,20 +32,6 @@ std::optional<ChannelI2CLocation> locate(int boardno, int aichnno)
     return location;
 }
 
-// The channel's settings; the default record for a board without a device record, whose
-// mode switches nothing.
-const tagBOARD_AI_CHANNEL_PROP& settingsOf(int boardno, int aichnno)
-{
-    const QorinDeviceRecord* record = board_plugins::boardOf(boardno).getDeviceRecord();
-    return record != nullptr ? record->m_ai_channels.at(static_cast<size_t>(aichnno)) : defaultChannelRecord();
-}
-
-std::shared_ptr<paramupdateai::IfChannelUpdate> analogUpdaterOf(int boardno)
-{
-    const auto backends = board_plugins::boardOf(boardno).getBackends();
-    return backends != nullptr ? backends->getChannelUpdateAI() : nullptr;
-}
-
 } // namespace hsmulti_teds_detail
 
 using namespace hsmulti_teds_detail;
@@ -57,14 +42,14 @@ int32_t TEDSHWAccess_hsmulti::prepareHardware(int boardno, int aichnno)
     const std::optional<ChannelI2CLocation> location = locate(boardno, aichnno);
     if (!location)
         return ERR_AI_CHANNEL_NOT_VALID;
-    const tagBOARD_AI_CHANNEL_PROP& settings = settingsOf(boardno, aichnno);
+    const tagBOARD_AI_CHANNEL_PROP& settings = board_plugins::channelSettingsOf(boardno, aichnno);
     m_iepe_scan_active = settings.Mode == kModeIepe;
     if (m_iepe_scan_active) {
         // Only a bound board has IEPE settings to switch: the default record is no IEPE channel.
         tagBOARD_AI_CHANNEL_PROP& channel = board_plugins::recordOf(boardno).m_ai_channels.at(static_cast<size_t>(aichnno));
         m_saved_input_type = static_cast<int32_t>(channel.InputType);
         channel.InputType = kInputIepeTedsScan;
-        const auto updater = analogUpdaterOf(boardno);
+        const auto updater = board_plugins::analogUpdaterOf(boardno);
         if (updater == nullptr) {
             channel.InputType = static_cast<uint32_t>(m_saved_input_type);
             return ERR_INTERNAL_ERROR;
@@ -88,7 +73,7 @@ int32_t TEDSHWAccess_hsmulti::restoreHardware(int boardno, int aichnno)
     QORIN_TRACE_SCOPE(4, " int boardno = {}, int aichnno = {},", boardno, aichnno);
     if (!m_iepe_scan_active)
         return 0;
-    const auto updater = analogUpdaterOf(boardno);
+    const auto updater = board_plugins::analogUpdaterOf(boardno);
     if (updater == nullptr)
         return ERR_INTERNAL_ERROR;
     board_plugins::recordOf(boardno).m_ai_channels.at(static_cast<size_t>(aichnno)).InputType =

@@ -4,7 +4,9 @@
 
 namespace boards_86xx_lv_acc {
 
-// The 86XX LV ACC family's row of the board-family registry: its counter input tables.
+// The 86XX LV ACC family's row of the board-family registry: its analog-input updater with the
+// C-trim routine, calibration access, counter input tables, DI updater, TEDS access and
+// initialisation sequence.
 board_plugins::BoardFamily boardFamily();
 
 } // namespace boards_86xx_lv_acc

@@ -30,6 +30,18 @@ TEST(FamilyFeatureBitHandlers, FieldInBitsEightToEleven)
     }
 }
 
+// Power and analog-output boards: the low 8 bits, whatever the new bits' width.
+TEST(FamilyFeatureBitHandlers, LowByteOfPowerAndAnalogOutputBoards)
+{
+    for (const uint32_t boardType : {0x02000009u, 0x0200000Du, 0x0200000Fu, 0x02000014u}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << boardType);
+        const auto handler = createFeatureBitHandler(boardType);
+        EXPECT_EQ(handler->splitFeatureBits(0x12345678), std::make_pair(0x12345600u, 0x78u));
+        EXPECT_EQ(handler->getFeatureBits(0x12345678), 0x78u);
+        EXPECT_EQ(handler->setFeatureBits(0x12345678, 0xABCD), 0x123456CDu);
+    }
+}
+
 // A handler derived for another position changes all three operations through the split.
 TEST(FamilyFeatureBitHandlers, ReadingAndWritingFollowAnOverriddenSplit)
 {

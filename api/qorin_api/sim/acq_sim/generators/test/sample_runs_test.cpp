@@ -56,6 +56,15 @@ TEST(SineSamples, EveryValueEqualsTheSingleSample)
                 firstDiffering = j;
         }
         EXPECT_EQ(differing, 0u) << c.name << ", first at " << firstDiffering;
+        // Every vector width this processor has answers as the widest does.
+        for (const auto lanes : {analog_math::SineLanes::one, analog_math::SineLanes::four,
+                                 analog_math::SineLanes::eight}) {
+            if (!analog_math::sineLanesSupported(lanes))
+                continue;
+            std::vector<int32_t> atWidth(c.count, 0x5A5A5A5A);
+            analog_math::sineSamples(lanes, c.first, c.phaseStep, c.amplitude, c.scaling, atWidth);
+            EXPECT_EQ(atWidth, run) << c.name << ", lanes " << static_cast<int>(lanes);
+        }
     }
 }
 

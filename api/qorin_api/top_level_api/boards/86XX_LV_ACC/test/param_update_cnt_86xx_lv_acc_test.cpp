@@ -25,7 +25,8 @@ TEST(Counter86xxLvAcc, CounterZeroAlone)
         uint32_t source, inversion;
         uint8_t byte;
     } cases[] = {{0, 43, 1, 0xC0},       {0, 43, 0, 0x80},  {0, 20, 0, 0x00}, {0, 14, 0, 0x8E}, {0, 31, 1, 0xD3},
-                 {0, kNotUsed, 1, 0x40}, {0, 240, 0, 0x00}, {1, 43, 0, 0x00}, {1, 12, 0, 0x00}};
+                 {0, kNotUsed, 1, 0x40}, {0, 240, 0, 0x00}, {1, 43, 0, 0x00}, {1, 12, 0, 0x00}, {0, 14, 1, 0xCE},
+                 {0, 12, 1, 0x40}};
     for (const auto& c : cases)
         EXPECT_EQ(counterSelectorByte(tables, c.channel, c.source, c.inversion), c.byte)
             << c.channel << " " << c.source << " " << c.inversion;
