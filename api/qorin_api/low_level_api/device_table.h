@@ -61,6 +61,7 @@ struct AiUpdateState {
     uint8_t changed = 0;          // 1: a setter stored a new value since the channel's last update
     uint8_t PostUpdateNeeded = 0; // the channel's updater asks for a second pass
     uint32_t postUpdateWait = 0;  // milliseconds the hardware needs before that pass
+    uint32_t lastConPanelBits = 0; // the channel's half of its connector-panel expander, in place
 };
 
 // Counters and board counters (`BOARD_CNT_CHANNEL_PROP`): 33 words in the order the text

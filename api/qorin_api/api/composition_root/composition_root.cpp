@@ -13,6 +13,9 @@
 #include "qorin_api/top_level_api/boards/51XX_XXX/board_family_51xx_xxx.h"
 #include "qorin_api/top_level_api/boards/7324_DLV/board_family_7324_dlv.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/board_family_73xx_multi.h"
+#include "qorin_api/top_level_api/boards/8652_DACC/board_family_8652_dacc.h"
+#include "qorin_api/top_level_api/boards/8652_DSTG/board_family_8652_dstg.h"
+#include "qorin_api/top_level_api/boards/8652_MULTI/board_family_8652_multi.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/board_family_73xx_power.h"
 #include "qorin_api/top_level_api/boards/73XX_SUB/board_family_73xx_sub.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
@@ -115,6 +118,9 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(boards_7324_dlv::boardFamily());
     table->add(boards_51xx_xxx::boardFamily());
     table->add(boards_73xx_multi::boardFamily());
+    table->add(boards_8652_multi::boardFamily());
+    table->add(boards_8652_dacc::boardFamily());
+    table->add(boards_8652_dstg::boardFamily());
     table->add(board_47xx_ao::boardFamily());
     table->add(boards_86xx_lv_acc::boardFamily());
     table->add(boards_cc2::boardFamily());

@@ -97,6 +97,12 @@ constexpr PlainChip kPlainChips[] = {
     {TAT_TIMING, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_TIMING, ChipKind::PCA9554, 0x38, kSecondEepromBus}, // the base sequence's expander
     {TAT_8652_MULTI, ChipKind::LM73, 0x49, kBoardBus},
+    // The channel LEDs (HWaddress 0, 1, 3) beside the ID LED's expander 2.
+    {TAT_8652_MULTI, ChipKind::PCA9554, 0x38, kBoardBus},
+    {TAT_8652_MULTI, ChipKind::PCA9554, 0x39, kBoardBus},
+    {TAT_8652_MULTI, ChipKind::PCA9554, 0x3B, kBoardBus},
+    // Channel 0's segment: the internal-source routing and the CAN termination.
+    {TAT_8652_MULTI, ChipKind::PCA9554, 0x38, 1},
     {TAT_COUNTER, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_COUNTER, ChipKind::AD5627R, 0x0C, 1},
     {TAT_COUNTER, ChipKind::AD5627R, 0x0C, 2},
@@ -262,6 +268,9 @@ private:
         }
         i2c_.installTCA6424PerChannel(count);
         i2c_.installTPL0401PerChannel(count);
+        // The excitation DAC of each channel (AD5667R, the AD5627R's command set).
+        for (int channel = 0; channel < count; ++channel)
+            i2c_.installAD5627R(0x0F, channelBus(channel));
     }
     void installAnalogOutput()
     {

@@ -9,6 +9,13 @@
 
 namespace board_plugins {
 
+int checkBoardAndChannel(int board, int channel)
+{
+    if (board < 0 || board > 128)
+        return ERR_BOARD_NOT_FOUND;
+    return channel < 0 || channel > 31 ? ERR_AI_CHANNEL_NOT_VALID : 0;
+}
+
 const tagBOARD_AI_CHANNEL_PROP& channelSettingsOf(int board, int channel)
 {
     const QorinDeviceRecord* record = boardOf(board).getDeviceRecord();

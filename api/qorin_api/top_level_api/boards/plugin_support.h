@@ -36,6 +36,16 @@ inline QorinDeviceRecord& recordOf(int board)
     return *record;
 }
 
+// AC coupling of a channel whose high-pass setting is none of "Off", "PARAM_NOT_USED" and 0.
+inline bool highPassCouplesAc(float hpfilterValue)
+{
+    return hpfilterValue != kOffFloat && hpfilterValue != kNotUsedFloat && hpfilterValue != 0.0F;
+}
+
+// The argument check of the AI updaters: ERR_BOARD_NOT_FOUND outside boards 0-128, else
+// ERR_AI_CHANNEL_NOT_VALID outside channels 0-31, else 0.
+int checkBoardAndChannel(int board, int channel);
+
 // The AI channel's settings; the default record (mode "Calibration") for a board without a
 // device record.
 const tagBOARD_AI_CHANNEL_PROP& channelSettingsOf(int board, int channel);

@@ -188,15 +188,18 @@ TEST_F(Population, Multi8652RaisesAfterEightChannels)
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "I2C setup error");
     }
-    EXPECT_EQ(chipsOn(0x400), (Chips {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}}));
-    for (uint32_t channel = 0; channel < 8; ++channel) {
+    EXPECT_EQ(chipsOn(0x400), (Chips {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}, {"PCA9554", 0x38},
+                                      {"PCA9554", 0x39}, {"PCA9554", 0x3B}}))
+        << "the ID LED's and the channel LEDs' expanders";
+    EXPECT_EQ(chipsOn(1), (Chips {{"PCA9554", 0x38}, {"DS2482", 0x18}})) << "channel 0's routing expander";
+    for (uint32_t channel = 1; channel < 8; ++channel) {
         EXPECT_EQ(chipsOn(1u << channel), (Chips {{"DS2482", 0x18}})) << channel;
         EXPECT_NE(i2c.findOneWireChannel(channel).bridge, nullptr) << channel;
     }
     EXPECT_EQ(i2c.findOneWireChannel(8).bridge, nullptr);
 
     populate(TAT_8652_MULTI, 0, 2);
-    EXPECT_EQ(chipsOn(1), (Chips {{"DS2482", 0x18}, {"TCA6424", 0x22}, {"TPL0401A", 0x2E}}));
+    EXPECT_EQ(chipsOn(2), (Chips {{"DS2482", 0x18}, {"TCA6424", 0x22}, {"TPL0401A", 0x2E}, {"AD5627R", 0x0F}}));
 }
 
 TEST_F(Population, PerChannelInstallersRaiseAboveEight)

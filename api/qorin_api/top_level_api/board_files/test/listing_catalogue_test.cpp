@@ -66,6 +66,7 @@ const Family kFamilies[] = {
     {"QORIN-47XX-AO", 0x0200000D, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-47XX-AO-8", 0x02000014, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-DIO3900", 0x02000019, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-8652-MULTI", 0x02000006, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-86XX-LV-ACC", 0x02000016, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"PELTRA-TIRVO", 0x40000000, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-CTRL-V2", 0x8200000C, 0x10000, 0xFFFFFFFF, 0x00000000},
@@ -328,6 +329,21 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-73XX-ACC", "ChannelProperties/AI2/Mode[@Mode='IEPE']/iirfilter_order/ID1", "4"},
     {"QORIN-73XX-ACC", "ChannelProperties/AI7/Mode[@Mode='Calibration']/InputType[@Default='0']/ID0", "CalSource"},
     {"QORIN-73XX-ACC", "ChannelProperties/AI7/Mode[@Mode='Calibration']/InputType/ID4", "ExtRef"},
+    // The 8652 multi-input board: fourteen hardware ranges, three low-pass and two high-pass
+    // corners, the excitation and three-wire calibration its updater reads.
+    {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/Archetype", "TAT_8652_MULTI"},
+    {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/BoardTypeWord", "02000006"},
+    {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_8652MULTI']", nullptr},
+    {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_MULTI_STD"},
+    {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_MULTI"},
+    {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/TedsType", "Teds_8652_MULTI"},
+    {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/IdLedType", "IdLed_8652_MULTI"},
+    {"QORIN-8652-MULTI", "Variable/RangeDef[count(*) = 14]/ID13", "100"},
+    {"QORIN-8652-MULTI", "Variable/LPF[count(*) = 3]/ID2", "1000"},
+    {"QORIN-8652-MULTI", "Variable/HPF[count(*) = 2]/ID1", "1"},
+    {"QORIN-8652-MULTI", "Variable/BridgeRes/ID1", "350"},
+    {"QORIN-8652-MULTI", "Variable/ShuntRes/ID1", "50000"},
+    {"QORIN-8652-MULTI", "BoardFeatures/AI/Channels", "8"},
     {"QORIN-73XX-MULTI", "BoardInfo/BoardName", "QORIN-73XX-MULTI"},
     {"QORIN-73XX-MULTI", "Key2Name/KEY/InternalId/Archetype", "TAT_73XX_MULTI"},
     {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/Archetype", "TAT_73XX_MULTI"},
@@ -991,6 +1007,23 @@ TEST_F(ListingCatalogue, MultiInputDefaultCalibration)
         const pugi::xml_node channel = root.child("BaseCal").child(("AI" + std::to_string(c)).c_str());
         for (const char* point : {"ExcVoltage[@Tag='0']/ID1", "ExcCur[@Tag='0']/ID1", "ExcCur[@Tag='1']/ID1",
                                   "IEPEExcCur[@Tag='1']/ID1", "BridgeShunt[@Tag='1']/ID1", "ADC/Range/ID5/Gain"})
+            EXPECT_TRUE(channel.select_node(point)) << point;
+    }
+}
+
+TEST_F(ListingCatalogue, Multi8652DefaultCalibration)
+{
+    const pugi::xml_node root = prepareBoard(0, familyNamed("QORIN-8652-MULTI")).getBaseEepromXml()->document_element();
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root.select_node("CalMethod/AI_ADC/Range[count(*) = 14]"));
+    EXPECT_TRUE(root.select_node("CalMethod/AI_ExcVoltage[@Unit='V' and @Tag='0']/ID1"));
+    EXPECT_TRUE(root.select_node("CalMethod/AI_ExcCur[@Unit='mA' and @Tag='1' and @Max='20']"));
+    EXPECT_TRUE(root.select_node("CalMethod/ThreeWireLineRes/ID1"));
+    for (int c = 0; c < 8; ++c) {
+        SCOPED_TRACE(c);
+        const pugi::xml_node channel = root.child("BaseCal").child(("AI" + std::to_string(c)).c_str());
+        for (const char* point : {"ExcVoltage[@Tag='0']/ID1", "ExcCur[@Tag='0']/ID1", "ExcCur[@Tag='1']/ID1",
+                                  "ThreeWireLineRes/ID1", "CMR/ID0", "ADC/Range/ID13/Gain"})
             EXPECT_TRUE(channel.select_node(point)) << point;
     }
 }

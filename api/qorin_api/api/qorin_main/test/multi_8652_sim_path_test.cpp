@@ -1,0 +1,63 @@
+// The simulated 8652 multi-input board of the default configuration, driven as a client does
+// through the exported interface: a voltage channel configured and updated, then read back in
+// its TCA6424, and the trims of the CMR command.
+
+#include "front_end_board_client.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/sim/qorin_board_sim.h"
+#include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <string>
+
+namespace multi_8652_sim_path_test {
+
+constexpr int kCmdOpenBoard = 1;
+constexpr int kCmdUpdateParamAll = 16;
+constexpr int kCmdUpdateResCmr = 1072;
+constexpr int kTargetIndexAll = 100000;
+
+class Multi8652Simulated : public driver_test::FrontEndBoardClient {
+protected:
+    Multi8652Simulated() : FrontEndBoardClient(TAT_8652_MULTI, "AI0") {}
+
+    // The chips of a channel's own I2C segment as the simulator holds them.
+    pugi::xml_document segmentChips(int channel) const
+    {
+        pugi::xml_document state;
+        auto& i2c = sim::QorinSystemSim::instance()->getBoardSim(board_).i2c();
+        for (const auto& device : i2c.devicesOnBus(0x10000u << channel))
+            device->toXml(state);
+        return state;
+    }
+};
+
+TEST_F(Multi8652Simulated, AVoltageChannelReachesItsFrontEndAndTrims)
+{
+    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
+    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(board_)->getOpenResult(), ERR_NONE) << "its initialisation at open";
+
+    EXPECT_EQ(set("Mode", "Voltage"), ERR_NONE);
+    EXPECT_EQ(set("InputType", "DIFF"), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
+
+    const uint32_t stored = QorinBoardMgr::instance()->getBoard(board_)->getDeviceRecord()->m_ai_control_words[0];
+    const uint32_t tca6424 = readChip(0x10000, -1, 0x44, 0x84, 3);
+    EXPECT_EQ(tca6424, stored & 0xFFFFFF);
+    EXPECT_EQ(tca6424 & 0x108800u, 0x108800u) << "composed (bit 20), a differential input (0x8800)";
+
+    EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateResCmr, kTargetIndexAll), ERR_NONE);
+    const char* wiper = "//Device[@PartNumber='TPL0401A']/Registers/WiperResistance";
+    for (int channel = 0; channel < 8; ++channel)
+        EXPECT_EQ(std::string(segmentChips(channel).select_node(wiper).node().text().get()), "64") << channel;
+
+}
+
+} // namespace multi_8652_sim_path_test

@@ -1,0 +1,20 @@
+#include "qorin_api/top_level_api/boards/8652_DACC/board_family_8652_dacc.h"
+
+#include "qorin_api/top_level_api/boards/8652_DACC/paramupdateai_8652_dacc.h"
+
+#include <memory>
+
+namespace boards_8652_dacc {
+
+board_plugins::BoardFamily boardFamily()
+{
+    board_plugins::BoardFamily family;
+    family.name = "8652_DACC";
+    family.channelUpdaters = {
+        {"ChannelUpdateAI_8652_dACC",
+         [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_dACC>(board); }},
+    };
+    return family;
+}
+
+} // namespace boards_8652_dacc

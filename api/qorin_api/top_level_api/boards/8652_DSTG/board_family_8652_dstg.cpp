@@ -1,0 +1,20 @@
+#include "qorin_api/top_level_api/boards/8652_DSTG/board_family_8652_dstg.h"
+
+#include "qorin_api/top_level_api/boards/8652_DSTG/paramupdateai_8652_dstg.h"
+
+#include <memory>
+
+namespace boards_8652_dstg {
+
+board_plugins::BoardFamily boardFamily()
+{
+    board_plugins::BoardFamily family;
+    family.name = "8652_DSTG";
+    family.channelUpdaters = {
+        {"ChannelUpdateAI_8652_dSTG",
+         [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_dSTG>(board); }},
+    };
+    return family;
+}
+
+} // namespace boards_8652_dstg

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "qorin_api/top_level_api/boards/board_plugins.h"
+
+namespace boards_8652_dstg {
+
+// The 8652 strain-gauge family's row of the board-family registry: its analog-input updater.
+board_plugins::BoardFamily boardFamily();
+
+} // namespace boards_8652_dstg
