@@ -23,7 +23,10 @@ int main(void)
     expectOk("CMD_CLOSE_BOARD", api.set(0, kCloseBoard, 0));
     expectOk("KaLoDriverDeInit", api.deInit());
 
-    /* The same process starts the driver again. */
+    /* The same process starts the driver again, on the simulated boards as before: without the
+     * forced simulation it would contend for the machine-wide exclusive lock with every other
+     * client running at the same time. */
+    expectOk("simulation mode again", setText("driver/api/config/simulation", "mode", "SIMMODE_FORCE"));
     if (expectOk("KaLoDriverInit again", api.init(&boards))) {
         expectOk("CMD_OPEN_BOARD again", api.set(0, kOpenBoard, 0));
         expectOk("CMD_CLOSE_BOARD again", api.set(0, kCloseBoard, 0));
