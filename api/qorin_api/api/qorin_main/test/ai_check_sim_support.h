@@ -4,6 +4,7 @@
 // check descriptions they run (the catalogue's with short times), and the parts of a report.
 
 #include "driver_environment.h"
+#include "simulated_acq_clock.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -37,6 +39,25 @@ protected:
 
     static constexpr int kCmdOpenBoard = 1;
     driver_test::DriverEnvironment env;
+};
+
+// The same boards for synchronous runs, whose acquisitions run on the simulated time base.
+class SynchronousRunBoards : public SimulatedBoardPair {
+protected:
+    void SetUp() override
+    {
+        SimulatedBoardPair::SetUp();
+        if (!HasFatalFailure())
+            runTime_.emplace();
+    }
+    void TearDown() override
+    {
+        runTime_.reset();
+        SimulatedBoardPair::TearDown();
+    }
+
+private:
+    std::optional<SimulatedRunTime> runTime_;
 };
 
 // A run resets its boards first, and the reset flushes the analog inputs with an acquisition of

@@ -18,7 +18,7 @@ namespace {
 
 using namespace ai_check_sim;
 
-class AiHardwareCheckSimulatedBoards : public SimulatedBoardPair {
+class AiHardwareCheckSimulatedBoards : public SynchronousRunBoards {
 protected:
     // Both limits of the description, doubled when the board's temperature is 10 degrees off
     // its calibration temperature or cannot be read.

@@ -10,19 +10,16 @@
 // that moves only between the client's releases, one step at a time, so that a release never
 // comes later than a step of acquisition time, however slow the machine.
 
+#include "simulated_acq_clock.h"
+
 #include "qorin_api/api/hxcor_api.h"
-#include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
-#include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "uni/api_support/monotonic_clock.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace ai_check_sim {
@@ -34,7 +31,7 @@ public:
     // The boards started from here on, this one first, run on the stepped clock.
     void start()
     {
-        acqSystem().setClock([now = now_] { return now->load(); });
+        clock_.install();
         std::string target = "BoardId" + std::to_string(board_) + "/AIALL";
         std::string used = "Used";
         std::string yes = "True";
@@ -53,8 +50,7 @@ public:
     int stop()
     {
         const int stopped = KaLoSetParam_i32(board_, kCmdStopAcquisition, 0);
-        if (sim::QorinSystemSim::hasInstance())
-            acqSystem().setClock({});
+        SteppedAcqClock::uninstall();
         return stopped;
     }
 
@@ -66,7 +62,7 @@ public:
         for (std::chrono::microseconds spent {0}; spent < budget; spent += kStep) {
             if (done())
                 return true;
-            *now_ += static_cast<uint64_t>(kStep.count());
+            clock_.advance(kStep);
             int available = 0;
             if (KaLoGetParam_i32(board_, kCmdBufferAvailNoSample, &available) == ERR_NONE && available > 0)
                 KaLoSetParam_i32(board_, kCmdBufferFreeNoSample, available);
@@ -77,11 +73,6 @@ public:
     static constexpr int kCmdStopAcquisition = 5;
 
 private:
-    static acq_sim::AcqSystemSim& acqSystem()
-    {
-        return dynamic_cast<acq_sim::AcqSystemSim&>(sim::QorinSystemSim::instance()->getAcqSystem());
-    }
-
     static constexpr int kCmdStartAcquisition = 4;
     static constexpr int kCmdUpdateParamAll = 16;
     static constexpr int kCmdBufferAvailNoSample = 37;
@@ -92,9 +83,7 @@ private:
     static constexpr std::chrono::microseconds kStep {10000};
 
     int board_;
-    // Shared with the boards' time bases, which may outlive this client.
-    std::shared_ptr<std::atomic<uint64_t>> now_ {
-        std::make_shared<std::atomic<uint64_t>>(uni::monotonicMicroseconds())};
+    SteppedAcqClock clock_;
 };
 
 } // namespace ai_check_sim

@@ -35,7 +35,7 @@ std::string offsetCompensationDescription()
            R"(</OffsetCompensation></Checkpoint></OffsetCompensationMeasurement>)";
 }
 
-class OffsetCompensationSimulated : public SimulatedBoardPair {
+class OffsetCompensationSimulated : public SynchronousRunBoards {
 protected:
     // The board describes the measurement and its channels' present mode offers it.
     static void offer(int board, const std::string& description)
@@ -116,9 +116,11 @@ protected:
         // The drop of 0.5 Ohm lines at half the excitation over the bridge resistance.
         reads(0, {bridge, GetAIEnumValue("LineVoltageDrop", kInputTypes)},
               {static_cast<float>(-0.5 * (5.0 / 2 / 350) / 5.0 * 1000.0), kMilliVoltPerVolt});
+        runTime_.emplace();
     }
     void TearDown() override
     {
+        runTime_.reset();
         faults_.reset();
         EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
     }
@@ -143,6 +145,7 @@ protected:
     int board_ = -1;
     std::string bridge_;
     std::optional<qn_testing::AcquisitionFaultBackend> faults_;
+    std::optional<SimulatedRunTime> runTime_;
 };
 
 TEST_F(ModeCheckMultiBoard, ASoundHalfBridgePassesItsModeChecks)

@@ -26,7 +26,7 @@ constexpr int kCmdStopAcquisition = 5;
 constexpr int kCmdUpdateParamAll = 16;
 constexpr int kCmdAcqState = 50;
 
-class SelfJustageSimulatedBoards : public SimulatedBoardPair {
+class SelfJustageSimulatedBoards : public SynchronousRunBoards {
 protected:
     static std::string selfCal(int board, std::string path = ".") { return selfCalText(board, std::move(path)); }
     static std::string selfCalDocument(int board) { return selfCalText(board); }

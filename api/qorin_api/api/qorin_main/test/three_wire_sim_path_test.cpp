@@ -17,7 +17,7 @@ namespace {
 using namespace ai_check_sim;
 using namespace three_wire_sim;
 
-class ThreeWireSimulatedBoards : public SimulatedBoardPair {
+class ThreeWireSimulatedBoards : public SynchronousRunBoards {
 protected:
     void SetUp() override
     {
