@@ -21,7 +21,7 @@ class ThreeWireSimulatedBoards : public SynchronousRunBoards {
 protected:
     void SetUp() override
     {
-        SimulatedBoardPair::SetUp();
+        SynchronousRunBoards::SetUp();
         if (HasFatalFailure())
             return;
         describeThreeWire(0);
