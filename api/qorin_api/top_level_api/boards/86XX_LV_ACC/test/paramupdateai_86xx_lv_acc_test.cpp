@@ -267,9 +267,10 @@ TEST(FirPresets86xx, TableAndNearestRow)
         EXPECT_EQ(lookupFirAntiAliasingPreset(c.rate).rate, c.row) << c.rate;
 }
 
+// A 10 kHz board whose converters run at the family's 2 MHz filter input rate.
 class Updater86xxAt10k : public Updater86xx {
 protected:
-    Updater86xxAt10k() : Updater86xx(10000.0F) { board.board().setAnalogRate(0, 5120000.0); }
+    Updater86xxAt10k() : Updater86xx(10000.0F) { board.board().setAnalogRate(0, 2000000.0); }
 };
 
 TEST_F(Updater86xxAt10k, AntiAliasingPresetProgramsTheStages)
@@ -301,7 +302,7 @@ TEST_F(Updater86xxAt10k, AntiAliasingPresetProgramsTheStages)
 }
 
 // Stage 0 of the 10 kHz preset: 70 kHz, Kaiser 8.96, 255 taps at the filter input rate of
-// 5.12 MHz, against the window-method reference of data/firwin_kaiser_reference.py.
+// 2 MHz, against the window-method reference of data/firwin_kaiser_reference.py.
 TEST_F(Updater86xxAt10k, FirstPresetStageMatchesTheWindowMethodReference)
 {
     const std::vector<double> reference {

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Golden taps of the 86XX board's first anti-aliasing FIR stage at a 10 kHz sample rate.
 
-The reference is SciPy's window-method design, called as
+The stage runs at the board's filter input rate: its converters' 2 MHz (a 10 kHz sample rate
+oversampled by 200, which the three stages' decimations 5, 10 and 4 take back). The reference
+is SciPy's window-method design, called as
 
     scipy.signal.firwin(255, 70000.0, window=("kaiser", 8.96), pass_zero=True, scale=True,
-                        fs=5120000.0)
+                        fs=2000000.0)
 
 SciPy is not installed on the build machine (and its Debian package cannot be installed beside
 the project's Boost), so this script computes firwin exactly as scipy.signal.firwin documents
@@ -21,7 +23,7 @@ import sys
 NUMTAPS = 255
 CUTOFF_HZ = 70000.0
 BETA = 8.96
-FS_HZ = 5120000.0
+FS_HZ = 2000000.0
 
 
 def bessel_i0(x):
@@ -54,7 +56,7 @@ def main():
     taps = firwin_kaiser_lowpass(NUMTAPS, CUTOFF_HZ, BETA, FS_HZ)
     half = taps[: (NUMTAPS + 1) // 2]
     out = sys.stdout
-    out.write("// Written by firwin_kaiser_reference.py: firwin(255, 70000, ('kaiser', 8.96), fs=5120000),\n")
+    out.write("// Written by firwin_kaiser_reference.py: firwin(255, 70000, ('kaiser', 8.96), fs=2000000),\n")
     out.write("// taps 0 to 127.\n")
     for t in half:
         out.write("%.17g,\n" % t)
