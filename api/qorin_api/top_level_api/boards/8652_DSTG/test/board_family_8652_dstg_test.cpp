@@ -1,0 +1,35 @@
+#include "qorin_api/top_level_api/boards/8652_DSTG/board_family_8652_dstg.h"
+
+#include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
+#include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dstg8652_family_test {
+
+template <class Strategy>
+std::vector<std::string> names(const board_plugins::Choices<Strategy>& rows)
+{
+    std::vector<std::string> out;
+    for (const auto& row : rows)
+        out.push_back(row.className);
+    return out;
+}
+
+// The rows carry the class names the factories make of the catalogue's keys.
+TEST(Dstg8652Family, RowsUnderTheClassNamesOfTheirKeys)
+{
+    const board_plugins::BoardFamily family = boards_8652_dstg::boardFamily();
+    EXPECT_EQ(family.name, "8652_DSTG");
+    EXPECT_EQ(names(family.channelUpdaters),
+              (std::vector<std::string> {paramupdateai::channelUpdaterClassFor("AiUpdate_8652_DSTG")}));
+    EXPECT_EQ(names(family.arefUpdaters),
+              (std::vector<std::string> {param_update_a_ref::arefUpdaterClassFor("ARefUpdate_DSTG")}));
+    for (const auto& choice : family.arefUpdaters)
+        EXPECT_NE(choice.make(0), nullptr);
+}
+
+} // namespace dstg8652_family_test
