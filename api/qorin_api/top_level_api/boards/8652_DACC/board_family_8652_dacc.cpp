@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/boards/8652_DACC/param_update_a_ref_dacc.h"
 #include "qorin_api/top_level_api/boards/8652_DACC/paramupdateai_8652_dacc.h"
+#include "qorin_api/top_level_api/boards/8652_DACC/tedshw_access_8652dacc.h"
 
 #include <memory>
 
@@ -17,6 +18,9 @@ board_plugins::BoardFamily boardFamily()
     };
     family.arefUpdaters = {
         {"QorinDAcc", [](int) { return std::make_shared<param_update_a_ref::QorinDAcc>(); }},
+    };
+    family.tedsAccesses = {
+        {"TEDSHWAccess_8652dacc", [](int) { return std::make_shared<teds::TEDSHWAccess_8652dacc>(); }},
     };
     return family;
 }

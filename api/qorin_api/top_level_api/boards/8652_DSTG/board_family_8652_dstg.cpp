@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/boards/8652_DSTG/param_update_a_ref_dstg.h"
 #include "qorin_api/top_level_api/boards/8652_DSTG/paramupdateai_8652_dstg.h"
+#include "qorin_api/top_level_api/boards/8652_DSTG/tedshw_access_8652dstg.h"
 
 #include <memory>
 
@@ -17,6 +18,9 @@ board_plugins::BoardFamily boardFamily()
     };
     family.arefUpdaters = {
         {"QorinDStg", [](int) { return std::make_shared<param_update_a_ref::QorinDStg>(); }},
+    };
+    family.tedsAccesses = {
+        {"TEDSHWAccess_8652dstg", [](int) { return std::make_shared<teds::TEDSHWAccess_8652dstg>(); }},
     };
     return family;
 }

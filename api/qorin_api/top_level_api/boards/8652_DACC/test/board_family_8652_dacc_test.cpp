@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/boards/8652_DACC/board_family_8652_dacc.h"
 
+#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
@@ -28,7 +29,11 @@ TEST(Dacc8652Family, RowsUnderTheClassNamesOfTheirKeys)
               (std::vector<std::string> {paramupdateai::channelUpdaterClassFor("AiUpdate_8652_DACC")}));
     EXPECT_EQ(names(family.arefUpdaters),
               (std::vector<std::string> {param_update_a_ref::arefUpdaterClassFor("ARefUpdate_DACC")}));
+    EXPECT_EQ(names(family.tedsAccesses),
+              (std::vector<std::string> {std::string(teds::tedsAccessClassFor("Teds_8652_DACC"))}));
     for (const auto& choice : family.arefUpdaters)
+        EXPECT_NE(choice.make(0), nullptr);
+    for (const auto& choice : family.tedsAccesses)
         EXPECT_NE(choice.make(0), nullptr);
 }
 
