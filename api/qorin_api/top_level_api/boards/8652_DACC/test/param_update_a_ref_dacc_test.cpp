@@ -30,14 +30,7 @@ protected:
         board.record().m_aref_channel = {mode, value, unit};
     }
     // The bytes written to the output register of PCA9554 device 1 on the board-level segment.
-    std::vector<uint8_t> referenceBytes() const
-    {
-        std::vector<uint8_t> bytes;
-        for (const auto& frame : board.bus.frames())
-            if (frame.channel == 0x4000000 && frame.bytes.size() == 3 && frame.bytes[0] == 0x72 && frame.bytes[1] == 1)
-                bytes.push_back(frame.bytes[2]);
-        return bytes;
-    }
+    std::vector<uint8_t> referenceBytes() const { return board.pca9554Outputs(0x4000000, 1); }
     int update()
     {
         board.bus.clearTrace();

@@ -27,14 +27,7 @@ protected:
         return words;
     }
     // The bytes written to the output register of PCA9554 device 2 (the 1-Wire path).
-    std::vector<uint8_t> paths() const
-    {
-        std::vector<uint8_t> bytes;
-        for (const auto& frame : board.bus.frames())
-            if (frame.channel == 0x4000000 && frame.bytes.size() == 3 && frame.bytes[0] == 0x74 && frame.bytes[1] == 1)
-                bytes.push_back(frame.bytes[2]);
-        return bytes;
-    }
+    std::vector<uint8_t> paths() const { return board.pca9554Outputs(0x4000000, 2); }
     int32_t prepare(uint16_t port, uint8_t path)
     {
         board.bus.clearTrace();

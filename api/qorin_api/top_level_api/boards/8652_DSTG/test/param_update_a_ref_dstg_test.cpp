@@ -31,11 +31,7 @@ protected:
         board.bus.clearTrace();
         board.record().m_aref_channel = {mode, value, unit};
         EXPECT_EQ(aref.updateHardware(0, 0), expected) << "mode " << mode << ", " << value;
-        std::vector<uint8_t> bytes;
-        for (const auto& frame : board.bus.frames())
-            if (frame.channel == 0x4000000 && frame.bytes.size() == 3 && frame.bytes[0] == 0x72 && frame.bytes[1] == 1)
-                bytes.push_back(frame.bytes[2]);
-        return bytes;
+        return board.pca9554Outputs(0x4000000, 1);
     }
 
     plugin_test::PluginBoard board {8};

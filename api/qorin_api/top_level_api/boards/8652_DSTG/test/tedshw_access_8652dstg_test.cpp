@@ -13,14 +13,7 @@ namespace dstg8652_teds_test {
 class Dstg8652Teds : public ::testing::Test {
 protected:
     // The bytes written to the output register of PCA9554 device 2 (the line selection).
-    std::vector<uint8_t> lines() const
-    {
-        std::vector<uint8_t> bytes;
-        for (const auto& frame : board.bus.frames())
-            if (frame.channel == 0x4000000 && frame.bytes.size() == 3 && frame.bytes[0] == 0x74 && frame.bytes[1] == 1)
-                bytes.push_back(frame.bytes[2]);
-        return bytes;
-    }
+    std::vector<uint8_t> lines() const { return board.pca9554Outputs(0x4000000, 2); }
 
     plugin_test::PluginBoard board {8};
     teds::TEDSHWAccess_8652dstg teds;
