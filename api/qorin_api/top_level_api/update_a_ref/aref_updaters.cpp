@@ -42,15 +42,21 @@ constexpr uint32_t kPwmMask = 0xFFFFF;
 constexpr int32_t kVolt = 0x10000;
 } // namespace
 
+BaseEepromNode baseEepromNode(int board_no, std::string_view path)
+{
+    BaseEepromNode found {QorinBoardMgr::instance()->getBoard(board_no)->getBaseEepromXml(), {}};
+    if (found.document != nullptr)
+        found.node = xpugi::selectChildPath(found.document->document_element(), path);
+    return found;
+}
+
 int getIntRefCalPoints(int board_no, CalPointMap& points)
 {
-    const auto document = QorinBoardMgr::instance()->getBoard(board_no)->getBaseEepromXml();
-    const pugi::xml_node root = document != nullptr ? document->document_element() : pugi::xml_node();
-    const pugi::xml_node method = xpugi::selectChildPath(root, "CalMethod/IntRef");
-    const pugi::xml_node baseCal = xpugi::selectChildPath(root, "BaseCal/IntRef");
-    if (!method || !baseCal)
+    const BaseEepromNode method = baseEepromNode(board_no, "CalMethod/IntRef");
+    const BaseEepromNode baseCal = baseEepromNode(board_no, "BaseCal/IntRef");
+    if (!method.node || !baseCal.node)
         return ERR_INTERNAL_ERROR;
-    return readCalPoints(method, baseCal, points);
+    return readCalPoints(method.node, baseCal.node, points);
 }
 
 int ARefNone::updateHardware(int board_no, int channel_no)

@@ -6,10 +6,12 @@
 // the board-family registry (top_level_api/boards/). Made for each request, dropped after it.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
+#include "qorin_api/low_level_api/board/board_records.h"
 #include "qorin_api/top_level_api/update_a_ref/cal_pwm_points.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace param_update_a_ref {
 
@@ -34,6 +36,15 @@ public:
     // refuses the write.
     int setCalPwm(int board_no, int value) override;
 };
+
+// A node of the board's base EEPROM document by its child path, with the document that holds
+// it; an empty node without the document or the path. "Singleton not instantiated" without the
+// board manager.
+struct BaseEepromNode {
+    XmlDocumentPtr document;
+    pugi::xml_node node;
+};
+BaseEepromNode baseEepromNode(int board_no, std::string_view path);
 
 // The reference output's calibration points of the board's base EEPROM document ("CalMethod/
 // IntRef" with "BaseCal/IntRef"); ERR_INTERNAL_ERROR when either is missing.

@@ -67,6 +67,8 @@ const Family kFamilies[] = {
     {"QORIN-47XX-AO-8", 0x02000014, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-DIO3900", 0x02000019, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-8652-MULTI", 0x02000006, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-8652-DACC", 0x02000003, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-8652-DSTG", 0x02000004, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-86XX-LV-ACC", 0x02000016, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"PELTRA-TIRVO", 0x40000000, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-CTRL-V2", 0x8200000C, 0x10000, 0xFFFFFFFF, 0x00000000},
@@ -344,6 +346,39 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-8652-MULTI", "Variable/BridgeRes/ID1", "350"},
     {"QORIN-8652-MULTI", "Variable/ShuntRes/ID1", "50000"},
     {"QORIN-8652-MULTI", "BoardFeatures/AI/Channels", "8"},
+    // The 8652 accelerometer board: nine hardware ranges, four low-pass and five high-pass
+    // corners, its reference output, TEDS access, counter and CMR keys.
+    {"QORIN-8652-DACC", "BoardSetup/BaseBoard/Archetype", "TAT_8652_DACC"},
+    {"QORIN-8652-DACC", "BoardSetup/BaseBoard/BoardTypeWord", "02000003"},
+    {"QORIN-8652-DACC", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_8652dACC']", nullptr},
+    {"QORIN-8652-DACC", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_8652_DACC"},
+    {"QORIN-8652-DACC", "BoardSetup/BaseBoard/Updater/ARefUpdateType", "ARefUpdate_DACC"},
+    {"QORIN-8652-DACC", "BoardSetup/BaseBoard/Updater/CntUpdateType", "CntUpdate_DACC"},
+    {"QORIN-8652-DACC", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_DACC"},
+    {"QORIN-8652-DACC", "BoardSetup/BaseBoard/TedsType", "Teds_8652_DACC"},
+    {"QORIN-8652-DACC", "Variable/RangeDef[count(*) = 9]/ID8", "20"},
+    {"QORIN-8652-DACC", "Variable/LPF[count(*) = 4]/ID3", "100000"},
+    {"QORIN-8652-DACC", "Variable/HPF[count(*) = 5]/ID0", "0"},
+    {"QORIN-8652-DACC", "BoardFeatures/AI/Channels", "8"},
+    {"QORIN-8652-DACC", "BoardFeatures/ARef/Channels", "1"},
+    {"QORIN-8652-DACC", "ChannelProperties/AI3/Mode[@Mode='IEPE']/Excitation[@Unit='mA']/ID4", "10"},
+    {"QORIN-8652-DACC", "ChannelProperties/ARef0/Mode[@Mode='RefPosOutEn']/Value[count(*) = 8]/ID7", "10"},
+    // The 8652 strain-gauge board, second generation: eight ranges, its bridge completions and
+    // shunts, reference output and TEDS line selection.
+    {"QORIN-8652-DSTG", "BoardSetup/BaseBoard/Archetype", "TAT_8652_DSTG"},
+    {"QORIN-8652-DSTG", "BoardSetup/BaseBoard/BoardTypeWord", "02000004"},
+    {"QORIN-8652-DSTG", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_8652dSTG']", nullptr},
+    {"QORIN-8652-DSTG", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_8652_DSTG"},
+    {"QORIN-8652-DSTG", "BoardSetup/BaseBoard/Updater/ARefUpdateType", "ARefUpdate_DSTG"},
+    {"QORIN-8652-DSTG", "BoardSetup/BaseBoard/TedsType", "Teds_8652_DSTG"},
+    {"QORIN-8652-DSTG", "BoardInfo/BaseVersion", "10000"},
+    {"QORIN-8652-DSTG", "Variable/RangeDef[count(*) = 8]/ID7", "10"},
+    {"QORIN-8652-DSTG", "Variable/LPF[count(*) = 4]/ID0", "1000"},
+    {"QORIN-8652-DSTG", "Variable/HPF[count(*) = 5]/ID4", "100"},
+    {"QORIN-8652-DSTG", "Variable/BridgeRes[count(*) = 2]/ID1", "350"},
+    {"QORIN-8652-DSTG", "Variable/ShuntRes[count(*) = 2]/ID0", "100000"},
+    {"QORIN-8652-DSTG", "BoardFeatures/ARef/Channels", "1"},
+    {"QORIN-8652-DSTG", "ChannelProperties/AI5/Mode[@Mode='Bridge']/InputType/ID2", "BRQUARTER3W"},
     {"QORIN-73XX-MULTI", "BoardInfo/BoardName", "QORIN-73XX-MULTI"},
     {"QORIN-73XX-MULTI", "Key2Name/KEY/InternalId/Archetype", "TAT_73XX_MULTI"},
     {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/Archetype", "TAT_73XX_MULTI"},
@@ -1030,6 +1065,58 @@ TEST_F(ListingCatalogue, Multi8652DefaultCalibration)
 
 // The 86XX family's channel sections as the channel readers leave them: six AI channels in
 // three modes with their filter settings, one counter and 18 digital lines.
+// The calibration the 8652 accelerometer and strain-gauge updaters and reference outputs read:
+// the excitation tables with each channel's words at their points, the limit monitors' points
+// (accelerometer), and eight reference levels, each just below its nominal step.
+TEST_F(ListingCatalogue, Dacc8652AndDstg8652DefaultCalibration)
+{
+    struct Board {
+        const char* family;
+        std::vector<std::string> methods;
+        std::vector<std::string> channelPoints;
+    };
+    const Board boards[] = {
+        {"QORIN-8652-DACC",
+         {"CalMethod/AI_ADC/Range[count(*) = 9]", "CalMethod/AI_ExcCur/Range/ID1", "CalMethod/AI_ExcCur/Table/ID8",
+          "CalMethod/AI_Monitor/Table/ID1"},
+         {"ExcCur/Table/ID8", "MonitorInPos/ID1", "MonitorInNeg/ID0", "CMR/ID0", "ADC/Range/ID8/Gain"}},
+        {"QORIN-8652-DSTG",
+         {"CalMethod/AI_ADC/Range[count(*) = 8]", "CalMethod/AI_ExcCur/Table/ID5", "CalMethod/AI_ExcVoltage/Table/ID5"},
+         {"ExcCur/Table/ID5", "ExcVoltage/Table/ID5", "ADC/Range/ID7/Gain"}},
+    };
+    for (const Board& board : boards) {
+        SCOPED_TRACE(board.family);
+        const pugi::xml_node root = prepareBoard(0, familyNamed(board.family)).getBaseEepromXml()->document_element();
+        ASSERT_TRUE(root);
+        for (const std::string& method : board.methods)
+            EXPECT_TRUE(root.select_node(method.c_str())) << method;
+        for (const char* table : {"CalMethod/AI_ExcCur/Table", "CalMethod/AI_ExcVoltage/Table"}) {
+            float previous = std::numeric_limits<float>::max();
+            for (const pugi::xml_node point : root.first_element_by_path(table).children()) {
+                const float value = std::stof(xpugi::getNodeText(point));
+                EXPECT_LT(value, previous) << table << " falls";
+                previous = value;
+            }
+        }
+        for (int c = 0; c < 8; ++c) {
+            const pugi::xml_node channel = root.child("BaseCal").child(("AI" + std::to_string(c)).c_str());
+            for (const std::string& point : board.channelPoints)
+                EXPECT_TRUE(channel.select_node(point.c_str())) << c << " " << point;
+        }
+        const auto properties = propertyDocument(1, familyNamed(board.family));
+        ASSERT_NE(properties, nullptr);
+        const pugi::xml_node nominals = properties->document_element().first_element_by_path("ChannelProperties/ARef0/Mode/Value");
+        const pugi::xml_node levels = root.first_element_by_path("BaseCal/IntRef");
+        ASSERT_EQ(std::distance(levels.children().begin(), levels.children().end()), 8);
+        for (const pugi::xml_node level : levels.children()) {
+            const std::string nominal = xpugi::getNodeText(nominals.child(level.name()));
+            ASSERT_FALSE(nominal.empty()) << level.name();
+            EXPECT_LT(std::stof(xpugi::getNodeText(level)), std::stof(nominal)) << level.name();
+            EXPECT_GT(std::stof(xpugi::getNodeText(level)), std::stof(nominal) * 0.999F) << level.name();
+        }
+    }
+}
+
 TEST_F(ListingCatalogue, LowVoltageAccelerometerModesReadIntoThePropertyTree)
 {
     const auto document = propertyDocument(0, familyNamed("QORIN-86XX-LV-ACC"));

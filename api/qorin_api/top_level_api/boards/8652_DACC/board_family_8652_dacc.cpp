@@ -1,6 +1,8 @@
 #include "qorin_api/top_level_api/boards/8652_DACC/board_family_8652_dacc.h"
 
+#include "qorin_api/top_level_api/boards/8652_DACC/param_update_a_ref_dacc.h"
 #include "qorin_api/top_level_api/boards/8652_DACC/paramupdateai_8652_dacc.h"
+#include "qorin_api/top_level_api/boards/8652_DACC/tedshw_access_8652dacc.h"
 
 #include <memory>
 
@@ -13,6 +15,12 @@ board_plugins::BoardFamily boardFamily()
     family.channelUpdaters = {
         {"ChannelUpdateAI_8652_dACC",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_dACC>(board); }},
+    };
+    family.arefUpdaters = {
+        {"QorinDAcc", [](int) { return std::make_shared<param_update_a_ref::QorinDAcc>(); }},
+    };
+    family.tedsAccesses = {
+        {"TEDSHWAccess_8652dacc", [](int) { return std::make_shared<teds::TEDSHWAccess_8652dacc>(); }},
     };
     return family;
 }

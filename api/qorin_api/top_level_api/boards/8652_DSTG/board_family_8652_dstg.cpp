@@ -1,6 +1,8 @@
 #include "qorin_api/top_level_api/boards/8652_DSTG/board_family_8652_dstg.h"
 
+#include "qorin_api/top_level_api/boards/8652_DSTG/param_update_a_ref_dstg.h"
 #include "qorin_api/top_level_api/boards/8652_DSTG/paramupdateai_8652_dstg.h"
+#include "qorin_api/top_level_api/boards/8652_DSTG/tedshw_access_8652dstg.h"
 
 #include <memory>
 
@@ -13,6 +15,12 @@ board_plugins::BoardFamily boardFamily()
     family.channelUpdaters = {
         {"ChannelUpdateAI_8652_dSTG",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_dSTG>(board); }},
+    };
+    family.arefUpdaters = {
+        {"QorinDStg", [](int) { return std::make_shared<param_update_a_ref::QorinDStg>(); }},
+    };
+    family.tedsAccesses = {
+        {"TEDSHWAccess_8652dstg", [](int) { return std::make_shared<teds::TEDSHWAccess_8652dstg>(); }},
     };
     return family;
 }

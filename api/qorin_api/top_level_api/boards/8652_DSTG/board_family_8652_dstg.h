@@ -4,7 +4,8 @@
 
 namespace boards_8652_dstg {
 
-// The 8652 strain-gauge family's row of the board-family registry: its analog-input updater.
+// The 8652 strain-gauge family's row of the board-family registry: its analog-input updater,
+// reference output and TEDS access.
 board_plugins::BoardFamily boardFamily();
 
 } // namespace boards_8652_dstg

@@ -78,6 +78,18 @@ public:
         return images;
     }
 
+    // The bytes written to output register 1 of the PCA9554 at 0x70 + 2 * device on that
+    // channel word, in order.
+    std::vector<uint8_t> pca9554Outputs(uint32_t channelWord, int device) const
+    {
+        std::vector<uint8_t> values;
+        for (const qn_testing::FakeI2cBus::Frame& frame : bus.frames())
+            if (frame.channel == channelWord && frame.bytes.size() == 3 && frame.bytes[0] == 0x70 + 2 * device &&
+                frame.bytes[1] == 1)
+                values.push_back(frame.bytes[2]);
+        return values;
+    }
+
     static std::shared_ptr<pugi::xml_document> document(const std::string& xml)
     {
         auto doc = std::make_shared<pugi::xml_document>();
