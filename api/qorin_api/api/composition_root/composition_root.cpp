@@ -16,6 +16,7 @@
 #include "qorin_api/top_level_api/boards/8652_DACC/board_family_8652_dacc.h"
 #include "qorin_api/top_level_api/boards/8652_DSTG/board_family_8652_dstg.h"
 #include "qorin_api/top_level_api/boards/8652_MULTI/board_family_8652_multi.h"
+#include "qorin_api/top_level_api/boards/8652_V/board_family_8652_v.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/board_family_73xx_power.h"
 #include "qorin_api/top_level_api/boards/73XX_SUB/board_family_73xx_sub.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/board_family_47xx_ao.h"
@@ -121,6 +122,7 @@ std::shared_ptr<const board_plugins::BoardPluginTable> libraryBoardPlugins()
     table->add(boards_8652_multi::boardFamily());
     table->add(boards_8652_dacc::boardFamily());
     table->add(boards_8652_dstg::boardFamily());
+    table->add(boards_8652_v::boardFamily());
     table->add(board_47xx_ao::boardFamily());
     table->add(boards_86xx_lv_acc::boardFamily());
     table->add(boards_cc2::boardFamily());
