@@ -37,8 +37,10 @@ install_dependencies() {
 }
 
 jobs=${QN_JOBS:-$(nproc)}
-# Tests spend much of their time waiting on sockets, threads and time-outs: run twice as many
-# at once as there are compile jobs.
+# Most test time is CPU (the simulated boards, the I2C simulator's paced bus), but the daemons'
+# tests also wait on sockets and time-outs: twice as many at once as there are compile jobs
+# keep the cores busy through those waits. The test stages print their CPU seconds beside the
+# wall time, so a run on a shared machine shows what the stage costs.
 test_jobs=$(( jobs * 2 ))
 # Relative paths let clones and worktrees share one cache outside the tree.
 export CCACHE_BASEDIR="$root"
@@ -64,14 +66,17 @@ configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-fla
 
 # The ASan+UBSan tree is built cold in every CI run: clang generates its unoptimised,
 # instrumented code in about half the time gcc takes, and line tables are all the sanitizers'
-# reports need (a full debug build: configure a tree of your own with -g). The
+# reports need (a full debug build: configure a tree of your own with -g). The test programs'
+# own code goes without: a tenth less compile time for them, their assertions name file and
+# line all the same, and a sanitizer's frame in a test still names its function. The
 # ThreadSanitizer tree stays with gcc, whose runtime sees the hand-over inside Boost.Log's
 # uninstrumented queue that clang's reports as races; its -g1 too gives the reports their
 # functions and lines at a sixth less compile time than -g.
 # The configure step also writes the link graph of the targets, which check_link_cycles reads.
 link_graph="$root/build/asan/link_graph/targets.dot"
 configure_asan() {
-  configure_with asan Debug "address;undefined" clang-14 clang++-14 -gline-tables-only --graphviz="$link_graph"
+  configure_with asan Debug "address;undefined" clang-14 clang++-14 -gline-tables-only \
+    -DQN_TEST_COMPILE_OPTIONS=-g0 --graphviz="$link_graph"
 }
 configure_tsan() { configure_with tsan Debug thread cc c++ -g1; }
 
@@ -100,7 +105,7 @@ run_tsan_tests() {
   configure_tsan
   timed "Build time (ThreadSanitizer)" cmake --build build/tsan -j "$jobs" --target qn_tsan_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build/tsan -j "$test_jobs" --output-on-failure -L tsan
+    timed "Test time (ThreadSanitizer)" ctest --test-dir build/tsan -j "$test_jobs" --output-on-failure -L tsan
 }
 
 
@@ -215,9 +220,7 @@ case "${1:-build}" in
     start=$(date +%s)
     timed "Build time (ASan+UBSan)" build_asan
     check_link_cycles
-    tstart=$(date +%s)
-    run_asan_tests
-    echo "Test time (ASan+UBSan): $(elapsed "$tstart")"
+    timed "Test time (ASan+UBSan)" run_asan_tests
     sstart=$(date +%s)
     run_tsan_tests
     echo "ThreadSanitizer stage (build and tests): $(elapsed "$sstart")"

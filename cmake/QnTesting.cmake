@@ -72,8 +72,14 @@ set(QN_TEST_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <fstream>
   <functional> <limits> <map> <memory> <mutex> <optional> <set> <sstream> <stdexcept> <string>
   <thread> <utility> <vector>
-  <boost/container/flat_map.hpp> <boost/variant.hpp> <pugixml.hpp>
+  <boost/container/flat_map.hpp> <boost/rational.hpp> <boost/variant.hpp> <pugixml.hpp>
+  # As for the libraries' header: clang only (cmake/QnPch.cmake).
+  $<$<CXX_COMPILER_ID:Clang>:<fmt/format.h$<ANGLE-R>>
 )
+
+# Compile options of the test programs' own sources after the tree's (./build.sh: -g0 in the
+# ASan+UBSan tree).
+set(QN_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test sources, after the tree's")
 
 function(_qn_add_test_pch)
   set(source ${CMAKE_BINARY_DIR}/qn_test_pch.cpp)
@@ -108,6 +114,7 @@ function(qn_finalize_test_suites)
       add_library(${part}_tests OBJECT ${sources})
       target_link_libraries(${part}_tests PRIVATE ${libs} qn_testing GTest::gmock)
       target_compile_definitions(${part}_tests PRIVATE ${definitions})
+      target_compile_options(${part}_tests PRIVATE ${QN_TEST_COMPILE_OPTIONS})
       if(QN_PCH)
         target_precompile_headers(${part}_tests REUSE_FROM qn_test_pch)
       endif()
@@ -128,8 +135,15 @@ function(qn_finalize_test_suites)
     endif()
     # Starting a sanitized test program costs far more than most of its tests, so ctest runs
     # each program in a few shards (one per four test sources) rather than once per test.
-    # A failing shard names its failed tests; run the program with --gtest_filter to repeat one.
-    math(EXPR shards "(${source_count} + 3) / 4")
+    # The ThreadSanitizer tree's programs hold only the threaded tests, a few of them long
+    # public-path runs: one shard per source there, or a shard of several of them ends the
+    # stage alone. A failing shard names its failed tests; run the program with --gtest_filter
+    # to repeat one.
+    set(sources_per_shard 4)
+    if("thread" IN_LIST QN_SANITIZE)
+      set(sources_per_shard 1)
+    endif()
+    math(EXPR shards "(${source_count} + ${sources_per_shard} - 1) / ${sources_per_shard}")
     math(EXPR last_shard "${shards} - 1")
     foreach(shard RANGE ${last_shard})
       set(test_name ${program}.${shard})
