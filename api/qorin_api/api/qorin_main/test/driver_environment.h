@@ -51,6 +51,8 @@ public:
         locations_->tempDir = (host_ / "tmp").string();
         locations_->configResult = 1;
         DocumentCache::discardSharedBoardListing();
+        // The simulated bus paces its bytes in a busy wait; no test here is about bus timing.
+        QorinConfig::instance().setValue("i2c_sim/limit_speed", "false");
     }
     ~DriverEnvironment()
     {
