@@ -1,6 +1,6 @@
-// The simulated 8652 multi-input board of the default configuration, driven as a client does
-// through the exported interface: a voltage channel configured and updated, then read back in
-// its TCA6424, and the trims of the CMR command.
+// The simulated 8652 multi-input boards of the default configuration, both variants, driven as
+// a client does through the exported interface: a voltage channel configured and updated, then
+// read back in its TCA6424 and the trims of the CMR command.
 
 #include "front_end_board_client.h"
 
@@ -24,9 +24,13 @@ constexpr int kCmdUpdateParamAll = 16;
 constexpr int kCmdUpdateResCmr = 1072;
 constexpr int kTargetIndexAll = 100000;
 
+// Both variants share their board type; the standard board and the custom-A board.
+constexpr driver_test::BaseModel kStandard {0x02000006};
+constexpr driver_test::BaseModel kCustomA {0x02000007};
+
 class Multi8652Simulated : public driver_test::FrontEndBoardClient {
 protected:
-    Multi8652Simulated() : FrontEndBoardClient(TAT_8652_MULTI, "AI0") {}
+    explicit Multi8652Simulated(driver_test::BaseModel model = kStandard) : FrontEndBoardClient(model, "AI0") {}
 
     // The chips of a channel's own I2C segment as the simulator holds them.
     pugi::xml_document segmentChips(int channel) const
@@ -57,7 +61,26 @@ TEST_F(Multi8652Simulated, AVoltageChannelReachesItsFrontEndAndTrims)
     const char* wiper = "//Device[@PartNumber='TPL0401A']/Registers/WiperResistance";
     for (int channel = 0; channel < 8; ++channel)
         EXPECT_EQ(std::string(segmentChips(channel).select_node(wiper).node().text().get()), "64") << channel;
+}
 
+class Multi8652CustomASimulated : public Multi8652Simulated {
+protected:
+    Multi8652CustomASimulated() : Multi8652Simulated(kCustomA) {}
+};
+
+TEST_F(Multi8652CustomASimulated, AVoltageChannelReachesItsFrontEnd)
+{
+    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
+    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(board_)->getOpenResult(), ERR_NONE) << "its initialisation at open";
+
+    EXPECT_EQ(set("Mode", "Voltage"), ERR_NONE);
+    EXPECT_EQ(set("InputType", "DIFF"), ERR_NONE);
+    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
+
+    const uint32_t stored = QorinBoardMgr::instance()->getBoard(board_)->getDeviceRecord()->m_ai_control_words[0];
+    const uint32_t tca6424 = readChip(0x10000, -1, 0x44, 0x84, 3);
+    EXPECT_EQ(tca6424, stored & 0xFFFFFF);
+    EXPECT_EQ(tca6424 & 0x308800u, 0x308800u) << "composed (bit 20), a voltage mode (bit 21), a differential input";
 }
 
 } // namespace multi_8652_sim_path_test
