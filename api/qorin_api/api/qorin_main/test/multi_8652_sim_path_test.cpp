@@ -1,6 +1,6 @@
 // The simulated 8652 multi-input boards of the default configuration, both variants, driven as
 // a client does through the exported interface: a voltage channel configured and updated, then
-// read back in its TCA6424 and the trims of the CMR command.
+// read back in its TCA6424, the trims of the CMR command, and the samples of an acquisition.
 
 #include "front_end_board_client.h"
 
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <string>
 
 namespace multi_8652_sim_path_test {
@@ -23,6 +24,11 @@ constexpr int kCmdOpenBoard = 1;
 constexpr int kCmdUpdateParamAll = 16;
 constexpr int kCmdUpdateResCmr = 1072;
 constexpr int kTargetIndexAll = 100000;
+constexpr uint32_t kChannels = 8;
+// The catalogue's default rate; one second of it holds the sine's periods, both ends of the
+// triangle and the first of each impulse train.
+constexpr uint32_t kSampleRate = 1000;
+constexpr int kScans = 1000;
 
 // Both variants share their board type; the standard board and the custom-A board.
 constexpr driver_test::BaseModel kStandard {0x02000006};
@@ -40,6 +46,20 @@ protected:
         for (const auto& device : i2c.devicesOnBus(0x10000u << channel))
             device->toXml(state);
         return state;
+    }
+
+    // The board with its default settings: each channel's 24-bit samples in the upper three
+    // bytes of a 32-bit word of its own, each the channel's own wave.
+    void expectEveryChannelsOwnWave()
+    {
+        ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
+        ASSERT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
+        const std::string description = get("scandescriptor_v3", "BoardId" + std::to_string(board_) + "/AIALL");
+        for (uint32_t channel = 0; channel < kChannels; ++channel) {
+            const long offset = driver_test::sampleOffset(description, "AI" + std::to_string(channel));
+            EXPECT_EQ(offset, static_cast<long>(32 * channel + 8)) << channel;
+        }
+        expectEveryChannelsWave(kChannels, kSampleRate, kScans);
     }
 };
 
@@ -81,6 +101,16 @@ TEST_F(Multi8652CustomASimulated, AVoltageChannelReachesItsFrontEnd)
     const uint32_t tca6424 = readChip(0x10000, -1, 0x44, 0x84, 3);
     EXPECT_EQ(tca6424, stored & 0xFFFFFF);
     EXPECT_EQ(tca6424 & 0x308800u, 0x308800u) << "composed (bit 20), a voltage mode (bit 21), a differential input";
+}
+
+TEST_F(Multi8652Simulated, EveryChannelAcquiresItsOwnWave)
+{
+    expectEveryChannelsOwnWave();
+}
+
+TEST_F(Multi8652CustomASimulated, EveryChannelAcquiresItsOwnWave)
+{
+    expectEveryChannelsOwnWave();
 }
 
 } // namespace multi_8652_sim_path_test
