@@ -48,6 +48,21 @@ protected:
         return state;
     }
 
+    // The board opened, AI0 a differential voltage input after a full update: channel 0's
+    // TCA6424 as the raw I2C functions read it, which must be the word the updater stored.
+    uint32_t voltageChannelsFrontEnd()
+    {
+        EXPECT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
+        EXPECT_EQ(QorinBoardMgr::instance()->getBoard(board_)->getOpenResult(), ERR_NONE) << "its initialisation";
+        EXPECT_EQ(set("Mode", "Voltage"), ERR_NONE);
+        EXPECT_EQ(set("InputType", "DIFF"), ERR_NONE);
+        EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
+        const uint32_t stored = QorinBoardMgr::instance()->getBoard(board_)->getDeviceRecord()->m_ai_control_words[0];
+        const uint32_t tca6424 = readChip(0x10000, -1, 0x44, 0x84, 3);
+        EXPECT_EQ(tca6424, stored & 0xFFFFFF);
+        return tca6424;
+    }
+
     // The board with its default settings: each channel's 24-bit samples in the upper three
     // bytes of a 32-bit word of its own, each the channel's own wave.
     void expectEveryChannelsOwnWave()
@@ -65,16 +80,7 @@ protected:
 
 TEST_F(Multi8652Simulated, AVoltageChannelReachesItsFrontEndAndTrims)
 {
-    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
-    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(board_)->getOpenResult(), ERR_NONE) << "its initialisation at open";
-
-    EXPECT_EQ(set("Mode", "Voltage"), ERR_NONE);
-    EXPECT_EQ(set("InputType", "DIFF"), ERR_NONE);
-    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
-
-    const uint32_t stored = QorinBoardMgr::instance()->getBoard(board_)->getDeviceRecord()->m_ai_control_words[0];
-    const uint32_t tca6424 = readChip(0x10000, -1, 0x44, 0x84, 3);
-    EXPECT_EQ(tca6424, stored & 0xFFFFFF);
+    const uint32_t tca6424 = voltageChannelsFrontEnd();
     EXPECT_EQ(tca6424 & 0x108800u, 0x108800u) << "composed (bit 20), a differential input (0x8800)";
 
     EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateResCmr, kTargetIndexAll), ERR_NONE);
@@ -90,16 +96,7 @@ protected:
 
 TEST_F(Multi8652CustomASimulated, AVoltageChannelReachesItsFrontEnd)
 {
-    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
-    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(board_)->getOpenResult(), ERR_NONE) << "its initialisation at open";
-
-    EXPECT_EQ(set("Mode", "Voltage"), ERR_NONE);
-    EXPECT_EQ(set("InputType", "DIFF"), ERR_NONE);
-    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE);
-
-    const uint32_t stored = QorinBoardMgr::instance()->getBoard(board_)->getDeviceRecord()->m_ai_control_words[0];
-    const uint32_t tca6424 = readChip(0x10000, -1, 0x44, 0x84, 3);
-    EXPECT_EQ(tca6424, stored & 0xFFFFFF);
+    const uint32_t tca6424 = voltageChannelsFrontEnd();
     EXPECT_EQ(tca6424 & 0x308800u, 0x308800u) << "composed (bit 20), a voltage mode (bit 21), a differential input";
 }
 
