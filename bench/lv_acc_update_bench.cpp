@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "one_board_bench.h"
-#include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
-#include "write_recording_backend.h"
+#include "update_replay.h"
 
 namespace {
 
@@ -42,44 +41,28 @@ struct Fixture : qn_bench::OneBoardBench {
     }
 };
 
-size_t i2cBytes(const std::vector<qn_bench::DeviceAccess>& accesses)
+void updateAll()
 {
-    size_t bytes = 0;
-    for (const qn_bench::DeviceAccess& access : accesses)
-        bytes += access.kind == qn_bench::DeviceAccess::I2cWrite || access.kind == qn_bench::DeviceAccess::I2cRead ? 1 : 0;
-    return bytes;
-}
-
-// What one update does on the device layer.
-std::vector<qn_bench::DeviceAccess> recordedUpdate()
-{
-    qn_bench::WriteRecordingBackend recorder(DevGetBackendMode());
     check(InternalSetParam_i32(0, kUpdateParamAi, kAllChannels, true), "update of the AI channels");
-    return recorder.accesses;
 }
 
 void count(benchmark::State& state, const std::vector<qn_bench::DeviceAccess>& accesses)
 {
-    state.counters["accesses_per_update"] = static_cast<double>(accesses.size());
-    state.counters["i2c_bytes_per_channel"] = static_cast<double>(i2cBytes(accesses)) / kChannels;
+    qn_bench::countTransfers(state, accesses);
+    state.counters["i2c_bytes_per_channel"] = static_cast<double>(qn_bench::i2cBytes(accesses)) / kChannels;
 }
 
 void BM_UpdateParamAiUnchanged(benchmark::State& state)
 {
     Fixture fixture;
-    count(state, recordedUpdate());
-    for (auto _ : state)
-        check(InternalSetParam_i32(0, kUpdateParamAi, kAllChannels, true), "update of the AI channels");
+    qn_bench::benchUpdate(state, updateAll);
 }
 BENCHMARK(BM_UpdateParamAiUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_UnchangedTransfersReplayed(benchmark::State& state)
 {
     Fixture fixture;
-    const std::vector<qn_bench::DeviceAccess> accesses = recordedUpdate();
-    count(state, accesses);
-    for (auto _ : state)
-        qn_bench::replayAccesses(accesses);
+    qn_bench::benchReplay(state, updateAll);
 }
 BENCHMARK(BM_UnchangedTransfersReplayed)->Unit(benchmark::kMicrosecond);
 
@@ -87,14 +70,14 @@ void BM_UpdateParamAiChanged(benchmark::State& state)
 {
     Fixture fixture;
     Fixture::lowPass("1000");
-    count(state, recordedUpdate());
+    count(state, qn_bench::recordAccesses(updateAll));
     bool high = false;
     for (auto _ : state) {
         state.PauseTiming();
         Fixture::lowPass(high ? "1000" : "100");
         high = !high;
         state.ResumeTiming();
-        check(InternalSetParam_i32(0, kUpdateParamAi, kAllChannels, true), "update of the AI channels");
+        updateAll();
     }
 }
 BENCHMARK(BM_UpdateParamAiChanged)->Unit(benchmark::kMicrosecond);
@@ -103,7 +86,7 @@ void BM_ChangedTransfersReplayed(benchmark::State& state)
 {
     Fixture fixture;
     Fixture::lowPass("1000");
-    const std::vector<qn_bench::DeviceAccess> accesses = recordedUpdate();
+    const std::vector<qn_bench::DeviceAccess> accesses = qn_bench::recordAccesses(updateAll);
     count(state, accesses);
     for (auto _ : state)
         qn_bench::replayAccesses(accesses);

@@ -6,11 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 #include "one_board_bench.h"
-#include "qorin_api/low_level_api/device_functions.h"
-#include "write_recording_backend.h"
+#include "update_replay.h"
 
 namespace {
 
@@ -22,34 +19,24 @@ struct Fixture : qn_bench::OneBoardBench {
         : OneBoardBench("02000009", "00000000", "AI5", {{"lpfilter_val", "2000000"}, {"iirfilter_val", "100"}})
     {
     }
-
-    // The accesses of one update of the channel, in order.
-    static std::vector<qn_bench::DeviceAccess> recordedUpdate()
-    {
-        qn_bench::WriteRecordingBackend recorder(DevGetBackendMode());
-        qn_bench::check(updater().updateChannel(kPowerChannel), "updateChannel");
-        return recorder.accesses;
-    }
 };
+
+void updateChannel()
+{
+    qn_bench::check(qn_bench::OneBoardBench::updater().updateChannel(kPowerChannel), "updateChannel");
+}
 
 void BM_UpdateChannel(benchmark::State& state)
 {
     Fixture fixture;
-    const size_t transactions = qn_bench::i2cTransactions(Fixture::recordedUpdate());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Fixture::updater().updateChannel(kPowerChannel));
-    state.counters["i2c_transactions"] = static_cast<double>(transactions);
+    qn_bench::benchUpdate(state, updateChannel);
 }
 BENCHMARK(BM_UpdateChannel)->Unit(benchmark::kMicrosecond);
 
 void BM_SameTransfersReplayed(benchmark::State& state)
 {
     Fixture fixture;
-    const std::vector<qn_bench::DeviceAccess> accesses = Fixture::recordedUpdate();
-    for (auto _ : state)
-        qn_bench::replayAccesses(accesses);
-    state.counters["accesses_per_update"] = static_cast<double>(accesses.size());
-    state.counters["i2c_transactions"] = static_cast<double>(qn_bench::i2cTransactions(accesses));
+    qn_bench::benchReplay(state, updateChannel);
 }
 BENCHMARK(BM_SameTransfersReplayed)->Unit(benchmark::kMicrosecond);
 

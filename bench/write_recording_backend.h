@@ -134,6 +134,15 @@ inline size_t i2cTransactions(const std::vector<DeviceAccess>& accesses)
     return starts;
 }
 
+// The bytes written and read over I2C among the accesses.
+inline size_t i2cBytes(const std::vector<DeviceAccess>& accesses)
+{
+    size_t bytes = 0;
+    for (const DeviceAccess& access : accesses)
+        bytes += access.kind == DeviceAccess::I2cWrite || access.kind == DeviceAccess::I2cRead ? 1 : 0;
+    return bytes;
+}
+
 // The recorded accesses made again straight through the device layer, in their order.
 inline void replayAccesses(const std::vector<DeviceAccess>& accesses)
 {

@@ -1,10 +1,13 @@
 #pragma once
 
-// A client of one simulated 73XX board of the default configuration (found by its board type)
-// through the exported interface: the driver started and stopped around each test, text
-// settings of one AI channel, and the raw I2C functions that read a front-end chip back.
+// A client of one simulated board of the default configuration (found by its board type, or by
+// its base model where variants share a type) through the exported interface: the driver
+// started and stopped around each test, text settings of one AI channel, and the raw I2C
+// functions that read a front-end chip back.
 
+#include "acquired_samples.h"
 #include "driver_environment.h"
+#include "simulated_waves.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -23,19 +26,28 @@
 
 namespace driver_test {
 
+// The board type word of a catalogued family.
+struct BaseModel {
+    int32_t word;
+};
+
 class FrontEndBoardClient : public ::testing::Test {
 protected:
     FrontEndBoardClient(QorinBoardType type, std::string channel) : type_(type), channel_(std::move(channel)) {}
+    FrontEndBoardClient(BaseModel model, std::string channel) : baseModel_(model.word), channel_(std::move(channel)) {}
 
     void SetUp() override
     {
         int boards = 0;
         ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
         ASSERT_LT(boards, 0) << "simulated boards";
-        for (int n = 0; n < -boards; ++n)
-            if (QorinBoardMgr::instance()->getBoard(n)->getBoardType() == type_)
+        for (int n = 0; n < -boards; ++n) {
+            const QorinBoard& board = *QorinBoardMgr::instance()->getBoard(n);
+            if (baseModel_ != 0 ? board.getBaseModelId() == baseModel_ : board.getBoardType() == type_)
                 board_ = n;
-        ASSERT_GE(board_, 0) << "the default configuration has a board of type " << type_;
+        }
+        ASSERT_GE(board_, 0) << "the default configuration has a board of type " << type_ << ", base model "
+                             << std::hex << baseModel_;
         target_ = "BoardId" + std::to_string(board_) + "/" + channel_;
     }
     void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
@@ -80,12 +92,35 @@ protected:
         return value;
     }
 
+    // An acquisition at `rate` on the first `channels` channels as the board opened: each
+    // channel's first `scans` samples where the scan description of the whole group places them
+    // (a channel's own target describes that channel alone), against the wave the simulator
+    // gives that channel.
+    void expectEveryChannelsWave(uint32_t channels, uint32_t rate, int scans)
+    {
+        constexpr int kCmdStartAcquisition = 4;
+        constexpr int kCmdStopAcquisition = 5;
+        ASSERT_EQ(KaLoSetParam_i32(board_, kCmdStartAcquisition, 0), ERR_NONE);
+        const std::string description = get("scandescriptor_v3", "BoardId" + std::to_string(board_) + "/AIALL");
+        for (uint32_t channel = 0; channel < channels; ++channel) {
+            const std::string name = "AI" + std::to_string(channel);
+            const long offset = sampleOffset(description, name);
+            ASSERT_GE(offset, 0) << name << " is in the scan";
+            std::vector<uint32_t> wave(static_cast<size_t>(scans));
+            for (size_t k = 0; k < wave.size(); ++k)
+                wave[k] = simulatedWave(channel, rate, k);
+            EXPECT_EQ(acquiredSamples(board_, offset, scans), wave) << name;
+        }
+        EXPECT_EQ(KaLoSetParam_i32(board_, kCmdStopAcquisition, 0), ERR_NONE);
+    }
+
     DriverEnvironment env;
     int board_ = -1;
     std::string target_;
 
 private:
-    QorinBoardType type_;
+    QorinBoardType type_ = TAT_UNKNOWN;
+    int32_t baseModel_ = 0;
     std::string channel_;
 };
 

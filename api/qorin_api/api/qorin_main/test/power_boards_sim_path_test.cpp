@@ -2,9 +2,7 @@
 // configuration, driven as a client does through the exported interface: their initialisation,
 // settings carried to the power channels' expanders and the board registers, and acquisitions.
 
-#include "acquired_samples.h"
 #include "front_end_board_client.h"
-#include "simulated_waves.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -16,13 +14,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace power_boards_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
-constexpr int kCmdStartAcquisition = 4;
-constexpr int kCmdStopAcquisition = 5;
 constexpr int kCmdUpdateParamAll = 16;
 constexpr uint32_t kPowerWord = 0x40000;
 // The catalogue's default rate; one second of it holds the sine's periods, both ends of the
@@ -36,18 +31,14 @@ constexpr uint32_t kChannels = 8;
 class PowerBoardClient : public driver_test::FrontEndBoardClient {
 protected:
     PowerBoardClient(int32_t baseModel, const char* channel)
-        : FrontEndBoardClient(TAT_UNKNOWN, channel), baseModel_(baseModel), channel_(channel)
+        : FrontEndBoardClient(driver_test::BaseModel {baseModel}, channel)
     {
     }
     void SetUp() override
     {
-        int boards = 0;
-        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
-        for (int n = 0; n < -boards; ++n)
-            if (QorinBoardMgr::instance()->getBoard(n)->getBaseModelId() == baseModel_)
-                board_ = n;
-        ASSERT_GE(board_, 0) << "the default configuration has a board of base model " << std::hex << baseModel_;
-        target_ = "BoardId" + std::to_string(board_) + "/" + channel_;
+        FrontEndBoardClient::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
         EXPECT_EQ(QorinBoardMgr::instance()->getBoard(board_)->getOpenResult(), ERR_NONE) << "its initialisation";
     }
@@ -62,29 +53,8 @@ protected:
         EXPECT_EQ(KaloI2C_ReadNoStartStop(board_, &control), ERR_NONE);
         return control;
     }
-    // An acquisition on every channel: each channel's samples where the scan description of
-    // the whole group (a channel's own target describes that channel alone) places them,
-    // against the wave the simulator gives that channel.
-    void expectEveryChannelsWave()
-    {
-        ASSERT_EQ(KaLoSetParam_i32(board_, kCmdStartAcquisition, 0), ERR_NONE);
-        const std::string description = get("scandescriptor_v3", boardTarget() + "AIALL");
-        for (uint32_t channel = 0; channel < kChannels; ++channel) {
-            const std::string name = "AI" + std::to_string(channel);
-            const long offset = driver_test::sampleOffset(description, name);
-            ASSERT_GE(offset, 0) << name << " is in the scan";
-            std::vector<uint32_t> wave(kScans);
-            for (size_t k = 0; k < wave.size(); ++k)
-                wave[k] = driver_test::simulatedWave(channel, kSampleRate, k);
-            EXPECT_EQ(driver_test::acquiredSamples(board_, offset, kScans), wave) << name;
-        }
-        EXPECT_EQ(KaLoSetParam_i32(board_, kCmdStopAcquisition, 0), ERR_NONE);
-    }
+    void expectEveryChannelsWave() { FrontEndBoardClient::expectEveryChannelsWave(kChannels, kSampleRate, kScans); }
     std::string boardTarget() const { return "BoardId" + std::to_string(board_) + "/"; }
-
-private:
-    int32_t baseModel_;
-    std::string channel_;
 };
 
 class PowerBoardSimulated : public PowerBoardClient {

@@ -70,6 +70,7 @@ const Family kFamilies[] = {
     {"QORIN-8652-DACC", 0x02000003, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-8652-DSTG", 0x02000004, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-8652-V", 0x02000008, 0x10000, 0xFFFFFFFF, 0x00000000},
+    {"QORIN-8652-MULTI-A", 0x02000007, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-86XX-LV-ACC", 0x02000016, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"PELTRA-TIRVO", 0x40000000, 0x10000, 0xFFFFFFFF, 0x00000000},
     {"QORIN-CTRL-V2", 0x8200000C, 0x10000, 0xFFFFFFFF, 0x00000000},
@@ -341,6 +342,7 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_MULTI"},
     {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/TedsType", "Teds_8652_MULTI"},
     {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/IdLedType", "IdLed_8652_MULTI"},
+    {"QORIN-8652-MULTI", "BoardSetup/BaseBoard/FpgaType", "Legacy"},
     {"QORIN-8652-MULTI", "Variable/RangeDef[count(*) = 14]/ID13", "100"},
     {"QORIN-8652-MULTI", "Variable/LPF[count(*) = 3]/ID2", "1000"},
     {"QORIN-8652-MULTI", "Variable/HPF[count(*) = 2]/ID1", "1"},
@@ -392,6 +394,21 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-8652-V", "Variable/LPF[count(*) = 4]/ID3", "1000"},
     {"QORIN-8652-V", "BoardFeatures/AI/Channels", "8"},
     {"QORIN-8652-V", "ChannelProperties/AI7/Mode[@Mode='Voltage']/lpfilter_val[@Default='0']/ID0", "Auto"},
+    // The custom-A multi-input board: the same front end with its own updater and initialisation.
+    {"QORIN-8652-MULTI-A", "BoardInfo/BoardName", "QORIN-8652-MULTI-A"},
+    {"QORIN-8652-MULTI-A", "BoardSetup/BaseBoard/Archetype", "TAT_8652_MULTI"},
+    {"QORIN-8652-MULTI-A", "BoardSetup/BaseBoard/BoardTypeWord", "02000007"},
+    {"QORIN-8652-MULTI-A", "BoardSetup/BaseBoard/InitSequence/Function[@Name='initQorin_8652MULTI_A']", nullptr},
+    {"QORIN-8652-MULTI-A", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_MULTI_S1"},
+    {"QORIN-8652-MULTI-A", "BoardSetup/BaseBoard/Updater/ResCmrUpdateType", "ResCmrUpdate_MULTI"},
+    {"QORIN-8652-MULTI-A", "BoardSetup/BaseBoard/FpgaType", "Legacy"},
+    {"QORIN-8652-MULTI-A", "Variable/RangeDef[count(*) = 14]/ID13", "100"},
+    {"QORIN-8652-MULTI-A", "Variable/LPF[count(*) = 3]/ID2", "1000"},
+    {"QORIN-8652-MULTI-A", "Variable/HPF[count(*) = 2]/ID1", "1"},
+    {"QORIN-8652-MULTI-A", "Variable/BridgeRes/ID1", "350"},
+    {"QORIN-8652-MULTI-A", "Variable/ShuntRes/ID1", "50000"},
+    {"QORIN-8652-MULTI-A", "ChannelProperties/AI7/Mode[@Mode='Bridge']/InputType[count(*) = 2]/ID1", "BRHALF"},
+    {"QORIN-8652-MULTI-A", "BoardFeatures/AI/Channels", "8"},
     {"QORIN-73XX-MULTI", "BoardInfo/BoardName", "QORIN-73XX-MULTI"},
     {"QORIN-73XX-MULTI", "Key2Name/KEY/InternalId/Archetype", "TAT_73XX_MULTI"},
     {"QORIN-73XX-MULTI", "BoardSetup/BaseBoard/Archetype", "TAT_73XX_MULTI"},
@@ -1059,9 +1076,8 @@ TEST_F(ListingCatalogue, MultiInputDefaultCalibration)
     }
 }
 
-TEST_F(ListingCatalogue, Multi8652DefaultCalibration)
+void expectMulti8652Calibration(const pugi::xml_node& root)
 {
-    const pugi::xml_node root = prepareBoard(0, familyNamed("QORIN-8652-MULTI")).getBaseEepromXml()->document_element();
     ASSERT_TRUE(root);
     EXPECT_TRUE(root.select_node("CalMethod/AI_ADC/Range[count(*) = 14]"));
     EXPECT_TRUE(root.select_node("CalMethod/AI_ExcVoltage[@Unit='V' and @Tag='0']/ID1"));
@@ -1073,6 +1089,15 @@ TEST_F(ListingCatalogue, Multi8652DefaultCalibration)
         for (const char* point : {"ExcVoltage[@Tag='0']/ID1", "ExcCur[@Tag='0']/ID1", "ExcCur[@Tag='1']/ID1",
                                   "ThreeWireLineRes/ID1", "CMR/ID0", "ADC/Range/ID13/Gain"})
             EXPECT_TRUE(channel.select_node(point)) << point;
+    }
+}
+
+// Both 8652 multi-input variants carry the same factory calibration points.
+TEST_F(ListingCatalogue, Multi8652DefaultCalibration)
+{
+    for (const char* name : {"QORIN-8652-MULTI", "QORIN-8652-MULTI-A"}) {
+        SCOPED_TRACE(name);
+        expectMulti8652Calibration(prepareBoard(0, familyNamed(name)).getBaseEepromXml()->document_element());
     }
 }
 

@@ -1,0 +1,118 @@
+// The second simulated enclosure of the default configuration with boards of its own: found
+// after those of the first, placed by their own enclosure's slots, described in their
+// documents and opened with their initialisation.
+
+#include "driver_environment.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace second_enclosure_sim_path_test {
+
+constexpr int kCmdOpenBoard = 1;
+
+struct Place {
+    int enclosure;
+    int slot;
+};
+
+// One 8652 multi-input board at each place, in this order of definition.
+std::string boardsAt(const std::vector<Place>& places)
+{
+    std::string text = "<SimulatedBoards>";
+    for (size_t i = 0; i < places.size(); ++i) {
+        const std::string id = "ID" + std::to_string(i);
+        text += "<" + id + "><EncNumber>" + std::to_string(places[i].enclosure) + "</EncNumber><SlotNumber>" +
+                std::to_string(places[i].slot) +
+                "</SlotNumber><KEY BaseModel='02000006' BaseVersion='10000' ConModel='FFFFFFFF' ConVersion='00000' "
+                "FeatureSet='00000000'/><SerialNumber>" + std::to_string(100 + i) + "</SerialNumber></" + id + ">";
+    }
+    return text + "</SimulatedBoards>";
+}
+
+class SecondEnclosure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The enclosures come from the default configuration; slot 2 is taken in both.
+        QorinConfig::instance().setValue("simulation/simulatedboards", boardsAt({{1, 3}, {0, 2}, {1, 2}}));
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_EQ(boards, -3);
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    static std::string get(const std::string& target, const char* item)
+    {
+        std::vector<char> buffer(1 << 16);
+        EXPECT_EQ(KaLoGetParamStruct_str(target.c_str(), item, buffer.data(), static_cast<uint32_t>(buffer.size())),
+                  ERR_NONE)
+            << target << " " << item;
+        return buffer.data();
+    }
+    static std::string boardTarget(int board) { return "BoardId" + std::to_string(board) + "/BoardInfo"; }
+    static const QorinDeviceRecord& record(int board)
+    {
+        return *QorinBoardMgr::instance()->getBoard(board)->getDeviceRecord();
+    }
+
+    driver_test::DriverEnvironment env;
+};
+
+TEST_F(SecondEnclosure, ItsRecordAndPropertyDocumentFollowTheConfiguration)
+{
+    EXPECT_EQ(get("system", "EnclosureCount"), "2");
+    const QorinEnclosure& second = QorinEnclosureMgr::instance()->getEnclosure(1);
+    EXPECT_EQ(second.getEncIdent(), 0x01000001u);
+    EXPECT_EQ(second.getSerialNumber(), 0xFFFFFFFEu) << "only FFFFFFFF stands for the entry's number";
+    EXPECT_EQ(second.getUserData(), "Simulated KALO2 second enclosure");
+
+    pugi::xml_document properties;
+    ASSERT_TRUE(properties.load_string(get("EnclosureId1", "enclosureproperties").c_str()));
+    const pugi::xml_node info = properties.document_element().child("EnclosureInfo");
+    EXPECT_STREQ(info.child_value("SerialNumber"), "FFFFFFFE");
+    EXPECT_STREQ(info.child_value("UserData"), "Simulated KALO2 second enclosure");
+    EXPECT_STREQ(info.child_value("EncType"), "1");
+}
+
+TEST_F(SecondEnclosure, ItsBoardsFollowTheFirstEnclosuresInSlotOrderAndKeepTheirSlots)
+{
+    const Place expected[] = {{0, 2}, {1, 2}, {1, 3}};
+    for (int board = 0; board < 3; ++board) {
+        SCOPED_TRACE(board);
+        EXPECT_EQ(record(board).m_enclosure_no, expected[board].enclosure);
+        EXPECT_EQ(record(board).m_slot_no, expected[board].slot) << "a slot is taken only within its enclosure";
+        EXPECT_EQ(get(boardTarget(board), "chassisno"), std::to_string(expected[board].enclosure));
+        EXPECT_EQ(get(boardTarget(board), "slotno"), std::to_string(expected[board].slot));
+    }
+    EXPECT_EQ(get(boardTarget(1), "chassisname"), get(boardTarget(0), "chassisname")) << "both are KALO2 enclosures";
+}
+
+TEST_F(SecondEnclosure, ItsBoardsOpenWithTheirInitialisationAndDescribeTheirEnclosure)
+{
+    for (int board = 0; board < 3; ++board) {
+        SCOPED_TRACE(board);
+        ASSERT_EQ(KaLoSetParam_i32(board, kCmdOpenBoard, 0), ERR_NONE);
+        const QorinBoard& opened = *QorinBoardMgr::instance()->getBoard(board);
+        EXPECT_EQ(opened.getOpenResult(), ERR_NONE) << "its initialisation at open";
+        ASSERT_NE(opened.getPropertyDoc(), nullptr);
+        const pugi::xml_node root = opened.getPropertyDoc()->document_element();
+        const int enclosure = record(board).m_enclosure_no;
+        EXPECT_EQ(root.first_element_by_path("BoardInfo/BoardChassisNo").text().as_int(-1), enclosure);
+        EXPECT_EQ(root.first_element_by_path("BoardInfo/BoardPXISlotNo").text().as_int(-1), record(board).m_slot_no);
+        EXPECT_STREQ(root.first_element_by_path("EnclosureInfo/SerialNumber").text().get(),
+                     enclosure == 1 ? "FFFFFFFE" : "00000001");
+    }
+}
+
+} // namespace second_enclosure_sim_path_test
