@@ -96,7 +96,7 @@ TEST_F(Dacc8652, FirstUpdateSwitchesInTwoSteps)
     channel(0).Mode = 2;
     board.cal->hwRange = {0, 0.1F};
     updater->updateChannel(0);
-    EXPECT_EQ(ports(0), std::vector<uint32_t> {(0x100C2u | 0xC | 0x10) & 0xFFFF | 0x2000}) << "into range group 0-2";
+    EXPECT_EQ(ports(0), std::vector<uint32_t> {((0x100C2u | 0xC | 0x10) & 0xFFFF) | 0x2000}) << "into range group 0-2";
     EXPECT_EQ(updater->postUpdateChannel(0), 0);
     EXPECT_EQ(ports(0).back(), 0x00DEu) << "no switching bits in mode 2";
 }

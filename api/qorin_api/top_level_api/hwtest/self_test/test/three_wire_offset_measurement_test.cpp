@@ -266,8 +266,9 @@ TEST_F(ThreeWire, APairPassesOnlyWhenBothLineResistancesPassed)
         }
         EXPECT_EQ(three_wire::bothLineResistancePassed(threeWire().testList.findTests(0, 0)), c.passed)
             << c.states.size() << " steps";
-        if (c.states.size() == 2 && c.states[1] == eTR_Running)
+        if (c.states.size() == 2 && c.states[1] == eTR_Running) {
             EXPECT_EQ(threeWire().testList.tests[1].state, eTR_SetupError) << "an unfinished step ends";
+        }
     }
     threeWire().testList.tests.clear();
     step(0, 0).state = eTR_Running;
