@@ -275,3 +275,15 @@ int UpdateIIRFilter(int board, int channel, int format, uint32_t filter_characte
     fold(setIIRRegister(board, channel, format, factors, exponent, layout, cache));
     return result;
 }
+
+int UpdateChannelIIR(int board, int channel, int format, uint32_t filter_characteristic, const IIRFilterSetup& setup,
+                     const IIRRegisterLayout& layout, std::vector<IIRRegisterList>& caches)
+{
+    const auto index = static_cast<size_t>(channel);
+    if (caches.size() <= index)
+        caches.resize(index + 1);
+    IIRRegisterList& cache = caches[index];
+    return setup.bypass || !setup.valid
+               ? UpdateIIRFilter_Bypass(board, channel, format, layout, &cache)
+               : UpdateIIRFilter(board, channel, format, filter_characteristic, setup, layout, &cache);
+}

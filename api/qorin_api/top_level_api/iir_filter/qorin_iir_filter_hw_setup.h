@@ -60,6 +60,10 @@ int UpdateIIRFilter(int board, int channel, int format, uint32_t filter_characte
                     const IIRRegisterLayout& layout, IIRRegisterList* cache);
 // Every slot pass-through.
 int UpdateIIRFilter_Bypass(int board, int channel, int format, const IIRRegisterLayout& layout, IIRRegisterList* cache);
+// The channel's filter as the setup decides it, designed or, when the setup asks for bypass or is
+// not valid, bypassed, through the channel's cache `caches[channel]` (grown to hold it).
+int UpdateChannelIIR(int board, int channel, int format, uint32_t filter_characteristic, const IIRFilterSetup& setup,
+                     const IIRRegisterLayout& layout, std::vector<IIRRegisterList>& caches);
 
 // Builds the list of the format and writes it unless the cache (may be null) holds the same.
 int setIIRRegister(int board, int channel, int format, const std::vector<IIRStageFactors>& factors, int exponent,

@@ -329,15 +329,9 @@ int ChannelUpdateAI_51xx_xxx::UpdateAiQorinIIR(int channel, const IIRFilterSetup
     QORIN_TRACE_SCOPE(4, " int chn_no = {},", channel);
     if (channel < 0 || channel >= boardOf(m_boardno).getAiChannelCount())
         return ERR_INVALID_CHANNEL_NO;
-    if (m_iirRegisterCache.size() <= static_cast<size_t>(channel))
-        m_iirRegisterCache.resize(static_cast<size_t>(channel) + 1);
-    IIRRegisterList list = m_iirRegisterCache[static_cast<size_t>(channel)];
-    const int result = setup.bypass || !setup.valid
-                           ? UpdateIIRFilter_Bypass(m_boardno, channel, kIIRFormatDecimating, iirLayout(), &list)
-                           : UpdateIIRFilter(m_boardno, channel, kIIRFormatDecimating, kIIRLowPass, setup, iirLayout(),
-                                             &list);
+    const int result = UpdateChannelIIR(m_boardno, channel, kIIRFormatDecimating, kIIRLowPass, setup, iirLayout(),
+                                        m_iirRegisterCache);
     logResultCode(qorinTraceScope, result);
-    m_iirRegisterCache[static_cast<size_t>(channel)] = list;
     return result;
 }
 

@@ -301,12 +301,8 @@ int ChannelUpdateAI_8652_MULTI_common::updateAiQorinIIR(int chn_no, const IIRFil
     QORIN_TRACE_SCOPE(4, " int chn_no = {},", chn_no);
     if (chn_no < 0 || chn_no >= recordOf(m_boardno).m_channel_counts.ai)
         return ERR_INVALID_CHANNEL_NO;
-    if (m_iirRegisterCache.size() <= static_cast<size_t>(chn_no))
-        m_iirRegisterCache.resize(static_cast<size_t>(chn_no) + 1);
-    IIRRegisterList& cache = m_iirRegisterCache[static_cast<size_t>(chn_no)];
-    const int result = setup.bypass || !setup.valid
-                           ? UpdateIIRFilter_Bypass(m_boardno, chn_no, 0, iirLayout(), &cache)
-                           : UpdateIIRFilter(m_boardno, chn_no, 0, 0, setup, iirLayout(), &cache);
+    const int result =
+        UpdateChannelIIR(m_boardno, chn_no, kIIRFormatDecimating, kIIRLowPass, setup, iirLayout(), m_iirRegisterCache);
     logStep(qorinTraceScope, result);
     return result;
 }
