@@ -2,6 +2,7 @@
 // each initialisation writes only its own board's front ends.
 
 #include "front_end_board_client.h"
+#include "pooled_boards.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -23,15 +24,9 @@ TEST(AccBoardsOnThePool, EightBoardsInitialiseTheirRelaysInParallel)
     driver_test::DriverEnvironment env;
     // The reset's update would set the relays from the channels' settings.
     const qn_testing::ScopedBoardReset reset(&qn_testing::resetNothing);
-    driver_test::DriverEnvironment::simulatePooledBoards(8, 4, "02000010");
-    int count = 0;
-    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    ASSERT_EQ(count, -8);
+    ASSERT_NO_FATAL_FAILURE(driver_test::startPooledBoards(8, 4, "02000010", "00000000", TAT_73XX_ACC));
     for (int board = 0; board < 8; ++board) {
         SCOPED_TRACE(board);
-        QorinBoard& qorinBoard = *QorinBoardMgr::instance()->getBoard(board);
-        EXPECT_EQ(qorinBoard.getBoardType(), TAT_73XX_ACC);
-        EXPECT_EQ(qorinBoard.getOpenResult(), ERR_NONE) << "its initialisation answered 0";
         ASSERT_EQ(KaLoSetParam_i32(board, kCmdOpenBoard, 0), ERR_NONE);
         driver_test::expectFrontEndsAtRest(board, 0x100080u);
     }

@@ -1,7 +1,7 @@
 // Four simulated CAN-FD boards initialised at the same time on the library's pool: each
 // initialisation configures only its own board's cores and transceivers.
 
-#include "driver_environment.h"
+#include "pooled_boards.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -22,15 +22,9 @@ constexpr int kBoards = 4;
 TEST(CanFdBoardsOnThePool, FourBoardsInitialiseInParallel)
 {
     driver_test::DriverEnvironment env;
-    driver_test::DriverEnvironment::simulatePooledBoards(kBoards, kBoards, "0200001A");
-    int count = 0;
-    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    ASSERT_EQ(count, -kBoards);
+    ASSERT_NO_FATAL_FAILURE(driver_test::startPooledBoards(kBoards, kBoards, "0200001A", "00000000", TAT_CAN_FD));
     for (int board = 0; board < kBoards; ++board) {
         SCOPED_TRACE(board);
-        const QorinBoard& qorinBoard = *QorinBoardMgr::instance()->getBoard(board);
-        EXPECT_EQ(qorinBoard.getBoardType(), TAT_CAN_FD);
-        EXPECT_EQ(qorinBoard.getOpenResult(), ERR_NONE) << "its initialisation answered 0";
         const std::string query = "<cansim board='" + std::to_string(board) + "' channels='15'/>";
         std::vector<char> text(65536);
         ASSERT_EQ(KaLoGetParamStruct_str("driver/api/QorinSystemSim", query.c_str(), text.data(),

@@ -2,7 +2,7 @@
 // each initialisation resets only its own board's converters and leaves its front ends
 // composed.
 
-#include "driver_environment.h"
+#include "pooled_boards.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -23,15 +23,9 @@ TEST(Multi8652BoardsOnThePool, FourBoardsInitialiseInParallel)
     driver_test::DriverEnvironment env;
     // The reset's update would set the front ends from the channels' settings.
     const qn_testing::ScopedBoardReset reset(&qn_testing::resetNothing);
-    driver_test::DriverEnvironment::simulatePooledBoards(4, 4, "02000006", "00000000");
-    int count = 0;
-    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    ASSERT_EQ(count, -4);
+    ASSERT_NO_FATAL_FAILURE(driver_test::startPooledBoards(4, 4, "02000006", "00000000", TAT_8652_MULTI));
     for (int board = 0; board < 4; ++board) {
         SCOPED_TRACE(board);
-        QorinBoard& qorinBoard = *QorinBoardMgr::instance()->getBoard(board);
-        EXPECT_EQ(qorinBoard.getBoardType(), TAT_8652_MULTI);
-        EXPECT_EQ(qorinBoard.getOpenResult(), ERR_NONE) << "its initialisation answered 0";
         ASSERT_EQ(KaLoSetParam_i32(board, kCmdOpenBoard, 0), ERR_NONE);
         for (int channel = 0; channel < 8; ++channel) {
             uint32_t image = 0;

@@ -2,6 +2,7 @@
 // library's pool: each initialisation writes only its own board's front ends and indicators.
 
 #include "front_end_board_client.h"
+#include "pooled_boards.h"
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -24,15 +25,9 @@ TEST(MultiBoardsOnThePool, FourBoardsInitialiseInParallel)
     driver_test::DriverEnvironment env;
     // The reset's update would set the front ends from the channels' settings.
     const qn_testing::ScopedBoardReset reset(&qn_testing::resetNothing);
-    driver_test::DriverEnvironment::simulatePooledBoards(4, 4, "0200000C", "00000600");
-    int count = 0;
-    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    ASSERT_EQ(count, -4);
+    ASSERT_NO_FATAL_FAILURE(driver_test::startPooledBoards(4, 4, "0200000C", "00000600", TAT_73XX_MULTI));
     for (int board = 0; board < 4; ++board) {
         SCOPED_TRACE(board);
-        QorinBoard& qorinBoard = *QorinBoardMgr::instance()->getBoard(board);
-        EXPECT_EQ(qorinBoard.getBoardType(), TAT_73XX_MULTI);
-        EXPECT_EQ(qorinBoard.getOpenResult(), ERR_NONE) << "its initialisation answered 0";
         ASSERT_EQ(KaLoSetParam_i32(board, kCmdOpenBoard, 0), ERR_NONE);
         driver_test::expectFrontEndsAtRest(board, 0x700040u);
         uint32_t indicators = 0;
