@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -15,7 +16,52 @@ namespace {
 // Random names rarely meet an existing file; a few attempts are plenty.
 constexpr int kNameAttempts = 8;
 
+int syncDescriptor(int descriptor)
+{
+    while (::fsync(descriptor) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+class FsyncFileSync final : public IfFileSync {
+public:
+    int syncFile(int descriptor) override { return syncDescriptor(descriptor); }
+    int syncDirectory(const std::string& directory) override
+    {
+        const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return errno;
+        int error = syncDescriptor(descriptor);
+        // A file system that keeps no directory data of its own has nothing to sync.
+        if (error == EINVAL)
+            error = 0;
+        ::close(descriptor);
+        return error;
+    }
+};
+
+FsyncFileSync fsyncFileSync;
+std::atomic<IfFileSync*> installedSync {&fsyncFileSync};
+
+IfFileSync& fileSync()
+{
+    return *installedSync.load(std::memory_order_acquire);
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const std::string directory = std::filesystem::path(path).parent_path().string();
+    return directory.empty() ? std::string(".") : directory;
+}
+
 } // namespace
+
+IfFileSync* setFileSync(IfFileSync* sync)
+{
+    return installedSync.exchange(sync != nullptr ? sync : &fsyncFileSync, std::memory_order_acq_rel);
+}
 
 SafeFileWriter::SafeFileWriter(const std::string& path, mode_t mode) : path_(path)
 {
@@ -67,15 +113,21 @@ bool SafeFileWriter::write(const void* data, size_t size)
 
 std::error_code SafeFileWriter::commit()
 {
+    if (!error_)
+        if (const int error = fileSync().syncFile(descriptor_); error != 0)
+            fail(error);
     if (!error_) {
         const int descriptor = descriptor_;
         descriptor_ = -1;
-        if (::close(descriptor) != 0)
+        if (::close(descriptor) != 0) {
             fail(errno);
-        else if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+        } else if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
             fail(errno);
-        else
+        } else {
             temporary_.clear();
+            if (const int error = fileSync().syncDirectory(directoryOf(path_)); error != 0)
+                fail(error);
+        }
     }
     discard();
     return error_;
@@ -119,6 +171,45 @@ int openAppendFileSafely(const std::string& path, mode_t mode, bool truncate, st
         return -1;
     }
     return descriptor;
+}
+
+std::error_code readFileSafely(const std::string& path, size_t maxBytes, std::string& content)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return {errno, std::generic_category()};
+    std::error_code error;
+    struct stat status {};
+    std::string bytes;
+    if (::fstat(descriptor, &status) != 0) {
+        error.assign(errno, std::generic_category());
+    } else if (!S_ISREG(status.st_mode)) {
+        error.assign(EINVAL, std::generic_category());
+    } else if (static_cast<uintmax_t>(status.st_size) > maxBytes) {
+        error.assign(EFBIG, std::generic_category());
+    } else {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                error.assign(errno, std::generic_category());
+                break;
+            }
+            if (got == 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        // A file that shrank while it was read is not what the caller named.
+        if (!error && done != bytes.size())
+            error.assign(EIO, std::generic_category());
+    }
+    ::close(descriptor);
+    if (!error)
+        content = std::move(bytes);
+    return error;
 }
 
 std::error_code writeAll(int descriptor, const void* data, size_t size)

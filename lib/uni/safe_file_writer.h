@@ -12,11 +12,26 @@ namespace uni {
 // Readable by everyone, changed only by the writer. Anything private gets 0600.
 constexpr mode_t kSharedFileMode = 0644;
 
+// What makes a written file survive a power loss: its data on the medium before it is renamed
+// into place, and the directory's entry after. Tests replace it to see the order and to fail
+// a step.
+class IfFileSync {
+public:
+    virtual ~IfFileSync() = default;
+    // 0, or the errno value of the failure.
+    virtual int syncFile(int descriptor) = 0;
+    virtual int syncDirectory(const std::string& directory) = 0;
+};
+
+// Installs the syncing (nullptr: fsync again) and returns the one before; for tests.
+IfFileSync* setFileSync(IfFileSync* sync);
+
 // The one way the library and the daemons, which run as root, write a file. The content goes
 // to a new temporary file beside the path (opened with O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC),
-// whose mode is set on the descriptor whatever the creation mask; when every write and the
-// close succeeded it is renamed over the path. A link planted at the path is replaced, never
-// followed, and no existing file's mode is touched. On failure the path keeps what it held
+// whose mode is set on the descriptor whatever the creation mask; when every write, the sync
+// of the data and the close succeeded it is renamed over the path, and the directory is synced
+// so that the rename itself lasts. A link planted at the path is replaced, never followed, and
+// no existing file's mode is touched. On failure before the rename the path keeps what it held
 // and the temporary file is removed.
 class SafeFileWriter {
 public:
@@ -28,8 +43,10 @@ public:
 
     // Appends bytes. After the first failure it writes nothing more and answers false.
     bool write(const void* data, size_t size);
-    // Closes the temporary file and renames it over the path. Answers the first failure of
-    // the whole write (open, mode, write, close, rename), empty when the file is in place.
+    // Syncs and closes the temporary file, renames it over the path and syncs the directory.
+    // Answers the first failure of the whole write (open, mode, write, sync, close, rename),
+    // empty when the file is in place for good. A failed directory sync comes last: the path
+    // then holds the new content, which a power loss may still take back.
     std::error_code commit();
 
 private:
@@ -52,6 +69,12 @@ std::error_code writeFileSafely(const std::string& path, std::string_view conten
 // open). truncate empties the file through the descriptor. Answers the descriptor, or -1 with
 // the reason in `error`.
 int openAppendFileSafely(const std::string& path, mode_t mode, bool truncate, std::error_code& error);
+
+// The way a file a client names is read: opened with O_NOFOLLOW|O_NONBLOCK|O_CLOEXEC, so a
+// link at the path fails (ELOOP) and a planted FIFO or device cannot block the caller; then
+// anything but a regular file is refused on the descriptor (EINVAL), and so is one larger than
+// maxBytes (EFBIG), before a byte is read. `content` holds the file only on success.
+std::error_code readFileSafely(const std::string& path, size_t maxBytes, std::string& content);
 
 // Writes every byte to the descriptor, going on after interruptions and partial writes.
 std::error_code writeAll(int descriptor, const void* data, size_t size);

@@ -5,13 +5,18 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 // Exported under their C++ names for clients linking against the library. They take no API
-// mutex and have no exception guard: an exception below the write-back reaches the caller.
-// The write-back holds the driver gate, since it reaches the board's documents.
+// mutex. The write-back holds the driver gate, since it reaches the board's documents; an
+// exception below it (no driver: "Singleton not instantiated") is a failed write, since one
+// through a C export would end the caller's process.
 
 bool KaloWriteEepromZip(int nBoardNo)
 {
-    const qorin::DriverUse use(qorin::WhileChanging::wait);
-    return BaseEEProm2EEProm(nBoardNo) == ERR_NONE;
+    try {
+        const qorin::DriverUse use(qorin::WhileChanging::wait);
+        return BaseEEProm2EEProm(nBoardNo) == ERR_NONE;
+    } catch (...) {
+        return false;
+    }
 }
 
 int KaloReadEepromZip(int)

@@ -33,10 +33,13 @@ public:
         opens += stream_ != nullptr ? 1 : 0;
         return stream_ != nullptr;
     }
-    bool eraseBlockSize(uint32_t& size) override
+    // The file's size is the device's.
+    bool geometry(uint32_t& eraseBlockSize, uint64_t& capacity) override
     {
-        size = eraseSize_;
-        return true;
+        std::error_code error;
+        eraseBlockSize = eraseSize_;
+        capacity = std::filesystem::file_size(file_, error);
+        return !error;
     }
     bool erase(uint32_t start, uint32_t length) override
     {

@@ -96,6 +96,69 @@ TEST(SafeFileWriter, AFailedWriteReportsItAndKeepsWhatThePathHeld)
     EXPECT_EQ(entries(dir.path()).size(), 2u);
 }
 
+// Sees what the path held at each sync, and fails the step it is told to.
+class RecordingFileSync final : public uni::IfFileSync {
+public:
+    explicit RecordingFileSync(fs::path path) : path_(std::move(path)), previous_(uni::setFileSync(this)) {}
+    ~RecordingFileSync() override { uni::setFileSync(previous_); }
+
+    int syncFile(int descriptor) override
+    {
+        struct stat status {};
+        steps.push_back(::fstat(descriptor, &status) == 0
+                            ? "file " + std::to_string(status.st_size) + " bytes, path holds " + held()
+                            : "file ?");
+        return fileError;
+    }
+    int syncDirectory(const std::string& directory) override
+    {
+        steps.push_back("directory " + fs::path(directory).filename().string() + ", path holds " + held());
+        return directoryError;
+    }
+
+    std::vector<std::string> steps;
+    int fileError = 0;
+    int directoryError = 0;
+
+private:
+    std::string held() const { return fs::exists(path_) ? qn_testing::TempDir::read(path_) : "nothing"; }
+
+    fs::path path_;
+    uni::IfFileSync* previous_;
+};
+
+TEST(SafeFileWriter, SyncsTheDataBeforeTheRenameAndTheDirectoryAfter)
+{
+    qn_testing::TempDir dir;
+    const fs::path saved = dir.write("saved.xml", "old");
+    RecordingFileSync sync(saved);
+    EXPECT_FALSE(uni::writeFileSafely(saved, "new content", uni::kSharedFileMode));
+    EXPECT_EQ(sync.steps, (std::vector<std::string> {"file 11 bytes, path holds old",
+                                                     "directory " + dir.path().filename().string() +
+                                                         ", path holds new content"}));
+}
+
+TEST(SafeFileWriter, AFailedSyncIsReported)
+{
+    qn_testing::TempDir dir;
+    const fs::path saved = dir.write("saved.xml", "old");
+    {
+        // The data never reached the medium: nothing is renamed, nothing is left behind.
+        RecordingFileSync sync(saved);
+        sync.fileError = EIO;
+        EXPECT_EQ(uni::writeFileSafely(saved, "new", uni::kSharedFileMode), std::errc::io_error);
+        EXPECT_EQ(sync.steps.size(), 1u);
+        EXPECT_EQ(qn_testing::TempDir::read(saved), "old");
+        EXPECT_EQ(entries(dir.path()).size(), 1u);
+    }
+    // The rename happened but may not last: the caller hears it.
+    RecordingFileSync sync(saved);
+    sync.directoryError = EIO;
+    EXPECT_EQ(uni::writeFileSafely(saved, "new", uni::kSharedFileMode), std::errc::io_error);
+    EXPECT_EQ(qn_testing::TempDir::read(saved), "new");
+    EXPECT_EQ(entries(dir.path()).size(), 1u);
+}
+
 // Opens a file to append to and closes it again; answers the failure, empty on success.
 std::error_code appendTo(const fs::path& path, const std::string& text, bool truncate)
 {

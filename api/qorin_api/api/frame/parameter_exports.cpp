@@ -119,7 +119,8 @@ using GetterPattern = fmt::format_string<const QuotedText&, const QuotedText&, c
 // its first num - 1 bytes as they are.
 enum class IncomingText { upToZero, wholeBuffer };
 
-// The text frame of the setters: Var, Item and Target copied in that order.
+// The text frame of the setters: Var, Item and Target copied in that order. No value text is
+// a caller's mistake like any setter's refusal of one, not a failure inside the library.
 int setText(const Where& where, const char* label, TextSetter setter, char* Target, char* Item, char* Var)
 {
     ResultLine line(label, 0);
@@ -129,6 +130,8 @@ int setText(const Where& where, const char* label, TextSetter setter, char* Targ
                                                         QuotedText{Target}, QuotedText{Item}, QuotedText{Var});
         QORIN_LOG_API_CALL();
         line.start();
+        if (Var == nullptr)
+            return line.writeText(ERR_PARAM_INVALID, Target, Item, Var);
         const std::string value = textArgument(Var);
         const std::string item = textArgument(Item);
         const std::string target = textArgument(Target);

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace eeprom_exports_test {
@@ -33,15 +32,16 @@ TEST_F(EepromExports, FixedAnswersWhateverTheBoardAndBeforeInitialisation)
     }
 }
 
-TEST_F(EepromExports, WriteEepromZipPassesTheMissingDriverOn)
+// Before start-up and after a shutdown there is no board manager: a failed write, never an
+// exception through the C export.
+TEST_F(EepromExports, WriteEepromZipWithoutDriverAnswersFalse)
 {
     const auto write = symbol<decltype(KaloWriteEepromZip)>("_Z18KaloWriteEepromZipi");
     ASSERT_NE(write, nullptr);
-    try {
-        write(0);
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Singleton not instantiated");
+    for (const int board : {0, -1, 128}) {
+        bool written = true;
+        EXPECT_NO_THROW(written = write(board)) << board;
+        EXPECT_FALSE(written) << board;
     }
 }
 

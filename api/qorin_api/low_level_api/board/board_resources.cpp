@@ -192,10 +192,10 @@ void QorinBoard::replacePeripheralDevice(const PeripheralDevice& device)
 
 std::string QorinBoard::getBaseFirmwareText() const
 {
-    return fmt::format("{:04x}", record_->BoardFWRevision);
+    return fmt::format("{:04x}", fields().BoardFWRevision);
 }
 
 std::string QorinBoard::getMcuFirmwareText() const
 {
-    return fmt::format("{:04x}", static_cast<uint32_t>(record_->m_mcu_fw_version));
+    return fmt::format("{:04x}", static_cast<uint32_t>(fields().m_mcu_fw_version));
 }

@@ -50,6 +50,9 @@ int32_t QorinBoard::open()
     // Close forgot the record; the board number it kept names it again.
     if (record_ == nullptr && bound_)
         record_ = deviceRecord(boardNo_);
+    // The board manager's empty board stands for a number that names no board.
+    if (record_ == nullptr)
+        return ERR_BOARD_NOT_FOUND;
     // The property document marks an open board: a second open answers what the first left.
     if (propertyDoc_)
         return openResult_;
@@ -172,9 +175,15 @@ void QorinBoard::restoreDeviceIdentity(int boardNo, const QorinDeviceRecord& sna
     }
 }
 
+const QorinDeviceRecord& QorinBoard::fields() const
+{
+    static const QorinDeviceRecord none {};
+    return record_ != nullptr ? *record_ : none;
+}
+
 int32_t QorinBoard::getChannelCount(int type) const
 {
-    const QorinChannelCounts& counts = record_->m_channel_counts;
+    const QorinChannelCounts& counts = fields().m_channel_counts;
     switch (type) {
     case 0:
         return counts.ai;
@@ -199,7 +208,7 @@ int32_t QorinBoard::getChannelCount(int type) const
 
 QorinSampleRateEntry* QorinBoard::getSampleRateEntry(int n) const
 {
-    if (n < 0 || static_cast<size_t>(n) >= record_->m_sample_rates.size())
+    if (record_ == nullptr || n < 0 || static_cast<size_t>(n) >= record_->m_sample_rates.size())
         return nullptr;
     return &record_->m_sample_rates[static_cast<size_t>(n)];
 }

@@ -59,6 +59,7 @@ public:
     // The open result; a board that already has its property document answers at once. Builds
     // and processes the property document, takes the board's identity from it, creates the
     // resources and runs the identification passes, each of which may rebuild the document.
+    // A board never bound to a record (the board manager's empty board): ERR_BOARD_NOT_FOUND.
     int32_t open();
     // Releases backends, buffers and results and forgets the device record; never fails.
     void close();
@@ -145,7 +146,9 @@ public:
     static QorinDeviceRecord snapshotDeviceRecord(int boardNo);
     static void restoreDeviceIdentity(int boardNo, const QorinDeviceRecord& snapshot);
 
-    // Identity and device record. Accessors of record fields need a bound record.
+    // Identity and device record. A board without a record (the board manager's empty board,
+    // a closed board) answers as a board that is not open: the record fields read as zero and
+    // their setters change nothing.
     int getBoardNo() const { return boardNo_; }
     QorinDeviceRecord* getDeviceRecord() const { return record_; }
     void* getDeviceHandle() const { return record_ != nullptr ? record_->DrvHandle : nullptr; }
@@ -155,27 +158,39 @@ public:
     std::string getInternalName() const { return internalName_; }
     int32_t getOpenResult() const { return openResult_; }
     void setOpenResult(int32_t result) { openResult_ = result; }
-    bool isOpen() const { return record_->m_opened != 0; }
-    bool isAcquisitionRunning() const { return record_->m_acq_running != 0; }
-    void setAcquisitionRunning(bool running) { record_->m_acq_running = running ? 1 : 0; }
-    int32_t getBaseModelId() const { return record_->m_base_model; }
-    void setBaseModelId(int32_t id) { record_->m_base_model = id; }
-    uint32_t getBaseVersion() const { return record_->m_base_version; }
-    int32_t getConModelId() const { return record_->m_connector_model; }
-    void setConModelId(int32_t id) { record_->m_connector_model = id; }
+    bool isOpen() const { return fields().m_opened != 0; }
+    bool isAcquisitionRunning() const { return fields().m_acq_running != 0; }
+    void setAcquisitionRunning(bool running)
+    {
+        if (record_ != nullptr)
+            record_->m_acq_running = running ? 1 : 0;
+    }
+    int32_t getBaseModelId() const { return fields().m_base_model; }
+    void setBaseModelId(int32_t id)
+    {
+        if (record_ != nullptr)
+            record_->m_base_model = id;
+    }
+    uint32_t getBaseVersion() const { return fields().m_base_version; }
+    int32_t getConModelId() const { return fields().m_connector_model; }
+    void setConModelId(int32_t id)
+    {
+        if (record_ != nullptr)
+            record_->m_connector_model = id;
+    }
     // 0 AI, 1 CNT, 2 DIO, 3 BoardCNT, 4 CAN, 5 CANFD, 6 ARef, 7 UART; 0 for other types.
     int32_t getChannelCount(int type) const;
     // Null for an entry the table does not hold.
     QorinSampleRateEntry* getSampleRateEntry(int n) const;
     // The entry with its float index 3n.
     std::pair<QorinSampleRateEntry*, int> getSampleRateEntrySpan(int n) const { return {getSampleRateEntry(n), 3 * n}; }
-    uint32_t getTimingWord1() const { return static_cast<uint32_t>(record_->m_timing_words[0]); }
-    uint32_t getTimingWord2() const { return static_cast<uint32_t>(record_->m_timing_words[1]); }
-    bool isFirstSyncCode23() const { return record_->m_sync_connector_first == 23; }
-    bool isSecondSyncCode23() const { return record_->m_sync_connector_second == 23; }
-    bool isFirstSyncCode240Or241() const { return isCode240Or241(record_->m_sync_connector_first); }
-    bool isSecondSyncCode240Or241() const { return isCode240Or241(record_->m_sync_connector_second); }
-    bool isRevisionCode01() const { return record_->m_revision == '0' || record_->m_revision == '1'; }
+    uint32_t getTimingWord1() const { return static_cast<uint32_t>(fields().m_timing_words[0]); }
+    uint32_t getTimingWord2() const { return static_cast<uint32_t>(fields().m_timing_words[1]); }
+    bool isFirstSyncCode23() const { return fields().m_sync_connector_first == 23; }
+    bool isSecondSyncCode23() const { return fields().m_sync_connector_second == 23; }
+    bool isFirstSyncCode240Or241() const { return isCode240Or241(fields().m_sync_connector_first); }
+    bool isSecondSyncCode240Or241() const { return isCode240Or241(fields().m_sync_connector_second); }
+    bool isRevisionCode01() const { return fields().m_revision == '0' || fields().m_revision == '1'; }
     // 0, or ERR_GET_VALUE / ERR_SET_VALUE when the device layer does not answer 512.
     int registerRead(uint32_t bar, uint32_t offset, uint32_t* value) const;
     int registerWrite(uint32_t bar, uint32_t offset, uint32_t value) const;
@@ -413,6 +428,8 @@ private:
     struct Impl {};
 
     static bool isCode240Or241(int32_t code) { return code == 240 || code == 241; }
+    // The bound record, or one that stays zero for a board without one.
+    const QorinDeviceRecord& fields() const;
     int32_t writeEepromStreams(bool all);
     // Opens the board through the command path when it is not open; whether it did.
     bool openForAccess();

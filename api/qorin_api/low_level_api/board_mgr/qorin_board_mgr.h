@@ -70,7 +70,8 @@ public:
 
     // New boards bound to reset records, board count 0.
     void clear();
-    // Never null: out of range (below 0, at or past the board count) gives the one empty board.
+    // Never null: out of range (below 0, at or past the board count) gives the one empty board,
+    // which has no device record and answers as a board that is not open.
     QorinBoard* getBoard(int n) const
     {
         return isValidBoard(n) ? boards_[static_cast<size_t>(n)].get() : &emptyBoard();

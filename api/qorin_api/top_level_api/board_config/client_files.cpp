@@ -3,6 +3,7 @@
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
+#include "uni/safe_file_writer.h"
 
 #include <array>
 #include <filesystem>
@@ -12,27 +13,44 @@ namespace fs = std::filesystem;
 
 namespace client_files_detail {
 
-// True when `path` lies below `directory` and no component below it is a link.
-bool insideWithoutLinks(const fs::path& path, const std::string& directory)
+// The components of `path` below `base`; empty when it does not lie below it.
+std::optional<fs::path> below(const fs::path& path, const fs::path& base)
 {
-    std::error_code error;
-    const fs::path base = fs::weakly_canonical(directory, error);
-    if (error || base.empty())
-        return false;
     auto at = path.begin();
     for (auto part = base.begin(); part != base.end(); ++part, ++at) {
         if (at == path.end() || *at != *part)
-            return false;
+            return std::nullopt;
     }
-    if (at == path.end())
+    fs::path rest;
+    for (; at != path.end(); ++at)
+        rest /= *at;
+    return rest.empty() ? std::nullopt : std::optional<fs::path>(rest);
+}
+
+// True when `path` (absolute, normalised) lies below `directory`, written as configured or
+// with its links resolved (the directory's own place is the administrator's), and no
+// component below it is a link.
+bool insideWithoutLinks(const fs::path& path, const std::string& directory)
+{
+    std::error_code error;
+    const auto withoutTrailingSeparator = [](fs::path p) { return p.has_filename() ? p : p.parent_path(); };
+    const fs::path written = withoutTrailingSeparator(fs::absolute(directory, error).lexically_normal());
+    const fs::path resolved = withoutTrailingSeparator(fs::weakly_canonical(directory, error));
+    if (error || written.empty())
         return false;
-    fs::path walked = base;
-    for (; at != path.end(); ++at) {
-        walked /= *at;
-        if (fs::is_symlink(fs::symlink_status(walked, error)))
-            return false;
+    for (const fs::path& base : {written, resolved}) {
+        const std::optional<fs::path> rest = below(path, base);
+        if (!rest)
+            continue;
+        fs::path walked = base;
+        for (const fs::path& part : *rest) {
+            walked /= part;
+            if (fs::is_symlink(fs::symlink_status(walked, error)))
+                return false;
+        }
+        return true;
     }
-    return true;
+    return false;
 }
 
 } // namespace client_files_detail
@@ -43,11 +61,12 @@ std::optional<std::string> clientFilePath(const std::string& name, bool xmlFile)
         return std::nullopt;
     const fs::path given(name);
     if (!given.has_parent_path()) {
-        if (xmlFile)
-            return toXmlFilePath(name);
         std::string logDirectory;
         uni::getLogDirectory(logDirectory);
-        return (fs::path(logDirectory) / given).string();
+        const fs::path full = xmlFile ? fs::path(toXmlFilePath(name)) : fs::path(logDirectory) / given;
+        if (client_files_detail::insideWithoutLinks(fs::absolute(full).lexically_normal(), logDirectory))
+            return full.string();
+        return std::nullopt;
     }
     const fs::path full = fs::absolute(xmlFile ? fs::path(toXmlFilePath(name)) : given).lexically_normal();
     std::array<std::string, 4> directories;
@@ -62,6 +81,18 @@ std::optional<std::string> clientFilePath(const std::string& name, bool xmlFile)
     return std::nullopt;
 }
 
+std::optional<std::string> clientFileBelow(const std::string& name, const std::string& directory, bool xmlFile)
+{
+    const fs::path relative(name);
+    if (name.empty() || relative.is_absolute() || directory.empty())
+        return std::nullopt;
+    const fs::path joined = fs::absolute(fs::path(directory) / relative);
+    const fs::path full = fs::path(xmlFile ? toXmlFilePath(joined.string()) : joined.string()).lexically_normal();
+    if (!client_files_detail::insideWithoutLinks(full, directory))
+        return std::nullopt;
+    return full.string();
+}
+
 int writeClientXmlFile(const pugi::xml_node& node, const std::string& name)
 {
     const auto path = clientFilePath(name, true);
@@ -72,8 +103,8 @@ int writeClientXmlFile(const pugi::xml_node& node, const std::string& name)
 
 bool loadConfigFile(const std::string& path, pugi::xml_document& document)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kMaxBoardXmlFileBytes || error)
+    std::string content;
+    if (uni::readFileSafely(path, kMaxBoardXmlFileBytes, content))
         return false;
-    return bool(document.load_file(path.c_str()));
+    return bool(document.load_buffer(content.data(), content.size()));
 }

@@ -12,6 +12,8 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/self_cal/self_cal_data.h"
 #include "qorin_api/units/result_merge.h"
+#include "uni/api_support/conversion.h"
+#include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <filesystem>
@@ -64,10 +66,26 @@ XmlDocumentPtr readBaseBackup(int nBoardNo)
 
 using namespace eeprom_write_back;
 
+bool isBaseEepromDocumentOf(const QorinBoard& board, const pugi::xml_document& document)
+{
+    const pugi::xml_node info = document.document_element().child("BoardInfo");
+    if (!info || !info.child("SerialNumber"))
+        return false;
+    const pugi::xml_node named = info.child("BaseModel");
+    if (!named)
+        return true;
+    unsigned long long model = 0;
+    const auto own = static_cast<uint32_t>(board.getBaseModelId());
+    return uni::parseHexUInt64(xpugi::getDeepText(named), model, 0) && (own == 0 || model == own);
+}
+
 int BaseEEProm2EEProm(int nBoardNo)
 {
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
-    const int written = logged(qorinTraceScope, boardOf(nBoardNo).writeBaseEeprom());
+    QorinBoard& board = boardOf(nBoardNo);
+    if (const XmlDocumentPtr base = board.getBaseEepromXml(); base && !isBaseEepromDocumentOf(board, *base))
+        return logged(qorinTraceScope, ERROR_BASEEEPROM_WRITE_ERROR);
+    const int written = logged(qorinTraceScope, board.writeBaseEeprom());
     logged(qorinTraceScope, BaseEEProm2File(nBoardNo));
     // A backup of documents the image failed to take would replace the last good one.
     const int backup = written > 0 ? 0 : logged(qorinTraceScope, EEProm2Backup(nBoardNo, true, false));
@@ -119,9 +137,9 @@ int BaseEEPromBackup2EEProm(int nBoardNo)
         return 0;
     const XmlDocumentPtr document = readBaseBackup(nBoardNo);
     const XmlDocumentPtr selfCal = xpugi::newDocument();
-    if (!document || !splitSelfCalFromBase(document, selfCal))
-        return ERROR_BASEEEPROM_NO_BACKUP_FILE;
     QorinBoard& board = boardOf(nBoardNo);
+    if (!document || !isBaseEepromDocumentOf(board, *document) || !splitSelfCalFromBase(document, selfCal))
+        return ERROR_BASEEEPROM_NO_BACKUP_FILE;
     board.setBaseEepromXml(document, E2PromSourceE2Prom);
     if (selfCal->document_element())
         board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);

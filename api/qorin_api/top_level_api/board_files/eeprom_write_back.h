@@ -2,14 +2,25 @@
 
 #include "qorin_api/top_level_api/e2prom/e2prom_data_functions.h"
 
+#include <pugixml.hpp>
+
+class QorinBoard;
+
 // A board's EEPROM documents written back into its images, restored from a backup, and the
 // images erased; reached by the EEPROM command codes, the board rebuild and the EEPROM exports.
 // Those that name the board manager throw "Singleton not instantiated" without it. No lock:
 // the API mutex serialises the commands.
 
+// Whether a document can stand as the board's base EEPROM document: a root element whose
+// "BoardInfo" holds the "SerialNumber" the image header is made from and, where it names a
+// model, the board's own (hexadecimal "BaseModel", once the board has one). Checked before a
+// document replaces the stored one or reaches an EEPROM.
+bool isBaseEepromDocumentOf(const QorinBoard& board, const pugi::xml_document& document);
+
 // The base and self-calibration documents into the base image, then the system XML copies
 // (their failure only logged) and, unless the image write failed with an error, a forced base
-// backup. combineResult of the image write and the backup.
+// backup. combineResult of the image write and the backup. A base document that does not fit
+// the board: ERROR_BASEEEPROM_WRITE_ERROR, nothing written.
 int BaseEEProm2EEProm(int nBoardNo);
 // The connector image built from a copy of the connector document; ERROR_CONEEPROM_FILE_NULL
 // without one.
@@ -23,8 +34,8 @@ int ConEEProm2EEProm(int nBoardNo, bool bWrite);
 int BaseEEProm2SelfCalEEProm(int nBoardNo);
 // Replaces the base and self-calibration documents by the backup of the base image header's
 // serial number and writes them back. 0 with simulated boards; ERROR_BASEEEPROM_NO_BACKUP_FILE
-// for no usable serial, no backup, one above 1 MiB or unreadable, unparsable or unsplittable
-// (the documents then unchanged); ERROR_BASEEEPROM_WRITE_ERROR when the write-back answers an
+// for no usable serial, no backup, one above 1 MiB or unreadable, unparsable, not the board's
+// or unsplittable (the documents then unchanged); ERROR_BASEEEPROM_WRITE_ERROR when the write-back answers an
 // error; ERR_INTERNAL_ERROR without board manager.
 int BaseEEPromBackup2EEProm(int nBoardNo);
 // Erase a whole image; 0 with simulated boards. The connector erase answers

@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/board_config/client_files.h"
 #include "qorin_api/top_level_api/board_config/config_load.h"
+#include "qorin_api/top_level_api/board_files/eeprom_write_back.h"
 #include "qorin_api/top_level_api/board_files/listing_documents.h"
 #include "qorin_api/top_level_api/board_info/board_info_trace.h"
 #include "qorin_api/top_level_api/board_info/board_number.h"
@@ -95,7 +96,7 @@ int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
     if (!board.getBaseEepromXml())
         return ERR_PARAM_INVALID;
     pugi::xml_document parsed;
-    if (!parsed.load_string(value.c_str()))
+    if (!parsed.load_string(value.c_str()) || !isBaseEepromDocumentOf(board, parsed))
         return ERROR_BASE_EEPROM_READ;
     auto base = std::make_shared<pugi::xml_document>();
     auto selfCal = std::make_shared<pugi::xml_document>();
@@ -108,7 +109,15 @@ int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
 
 namespace config_targets {
 
-int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*store)(XmlDocumentPtr, int32_t))
+using DocumentCheck = bool (*)(const QorinBoard&, const pugi::xml_document&);
+
+bool anyDocument(const QorinBoard&, const pugi::xml_document&)
+{
+    return true;
+}
+
+int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*store)(XmlDocumentPtr, int32_t),
+                  DocumentCheck fits)
 {
     QorinBoard& board = managedBoard(nBoardNo);
     if (value.empty())
@@ -116,7 +125,7 @@ int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*sto
     XmlDocumentPtr document;
     if (const int refused = loadClientFile(value, document); refused != ERR_NONE)
         return refused;
-    if (!document)
+    if (!document || !fits(board, *document))
         return ERROR_BASE_EEPROM_READ;
     try {
         (board.*store)(document, E2PromSourceE2Prom);
@@ -130,12 +139,12 @@ int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*sto
 
 int SetBaseEEPromXMLFile_Str(int nBoardNo, int, const std::string& value)
 {
-    return setEepromFile(nBoardNo, value, &QorinBoard::setBaseEepromXml);
+    return setEepromFile(nBoardNo, value, &QorinBoard::setBaseEepromXml, &isBaseEepromDocumentOf);
 }
 
 int SetConEEPromXMLFile_Str(int nBoardNo, int, const std::string& value)
 {
-    return setEepromFile(nBoardNo, value, &QorinBoard::setConEepromXml);
+    return setEepromFile(nBoardNo, value, &QorinBoard::setConEepromXml, &anyDocument);
 }
 
 int SetConEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)

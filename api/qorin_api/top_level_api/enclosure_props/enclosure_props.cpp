@@ -17,13 +17,10 @@
 #include <fmt/format.h>
 
 #include <cctype>
-#include <filesystem>
 #include <optional>
 #include <strings.h>
 
 namespace enclosure_props_detail {
-
-namespace fs = std::filesystem;
 
 QorinEnclosureMgr& manager()
 {
@@ -63,19 +60,13 @@ bool parseHexU32(const std::string& text, uint32_t& out)
     return true;
 }
 
-// A client's file name inside the system XML directory: relative, without "..".
-std::optional<fs::path> systemXmlFile(const std::string& name)
+// A client's file name inside the system XML directory, by the rule of every client's file.
+std::optional<std::string> systemXmlFile(const std::string& name, bool xmlFile)
 {
-    const fs::path relative(name);
-    if (name.empty() || relative.is_absolute())
-        return std::nullopt;
-    for (const fs::path& part : relative)
-        if (part == "..")
-            return std::nullopt;
     std::string directory;
-    if (uni::getSystemXmlDirectory(directory) != 0 || directory.empty())
+    if (uni::getSystemXmlDirectory(directory) != 0)
         return std::nullopt;
-    return fs::path(directory) / relative;
+    return clientFileBelow(name, directory, xmlFile);
 }
 
 int32_t installDocument(QorinEnclosure& enclosure, std::shared_ptr<pugi::xml_document> document)
@@ -188,12 +179,11 @@ int32_t SetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t, const s
     QorinEnclosure* enclosure = validEnclosure(nEnclosureNo);
     if (enclosure == nullptr)
         return ERR_BOARD_NOT_FOUND;
-    const std::optional<fs::path> path = systemXmlFile(value);
-    std::error_code error;
-    if (!path || fs::is_symlink(fs::symlink_status(*path, error)))
+    const std::optional<std::string> path = systemXmlFile(value, false);
+    if (!path)
         return ERR_PARAM_INVALID;
     auto document = std::make_shared<pugi::xml_document>();
-    if (!loadConfigFile(path->string(), *document))
+    if (!loadConfigFile(*path, *document))
         return ERROR_BASE_EEPROM_READ;
     return installDocument(*enclosure, std::move(document));
 }
@@ -218,11 +208,10 @@ int32_t GetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t nItemNo,
         return ERR_BOARD_NOT_FOUND;
     if (!enclosure->getXmlDocument())
         return ERR_PARAM_INVALID;
-    const std::optional<fs::path> path = systemXmlFile(sval);
+    const std::optional<std::string> path = systemXmlFile(sval, true);
     if (!path)
         return ERR_PARAM_INVALID;
-    // The save replaces a link at the name; it never writes through one.
-    if (!saveXmlFile(*enclosure->getXmlDocument(), path->string(), false)) {
+    if (!saveXmlFile(*enclosure->getXmlDocument(), *path, false)) {
         QORIN_LOG_ERROR("Unknwon Error at saving file");
         return ERR_INTERNAL_ERROR;
     }

@@ -13,13 +13,10 @@
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/listing_archive.h"
 #include "qorin_api/units/result_merge.h"
+#include "uni/safe_file_writer.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -34,7 +31,7 @@ namespace firmware_update_detail {
 constexpr uint32_t kHighestBoardNo = 128;
 constexpr int kWriteAttempts = 3;
 // Far above any flash a board carries; bounds what a client's path can make us read.
-constexpr off_t kMaxImageBytes = 64 << 20;
+constexpr size_t kMaxImageBytes = 64 << 20;
 
 // Stem and extension of the last path component, split at its last dot.
 bool hasStemAndExtension(const fs::path& path)
@@ -67,33 +64,23 @@ bool isBelow(const fs::path& path, const fs::path& dir)
     return mismatch.first == base.end();
 }
 
-// The image file: the bytes, or the result code.
+// The image file: the bytes, or the result code. A FIFO or device at the path neither blocks
+// the call nor is read.
 int readImage(const char* path, std::vector<uint8_t>& image)
 {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(path, error)))
         return WARNING_FIRMWARE_FILE_NOT_FOUND;
-    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ELOOP ? ERROR_FIRMWARE_FILE_ERROR : WARNING_FIRMWARE_FILE_NOT_FOUND;
-    struct stat info {};
-    int result = 0;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0 || info.st_size > kMaxImageBytes) {
-        result = ERROR_FIRMWARE_FILE_ERROR;
-    } else {
-        image.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (done < image.size()) {
-            const ssize_t got = ::read(fd, image.data() + done, image.size() - done);
-            if (got <= 0)
-                break;
-            done += static_cast<size_t>(got);
-        }
-        if (done != image.size())
-            result = ERROR_FIRMWARE_FILE_ERROR;
+    std::string content;
+    if (const std::error_code read = uni::readFileSafely(path, kMaxImageBytes, content)) {
+        const bool unfit = read == std::errc::too_many_symbolic_link_levels || read == std::errc::invalid_argument ||
+                           read == std::errc::file_too_large || read == std::errc::io_error;
+        return unfit ? ERROR_FIRMWARE_FILE_ERROR : WARNING_FIRMWARE_FILE_NOT_FOUND;
     }
-    ::close(fd);
-    return result;
+    if (content.empty())
+        return ERROR_FIRMWARE_FILE_ERROR;
+    image.assign(content.begin(), content.end());
+    return 0;
 }
 
 std::unique_ptr<IfFirmwareUpdater> createUpdater(int nBoardNo, FirmwareTarget target)

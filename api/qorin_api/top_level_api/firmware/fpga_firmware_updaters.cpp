@@ -163,8 +163,12 @@ namespace fpga_updaters {
 int writeMtd(IfMtdDevice& mtd, const uint8_t* image, size_t size)
 {
     uint32_t blockSize = 0;
-    if (!mtd.eraseBlockSize(blockSize) || blockSize == 0)
+    uint64_t capacity = 0;
+    if (!mtd.geometry(blockSize, capacity) || blockSize == 0)
         return ERR_INTERNAL_ERROR;
+    // Refused before the erase: an image the device cannot hold would leave it blank.
+    if (size > capacity)
+        return ERROR_FIRMWARE_FILE_ERROR;
     const auto blocks = static_cast<uint32_t>(size / blockSize + (size % blockSize != 0 ? 1 : 0));
     if (!mtd.erase(0, blockSize * blocks))
         return ERR_INTERNAL_ERROR;

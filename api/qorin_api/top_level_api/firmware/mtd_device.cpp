@@ -23,12 +23,13 @@ bool LinuxMtdDevice::open()
     return fd_ >= 0;
 }
 
-bool LinuxMtdDevice::eraseBlockSize(uint32_t& size)
+bool LinuxMtdDevice::geometry(uint32_t& eraseBlockSize, uint64_t& capacity)
 {
     mtd_info_user info {};
     if (::ioctl(fd_, MEMGETINFO, &info) != 0)
         return false;
-    size = info.erasesize;
+    eraseBlockSize = info.erasesize;
+    capacity = info.size;
     return true;
 }
 

@@ -14,8 +14,8 @@ public:
     virtual bool exists() const = 0;
     // Read-write with synchronous writes.
     virtual bool open() = 0;
-    // MEMGETINFO: the size of one erase block.
-    virtual bool eraseBlockSize(uint32_t& size) = 0;
+    // MEMGETINFO: the size of one erase block and of the whole device.
+    virtual bool geometry(uint32_t& eraseBlockSize, uint64_t& capacity) = 0;
     // MEMERASE of length bytes from start; erased bytes read 0xFF.
     virtual bool erase(uint32_t start, uint32_t length) = 0;
     virtual bool rewind() = 0;
@@ -34,7 +34,7 @@ public:
 
     bool exists() const override;
     bool open() override;
-    bool eraseBlockSize(uint32_t& size) override;
+    bool geometry(uint32_t& eraseBlockSize, uint64_t& capacity) override;
     bool erase(uint32_t start, uint32_t length) override;
     bool rewind() override;
     ssize_t write(const uint8_t* data, size_t size) override;

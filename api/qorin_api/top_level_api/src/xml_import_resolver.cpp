@@ -63,16 +63,6 @@ void replaceFirst(std::string& text, const std::string& what, const std::string&
         text.replace(at, what.size(), with);
 }
 
-// Texts of nodes joined without separators.
-template <class Range>
-std::string joinedText(const Range& nodes)
-{
-    std::string text;
-    for (const auto& node : nodes)
-        text += xpugi::getDeepValue(node);
-    return text;
-}
-
 } // namespace
 
 struct XMLImportResolver::Patterns {
@@ -148,12 +138,12 @@ private:
     pugi::xml_document copy_;
 };
 
-XMLImportResolver::XMLImportResolver(int mode, size_t nodeBudget, size_t visitBudget)
+XMLImportResolver::XMLImportResolver(int mode, size_t nodeBudget, size_t visitBudget, size_t byteBudget)
     : cache_(std::make_shared<XMLImportResolverCache>()), patterns_(std::make_unique<Patterns>()),
       walker_(std::make_unique<xpugi::Traversal::special::SteeredTreeWalker>(
           xpugi::Traversal::MaskElement, [this](pugi::xml_node& node) { enterElement(node); },
           [this](pugi::xml_node& node) { leaveElement(node); })),
-      mode_(mode), nodeBudget_(nodeBudget), visitBudget_(visitBudget)
+      mode_(mode), nodeBudget_(nodeBudget), visitBudget_(visitBudget), byteBudget_(byteBudget)
 {
 }
 
@@ -192,6 +182,7 @@ bool XMLImportResolver::resolve(pugi::xml_node node)
         return true;
     }
     nodesCopied_ = 0;
+    bytesCreated_ = 0;
     nodesVisited_ = 0;
     // Named now: an "ImportFrom" element given as the root is gone after the walk.
     const std::string where = std::string(node.parent().name()) + "/" + node.name();
@@ -203,7 +194,7 @@ bool XMLImportResolver::resolve(pugi::xml_node node)
         currentChannel_ = pugi::xml_node();
         currentChannelName_.clear();
         const std::string message = std::string("ImportFrom expansion would ") + exceeded.verb + " more than " +
-                                    std::to_string(exceeded.budget) + " nodes";
+                                    std::to_string(exceeded.budget) + " " + exceeded.unit;
         QORIN_LOG_ERROR("{} in {}: document left as it was", message, where);
         throw std::runtime_error(message);
     }
@@ -222,17 +213,44 @@ void XMLImportResolver::walk(pugi::xml_node& node)
 void XMLImportResolver::spend(size_t nodes)
 {
     if (nodes > nodeBudget_ - nodesCopied_)
-        throw BudgetExceeded {"create", nodeBudget_};
+        throw BudgetExceeded {"create", nodeBudget_, "nodes"};
     nodesCopied_ += nodes;
+}
+
+void XMLImportResolver::spendBytes(size_t bytes)
+{
+    if (bytes > byteBudget_ - bytesCreated_)
+        throw BudgetExceeded {"create", byteBudget_, "bytes of names and text"};
+    bytesCreated_ += bytes;
+}
+
+void XMLImportResolver::spendCopy(const pugi::xml_node& node)
+{
+    const SubtreeSize size = measureSubtree(node);
+    spend(size.nodes);
+    spendBytes(size.bytes);
 }
 
 // Charged before the evaluation, so that no single one runs past the budget.
 void XMLImportResolver::chargeEvaluation(const std::string& xpath_expr, const pugi::xml_node& start)
 {
-    const size_t nodes = xpathVisitBound(xpath_expr, xpathDocumentNodes(start));
+    const size_t nodes = xpathEvaluationCost(xpath_expr, xpathDocumentSize(start));
     if (nodes > visitBudget_ - nodesVisited_)
-        throw BudgetExceeded {"visit", visitBudget_};
+        throw BudgetExceeded {"visit", visitBudget_, "nodes"};
     nodesVisited_ += nodes;
+}
+
+// The texts of nodes joined without separators, each charged before it is added.
+template <class Range>
+std::string XMLImportResolver::joinedText(const Range& nodes)
+{
+    std::string text;
+    for (const auto& node : nodes) {
+        const std::string piece = xpugi::getDeepValue(node);
+        spendBytes(piece.size());
+        text += piece;
+    }
+    return text;
 }
 
 void XMLImportResolver::enterElement(pugi::xml_node& node)
@@ -433,7 +451,7 @@ void XMLImportResolver::remember(const std::string& context, const std::string& 
 
 pugi::xml_node XMLImportResolver::importNode(const pugi::xml_node& element, const pugi::xml_node& selected)
 {
-    spend(countNodes(selected));
+    spendCopy(selected);
     pugi::xml_node copy = selected.parent().insert_copy_before(selected, selected);
     if (!copy)
         return {};
@@ -447,7 +465,7 @@ pugi::xml_node XMLImportResolver::importNode(const pugi::xml_node& element, cons
         pugi::xml_node copy;
         ~RemoveCopy() { copy.parent().remove_child(copy); }
     } removeCopy {copy};
-    spend(countNodes(copy));
+    spendCopy(copy);
     return element.parent().insert_copy_before(copy, element);
 }
 
@@ -508,6 +526,7 @@ bool XMLImportResolver::replaceByChildren(pugi::xml_node& element, const XMLImpo
 
 bool XMLImportResolver::replaceByText(pugi::xml_node& element, const std::string& text)
 {
+    spendBytes(text.size());
     pugi::xml_node node = element.parent().insert_child_before(pugi::node_pcdata, element);
     node.set_value(text.c_str());
     element.parent().remove_child(element);
@@ -628,6 +647,8 @@ void XMLImportResolver::processAttributes(pugi::xml_node element)
                 QORIN_RESOLVER_WARNING("Warning: processAttributes returned empty nodeset!" + exprLine(source.expression));
                 retry_ = true;
                 return;
+            } else {
+                spendBytes(text.size());
             }
         }
         xpugi::setAttribute(element, name, text);

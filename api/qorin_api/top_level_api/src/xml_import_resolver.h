@@ -26,19 +26,22 @@ class SteeredTreeWalker;
 class XMLImportResolver : uni::NonCopyable {
 public:
     static constexpr int MaxDepth = 10;
-    // Nodes that one resolve may copy, temporary copies included. Resolving the largest board
-    // document (32 channels of each of eight kinds, a few hundred nodes per channel) copies
-    // well under 500,000.
-    static constexpr size_t MaxImportedNodes = 2'000'000;
-    // Nodes that the XPath evaluations of one resolve may visit, as xpathVisitBound counts
-    // them. A source that selects nothing costs as much as one that selects, and is evaluated
-    // anew wherever and in whichever pass it is met, so nested imports multiply this work even
-    // where they copy little. Resolving a catalogue board's documents visits under 10,000: most
-    // sources are answered from the cache.
+    // Nodes that one resolve may copy, temporary copies included. Resolving a catalogue board's
+    // documents copies under 15,000; with the bytes below, a resolve stays within some 64 MB.
+    static constexpr size_t MaxImportedNodes = 500'000;
+    // Nodes and text bytes that the XPath evaluations of one resolve may walk, as
+    // xpathEvaluationCost counts them. A source that selects nothing costs as much as one that
+    // selects, and is evaluated anew wherever and in whichever pass it is met, so nested imports
+    // multiply this work even where they copy little. Resolving a catalogue board's documents
+    // walks under 120,000: most sources are answered from the cache.
     static constexpr size_t MaxVisitedNodes = 20'000'000;
+    // Bytes of names and text that one resolve may create: copies, imported texts and
+    // attribute values. A catalogue board's documents create under 200,000.
+    static constexpr size_t MaxCreatedBytes = 16U << 20U;
 
     // mode 1: a final-stage resolver, which also resolves what is marked deferred.
-    explicit XMLImportResolver(int mode, size_t nodeBudget = MaxImportedNodes, size_t visitBudget = MaxVisitedNodes);
+    explicit XMLImportResolver(int mode, size_t nodeBudget = MaxImportedNodes, size_t visitBudget = MaxVisitedNodes,
+                               size_t byteBudget = MaxCreatedBytes);
     ~XMLImportResolver();
 
     // Keeps a private copy of the node under the name. False for an empty node and for a name
@@ -50,8 +53,8 @@ public:
     // left. Throws std::runtime_error "Recursion error in <parent>/<node>" when imports nest
     // deeper than MaxDepth, which is also how a cyclic reference ends; the document then stays
     // partly expanded. Throws std::runtime_error, with the document as before the call and an
-    // error logged, when the imports would copy more nodes, or their sources visit more nodes,
-    // than the resolver's budgets.
+    // error logged, when the imports would copy more nodes or create more bytes, or their
+    // sources walk more, than the resolver's budgets.
     bool resolve(pugi::xml_node node);
 
     static bool isPlaceholder(const std::string& text);
@@ -69,14 +72,20 @@ private:
     struct BudgetExceeded {
         const char* verb;
         size_t budget;
+        const char* unit;
     };
 
     bool isFinalStage() const { return mode_ == 1; }
 
     void walk(pugi::xml_node& node);
-    // Count nodes about to be copied or visited; throw BudgetExceeded past their budget.
+    // Count nodes and bytes about to be created, or the work of an evaluation about to run;
+    // throw BudgetExceeded past their budget.
     void spend(size_t nodes);
+    void spendBytes(size_t bytes);
+    void spendCopy(const pugi::xml_node& node);
     void chargeEvaluation(const std::string& xpath_expr, const pugi::xml_node& start);
+    template <class Range>
+    std::string joinedText(const Range& nodes);
 
     void enterElement(pugi::xml_node& node);
     void leaveElement(pugi::xml_node& node);
@@ -127,6 +136,8 @@ private:
     size_t nodesCopied_ = 0;
     size_t visitBudget_;
     size_t nodesVisited_ = 0;
+    size_t byteBudget_;
+    size_t bytesCreated_ = 0;
     bool retry_ = false;
     // Copies that stand in the context documents while they are resolved.
     std::vector<pugi::xml_node> temporaries_;

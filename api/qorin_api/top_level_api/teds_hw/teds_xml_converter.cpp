@@ -77,6 +77,9 @@ Property readProperty(pugi::xml_node element)
 
 teds::TEDSChipType chipTypeFromName(const std::string& name)
 {
+    // The empty name is what a chip not yet identified writes: read back, it stays so.
+    if (name.empty())
+        return teds::kChipNone;
     for (teds::TEDSChipType type = teds::kChipDS2431; type <= teds::kChipDS2406; ++type)
         if (name == teds::OneWireChipTable[type])
             return type;
@@ -184,7 +187,13 @@ bool TEDSXmlConverter::readXmlText(const char* text)
     pugi::xml_document document;
     if (text == nullptr || !document.load_string(text))
         return false;
-    return readXml(document.document_element());
+    // A client's document holds one description: the TEDS element itself or its one child.
+    const pugi::xml_node root = document.document_element();
+    const auto children = root.children("TEDSData");
+    const bool oneChild = children.begin() != children.end() && std::next(children.begin()) == children.end();
+    if (std::string_view(root.name()) != "TEDSData" && !oneChild)
+        return false;
+    return readXml(root);
 }
 
 bool TEDSXmlConverter::readXml(pugi::xml_node node)

@@ -32,7 +32,8 @@ public:
     // fit the chip's regions. Malformed hex texts raise boost's hex decode errors, malformed
     // numbers boost::bad_lexical_cast.
     bool readXml(pugi::xml_node node);
-    // False as well for a text that is not XML.
+    // False as well for a text that is not XML and for a document whose root is neither
+    // "TEDSData" nor holds exactly one "TEDSData" child.
     bool readXmlText(const char* text);
 
 private:
@@ -45,7 +46,7 @@ private:
     bool preferredModeSupported_ = false;
 };
 
-// Exact chip names; 1 for any other text.
+// Exact chip names; 0 for the empty name, 1 for any other text.
 teds::TEDSChipType chipTypeFromName(const std::string& name);
 // Empty for chip type codes outside 1-7.
 std::string chipTypeName(const teds::IfTEDSData& data);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <tuple>
 
 namespace qorinet_api {
@@ -52,6 +53,21 @@ std::string trim(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+// The pair a line holds, whether or not it is a section header as well.
+std::optional<SysDNetworkConfig::KeyValue> pairOf(const std::string& line)
+{
+    const std::vector<std::string> pieces = splitAt(line, "=");
+    if (pieces.size() < 2)
+        return std::nullopt;
+    const Key key = SysDNetworkConfig::keyFromName(pieces[0]);
+    return SysDNetworkConfig::KeyValue {key, pieces[1], key == Key::Other ? pieces[0] : std::string()};
+}
+
+bool readsAsHeader(const std::string& line)
+{
+    return splitAt(line, "[]").size() >= 3;
 }
 
 auto pairKey(const SysDNetworkConfig::KeyValue& pair)
@@ -115,17 +131,13 @@ void SysDNetworkConfig::parse(std::istream& input)
     std::string line;
     while (std::getline(input, line)) {
         line = trim(line);
-        const std::vector<std::string> header = splitAt(line, "[]");
-        if (header.size() >= 3) {
+        if (const std::vector<std::string> header = splitAt(line, "[]"); header.size() >= 3) {
             const Section kind = sectionFromName(header[1]);
             sections_.push_back({kind, {}, kind == Section::Other ? header[1] : std::string()});
         }
-        const std::vector<std::string> pair = splitAt(line, "=");
         // A key before the first section header has no section to join and is dropped.
-        if (pair.size() >= 2 && !sections_.empty()) {
-            const Key key = keyFromName(pair[0]);
-            sections_.back().keys.push_back({key, pair[1], key == Key::Other ? pair[0] : std::string()});
-        }
+        if (std::optional<KeyValue> pair = pairOf(line); pair && !sections_.empty())
+            sections_.back().keys.push_back(std::move(*pair));
     }
 }
 
@@ -280,12 +292,19 @@ std::string SysDNetworkConfig::toString()
     normalize();
     std::string text;
     for (const SectionEntry& section : sections_) {
-        text += "[" + (section.kind == Section::Other ? section.name : sectionName(section.kind)) + "]\n";
-        for (const KeyValue& pair : section.keys) {
+        const std::string header = "[" + (section.kind == Section::Other ? section.name : sectionName(section.kind)) + "]";
+        text += header + "\n";
+        // A header holding "=" reads back as its section's first pair as well: written again,
+        // that pair would be doubled at every rewrite.
+        const std::optional<KeyValue> implied = pairOf(header);
+        for (size_t i = 0; i < section.keys.size(); ++i) {
+            const KeyValue& pair = section.keys[i];
+            if (i == 0 && implied && pair == *implied)
+                continue;
             const std::string line = (pair.key == Key::Other ? pair.name : keyName(pair.key)) + "=" + pair.value;
             // Such a pair came from a header line, which is written already; written again it
             // would open one more section at every rewrite.
-            if (splitAt(line, "[]").size() < 3)
+            if (!readsAsHeader(line))
                 text += line + "\n";
         }
         text += "\n";

@@ -156,6 +156,11 @@ TEST_F(ParameterExports, ResultLineForms)
                      }));
     // A null text reaches no internal function.
     EXPECT_EQ(core.calls().size(), 2u);
+
+    // No value text to set is refused as every setter refuses an empty one.
+    for (const auto setter : {&KaLoSetParamStruct_str, &KaLoSetParamXML_str})
+        EXPECT_EQ(setter(const_cast<char*>("BoardId0/Base"), const_cast<char*>("FWUpdate"), nullptr), ERR_PARAM_INVALID);
+    EXPECT_EQ(core.calls().size(), 2u);
 }
 
 TEST_F(ParameterExports, ExceptionAnswersInternalExceptionWithTheDurationUpToTheCatch)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -162,6 +163,36 @@ TEST_F(BoardInfoExports, WriteBackOfASimulatedBoardRefreshesTheCopiesAndBacksNot
     const fs::path backups = directoryOf(&uni::getBackupDirectory);
     EXPECT_TRUE(fs::is_empty(backups)) << "simulated boards are not backed up";
     EXPECT_EQ(KaLoSetParam_i32(0, kConEepromRestore, 0), ERR_NONE) << "no connector restore";
+}
+
+// A document that is no base EEPROM of this board never replaces the stored one, so the next
+// write-back writes what the board had.
+TEST_F(BoardInfoExports, ABaseEepromDocumentNotOfTheBoardIsRefusedAndNothingIsLost)
+{
+    ASSERT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+    const std::string before = text("BoardId0", "baseeeprom");
+    const fs::path log = directoryOf(&uni::getLogDirectory);
+    const std::string foreign = "<BaseEEPROM><BoardInfo><BaseModel>02000018</BaseModel>"
+                                "<SerialNumber>1</SerialNumber></BoardInfo></BaseEEPROM>";
+    const std::string bogus[] = {"<Config><Nothing/></Config>", "<BaseEEPROM><BoardInfo/></BaseEEPROM>",
+                                 "<BaseEEPROM><BoardInfo><BaseModel>02000005</BaseModel></BoardInfo></BaseEEPROM>",
+                                 "<BaseEEPROM><BoardInfo><BaseModel>model</BaseModel><SerialNumber/></BoardInfo></BaseEEPROM>",
+                                 foreign};
+    for (const std::string& document : bogus) {
+        std::ofstream(log / "bogus.xml") << document;
+        EXPECT_EQ(set("BoardId0", "baseeepromfile", "bogus.xml"), ERROR_BASE_EEPROM_READ) << document;
+        EXPECT_EQ(set("BoardId0", "baseeeprom", document), ERROR_BASE_EEPROM_READ) << document;
+        EXPECT_EQ(text("BoardId0", "baseeeprom"), before) << document;
+    }
+    EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
+    EXPECT_EQ(text("BoardId0", "baseeeprom"), before);
+    EXPECT_EQ(text("BoardId0", "boardname"), "QORIN-7324-dLV");
+
+    // The board's own document, changed, is taken.
+    std::ofstream(log / "own.xml") << "<BaseEEPROM><BoardInfo><BaseModel>02000005</BaseModel>"
+                                      "<SerialNumber>4711</SerialNumber></BoardInfo></BaseEEPROM>";
+    EXPECT_EQ(set("BoardId0", "baseeepromfile", "own.xml"), ERR_NONE);
+    EXPECT_EQ(text("BoardId0", "serialnumber"), "4711");
 }
 
 // Boards initialised on the pool write their EEPROM copies at the same time.

@@ -144,9 +144,12 @@ TEST_F(QorinBoardLifecycle, FailedHardwareTestClosesThroughTheCommandPath)
 
 TEST_F(QorinBoardLifecycle, AnUnboundBoardStaysUnbound)
 {
+    // The board manager's empty board: nothing is built for it, and it answers as not open.
     QorinBoard unbound;
-    EXPECT_EQ(unbound.open(), -1);
+    EXPECT_EQ(unbound.open(), ERR_BOARD_NOT_FOUND);
     EXPECT_EQ(unbound.getDeviceRecord(), nullptr);
+    EXPECT_EQ(unbound.getPropertyDoc(), nullptr);
+    EXPECT_FALSE(unbound.isOpen());
 }
 
 TEST_F(QorinBoardLifecycle, OpenNeedsTheSimulator)

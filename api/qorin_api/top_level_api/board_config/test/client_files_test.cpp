@@ -49,6 +49,50 @@ TEST_F(ClientFiles, PlainNamesGoToTheLogDirectoryOthersMustStayInTheDataDirector
     EXPECT_EQ(clientFilePath(systemXml + "/link/x.xml", true), std::nullopt) << "no link followed";
 }
 
+// A plain name is held to the same rule as a full one: a link planted in the log directory is
+// neither read through nor written through.
+TEST_F(ClientFiles, APlainNameThatIsALinkIsRefused)
+{
+    const fs::path log = directoryOf(&uni::getLogDirectory);
+    const fs::path secret = log.parent_path() / "secret.xml";
+    std::ofstream(secret) << "<Secret/>";
+    fs::create_symlink(secret, log / "lnksecret.xml");
+    for (const std::string& name : {std::string("lnksecret.xml"), (log / "lnksecret.xml").string()}) {
+        EXPECT_EQ(clientFilePath(name, false), std::nullopt) << name;
+        EXPECT_EQ(clientFilePath(name, true), std::nullopt) << name;
+    }
+    EXPECT_EQ(clientFilePath("lnksecret", true), std::nullopt) << "the name its extension makes";
+
+    // Even a path handed to the loader directly is not followed.
+    pugi::xml_document document;
+    EXPECT_FALSE(loadConfigFile((log / "lnksecret.xml").string(), document));
+    EXPECT_TRUE(loadConfigFile(secret.string(), document));
+}
+
+TEST_F(ClientFiles, RelativeNamesBelowOneDirectory)
+{
+    const std::string systemXml = directoryOf(&uni::getSystemXmlDirectory);
+    fs::create_directory(fs::path(systemXml) / "sub");
+    fs::create_directory_symlink("/etc", fs::path(systemXml) / "lnkdir");
+    struct Case {
+        const char* name;
+        bool xml;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"enc", true, systemXml + "/enc.xml"},
+        {"enc", false, systemXml + "/enc"},
+        {"sub/enc.XML", true, systemXml + "/sub/enc.XML"},
+        {"sub/../enc.xml", true, systemXml + "/enc.xml"},
+        {"../enc.xml", true, std::nullopt},
+        {"lnkdir/passwd", false, std::nullopt},
+        {"/etc/passwd", false, std::nullopt},
+        {"", true, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(clientFileBelow(c.name, systemXml, c.xml), c.path) << c.name;
+}
+
 TEST_F(ClientFiles, ConfigurationFilesAreBounded)
 {
     const fs::path path = fs::path(directoryOf(&uni::getLogDirectory)) / "big.xml";

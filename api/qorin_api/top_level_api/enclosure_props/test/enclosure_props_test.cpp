@@ -172,19 +172,33 @@ TEST_F(EnclosureProps, PropertyDocumentAsTextAndFileInsideTheSystemDirectory)
     EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "encl.xml"), 0);
     EXPECT_EQ(get("enclosureproperties").second, text);
 
-    fs::create_directories(env.dir.path() / "outside");
-    std::ofstream(env.dir.path() / "outside" / "x.xml") << "<Planted/>";
-    fs::create_symlink(env.dir.path() / "outside" / "x.xml", system / "link.xml");
-    const std::vector<std::string> names {"../outside/x.xml", (env.dir.path() / "outside/x.xml").string(), "link.xml", ""};
+    // A link anywhere on the way, the file's own name or a folder below the system directory,
+    // is refused for reading and writing alike.
+    const fs::path outside = env.dir.path() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "x.xml") << "<Planted/>";
+    std::ofstream(outside / "enc-in.xml") << "<Planted/>";
+    fs::create_symlink(outside / "x.xml", system / "link.xml");
+    fs::create_directory_symlink(outside, system / "lnkdir");
+    const std::vector<std::string> names {"../outside/x.xml", (outside / "x.xml").string(), "link.xml",
+                                          "lnkdir/enc-in.xml", "lnkdir/enc-out.xml", "lnkdir/../lnkdir/x.xml", ""};
     for (const std::string& refused : names) {
         EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, refused), ERR_PARAM_INVALID) << refused;
         std::string target = refused;
-        EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, target), refused == "link.xml" ? 0 : ERR_PARAM_INVALID)
-            << refused;
+        EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, target), ERR_PARAM_INVALID) << refused;
     }
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(system / "link.xml"))) << "the link was replaced, not followed";
-    std::ifstream planted(env.dir.path() / "outside" / "x.xml");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(planted), {}), "<Planted/>");
+    EXPECT_EQ(get("enclosureproperties").second, text);
+    EXPECT_TRUE(fs::is_symlink(system / "link.xml"));
+    EXPECT_FALSE(fs::exists(outside / "enc-out.xml"));
+    for (const char* file : {"x.xml", "enc-in.xml"}) {
+        std::ifstream planted(outside / file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(planted), {}), "<Planted/>") << file;
+    }
+    // A folder of its own below the system directory is fine.
+    fs::create_directory(system / "sub");
+    std::string nested = "sub/encl";
+    EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, nested), 0);
+    EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "sub/encl.xml"), 0);
 
     enclosure().setXmlDocument(nullptr);
     EXPECT_EQ(get("enclosureproperties").first, ERR_PARAM_INVALID);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,21 @@ TEST_F(FirmwareUpdate, ValueForms)
     }
     EXPECT_TRUE(fs::exists(env.dir / "lib" / "images" / "deep.img")) << "a file given by path stays";
     EXPECT_FALSE(extractionLeftovers());
+}
+
+// Nothing but a regular file is an image: a FIFO beside the library, where no writer ever
+// comes, neither blocks the call (which holds the API mutex) nor is written.
+TEST_F(FirmwareUpdate, AnImageThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo((env.dir / "lib" / "fifo.bin").c_str(), 0600), 0);
+    fs::create_directories(env.dir / "lib" / "dir.bin");
+    for (const char* name : {"fifo.bin", "dir.bin"}) {
+        EXPECT_EQ(update(name), ERROR_FIRMWARE_FILE_ERROR) << name;
+        EXPECT_TRUE(streamed().empty()) << name;
+    }
+    std::ofstream(env.dir / "lib" / "empty.bin", std::ios::binary);
+    EXPECT_EQ(update("empty.bin"), ERROR_FIRMWARE_FILE_ERROR);
+    EXPECT_TRUE(streamed().empty());
 }
 
 TEST_F(FirmwareUpdate, ForceRewritesTheInstalledRevisionAndEmptyValueDoesNot)

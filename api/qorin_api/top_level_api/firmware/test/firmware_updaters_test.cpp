@@ -188,6 +188,16 @@ TEST_F(LatticeUpdater, ErasesWholeBlocksWritesAndVerifies)
     EXPECT_EQ(mtd.closed, 1);
 }
 
+TEST_F(LatticeUpdater, AnImageLargerThanTheDeviceIsRefusedBeforeTheErase)
+{
+    const Bytes image = counting(8 * 1024 * 4 + 1);
+    EXPECT_EQ(updater.WriteFirmware(image.data(), image.size(), 0), ERROR_FIRMWARE_FILE_ERROR);
+    EXPECT_TRUE(mtd.erased.empty());
+    std::ifstream in(dir / "mtd0", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), std::string(8 * 1024 * 4, '\x5A'));
+    EXPECT_EQ(mtd.closed, 1);
+}
+
 TEST_F(LatticeUpdater, MissingDeviceIsAnInternalError)
 {
     std::filesystem::remove(dir / "mtd0");

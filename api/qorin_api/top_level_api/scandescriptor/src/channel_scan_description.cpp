@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/scandescriptor/src/channel_scan_description.h"
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/param_text/make_target_string.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/scandescriptor/scan_description_xml.h"
@@ -59,6 +60,8 @@ int32_t channelScanDescription(int32_t channelType, const TargetPart& board, con
 {
     if (board.nNo == TARGET_BOARD_ALL || item.nNo == TARGET_INDEX_GROUP)
         return ERR_TARGET_UNKNOWN;
+    if (board.nNo < 0 || board.nNo >= kDeviceTableSize)
+        return ERR_BOARD_NOT_FOUND;
     const std::shared_ptr<IfScanDescriptor> descriptor = boardAccess().getScanDescriptor(board.nNo, 0);
     const bool refuses24Bit = version == 1 && channelType == kScanAiType && isAvalon(board.nNo);
     std::string channels;

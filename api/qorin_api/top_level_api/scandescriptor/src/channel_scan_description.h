@@ -22,6 +22,7 @@ inline constexpr int32_t kScanBoardCntType = 9;
 // channel's name: versions 1 and 2 write a channel's single valid entry, version 3 all of them.
 // sval becomes the board's scan description of those `Channel` elements, or the empty text
 // when there are none; 0. ERR_TARGET_UNKNOWN for all boards or the group number,
+// ERR_BOARD_NOT_FOUND for a number outside the board table,
 // ERR_INTERNAL_ERROR when a channel has more than one entry for version 1 or 2 (sval
 // unchanged both times); for AI channels of version 1 a 24-bit entry on an "Avalon" FPGA
 // gives ERROR_RESOLUTIONAI_NOT_IMPLEMENTED and an empty sval. Throws "Singleton not

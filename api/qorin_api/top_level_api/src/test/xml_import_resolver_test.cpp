@@ -372,6 +372,80 @@ TEST(XMLImportResolver, SourcesThatSelectNothingAreChargedEachTime)
     }
 }
 
+std::string repeated(const std::string& piece, size_t times)
+{
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+struct CostlyShape {
+    const char* name;
+    std::string context;  // registered as "Ctx"; empty: none
+    std::string document; // resolved
+    const char* refusal;
+};
+
+// Sources whose evaluation costs far more than their nodes: node sets compared pair by pair,
+// the string values of deep subtrees, texts that grow tenfold with each import, attribute
+// values that take in every attribute before them. Each is refused before the work is done (a
+// single evaluation would run for minutes here), and the document stays as it was.
+TEST(XMLImportResolver, CostlyEvaluationsAndGrowingTextsAreRefusedBeforehand)
+{
+    const std::string nested = repeated("<n>", 1000) + std::string(1 << 20, 't') + repeated("</n>", 1000);
+    const std::string pairs = "<Lib>" + repeated("<p>1</p>", 10'000) + repeated("<r>2</r>", 10'000) + "</Lib>";
+    const CostlyShape shapes[] = {
+        {"node sets compared pair by pair", pairs, "<Doc><ImportFrom src=\"Ctx:number(//p = //r)\"/></Doc>",
+         "ImportFrom expansion would visit more than 20000000 nodes"},
+        {"string values of a deep subtree, again and again", "<Lib>" + nested + "</Lib>",
+         "<Doc>" + repeated("<ImportFrom src=\"Ctx://*[. = 'x']\"/>", 2000) + "</Doc>",
+         "ImportFrom expansion would visit more than 20000000 nodes"},
+        {"text that grows tenfold with each import", "",
+         "<A>0123456789" + repeated("<ImportFrom src=\"concat(..,..,..,..,..,..,..,..,..,..)\"/>", 8) + "</A>",
+         "ImportFrom expansion would visit more than 20000000 nodes"},
+        {"attribute values that take in every attribute before them", "",
+         "<D><T>" + std::string(100'000, 'v') + "</T><E a0=\"[//@* | //T]\" a1=\"[//@* | //T]\" a2=\"[//@* | //T]\" "
+         "a3=\"[//@* | //T]\" a4=\"[//@* | //T]\" a5=\"[//@* | //T]\" a6=\"[//@* | //T]\" a7=\"[//@* | //T]\" "
+         "a8=\"[//@* | //T]\" a9=\"[//@* | //T]\"/></D>",
+         "ImportFrom expansion would create more than 16777216 bytes of names and text"},
+    };
+    for (const CostlyShape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        XMLImportResolver resolver(0);
+        pugi::xml_document lib;
+        if (!shape.context.empty()) {
+            ASSERT_TRUE(lib.load_string(shape.context.c_str()));
+            ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+        }
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(shape.document.c_str()));
+        const std::string before = printed(doc);
+        try {
+            resolver.resolve(doc.document_element());
+            ADD_FAILURE() << "no budget error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), shape.refusal);
+        }
+        EXPECT_TRUE(printed(doc) == before) << "the document changed";
+    }
+}
+
+// What the costly shapes are made of resolves where it stays small.
+TEST(XMLImportResolver, ComparisonsAndTextsOfSmallDocumentsResolve)
+{
+    pugi::xml_document lib;
+    ASSERT_TRUE(lib.load_string("<Lib><p>1</p><p>2</p><r>2</r><Item name='b'>B</Item></Lib>"));
+    XMLImportResolver resolver(0);
+    ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<Doc><X><ImportFrom src=\"Ctx:number(//p = //r)\"/></X><A>ab"
+                                "<ImportFrom src=\"concat(..,..)\"/></A><E v=\"[Ctx://Item[@name = 'b']]\"/></Doc>"));
+    EXPECT_TRUE(resolver.resolve(doc.document_element()));
+    EXPECT_EQ(printed(doc), "<Doc><X>1</X><A>ababab</A><E v=\"B\"/></Doc>");
+}
+
 // The budgets are the resolver's own: a small one refuses what the default takes.
 TEST(XMLImportResolver, VisitBudgetIsTheResolversOwn)
 {

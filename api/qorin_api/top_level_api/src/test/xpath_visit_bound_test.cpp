@@ -17,7 +17,7 @@ struct BoundCase {
 
 // One pass for the evaluation, one more for each path that may reach any node, multiplied by
 // the document's size for each predicate around it.
-TEST(XPathVisitBound, CountsPassesOfPathsThatReachAnyNode)
+TEST(XPathEvaluationCost, CountsPassesOfPathsThatReachAnyNode)
 {
     const BoundCase cases[] = {
         {"Group/Item[2]", 100, 100},
@@ -46,23 +46,62 @@ TEST(XPathVisitBound, CountsPassesOfPathsThatReachAnyNode)
         {"", 10, 10},
     };
     for (const BoundCase& c : cases)
-        EXPECT_EQ(xpathVisitBound(c.expression, c.nodes), c.bound) << c.expression;
+        EXPECT_EQ(xpathEvaluationCost(c.expression, {c.nodes, 0}), c.bound) << c.expression;
 
     constexpr size_t kMax = std::numeric_limits<size_t>::max();
-    EXPECT_EQ(xpathVisitBound("//*[//*[//*[//*[//*]]]]", size_t {1} << 20), kMax);
-    EXPECT_EQ(xpathVisitBound(std::string(4000, '/'), kMax / 2), kMax);
-    EXPECT_EQ(xpathVisitBound("//a", 0), 0u);
+    EXPECT_EQ(xpathEvaluationCost("//*[//*[//*[//*[//*]]]]", {size_t {1} << 20, 0}), kMax);
+    EXPECT_EQ(xpathEvaluationCost(std::string(4000, '/'), {kMax / 2, 0}), kMax);
+    EXPECT_EQ(xpathEvaluationCost("//a", {0, 0}), 0u);
 }
 
-TEST(XPathVisitBound, DocumentNodesCountAttributes)
+// On top of the passes: the string values a comparison or a string function takes. N stands
+// for the nodes (10), S for the string values of all of them (1000).
+TEST(XPathEvaluationCost, ChargesTheStringValuesThatComparisonsAndFunctionsTake)
+{
+    constexpr size_t N = 10;
+    constexpr size_t S = 1000;
+    const BoundCase cases[] = {
+        {"'a' = 'b'", N, N},
+        {"Item[@name = 'x']", N, N + S},
+        {"Item[@name = 'x' and @kind = 'y']", N, N + 2 * S},
+        {"Item['x' != .]", N, N + S},
+        {"a[b[c = 1]]", N, N + N * S},
+        // A node set beside a node set: every pair, its string values taken anew.
+        {"number(//p = //r)", N, N + 2 * N + N * S},
+        {"a[b = c]", N, N + N * S},
+        // A path that may reach anything is evaluated for every context, with its string values.
+        {"//*[. = 'x']", N, N + N + S},
+        {"//*[//b = 'x']", N, N + N + N * N + N * S},
+        {"count(a) = 3", N, N},
+        {"(a | b) = 'x'", N, N + S},
+        {"a[concat(//x, 'y')]", N, N + N * N + N * S},
+        {"concat(.., .., ..)", N, N + 3 * N + 3 * S},
+        {"string()", N, N + S},
+        {"a[string-length(@n) > 2]", N, N + S},
+        {"a[contains(//b, 'x')]", N, N + N * N + N * S},
+    };
+    for (const BoundCase& c : cases)
+        EXPECT_EQ(xpathEvaluationCost(c.expression, {c.nodes, S}), c.bound) << c.expression;
+}
+
+TEST(XPathDocumentSize, CountsAttributesAndTheStringValuesOfEveryElement)
 {
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string("<a x='1' y='2'><b z='3'/>text<!--c--></a>", pugi::parse_default | pugi::parse_comments));
+    ASSERT_TRUE(doc.load_string("<a x='1' y='22'><b z='3'/>text<!--c--></a>", pugi::parse_default | pugi::parse_comments));
     // The document node, a, b, the text and the comment, and three attributes.
-    EXPECT_EQ(xpathDocumentNodes(doc.child("a").child("b")), 8u);
-    EXPECT_EQ(xpathDocumentNodes(doc), 8u);
+    const XPathDocumentSize size = xpathDocumentSize(doc.child("a").child("b"));
+    EXPECT_EQ(size.nodes, 8u);
+    // Each node counts once for itself and once for each element around it, with its bytes:
+    // document 1, a 1, b 2, "text" 2 * 5, comment 2 * 2; attributes by their values 2 + 3 + 2.
+    EXPECT_EQ(size.stringValues, 1u + 1 + 2 + 10 + 4 + 7);
+    EXPECT_EQ(xpathDocumentSize(doc).nodes, 8u);
+
+    // Nested elements: the text at the bottom is part of every element's string value.
+    pugi::xml_document nested;
+    ASSERT_TRUE(nested.load_string("<a><a><a>xyz</a></a></a>"));
+    EXPECT_EQ(xpathDocumentSize(nested).stringValues, 1u + 1 + 2 + 3 + 4 * 4);
     pugi::xml_document empty;
-    EXPECT_EQ(xpathDocumentNodes(empty), 1u);
+    EXPECT_EQ(xpathDocumentSize(empty).nodes, 1u);
 }
 
 } // namespace

@@ -62,10 +62,13 @@ TEST(TEDSXml, SerialNumbersAndTypes)
     auto empty = std::make_shared<TEDSData>();
     const std::string text = TEDSXmlConverter(empty).toXmlString();
     EXPECT_NE(text.find("<TEDSType /><SerialNumber>FFFFFFFFFFFF</SerialNumber>"), std::string::npos) << text;
+    // A chip not yet identified reads back as one not yet identified, and writes the same again.
     const auto copy = roundTrip(empty);
-    EXPECT_EQ(copy->getTEDSType(), teds::kChipUnsupported);
+    EXPECT_EQ(copy->getTEDSType(), teds::kChipNone);
     EXPECT_EQ(copy->getMemoryRegionCount(), 0u);
     EXPECT_EQ(copy->getSerialNumber(), 0xFFFFFFFFFFFFu);
+    EXPECT_EQ(TEDSXmlConverter(copy).toXmlString(), text);
+    EXPECT_EQ(roundTrip(chip(teds::kChipUnsupported))->getTEDSType(), teds::kChipUnsupported);
 
     struct Case {
         const char* xml;
@@ -94,6 +97,11 @@ TEST(TEDSXml, RegionStructure)
     EXPECT_FALSE(converter.readXmlText("<TEDSData><MemoryRegion Name=\"EEPROM\"><Data/></MemoryRegion></TEDSData>"));
     EXPECT_FALSE(converter.readXmlText("<TEDSData><MemoryRegion Name=\"APPLICATIONREGISTER\"/></TEDSData>"));
     EXPECT_FALSE(converter.readXmlText("<R><TEDSData/><TEDSData/></R>"));
+    // A document is one description: the TEDS element, or an element with one as its child.
+    for (const char* other : {"<Config><Nothing/></Config>", "<R/>", "<R><X><TEDSData/></X></R>", "<tedsdata/>"}) {
+        auto fresh = std::make_shared<TEDSData>();
+        EXPECT_FALSE(TEDSXmlConverter(fresh).readXmlText(other)) << other;
+    }
     EXPECT_FALSE(converter.readXmlText("<TEDSData><MemoryRegion"));
     EXPECT_THROW(converter.readXmlText("<TEDSData><ROMCodeRaw>123</ROMCodeRaw></TEDSData>"),
                  boost::algorithm::hex_decode_error);

@@ -81,7 +81,7 @@ TEST_F(TedsExText, WriteTakesADescriptionText)
     access->members = {member(moduleDescription(55, 1, 3), 0x11)};
     board().setTedsChainSelector(0, "TEDSData[SerialNumber='nothing']"); // never used here
     for (const char* bad : {"not xml", "<TEDSData><SerialNumber>XYZ</SerialNumber></TEDSData>",
-                            "<TEDS><TEDSData/><TEDSData/></TEDS>"})
+                            "<TEDS><TEDSData/><TEDSData/></TEDS>", "<Config><Nothing/></Config>", ""})
         EXPECT_EQ(setText("BoardId1/AI0", "tedswriteex", bad), ERR_PARAM_INVALID) << bad;
     EXPECT_TRUE(access->writes.empty());
 

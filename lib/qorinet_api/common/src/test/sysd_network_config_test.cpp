@@ -182,6 +182,30 @@ TEST(SysDNetworkConfig, NormalisingTwiceChangesNothingWithSeveralSectionsOfAKind
               "[Route]\nGateway=1.1.1.1\nDestination=224.1.1.1/4\nType=multicast\n\n");
 }
 
+// A header line is read as a pair of its section as well; rendered, neither the header nor
+// its pair may open or add anything more at the next rewrite.
+TEST(SysDNetworkConfig, HeadersHoldingEqualsSignsSettleAtTheFirstRewrite)
+{
+    const struct {
+        const char* line;
+        const char* section; // as rendered, with its pairs
+    } cases[] = {
+        {"[a=b=]", "[a=b=]\n\n"},
+        {"[a=b]", "[a=b]\n\n"},
+        {"[a==]", "[a==]\n\n"},
+        {"[=x=y]", "[=x=y]\n\n"},
+        {"x[a=b=]", "[a=b=]\nx[a=b\n\n"},
+        {"a[b]=c", "[b]\n\n"},
+    };
+    const std::string tail = "[Match]\nName=eth0\n\n[Network]\nDHCP=ipv4\nLinkLocalAddressing=fallback\n\n"
+                             "[Route]\nDestination=224.1.1.1/4\nType=multicast\n\n";
+    for (const auto& c : cases) {
+        const std::string once = renderedTwice(std::string(c.line) + "\n");
+        EXPECT_EQ(once, tail + c.section) << c.line;
+        EXPECT_EQ(parsed(parsed(once).toString()).toString(), once) << c.line;
+    }
+}
+
 TEST(SysDNetworkConfig, AddRouteTypeAppendsEveryTime)
 {
     SysDNetworkConfig config = parsed("[Route]\nType=multicast\n");

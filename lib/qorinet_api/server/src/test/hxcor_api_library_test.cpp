@@ -1,11 +1,10 @@
 #include "qorinet_api/server/src/hxcor_api_loader.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
+#include "qorinet_api/server/src/test/library_directories.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,38 +13,10 @@ namespace {
 
 using qorinet_api::hxcorApiLoader;
 
-// The library's directories inside the test's own temporary directory, restored afterwards.
-class ScopedLibraryDirectories {
-public:
-    explicit ScopedLibraryDirectories(const qn_testing::TempDir& dir)
-    {
-        for (const char* name : kNames) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, (dir / name).c_str(), 1);
-        }
-    }
-    ~ScopedLibraryDirectories()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-
-private:
-    static constexpr const char* kNames[] = {"ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR",
-                                             "ZORVATEK_QORIN_SYSTEM_DIR", "ZORVATEK_QORIN_HWTEST_DIR",
-                                             "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE", "ZORVATEK_HOME"};
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(HxcorApiLoaderLibrary, BindsTheBuiltLibraryAndStartsItsSimulatedDriver)
 {
     qn_testing::TempDir dir;
-    ScopedLibraryDirectories directories(dir);
+    library_testing::ScopedLibraryDirectories directories(dir);
 
     ASSERT_EQ(hxcorApiLoader::load(QN_HXCOR_API_LIBRARY), 6);
     char target[] = "driver/api/config/simulation";
