@@ -1,7 +1,7 @@
 // Every raw row of every target table (the rows that hand the board number on unchanged),
-// called with the all-boards selection and with board numbers that name no board, on the
-// default configuration's simulated boards: through the exported interface as a client calls
-// it, and straight into each handler. Each call answers a code, and the board manager's empty
+// called with the all-boards selection and with board numbers that name no board, on
+// simulated boards: through the exported interface as a client calls it, and straight into
+// each handler. Each call answers a code, and the board manager's empty
 // board, which stands for the numbers that name no board, keeps nothing of them. A handler
 // that throws (answered ERR_INTERNAL_EXCEPTION by the exported frame) is a fault here.
 
@@ -128,6 +128,9 @@ class RawRowsSweep : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Two boards are enough: the faults lie in the numbers that name no board, and every
+        // all-boards call does the work of each board again.
+        DriverEnvironment::simulatePooledBoards(2, 1);
         int count = 0;
         ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
         ASSERT_LT(count, 0);
