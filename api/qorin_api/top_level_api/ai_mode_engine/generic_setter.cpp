@@ -94,19 +94,17 @@ std::optional<Scalar> inNodeUnit(const Scalar& value, const Prop::Property* node
     return value.convertTo(unit);
 }
 
-// An element equal to the value: stored with the flag raised, even when nothing changes.
 template <class T>
 bool isListed(const T& value, const Prop::Property& node)
 {
     return prop_util::findElementIndex(node.getElements(), ValueVariant(value)) >= 0;
 }
-// The documents list a Scalar property's values as numbers in the node's unit.
 bool isListed(const Scalar& value, const Prop::Property& node)
 {
-    return prop_util::findElementIndex(node.getElements(), ValueVariant(value)) >= 0 ||
-           prop_util::findElementIndex(node.getElements(), ValueVariant(value.value)) >= 0;
+    return prop_util::listsScalar(node.getElements(), value);
 }
 
+// An element equal to the value: stored with the flag raised, even when nothing changes.
 template <class T>
 bool storeListed(const T& value, T* destination, const Prop::Property& node, uint8_t& flag)
 {

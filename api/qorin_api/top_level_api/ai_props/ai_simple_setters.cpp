@@ -186,11 +186,9 @@ bool isListedIn(const Prop::Property& node, uint32_t value)
 {
     return prop_util::findElementIndex(node.getElements(), ValueVariant(value)) >= 0;
 }
-// The documents list powers as numbers in the node's unit.
 bool isListedIn(const Prop::Property& node, const Scalar& value)
 {
-    return prop_util::findElementIndex(node.getElements(), ValueVariant(value.value)) >= 0 ||
-           prop_util::findElementIndex(node.getElements(), ValueVariant(value)) >= 0;
+    return prop_util::listsScalar(node.getElements(), value);
 }
 
 // The frame; its steps' order is what callers see.
