@@ -118,7 +118,18 @@ Scalar* parseScalarText(Scalar* out, const char* text, fpFloatStringLookup looku
     float number = 0.0f;
     if (std::sscanf(text, "%f", &number) == 1) {
         const char* unit = text + std::strspn(text, kNumberCharacters);
-        *out = {number, *unit == '\0' ? UNIT_INVALID : unitCodeFromName(unit)};
+        const char* unitEnd = unit + std::strlen(unit);
+        while (unitEnd != unit && std::isspace(static_cast<unsigned char>(unitEnd[-1])))
+            --unitEnd;
+        if (unit == unitEnd) {
+            *out = {number, UNIT_INVALID};
+            return out;
+        }
+        // A unit the table does not know would make the number mean anything.
+        const int32_t code = unitCodeFromName(std::string(unit, unitEnd));
+        if (code == UNIT_INVALID)
+            return nullptr;
+        *out = {number, code};
         return out;
     }
     const std::optional<float> symbol = symbolValue(text, lookup);
@@ -154,6 +165,22 @@ Scalar parseScalar(const char* text, fpFloatStringLookup lookup)
     if (parseScalarText(&result, text, lookup) == nullptr)
         return {};
     return result;
+}
+
+std::optional<float> parseNumberIn(const char* text, int32_t unit)
+{
+    Scalar value;
+    if (parseScalarText(&value, text, nullptr) == nullptr)
+        return std::nullopt;
+    if (value.unit == UNIT_INVALID)
+        return value.value;
+    if (!value.hasKind(unit))
+        return std::nullopt;
+    // From the text's own digits, so that "0.001 MHz" is 1000 Hz to the last bit.
+    double number = 0.0;
+    if (std::sscanf(text, "%lf", &number) != 1)
+        return std::nullopt;
+    return static_cast<float>(number * std::pow(10.0, Scalar::exponentOf(value.unit) - Scalar::exponentOf(unit)));
 }
 
 Scalar* parseScalarRangeText(Scalar* low, Scalar* high, const std::string& text, fpFloatStringLookup lookup)

@@ -3,6 +3,7 @@
 #include "qorin_api/units/scalar.h"
 #include "qorin_api/units/unit_registry.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,13 +11,16 @@
 // accepts no symbols; otherwise only the category-neutral "Off" and "Auto" are taken, as
 // {value, UNIT_PLAIN}. A number without unit carries UNIT_INVALID.
 
-// out on success, null on failure; *out starts as {0.0, UNIT_INVALID}. An unknown unit name
-// (or blanks behind it) still succeeds, with UNIT_INVALID.
+// out on success, null on failure; *out starts as {0.0, UNIT_INVALID}. Blanks behind the unit
+// are dropped; a unit name the unit table does not know fails.
 Scalar* parseScalarText(Scalar* out, const char* text, fpFloatStringLookup lookup);
 // The whole text one float, or a symbol; *out starts as 0.
 float* parseFloatText(float* out, const char* text, fpFloatStringLookup lookup);
 // {0.0, UNIT_INVALID} on failure.
 Scalar parseScalar(const char* text, fpFloatStringLookup lookup);
+// A number in `unit`: given bare (taken as in `unit`), or with a unit of its quantity, converted
+// from it. nullopt for any other text, a unit the table lacks or one of another quantity.
+std::optional<float> parseNumberIn(const char* text, int32_t unit);
 
 // Two values joined by ".."; a single value x means -x..x; a bound without unit takes the
 // other's. The first output is never above the second. low on success, null on failure (both

@@ -134,7 +134,7 @@ inline constexpr std::array<AiModeElement, 80> kAiModeElements = [] {
         genericF(aiadcphasecompensation),
         genericF(aidelaycompensation),
         genericDW(aimoduleserialnumber, 0),
-        genericDW(aizeropaddingmode, 0),
+        genericDW(aizeropaddingmode, 0x60000), // the words of its setter
         genericDW(aiupsampling, 0),
         genericF(aioffsetcompensation),
         genericDW(aioutputmode, 0x200000),

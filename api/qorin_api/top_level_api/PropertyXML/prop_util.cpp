@@ -260,6 +260,12 @@ int findElementIndex(const IDElementVec& elements, const ValueVariant& value)
     return -1;
 }
 
+bool listsScalar(const IDElementVec& elements, const Scalar& value)
+{
+    return findElementIndex(elements, ValueVariant(value)) >= 0 ||
+           findElementIndex(elements, ValueVariant(value.value)) >= 0;
+}
+
 IDElementVec::iterator findNearestElementAbove(IDElementVec& elements, const ValueVariant& value)
 {
     float target;

@@ -73,6 +73,9 @@ ValueVariant getDefaultValue(const PropertyMap& map, const std::string& name);
 // The first element equal to the value (element value on the left), or end / -1.
 IDElementVec::iterator findElement(IDElementVec& elements, const ValueVariant& value);
 int findElementIndex(const IDElementVec& elements, const ValueVariant& value);
+// Whether the elements list a value already in their property's unit: as that Scalar, or as its
+// number, as documents write them.
+bool listsScalar(const IDElementVec& elements, const Scalar& value);
 // The smallest permitted value not below the value (a span by its upper bound); end when
 // none or when the value is not numeric. Ties keep the earlier element.
 IDElementVec::iterator findNearestElementAbove(IDElementVec& elements, const ValueVariant& value);

@@ -10,14 +10,18 @@
 #include "qorin_api/top_level_api/acq/acq_setters.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/units/scalar_text.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace acq_steps;
 
 namespace acq_sample_rate_text {
 namespace {
+
+constexpr int32_t kHertzUnit = 0x40000;
 
 using uni::log::CStringItem;
 using uni::log::intItem;
@@ -32,10 +36,14 @@ using uni::log::TextItem;
     QORIN_TRACE_ITEMS(3, intItem(" int nBoardNo = %d,", nBoardNo), intItem(" int nChannelNo = %d,", nChannelNo), \
                       (TextItem {" std::string sval = '%s',", sval}))
 
-// Exactly one number read with "%f"; anything after it is ignored.
+// A rate in Hz: a bare number, or one with a frequency unit ("2.5 kHz").
 bool readRate(const std::string& text, float* rate)
 {
-    return std::sscanf(text.c_str(), "%f", rate) == 1;
+    const std::optional<float> hertz = parseNumberIn(text.c_str(), kHertzUnit);
+    if (!hertz)
+        return false;
+    *rate = *hertz;
+    return true;
 }
 
 int printRate(int nBoardNo, size_t entry, std::string& sval)

@@ -12,6 +12,7 @@
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
+#include <optional>
 #include <sstream>
 
 namespace generic_setter {
@@ -54,7 +55,7 @@ float asFloat(const Scalar& value)
 }
 
 // The clamped number in the destination's form: an integer truncated toward zero, a Scalar
-// with the requested value's unit.
+// with the value's unit (the node's, once converted).
 uint32_t clampedAs(float clamped, uint32_t)
 {
     return static_cast<uint32_t>(clamped);
@@ -83,18 +84,31 @@ const char* modeName(int nBoardNo, int nChannelNo)
     return GetChannelModeName(deviceRecord(nBoardNo), nChannelNo, PropChannelAI);
 }
 
-// A Scalar must carry a unit of the node's kind; the node's unit must be a real one.
-bool unitFits(const Scalar& value, const Prop::Property* node)
+// A Scalar in the node's unit: compared with the node's elements and limits and stored so.
+// nullopt when the node has no real unit or the value's unit is of another kind.
+std::optional<Scalar> inNodeUnit(const Scalar& value, const Prop::Property* node)
 {
     const int32_t unit = getPropertyUnitCode(node);
-    return Scalar {0.0F, unit}.isValid() && value.hasKind(unit);
+    if (!Scalar {0.0F, unit}.isValid() || !value.hasKind(unit))
+        return std::nullopt;
+    return value.convertTo(unit);
+}
+
+template <class T>
+bool isListed(const T& value, const Prop::Property& node)
+{
+    return prop_util::findElementIndex(node.getElements(), ValueVariant(value)) >= 0;
+}
+bool isListed(const Scalar& value, const Prop::Property& node)
+{
+    return prop_util::listsScalar(node.getElements(), value);
 }
 
 // An element equal to the value: stored with the flag raised, even when nothing changes.
 template <class T>
 bool storeListed(const T& value, T* destination, const Prop::Property& node, uint8_t& flag)
 {
-    if (prop_util::findElementIndex(node.getElements(), ValueVariant(value)) < 0)
+    if (!isListed(value, node))
         return false;
     flag = 1;
     *destination = value;
@@ -150,10 +164,25 @@ int firstStage(TraceScope& qorinTraceScope, int nBoardNo, int nChannelNo, const 
         QORIN_LOG_ERROR("{} not found", name);
         return ERR_INTERNAL_ERROR;
     }
-    if constexpr (std::is_same_v<T, Scalar>)
-        if (!unitFits(*value, node))
+    if constexpr (std::is_same_v<T, Scalar>) {
+        const std::optional<Scalar> converted = inNodeUnit(*value, node);
+        if (!converted)
             return errorBase + 1;
-    return checkAndStore(nBoardNo, nChannelNo, value, destination, errorBase, *node);
+        return checkAndStore(nBoardNo, nChannelNo, &*converted, destination, errorBase, *node);
+    } else {
+        return checkAndStore(nBoardNo, nChannelNo, value, destination, errorBase, *node);
+    }
+}
+
+// The dependent node's element check and clamp; the clamp raises the change flag itself.
+template <class T>
+int storeOrClamp(int nBoardNo, int nChannelNo, const T& value, T* destination, int errorBase,
+                 const Prop::Property& node)
+{
+    uint8_t& flag = changeFlag(nBoardNo, nChannelNo);
+    if (storeListed(value, destination, node, flag))
+        return 0;
+    return applyLimits(&flag, &value, destination, errorBase, node);
 }
 
 template <class T>
@@ -178,13 +207,14 @@ int dependentStage(TraceScope& qorinTraceScope, int nBoardNo, int nChannelNo, co
     const ValueVariant current = GetAIChannelPropMemberValue(storedChannel(nBoardNo, nChannelNo), referencingName);
     Prop::Property node;
     prop_util::makeReferenceValue(node, referencing, &current, modeProperties, name);
-    if constexpr (std::is_same_v<T, Scalar>)
-        if (!unitFits(*value, &node))
+    if constexpr (std::is_same_v<T, Scalar>) {
+        const std::optional<Scalar> converted = inNodeUnit(*value, &node);
+        if (!converted)
             return errorBase + 1;
-    uint8_t& flag = changeFlag(nBoardNo, nChannelNo);
-    if (storeListed(*value, destination, node, flag))
-        return 0;
-    return applyLimits(&flag, value, destination, errorBase, node);
+        return storeOrClamp(nBoardNo, nChannelNo, *converted, destination, errorBase, node);
+    } else {
+        return storeOrClamp(nBoardNo, nChannelNo, *value, destination, errorBase, node);
+    }
 }
 
 } // namespace generic_setter

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 
-// The value is checked against the node of the property in the channel's current mode.
+// The value is checked against the node of the property in the channel's current mode. A
+// Scalar is converted into the node's "Unit" first, compared so with the node's elements and
+// limits, and stored in that unit.
 int setChannelPropGeneric(int nBoardNo, int nChannelNo, const char* name, const uint32_t* value,
                           uint32_t* destination, int errorBase);
 int setChannelPropGeneric(int nBoardNo, int nChannelNo, const char* name, const float* value, float* destination,

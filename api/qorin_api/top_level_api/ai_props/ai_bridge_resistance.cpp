@@ -74,7 +74,7 @@ int32_t SetChannelPropAiBridgeResistance_Str(int32_t nBoardNo, int32_t nChannelN
     if (ai_channel_access::storedChannel(nBoardNo, nChannelNo).bridgeres == ai_channel_access::kNotUsedFloat)
         return WARNING_AI_BRIDGERESISTANCE_NOT_USED;
     tagBOARD_AI_CHANNEL_PROP requested;
-    if (!readAiFilterValue(value, &requested.bridgeres))
+    if (!readAiFilterValue(value, ai_channel_access::kOhmUnit, &requested.bridgeres))
         return ERROR_AI_BRIDGERESISTANCE_NOT_VALID;
     return SetChannelPropAiBridgeResistance(nBoardNo, nChannelNo, requested);
 }

@@ -18,6 +18,10 @@ namespace ai_channel_access {
 inline constexpr uint32_t kNotUsedCode = 0x7ffffc00;
 inline constexpr float kNotUsedFloat = 2147482624.0F;
 
+// The units the channel record keeps its filter frequencies and resistances in.
+inline constexpr int32_t kHertzUnit = 0x40000;
+inline constexpr int32_t kOhmUnit = 0x30000;
+
 // Board 0 .. 128 and channel 0 .. 31, both compared unsigned: 0, else ERR_BOARD_NOT_FOUND or
 // ERR_AI_CHANNEL_NOT_VALID. Neither the board count nor the board's channel count is asked.
 inline int32_t checkAddress(int nBoardNo, int nChannelNo)

@@ -3,6 +3,7 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/ai_props/ai_dependent_nodes.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace ai_filter_value_setters {
 
@@ -85,21 +87,25 @@ int32_t fromText(float tagBOARD_AI_CHANNEL_PROP::*member, int32_t notValid,
                  const std::string& text)
 {
     tagBOARD_AI_CHANNEL_PROP requested = emptyRecord();
-    if (!readAiFilterValue(text, &(requested.*member)))
+    if (!readAiFilterValue(text, ai_channel_access::kHertzUnit, &(requested.*member)))
         return notValid;
     return apply(nBoardNo, nChannelNo, requested);
 }
 
 } // namespace ai_filter_value_setters
 
-bool readAiFilterValue(const std::string& text, float* out)
+bool readAiFilterValue(const std::string& text, int32_t unit, float* out)
 {
     const auto code = static_cast<uint32_t>(GetAIEnumValue(text.c_str(), kAiKindAny));
     if (code != SYMBOL_PARAM_NOT_KNOWN) {
         *out = static_cast<float>(code);
         return true;
     }
-    return std::sscanf(text.c_str(), "%f", out) == 1;
+    const std::optional<float> number = parseNumberIn(text.c_str(), unit);
+    if (!number)
+        return false;
+    *out = *number;
+    return true;
 }
 
 int32_t SetChannelPropAiLPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
@@ -231,8 +237,12 @@ int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const ta
     Scalar& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo).delaycompensation;
     if (stored.value == kNotUsedFloat)
         return WARNING_AI_DELAYCOMPENSATION_NOT_USED;
+    // Compared with the node's numbers, and kept, in the node's unit.
+    const int32_t unit = getPropertyUnitCode(node);
+    if (!Scalar {0.0F, unit}.isValid() || !AiChnProp.delaycompensation.hasKind(unit))
+        return ERROR_AI_DELAYCOMPENSATION_NOT_VALID;
     uint8_t& flag = changeFlag(nBoardNo, nChannelNo);
-    const Scalar x = AiChnProp.delaycompensation;
+    const Scalar x = AiChnProp.delaycompensation.convertTo(unit);
     float scratch = 0.0F;
     const int clamped = isListed(*node, x.value) ? kLimitOk : ClampToProgLimits(&flag, &scratch, *node, x.value);
     if (clamped == kLimitTooHigh)
@@ -276,7 +286,7 @@ int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, co
     tagBOARD_AI_CHANNEL_PROP requested = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     if (requested.hpfilter_val == kNotUsedFloat)
         return WARNING_AI_HPFILTER_VAL_NOT_USED;
-    if (!readAiFilterValue(value, &requested.hpfilter_val))
+    if (!readAiFilterValue(value, ai_channel_access::kHertzUnit, &requested.hpfilter_val))
         return ERROR_AI_HPFILTER_VAL_NOT_VALID;
     return SetChannelPropAiHPFilterVal(nBoardNo, nChannelNo, requested);
 }

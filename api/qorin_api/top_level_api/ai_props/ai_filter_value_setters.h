@@ -22,13 +22,15 @@ int32_t SetChannelPropAiIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOAR
 int32_t SetChannelPropAiHPIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 
-// Text forms: a dictionary word ("Auto", "Off" ...) or a number ("1e5"); the delay
-// compensation a number with a unit ("5 ms").
+// Text forms: a dictionary word ("Auto", "Off" ...) or a frequency ("1e5", "2.5 kHz"), a bare
+// number in Hz; the delay compensation a number with a unit ("5 ms").
 int32_t SetChannelPropAiLPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAiIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAiHPIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAiDelayCompensation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 
-// A dictionary word as its value (a word of every kind whole), else the number "%f" reads.
-bool readAiFilterValue(const std::string& text, float* out);
+// A dictionary word as its value (a word of every kind whole), else a number in `unit`: given
+// bare, or with a unit of that quantity, which it is converted from. False for another text,
+// a unit the unit table lacks or one of another quantity.
+bool readAiFilterValue(const std::string& text, int32_t unit, float* out);

@@ -39,7 +39,7 @@ template <CutOffs tagBOARD_AI_CHANNEL_PROP::*Band, size_t Stage>
 int32_t setCutOff(int32_t nBoardNo, int32_t nChannelNo, const char* name, const std::string& text)
 {
     float x = 0.0F;
-    if (!readAiFilterValue(text, &x))
+    if (!readAiFilterValue(text, kHertzUnit, &x))
         return ERROR_AI_FIRFILTER_VAL_NOT_VALID;
     float& stored = (storedChannel(nBoardNo, nChannelNo).*Band)[Stage];
     if (setChannelPropGenericDependentNode(nBoardNo, nChannelNo, name, &x, &stored, kFirErrorBase) == 0)

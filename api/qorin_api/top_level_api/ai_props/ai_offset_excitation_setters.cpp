@@ -235,16 +235,23 @@ int32_t SetChannelPropAiExcitation(int nBoardNo, int nChannelNo, const tagBOARD_
         return ERROR_AI_EXCITATION_NOT_VALID;
     uint8_t& flag = ai_channel_access::changeFlag(nBoardNo, nChannelNo);
     int32_t result = 0;
+    // Checked in the property's unit, kept in the caller's; a marker stays a marker. A refused
+    // value leaves the stored excitation as it was, in its own unit.
+    const Scalar previous {stored.Excitation, static_cast<int32_t>(stored.ExcitationUnit)};
+    float checked = previous.value;
+    if (!isSpecialValue(previous.value) && previous.hasKind(propertyUnit))
+        checked = previous.convertTo(propertyUnit).value;
     if (ai_channel_access::isListed(excitation, converted.value)) {
-        stored.Excitation = converted.value;
+        checked = converted.value;
         flag = 1;
     } else {
-        result = clampedExcitation(flag, stored.Excitation, excitation, converted.value);
+        result = clampedExcitation(flag, checked, excitation, converted.value);
     }
-    // Checked in the property's unit, kept in the caller's; a marker stays a marker.
-    if (!isSpecialValue(stored.Excitation))
-        stored.Excitation = Scalar {stored.Excitation, propertyUnit}.convertTo(requested.unit).value;
-    stored.ExcitationUnit = static_cast<uint32_t>(requested.unit);
+    if (result <= 0) {
+        stored.Excitation = isSpecialValue(checked) ? checked
+                                                    : Scalar {checked, propertyUnit}.convertTo(requested.unit).value;
+        stored.ExcitationUnit = static_cast<uint32_t>(requested.unit);
+    }
     result = recheckRange(qorinTraceScope, nBoardNo, nChannelNo, result, RangeLookup::everyPass, Prop::Property {});
     AmplifierRangeToLogicalRange(nBoardNo, nChannelNo, stored);
     if (const PropertyMap* again = prop_util::getChannelModeProperties(properties, nChannelNo, PropChannelAI, mode)) {

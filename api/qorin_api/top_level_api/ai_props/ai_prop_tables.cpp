@@ -74,7 +74,7 @@ constexpr PropHandlerEntry prefix(const char* name, PropHandlerSlot setter, Prop
 
 // Rows are tried in order, the first match wins: "range" before the prefix rows "rangemin"
 // and "rangemax".
-constexpr std::array<PropHandlerEntry, 109> kAiRows {{
+constexpr std::array<PropHandlerEntry, 110> kAiRows {{
     exact("Used", standard(&SetChannelPropAiUsed_Str), standard(&GetChannelPropAiUsed_Str)),
     exact("Mode", standard(&SetChannelPropAiMode_Str), standard(&GetChannelPropAiMode_Str)),
     exact("range", standard(&SetChannelPropAiRange_Str), standard(&GetChannelPropAiRange_Str)),
@@ -129,6 +129,8 @@ constexpr std::array<PropHandlerEntry, 109> kAiRows {{
     exact("firfilter_length", standard(&SetChannelPropAiFIRTapsLength_Str),
           standard(&GetChannelPropAiFIRTapsLength_Str)),
     exact("InputType", standard(&SetChannelPropAiInputType_Str), standard(&GetChannelPropAiInputType_Str)),
+    // Before the prefix row "Excitation", whose setter would take the unit's name for a value.
+    exact("ExcitationUnit", kReadOnly, standard(&GetChannelPropAiExcitationUnit_Str)),
     prefix("Excitation", standard(&SetChannelPropAiExcitation_Str), standard(&GetChannelPropAiExcitation_Str)),
     prefix("SensorSupply", standard(&SetChannelPropAiSensorSupply_Str), standard(&GetChannelPropAiSensorSupply_Str)),
     prefix("bridgeres", standard(&SetChannelPropAiBridgeResistance_Str), standard(&GetChannelPropAiBridgeResistance_Str)),
@@ -236,7 +238,7 @@ constexpr std::array<PropHandlerEntry, 2> kCoefficientRows {{
 
 } // namespace ai_prop_tables
 
-constinit const std::array<PropHandlerEntry, 109> AiPropHandlerTable = ai_prop_tables::kAiRows;
+constinit const std::array<PropHandlerEntry, 110> AiPropHandlerTable = ai_prop_tables::kAiRows;
 constinit const std::array<PropHandlerEntry, 2> AiConstHandlerTable = ai_prop_tables::kConstRows;
 constinit const std::array<PropHandlerEntry, 2> AiLookupCsvHandlerTable = ai_prop_tables::kLookupCsvRows;
 constinit const std::array<PropHandlerEntry, 2> AiCoefficientHandlerTable = ai_prop_tables::kCoefficientRows;

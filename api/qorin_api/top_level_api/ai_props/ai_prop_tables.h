@@ -9,7 +9,7 @@
 #include <array>
 
 // Each ends with its null-name row. Target type 2: the channel properties, in lookup order.
-extern const std::array<PropHandlerEntry, 109> AiPropHandlerTable;
+extern const std::array<PropHandlerEntry, 110> AiPropHandlerTable;
 // Target type 5 ("SourceChannel_A_CONST*"): the output constants.
 extern const std::array<PropHandlerEntry, 2> AiConstHandlerTable;
 // Target type 6 ("FGenProperties*"): the output lookup tables.

@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/ai_props/ai_prop_value_text.h"
+#include "qorin_api/top_level_api/ai_props/ai_word_kinds.h"
 #include "qorin_api/units/scalar_text.h"
 
 #include <array>
@@ -23,9 +24,12 @@ std::string highPassIirText(const ValueVariant& value, const ValueVariant&)
     return FormatAIPropValue(0, value.getF());
 }
 
-std::string plainText(const ValueVariant& value, const ValueVariant&)
+// The excitation setter takes a value with its unit only; a marker is written as its word.
+std::string excitationText(const ValueVariant& value, const ValueVariant& unit)
 {
-    return value.toString();
+    if (value.kind() == ValueVariant::F && isSpecialValue(value.getF()))
+        return FormatAIPropValue(0, value.getF());
+    return defaultAiPropValueText(value, unit);
 }
 
 // A range keeps its own units; a bare number or range takes the property's unit, written
@@ -61,7 +65,7 @@ struct ConverterRow {
     chprop_util::AiVVConverter converter;
 };
 
-constexpr std::array<ConverterRow, 23> kConverters {{
+constexpr std::array<ConverterRow, 26> kConverters {{
     {"range", &rangeText},
     {"shuntresistance", &defaultAiPropValueText},
     {"shunttype", &enumerationText<0x70000>},
@@ -71,7 +75,7 @@ constexpr std::array<ConverterRow, 23> kConverters {{
     {"Symmetry", &defaultAiPropValueText},
     {"hpiirfilter_val", &highPassIirText},
     {"hpfilter_val", &defaultAiPropValueText},
-    {"Excitation", &plainText},
+    {"Excitation", &excitationText},
     {"firfilter_type", &enumerationText<0x100000>},
     {"firfilter_delaycompensation", &enumerationText<kAiKindAny>},
     {"firfilter_lowcutofffreq_0", &defaultAiPropValueText},
@@ -85,6 +89,10 @@ constexpr std::array<ConverterRow, 23> kConverters {{
     {"firfilter_skipper_2", &defaultAiPropValueText},
     {"firfilter_window", &enumerationText<0xF0000>},
     {"firfilter_length", &defaultAiPropValueText},
+    // Enumerations whose setters take their names, not their codes.
+    {"InputType", &enumerationText<ai_word_kinds::kInputType>},
+    {"OutputValueType", &enumerationText<ai_word_kinds::kOutputValueType>},
+    {"WaveForm", &enumerationText<ai_word_kinds::kWaveForm>},
 }};
 
 } // namespace ai_prop_value_converters

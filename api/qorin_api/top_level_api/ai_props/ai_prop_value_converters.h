@@ -17,7 +17,7 @@ using AiVVConverter = std::string (*)(const ValueVariant& value, const ValueVari
 using AiVVConvDict = std::map<std::string, AiVVConverter, AttributeNameLess>;
 
 // Property name (any letter case) -> converter of the properties with a text form of their
-// own; 23 entries, built on the first call, only read afterwards.
+// own; 26 entries, built on the first call, only read afterwards.
 const AiVVConvDict& getAiVVConvDict();
 
 // The property's converter applied to the value, else defaultAiPropValueText.

@@ -275,7 +275,9 @@ void setDefaultExcitation(Prop::Board* board, const PropertyMap* modeProperties,
         excitation = resolved;
     }
     if (const IDElement* element = prop_util::getDefaultElement(&excitation)) {
+        // The default is a number in its property's unit, which may be another prefix of the target's.
+        const ValueVariant* unit = prop_util::getAttribute(&excitation, "Unit");
         record->Excitation = element->getValue().getF();
-        record->ExcitationUnit = static_cast<uint32_t>(target);
+        record->ExcitationUnit = unit != nullptr ? unitOfText(unit) : static_cast<uint32_t>(target);
     }
 }

@@ -3,6 +3,7 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/api_props/availability_checker.h"
 #include "qorin_api/top_level_api/ai_props/ai_channel_access.h"
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace ai_simple_setters {
 
@@ -164,6 +166,31 @@ const Prop::Property* findNode(const SimpleRow<T>& row, int nBoardNo, int nChann
                                              row.node);
 }
 
+// The value as the node lists it: a word as it is; a power in the node's "Unit" ("Auto" and
+// "Off" are plain numbers), nullopt when the node has no unit of the value's kind.
+std::optional<uint32_t> inNodeForm(uint32_t value, const Prop::Property&)
+{
+    return value;
+}
+std::optional<Scalar> inNodeForm(const Scalar& value, const Prop::Property& node)
+{
+    if (value.unit == UNIT_PLAIN)
+        return value;
+    const int32_t unit = getPropertyUnitCode(&node);
+    if (!Scalar {0.0F, unit}.isValid() || !value.hasKind(unit))
+        return std::nullopt;
+    return value.convertTo(unit);
+}
+
+bool isListedIn(const Prop::Property& node, uint32_t value)
+{
+    return prop_util::findElementIndex(node.getElements(), ValueVariant(value)) >= 0;
+}
+bool isListedIn(const Prop::Property& node, const Scalar& value)
+{
+    return prop_util::listsScalar(node.getElements(), value);
+}
+
 // The frame; its steps' order is what callers see.
 template <class T>
 int32_t applyRow(ai_trace::ListA& qorinTraceScope, const SimpleRow<T>& row, int nBoardNo, int nChannelNo,
@@ -180,9 +207,12 @@ int32_t applyRow(ai_trace::ListA& qorinTraceScope, const SimpleRow<T>& row, int 
         QORIN_LOG_ERROR("{}", row.missing);
         return ERR_INTERNAL_ERROR;
     }
-    const T& value = requested.*row.member;
-    const bool listed = row.availability ? isElementAvailable(node, nBoardNo, ValueVariant(value))
-                                         : prop_util::findElementIndex(node->getElements(), ValueVariant(value)) >= 0;
+    const std::optional<T> inNode = inNodeForm(requested.*row.member, *node);
+    if (!inNode)
+        return row.notValid;
+    const T& value = *inNode;
+    const bool listed =
+        row.availability ? isElementAvailable(node, nBoardNo, ValueVariant(value)) : isListedIn(*node, value);
     if (!listed)
         return row.notValid;
     if (!row.storeUnchanged && value == stored.*row.member)

@@ -53,10 +53,20 @@ std::optional<Scalar> aoValue(const std::string& text)
     return parsed;
 }
 
-std::string perUnitName(const char* name, int32_t unit)
+// The mode's variant of the value for the unit's quantity ("Amplitude Unit='V'" for mV too);
+// the name for the unit itself, which the mode then lacks, when no variant has that quantity.
+std::string perUnitName(int32_t nBoardNo, int32_t nChannelNo, const char* name, int32_t unit)
 {
+    const std::string prefix = std::string(name) + " ";
+    for (const auto& [candidate, property] :
+         prop_util::getChannelModePropertiesWithPrefix(QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
+                                                       nChannelNo, PropChannelAI, modeName(nBoardNo, nChannelNo),
+                                                       prefix))
+        if (const ValueVariant* unitText = prop_util::getAttribute(&property, "Unit");
+            unitText != nullptr && Scalar {0.0F, unit}.hasKind(unitCodeFromName(unitText->toString())))
+            return candidate;
     const char* unitText = unitName(unit);
-    return std::string(name) + " Unit='" + (unitText != nullptr ? unitText : "") + "'";
+    return prefix + "Unit='" + (unitText != nullptr ? unitText : "") + "'";
 }
 
 int32_t setPlainWaveValue(const WaveValue& wave, int32_t nBoardNo, int32_t nChannelNo, const std::string& text)
@@ -108,7 +118,7 @@ int32_t SetChannelPropAoOffset_Str(int32_t nBoardNo, int32_t nChannelNo, const s
     const std::optional<Scalar> requested = aoValue(value);
     if (!requested || !requested->hasKind(stored.Amplitude.unit))
         return kOffset.notValid();
-    const std::string name = perUnitName(kOffset.name, requested->unit);
+    const std::string name = perUnitName(nBoardNo, nChannelNo, kOffset.name, requested->unit);
     const int result = setChannelPropGeneric(nBoardNo, nChannelNo, name.c_str(), &*requested, &stored.Offset,
                                              kOffset.base);
     return result == ERR_INTERNAL_ERROR ? kOffset.notValid() : result;
@@ -124,7 +134,7 @@ int32_t SetChannelPropAoAmplitude_Str(int32_t nBoardNo, int32_t nChannelNo, cons
     const std::optional<Scalar> requested = aoValue(value);
     if (!requested)
         return kAmplitude.notValid();
-    const std::string name = perUnitName(kAmplitude.name, requested->unit);
+    const std::string name = perUnitName(nBoardNo, nChannelNo, kAmplitude.name, requested->unit);
     const bool sameKind = requested->hasKind(stored.Amplitude.unit);
     const int32_t amplitude = setChannelPropGeneric(nBoardNo, nChannelNo, name.c_str(), &*requested,
                                                     &stored.Amplitude, kAmplitude.base);

@@ -42,7 +42,7 @@ QN_WORD_GETTER(GetChannelPropAiShuntType_Str, shunttype, kShuntType)
 QN_WORD_GETTER(GetChannelPropAiSensorType_Str, SensorType, kSensorType)
 QN_WORD_GETTER(GetChannelPropAiLinearisationTable_Str, LinearisationTable, kLinearisationTable)
 QN_WORD_GETTER(GetChannelPropAiInputImpedance_Str, inputimpedance, kInputImpedance)
-QN_WORD_GETTER(GetChannelPropAiZeroPaddingMode_Str, zeropaddingmode, kNoKind)
+QN_WORD_GETTER(GetChannelPropAiZeroPaddingMode_Str, zeropaddingmode, kInputType) // its setter's words
 QN_WORD_GETTER(GetChannelPropAiUpsampling_Str, upsampling, kNoKind)
 QN_WORD_GETTER(GetChannelPropAutoRanging_Str, AutoRanging, kSwitch)
 

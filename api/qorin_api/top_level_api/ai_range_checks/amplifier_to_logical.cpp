@@ -128,9 +128,6 @@ int AmplifierToLocicalVolt(int board, tagBOARD_AI_CHANNEL_PROP& prop)
     }
     prop.RangeMin = low.convertTo(rangeUnit(prop)).value;
     prop.RangeMax = high.convertTo(rangeUnit(prop)).value;
-    // The stored offset number is read as volts.
-    if (!isParamNotUsed(prop.inputoffset))
-        prop.inputoffset = Scalar {prop.inputoffset, kVolt}.convertTo(rangeUnit(prop)).value;
     return 0;
 }
 

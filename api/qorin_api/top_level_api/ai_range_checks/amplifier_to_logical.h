@@ -1,7 +1,8 @@
 #pragma once
 
-// The logical range of an analog-input channel (RangeMin, RangeMax; where stated rangeunit,
-// inputoffset or HWInputOffset) from its amplifier range, by the channel's mode. A failing
+// The logical range of an analog-input channel (RangeMin, RangeMax; where stated rangeunit or
+// HWInputOffset) from its amplifier range, by the channel's mode. The input offset is kept in
+// the unprefixed unit of the range's quantity and so stays as it is. A failing
 // conversion leaves the record unchanged. Results: 0, ERR_INTERNAL_ERROR,
 // ERR_FUNCTION_NOT_IMPLEMENTED, ERROR_AI_MODE_NOT_VALID, ERROR_AI_RANGE_NOT_VALID,
 // ERROR_AI_EXCITATION_NOT_VALID.

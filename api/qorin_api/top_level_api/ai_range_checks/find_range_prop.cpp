@@ -21,8 +21,10 @@ bool fits(const Prop::Property& candidate, uint32_t unit, const std::string& ran
         return false;
     if (rangeType.empty())
         return true;
+    // "*" serves every range type, as in the reference lookups of the property model.
     const ValueVariant* type = candidate.getAttributes().find("Type");
-    return type != nullptr && ::strcasecmp(type->toString().c_str(), rangeType.c_str()) == 0;
+    return type != nullptr &&
+           (type->toString() == "*" || ::strcasecmp(type->toString().c_str(), rangeType.c_str()) == 0);
 }
 
 } // namespace find_range_prop_detail

@@ -11,7 +11,7 @@
 
 // The first "range " property in name order whose "Unit" has the unit code's kind (any unit for
 // 0xffff0000) and, when the channel has a current range type, whose "Type" is that type (letter
-// case ignored). An empty property, with the debug line "No valid range found", when none fits.
+// case ignored) or "*". An empty property, with the debug line "No valid range found", when none fits.
 // "Singleton not instantiated" without the board manager.
 Prop::Property FindRangeProp(int boardno, int channelno, uint32_t unit);
 

@@ -192,7 +192,10 @@ int GetLinTableXPath(int32_t code, std::string& path)
 
 float effectiveInputOffset(const tagBOARD_AI_CHANNEL_PROP& record)
 {
-    return isParamNotUsed(record.inputoffset) ? 0.0F : record.inputoffset;
+    if (isParamNotUsed(record.inputoffset))
+        return 0.0F;
+    const auto rangeUnit = static_cast<int32_t>(record.rangeunit);
+    return Scalar {record.inputoffset, rangeUnit & UNIT_KIND_MASK}.convertTo(rangeUnit).value;
 }
 
 double textToDouble(const std::string& text)

@@ -52,5 +52,7 @@ int LinTableResistancesForRange(pugi::xml_node root, const tagBOARD_AI_CHANNEL_P
 int LinTableTemperaturesForResistances(const tagBOARD_AI_CHANNEL_PROP& record, int boardno, double& tLow,
                                        double& tHigh, double rHigh, double rLow);
 
-// The record's input offset, 0 when it is PARAM_NOT_USED.
+// The record's input offset in its range unit, 0 when it is PARAM_NOT_USED. The record keeps
+// the offset in the unprefixed unit of the range's quantity, so that a range set in another
+// prefix leaves it as it was.
 float effectiveInputOffset(const tagBOARD_AI_CHANNEL_PROP& record);

@@ -10,6 +10,7 @@
 #include "qorin_api/units/unit_table.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -163,8 +164,8 @@ int TestLogicalRange(const Prop::Property& p, tagBOARD_AI_CHANNEL_PROP& AiChnPro
         const Scalar low = Scalar {AiChnProp.RangeMin, rangeUnit}.convertTo(*unit);
         const Scalar high = Scalar {AiChnProp.RangeMax, rangeUnit}.convertTo(*unit);
         if (low.unit == high.unit && low.isValid() && high.isValid()) {
-            const bool highFirst = std::fabs(high.value) >= std::fabs(low.value);
-            const ValueSpan span {highFirst ? high.value : low.value, highFirst ? low.value : high.value};
+            // Ordered as the property reader stores a listed range: the larger bound first.
+            const ValueSpan span {std::max(high.value, low.value), std::min(high.value, low.value)};
             result = prop_util::findElementIndex(p.getElements(), ValueVariant(span)) >= 0
                          ? 0
                          : testRangeLimits(p, AiChnProp);
@@ -201,9 +202,8 @@ float InputOffsetPercent(uint32_t unit, const tagBOARD_AI_CHANNEL_PROP& AiChnSet
     const float high = Scalar {maximum, code}.toBaseUnit().value;
     const float low = Scalar {minimum, code}.toBaseUnit().value;
     halfSpan = std::fabs((high - low) * 0.5F);
-    const float offset =
-        Scalar {AiChnSettings.inputoffset, static_cast<int32_t>(AiChnSettings.rangeunit)}.toBaseUnit().value;
-    return offset / halfSpan * 100.0F;
+    // The record keeps the offset in the unprefixed unit of the range's quantity.
+    return AiChnSettings.inputoffset / halfSpan * 100.0F;
 }
 
 int InputOffsetCheck(const OffsetLimits& limits, const tagBOARD_AI_CHANNEL_PROP& AiChnProp,
@@ -224,9 +224,7 @@ int InputOffsetCheck(const OffsetLimits& limits, const tagBOARD_AI_CHANNEL_PROP&
         offset = limits.MinInputOffset / 100.0F * halfSpan;
     else
         return 0;
-    const int32_t baseUnit = static_cast<int32_t>(AiChnProp.rangeunit) & UNIT_KIND_MASK;
-    AiChnSettings.inputoffset =
-        Scalar {offset, baseUnit}.convertTo(static_cast<int32_t>(AiChnSettings.rangeunit)).value;
+    AiChnSettings.inputoffset = offset; // in the unprefixed unit, as the record keeps it
     return WARNING_AI_RANGE_INPUT_OFFSET_ADJUSTED;
 }
 

@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Accepts a range listed by p (the Span {bound of larger magnitude, other bound} in p's unit)
-// or clamps RangeMin and RangeMax to "ProgMin".."ProgMax".
+// Accepts a range listed by p (the Span {upper, lower bound} in p's unit, as the property
+// reader stores "0..10" and "10") or clamps RangeMin and RangeMax to "ProgMin".."ProgMax".
 int TestLogicalRange(const Prop::Property& p, tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 // The value clamped to "ProgMin".."ProgMax" of p, in the value's own unit: 0 (out = value),
 // WARNING_AI_RANGE_ADJUSTED, ERROR_AI_RANGE_NOT_VALID without "Unit" or a limit.
@@ -28,15 +28,16 @@ int TestOffsetLimits(const Prop::Property& p, tagBOARD_AI_CHANNEL_PROP& AiChnPro
                      tagBOARD_AI_CHANNEL_PROP& AiChnSettings);
 // Narrows the range of AiChnProp whose asymmetry exceeds MaxOutputOffset.
 int OutputOffsetCheck(const OffsetLimits& limits, tagBOARD_AI_CHANNEL_PROP& AiChnProp);
-// Clamps inputoffset of AiChnSettings to MinInputOffset..MaxInputOffset of the half-span of
-// AiChnProp's range; nothing for an offset that is PARAM_NOT_USED.
+// Clamps inputoffset of AiChnSettings (kept in the unprefixed unit of the range's quantity) to
+// MinInputOffset..MaxInputOffset of the half-span of AiChnProp's range; nothing for an offset
+// that is PARAM_NOT_USED.
 int InputOffsetCheck(const OffsetLimits& limits, const tagBOARD_AI_CHANNEL_PROP& AiChnProp,
                      tagBOARD_AI_CHANNEL_PROP& AiChnSettings);
 // Input plus output offset against MinTotalOffset..MaxTotalOffset; changes nothing.
 int TotalOffsetCheck(const OffsetLimits& limits, const tagBOARD_AI_CHANNEL_PROP& AiChnProp,
                      const tagBOARD_AI_CHANNEL_PROP& AiChnSettings);
-// The settings' input offset in percent of the half-span of minimum..maximum (given in unit);
-// the half-span, in the unprefixed unit, goes to halfSpan.
+// The settings' input offset (in the unprefixed unit) in percent of the half-span of
+// minimum..maximum (given in unit); the half-span, in the unprefixed unit, goes to halfSpan.
 float InputOffsetPercent(uint32_t unit, const tagBOARD_AI_CHANNEL_PROP& AiChnSettings, float& halfSpan, float maximum,
                          float minimum);
 

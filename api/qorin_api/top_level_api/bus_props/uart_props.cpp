@@ -9,6 +9,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <strings.h>
 
 namespace uart_props_detail {
@@ -150,13 +151,17 @@ bool strictUnsigned(const std::string& text, uint32_t* out)
     return true;
 }
 
-// A rate text in Hz: a number, optionally with a frequency unit; a unit the table lacks is
-// ignored, a text without a number counts as 0. False for a unit of another kind.
+// A rate text in Hz: a number, optionally with a frequency unit; a text without a number
+// counts as 0. False for a unit the table lacks or a unit of another kind.
 bool rateFromText(const std::string& text, int32_t* hertz)
 {
     Scalar scalar {};
-    if (parseScalarText(&scalar, text.c_str(), nullptr) == nullptr)
+    if (parseScalarText(&scalar, text.c_str(), nullptr) == nullptr) {
+        float number = 0.0F;
+        if (std::sscanf(text.c_str(), "%f", &number) == 1)
+            return false;
         scalar = {};
+    }
     if (scalar.unit != UNIT_INVALID && scalar.unit != UNIT_PLAIN) {
         if (scalar.kind() != static_cast<int32_t>(kHertz))
             return false;

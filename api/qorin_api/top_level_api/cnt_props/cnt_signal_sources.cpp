@@ -98,12 +98,20 @@ std::string settingTarget(int32_t nBoardNo, const SettingInfo& setting)
                                 : fmt::format("BoardID{}/{}/{}", nBoardNo, setting.Type, setting.Path);
 }
 
-// The unit the limits are given in: that of the node's first setting as the board answers it.
+// The unit the limits are given in. The variables are read in their setting's unit, so the
+// limits are numbers in the first setting's unit; a setting that asks for the stored number
+// ("NoUnit") gives the unit of the board's answer. Limits without variables are numbers in the
+// level's "Unit".
 int32_t limitUnit(int32_t nBoardNo, const Prop::Property& level)
 {
-    if (level.getSettings().empty())
-        return UNIT_PLAIN;
+    if (level.getSettings().empty()) {
+        const ValueVariant* unit = level.getAttributes().find("Unit");
+        const int32_t code = unit != nullptr ? unitCodeFromName(unit->toString()) : UNIT_INVALID;
+        return code != UNIT_INVALID ? code : UNIT_PLAIN;
+    }
     const SettingInfo& first = level.getSettings().begin()->second;
+    if (const int32_t code = unitCodeFromName(first.Unit); code != UNIT_INVALID)
+        return code;
     std::string answer;
     if (InternalGetParamStruct_str(settingTarget(nBoardNo, first), first.Item, answer) != 0)
         return UNIT_INVALID;

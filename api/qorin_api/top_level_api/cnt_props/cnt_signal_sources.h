@@ -44,9 +44,10 @@ bool ParseSignalSourceTarget(const TargetPart& target, const TargetPart& item, S
 // that name (names compared exactly); null when neither exists.
 const Prop::Mode* FindSignalSourceNode(int32_t nBoardNo, const std::string& signalName);
 
-// The pair (lower, upper) two attributes of a level node evaluate to, in the unit of the
-// node's first setting (a plain number when it has none; invalid when that read fails); two
-// invalid Scalars when an attribute is missing. A failed evaluation gives NaN.
+// The pair (lower, upper) two attributes of a level node evaluate to, in the unit the node's
+// first setting reads its variable in (for "NoUnit" the unit of the board's answer, invalid when
+// that read fails); without settings in the node's "Unit", else a plain number. Two invalid
+// Scalars when an attribute is missing. A failed evaluation gives NaN.
 std::pair<Scalar, Scalar> DeriveTriggerLevelLimits(int32_t nBoardNo, const char* minAttribute,
                                                    const char* maxAttribute, const Prop::Property& level);
 

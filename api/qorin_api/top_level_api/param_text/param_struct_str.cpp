@@ -58,11 +58,11 @@ int32_t buildItemList(const PropHandlerSlot& slot, int32_t board, int32_t item, 
     return 0;
 }
 
-// Form-4 handlers see the board they serve, not the group number.
-TargetPart boardPartFor(const TargetPart& part, int32_t board)
+// Form-4 handlers see the board and the channel they serve, not the group numbers.
+TargetPart partFor(const TargetPart& part, int32_t number)
 {
     TargetPart copy = part;
-    copy.nNo = board;
+    copy.nNo = number;
     return copy;
 }
 
@@ -80,7 +80,7 @@ int32_t callSetter(const PropHandlerSlot& slot, int32_t board, int32_t item, con
         break;
     case 4:
         if (const auto* handler = std::get_if<PropSetter4>(&slot.handler); handler != nullptr && *handler != nullptr)
-            return (*handler)(boardPartFor(parsedTarget.board, board), parsedTarget.item, name, value);
+            return (*handler)(partFor(parsedTarget.board, board), partFor(parsedTarget.item, item), name, value);
         break;
     default:
         break;
@@ -102,7 +102,7 @@ int32_t callGetter(const PropHandlerSlot& slot, int32_t board, int32_t item, con
         break;
     case 4:
         if (const auto* handler = std::get_if<PropGetter4>(&slot.handler); handler != nullptr && *handler != nullptr)
-            return (*handler)(boardPartFor(parsedTarget.board, board), parsedTarget.item, name, out);
+            return (*handler)(partFor(parsedTarget.board, board), partFor(parsedTarget.item, item), name, out);
         break;
     case 5:
         if (const auto* handler = std::get_if<PropGetter5>(&slot.handler); handler != nullptr && *handler != nullptr)

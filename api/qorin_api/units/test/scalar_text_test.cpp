@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -67,9 +68,11 @@ TEST(ParseScalarText, NumbersUnitsAndSymbols)
         {"5", nullptr, true, 5.0f, UNIT_INVALID},
         {"-1.5e3V", nullptr, true, -1500.0f, V},
         {"  2.5 kHz", nullptr, true, 2.5f, kHz},
-        {"5 mV ", nullptr, true, 5.0f, UNIT_INVALID}, // the whole rest must be a unit name
-        {"5 furlongs", nullptr, true, 5.0f, UNIT_INVALID},
-        {"5 mv", nullptr, true, 5.0f, UNIT_INVALID}, // unit names are case-sensitive
+        {"5 mV ", nullptr, true, 5.0f, mV},
+        {"5 furlongs", nullptr, false, 0.0f, UNIT_INVALID}, // an unknown unit is an error
+        {"5 mv", nullptr, false, 0.0f, UNIT_INVALID},       // unit names are case-sensitive
+        {"5 mV x", nullptr, false, 0.0f, UNIT_INVALID},
+        {"5 ", nullptr, true, 5.0f, UNIT_INVALID},
         {"Auto", familyLookup, true, kAuto, UNIT_PLAIN},
         {"Off please", familyLookup, true, kOff, UNIT_PLAIN},
         {"Auto", nullptr, false, 0.0f, UNIT_INVALID},
@@ -89,6 +92,22 @@ TEST(ParseScalarText, NumbersUnitsAndSymbols)
     EXPECT_EQ(parseScalarText(&out, nullptr, familyLookup), nullptr);
     EXPECT_TRUE(isScalar(out, 0.0f, UNIT_INVALID));
     EXPECT_EQ(parseScalarText(nullptr, "5 V", nullptr), nullptr);
+}
+
+TEST(ParseNumberIn, BareOrConvertedFromItsQuantity)
+{
+    const struct {
+        const char* text;
+        std::optional<float> hertz;
+    } cases[] = {
+        {"2500", 2500.0f},   {"2.5 kHz", 2500.0f}, {"500 mHz", 0.5f},      {"1 MHz ", 1.0e6f},
+        {"0.001 MHz", 1000.0f}, // exactly: the float of 0.001 alone would give 1000.00006
+        {"2 V", std::nullopt}, {"2 khz", std::nullopt}, {"2 furlongs", std::nullopt}, {"", std::nullopt},
+        {"kHz", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseNumberIn(c.text, unitCodeFromName("Hz")), c.hertz) << c.text;
+    EXPECT_EQ(parseNumberIn(nullptr, unitCodeFromName("Hz")), std::nullopt);
 }
 
 TEST(ParseFloatText, WholeTextOrSymbol)

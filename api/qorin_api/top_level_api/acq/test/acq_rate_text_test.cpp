@@ -22,13 +22,16 @@ protected:
     qn_testing::FakeAcqRateServices rates;
 };
 
-TEST_F(AcqRateText, SettersReadTheNumberAtTheStartAndGuardARunningBoard)
+TEST_F(AcqRateText, SettersReadARateInHertzAndGuardARunningBoard)
 {
     rate(0) = 500.0F;
+    EXPECT_EQ(SetSampleRate_Str(0, 0, "2.5 kHz"), ERR_NONE);
+    EXPECT_EQ(rate(0), 2500.0F);
     EXPECT_EQ(SetSampleRate_Str(0, 0, "1000Hz"), ERR_NONE);
     EXPECT_EQ(rate(0), 1000.0F);
-    ASSERT_EQ(rates.wanted.size(), 1u);
-    EXPECT_EQ(rates.wanted[0], 1000.0);
+    ASSERT_EQ(rates.wanted.size(), 2u);
+    EXPECT_EQ(rates.wanted[0], 2500.0) << "converted before the rate calculation";
+    EXPECT_EQ(rates.wanted[1], 1000.0);
 
     struct Case {
         bool output;
@@ -40,6 +43,9 @@ TEST_F(AcqRateText, SettersReadTheNumberAtTheStartAndGuardARunningBoard)
     const std::vector<Case> cases {
         {false, 0, "", false, ERROR_SAMPLERATE_NOT_VALID},
         {false, 0, "abc", false, ERROR_SAMPLERATE_NOT_VALID},
+        {false, 0, "2 kHzz", false, ERROR_SAMPLERATE_NOT_VALID},
+        {false, 0, "2 V", false, ERROR_SAMPLERATE_NOT_VALID},
+        {true, 0, "2000 furlongs", false, ERROR_OUTPUT_SAMPLERATE_NOT_VALID},
         {true, 0, "abc", false, ERROR_OUTPUT_SAMPLERATE_NOT_VALID},
         {false, 0, "2000", true, ERR_DAQ_ALREADY_STARTED},
         {true, 0, "2000", true, ERR_DAQ_ALREADY_STARTED},
@@ -55,7 +61,7 @@ TEST_F(AcqRateText, SettersReadTheNumberAtTheStartAndGuardARunningBoard)
     }
     EXPECT_EQ(rate(0), 1000.0F);
     EXPECT_EQ(rate(1), 250.0F);
-    EXPECT_EQ(rates.wanted.size(), 1u) << "nothing reached the rate calculation";
+    EXPECT_EQ(rates.wanted.size(), 2u) << "nothing reached the rate calculation";
 }
 
 TEST_F(AcqRateText, GettersPrintWithSixSignificantDigits)

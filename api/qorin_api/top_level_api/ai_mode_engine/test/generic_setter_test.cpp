@@ -74,6 +74,50 @@ TEST_F(GenericSetter, CodesFollowTheErrorBase)
     EXPECT_EQ(setChannelPropGeneric(0, 0, "OutputValueWindow", &volts, &stored, kBase), 125007);
 }
 
+// A value in another prefix is compared with the node's limits and elements in the node's unit,
+// and stored in it.
+TEST_F(GenericSetter, ScalarsAreConvertedIntoTheNodeUnit)
+{
+    constexpr int32_t kHz = 0x40000;
+    constexpr int32_t kKiloHz = 0x40003;
+    constexpr int32_t kVolt = 0x10000;
+    constexpr int32_t kMilliVolt = 0x11003;
+    Prop::Property& frequency = modeProperty(0, "Frequency");
+    setAttribute(frequency, "Unit", "Hz");
+    setAttribute(frequency, "ProgMin", "1");
+    setAttribute(frequency, "ProgMax", "1000");
+    frequency.elements.emplace_back(ValueVariant(2500.0F)); // listed beyond the limits
+    Prop::Property& phase = modeProperty(0, "Phase"); // a volt node stands in for any other
+    setAttribute(phase, "Unit", "V");
+    setAttribute(phase, "ProgMin", "-1");
+    setAttribute(phase, "ProgMax", "1");
+
+    const struct {
+        const char* name;
+        Scalar tagBOARD_AI_CHANNEL_PROP::*member;
+        Scalar requested;
+        int base;
+        int result;
+        Scalar after;
+    } cases[] = {
+        {"Frequency", &tagBOARD_AI_CHANNEL_PROP::Frequency, {2.0F, kKiloHz}, 125506, -125508, {1000.0F, kHz}},
+        {"Frequency", &tagBOARD_AI_CHANNEL_PROP::Frequency, {0.5F, kKiloHz}, 125506, 0, {500.0F, kHz}},
+        {"Frequency", &tagBOARD_AI_CHANNEL_PROP::Frequency, {2.5F, kKiloHz}, 125506, 0, {2500.0F, kHz}},
+        {"Frequency", &tagBOARD_AI_CHANNEL_PROP::Frequency, {500.0F, 0x41003}, 125506, -125509, {1.0F, kHz}},
+        {"Phase", &tagBOARD_AI_CHANNEL_PROP::Phase, {500.0F, kMilliVolt}, 125406, 0, {0.5F, kVolt}},
+        {"Phase", &tagBOARD_AI_CHANNEL_PROP::Phase, {1500.0F, kMilliVolt}, 125406, -125408, {1.0F, kVolt}},
+        {"Phase", &tagBOARD_AI_CHANNEL_PROP::Phase, {-0.002F, 0x10003}, 125406, -125409, {-1.0F, kVolt}},
+    };
+    for (const auto& c : cases) {
+        Scalar& stored = channel(0).*c.member;
+        stored = {0.0F, kHz};
+        EXPECT_EQ(setChannelPropGeneric(0, 0, c.name, &c.requested, &stored, c.base), c.result)
+            << c.name << " " << c.requested;
+        EXPECT_FLOAT_EQ(stored.value, c.after.value) << c.name << " " << c.requested;
+        EXPECT_EQ(stored.unit, c.after.unit) << c.name << " " << c.requested;
+    }
+}
+
 TEST_F(GenericSetter, IntegerClampTruncatesAndKeepsExactValues)
 {
     Prop::Property& divider = modeProperty(0, "SampleRateDivider");

@@ -127,11 +127,13 @@ TEST_F(AiFilterValueSetters, IirValueRefreshesExceptWhenClampedOut)
 TEST_F(AiFilterValueSetters, DelayCompensation)
 {
     Prop::Property& listed = modeProperty(0, "delaycompensation");
+    setAttribute(listed, "Unit", "ms");
     addFloats(listed, {5.0F});
     Prop::Property& limited = modeProperty(1, "delaycompensation");
+    setAttribute(limited, "Unit", "ms");
     setAttribute(limited, "ProgMin", "0");
     setAttribute(limited, "ProgMax", "10");
-    modeProperty(3, "delaycompensation"); // neither listed values nor limits
+    setAttribute(modeProperty(3, "delaycompensation"), "Unit", "ms"); // neither listed values nor limits
 
     const struct {
         int channel;
@@ -144,6 +146,11 @@ TEST_F(AiFilterValueSetters, DelayCompensation)
         {0, "5", ERROR_AI_DELAYCOMPENSATION_NOT_VALID, 1.0F, 0},
         {0, "5 lightyears", ERROR_AI_DELAYCOMPENSATION_NOT_VALID, 1.0F, 0},
         {1, "7ms", 0, 7.0F, 1},
+        {1, "0.007 sec", 0, 7.0F, 1},
+        {1, "7000 us", 0, 7.0F, 1},
+        {0, "5000 usec", 0, 5.0F, 1},
+        {1, "0.02 sec", ERROR_AI_DELAYCOMPENSATION_TOO_HIGH, 1.0F, 1},
+        {1, "7 mA", ERROR_AI_DELAYCOMPENSATION_NOT_VALID, 1.0F, 0},
         {1, "70 ms", ERROR_AI_DELAYCOMPENSATION_TOO_HIGH, 1.0F, 1},
         {1, "-1 ms", ERROR_AI_DELAYCOMPENSATION_TOO_LOW, 1.0F, 1},
         {3, "3 ms", 0, 3.0F, 1},
@@ -161,6 +168,8 @@ TEST_F(AiFilterValueSetters, DelayCompensation)
     }
     channel(0).delaycompensation.value = kNotUsedFloat;
     EXPECT_EQ(SetChannelPropAiDelayCompensation_Str(0, 0, "5 ms"), WARNING_AI_DELAYCOMPENSATION_NOT_USED);
+    modeProperty(2, "delaycompensation"); // no unit to compare in
+    EXPECT_EQ(SetChannelPropAiDelayCompensation_Str(0, 2, "3 ms"), ERROR_AI_DELAYCOMPENSATION_NOT_VALID);
 }
 
 TEST_F(AiFilterValueSetters, RefreshNeedsAnUpdater)

@@ -161,4 +161,15 @@ TEST_F(AiModeSetter, AnExcitationMonitorModeKeepsTheOldExcitation)
     EXPECT_EQ(channel(0).Excitation, 10.0F) << "within the new mode's limits";
 }
 
+// The default excitation of a resistance range is a number in its property's unit.
+TEST_F(AiModeSetter, AResistanceModeTakesItsDefaultExcitationInItsUnit)
+{
+    constexpr uint32_t kResistanceMode = 2;
+    loadMode(1, modeElement(kResistanceMode, R"(<Range Unit="Ohm" Default="0"><ID0>1000</ID0></Range>
+        <Excitation Unit="uA" Default="0"><ID0>100</ID0></Excitation>)"));
+    ASSERT_EQ(SetChannelPropAiMode_Str(0, 1, GetAIEnumText(kResistanceMode, kAiKindMode)), 0);
+    EXPECT_EQ(channel(1).Excitation, 100.0F);
+    EXPECT_EQ(channel(1).ExcitationUnit, 0x21006U) << "uA, not the mA a resistance range asks for";
+}
+
 } // namespace

@@ -128,6 +128,19 @@ TEST_F(AiOffsetExcitationSetters, ExcitationIsCheckedInThePropertysUnitAndKeptIn
     EXPECT_EQ(SetChannelPropAiExcitation_Str(0, 3, "2 mA"), ERROR_AI_EXCITATION_NOT_VALID) << "no excitation in A";
 }
 
+// A refused excitation leaves the stored one as it was: not re-read in the property's unit.
+TEST_F(AiOffsetExcitationSetters, ARefusedExcitationKeepsTheStoredOne)
+{
+    EXPECT_EQ(SetChannelPropAiExcitation_Str(0, 2, "5000 mV"), 0);
+    ASSERT_FLOAT_EQ(channel(2).Excitation, 5000.0F);
+    EXPECT_EQ(SetChannelPropAiExcitation_Str(0, 2, "20000 mV"), ERROR_AI_EXCITATION_TO_HIGH) << "above 10 V";
+    EXPECT_FLOAT_EQ(channel(2).Excitation, 5000.0F);
+    EXPECT_EQ(channel(2).ExcitationUnit, static_cast<uint32_t>(kMilliVoltUnit));
+    EXPECT_EQ(SetChannelPropAiExcitation_Str(0, 2, "0.007 kV"), WARNING_AI_EXCITATION_ADJUSTED);
+    EXPECT_FLOAT_EQ(channel(2).Excitation, 0.005F) << "the listed 5 V below, in kV";
+    EXPECT_EQ(channel(2).ExcitationUnit, static_cast<uint32_t>(0x10003));
+}
+
 TEST_F(AiOffsetExcitationSetters, ABridgesRangeUnitFollowsTheExcitation)
 {
     EXPECT_EQ(SetChannelPropAiExcitation_Str(0, 2, "20 mA"), 0);

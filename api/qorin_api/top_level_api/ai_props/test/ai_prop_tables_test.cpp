@@ -30,8 +30,8 @@ int rowNumberOf(const PropHandlerEntry* entry)
 
 TEST(AiPropHandlerTable, RowsAndTheirClosingRow)
 {
-    ASSERT_EQ(AiPropHandlerTable.size(), 109u);
-    for (int number = 1; number <= 108; ++number) {
+    ASSERT_EQ(AiPropHandlerTable.size(), 110u);
+    for (int number = 1; number <= 109; ++number) {
         ASSERT_NE(row(number).name, nullptr) << number;
         EXPECT_FALSE(row(number).catchAll) << row(number).name;
     }
@@ -93,15 +93,16 @@ TEST(AiPropHandlerTable, SampledRows)
         {33, "firfilter_highcutofffreq_2", false, Slot::Standard, 1, Slot::Standard, 2},
         {36, "firfilter_skipper_2", false, Slot::Standard, 1, Slot::Standard, 2},
         {39, "InputType", false, Slot::Standard, 1, Slot::Standard, 1},
-        {40, "Excitation", true, Slot::Standard, 1, Slot::Standard, 2},
-        {48, "powercontinous", false, Slot::Standard, 1, Slot::Standard, 1},
-        {61, "OutputMode", false, Slot::Standard, 1, Slot::Standard, 1},
-        {75, "Coefficient0", false, Slot::Raw, 4, Slot::Raw, 4},
-        {83, "Coefficient8", false, Slot::Raw, 4, Slot::Raw, 4},
-        {99, "ThreeWireInternalLineResistance", false, Slot::Raw, 1, Slot::Raw, 4},
-        {100, "OffsetCompensation", false, Slot::Standard, 1, Slot::Standard, 4},
-        {105, "LineResistanceMeasurement", false, Slot::Raw, 1, Slot::Raw, 1},
-        {108, "scandescriptor_v3", false, Slot::Empty, 0, Slot::Raw, 4},
+        {40, "ExcitationUnit", false, Slot::Empty, 0, Slot::Standard, 1},
+        {41, "Excitation", true, Slot::Standard, 1, Slot::Standard, 2},
+        {49, "powercontinous", false, Slot::Standard, 1, Slot::Standard, 1},
+        {62, "OutputMode", false, Slot::Standard, 1, Slot::Standard, 1},
+        {76, "Coefficient0", false, Slot::Raw, 4, Slot::Raw, 4},
+        {84, "Coefficient8", false, Slot::Raw, 4, Slot::Raw, 4},
+        {100, "ThreeWireInternalLineResistance", false, Slot::Raw, 1, Slot::Raw, 4},
+        {101, "OffsetCompensation", false, Slot::Standard, 1, Slot::Standard, 4},
+        {106, "LineResistanceMeasurement", false, Slot::Raw, 1, Slot::Raw, 1},
+        {109, "scandescriptor_v3", false, Slot::Empty, 0, Slot::Raw, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -120,8 +121,8 @@ TEST(AiPropHandlerTable, NamesFindTheirRows)
     const std::pair<const char*, int> cases[] = {
         {"range", 3},         {"RANGE", 3},         {"Range", 3},           {"rangemin", 4},
         {"rangeminimum", 4},  {"RangeMax[asUnit(mV)]", 5}, {"rangeunit", 6}, {"ExcitationUnit", 40},
-        {"excitation[asUnit(mV)]", 40}, {"Coefficient8", 83}, {"Coefficient9", 0}, {"Coefficient", 0},
-        {"scandescriptor_v2", 107}, {"hpfilter_valx", 12}, {"hpiirfilter_val", 20}, {"unknown", 0},
+        {"excitation[asUnit(mV)]", 41}, {"ExcitationUnits", 41}, {"Coefficient8", 84}, {"Coefficient9", 0},
+        {"Coefficient", 0}, {"scandescriptor_v2", 108}, {"hpfilter_valx", 12}, {"hpiirfilter_val", 20}, {"unknown", 0},
     };
     for (const auto& [name, number] : cases)
         EXPECT_EQ(rowNumberOf(ScanPropHandlerTable(AiPropHandlerTable, name)), number) << name;

@@ -13,7 +13,7 @@ const ValueVariant kNoUnit;
 TEST(AiPropValueText, ConverterTableHasEveryEntry)
 {
     const auto& dictionary = chprop_util::getAiVVConvDict();
-    EXPECT_EQ(dictionary.size(), 23U);
+    EXPECT_EQ(dictionary.size(), 26U);
     for (const char* name : {"range", "shuntresistance", "OutputValueWindowType", "hpiirfilter_val",
                              "firfilter_delaycompensation", "firfilter_skipper_2", "firfilter_length"})
         EXPECT_EQ(dictionary.count(name), 1U) << name;
@@ -34,7 +34,12 @@ TEST(AiPropValueText, TextsAsTheDependentSettersReadThem)
         {"firfilter_length", ValueVariant(64U), kNoUnit, "64"},
         {"inputoffset", ValueVariant(0.5F), volt, "0.5 V"},
         {"inputoffset", ValueVariant("Auto"), volt, "Auto"},
-        {"Excitation", ValueVariant(2.5F), volt, "2.5"},
+        {"Excitation", ValueVariant(2.5F), volt, "2.5 V"},
+        {"Excitation", ValueVariant(10.0F), ValueVariant("mA"), "10 mA"},
+        {"Excitation", ValueVariant(2147480064.0F), volt, "Off"},
+        {"InputType", ValueVariant(2U), kNoUnit, "Input"},
+        {"OutputValueType", ValueVariant(1U), kNoUnit, GetAIEnumText(1, 0x500000)},
+        {"WaveForm", ValueVariant(1U), kNoUnit, GetAIEnumText(1, 0x800000)},
         {"range", ValueVariant(10.0F), volt, "10V"},
         {"RANGE", ValueVariant(10.0F), volt, "10V"},
         {"range", ValueVariant(ValueSpan {10.0F, -10.0F}), volt, ValueVariant(ValueSpan {10.0F, -10.0F}).toString() + "V"},
@@ -49,6 +54,8 @@ TEST(AiPropValueText, TextsAsTheDependentSettersReadThem)
         EXPECT_EQ(chprop_util::getAiPropValueText(c.value, c.unit, c.property), c.text);
     }
     EXPECT_EQ(GetAIEnumText(1, 0x70000), std::string("External"));
+    EXPECT_NE(GetAIEnumText(1, 0x500000), std::string());
+    EXPECT_NE(GetAIEnumText(1, 0x800000), std::string());
 }
 
 } // namespace

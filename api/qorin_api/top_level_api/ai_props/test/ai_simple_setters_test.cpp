@@ -20,8 +20,8 @@ using Record = tagBOARD_AI_CHANNEL_PROP;
 using TextSetter = int32_t (*)(int32_t, int32_t, const std::string&);
 
 // Channel 0 lists filter types Bessel and Butterworth, orders 2 and 4, the input impedances
-// High and 1M, ADC mode 3 and the zero-padding modes 0 and 2 (the input types Short and Input);
-// channel 1's mode has none of them.
+// High and 1M, ADC mode 3, the zero-padding modes Short and Input (as their words) and powers
+// in VA; channel 1's mode has none of them.
 constexpr const char* kSimpleSettersMode =
     R"(<Mode Mode="Voltage">
          <lpfilter_type><ID0>Bessel</ID0><ID1>Butterworth</ID1></lpfilter_type>
@@ -31,7 +31,9 @@ constexpr const char* kSimpleSettersMode =
          <iirfilter_order><ID0>2</ID0><ID1>4</ID1></iirfilter_order>
          <inputimpedance><ID0>High</ID0><ID1>1M</ID1></inputimpedance>
          <adcmode><ID0>3</ID0></adcmode>
-         <zeropaddingmode><ID0>0</ID0><ID1>2</ID1></zeropaddingmode>
+         <zeropaddingmode><ID0>Short</ID0><ID1>Input</ID1></zeropaddingmode>
+         <powerpeak Unit="VA"><ID0>2</ID0><ID1>Auto</ID1></powerpeak>
+         <powercontinous Unit="VA"><ID0>1</ID0></powercontinous>
        </Mode>)";
 
 class AiSimpleSetters : public LoggedModeBoard {
@@ -41,11 +43,6 @@ protected:
         LoggedModeBoard::SetUp();
         loadMode(0, kSimpleSettersMode);
         loadMode(1, R"(<Mode Mode="Voltage"><range Unit="V"><ID0>10</ID0></range></Mode>)");
-        // Powers with a unit are listed as values with a unit.
-        Prop::Property& peak = modeProperty(0, "powerpeak");
-        peak.elements.emplace_back(ValueVariant(Scalar {2.0F, kVoltAmpereUnit}));
-        peak.elements.emplace_back(ValueVariant(Scalar {kAutoFloat, UNIT_PLAIN}));
-        modeProperty(0, "powercontinous").elements.emplace_back(ValueVariant(Scalar {1.0F, kVoltAmpereUnit}));
         updater = std::make_shared<qn_testing::FakeChannelUpdateAI>();
         setUpdater(updater);
     }

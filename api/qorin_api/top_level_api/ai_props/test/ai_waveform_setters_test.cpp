@@ -69,7 +69,8 @@ TEST_F(AiWaveformSetters, TextsWithoutAUsableValue)
         {"OffsetCompensation", "5", ERROR_AI_UNIT_NOT_VALID},
         {"Offset", "2 A", 0},
         {"Offset", "2 V", ERROR_AO_OFFSET_NOT_VALID}, // another quantity than the amplitude's
-        {"Offset", "2 mA", ERROR_AO_OFFSET_NOT_VALID}, // no such property in the mode
+        {"Offset", "2 mA", 0}, // the mode's property in A, converted into it
+        {"Offset", "2 mAh", ERROR_AO_OFFSET_NOT_VALID}, // a unit the unit table lacks
     };
     for (const auto& c : cases) {
         changed(0) = 0;
@@ -82,7 +83,8 @@ TEST_F(AiWaveformSetters, TextsWithoutAUsableValue)
             EXPECT_EQ(changed(0), 0) << c.property << " " << c.value;
         }
     }
-    EXPECT_EQ(channel(0).Offset, (Scalar {2.0F, kAmpereUnit}));
+    EXPECT_FLOAT_EQ(channel(0).Offset.value, 0.002F);
+    EXPECT_EQ(channel(0).Offset.unit, kAmpereUnit);
 }
 
 TEST_F(AiWaveformSetters, NotUsedValuesAnswerFirst)

@@ -57,7 +57,7 @@ TEST_F(AiWordGetters, StoredWordsByTheirKind)
         {"inputimpedance", &GetChannelPropAiInputImpedance_Str, &Channel::inputimpedance, 2, "1M"},
         {"zeropaddingmode On", &GetChannelPropAiZeroPaddingMode_Str, &Channel::zeropaddingmode, 0x7ffff100, "On"},
         {"zeropaddingmode Auto", &GetChannelPropAiZeroPaddingMode_Str, &Channel::zeropaddingmode, 0x7ffff400, "Auto"},
-        {"zeropaddingmode 1", &GetChannelPropAiZeroPaddingMode_Str, &Channel::zeropaddingmode, 1, ""},
+        {"zeropaddingmode 2", &GetChannelPropAiZeroPaddingMode_Str, &Channel::zeropaddingmode, 2, "Input"},
         {"upsampling", &GetChannelPropAiUpsampling_Str, &Channel::upsampling, 0x7ffff200, "Off"},
         {"AutoRanging", &GetChannelPropAutoRanging_Str, &Channel::AutoRanging, 1, "True"},
         {"OutputMode", &GetChannelPropAoOutputMode_Str, &Channel::OutputMode, 1, "HighResolution"},

@@ -97,12 +97,16 @@ TEST_F(AmplifierToLogical, ConversionsOfTheModes)
     }
 }
 
-TEST_F(AmplifierToLogical, VoltageReExpressesTheOffsetAndMonitorSetsTheAmplifierOffset)
+TEST_F(AmplifierToLogical, VoltageKeepsTheOffsetAndMonitorSetsTheAmplifierOffset)
 {
+    // The offset is kept in V whatever the range's prefix: conversions leave it alone.
     tagBOARD_AI_CHANNEL_PROP record = amplifier(1, -1.0F, 1.0F, kMilliVolt);
     record.inputoffset = 0.25F;
-    ASSERT_EQ(AmplifierRangeToLogicalRange(0, 0, record), 0);
-    EXPECT_FLOAT_EQ(record.inputoffset, 250.0F) << "the stored number read as volts";
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(AmplifierRangeToLogicalRange(0, 0, record), 0);
+        EXPECT_FLOAT_EQ(record.inputoffset, 0.25F) << pass;
+        EXPECT_FLOAT_EQ(record.RangeMax, 1000.0F) << pass;
+    }
     record.inputoffset = kNotUsed;
     ASSERT_EQ(AmplifierRangeToLogicalRange(0, 0, record), 0);
     EXPECT_EQ(record.inputoffset, kNotUsed);

@@ -20,7 +20,8 @@ namespace {
 constexpr uint32_t kAnyUnit = 0xFFFF0000u;
 
 // Channel 0's input type decides which volt range applies ("Low" for Short, "High" for SE);
-// channel 1 has ranges in volts and amperes and no reference; channel 2 has no range at all.
+// channel 1 has ranges in volts and amperes and no reference; channel 2 has no range at all;
+// channel 3's volt range serves every range type.
 constexpr const char* kModes[] = {
     R"(<Mode Mode="Voltage">
          <InputType ReferenceNode="range" Default="0"><ID0 Type="Low">Short</ID0><ID1 Type="High">SE</ID1></InputType>
@@ -30,6 +31,9 @@ constexpr const char* kModes[] = {
     R"(<Mode Mode="Voltage"><Range Unit="V" AmplRangeMax="5"><ID0>5</ID0></Range>
          <Range Unit="A" AmplRangeMax="2"><ID0>2</ID0></Range></Mode>)",
     R"(<Mode Mode="Voltage"><InputType Default="0"><ID0>Short</ID0></InputType></Mode>)",
+    R"(<Mode Mode="Voltage">
+         <InputType ReferenceNode="range" Default="0"><ID0 Type="Low">Short</ID0></InputType>
+         <Range Unit="V" Type="*" AmplRangeMax="7"><ID0>7</ID0></Range></Mode>)",
 };
 
 class FindRangeProp_Test : public ::testing::Test {
@@ -38,9 +42,9 @@ protected:
     {
         QorinBoardMgr::CreateInstance();
         deviceTable().count = 1;
-        table.record(0).m_channel_counts.ai = 3;
+        table.record(0).m_channel_counts.ai = 4;
         board().setProperties(std::make_shared<Prop::Board>(0));
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < 4; ++c) {
             board().getProperties()->addChannel(c, PropChannelAI);
             channel(c).Mode = 1; // Voltage
             pugi::xml_document doc;
@@ -56,13 +60,13 @@ protected:
     {
         return *prop_util::getChannelModeProperties(board().getProperties(), c, PropChannelAI, "Voltage");
     }
-    // Stores the value of the reference property's element `id` as channel 0's current value.
-    void selectInputType(size_t id)
+    // Stores the value of the reference property's element `id` as the channel's current value.
+    void selectInputType(size_t id, int c = 0)
     {
-        const PropertyMap& map = modeProperties(0);
+        const PropertyMap& map = modeProperties(c);
         const Prop::Property* reference = prop_util::getReferenceProperty(&map, "range");
         ASSERT_NE(reference, nullptr);
-        SetAIChannelPropMember(channel(0), prop_util::getReferencePropertyName(&map, "range"),
+        SetAIChannelPropMember(channel(c), prop_util::getReferencePropertyName(&map, "range"),
                                reference->getElements().at(id).getValue(), reference);
     }
     static std::string attribute(const Prop::Property& p, const char* name)
@@ -87,6 +91,13 @@ TEST_F(FindRangeProp_Test, TheChannelsRangeTypeChoosesAmongTheUnitsRanges)
     selectInputType(1);
     EXPECT_EQ(attribute(FindRangeProp(0, 0, volt), "AmplRangeMax"), "10");
     EXPECT_TRUE(FindRangeProp(0, 0, milliampere).isEmpty()) << "no ampere range of type High";
+}
+
+TEST_F(FindRangeProp_Test, StarTypeServesEveryRangeType)
+{
+    selectInputType(0, 3);
+    EXPECT_EQ(GetCurrentRangeType(modeProperties(3), channel(3)), "Low");
+    EXPECT_EQ(attribute(FindRangeProp(0, 3, static_cast<uint32_t>(unitCodeFromName("V"))), "AmplRangeMax"), "7");
 }
 
 TEST_F(FindRangeProp_Test, WithoutReferenceTheUnitAloneDecides)

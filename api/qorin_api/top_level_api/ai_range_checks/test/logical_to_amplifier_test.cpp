@@ -67,7 +67,7 @@ TEST_F(LogicalToAmplifier, ConversionsOfTheModes)
         {"excitation voltage monitor of a 73XX multi-input board", "TAT_73XX_MULTI",
          with(logical(11, 0.0F, 10.0F, kVolt), [](auto& r) { r.inputoffset = 1.0F; }), 0.0F, 4.0F, 0.4F, 4.4F},
         {"output current without shunt", "TAT_UNKNOWN",
-         with(logical(50, -10.0F, 20.0F, kMilliAmpere), [](auto& r) { r.inputoffset = 1.0F; }), -5.0F, 10.0F, 0.001F,
+         with(logical(50, -10.0F, 20.0F, kMilliAmpere), [](auto& r) { r.inputoffset = 0.001F; }), -5.0F, 10.0F, 0.001F,
          10.001F},
     };
     for (const Case& c : cases) {

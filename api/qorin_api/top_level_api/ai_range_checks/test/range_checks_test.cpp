@@ -13,7 +13,8 @@ namespace {
 using namespace range_test;
 
 // Channel 0: listed ranges and programmable limits; 1: offset limits; 2: amplifier limits, an
-// element with its own; 3: no "Unit"; 4: limits in mV; 5: no "ProgMin".
+// element with its own; 3: no "Unit"; 4: limits in mV; 5: no "ProgMin"; 6: one-sided and
+// asymmetric listed ranges inside narrow limits.
 class RangeChecks : public ::testing::Test {
 protected:
     RangeTestBoard bench {
@@ -24,8 +25,10 @@ protected:
                AmplRangeMaxUnit="V"><ID0 AmplRangeMax="2000" AmplRangeMaxUnit="mV">2</ID0><ID1>10</ID1></Range></Mode>)",
          R"(<Mode Mode="Voltage"><Range ProgMin="-10" ProgMax="10"><ID0>10</ID0></Range></Mode>)",
          R"(<Mode Mode="Voltage"><Range Unit="mV" ProgMin="-100" ProgMax="100"><ID0>100</ID0></Range></Mode>)",
-         R"(<Mode Mode="Voltage"><Range Unit="V" ProgMax="10"><ID0>10</ID0></Range></Mode>)"},
-        {1, 1, 1, 1, 1, 1}};
+         R"(<Mode Mode="Voltage"><Range Unit="V" ProgMax="10"><ID0>10</ID0></Range></Mode>)",
+         R"(<Mode Mode="Voltage"><Range Unit="V" ProgMin="-1" ProgMax="1"><ID0>0..10</ID0><ID1>-10..0</ID1>
+               <ID2>-2..10</ID2></Range></Mode>)"},
+        {1, 1, 1, 1, 1, 1, 1}};
 };
 
 TEST_F(RangeChecks, LogicalRangeIsListedOrClampedToTheProgrammableLimits)
@@ -50,6 +53,10 @@ TEST_F(RangeChecks, LogicalRangeIsListedOrClampedToTheProgrammableLimits)
         {"a range of another quantity", 0, 0.0F, 20.0F, kMilliAmpere, ERROR_AI_RANGE_NOT_VALID, 0.0F, 20.0F},
         {"not listed, a limit missing", 5, 0.0F, 3.0F, kVolt, ERROR_AI_RANGE_NOT_VALID, 0.0F, 3.0F},
         {"listed, a limit missing", 5, -10.0F, 10.0F, kVolt, 0, -10.0F, 10.0F},
+        {"listed 0..10", 6, 0.0F, 10.0F, kVolt, 0, 0.0F, 10.0F},
+        {"listed -10..0", 6, -10000.0F, 0.0F, kMilliVolt, 0, -10000.0F, 0.0F},
+        {"listed -2..10", 6, -2.0F, 10.0F, kVolt, 0, -2.0F, 10.0F},
+        {"0..5 is not listed", 6, 0.0F, 5.0F, kVolt, WARNING_AI_RANGE_ADJUSTED, 0.0F, 1.0F},
     };
     for (const Case& c : cases) {
         tagBOARD_AI_CHANNEL_PROP record = logicalRange(c.lo, c.hi, c.unit);
@@ -108,19 +115,21 @@ TEST_F(RangeChecks, InputOffsetIsClampedToItsPercentOfTheHalfSpan)
     EXPECT_EQ(InputOffsetCheck(limits, prop, settings), WARNING_AI_RANGE_INPUT_OFFSET_ADJUSTED);
     EXPECT_FLOAT_EQ(settings.inputoffset, 2.0F);
 
-    settings.rangeunit = kMilliVolt; // the offset is read and written in the settings' unit
-    settings.inputoffset = -5000.0F;
+    // The offset is kept in the unprefixed unit whatever prefix the range has.
+    settings.rangeunit = kMilliVolt;
+    settings.inputoffset = -5.0F;
     EXPECT_EQ(InputOffsetCheck(limits, prop, settings), WARNING_AI_RANGE_INPUT_OFFSET_ADJUSTED);
-    EXPECT_FLOAT_EQ(settings.inputoffset, -2000.0F);
-    settings.inputoffset = 1500.0F;
+    EXPECT_FLOAT_EQ(settings.inputoffset, -2.0F);
+    settings.inputoffset = 1.5F;
     EXPECT_EQ(InputOffsetCheck(limits, prop, settings), 0);
+    EXPECT_FLOAT_EQ(settings.inputoffset, 1.5F);
 
     settings.inputoffset = kNotUsed;
     EXPECT_EQ(InputOffsetCheck(limits, prop, settings), 0);
     EXPECT_EQ(settings.inputoffset, kNotUsed);
 
     float half = 0.0F;
-    settings.inputoffset = 500.0F;
+    settings.inputoffset = 0.5F;
     EXPECT_FLOAT_EQ(InputOffsetPercent(kVolt, settings, half, 10.0F, -10.0F), 5.0F);
     EXPECT_FLOAT_EQ(half, 10.0F);
 }

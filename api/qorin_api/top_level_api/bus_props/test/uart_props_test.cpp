@@ -113,7 +113,7 @@ TEST_F(UartProps, SentenceRates)
         int32_t stored;
     } cases[] = {
         {"5", 0, 5},       {"5 Hz", 0, 5},      {"5Hz", 0, 5},     {"2 kHz", 0, 2000},
-        {"5 V", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},          {"5 furlongs", 0, 5},
+        {"5 V", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},          {"5 furlongs", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},
         {"fast", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},         {"65535", 0, 0xFFFF},
     };
     for (const auto& c : cases) {
