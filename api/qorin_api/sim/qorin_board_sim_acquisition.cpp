@@ -69,9 +69,10 @@ uint32_t QorinBoardSim::stopAcquisitionStateOnly()
 
 uint32_t QorinBoardSim::getSampleCount()
 {
-    const auto count = static_cast<uint32_t>(acqSystem().samplesSinceStart(boardNumber_));
+    const uint64_t count = acqSystem().samplesSinceStart(boardNumber_);
     const uint32_t factor = boardAccess().getSampleRateEntry(board(), 0).factor;
-    return factor != 0 ? count * factor : count;
+    // The register's 32 bits wrap like the board's counter; the library counts the wraps.
+    return static_cast<uint32_t>(factor != 0 ? count * factor : count);
 }
 
 } // namespace sim

@@ -71,6 +71,35 @@ protected:
     using IdleOnStopModel<State>::IdleOnStopModel;
 };
 
+// A model whose read transactions deliver the bytes readNext gives while in State::Reading; a
+// read in any other state but Idle is refused and ends the transfer.
+template <typename State>
+class ReadableModel : public IdleOnStopModel<State> {
+public:
+    _drv_return_code read(uint8_t* out, bool, bool stop) final
+    {
+        std::lock_guard lock(this->mutex_);
+        if (this->state_ == State::Idle)
+            return ApiSuccess;
+        if (this->state_ != State::Reading) {
+            this->state_ = State::Idle;
+            return ApiFailed;
+        }
+        const uint8_t byte = readNext();
+        if (out != nullptr)
+            *out = byte;
+        if (stop)
+            this->state_ = State::Idle;
+        return ApiSuccess;
+    }
+
+protected:
+    using IdleOnStopModel<State>::IdleOnStopModel;
+
+    // Called under the mutex.
+    virtual uint8_t readNext() = 0;
+};
+
 // Base of the state objects of a model that keeps its protocol in states; each state refers
 // back to its model.
 template <typename Model>

@@ -30,6 +30,12 @@ public:
     // Whether the chip acknowledges an address byte with this 7-bit address: the master's
     // view of who is on the bus, since a chip answers every byte not meant for it too.
     virtual bool answersAddress(uint8_t address) const { return address != 0 && this->address() == address; }
+    // The state (as toXml writes it) of the chip with this 7-bit address that a transfer
+    // reaches through this one: itself, or a chip behind it; a null element for none.
+    virtual pugi::xml_node reachedToXml(uint8_t address, pugi::xml_node parent) const
+    {
+        return address != 0 && this->address() == address ? toXml(parent) : pugi::xml_node();
+    }
 
 protected:
     IfI2CDevice() = default;

@@ -161,6 +161,22 @@ bool Device::answersAddress(uint8_t address) const
     return false;
 }
 
+pugi::xml_node Device::reachedToXml(uint8_t address, pugi::xml_node parent) const
+{
+    if (address != 0 && this->address() == address)
+        return toXml(parent);
+    std::lock_guard lock(mutex_);
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        if (((control_ >> channel) & 1) == 0)
+            continue;
+        for (const auto& child : channels_[channel]) {
+            if (const pugi::xml_node reached = child->reachedToXml(address, parent))
+                return reached;
+        }
+    }
+    return {};
+}
+
 template <typename Call>
 void Device::forward(Call call)
 {

@@ -30,6 +30,8 @@ public:
     _drv_return_code read(uint8_t* out, bool start, bool stop) override;
     // Its own address, or one a chip of an enabled channel answers.
     bool answersAddress(uint8_t address) const override;
+    // Itself, or the first chip of an enabled channel that the address reaches.
+    pugi::xml_node reachedToXml(uint8_t address, pugi::xml_node parent) const override;
 
     // Appends the child to the channel's list, also while the bus is in use. False, attaching
     // nothing, for a channel outside 0..3, no child, or the multiplexer itself.

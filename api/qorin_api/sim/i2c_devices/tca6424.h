@@ -16,6 +16,7 @@ public:
     void select(uint8_t command) override;
     void set(uint8_t value) override;
     uint8_t get() override;
+    uint8_t peek(int port) const override { return ports_.at(static_cast<size_t>(port)); }
     void fill(uint8_t value) override;
     void toXml(pugi::xml_node groupElement) const override;
 

@@ -34,8 +34,14 @@ public:
     {
         if (!start || stop || busAddressOf(byte) != device_.address_)
             return;
-        if (isReadByte(byte))
-            throw std::runtime_error("Would not know where to read from");
+        // The chip keeps its command byte over a stop: the drivers' register reads end the
+        // command's write with a stop before they read.
+        if (isReadByte(byte)) {
+            if (device_.commanded_ == nullptr)
+                throw std::runtime_error("Would not know where to read from");
+            device_.enter(*device_.reading_, device_.commanded_);
+            return;
+        }
         device_.enter(*device_.writing_, nullptr);
     }
 
@@ -64,6 +70,7 @@ public:
             // The first data byte is the command byte. The group stays selected even when it
             // refuses the port the command names.
             group_ = &device_.selectRegister(byte);
+            device_.commanded_ = group_;
             group_->select(byte);
         }
         if (stop)
@@ -123,6 +130,7 @@ bool Device::setAddress(uint8_t address)
     std::lock_guard lock(mutex_);
     address_ = address;
     resetRegisters();
+    commanded_ = nullptr;
     enter(*idle_, nullptr);
     return true;
 }
@@ -149,6 +157,12 @@ RegisterGroup& Device::registerGroup(int index)
     if (index < 0 || index >= kGroupCount)
         throw std::runtime_error("Internal error");
     return *groups_[index];
+}
+
+uint8_t Device::outputPort(int port) const
+{
+    std::lock_guard lock(mutex_);
+    return groups_[Output]->peek(port);
 }
 
 void Device::throwInvalidCommand(uint8_t command)

@@ -20,6 +20,8 @@ public:
     virtual void select(uint8_t command) = 0;
     virtual void set(uint8_t value) = 0;
     virtual uint8_t get() = 0;
+    // What a read of the port delivers, without moving on to the next port.
+    virtual uint8_t peek(int port) const = 0;
     // Every port takes the value; what select chose stays.
     virtual void fill(uint8_t value) = 0;
     // Appends one "Register" per port.
@@ -35,7 +37,8 @@ protected:
 void registerToXml(pugi::xml_node groupElement, int port, uint8_t value);
 
 // Every exception inside a transfer answers ApiFailed and leaves the state it had reached: a
-// refused repeated start keeps the transaction open until a stop on an accepted byte.
+// refused repeated start keeps the transaction open until a stop on an accepted byte. The
+// last command byte stays with the chip, so a read transaction reads the group it selected.
 class Device : public ChipModel<std::mutex> {
 public:
     enum GroupIndex : int { Input = 0, Output = 1, PolarityInversion = 2, Configuration = 3 };
@@ -56,6 +59,8 @@ public:
 
     // Direct access, outside any transfer; an index above 3 throws std::runtime_error "Internal error".
     RegisterGroup& registerGroup(int index);
+    // A port of the output register, also while the bus is in use: what the chip drives.
+    uint8_t outputPort(int port) const;
     // The group a command byte names; throws std::runtime_error "Invalid command byte %#x".
     virtual RegisterGroup& selectRegister(uint8_t command) = 0;
     virtual const char* partNumber() const = 0;
@@ -75,6 +80,8 @@ private:
     void resetRegisters();
 
     Groups groups_;
+    // The group the last command byte selected; a read transaction reads it.
+    RegisterGroup* commanded_ = nullptr;
     std::unique_ptr<State> idle_;
     std::unique_ptr<State> writing_;
     std::unique_ptr<State> reading_;
@@ -87,6 +94,7 @@ public:
     void select(uint8_t) override {}
     void set(uint8_t value) override { value_ = value; }
     uint8_t get() override { return value_; }
+    uint8_t peek(int) const override { return value_; }
     void fill(uint8_t value) override { value_ = value; }
     void toXml(pugi::xml_node groupElement) const override { registerToXml(groupElement, 0, value_); }
 

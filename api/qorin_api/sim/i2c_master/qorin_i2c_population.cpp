@@ -3,6 +3,7 @@
 #include "qorin_api/sim/i2c_master/qorin_i2c_sim.h"
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/sim/i2c_devices/ad5245.h"
 #include "qorin_api/sim/i2c_devices/ad56x7y.h"
 #include "qorin_api/sim/i2c_devices/ak4452.h"
 #include "qorin_api/sim/i2c_devices/cy22150.h"
@@ -10,16 +11,20 @@
 #include "qorin_api/sim/i2c_devices/i2c_device_24lcxx.h"
 #include "qorin_api/sim/i2c_devices/lm73.h"
 #include "qorin_api/sim/i2c_devices/mcp4725.h"
+#include "qorin_api/sim/i2c_devices/monitor_adc.h"
+#include "qorin_api/sim/i2c_devices/pca9535.h"
 #include "qorin_api/sim/i2c_devices/pca9546.h"
 #include "qorin_api/sim/i2c_devices/tca6424.h"
 #include "qorin_api/sim/i2c_devices/tca64xx.h"
 #include "qorin_api/sim/i2c_devices/tpl0401x.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
+#include "qorin_api/sim/one_wire/switched_line.h"
 #include "qorin_api/sim/teds_sim/snx_teds.h"
 #include "qorin_api/sim/teds_sim/sub_module_identification.h"
 #include "qorin_api/top_level_api/ai_channel_layout/channel_location_map.h"
 #include "qorin_api/top_level_api/ai_channel_layout/eight_channel_board.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -61,7 +66,13 @@ constexpr uint8_t kBridge18 = write8(0x18);
 constexpr uint32_t kFrontEndWordEven = 0x40000;
 constexpr uint32_t kFrontEndWordOdd = 0x80000;
 
-enum class ChipKind { LM73, PCA9554, TCA6424, AD5627R, DAC7678 };
+// The adapter a board of a TEDS family carries on AI0 when its simulation description names
+// no channel module.
+constexpr const char* kDefaultSensorAdapter = "SNX-BR-ACC";
+constexpr int kTedsConnectors = 8;
+constexpr uint8_t kBridge = 0x18;
+
+enum class ChipKind { LM73, PCA9554, TCA6424, AD5627R, DAC7678, MonitorADC, AD5245 };
 
 // One chip on a bus of a board type, installed before the type's composite chips.
 struct PlainChip {
@@ -86,11 +97,26 @@ constexpr PlainChip kPlainChips[] = {
     {TAT_8652_DACC, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_8652_DACC, ChipKind::AD5627R, 0x0C, kBoardBus},
     {TAT_8652_DACC, ChipKind::AD5627R, 0x0F, kBoardBus},
-    {TAT_8652_DACC, ChipKind::PCA9554, 0x70, 1},
-    {TAT_8652_DACC, ChipKind::PCA9554, 0x70, 0x10},
-    {TAT_8652_DACC, ChipKind::PCA9554, 0x71, kBoardBus},
+    // The reference output's PCA9554A (HWaddress 1) and the CMR potentiometer (AD5245 1).
+    {TAT_8652_DACC, ChipKind::PCA9554, 0x39, kBoardBus},
+    {TAT_8652_DACC, ChipKind::AD5245, 0x2D, kBoardBus},
+    // Channels 0-3 on bus 1, channels 4-7 on bus 0x10: a PCA9554A (HWaddress 0) and the two
+    // limit monitors of the channels' inputs.
+    {TAT_8652_DACC, ChipKind::PCA9554, 0x38, 1},
+    {TAT_8652_DACC, ChipKind::MonitorADC, 0x21, 1},
+    {TAT_8652_DACC, ChipKind::MonitorADC, 0x22, 1},
+    {TAT_8652_DACC, ChipKind::PCA9554, 0x38, 0x10},
+    {TAT_8652_DACC, ChipKind::MonitorADC, 0x21, 0x10},
+    {TAT_8652_DACC, ChipKind::MonitorADC, 0x22, 0x10},
     {TAT_8652_DSTG, ChipKind::LM73, 0x49, kBoardBus},
+    {TAT_8652_DSTG, ChipKind::PCA9554, 0x39, kBoardBus}, // the reference output
+    // The connector panel: one PCA9554 (HWaddress 0-3) for each pair of channels.
+    {TAT_8652_DSTG, ChipKind::PCA9554, 0x38, kSecondEepromBus},
+    {TAT_8652_DSTG, ChipKind::PCA9554, 0x39, kSecondEepromBus},
+    {TAT_8652_DSTG, ChipKind::PCA9554, 0x3A, kSecondEepromBus},
+    {TAT_8652_DSTG, ChipKind::PCA9554, 0x3B, kSecondEepromBus},
     {TAT_8652_V, ChipKind::LM73, 0x49, kBoardBus},
+    {TAT_8652_V, ChipKind::PCA9554, 0x38, kSecondEepromBus}, // the base sequence's expander
     {TAT_CAN, ChipKind::LM73, 0x49, kBoardBus},
     {TAT_CAN, ChipKind::PCA9554, 0x3B, kBoardBus}, // the channels' termination switches
     {TAT_DI39, ChipKind::LM73, 0x49, kBoardBus},
@@ -181,6 +207,12 @@ private:
         case ChipKind::DAC7678:
             i2c_.installChip<dac7678::Device>(chip.bus, chip.address, chip.address);
             break;
+        case ChipKind::MonitorADC:
+            i2c_.installChip<monitor_adc::Device>(chip.bus, chip.address, chip.address);
+            break;
+        case ChipKind::AD5245:
+            i2c_.installChip<ad5245::Device>(chip.bus, chip.address, chip.address);
+            break;
         }
     }
 
@@ -240,17 +272,94 @@ private:
                                 ? OneWireDeviceList {}
                                 : subModuleOneWireDevices(found->second, static_cast<uint32_t>(channel)));
         }
-        i2c_.installDS2482({0, 1, 2, 3, 4, 5, 6, 7}, 0x18, 1, 8, lists);
+        i2c_.installDS2482({0, 1, 2, 3, 4, 5, 6, 7}, kBridge, 1, 8, lists);
     }
 
-    void installLowVoltage5138() { i2c_.installTCA6424PerChannel(aiCount()); }
+    // The port expander of that address on the bus; null for none.
+    std::shared_ptr<tca64xx::Device> expanderOn(uint32_t bus, uint8_t address) const
+    {
+        for (const auto& chip : i2c_.devicesOnBus(bus << 16)) {
+            if (chip->address() == address)
+                return std::dynamic_pointer_cast<tca64xx::Device>(chip);
+        }
+        return nullptr;
+    }
+    // A one-channel bridge whose line the board switches to the connector of one AI channel;
+    // AI channel c is 1-Wire channel c, on connector c.
+    void switchedTedsLine(uint32_t bus, onewire::SwitchedLine::Selector selector)
+    {
+        auto line = std::make_shared<onewire::SwitchedLine>(kTedsConnectors, std::move(selector));
+        i2c_.installDS2482({}, kBridge, bus, 1, std::vector<OneWireDeviceList> {OneWireDeviceList {line}});
+        for (int channel = 0; channel < kTedsConnectors; ++channel)
+            i2c_.setOneWireChannel(channel, line, static_cast<uint32_t>(channel));
+    }
+    // The 16-bit front-end expander of each AI channel: PCA9535 HWaddress = channel.
+    void frontEndExpanders8652()
+    {
+        const int count = aiCount();
+        for (int channel = 0; channel < std::min(count, kTedsConnectors); ++channel)
+            i2c_.installChip<pca9535::Device>(kBoardBus, static_cast<uint8_t>(0x20 + channel),
+                                              static_cast<uint8_t>(0x20 + channel));
+        if (count > kTedsConnectors)
+            throwSetupError();
+    }
+
+    // Bits 6-7 of PCA9554A 1 and 3 on the second EEPROM's bus select the channel.
+    void installLowVoltage5138()
+    {
+        i2c_.installTCA6424PerChannel(aiCount());
+        const auto low = expanderOn(kSecondEepromBus, 0x39);
+        const auto high = expanderOn(kSecondEepromBus, 0x3B);
+        switchedTedsLine(kSecondEepromBus, [low, high] {
+            if (!low || !high)
+                return -1;
+            const uint8_t a = low->outputPort(0);
+            const uint8_t b = high->outputPort(0);
+            return (a >> 6 & 1) | (b >> 6 & 1) << 1 | (b >> 7 & 1) << 2;
+        });
+    }
+    // A channel's front end is on the line while its port holds the TEDS state: the input
+    // bits 2-3 clear with bit 7 set, which no measuring word has; bit 6 of the board's
+    // PCA9554A 2 opens the line.
+    void installAccelerometer8652()
+    {
+        frontEndExpanders8652();
+        std::vector<std::shared_ptr<tca64xx::Device>> frontEnds;
+        for (int channel = 0; channel < std::min(aiCount(), kTedsConnectors); ++channel)
+            frontEnds.push_back(expanderOn(kBoardBus, static_cast<uint8_t>(0x20 + channel)));
+        const auto path = expanderOn(kBoardBus, kBoardPortExpander);
+        switchedTedsLine(kBoardBus, [path, frontEnds] {
+            if (!path || (path->outputPort(0) & 0x40) != 0)
+                return -1;
+            for (size_t channel = 0; channel < frontEnds.size(); ++channel) {
+                if (frontEnds[channel] && (frontEnds[channel]->outputPort(0) & 0xCC) == 0x80)
+                    return static_cast<int>(channel);
+            }
+            return -1;
+        });
+    }
+    // Bits 5-7 of the board's PCA9554 2 select the channel.
+    void installStrainGauge8652()
+    {
+        frontEndExpanders8652();
+        const auto lines = expanderOn(kBoardBus, kBoardPortExpander);
+        switchedTedsLine(kBoardBus, [lines] { return lines ? lines->outputPort(0) >> 5 & 7 : -1; });
+    }
+    // The TEDS families: a channel whose description names an SNX adapter carries it, and a
+    // board whose description names no channel module carries one on AI0. An adapter's image
+    // needs the library's TEDS templates.
+    void sensorAdapters()
+    {
+        snxChannelLoop();
+        if (channelModules().empty() && i2c_.placeAdapter_ && snxImagesAvailable())
+            i2c_.placeAdapter_(board_, 0, kDefaultSensorAdapter);
+    }
     void installMulti73xx()
     {
         const bool eightChannels = recordAiCount() == 8;
         frontEndSetWithBridges(i2c_.installPCA9546(4, kMux70), kMux70, kFrontEndWordEven, eightChannels ? 1 : 0);
         if (eightChannels)
             frontEndSetWithBridges(i2c_.installPCA9546(8, kMux70), kMux70, kFrontEndWordOdd, 1);
-        snxChannelLoop();
     }
     void installPower()
     {
@@ -263,8 +372,7 @@ private:
         for (int channel = 0; channel < count; ++channel) {
             if (channel >= static_cast<int>(kChannelBusWords.size()))
                 throwSetupError();
-            i2c_.installDS2482({channel}, 0x18, channelBus(channel), 1, {});
-            placeSnxAdapter(channel);
+            i2c_.installDS2482({channel}, kBridge, channelBus(channel), 1, {});
         }
         i2c_.installTCA6424PerChannel(count);
         i2c_.installTPL0401PerChannel(count);
@@ -286,7 +394,7 @@ private:
             i2c_.installTCA6408s(mux, muxAddress8, write8(0x20), {});
             i2c_.installTPL0401s(mux, muxAddress8, write8(0x2E), {});
         }
-        i2c_.installDS2482({0, 1, 2, 3, 4, 5, 6, 7}, 0x18, 1, 8, {});
+        i2c_.installDS2482({0, 1, 2, 3, 4, 5, 6, 7}, kBridge, 1, 8, {});
         i2c_.installTCA6408(write8(0x21), 1);
     }
     void installAcc73xx()
@@ -306,17 +414,28 @@ private:
     IfBoardAccess& access_;
 };
 
+// In order: a type's chips, then its sensor adapters.
 const QorinI2CSim::Population::Composite QorinI2CSim::Population::kComposites[] = {
     {TAT_5138_LV, &Population::installLowVoltage5138},
     {TAT_73XX_MULTI, &Population::installMulti73xx},
     {TAT_73XX_POWER, &Population::installPower},
     {TAT_95XX_POWER, &Population::installPower},
+    {TAT_8652_DACC, &Population::installAccelerometer8652},
+    {TAT_8652_DSTG, &Population::installStrainGauge8652},
     {TAT_8652_MULTI, &Population::installMulti8652},
     {TAT_47XX_AO, &Population::installAnalogOutput},
     {TAT_73XX_SUB, &Population::installSub73xx},
     {TAT_PELTRA, &Population::installPeltra},
     {TAT_73XX_ACC, &Population::installAcc73xx},
     {TAT_86XX_LV_ACC, &Population::installLowVoltageAcc86xx},
+    {TAT_5138_LV, &Population::sensorAdapters},
+    {TAT_73XX_MULTI, &Population::sensorAdapters},
+    {TAT_73XX_POWER, &Population::sensorAdapters},
+    {TAT_95XX_POWER, &Population::sensorAdapters},
+    {TAT_8652_DACC, &Population::sensorAdapters},
+    {TAT_8652_DSTG, &Population::sensorAdapters},
+    {TAT_8652_MULTI, &Population::sensorAdapters},
+    {TAT_86XX_LV_ACC, &Population::sensorAdapters},
 };
 
 void QorinI2CSim::Population::install(QorinBoardType type)

@@ -74,6 +74,14 @@ TEST_F(QorinBoardSimTest, SampleCountRegisterKeepsTheLastCountRead)
 
     boards[0].rates[0].factor = 0;
     EXPECT_EQ(read(0, 1, 0x18), 20u);
+
+    // An 86XX board's converters at 2000 times 1 kS/s pass the register's 32 bits after 36
+    // minutes: it holds the low 32 bits of the converter count.
+    boards[0].rates[0].factor = 2000;
+    acq->boards[0].samplesSinceStart = 2147484;
+    EXPECT_EQ(read(0, 1, 0x18), 704u);
+    acq->boards[0].samplesSinceStart = (uint64_t {1} << 32) + 3;
+    EXPECT_EQ(read(0, 1, 0x18), 6000u) << "a count of scans beyond 32 bits";
 }
 
 TEST_F(QorinBoardSimTest, InitNeedsSystemAndBoard)

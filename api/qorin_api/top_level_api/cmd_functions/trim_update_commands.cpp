@@ -149,7 +149,8 @@ int CmdUpdateCTRIMM(int nBoardNo, int nCommandId, int nChannelNo)
 }
 
 // Bits 12-13 of a channel's PCA9535 port connect its AD5245 while the value is written; every
-// port read at the start is written back at the end.
+// port read at the start is written back at the end. A channel without its value stops the
+// routine there: its port keeps the AD5245 connected and no port is written back.
 int Qorin8652dACC_UpdateCMR(int boardno, int channelno)
 {
     QORIN_TRACE_SCOPE(3, " int boardno = {}, int channelno = {},", boardno, channelno);
@@ -163,22 +164,19 @@ int Qorin8652dACC_UpdateCMR(int boardno, int channelno)
         QN_CMD_LOG_RESULT(GetPCA9535InputPort(boardno, channels[i], kPortExpanderWord, &saved[i]));
         QN_CMD_LOG_RESULT(SetPCA9535OutputPort(boardno, channels[i], kPortExpanderWord, saved[i] & ~kCmrBits));
     }
-    int32_t result = 0;
-    for (size_t i = 0; i < channels.size() && result == 0; ++i) {
+    for (size_t i = 0; i < channels.size(); ++i) {
         QN_CMD_LOG_RESULT(SetPCA9535OutputPort(boardno, channels[i], kPortExpanderWord, saved[i] | kCmrBits));
         const pugi::xml_node value = findChannelAINodeBase(boardno, channels[i]).first_element_by_path("CMR/ID0");
         if (!value) {
-            result = ERR_INTERNAL_ERROR;
-            break;
+            QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
+            return ERR_INTERNAL_ERROR;
         }
         QN_CMD_LOG_RESULT(I2C_SetAD5245(boardno, kCmrPotentiometer, calibrationValue(value, 128)));
         QN_CMD_LOG_RESULT(SetPCA9535OutputPort(boardno, channels[i], kPortExpanderWord, saved[i] & ~kCmrBits));
     }
-    // Every saved port goes back, also after a channel without calibration.
     for (size_t i = 0; i < channels.size(); ++i)
         QN_CMD_LOG_RESULT(SetPCA9535OutputPort(boardno, channels[i], kPortExpanderWord, saved[i]));
-    QN_CMD_LOG_RESULT(result);
-    return result;
+    return 0;
 }
 
 int QorinLV_UpdateCMR(int boardno, int channelno)

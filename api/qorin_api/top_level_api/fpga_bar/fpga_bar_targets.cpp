@@ -10,12 +10,14 @@
 #include <strings.h>
 #include <vector>
 
+// Offsets of the whole 16-bit window, 0x4000 and above too, in either form.
 std::optional<uint16_t> parseHexOrDecimal16(const std::string& text)
 {
-    constexpr size_t kMaxChars = 4;
-    if (text.empty() || text.size() > kMaxChars)
-        return std::nullopt;
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    constexpr size_t kMaxHexDigits = 4;
+    constexpr size_t kMaxDecimalDigits = 5;
+    if (text.empty() || text.size() > (hex ? 2 + kMaxHexDigits : kMaxDecimalDigits))
+        return std::nullopt;
     const char* first = text.data() + (hex ? 2 : 0);
     const char* last = text.data() + text.size();
     uint32_t value = 0;

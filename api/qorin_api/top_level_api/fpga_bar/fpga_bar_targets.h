@@ -19,5 +19,5 @@ int32_t GetFPGABar2_Str(const TargetPart& tgt, const TargetPart& subtgt, const s
 // is not "Bar<...>/<offset>", ERR_GET_VALUE when the read fails (value untouched then).
 int32_t GetFPGABarRegister(int32_t board, const std::string& item, uint32_t bar, std::string& value);
 
-// At most four characters: "0x"/"0X" and hexadecimal digits, or decimal digits; at most 0xFFFF.
+// "0x"/"0X" and at most four hexadecimal digits, or at most five decimal digits; at most 0xFFFF.
 std::optional<uint16_t> parseHexOrDecimal16(const std::string& text);

@@ -146,11 +146,10 @@ int answerQuery(const Query& query, sim::QorinSystemSim& simulator, pugi::xml_do
         const int clock = hexClock(root.attribute("clock").value());
         if ((address & 0xFF) == 0 || clock == -1)
             return ERR_INTERNAL_ERROR;
+        // Also a chip behind a multiplexer, on the channel the multiplexer has enabled.
         for (const auto& device : simulator.i2cDevicesOnBus(query.board, static_cast<uint32_t>(clock))) {
-            if (device != nullptr && device->address() == ((address & 0xFF) >> 1)) {
-                answer = device->toXml(document);
-                return answer ? ERR_NONE : ERR_INTERNAL_ERROR;
-            }
+            if (device != nullptr && (answer = device->reachedToXml(static_cast<uint8_t>((address & 0xFF) >> 1), document)))
+                return ERR_NONE;
         }
         return ERR_INTERNAL_ERROR;
     }

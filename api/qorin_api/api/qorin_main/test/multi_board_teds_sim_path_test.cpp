@@ -18,10 +18,7 @@
 #include "qorin_api/sim/teds_sim/snx_teds.h"
 #include "qorin_api/sim/teds_sim/sub_module_identification.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/PropertyXML/value_variant.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/teds_hw_access_hsmulti.h"
-#include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/teds_hw/snx_data.h"
 #include "qorin_api/top_level_api/teds_hw/snx_decoder.h"
@@ -61,22 +58,10 @@ protected:
         ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
         access_ = std::dynamic_pointer_cast<teds::TEDSHWAccessCommon>(board().getBackends()->getTedsHWAccess());
         ASSERT_NE(dynamic_cast<teds::TEDSHWAccess_hsmulti*>(access_.get()), nullptr) << "the family's access";
-        // No catalogue mode lists the feature yet; the channels under test do here.
-        for (const int channel : {kAdapterChannel, kSubModuleChannel})
-            supportTeds(channel);
     }
     void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
 
     QorinBoard& board() const { return *QorinBoardMgr::instance()->getBoard(board_); }
-
-    void supportTeds(int channel)
-    {
-        PropertyMap* mode = prop_util::getChannelModeProperties(
-            board().getProperties(), channel, PropChannelAI,
-            GetChannelModeName(board().getDeviceRecord(), channel, PropChannelAI));
-        ASSERT_NE(mode, nullptr) << channel;
-        mode->addElement("ChannelFeatures", ValueVariant("SupportTEDS"));
-    }
 
     // The simulated bridge that serves the analog channel's line.
     std::shared_ptr<qorin_api_sim::ds2482::Device> bridgeOf(int channel, uint8_t& bridgeChannel) const

@@ -36,7 +36,9 @@ TEST(SelfCalAndBarSimulatedBoard, RegistersAndSelfCalibrationReset)
     int result = -1;
     EXPECT_EQ(getText("BoardId0/FPGA", "Bar1/0", &result), "33554437") << "the board type word 0x02000005";
     EXPECT_EQ(result, ERR_NONE);
-    getText("BoardId0/FPGA", "Bar1/0x100", &result);
+    getText("BoardId0/FPGA", "Bar1/0x40C0", &result);
+    EXPECT_EQ(result, ERR_NONE) << "registers above 0x3FFF too";
+    getText("BoardId0/FPGA", "Bar1/0x10000", &result);
     EXPECT_EQ(result, ERR_PARAM_INVALID);
 
     EXPECT_EQ(KaLoSetParam_i32(0, kCmdResetSelfCal, 0), ERR_NONE);

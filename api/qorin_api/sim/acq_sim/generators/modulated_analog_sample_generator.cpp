@@ -3,6 +3,8 @@
 #include "qorin_api/sim/acq_sim/generators/analog_math.h"
 #include "qorin_api/sim/acq_sim/generators/generator_params.h"
 
+#include <cmath>
+
 namespace acq_sim {
 
 namespace {
@@ -13,8 +15,6 @@ ModulatedAnalogSampleGenerator::ModulatedAnalogSampleGenerator(const ScanEntries
                                                                IfDataGeneratorTimeBase& timeBase)
     : DefaultAnalogSampleGenerator(entries, timeBase)
 {
-    modFrequency_ = wave_.frequency / ((static_cast<double>(firstEntry().ChannelNr) + 1.0) * 100.0);
-    modPhaseStep_ = analog_math::phaseStep(timeBase_.sampleRate(), modFrequency_);
 }
 
 bool ModulatedAnalogSampleGenerator::hasParam(const std::string& key) const
@@ -39,6 +39,26 @@ bool ModulatedAnalogSampleGenerator::setParam(const std::string& key, const std:
         return true;
     }
     return DefaultAnalogSampleGenerator::setParam(key, value);
+}
+
+int32_t ModulatedAnalogSampleGenerator::sample(uint64_t index) const
+{
+    if (modPhaseStep_ == 0.0)
+        return DefaultAnalogSampleGenerator::sample(index);
+    const auto i = static_cast<double>(index);
+    const double envelope = 0.5 * (1.0 + std::cos(i * modPhaseStep_));
+    return analog_math::truncToInt32(wave_.amplitude * std::sin(i * phaseStep_) * envelope * wave_.scaling);
+}
+
+void ModulatedAnalogSampleGenerator::samples(uint64_t first, std::span<int32_t> values) const
+{
+    // Unmodulated, the sine's fast run.
+    if (modPhaseStep_ == 0.0) {
+        DefaultAnalogSampleGenerator::samples(first, values);
+        return;
+    }
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = sample(first + k);
 }
 
 void ModulatedAnalogSampleGenerator::updatePhaseSteps()

@@ -1,3 +1,4 @@
+#include "qorin_api/sim/i2c_devices/pca9535.h"
 #include "qorin_api/sim/i2c_devices/tca6424.h"
 #include "qorin_api/sim/i2c_devices/tca64xx.h"
 
@@ -42,6 +43,7 @@ Registers powerOn(int ports)
 std::unique_ptr<Device> pca9554() { return std::make_unique<qorin_api_sim::pca9554::Device>(0x20); }
 std::unique_ptr<Device> tca6408() { return std::make_unique<qorin_api_sim::tca6408::Device>(0x20); }
 std::unique_ptr<Device> tca6424() { return std::make_unique<qorin_api_sim::tca6424::Device>(0x22); }
+std::unique_ptr<Device> pca9535() { return std::make_unique<qorin_api_sim::pca9535::Device>(0x20); }
 
 struct Change {
     int group;
@@ -104,6 +106,10 @@ const std::vector<Case>& eightBitCases()
         {"a read while writing is refused", {startByte(kWrite20), readByte({}).refused(), dataByte(0x01), stopByte(0x12)},
          {{Device::Output, 0, 0x12}}},
         {"a read address from Idle is refused", {startByte(kRead20).refused(), readByte({}), dataByte(0x01)}, {}},
+        {"a read transaction reads the group of the last command, also after a stop",
+         {startByte(kWrite20), dataByte(0x03), stopByte(0x0F), startByte(kWrite20), stopByte(0x03), startByte(kRead20),
+          readStop(0x0F), startByte(kRead20), readStop(0x0F)},
+         {{Device::Configuration, 0, 0x0F}}},
         {"another chip's transfer is ignored", {startByte(0x42), dataByte(0x01), stopByte(0x00), readByte({})}, {}},
         {"start with stop to Idle is ignored", {startByte(kWrite20).withStop(), dataByte(0x01), readByte({})}, {}},
         {"Reading without a command byte refuses reads",
@@ -155,6 +161,32 @@ TEST(Tca6424Device, RegisterTransfers)
                  {"port 3 is refused after its group was selected",
                   {startByte(kWrite22), dataByte(0x07).refused(), dataByte(0xAA), stopByte(0xBB)},
                   {{Device::Output, 0, 0xAA}, {Device::Output, 1, 0xBB}}},
+             });
+}
+
+// The 16-bit words of the 8652 front ends: a command names the register and its first port,
+// every byte moves to the other port, and the input port reads back what output pins drive.
+TEST(Pca9535Device, RegisterTransfers)
+{
+    runCases(pca9535, 2, 0x20,
+             {
+                 {"a word, low port first",
+                  {startByte(kWrite20), dataByte(0x02), dataByte(0x9C), stopByte(0x10)},
+                  {{Device::Output, 0, 0x9C}, {Device::Output, 1, 0x10}}},
+                 {"the port pair toggles",
+                  {startByte(kWrite20), dataByte(0x03), dataByte(0xA1), dataByte(0xA2), stopByte(0xA3)},
+                  {{Device::Output, 1, 0xA3}, {Device::Output, 0, 0xA2}}},
+                 {"outputs read back at the input port; inputs read their own level",
+                  {startByte(kWrite20), dataByte(0x06), dataByte(0x00), stopByte(0xF0), startByte(kWrite20),
+                   dataByte(0x02), dataByte(0x34), stopByte(0x12), startByte(kWrite20), dataByte(0x00),
+                   startByte(kRead20), readByte(0x34), readStop(0x02)},
+                  {{Device::Configuration, 0, 0x00}, {Device::Configuration, 1, 0xF0}, {Device::Output, 0, 0x34},
+                   {Device::Output, 1, 0x12}, {Device::Input, 0, 0x34}, {Device::Input, 1, 0x02}}},
+                 {"the input port takes no write",
+                  {startByte(kWrite20), dataByte(0x00), stopByte(0x5A)}, {}},
+                 {"commands above 7 are refused",
+                  {startByte(kWrite20), dataByte(0x08).refused(), dataByte(0x04), stopByte(0x0F)},
+                  {{Device::PolarityInversion, 0, 0x0F}}},
              });
 }
 

@@ -5,6 +5,7 @@
 #include "qorin_api/sim/one_wire/ds2431.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/teds_sim/one_wire_memories.h"
+#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "qorin_api/testing/fake_board_access.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,19 @@ protected:
         i2c.i2cReadByte(false, true, &status);
         return (status & qorin_api_sim::ds2482::kPresence) != 0;
     }
+    // Bytes to a chip on the bus of a selection word: start with its address, the rest, stop.
+    void writeChip(uint32_t word, uint8_t address8, const std::vector<uint8_t>& bytes)
+    {
+        i2c.i2cClockSelect(word, 1);
+        i2c.i2cWriteByte(true, false, address8, 0);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            i2c.i2cWriteByte(false, i + 1 == bytes.size(), bytes[i], 0);
+    }
+    bool presenceOn(uint32_t word)
+    {
+        i2c.i2cClockSelect(word, 1);
+        return presenceOnBus();
+    }
     // Puts a memory on 1-Wire channel c only.
     void onlyChannelHasADevice(int c, int channels)
     {
@@ -110,13 +124,12 @@ TEST_F(Population, PlainChipsByType)
     } cases[] = {
         {TAT_7324_DLV, 1, {{"TCA6424", 0x22}}},
         {TAT_7324_DLV, 2, {{"LM73", 0x48}}},
-        {TAT_8652_DACC, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}, {"AD5627R", 0x0C}, {"AD5627R", 0x0F}, {"PCA9554", 0x71}}},
-        {TAT_8652_DACC, 0x10, {{"PCA9554", 0x70}}},
+        {TAT_8652_V, 0x800, {{"24LCxx", 0x50}, {"PCA9554", 0x38}}},
         {TAT_COUNTER, 0x20, {{"AD5627R", 0x0C}}},
         {TAT_COUNTER, 0x40, {}},
         {TAT_TIMING, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}}},
         {TAT_TIMING, 0x800, {{"24LCxx", 0x50}, {"PCA9554", 0x38}}},
-        {TAT_5138_LV, 0x800, {{"24LCxx", 0x50}, {"PCA9554", 0x39}, {"PCA9554", 0x3B}, {"DAC7678", 0x4A}}},
+        {TAT_5138_LV, 0x800, {{"24LCxx", 0x50}, {"PCA9554", 0x39}, {"PCA9554", 0x3B}, {"DAC7678", 0x4A}, {"DS2482", 0x18}}},
         {TAT_CAN_FD, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}}},
         {TAT_CAN, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}, {"PCA9554", 0x3B}}},
         {TAT_UNKNOWN, 0x400, {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}}},
@@ -126,6 +139,90 @@ TEST_F(Population, PlainChipsByType)
         populate(c.type);
         EXPECT_EQ(chipsOn(c.key), c.chips) << c.type << "/" << c.key;
     }
+}
+
+// The chips the 8652 accelerometer board's updaters, reference output, CMR trim and
+// initialisation address; the TEDS line reaches a channel while its front end is in its TEDS
+// state and the board's line switch (bit 6 of PCA9554A 2) is low.
+TEST_F(Population, Accelerometer8652)
+{
+    populate(TAT_8652_DACC, 8, 8);
+    Chips board = {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}, {"AD5627R", 0x0C},
+                   {"AD5627R", 0x0F}, {"PCA9554", 0x39}, {"AD5245", 0x2D}};
+    for (int channel = 0; channel < 8; ++channel)
+        board.emplace_back("PCA9535", 0x20 + channel);
+    board.emplace_back("DS2482", 0x18);
+    EXPECT_EQ(chipsOn(0x400), board);
+    for (uint32_t key : {1u, 0x10u})
+        EXPECT_EQ(chipsOn(key), (Chips {{"PCA9554", 0x38}, {"MonitorADC", 0x21}, {"MonitorADC", 0x22}})) << key;
+
+    onlyChannelHasADevice(3, 8);
+    EXPECT_FALSE(presenceOn(0x4000000)) << "every front end at power-on";
+    writeChip(0x4000000, 0x46, {0x02, 0x92, 0x10}); // AI3's PCA9535 in the TEDS state
+    EXPECT_FALSE(presenceOn(0x4000000)) << "line switch high";
+    writeChip(0x4000000, 0x74, {0x01, 0xBF});
+    EXPECT_TRUE(presenceOn(0x4000000));
+    writeChip(0x4000000, 0x46, {0x02, 0x9C, 0x30}); // a differential input
+    EXPECT_FALSE(presenceOn(0x4000000));
+}
+
+// The strain-gauge board: its front ends and reference output on the board bus, the connector
+// panel on channel 11, and the TEDS line on the channel that bits 5-7 of PCA9554 2 select.
+TEST_F(Population, StrainGauge8652)
+{
+    populate(TAT_8652_DSTG, 8, 8);
+    Chips board = {{"PCA9554", 0x3A}, {"PCA9554", 0x3C}, {"LM73", 0x49}, {"PCA9554", 0x39}};
+    for (int channel = 0; channel < 8; ++channel)
+        board.emplace_back("PCA9535", 0x20 + channel);
+    board.emplace_back("DS2482", 0x18);
+    EXPECT_EQ(chipsOn(0x400), board);
+    EXPECT_EQ(chipsOn(0x800), (Chips {{"24LCxx", 0x50}, {"PCA9554", 0x38}, {"PCA9554", 0x39}, {"PCA9554", 0x3A},
+                                      {"PCA9554", 0x3B}}));
+    onlyChannelHasADevice(5, 8);
+    writeChip(0x4000000, 0x74, {0x01, 0xBF});
+    EXPECT_TRUE(presenceOn(0x4000000));
+    writeChip(0x4000000, 0x74, {0x01, 0x5F});
+    EXPECT_FALSE(presenceOn(0x4000000)) << "channel 2";
+}
+
+// The 5138 LV board's one TEDS line, switched by bits 6-7 of PCA9554A 1 and 3 on channel 11.
+TEST_F(Population, LowVoltage5138TedsLine)
+{
+    populate(TAT_5138_LV, 8, 8);
+    onlyChannelHasADevice(5, 8);
+    writeChip(0x8000000, 0x72, {0x01, 0x40});
+    writeChip(0x8000000, 0x76, {0x01, 0x80});
+    EXPECT_TRUE(presenceOn(0x8000000));
+    writeChip(0x8000000, 0x76, {0x01, 0x40});
+    EXPECT_FALSE(presenceOn(0x8000000)) << "channel 3";
+}
+
+// A board of a TEDS family whose description names no channel module carries an adapter on
+// AI0; a description that names modules decides alone, and without the TEDS templates no
+// adapter is made.
+TEST_F(Population, TedsFamiliesCarryAnAdapterOnAi0)
+{
+    QorinTEDSParserMgr::CreateInstance();
+    for (QorinBoardType type : {TAT_5138_LV, TAT_73XX_MULTI, TAT_73XX_POWER, TAT_95XX_POWER, TAT_8652_DACC,
+                                TAT_8652_DSTG, TAT_8652_MULTI, TAT_86XX_LV_ACC}) {
+        placed.clear();
+        populate(type, 8, 8);
+        EXPECT_EQ(placed, (decltype(placed) {{0, 0, "SNX-BR-ACC"}})) << type;
+    }
+    for (QorinBoardType type : {TAT_7324_DLV, TAT_73XX_ACC, TAT_73XX_SUB, TAT_8652_V}) {
+        placed.clear();
+        populate(type, 8, 8);
+        EXPECT_TRUE(placed.empty()) << type;
+    }
+    boards[0].simulationInfo.ChannelModules = {{"AI1", "SNX-BR-TH-K"}};
+    placed.clear();
+    populate(TAT_8652_DACC, 8, 8);
+    EXPECT_EQ(placed, (decltype(placed) {{0, 1, "SNX-BR-TH-K"}}));
+    QorinTEDSParserMgr::DestroyInstance();
+    boards[0].simulationInfo.ChannelModules.clear();
+    placed.clear();
+    populate(TAT_8652_DACC, 8, 8);
+    EXPECT_TRUE(placed.empty());
 }
 
 TEST_F(Population, PerChannelChipsOf5138)

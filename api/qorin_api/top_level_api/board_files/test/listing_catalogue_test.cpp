@@ -6,6 +6,7 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
@@ -22,6 +23,7 @@
 #include "qorin_api/top_level_api/board_files/enclosure_property_xml.h"
 #include "qorin_api/top_level_api/board_files/listing_documents.h"
 #include "qorin_api/top_level_api/board_files/listing_lookups.h"
+#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "xml_wrapper/xpugi.h"
@@ -107,7 +109,6 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/BoardTypeWord", "02000005"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/ConModel", "FFFFFFFF"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/FpgaType", "Avalon"},
-    {"QORIN-7324-dLV", "BoardSetup/BaseBoard/ScanLayout", "Avalon"},
     {"QORIN-7324-dLV", "BoardSetup/BaseBoard/InitFunction", "initQorin_7324_Family"},
     {"QORIN-7324-dLV", "Key2Name/KEY/DisplayName", "QORIN-7324-dLV"},
     {"QORIN-7324-dLV", "Key2Name/KEY/InternalId/Archetype", "TAT_7324_DLV"},
@@ -688,6 +689,20 @@ protected:
         return GenerateBoardPropertyXML(n, 0xFFFFFFFF);
     }
 
+    // The property document of each catalogued family, and the board n that holds the family's
+    // default base EEPROM document.
+    template <class Check>
+    void forEveryFamily(Check check)
+    {
+        int n = 0;
+        for (const Family& family : kFamilies) {
+            SCOPED_TRACE(family.name);
+            const auto document = propertyDocument(n, family);
+            ASSERT_NE(document, nullptr);
+            check(document->document_element(), *QorinBoardMgr::instance()->getBoard(n++));
+        }
+    }
+
     LibraryModules modules_; // boards open as the library opens them
     int savedMode_ = DevGetBackendMode();
     log_test::LogEnvironment logs_;
@@ -744,6 +759,75 @@ TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
         }
         ++n;
     }
+}
+
+// The FPGA type sizes a board's analog samples (the scan size comes from it), the board type
+// chooses the layout that places them: one sample a 32-bit word for the Cyclone III layout and
+// the legacy type, packed samples for the Avalon-bus, analog-output and TIRVO layouts. The
+// CAN-FD layout carries no analog samples.
+TEST_F(ListingCatalogue, EveryFamilysFpgaTypeSizesItsSamplesAsItsLayoutPlacesThem)
+{
+    forEveryFamily([](const pugi::xml_node& root, const QorinBoard&) {
+        const pugi::xml_node base = root.first_element_by_path("BoardSetup/BaseBoard");
+        const auto descriptors = createScanDescriptors(boardTypeFromString(xpugi::getNodeText(base.child("Archetype"))));
+        if (!descriptors[0])
+            return;
+        const std::string fpga = xpugi::getNodeText(base.child("FpgaType"));
+        switch (descriptors[0]->getDescriptorType()) {
+        case 0:
+            EXPECT_EQ(fpga, "Legacy");
+            break;
+        case 4:
+            break;
+        default:
+            EXPECT_TRUE(fpga == "Avalon" || fpga == "Lattice_1") << fpga;
+        }
+    });
+}
+
+// A board takes its channel counts from its base EEPROM document; the features its catalogue
+// entry describes are those of the family's default document.
+TEST_F(ListingCatalogue, EveryFamilysFeaturesAreThoseOfItsDefaultEepromDocument)
+{
+    struct Feature {
+        const char* entry;  // below the property document
+        const char* eeprom; // below the base EEPROM document's BoardFeatures
+    };
+    static const Feature features[] = {
+        {"BoardFeatures/AI/Channels", "AI"},          {"BoardFeatures/CNT/Channels", "CNT"},
+        {"BoardFeatures/BoardCNT/Channels", "BoardCNT"}, {"BoardFeatures/CAN/Channels", "CAN"},
+        {"Variable/ChnCnt/CANFD", "CANFD"},           {"BoardFeatures/Discret/Channels", "Discret"},
+        {"BoardFeatures/ARef/Channels", "ARef"},      {"Variable/ChnCnt/UART", "UART"},
+    };
+    forEveryFamily([](const pugi::xml_node& root, const QorinBoard& board) {
+        const pugi::xml_node eeprom = board.getBaseEepromXml()->document_element().child("BoardFeatures");
+        const auto count = [](const pugi::xml_node& node) { return std::atoi(xpugi::getNodeText(node).c_str()); };
+        for (const Feature& feature : features)
+            EXPECT_EQ(count(root.first_element_by_path(feature.entry)), count(eeprom.child(feature.eeprom))) << feature.eeprom;
+    });
+}
+
+// Every rate a family's limits allow lies within the rates its default factory calibration
+// was taken at (an oversampling converter's rate too): the calibration brackets the rate.
+TEST_F(ListingCatalogue, EveryFamilysCalibrationCoversItsRateLimits)
+{
+    forEveryFamily([](const pugi::xml_node& root, const QorinBoard& board) {
+        const pugi::xml_node acquisition = root.first_element_by_path("AcquisitionProperties/AcqProp");
+        const pugi::xml_node limits = acquisition.child("SampleRate");
+        const double lowest = limits.attribute("ProgMin").as_double();
+        double highest = limits.attribute("ProgMax").as_double();
+        if (const pugi::xml_node converter = acquisition.first_element_by_path("OverSamplingSampleRate/ID0"))
+            highest = std::max(highest, std::stod(xpugi::getNodeText(converter)));
+        const pugi::xml_node eeprom = board.getBaseEepromXml()->document_element();
+        for (const pugi::xpath_node& found : eeprom.select_nodes("CalMethod/*/SampleRate")) {
+            std::vector<double> rates;
+            for (const pugi::xml_node point : found.node().children())
+                rates.push_back(std::stod(xpugi::getNodeText(point)));
+            ASSERT_FALSE(rates.empty());
+            EXPECT_LE(rates.front(), lowest) << found.node().parent().name();
+            EXPECT_GE(rates.back(), highest) << found.node().parent().name();
+        }
+    });
 }
 
 // A whole number as the board reads buffer limits and defaults: an optional sign, then digits.

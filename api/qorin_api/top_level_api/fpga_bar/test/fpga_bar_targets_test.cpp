@@ -57,7 +57,8 @@ TEST_F(FpgaBar, ItemsSelectBarAndOffset)
     const Case cases[] = {
         {"Bar1/0", 1, 0},      {"Bar1/256", 1, 256},    {"Bar1/0xFC", 1, 252}, {"bar2/0X10", 2, 16},
         {"BAR0/0x10", 0, 16},  {"Bar2//0x10", 2, 16},   {"Bar07/0x10", 0, 16}, {"Bar1/9996", 1, 9996},
-        {"Bar0/0040", 0, 40},
+        {"Bar0/0040", 0, 40},  {"Bar1/0x100", 1, 256},  {"Bar1/0x4000", 1, 0x4000}, {"Bar1/16576", 1, 0x40C0},
+        {"Bar1/0xFFFC", 1, 0xFFFC},
     };
     for (const Case& c : cases) {
         const Read r = read("BoardId3/FPGA", c.item);
@@ -69,8 +70,8 @@ TEST_F(FpgaBar, ItemsSelectBarAndOffset)
 
 TEST_F(FpgaBar, MalformedItemsAreRefusedBeforeAnyRead)
 {
-    for (const char* item : {"Bar1/0x100", "Bar0/0x42", "Bar0", "Bar0/", "Bar0/0x40/1", "Bar0/10000", "Bar0/0x",
-                             "Bar0/-4", "Bar0/+4", "Bar0/4 ", "Bar0/0xG0"}) {
+    for (const char* item : {"Bar1/0x10000", "Bar1/65536", "Bar1/000040", "Bar0/0x42", "Bar0", "Bar0/", "Bar0/0x40/1",
+                             "Bar0/0x", "Bar0/-4", "Bar0/+4", "Bar0/4 ", "Bar0/0xG0"}) {
         EXPECT_EQ(read("BoardId0/FPGA", item).result, ERR_PARAM_INVALID) << item;
         EXPECT_TRUE(device.calls().empty()) << item;
     }

@@ -160,6 +160,27 @@ TEST_F(SimProps, QueriesAnswerTheStateElement)
     EXPECT_EQ(value.rfind("<CANSim", 0), 0u);
 }
 
+// A chip behind a multiplexer is the one a transfer to its address reaches: on the channel the
+// multiplexer has enabled, and only there.
+TEST_F(SimProps, AnI2cQueryReachesAChipBehindAMultiplexer)
+{
+    setUpBoards({TAT_CAN});
+    sim::QorinI2CSim& i2c = system->getBoardSim(0).i2c();
+    i2c.installTCA6424s(i2c.installPCA9546(4, 0xE0), 0xE0, 0x44, {2});
+    const std::string tca6424 = "<i2c board=\"0\" address=\"68\" clock=\"40000\"/>";
+    query(tca6424, ERR_INTERNAL_ERROR);
+    i2c.i2cClockSelect(0x40000, 1);
+    i2c.i2cWriteByte(true, false, 0xE0, 0); // the multiplexer at 0x70: channel 1
+    i2c.i2cWriteByte(false, true, 0x02, 0);
+    query(tca6424, ERR_INTERNAL_ERROR);
+    i2c.i2cWriteByte(true, false, 0xE0, 0); // channel 2
+    i2c.i2cWriteByte(false, true, 0x04, 0);
+    EXPECT_EQ(query(tca6424, ERR_NONE).rfind("<Device PartNumber=\"TCA6424\"", 0), 0u);
+    EXPECT_EQ(query("<i2c board=\"0\" address=\"224\" clock=\"40000\"/>", ERR_NONE).rfind("<Device PartNumber=\"PCA9546\"", 0),
+              0u)
+        << "the multiplexer itself";
+}
+
 TEST_F(SimProps, QueryFailures)
 {
     setUpBoards({TAT_CAN});

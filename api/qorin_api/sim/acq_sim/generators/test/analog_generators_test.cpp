@@ -142,19 +142,38 @@ TEST(DefaultAnalogSampleGenerator, SampleWidthFollowsTheFirstEntry)
     }
 }
 
-TEST(ModulatedAnalogSampleGenerator, WritesTheSineAndKeepsItsModulationFrequency)
+// Without a modulation frequency the plain sine (the default wave of channels 0 and 1); with
+// one, the sine's amplitude follows (1 + cos) / 2 of the modulation, at the generator's rate.
+TEST(ModulatedAnalogSampleGenerator, ModulatesTheSinesAmplitude)
 {
     FakeTimeBase clock;
     const std::vector<ScanEntry> entries {analogEntry(3, 0, 16)};
     ModulatedAnalogSampleGenerator modulated(entries, clock);
     DefaultAnalogSampleGenerator sine(entries, clock);
+    EXPECT_EQ(modulated.getParam("SIGNAL_MOD_FREQUENCY"), "0");
     for (uint64_t i : {0u, 3u, 17u, 250u})
-        EXPECT_EQ(modulated.sample(i), sine.sample(i));
-    EXPECT_EQ(modulated.getParam("SIGNAL_MOD_FREQUENCY"), acq_sim::params::formatDouble(125.0 / 400.0));
-    EXPECT_TRUE(modulated.hasParam("signal_mod_frequency"));
+        EXPECT_EQ(modulated.sample(i), sine.sample(i)) << i;
+
+    ASSERT_TRUE(modulated.setParam("signal_mod_frequency", "2.5"));
+    const double rate = clock.rate;
+    const double step = 2 * pi / (rate / 125.0);
+    const double modStep = 2 * pi / (rate / 2.5);
+    std::vector<int32_t> run(600);
+    modulated.samples(0, run);
+    for (uint64_t i : {1u, 3u, 17u, 250u, 599u}) {
+        const double envelope = 0.5 * (1.0 + std::cos(i * modStep));
+        const auto expected = static_cast<int32_t>(32767 * std::sin(i * step) * envelope * 0.8);
+        EXPECT_EQ(modulated.sample(i), expected) << i;
+        EXPECT_EQ(run[i], expected) << i;
+    }
+    EXPECT_LT(std::abs(modulated.sample(static_cast<uint64_t>(rate / 5.0 + rate / 500.0))),
+              std::abs(sine.sample(static_cast<uint64_t>(rate / 5.0 + rate / 500.0))) / 100)
+        << "the envelope's zero";
+
     EXPECT_FALSE(modulated.setParam("SIGNAL_MOD_FREQUENCY", "-1"));
     EXPECT_EQ(modulated.getParam("SIGNAL_MOD_FREQUENCY"), "-1");
     EXPECT_THROW(modulated.setParam("SIGNAL_MOD_FREQUENCY", ""), boost::bad_lexical_cast);
+    ASSERT_TRUE(modulated.setParam("SIGNAL_MOD_FREQUENCY", "0"));
     EXPECT_TRUE(modulated.setParam("SIGNAL_FREQUENCY", "250"));
     EXPECT_TRUE(sine.setParam("SIGNAL_FREQUENCY", "250"));
     EXPECT_EQ(modulated.sample(9), sine.sample(9));
