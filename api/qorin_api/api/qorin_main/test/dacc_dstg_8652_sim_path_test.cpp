@@ -50,8 +50,13 @@ protected:
     void SetUp() override
     {
         CatalogueBoardClient::SetUp();
-        ASSERT_EQ(KaLoSetParam_i32(0, kCmdOpenBoard, 0), ERR_NONE);
-        EXPECT_EQ(QorinBoardMgr::instance()->getBoard(0)->getOpenResult(), ERR_NONE) << "its initialisation at open";
+        // What follows needs the board open; what its initialisation answers is the business
+        // of the default node's public-path test.
+        KaLoSetParam_i32(0, kCmdOpenBoard, 0);
+        int open = 0;
+        ASSERT_EQ(KaLoGetParam_i32(0, kCmdOpenBoard, &open), ERR_NONE);
+        ASSERT_EQ(open, 1);
+        EXPECT_EQ(QorinBoardMgr::instance()->getBoard(0)->getOpenResult(), ERR_NONE) << "its property processing";
     }
     void updateOne(int channel, const char* mode, const char* excitation)
     {

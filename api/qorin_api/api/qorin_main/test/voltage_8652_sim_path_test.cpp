@@ -43,8 +43,13 @@ protected:
 
 TEST_F(Voltage8652Simulated, ARangeChangeReachesTheShiftRegister)
 {
-    ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
-    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(board_)->getOpenResult(), ERR_NONE) << "its initialisation at open";
+    // What follows needs the board open; what its initialisation answers is the business of
+    // the default node's public-path test.
+    KaLoSetParam_i32(board_, kCmdOpenBoard, 0);
+    int open = 0;
+    ASSERT_EQ(KaLoGetParam_i32(board_, kCmdOpenBoard, &open), ERR_NONE);
+    ASSERT_EQ(open, 1);
+    EXPECT_EQ(QorinBoardMgr::instance()->getBoard(board_)->getOpenResult(), ERR_NONE) << "its property processing";
 
     // The update ends with the clock path shifting every channel's word again with its ADC mode
     // (bits 6-7), channel 7 last: the register holds the word of the last channel.

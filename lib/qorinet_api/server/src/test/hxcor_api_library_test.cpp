@@ -57,10 +57,9 @@ TEST(HxcorApiLoaderLibrary, BindsTheBuiltLibraryAndStartsItsSimulatedDriver)
     EXPECT_LT(boards, 0) << "simulated boards are counted negative";
     EXPECT_STREQ(hxcorEntryPoints.KaLoErrorConstantToString(100011), "ERR_FUNCTION_NOT_IMPLEMENTED (100011)");
 
-    // What the node server reads of a board once it opened them all: its name, codes, place and
-    // scan description.
-    constexpr int kOpenBoardAll = 1104;
-    EXPECT_EQ(hxcorEntryPoints.KaLoSetParam_i32(0, kOpenBoardAll, 0), 0);
+    // What the node server reads of an open board: its name, codes, place and scan description.
+    constexpr int kOpenBoard = 1;
+    EXPECT_EQ(hxcorEntryPoints.KaLoSetParam_i32(0, kOpenBoard, 0), 0);
     const auto text = [](const char* target, const char* item) {
         std::vector<char> buffer(65536, '\0');
         const int result =
