@@ -1,6 +1,8 @@
 // Driver start-up with 8, 16 and 32 simulated boards of the shipped catalogue, each board
 // initialised on the calling thread or on the pool, beside pugixml parsing the board listing
-// alone (every board's documents come from it).
+// alone (every board's documents come from it). The shipped configuration skips the waits a
+// simulated board does not need; 16 boards on the calling thread start once more with every
+// wait kept (the configurable sleeps and the simulated I2C bus's pace).
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +15,11 @@
 #include <pugixml.hpp>
 
 #include "driver_bench_environment.h"
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/api/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
+#include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,22 +30,41 @@ const fs::path kBoardListing = fs::path(QN_LISTING_SOURCE_DIR) / "BoardListing.x
 
 struct Fixture : qn_bench::DriverBenchEnvironment {
     Fixture() : DriverBenchEnvironment(kLibraryDir) {}
+
+    // The modules the library installs when it loads; a benchmark links them statically.
+    LibraryModules modules;
 };
 
-void BM_ParseBoardListingAlone(benchmark::State& state)
+// The library's catalogue beside a copy of the shipped configuration that keeps every wait.
+fs::path libraryKeepingTheWaits(const qn_testing::TempDir& root)
 {
-    for (auto _ : state) {
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_file(kBoardListing.c_str()));
-    }
+    const fs::path directory = root / "library";
+    fs::create_directories(directory);
+    fs::create_symlink(kLibraryDir / "ZkQorin.lst", directory / "ZkQorin.lst");
+    pugi::xml_document config;
+    if (!config.load_file((kLibraryDir / "hxcor_api_config.xml").c_str()))
+        throw std::runtime_error("the shipped configuration does not load");
+    pugi::xml_node simulation = config.document_element().first_element_by_path("Configuration/Simulation");
+    simulation.remove_child("SkipSleeps");
+    simulation.remove_child("LimitI2CSpeed");
+    if (!config.save_file((directory / "hxcor_api_config.xml").c_str()))
+        throw std::runtime_error("the configuration copy cannot be written");
+    return directory;
 }
-BENCHMARK(BM_ParseBoardListingAlone)->Unit(benchmark::kMillisecond);
 
-void BM_DriverInit(benchmark::State& state)
+struct KeptWaitsLibrary {
+    qn_testing::TempDir root;
+    fs::path directory = libraryKeepingTheWaits(root);
+};
+
+struct WaitsKeptFixture : KeptWaitsLibrary, qn_bench::DriverBenchEnvironment {
+    WaitsKeptFixture() : DriverBenchEnvironment(directory) {}
+
+    LibraryModules modules;
+};
+
+void startAndStop(benchmark::State& state, int count, bool pooled)
 {
-    Fixture fixture;
-    const int count = static_cast<int>(state.range(0));
-    const bool pooled = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         qn_bench::configureSimulatedBoards(count, pooled);
@@ -60,11 +83,38 @@ void BM_DriverInit(benchmark::State& state)
     state.counters["boards"] = count;
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_ParseBoardListingAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_file(kBoardListing.c_str()));
+    }
+}
+BENCHMARK(BM_ParseBoardListingAlone)->Unit(benchmark::kMillisecond);
+
+void BM_DriverInit(benchmark::State& state)
+{
+    Fixture fixture;
+    startAndStop(state, static_cast<int>(state.range(0)), state.range(1) != 0);
+}
 BENCHMARK(BM_DriverInit)
     ->ArgNames({"boards", "pooled"})
     ->ArgsProduct({{8, 16, 32}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_DriverInitEveryWaitKept(benchmark::State& state)
+{
+    WaitsKeptFixture fixture;
+    startAndStop(state, static_cast<int>(state.range(0)), false);
+}
+BENCHMARK(BM_DriverInitEveryWaitKept)
+    ->ArgName("boards")
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace
 

@@ -13,7 +13,7 @@
 
 namespace qn_testing {
 
-// Fakes of board backends whose modules are not built yet.
+// Fakes of board backends, for tests that drive a board without its modules.
 
 // A board's calibration access: records the channels written and the ranges asked for, in
 // order, and answers what a test scripted (writes: the result for the channel, 0 otherwise;

@@ -9,7 +9,7 @@
 
 namespace qn_testing {
 
-// Stands in for the handler tables of modules not built yet: installs one catch-all row of
+// Stands in for the handler tables of other modules: installs one catch-all row of
 // form-4 handlers under the given target types while it exists, records each call and answers
 // the scripted result and text per property name (0 and the name otherwise). One at a time.
 class RecordingPropHandlers {

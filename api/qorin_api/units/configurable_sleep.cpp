@@ -37,6 +37,11 @@ IfSleepContext* setSleepContext(IfSleepContext* context)
     return installed.exchange(context, std::memory_order_acq_rel);
 }
 
+IfSleepContext* sleepContext()
+{
+    return installed.load(std::memory_order_acquire);
+}
+
 bool shouldSkipSleep()
 {
     return skipping(context(), false);

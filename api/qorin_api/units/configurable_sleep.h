@@ -15,6 +15,8 @@ public:
 // Installs the process-wide context (nullptr: the default) and returns the previous one,
 // null when it was the default. The context must outlive its installation.
 IfSleepContext* setSleepContext(IfSleepContext* context);
+// The installed context; null while the default one is in place.
+IfSleepContext* sleepContext();
 
 // True only while the boards are simulated and the QorinConfig switch "sleeps/skip" is on;
 // read anew on every call.

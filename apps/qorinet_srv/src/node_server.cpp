@@ -1,5 +1,6 @@
 #include "qorinet_srv/src/node_server.h"
 
+#include "qorinet_api/common/src/node_info_xml.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_srv/src/node_firmware.h"
 #include "qorinet_srv/src/node_firmware_fake.h"
@@ -490,7 +491,7 @@ void NodeServer::eventNodeAdded()
         for (uint32_t board = 0; board < boards; ++board)
             printNodeLine(fmt::format("NodeServer: board:{}  -->  name:{}  enc:{}  slot:{}", board,
                                   server->getBoardName(board), server->getBoardChassis(board),
-                                  server->getBoardSlot(board)));
+                                  qorinet_api::slotNumberOfIndex(server->getBoardSlot(board))));
     } else {
         printNodeLine("NodeServer: failed to load QORIN API");
     }

@@ -64,7 +64,6 @@
 
 BackendFactories libraryBackendFactories()
 {
-    // An empty entry is the stand-in of a module not built yet: no backend of that kind.
     BackendFactories f;
     f.tedsHWAccess = &teds::makeTEDSHWAccess;
     f.gps = &gps::createGPSHWAccess;

@@ -7,8 +7,7 @@
 // Where a new module registers, with one line in composition_root.cpp:
 // - a backend kind of the board (an interface of low_level_api/board/backend_interfaces.h:
 //   the chip drivers' I2C and temperature access, the bus backends, the timing updaters, the
-//   TEDS hardware access...): its factory in libraryBackendFactories(), replacing the kind's
-//   stand-in entry;
+//   TEDS hardware access...): its factory in libraryBackendFactories();
 // - anything else the board asks of a module above it: its entry in libraryBoardModules();
 // - a board family (top_level_api/boards/<family>/): its row in libraryBoardPlugins(), the
 //   strategy classes that the factories choose by the keys of a board's property document;
@@ -32,8 +31,7 @@ class IfHardwareCheckReports;
 class IfBoardChecks;
 class IfBalanceChecks;
 
-// The factory of every backend kind whose module is built. The others have an empty entry (no
-// backend).
+// The factory of every backend kind.
 BackendFactories libraryBackendFactories();
 // What the board asks of the modules above it.
 BoardModules libraryBoardModules();

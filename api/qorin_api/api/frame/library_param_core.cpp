@@ -57,7 +57,6 @@ public:
         registerAcqPropTables();
         registerAiPropTables();
         registerBoardInfoPropTables();
-        registerChannelScanDescriptionStandIns();
         registerARefPropTables();
         registerI2CCommandTable();
         registerEnclosurePropTables();

@@ -22,6 +22,8 @@
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
+#include "qorin_api/units/configurable_sleep.h"
+#include "uni/process_time.h"
 
 #include <algorithm>
 #include <clocale>
@@ -32,15 +34,70 @@ namespace qorin_main_detail {
 // More threads than this would only queue on each other.
 constexpr int kMaxPoolThreads = 256;
 
+// A service that start-up installs unless a test has installed its own, and that shutdown takes
+// out again only when start-up installed it.
+template <class Interface>
+class StartUpService {
+public:
+    using Install = Interface* (*)(Interface*);
+    using Find = Interface* (*)();
+
+    StartUpService(Interface& own, Install install, Find find) : own_(own), install_(install), find_(find) {}
+
+    void installUnlessPresent()
+    {
+        if (find_() == nullptr) {
+            install_(&own_);
+            installed_ = true;
+        }
+    }
+    void remove()
+    {
+        if (installed_) {
+            install_(nullptr);
+            installed_ = false;
+        }
+    }
+
+private:
+    Interface& own_;
+    Install install_;
+    Find find_;
+    bool installed_ = false;
+};
+
+// Channel-module identification looks its modules up in the listing archive's TEDS part.
+class ListingChannelModuleTeds final : public IfChannelModuleTeds {
+public:
+    std::shared_ptr<const pugi::xml_document> tedsListing() override { return DocumentCache::tedsListing(); }
+};
+
+// The configurable sleeps may skip their waits only while the boards are simulated.
+class DriverSleepContext final : public IfSleepContext {
+public:
+    bool boardsSimulated() const override { return simulationActive.load(); }
+    void sleepMs(uint32_t milliseconds) const override { uni::sleepMs(milliseconds); }
+};
+
 BoardPropertyDocuments libraryBoardDocuments(&RefreshBoardConfigXML);
-// Whether start-up installed the library's document builders (and so takes them out again).
-bool installedBoardDocuments = false;
 qorin::BoardLifecycleCommands libraryBoardCommands;
-bool installedBoardCommands = false;
 EncIdentService libraryEnclosureIdentification;
-bool installedEnclosureIdentification = false;
 LibraryBoardServices libraryBoardServices;
-bool installedBoardServices = false;
+ListingChannelModuleTeds libraryChannelModuleTeds;
+DriverSleepContext librarySleepContext;
+
+StartUpService<IfBoardDocuments> startUpDocuments(libraryBoardDocuments, &setBoardDocuments,
+                                                  [] { return board_standins_detail::documents.find(); });
+StartUpService<IfBoardCommands> startUpCommands(libraryBoardCommands, &setBoardCommands,
+                                                [] { return board_standins_detail::commands.find(); });
+StartUpService<IfEnclosureIdentification> startUpIdentification(
+    libraryEnclosureIdentification, &setEnclosureIdentification,
+    [] { return enclosure_identification_detail::installed.find(); });
+StartUpService<IfBoardServices> startUpBoardServices(libraryBoardServices, &setBoardServices,
+                                                     [] { return board_services_detail::installed.find(); });
+StartUpService<IfChannelModuleTeds> startUpChannelModuleTeds(
+    libraryChannelModuleTeds, &setChannelModuleTeds, [] { return board_standins_detail::channelModuleTeds.find(); });
+StartUpService<IfSleepContext> startUpSleeps(librarySleepContext, &setSleepContext, &sleepContext);
 
 [[noreturn]] void notInstantiated()
 {
@@ -113,22 +170,12 @@ int QorinMain::start()
     createSingletons();
     if (!DocumentCache::hasInstance())
         DocumentCache::CreateInstance();
-    if (board_standins_detail::documents.find() == nullptr) {
-        setBoardDocuments(&libraryBoardDocuments);
-        installedBoardDocuments = true;
-    }
-    if (board_standins_detail::commands.find() == nullptr) {
-        setBoardCommands(&libraryBoardCommands);
-        installedBoardCommands = true;
-    }
-    if (enclosure_identification_detail::installed.find() == nullptr) {
-        setEnclosureIdentification(&libraryEnclosureIdentification);
-        installedEnclosureIdentification = true;
-    }
-    if (board_services_detail::installed.find() == nullptr) {
-        setBoardServices(&libraryBoardServices);
-        installedBoardServices = true;
-    }
+    startUpDocuments.installUnlessPresent();
+    startUpCommands.installUnlessPresent();
+    startUpIdentification.installUnlessPresent();
+    startUpBoardServices.installUnlessPresent();
+    startUpChannelModuleTeds.installUnlessPresent();
+    startUpSleeps.installUnlessPresent();
     qorin::setBoardCommandPool(pool_.get());
     applyThreadSettings();
     savedAssertionHandler_ = uni::getAssertionHandler();
@@ -275,23 +322,13 @@ int QorinMain::shutdown()
         releaseSingletons();
         uni::setAssertionHandler(savedAssertionHandler_);
         simulationActive = false;
-        if (installedBoardDocuments) {
-            setBoardDocuments(nullptr);
-            installedBoardDocuments = false;
-        }
+        startUpDocuments.remove();
         qorin::setBoardCommandPool(nullptr);
-        if (installedBoardCommands) {
-            setBoardCommands(nullptr);
-            installedBoardCommands = false;
-        }
-        if (installedEnclosureIdentification) {
-            setEnclosureIdentification(nullptr);
-            installedEnclosureIdentification = false;
-        }
-        if (installedBoardServices) {
-            setBoardServices(nullptr);
-            installedBoardServices = false;
-        }
+        startUpCommands.remove();
+        startUpIdentification.remove();
+        startUpBoardServices.remove();
+        startUpChannelModuleTeds.remove();
+        startUpSleeps.remove();
     } catch (...) {
         // Nothing of a shutdown may escape; what is left goes with the process.
     }

@@ -1,8 +1,7 @@
 #pragma once
 
-// The backend kinds a board holds. Each owning module replaces its stand-in here with its
-// real interface; until then each is an empty interface, and the library's composition root
-// has no factory for it.
+// The backend kinds a board holds: one interface each, implemented by its owning module, whose
+// factory the library's composition root installs.
 
 #include "qorin_api/low_level_api/board/board_extras.h"
 #include "qorin_api/low_level_api/board/teds_hw_cache.h"

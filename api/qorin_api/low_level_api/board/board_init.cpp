@@ -61,7 +61,9 @@ int32_t QorinBoard::runInitOnce(const std::function<int32_t()>& init)
     if (initDone_)
         return 0;
     const int32_t result = init();
-    initDone_ = true;
+    // A failed initialisation runs again at the next open, so that every open answers it
+    // until the board initialises.
+    initDone_ = result <= 0;
     return result;
 }
 

@@ -72,7 +72,7 @@ public:
     void setInitDone(bool done) { initDone_ = done; }
     bool isInitDone() const { return initDone_; }
     // Calls `init` unless the board was initialised once already (then 0); the flag is set
-    // whatever the result. An empty function throws std::bad_function_call.
+    // unless the result is an error. An empty function throws std::bad_function_call.
     int32_t runInitOnce(const std::function<int32_t()>& init);
     // Runs the initialisation list in order and folds the results (the first failure stays
     // until a later error replaces it). An entry without a function throws

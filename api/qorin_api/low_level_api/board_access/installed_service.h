@@ -16,7 +16,7 @@ public:
     // Null while none is installed.
     Interface* find() const { return installed_.load(); }
 
-    // The installed one, else `fallback` (a module's stand-in until its real one is installed).
+    // The installed one, else `fallback` (the module's own answer while none is installed).
     Interface& findOr(Interface& fallback) const
     {
         Interface* service = installed_.load();

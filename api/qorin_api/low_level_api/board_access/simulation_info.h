@@ -54,6 +54,9 @@ struct SimulationInfo {
     uint32_t FWRevision = 0;
     uint32_t FeatureSet = 0; // 0xFFFFFFFF: none
     int SimType = SimTypeAuto;
+    // The default operation mode the definition gives the board ("Master", "Slave"...); empty:
+    // the catalogue's.
+    std::string OperationMode;
     std::string ConnectorBlock; // name of the connection box on the board UART
     std::string CANDataFile; // empty: no CAN data
     bool CANDataLoaded = false; // CANFrames holds frames

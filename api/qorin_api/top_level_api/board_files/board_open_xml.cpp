@@ -115,6 +115,27 @@ pugi::xml_node simulationInfo(pugi::xml_node root)
     return info ? info : root.append_child("SimulationInfo");
 }
 
+// The operation mode a simulated board's definition names becomes the default of the board's
+// "OperationMode", so that every reset and close returns the board to its role.
+void applySimulatedOperationMode(pugi::xml_node root, const std::string& mode)
+{
+    if (mode.empty())
+        return;
+    pugi::xml_node property = root.select_node("//AcquisitionProperties/AcqProp/OperationMode").node();
+    int position = 0;
+    for (const pugi::xml_node element : property.children()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        if (::strcasecmp(xpugi::getDeepText(element).c_str(), mode.c_str()) == 0) {
+            pugi::xml_attribute preset = property.attribute("Default");
+            (preset ? preset : property.append_attribute("Default")) = position;
+            return;
+        }
+        ++position;
+    }
+    QORIN_LOG_WARNING("The board has no operation mode '{}' of its simulated definition", mode);
+}
+
 void buildUnknownKey(pugi::xml_node key2Name, const std::string& baseModel, const std::string& baseVersion,
                      const std::string& conModel, const std::string& conVersion)
 {
@@ -420,6 +441,7 @@ std::shared_ptr<pugi::xml_document> GenerateBoardPropertyXML(int nBoardNo, uint3
                          "Teds_KM43D") == 0)
             appendTextElement(simulationInfo(root), "ConnectorBlock", simulation.ConnectorBlock);
         appendTextElement(simulationInfo(root), "SimType", SimTypeToText(simulation.SimType));
+        applySimulatedOperationMode(root, simulation.OperationMode);
     }
     banner("", "End");
     return document;

@@ -13,7 +13,6 @@
 #include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
 #include "qorin_api/top_level_api/mcu_board_info/clock_compensation_mac.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/scandescriptor/src/channel_scan_description.h"
 #include "qorin_api/top_level_api/virtual_target/virtual_target.h"
 
 #include <array>
@@ -236,18 +235,6 @@ constexpr std::array<PropHandlerEntry, 3> kVirtualEnclosureTable {{
     {},
 }};
 
-// The AI channels' description, until the AI handler table has its scan description rows.
-class AiGroupScanDescriptionStandIn final : public IfAiGroupScanDescription {
-public:
-    int32_t describe(int32_t board, int version, std::string& text) override
-    {
-        return channelScanDescription(kScanAiType, TargetPart {0, board, {}, {}},
-                                      TargetPart {kScanAiType, TARGET_INDEX_ALL, {}, {}}, text, version);
-    }
-};
-
-AiGroupScanDescriptionStandIn aiGroupScanDescriptionStandIn;
-
 } // namespace board_info_tables
 
 using namespace board_info_tables;
@@ -327,9 +314,4 @@ void registerBoardInfoPropTables()
     setPropHandlerTable(57, deviceEepromPropTable());
     for (const int32_t type : {64, 65})
         setPropHandlerTable(type, virtualTargetPropTable(type));
-}
-
-void registerChannelScanDescriptionStandIns()
-{
-    setAiGroupScanDescription(&aiGroupScanDescriptionStandIn);
 }

@@ -17,7 +17,3 @@ PropHandlerTable virtualTargetPropTable(int32_t type);
 
 // Installs them all in the handler registry; called once at load, before the first text call.
 void registerBoardInfoPropTables();
-
-// Stand-in: the AI group's description of the board items; the AI hardware information getters
-// of the AI handler table (ai_props/) replace it.
-void registerChannelScanDescriptionStandIns();

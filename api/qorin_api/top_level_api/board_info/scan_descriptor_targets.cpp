@@ -68,35 +68,24 @@ pugi::xml_node describe(pugi::xml_document& document, int board, int version, in
 
 // The buffer-0 description of one channel group, its `Channel` elements copied into the
 // answer; 0 or the group's failing length result.
-IfAiGroupScanDescription* aiGroupSource = nullptr;
-
 template <class Scope>
 int addGroup(Scope& qorinTraceScope, int board, const char* group, int version, pugi::xml_node description)
 {
+    const std::string target = "BoardId" + std::to_string(board) + "/" + group;
+    int32_t length = 0;
+    if (const int result = InternalGetParamStruct_strLEN(target, versionItem(version), &length); result != 0) {
+        QORIN_LOG_DEBUG("Failed to retrieve Length information");
+        return result;
+    }
+    if (length == 0)
+        return 0;
     std::string text;
-    if (aiGroupSource != nullptr && std::strcmp(group, kChannelGroups.front()) == 0) {
-        if (const int result = aiGroupSource->describe(board, version, text); result != 0) {
-            QORIN_LOG_DEBUG("Failed to retrieve Length information");
-            return result;
-        }
-        if (text.empty())
-            return 0;
-    } else {
-        const std::string target = "BoardId" + std::to_string(board) + "/" + group;
-        int32_t length = 0;
-        if (const int result = InternalGetParamStruct_strLEN(target, versionItem(version), &length); result != 0) {
-            QORIN_LOG_DEBUG("Failed to retrieve Length information");
-            return result;
-        }
-        if (length == 0)
-            return 0;
-        if (InternalGetParamStruct_str(target, versionItem(version), text) != 0) {
-            QORIN_LOG_ITEM(4, ::uni::log::RecordLevel::debug, "Failed retrieving Scandescriptor for ",
-                           (uni::log::CStringItem {" const char* (const char*)sTarget.c_str() = '%s' (0x%p),",
-                                                   " const char* (const char*)sTarget.c_str() = %s (0x%p),",
-                                                   target.c_str()}));
-            return 0;
-        }
+    if (InternalGetParamStruct_str(target, versionItem(version), text) != 0) {
+        QORIN_LOG_ITEM(4, ::uni::log::RecordLevel::debug, "Failed retrieving Scandescriptor for ",
+                       (uni::log::CStringItem {" const char* (const char*)sTarget.c_str() = '%s' (0x%p),",
+                                               " const char* (const char*)sTarget.c_str() = %s (0x%p),",
+                                               target.c_str()}));
+        return 0;
     }
     pugi::xml_document parsed;
     const pugi::xml_parse_result parsedResult = parsed.load_string(text.c_str());
@@ -128,11 +117,6 @@ int byBuffer(const TargetPart& tgt, const TargetPart& stgt, const std::string& p
 } // namespace scan_descriptor_targets
 
 using namespace scan_descriptor_targets;
-
-void setAiGroupScanDescription(IfAiGroupScanDescription* source)
-{
-    aiGroupSource = source;
-}
 
 int GetBoardScanDescriptorGeneric_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string&,
                                       std::string& sval, int version)

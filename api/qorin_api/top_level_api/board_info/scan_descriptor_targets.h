@@ -26,20 +26,6 @@ int GetBoardScanDescriptorAdditionalBuffers_Str(const TargetPart& tgt, const Tar
                                                 const std::string& pcTarget, std::string& sval, int version,
                                                 int buffer_sel);
 
-// The AI channels' scan description of a board, as "BoardId<n>/AIALL" answers the items
-// "ScanDescriptor", "ScanDescriptor_v2" and "ScanDescriptor_v3": the code of the request
-// (its length request, that is) and the text.
-// Seam: the AI hardware information getters of the AI handler table (ai_props/,
-// GetChannelAIScanDescriptor*_Str) replace the installed stand-in; the AI group is then asked
-// through the parameter core like the other groups, as it is while none is installed.
-class IfAiGroupScanDescription {
-public:
-    virtual ~IfAiGroupScanDescription() = default;
-    virtual int32_t describe(int32_t board, int version, std::string& text) = 0;
-};
-// nullptr: the parameter core answers the AI group.
-void setAiGroupScanDescription(IfAiGroupScanDescription* source);
-
 // The handlers of the rows: version 1 describes buffer 0; versions 2 and 3 take the buffer from
 // the item text ("scandescriptor_v2/buffer1", letter case ignored; none or "buffer0": buffer
 // 0; another name ERR_TARGET_UNKNOWN).

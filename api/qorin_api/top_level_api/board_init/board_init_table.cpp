@@ -13,8 +13,8 @@
 
 namespace {
 
-// A family's sequence from the board-family registry; until its family registers one the board
-// opens without it.
+// A family's sequence from the board-family registry; a registry without it cannot initialise
+// the board.
 int32_t runFamilySequence(const char* name, int boardno)
 {
     QORIN_TRACE_SCOPE(3, " int boardno = {},", boardno);
@@ -22,8 +22,9 @@ int32_t runFamilySequence(const char* name, int boardno)
     const auto sequence = board_plugins::installedBoardPlugins()->routine(&board_plugins::BoardFamily::initSequences, name);
     if (sequence)
         return sequence(boardno);
-    QORIN_LOG_WARNING("{} not built", name);
-    return 0;
+    QORIN_LOG_ERROR("{}: no board family registers it, {}", name,
+                    LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
+    return ERR_FUNCTION_NOT_IMPLEMENTED;
 }
 
 class BoardInitFunctions final : public IfBoardInitFunctions {

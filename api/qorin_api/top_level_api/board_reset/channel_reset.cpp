@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/board_cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
@@ -19,20 +20,6 @@
 namespace channel_reset_detail {
 
 using UseStateName = const char* (*)(int32_t code, int32_t selector);
-
-// Stand-in: the counter dictionary (EnumToStr_Cnt) replaces it. Names the two use states
-// every kind shares.
-const char* useStateNameStandIn(int32_t code, int32_t)
-{
-    switch (code & 0xFFFF) {
-    case 0:
-        return "False";
-    case 1:
-        return "True";
-    default:
-        return "";
-    }
-}
 
 const char* uartUseStateName(int32_t code, int32_t selector)
 {
@@ -58,7 +45,7 @@ constexpr ChannelKind kAi {"_ResetChannelAI", PropChannelAI, "Mode", {"Used", nu
                            FoldRule::ModeThenUsed, "Channel Configuration AI not retrievable", true,
                            &QorinChannelCounts::ai};
 constexpr ChannelKind kCnt {"_ResetChannelCNT", PropChannelCNT, "CounterMode", {"Used", "UsedSub"},
-                            &useStateNameStandIn, 0x160000, FoldRule::Counter,
+                            &EnumToStr_Cnt, 0x160000, FoldRule::Counter,
                             "Channel Configuration CNT not retrievable", false, &QorinChannelCounts::cnt};
 constexpr ChannelKind kDi {"_ResetChannelDI", PropChannelDIO, "mode", {"Used", nullptr}, &EnumToStr_Di, 0x20000,
                            FoldRule::BothWrites, "Channel Configuration DI not retrievable", false,

@@ -32,11 +32,23 @@ int boardCheck(int nBoardNo)
     return 0;
 }
 
+bool hasSamples(const QorinBoard& board)
+{
+    return board.hasScanDescriptor(0) && board.getScanDescriptorSize(0) != 0;
+}
+
 // The device layer's start is needed for simulated boards and for a board with a stream.
 bool needsDeviceStart(const QorinBoard& board)
 {
-    return isSimulatedBoard(board.getBoardNo()) || (board.hasScanDescriptor(0) && board.getScanDescriptorSize(0) != 0) ||
-           board.hasScanDescriptor(1);
+    return isSimulatedBoard(board.getBoardNo()) || hasSamples(board) || board.hasScanDescriptor(1);
+}
+
+// Samples of a board whose DMA buffer is enabled but not set up (no buffer update since the
+// open) would have nowhere to go.
+bool samplesUndeliverable(int nBoardNo, const QorinBoard& board)
+{
+    return hasSamples(board) && cmd::dmaNotAssignedResult(nBoardNo) == ERROR_DMA_NOT_ASSIGNED &&
+           !cmd::isAcqBufferAvailable(nBoardNo, 0);
 }
 
 } // namespace acq_start_stop
@@ -55,6 +67,10 @@ int CmdStartAcq(int nBoardNo, int nCommandId, int nVal)
     if (isAcqRunning(*board->getDeviceRecord())) {
         QN_CMD_LOG_RESULT(ERR_DAQ_ALREADY_STARTED);
         return ERR_DAQ_ALREADY_STARTED;
+    }
+    if (samplesUndeliverable(nBoardNo, *board)) {
+        QN_CMD_LOG_RESULT(ERROR_DMA_NOT_ASSIGNED);
+        return ERROR_DMA_NOT_ASSIGNED;
     }
 
     for (int stream = 0; stream < 2; ++stream)
@@ -75,12 +91,15 @@ int CmdStartAcq(int nBoardNo, int nCommandId, int nVal)
     QN_CMD_LOG_RESULT(result);
     if (result > 0)
         return result;
-    setAcqRunning(*board->getDeviceRecord(), true);
 
+    // Marked acquiring only once the device runs: a failed start leaves the board stopped.
     if (needsDeviceStart(*board) && DevAcqStart(board->getDeviceHandle()) != ApiSuccess) {
         QN_CMD_LOG_RESULT(ERR_DAQ_CANNOT_START);
+        QN_CMD_LOG_RESULT(backend->stopAcquisition(nBoardNo));
+        setAcqRunning(*board->getDeviceRecord(), false);
         return ERR_DAQ_CANNOT_START;
     }
+    setAcqRunning(*board->getDeviceRecord(), true);
     QORIN_LOG_ERROR("StartAcq executed");
     return result;
 }

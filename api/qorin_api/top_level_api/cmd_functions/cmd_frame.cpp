@@ -68,12 +68,3 @@ int dmaNotAssignedResult(int nBoardNo)
 
 } // namespace qorin::cmd
 
-namespace qorin::cmd {
-
-int calleeNotBuilt(const char* name)
-{
-    QORIN_LOG_ERROR("{} : {}", name, LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
-    return ERR_FUNCTION_NOT_IMPLEMENTED;
-}
-
-} // namespace qorin::cmd

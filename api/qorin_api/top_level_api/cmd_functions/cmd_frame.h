@@ -53,11 +53,3 @@ int dmaNotAssignedResult(int nBoardNo);
         else if (qnLoggedResult < 0)                                                                      \
             QORIN_LOG_WARNING("{}", LookupErrorConstantText(qnLoggedResult));                            \
     } while (false)
-
-namespace qorin::cmd {
-
-// A callee whose module is not built yet: writes its name with the result text at the error
-// level and answers ERR_FUNCTION_NOT_IMPLEMENTED.
-int calleeNotBuilt(const char* name);
-
-} // namespace qorin::cmd

@@ -45,7 +45,8 @@ int32_t runClassRoutine(const char* name, int board, int channel)
         QN_CMD_LOG_RESULT(result);
         return result;
     }
-    QORIN_LOG_ERROR("{} not built: {}", name, LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
+    QORIN_LOG_ERROR("{}: no board family registers it, {}", name,
+                    LookupErrorConstantText(ERR_FUNCTION_NOT_IMPLEMENTED));
     return ERR_FUNCTION_NOT_IMPLEMENTED;
 }
 

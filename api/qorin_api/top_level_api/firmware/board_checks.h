@@ -1,8 +1,8 @@
 #pragma once
 
 // The board-level hardware checks that the firmware sub-targets "Base", "Con" and "mcu" run
-// and read. Stand-in until the hardware-check module (`top_level_api/hwtest/`) installs its
-// own: every call answers ERR_FUNCTION_NOT_IMPLEMENTED.
+// and read. The hardware-check module (`top_level_api/hwtest/`) installs them when the library
+// loads; without them every call answers ERR_FUNCTION_NOT_IMPLEMENTED.
 
 #include <string>
 
@@ -18,7 +18,6 @@ public:
                          std::string& out) = 0;
 };
 
-// Installs the checks (nullptr: the stand-in) and answers the previous ones; install before
-// any call.
+// Installs the checks (nullptr: none) and answers the previous ones; install before any call.
 IfBoardChecks* setBoardChecks(IfBoardChecks* checks);
 IfBoardChecks& boardChecks();

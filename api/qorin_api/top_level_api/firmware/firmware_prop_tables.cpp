@@ -12,7 +12,7 @@ namespace firmware_prop_tables {
 constexpr int32_t kFirmwareTargetType = 61;
 constexpr int32_t kFirmwareListingTargetType = 66;
 
-class StandInBoardChecks final : public IfBoardChecks {
+class NoBoardChecks final : public IfBoardChecks {
 public:
     int setCheck(BoardCheck, int, int, const std::string&, const std::string&) override
     {
@@ -24,8 +24,8 @@ public:
     }
 };
 
-StandInBoardChecks standInChecks;
-std::atomic<IfBoardChecks*> installedChecks {&standInChecks};
+NoBoardChecks noBoardChecks;
+std::atomic<IfBoardChecks*> installedChecks {&noBoardChecks};
 
 int32_t refuseSet1(int32_t, int32_t, const std::string&)
 {
@@ -84,7 +84,7 @@ using namespace firmware_prop_tables;
 
 IfBoardChecks* setBoardChecks(IfBoardChecks* checks)
 {
-    return installedChecks.exchange(checks != nullptr ? checks : &standInChecks, std::memory_order_acq_rel);
+    return installedChecks.exchange(checks != nullptr ? checks : &noBoardChecks, std::memory_order_acq_rel);
 }
 
 IfBoardChecks& boardChecks()

@@ -43,7 +43,6 @@
 namespace qorin::param_int {
 namespace {
 
-using cmd::calleeNotBuilt;
 
 int calledInsteadOfI64(int, int, int*)
 {

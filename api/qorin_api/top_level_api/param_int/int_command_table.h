@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-// The routes of the integer command codes: one row per code, each direction either a handler,
-// a stand-in for a callee whose module is not built yet, or refused (ERR_INVALID_PARAM_ID).
+// The routes of the integer command codes: one row per code, each direction either a handler
+// or refused (ERR_INVALID_PARAM_ID).
 namespace qorin::param_int {
 
 struct SetArgs {
@@ -26,9 +26,7 @@ enum class SetExit : uint8_t {
 struct IntCommand {
     uint16_t code;
     SetHandler set = nullptr;
-    const char* setStandIn = nullptr; // the callee a stand-in answers for (logs it, 100011)
     GetHandler get = nullptr;
-    const char* getStandIn = nullptr;
     bool zeroed = false; // the 32-bit getter's out-value is cleared before the getter runs
     SetExit exit = SetExit::errorLine;
 };
@@ -44,9 +42,7 @@ using Set64Handler = int (*)(int board, int64_t value);
 struct Int64Command {
     uint16_t code;
     Get64Handler get = nullptr;
-    const char* getStandIn = nullptr;
     Set64Handler set = nullptr;
-    const char* setStandIn = nullptr;
     bool intoCallersValue = false; // the getter writes the caller's value itself
 };
 

@@ -5,7 +5,6 @@
 #include "qorin_api/top_level_api/param_int/int_command_table.h"
 
 using namespace qorin::param_int;
-using qorin::cmd::calleeNotBuilt;
 using uni::log::CommandIdName;
 
 namespace int_dispatch {
@@ -38,8 +37,6 @@ int runSetter(const IntCommand* row, const SetArgs& args)
 {
     if (row != nullptr && row->set != nullptr)
         return row->set(args);
-    if (row != nullptr && (row->set != nullptr || row->setStandIn != nullptr))
-        return calleeNotBuilt(row->setStandIn);
     return ERR_INVALID_PARAM_ID;
 }
 
@@ -84,8 +81,6 @@ int InternalGetParam_i32(int nBoardNo, int command, int* pVal)
             *pVal = 0;
         return row->get(nBoardNo, command, pVal);
     }
-    if (row != nullptr && row->getStandIn != nullptr)
-        return calleeNotBuilt(row->getStandIn);
     return ERR_INVALID_PARAM_ID;
 }
 
@@ -97,12 +92,11 @@ int InternalGetParam_i64(int nBoardNo, int command, int64_t* value)
         return ERR_PARAM_INVALID;
     if (const int check = boardCheck(nBoardNo, static_cast<uint16_t>(command), true); check != 0)
         return check;
-    if (const Int64Command* row = findInt64Command(command); row != nullptr) {
-        if (row->get != nullptr && row->intoCallersValue)
+    if (const Int64Command* row = findInt64Command(command); row != nullptr && row->get != nullptr) {
+        if (row->intoCallersValue)
             return row->get(nBoardNo, command, value);
         int64_t obtained = 0;
-        const int result =
-            row->get != nullptr ? row->get(nBoardNo, command, &obtained) : calleeNotBuilt(row->getStandIn);
+        const int result = row->get(nBoardNo, command, &obtained);
         *value = obtained;
         return result;
     }
@@ -116,9 +110,8 @@ int InternalSetParam_i64(int nBoardNo, int command, int64_t value, bool bApiLock
 {
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, {}, ", nBoardNo, CommandIdName {command});
     QORIN_LOG_FUNC_CALL();
-    if (const Int64Command* row = findInt64Command(command);
-        row != nullptr && (row->set != nullptr || row->setStandIn != nullptr))
-        return row->set != nullptr ? row->set(nBoardNo, value) : calleeNotBuilt(row->setStandIn);
+    if (const Int64Command* row = findInt64Command(command); row != nullptr && row->set != nullptr)
+        return row->set(nBoardNo, value);
     return InternalSetParam_i32(nBoardNo, command, static_cast<int>(static_cast<uint32_t>(value)), bApiLocked);
 }
 

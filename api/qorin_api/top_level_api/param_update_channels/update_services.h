@@ -1,7 +1,7 @@
 #pragma once
 
-// What the channel updaters use of neighbouring modules that are not built yet, or that sit in
-// layers they must not call into directly, behind one seam. The library installs nothing:
+// What the channel updaters use of neighbouring modules that sit in layers they must not call
+// into directly, behind one seam. The library installs nothing:
 // without an installed implementation the defaults (update_services.cpp) are used; tests
 // install fakes.
 

@@ -10,6 +10,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace api_configuration_detail {
@@ -81,24 +83,39 @@ void applyLogSettings(QorinConfig& config, const ConfigurationReader& reader)
             reader.text("Configuration/Logger/CmdLogFileRotationSize").value_or(kDefaultRotationSize));
 }
 
+// A document switch over a boolean key of the table: one of its words, letter case ignored, sets
+// the key; any other text leaves it.
+void applySwitch(QorinConfig& config, const ConfigurationReader& reader, const char* path, const char* key,
+                 std::initializer_list<const char*> falseWords, std::initializer_list<const char*> trueWords)
+{
+    const auto text = reader.text(path);
+    if (!text || !config.contains(key))
+        return;
+    const auto names = [&text](std::initializer_list<const char*> words) {
+        return std::any_of(words.begin(), words.end(), [&text](const char* word) { return equalsNoCase(*text, word); });
+    };
+    if (names(falseWords))
+        config.setValue(key, "false");
+    else if (names(trueWords))
+        config.setValue(key, "true");
+}
+
 void applyMiscSettings(QorinConfig& config, const ConfigurationReader& reader, ApiRuntimeSettings& settings)
 {
-    if (const auto cache = reader.text("Configuration/Misc/CacheMergeResult");
-        cache && config.contains("xml/allowcachedmergeresult")) {
-        if (equalsNoCase(*cache, "false"))
-            config.setValue("xml/allowcachedmergeresult", "false");
-        else if (equalsNoCase(*cache, "true"))
-            config.setValue("xml/allowcachedmergeresult", "true");
-    }
-    if (const auto type = reader.text("Configuration/Misc/ResultType");
-        type && config.contains("xml/configresultdocumentverbose")) {
-        if (equalsNoCase(*type, "false") || equalsNoCase(*type, "Terse"))
-            config.setValue("xml/configresultdocumentverbose", "false");
-        else if (equalsNoCase(*type, "true") || equalsNoCase(*type, "Verbose"))
-            config.setValue("xml/configresultdocumentverbose", "true");
-    }
+    applySwitch(config, reader, "Configuration/Misc/CacheMergeResult", "xml/allowcachedmergeresult", {"false"},
+                {"true"});
+    applySwitch(config, reader, "Configuration/Misc/ResultType", "xml/configresultdocumentverbose",
+                {"false", "Terse"}, {"true", "Verbose"});
     if (const auto merge = reader.text("Configuration/Misc/MergeToSingleEnclosure"))
         settings.mergeToSingleEnclosure = equalsNoCase(*merge, "true");
+}
+
+// The waits of simulated boards: the configurable sleeps and the simulated I2C bus's pace.
+void applySimulationWaits(QorinConfig& config, const ConfigurationReader& reader)
+{
+    applySwitch(config, reader, "Configuration/Simulation/SkipSleeps", "sleeps/skip", {"false"}, {"true"});
+    applySwitch(config, reader, "Configuration/Simulation/LimitI2CSpeed", "i2c_sim/limit_speed", {"false"},
+                {"true"});
 }
 
 // The older switch's words as simulation modes; other texts stay as they are.
@@ -211,6 +228,7 @@ int ApplyApiConfiguration()
 
     applyLogSettings(config, reader);
     applyMiscSettings(config, reader, settings);
+    applySimulationWaits(config, reader);
     chooseDefinitions(reader, mode, boards, enclosures);
 
     const bool forceAcquisition = isTrue(reader, "Configuration/ParamUpdate/ForceUpdateAcquisition");

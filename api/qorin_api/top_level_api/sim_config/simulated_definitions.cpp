@@ -226,6 +226,7 @@ void applyBoardEntry(SimulationInfo& block, const pugi::xml_node& entry)
     block.SerialNumber = hexForm(childText(entry, "SerialNumber").value_or(""));
     block.ConSerialNumber = hexForm(childText(entry, "ConSerialNumber").value_or(""));
     block.SimType = ParseSimType(childText(entry, "SimType").value_or(""));
+    block.OperationMode = childText(entry, "OperationMode").value_or("");
     if (const pugi::xml_node modules = entry.child("ChannelModules")) {
         block.ChannelModules.clear();
         for (const pugi::xml_node module : modules.children()) {

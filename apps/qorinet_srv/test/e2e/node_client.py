@@ -15,6 +15,10 @@ first, or by resetting both connections; the next session begins at once, and ev
 data connection gets SERVER_INFO at once.
 Stage "daemon": the same daemon with --daemon: the pid file names the serving child, which
 answers discovery and the local control link and stops on SIGINT with status 0.
+Stage "boards": every analog-input board of the default node: its "slot:" line names the slot
+of its definition; each streams alone (opened, updated, started, its blocks counted, stopped,
+closed), then all of them at once, the master started last; every board's blocks arrive
+numbered from 0 without a gap, and the master's close leaves its role to the library.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
 /run), so the fixed ports, the pid file under /var/run and the lock directory under /run touch
@@ -57,6 +61,7 @@ CMD_GET_BOARD_STATUS = 19
 CMD_SETPARAM_I32 = 32
 CMD_GETPARAM_I32 = 33
 CMD_SETPARAMSTRUCT_STR = 48
+CMD_GETPARAMSTRUCT_STR = 49
 CMD_NODE_INFO = 0x20
 REPLY = 0x4000
 HEARTBEAT = 0x2000
@@ -230,6 +235,13 @@ class CommandConnection:
         answer = self.request(CMD_SETPARAMSTRUCT_STR, document_request(xml))
         check(len(answer) == 4, "CMD_SETPARAMSTRUCT_STR reply of %d bytes" % len(answer))
         return struct.unpack("<i", answer)[0]
+
+    def get_text(self, target, item):
+        xml = document([("target", target), ("command", item), ("string", "")])
+        answer = self.request(CMD_GETPARAMSTRUCT_STR, document_request(xml))
+        check(len(answer) >= 8, "CMD_GETPARAMSTRUCT_STR reply of %d bytes" % len(answer))
+        result, length = struct.unpack("<iI", answer[:8])
+        return result, answer[8:8 + length].decode(errors="replace")
 
     def close(self):
         try:
@@ -566,6 +578,119 @@ def stage_sessions(program, workdir, port):
         stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+BOARD_BLOCKS = 3
+CONFIG = ROOT / "data" / "listing" / "hxcor_api_config.xml"
+
+
+def configured_boards():
+    """(enclosure, slot number, operation mode) of each simulated board of the default node, in
+    the node's board order: by enclosure, then by slot."""
+    boards = ET.parse(CONFIG).getroot().find("Configuration/Simulation/SimulatedBoards")
+    return sorted((int(e.findtext("EncNumber")), int(e.findtext("SlotNumber")), e.findtext("OperationMode") or "Master")
+                  for e in boards if re.fullmatch(r"ID\d+", e.tag))
+
+
+def check_slot_lines(daemon, boards):
+    for board, (enclosure, slot, _) in enumerate(boards):
+        line = re.search(r"^NodeServer: board:%d  -->  name:.*  enc:(-?\d+)  slot:(-?\d+)$" % board,
+                         daemon.text(), re.M)
+        check(line is not None, "no \"NodeServer: board:%d\" line" % board)
+        check((int(line.group(1)), int(line.group(2))) == (enclosure, slot),
+              "board %d: enc:%s slot:%s, its definition says %d and %d" % (board, line.group(1), line.group(2),
+                                                                          enclosure, slot))
+
+
+def analog_input_boards(control, count):
+    boards = []
+    for board in range(count):
+        result, text = control.get_text("BoardId%d/ai" % board, "channels")
+        if result == 0 and text.strip().isdigit() and int(text) > 0:
+            boards.append(board)
+    return boards
+
+
+def configure_board(control, board):
+    """Board opened with AI0 in use at the common rate and block size: its scan size (the node
+    configures a board's stream only after a successful update)."""
+    expect("board %d CMD_OPEN_BOARD" % board, control.set_i32(board, OPEN_BOARD, 0))
+    expect("board %d AI0 Used" % board, control.set_text("BoardId%d/AI0" % board, "Used", "True"))
+    expect("board %d SampleRate" % board, control.set_text("BoardId%d/AcqProp" % board, "SampleRate", str(SAMPLE_RATE)))
+    expect("board %d CMD_BUFFER_BLOCK_SIZE" % board, control.set_i32(board, BUFFER_BLOCK_SIZE, BLOCK_SAMPLES))
+    expect("board %d CMD_UPDATE_PARAM_ALL" % board, control.set_i32(board, UPDATE_PARAM_ALL, 0))
+    result, scan_size = control.get_i32(board, BUFFER_ONE_SCAN_SIZE)
+    expect("board %d CMD_BUFFER_ONE_SCAN_SIZE" % board, result)
+    check(scan_size > 0, "board %d scan size %d" % (board, scan_size))
+    return scan_size
+
+
+def count_blocks(data, scan_sizes, blocks_due):
+    """Sample blocks until every board has delivered its due count: each board's numbered from 0
+    without a gap, of its own block size, and its sample count never behind what it delivered."""
+    blocks = {board: 0 for board in scan_sizes}
+    deadline = time.monotonic() + STREAM_SECONDS
+    while min(blocks.values()) < blocks_due:
+        left = deadline - time.monotonic()
+        behind = sorted(board for board, n in blocks.items() if n < blocks_due)
+        check(left > 0, "boards %s short of %d blocks within %d s: %r" % (behind, blocks_due, STREAM_SECONDS, blocks))
+        data.settimeout(left)
+        try:
+            flags, board, value, payload = read_data_packet(data)
+        except socket.timeout:
+            raise CheckFailed("boards %s short of %d blocks within %d s: %r" % (behind, blocks_due, STREAM_SECONDS,
+                                                                                blocks))
+        if flags == 0x81 and value == 5:
+            if board in blocks:
+                (count,) = struct.unpack("<q", payload)
+                check(count >= blocks[board] * BLOCK_SAMPLES,
+                      "board %d counts %d samples after %d blocks" % (board, count, blocks[board]))
+            continue
+        check(flags == 0 and board in blocks, "unexpected data packet flags 0x%02X board %d" % (flags, board))
+        check(value == blocks[board], "board %d: block %d arrived as number %d" % (board, blocks[board], value))
+        check(len(payload) == BLOCK_SAMPLES * scan_sizes[board], "board %d: block of %d bytes" % (board, len(payload)))
+        blocks[board] += 1
+    return blocks
+
+
+def stage_boards(program, workdir, port):
+    definitions = configured_boards()
+    with serving_daemon(program, workdir, port) as daemon:
+        discover(port, START_SECONDS)
+        address = daemon.address(port)
+        check_slot_lines(daemon, definitions)
+        control = approve(address, port)
+        try:
+            boards = analog_input_boards(control, len(definitions))
+            check(len(boards) >= 2, "analog-input boards %r" % boards)
+            masters = [b for b in boards if definitions[b][2] in ("Master", "Timing")]
+            check(len(masters) == 1, "one master among the analog-input boards, not %r" % masters)
+            with data_connection(address, port) as data:
+                for board in boards:
+                    try:
+                        scan_size = configure_board(control, board)
+                        expect("CMD_START_ACQUISITION", control.set_i32(board, START_ACQUISITION, 0))
+                        count_blocks(data, {board: scan_size}, BOARD_BLOCKS)
+                        expect("CMD_STOP_ACQUISITION", control.set_i32(board, STOP_ACQUISITION, 0))
+                        control.set_i32(board, CLOSE_BOARD, 0)
+                    except CheckFailed as failure:
+                        raise CheckFailed("board %d alone: %s" % (board, failure))
+                    result, mode = control.get_text("BoardID%d/AcqProp" % board, "OperationMode")
+                    check((result, mode) == (0, definitions[board][2]),
+                          "board %d reads OperationMode %r (%d) after its close" % (board, mode, result))
+                scan_sizes = {board: configure_board(control, board) for board in boards}
+                for board in [b for b in boards if b not in masters] + masters:
+                    expect("board %d CMD_START_ACQUISITION" % board, control.set_i32(board, START_ACQUISITION, 0))
+                try:
+                    count_blocks(data, scan_sizes, BOARD_BLOCKS)
+                except CheckFailed as failure:
+                    raise CheckFailed("all boards at once: %s" % failure)
+                for board in boards:
+                    expect("board %d CMD_STOP_ACQUISITION" % board, control.set_i32(board, STOP_ACQUISITION, 0))
+                    control.set_i32(board, CLOSE_BOARD, 0)
+        finally:
+            control.close()
+        stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
 def stage_client(program, workdir, port, samples):
     with serving_daemon(program, workdir, port) as daemon:
         text = discover(port, START_SECONDS)
@@ -615,7 +740,7 @@ def stage_daemon(program, workdir, port):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
-    parser.add_argument("--stage", choices=("client", "samples", "sessions", "daemon"), required=True)
+    parser.add_argument("--stage", choices=("client", "samples", "sessions", "daemon", "boards"), required=True)
     args = parser.parse_args()
     args.program = os.path.abspath(args.program)
 
@@ -641,6 +766,8 @@ def main():
                 stage_daemon(args.program, workdir, port)
             elif args.stage == "sessions":
                 stage_sessions(args.program, workdir, port)
+            elif args.stage == "boards":
+                stage_boards(args.program, workdir, port)
             else:
                 stage_client(args.program, workdir, port, args.stage == "samples")
         except CheckFailed as failure:

@@ -17,12 +17,21 @@ inline constexpr uint32_t kNodeInfoCmdVersion = 131586;  // 0x20202
 inline constexpr uint32_t kLogServerCmdVersion = 514;    // 0x202
 inline constexpr uint32_t kNodeModeDhcp = 4352;          // 0x1100
 
+// The first slot number of an enclosure's boards; a board's slot index counts from it.
+inline constexpr int32_t kFirstBoardSlotNumber = 2;
+
+// The slot number of a slot index; an index not known (negative) stays as it is.
+constexpr int32_t slotNumberOfIndex(int32_t slotIndex)
+{
+    return slotIndex < 0 ? slotIndex : slotIndex + kFirstBoardSlotNumber;
+}
+
 struct NodeBoardInfo {
     std::string boardName;
     std::string boardSerial;
     std::string boardFirmware;
     int32_t enclosureIndex = -1;
-    int32_t slotIndex = -1;
+    int32_t slotIndex = -1; // -1: not known
 };
 
 struct NodeEnclosureInfo {

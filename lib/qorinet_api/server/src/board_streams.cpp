@@ -110,6 +110,20 @@ uint32_t fillLimit(const BoardStreamTable& boards, uint32_t maxSendQueue)
     return static_cast<uint32_t>(std::min<int64_t>(sum, kLargestFillLimit));
 }
 
+bool readsMasterOrTiming(uint32_t board)
+{
+    std::string text;
+    return datalib::getStructText(fmt::format("BoardID{}/AcqProp", board), "OperationMode", text) &&
+           (text == "Master" || text == "Timing");
+}
+
+bool drivesClock(uint32_t board)
+{
+    int open = 0;
+    return datalib::getI32(static_cast<int>(board), datalib::kOpenBoard, open) == 0 && open == 1 &&
+           readsMasterOrTiming(board);
+}
+
 void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRateParser& parseRate,
                       const uni::log::ChannelLogger& logger, const char* logPrefix,
                       BoardStreamRecord& record)
@@ -123,8 +137,7 @@ void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRatePar
 
     const std::string target = fmt::format("BoardID{}/AcqProp", board);
     std::string text;
-    const bool isMasterOrTiming =
-        datalib::getStructText(target, "OperationMode", text) && (text == "Master" || text == "Timing");
+    const bool isMasterOrTiming = readsMasterOrTiming(board);
     int32_t sampleRate = 0;
     int64_t bytesPerSecond = int64_t {scanSize} * kRateWithoutSampleRate;
     if (datalib::getStructText(target, "SampleRate", text)) {

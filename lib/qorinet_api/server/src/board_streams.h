@@ -70,6 +70,12 @@ bool anyBoard(const BoardStreamTable& boards, bool BoardStreamRecord::*flag);
 // maximum send queue (0 = none); kNoFillLimit when nothing counts.
 uint32_t fillLimit(const BoardStreamTable& boards, uint32_t maxSendQueue);
 
+// Whether the board's "OperationMode" reads exactly "Master" or "Timing".
+bool readsMasterOrTiming(uint32_t board);
+// Whether the board drives the clock of an acquisition: open, and master or timing. A closed
+// board drives none, whatever its mode after the close.
+bool drivesClock(uint32_t board);
+
 // The sample rate from the "SampleRate" text; 0 when it is no usable number.
 using SampleRateParser = std::function<int32_t(const std::string& text)>;
 // Reads the board's acquisition settings from the library into the record's configuration

@@ -11,6 +11,7 @@
 namespace qorinet_api::datalib {
 
 // Integer commands of the data path.
+inline constexpr int kOpenBoard = 1;
 inline constexpr int kBufferEndPointer = 33;
 inline constexpr int kBufferAvailNoSample = 37;
 inline constexpr int kBufferActSamplePos = 38;

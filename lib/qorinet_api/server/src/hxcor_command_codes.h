@@ -6,6 +6,7 @@
 
 namespace qorinet_api {
 
+inline constexpr uint32_t CMD_RESET_BOARD = 3;
 inline constexpr uint32_t CMD_START_ACQUISITION = 4;
 inline constexpr uint32_t CMD_UPDATE_PARAM_ALL = 16;
 inline constexpr uint32_t CMD_UPDATE_PARAM_ACQ_ALL = 17;

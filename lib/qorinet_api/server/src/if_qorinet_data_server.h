@@ -25,6 +25,10 @@ public:
     virtual int32_t getReservedValue(uint32_t board) = 0;
     // Returns only after the server thread applied the configuration.
     virtual int32_t configureDaq(uint32_t board, uint32_t blockSamples) = 0;
+    // After a command that rewrote the board's settings (close, reset, re-initialisation):
+    // whether the board drives the clock is read again, so that the master rule follows the
+    // library. Returns once applied.
+    virtual int32_t refreshBoardRole(uint32_t board) = 0;
     virtual int32_t startAcquisition(uint32_t board) = 0;
     virtual int32_t stopSamplers() = 0;
     virtual int32_t stopAcquisition(uint32_t board) = 0;

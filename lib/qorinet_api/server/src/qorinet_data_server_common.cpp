@@ -71,6 +71,17 @@ int32_t QorinetDataServerCommon::configureDaq(uint32_t board, uint32_t blockSamp
     return 0;
 }
 
+int32_t QorinetDataServerCommon::refreshBoardRole(uint32_t board)
+{
+    const State state = threadState();
+    if (state != Starting && state != Running) {
+        eventBoardRole(board);
+        return 0;
+    }
+    events_.send(EventBoardRole, &board, sizeof board);
+    return 0;
+}
+
 int32_t QorinetDataServerCommon::startAcquisition(uint32_t board)
 {
     events_.post(EventStartAcquisition, &board, sizeof board);
@@ -187,6 +198,9 @@ void QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payload, 
     case EventDaqConfig:
         eventDaqConfig(first, second);
         break;
+    case EventBoardRole:
+        eventBoardRole(first);
+        break;
     case EventStartAcquisition:
         eventStartAcquisition(first);
         break;
@@ -225,6 +239,15 @@ void QorinetDataServerCommon::eventBoardCount(uint32_t count)
 {
     std::unique_lock lock(boardLock_);
     boards_.assign(count, BoardStreamRecord {});
+}
+
+void QorinetDataServerCommon::eventBoardRole(uint32_t board)
+{
+    if (board >= boards_.size())
+        return;
+    const bool drivesClock = board_streams::drivesClock(board);
+    std::unique_lock lock(boardLock_);
+    boards_[board].isMasterOrTiming = drivesClock;
 }
 
 void QorinetDataServerCommon::computeFillLimit()

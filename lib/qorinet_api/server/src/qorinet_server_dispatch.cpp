@@ -308,7 +308,17 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
     }
     case CMD_BOARD_REINIT:
         refreshBoardInfo(board);
+        selectedDataServer().refreshBoardRole(board);
         logDispatch("##SRV## CMD_BOARD_REINIT --> {}", result);
+        break;
+    case CMD_CLOSE_BOARD:
+    case CMD_RESET_BOARD:
+        selectedDataServer().refreshBoardRole(board);
+        break;
+    case CMD_CLOSE_BOARD_ALL:
+    case CMD_RESET_BOARD_ALL:
+        for (uint32_t each = 0; each < boardRecordCount(); ++each)
+            selectedDataServer().refreshBoardRole(each);
         break;
     default:
         break;

@@ -172,7 +172,7 @@ uint32_t QORINetServer::scanDevice()
             board.enclosureIndex = decimalOf(text);
             if (queries.lengthKnown("EnclosureId" + std::to_string(board.enclosureIndex), "EncName") &&
                 queries.structText(target, "SlotNo", text))
-                board.slotIndex = decimalOf(text) - 2;
+                board.slotIndex = decimalOf(text) - kFirstBoardSlotNumber;
         }
     }
 

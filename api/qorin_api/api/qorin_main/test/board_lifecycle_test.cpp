@@ -3,14 +3,17 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -64,6 +67,105 @@ TEST_F(BoardLifecycle, OpenCloseAndOpenAgainThroughTheDispatch)
     EXPECT_EQ(set(0, kCloseBoard), WARNING_BOARD_NOT_OPEN);
     EXPECT_EQ(set(0, kOpenBoard), 0);
     EXPECT_TRUE(isOpen(0));
+}
+
+// Without the port expander that the generic low-level step programs, a board's initialisation
+// fails: every open answers it until the chip answers, and the board is initialised once then.
+TEST_F(BoardLifecycle, AnInitialisationFailureIsAnsweredAtEveryOpenUntilTheBoardInitialises)
+{
+    constexpr uint32_t kBoardBus = 0x400;
+    constexpr uint8_t kGenericExpander = 0x3C;
+    start(1, false);
+    sim::QorinI2CSim& i2c = sim::QorinSystemSim::instance()->getBoardSim(0).i2c();
+    const QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
+    i2c.removeDevice(kBoardBus, kGenericExpander);
+
+    // Re-initialised as at start-up: rebuilt, opened, and then the first open.
+    const int failure = CmdReinitBoard(0, kBoardReinit, 0);
+    EXPECT_GT(failure, 0);
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE(open);
+        set(0, kCloseBoard);
+        EXPECT_EQ(set(0, kOpenBoard), failure);
+        EXPECT_TRUE(isOpen(0));
+        EXPECT_FALSE(board.isInitDone());
+    }
+
+    i2c.installPCA9554(kGenericExpander, kBoardBus);
+    set(0, kCloseBoard);
+    EXPECT_EQ(set(0, kOpenBoard), 0);
+    EXPECT_TRUE(board.isInitDone());
+    i2c.removeDevice(kBoardBus, kGenericExpander);
+    set(0, kCloseBoard);
+    EXPECT_EQ(set(0, kOpenBoard), 0) << "an initialised board does not run its initialisation again";
+}
+
+// An update of the analog inputs alone sets no DMA buffer up: a start then could deliver no
+// sample, so it answers so and leaves the board stopped.
+TEST_F(BoardLifecycle, AStartWithoutItsBufferSetUpIsRefused)
+{
+    constexpr int kStart = 4;
+    constexpr int kStop = 5;
+    constexpr int kUpdateAll = 16;
+    constexpr int kUpdateAi = 23;
+    start(1, false);
+    ASSERT_EQ(set(0, kOpenBoard), 0);
+    ASSERT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "Used", "True"), 0);
+    ASSERT_EQ(set(0, kUpdateAi), 0);
+    EXPECT_EQ(set(0, kStart), ERROR_DMA_NOT_ASSIGNED);
+    EXPECT_FALSE(QorinBoardMgr::instance()->getBoard(0)->isAcquisitionRunning());
+    EXPECT_EQ(set(0, kStop), WARNING_DAQ_NOT_STARTED);
+
+    ASSERT_EQ(set(0, kUpdateAll), 0);
+    EXPECT_EQ(set(0, kStart), 0);
+    EXPECT_TRUE(QorinBoardMgr::instance()->getBoard(0)->isAcquisitionRunning());
+    EXPECT_EQ(set(0, kStop), 0);
+}
+
+// The operation mode a simulated board's definition names is its default: the board starts in it
+// and returns to it at every close; a mode the board does not have leaves the catalogue's.
+TEST_F(BoardLifecycle, ASimulatedBoardKeepsTheOperationModeOfItsDefinition)
+{
+    QorinConfig& config = QorinConfig::instance();
+    const std::string roles[] = {"", "<OperationMode>Slave</OperationMode>", "<OperationMode>Standby</OperationMode>"};
+    std::string definitions = "<SimulatedBoards>";
+    for (int i = 0; i < 3; ++i) {
+        definitions += fmt::format("<ID{0}><EncNumber>0</EncNumber><SlotNumber>{1}</SlotNumber>"
+                                   "<KEY BaseModel='02000005' BaseVersion='10000' ConModel='FFFFFFFF' "
+                                   "ConVersion='00000' FeatureSet='00000000'/>{2}</ID{0}>",
+                                   i, i + 2, roles[i]);
+    }
+    config.setValue("simulation/simulatedboards", definitions + "</SimulatedBoards>");
+    int count = 0;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    const auto mode = [](int board) {
+        std::string text;
+        EXPECT_EQ(InternalGetParamStruct_str(fmt::format("BoardID{}/AcqProp", board), "OperationMode", text), 0);
+        return text;
+    };
+    for (int board = 0; board < 3; ++board)
+        ASSERT_EQ(set(board, kOpenBoard), 0) << board;
+    EXPECT_EQ(mode(0), "Master") << "the catalogue's";
+    EXPECT_EQ(mode(1), "Slave");
+    EXPECT_EQ(mode(2), "Master");
+    ASSERT_EQ(InternalSetParamStruct_str("BoardID1/AcqProp", "OperationMode", "Master"), 0);
+    ASSERT_EQ(set(1, kCloseBoard), 0);
+    EXPECT_EQ(mode(1), "Slave") << "back to its role at the close";
+}
+
+// A board whose document says it carries channel modules identifies them through the TEDS
+// listing of the library's archive.
+TEST_F(BoardLifecycle, AModuleRescanReadsTheListingsTedsPart)
+{
+    constexpr int kModuleRescan = 1155;
+    start(1, false);
+    ASSERT_EQ(set(0, kOpenBoard), 0);
+    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(0);
+    board.getPropertyDoc()->document_element().child("BoardFeatures").append_child("ChannelModuleSupport").text() =
+        "true";
+    ASSERT_TRUE(board.hasChannelModuleSupport());
+    EXPECT_EQ(set(0, kModuleRescan), 0);
+    EXPECT_NE(board.getChannelModuleRoot(), pugi::xml_node {}) << "identified: no channel carries a module";
 }
 
 // A board opens with the catalogue's buffer geometry, so that a client that sets only the

@@ -1,6 +1,7 @@
 #include "driver_environment.h"
 
 #include "qorin_api/testing/fake_eeprom_image.h"
+#include "qorin_api/testing/fake_sleep_context.h"
 #include "qorin_api/testing/teds_templates.h"
 
 #include "qorin_api/api/hxcor_api.h"
@@ -102,6 +103,29 @@ TEST_F(DriverInit_Start, NormalModeWithoutDevicesLocksAndSimulates)
     EXPECT_FALSE(fs::exists(env.lockFile()));
     ASSERT_EQ(driverInit(&count), ERR_NONE);
     EXPECT_TRUE(fs::exists(env.lockFile()));
+}
+
+// The configurable sleeps of a started driver skip only on its simulated boards and only while
+// "sleeps/skip" says so, as the shipped configuration does; a context of the caller's own stays.
+TEST_F(DriverInit_Start, StartUpInstallsTheSleepContextOfItsBoards)
+{
+    ASSERT_EQ(sleepContext(), nullptr);
+    int count = 0;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    ASSERT_NE(sleepContext(), nullptr);
+    EXPECT_TRUE(sleepContext()->boardsSimulated());
+    EXPECT_EQ(QorinConfig::instance().getString("sleeps/skip"), "true");
+    EXPECT_EQ(QorinConfig::instance().getString("i2c_sim/limit_speed"), "false");
+    EXPECT_TRUE(shouldSkipSleep());
+    QorinConfig::instance().setValue("sleeps/skip", "false");
+    EXPECT_FALSE(shouldSkipSleep()) << "every wait kept";
+    EXPECT_EQ(driverDeInit(), ERR_NONE);
+    EXPECT_EQ(sleepContext(), nullptr);
+
+    const qn_testing::FakeSleepContext own;
+    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    EXPECT_EQ(sleepContext(), &own);
+    EXPECT_EQ(driverDeInit(), ERR_NONE);
 }
 
 // A lock held through another open file stands for another process: flock conflicts

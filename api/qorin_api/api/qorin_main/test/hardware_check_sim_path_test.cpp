@@ -65,10 +65,6 @@ protected:
 
 TEST_F(HardwareCheckSimulatedBoard, BaseCheckPassesAndLeavesTheConfiguration)
 {
-    // The data transfer reconfigures board counter 0, whose mode the open's stand-in default
-    // configuration leaves unset (a configuration naming no mode restores none): the
-    // document's default mode first.
-    ASSERT_EQ(setText("BoardId0/BoardCNT0", "mode", "Events"), ERR_NONE);
     const std::string config = getText("BoardId00", "config");
     ASSERT_FALSE(config.empty());
     EXPECT_EQ(setText("BoardId0/Base", "hardwarecheck", ""), ERR_NONE);

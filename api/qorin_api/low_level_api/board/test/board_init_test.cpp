@@ -39,9 +39,9 @@ protected:
 TEST_F(BoardInit, RunsOnceUntilTheFlagIsCleared)
 {
     int calls = 0;
-    const auto init = [&calls]() { return ++calls == 1 ? 7 : 0; };
-    EXPECT_EQ(board.runInitOnce(init), 7);
-    EXPECT_TRUE(board.isInitDone()) << "set whatever the result";
+    const auto init = [&calls]() { return ++calls == 1 ? -7 : 0; };
+    EXPECT_EQ(board.runInitOnce(init), -7);
+    EXPECT_TRUE(board.isInitDone()) << "a warning counts as initialised";
     EXPECT_EQ(board.runInitOnce(init), 0);
     EXPECT_EQ(calls, 1);
     board.setInitDone(false);
@@ -49,6 +49,20 @@ TEST_F(BoardInit, RunsOnceUntilTheFlagIsCleared)
     EXPECT_EQ(calls, 2);
     board.setInitDone(false);
     EXPECT_THROW(board.runInitOnce({}), std::bad_function_call);
+}
+
+TEST_F(BoardInit, AFailedInitialisationRunsAgainUntilItSucceeds)
+{
+    std::vector<int32_t> results {776, 776, 0};
+    size_t calls = 0;
+    const auto init = [&] { return results.at(calls++); };
+    EXPECT_EQ(board.runInitOnce(init), 776);
+    EXPECT_FALSE(board.isInitDone());
+    EXPECT_EQ(board.runInitOnce(init), 776) << "answered again";
+    EXPECT_EQ(board.runInitOnce(init), 0);
+    EXPECT_TRUE(board.isInitDone());
+    EXPECT_EQ(board.runInitOnce(init), 0);
+    EXPECT_EQ(calls, 3U) << "not run once it succeeded";
 }
 
 TEST_F(BoardInit, SequenceFoldsItsResults)

@@ -45,7 +45,6 @@ protected:
     ~BoardInfoFixture() override
     {
         tables_.clear();
-        setAiGroupScanDescription(nullptr);
         QorinEnclosureMgr::DestroyInstance();
         QorinBoardMgr::DestroyInstance();
     }

@@ -1,4 +1,5 @@
 #include "qorin_api/top_level_api/board_info/board_info_tables.h"
+#include "qorin_api/top_level_api/ai_props/ai_prop_tables.h"
 
 #include "qorin_api/top_level_api/board_info/board_features.h"
 #include "qorin_api/top_level_api/board_info/test/board_info_fixture.h"
@@ -185,7 +186,7 @@ TEST_F(BoardInfoRouting, TheBoardCounterThresholdAboveItsRetriggerLevel)
     EXPECT_EQ(out, 7.0F);
 }
 
-TEST_F(BoardInfoRouting, SystemPathsAndChannelScanStandIns)
+TEST_F(BoardInfoRouting, SystemPathsAndChannelGroupScanDescriptions)
 {
     std::string log;
     uni::getLogDirectory(log);
@@ -194,18 +195,18 @@ TEST_F(BoardInfoRouting, SystemPathsAndChannelScanStandIns)
     uni::getBackupDirectory(backup);
     EXPECT_EQ(text("SYSTEM/backup", "x"), backup);
 
-    registerChannelScanDescriptionStandIns();
-    registerDiPropTables();  // the DI and counter groups answer through their own tables
+    registerAiPropTables(); // every group answers through its own table
+    registerDiPropTables();
     registerCntPropTables();
     registerBdCntPropTables();
     std::string sval = "caller";
     EXPECT_EQ(GetBoardScanDescriptorGeneric_Str(TargetPart {0, 1, {}, {}}, TargetPart {14, 0, {}, {}}, "", sval, 2), 0)
-        << "every group answered, the AI group without an AI table";
+        << "every group answered";
     EXPECT_EQ(sval.find("<Channel"), std::string::npos) << "board 1 has no scan descriptor: no channel";
     const PropHandlerTable rows = SelectPropHandlerTable(9);
     ASSERT_EQ(rowsOf(rows), 37U);
     EXPECT_STREQ(rows[36].name, "scandescriptor_v3");
-    for (const int32_t type : {3, 8, 9})
+    for (const int32_t type : {2, 3, 5, 6, 7, 8, 9})
         setPropHandlerTable(type, {});
 }
 

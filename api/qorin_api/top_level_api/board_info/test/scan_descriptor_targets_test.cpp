@@ -174,44 +174,4 @@ TEST_F(ScanDescriptorTargets, FailingGroupsAndRefusedSelections)
     EXPECT_NE(sval.find("buffer_direction=\"from_qorin_board\" scan_size=\"0\""), std::string::npos) << sval;
 }
 
-// The AI group's description from the installed source instead of the AI table.
-class FakeAiGroupScanDescription final : public IfAiGroupScanDescription {
-public:
-    int32_t describe(int32_t board, int version, std::string& out) override
-    {
-        asked.emplace_back(board, version);
-        out = text;
-        return result;
-    }
-    int32_t result = 0;
-    std::string text;
-    std::vector<std::pair<int32_t, int>> asked;
-};
-
-TEST_F(ScanDescriptorTargets, TheAiGroupFromTheInstalledSource)
-{
-    FakeAiGroupScanDescription source;
-    source.text = groupText("<Channel a=\"ai\"/>");
-    setAiGroupScanDescription(&source);
-    std::string sval;
-    EXPECT_EQ(generic(1, 0, sval, 3), 0);
-    EXPECT_EQ(sval, description("3", "BUFFER0", "from_qorin_board", "320",
-                                "<Channel a=\"ai\" /><Channel a=\"3\" />"));
-    EXPECT_EQ(source.asked, (std::vector<std::pair<int32_t, int>> {{1, 3}}));
-    EXPECT_TRUE(groups[2].asked.empty()) << "the AI table is not asked";
-
-    source.text.clear();
-    EXPECT_EQ(generic(1, 0, sval, 2), 0);
-    EXPECT_EQ(sval, description("2", "BUFFER0", "from_qorin_board", "320", "<Channel a=\"3\" />"))
-        << "an empty answer adds nothing";
-
-    source.result = 190516;
-    source.text = "partial";
-    groups[9].asked.clear();
-    sval = "caller";
-    EXPECT_EQ(generic(1, 0, sval, 1), 190516) << "the source's code ends the call";
-    EXPECT_EQ(sval, "caller");
-    EXPECT_TRUE(groups[9].asked.empty()) << "no group after a failing one";
-}
-
 } // namespace scan_descriptor_targets_test

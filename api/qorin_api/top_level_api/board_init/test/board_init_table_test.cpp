@@ -77,10 +77,10 @@ TEST(BoardInitTable, ReadsHexadecimalTextAsAStreamDoes)
     EXPECT_EQ(out, 7u);
 }
 
-// A family's row runs what the family registered, and opens without it until then.
+// A family's row runs what the family registered; a sequence no family registers fails.
 TEST(BoardInitTable, FamilyRowsRunTheRegisteredSequence)
 {
-    EXPECT_EQ(initQorin_7324_Family(0), 0) << "not registered";
+    EXPECT_EQ(initQorin_7324_Family(0), ERR_FUNCTION_NOT_IMPLEMENTED) << "not registered";
 
     auto table = std::make_shared<board_plugins::BoardPluginTable>();
     board_plugins::BoardFamily family;
@@ -97,7 +97,7 @@ TEST(BoardInitTable, FamilyRowsRunTheRegisteredSequence)
     ranFor = -1;
     EXPECT_EQ(initQorin_Avalon_Dev(6), -3) << "the development board is initialised like a power board";
     EXPECT_EQ(ranFor, 6);
-    EXPECT_EQ(initQorin_73xx_Sub(5), 0);
+    EXPECT_EQ(initQorin_73xx_Sub(5), ERR_FUNCTION_NOT_IMPLEMENTED);
     board_plugins::setBoardPlugins(previous);
 }
 

@@ -63,6 +63,19 @@ TEST_F(ChannelReset, TheDefaultModeIsTheAttributeElseTheFirstModeByName)
     EXPECT_EQ(logged("No Default-Mode found - trying to use 'first' Mode as default."), 1U);
 }
 
+// A counter's use states are the counter words, the words every kind shares among them.
+TEST_F(ChannelReset, CounterUseStatesAreNamedByTheCounterDictionary)
+{
+    const ScopedPropHandlerTable counterRows {3, board_config_test::kStoreRows};
+    Prop::Channel& counter = addChannel(0, PropChannelCNT, {"Events"}, "Events");
+    addUseState(counter, "Used", 0x160001);
+    addUseState(counter, "UsedSub", 0x7FFFFC00);
+    table[0].cnt = 1;
+    EXPECT_EQ(_ResetChannelCNT(0, 0), 0);
+    EXPECT_EQ(settings.writes, (std::vector<std::string> {"CNT0/CounterMode=Events", "CNT0/Used=True",
+                                                          "CNT0/UsedSub=PARAM_NOT_USED"}));
+}
+
 TEST_F(ChannelReset, AChannelWithoutModesWritesNothing)
 {
     addChannel(0, PropChannelAI, {}, nullptr);

@@ -119,7 +119,7 @@ TEST_F(AcqStartStop, StartPreparesTheBoardStartsTheBackendAndSetsTheFlag)
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "dmaBufferGet"), 1) << "only the stream with a descriptor";
     EXPECT_EQ(deviceStarts(), 1);
 
-    // A board whose buffers are not set up yet starts all the same.
+    // A board that streams no DMA buffer starts without buffers.
     fx.record().m_acq_running = 0;
     fx.board()->getAcqBuffers().clear();
     fx.board()->setScanDescriptor(1, descriptor);
@@ -152,14 +152,15 @@ TEST_F(AcqStartStop, StartOutcomesByBackendAndDeviceAnswer)
         {"simulated, no stream", true, 0, true, 0, ApiSuccess, 0, true, 1},
         {"hardware, no stream", true, 0, false, 0, ApiSuccess, 0, true, 0},
         {"hardware, stream", true, 0, false, 32, ApiSuccess, 0, true, 1},
-        // The backend has started the hardware: the flag stays so that a stop reaches it.
-        {"device start fails", true, 0, true, 0, ApiFailed, ERR_DAQ_CANNOT_START, true, 1},
+        // The backend is stopped again: the board is left as it was.
+        {"device start fails", true, 0, true, 0, ApiFailed, ERR_DAQ_CANNOT_START, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fx.record().m_acq_running = 0;
         fx.device.clear();
         fx.device.setAnswer("acqStart", c.deviceAnswer);
+        backend->stops.clear();
         simulationActive = c.simulated;
         backend->startResult = c.backendResult;
         qn_testing::installStartStopAcq(*fx.board(), c.withBackend ? backend : nullptr);
@@ -173,7 +174,32 @@ TEST_F(AcqStartStop, StartOutcomesByBackendAndDeviceAnswer)
         EXPECT_EQ(CmdStartAcq(0, 4, 0), c.result);
         EXPECT_EQ(fx.board()->isAcquisitionRunning(), c.running);
         EXPECT_EQ(deviceStarts(), c.deviceStarts);
+        EXPECT_EQ(backend->stops.size(), c.result == ERR_DAQ_CANNOT_START ? 1U : 0U);
     }
+}
+
+// A board whose DMA buffer is enabled but not set up (no buffer update since the open) would
+// deliver no sample: the start answers so and touches nothing.
+TEST_F(AcqStartStop, AStartWhoseSamplesHaveNoBufferIsRefused)
+{
+    auto descriptor = std::make_shared<qn_testing::FakeScanDescriptor>();
+    descriptor->scanSize = 16;
+    fx.board()->setScanDescriptor(0, descriptor);
+    fx.record().m_acq.AcqProp.DMABuffer0Enabled = 1;
+    fx.board()->setBufferEnabled(0, false);
+    fx.board()->setSampleCount(0, 77);
+    EXPECT_EQ(CmdStartAcq(0, 4, 0), ERROR_DMA_NOT_ASSIGNED);
+    EXPECT_FALSE(fx.board()->isAcquisitionRunning());
+    EXPECT_TRUE(backend->starts.empty());
+    EXPECT_EQ(deviceStarts(), 0);
+    EXPECT_EQ(fx.board()->getSampleCount(0), 77U) << "the board as it was";
+
+    fx.board()->setBufferEnabled(0, true);
+    EXPECT_EQ(CmdStartAcq(0, 4, 0), 0) << "once the buffer is set up";
+    fx.record().m_acq_running = 0;
+    fx.board()->setBufferEnabled(0, false);
+    fx.record().m_acq.AcqProp.DMABuffer0Enabled = 0;
+    EXPECT_EQ(CmdStartAcq(0, 4, 0), 0) << "a board whose DMA buffer is switched off";
 }
 
 TEST_F(AcqStartStop, BoardChecksOfStartAndStop)

@@ -67,7 +67,7 @@ TEST(IntCommandTable, EveryNamedCodeHasARouteAndTheFamiliesMatchTheirNames)
     EXPECT_EQ(findIntCommand(1072)->exit, SetExit::namedLine);
     EXPECT_TRUE(findIntCommand(4)->set != nullptr && findIntCommand(1)->get != nullptr);
     for (const int code : {1072, 1073})
-        EXPECT_TRUE(findIntCommand(code)->set != nullptr && findIntCommand(code)->setStandIn == nullptr) << code;
+        EXPECT_TRUE(findIntCommand(code)->set != nullptr) << code;
     EXPECT_TRUE(findIntCommand(0x60E)->zeroed);
     EXPECT_EQ(int64CommandTable().size(), 18U);
     EXPECT_NE(findInt64Command(0x62E), nullptr);

@@ -119,6 +119,28 @@ TEST_F(ApiConfiguration_Apply, MiscAndForceUpdateSwitches)
     EXPECT_FALSE(settings.forceUpdateAI || settings.mergeToSingleEnclosure);
 }
 
+TEST_F(ApiConfiguration_Apply, SimulationWaitSwitches)
+{
+    struct Case {
+        const char* elements;
+        const char* skip;
+        const char* limit;
+    };
+    const Case cases[] = {
+        {"", "false", "true"},
+        {"<SkipSleeps>TRUE</SkipSleeps><LimitI2CSpeed>false</LimitI2CSpeed>", "true", "false"},
+        {"<SkipSleeps>sometimes</SkipSleeps><LimitI2CSpeed>2</LimitI2CSpeed>", "false", "true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elements);
+        QorinConfig::release();
+        env.writeConfiguration(configuration(std::string("<Simulation>") + c.elements + "</Simulation>"));
+        ApplyApiConfiguration();
+        EXPECT_EQ(QorinConfig::instance().getString("sleeps/skip"), c.skip);
+        EXPECT_EQ(QorinConfig::instance().getString("i2c_sim/limit_speed"), c.limit);
+    }
+}
+
 TEST_F(ApiConfiguration_Apply, NoDocumentLeavesLoggingOffAndTheModeAlone)
 {
     DocumentCache::DestroyInstance();

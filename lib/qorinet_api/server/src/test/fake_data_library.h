@@ -33,6 +33,7 @@ struct FakeBoard {
     int64_t actSampleCount = 0;
     int actSampleCountResult = 0;
     std::string operationMode = "Slave";
+    bool open = true;
     std::string sampleRate;  // empty: the item cannot be read
     std::vector<int> released;
     // Scripted reads; empty scripts deliver nothing.
@@ -133,6 +134,9 @@ private:
             return 1;
         namespace d = qorinet_api::datalib;
         switch (command) {
+        case d::kOpenBoard:
+            *value = fake->open ? 1 : 0;
+            return 0;
         case d::kBoardAdcDelay:
             *value = fake->adcDelay;
             return 0;

@@ -272,6 +272,44 @@ TEST_F(DataServerV2Test, TheMasterBoardDecidesWhetherAcquisitionStreams)
     }
 }
 
+// A command that rewrote a board's settings has its role read again: the library's mode of an
+// open board, and no clock from a closed one.
+TEST_F(DataServerV2Test, TheMasterRuleFollowsTheLibraryAfterAClosedResetOrReinitialisedBoard)
+{
+    startServer(2);
+    const auto masterIs = [this](const char* mode, bool open) {
+        library->with([&](auto& b) {
+            b[0].operationMode = mode;
+            b[0].open = open;
+            return 0;
+        });
+        server->refreshBoardRole(0);
+    };
+    const auto streamsAlone = [this](uint32_t board) {
+        server->startAcquisition(board);
+        barrier();
+        const bool streaming = server->isStreaming();
+        server->stopAcquisition(board);
+        barrier();
+        return streaming;
+    };
+    library->with([](auto& b) {
+        b[0].operationMode = "Master";
+        return 0;
+    });
+    server->configureDaq(0, 4);
+    server->configureDaq(1, 4);
+    EXPECT_FALSE(streamsAlone(1));
+    masterIs("Slave", true);
+    EXPECT_TRUE(streamsAlone(1)) << "board 0 was reset to a slave";
+    masterIs("Timing", true);
+    EXPECT_FALSE(streamsAlone(1));
+    masterIs("Master", false);
+    EXPECT_TRUE(streamsAlone(1)) << "a closed board drives no clock";
+    server->refreshBoardRole(7); // beyond the table: nothing
+    EXPECT_TRUE(streamsAlone(1));
+}
+
 TEST_F(DataServerV2Test, ChannelStopsRecomputeTheCanAndUartStreams)
 {
     startServer(2);

@@ -86,6 +86,14 @@ TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
         {"stop accepted",
          words({1, 5, 0}), 0, {"+32", "stopSamplers", "SetParam_i32 1 5 0", "-32", "stopAcquisition 1"},
          {qorinet_api::EVENT_GOV_ACQU_STOPPED, qorinet_api::EVENT_GOV_NODE_UPDATE}},
+        // The board's settings went back to its defaults: the master rule reads its role again.
+        {"close", words({1, 2, 0}), -100401, {"+32", "SetParam_i32 1 2 0", "-32", "refreshBoardRole 1"}, {}},
+        {"reset", words({0, 3, 0}), 0, {"+32", "SetParam_i32 0 3 0", "-32", "refreshBoardRole 0"}, {}},
+        {"reset refused", words({0, 3, 0}), 7, {"+32", "SetParam_i32 0 3 0", "-32"}, {}},
+        {"close all", words({0, 1105, 0}), 0,
+         {"+32", "SetParam_i32 0 1105 0", "-32", "refreshBoardRole 0", "refreshBoardRole 1"}, {}},
+        {"reset all", words({0, 1106, 0}), 0,
+         {"+32", "SetParam_i32 0 1106 0", "-32", "refreshBoardRole 0", "refreshBoardRole 1"}, {}},
         {"a board without a record gets no post-processing",
          words({2, 4, 0}), 0, {"+32", "SetParam_i32 2 4 0", "-32"}, {}},
         {"other codes have nothing to do", words({0, 0x77, 3}), 0, {"+32", "SetParam_i32 0 119 3", "-32"}, {}},
@@ -150,7 +158,7 @@ TEST_F(QORINetDispatchTest, BoardReinitRereadsThatBoardsTextsAndKeepsItsBlockSiz
                         "GetParamXML_str BoardID1/boardproperties/BoardInfo SerialNumber size:1024",
                         "GetParamStruct_str BoardID1/Base FWCheck in: size:1024",
                         "GetParamXML_str BoardID1/BaseEEPROM SVNRevision size:1024",
-                        "GetParamXML_str BoardID1/ConEEPROM SVNRevision size:1024"}));
+                        "GetParamXML_str BoardID1/ConEEPROM SVNRevision size:1024", "refreshBoardRole 1"}));
     // Stale bytes behind the index must not come back with the text.
     EXPECT_EQ(ask(18, withTail(words({1}), 40, 0xEE)).payload, peerReply("board_properties_1"));
     EXPECT_EQ(ask(18, words({0})).payload, words({0, 0}));
