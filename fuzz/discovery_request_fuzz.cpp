@@ -50,8 +50,12 @@ QN_FUZZ_TARGET(discovery_request)
     std::memcpy(&declared, payload.data(), 4);
     FUZZ_CHECK(declared <= length - 4);
 
-    // Values that contain a zero byte cannot be written into a document.
-    if (request->netAddr.find('\0') == std::string::npos && request->netMask.find('\0') == std::string::npos) {
+    // A zero byte cannot be written into a document, and a carriage return the XML library
+    // writes as it is reads back as a line feed.
+    const auto writable = [](const std::string& text) {
+        return text.find_first_of(std::string("\0\r", 2)) == std::string::npos;
+    };
+    if (writable(request->netAddr) && writable(request->netMask)) {
         const std::vector<uint8_t> again = requestOf(*request);
         const std::optional<qorinet_api::ScanRequest> reread =
             qorinet_api::parseScanRequest(again.data(), static_cast<uint32_t>(again.size()));
