@@ -6,8 +6,9 @@
 // nothing; the board's EEPROM documents change only after an image was written, and no
 // extracted copy is left behind.
 //
-// Input: byte 0 the installed revision, then the "FWUpdate" value, a zero byte and the listing
-// (the harness's own listing when there is no zero byte).
+// Input: byte 0 the installed revision and whether the rest after the value is an image, then
+// the "FWUpdate" value, a zero byte and the listing (the harness's own listing when there is no
+// zero byte) or the image "image.bin" beside the library.
 
 #include "fuzz_target.h"
 
@@ -146,7 +147,19 @@ void checkListing(Bench& bench, uint32_t installed)
     }
 }
 
-void checkUpdate(Bench& bench, const std::string& value)
+// The bytes streamed are those of the image, once for every attempt the write took.
+bool isStreamOf(const Bytes& streamed, const std::string& image)
+{
+    const Bytes once = streamOf(image);
+    if (streamed.empty() || streamed.size() % once.size() != 0)
+        return false;
+    for (size_t n = 0; n < streamed.size(); ++n)
+        if (streamed[n] != once[n % once.size()])
+            return false;
+    return true;
+}
+
+void checkUpdate(Bench& bench, const std::string& value, const std::string& image)
 {
     const std::string before = bench.baseDocument();
     bench.device.clear();
@@ -170,6 +183,8 @@ void checkUpdate(Bench& bench, const std::string& value)
     const fs::path parent = fs::weakly_canonical(file.parent_path(), error);
     const fs::path library = fs::weakly_canonical(bench.env.dir / "lib", error);
     FUZZ_CHECK(!error && parent.string().rfind(library.string(), 0) == 0);
+    if (fs::weakly_canonical(file, error) == library / "image.bin")
+        FUZZ_CHECK(isStreamOf(streamed, image));
 }
 
 } // namespace fuzz_firmware
@@ -183,9 +198,13 @@ QN_FUZZ_TARGET(firmware)
     const std::string_view rest = fuzz::textOf(data + 1, size - 1);
     const size_t split = rest.find('\0');
     const std::string value(rest.substr(0, split));
-    const std::string listing(split == std::string_view::npos ? std::string_view(kListing) : rest.substr(split + 1));
+    const std::string after(split == std::string_view::npos ? std::string_view() : rest.substr(split + 1));
+    const bool withImage = (data[0] & 0x10) != 0;
+    const std::string listing = withImage || split == std::string_view::npos ? std::string(kListing) : after;
+    const std::string image = withImage ? after : std::string("\x01\x05", 2);
     Bench bench(listing, installed);
+    bench.env.dir.write("lib/image.bin", image);
     checkListing(bench, installed);
-    checkUpdate(bench, value);
+    checkUpdate(bench, value, image);
     return 0;
 }

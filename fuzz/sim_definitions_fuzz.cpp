@@ -7,13 +7,15 @@
 // Input: byte 0 picks enclosures or boards, the rest is the definitions.
 
 #include "fuzz_target.h"
+#include "scoped_boards.h"
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sim_config/simulated_definitions.h"
-#include "qorin_api/top_level_api/sim_config/test/sim_config_environment.h"
 
 #include <fmt/format.h>
+#include <pugixml.hpp>
 
 #include <string>
 
@@ -61,6 +63,18 @@ std::string boardsText(int from, int to)
     return text;
 }
 
+// The enclosure manager and the board manager over a fresh device table, for one input.
+class Bench {
+public:
+    Bench() { QorinEnclosureMgr::CreateInstance(); }
+    ~Bench() { QorinEnclosureMgr::DestroyInstance(); }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+private:
+    fuzz::ScopedBoards boards_ {0};
+};
+
 struct Reader {
     int (*apply)(const std::string&, bool);
     int (*applyVirtualKey)(const std::string&);
@@ -78,7 +92,7 @@ const Reader kBoards {&ApplySimulatedBoards, &ApplyVirtualBoardKey, &boardsText,
 
 void checkReader(const Reader& reader, const std::string& definitions)
 {
-    const sim_config_test::SimConfigEnvironment env;
+    const Bench bench;
     const std::string before = reader.state(0, reader.records);
     const int result = reader.apply(definitions, false);
     pugi::xml_document document;
