@@ -17,7 +17,9 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include <set>
 #include <string>
+#include <utility>
 
 namespace fuzz_sim_definitions {
 
@@ -45,8 +47,10 @@ std::string enclosuresText(int from, int to)
 
 std::string blockText(const SimulationInfo& b)
 {
-    std::string text = fmt::format("'{}' '{}' {} {} {} {:x} {:x} {:x} {:x} {:x} {:x} {:x} {:x} {} '{}' '{}' '{}' {} {{",
-                                   b.BoardName, b.DeviceText, b.EncNumber, b.SlotNumber, b.SegmentNo, b.BaseModel,
+    // Not the slot number: the slot check takes slots that an earlier reading marked in an
+    // enclosure it does not clear (one beyond the enclosure count) as taken.
+    std::string text = fmt::format("'{}' '{}' {} {} {:x} {:x} {:x} {:x} {:x} {:x} {:x} {:x} {} '{}' '{}' '{}' {} {{",
+                                   b.BoardName, b.DeviceText, b.EncNumber, b.SegmentNo, b.BaseModel,
                                    b.BaseVersion, b.ConModel, b.ConVersion, b.SerialNumber, b.ConSerialNumber,
                                    b.FWRevision, b.FeatureSet, b.SimType, b.ConnectorBlock, b.CANDataFile,
                                    b.NMEADataFile, b.NMEAStartTime);
@@ -75,6 +79,20 @@ private:
     fuzz::ScopedBoards boards_ {0};
 };
 
+// No two boards share a slot of one enclosure, and none holds slot 1; 0 is the controller's,
+// -1 none, and slots above 31 are not marked.
+void checkSlots()
+{
+    std::set<std::pair<int32_t, int32_t>> taken;
+    for (int n = 0; n < deviceTable().count; ++n) {
+        const SimulationInfo& block = getBoardInfoBlock(n);
+        FUZZ_CHECK(block.SlotNumber != 1);
+        const int32_t enclosure = block.EncNumber >= 0 && block.EncNumber <= 64 ? block.EncNumber : -1;
+        if (block.SlotNumber >= 2 && block.SlotNumber <= 31)
+            FUZZ_CHECK(taken.insert({enclosure, block.SlotNumber}).second);
+    }
+}
+
 struct Reader {
     int (*apply)(const std::string&, bool);
     int (*applyVirtualKey)(const std::string&);
@@ -84,11 +102,13 @@ struct Reader {
     // The board reader leaves everything as it was for a text that does not parse; the
     // enclosure reader has emptied the count by then.
     bool keepsStateOnRefusal;
+    // What a reading must give, checked after the first; null for nothing more.
+    void (*checkRecords)();
 };
 
 const Reader kEnclosures {&ApplySimulatedEnclosures, &ApplyVirtualEnclosureKey, &enclosuresText, kEnclosureRecords,
-                          false};
-const Reader kBoards {&ApplySimulatedBoards, &ApplyVirtualBoardKey, &boardsText, kBoardRecords, true};
+                          false, nullptr};
+const Reader kBoards {&ApplySimulatedBoards, &ApplyVirtualBoardKey, &boardsText, kBoardRecords, true, &checkSlots};
 
 void checkReader(const Reader& reader, const std::string& definitions)
 {
@@ -103,6 +123,8 @@ void checkReader(const Reader& reader, const std::string& definitions)
         return;
     }
     const std::string first = reader.state(0, reader.records);
+    if (reader.checkRecords != nullptr)
+        reader.checkRecords();
     FUZZ_CHECK(reader.apply(definitions, false) == 0);
     FUZZ_CHECK(reader.state(0, reader.records) == first);
 
