@@ -1,5 +1,6 @@
 #include "fuzz_target.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -33,6 +34,15 @@ std::vector<std::string> targetNames()
     for (const auto& [name, entry] : targets())
         names.push_back(name);
     return names;
+}
+
+std::string caseSwapped(std::string text)
+{
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        c = static_cast<char>(std::islower(u) ? std::toupper(u) : std::tolower(u));
+    }
+    return text;
 }
 
 void checkFailed(const char* condition, const char* file, int line)

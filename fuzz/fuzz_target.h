@@ -27,6 +27,9 @@ inline std::string_view textOf(const uint8_t* data, size_t size)
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// Every ASCII letter in the other case.
+std::string caseSwapped(std::string text);
+
 } // namespace fuzz
 
 #define FUZZ_CHECK(condition) ((condition) ? void(0) : ::fuzz::checkFailed(#condition, __FILE__, __LINE__))

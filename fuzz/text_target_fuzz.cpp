@@ -65,15 +65,6 @@ std::string withoutLeadingZeros(std::string text)
     return text;
 }
 
-std::string caseSwapped(std::string text)
-{
-    for (char& c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        c = static_cast<char>(std::islower(u) ? std::toupper(u) : std::tolower(u));
-    }
-    return text;
-}
-
 bool sameMeaning(const TargetPart& a, const TargetPart& b)
 {
     return a.nType == b.nType && a.nNo == b.nNo && a.keyword == b.keyword;
@@ -91,7 +82,7 @@ void checkParser(Parser parse, const std::string& target)
     TargetPart swappedBoard;
     TargetPart swappedItem;
     std::string swappedRemaining;
-    const int32_t swapped = parse(caseSwapped(target).c_str(), &swappedBoard, &swappedItem, &swappedRemaining);
+    const int32_t swapped = parse(fuzz::caseSwapped(target).c_str(), &swappedBoard, &swappedItem, &swappedRemaining);
     FUZZ_CHECK(swapped == result);
     if (result != 0)
         return;

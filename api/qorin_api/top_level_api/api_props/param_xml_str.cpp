@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/api_props/xml_target_root.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/client_xpath.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi.h"
@@ -43,6 +44,10 @@ int32_t selectTargetNode(const std::string& target, SubPathLookup lookup, pugi::
     if (subPath.empty())
         return 0;
     const pugi::xml_node root = node;
+    if (lookup == SubPathLookup::XPathFirst && !isAffordableClientXPath(subPath, root)) {
+        logFailure(ERR_PARAM_INVALID);
+        return ERR_PARAM_INVALID;
+    }
     node = lookup == SubPathLookup::XPathFirst ? selectNode(root, subPath) : pugi::xml_node {};
     if (!node)
         node = FindNode(root, subPath, nullptr).node();
@@ -101,6 +106,8 @@ int32_t evaluate(const pugi::xml_node& node, const std::string& item, std::strin
     } catch (const pugi::xpath_exception&) {
         return ERROR_XML_XPATH_COMPILATION_ERROR;
     }
+    if (!isAffordableClientXPath(item, node))
+        return ERR_PARAM_INVALID;
     const pugi::xpath_query& query = *compiled;
     switch (query.return_type()) {
     case pugi::xpath_type_string:
@@ -133,6 +140,8 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
     QORIN_LOG_FUNC_CALL();
     pugi::xml_node node;
     int32_t result = selectTargetNode(Target, SubPathLookup::XPathFirst, node);
+    if (result == 0 && !isAffordableClientXPath(Item, node))
+        result = ERR_PARAM_INVALID;
     if (result == 0) {
         const pugi::xpath_node selected = node.select_node(Item.c_str());
         if (selected.attribute()) {

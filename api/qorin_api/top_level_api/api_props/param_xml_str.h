@@ -1,7 +1,8 @@
 #pragma once
 
 // The XML parameter calls: a board's or enclosure's XML documents read and changed in place
-// by XPath. Only the documents in memory change. Callers hold the API mutex.
+// by XPath. Only the documents in memory change. Callers hold the API mutex, so an XPath text
+// whose evaluation would cost more than one request may is refused with ERR_PARAM_INVALID.
 
 #include <cstdint>
 #include <string>

@@ -10,6 +10,7 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/client_xpath.h"
 #include "qorin_api/top_level_api/teds/teds_codec.h"
 #include "qorin_api/top_level_api/teds_hw/snx_data.h"
 #include "qorin_api/top_level_api/teds_hw/snx_decoder.h"
@@ -140,6 +141,8 @@ bool SetTEDSEepromRegion(teds::IfTEDSData& data, const std::vector<uint8_t>& byt
 
 int32_t selectTedsChainMember(pugi::xml_node node, const char* selector, pugi::xml_node& match)
 {
+    if (!isAffordableClientXPath(selector, node))
+        return ERR_PARAM_INVALID;
     pugi::xpath_node_set found;
     try {
         found = node.select_nodes(selector);

@@ -245,11 +245,12 @@ void UpdateTimingPeltra::startPeriodicOutput()
     PeriodFile file(host_.periodFile);
     if (!file.isOpen())
         return;
-    // Without the clock's time there is no whole second to start from.
-    const std::optional<double> phc = readPhcTime();
-    if (!phc || !std::isfinite(*phc))
+    // Without the clock's time there is no whole second to start from; nor before the epoch of
+    // the clock's scale, which the kernel's unsigned start second cannot express.
+    const std::optional<int64_t> seconds = readPhcSeconds();
+    if (!seconds || *seconds < 0)
         return;
-    file.write(fmt::format("0 {} 0 1 20\n", static_cast<unsigned long>(static_cast<int64_t>(*phc) + kPeriodStartDelay)));
+    file.write(fmt::format("0 {} 0 1 20\n", *seconds + kPeriodStartDelay));
     periodicOutputActive_ = true;
 }
 
@@ -281,14 +282,24 @@ std::optional<double> UpdateTimingPeltra::readPhcTime()
     return 0.0;
 }
 
+std::optional<int64_t> UpdateTimingPeltra::readPhcSeconds()
+{
+    // Far beyond any clock's time, and every second of it fits the record's arithmetic.
+    constexpr double kLargestSeconds = 9.2e18;
+    const std::optional<double> phc = readPhcTime();
+    if (!phc || !std::isfinite(*phc) || std::fabs(*phc) > kLargestSeconds)
+        return std::nullopt;
+    return static_cast<int64_t>(*phc);
+}
+
 int UpdateTimingPeltra::updateSystemTimeStructbyPTPTime(int board_no)
 {
     QORIN_TRACE_SCOPE(3, " int board_no = {},", board_no);
     QORIN_LOG_FUNC_CALL();
-    const std::optional<double> phc = readPhcTime();
-    if (!phc || !std::isfinite(*phc) || std::fabs(*phc) > 9.2e18)
+    const std::optional<int64_t> seconds = readPhcSeconds();
+    if (!seconds)
         return ERR_INTERNAL_ERROR;
-    const auto tai = static_cast<int64_t>(*phc);
+    const int64_t tai = *seconds;
     BOARD_ACQUISITION_PROP& record = acq_clk::recordOf(board_no).m_acq.AcqProp;
     fillSystemTimeFromUtc(record, tai - uni::taiUtcOffset(tai), 0);
     logSystemTime(record);

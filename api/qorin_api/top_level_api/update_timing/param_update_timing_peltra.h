@@ -59,6 +59,8 @@ private:
     int32_t querySlaveOnly();
     // Seconds on the TAI scale; empty when phc_ctl could not tell.
     std::optional<double> readPhcTime();
+    // Its whole seconds; empty also for a time no clock can show (not finite, beyond int64).
+    std::optional<int64_t> readPhcSeconds();
     int updateSystemTimeStructbyPTPTime(int board_no);
     int updateSystemTimeStructbySystemTime(int board_no);
 

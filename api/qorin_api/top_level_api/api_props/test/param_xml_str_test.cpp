@@ -127,6 +127,26 @@ TEST_F(ParamXmlStr, SetChangesValuesElementsAndFragments)
     EXPECT_EQ(answer, "4");
 }
 
+TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefusedBeforeTheyRun)
+{
+    // Each nested count() walks the whole document once more for every node of the level above.
+    const std::string costly = "count(//*[count(//*[count(//*[count(//*[count(//*[count(//*)])])])])])";
+    std::string answer = "stale";
+    EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", costly, answer), ERR_PARAM_INVALID);
+    EXPECT_EQ(answer, "");
+    const std::string before = propertyText();
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties", "AI[" + costly + "]", "1"), ERR_PARAM_INVALID);
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties/AI[" + costly + "]", "Mode", "1"), ERR_PARAM_INVALID);
+    EXPECT_EQ(propertyText(), before);
+    int32_t len = -1;
+    EXPECT_EQ(InternalGetParamXML_strLEN("BoardId0/BoardProperties", costly, &len), ERR_PARAM_INVALID);
+    EXPECT_EQ(len, 0);
+
+    // One walk of the document, or one inside a predicate, is affordable.
+    EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", "count(//*[count(//Range) > 1])", answer), 0);
+    EXPECT_EQ(answer, "10.000000");
+}
+
 TEST_F(ParamXmlStr, DocumentRootsOfTheTargetTypes)
 {
     pugi::xml_node root;

@@ -307,6 +307,14 @@ TEST_F(TimingPeltra_Test, PeriodicOutputStartsWithTheFirstSynchronisedRead)
     EXPECT_EQ(period(), "0 0 0 0 0\n");
     EXPECT_FALSE(updater->periodicOutputActive());
 
+    // A clock time that no start second can express starts nothing either.
+    for (const char* output : {"clock time is 1e300 or later\n", "clock time is -5.5 or so\n", "clock time is inf or so\n"}) {
+        runner->answer("/usr/sbin/phc_ctl", output);
+        stateAfter(*updater, 1);
+        EXPECT_EQ(period(), "0 0 0 0 0\n") << output;
+        EXPECT_FALSE(updater->periodicOutputActive()) << output;
+    }
+
     std::filesystem::remove(dir / "period");
     runner->answer("/usr/sbin/phc_ctl", kPhcLine);
     stateAfter(*updater, 1);
