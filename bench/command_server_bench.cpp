@@ -13,13 +13,12 @@
 #include "qorin_api/testing/simulated_board_definitions.h"
 #include "testing/temp_dir.h"
 
-#include "loopback_port.h"
+#include "loopback_echo.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,29 +29,6 @@ namespace {
 using node_connection_testing::TestClient;
 using qorinet_api::QORINetServer;
 
-constexpr uint32_t kRequestBytes = 8 + qorinet_api::kMessageOverhead;
-constexpr uint32_t kReplyBytes = 16 + qorinet_api::kMessageOverhead;
-constexpr size_t kLongText = 20'000;
-
-// CPU seconds of every thread of the process from construction to report.
-class ProcessCpu {
-public:
-    ProcessCpu() : start_(now()) {}
-    void report(benchmark::State& state) const
-    {
-        if (state.iterations() > 0)
-            state.counters["cpu_us_per_call"] = (now() - start_) * 1e6 / static_cast<double>(state.iterations());
-    }
-
-private:
-    static double now()
-    {
-        timespec t {};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-    double start_;
-};
 
 // The library's directories in a temporary directory for the whole program.
 const qn_testing::TempDir& libraryHome()
@@ -145,52 +121,6 @@ bool roundTrip(TestClient& client, uint16_t command, const std::vector<uint8_t>&
     const node_connection_testing::Frame reply = client.receive();
     replyBytes = reply.payload.size();
     return reply.result > 0;
-}
-
-// A client connected over loopback to a server socket that a thread serves with echo.
-struct Loopback {
-    uni::TCPSocket listener {uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4};
-    std::unique_ptr<TestClient> client;
-    uni::TCPSocket server {uni::SocketFlag::Connected, uni::kFamilyIpv4};
-
-    bool connect()
-    {
-        listener.setLocalAddress("127.0.0.1", 0);
-        if (listener.open() != 0)
-            return false;
-        client = std::make_unique<TestClient>(boundPort(listener.getDescriptor()));
-        return client->connected() && server.accept(listener) == 0;
-    }
-};
-
-// Raw TCP: requestBytes out, replyBytes back, no framing.
-void rawEcho(benchmark::State& state, uint32_t requestBytes, uint32_t replyBytes)
-{
-    Loopback loop;
-    if (!loop.connect()) {
-        state.SkipWithError("no loopback connection");
-        return;
-    }
-    std::thread echo([&loop, requestBytes, replyBytes] {
-        std::vector<char> request(requestBytes);
-        const std::vector<char> reply(replyBytes, 'r');
-        while (loop.server.receive(request.data(), request.size(), false) == static_cast<int>(request.size()))
-            loop.server.send(reply.data(), reply.size());
-    });
-    const std::vector<char> request(requestBytes, 'q');
-    std::vector<char> reply(replyBytes);
-    uni::TCPSocket& socket = loop.client->socket();
-    const ProcessCpu cpu;
-    for (auto _ : state) {
-        socket.send(request.data(), request.size());
-        if (socket.receive(reply.data(), reply.size(), false) != static_cast<int>(reply.size())) {
-            state.SkipWithError("echo ended");
-            break;
-        }
-    }
-    cpu.report(state);
-    loop.client->close();
-    echo.join();
 }
 
 void BM_RawTcpEcho(benchmark::State& state)

@@ -25,18 +25,18 @@ constexpr uint64_t kRoundConstants[24] = {
 constexpr int kSource[25] = {0, 6, 12, 18, 24, 3, 9, 10, 16, 22, 1, 7, 13, 19, 20, 4, 5, 11, 17, 23, 2, 8, 14, 15, 21};
 constexpr int kRotation[25] = {0, 44, 43, 21, 14, 28, 20, 3, 45, 61, 1, 6, 25, 8, 18, 27, 36, 10, 15, 56, 62, 55, 39, 41, 2};
 
-// One round from the lanes a into the lanes e, a row at a time, so that the lanes stay in
-// registers.
-[[gnu::always_inline]] inline void keccakRound(const uint64_t* a, uint64_t* e, uint64_t roundConstant)
+// One round from the lanes a, whose column parities are c, into the lanes e, a plane at a
+// time so that the lanes stay in registers. The parities of e for the next round's theta are
+// summed as its lanes come out, instead of being read back from them.
+[[gnu::always_inline]] inline void keccakRound(const uint64_t* a, const uint64_t* c, uint64_t* e, uint64_t* nextC,
+                                               uint64_t roundConstant)
 {
-    uint64_t c[5];
     uint64_t d[5];
 #pragma GCC unroll 5
-    for (int x = 0; x < 5; ++x)
-        c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
-#pragma GCC unroll 5
-    for (int x = 0; x < 5; ++x)
+    for (int x = 0; x < 5; ++x) {
         d[x] = c[(x + 4) % 5] ^ std::rotl(c[(x + 1) % 5], 1);
+        nextC[x] = 0;
+    }
 #pragma GCC unroll 5
     for (int y = 0; y < 25; y += 5) {
         uint64_t b[5];
@@ -44,20 +44,28 @@ constexpr int kRotation[25] = {0, 44, 43, 21, 14, 28, 20, 3, 45, 61, 1, 6, 25, 8
         for (int x = 0; x < 5; ++x)
             b[x] = std::rotl(a[kSource[y + x]] ^ d[kSource[y + x] % 5], kRotation[y + x]);
 #pragma GCC unroll 5
-        for (int x = 0; x < 5; ++x)
+        for (int x = 0; x < 5; ++x) {
             e[y + x] = b[x] ^ (~b[(x + 1) % 5] & b[(x + 2) % 5]);
+            if (y == 0 && x == 0)
+                e[0] ^= roundConstant;
+            nextC[x] ^= e[y + x];
+        }
     }
-    e[0] ^= roundConstant;
 }
 
 [[gnu::always_inline]] inline void permute(uint64_t* state)
 {
     uint64_t a[25];
     uint64_t e[25];
+    uint64_t c[5];
+    uint64_t nextC[5];
     std::memcpy(a, state, sizeof a);
+#pragma GCC unroll 5
+    for (int x = 0; x < 5; ++x)
+        c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
     for (int round = 0; round < 24; round += 2) {
-        keccakRound(a, e, kRoundConstants[round]);
-        keccakRound(e, a, kRoundConstants[round + 1]);
+        keccakRound(a, c, e, nextC, kRoundConstants[round]);
+        keccakRound(e, nextC, a, c, kRoundConstants[round + 1]);
     }
     std::memcpy(state, a, sizeof a);
 }

@@ -6,6 +6,7 @@
 #include "qorinet_srv/src/node_server.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
 #include "uni/log/log_core.h"
+#include "uni/log/severity_filter.h"
 #include "uni/log_severity.h"
 #include "uni/process_time.h"
 
@@ -241,6 +242,9 @@ int startUp(int argc, char** argv)
     out(fmt::format("QORINet Node Server V{}\n", version));
     out("Runs the node's network servers; Ctrl-C or SIGTERM stops it.\n\n");
     node->parseCommandLine(argc, argv);
+    // The core drops what the daemon's level excludes, before it is formatted: the log server
+    // forwards only what passes it, and a command's debug lines cost nothing at level ERROR.
+    uni::log::setSeverityLevel(static_cast<UniLogSeverityLevel::T>(node->getLogLevel()));
 
     qorinet_api::ProgramPathContext paths;
     paths.programName = "qorinet_srv";

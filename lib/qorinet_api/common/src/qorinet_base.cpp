@@ -49,10 +49,11 @@ private:
 
 // Reads exactly firstSize bytes into first, then secondSize bytes into second, part by part,
 // so that a peer trickling bytes cannot hold the connection past the deadline. Both parts come
-// with one read where the socket can. The count, 0 when the peer closed, the socket's error,
-// or -8 late.
+// with one read where the socket can. After each read arrived(bytes of first in place) is
+// called. The count, 0 when the peer closed, the socket's error, or -8 late.
+template <class Arrived>
 int32_t readExactly(uni::Socket& socket, void* first, size_t firstSize, void* second, size_t secondSize,
-                    const Deadline& deadline)
+                    const Deadline& deadline, Arrived arrived)
 {
     auto* const head = static_cast<uint8_t*>(first);
     auto* const tail = static_cast<uint8_t*>(second);
@@ -69,13 +70,53 @@ int32_t readExactly(uni::Socket& socket, void* first, size_t firstSize, void* se
         if (got <= 0)
             return got;
         total += static_cast<size_t>(got);
+        arrived(std::min(total, firstSize));
     }
     return static_cast<int32_t>(total);
 }
 
 int32_t readExactly(uni::Socket& socket, void* buffer, size_t size, const Deadline& deadline)
 {
-    return readExactly(socket, buffer, size, nullptr, 0, deadline);
+    return readExactly(socket, buffer, size, nullptr, 0, deadline, [](size_t) {});
+}
+
+// The digest of a message read in parts: each part of the payload is absorbed as soon as it
+// has arrived, so that checking a long message costs little more than its last part.
+class ArrivingDigest {
+public:
+    ArrivingDigest(const void* header, size_t headerSize, const uint8_t* payload)
+        : payload_(payload)
+    {
+        hash_.update(header, static_cast<uint32_t>(headerSize));
+    }
+    // Bytes of the payload in place so far.
+    void arrived(size_t bytes)
+    {
+        if (bytes > absorbed_) {
+            hash_.update(payload_ + absorbed_, static_cast<uint32_t>(bytes - absorbed_));
+            absorbed_ = bytes;
+        }
+    }
+    bool matches(const uint8_t* expected)
+    {
+        hash_.finalize();
+        return hash_.verify(expected);
+    }
+
+private:
+    uni::HashSHA3 hash_;
+    const uint8_t* payload_;
+    size_t absorbed_ = 0;
+};
+
+// Reads payload bytes from offset `have` to length and the digest after them (its first
+// digestHave bytes in place already), absorbing the payload as it comes.
+int32_t readBody(uni::Socket& socket, uint8_t* payload, size_t length, size_t have, uint8_t* digest,
+                 size_t digestHave, ArrivingDigest& check, const Deadline& deadline)
+{
+    check.arrived(have);
+    return readExactly(socket, payload + have, length - have, digest + digestHave, kDigestSize - digestHave,
+                       deadline, [&check, have](size_t inPayload) { check.arrived(have + inPayload); });
 }
 
 // Sizes the receive vector for an announced payload; false when it may not be that long.
@@ -215,12 +256,13 @@ int32_t QORINetBase::receiveStreamMessage(uni::Socket& socket, std::vector<uint8
     if (const int32_t headerRead = readHeader(socket, header, payload, limits, deadline); headerRead <= 0)
         return headerRead;
     uint8_t digest[kDigestSize];
-    const int32_t bodyRead = readExactly(socket, payload.data(), header.length, digest, sizeof digest, deadline);
+    ArrivingDigest check(&header, sizeof header, payload.data());
+    const int32_t bodyRead = readBody(socket, payload.data(), header.length, 0, digest, 0, check, deadline);
     if (bodyRead <= 0)
         return bodyRead;
     if (uint64_t {sizeof header} + static_cast<uint64_t>(bodyRead) != uint64_t {header.length} + kMessageOverhead)
         return kQnLengthMismatch;
-    if (!digestMatches(digest, &header, sizeof header, payload.data(), header.length))
+    if (!check.matches(digest))
         return kQnDigestMismatch;
     command = header.command;
     length = header.length;
@@ -239,36 +281,35 @@ int32_t QORINetBase::receiveStreamMessage(uni::Socket& socket, StreamReadAhead& 
     if (!reservePayload(payload, header.length, limits))
         return kQnLengthMismatch;
     const size_t total = size_t {header.length} + kMessageOverhead;
-    const uint8_t* digest = nullptr;
-    uint8_t longDigest[kDigestSize];
     if (total <= readAhead.capacity()) {
         if (const int32_t read = fillTo(socket, readAhead, total, deadline); read <= 0)
             return read;
         if (header.length > 0)
             std::memcpy(payload.data(), readAhead.data() + sizeof header, header.length);
-        digest = readAhead.data() + sizeof header + header.length;
+        const bool intact = digestMatches(readAhead.data() + sizeof header + header.length, &header, sizeof header,
+                                          payload.data(), header.length);
+        readAhead.consume(total);
+        if (!intact)
+            return kQnDigestMismatch;
     } else {
         // Longer than the read-ahead: what it holds opens the payload, the rest comes straight.
         const size_t body = readAhead.held() - sizeof header;
         const size_t inPayload = std::min<size_t>(body, header.length);
         if (inPayload > 0)
             std::memcpy(payload.data(), readAhead.data() + sizeof header, inPayload);
-        std::memcpy(longDigest, readAhead.data() + sizeof header + inPayload, body - inPayload);
+        uint8_t digest[kDigestSize];
+        std::memcpy(digest, readAhead.data() + sizeof header + inPayload, body - inPayload);
         readAhead.clear();
-        const size_t rest = total - sizeof header - body;
-        const int32_t restRead = readExactly(socket, payload.data() + inPayload, header.length - inPayload,
-                                             longDigest + (body - inPayload), kDigestSize - (body - inPayload),
-                                             deadline);
+        ArrivingDigest check(&header, sizeof header, payload.data());
+        const int32_t restRead =
+            readBody(socket, payload.data(), header.length, inPayload, digest, body - inPayload, check, deadline);
         if (restRead <= 0)
             return restRead;
-        if (static_cast<size_t>(restRead) != rest)
+        if (static_cast<size_t>(restRead) != total - sizeof header - body)
             return kQnLengthMismatch;
-        digest = longDigest;
+        if (!check.matches(digest))
+            return kQnDigestMismatch;
     }
-    const bool intact = digestMatches(digest, &header, sizeof header, payload.data(), header.length);
-    readAhead.consume(total);
-    if (!intact)
-        return kQnDigestMismatch;
     command = header.command;
     length = header.length;
     return static_cast<int32_t>(total);

@@ -16,6 +16,7 @@ using Level = uni::log::UniLogSeverityLevel;
 constexpr int32_t kIdleWaitMs = 1000;
 constexpr int32_t kAcceptWaitUs = 20000;
 constexpr int32_t kStreamingCheckMs = 5;
+constexpr int32_t kStreamingCheckStepUs = 500;
 constexpr int32_t kIdleCheckMs = 20;
 constexpr uint32_t kDataSocketTimeoutMs = 1000;
 constexpr uint32_t kQueueBlockingTimeoutMs = 5000;
@@ -115,8 +116,10 @@ void QorinetDataServerV2::run()
             eventWaitMs = kIdleWaitMs;
         else if (loopQueued_ != queuedBefore)
             checkClientSocket(0);  // more data is likely waiting: no pause
+        else if (acqStreaming_)
+            awaitStreamingCheck();
         else
-            checkClientSocket(acqStreaming_ ? kStreamingCheckMs : kIdleCheckMs);
+            checkClientSocket(kIdleCheckMs * 1000);
         handleEvent(eventWaitMs);
     }
     drainAndStopQueue();
@@ -251,9 +254,28 @@ void QorinetDataServerV2::sendServerInfo(uni::TCPSocket& socket, uint32_t listen
     socket.send(info.data(), info.size());
 }
 
-void QorinetDataServerV2::checkClientSocket(int32_t timeoutMs)
+void QorinetDataServerV2::awaitStreamingCheck()
 {
-    const timeval timeout {0, timeoutMs * 1000};
+    // The client check's pause ends early once the queue's buffers are empty, all it held being
+    // written to the socket: a fast link drains the socket's buffers in less than the whole
+    // pause, and the boards have more for it by then.
+    int32_t waitedUs = 0;
+    do {
+        checkClientSocket(kStreamingCheckStepUs);
+        waitedUs += kStreamingCheckStepUs;
+    } while (waitedUs < kStreamingCheckMs * 1000 && queueHoldsData());
+}
+
+bool QorinetDataServerV2::queueHoldsData()
+{
+    // Samplers push from their own threads.
+    std::lock_guard lock(sendMutex_);
+    return m_snd_queue.fillSize() > 0 || !m_snd_queue.isSendBufferEmpty();
+}
+
+void QorinetDataServerV2::checkClientSocket(int32_t timeoutUs)
+{
+    const timeval timeout {0, timeoutUs};
     uni::Socket* ready = nullptr;
     if (socketSet_.nextReady(&ready, &timeout) != uni::kUniOk || ready == nullptr)
         return;

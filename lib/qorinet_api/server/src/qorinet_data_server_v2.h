@@ -75,7 +75,10 @@ private:
 
     // Server loop and connection (qorinet_data_server_v2.cpp).
     void acceptDataConnection();
-    void checkClientSocket(int32_t timeoutMs);
+    void checkClientSocket(int32_t timeoutUs);
+    // The client check of a pass that queued nothing while acquisition streams.
+    void awaitStreamingCheck();
+    bool queueHoldsData();
     // Accepts the pending connection of a listener; null when accepting failed.
     std::unique_ptr<uni::TCPSocket> acceptFrom(uni::TCPSocket& listener);
     bool isApprovedPeer(const uni::TCPSocket& socket) const;

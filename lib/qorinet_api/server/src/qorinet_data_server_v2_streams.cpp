@@ -130,7 +130,9 @@ void QorinetDataServerV2::pollBoards(uint64_t& highWaterMark)
             int state = 0;
             const int stateResult = datalib::getI32(nBoard, datalib::kAcqState, state);
             if (stateResult != 0 || state != record.acqState) {
-                logger.log(StreamLevel::ERROR, "#DS# daq brd:{} acqu_state change:{:08X} -> {:08X} err:{}", board,
+                // A stream starting or ending changes the state too: only a failed read is an error.
+                logger.log(stateResult != 0 ? StreamLevel::ERROR : StreamLevel::DEBUG,
+                           "#DS# daq brd:{} acqu_state change:{:08X} -> {:08X} err:{}", board,
                            static_cast<uint32_t>(record.acqState), static_cast<uint32_t>(state),
                            datalib::errorName(stateResult));
                 record.acqState = state;
@@ -151,7 +153,9 @@ void QorinetDataServerV2::pollBoards(uint64_t& highWaterMark)
                 continue;
             }
             if (available > 0 && static_cast<uint64_t>(available) > highWaterMark) {
-                logger.log(StreamLevel::ERROR, "#DS# brd:{} act_smp_cnt:{} max_smp_cnt:{}", board, available, highWaterMark);
+                // A fuller buffer than before is the course of a healthy stream, not a fault.
+                logger.log(StreamLevel::DEBUG, "#DS# brd:{} act_smp_cnt:{} max_smp_cnt:{}", board, available,
+                           highWaterMark);
                 highWaterMark = static_cast<uint64_t>(available);
             }
             if (available > 0) {

@@ -405,6 +405,34 @@ TEST_F(DataServerV2Test, PollingCutsBlocksAcrossTheRingEndAndKeepsPartialBlocks)
         EXPECT_EQ(released[i], 8) << "two whole blocks a pass, the half block stays";
 }
 
+TEST_F(DataServerV2Test, AHealthyStreamLogsItsStartAndRisingFillBelowError)
+{
+    startServer(1);
+    configureRingBoard(0, 4);
+    auto client = connectClient();
+    ASSERT_EQ(client->read(76).size(), 76u);
+    server->startAcquisition(0);
+    for (const int available : {4, 8, 12}) {
+        library->with([available](auto& b) {
+            b[0].available = available;
+            return 0;
+        });
+        ASSERT_TRUE(eventually([&] {
+            return log.count("qndsv2", "#DS# brd:0 act_smp_cnt:" + std::to_string(available) + " max_smp_cnt:"
+                                           + std::to_string(available == 4 ? 0 : available - 4))
+                   == 1;
+        })) << available;
+    }
+    server->stopAcquisition(0);
+    barrier();
+
+    EXPECT_EQ(log.count("qndsv2", "#DS# daq brd:0 acqu_state change:FFFFFFFF -> 00000011 err:ERR_NONE (0)"), 1u);
+    for (const auto& record : log.records()) {
+        if (record.channel == "qndsv2")
+            EXPECT_LT(record.level, uni::log::UniLogSeverityLevel::ERROR) << record.message;
+    }
+}
+
 TEST_F(DataServerV2Test, EveryUnitEndsWithTheSampleCountOfEachBoard)
 {
     startServer(2);
