@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/bus_api/gps_reset.h"
 
 #include "qorin_api/api/export_mutex/api_mutex.h"
+#include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
