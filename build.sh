@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # ./build.sh          build (sanitized debug tree)
-# ./build.sh test     install missing packages, build with ASan+UBSan, check that no libraries
-#                     link each other in a circle, run all tests, then the concurrency tests
-#                     under ThreadSanitizer
+# ./build.sh test     install missing packages, check the library's floors, build with
+#                     ASan+UBSan, check that no libraries link each other in a circle, run all
+#                     tests, then the concurrency tests under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build (warnings are errors), run the benchmarks
 # ./build.sh run      build, then run the node on simulated boards in the foreground:
@@ -217,6 +217,7 @@ case "${1:-build}" in
     ;;
   test)
     install_dependencies
+    python3 "$root/cmake/check_floors.py" "$root" # no file includes a floor above its own: cmake/floors.txt
     start=$(date +%s)
     timed "Build time (ASan+UBSan)" build_asan
     check_link_cycles

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
-#include "qorin_api/top_level_api/update_timing/param_update_timing_peltra.h"
+#include "qorin_api/top_level_api/boards/PELTRA/param_update_timing_peltra.h"
 #include "qorin_api/top_level_api/update_timing/test/timing_board_fixture.h"
 
 namespace {

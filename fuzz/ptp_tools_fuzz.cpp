@@ -11,7 +11,7 @@
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/top_level_api/update_timing/param_update_timing_peltra.h"
+#include "qorin_api/top_level_api/boards/PELTRA/param_update_timing_peltra.h"
 #include "qorin_api/top_level_api/update_timing/pmc_service.h"
 #include "testing/fake_command_runner.h"
 #include "testing/temp_dir.h"

@@ -13,3 +13,13 @@ void logNonZero(Scope& qorinTraceScope, int result)
     else if (result < 0)
         QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
 }
+
+// The same through the enclosing trace scope, as a macro: the record names the caller's line.
+#define QN_CMD_LOG_RESULT(result)                                                                        \
+    do {                                                                                                  \
+        const int qnLoggedResult = (result);                                                              \
+        if (qnLoggedResult > 0)                                                                           \
+            QORIN_LOG_ERROR("{}", LookupErrorConstantText(qnLoggedResult));                              \
+        else if (qnLoggedResult < 0)                                                                      \
+            QORIN_LOG_WARNING("{}", LookupErrorConstantText(qnLoggedResult));                            \
+    } while (false)

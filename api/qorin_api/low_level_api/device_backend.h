@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+
+class IfSimulatedCanLink;
 
 enum DeviceBackendMode : int {
     DEV_BACKEND_SIMULATOR = 0,
@@ -53,6 +56,20 @@ public:
     // mode. Only the simulator has boards to reset: without it, std::runtime_error "Singleton
     // not instantiated".
     virtual void resetSimulatedBoard(int) { throw std::runtime_error("Singleton not instantiated"); }
+    // The simulator prepares its extra board, the one the virtual target builds in slot 128.
+    // Only the simulator has one: without it, std::runtime_error "Singleton not instantiated".
+    virtual void setupExtraBoard() { throw std::runtime_error("Singleton not instantiated"); }
+    // After the library carried a channel's settings to the board, the simulator gives the
+    // channel the sample generator they call for (channel type 0 AI, 2 digital, 4 counter, 8
+    // board counter); no other backend generates samples.
+    virtual void updateChannelGenerator(int /*board*/, int /*channel*/, int /*channelType*/) {}
+    // The SocketCAN link control the simulator keeps for a board of the compact system; null for
+    // a board without one (the extra board 128 too). Only the simulator keeps them: without it,
+    // std::runtime_error "Singleton not instantiated".
+    virtual std::shared_ptr<IfSimulatedCanLink> simulatedCanLink(int /*board*/)
+    {
+        throw std::runtime_error("Singleton not instantiated");
+    }
     // Fills `text` (of `size` bytes) with the driver's version text.
     virtual uint32_t getDriverVersion(void*, char*, size_t) { return ApiSuccess; }
 

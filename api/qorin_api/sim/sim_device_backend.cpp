@@ -1,5 +1,6 @@
 #include "qorin_api/sim/sim_device_backend.h"
 
+#include "qorin_api/sim/can/socket_can_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_dev.h"
 
@@ -20,6 +21,21 @@ void SimDeviceBackend::resetSimulatedBoard(int board)
     QorinSystemSim& system = *QorinSystemSim::instance();
     system.resetBoard(board);
     system.installTypeSpecificHooks(board);
+}
+
+void SimDeviceBackend::setupExtraBoard()
+{
+    QorinSystemSim::instance()->setupExtraBoard();
+}
+
+void SimDeviceBackend::updateChannelGenerator(int board, int channel, int channelType)
+{
+    QorinSystemSim::instance()->updateChannelGenerator(board, channel, channelType);
+}
+
+std::shared_ptr<IfSimulatedCanLink> SimDeviceBackend::simulatedCanLink(int board)
+{
+    return std::dynamic_pointer_cast<SocketCanSim>(QorinSystemSim::instance()->getCANSim(board));
 }
 
 uint32_t SimDeviceBackend::registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data)

@@ -13,6 +13,9 @@ public:
     uint32_t deviceClose(void* handle) override;
     int deviceFd(int) const override { return 0; }
     void resetSimulatedBoard(int board) override;
+    void setupExtraBoard() override;
+    void updateChannelGenerator(int board, int channel, int channelType) override;
+    std::shared_ptr<IfSimulatedCanLink> simulatedCanLink(int board) override;
     uint32_t registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data) override;
     uint32_t registerWrite(void* h, uint32_t bar, uint32_t offset, uint32_t data) override;
     bool hasI2cMaster() const override { return true; }

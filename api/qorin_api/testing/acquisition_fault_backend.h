@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -115,6 +116,9 @@ public:
     uint32_t registerWrite(void* h, uint32_t b, uint32_t o, uint32_t d) override { return inner().registerWrite(h, b, o, d); }
     uint32_t pciBoardReset(void* h) override { return inner().pciBoardReset(h); }
     void resetSimulatedBoard(int n) override { inner().resetSimulatedBoard(n); }
+    void setupExtraBoard() override { inner().setupExtraBoard(); }
+    void updateChannelGenerator(int n, int c, int t) override { inner().updateChannelGenerator(n, c, t); }
+    std::shared_ptr<IfSimulatedCanLink> simulatedCanLink(int n) override { return inner().simulatedCanLink(n); }
     uint32_t getDriverVersion(void* h, char* t, size_t s) override { return inner().getDriverVersion(h, t, s); }
     bool hasI2cMaster() const override { return inner_ != nullptr && inner_->hasI2cMaster(); }
     uint32_t selectI2C(void* h, int c) override { return inner().selectI2C(h, c); }

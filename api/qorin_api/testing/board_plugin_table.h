@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +22,11 @@ public:
             table->add(std::move(family));
         previous_ = board_plugins::setBoardPlugins(std::move(table));
     }
+    // A whole table, as the composition root builds the library's.
+    explicit ScopedBoardPlugins(std::shared_ptr<const board_plugins::BoardPluginTable> table)
+        : previous_(board_plugins::setBoardPlugins(std::move(table)))
+    {
+    }
     ~ScopedBoardPlugins() { board_plugins::setBoardPlugins(std::move(previous_)); }
     ScopedBoardPlugins(const ScopedBoardPlugins&) = delete;
     ScopedBoardPlugins& operator=(const ScopedBoardPlugins&) = delete;
@@ -30,13 +35,13 @@ private:
     std::shared_ptr<const board_plugins::BoardPluginTable> previous_;
 };
 
-// A choice that notes "<className> <board>" in `asked` and makes a Made from the board number
-// (or default-constructs it when it takes none).
+// A choice of the key value that notes "<key> <board>" in `asked` and makes a Made from the
+// board number (or default-constructs it when it takes none).
 template <class Strategy, class Made>
-board_plugins::Choice<Strategy> recordingChoice(const std::string& className, std::vector<std::string>& asked)
+board_plugins::Choice<Strategy> recordingChoice(const std::string& key, std::vector<std::string>& asked)
 {
-    return {className, [className, &asked](int board) -> std::shared_ptr<Strategy> {
-                asked.push_back(className + " " + std::to_string(board));
+    return {key, [key, &asked](int board) -> std::shared_ptr<Strategy> {
+                asked.push_back(key + " " + std::to_string(board));
                 if constexpr (std::is_constructible_v<Made, int>)
                     return std::make_shared<Made>(board);
                 else

@@ -84,6 +84,11 @@ uint32_t RecordingDeviceBackend::pciBoardReset(void* h)
     return record(__func__, {word(h)});
 }
 
+void RecordingDeviceBackend::updateChannelGenerator(int board, int channel, int channelType)
+{
+    record(__func__, {word(int64_t {board}), word(int64_t {channel}), word(int64_t {channelType})});
+}
+
 uint32_t RecordingDeviceBackend::getDriverVersion(void* h, char*, size_t size)
 {
     return record(__func__, {word(h), size});

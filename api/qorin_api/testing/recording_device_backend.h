@@ -40,6 +40,7 @@ public:
     uint32_t registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data) override;
     uint32_t registerWrite(void* h, uint32_t bar, uint32_t offset, uint32_t data) override;
     uint32_t pciBoardReset(void* h) override;
+    void updateChannelGenerator(int board, int channel, int channelType) override;
     uint32_t getDriverVersion(void* h, char* text, size_t size) override; // fills nothing
     bool hasI2cMaster() const override { return hasI2cMaster_; }
     uint32_t selectI2C(void* h, int channel) override;

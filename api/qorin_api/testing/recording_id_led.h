@@ -1,8 +1,8 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
-#include "qorin_api/top_level_api/idled/if_idled_update.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 
 #include <pugixml.hpp>
 
@@ -22,7 +22,7 @@ public:
     {
         auto table = std::make_shared<board_plugins::BoardPluginTable>();
         board_plugins::BoardFamily family {.name = "recording-led"};
-        family.idLedUpdaters.push_back({"IDLEDUpdate_7324_Family", [this](int) { return std::make_shared<Led>(handler_); }});
+        family.idLedUpdaters.push_back({"IdLed_7324_DLV", [this](int) { return std::make_shared<Led>(handler_); }});
         table->add(family);
         previous_ = board_plugins::setBoardPlugins(table);
     }

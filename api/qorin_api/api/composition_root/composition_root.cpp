@@ -26,7 +26,7 @@
 #include "qorin_api/top_level_api/boards/DI39/dio3900_board_family.h"
 #include "qorin_api/top_level_api/boards/KM43/km43_board_family.h"
 #include "qorin_api/top_level_api/boards/PELTRA/peltra_board_family.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"

@@ -9,8 +9,9 @@
 //   the chip drivers' I2C and temperature access, the bus backends, the timing updaters, the
 //   TEDS hardware access...): its factory in libraryBackendFactories();
 // - anything else the board asks of a module above it: its entry in libraryBoardModules();
-// - a board family (top_level_api/boards/<family>/): its row in libraryBoardPlugins(), the
-//   strategy classes that the factories choose by the keys of a board's property document;
+// - a board family (top_level_api/boards/<family>/, one qn_board_family line in the folder's
+//   CMakeLists.txt): its row in libraryBoardPlugins(), the strategy classes under the values of
+//   the property-document keys that choose them;
 // - any service a lower module reaches through an interface of its own: its install call in
 //   LibraryModules' constructor, with the previous one put back in the destructor.
 

@@ -376,6 +376,29 @@ public:
 };
 } // namespace discret
 
+namespace paramupdatedi {
+// A board's digital-input updater (top_level_api/update_di/ and the board families): carries
+// the stored DI settings to the hardware. Stateless and made for each update.
+class IfUpdateDI {
+public:
+    virtual ~IfUpdateDI() = default;
+    // API result code.
+    virtual int updateHardware(int board) = 0;
+    // The board's digital channel configuration (channel type 2) for the driver.
+    virtual BOARD_CHANNEL_CONFIG getChannelConfig(int board) = 0;
+};
+} // namespace paramupdatedi
+
+namespace idled_board {
+// A board's identification LED (top_level_api/idled/ and the board families). Stateless: the
+// board number comes with every call. Colour 0 is off.
+class IfIDLEDUpdate {
+public:
+    virtual ~IfIDLEDUpdate() = default;
+    virtual int UpdateIDLed(int board, uint32_t ledcol) = 0;
+};
+} // namespace idled_board
+
 namespace sync_out {
 // A board's sync-out generation (top_level_api/sync_out/): programs, through the text parameter
 // interface, what a sync connector's mode, frequency and continuous output need.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -51,6 +52,17 @@ TEST_F(BackendMode, AModeWithoutBackendOpensNothingAndAnswersTheRestWithSuccess)
     EXPECT_EQ(idle.deviceFd(5), -1);
     EXPECT_FALSE(idle.hasI2cMaster());
     EXPECT_FALSE(idle.acqGetStartTime(handle, nullptr, nullptr).has_value());
+}
+
+// What only the simulator has: without it the library gets the singleton's refusal, and the
+// generator hook does nothing.
+TEST_F(BackendMode, WithoutTheSimulatorItsOwnOperationsAreRefused)
+{
+    IfDeviceBackend& absent = deviceBackend(DEV_BACKEND_SIMULATOR);
+    EXPECT_THROW(absent.setupExtraBoard(), std::runtime_error);
+    EXPECT_THROW(absent.simulatedCanLink(0), std::runtime_error);
+    EXPECT_THROW(absent.resetSimulatedBoard(0), std::runtime_error);
+    EXPECT_NO_THROW(absent.updateChannelGenerator(0, 0, 0));
 }
 
 // The virtual board's device calls go to the simulator in every mode; the other handles follow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorin_api/low_level_api/simulated_can_link.h"
 #include "qorin_api/sim/can/if_qorin_can_sim.h"
 
 #include <linux/can/netlink.h>
@@ -12,7 +13,7 @@ namespace sim {
 
 // Stands in for the kernel's SocketCAN interfaces of a TAT_PELTRA board: keeps what the
 // netlink configuration would have set, by interface name ("can" followed by the channel).
-class SocketCanSim : public IfQorinCANSim {
+class SocketCanSim : public IfQorinCANSim, public IfSimulatedCanLink {
 public:
     static constexpr uint8_t ifStateUp = 1;
     static constexpr uint8_t ifStateDown = 2;
@@ -27,16 +28,14 @@ public:
         bool oneShotMode = false;
     };
 
-    // Each answers 0, or -1 for a null name or record; a name not seen before gets its entry.
-    int setIfState(const char* name, uint8_t state);
-    int setBitTimings(const char* name, const can_bittiming* nominal, const can_bittiming* data);
-    int setLoopBack(const char* name, bool on);
-    int setListenOnly(const char* name, bool on);
-    int setOneShotMode(const char* name, bool on);
-    // The controller's limits and clock, whatever the name; the limits' name stays untouched.
-    int getBitTimingConst(const char* name, can_bittiming_const* limits) const;
-    int getDataBitTimingConst(const char* name, can_bittiming_const* limits) const;
-    int getClock(const char* name, can_clock* clock) const;
+    int setIfState(const char* name, uint8_t state) override;
+    int setBitTimings(const char* name, const can_bittiming* nominal, const can_bittiming* data) override;
+    int setLoopBack(const char* name, bool on) override;
+    int setListenOnly(const char* name, bool on) override;
+    int setOneShotMode(const char* name, bool on) override;
+    int getBitTimingConst(const char* name, can_bittiming_const* limits) const override;
+    int getDataBitTimingConst(const char* name, can_bittiming_const* limits) const override;
+    int getClock(const char* name, can_clock* clock) const override;
 
     void init(QorinBoardSim*) override {}
     bool setChannelConfig(int, const QorinCanChannelSettings&) override { return false; }

@@ -1,3 +1,4 @@
+#include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/sim/analog_out_const_sample_generator.h"
 #include "qorin_api/sim/digital_in_out_sample_generator.h"
 #include "qorin_api/sim/qorin_ao_stream_sample_generator.h"
@@ -283,6 +284,19 @@ TEST_F(GeneratorConfigurationTest, ChannelUpdateReplacesOneGenerator)
     const int refreshes = boards[0].configRefreshes;
     EXPECT_FALSE(system->updateChannelGenerator(0, 0, 2));
     EXPECT_EQ(boards[0].configRefreshes, refreshes + 1);
+}
+
+// The library asks through the device layer's simulation mode, never the simulator itself.
+TEST_F(GeneratorConfigurationTest, TheSimulationModesBackendReplacesTheGenerator)
+{
+    setUpBoard(TAT_CAN, mixedLayout());
+    record().m_ai_channels[9] = simAiBlock(1, 1, 3);
+    ASSERT_TRUE(system->configureGenerators(0));
+    const size_t before = acqSide->made.size();
+    record().m_ai_channels[9].InputType = 0;
+    deviceBackend(DEV_BACKEND_SIMULATOR).updateChannelGenerator(0, 9, 0);
+    ASSERT_EQ(acqSide->made.size(), before + 1);
+    EXPECT_EQ(acqSide->made.back().name, "ConstantSignalAnalogSampleGenerator");
 }
 
 TEST_F(GeneratorConfigurationTest, PregeneratingBoardKeepsItsGenerators)

@@ -3,7 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/board_standins.h"
 #include "qorin_api/top_level_api/board_init/init_sequences.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <fmt/format.h>

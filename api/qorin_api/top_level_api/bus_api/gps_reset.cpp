@@ -1,12 +1,13 @@
 #include "qorin_api/top_level_api/bus_api/gps_reset.h"
 
 #include "qorin_api/api/export_mutex/api_mutex.h"
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/bus_api/api_main_uart.h"
 #include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 
 int CmdSetResetGPS(int boardno, int cmdid, int notused)
 {

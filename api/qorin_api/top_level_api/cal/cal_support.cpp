@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/cal/cal_support.h"
 
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/param_update/calc_oversampling.h"
 #include "xml_wrapper/xpugi.h"
 

@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/cal/lv_potentiometer_cal.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/cal/cal_support.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/potentiometers.h"
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"

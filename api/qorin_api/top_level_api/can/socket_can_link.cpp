@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/can/socket_can_link.h"
 
 #include "qorin_api/low_level_api/device_backend.h"
-#include "qorin_api/sim/can/socket_can_sim.h"
-#include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/low_level_api/simulated_can_link.h"
 #include "qorin_api/top_level_api/can/socket_can_netlink.h"
 
 #include <atomic>
@@ -22,16 +22,13 @@ IfCanNetlink& netlink()
     return installed != nullptr ? *installed : kernelCanNetlink();
 }
 
-std::shared_ptr<sim::SocketCanSim> socketCanSim(const SocketUtilProxy& proxy)
+std::shared_ptr<IfSimulatedCanLink> simulatedLink(int board)
 {
-    if (!sim::QorinSystemSim::hasInstance())
-        return {};
-    return std::dynamic_pointer_cast<sim::SocketCanSim>(
-        sim::QorinSystemSim::instance()->getCANSim(proxy.simulatedBoard()));
+    return deviceBackend(DEV_BACKEND_SIMULATOR).simulatedCanLink(board);
 }
 
-// The operation of the mode: `kernel` on the kernel side, `simulated` on the board simulator's
-// SocketCanSim (-1 without one), -1 in any other mode.
+// The operation of the mode: `kernel` on the kernel side, `simulated` on the link the simulator
+// keeps for the board (-1 without one), -1 in any other mode.
 template <class Kernel, class Simulated>
 int dispatch(const SocketUtilProxy& proxy, Kernel kernel, Simulated simulated)
 {
@@ -39,7 +36,7 @@ int dispatch(const SocketUtilProxy& proxy, Kernel kernel, Simulated simulated)
     case DEV_BACKEND_TIRVO:
         return kernel(netlink());
     case DEV_BACKEND_SIMULATOR: {
-        const std::shared_ptr<sim::SocketCanSim> can = socketCanSim(proxy);
+        const std::shared_ptr<IfSimulatedCanLink> can = simulatedLink(proxy.simulatedBoard());
         return can != nullptr ? simulated(*can) : kRefused;
     }
     default:
@@ -48,20 +45,21 @@ int dispatch(const SocketUtilProxy& proxy, Kernel kernel, Simulated simulated)
 }
 
 int setMode(const SocketUtilProxy& proxy, const std::string& name, uint32_t mode, bool on,
-                   int (sim::SocketCanSim::*simulated)(const char*, bool))
+            int (IfSimulatedCanLink::*simulated)(const char*, bool))
 {
     return dispatch(
         proxy, [&](IfCanNetlink& kernel) { return kernel.setControlMode(name, mode, on ? mode : 0); },
-        [&](sim::SocketCanSim& can) { return (can.*simulated)(name.c_str(), on); });
+        [&](IfSimulatedCanLink& can) { return (can.*simulated)(name.c_str(), on); });
 }
 
 } // namespace
 
 SocketUtilProxy SocketUtilProxy::forBoard(int board)
 {
-    if (!sim::QorinSystemSim::hasInstance())
-        throw std::runtime_error("Singleton not instantiated");
-    return SocketUtilProxy(isSimulated() ? board : sim::QorinSystemSim::extraBoardNumber);
+    const int simulated = isSimulated() ? board : kVirtualBoardNo;
+    // Without the simulator this throws, in every mode.
+    simulatedLink(simulated);
+    return SocketUtilProxy(simulated);
 }
 
 std::string interfaceName(int channel)
@@ -81,7 +79,7 @@ int setLinkState(const SocketUtilProxy& proxy, const std::string& name, int stat
                 return kernel.start(name);
             return state == kLinkDown ? kernel.stop(name) : kRefused;
         },
-        [&](sim::SocketCanSim& can) { return can.setIfState(name.c_str(), static_cast<uint8_t>(state)); });
+        [&](IfSimulatedCanLink& can) { return can.setIfState(name.c_str(), static_cast<uint8_t>(state)); });
 }
 
 int setBitTimings(const SocketUtilProxy& proxy, const std::string& name, const SocketCanBitTiming& nominal,
@@ -89,7 +87,7 @@ int setBitTimings(const SocketUtilProxy& proxy, const std::string& name, const S
 {
     return dispatch(
         proxy, [&](IfCanNetlink& kernel) { return kernel.setFdBitTimings(name, nominal, data); },
-        [&](sim::SocketCanSim& can) {
+        [&](IfSimulatedCanLink& can) {
             can.setBitTimings(name.c_str(), &nominal, &data);
             return 0;
         });
@@ -97,31 +95,31 @@ int setBitTimings(const SocketUtilProxy& proxy, const std::string& name, const S
 
 int setLoopback(const SocketUtilProxy& proxy, const std::string& name, bool on)
 {
-    return setMode(proxy, name, CAN_CTRLMODE_LOOPBACK, on, &sim::SocketCanSim::setLoopBack);
+    return setMode(proxy, name, CAN_CTRLMODE_LOOPBACK, on, &IfSimulatedCanLink::setLoopBack);
 }
 
 int setListenOnly(const SocketUtilProxy& proxy, const std::string& name, bool on)
 {
-    return setMode(proxy, name, CAN_CTRLMODE_LISTENONLY, on, &sim::SocketCanSim::setListenOnly);
+    return setMode(proxy, name, CAN_CTRLMODE_LISTENONLY, on, &IfSimulatedCanLink::setListenOnly);
 }
 
 int setOneShot(const SocketUtilProxy& proxy, const std::string& name, bool on)
 {
-    return setMode(proxy, name, CAN_CTRLMODE_ONE_SHOT, on, &sim::SocketCanSim::setOneShotMode);
+    return setMode(proxy, name, CAN_CTRLMODE_ONE_SHOT, on, &IfSimulatedCanLink::setOneShotMode);
 }
 
 int getBitTimingConst(const SocketUtilProxy& proxy, const std::string& name, SocketCanBitTimingConst* limits)
 {
     return dispatch(
         proxy, [&](IfCanNetlink& kernel) { return kernel.getBitTimingConst(name, limits); },
-        [&](sim::SocketCanSim& can) { return can.getBitTimingConst(name.c_str(), limits); });
+        [&](IfSimulatedCanLink& can) { return can.getBitTimingConst(name.c_str(), limits); });
 }
 
 int getDataBitTimingConst(const SocketUtilProxy& proxy, const std::string& name, SocketCanBitTimingConst* limits)
 {
     return dispatch(
         proxy, [&](IfCanNetlink& kernel) { return kernel.getDataBitTimingConst(name, limits); },
-        [&](sim::SocketCanSim& can) { return can.getDataBitTimingConst(name.c_str(), limits); });
+        [&](IfSimulatedCanLink& can) { return can.getDataBitTimingConst(name.c_str(), limits); });
 }
 
 int getClock(const SocketUtilProxy& proxy, const std::string& name, uint32_t* hz)
@@ -129,7 +127,7 @@ int getClock(const SocketUtilProxy& proxy, const std::string& name, uint32_t* hz
     can_clock clock {};
     const int result = dispatch(
         proxy, [&](IfCanNetlink& kernel) { return kernel.getClock(name, &clock); },
-        [&](sim::SocketCanSim& can) { return can.getClock(name.c_str(), &clock); });
+        [&](IfSimulatedCanLink& can) { return can.getClock(name.c_str(), &clock); });
     if (result >= 0 && hz != nullptr)
         *hz = clock.freq;
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 class QorinBoard;
@@ -43,13 +44,3 @@ int dmaNotAssignedResult(int nBoardNo);
 // The entry text of a command that takes the board number, the command word and a value.
 #define QN_CMD_BOARD_COMMAND_VALUE " int nBoardNo = {}, {},  int nVal = {},"
 
-// Writes the name text of a non-zero result through the enclosing trace scope: errors at the
-// error level, warnings at the warning level.
-#define QN_CMD_LOG_RESULT(result)                                                                        \
-    do {                                                                                                  \
-        const int qnLoggedResult = (result);                                                              \
-        if (qnLoggedResult > 0)                                                                           \
-            QORIN_LOG_ERROR("{}", LookupErrorConstantText(qnLoggedResult));                              \
-        else if (qnLoggedResult < 0)                                                                      \
-            QORIN_LOG_WARNING("{}", LookupErrorConstantText(qnLoggedResult));                            \
-    } while (false)

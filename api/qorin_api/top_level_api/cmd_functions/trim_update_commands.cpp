@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/cmd_functions/trim_update_commands.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"

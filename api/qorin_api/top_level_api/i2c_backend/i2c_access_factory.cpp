@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_factory.h"
 
 #include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_qorin_legacy.h"
-#include "qorin_api/top_level_api/i2c_backend/i2c_access_tirvo.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <strings.h>
@@ -20,9 +20,7 @@ std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int board)
     const std::string kind = xpugi::getNodeText(element);
     if (::strcasecmp(kind.c_str(), "QORIN_WISHBONE") == 0)
         return std::make_shared<i2c::I2CAccessQorinLegacy>(board);
-    if (::strcasecmp(kind.c_str(), "TIRVO") == 0)
-        return std::make_shared<i2c::I2CAccessTirvo>(board);
     if (::strcasecmp(kind.c_str(), "NONE") == 0)
         return std::make_shared<i2c::I2CAccessNone>(board);
-    return nullptr;
+    return board_plugins::makeStrategy(&board_plugins::BoardFamily::i2cAccesses, kind, board);
 }

@@ -26,6 +26,7 @@ private:
 } // namespace i2c
 
 // By "BoardSetup/BaseBoard/Devices/I2CAccess" (trimmed, letter case ignored): "QORIN_WISHBONE"
-// the FPGA's master, "TIRVO" the Linux buses, "NONE" none; empty for any other text or a
-// missing element. "Singleton not instantiated" without the board manager.
+// the FPGA's master, "NONE" none, any other text the access of the board-family registry's row
+// that answers it ("TIRVO" the Linux buses); empty for a text no row answers or a missing
+// element. "Singleton not instantiated" without the board manager.
 std::shared_ptr<i2c::IfI2CAccess> createI2CAccess(int board);

@@ -1,42 +1,26 @@
 #include "qorin_api/top_level_api/idled/idled_update.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 #include "xml_wrapper/xpugi.h"
-
-#include <strings.h>
 
 #include <string>
 
 namespace idled_board {
 namespace {
 
-struct LedChoice {
-    const char* value;
-    const char* className;
-};
-constexpr LedChoice kLedChoices[] = {
-    {"IdLed_DI39", "IDLEDUpdate_DIO3900"},
-    {"IdLed_7324_DLV", "IDLEDUpdate_7324_Family"},
-    {"IdLed_8652_MULTI", "IDLEDUpdate_MULTI8652"},
-};
-
 std::shared_ptr<IfIDLEDUpdate> familyUpdater(int board)
 {
     const pugi::xml_node key = boardAccess().getBaseBoardSetup(board).child("IdLedType");
     if (!key)
         return nullptr;
-    const std::string text = xpugi::getNodeText(key);
-    for (const LedChoice& choice : kLedChoices)
-        if (::strcasecmp(text.c_str(), choice.value) == 0)
-            return board_plugins::makeStrategy(&board_plugins::BoardFamily::idLedUpdaters, choice.className, board);
-    return nullptr;
+    return board_plugins::makeStrategy(&board_plugins::BoardFamily::idLedUpdaters, xpugi::getNodeText(key), board);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // The identification LED service of the LED commands: the board's LED updater chosen from its
 // property document's "IdLedType", made anew for every call.
 
-#include "qorin_api/top_level_api/idled/if_idled_update.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 
 #include <cstdint>
 #include <memory>

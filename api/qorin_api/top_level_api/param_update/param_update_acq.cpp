@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/param_update/param_update_acq.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -9,7 +10,6 @@
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/low_level_api/i2c_bus_lock.h"
 #include "qorin_api/top_level_api/acq_register_fields/acq_register_fields.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"

@@ -1,11 +1,11 @@
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/sim/qorin_system_sim.h"
+#include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_config.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/fpga_linear_scaling/fpga_linear_scaling.h"
 #include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
@@ -90,11 +90,12 @@ int ParamUpdateChannelAI(int nBoardNo, int nChannelNo)
     const AiSampleLayout layout = aiSampleLayout(board->getFpgaType(), *record);
     result = merged(result, updateChannelConfig(nBoardNo, 0, {layout.count, layout.bytes}, {0, 0}));
 
-    if (result <= 0 && sim::QorinSystemSim::hasInstance()) {
+    if (result <= 0) {
         std::vector<int32_t> channels;
         GetAIChannelIndexList(&channels, nBoardNo, nChannelNo);
+        IfDeviceBackend& simulator = deviceBackend(DEV_BACKEND_SIMULATOR);
         for (const int32_t channel : channels)
-            sim::QorinSystemSim::instance()->updateChannelGenerator(nBoardNo, channel, 0);
+            simulator.updateChannelGenerator(nBoardNo, channel, 0);
     }
     return result;
 }

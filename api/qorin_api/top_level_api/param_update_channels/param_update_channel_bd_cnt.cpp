@@ -1,10 +1,12 @@
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_bd_cnt.h"
 
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 #include "qorin_api/top_level_api/param_update_channels/update_services.h"
@@ -129,8 +131,8 @@ constexpr std::pair<const char*, Strategy> kStrategies[] = {
 
 Strategy findStrategy(int board)
 {
-    const pugi::xml_node key =
-        qorin::cmd::boardOf(board)->getBaseBoardSetup().first_element_by_path("Updater/BdCntUpdateType");
+    const QorinBoard* owner = QorinBoardMgr::instance()->getBoard(board);
+    const pugi::xml_node key = owner->getBaseBoardSetup().first_element_by_path("Updater/BdCntUpdateType");
     if (!key)
         return nullptr;
     const std::string text = key.text().get();
@@ -214,7 +216,7 @@ int ParamUpdateChannelBdCNT(unsigned nBoardNo, int nChannelNo)
 {
     const int board = static_cast<int>(nBoardNo);
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {},", board, nChannelNo);
-    if (nBoardNo > qorin::cmd::kMaxBoardNo)
+    if (!isDeviceTableIndex(board))
         return ERR_BOARD_NOT_FOUND;
     QorinDeviceRecord& record = *deviceRecord(board);
     const int count = record.m_channel_counts.boardCnt;

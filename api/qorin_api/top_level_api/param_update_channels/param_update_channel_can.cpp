@@ -1,8 +1,10 @@
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_can.h"
 
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/units/result_merge.h"
 
@@ -27,7 +29,7 @@ struct ChannelKind {
 int runChannelLoop(int board, int request, const ChannelKind& kind)
 {
     QORIN_LOG_DEBUG("{}", kind.startText);
-    if (qorin::cmd::boardNoOutOfRange(board))
+    if (!isDeviceTableIndex(board))
         return ERR_BOARD_NOT_FOUND;
     QorinDeviceRecord& record = *deviceRecord(board);
     const int count = record.m_channel_counts.*kind.count;
@@ -81,7 +83,7 @@ int checkChannelState(const QorinDeviceRecord& record, can::IfCANBackend* backen
 // The termination step's result; the new termination stays even when a later step fails.
 int switchTermination(int board, int channel)
 {
-    const auto backends = qorin::cmd::boardOf(board)->getBackends();
+    const auto backends = QorinBoardMgr::instance()->getBoard(board)->getBackends();
     const auto updater = backends != nullptr ? backends->getParamUpdateCAN() : nullptr;
     int result = 0;
     if (updater == nullptr) {
@@ -105,7 +107,7 @@ struct ChannelUpdateStart {
 ChannelUpdateStart startChannelUpdate(int board, int channel, bool print)
 {
     ChannelUpdateStart start;
-    start.backend = qorin::cmd::boardOf(board)->getCANBackendIf();
+    start.backend = QorinBoardMgr::instance()->getBoard(board)->getCANBackendIf();
     start.refusal = checkChannelState(*deviceRecord(board), start.backend.get(), channel, print);
     if (start.refusal == 0)
         start.termination = switchTermination(board, channel);
@@ -187,7 +189,7 @@ int updateChannelCANFD(int nBoardNo, int nChannelNo)
 int postUpdateChannelCANFD(int nBoardNo, int nChannelNo)
 {
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {},", nBoardNo, nChannelNo);
-    const std::shared_ptr<can::IfCANBackend> backend = qorin::cmd::boardOf(nBoardNo)->getCANBackendIf();
+    const std::shared_ptr<can::IfCANBackend> backend = QorinBoardMgr::instance()->getBoard(nBoardNo)->getCANBackendIf();
     const int result = backend != nullptr ? backend->postUpdateChore(nChannelNo) : static_cast<int>(ERR_INTERNAL_ERROR);
     QN_CMD_LOG_RESULT(result);
     return result;
@@ -210,7 +212,7 @@ int ParamUpdateChannelCANFD(int nBoardNo, int nChannelNo)
                                          &QorinDeviceRecord::canFdChanged, updateChannelCANFD,
                                          ERR_CANFD_CHANNEL_NOT_VALID};
     int result = runChannelLoop(nBoardNo, nChannelNo, kCanFd);
-    if (!qorin::cmd::boardNoOutOfRange(nBoardNo)) {
+    if (isDeviceTableIndex(nBoardNo)) {
         const int count = deviceRecord(nBoardNo)->m_channel_counts.canfd;
         for (int j = 0; j < count && j < kRecordChannels; ++j)
             result = combineResult(result, postUpdateChannelCANFD(nBoardNo, j));

@@ -1,12 +1,14 @@
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
 
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/dac_drivers.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
@@ -246,7 +248,7 @@ uint8_t getCntModeCode(const QorinCounterChannelBlock& s)
 
 uint8_t getCntInputSelect(int nBoardNo, int nChannelNo, uint32_t source, uint32_t inversion)
 {
-    const auto backends = qorin::cmd::boardOf(nBoardNo)->getBackends();
+    const auto backends = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBackends();
     const auto backend = backends != nullptr ? backends->getChannelUpdateCnt() : nullptr;
     if (backend == nullptr)
         return 0;
@@ -263,7 +265,7 @@ uint8_t getCntInputSelect(int nBoardNo, int nChannelNo, uint32_t source, uint32_
 
 int updateCntRegister(int nBoardNo, int nChannelNo)
 {
-    QorinBoard* board = qorin::cmd::boardOf(nBoardNo);
+    QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
     const QorinDeviceRecord& record = *deviceRecord(nBoardNo);
     const uint32_t cntSel = (board->getBoardType() == TAT_PELTRA && nChannelNo >= 4 ? 0x4010U : 0x4000U) +
                             4U * static_cast<uint32_t>(nChannelNo);
@@ -298,7 +300,7 @@ int updateCntRegister(int nBoardNo, int nChannelNo)
 int ParamUpdateChannelCNT(int nBoardNo, int nChannelNo)
 {
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {},", nBoardNo, nChannelNo);
-    if (qorin::cmd::boardNoOutOfRange(nBoardNo)) {
+    if (!isDeviceTableIndex(nBoardNo)) {
         QN_CMD_LOG_RESULT(ERR_BOARD_NOT_FOUND);
         return ERR_BOARD_NOT_FOUND;
     }
@@ -363,7 +365,7 @@ int dacWord(int code)
 int SetThresholdTrigger(int nBoardNo, int nChannelNo)
 {
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {},", nBoardNo, nChannelNo);
-    if (qorin::cmd::boardNoOutOfRange(nBoardNo)) {
+    if (!isDeviceTableIndex(nBoardNo)) {
         QN_CMD_LOG_RESULT(ERR_BOARD_NOT_FOUND);
         return ERR_BOARD_NOT_FOUND;
     }
@@ -372,7 +374,7 @@ int SetThresholdTrigger(int nBoardNo, int nChannelNo)
         QN_CMD_LOG_RESULT(ERR_CNT_CHANNEL_NOT_VALID);
         return ERR_CNT_CHANNEL_NOT_VALID;
     }
-    const pugi::xml_node key = qorin::cmd::boardOf(nBoardNo)->getBaseBoardSetup().first_element_by_path(
+    const pugi::xml_node key = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBaseBoardSetup().first_element_by_path(
         "Updater/CntUpdateType");
     if (!key)
         return ERR_INTERNAL_ERROR;
@@ -386,7 +388,7 @@ int SetThresholdTrigger(int nBoardNo, int nChannelNo)
 int SetThresholdTriggerALLDAC(int nBoardNo)
 {
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {},", nBoardNo);
-    const QorinDeviceRecord* record = qorin::cmd::recordOf(nBoardNo);
+    const QorinDeviceRecord* record = deviceRecord(nBoardNo);
     if (record == nullptr)
         return ERR_BOARD_NOT_FOUND;
     int result = 0;
@@ -549,7 +551,7 @@ int UpdateCNTQorin_dACC(int nBoardNo, int nChannelNo)
     const QorinDeviceRecord& record = *deviceRecord(nBoardNo);
     if (nChannelNo >= record.m_channel_counts.cnt || nChannelNo >= kCounterChannelBlocks)
         return 0;
-    const auto backends = qorin::cmd::boardOf(nBoardNo)->getBackends();
+    const auto backends = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBackends();
     const auto cal = backends != nullptr ? backends->getCalAccess() : nullptr;
     _sValNode range;
     const int ranged = cal != nullptr ? cal->getHWRange(nBoardNo, nChannelNo, cal::eHWRBASECAL, range)

@@ -1,12 +1,14 @@
 #include "qorin_api/top_level_api/param_update_channels/param_update_channel_uart.h"
 
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/top_level_api/PropertyXML/prop_util.h"
 #include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/param_text/target_parse.h"
 #include "qorin_api/top_level_api/param_update_channels/update_services.h"
 #include "qorin_api/units/result_merge.h"
@@ -30,13 +32,13 @@ constexpr int kLineMs = 250;
 
 std::shared_ptr<qorin::IfUartBackend> uartBackendOf(int board)
 {
-    const auto backends = qorin::cmd::boardOf(board)->getBackends();
+    const auto backends = QorinBoardMgr::instance()->getBoard(board)->getBackends();
     return backends != nullptr ? backends->getUartBackend() : nullptr;
 }
 
 std::shared_ptr<gps::IfGPSHWAccess> receiverOf(int board)
 {
-    const auto backends = qorin::cmd::boardOf(board)->getBackends();
+    const auto backends = QorinBoardMgr::instance()->getBoard(board)->getBackends();
     return backends != nullptr ? backends->getGpsHWAccess() : nullptr;
 }
 
@@ -47,7 +49,8 @@ QorinUartChannelBlock& uartSettings(int board, int channel)
 
 Prop::Property* gpsUartRates(int board)
 {
-    return prop_util::getAcqTimingProperty(qorin::cmd::boardOf(board)->getProperties(), "OptionGPSUart");
+    Prop::Board* properties = QorinBoardMgr::instance()->getBoard(board)->getProperties();
+    return prop_util::getAcqTimingProperty(properties, "OptionGPSUart");
 }
 
 // A command text through the board item "WriteUart"; an empty text sends nothing.
@@ -267,8 +270,8 @@ int setGPSUARTBaudRate(int nBoardNo, int chn_no, uint32_t BaudRate, uint32_t* La
 
 unsigned getReceiverType(int boardno, int chn_no)
 {
-    const Prop::Property* property = prop_util::getChannelProperty(qorin::cmd::boardOf(boardno)->getProperties(),
-                                                                   chn_no, PropChannelUART, "ReceiverType");
+    Prop::Board* properties = QorinBoardMgr::instance()->getBoard(boardno)->getProperties();
+    const Prop::Property* property = prop_util::getChannelProperty(properties, chn_no, PropChannelUART, "ReceiverType");
     if (property == nullptr || property->getElements().empty()) {
         QORIN_LOG_DEBUG("Unable to deduce Receiver-Type");
         return 0;
@@ -357,7 +360,7 @@ int ParamUpdateChannelUART(int nBoardNo, int nChannelNo)
 {
     QORIN_TRACE_SCOPE(3, " int nBoardNo = {}, int nChannelNo = {},", nBoardNo, nChannelNo);
     QORIN_LOG_FUNC_CALL();
-    if (qorin::cmd::boardNoOutOfRange(nBoardNo)) {
+    if (!isDeviceTableIndex(nBoardNo)) {
         QN_CMD_LOG_RESULT(ERR_BOARD_NOT_FOUND);
         return ERR_BOARD_NOT_FOUND;
     }

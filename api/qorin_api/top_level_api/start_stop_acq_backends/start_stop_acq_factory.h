@@ -6,9 +6,10 @@
 
 namespace qorin {
 
-// The start/stop backend the board's "BoardSetup/BaseBoard/AcqCtrl/StartStop" names ("tirvo",
-// "kalo2", letter case ignored); empty for a board number above 128, a missing element or an
-// unknown name. "Singleton not instantiated" without the board manager.
+// The start/stop backend the board's "BoardSetup/BaseBoard/AcqCtrl/StartStop" names (letter case
+// ignored): "kalo2" built here, any other name from the board-family registry's row that
+// answers it ("tirvo"); empty for a board number above 128, a missing element or a name no row
+// answers. "Singleton not instantiated" without the board manager.
 std::shared_ptr<IfStartStopAcq> createStartStopAcq(int boardNo);
 
 } // namespace qorin

@@ -2,9 +2,8 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 
-#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
@@ -28,15 +27,6 @@ Reported& reported()
 
 } // namespace
 
-std::string_view tedsAccessClassFor(std::string_view tedsType)
-{
-    const auto* found = std::find_if(std::begin(kTEDSFamilies), std::end(kTEDSFamilies), [&](const TEDSFamily& row) {
-        return row.tedsType.size() == tedsType.size() &&
-               ::strncasecmp(row.tedsType.data(), tedsType.data(), row.tedsType.size()) == 0;
-    });
-    return found != std::end(kTEDSFamilies) ? found->className : std::string_view {};
-}
-
 std::shared_ptr<IfTEDSHWAccess> makeTEDSHWAccess(int boardno)
 {
     // A board made outside the manager has no property document to name its family.
@@ -46,10 +36,8 @@ std::shared_ptr<IfTEDSHWAccess> makeTEDSHWAccess(int boardno)
     const std::string text = type.text().get();
     if (text.empty() || ::strcasecmp(text.c_str(), "None") == 0)
         return nullptr;
-    const std::string_view className = tedsAccessClassFor(text);
-    if (!className.empty())
-        if (auto access = board_plugins::makeStrategy(&board_plugins::BoardFamily::tedsAccesses, className, boardno))
-            return access;
+    if (auto access = board_plugins::makeStrategy(&board_plugins::BoardFamily::tedsAccesses, text, boardno))
+        return access;
     Reported& once = reported();
     const std::lock_guard lock(once.mutex);
     if (once.values.insert(text).second)

@@ -2,11 +2,11 @@
 
 // The analog-input strategies of a board, chosen by keys below "BoardSetup/BaseBoard" of its
 // property document ("Updater/AiUpdateType", "Updater/AdcEnUpdateType",
-// "Updater/StreamDataEnUpdateType"): text trimmed, letter case ignored, first match in table
-// order. The do-nothing updater and the ADC-enable updaters are built here, the board
-// families' classes come from the board-family registry (top_level_api/boards/). A missing
-// node or key, an unknown text or a class no family registered gives an empty pointer,
-// without a log line. "Singleton not instantiated" without the board manager.
+// "Updater/StreamDataEnUpdateType"): text trimmed, letter case ignored. The do-nothing updater
+// and the FPGA's ADC-enable updaters are built here; any other value goes to the rows of the
+// board-family registry (low_level_api/board_plugins/). A missing node or key, or a value no row
+// answers, gives an empty pointer, without a log line. "Singleton not instantiated" without the
+// board manager.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 
@@ -38,11 +38,6 @@ public:
 private:
     int boardNo_;
 };
-
-// The class name of the channel updater / ADC-enable updater a key text selects; empty for
-// none. The board families' rows of top_level_api/boards/board_plugins.h name these classes.
-std::string channelUpdaterClassFor(const std::string& key);
-std::string adcEnUpdaterClassFor(const std::string& key);
 
 } // namespace paramupdateai
 

@@ -3,10 +3,10 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/api_support/board_identity.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
-#include "qorin_api/top_level_api/boards/counter_input_codes.h"
+#include "qorin_api/top_level_api/update_cnt/counter_input_codes.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <strings.h>
@@ -56,22 +56,17 @@ std::shared_ptr<IfChannelUpdateCnt> makeCan(int board)
     return name.found && endsWithNoConnectorPanel(name.name) ? makeStd(board) : makeNone(board);
 }
 
-// A family's class from the board-family registry; the empty tables while no family has it.
-template <const char* ClassName>
-std::shared_ptr<IfChannelUpdateCnt> makeFamily(int board)
+// A family's class from the board-family registry: the row that answers the value; the none
+// tables while no row does.
+std::shared_ptr<IfChannelUpdateCnt> familyOrNone(const std::string& value, int board)
 {
-    auto made = board_plugins::makeStrategy(&board_plugins::BoardFamily::cntUpdaters, ClassName, board);
+    auto made = board_plugins::makeStrategy(&board_plugins::BoardFamily::cntUpdaters, value, board);
     return made != nullptr ? made : makeNone(board);
 }
 
-constexpr char k7324[] = "ChannelUpdateCnt7324dLV";
-constexpr char kHSMulti[] = "ChannelUpdateCntHSMulti";
-constexpr char k86xx[] = "ChannelUpdateCnt_86XX_LV_ACC";
-constexpr char kCC2[] = "ChannelUpdateCntCC2";
-
 struct CntChoice {
     const char* value;
-    std::shared_ptr<IfChannelUpdateCnt> (*make)(int board);
+    std::shared_ptr<IfChannelUpdateCnt> (*make)(int board); // null: a board family's class
 };
 
 // In this order.
@@ -81,11 +76,11 @@ constexpr CntChoice kCntChoices[] = {
     {"CntUpdate_STD", &makeStd},
     {"CntUpdate_CNT", &makeStd},
     {"CntUpdate_DACC", &makeStd},
-    {"CntUpdate_7324_DLV", &makeFamily<k7324>},
+    {"CntUpdate_7324_DLV", nullptr},
     {"CntUpdate_CAN", &makeCan},
-    {"CntUpdate_73xx_MULTI", &makeFamily<kHSMulti>},
-    {"CntUpdate_86XX_LV_ACC", &makeFamily<k86xx>},
-    {"CntUpdate_CC2", &makeFamily<kCC2>},
+    {"CntUpdate_73xx_MULTI", nullptr},
+    {"CntUpdate_86XX_LV_ACC", nullptr},
+    {"CntUpdate_CC2", nullptr},
     {"CntUpdate_NONE", &makeNone},
     {"CntUpdate_CAN_FD", &makeStd},
 };
@@ -111,7 +106,7 @@ std::shared_ptr<IfChannelUpdateCnt> createChannelUpdateCnt(int board)
     const std::string text = xpugi::getNodeText(key);
     for (const CntChoice& choice : kCntChoices)
         if (::strcasecmp(text.c_str(), choice.value) == 0)
-            return choice.make(board);
+            return choice.make != nullptr ? choice.make(board) : familyOrNone(text, board);
     return nullptr;
 }
 

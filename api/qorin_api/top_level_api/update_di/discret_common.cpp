@@ -1,12 +1,12 @@
 #include "qorin_api/top_level_api/update_di/discret_common.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_di/di_records.h"
 #include "qorin_api/units/result_merge.h"
@@ -102,8 +102,9 @@ int DiscretCommon::setGroup(int group, int value)
 std::shared_ptr<discret::IfDiscretAccess> createDiscretAccess(int board)
 {
     const QorinBoardType type = boardAccess().getBoardType(board);
-    const char* familyClass = type == TAT_47XX_AO ? "DiscretQorinAO" : type == TAT_PELTRA ? "DiscretTirvo" : nullptr;
-    if (familyClass != nullptr)
-        return board_plugins::makeStrategy(&board_plugins::BoardFamily::discretAccesses, familyClass, board);
+    // These archetypes' outputs are their family's alone: without its row they have none.
+    if (type == TAT_47XX_AO || type == TAT_PELTRA)
+        return board_plugins::makeStrategy(&board_plugins::BoardFamily::discretAccesses,
+                                           std::string(boardTypeToString(type)), board);
     return std::make_shared<discret::DiscretCommon>(board);
 }

@@ -9,7 +9,6 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/low_level_api/virtual_board_slot.h"
-#include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/board_config/config_document.h"
 #include "qorin_api/top_level_api/board_files/enclosure_property_xml.h"
@@ -89,7 +88,7 @@ int buildInSlot(QorinBoard& board, bool selfTest)
     int result = ERR_NONE;
     try {
         fillVirtualSlot();
-        sim::QorinSystemSim::instance()->setupExtraBoard();
+        deviceBackend(DEV_BACKEND_SIMULATOR).setupExtraBoard();
         result = combineResult(result, rebuildBoard(kVirtualBoardNo));
         result = combineResult(result, board.open());
         result = combineResult(result, CmdOpenBoard(kVirtualBoardNo, 0, 1));

@@ -12,7 +12,7 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin_fd.h"
 #include "qorin_api/top_level_api/can/can_backend_socket.h"
@@ -201,25 +201,24 @@ TEST(CompositionRoot, LibraryModulesAreInstalledWhileTheyLiveAndThenPutBack)
     setBackendFactories(before);
 }
 
-// The library's board families answer the class names the strategy factories derive from the
-// property document's keys.
+// The library's board families answer the values of the property document's keys that the
+// strategy factories pass on.
 TEST(CompositionRoot, BoardFamiliesServeTheirStrategyClasses)
 {
     LibraryModules modules;
     const auto table = board_plugins::installedBoardPlugins();
     using board_plugins::BoardFamily;
-    for (const char* name : {"ChannelUpdateAI_7324_dV_16chn", "ChannelUpdateAI_7324_dV_32chn", "ChannelUpdateAI_51xx_xxx",
-                             "ChannelUpdateAI_51xx_xxx_l1b"}) {
-        const auto updater = table->make(&BoardFamily::channelUpdaters, name, 3);
-        ASSERT_NE(updater, nullptr) << name;
-        EXPECT_EQ(updater->getBoardNo(), 3) << name;
+    for (const char* key : {"AiUpdate_7324_DLV", "AiUpdate_7324_DLV_32", "AiUpdate_51xx_xxx", "AiUpdate_51xx_xxx_l1b"}) {
+        const auto updater = table->make(&BoardFamily::channelUpdaters, key, 3);
+        ASSERT_NE(updater, nullptr) << key;
+        EXPECT_EQ(updater->getBoardNo(), 3) << key;
     }
-    for (const char* name : {"Qorin7324Family", "QorinHSMulti"})
-        EXPECT_NE(table->make(&BoardFamily::arefUpdaters, name, 0), nullptr) << name;
-    for (const char* name : {"UpdateDI_7324_dV", "UpdateDI_73xx_ACC", "UpdateDI_47xx_ao"})
-        EXPECT_NE(table->make(&BoardFamily::diUpdaters, name, 0), nullptr) << name;
-    EXPECT_NE(table->make(&BoardFamily::discretAccesses, "DiscretQorinAO", 0), nullptr);
-    EXPECT_NE(table->make(&BoardFamily::idLedUpdaters, "IDLEDUpdate_7324_Family", 0), nullptr);
+    for (const char* key : {"ARefUpdate_7324_DLV", "ARefUpdate_73xx_MULTI"})
+        EXPECT_NE(table->make(&BoardFamily::arefUpdaters, key, 0), nullptr) << key;
+    for (const char* key : {"DiUpdate_7324_DLV", "DiUpdate_73xx_ACC", "DiUpdate_47xx_AO"})
+        EXPECT_NE(table->make(&BoardFamily::diUpdaters, key, 0), nullptr) << key;
+    EXPECT_NE(table->make(&BoardFamily::discretAccesses, "TAT_47XX_AO", 0), nullptr);
+    EXPECT_NE(table->make(&BoardFamily::idLedUpdaters, "IdLed_7324_DLV", 0), nullptr);
     EXPECT_TRUE(table->routine(&BoardFamily::initSequences, "initQorin_7324_Family"));
 }
 

@@ -17,14 +17,14 @@ board_plugins::BoardFamily boardFamily()
     const auto outputs = [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_47xx_AO>(board); };
     return {
         .name = "47XX_AO",
-        .channelUpdaters = {{"ChannelUpdateAI_47xx_AO", outputs}},
-        .aoPatternUpdaters = {{"ChannelUpdateAI_47xx_AO", outputs}},
-        .aoConstValueUpdaters = {{"ChannelUpdateAI_47xx_AO", outputs}},
-        .streamDataEnUpdaters = {{"UpdateStreamDataEn_47xx_AO_Reg",
+        .channelUpdaters = {{"AiUpdate_47xx_AO", outputs}},
+        .aoPatternUpdaters = {{"AiUpdate_47xx_AO", outputs}},
+        .aoConstValueUpdaters = {{"AiUpdate_47xx_AO", outputs}},
+        .streamDataEnUpdaters = {{"StreamDataEn_47xx_AO",
                                   [](int board) { return std::make_shared<paramupdateai::UpdateStreamDataEn_47xx_AO_Reg>(board); }}},
-        .calAccesses = {{"CalAccess_47xxAO", [](int board) { return std::make_shared<cal::CalAccess_47xxAO>(board); }}},
-        .diUpdaters = {{"UpdateDI_47xx_ao", [](int) { return std::make_shared<paramupdatedi::UpdateDI_47xx_ao>(); }}},
-        .discretAccesses = {{"DiscretQorinAO", [](int board) { return std::make_shared<discret::DiscretQorinAO>(board); }}},
+        .calAccesses = {{"Cal_47XX_AO", [](int board) { return std::make_shared<cal::CalAccess_47xxAO>(board); }}},
+        .diUpdaters = {{"DiUpdate_47xx_AO", [](int) { return std::make_shared<paramupdatedi::UpdateDI_47xx_ao>(); }}},
+        .discretAccesses = {{"TAT_47XX_AO", [](int board) { return std::make_shared<discret::DiscretQorinAO>(board); }}},
         .initSequences = {{"initQorin_47xx_AO", &initQorin_47xx_AO}},
     };
 }

@@ -4,7 +4,7 @@
 // (lines 0-7, 8-15, 16 and up) that hold a used DI channel and keeps the record's two DI bus
 // flags (`m_di_bus`: lines 0-7 and lines 16 and up; lines 8-15 reach neither).
 
-#include "qorin_api/top_level_api/update_di/if_update_di.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 
 namespace paramupdatedi {
 

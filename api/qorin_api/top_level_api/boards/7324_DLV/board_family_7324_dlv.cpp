@@ -15,23 +15,23 @@ board_plugins::BoardFamily boardFamily()
     board_plugins::BoardFamily family;
     family.name = "7324_DLV";
     family.channelUpdaters = {
-        {"ChannelUpdateAI_7324_dV_16chn",
+        {"AiUpdate_7324_DLV",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_7324_dV_16chn>(board); }},
-        {"ChannelUpdateAI_7324_dV_32chn",
+        {"AiUpdate_7324_DLV_32",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_7324_dV_32chn>(board); }},
     };
     family.arefUpdaters = {
-        {"Qorin7324Family", [](int) { return std::make_shared<param_update_a_ref::Qorin7324Family>(); }},
+        {"ARefUpdate_7324_DLV", [](int) { return std::make_shared<param_update_a_ref::Qorin7324Family>(); }},
     };
-    family.canUpdaters = {{"Qorin7324dV", [](int) { return std::make_shared<param_update_can::Qorin7324dV>(); }}};
+    family.canUpdaters = {{"TAT_7324_DLV", [](int) { return std::make_shared<param_update_can::Qorin7324dV>(); }}};
     family.cntUpdaters = {
-        {"ChannelUpdateCnt7324dLV", [](int) { return std::make_shared<param_update_cnt::ChannelUpdateCnt7324dLV>(); }},
+        {"CntUpdate_7324_DLV", [](int) { return std::make_shared<param_update_cnt::ChannelUpdateCnt7324dLV>(); }},
     };
     family.diUpdaters = {
-        {"UpdateDI_7324_dV", [](int) { return std::make_shared<paramupdatedi::UpdateDI_7324_dV>(); }},
+        {"DiUpdate_7324_DLV", [](int) { return std::make_shared<paramupdatedi::UpdateDI_7324_dV>(); }},
     };
     family.idLedUpdaters = {
-        {"IDLEDUpdate_7324_Family", [](int) { return std::make_shared<idled_board::IDLEDUpdate_7324_Family>(); }},
+        {"IdLed_7324_DLV", [](int) { return std::make_shared<idled_board::IDLEDUpdate_7324_Family>(); }},
     };
     family.initSequences = {{"initQorin_7324_Family", &initQorin_7324_Family}};
     return family;

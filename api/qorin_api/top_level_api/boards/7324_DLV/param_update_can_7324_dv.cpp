@@ -2,7 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/boards/7324_DLV/idled_update_7324_family.h"
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/idled/idled_update.h"

@@ -12,9 +12,9 @@ board_plugins::BoardFamily boardFamily()
 {
     return {
         .name = "73XX_ACC",
-        .channelUpdaters = {{"ChannelUpdateAI_73XX_ACC",
+        .channelUpdaters = {{"AiUpdate_73xx_ACC",
                              [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_73XX_ACC>(board); }}},
-        .diUpdaters = {{"UpdateDI_73xx_ACC", [](int) { return std::make_shared<paramupdatedi::UpdateDI_73xx_ACC>(); }}},
+        .diUpdaters = {{"DiUpdate_73xx_ACC", [](int) { return std::make_shared<paramupdatedi::UpdateDI_73xx_ACC>(); }}},
         .initSequences = {{"initQorin_73xx_ACC", &initQorin_73xx_ACC}},
     };
 }

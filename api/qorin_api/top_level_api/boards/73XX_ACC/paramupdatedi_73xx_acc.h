@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/update_di/if_update_di.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 
 namespace paramupdatedi {
 

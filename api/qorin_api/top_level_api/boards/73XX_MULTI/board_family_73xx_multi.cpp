@@ -28,22 +28,22 @@ board_plugins::BoardFamily boardFamily()
 {
     board_plugins::BoardFamily family;
     family.name = "73XX_MULTI";
-    family.channelUpdaters = {{"ChannelUpdateAI_HighSpeed_Multi",
+    family.channelUpdaters = {{"AiUpdate_73xx_MULTI",
                                [](int board) { return std::make_shared<ChannelUpdateAI_HighSpeed_Multi>(board); }}};
     family.arefUpdaters = {
-        {"QorinHSMulti", [](int) { return std::make_shared<param_update_a_ref::QorinHSMulti>(); }},
+        {"ARefUpdate_73xx_MULTI", [](int) { return std::make_shared<param_update_a_ref::QorinHSMulti>(); }},
     };
     family.canUpdaters = {
-        {"QorinHighSpeedMulti", [](int) { return std::make_shared<param_update_can::QorinHighSpeedMulti>(); }},
+        {"TAT_73XX_MULTI", [](int) { return std::make_shared<param_update_can::QorinHighSpeedMulti>(); }},
     };
     family.cntUpdaters = {
-        {"ChannelUpdateCntHSMulti", [](int) { return std::make_shared<param_update_cnt::ChannelUpdateCntHSMulti>(); }},
+        {"CntUpdate_73xx_MULTI", [](int) { return std::make_shared<param_update_cnt::ChannelUpdateCntHSMulti>(); }},
     };
     family.calAccesses = {
-        {"CalAccess_HighSpeedMulti", [](int) { return std::make_shared<cal::CalAccess_HighSpeedMulti>(); }},
+        {"Cal_73XX_MULTI", [](int) { return std::make_shared<cal::CalAccess_HighSpeedMulti>(); }},
     };
     family.tedsAccesses = {
-        {"TEDSHWAccess_hsmulti", [](int) { return std::make_shared<teds::TEDSHWAccess_hsmulti>(); }},
+        {"Teds_73XX_MULTI", [](int) { return std::make_shared<teds::TEDSHWAccess_hsmulti>(); }},
     };
     family.initSequences = {{"initQorin_73xx_Multi", &initQorin_73xx_Multi}};
     family.trimRoutines = {

@@ -30,20 +30,20 @@ board_plugins::BoardFamily boardFamily()
     board_plugins::BoardFamily family;
     family.name = "73XX_POWER";
     family.channelUpdaters = {
-        {"ChannelUpdateAI_73xx_Power", [](int board) { return std::make_shared<ChannelUpdateAI_73xx_Power>(board); }},
-        {"ChannelUpdateAI_73xx_Power_V2",
+        {"AiUpdate_73xx_POWER", [](int board) { return std::make_shared<ChannelUpdateAI_73xx_Power>(board); }},
+        {"AiUpdate_73xx_POWER_V2",
          [](int board) { return std::make_shared<ChannelUpdateAI_73xx_Power_V2>(board); }},
-        {"ChannelUpdateAI_Avalon_Dev",
+        {"AiUpdate_AVALON_DEV",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_Avalon_Dev>(board); }},
     };
     family.arefUpdaters = {
-        {"Qorin73xxPowerFamily", [](int) { return std::make_shared<param_update_a_ref::Qorin73xxPowerFamily>(); }},
+        {"ARefUpdate_73xx_POWER", [](int) { return std::make_shared<param_update_a_ref::Qorin73xxPowerFamily>(); }},
     };
     family.calAccesses = {
-        {"CalAccess_73xxPower", [](int) { return std::make_shared<cal::CalAccess_73xxPower>(); }},
+        {"Cal_73XX_POWER", [](int) { return std::make_shared<cal::CalAccess_73xxPower>(); }},
     };
     family.tedsAccesses = {
-        {"TEDSHWAccess_73xxpower", [](int) { return std::make_shared<teds::TEDSHWAccess_73xxpower>(); }},
+        {"Teds_73XX_POWER", [](int) { return std::make_shared<teds::TEDSHWAccess_73xxpower>(); }},
     };
     family.initSequences = {
         {"initQorin_73xx_Power", &initQorin_73xx_Power},

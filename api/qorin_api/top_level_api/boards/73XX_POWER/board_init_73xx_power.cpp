@@ -3,7 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_channel_routing.h"
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/cmd_functions/trim_update_commands.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"

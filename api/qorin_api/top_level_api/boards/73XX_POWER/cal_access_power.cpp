@@ -3,7 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_range_cal.h"
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/cal/cal_formulas.h"
 #include "qorin_api/top_level_api/cal/cal_support.h"
 #include "qorin_api/top_level_api/cal/lv_potentiometer_cal.h"

@@ -4,7 +4,7 @@
 #include "qorin_api/top_level_api/boards/73XX_POWER/cal_access_power.h"
 #include "qorin_api/top_level_api/boards/SUB/paramupdateai_sub_ct.h"
 #include "qorin_api/top_level_api/boards/SUB/paramupdateai_sub_xv.h"
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/teds/teds_text_packing.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 #include "xml_wrapper/xpugi.h"

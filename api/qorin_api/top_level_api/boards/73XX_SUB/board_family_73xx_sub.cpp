@@ -12,11 +12,11 @@ board_plugins::BoardFamily boardFamily()
     board_plugins::BoardFamily family;
     family.name = "73XX_SUB";
     family.channelUpdaters = {
-        {"ChannelUpdateAI_73xx_Sub",
+        {"AiUpdate_73xx_SUB",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_73xx_Sub>(board); }},
     };
     family.tedsAccesses = {
-        {"TEDSHWAccess_73xx_sub", [](int) { return std::make_shared<teds::TEDSHWAccess_73xx_sub>(); }},
+        {"Teds_73XX_SUB", [](int) { return std::make_shared<teds::TEDSHWAccess_73xx_sub>(); }},
     };
     return family;
 }

@@ -13,14 +13,14 @@ board_plugins::BoardFamily boardFamily()
     board_plugins::BoardFamily family;
     family.name = "8652_DACC";
     family.channelUpdaters = {
-        {"ChannelUpdateAI_8652_dACC",
+        {"AiUpdate_8652_DACC",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_dACC>(board); }},
     };
     family.arefUpdaters = {
-        {"QorinDAcc", [](int) { return std::make_shared<param_update_a_ref::QorinDAcc>(); }},
+        {"ARefUpdate_DACC", [](int) { return std::make_shared<param_update_a_ref::QorinDAcc>(); }},
     };
     family.tedsAccesses = {
-        {"TEDSHWAccess_8652dacc", [](int) { return std::make_shared<teds::TEDSHWAccess_8652dacc>(); }},
+        {"Teds_8652_DACC", [](int) { return std::make_shared<teds::TEDSHWAccess_8652dacc>(); }},
     };
     return family;
 }

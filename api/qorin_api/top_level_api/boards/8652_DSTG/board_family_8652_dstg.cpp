@@ -13,14 +13,14 @@ board_plugins::BoardFamily boardFamily()
     board_plugins::BoardFamily family;
     family.name = "8652_DSTG";
     family.channelUpdaters = {
-        {"ChannelUpdateAI_8652_dSTG",
+        {"AiUpdate_8652_DSTG",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_dSTG>(board); }},
     };
     family.arefUpdaters = {
-        {"QorinDStg", [](int) { return std::make_shared<param_update_a_ref::QorinDStg>(); }},
+        {"ARefUpdate_DSTG", [](int) { return std::make_shared<param_update_a_ref::QorinDStg>(); }},
     };
     family.tedsAccesses = {
-        {"TEDSHWAccess_8652dstg", [](int) { return std::make_shared<teds::TEDSHWAccess_8652dstg>(); }},
+        {"Teds_8652_DSTG", [](int) { return std::make_shared<teds::TEDSHWAccess_8652dstg>(); }},
     };
     return family;
 }

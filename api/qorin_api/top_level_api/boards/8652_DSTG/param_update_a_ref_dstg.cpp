@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/boards/8652_DSTG/param_update_a_ref_dstg.h"
 
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/update_a_ref/level_switched_reference.h"
 
 namespace param_update_a_ref {

@@ -13,19 +13,19 @@ board_plugins::BoardFamily boardFamily()
     board_plugins::BoardFamily family;
     family.name = "8652_MULTI";
     family.channelUpdaters = {
-        {"ChannelUpdateAI_8652_MULTI_STD",
+        {"AiUpdate_MULTI_STD",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_MULTI_STD>(board); }},
-        {"ChannelUpdateAI_8652_MULTI_S1",
+        {"AiUpdate_MULTI_S1",
          [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_MULTI_S1>(board); }},
     };
     family.idLedUpdaters = {
-        {"IDLEDUpdate_MULTI8652", [](int) { return std::make_shared<idled_board::IDLEDUpdate_MULTI8652>(); }},
+        {"IdLed_8652_MULTI", [](int) { return std::make_shared<idled_board::IDLEDUpdate_MULTI8652>(); }},
     };
     family.canUpdaters = {
-        {"Qorin8652Multi", [](int) { return std::make_shared<param_update_can::Qorin8652Multi>(); }},
+        {"TAT_8652_MULTI", [](int) { return std::make_shared<param_update_can::Qorin8652Multi>(); }},
     };
     family.tedsAccesses = {
-        {"TEDSHWAccess_8652multi", [](int) { return std::make_shared<teds::TEDSHWAccess_8652multi>(); }},
+        {"Teds_8652_MULTI", [](int) { return std::make_shared<teds::TEDSHWAccess_8652multi>(); }},
     };
     family.initSequences = {{"initQorin_8652MULTI", &initQorin_8652MULTI}, {"initQorin_8652MULTI_A", &initQorin_8652MULTI_A}};
     return family;

@@ -6,7 +6,7 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/top_level_api/boards/8652_MULTI/adc_reset_8652_multi.h"
 #include "qorin_api/top_level_api/boards/8652_MULTI/multi_8652_words.h"
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/cmd_functions/trim_update_commands.h"
 #include "qorin_api/top_level_api/i2c/dac_drivers.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"

@@ -2,7 +2,7 @@
 
 #include "qorin_api/top_level_api/ai_range_checks/interpolate_table.h"
 #include "qorin_api/top_level_api/boards/8652_MULTI/multi_8652_words.h"
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 
 #include <charconv>
 #include <cstdint>

@@ -11,7 +11,7 @@ board_plugins::BoardFamily boardFamily()
     board_plugins::BoardFamily family;
     family.name = "8652_V";
     family.channelUpdaters = {
-        {"ChannelUpdateAI_8652_V", [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_V>(board); }},
+        {"AiUpdate_8652_V", [](int board) { return std::make_shared<paramupdateai::ChannelUpdateAI_8652_V>(board); }},
     };
     return family;
 }

@@ -15,18 +15,18 @@ board_plugins::BoardFamily boardFamily()
 {
     board_plugins::BoardFamily family;
     family.name = "86XX_LV_ACC";
-    family.channelUpdaters = {{"ChannelUpdateAI_86XX_LV_ACC", [](int board) {
+    family.channelUpdaters = {{"AiUpdate_86xx_LV_ACC", [](int board) {
                                    return std::make_shared<paramupdateai::ChannelUpdateAI_86XX_LV_ACC>(board);
                                }}};
-    family.calAccesses = {{"CalAccess_86xx_LV_ACC", [](int) { return std::make_shared<cal::CalAccess_86xx_LV_ACC>(); }}};
+    family.calAccesses = {{"Cal_86XX_LV_ACC", [](int) { return std::make_shared<cal::CalAccess_86xx_LV_ACC>(); }}};
     family.cntUpdaters = {
-        {"ChannelUpdateCnt_86XX_LV_ACC",
+        {"CntUpdate_86XX_LV_ACC",
          [](int) { return std::make_shared<param_update_cnt::ChannelUpdateCnt_86XX_LV_ACC>(); }},
     };
     family.diUpdaters = {
-        {"UpdateDI_86xx_LV_ACC", [](int) { return std::make_shared<paramupdatedi::UpdateDI_86xx_LV_ACC>(); }}};
+        {"DiUpdate_86xx_LV_ACC", [](int) { return std::make_shared<paramupdatedi::UpdateDI_86xx_LV_ACC>(); }}};
     family.tedsAccesses = {
-        {"TEDSHWAccess_86xx_LV_ACC", [](int) { return std::make_shared<teds::TEDSHWAccess_86xx_LV_ACC>(); }}};
+        {"Teds_86XX_LV_ACC", [](int) { return std::make_shared<teds::TEDSHWAccess_86xx_LV_ACC>(); }}};
     family.initSequences = {{"init_Qorin3_86xx_LV_ACC", &init_Qorin3_86xx_LV_ACC}};
     // The C-trim command builds an updater for its one call; the board's own keeps its cache.
     family.trimRoutines = {{"ChannelUpdateAI_86XX_LV_ACC::updateCTrimm", [](int board, int channel) {

@@ -8,7 +8,7 @@
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/top_level_api/ai_props/ai_filter_value_setters.h"
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/i2c_routes_86xx_lv_acc.h"
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/dsp/fir_design.h"
 #include "qorin_api/top_level_api/fir_filter/fir_filter_calculation.h"

@@ -3,7 +3,7 @@
 // The digital-input updater of the 86XX LV ACC board: one DIO bus, switched on (7) while any
 // digital line is in use.
 
-#include "qorin_api/top_level_api/update_di/if_update_di.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 
 namespace paramupdatedi {
 

@@ -8,7 +8,7 @@ board_plugins::BoardFamily boardFamily()
 {
     board_plugins::BoardFamily family;
     family.name = "CAN";
-    family.canUpdaters = {{"QorinCan", [](int) { return std::make_shared<param_update_can::QorinCan>(); }}};
+    family.canUpdaters = {{"TAT_CAN", [](int) { return std::make_shared<param_update_can::QorinCan>(); }}};
     return family;
 }
 

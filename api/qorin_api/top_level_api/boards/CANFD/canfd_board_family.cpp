@@ -10,8 +10,8 @@ board_plugins::BoardFamily boardFamily()
 {
     board_plugins::BoardFamily family;
     family.name = "CANFD";
-    family.canUpdaters = {{"QorinCanFD", [](int) { return std::make_shared<param_update_can::QorinCanFD>(); }}};
-    family.diUpdaters = {{"UpdateDI_CANFD", [](int) { return std::make_shared<paramupdatedi::UpdateDI_CANFD>(); }}};
+    family.canUpdaters = {{"TAT_CAN_FD", [](int) { return std::make_shared<param_update_can::QorinCanFD>(); }}};
+    family.diUpdaters = {{"DiUpdate_CANFD", [](int) { return std::make_shared<paramupdatedi::UpdateDI_CANFD>(); }}};
     family.initSequences = {{"initQorinCANFD", &initQorinCANFD}};
     return family;
 }

@@ -4,7 +4,7 @@
 // that hold a used DI channel (bit g for lines 8g to 8g+7, bit 7 for lines 56 and up) and keeps
 // the record's two DI bus flags (any channel used; 32 or more channels used).
 
-#include "qorin_api/top_level_api/update_di/if_update_di.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 
 namespace paramupdatedi {
 

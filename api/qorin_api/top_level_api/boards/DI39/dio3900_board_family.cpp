@@ -9,7 +9,7 @@ board_plugins::BoardFamily boardFamily()
     board_plugins::BoardFamily family;
     family.name = "DI39";
     family.idLedUpdaters = {
-        {"IDLEDUpdate_DIO3900", [](int) { return std::make_shared<idled_board::IDLEDUpdate_DIO3900>(); }}};
+        {"IdLed_DI39", [](int) { return std::make_shared<idled_board::IDLEDUpdate_DIO3900>(); }}};
     return family;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/idled/if_idled_update.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 
 #include <array>
 #include <cstdint>

@@ -8,7 +8,7 @@ board_plugins::BoardFamily boardFamily()
 {
     board_plugins::BoardFamily family;
     family.name = "KM43";
-    family.tedsAccesses = {{"TEDSHWAccess_KM43D", [](int) { return std::make_shared<teds::TEDSHWAccess_KM43D>(); }}};
+    family.tedsAccesses = {{"Teds_KM43D", [](int) { return std::make_shared<teds::TEDSHWAccess_KM43D>(); }}};
     return family;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 
 namespace km43_box {
 

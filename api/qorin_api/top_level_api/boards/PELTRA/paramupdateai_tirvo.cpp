@@ -5,7 +5,7 @@
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/top_level_api/boards/PELTRA/param_update_tirvo.h"
 #include "qorin_api/top_level_api/boards/PELTRA/tirvo_registers.h"
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"

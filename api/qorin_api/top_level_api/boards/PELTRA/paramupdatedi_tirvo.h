@@ -3,7 +3,7 @@
 // The digital-input updater of the TIRVO I/O board: two DIO bus groups, lines 0-7 (bit 0) and
 // lines 8 and up (bit 1), each with its DI bus flag in the record.
 
-#include "qorin_api/top_level_api/update_di/if_update_di.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 
 namespace paramupdatedi {
 

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/idled/idled_update.h"
 
 #include "qorin_api/testing/register_board.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
     {
         auto table = std::make_shared<board_plugins::BoardPluginTable>();
         board_plugins::BoardFamily family {.name = "test"};
-        family.idLedUpdaters.push_back({"IDLEDUpdate_7324_Family", [this](int) {
+        family.idLedUpdaters.push_back({"IdLed_7324_DLV", [this](int) {
                                             made.push_back(std::make_shared<RecordingLed>());
                                             return made.back();
                                         }});

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
 
 #include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
@@ -87,6 +88,34 @@ TEST_F(ParamUpdateAi_Test, StepsRunInOrderAndTellTheDriverTheLayout)
     EXPECT_EQ(cal->writes, (std::vector<std::pair<int, int>> {{0, 1}, {0, 2}})) << "calibration of the used channels";
     EXPECT_EQ(aiScan().count, 2U);
     EXPECT_EQ(aiScan().elementSize, 3U);
+}
+
+// The simulator's generators follow every channel an update reached, through the device layer's
+// simulation mode; a failed update leaves them as they were.
+TEST_F(ParamUpdateAi_Test, TheSimulationModeRefitsTheGeneratorsOfTheUpdatedChannels)
+{
+    using Call = qn_testing::RecordingDeviceBackend::Call;
+    install(true, true);
+    qn_testing::RecordingDeviceBackend simulator(DEV_BACKEND_SIMULATOR);
+    const auto generatorCalls = [&simulator] {
+        std::vector<Call> calls;
+        for (const Call& call : simulator.calls())
+            if (call.operation == "updateChannelGenerator")
+                calls.push_back(call);
+        return calls;
+    };
+    const auto refit = [](uint64_t channel) { return Call {"updateChannelGenerator", {0, channel, 0}}; };
+
+    EXPECT_EQ(ParamUpdateChannelAI(0, 100000), 0);
+    EXPECT_EQ(generatorCalls(), (std::vector<Call> {refit(0), refit(1), refit(2), refit(3)})) << "every channel";
+    simulator.clear();
+    EXPECT_EQ(ParamUpdateChannelAI(0, 2), 0);
+    EXPECT_EQ(generatorCalls(), std::vector<Call> {refit(2)});
+
+    simulator.clear();
+    channels->results["finalize"] = ERR_SET_VALUE;
+    EXPECT_EQ(ParamUpdateChannelAI(0, 2), ERR_SET_VALUE);
+    EXPECT_TRUE(generatorCalls().empty());
 }
 
 TEST_F(ParamUpdateAi_Test, ResultsMergeLastErrorOrFirstWarning)

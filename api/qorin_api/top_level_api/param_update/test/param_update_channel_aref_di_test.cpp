@@ -5,7 +5,7 @@
 #include "qorin_api/top_level_api/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
-#include "qorin_api/top_level_api/update_di/if_update_di.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ protected:
     std::shared_ptr<RecordingARefUpdater> strategy = std::make_shared<RecordingARefUpdater>();
     int made = 0;
     qn_testing::ScopedBoardPlugins plugins {{{.name = "test family",
-                                              .arefUpdaters = {{"Qorin7324Family", [this](int) {
+                                              .arefUpdaters = {{"ARefUpdate_7324_DLV", [this](int) {
                                                                     ++made;
                                                                     return strategy;
                                                                 }}}}}};
@@ -67,7 +67,7 @@ protected:
     std::shared_ptr<RecordingDiUpdater> strategy = std::make_shared<RecordingDiUpdater>();
     int made = 0;
     qn_testing::ScopedBoardPlugins plugins {{{.name = "test family",
-                                              .diUpdaters = {{"UpdateDI_7324_dV", [this](int) {
+                                              .diUpdaters = {{"DiUpdate_7324_DLV", [this](int) {
                                                                   ++made;
                                                                   return strategy;
                                                               }}}}}};

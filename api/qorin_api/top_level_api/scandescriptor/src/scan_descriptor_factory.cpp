@@ -1,11 +1,11 @@
 #include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
 
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_avalon.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_can_fd.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_cyclone3.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_qorin_ao_out.h"
-#include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_tirvo.h"
 
 using K = ScanLayoutKind;
 
@@ -20,7 +20,7 @@ const std::array<ScanDescriptorRow, 21> kScanDescriptorTable = {{
     {TAT_95XX_POWER, K::Avalon, 0, K::None},
     {TAT_86XX_LV_ACC, K::Avalon, 8, K::None},
     {TAT_47XX_AO, K::AnalogOut0, 0, K::AnalogOut1},
-    {TAT_PELTRA, K::Tirvo, 0, K::None},
+    {TAT_PELTRA, K::Family, 0, K::None},
     {TAT_CAN_FD, K::CanFd, 0, K::None},
     {TAT_5138_LV, K::Cyclone3, 0, K::None},
     {TAT_8652_DACC, K::Cyclone3, 0, K::None},
@@ -35,7 +35,7 @@ const std::array<ScanDescriptorRow, 21> kScanDescriptorTable = {{
 
 namespace scan_descriptor_factory_detail {
 
-std::shared_ptr<IfScanDescriptor> make(ScanLayoutKind kind, int stream, int parameter)
+std::shared_ptr<IfScanDescriptor> make(int boardType, ScanLayoutKind kind, int stream, int parameter)
 {
     switch (kind) {
     case K::Avalon:
@@ -44,8 +44,9 @@ std::shared_ptr<IfScanDescriptor> make(ScanLayoutKind kind, int stream, int para
         return std::make_shared<ScanDescriptorAnalogOut0>(stream);
     case K::AnalogOut1:
         return std::make_shared<ScanDescriptorAnalogOut1>(stream);
-    case K::Tirvo:
-        return std::make_shared<ScanDescriptorTIRVO>(stream);
+    case K::Family:
+        return board_plugins::makeStrategy(&board_plugins::BoardFamily::scanLayouts,
+                                           std::string(boardTypeToString(boardType)), stream);
     case K::CanFd:
         return std::make_shared<ScanDescriptorCanFd>(stream);
     case K::Cyclone3:
@@ -63,7 +64,7 @@ std::array<std::shared_ptr<IfScanDescriptor>, 2> createScanDescriptors(int board
     using scan_descriptor_factory_detail::make;
     for (const ScanDescriptorRow& row : kScanDescriptorTable) {
         if (row.boardType == boardType)
-            return {make(row.slot0, 0, row.parameter0), make(row.slot1, 1, 0)};
+            return {make(boardType, row.slot0, 0, row.parameter0), make(boardType, row.slot1, 1, 0)};
     }
     return {};
 }

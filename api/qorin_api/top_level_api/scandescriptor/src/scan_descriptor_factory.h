@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <memory>
 
-// The layouts a board's data buffers can have.
-enum class ScanLayoutKind { None, Avalon, AnalogOut0, AnalogOut1, Tirvo, CanFd, Cyclone3 };
+// The layouts a board's data buffers can have; Family: the one the archetype's row of the
+// board-family registry makes.
+enum class ScanLayoutKind { None, Avalon, AnalogOut0, AnalogOut1, Family, CanFd, Cyclone3 };
 
 // The descriptors of one board type: slot 0 its main stream, slot 1 its second stream.
 struct ScanDescriptorRow {
@@ -21,5 +22,6 @@ struct ScanDescriptorRow {
 extern const std::array<ScanDescriptorRow, 21> kScanDescriptorTable;
 
 // The descriptors of a board's two data buffers, chosen by its board type (`QorinBoardType`)
-// from the table; empty pointers where the board has none.
+// from the table; empty pointers where the board has none, or where its family's layout has no
+// row.
 std::array<std::shared_ptr<IfScanDescriptor>, 2> createScanDescriptors(int boardType);

@@ -13,6 +13,7 @@
 #include "qorin_api/testing/register_file_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 
+#include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -123,6 +124,17 @@ public:
     std::vector<uint32_t> writesTo(uint32_t offset) const { return registers.writesTo(1, offset); }
 
     AcqRegisters registers {DevGetBackendMode()};
+};
+
+// What every start/stop class shares: the hardware state, the board checks and the chassis
+// controller. The tests of each class instantiate it with their class's maker.
+using StartStopMaker = std::shared_ptr<qorin::IfStartStopAcq> (*)();
+class StartStopAcqCommon : public ::testing::TestWithParam<StartStopMaker> {
+protected:
+    StartStopAcqCommon() { fx.install(backend); }
+
+    RegisterBoard fx;
+    std::shared_ptr<qorin::IfStartStopAcq> backend = GetParam()();
 };
 
 inline void noSimSleep(uint32_t) {}

@@ -1,6 +1,5 @@
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_kalo2.h"
-#include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_tirvo.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/test/start_stop_acq_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,21 +17,10 @@ using namespace start_stop_test;
 using Calls = std::vector<std::pair<int, std::string>>;
 using Sleeps = std::vector<uint32_t>;
 
-std::shared_ptr<qorin::IfStartStopAcq> makeBackend(bool tirvo)
+std::shared_ptr<qorin::IfStartStopAcq> makeKalo2()
 {
-    if (tirvo)
-        return std::make_shared<qorin::StartStopAcqTirvo>();
     return std::make_shared<qorin::StartStopAcqKalo2>();
 }
-
-// What both classes share: the hardware state, the board checks and the chassis controller.
-class StartStopAcqCommon : public ::testing::TestWithParam<bool> {
-protected:
-    StartStopAcqCommon() { fx.install(backend); }
-
-    RegisterBoard fx;
-    std::shared_ptr<qorin::IfStartStopAcq> backend = makeBackend(GetParam());
-};
 
 TEST_P(StartStopAcqCommon, StateCodesOfRegister7CMapToTheAcquisitionStates)
 {
@@ -118,8 +106,7 @@ TEST_P(StartStopAcqCommon, FailedRouteSwitchAnswersInternalErrorWithTheStartBitL
     EXPECT_EQ(fx.registers.value(1, kCtrl) & 0x100, 0x100u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothClasses, StartStopAcqCommon, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Tirvo" : "Kalo2"; });
+INSTANTIATE_TEST_SUITE_P(Kalo2, StartStopAcqCommon, ::testing::Values(&makeKalo2));
 
 class StartStopAcqKalo2Test : public ::testing::Test {
 protected:

@@ -13,14 +13,14 @@
 namespace teds_factory_test {
 
 // Board 0 of the simulator's bridge with a "TedsType" in its property document; the test
-// family's row makes the class "Teds_8652_DSTG" names.
+// family's row answers "Teds_8652_DSTG".
 class TEDSFactory : public ::testing::Test, public teds_hw_test::SimBridgeBoard {
 protected:
     static board_plugins::BoardFamily testFamily()
     {
         board_plugins::BoardFamily family {.name = "test"};
         family.tedsAccesses = {
-            {"TEDSHWAccess_8652dstg", [](int) { return std::make_shared<teds_hw_test::TestFamily>(); }}};
+            {"Teds_8652_DSTG", [](int) { return std::make_shared<teds_hw_test::TestFamily>(); }}};
         return family;
     }
 
@@ -50,14 +50,13 @@ TEST_F(TEDSFactory, NoAccess)
              "<Board><BoardSetup><BaseBoard><TedsType>None</TedsType></BaseBoard></BoardSetup></Board>",
              "<Board><BoardSetup><BaseBoard><TedsType>Teds_9999</TedsType></BaseBoard></BoardSetup></Board>",
              "<Board><BoardSetup><BaseBoard><TedsType>Teds_Tirvo</TedsType></BaseBoard></BoardSetup></Board>",
+             "<Board><BoardSetup><BaseBoard><TedsType>Teds_8652_DSTG </TedsType></BaseBoard></BoardSetup></Board>",
              "<Board><BoardSetup><BaseBoard/></BoardSetup></Board>",
          }) {
         SCOPED_TRACE(xml);
         setTedsType(xml);
         EXPECT_EQ(teds::makeTEDSHWAccess(0), nullptr);
     }
-    EXPECT_EQ(teds::tedsAccessClassFor("TEDS_73xx_multi"), "TEDSHWAccess_hsmulti");
-    EXPECT_EQ(teds::tedsAccessClassFor("Teds_73XX_MULTI "), "");
 }
 
 TEST(TEDSFactoryNoBoards, NoAccessOutsideTheBoardManager)

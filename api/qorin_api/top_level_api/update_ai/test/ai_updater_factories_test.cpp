@@ -13,26 +13,26 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-// A recording choice of each class the tests name.
+// A recording choice of each key value the tests name.
 board_plugins::BoardFamily testFamily(std::vector<std::string>& asked)
 {
     using namespace paramupdateai;
     using qn_testing::recordingChoice;
     board_plugins::BoardFamily family {.name = "test family"};
-    for (const char* name : {"ChannelUpdateAI_73XX_ACC", "ChannelUpdateAI_7324_dV_32chn", "ChannelUpdateAI_7324_dV_16chn",
-                             "ChannelUpdateAI_51xx_xxx_l1b", "ChannelUpdateAI_TIRVO", "ChannelUpdateAI_47xx_AO"})
-        family.channelUpdaters.push_back(recordingChoice<IfChannelUpdate, qn_testing::FakeChannelUpdateAI>(name, asked));
+    for (const char* key : {"AiUpdate_73xx_ACC", "AiUpdate_7324_DLV_32", "AiUpdate_7324_DLV", "AiUpdate_51xx_xxx_l1b",
+                            "AiUpdate_TIRVO", "AiUpdate_47xx_AO"})
+        family.channelUpdaters.push_back(recordingChoice<IfChannelUpdate, qn_testing::FakeChannelUpdateAI>(key, asked));
     family.adcEnUpdaters.push_back(recordingChoice<IfUpdateAdcEn, UpdateAdcEnNoneUpdater>("UpdateAdcEnTirvoUpdater", asked));
     family.streamDataEnUpdaters.push_back(
-        {"UpdateStreamDataEn_47xx_AO_Reg", [&asked](int board) -> std::shared_ptr<IfUpdateStreamDataEn> {
+        {"StreamDataEn_47xx_AO", [&asked](int board) -> std::shared_ptr<IfUpdateStreamDataEn> {
              asked.push_back("StreamDataEn " + std::to_string(board));
              return nullptr;
          }});
-    family.aoPatternUpdaters.push_back({"ChannelUpdateAI_47xx_AO", [&asked](int board) {
+    family.aoPatternUpdaters.push_back({"AiUpdate_47xx_AO", [&asked](int board) {
                                             asked.push_back("AOPattern " + std::to_string(board));
                                             return std::shared_ptr<param_update_ao_pattern::IfUpdateAOPattern> {};
                                         }});
-    family.aoConstValueUpdaters.push_back({"ChannelUpdateAI_47xx_AO", [&asked](int board) {
+    family.aoConstValueUpdaters.push_back({"AiUpdate_47xx_AO", [&asked](int board) {
                                                asked.push_back("AoConstValue " + std::to_string(board));
                                                return std::shared_ptr<paramupdateao_const_value::IfUpdateAoConstValue> {};
                                            }});
@@ -47,14 +47,14 @@ protected:
     qn_testing::ScopedBoardPlugins plugins {{testFamily(asked)}};
 };
 
-TEST_F(AiUpdaterFactories_Test, ChannelUpdaterKeysNameTheirClass)
+TEST_F(AiUpdaterFactories_Test, ChannelUpdaterKeysReachTheRowThatAnswersThem)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"  aiupdate_73XX_acc \t", "ChannelUpdateAI_73XX_ACC 0"},
-        {"AiUpdate_7324_DLV_32", "ChannelUpdateAI_7324_dV_32chn 0"},
-        {"AiUpdate_7324_DLV", "ChannelUpdateAI_7324_dV_16chn 0"},
-        {"AiUpdate_51xx_xxx_l1b", "ChannelUpdateAI_51xx_xxx_l1b 0"},
-        {"AiUpdate_TIRVO", "ChannelUpdateAI_TIRVO 0"},
+        {"  aiupdate_73XX_acc \t", "AiUpdate_73xx_ACC 0"},
+        {"AiUpdate_7324_DLV_32", "AiUpdate_7324_DLV_32 0"},
+        {"AiUpdate_7324_DLV", "AiUpdate_7324_DLV 0"},
+        {"AiUpdate_51xx_xxx_l1b", "AiUpdate_51xx_xxx_l1b 0"},
+        {"AiUpdate_TIRVO", "AiUpdate_TIRVO 0"},
     };
     for (const auto& [key, made] : cases) {
         SCOPED_TRACE(key);
@@ -75,7 +75,7 @@ TEST_F(AiUpdaterFactories_Test, NoneUpdaterIsBuiltHereAndUnknownKeysGiveNothing)
 
     for (const char* key : {"AiUpdate_7324", "ChannelUpdateAI_None", "", "AiUpdate_8652_V"}) {
         keys({{"AiUpdateType", key}});
-        EXPECT_EQ(createChannelUpdateAI(0), nullptr) << key << ": no class, or one no family registered";
+        EXPECT_EQ(createChannelUpdateAI(0), nullptr) << key << ": a value no row answers";
     }
     keys({});
     EXPECT_EQ(createChannelUpdateAI(0), nullptr) << "no key";
@@ -129,7 +129,7 @@ TEST_F(AiUpdaterFactories_Test, AnalogOutputUpdatersOnlyForTheAnalogOutputKey)
     createUpdateAOPattern(0);
     createUpdateAoConstValue(0);
     createUpdateStreamDataEn(0);
-    EXPECT_EQ(asked, (strings {"ChannelUpdateAI_47xx_AO 0", "AOPattern 0", "AoConstValue 0", "StreamDataEn 0"}));
+    EXPECT_EQ(asked, (strings {"AiUpdate_47xx_AO 0", "AOPattern 0", "AoConstValue 0", "StreamDataEn 0"}));
 }
 
 TEST(AiUpdaterFactories_NoManager, AnalogOutputAboveBoard128AnswersEmptyAndOthersThrow)

@@ -3,7 +3,7 @@
 #include "qorin_api/testing/counter_selector_byte.h"
 #include "qorin_api/testing/listing_environment.h"
 #include "qorin_api/testing/register_board.h"
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST_F(CreateChannelUpdateCnt, FamilyClassComesFromTheRegistry)
 {
     auto table = std::make_shared<board_plugins::BoardPluginTable>();
     board_plugins::BoardFamily family {.name = "test"};
-    family.cntUpdaters.push_back({"ChannelUpdateCntHSMulti", [](int) {
+    family.cntUpdaters.push_back({"CntUpdate_73xx_MULTI", [](int) {
                                       return std::make_shared<ChannelUpdateCntStd>();
                                   }});
     table->add(family);

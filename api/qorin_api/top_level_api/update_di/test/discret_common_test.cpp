@@ -96,7 +96,7 @@ TEST_F(DiscretCommonTest, FactoryChoosesByBoardType)
     }
     auto family = std::make_shared<discret::DiscretCommon>(7);
     qn_testing::ScopedBoardPlugins plugins {
-        {{.name = "peltra", .discretAccesses = {{"DiscretTirvo", [family](int) { return family; }}}}}};
+        {{.name = "peltra", .discretAccesses = {{"TAT_PELTRA", [family](int) { return family; }}}}}};
     EXPECT_EQ(createDiscretAccess(0), family);
     fx.describe("TAT_DI39");
     EXPECT_NE(dynamic_cast<discret::DiscretCommon*>(createDiscretAccess(0).get()), nullptr);

@@ -109,7 +109,7 @@ TEST_F(DiCyclone3, FactoryChoosesByKey)
     EXPECT_EQ(createUpdateDI(0), nullptr) << "no family provides its class";
     auto family = std::make_shared<UpdateDI_Cyclone3>();
     qn_testing::ScopedBoardPlugins plugins {
-        {{.name = "acc", .diUpdaters = {{"UpdateDI_73xx_ACC", [family](int) { return family; }}}}}};
+        {{.name = "acc", .diUpdaters = {{"DiUpdate_73xx_ACC", [family](int) { return family; }}}}}};
     EXPECT_EQ(createUpdateDI(0), family);
     fx.selectUpdater("DiUpdateType", "DiUpdate_Other");
     EXPECT_EQ(createUpdateDI(0), nullptr);

@@ -146,7 +146,7 @@ TEST(Acc73xxFamily, ItsRowOfTheRegistry)
     const board_plugins::BoardFamily family = boards_73xx_acc::boardFamily();
     EXPECT_EQ(family.name, "73XX_ACC");
     ASSERT_EQ(family.channelUpdaters.size(), 1u);
-    EXPECT_EQ(family.channelUpdaters[0].className, paramupdateai::channelUpdaterClassFor("AiUpdate_73xx_ACC"));
+    EXPECT_EQ(family.channelUpdaters[0].key, "AiUpdate_73xx_ACC");
     ASSERT_EQ(family.initSequences.size(), 1u);
     EXPECT_EQ(family.initSequences[0].name, "initQorin_73xx_ACC");
     qn_testing::FrontEndBoard front;

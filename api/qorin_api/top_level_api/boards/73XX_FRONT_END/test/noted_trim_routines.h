@@ -4,7 +4,7 @@
 // board-family registry: each notes "<gain|divider|cap> <channel>" and the CMR gain routine
 // answers a scripted code per channel.
 
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 
 #include <map>
 #include <string>

@@ -185,7 +185,7 @@ TEST(HsMultiInitAlone, NeedsTheBoardManager)
     }
 }
 
-// The family's classes carry the names the factories derive from the board's keys.
+// The family's classes under the key values of the board's document that choose them.
 TEST(HsMultiFamily, ItsRowOfTheRegistry)
 {
     const board_plugins::BoardFamily family = boards_73xx_multi::boardFamily();
@@ -193,14 +193,14 @@ TEST(HsMultiFamily, ItsRowOfTheRegistry)
     const auto names = [](const auto& choices) {
         std::vector<std::string> out;
         for (const auto& choice : choices)
-            out.push_back(choice.className);
+            out.push_back(choice.key);
         return out;
     };
-    EXPECT_EQ(names(family.channelUpdaters), (std::vector<std::string> {paramupdateai::channelUpdaterClassFor("AiUpdate_73xx_MULTI")}));
-    EXPECT_EQ(names(family.calAccesses), (std::vector<std::string> {cal::calAccessClassFor("Cal_73XX_MULTI")}));
-    EXPECT_EQ(names(family.canUpdaters), (std::vector<std::string> {std::string(param_update_can::canUpdaterClassFor(TAT_73XX_MULTI))}));
-    EXPECT_EQ(names(family.tedsAccesses), (std::vector<std::string> {std::string(teds::tedsAccessClassFor("Teds_73XX_MULTI"))}));
-    EXPECT_EQ(names(family.cntUpdaters), (std::vector<std::string> {"ChannelUpdateCntHSMulti"}));
+    EXPECT_EQ(names(family.channelUpdaters), (std::vector<std::string> {"AiUpdate_73xx_MULTI"}));
+    EXPECT_EQ(names(family.calAccesses), (std::vector<std::string> {"Cal_73XX_MULTI"}));
+    EXPECT_EQ(names(family.canUpdaters), (std::vector<std::string> {"TAT_73XX_MULTI"}));
+    EXPECT_EQ(names(family.tedsAccesses), (std::vector<std::string> {"Teds_73XX_MULTI"}));
+    EXPECT_EQ(names(family.cntUpdaters), (std::vector<std::string> {"CntUpdate_73xx_MULTI"}));
     ASSERT_EQ(family.initSequences.size(), 1u);
     EXPECT_EQ(family.initSequences[0].name, "initQorin_73xx_Multi");
     EXPECT_EQ(family.trimRoutines.size(), 3u);

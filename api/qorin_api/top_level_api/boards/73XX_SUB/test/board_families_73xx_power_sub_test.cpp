@@ -27,33 +27,33 @@ std::vector<std::string> names(const board_plugins::Choices<Strategy>& rows)
 {
     std::vector<std::string> out;
     for (const auto& row : rows)
-        out.push_back(row.className);
+        out.push_back(row.key);
     return out;
 }
 
-// The rows carry the class names the factories make of the catalogue's keys.
-TEST(PowerAndSubFamilies, RowsUnderTheClassNamesOfTheirKeys)
+// The rows answer the catalogue's key values.
+TEST(PowerAndSubFamilies, RowsUnderTheKeyValuesTheyAnswer)
 {
     const board_plugins::BoardFamily power = boards_73xx_power::boardFamily();
     EXPECT_EQ(names(power.channelUpdaters),
-              (std::vector<std::string> {paramupdateai::channelUpdaterClassFor("AiUpdate_73xx_POWER"),
-                                         paramupdateai::channelUpdaterClassFor("AiUpdate_73xx_POWER_V2"),
-                                         paramupdateai::channelUpdaterClassFor("AiUpdate_AVALON_DEV")}));
-    EXPECT_EQ(names(power.calAccesses), (std::vector<std::string> {cal::calAccessClassFor("Cal_73XX_POWER")}));
+              (std::vector<std::string> {"AiUpdate_73xx_POWER",
+                                         "AiUpdate_73xx_POWER_V2",
+                                         "AiUpdate_AVALON_DEV"}));
+    EXPECT_EQ(names(power.calAccesses), (std::vector<std::string> {"Cal_73XX_POWER"}));
     EXPECT_EQ(names(power.arefUpdaters),
-              (std::vector<std::string> {param_update_a_ref::arefUpdaterClassFor("ARefUpdate_73xx_POWER")}));
+              (std::vector<std::string> {"ARefUpdate_73xx_POWER"}));
     EXPECT_EQ(names(power.tedsAccesses),
-              (std::vector<std::string> {std::string(teds::tedsAccessClassFor("Teds_73XX_POWER"))}));
+              (std::vector<std::string> {"Teds_73XX_POWER"}));
     EXPECT_EQ(names(power.initSequences), (std::vector<std::string> {"initQorin_73xx_Power", "init_Qorin3_73xx_Power_V2",
                                                                      "initQorin_73xx_Sub"}));
     EXPECT_EQ(power.trimRoutines.size(), 4u);
     for (const auto& choice : power.channelUpdaters)
-        EXPECT_EQ(choice.make(3)->getBoardNo(), 3) << choice.className;
+        EXPECT_EQ(choice.make(3)->getBoardNo(), 3) << choice.key;
 
     const board_plugins::BoardFamily sub = boards_73xx_sub::boardFamily();
     EXPECT_EQ(names(sub.channelUpdaters),
-              (std::vector<std::string> {paramupdateai::channelUpdaterClassFor("AiUpdate_73xx_SUB")}));
-    EXPECT_EQ(names(sub.tedsAccesses), (std::vector<std::string> {std::string(teds::tedsAccessClassFor("Teds_73XX_SUB"))}));
+              (std::vector<std::string> {"AiUpdate_73xx_SUB"}));
+    EXPECT_EQ(names(sub.tedsAccesses), (std::vector<std::string> {"Teds_73XX_SUB"}));
 }
 
 } // namespace power_family_test

@@ -17,12 +17,12 @@ std::vector<std::string> names(const board_plugins::Choices<Strategy>& rows)
 {
     std::vector<std::string> out;
     for (const auto& row : rows)
-        out.push_back(row.className);
+        out.push_back(row.key);
     return out;
 }
 
-// The rows carry the class names the factories make of the catalogue's keys.
-TEST(DaccDstg8652Families, RowsUnderTheClassNamesOfTheirKeys)
+// The rows answer the catalogue's key values.
+TEST(DaccDstg8652Families, RowsUnderTheKeyValuesTheyAnswer)
 {
     struct Row {
         board_plugins::BoardFamily family;
@@ -39,11 +39,11 @@ TEST(DaccDstg8652Families, RowsUnderTheClassNamesOfTheirKeys)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.family.name, row.name);
         EXPECT_EQ(names(row.family.channelUpdaters),
-                  (std::vector<std::string> {paramupdateai::channelUpdaterClassFor(row.aiKey)}));
+                  (std::vector<std::string> {row.aiKey}));
         EXPECT_EQ(names(row.family.arefUpdaters),
-                  (std::vector<std::string> {param_update_a_ref::arefUpdaterClassFor(row.arefKey)}));
+                  (std::vector<std::string> {row.arefKey}));
         EXPECT_EQ(names(row.family.tedsAccesses),
-                  (std::vector<std::string> {std::string(teds::tedsAccessClassFor(row.tedsKey))}));
+                  (std::vector<std::string> {row.tedsKey}));
         for (const auto& choice : row.family.arefUpdaters)
             EXPECT_NE(choice.make(0), nullptr);
         for (const auto& choice : row.family.tedsAccesses)

@@ -221,11 +221,11 @@ TEST_F(Teds86xx, ChannelsWithoutARouteAreRefused)
 TEST(BoardFamily86xx, RegistersEveryStrategy)
 {
     const board_plugins::BoardFamily family = boards_86xx_lv_acc::boardFamily();
-    EXPECT_EQ(family.channelUpdaters.at(0).className, "ChannelUpdateAI_86XX_LV_ACC");
-    EXPECT_EQ(family.calAccesses.at(0).className, "CalAccess_86xx_LV_ACC");
-    EXPECT_EQ(family.diUpdaters.at(0).className, "UpdateDI_86xx_LV_ACC");
-    EXPECT_EQ(family.tedsAccesses.at(0).className, "TEDSHWAccess_86xx_LV_ACC");
-    EXPECT_EQ(family.cntUpdaters.at(0).className, "ChannelUpdateCnt_86XX_LV_ACC");
+    EXPECT_EQ(family.channelUpdaters.at(0).key, "AiUpdate_86xx_LV_ACC");
+    EXPECT_EQ(family.calAccesses.at(0).key, "Cal_86XX_LV_ACC");
+    EXPECT_EQ(family.diUpdaters.at(0).key, "DiUpdate_86xx_LV_ACC");
+    EXPECT_EQ(family.tedsAccesses.at(0).key, "Teds_86XX_LV_ACC");
+    EXPECT_EQ(family.cntUpdaters.at(0).key, "CntUpdate_86XX_LV_ACC");
     EXPECT_EQ(family.initSequences.at(0).name, "init_Qorin3_86xx_LV_ACC");
     EXPECT_EQ(family.trimRoutines.at(0).name, "ChannelUpdateAI_86XX_LV_ACC::updateCTrimm");
 }

@@ -69,7 +69,7 @@ TEST(CanBoardFamily, NamesItsTerminationUpdater)
 {
     const board_plugins::BoardFamily family = can_board::boardFamily();
     ASSERT_EQ(family.canUpdaters.size(), 1U);
-    EXPECT_EQ(family.canUpdaters[0].className, "QorinCan");
+    EXPECT_EQ(family.canUpdaters[0].key, "TAT_CAN");
     EXPECT_NE(std::dynamic_pointer_cast<param_update_can::QorinCan>(family.canUpdaters[0].make(3)), nullptr);
 }
 

@@ -212,7 +212,7 @@ TEST(CanFdBoardFamily, RegistersItsInitialisationAndDiUpdater)
     ASSERT_EQ(family.initSequences.size(), 1U);
     EXPECT_EQ(family.initSequences[0].name, "initQorinCANFD");
     ASSERT_EQ(family.diUpdaters.size(), 1U);
-    EXPECT_EQ(family.diUpdaters[0].className, "UpdateDI_CANFD");
+    EXPECT_EQ(family.diUpdaters[0].key, "DiUpdate_CANFD");
 }
 
 } // namespace

@@ -11,7 +11,7 @@ TEST(CanFdBoardFamily, TerminationUpdaterLeavesItToTheBackend)
 {
     const board_plugins::BoardFamily family = canfd_board::boardFamily();
     ASSERT_EQ(family.canUpdaters.size(), 1U);
-    EXPECT_EQ(family.canUpdaters[0].className, "QorinCanFD");
+    EXPECT_EQ(family.canUpdaters[0].key, "TAT_CAN_FD");
     const auto updater = family.canUpdaters[0].make(0);
     ASSERT_NE(std::dynamic_pointer_cast<param_update_can::QorinCanFD>(updater), nullptr);
     for (const int board : {-1, 0, 200})

@@ -74,9 +74,11 @@ TEST(Cc2BoardFamily, InitialisesWithNothingToDoAndNamesItsTerminationUpdater)
     EXPECT_EQ(family.initSequences[0].name, "initChassisController");
     for (const int board : {0, 5, -1})
         EXPECT_EQ(family.initSequences[0].run(board), 0);
-    ASSERT_EQ(family.canUpdaters.size(), 1U);
-    EXPECT_EQ(family.canUpdaters[0].className, "ChassisController2");
-    EXPECT_NE(std::dynamic_pointer_cast<param_update_can::ChassisController2>(family.canUpdaters[0].make(0)), nullptr);
+    ASSERT_EQ(family.canUpdaters.size(), 2U) << "both revisions";
+    for (const auto& [choice, archetype] : {std::pair {family.canUpdaters[0], "TAT_CTRL_V2"}, {family.canUpdaters[1], "TAT_CTRL_V2A"}}) {
+        EXPECT_EQ(choice.key, archetype);
+        EXPECT_NE(std::dynamic_pointer_cast<param_update_can::ChassisController2>(choice.make(0)), nullptr) << archetype;
+    }
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST(Dio3900BoardFamily, NamesItsLedUpdater)
 {
     const board_plugins::BoardFamily family = dio3900_board::boardFamily();
     ASSERT_EQ(family.idLedUpdaters.size(), 1U);
-    EXPECT_EQ(family.idLedUpdaters[0].className, "IDLEDUpdate_DIO3900");
+    EXPECT_EQ(family.idLedUpdaters[0].key, "IdLed_DI39");
     EXPECT_NE(std::dynamic_pointer_cast<idled_board::IDLEDUpdate_DIO3900>(family.idLedUpdaters[0].make(0)), nullptr);
 }
 

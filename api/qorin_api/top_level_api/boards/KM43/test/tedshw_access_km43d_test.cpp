@@ -75,11 +75,14 @@ namespace {
 
 TEST(Km43BoxFamily, MakesTheAccessItsTedsTypeNames)
 {
-    EXPECT_EQ(teds::tedsAccessClassFor("teds_km43d"), "TEDSHWAccess_KM43D");
     const board_plugins::BoardFamily family = km43_box::boardFamily();
     ASSERT_EQ(family.tedsAccesses.size(), 1U);
-    EXPECT_EQ(family.tedsAccesses[0].className, "TEDSHWAccess_KM43D");
-    EXPECT_NE(std::dynamic_pointer_cast<TEDSHWAccess_KM43D>(family.tedsAccesses[0].make(0)), nullptr);
+    EXPECT_EQ(family.tedsAccesses[0].key, "Teds_KM43D");
+    board_plugins::BoardPluginTable table;
+    table.add(family);
+    EXPECT_NE(std::dynamic_pointer_cast<TEDSHWAccess_KM43D>(
+                  table.make(&board_plugins::BoardFamily::tedsAccesses, "teds_km43d", 0)),
+              nullptr);
 }
 
 } // namespace

@@ -231,18 +231,21 @@ TEST(PeltraBoardFamily, NamesEveryStrategyOfTheBoard)
     const auto names = [](const auto& choices) {
         std::vector<std::string> all;
         for (const auto& choice : choices)
-            all.push_back(choice.className);
+            all.push_back(choice.key);
         return all;
     };
     using Names = std::vector<std::string>;
-    EXPECT_EQ(names(family.channelUpdaters), Names {"ChannelUpdateAI_TIRVO"});
+    EXPECT_EQ(names(family.channelUpdaters), Names {"AiUpdate_TIRVO"});
     EXPECT_EQ(names(family.adcEnUpdaters), Names {"UpdateAdcEnTirvoUpdater"});
-    EXPECT_EQ(names(family.arefUpdaters), Names {"UpdateARef_TIRVO"});
-    EXPECT_EQ(names(family.canUpdaters), Names {"Tirvo86XX"});
-    EXPECT_EQ(names(family.diUpdaters), Names {"UpdateDI_TIRVO"});
-    EXPECT_EQ(names(family.discretAccesses), Names {"DiscretTirvo"});
-    EXPECT_EQ(names(family.tedsAccesses), Names {"TEDSHWAccess_Tirvo"});
-    EXPECT_EQ(teds::tedsAccessClassFor("Teds_Tirvo"), "TEDSHWAccess_Tirvo");
+    EXPECT_EQ(names(family.arefUpdaters), Names {"ARefUpdate_TIRVO"});
+    EXPECT_EQ(names(family.canUpdaters), Names {"TAT_PELTRA"});
+    EXPECT_EQ(names(family.diUpdaters), Names {"DiUpdate_TIRVO"});
+    EXPECT_EQ(names(family.discretAccesses), Names {"TAT_PELTRA"});
+    EXPECT_EQ(names(family.tedsAccesses), Names {"Teds_Tirvo"});
+    EXPECT_EQ(names(family.startStopAcqs), Names {"tirvo"});
+    EXPECT_EQ(names(family.timingUpdaters), Names {"TimingUpdate_PELTRA"});
+    EXPECT_EQ(names(family.i2cAccesses), Names {"TIRVO"});
+    EXPECT_EQ(names(family.scanLayouts), Names {"TAT_PELTRA"});
     ASSERT_EQ(family.initSequences.size(), 1U);
     EXPECT_EQ(family.initSequences[0].name, "initPeltra");
     ASSERT_EQ(family.trimRoutines.size(), 1U);

@@ -20,7 +20,7 @@ TEST(CreateScanDescriptors, ByBoardType)
     const Case cases[] = {
         {TAT_UNKNOWN, -1, -1}, {TAT_CTRL, -1, -1},      {23, -1, -1},         {TAT_5138_LV, 0, -1},
         {TAT_TIMING, 0, -1},   {TAT_DI39, 0, -1},       {TAT_7324_DLV, 1, -1}, {TAT_95XX_POWER, 1, -1},
-        {TAT_86XX_LV_ACC, 1, -1}, {TAT_47XX_AO, 1, 2},  {TAT_PELTRA, 3, -1},   {TAT_CAN_FD, 4, -1},
+        {TAT_86XX_LV_ACC, 1, -1}, {TAT_47XX_AO, 1, 2},  {TAT_CAN_FD, 4, -1},
     };
     for (const Case& c : cases) {
         const auto descriptors = createScanDescriptors(c.type);

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_tirvo.h"
+#include "qorin_api/top_level_api/boards/PELTRA/start_stop_acq_tirvo.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/boards/board_plugins.h"
+#include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 
 #include "qorin_api/low_level_api/board_access/installed_service.h"
 

@@ -1,4 +1,6 @@
-#include "qorin_api/top_level_api/update_timing/param_update_timing_peltra.h"
+#include "qorin_api/top_level_api/boards/PELTRA/param_update_timing_peltra.h"
+#include "qorin_api/testing/board_plugin_table.h"
+#include "qorin_api/top_level_api/boards/PELTRA/peltra_board_family.h"
 #include "qorin_api/top_level_api/update_timing/param_update_timing_utils.h"
 #include "qorin_api/top_level_api/update_timing/test/timing_board_fixture.h"
 #include "qorin_api/top_level_api/update_timing/timing_updater_factory.h"
@@ -136,6 +138,7 @@ protected:
 
 TEST_F(TimingPeltra_Test, SelectedByItsKey)
 {
+    qn_testing::ScopedBoardPlugins plugins {{peltra_board::boardFamily()}};
     describe("TimingUpdate_PELTRA");
     EXPECT_NE(std::dynamic_pointer_cast<UpdateTimingPeltra>(createUpdateTiming(0)), nullptr);
 }

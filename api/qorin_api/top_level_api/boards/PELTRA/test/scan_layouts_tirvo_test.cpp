@@ -1,5 +1,8 @@
+#include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/testing/log_test_support.h"
-#include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_tirvo.h"
+#include "qorin_api/top_level_api/boards/PELTRA/peltra_board_family.h"
+#include "qorin_api/top_level_api/boards/PELTRA/scandescriptor_tirvo.h"
+#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
 #include "qorin_api/top_level_api/scandescriptor/src/test/layout_fixture.h"
 
 #include <algorithm>
@@ -24,6 +27,19 @@ protected:
     log_test::LogEnvironment env;
     std::filesystem::path devLog = env.dir / "dev.log";
 };
+
+// The layout of the archetype's row: the main stream only.
+TEST(CreateScanDescriptors, ThePeltraRowGivesItsLayoutToTheMainStream)
+{
+    qn_testing::ScopedBoardPlugins plugins {{peltra_board::boardFamily()}};
+    const auto descriptors = createScanDescriptors(TAT_PELTRA);
+    ASSERT_NE(descriptors[0], nullptr);
+    EXPECT_EQ(descriptors[0]->getDescriptorType(), 3);
+    EXPECT_EQ(descriptors[0]->getBufferDirection(), 0);
+    EXPECT_EQ(descriptors[0]->getScanSize(), 0U);
+    EXPECT_TRUE(descriptors[0]->getEntries().empty());
+    EXPECT_EQ(descriptors[1], nullptr);
+}
 
 TEST_F(ScanDescriptorTIRVOLayout, WithoutDividersOneScanOnAWordBoundary)
 {

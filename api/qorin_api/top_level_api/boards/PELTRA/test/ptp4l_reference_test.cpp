@@ -3,7 +3,7 @@
 // its own management socket, both free running (software time stamps, the host clock is only
 // read).
 
-#include "qorin_api/top_level_api/update_timing/param_update_timing_peltra.h"
+#include "qorin_api/top_level_api/boards/PELTRA/param_update_timing_peltra.h"
 #include "qorin_api/top_level_api/update_timing/pmc_service.h"
 #include "qorin_api/top_level_api/update_timing/test/timing_board_fixture.h"
 

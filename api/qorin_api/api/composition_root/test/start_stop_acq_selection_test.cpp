@@ -1,9 +1,12 @@
+// The start/stop backend a board's document names, made by the library's modules and its
+// board families' rows.
 #include "qorin_api/top_level_api/acq/acq_state.h"
 
 #include "qorin_api/api/composition_root/composition_root.h"
+#include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_factory.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_kalo2.h"
-#include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_tirvo.h"
+#include "qorin_api/top_level_api/boards/PELTRA/start_stop_acq_tirvo.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/test/start_stop_acq_fixture.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +40,7 @@ TEST(StartStopAcqSelection_Factory, ChoosesTheClassByNameIgnoringCase)
         {"kalo", nullptr},                            {"", nullptr},
         {"tirvo kalo2", nullptr},
     };
+    const qn_testing::ScopedBoardPlugins families {libraryBoardPlugins()};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         StartStopBoards boards;

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/acq/acq_state.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_kalo2.h"
-#include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_tirvo.h"
+#include "qorin_api/top_level_api/boards/PELTRA/start_stop_acq_tirvo.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/test/start_stop_acq_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,13 @@ namespace {
 using namespace start_stop_test;
 using Calls = std::vector<std::pair<int, std::string>>;
 using Sleeps = std::vector<uint32_t>;
+
+std::shared_ptr<qorin::IfStartStopAcq> makeTirvo()
+{
+    return std::make_shared<qorin::StartStopAcqTirvo>();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tirvo, StartStopAcqCommon, ::testing::Values(&makeTirvo));
 
 // The settings the TIRVO route decisions read.
 struct RouteCase {

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/update_timing/param_update_timing_peltra.h"
+#include "qorin_api/top_level_api/boards/PELTRA/param_update_timing_peltra.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"

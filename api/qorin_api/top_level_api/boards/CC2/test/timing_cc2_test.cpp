@@ -1,4 +1,6 @@
-#include "qorin_api/top_level_api/update_timing/param_update_timing_cc2.h"
+#include "qorin_api/top_level_api/boards/CC2/param_update_timing_cc2.h"
+#include "qorin_api/testing/board_plugin_table.h"
+#include "qorin_api/top_level_api/boards/CC2/board_family_cc2.h"
 #include "qorin_api/top_level_api/update_timing/param_update_timing_utils.h"
 #include "qorin_api/top_level_api/update_timing/ptp_mcu_blocks.h"
 #include "qorin_api/top_level_api/update_timing/test/timing_board_fixture.h"
@@ -44,6 +46,7 @@ protected:
 
 TEST_F(TimingCC2_Test, SelectedInAnyCase)
 {
+    qn_testing::ScopedBoardPlugins plugins {{boards_cc2::boardFamily()}};
     describe("timingupdate_cc2");
     EXPECT_NE(std::dynamic_pointer_cast<UpdateTimingCC2>(createUpdateTiming(0)), nullptr);
 }

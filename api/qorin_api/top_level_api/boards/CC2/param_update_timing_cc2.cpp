@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/update_timing/param_update_timing_cc2.h"
+#include "qorin_api/top_level_api/boards/CC2/param_update_timing_cc2.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"

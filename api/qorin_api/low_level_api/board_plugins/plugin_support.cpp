@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/boards/plugin_support.h"
+#include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/i2c_backend/i2c_access_tirvo.h"
+#include "qorin_api/top_level_api/boards/PELTRA/i2c_access_tirvo.h"
 
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_functions.h"

@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/scandescriptor/src/scandescriptor_tirvo.h"
+#include "qorin_api/top_level_api/boards/PELTRA/scandescriptor_tirvo.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"

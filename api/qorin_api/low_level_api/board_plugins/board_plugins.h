@@ -1,19 +1,20 @@
 #pragma once
 
 // The board-family registry: one row per board family with that family's strategy classes,
-// each under the class name that the strategy factories derive from the keys of a board's
-// property document ("Updater/AiUpdateType", "Updater/ARefUpdateType", "CalAccessType",
-// "Updater/CntUpdateType", "Updater/DiUpdateType", "IdLedType", "TedsType", the board type for
-// CAN termination and discrete outputs). The factories look the class up here; a class no row names
-// gives the factory's own none or empty answer.
+// each under the value of the board's property-document key that chooses it ("AiUpdate_7324_DLV"
+// of "Updater/AiUpdateType", "Cal_73XX_POWER" of "CalAccessType", "Teds_Tirvo" of "TedsType"...;
+// the archetype, "TAT_CAN_FD", for the kinds chosen by board type). The factories of the
+// strategy kinds keep only their own generic classes and ask the registry for any other value;
+// a value no row answers gives the factory's own none or empty answer.
 //
 // The library's composition root (api/qorin_api/api/composition_root/) fills the table when the
 // library loads, one line per family: `table.add(<family folder>::boardFamily());`. The board
 // and the board manager never name a family. Tests install a table of their own.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
-#include "qorin_api/top_level_api/idled/if_idled_update.h"
-#include "qorin_api/top_level_api/update_di/if_update_di.h"
+#include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
+
+#include <strings.h>
 
 #include <cstdint>
 #include <functional>
@@ -24,10 +25,11 @@
 
 namespace board_plugins {
 
-// One strategy class of a family: its name and how to make it for a board.
+// One strategy class of a family: the key value that chooses it, compared ignoring letter case,
+// and how to make it for a board.
 template <class Strategy>
 struct Choice {
-    std::string className;
+    std::string key;
     std::function<std::shared_ptr<Strategy>(int board)> make;
 };
 
@@ -64,6 +66,16 @@ struct BoardFamily {
     Choices<discret::IfDiscretAccess> discretAccesses {};
     // The TEDS accesses ("TedsType").
     Choices<teds::IfTEDSHWAccess> tedsAccesses {};
+    // The acquisition path: start and stop ("AcqCtrl/StartStop"), sync-out ("AcqCtrl/SyncOut")
+    // and timing updaters ("Updater/TimingUpdateType").
+    Choices<qorin::IfStartStopAcq> startStopAcqs {};
+    Choices<sync_out::IfSyncOutBackend> syncOuts {};
+    Choices<param_update_timing::IfUpdateTiming> timingUpdaters {};
+    // The board's I2C access ("Devices/I2CAccess").
+    Choices<i2c::IfI2CAccess> i2cAccesses {};
+    // The sample layouts of an archetype, each made for a data stream (0 or 1) rather than for
+    // a board; null for a stream the board does not have.
+    Choices<IfScanDescriptor> scanLayouts {};
     // The sequences the board initialisation table names ("initQorin_7324_Family" ...).
     Routines<int32_t(int board)> initSequences {};
     // The CMR and C-trim routines of the updater classes, named "<class>::<method>"
@@ -76,15 +88,14 @@ public:
     void add(BoardFamily family) { families_.push_back(std::move(family)); }
     const std::vector<BoardFamily>& families() const { return families_; }
 
-    // The strategy of that class made for the board, from the first row (in the order added)
-    // that names the class in the given member; empty when none does. Class names compare
-    // exactly.
+    // The strategy the key value chooses, made for the board by the first row (in the order
+    // added) that answers the value in the given member; empty when none does.
     template <class Strategy>
-    std::shared_ptr<Strategy> make(Choices<Strategy> BoardFamily::*kind, std::string_view className, int board) const
+    std::shared_ptr<Strategy> make(Choices<Strategy> BoardFamily::*kind, const std::string& key, int board) const
     {
         for (const BoardFamily& family : families_)
             for (const Choice<Strategy>& choice : family.*kind)
-                if (choice.className == className)
+                if (::strcasecmp(choice.key.c_str(), key.c_str()) == 0)
                     return choice.make ? choice.make(board) : nullptr;
         return nullptr;
     }
@@ -110,11 +121,11 @@ std::shared_ptr<const BoardPluginTable> installedBoardPlugins();
 // Installs a table (null: an empty one) before boards are created; answers the previous one.
 std::shared_ptr<const BoardPluginTable> setBoardPlugins(std::shared_ptr<const BoardPluginTable> table);
 
-// installedBoardPlugins()->make(kind, className, board).
+// installedBoardPlugins()->make(kind, key, board).
 template <class Strategy>
-std::shared_ptr<Strategy> makeStrategy(Choices<Strategy> BoardFamily::*kind, std::string_view className, int board)
+std::shared_ptr<Strategy> makeStrategy(Choices<Strategy> BoardFamily::*kind, const std::string& key, int board)
 {
-    return installedBoardPlugins()->make(kind, className, board);
+    return installedBoardPlugins()->make(kind, key, board);
 }
 
 } // namespace board_plugins
