@@ -1,6 +1,6 @@
-// Driver start-up with 8, 16 and 32 simulated boards of the shipped catalogue, each board
-// initialised on the calling thread or on the pool, beside pugixml parsing the board listing
-// alone (every board's documents come from it).
+// Driver start-up through KaLoDriverInit with 8, 16 and 32 simulated boards of the shipped
+// catalogue, each board initialised on the calling thread or on the pool, beside pugixml
+// parsing the board listing alone (every board's documents come from it).
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +13,7 @@
 #include <pugixml.hpp>
 
 #include "driver_bench_environment.h"
-#include "qorin_api/api/config/qorin_config.h"
-#include "qorin_api/api/qorin_main/driver_init.h"
-#include "qorin_api/top_level_api/src/document_cache.h"
+#include "qorin_api/api/hxcor_api.h"
 
 namespace fs = std::filesystem;
 
@@ -47,14 +45,14 @@ void BM_DriverInit(benchmark::State& state)
         qn_bench::configureSimulatedBoards(count, pooled);
         state.ResumeTiming();
         int reported = 0;
-        const int result = driverInit(&reported);
+        const int result = KaLoDriverInit(&reported);
         if (result != 0 || reported != -count) {
-            driverDeInit();
+            KaLoDriverDeInit();
             throw std::runtime_error("start-up did not bring up the simulated boards: result " +
                                      std::to_string(result) + ", count " + std::to_string(reported));
         }
         state.PauseTiming();
-        driverDeInit();
+        KaLoDriverDeInit();
         state.ResumeTiming();
     }
     state.counters["boards"] = count;
