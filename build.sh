@@ -193,6 +193,30 @@ run_node() {
   [ "$srv_status" -eq 0 ] && [ "$sys_status" -eq 0 ]
 }
 
+# Every benchmark program to its end, each one's results also in build/release/bench_results as
+# JSON. The stage fails when a program ends with an error status (an abort, an uncaught
+# exception) or a benchmark gives up with an error, naming each.
+run_benchmarks() {
+  local results=build/release/bench_results b name failed=()
+  rm -rf "$results"
+  mkdir -p "$results"
+  for b in build/release/bench/*; do
+    [ -f "$b" ] && [ -x "$b" ] || continue
+    name=$(basename "$b")
+    echo "== $name"
+    if ! "$b" --benchmark_counters_tabular=true --benchmark_out="$results/$name.json" --benchmark_out_format=json; then
+      failed+=("$name (exit status)")
+    elif grep -q '"error_occurred": true' "$results/$name.json"; then
+      failed+=("$name (a benchmark gave up: see $results/$name.json)")
+    fi
+  done
+  if [ ${#failed[@]} -ne 0 ]; then
+    printf 'Benchmarks that did not run to their end:\n' >&2
+    printf '  %s\n' "${failed[@]}" >&2
+    return 1
+  fi
+}
+
 elapsed() { echo "$(( $(date +%s) - $1 ))s"; }
 
 # CPU seconds (user+sys) of this script's finished children: compilers and linkers count
@@ -237,11 +261,7 @@ case "${1:-build}" in
     # Warnings are errors in this tree: the library, both daemons and everything else compile
     # clean here, or the benchmarks do not run.
     timed "Build time (release)" cmake --build build/release -j "$jobs"
-    for b in build/release/bench/*; do
-      [ -f "$b" ] && [ -x "$b" ] || continue
-      echo "== $(basename "$b")"
-      "$b" --benchmark_counters_tabular=true
-    done
+    run_benchmarks
     ;;
   run)
     install_dependencies

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
@@ -72,11 +71,16 @@ private:
     std::unique_ptr<uint8_t[]> memory_;
 };
 
-double threadCpuSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    ::clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double threadCpuSeconds()
+{
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Each pass finds 10 ms of samples due (5 blocks of 1000 scans) and frees them again. The
@@ -105,8 +109,12 @@ BENCHMARK(BM_GenerationPassesAgainstRealTime)->Unit(benchmark::kMillisecond)->Us
 constexpr int nodeBoards = 16;
 
 // A full node: 16 boards of channels x 24 bits at rate (arguments), each pass of 10 ms of
-// every board posted to a pool of one thread per core (at most one per board). The counter is
-// seconds of the whole node's signal generated per second of wall clock.
+// every board posted to a pool of one thread per core this process may use (at most one per
+// board), so that a board's pass runs through on one worker, never sharing its core with
+// another worker's. realtime_ratio is seconds of the whole node's signal generated per second
+// of wall clock; realtime_ratio_cpu the same per CPU second of the process divided among the
+// workers: what they reach with their cores to themselves, on a machine that other work
+// shares.
 void BM_FullNodeOnPoolAgainstRealTime(benchmark::State& state)
 {
     const auto channelCount = static_cast<uint32_t>(state.range(0));
@@ -120,16 +128,19 @@ void BM_FullNodeOnPoolAgainstRealTime(benchmark::State& state)
         boards.back()->acq().prepareGeneration(0);
         boards.back()->acq().start(0);
     }
-    const uint64_t workers = std::min<uint64_t>(std::max(1u, std::thread::hardware_concurrency()), nodeBoards);
+    const uint64_t workers = std::min<uint64_t>(uni::thread::usableCoreCount(), nodeBoards);
     uni::thread::ThreadPool pool(workers, "bench_node");
     std::atomic<uint64_t> samples = 0;
+    const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
         for (auto& board : boards)
             pool.post([&board, &samples] { samples += board->pass(10000); });
         pool.waitIdle();
     }
-    state.counters["realtime_ratio"] = benchmark::Counter(
-        static_cast<double>(samples.load()) / sampleRate / nodeBoards, benchmark::Counter::kIsRate);
+    const double signalSeconds = static_cast<double>(samples.load()) / sampleRate / nodeBoards;
+    state.counters["realtime_ratio"] = benchmark::Counter(signalSeconds, benchmark::Counter::kIsRate);
+    state.counters["realtime_ratio_cpu"] =
+        signalSeconds * static_cast<double>(workers) / (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
     state.counters["channel_samples_per_s"] = benchmark::Counter(
         static_cast<double>(samples.load()) * channelCount, benchmark::Counter::kIsRate);
     state.counters["workers"] = static_cast<double>(workers);

@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -37,6 +38,8 @@ const fs::path kBoardListing = fs::path(QN_LISTING_SOURCE_DIR) / "BoardListing.x
 // Board 0 is a 16-channel 7324 dLV board of the catalogue; the saves land in a temporary
 // directory.
 struct Fixture {
+    // The board's modules, installed before any board exists, as the library's load does.
+    LibraryModules modules;
     qn_testing::TempDir root;
     std::shared_ptr<qn_testing::FakeDocumentLocations> locations = std::make_shared<qn_testing::FakeDocumentLocations>();
     qn_testing::ScopedDocumentLocations scoped {locations};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "page_aligned_array.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
@@ -36,10 +37,10 @@ private:
 
 void BM_MemcpyNgRecords(benchmark::State& state)
 {
-    std::vector<BOARD_CAN_FD_FRAME_NG> source(ringFrames);
-    std::vector<BOARD_CAN_FD_FRAME_NG> out(ringFrames);
+    const qn_bench::PageAlignedArray<BOARD_CAN_FD_FRAME_NG> source(ringFrames);
+    qn_bench::PageAlignedArray<BOARD_CAN_FD_FRAME_NG> out(ringFrames);
     for (auto _ : state) {
-        std::memcpy(out.data(), source.data(), out.size() * sizeof(BOARD_CAN_FD_FRAME_NG));
+        std::memcpy(out.data(), source.data(), out.sizeBytes());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -81,7 +82,7 @@ void BM_ReadFramesNgFullRing(benchmark::State& state)
     std::memcpy(records, ring.data(), ring.size() * sizeof(can::RawCanFrame));
 
     // Four more places than the ring holds: the backend keeps them for the status frames.
-    std::vector<BOARD_CAN_FD_FRAME_NG> out(ringFrames + 4);
+    qn_bench::PageAlignedArray<BOARD_CAN_FD_FRAME_NG> out(ringFrames + 4);
     int count = 0;
     for (auto _ : state) {
         backend.readFramesNg(out.data(), static_cast<int>(out.size()), &count);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "page_aligned_array.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/testing/steady_can_fd_driver.h"
@@ -36,10 +37,12 @@ std::vector<CanFdRawFrame> fdFrames()
 
 void BM_MemcpyFdFrames(benchmark::State& state)
 {
-    const std::vector<CanFdRawFrame> source = fdFrames();
-    std::vector<CanFdRawFrame> out(ringFrames);
+    const std::vector<CanFdRawFrame> frames = fdFrames();
+    qn_bench::PageAlignedArray<CanFdRawFrame> source(ringFrames);
+    std::memcpy(source.data(), frames.data(), source.sizeBytes());
+    qn_bench::PageAlignedArray<CanFdRawFrame> out(ringFrames);
     for (auto _ : state) {
-        std::memcpy(out.data(), source.data(), out.size() * sizeof(CanFdRawFrame));
+        std::memcpy(out.data(), source.data(), out.sizeBytes());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -62,7 +65,7 @@ void BM_ReadFramesNgFullFdRing(benchmark::State& state)
     std::memcpy(backend.impl().receiveRing().data(), frames.data(), frames.size() * sizeof(CanFdRawFrame));
 
     // Eight more places than the ring holds: the backend keeps them for the status records.
-    std::vector<BOARD_CAN_FD_FRAME_NG> out(ringFrames + 8);
+    qn_bench::PageAlignedArray<BOARD_CAN_FD_FRAME_NG> out(ringFrames + 8);
     int count = 0;
     for (auto _ : state) {
         backend.readFramesNg(out.data(), static_cast<int>(out.size()), &count);

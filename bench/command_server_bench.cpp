@@ -73,13 +73,14 @@ std::unique_ptr<QORINetServer> makeServer(int boards)
     return server->isApiLoaded() ? std::move(server) : nullptr;
 }
 
-// An approved client of a started server; null when the server did not answer.
-std::unique_ptr<TestClient> approvedClient(QORINetServer& server)
+// An approved client of a started server; null when the server did not answer within
+// replyAttempts receive time-outs of the client.
+std::unique_ptr<TestClient> approvedClient(QORINetServer& server, int replyAttempts = 25)
 {
     auto client = std::make_unique<TestClient>(static_cast<uint16_t>(server.getPorts().getCtrlPort()));
     if (!client->connected() || client->sendClientInfo("<data_port>9</data_port>") <= 0)
         return nullptr;
-    const node_connection_testing::Frame reply = client->receive();
+    const node_connection_testing::Frame reply = client->receive(replyAttempts);
     return reply.result > 0 && reply.u32(0) == 0 ? std::move(client) : nullptr;
 }
 
@@ -237,6 +238,9 @@ void BM_RawTcpEcho20k(benchmark::State& state)
 BENCHMARK(BM_RawTcpEcho20k)->UseRealTime();
 
 constexpr int kStartBoards = 16;
+// The client's receive time-outs (200 ms each) that the start-up may take: two minutes, far
+// more than the scan of the boards needs even on a loaded machine.
+constexpr int kStartReplyAttempts = 600;
 
 // startServer to the reply of the first client's client-information request: the scan runs
 // on the server's thread before its first accept round.
@@ -246,7 +250,7 @@ void BM_StartToFirstAccept(benchmark::State& state)
         state.PauseTiming();
         std::unique_ptr<QORINetServer> server = makeServer(kStartBoards);
         state.ResumeTiming();
-        if (!server || server->startServer() != 0 || !approvedClient(*server)) {
+        if (!server || server->startServer() != 0 || !approvedClient(*server, kStartReplyAttempts)) {
             state.SkipWithError("no server with the built library");
             break;
         }

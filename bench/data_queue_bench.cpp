@@ -1,5 +1,6 @@
 // Data-queue throughput with 32 KiB blocks to a consumer that discards them, against a plain
 // memcpy of the same bytes.
+#include "page_aligned_array.h"
 #include "uni/uni_osal/data_queue.h"
 
 #include <benchmark/benchmark.h>
@@ -49,8 +50,8 @@ void BM_DataQueue(benchmark::State& state)
 
 void BM_Memcpy(benchmark::State& state)
 {
-    const std::vector<uint8_t> block(kBlock, 0x5A);
-    std::vector<uint8_t> target(kBlock * kBlocksPerBatch);
+    const qn_bench::PageAlignedArray<uint8_t> block(kBlock, 0x5A);
+    qn_bench::PageAlignedArray<uint8_t> target(kBlock * kBlocksPerBatch);
     for (auto _ : state) {
         for (int i = 0; i < kBlocksPerBatch; ++i)
             std::memcpy(target.data() + i * kBlock, block.data(), kBlock);

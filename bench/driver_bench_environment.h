@@ -1,7 +1,9 @@
 #pragma once
 
 // Every directory of the library inside a temporary directory and the catalogue beside the
-// library, for the benchmarks that start the driver.
+// library, for the benchmarks that start the driver. They start it through the exports, which
+// link the library's load step with them: its modules and property tables, as the library
+// installs them when it loads.
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/simulated_board_definitions.h"
-#include "qorin_api/top_level_api/api_props/api_prop_tables.h"
 #include "testing/temp_dir.h"
 
 namespace qn_bench {
@@ -24,8 +25,6 @@ struct DriverBenchEnvironment {
 
     explicit DriverBenchEnvironment(const std::filesystem::path& libraryDir)
     {
-        static const bool registered = (registerApiPropTables(), true);
-        (void)registered;
         for (const char* name : {"ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR", "ZORVATEK_QORIN_SYSTEM_DIR",
                                  "ZORVATEK_QORIN_HWTEST_DIR", "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE"})
             ::setenv(name, (root / name).c_str(), 1);

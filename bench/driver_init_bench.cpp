@@ -1,8 +1,9 @@
-// Driver start-up with 8, 16 and 32 simulated boards of the shipped catalogue, each board
-// initialised on the calling thread or on the pool, beside pugixml parsing the board listing
-// alone (every board's documents come from it). The shipped configuration skips the waits a
-// simulated board does not need; 16 boards on the calling thread start once more with every
-// wait kept (the configurable sleeps and the simulated I2C bus's pace).
+// Driver start-up through KaLoDriverInit with 8, 16 and 32 simulated boards of the shipped
+// catalogue, each board initialised on the calling thread or on the pool, beside pugixml
+// parsing the board listing alone (every board's documents come from it). The shipped
+// configuration skips the waits a simulated board does not need; 16 boards on the calling
+// thread start once more with every wait kept (the configurable sleeps and the simulated I2C
+// bus's pace).
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +16,7 @@
 #include <pugixml.hpp>
 
 #include "driver_bench_environment.h"
-#include "qorin_api/api/composition_root/composition_root.h"
-#include "qorin_api/api/config/qorin_config.h"
-#include "qorin_api/api/qorin_main/driver_init.h"
-#include "qorin_api/top_level_api/src/document_cache.h"
+#include "qorin_api/api/hxcor_api.h"
 #include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -30,9 +28,6 @@ const fs::path kBoardListing = fs::path(QN_LISTING_SOURCE_DIR) / "BoardListing.x
 
 struct Fixture : qn_bench::DriverBenchEnvironment {
     Fixture() : DriverBenchEnvironment(kLibraryDir) {}
-
-    // The modules the library installs when it loads; a benchmark links them statically.
-    LibraryModules modules;
 };
 
 // The library's catalogue beside a copy of the shipped configuration that keeps every wait.
@@ -59,8 +54,6 @@ struct KeptWaitsLibrary {
 
 struct WaitsKeptFixture : KeptWaitsLibrary, qn_bench::DriverBenchEnvironment {
     WaitsKeptFixture() : DriverBenchEnvironment(directory) {}
-
-    LibraryModules modules;
 };
 
 void startAndStop(benchmark::State& state, int count, bool pooled)
@@ -70,14 +63,14 @@ void startAndStop(benchmark::State& state, int count, bool pooled)
         qn_bench::configureSimulatedBoards(count, pooled);
         state.ResumeTiming();
         int reported = 0;
-        const int result = driverInit(&reported);
+        const int result = KaLoDriverInit(&reported);
         if (result != 0 || reported != -count) {
-            driverDeInit();
+            KaLoDriverDeInit();
             throw std::runtime_error("start-up did not bring up the simulated boards: result " +
                                      std::to_string(result) + ", count " + std::to_string(reported));
         }
         state.PauseTiming();
-        driverDeInit();
+        KaLoDriverDeInit();
         state.ResumeTiming();
     }
     state.counters["boards"] = count;

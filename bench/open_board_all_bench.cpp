@@ -10,11 +10,8 @@
 #include <string>
 
 #include "driver_bench_environment.h"
-#include "qorin_api/api/composition_root/composition_root.h"
-#include "qorin_api/api/qorin_main/driver_init.h"
+#include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board_device/board_open_close.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-
 
 namespace {
 
@@ -22,29 +19,37 @@ constexpr int kBoards = 16;
 constexpr int kOpenBoardAll = 1104;
 constexpr int kCloseBoardAll = 1105;
 
-// The driver started with the boards, serial or pooled.
+// The driver started through its exports with the boards, serial or pooled.
 struct Fixture : qn_bench::DriverBenchEnvironment {
-    // The modules the library installs when it loads; a benchmark links them statically.
-    LibraryModules modules;
-
-    explicit Fixture(bool pooled, const char* baseModel = "02000005") : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
+    explicit Fixture(bool pooled, const char* baseModel = "02000005")
+        : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR), pooled(pooled), baseModel(baseModel)
     {
-        qn_bench::configureSimulatedBoards(kBoards, pooled, baseModel);
+        configure();
+        start();
+    }
+    ~Fixture() { KaLoDriverDeInit(); }
+
+    // The shutdown drops the configuration with the driver: every start needs it set again.
+    void configure() const { qn_bench::configureSimulatedBoards(kBoards, pooled, baseModel); }
+    static void start()
+    {
         int reported = 0;
-        if (const int result = driverInit(&reported); result != 0)
+        if (const int result = KaLoDriverInit(&reported); result != 0)
             throw std::runtime_error("start-up failed: " + std::to_string(result));
     }
-    ~Fixture() { driverDeInit(); }
+
+    bool pooled;
+    const char* baseModel;
 };
 
 void BM_OpenBoardAll(benchmark::State& state)
 {
     Fixture fixture(state.range(0) != 0, state.range(1) != 0 ? "02000001" : "02000005");
     for (auto _ : state) {
-        if (const int result = InternalSetParam_i32(0, kOpenBoardAll, 0, true); result > 0)
+        if (const int result = KaLoSetParam_i32(0, kOpenBoardAll, 0); result > 0)
             throw std::runtime_error("open of all boards failed: " + std::to_string(result));
         state.PauseTiming();
-        InternalSetParam_i32(0, kCloseBoardAll, 0, true);
+        KaLoSetParam_i32(0, kCloseBoardAll, 0);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kBoards);
@@ -65,12 +70,11 @@ void BM_StartAndOpenBoardAll(benchmark::State& state)
     Fixture fixture(state.range(0) != 0, state.range(1) != 0 ? "02000001" : "02000005");
     for (auto _ : state) {
         state.PauseTiming();
-        driverDeInit();
+        KaLoDriverDeInit();
+        fixture.configure();
         state.ResumeTiming();
-        int reported = 0;
-        if (const int result = driverInit(&reported); result != 0)
-            throw std::runtime_error("start-up failed: " + std::to_string(result));
-        if (const int result = InternalSetParam_i32(0, kOpenBoardAll, 0, true); result > 0)
+        Fixture::start();
+        if (const int result = KaLoSetParam_i32(0, kOpenBoardAll, 0); result > 0)
             throw std::runtime_error("first open of all boards failed: " + std::to_string(result));
     }
     state.SetItemsProcessed(state.iterations() * kBoards);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "page_aligned_array.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
@@ -28,10 +29,10 @@ constexpr uint64_t recordsPerRead = channels * stepMicroseconds / 1000;
 void BM_MemcpyRecords(benchmark::State& state)
 {
     const uint32_t recordBytes = qn_testing::FakeCANDataSimulationBackend::recordBytes;
-    std::vector<uint8_t> source(recordsPerRead * recordBytes, 0x5A);
-    std::vector<uint8_t> ring(ringRecords * recordBytes);
+    const qn_bench::PageAlignedArray<uint8_t> source(recordsPerRead * recordBytes, 0x5A);
+    qn_bench::PageAlignedArray<uint8_t> ring(ringRecords * recordBytes);
     for (auto _ : state) {
-        std::memcpy(ring.data(), source.data(), source.size());
+        std::memcpy(ring.data(), source.data(), source.sizeBytes());
         benchmark::DoNotOptimize(ring.data());
         benchmark::ClobberMemory();
     }

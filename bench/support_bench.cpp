@@ -1,4 +1,5 @@
 // Checksums and Base64 of the library's support layer against a plain copy of the same block.
+#include "page_aligned_array.h"
 #include "uni/api_support/base64.h"
 #include "uni/api_support/crc.h"
 
@@ -11,12 +12,17 @@ namespace {
 
 constexpr size_t kBlock = 64 * 1024;
 
-std::vector<uint8_t> block()
+template <class Bytes>
+Bytes filled(Bytes data)
 {
-    std::vector<uint8_t> data(kBlock);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<uint8_t>(i * 131 + 7);
     return data;
+}
+
+std::vector<uint8_t> block()
+{
+    return filled(std::vector<uint8_t>(kBlock));
 }
 
 void finish(benchmark::State& state)
@@ -26,8 +32,8 @@ void finish(benchmark::State& state)
 
 void BM_BaselineMemcpy(benchmark::State& state)
 {
-    const auto data = block();
-    std::vector<uint8_t> copy(kBlock);
+    const auto data = filled(qn_bench::PageAlignedArray<uint8_t>(kBlock));
+    qn_bench::PageAlignedArray<uint8_t> copy(kBlock);
     for (auto _ : state) {
         std::memcpy(copy.data(), data.data(), kBlock);
         benchmark::ClobberMemory();

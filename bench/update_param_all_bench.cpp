@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "driver_bench_environment.h"
-#include "qorin_api/api/composition_root/composition_root.h"
-#include "qorin_api/api/qorin_main/driver_init.h"
+#include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/device_functions.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/sim_config/api_configuration.h"
 #include "write_recording_backend.h"
@@ -34,17 +32,14 @@ void check(int result, const char* what)
         throw std::runtime_error(std::string(what) + " failed: " + std::to_string(result));
 }
 
-// The driver started with the boards, all opened, every update forced.
+// The driver started through its exports with the boards, all opened, every update forced.
 struct Fixture : qn_bench::DriverBenchEnvironment {
-    // The modules the library installs when it loads; a benchmark links them statically.
-    LibraryModules modules;
-
     Fixture() : DriverBenchEnvironment(QN_LISTING_ARCHIVE_DIR)
     {
         qn_bench::configureSimulatedBoards(kBoards, false);
         int reported = 0;
-        check(driverInit(&reported), "start-up");
-        check(InternalSetParam_i32(0, kOpenBoardAll, 0, true), "open of all boards");
+        check(KaLoDriverInit(&reported), "start-up");
+        check(KaLoSetParam_i32(0, kOpenBoardAll, 0), "open of all boards");
         // The reference outputs at 1 V (a forced update writes them too; the board reset that
         // would load their defaults is not part of an open yet).
         for (int board = 0; board < kBoards; ++board)
@@ -58,15 +53,15 @@ struct Fixture : qn_bench::DriverBenchEnvironment {
         ApiRuntimeSettings& settings = apiRuntimeSettings();
         settings.forceUpdateAcq = settings.forceUpdateMux = false;
         settings.forceUpdateAI = settings.forceUpdateARef = settings.forceUpdateCnt = settings.forceUpdateBoardCnt = false;
-        InternalSetParam_i32(0, kCloseBoardAll, 0, true);
-        driverDeInit();
+        KaLoSetParam_i32(0, kCloseBoardAll, 0);
+        KaLoDriverDeInit();
     }
 
     // Every board's update; the fold of warnings is not an error here.
     static void updateAll()
     {
         for (int board = 0; board < kBoards; ++board)
-            check(InternalSetParam_i32(board, kUpdateParamAll, 0, true), "update of all parameters");
+            check(KaLoSetParam_i32(board, kUpdateParamAll, 0), "update of all parameters");
     }
 };
 

@@ -12,9 +12,13 @@
 
 #include <fmt/core.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 
 UNI_CHANNEL_LOGGER(UNI_THREAD)
 
@@ -24,6 +28,16 @@ namespace {
 using Level = uni::log::UniLogSeverityLevel;
 using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
 } // namespace
+
+uint64_t usableCoreCount()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return static_cast<uint64_t>(std::max(1, CPU_COUNT(&allowed)));
+    // A mask wider than cpu_set_t: every processor of the machine.
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 struct ThreadPool::Impl {
     std::atomic<uint64_t> threadCount{0};

@@ -7,6 +7,10 @@
 
 namespace uni::thread {
 
+// The processors this process may run on (its affinity mask, as taskset or a container sets
+// it), at least 1. A pool of compute tasks sized above it only trades its workers' time slices.
+uint64_t usableCoreCount();
+
 // Runs short, independent tasks on a fixed number of named worker threads and lets the
 // posting thread wait until all of them have finished.
 //

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -340,6 +341,37 @@ TEST(ThreadPool, CancelPendingWithoutWorkersDoesNothing)
     ThreadPool pool("idle");
     pool.cancelPending();
     EXPECT_FALSE(pool.isRunning());
+}
+
+// The count on a thread of its own narrowed to the first `cores` processors this process may
+// use; the process's other threads keep their mask.
+uint64_t usableCoresNarrowedTo(int cores)
+{
+    uint64_t count = 0;
+    std::thread([&] {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &narrowed);
+                ++taken;
+            }
+        }
+        ASSERT_EQ(::sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+        count = uni::thread::usableCoreCount();
+    }).join();
+    return count;
+}
+
+TEST(UsableCoreCount, FollowsTheAffinityMaskNotTheMachine)
+{
+    EXPECT_EQ(usableCoresNarrowedTo(1), 1u);
+    if (uni::thread::usableCoreCount() >= 2) {
+        EXPECT_EQ(usableCoresNarrowedTo(2), 2u);
+    }
 }
 
 } // namespace

@@ -160,7 +160,9 @@ void AcqBoardSim::pregenerateBuffer()
             channels.push_back({item});
     }
     const auto scans = static_cast<int32_t>(buffer_->sizeBytes() / buffer_->scanSize());
-    const uint64_t cores = std::max(1u, boost::thread::physical_concurrency());
+    // The physical cores this process may run on: more workers would only take turns.
+    const uint64_t cores = std::min<uint64_t>(std::max(1u, boost::thread::physical_concurrency()),
+                                              uni::thread::usableCoreCount());
     uni::thread::ThreadPool pool(std::min<uint64_t>(cores, channels.size()));
     MeasurementBuffer* buffer = buffer_;
     // Every generator starts at the write position.

@@ -110,11 +110,19 @@ private:
             if constexpr (Bytes > 0)
                 storeLowBytes(at, static_cast<uint32_t>(value), Bytes);
         }
-        // The low bytes of the value are its first bytes in memory.
+        // The low bytes of the value are its first bytes in memory; written from the value in
+        // its register, as a 16-bit and an 8-bit word, rather than copied out of memory.
         void operator()(uint8_t* at, int32_t value) const
         {
-            if constexpr (Bytes > 0)
-                std::memcpy(at, &value, Bytes);
+            static_assert(Bytes == 0 || Bytes == 1 || Bytes == 3, "the widths of the analog rule");
+            const auto word = static_cast<uint32_t>(value);
+            if constexpr (Bytes == 3) {
+                const auto low = static_cast<uint16_t>(word);
+                std::memcpy(at, &low, sizeof low);
+                at[2] = static_cast<uint8_t>(word >> 16);
+            } else if constexpr (Bytes == 1) {
+                at[0] = static_cast<uint8_t>(word);
+            }
         }
     };
 

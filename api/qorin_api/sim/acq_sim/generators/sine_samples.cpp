@@ -3,6 +3,7 @@
 #include "qorin_api/sim/acq_sim/generators/analog_math.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -43,17 +44,35 @@ constexpr double largestAmplitude = 0x1p30;
 constexpr double errorBound = 0x1p-40;
 
 constexpr int blockSize = 64;
+// 0, 1, 2 ... as doubles: the series' lanes then stay doubles from the index on.
+constexpr std::array<double, blockSize> blockOffsets = [] {
+    std::array<double, blockSize> offsets {};
+    for (int j = 0; j < blockSize; ++j)
+        offsets[j] = j;
+    return offsets;
+}();
+
+// Within margin of its nearest integer (or NaN), a product's truncation could differ from the
+// C library's.
+[[gnu::always_inline]] inline bool nearInteger(double product, double margin)
+{
+    const double nearest = (product + roundingShift) - roundingShift;
+    return !(std::abs(product - nearest) > margin);
+}
 
 // out[j] = amplitude * sin(x) * scaling truncated, for x = (base + j) * step, j = 0 .. count - 1,
 // branch-free so that the compiler vectorises it; products[j] keeps the product. Answers
 // whether any product lies within margin of an integer. Fused multiply-adds change only the
 // last bits of the series and land the reduction's exact steps on the same values.
+// The series runs on doubles alone, so that a vector holds as many lanes as the registers
+// allow (a 32-bit result beside it would double the lanes and spill the constants); the
+// products truncate in a second pass.
 [[gnu::always_inline]] inline bool polynomialSamples(double base, double step, double amplitude, double scaling,
                                                      double margin, int count, double* products, int32_t* out)
 {
-    int near = 0;
+    int64_t near = 0;
     for (int j = 0; j < count; ++j) {
-        const double x = (base + j) * step;
+        const double x = (base + blockOffsets[j]) * step;
         const double k = (x * oneOverPi + roundingShift) - roundingShift;
         const double r = (((x - k * pi1) - k * pi2) - k * pi3) - k * pi4;
         // The polynomial in z = r^2 by pairs (Estrin's scheme): four short chains instead of
@@ -70,12 +89,11 @@ constexpr int blockSize = 64;
         const double odd = k - 2.0 * halves;
         const double value = (1.0 - 2.0 * odd) * sine;
         const double product = amplitude * value * scaling;
-        const auto truncated = static_cast<int32_t>(product);
-        const double fraction = std::abs(product - truncated);
-        near |= static_cast<int>(!(fraction > margin) | !(fraction < 1.0 - margin));
+        near |= static_cast<int64_t>(nearInteger(product, margin));
         products[j] = product;
-        out[j] = truncated;
     }
+    for (int j = 0; j < count; ++j)
+        out[j] = static_cast<int32_t>(products[j]);
     return near != 0;
 }
 
@@ -170,8 +188,7 @@ void sineSamples(SineLanes lanes, uint64_t first, double phaseStep, int32_t ampl
                         block))
             continue;
         for (int j = 0; j < count; ++j) {
-            const double fraction = std::abs(products[j] - block[j]);
-            if (!(fraction > margin && fraction < 1.0 - margin))
+            if (nearInteger(products[j], margin))
                 block[j] = sineSample(first + start + j, phaseStep, amplitude, scaling);
         }
     }
