@@ -27,7 +27,6 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -171,11 +170,9 @@ void checkUpdate(Bench& bench, const std::string& value, const std::string& imag
         return;
     }
     FUZZ_CHECK(result != ERR_PARAM_INVALID && result != ERR_BOARD_NOT_FOUND);
-    std::set<Bytes> known;
-    for (const auto& [name, image] : kImages)
-        known.insert(streamOf(image));
-    if (known.count(streamed) != 0)
-        return;
+    for (const auto& [name, archived] : kImages)
+        if (streamOf(archived) == streamed)
+            return;
     // Not an image of the archive: a file the value names below the library's directory.
     FUZZ_CHECK(!value.empty());
     std::error_code error;

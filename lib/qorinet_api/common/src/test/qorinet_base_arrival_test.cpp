@@ -44,8 +44,7 @@ private:
 Bytes sealedMessage(uint16_t command, size_t size)
 {
     Bytes buffer(size + kMessageOverhead);
-    for (size_t i = 0; i < size; ++i)
-        buffer[8 + i] = static_cast<uint8_t>(i * 31 + 7);
+    std::generate_n(buffer.begin() + 8, size, [i = size_t {0}]() mutable { return static_cast<uint8_t>(i++ * 31 + 7); });
     QORINetBase().sealMessage(buffer.data(), command, static_cast<uint32_t>(size));
     return buffer;
 }

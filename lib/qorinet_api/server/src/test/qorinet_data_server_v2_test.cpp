@@ -428,8 +428,9 @@ TEST_F(DataServerV2Test, AHealthyStreamLogsItsStartAndRisingFillBelowError)
 
     EXPECT_EQ(log.count("qndsv2", "#DS# daq brd:0 acqu_state change:FFFFFFFF -> 00000011 err:ERR_NONE (0)"), 1u);
     for (const auto& record : log.records()) {
-        if (record.channel == "qndsv2")
+        if (record.channel == "qndsv2") {
             EXPECT_LT(record.level, uni::log::UniLogSeverityLevel::ERROR) << record.message;
+        }
     }
 }
 
