@@ -158,6 +158,19 @@ bool isStreamOf(const Bytes& streamed, const std::string& image)
     return true;
 }
 
+// Whether a History of the listing the library read holds a Replace entry.
+bool historyReplaces()
+{
+    const auto listing = DocumentCache::firmwareListing();
+    if (!listing)
+        return false;
+    for (const pugi::xml_node key : listing->document_element().children("KEY"))
+        for (const pugi::xml_node history : key.children("History"))
+            if (history.child("Replace"))
+                return true;
+    return false;
+}
+
 void checkUpdate(Bench& bench, const std::string& value, const std::string& image)
 {
     const std::string before = bench.baseDocument();
@@ -169,7 +182,9 @@ void checkUpdate(Bench& bench, const std::string& value, const std::string& imag
         FUZZ_CHECK(bench.baseDocument() == before);
         return;
     }
-    FUZZ_CHECK(result != ERR_PARAM_INVALID && result != ERR_BOARD_NOT_FOUND);
+    // A refused value streams nothing; once an image is written, a listed History's Replace
+    // entries are applied and may answer any code of their own.
+    FUZZ_CHECK((result != ERR_PARAM_INVALID && result != ERR_BOARD_NOT_FOUND) || historyReplaces());
     for (const auto& [name, archived] : kImages)
         if (streamOf(archived) == streamed)
             return;
