@@ -1,8 +1,8 @@
 // Sample blocks from the library's buffer to a loopback data client through the version-2
 // and version-1 data servers (polling a fake sample ring), beside raw loopback TCP writes of the
-// same block sizes in the same run. A polling pass finds up to 128 blocks; the ring's acquisition
-// keeps kLeadBytes ahead of what the client has read, as a board whose rate matches the link
-// would, so the server's queue neither runs dry nor trips its fill limit.
+// same blocks, taken from the same ring, in the same run. A polling pass finds up to 128 blocks;
+// the ring's acquisition keeps kLeadBytes ahead of what the client has read, as a board whose
+// rate matches the link would, so the server's queue neither runs dry nor trips its fill limit.
 
 #include "qorinet_api/server/src/QORINetDataServer.h"
 #include "qorinet_api/server/src/qorinet_data_server_v2.h"
@@ -45,6 +45,18 @@ int connectTo(uint16_t port, int receiveBuffer = 0)
     return fd;
 }
 
+// A listening socket on a free loopback port.
+int loopbackListener()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, 1);
+    return listener;
+}
+
 // Reads until the wanted number of bytes has arrived; false when the connection ended.
 // Each received chunk's size goes to onChunk.
 template <class OnChunk>
@@ -68,47 +80,15 @@ bool drain(int fd, std::vector<char>& buffer, size_t bytes)
 constexpr size_t kBytesPerIteration = 8u << 20;
 constexpr int kScanBytes = 64;
 constexpr int64_t kLeadBytes = 16 << 20;
+// Blocks the sample ring of the fake library holds.
+constexpr size_t kRingBlocks = 256;
 
-void BM_RawLoopbackBlocks(benchmark::State& state)
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    const int client = connectTo(boundPort(listener));
-    const int server = ::accept(listener, nullptr, nullptr);
-    std::atomic<bool> done {false};
-    const std::vector<char> block(static_cast<size_t>(state.range(0)), 'd');
-    std::thread writer([&] {
-        while (!done) {
-            if (::send(server, block.data(), block.size(), MSG_NOSIGNAL) <= 0)
-                break;
-        }
-    });
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        if (!drain(client, buffer, kBytesPerIteration)) {
-            state.SkipWithError("connection ended");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytesPerIteration));
-    done = true;
-    ::shutdown(server, SHUT_RDWR);
-    writer.join();
-    ::close(client);
-    ::close(server);
-    ::close(listener);
-}
-
-// One board of 64-byte scans whose ring holds up to 128 blocks at a time, kLeadBytes of samples
-// to come; answers the block samples.
+// One board of 64-byte scans whose ring of kRingBlocks blocks holds up to 128 at a time,
+// kLeadBytes of samples to come; answers the block samples.
 int prepareRing(qn_datafake::FakeDataLibrary& library, int blockBytes)
 {
     const int blockSamples = blockBytes / kScanBytes;
-    library.setRing(0, kScanBytes, blockBytes * 256);
+    library.setRing(0, kScanBytes, blockBytes * static_cast<int>(kRingBlocks));
     library.with([&](auto& boards) {
         boards[0].available = blockSamples * 128;
         boards[0].samplesToCome = kLeadBytes / kScanBytes;
@@ -138,6 +118,52 @@ void measureStream(benchmark::State& state, qn_datafake::FakeDataLibrary& librar
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytesPerIteration));
+}
+
+// The baseline: one thread that takes the blocks from the same fake library as the servers
+// below (the available count, the read address, the release) and writes each one to a raw
+// loopback connection where it lies in the ring, with no framing and no queue.
+void BM_RawLoopbackBlocks(benchmark::State& state)
+{
+    namespace datalib = qorinet_api::datalib;
+    qn_datafake::FakeDataLibrary library(1);
+    const int blockSamples = prepareRing(library, static_cast<int>(state.range(0)));
+    const int listener = loopbackListener();
+    const int client = connectTo(boundPort(listener));
+    const int server = ::accept(listener, nullptr, nullptr);
+    std::atomic<bool> done {false};
+    const auto blockBytes = static_cast<size_t>(blockSamples) * kScanBytes;
+    std::thread writer([&] {
+        int ringBytes = 0;
+        int64_t ringEnd = 0;
+        datalib::getI32(0, datalib::kBufferTotalMemSize, ringBytes);
+        datalib::getI64(0, datalib::kBufferEndPointer, ringEnd);
+        while (!done) {
+            int available = 0;
+            int64_t position = 0;
+            datalib::getI32(0, datalib::kBufferAvailNoSample, available);
+            datalib::getI64(0, datalib::kBufferActSamplePos, position);
+            const int blocks = available / blockSamples;
+            for (int block = 0; block < blocks; ++block) {
+                const auto* data = reinterpret_cast<const char*>(position);
+                if (::send(server, data, blockBytes, MSG_NOSIGNAL) <= 0)
+                    return;
+                position += static_cast<int64_t>(blockBytes);
+                if (position >= ringEnd)
+                    position -= ringBytes;
+            }
+            if (blocks > 0)
+                datalib::setI32(0, datalib::kBufferFreeNoSample, blocks * blockSamples);
+        }
+    });
+    std::vector<char> buffer(1 << 20);
+    measureStream(state, library, client, buffer);
+    done = true;
+    ::shutdown(server, SHUT_RDWR);
+    writer.join();
+    ::close(client);
+    ::close(server);
+    ::close(listener);
 }
 
 // A version-2 server polling board 0 of the fake library, with the approved loopback client
@@ -294,12 +320,7 @@ void BM_DataServerV1Blocks(benchmark::State& state)
 {
     qn_datafake::FakeDataLibrary library(1);
     const int blockSamples = prepareRing(library, static_cast<int>(state.range(0)));
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
+    const int listener = loopbackListener();
 
     qorinet_api::QORINetDataServer server(0);
     server.configure({uni::IpAddressPair("127.0.0.1", std::string("255.0.0.0"))}, qorinet_api::QORINetPorts());

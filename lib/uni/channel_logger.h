@@ -42,13 +42,19 @@ public:
     void write(UniLogSeverityLevel::T level, std::string_view message) const;
     void write(std::string_view message) const { write(defaultSeverity_, message); }
 
+    // Whether a record of this level would be taken; a text built in pieces is built only then.
+    bool isEnabled(UniLogSeverityLevel::T level) const
+    {
+        IfLogBackend* backend = logBackend();
+        return backend != nullptr && backend->isEnabled(*this, level);
+    }
+
     template <class... Args>
     void log(UniLogSeverityLevel::T level, fmt::format_string<Args...> format, Args&&... args) const
     {
-        IfLogBackend* backend = logBackend();
-        if (backend == nullptr || !backend->isEnabled(*this, level))
+        if (!isEnabled(level))
             return;
-        backend->write(*this, level, fmt::vformat(format, fmt::make_format_args(args...)));
+        logBackend()->write(*this, level, fmt::vformat(format, fmt::make_format_args(args...)));
     }
 
 private:

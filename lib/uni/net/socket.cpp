@@ -106,7 +106,7 @@ Socket::Socket(uint32_t flags, int family)
     , family_(family)
 {
     if (flags & SocketFlag::Locked)
-        lock_ = std::make_unique<std::mutex>();
+        lock_ = std::make_unique<std::recursive_mutex>();
 }
 
 Socket::~Socket() { Socket::close(); }
@@ -150,6 +150,16 @@ UniResult Socket::receiveSpread(void* first, size_t firstSize, void* second, siz
     return firstSize != 0 ? receive(first, firstSize, true) : receive(second, secondSize, true);
 }
 
+UniResult Socket::sendSpread(const void* first, size_t firstSize, const void* second, size_t secondSize)
+{
+    const auto hold = lockTransfer();
+    const UniResult sent = send(first, firstSize);
+    if (secondSize == 0 || sent != static_cast<UniResult>(firstSize))
+        return sent;
+    const UniResult rest = send(second, secondSize);
+    return rest > 0 ? sent + rest : sent;
+}
+
 UniResult Socket::checkTransfer(const void* buffer, size_t size) const
 {
     if (buffer == nullptr)
@@ -159,9 +169,9 @@ UniResult Socket::checkTransfer(const void* buffer, size_t size) const
     return size > INT_MAX ? kUniInvalidArgument : kUniOk;
 }
 
-std::unique_lock<std::mutex> Socket::lockTransfer()
+std::unique_lock<std::recursive_mutex> Socket::lockTransfer()
 {
-    return lock_ ? std::unique_lock<std::mutex>(*lock_) : std::unique_lock<std::mutex>();
+    return lock_ ? std::unique_lock<std::recursive_mutex>(*lock_) : std::unique_lock<std::recursive_mutex>();
 }
 
 void Socket::applyTimeout(int option, uint32_t milliseconds) const

@@ -62,8 +62,15 @@ public:
     // with one call.
     virtual UniResult receiveSpread(void* first, size_t firstSize, void* second, size_t secondSize);
     virtual UniResult send(const void* data, size_t size) = 0;
+    // first and then second sent as one piece of the stream, with one call where the socket
+    // can (a stream socket gathers both); the count sent, as send gives it.
+    virtual UniResult sendSpread(const void* first, size_t firstSize, const void* second, size_t secondSize);
     // 1 when the socket can be written within the time, else 0.
     virtual int waitWritable(long seconds, long microseconds);
+
+    // Held by a writer whose message takes several sends: on a socket built with
+    // SocketFlag::Locked no other thread's transfer comes between them.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> holdTransfers() { return lockTransfer(); }
 
     // Called on a closed socket: takes the other's descriptor and settings, the other ends closed.
     // Each keeps its own lock.
@@ -91,7 +98,7 @@ protected:
     // whose count would not fit the result; else 0.
     UniResult checkTransfer(const void* buffer, size_t size) const;
     // Held for a whole transfer call when the socket was built with SocketFlag::Locked.
-    std::unique_lock<std::mutex> lockTransfer();
+    std::unique_lock<std::recursive_mutex> lockTransfer();
     // Applies a non-zero time-out to SO_SNDTIMEO or SO_RCVTIMEO.
     void applyTimeout(int option, uint32_t milliseconds) const;
     void readLocalAddress(int descriptor);
@@ -105,7 +112,7 @@ protected:
     bool timedOut_ = false;        // the last waitWritable ended by time-out
     uint32_t receiveTimeoutMs_ = 0;
     uint32_t sendTimeoutMs_ = 0;
-    std::unique_ptr<std::mutex> lock_;
+    std::unique_ptr<std::recursive_mutex> lock_;
     const char* interfaceName_ = nullptr;  // not owned; for sockets bound to a named interface
 };
 

@@ -154,11 +154,14 @@ UniResult TCPSocket::receiveFrom(void* buffer, size_t size, std::string&, int&, 
     return receive(buffer, size, partial);
 }
 
-UniResult TCPSocket::writeOnce(const char* data, size_t size)
+UniResult TCPSocket::writeOnce(const iovec* parts, int count)
 {
     if ((flags_ & SocketFlag::CheckWritable) && waitWritable(0, 0) == 0)
         return timedOut_ ? kUniInterrupted : kUniSocketFailed;
-    const ssize_t sent = ::send(descriptor_, data, size, kSendFlags);
+    msghdr message {};
+    message.msg_iov = const_cast<iovec*>(parts);
+    message.msg_iovlen = static_cast<size_t>(count);
+    const ssize_t sent = ::sendmsg(descriptor_, &message, kSendFlags);
     if (sent > 0)
         return static_cast<UniResult>(sent);
     if (sent == 0)
@@ -168,13 +171,34 @@ UniResult TCPSocket::writeOnce(const char* data, size_t size)
 
 UniResult TCPSocket::send(const void* data, size_t size)
 {
-    if (const UniResult refused = checkTransfer(data, size); refused != kUniOk)
+    return sendSpread(data, size, nullptr, 0);
+}
+
+UniResult TCPSocket::sendSpread(const void* first, size_t firstSize, const void* second, size_t secondSize)
+{
+    if (const UniResult refused = checkTransfer(first, firstSize); refused != kUniOk)
         return refused;
+    if (secondSize > 0) {
+        if (const UniResult refused = checkTransfer(second, secondSize); refused != kUniOk)
+            return refused;
+        if (firstSize > INT_MAX - secondSize)
+            return kUniInvalidArgument;
+    }
     const auto lock = lockTransfer();
-    const char* const bytes = static_cast<const char*>(data);
+    const auto* const head = static_cast<const char*>(first);
+    const auto* const tail = static_cast<const char*>(second);
+    const size_t size = firstSize + secondSize;
     size_t total = 0;
     while (total < size) {
-        const UniResult sent = writeOnce(bytes + total, size - total);
+        iovec parts[2];
+        int count = 0;
+        if (total < firstSize)
+            parts[count++] = {const_cast<char*>(head + total), firstSize - total};
+        if (secondSize > 0) {
+            const size_t taken = total > firstSize ? total - firstSize : 0;
+            parts[count++] = {const_cast<char*>(tail + taken), secondSize - taken};
+        }
+        const UniResult sent = writeOnce(parts, count);
         if (sent <= 0)
             return total > 0 ? static_cast<UniResult>(total) : sent;
         total += static_cast<size_t>(sent);

@@ -2,6 +2,8 @@
 
 #include "uni/net/socket.h"
 
+#include <sys/uio.h>
+
 namespace uni {
 
 // Stream socket: a listener (role 0x40) or a connection made by connect or accept.
@@ -20,6 +22,7 @@ public:
     UniResult receiveSpread(void* first, size_t firstSize, void* second, size_t secondSize) override;
     // Sends everything; after a partial success the count sent so far.
     UniResult send(const void* data, size_t size) override;
+    UniResult sendSpread(const void* first, size_t firstSize, const void* second, size_t secondSize) override;
     int waitWritable(long seconds, long microseconds) override;
 
     // Takes the listener's next connection into this socket. 0 or -16.
@@ -29,7 +32,7 @@ public:
 
 private:
     UniResult readOnce(char* buffer, size_t size);
-    UniResult writeOnce(const char* data, size_t size);
+    UniResult writeOnce(const iovec* parts, int count);
 };
 
 } // namespace uni

@@ -21,6 +21,10 @@ using Severity = uni::log::UniLogSeverityLevel;
 constexpr uint32_t kLoopWaitUs = 100'000;
 constexpr uint32_t kFailurePauseMs = 100;
 constexpr uint32_t kAcceptSocketFlags = uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress;
+// From this payload on a reply's digest is computed while the peer receives the payload: below
+// it the second write and the peer's second wake-up cost more than the overlap saves.
+constexpr uint32_t kDigestWhileSendingFrom = 8192;
+constexpr size_t kKeptMessageRoom = 64 * 1024;
 
 template <class... Args>
 void logAt(Severity::T level, fmt::format_string<Args...> format, Args&&... args)
@@ -177,7 +181,10 @@ std::list<std::shared_ptr<uni::TCPSocket>>::iterator QORINetBaseServer::findPend
 void QORINetBaseServer::restoreMessageBuffer()
 {
     message_.resize(bufferSize(), 0);
-    message_.shrink_to_fit();
+    // The room of a long message is kept up to a bound: a client asking for the same long text
+    // again and again costs no allocation per message, and a huge one is not held on to.
+    if (message_.capacity() > kKeptMessageRoom)
+        message_.shrink_to_fit();
 }
 
 void QORINetBaseServer::readClientMessage()
@@ -485,17 +492,17 @@ int32_t QORINetBaseServer::sendFramed(uni::Socket& socket, const uint8_t* payloa
 {
     if (payload == nullptr && length > 0)
         return kQnNullArgument;
-    // One buffer for every reply of the thread: no allocation per message, and none held
-    // beyond the usual size after a long one.
+    if (length >= kDigestWhileSendingFrom) {
+        // The peer takes the payload while its digest is computed here; the heartbeats, which
+        // write on the client connection from their own thread, wait for the whole message.
+        const auto hold = socket.holdTransfers();
+        return sendMessageDigestLast(socket, payload, command, length);
+    }
+    // One buffer for the short replies of the thread: no allocation per message.
     reply_.resize(size_t {length} + kMessageOverhead);
     if (length > 0)
         std::memcpy(reply_.data() + sizeof(QORINetMessageHeader), payload, length);
-    const int32_t sent = sendMessage(socket, reply_.data(), command, length);
-    if (reply_.size() > bufferSize()) {
-        reply_.resize(bufferSize());
-        reply_.shrink_to_fit();
-    }
-    return sent;
+    return sendMessage(socket, reply_.data(), command, length);
 }
 
 int32_t QORINetBaseServer::sendReply(const uint8_t* buffer, uint16_t command, uint32_t length)

@@ -11,11 +11,13 @@
 #include "uni/uni_thread/event_queue.h"
 #include "xml_wrapper/xpugi.h"
 
+#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +52,36 @@ void logDispatch(fmt::format_string<Args...> format, Args&&... args)
 {
     unilogger_qns().log(uni::log::UniLogSeverityLevel::DEBUG, format, std::forward<Args>(args)...);
 }
+
+// The one debug line of a text command, built piece by piece only while a debug record is taken.
+class DispatchLine {
+public:
+    explicit DispatchLine(std::string_view prefix)
+        : on_(unilogger_qns().isEnabled(uni::log::UniLogSeverityLevel::DEBUG))
+    {
+        append(prefix);
+    }
+    void append(std::string_view text)
+    {
+        if (on_)
+            text_ += text;
+    }
+    template <class... Args>
+    void add(fmt::format_string<Args...> format, Args&&... args)
+    {
+        if (on_)
+            fmt::format_to(std::back_inserter(text_), format, std::forward<Args>(args)...);
+    }
+    void write() const
+    {
+        if (on_)
+            logDispatch("{}", text_);
+    }
+
+private:
+    bool on_;
+    std::string text_;
+};
 
 template <class T>
 T readWord(const std::vector<uint8_t>& buffer, size_t offset)
@@ -340,7 +372,6 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
     const bool needsString = command == CMD_SETPARAMSTRUCT_STR || command == CMD_SETPARAMXML_STR;
     const bool complete = target && item && (!needsString || input);
 
-    std::string logLine;
     const auto prefix = [command]() -> std::string_view {
         switch (command) {
         case CMD_SETPARAMSTRUCT_STR: return "##SRV## CMD_SETPARAMSTRUCT_STR:";
@@ -352,9 +383,9 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         default: return "##SRV## CMD_GETPARAMXML_STRLEN:";
         }
     }();
-    logLine = prefix;
+    DispatchLine logLine(prefix);
     if (textReply)
-        logLine += fmt::format("{}) ", request.text.size());
+        logLine.add("{}) ", request.text.size());
 
     beginCommand(command);
     int result = static_cast<int>(kReplyFormatError);
@@ -364,19 +395,19 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
             const char* reason = !request.fits || !request.parsed ? "ERROR: could not parse:"
                                  : !request.cmd                   ? "ERROR: no root item:"
                                                                   : "ERROR: no target or command item:";
-            logLine += reason;
-            logLine += request.text;
+            logLine.append(reason);
+            logLine.append(request.text);
         } else if (request.usable()) {
-            logLine += fmt::format(" tgt:{} cmd:{}", target.value_or("null_ptr"), item.value_or("null_ptr"));
+            logLine.add(" tgt:{} cmd:{}", target.value_or("null_ptr"), item.value_or("null_ptr"));
         }
-        logLine += fmt::format(" --> {}", result);
+        logLine.add(" --> {}", result);
     } else if (lengthReply) {
         int n = 0;
         const auto query = command == CMD_GETPARAMSTRUCT_STRLEN ? api.KaLoGetParamStruct_strLEN
                                                                 : api.KaLoGetParamXML_strLEN;
         result = query == nullptr ? kDispatchNoEntry : query(target->c_str(), item->c_str(), &n);
         outLength = static_cast<uint32_t>(n);
-        logLine += fmt::format(" tgt:{} cmd:{} len:{} --> {}", *target, *item, n, result);
+        logLine.add(" tgt:{} cmd:{} len:{} --> {}", *target, *item, n, result);
     } else if (command == CMD_SETPARAMXML_STR || command == CMD_SETPARAMSTRUCT_STR) {
         std::string t = *target;
         std::string c = *item;
@@ -384,29 +415,31 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         const auto set = command == CMD_SETPARAMXML_STR ? api.KaLoSetParamXML_str : api.KaLoSetParamStruct_str;
         result = set == nullptr ? kDispatchNoEntry : set(t.data(), c.data(), s.data());
         if (command == CMD_SETPARAMXML_STR) {
-            logLine += fmt::format(" tgt:{} cmd:{} len:{} --> {}", *target, *item, input->size(), result);
+            logLine.add(" tgt:{} cmd:{} len:{} --> {}", *target, *item, input->size(), result);
         } else {
             if (result == 0 && equalsNoCase(*target, "enclosureid0") && equalsNoCase(*item, "storedata")) {
                 std::lock_guard<std::mutex> hold(queueLock_);
                 if (attachedQueue_ != nullptr) {
                     attachedQueue_->post(EVENT_GOV_STORE_ENCLOSURE, nullptr, 0);
-                    logLine += "Generate Firmware store event";
+                    logLine.append("Generate Firmware store event");
                 }
             }
-            logLine += fmt::format(" tgt:{} cmd:{}", *target, *item);
+            logLine.add(" tgt:{} cmd:{}", *target, *item);
             if (input->size() <= 15)
-                logLine += fmt::format(" str:{}", *input);
-            logLine += fmt::format(" len:{} --> {}", input->size(), result);
+                logLine.add(" str:{}", *input);
+            logLine.add(" len:{} --> {}", input->size(), result);
         }
     } else {
         // Text out of the library into the reply, from offset 8.
         const std::string in = command == CMD_GETPARAMXML_STR ? std::string() : input.value_or(std::string());
         const std::string arg = argument.value_or(std::string());
-        logLine += fmt::format(" tgt:{} cmd:{}", *target, *item);
+        logLine.add(" tgt:{} cmd:{}", *target, *item);
         if (command == CMD_GETPARAMSTRUCTEX_STR)
-            logLine += fmt::format(" arg:{}", arg);
-        if (!in.empty())
-            logLine += in.size() > 39 ? fmt::format(" ilen:{}", in.size()) : fmt::format(" in:{}", in);
+            logLine.add(" arg:{}", arg);
+        if (in.size() > 39)
+            logLine.add(" ilen:{}", in.size());
+        else if (!in.empty())
+            logLine.add(" in:{}", in);
 
         const auto callText = [&](uint32_t size) {
             char* out = reinterpret_cast<char*>(buffer.data() + kTextOffset);
@@ -445,7 +478,7 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
                                                                 : api.KaLoGetParamStruct_strLEN;
             lengthResult = query == nullptr ? kDispatchNoEntry : query(target->c_str(), item->c_str(), &n);
             if (command == CMD_GETPARAMXML_STR)
-                logLine += fmt::format(" len:{}", n);
+                logLine.add(" len:{}", n);
             if (command == CMD_GETPARAMXML_STR && lengthResult > 0) {
                 result = lengthResult;
             } else if (n >= 0) {
@@ -460,12 +493,11 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         }
         lastTextRoom_.room = size_t {outLength} + kTextReplyExtra;
         if (outLength >= 1 && outLength <= 39)
-            logLine += fmt::format(" out:{}",
-                                   std::string_view(reinterpret_cast<const char*>(buffer.data()) + kTextOffset,
+            logLine.add(" out:{}", std::string_view(reinterpret_cast<const char*>(buffer.data()) + kTextOffset,
                                                     outLength));
-        logLine += fmt::format(" len:{} --> {}", outLength, result);
+        logLine.add(" len:{} --> {}", outLength, result);
     }
-    logDispatch("{}", logLine);
+    logLine.write();
     endCommand(command);
 
     if (textReply) {

@@ -14,6 +14,7 @@
 #include <sys/un.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -286,6 +287,45 @@ TEST(TCPSocket, SpreadReceiveFillsBothBuffersWithOneRead)
     link.client.close();
     EXPECT_EQ(link.server.receiveSpread(first, sizeof first, second, sizeof second), 0);
     EXPECT_EQ(link.server.receiveSpread(nullptr, sizeof first, second, sizeof second), -4);
+}
+
+TEST(TCPSocket, SpreadSendWritesBothPartsAsOnePieceOfTheStream)
+{
+    Connection link;
+    const std::string head = "head";
+    // Longer than a loopback write takes at once: the rest goes out from the right place.
+    std::string tail(3 * 1024 * 1024, '.');
+    for (size_t i = 0; i < tail.size(); ++i)
+        tail[i] = static_cast<char>('a' + i % 26);
+    const size_t total = head.size() + tail.size();
+    std::string received(total, '\0');
+    std::thread reader([&] { EXPECT_EQ(link.server.receive(received.data(), total, false), static_cast<int>(total)); });
+    EXPECT_EQ(link.client.sendSpread(head.data(), head.size(), tail.data(), tail.size()), static_cast<int>(total));
+    reader.join();
+    EXPECT_EQ(received, head + tail);
+
+    // An empty second part is a plain send; a null part is refused.
+    EXPECT_EQ(link.client.sendSpread("ok", 2, nullptr, 0), 2);
+    char got[2] = {};
+    EXPECT_EQ(link.server.receive(got, 2, false), 2);
+    EXPECT_EQ(link.client.sendSpread(nullptr, 2, "x", 1), -4);
+    EXPECT_EQ(link.client.sendSpread("x", 1, nullptr, 2), -4);
+}
+
+TEST(TCPSocket, HeldTransfersKeepOtherSendersOfALockedSocketOut)
+{
+    Connection link(0x800);
+    std::thread other;
+    {
+        const auto hold = link.client.holdTransfers();
+        ASSERT_EQ(link.client.send("A", 1), 1);
+        other = std::thread([&] { EXPECT_EQ(link.client.send("B", 1), 1); });
+        ASSERT_EQ(link.client.send("C", 1), 1);
+    }
+    other.join();
+    char got[3] = {};
+    ASSERT_EQ(link.server.receive(got, 3, false), 3);
+    EXPECT_EQ(std::string(got, 3), "ACB");
 }
 
 TEST(TCPSocket, TakeOverMovesTheDescriptorAndSettings)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,8 +18,10 @@ using qorinet_api::QORINetPorts;
 
 constexpr uint16_t kApprove = 17;
 constexpr uint16_t kReject = 18;
+constexpr uint16_t kEchoWhole = 50;
 
-// Approves a pending connection on command 17, rejects it on 18 and echoes client commands.
+// Approves a pending connection on command 17, rejects it on 18 and echoes client commands (the
+// first 64 bytes; the whole payload for command 50).
 class RecordingBaseServer : public QORINetBaseServer {
 public:
     explicit RecordingBaseServer(std::shared_ptr<qorinet_api::IfNetIfProvider> interfaces,
@@ -40,6 +43,7 @@ public:
         return closes_;
     }
     bool running() const { return threadState() != uni::Thread::Idle; }
+    uni::TCPSocket& connection() { return clientConnection(); }
     int32_t replyWithoutClient()
     {
         const uint8_t byte = 0;
@@ -70,7 +74,8 @@ protected:
     }
     void dispatchCommand(uint32_t command, uint32_t length, const uint8_t* payload) override
     {
-        sendReply(payload, static_cast<uint16_t>(command | qorinet_api::kReplyBit), std::min<uint32_t>(length, 64));
+        sendReply(payload, static_cast<uint16_t>(command | qorinet_api::kReplyBit),
+                  command == kEchoWhole ? length : std::min<uint32_t>(length, 64));
     }
     void onServerStarted() override { ++started; }
     void connectionOpened(uni::TCPSocket&) override { ++opened; }
@@ -164,6 +169,46 @@ TEST_F(QORINetBaseServerTest, ClientMessagesAreAnsweredAndTheBufferShrinksBack)
     EXPECT_EQ(reply.command, 40u | qorinet_api::kReplyBit);
     EXPECT_EQ(reply.payload, std::vector<uint8_t>(64, 0x5A));
     EXPECT_TRUE(eventually([&] { return server.bufferAfterMessage == QORINetBaseServer::bufferSize(); }));
+}
+
+// A long reply goes out in more than one write; another thread's messages on the client
+// connection (the heartbeats) never come between them.
+TEST_F(QORINetBaseServerTest, LongRepliesStayWholeBesideAnotherThreadsMessages)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto client = approvedClient();
+    constexpr int kReplies = 4;
+    std::atomic<bool> repliesIn {false};
+    std::atomic<int> sentBeats {0};
+    // Heartbeats all the while the replies are on their way.
+    std::jthread heartbeats([&] {
+        const qorinet_api::QORINetBase framing;
+        while (!repliesIn && sentBeats < 100000) {
+            uint8_t message[qorinet_api::kMessageOverhead] {};
+            ASSERT_EQ(framing.sendMessage(server.connection(), message, 0x2032, 0), 40);
+            ++sentBeats;
+        }
+    });
+    std::vector<uint8_t> large(20000);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<uint8_t>(i * 7);
+    for (int request = 0; request < kReplies; ++request)
+        ASSERT_GT(client->send(kEchoWhole, large), 0);
+    // The client counts the heartbeats it passes over; a torn message fails its checks.
+    for (int reply = 0; reply < kReplies; ++reply) {
+        const Frame frame = client->receive();
+        ASSERT_GT(frame.result, 0) << "reply " << reply << "'s length and digest check out";
+        EXPECT_EQ(frame.command, kEchoWhole | qorinet_api::kReplyBit);
+        EXPECT_EQ(frame.payload, large);
+    }
+    repliesIn = true;
+    heartbeats.join();
+    if (client->heartbeats() < sentBeats) {
+        const Frame rest = client->receive(1);
+        EXPECT_TRUE(rest.result == qorinet_api::kQnTimeout || rest.result == uni::kUniTimeout)
+            << "only heartbeats are left, and they check out";
+    }
+    EXPECT_EQ(client->heartbeats(), sentBeats);
 }
 
 // Messages that arrive together are each answered though no more bytes follow them, and those
