@@ -1,6 +1,6 @@
 // The shipped default configuration as a client meets it, board by board through the exported
 // interface: each simulated board answers the identity its catalogue entry gives it, opens,
-// updates at its default and at its top rate, describes a scan that fits the scan size it
+// updates at its default, bottom and top rates, describes a scan that fits the scan size it
 // announces, delivers every analog input's default wave value for value, loops CAN and CAN-FD
 // frames back, identifies the sensor of its TEDS channel, and closes. The driver starts once.
 
@@ -168,18 +168,21 @@ TEST_P(DefaultNode, ItsInitialisationFindsEveryChip)
     }
 }
 
-TEST_P(DefaultNode, UpdatesAtItsDefaultAndAtItsTopRate)
+// Every rate the family's limits allow is one its clock reaches: the bottom and the top rate
+// update as the default does, and the default again after them; a rate below the bottom is
+// refused where it is set.
+TEST_P(DefaultNode, UpdatesAtItsDefaultBottomAndTopRate)
 {
     if (!sampleRate())
         GTEST_SKIP() << "no acquisition";
     const std::string acquisition = target(board_, "AcqProp");
     const std::string rate = get(acquisition, "SampleRate");
-    EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE) << "at " << rate;
-    const std::string top = sampleRate().attribute("ProgMax").value();
-    ASSERT_EQ(setText(acquisition, "SampleRate", top), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE) << "at " << top;
-    ASSERT_EQ(setText(acquisition, "SampleRate", rate), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE) << "at " << rate << " again";
+    const unsigned bottom = sampleRate().attribute("ProgMin").as_uint();
+    EXPECT_NE(setText(acquisition, "SampleRate", std::to_string(bottom - 1)), ERR_NONE) << "below the bottom rate";
+    for (const std::string& at : {rate, std::to_string(bottom), std::string(sampleRate().attribute("ProgMax").value()), rate}) {
+        ASSERT_EQ(setText(acquisition, "SampleRate", at), ERR_NONE) << at;
+        EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE) << "at " << at;
+    }
 }
 
 // The bits of a sample at a bit offset of a scan, little-endian.
