@@ -63,7 +63,8 @@ IfFileSync* setFileSync(IfFileSync* sync)
     return installedSync.exchange(sync != nullptr ? sync : &fsyncFileSync, std::memory_order_acq_rel);
 }
 
-SafeFileWriter::SafeFileWriter(const std::string& path, mode_t mode) : path_(path)
+SafeFileWriter::SafeFileWriter(const std::string& path, mode_t mode, Durability durability)
+    : path_(path), durability_(durability)
 {
     const std::string directory = std::filesystem::path(path).parent_path().string();
     for (int attempt = 0; attempt < kNameAttempts && descriptor_ < 0; ++attempt) {
@@ -113,7 +114,8 @@ bool SafeFileWriter::write(const void* data, size_t size)
 
 std::error_code SafeFileWriter::commit()
 {
-    if (!error_)
+    const bool synced = durability_ == Durability::synced;
+    if (!error_ && synced)
         if (const int error = fileSync().syncFile(descriptor_); error != 0)
             fail(error);
     if (!error_) {
@@ -125,17 +127,19 @@ std::error_code SafeFileWriter::commit()
             fail(errno);
         } else {
             temporary_.clear();
-            if (const int error = fileSync().syncDirectory(directoryOf(path_)); error != 0)
-                fail(error);
+            if (synced)
+                if (const int error = fileSync().syncDirectory(directoryOf(path_)); error != 0)
+                    fail(error);
         }
     }
     discard();
     return error_;
 }
 
-std::error_code writeFileSafely(const std::string& path, std::string_view content, mode_t mode)
+std::error_code writeFileSafely(const std::string& path, std::string_view content, mode_t mode,
+                                Durability durability)
 {
-    SafeFileWriter writer(path, mode);
+    SafeFileWriter writer(path, mode, durability);
     writer.write(content.data(), content.size());
     return writer.commit();
 }

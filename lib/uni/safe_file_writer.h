@@ -26,6 +26,10 @@ public:
 // Installs the syncing (nullptr: fsync again) and returns the one before; for tests.
 IfFileSync* setFileSync(IfFileSync* sync);
 
+// Whether a written file must survive a power loss. Only a file that is removed again at once
+// (a directory's write probe) goes without the syncs.
+enum class Durability { synced, unsynced };
+
 // The one way the library and the daemons, which run as root, write a file. The content goes
 // to a new temporary file beside the path (opened with O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC),
 // whose mode is set on the descriptor whatever the creation mask; when every write, the sync
@@ -35,7 +39,7 @@ IfFileSync* setFileSync(IfFileSync* sync);
 // and the temporary file is removed.
 class SafeFileWriter {
 public:
-    SafeFileWriter(const std::string& path, mode_t mode);
+    SafeFileWriter(const std::string& path, mode_t mode, Durability durability = Durability::synced);
     // Removes the temporary file unless the content was committed.
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter&) = delete;
@@ -54,13 +58,15 @@ private:
     void discard();
 
     std::string path_;
+    Durability durability_;
     std::string temporary_;
     int descriptor_ = -1;
     std::error_code error_;
 };
 
 // The whole content in one call, as SafeFileWriter writes it.
-std::error_code writeFileSafely(const std::string& path, std::string_view content, mode_t mode);
+std::error_code writeFileSafely(const std::string& path, std::string_view content, mode_t mode,
+                                Durability durability = Durability::synced);
 
 // The way a file that grows in place (a log file) is opened: O_WRONLY|O_CREAT|O_APPEND|
 // O_NOFOLLOW|O_CLOEXEC, so a link planted at the path fails the open (ELOOP) and its target

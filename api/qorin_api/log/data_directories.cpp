@@ -34,7 +34,8 @@ std::string join(const std::string& base, const std::string& part)
 bool canWriteProbe(const std::string& directory)
 {
     const std::string probe = join(directory, "_wt");
-    if (writeFileSafely(probe, "Test\n", kSharedFileMode))
+    // Removed again at once: the probe need not survive a power loss.
+    if (writeFileSafely(probe, "Test\n", kSharedFileMode, Durability::unsynced))
         return false;
     std::error_code ignored;
     fs::remove(probe, ignored);

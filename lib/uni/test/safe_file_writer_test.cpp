@@ -138,6 +138,18 @@ TEST(SafeFileWriter, SyncsTheDataBeforeTheRenameAndTheDirectoryAfter)
                                                          ", path holds new content"}));
 }
 
+TEST(SafeFileWriter, AnUnsyncedWriteStillReplacesThePathWhole)
+{
+    qn_testing::TempDir dir;
+    const fs::path probe = dir.write("_wt", "old");
+    RecordingFileSync sync(probe);
+    sync.fileError = EIO; // a sync would fail the write
+    EXPECT_FALSE(uni::writeFileSafely(probe, "Test\n", uni::kSharedFileMode, uni::Durability::unsynced));
+    EXPECT_TRUE(sync.steps.empty());
+    EXPECT_EQ(qn_testing::TempDir::read(probe), "Test\n");
+    EXPECT_EQ(entries(dir.path()).size(), 1u);
+}
+
 TEST(SafeFileWriter, AFailedSyncIsReported)
 {
     qn_testing::TempDir dir;

@@ -62,14 +62,35 @@ void QorinI2CSim::i2cTransactionStart(uint64_t owner)
     transactionOwner_ = owner;
 }
 
-void QorinI2CSim::paceAccess() const
+bool QorinI2CSim::speedLimited()
 {
-    if (simulationActive.load() && !QorinConfig::instance().getBool("i2c_sim/limit_speed"))
-        return;
+    return !simulationActive.load() || QorinConfig::instance().getBool("i2c_sim/limit_speed");
+}
+
+void QorinI2CSim::waitForSpacing() const
+{
     // A busy wait: sleeping would overshoot spacings this short.
     const int64_t due = lastAccess_ + minSpacingUs * 1000;
     while (clock_() <= due) {
     }
+}
+
+// The chips are reached in place, in table order: no chip changes the table, and a byte is the
+// bus's busiest path.
+template <class Access>
+std::pair<QorinI2CSim::DeviceTable::const_iterator, QorinI2CSim::DeviceTable::const_iterator>
+QorinI2CSim::accessSelectedChips(Access access)
+{
+    const auto chips = devices_.equal_range(busKey(selection_));
+    const bool paced = speedLimited();
+    for (auto entry = chips.first; entry != chips.second; ++entry) {
+        if (paced)
+            waitForSpacing();
+        access(*entry->second);
+        if (paced)
+            lastAccess_ = clock_();
+    }
+    return chips;
 }
 
 uint32_t QorinI2CSim::i2cWriteByte(bool bstart, bool bstop, uint8_t data, uint64_t owner)
@@ -81,13 +102,10 @@ uint32_t QorinI2CSim::i2cWriteByte(bool bstart, bool bstop, uint8_t data, uint64
         return ApiFailed;
     if (bstart)
         i2cTransactionStart(owner);
-    const DeviceList devices = selectedDevices();
-    for (const auto& device : devices) {
-        paceAccess();
-        device->onByte(data, bstart, bstop);
-        lastAccess_ = clock_();
-    }
-    if (bstart && !anyAnswers(devices, qorin_api_sim::busAddressOf(data))) {
+    const auto [first, last] = accessSelectedChips([&](IfI2CDevice& chip) { chip.onByte(data, bstart, bstop); });
+    const uint8_t address = qorin_api_sim::busAddressOf(data);
+    const auto answers = [address](const auto& entry) { return entry.second->answersAddress(address); };
+    if (bstart && std::none_of(first, last, answers)) {
         // The real master gives up the bus after an address nobody acknowledged.
         transactionActive_ = false;
         return ApiI2CNoAckSeen;
@@ -95,12 +113,6 @@ uint32_t QorinI2CSim::i2cWriteByte(bool bstart, bool bstop, uint8_t data, uint64
     if (bstop)
         transactionActive_ = false;
     return ApiSuccess;
-}
-
-bool QorinI2CSim::anyAnswers(const DeviceList& devices, uint8_t address)
-{
-    return std::any_of(devices.begin(), devices.end(),
-                       [address](const auto& device) { return device->answersAddress(address); });
 }
 
 uint32_t QorinI2CSim::i2cReadByte(bool bstart, bool bstop, uint8_t* data)
@@ -113,16 +125,9 @@ uint32_t QorinI2CSim::i2cReadByte(bool bstart, bool bstop, uint8_t* data)
     uint8_t discarded = 0;
     if (data == nullptr)
         data = &discarded;
-    const DeviceList devices = selectedDevices();
-    if (devices.empty()) {
+    const auto [first, last] = accessSelectedChips([&](IfI2CDevice& chip) { chip.read(data, false, bstop); });
+    if (first == last)
         *data = 0;
-    } else {
-        for (const auto& device : devices) {
-            paceAccess();
-            device->read(data, false, bstop);
-            lastAccess_ = clock_();
-        }
-    }
     if (bstop)
         transactionActive_ = false;
     return ApiSuccess;

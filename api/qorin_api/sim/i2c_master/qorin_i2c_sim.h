@@ -138,8 +138,14 @@ private:
     template <class Chip, class Argument>
     void installChip(uint32_t bus, uint8_t address, Argument argument);
     uint32_t busKey(uint32_t selection) const;
-    static bool anyAnswers(const DeviceList& devices, uint8_t address);
-    void paceAccess() const;
+    // Whether chip accesses keep the real bus's spacing.
+    static bool speedLimited();
+    // Until the spacing since the last paced chip access has passed.
+    void waitForSpacing() const;
+    using DeviceTable = std::multimap<uint32_t, std::shared_ptr<IfI2CDevice>>;
+    // Each chip of the selected bus, paced as the speed limit asks; the bus's entries.
+    template <class Access>
+    std::pair<DeviceTable::const_iterator, DeviceTable::const_iterator> accessSelectedChips(Access access);
     void installBehindMux(const Mux& mux, uint8_t muxAddress8, uint8_t address8, const std::vector<int>& channels,
                           const ChipFactory& factory);
     void installPerChannel(int count, const ChipFactory& factory);
@@ -154,7 +160,7 @@ private:
     uint64_t transactionOwner_ = 0;
     SteadyClock clock_;
     int64_t lastAccess_ = 0;
-    std::multimap<uint32_t, std::shared_ptr<IfI2CDevice>> devices_;
+    DeviceTable devices_;
     std::map<int32_t, OneWireChannel> oneWireChannels_;
 };
 

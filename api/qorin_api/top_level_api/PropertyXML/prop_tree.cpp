@@ -9,6 +9,16 @@ bool AttributeNameLess::operator()(const std::string& a, const std::string& b) c
     return ::strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
+bool AttributeNameLess::operator()(const std::string& a, const char* b) const
+{
+    return ::strcasecmp(a.c_str(), b) < 0;
+}
+
+bool AttributeNameLess::operator()(const char* a, const std::string& b) const
+{
+    return ::strcasecmp(a, b.c_str()) < 0;
+}
+
 ValueVariant* AttributeMap::find(const char* name)
 {
     if (empty())

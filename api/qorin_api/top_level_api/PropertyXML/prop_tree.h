@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+// Transparent: a look-up by a C text builds no key.
 struct AttributeNameLess {
+    using is_transparent = void;
     bool operator()(const std::string& a, const std::string& b) const;
+    bool operator()(const std::string& a, const char* b) const;
+    bool operator()(const char* a, const std::string& b) const;
 };
 
 // Attribute name to value, sorted and searched ignoring ASCII case; names differing only in

@@ -7,23 +7,51 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace prop_util {
 
 namespace {
 
-std::string lowerCase(std::string text)
+bool sameIgnoringCase(std::string_view a, std::string_view b)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
-bool listsName(const ValueVariant& referenceNode, const ValueVariant& name)
+// Whether the ";"-separated list names the name, ignoring case; read in place.
+bool listsName(std::string_view list, std::string_view name)
 {
-    const std::string wanted = lowerCase(name.toString());
-    const std::vector<std::string> names = splitReferenceList(lowerCase(referenceNode.toString()));
-    return std::find(names.begin(), names.end(), wanted) != names.end();
+    size_t begin = 0;
+    while (begin <= list.size()) {
+        const size_t end = std::min(list.find(';', begin), list.size());
+        if (end > begin && sameIgnoringCase(list.substr(begin, end - begin), name))
+            return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+bool listsName(const ValueVariant& referenceNode, std::string_view name)
+{
+    return listsName(referenceNode.toString(), name);
+}
+
+bool hasPrefixIgnoringCase(const std::string& text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && sameIgnoringCase(std::string_view(text).substr(0, prefix.size()), prefix);
+}
+
+// The first entry (in name order) whose "ReferenceNode" lists the name, or null.
+const PropertyMap::value_type* referencingEntry(const PropertyMap* map, std::string_view name)
+{
+    for (const PropertyMap::value_type& entry : *map) {
+        const ValueVariant* list = entry.second.attributes.find("ReferenceNode");
+        if (list != nullptr && listsName(*list, name))
+            return &entry;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -45,27 +73,29 @@ std::vector<std::string> splitReferenceList(const std::string& list)
 
 Prop::Property* getReferenceProperty(const PropertyMap* map, const char* name)
 {
-    return findPropertyByPrefix(const_cast<PropertyMap&>(*map), "", "ReferenceNode", ValueVariant(std::string(name)),
-                                listsName);
+    const PropertyMap::value_type* entry = referencingEntry(map, name);
+    return entry == nullptr ? nullptr : const_cast<Prop::Property*>(&entry->second);
 }
 
 std::string getReferencePropertyName(const PropertyMap* map, const char* name)
 {
-    return findPropertyNameByPrefix(*map, "", "ReferenceNode", ValueVariant(std::string(name)), listsName);
+    const PropertyMap::value_type* entry = referencingEntry(map, name);
+    return entry == nullptr ? std::string() : entry->first;
 }
 
-void makeReferenceValue(Prop::Property& out, const Prop::Property* property, const ValueVariant* value,
-                        const PropertyMap* map, const char* name, const int32_t* unitCode)
+const Prop::Property* findReferenceValue(const Prop::Property* property, const ValueVariant* value,
+                                         const PropertyMap* map, std::string_view name, const int32_t* unitCode)
 {
-    const std::string wanted(name);
-    const PropertyMap candidates = copyWithPrefix(*map, wanted);
+    const auto variants = [map, name](auto&& take) -> const Prop::Property* {
+        for (const auto& [variantName, variant] : *map)
+            if (hasPrefixIgnoringCase(variantName, name) && take(variant))
+                return &variant;
+        return nullptr;
+    };
     const ValueVariant* referenceNode = property == nullptr ? nullptr : property->attributes.find("ReferenceNode");
-    if (referenceNode == nullptr || !listsName(*referenceNode, ValueVariant(wanted))) {
-        out = candidates.empty() ? Prop::Property() : candidates.begin()->second;
-        return;
-    }
+    if (referenceNode == nullptr || !listsName(*referenceNode, name))
+        return variants([](const Prop::Property&) { return true; });
 
-    out = Prop::Property();
     const IDElement* element = nullptr;
     for (const IDElement& candidate : property->elements)
         if (value != nullptr && candidate.value == *value) {
@@ -73,27 +103,30 @@ void makeReferenceValue(Prop::Property& out, const Prop::Property* property, con
             break;
         }
     if (element == nullptr)
-        return;
+        return nullptr;
     const ValueVariant* elementType = element->attributes.find("Type");
     if (elementType == nullptr)
-        return;
+        return nullptr;
     const std::string type = elementType->toString();
-
-    for (const auto& [candidateName, candidate] : candidates) {
+    return variants([&](const Prop::Property& variant) {
         if (unitCode != nullptr) {
-            const ValueVariant* unit = candidate.attributes.find("Unit");
+            const ValueVariant* unit = variant.attributes.find("Unit");
             if (unit == nullptr || !Scalar {0.0f, unitCodeFromName(unit->toString())}.hasKind(*unitCode))
-                continue;
+                return false;
         }
-        const ValueVariant* candidateType = candidate.attributes.find("Type");
-        if (candidateType == nullptr)
-            continue;
-        const std::string text = candidateType->toString();
-        if (text == "*" || text == type) {
-            out = candidate;
-            return;
-        }
-    }
+        const ValueVariant* variantType = variant.attributes.find("Type");
+        if (variantType == nullptr)
+            return false;
+        const std::string text = variantType->toString();
+        return text == "*" || text == type;
+    });
+}
+
+void makeReferenceValue(Prop::Property& out, const Prop::Property* property, const ValueVariant* value,
+                        const PropertyMap* map, const char* name, const int32_t* unitCode)
+{
+    const Prop::Property* found = findReferenceValue(property, value, map, name, unitCode);
+    out = found != nullptr ? *found : Prop::Property();
 }
 
 void makeReferenceValueInt(Prop::Property& out, const Prop::Property* property, int value, const PropertyMap* map,
@@ -103,42 +136,51 @@ void makeReferenceValueInt(Prop::Property& out, const Prop::Property* property, 
     makeReferenceValue(out, property, &dw, map, name, nullptr);
 }
 
+const Prop::Property* findAIReferencedProperty(const PropertyMap* map, const tagBOARD_AI_CHANNEL_PROP* channel,
+                                               const char* name)
+{
+    // Without a variant of the name there is nothing to choose: the search for the
+    // referencing property, the costlier scan, is spared.
+    const bool anyVariant = std::any_of(map->begin(), map->end(),
+                                        [name](const auto& entry) { return hasPrefixIgnoringCase(entry.first, name); });
+    if (!anyVariant)
+        return nullptr;
+    const PropertyMap::value_type* referencing = referencingEntry(map, name);
+    if (referencing == nullptr || referencing->first.empty())
+        return nullptr;
+    const ValueVariant current = GetAIChannelPropMemberText(channel, referencing->first);
+    return findReferenceValue(&referencing->second, &current, map, name, nullptr);
+}
+
 void getAIReferencedProperty(Prop::Property& out, const PropertyMap* map, const tagBOARD_AI_CHANNEL_PROP* channel,
                              const char* name)
 {
-    out = Prop::Property();
-    const Prop::Property* property = getReferenceProperty(map, name);
-    if (property == nullptr)
-        return;
-    const std::string member = getReferencePropertyName(map, name);
-    if (member.empty())
-        return;
-    const ValueVariant current = GetAIChannelPropMemberText(channel, member);
-    makeReferenceValue(out, property, &current, map, name, nullptr);
+    const Prop::Property* found = findAIReferencedProperty(map, channel, name);
+    out = found != nullptr ? *found : Prop::Property();
 }
 
 ValueVariant getAIReferencedDefaultValue(const PropertyMap* map, const tagBOARD_AI_CHANNEL_PROP* channel,
                                          const char* name)
 {
-    Prop::Property variant;
-    getAIReferencedProperty(variant, map, channel, name);
-    const IDElement* element = getDefaultElement(&variant);
+    const IDElement* element = getDefaultElement(findAIReferencedProperty(map, channel, name));
     return element == nullptr ? ValueVariant() : element->value;
+}
+
+const Prop::Property* findAIChannelModeProperty(Prop::Board* board, int nChannelNo, PropChannelType type,
+                                                const char* szModeName, const tagBOARD_AI_CHANNEL_PROP* channel,
+                                                const char* name)
+{
+    if (const Prop::Property* exact = getChannelModeProperty(board, nChannelNo, type, szModeName, name))
+        return exact;
+    const PropertyMap* properties = getChannelModeProperties(board, nChannelNo, type, szModeName);
+    return properties == nullptr ? nullptr : findAIReferencedProperty(properties, channel, name);
 }
 
 void getAIChannelModeProperty(Prop::Property& out, Prop::Board* board, int nChannelNo, PropChannelType type,
                               const char* szModeName, const tagBOARD_AI_CHANNEL_PROP* channel, const char* name)
 {
-    if (const Prop::Property* exact = getChannelModeProperty(board, nChannelNo, type, szModeName, name)) {
-        out = *exact;
-        return;
-    }
-    const PropertyMap* properties = getChannelModeProperties(board, nChannelNo, type, szModeName);
-    if (properties == nullptr) {
-        out = Prop::Property();
-        return;
-    }
-    getAIReferencedProperty(out, properties, channel, name);
+    const Prop::Property* found = findAIChannelModeProperty(board, nChannelNo, type, szModeName, channel, name);
+    out = found != nullptr ? *found : Prop::Property();
 }
 
 } // namespace prop_util

@@ -59,6 +59,12 @@ acq::UtcClock& installedClock()
     return clock;
 }
 
+// The property is looked up once for its default, its elements and its unit.
+const IDElementVec* elementsOf(const Prop::Property* property)
+{
+    return property != nullptr ? &property->getElements() : nullptr;
+}
+
 } // namespace
 } // namespace acq_default_readers
 
@@ -79,10 +85,9 @@ void GetAcqGroupPropertyDefault(ValueVariant& out, Prop::Board* board, const std
         out = fallback(type);
         return;
     }
-    const IDElement* element =
-        acqDefaultElement(prop_util::getGroupPropertyAttribute(board, group, property, "Default"),
-                       prop_util::getGroupPropertyElements(board, group, property));
-    out = typedDefault(element, prop_util::getGroupPropertyAttribute(board, group, property, "Unit"), type);
+    const Prop::Property* found = prop_util::getGroupProperty(board, group, property);
+    out = typedDefault(acqDefaultElement(prop_util::getAttribute(found, "Default"), elementsOf(found)),
+                       prop_util::getAttribute(found, "Unit"), type);
 }
 
 void GetAcqSubPropertyDefault(ValueVariant& out, Prop::Board* board, const std::string& group,
@@ -92,10 +97,9 @@ void GetAcqSubPropertyDefault(ValueVariant& out, Prop::Board* board, const std::
         out = fallback(type);
         return;
     }
-    const IDElement* element =
-        acqDefaultElement(prop_util::getGroupSubPropertyAttribute(board, group, property, child, "Default"),
-                       prop_util::getGroupSubPropertyElements(board, group, property, child));
-    out = typedDefault(element, prop_util::getGroupSubPropertyAttribute(board, group, property, child, "Unit"), type);
+    const Prop::Property* found = prop_util::getGroupSubProperty(board, group, property, child);
+    out = typedDefault(acqDefaultElement(prop_util::getAttribute(found, "Default"), elementsOf(found)),
+                       prop_util::getAttribute(found, "Unit"), type);
 }
 
 void SysTimeFromPtime(BOARD_ACQUISITION_PROP& out, const boost::posix_time::ptime& t)

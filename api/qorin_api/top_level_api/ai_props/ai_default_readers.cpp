@@ -14,11 +14,11 @@ namespace ai_default_readers {
 constexpr Scalar kNotUsedPlain {ai_channel_access::kNotUsedFloat, UNIT_PLAIN};
 
 // The default element of the property or of its variant for the stored record; null for none.
-const IDElement* defaultElement(Prop::Property& property, Prop::Board* board, int channel, const char* modeName,
+const IDElement* defaultElement(Prop::Board* board, int channel, const char* modeName,
                                 const tagBOARD_AI_CHANNEL_PROP& stored, const char* name)
 {
-    prop_util::getAIChannelModeProperty(property, board, channel, PropChannelAI, modeName, &stored, name);
-    return property.isEmpty() ? nullptr : prop_util::getDefaultElement(&property);
+    return prop_util::getDefaultElement(
+        prop_util::findAIChannelModeProperty(board, channel, PropChannelAI, modeName, &stored, name));
 }
 
 // A "Default" that, read as an integer, indexes one of the property's elements.
@@ -38,16 +38,14 @@ bool hasDefaultIndex(const Prop::Property& property)
 uint32_t getChannelPropDefaultInt(Prop::Board* board, int channel, const char* modeName,
                                   const tagBOARD_AI_CHANNEL_PROP& stored, const char* name)
 {
-    Prop::Property property;
-    const IDElement* element = ai_default_readers::defaultElement(property, board, channel, modeName, stored, name);
+    const IDElement* element = ai_default_readers::defaultElement(board, channel, modeName, stored, name);
     return element != nullptr ? element->getValue().toDW() : ai_channel_access::kNotUsedCode;
 }
 
 float getChannelPropDefaultFloat(Prop::Board* board, int channel, const char* modeName,
                                  const tagBOARD_AI_CHANNEL_PROP& stored, const char* name)
 {
-    Prop::Property property;
-    const IDElement* element = ai_default_readers::defaultElement(property, board, channel, modeName, stored, name);
+    const IDElement* element = ai_default_readers::defaultElement(board, channel, modeName, stored, name);
     return element != nullptr ? element->getValue().getF() : ai_channel_access::kNotUsedFloat;
 }
 

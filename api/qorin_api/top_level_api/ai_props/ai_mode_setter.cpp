@@ -141,22 +141,24 @@ void resetRecord(Record& record, uint32_t mode)
 
 // One row's default into the record, or the not-used marker of the member's form.
 template <class Scope>
-void applyDefaultRow(Scope& qorinTraceScope, const AiDefaultRow& row, Record& record, Prop::Board* board,
-                     int nChannelNo, const std::string& mode, const PropertyMap& modeProperties)
+void applyDefaultRow(Scope& qorinTraceScope, const AiDefaultRow& row, Record& record, const PropertyMap& modeProperties)
 {
     if (row.coefficient >= 0) {
         record.Coefficient[static_cast<size_t>(row.coefficient)] = kNotUsedFloat;
         return;
     }
-    const ValueVariant value =
-        row.propertyName != nullptr ? prop_util::getDefaultValue(modeProperties, row.propertyName) : ValueVariant {};
+    // The mode's own property: its default and its unit.
+    const auto found = row.propertyName != nullptr ? modeProperties.find(row.propertyName) : modeProperties.end();
+    const Prop::Property* property = found != modeProperties.end() ? &found->second : nullptr;
+    const IDElement* element = prop_util::getDefaultElement(property);
+    static const ValueVariant none;
+    const ValueVariant& value = element != nullptr ? element->value : none;
     if (row.asScalar != nullptr) {
         if (value.isNone()) {
             record.*row.asScalar = kNotUsedScalar;
             return;
         }
-        const ValueVariant* unit =
-            prop_util::getChannelModeAttribute(board, nChannelNo, PropChannelAI, mode, row.propertyName, "Unit");
+        const ValueVariant* unit = prop_util::getAttribute(property, "Unit");
         record.*row.asScalar = {value.getF(), unit != nullptr ? unitCodeFromName(unit->toString()) : UNIT_PLAIN};
         return;
     }
@@ -290,7 +292,7 @@ int32_t setChannelPropAiDefault(int nBoardNo, int nChannelNo, const tagBOARD_AI_
     const Record before = record;
     resetRecord(record, mode);
     for (const AiDefaultRow& row : kDefaultRows)
-        applyDefaultRow(qorinTraceScope, row, record, board, nChannelNo, name, *modeProperties);
+        applyDefaultRow(qorinTraceScope, row, record, *modeProperties);
 
     if (const auto inputType = modeProperties->find("InputType"); inputType != modeProperties->end()) {
         const Prop::Property bridge =
@@ -307,13 +309,13 @@ int32_t setChannelPropAiDefault(int nBoardNo, int nChannelNo, const tagBOARD_AI_
     record.Amplitude = amplitude;
     record.Offset = offset;
     record.rangeunit = static_cast<uint32_t>(amplitude.isValid() ? amplitude.unit : UNIT_INVALID);
-    const Prop::Property range = FindRangeProp(nBoardNo, nChannelNo, record.rangeunit);
-    if (const IDElement* element = prop_util::getDefaultElement(&range)) {
+    const Prop::Property* range = findRangeProperty(nBoardNo, nChannelNo, record.rangeunit);
+    if (const IDElement* element = prop_util::getDefaultElement(range)) {
         const ValueSpan span = element->getValue().getSpan();
         record.RangeMax = span.high;
         record.RangeMin = span.low;
     }
-    if (const ValueVariant* unit = prop_util::getAttribute(&range, "Unit"))
+    if (const ValueVariant* unit = prop_util::getAttribute(range, "Unit"))
         record.rangeunit = static_cast<uint32_t>(unitCodeFromName(unit->toString()));
 
     const char* modeName = name.c_str();

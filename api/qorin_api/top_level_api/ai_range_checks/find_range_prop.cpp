@@ -11,9 +11,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 namespace find_range_prop_detail {
 
 constexpr uint32_t kAnyUnit = 0xFFFF0000u;
+constexpr char kRangePrefix[] = "range ";
 
 bool fits(const Prop::Property& candidate, uint32_t unit, const std::string& rangeType)
 {
@@ -41,23 +44,23 @@ bool UnitAttributeHasKind(const ValueVariant* attribute, uint32_t unit)
 
 std::string GetCurrentRangeType(const PropertyMap& modeProperties, const tagBOARD_AI_CHANNEL_PROP& record)
 {
-    if (prop_util::getReferenceProperty(&modeProperties, "range") == nullptr)
-        return {};
     const std::string name = prop_util::getReferencePropertyName(&modeProperties, "range");
     if (name.empty())
         return {};
     const auto property = modeProperties.find(name);
     if (property == modeProperties.end())
         return {};
-    IDElementVec elements = property->second.getElements();
-    const auto element = prop_util::findElement(elements, GetAIChannelPropMemberText(&record, name));
+    const IDElementVec& elements = property->second.getElements();
+    const ValueVariant current = GetAIChannelPropMemberText(&record, name);
+    const auto element = std::find_if(elements.begin(), elements.end(),
+                                      [&current](const IDElement& candidate) { return candidate.value == current; });
     if (element == elements.end())
         return {};
     const ValueVariant* type = element->getAttributes().find("Type");
     return type != nullptr ? type->toString() : std::string {};
 }
 
-Prop::Property FindRangeProp(int boardno, int channelno, uint32_t unit)
+const Prop::Property* findRangeProperty(int boardno, int channelno, uint32_t unit)
 {
     QORIN_TRACE_ITEMS(4, uni::log::intItem(" int boardno = %d,", boardno),
                       uni::log::intItem(" int channelno = %d,", channelno),
@@ -67,15 +70,22 @@ Prop::Property FindRangeProp(int boardno, int channelno, uint32_t unit)
     if (record != nullptr && channelno >= 0 && channelno < kAiChannelBlocks) {
         const tagBOARD_AI_CHANNEL_PROP& channel = record->m_ai_channels[static_cast<size_t>(channelno)];
         const std::string mode = GetAIEnumText(static_cast<int32_t>(channel.Mode) | kAiKindMode, 0);
-        Prop::Board* properties = board->getProperties();
-        const PropertyMap* modeProperties = prop_util::getChannelModeProperties(properties, channelno, PropChannelAI, mode);
-        const std::string rangeType =
-            modeProperties != nullptr ? GetCurrentRangeType(*modeProperties, channel) : std::string {};
-        for (const auto& [name, candidate] :
-             prop_util::getChannelModePropertiesWithPrefix(properties, channelno, PropChannelAI, mode, "range "))
-            if (fits(candidate, unit, rangeType))
-                return candidate;
+        const PropertyMap* modeProperties =
+            prop_util::getChannelModeProperties(board->getProperties(), channelno, PropChannelAI, mode);
+        if (modeProperties != nullptr) {
+            const std::string rangeType = GetCurrentRangeType(*modeProperties, channel);
+            for (const auto& [name, candidate] : *modeProperties)
+                if (::strncasecmp(name.c_str(), kRangePrefix, sizeof kRangePrefix - 1) == 0 &&
+                    fits(candidate, unit, rangeType))
+                    return &candidate;
+        }
     }
     QORIN_LOG_DEBUG("No valid range found");
-    return {};
+    return nullptr;
+}
+
+Prop::Property FindRangeProp(int boardno, int channelno, uint32_t unit)
+{
+    const Prop::Property* found = findRangeProperty(boardno, channelno, unit);
+    return found != nullptr ? *found : Prop::Property();
 }

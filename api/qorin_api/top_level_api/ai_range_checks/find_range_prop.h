@@ -14,6 +14,8 @@
 // case ignored) or "*". An empty property, with the debug line "No valid range found", when none fits.
 // "Singleton not instantiated" without the board manager.
 Prop::Property FindRangeProp(int boardno, int channelno, uint32_t unit);
+// The same property in place in the board's property tree; null when none fits.
+const Prop::Property* findRangeProperty(int boardno, int channelno, uint32_t unit);
 
 // The "Type" of the element that the mode's reference property of "range" holds for the
 // channel's current value of it; empty when it cannot be told.

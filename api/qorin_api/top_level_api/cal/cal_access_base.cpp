@@ -120,10 +120,10 @@ int CalAccessBase::getHWRangeNode(int nBoardNo, int nChannelNo, int HWRangeSourc
         return logged(ERR_INTERNAL_ERROR);
     valNode.ID = -1;
 
-    const Prop::Property range = FindRangeProp(nBoardNo, nChannelNo, record->rangeunit);
+    const Prop::Property* range = findRangeProperty(nBoardNo, nChannelNo, record->rangeunit);
     OffsetLimits limits;
     const AttributeMap none;
-    getOffsetLimits(&limits, &range.getAttributes(), &none);
+    getOffsetLimits(&limits, range != nullptr ? &range->getAttributes() : &none, &none);
     const float target = record->AmplRange < limits.AmplRangeMax ? record->AmplRange : limits.AmplRangeMax;
 
     const pugi::xml_node list = rangeList(*this, *board, nChannelNo, HWRangeSource);

@@ -201,7 +201,7 @@ std::shared_ptr<CanBitTimingEntry> CANBackendQorinFD::getAchievableBaudRate(uint
 std::vector<CANBitTimingRecord> CANBackendQorinFD::getBitTimingCandidates(int phase, uint32_t rate, int channel,
                                                                           float from, float to, float step)
 {
-    return bitTimingCandidates(limits_, getBaseClock(channel), phase, rate, from, to, step);
+    return candidateMemo_.candidates(limits_, getBaseClock(channel), phase, rate, from, to, step);
 }
 
 int CANBackendQorinFD::openChannel()

@@ -143,6 +143,7 @@ private:
     bool open_ = false;
     std::shared_ptr<qorin_can_fd::CanFDBackendQorinCanFDImpl> impl_;
     qorin_can_fd::PhaseLimits limits_ = qorin_can_fd::kCoreLimits;
+    qorin_can_fd::BitTimingCandidateMemo candidateMemo_;
     std::map<int, std::vector<CANBitTimingRecord>> nominalLists_;
     std::map<int, std::vector<CANBitTimingRecord>> dataLists_;
     std::vector<int> reenabled_;

@@ -71,7 +71,7 @@ std::shared_ptr<CanBitTimingEntry> CANBackendSocket::getAchievableBaudRate(uint3
 std::vector<CANBitTimingRecord> CANBackendSocket::getBitTimingCandidates(int phase, uint32_t rate, int, float from,
                                                                          float to, float step)
 {
-    return qorin_can_fd::bitTimingCandidates(limits_, clock_, phase, rate, from, to, step);
+    return candidateMemo_.candidates(limits_, clock_, phase, rate, from, to, step);
 }
 
 // The time quantum in whole nanoseconds stands for the prescaler: the kernel takes either a

@@ -109,6 +109,7 @@ private:
     RecordLink record_;
     qorin_can_fd::PhaseLimits limits_ {};
     uint32_t clock_ = 0;
+    qorin_can_fd::BitTimingCandidateMemo candidateMemo_;
     std::map<int, std::vector<CANBitTimingRecord>> nominalLists_;
     std::map<int, std::vector<CANBitTimingRecord>> dataLists_;
 };

@@ -111,6 +111,20 @@ std::vector<CANBitTimingRecord> bitTimingCandidates(const PhaseLimits& limits, d
     return out;
 }
 
+std::vector<CANBitTimingRecord> BitTimingCandidateMemo::candidates(const PhaseLimits& limits, double clock, int phase,
+                                                                   uint32_t rate, float from, float to, float step)
+{
+    const Request request {limits, clock, phase, rate, from, to, step};
+    const std::lock_guard lock(mutex_);
+    const auto known = std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == request; });
+    if (known != kept_.end())
+        return known->second;
+    if (kept_.size() == kKept)
+        kept_.erase(kept_.begin());
+    kept_.emplace_back(request, bitTimingCandidates(limits, clock, phase, rate, from, to, step));
+    return kept_.back().second;
+}
+
 uint32_t bitTimingRegister(uint32_t tseg1, uint32_t tseg2, uint32_t prescaler, uint32_t sjw)
 {
     const uint32_t propagation = tseg1 / 2;

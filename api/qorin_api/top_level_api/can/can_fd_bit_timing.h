@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct BitTimingLimits {
     uint32_t prescalerMin;
     uint32_t prescalerMax;
     uint32_t prescalerStep;
+    bool operator==(const BitTimingLimits&) const = default;
 };
 
 // Phase 0 nominal, phase 1 data.
@@ -44,6 +46,32 @@ std::vector<CANBitTimingRecord> collectBitTimings(const PhaseLimits& limits, dou
 // Empty when the rate is out of reach or the sweep is empty or does not advance.
 std::vector<CANBitTimingRecord> bitTimingCandidates(const PhaseLimits& limits, double clock, int phase, uint32_t rate,
                                                     float from, float to, float step);
+
+// The candidate lists a backend has computed, kept for the requests that repeat them: a
+// channel's mode and rate settings ask for the same few lists again and again, and each search
+// sweeps hundreds of sample points. Any thread may ask.
+class BitTimingCandidateMemo {
+public:
+    std::vector<CANBitTimingRecord> candidates(const PhaseLimits& limits, double clock, int phase, uint32_t rate,
+                                               float from, float to, float step);
+
+private:
+    struct Request {
+        PhaseLimits limits;
+        double clock;
+        int phase;
+        uint32_t rate;
+        float from;
+        float to;
+        float step;
+        bool operator==(const Request&) const = default;
+    };
+    // Rates come from clients: the oldest list goes once this many are kept.
+    static constexpr size_t kKept = 8;
+
+    std::mutex mutex_;
+    std::vector<std::pair<Request, std::vector<CANBitTimingRecord>>> kept_;
+};
 
 // A BTR or BTR FD word: propagation in bits 6..0 (half of TSeg1), phase 1 in 12..7, phase 2 in
 // 18..13, prescaler in 26..19, SJW in 31..27.

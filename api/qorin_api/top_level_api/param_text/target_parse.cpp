@@ -3,12 +3,12 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/low_level_api/virtual_board_slot.h"
-#include "qorin_api/top_level_api/param_text/split_string.h"
 #include "qorin_api/top_level_api/result_codes/api_error_code.h"
 
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <string_view>
 #include <strings.h>
 
 namespace {
@@ -185,23 +185,29 @@ constexpr BoardRow kXmlTable[] = {
     {"enclosureid", true, &checkEnclosure, 0, kXmlEnclosureItems},
 };
 
-bool keywordMatches(const char* keyword, const std::string& text)
+// The first `length` characters of the text and the keyword, ignoring ASCII case.
+bool startsLike(std::string_view text, const char* keyword, size_t length)
+{
+    return text.size() >= length && (length == 0 || ::strncasecmp(text.data(), keyword, length) == 0);
+}
+
+bool keywordMatches(const char* keyword, std::string_view text)
 {
     const size_t length = std::char_traits<char>::length(keyword);
     if (length > 0 && keyword[length - 1] == '*')
-        return text.size() >= length - 1 && ::strncasecmp(text.c_str(), keyword, length - 1) == 0;
-    return ::strcasecmp(text.c_str(), keyword) == 0;
+        return startsLike(text, keyword, length - 1);
+    return text.size() == length && startsLike(text, keyword, length);
 }
 
 constexpr int32_t kNoNumber = -1;
 
 // Splits the trailing digit run off; false when its value does not fit in int32.
-bool splitTrailingNumber(const std::string& text, std::string& name, int32_t& number)
+bool splitTrailingNumber(std::string_view text, std::string_view& name, int32_t& number)
 {
     size_t start = text.size();
     while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9')
         --start;
-    name.assign(text, 0, start);
+    name = text.substr(0, start);
     if (start == text.size()) {
         number = kNoNumber;
         return true;
@@ -216,37 +222,44 @@ bool splitTrailingNumber(const std::string& text, std::string& name, int32_t& nu
     return true;
 }
 
-std::string joinFrom(const std::vector<std::string>& parts, size_t first)
+// Filled in place: a target is parsed for every text call.
+void setPart(TargetPart& part, int32_t type, int32_t number, std::string_view written, const char* keyword)
 {
-    std::string joined;
-    for (size_t i = first; i < parts.size(); ++i) {
-        if (i > first)
-            joined += '/';
-        joined += parts[i];
-    }
-    return joined;
+    part.nType = type;
+    part.nNo = number;
+    part.written.assign(written);
+    part.keyword.assign(keyword);
 }
 
+// The text behind the first '/' of a text, empty without one.
+std::string_view behindSlash(std::string_view text)
+{
+    const size_t slash = text.find('/');
+    return slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+}
+
+// The target is read in place: the board part before the first '/', the item part behind it
+// and what a '*' keyword leaves behind the second.
 int32_t SplitTargetString(const char* target, std::span<const BoardRow> table, TargetPart* board, TargetPart* item,
                           std::string* remaining)
 {
     if (target == nullptr || board == nullptr || item == nullptr)
         return ERR_PARAM_INVALID;
-    *board = TargetPart {};
-    *item = TargetPart {1, 0, {}, {}};
+    setPart(*board, 0, 0, {}, "");
+    setPart(*item, 1, 0, {}, "");
     if (remaining != nullptr)
         remaining->clear();
 
-    std::vector<std::string> parts;
-    if (SplitString(target, "/", parts, true) == 0)
+    const std::string_view text(target);
+    if (text.empty())
         return ERR_PARAM_INVALID;
-
-    std::string boardText;
+    const std::string_view itemPart = behindSlash(text);
+    std::string_view boardText;
     int32_t boardNo = kNoNumber;
-    std::string itemText;
+    std::string_view itemText;
     int32_t itemNo = kNoNumber;
-    if (!splitTrailingNumber(parts.front(), boardText, boardNo) ||
-        !splitTrailingNumber(joinFrom(parts, 1), itemText, itemNo))
+    if (!splitTrailingNumber(text.substr(0, text.find('/')), boardText, boardNo) ||
+        !splitTrailingNumber(itemPart, itemText, itemNo))
         return ERR_TARGET_UNKNOWN;
 
     for (const BoardRow& boardRow : table) {
@@ -255,9 +268,6 @@ int32_t SplitTargetString(const char* target, std::span<const BoardRow> table, T
         for (const ItemRow& itemRow : boardRow.items) {
             if (!keywordMatches(itemRow.keyword, itemText) || (itemRow.numberRequired && itemNo == kNoNumber))
                 continue;
-            std::string written = itemText;
-            if (!itemRow.numberRequired && itemNo != kNoNumber)
-                written += std::to_string(itemNo);
             const int32_t boardValue = boardRow.numberRequired ? boardNo : boardRow.defaultNo;
             const int32_t itemValue = itemRow.numberRequired ? itemNo : itemRow.defaultNo;
 
@@ -272,11 +282,13 @@ int32_t SplitTargetString(const char* target, std::span<const BoardRow> table, T
                 if (result > 0)
                     return result;
             }
-            *board = TargetPart {0, boardValue, boardText, boardRow.keyword};
-            *item = TargetPart {itemRow.type, itemValue, std::move(written), itemRow.keyword};
+            setPart(*board, 0, boardValue, boardText, boardRow.keyword);
+            setPart(*item, itemRow.type, itemValue, itemText, itemRow.keyword);
+            if (!itemRow.numberRequired && itemNo != kNoNumber)
+                item->written += std::to_string(itemNo);
             const std::string_view keyword = itemRow.keyword;
             if (remaining != nullptr && !keyword.empty() && keyword.back() == '*')
-                *remaining = joinFrom(parts, 2);
+                remaining->assign(behindSlash(itemPart));
             return result;
         }
     }

@@ -1,8 +1,9 @@
 // The shipped default configuration as a client meets it, board by board through the exported
-// interface: each simulated board answers the identity its catalogue entry gives it, opens,
-// updates at its default and at its top rate, describes a scan that fits the scan size it
-// announces, delivers every analog input's default wave value for value, loops CAN and CAN-FD
-// frames back, identifies the sensor of its TEDS channel, and closes. The driver starts once.
+// interface: each simulated board answers the identity its catalogue entry gives it, answers
+// its first open with its initialisation's result (0), updates at its default, bottom and top
+// rates, describes a scan that fits the scan size it announces, delivers every analog input's
+// default wave value for value, loops CAN and CAN-FD frames back, identifies the sensor of its
+// TEDS channel, and closes. The driver starts once.
 
 #include "driver_environment.h"
 #include "simulated_acq_clock.h"
@@ -76,6 +77,11 @@ public:
         sleeps_ = std::make_unique<qn_testing::FakeSleepContext>();
         int boards = 0;
         started_ = KaLoDriverInit(&boards) == ERR_NONE && boards == -driver_test::DriverEnvironment::configuredBoards();
+        // A client's first open answers the board's initialisation.
+        for (int board = 0; started_ && board < driver_test::DriverEnvironment::configuredBoards(); ++board) {
+            firstOpens_.push_back(KaLoSetParam_i32(board, kCmdOpenBoard, 0));
+            KaLoSetParam_i32(board, kCmdCloseBoard, 0);
+        }
     }
     static void TearDownTestSuite()
     {
@@ -89,7 +95,7 @@ protected:
     {
         ASSERT_TRUE(started_) << "the driver starts with every board of the configuration";
         board_ = GetParam();
-        ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE) << "its initialisation";
+        ASSERT_EQ(KaLoSetParam_i32(board_, kCmdOpenBoard, 0), ERR_NONE);
     }
     void TearDown() override { EXPECT_EQ(KaLoSetParam_i32(board_, kCmdCloseBoard, 0), ERR_NONE); }
 
@@ -113,11 +119,15 @@ private:
     static std::unique_ptr<driver_test::DriverEnvironment> environment_;
     static std::unique_ptr<qn_testing::FakeSleepContext> sleeps_;
     static bool started_;
+
+protected:
+    static std::vector<int> firstOpens_;
 };
 
 std::unique_ptr<driver_test::DriverEnvironment> DefaultNode::environment_;
 std::unique_ptr<qn_testing::FakeSleepContext> DefaultNode::sleeps_;
 bool DefaultNode::started_ = false;
+std::vector<int> DefaultNode::firstOpens_;
 
 // The configuration's entry of the board with this serial number; a null node for none.
 pugi::xml_node configuredBoard(uint32_t serial)
@@ -159,27 +169,28 @@ TEST_P(DefaultNode, AnswersTheIdentityOfItsCatalogueEntry)
     }
 }
 
-// Every chip a family's initialisation addresses answers: its sequences, run again, answer 0.
-TEST_P(DefaultNode, ItsInitialisationFindsEveryChip)
+// Every chip a family's initialisation addresses answers.
+TEST_P(DefaultNode, ItsFirstOpenAnswersItsInitialisation)
 {
-    for (const InitFunctionEntry& init : QorinBoardMgr::instance()->getBoard(board_)->getInitList()) {
-        ASSERT_TRUE(init.function) << init.name;
-        EXPECT_EQ(init.function(board_), ERR_NONE) << init.name;
-    }
+    ASSERT_LT(static_cast<size_t>(board_), firstOpens_.size());
+    EXPECT_EQ(firstOpens_[static_cast<size_t>(board_)], ERR_NONE);
 }
 
-TEST_P(DefaultNode, UpdatesAtItsDefaultAndAtItsTopRate)
+// Every rate the family's limits allow is one its clock reaches: the bottom and the top rate
+// update as the default does, and the default again after them; a rate below the bottom is
+// refused where it is set.
+TEST_P(DefaultNode, UpdatesAtItsDefaultBottomAndTopRate)
 {
     if (!sampleRate())
         GTEST_SKIP() << "no acquisition";
     const std::string acquisition = target(board_, "AcqProp");
     const std::string rate = get(acquisition, "SampleRate");
-    EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE) << "at " << rate;
-    const std::string top = sampleRate().attribute("ProgMax").value();
-    ASSERT_EQ(setText(acquisition, "SampleRate", top), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE) << "at " << top;
-    ASSERT_EQ(setText(acquisition, "SampleRate", rate), ERR_NONE);
-    EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE) << "at " << rate << " again";
+    const unsigned bottom = sampleRate().attribute("ProgMin").as_uint();
+    EXPECT_NE(setText(acquisition, "SampleRate", std::to_string(bottom - 1)), ERR_NONE) << "below the bottom rate";
+    for (const std::string& at : {rate, std::to_string(bottom), std::string(sampleRate().attribute("ProgMax").value()), rate}) {
+        ASSERT_EQ(setText(acquisition, "SampleRate", at), ERR_NONE) << at;
+        EXPECT_EQ(KaLoSetParam_i32(board_, kCmdUpdateParamAll, 0), ERR_NONE) << "at " << at;
+    }
 }
 
 // The bits of a sample at a bit offset of a scan, little-endian.

@@ -23,6 +23,8 @@
 #include "qorin_api/top_level_api/board_files/enclosure_property_xml.h"
 #include "qorin_api/top_level_api/board_files/listing_documents.h"
 #include "qorin_api/top_level_api/board_files/listing_lookups.h"
+#include "qorin_api/top_level_api/pll/pll_access.h"
+#include "qorin_api/top_level_api/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
@@ -826,6 +828,34 @@ TEST_F(ListingCatalogue, EveryFamilysCalibrationCoversItsRateLimits)
             ASSERT_FALSE(rates.empty());
             EXPECT_LE(rates.front(), lowest) << found.node().parent().name();
             EXPECT_GE(rates.back(), highest) << found.node().parent().name();
+        }
+    });
+}
+
+// Every rate a family's limits allow is one its clock PLL reaches, at the overclock of the
+// converter band the rate falls in (the first band whose upper rate is not below it) and with
+// no oversampling to lift it: the bottom and the top rate find a divider setting.
+TEST_F(ListingCatalogue, EveryFamilysClockPllReachesItsRateLimits)
+{
+    forEveryFamily([](const pugi::xml_node& root, const QorinBoard&) {
+        if (xpugi::getNodeText(root.first_element_by_path("BoardSetup/BaseBoard/Devices/PLL")) != "PLL_CY22150")
+            return;
+        const pugi::xml_node acquisition = root.first_element_by_path("AcquisitionProperties/AcqProp");
+        const pugi::xml_node limits = acquisition.child("SampleRate");
+        for (const char* limit : {"ProgMin", "ProgMax"}) {
+            const float rate = limits.attribute(limit).as_float();
+            uint32_t overClock = 0;
+            for (const pugi::xml_node band : acquisition.child("ADCFeatures").children()) {
+                if (std::stod(xpugi::getNodeText(band)) >= rate) {
+                    overClock = band.attribute("AcqOverClock").as_uint();
+                    break;
+                }
+            }
+            ASSERT_NE(overClock, 0U) << limit << " " << rate << " lies in a converter band";
+            pll::PllValues values;
+            uint32_t divider = 1;
+            EXPECT_EQ(pll::calcPLL(nullptr, overClock, &values, &divider, rate), ERR_NONE);
+            EXPECT_NE(values.P, 0U) << limit << " " << rate << " Hz has a PLL setting";
         }
     });
 }

@@ -123,4 +123,35 @@ TEST(CanFdBitTiming, SweepsThatCannotRunAreEmpty)
     EXPECT_TRUE(bitTimingCandidates(kCoreLimits, 0.0, 0, 500000, 50.0F, 97.0F, 0.1F).empty()) << "no clock";
 }
 
+// The memo answers every request as the search does, whatever it kept before: other limits,
+// clocks, phases, rates and sweeps are other lists, and a list pushed out comes back the same.
+TEST(CanFdBitTiming, MemoAnswersEachRequestAsTheSearch)
+{
+    PhaseLimits narrow = kCoreLimits;
+    narrow[0].phase1Max = 15;
+    struct Request {
+        const PhaseLimits* limits;
+        double clock;
+        int phase;
+        uint32_t rate;
+        float from;
+    };
+    const std::vector<Request> requests {
+        {&kCoreLimits, k80MHz, 0, 500000, 50.0F}, {&narrow, k80MHz, 0, 500000, 50.0F},
+        {&kCoreLimits, 40e6, 0, 500000, 50.0F},   {&kCoreLimits, k80MHz, 1, 500000, 50.0F},
+        {&kCoreLimits, k80MHz, 0, 250000, 50.0F}, {&kCoreLimits, k80MHz, 0, 500000, 75.0F},
+    };
+    BitTimingCandidateMemo memo;
+    for (int round = 0; round < 3; ++round) {
+        for (uint32_t extra = 0; extra < 10 * static_cast<uint32_t>(round); ++extra)
+            (void)memo.candidates(kCoreLimits, k80MHz, 0, 100000 + 10000 * extra, 50.0F, 97.0F, 0.1F);
+        for (const Request& r : requests) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", " << r.clock << " Hz, phase " << r.phase
+                                              << ", " << r.rate << " bit/s from " << r.from);
+            EXPECT_EQ(memo.candidates(*r.limits, r.clock, r.phase, r.rate, r.from, 97.0F, 0.1F),
+                      bitTimingCandidates(*r.limits, r.clock, r.phase, r.rate, r.from, 97.0F, 0.1F));
+        }
+    }
+}
+
 } // namespace
