@@ -16,11 +16,12 @@ using Level = log::UniLogSeverityLevel;
 constexpr size_t kBufferCapacity = 131072;
 constexpr uint32_t kFlushPollMs = 100;
 
-// Every use of a state object is logged with the accessor's name.
+// Every use of a state object is logged with the accessor's name, as a trace: a queue that
+// streams uses its states many times a second, and a healthy stream is not an error.
 template <class State>
 State* announced(const char* accessor, const std::unique_ptr<State>& state)
 {
-    unilogger_DATA_QUEUE().write(Level::ERROR, accessor);
+    unilogger_DATA_QUEUE().write(Level::TRACE, accessor);
     return state.get();
 }
 

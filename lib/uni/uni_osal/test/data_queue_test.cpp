@@ -178,7 +178,7 @@ TEST(DataQueue, StartLogsTheMoveToTheWaitingState)
     ASSERT_NE(change, records.begin());
     EXPECT_EQ(change->level, Level::DEBUG);
     EXPECT_EQ((change - 1)->message, "waitingState");
-    EXPECT_EQ((change - 1)->level, Level::ERROR);
+    EXPECT_EQ((change - 1)->level, Level::TRACE);
     EXPECT_EQ(log.count("UNI_THREAD", "Starting thread 'Data_Queue'..."), 1u);
 
     queue.stopQueue();
