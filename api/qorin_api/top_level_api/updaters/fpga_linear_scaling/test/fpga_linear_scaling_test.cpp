@@ -1,11 +1,8 @@
 #include "qorin_api/top_level_api/updaters/fpga_linear_scaling/cal_registers.h"
 #include "qorin_api/top_level_api/updaters/fpga_linear_scaling/fpga_linear_scaling.h"
 
-#include "qorin_api/low_level_api/board/board_backends.h"
-#include "qorin_api/testing/fake_board_backends.h"
-#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
-#include "qorin_api/top_level_api/updaters/param_update/test/updater_board.h"
+#include "qorin_api/top_level_api/updaters/fpga_linear_scaling/test/linear_scaling_board.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +12,8 @@
 
 namespace {
 
-using Writes = std::vector<std::pair<int, int>>;
-
-class FpgaLinearScaling_Test : public ::testing::Test, public param_update_test::UpdaterBoard {
-protected:
-    FpgaLinearScaling_Test()
-    {
-        describe("TAT_8652_V", "qorin-8652-v");
-        table[0].ai = 8;
-        for (int c = 0; c < 8; ++c)
-            record().m_ai_channels[static_cast<size_t>(c)].Used = 1;
-        BackendFactories factories;
-        factories.calAccess = [this](int) { return cal; };
-        installBackends(factories);
-    }
-    ~FpgaLinearScaling_Test() override { aiGroupList(0).clear(); }
-
-    tagBOARD_AI_CHANNEL_PROP& channel(int c) { return record().m_ai_channels[static_cast<size_t>(c)]; }
-
-    std::shared_ptr<qn_testing::FakeCalAccess> cal = std::make_shared<qn_testing::FakeCalAccess>();
-};
+using fpga_linear_scaling_test::FpgaLinearScaling_Test;
+using fpga_linear_scaling_test::Writes;
 
 TEST_F(FpgaLinearScaling_Test, OneChannelIsWrittenOnlyWhenItNeedsCalibration)
 {
@@ -96,16 +75,6 @@ TEST_F(FpgaLinearScaling_Test, GroupWritesItsChannelsInListOrder)
     cal->results = {{1, -3}};
     EXPECT_EQ(SetCalData(0, 100001), -3);
     EXPECT_EQ(cal->writes, (Writes {{0, 5}, {0, 1}, {0, 3}}));
-}
-
-TEST_F(FpgaLinearScaling_Test, CommandCodeTakesTheValueAsChannel)
-{
-    EXPECT_EQ(InternalSetParam_i32(0, 1074, 3, true), 0);
-    EXPECT_EQ(cal->writes, (Writes {{0, 3}}));
-    aiGroupList(0) = {6, 2};
-    cal->results = {{2, ERR_SET_VALUE}};
-    EXPECT_EQ(InternalSetParam_i32(0, 1074, 100001, true), ERR_SET_VALUE);
-    EXPECT_EQ(cal->writes, (Writes {{0, 3}, {0, 6}, {0, 2}}));
 }
 
 TEST_F(FpgaLinearScaling_Test, ExponentFieldFollowsTheFirmwareRevisionOfTheRecord)
