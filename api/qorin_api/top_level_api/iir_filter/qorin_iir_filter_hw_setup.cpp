@@ -31,7 +31,6 @@ constexpr float kAutoValue = static_cast<float>(0x7FFFF400);
 constexpr double kCutoffLimitRatio = 0.30000001192092896;
 constexpr double kAutoCutoffRatio = 0.3;
 constexpr double kMaxRateToCutoff = 500.0;
-constexpr uint32_t kPassThroughGain = 0x40000000;
 
 bool isPassThrough(const IIRStageFactors& f)
 {
