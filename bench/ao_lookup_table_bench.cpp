@@ -5,8 +5,8 @@
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/ai_props/ai_ao_sources.h"
-#include "qorin_api/top_level_api/ai_props/ai_lookup_table_text.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_ao_sources.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_lookup_table_text.h"
 
 #include <charconv>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "qorin_api/testing/acq_board_fixture.h"
-#include "qorin_api/top_level_api/background/background_avg.h"
+#include "qorin_api/top_level_api/services/background/background_avg.h"
 
 #include <cstdint>
 #include <memory>

@@ -14,7 +14,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/fake_board_access.h"
-#include "qorin_api/top_level_api/scandescriptor/scan_descriptor_data.h"
+#include "qorin_api/model/scandescriptor/scan_descriptor_data.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/testing/bus_board_fixture.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/bus_props/bus_prop_tables.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/channels/bus_props/bus_prop_tables.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/top_level_api/cal/test/cal_board.h"
-#include "qorin_api/top_level_api/fpga_linear_scaling/cal_registers.h"
+#include "qorin_api/top_level_api/updaters/fpga_linear_scaling/cal_registers.h"
 
 #include <benchmark/benchmark.h>
 

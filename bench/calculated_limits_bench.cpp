@@ -7,8 +7,8 @@
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/api_props/calculated_limits.h"
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
+#include "qorin_api/top_level_api/parameters/api_props/calculated_limits.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 
 #include <array>
 #include <string>

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 
 inline void readChannelSection(benchmark::State& state, const std::string& text)

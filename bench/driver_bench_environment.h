@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/simulated_board_definitions.h"

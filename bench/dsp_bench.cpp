@@ -1,9 +1,9 @@
 // The signal-processing kernels against plain baselines in the same run: the AVX2/FMA dot
 // product against the SSE2 one on a 255-tap filter, and a 255-tap Kaiser low-pass design
 // against the 255 sine calls that any such design needs at least.
-#include "qorin_api/top_level_api/dsp/fir_design.h"
-#include "qorin_api/top_level_api/dsp/host_system_info.h"
-#include "qorin_api/top_level_api/dsp/vector_kernels.h"
+#include "qorin_api/top_level_api/updaters/dsp/fir_design.h"
+#include "qorin_api/top_level_api/updaters/dsp/host_system_info.h"
+#include "qorin_api/top_level_api/updaters/dsp/vector_kernels.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/sim/qorin_system_sim.h"

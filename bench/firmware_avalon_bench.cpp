@@ -15,7 +15,7 @@
 #include "qorin_api/low_level_api/unix/pci_requests.h"
 #include "qorin_api/testing/fake_fpga_flash.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/top_level_api/firmware/fpga_firmware_updaters.h"
+#include "qorin_api/top_level_api/services/firmware/fpga_firmware_updaters.h"
 
 namespace {
 

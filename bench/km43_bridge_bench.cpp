@@ -7,7 +7,7 @@
 
 #include "qorin_api/testing/connection_box_board.h"
 #include "qorin_api/top_level_api/boards/KM43/sc18im700_connection.h"
-#include "qorin_api/top_level_api/bus_api/scoped_uart_access.h"
+#include "qorin_api/top_level_api/chips/bus_api/scoped_uart_access.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 #include <memory>

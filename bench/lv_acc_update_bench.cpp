@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "one_board_bench.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
 #include "update_replay.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "one_board_bench.h"
-#include "qorin_api/api/config/qorin_config.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "qorin_api/model/config/qorin_config.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
 #include "qorin_api/units/configurable_sleep.h"
 #include "update_replay.h"
 

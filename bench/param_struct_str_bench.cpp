@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
+#include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 
 #include <string>
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "qorin_api/testing/fake_board_access.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "uni/api_support/thread_pool.h"
 

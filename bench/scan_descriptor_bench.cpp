@@ -3,7 +3,7 @@
 // sample-rate dividers make a block of 100 sub-scans. The baseline walks the same block and
 // writes the same sample offsets into a preallocated vector, the floor of any layout builder.
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/top_level_api/scandescriptor/scan_description_xml.h"
+#include "qorin_api/model/scandescriptor/scan_description_xml.h"
 #include "qorin_api/top_level_api/boards/PELTRA/scandescriptor_tirvo.h"
 
 #include <benchmark/benchmark.h>

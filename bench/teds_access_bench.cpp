@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
@@ -16,7 +16,7 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_qorin_legacy.h"
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 #include "qorin_api/units/configurable_sleep.h"
 #include "simulated_board.h"
 

@@ -14,7 +14,7 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
 #include "write_recording_backend.h"
 
 namespace {

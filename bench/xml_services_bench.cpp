@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 

@@ -2,8 +2,8 @@
 # Boost, fmt and pugixml headers that most batches of the libraries parse are parsed once for
 # the whole tree. Every library reuses one header, built without the definitions and options
 # of any of them. A header precompiled under other options is not valid for a target, so
-# programs (position-independent executables), targets with compile options of their own
-# (floating-point contraction) and targets with C sources keep parsing their headers. The
+# programs (position-independent executables), targets and sources with compile options of
+# their own (floating-point contraction) and targets with C sources keep parsing their headers. The
 # release tree goes without, so that it still shows a source that does not include what it
 # uses.
 set(QN_LIBRARY_PCH_HEADERS

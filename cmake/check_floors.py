@@ -10,7 +10,11 @@ temporary entries let named includes through; one that no longer occurs, and a l
 that is not in the tree, fail the check as well, so that the list stays exact. Every failure
 names the file, the line, the header and both floors.
 
+The README's layout table of the floors is drawn from the same list: the check fails when the
+table between its two markers in SOURCE_ROOT/README.md is not the one `--table` prints.
+
     check_floors.py SOURCE_ROOT [FLOOR_LIST]
+    check_floors.py --table SOURCE_ROOT [FLOOR_LIST]
 """
 
 import os
@@ -26,6 +30,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"(?P<path>[^"]+)"')
 FLOOR = re.compile(r"^floor\s+(?P<name>[\w-]+)(?:\s+(?P<kind>sealed|tests))?\s*:\s*(?P<what>.+)$")
 RULE = re.compile(r"^(?P<source>[^\s:]+)\s+->\s+(?P<target>[^\s:]+)(?:\s*:\s*(?P<reason>.+))?$")
 MOVE = re.compile(r"^until\s*:\s*(?P<move>.+)$")
+README = "README.md"
+TABLE_START = "<!-- floors: written by cmake/check_floors.py --table from cmake/floors.txt -->"
+TABLE_END = "<!-- end of floors -->"
 
 
 class ListError(Exception):
@@ -48,6 +55,7 @@ class Rule:
 @dataclass
 class FloorList:
     floors: list = field(default_factory=list)       # names, bottom up
+    what: dict = field(default_factory=dict)         # floor name -> what stands on it
     sealed: set = field(default_factory=set)
     for_tests: set = field(default_factory=set)      # floors only tests include
     folders: dict = field(default_factory=dict)      # folder -> floor name
@@ -80,6 +88,7 @@ def read_floor_list(lines):
                 if name in result.floors:
                     raise ListError(f"line {number}: floor {name} is listed twice")
                 result.floors.append(name)
+                result.what[name] = floor["what"]
                 if floor["kind"] == "sealed":
                     result.sealed.add(name)
                 elif floor["kind"] == "tests":
@@ -231,9 +240,56 @@ def check(root, floors):
     return failures, len(files), checked
 
 
+def source_folders(root, folder):
+    """The folders directly below a folder of the library that hold sources, theirs or below."""
+    base = os.path.join(root, LIBRARY, folder)
+    found = []
+    for name in sorted(os.listdir(base)):
+        path = os.path.join(base, name)
+        if name == "test" or not os.path.isdir(path):
+            continue
+        if any(file.endswith(SOURCE_SUFFIXES) for _, _, files in os.walk(path) for file in files):
+            found.append(name)
+    return found
+
+
+def layout_table(root, floors):
+    """The README's table: one row per floor, bottom up, with every folder that holds sources,
+    each listed folder with the folders below it that no other line of the list names."""
+    rows = ["| floor | folders below `api/qorin_api/` | what stands on it |", "|---|---|---|"]
+    for name in floors.floors:
+        named = []
+        for folder in (folder for folder, floor in floors.folders.items() if floor == name):
+            below = [sub for sub in source_folders(root, folder) if f"{folder}/{sub}" not in floors.folders]
+            named.append(f"`{folder}/{{{', '.join(below)}}}/`" if below else f"`{folder}/`")
+        kind = " (sealed)" if name in floors.sealed else " (tests only)" if name in floors.for_tests else ""
+        rows.append(f"| {name}{kind} | {', '.join(named)} | {floors.what[name]} |")
+    return "\n".join(rows)
+
+
+def check_readme(root, floors):
+    """The failures of the README's layout table: none when it is the list's."""
+    path = os.path.join(root, README)
+    if not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8") as text:
+        readme = text.read()
+    if TABLE_START not in readme or TABLE_END not in readme:
+        return [f"{README}: the layout table of the floors is missing between its markers {TABLE_START} and "
+                f"{TABLE_END}"]
+    table = readme.split(TABLE_START, 1)[1].split(TABLE_END, 1)[0].strip()
+    if table != layout_table(root, floors):
+        return [f"{README}: the layout table of the floors is not the floor list's: put the output of "
+                "cmake/check_floors.py --table in its place"]
+    return []
+
+
 def main(argv):
+    table = len(argv) > 1 and argv[1] == "--table"
+    if table:
+        argv = argv[:1] + argv[2:]
     if len(argv) not in (2, 3):
-        print("usage: " + __doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
+        print("usage: " + "\n       ".join(__doc__.strip().splitlines()[-2:]).strip(), file=sys.stderr)
         return 2
     root = argv[1]
     listing = argv[2] if len(argv) == 3 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "floors.txt")
@@ -249,13 +305,17 @@ def main(argv):
     if not os.path.isdir(os.path.join(root, LIBRARY)):
         print(f"floor check: {root} holds no {LIBRARY}/", file=sys.stderr)
         return 2
+    if table:
+        print(layout_table(root, floors))
+        return 0
     failures, files, checked = check(root, floors)
+    failures += check_readme(root, floors)
     for failure in failures:
         print("floor check: " + failure, file=sys.stderr)
     if failures:
         return 1
-    print(f"floor check: {files} files, {checked} includes on {len(floors.floors)} floors; "
-          f"{len(floors.temporary)} upward includes wait for their move")
+    waiting = f"; {len(floors.temporary)} upward includes wait for their move" if floors.temporary else ""
+    print(f"floor check: {files} files, {checked} includes on {len(floors.floors)} floors{waiting}")
     return 0
 
 

@@ -11,12 +11,12 @@
 #include "fuzz_target.h"
 #include "scoped_boards.h"
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/log/data_directories.h"
-#include "qorin_api/top_level_api/board_config/test/config_store.h"
-#include "qorin_api/top_level_api/board_info/config_targets.h"
+#include "qorin_api/top_level_api/services/board_config/test/config_store.h"
+#include "qorin_api/top_level_api/services/board_info/config_targets.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <algorithm>

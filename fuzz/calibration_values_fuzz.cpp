@@ -13,7 +13,7 @@
 #include "qorin_api/top_level_api/cal/cal_formulas.h"
 #include "qorin_api/top_level_api/cal/cal_points.h"
 #include "qorin_api/top_level_api/cal/test/cal_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <cmath>

@@ -8,10 +8,10 @@
 #include "fuzz_target.h"
 
 #include "qorin_api/testing/fake_ai_self_test.h"
-#include "qorin_api/top_level_api/ai_props/ai_check_requests.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_check_requests.h"
 #include "qorin_api/top_level_api/hwtest/balance_checks.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <strings.h>
 

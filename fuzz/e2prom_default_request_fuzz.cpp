@@ -10,9 +10,9 @@
 
 #include "shipped_listing.h"
 
-#include "qorin_api/top_level_api/board_files/listing_documents.h"
-#include "qorin_api/top_level_api/board_info/config_targets.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/board_files/listing_documents.h"
+#include "qorin_api/top_level_api/services/board_info/config_targets.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
 

@@ -10,8 +10,8 @@
 
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
-#include "qorin_api/top_level_api/enclosure_props/enclosure_props.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/enclosure_props/enclosure_props.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <filesystem>

@@ -10,8 +10,8 @@
 #include "fuzz_target.h"
 
 #include "qorin_api/top_level_api/i2c/test/chip_bus_fixture.h"
-#include "qorin_api/top_level_api/i2c_commands/i2c_text_commands.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/i2c_commands/i2c_text_commands.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <fmt/format.h>
 

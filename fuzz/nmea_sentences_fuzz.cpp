@@ -5,7 +5,7 @@
 
 #include "fuzz_target.h"
 
-#include "qorin_api/top_level_api/gps/nmea_utils.h"
+#include "qorin_api/top_level_api/updaters/gps/nmea_utils.h"
 
 #include <fmt/format.h>
 

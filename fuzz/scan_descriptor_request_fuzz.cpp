@@ -14,9 +14,9 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_board_access.h"
-#include "qorin_api/top_level_api/board_info/board_info_tables.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/board_info/board_info_tables.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <strings.h>

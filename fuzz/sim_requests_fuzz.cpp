@@ -16,8 +16,8 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_sleep.h"
 #include "qorin_api/testing/fake_board_access.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/sim_props/qorin_system_sim_props.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/channels/sim_props/qorin_system_sim_props.h"
 
 #include <map>
 #include <memory>

@@ -16,11 +16,11 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/teds_templates.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/teds_hw/teds_data.h"
-#include "qorin_api/top_level_api/teds_props/teds_ex_text_handlers.h"
-#include "qorin_api/top_level_api/teds_props/teds_text_handlers.h"
-#include "qorin_api/top_level_api/teds_props/test/teds_ex_fixture.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_data.h"
+#include "qorin_api/top_level_api/channels/teds_props/teds_ex_text_handlers.h"
+#include "qorin_api/top_level_api/channels/teds_props/teds_text_handlers.h"
+#include "qorin_api/top_level_api/channels/teds_props/test/teds_ex_fixture.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include "fuzz_target.h"
 
 #include "qorin_api/top_level_api/teds/teds_codec.h"
-#include "qorin_api/top_level_api/teds_hw/teds_xml_converter.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_xml_converter.h"
 
 #include <boost/algorithm/hex.hpp>
 #include <boost/lexical_cast.hpp>

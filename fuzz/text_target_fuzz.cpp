@@ -8,7 +8,7 @@
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include <cctype>
 #include <string>

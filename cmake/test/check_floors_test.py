@@ -170,6 +170,38 @@ class FloorCheck(unittest.TestCase):
             self.assertEqual(check_floors.main(["check_floors.py"]), 2)
             self.assertEqual(check_floors.main(["check_floors.py", "/nonexistent", "/nonexistent/floors.txt"]), 2)
 
+    def test_the_readme_table_is_the_floor_lists(self):
+        with tempfile.TemporaryDirectory() as folder:
+            listing = plant(folder, {**CLEAN, "sim/acq/ring.h": [], "sim/test/sim_test.cpp": []}, FLOORS)
+            with open(listing, encoding="utf-8") as text:
+                table = check_floors.layout_table(folder, check_floors.read_floor_list(text))
+            self.assertIn("| ground | `result_codes/` | shared types |", table)
+            self.assertIn("| sim (sealed) | `sim/{acq}/` | the simulator |", table, "test/ is no folder of the map")
+            self.assertIn("| props | `top_level_api/props/`, `top_level_api/updaters/` |", table)
+            self.assertIn("| support (tests only) | `testing/` |", table)
+            self.assertLess(table.index("| ground"), table.index("| families"), "bottom up")
+            readme = pathlib.Path(folder, check_floors.README)
+            cases = [
+                ("the list's table", f"intro\n{check_floors.TABLE_START}\n{table}\n{check_floors.TABLE_END}\n", 0,
+                 "floor check: 13 files"),
+                ("a drifted table",
+                 f"{check_floors.TABLE_START}\n{table.replace('`sim/{acq}/`', '`sim/`')}\n{check_floors.TABLE_END}\n",
+                 1, "the layout table of the floors is not the floor list's"),
+                ("no table", "intro\n", 1, "the layout table of the floors is missing"),
+            ]
+            for what, text, expected, printed_text in cases:
+                with self.subTest(what):
+                    readme.write_text(text, encoding="utf-8")
+                    printed = io.StringIO()
+                    with redirect_stdout(printed), redirect_stderr(printed):
+                        code = check_floors.main(["check_floors.py", folder, listing])
+                    self.assertEqual(code, expected, printed.getvalue())
+                    self.assertIn(printed_text, printed.getvalue())
+            printed = io.StringIO()
+            with redirect_stdout(printed):
+                self.assertEqual(check_floors.main(["check_floors.py", "--table", folder, listing]), 0)
+            self.assertEqual(printed.getvalue(), table + "\n")
+
     def test_the_script_runs_by_itself(self):
         with tempfile.TemporaryDirectory() as folder:
             listing = plant(folder, {**CLEAN, "sim/sim.h": ["top_level_api/props/prop.h"]}, FLOORS)

@@ -1,8 +1,8 @@
 #include "qorin_api/api/hxcor_api.h"
 
-#include "qorin_api/api/export_mutex/driver_gate.h"
-#include "qorin_api/top_level_api/board_files/eeprom_write_back.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/export_mutex/driver_gate.h"
+#include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 // Exported under their C++ names for clients linking against the library. They take no API
 // mutex. The write-back holds the driver gate, since it reaches the board's documents; an

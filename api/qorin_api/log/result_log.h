@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qorin_api/log/logging_to_uni.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 // A non-zero result by its name, an error at the error level and a warning at the warning
 // level, decorated with the entry text of the caller's trace scope.

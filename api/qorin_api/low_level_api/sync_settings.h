@@ -7,7 +7,7 @@
 
 // The synchronisation settings a board keeps in its device record: where it takes its time
 // from (sync in) and what its three sync-out connectors emit. The sync connector properties
-// (top_level_api/sync/) write them; the sync-out backends, the timing updaters and the timing
+// (top_level_api/parameters/sync/) write them; the sync-out backends, the timing updaters and the timing
 // simulation read them. Code fields hold the value's index within its category of the sync
 // name tables, or PARAM_NOT_USED (0x7FFFFC00) whole; float fields use 2147482624.0 (the same
 // code as a float) for not used; optional fields are empty when not used. A new record is all

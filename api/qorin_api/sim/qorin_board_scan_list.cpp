@@ -1,7 +1,7 @@
 // The scan lists of a simulated board, built from the board's scan descriptions.
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/sim/qorin_board_sim.h"
-#include "qorin_api/top_level_api/scandescriptor/make_scan_entry.h"
+#include "qorin_api/model/scandescriptor/make_scan_entry.h"
 
 #include <algorithm>
 #include <map>

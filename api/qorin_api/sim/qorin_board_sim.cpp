@@ -4,7 +4,7 @@
 #include "qorin_api/sim/can/can_sim_factory.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_status.h"
-#include "qorin_api/top_level_api/quirks/feature_bit_handler.h"
+#include "qorin_api/model/quirks/feature_bit_handler.h"
 
 #include <pthread.h>
 

@@ -15,7 +15,7 @@
 #include "qorin_api/sim/sub_config/qorin_sub_config_reg_sim.h"
 #include "qorin_api/sim/timing/qorin_timing_sim.h"
 #include "qorin_api/sim/uart/qorin_uart_sim.h"
-#include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
+#include "qorin_api/model/scandescriptor/scan_descriptor.h"
 
 #include <array>
 #include <atomic>

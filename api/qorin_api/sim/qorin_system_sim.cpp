@@ -6,7 +6,7 @@
 #include "qorin_api/sim/digital_in_out_sample_generator.h"
 #include "qorin_api/sim/qorin_ao_stream_sample_generator.h"
 #include "qorin_api/sim/sim_status.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <algorithm>
 #include <ctime>

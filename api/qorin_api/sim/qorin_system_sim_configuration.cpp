@@ -5,7 +5,7 @@
 #include "qorin_api/sim/if_qorin_sample_data_generator.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_register_tables.h"
-#include "qorin_api/top_level_api/scandescriptor/scan_descriptor_data.h"
+#include "qorin_api/model/scandescriptor/scan_descriptor_data.h"
 
 #include <pugixml.hpp>
 #include <strings.h>

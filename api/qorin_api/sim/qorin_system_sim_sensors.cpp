@@ -6,7 +6,7 @@
 #include "qorin_api/sim/sim_status.h"
 #include "qorin_api/sim/teds_sim/one_wire_memories.h"
 #include "qorin_api/sim/teds_sim/snx_teds.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/teds/teds_text_packing.h"
 
 #include <pugixml.hpp>

@@ -5,7 +5,7 @@
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/units/scalar_text.h"
 
 #include <algorithm>

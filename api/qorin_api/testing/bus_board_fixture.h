@@ -6,7 +6,7 @@
 #include "qorin_api/testing/fake_can_backend.h"
 #include "qorin_api/testing/fake_uart_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
@@ -13,8 +13,8 @@
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/testing/teds_templates.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
-#include "qorin_api/top_level_api/uart/uart_backends.h"
-#include "qorin_api/top_level_api/uart/uart_register_tables.h"
+#include "qorin_api/top_level_api/updaters/uart/uart_backends.h"
+#include "qorin_api/top_level_api/updaters/uart/uart_register_tables.h"
 
 #include <pugixml.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/acq/acq_rate_services.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_rate_services.h"
 
 #include <functional>
 #include <string>

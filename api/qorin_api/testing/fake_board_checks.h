@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/firmware/board_checks.h"
+#include "qorin_api/top_level_api/services/firmware/board_checks.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/cmd_functions/cmd_hooks.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_hooks.h"
 
 #include <cstdint>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/top_level_api/e2prom/if_e2prom_mgr.h"
+#include "qorin_api/model/eeprom/if_e2prom_mgr.h"
 
 #include <functional>
 #include <map>

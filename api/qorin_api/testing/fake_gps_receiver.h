@@ -3,7 +3,7 @@
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/testing/fake_uart_backend.h"
 #include "qorin_api/testing/fake_update_services.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <cstdint>
 #include <string>

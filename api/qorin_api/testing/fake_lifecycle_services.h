@@ -1,7 +1,7 @@
 #pragma once
 
-#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
-#include "qorin_api/top_level_api/cmd_functions/lifecycle_services.h"
+#include "qorin_api/top_level_api/services/cmd_functions/board_reset_seam.h"
+#include "qorin_api/top_level_api/services/cmd_functions/lifecycle_services.h"
 #include "uni/gcc12_false_positive.h"
 
 #include <cstdint>

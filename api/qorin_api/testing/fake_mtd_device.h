@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/firmware/mtd_device.h"
+#include "qorin_api/top_level_api/services/firmware/mtd_device.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -8,7 +8,7 @@
 
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/front_end_board.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai.h"
 
 #include <gtest/gtest.h>

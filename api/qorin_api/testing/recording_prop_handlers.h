@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 
 #include <map>
 #include <string>

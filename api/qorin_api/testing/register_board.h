@@ -5,7 +5,7 @@
 #include "qorin_api/testing/fake_sleep_context.h"
 #include "qorin_api/testing/register_file_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

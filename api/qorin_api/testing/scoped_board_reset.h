@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/cmd_functions/board_reset_seam.h"
+#include "qorin_api/top_level_api/services/cmd_functions/board_reset_seam.h"
 
 namespace qn_testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "qorin_api/top_level_api/bus_api/write_uart_prop.h"
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
+#include "qorin_api/top_level_api/chips/bus_api/write_uart_prop.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 
 #include <array>
 

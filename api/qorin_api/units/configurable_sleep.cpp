@@ -1,6 +1,6 @@
 #include "qorin_api/units/configurable_sleep.h"
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "uni/process_time.h"
 
 #include <atomic>

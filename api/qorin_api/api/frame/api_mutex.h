@@ -2,4 +2,4 @@
 
 // The export mutexes sit in a leaf target, so that the internal paths below the exports can
 // take them too.
-#include "qorin_api/api/export_mutex/api_mutex.h"
+#include "qorin_api/model/export_mutex/api_mutex.h"

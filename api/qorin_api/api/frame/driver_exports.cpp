@@ -1,11 +1,11 @@
 // Driver start-up and shutdown through the parameter core, which tests replace.
 
-#include "qorin_api/api/export_mutex/driver_gate.h"
+#include "qorin_api/model/export_mutex/driver_gate.h"
 #include "qorin_api/api/frame/api_mutex.h"
 #include "qorin_api/api/frame/param_core.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <mutex>
 

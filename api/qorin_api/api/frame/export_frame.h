@@ -3,7 +3,7 @@
 // The common frame of the exports: trace arguments in the exported forms, the start time and
 // the result line in the command log, and the lock the gate decides on.
 
-#include "qorin_api/api/export_mutex/driver_gate.h"
+#include "qorin_api/model/export_mutex/driver_gate.h"
 #include "qorin_api/api/frame/api_mutex.h"
 #include "qorin_api/log/api_trace.h"
 

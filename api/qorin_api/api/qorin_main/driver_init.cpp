@@ -1,15 +1,15 @@
 #include "qorin_api/api/qorin_main/driver_init.h"
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/api/qorin_main/version_manifest.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
 #include "uni/api_support/lock_file.h"
 
 #include <sys/stat.h>

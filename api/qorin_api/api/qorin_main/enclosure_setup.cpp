@@ -1,7 +1,7 @@
 // Enclosure list and the choice between hardware and simulation at start-up, the simulated
 // boards with their CAN and UART data, and the stored enclosure content.
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/data_directories.h"
@@ -13,9 +13,9 @@
 #include "qorin_api/low_level_api/tirvo/tirvo_device.h"
 #include "qorin_api/sim/can/qorin_parse_can.h"
 #include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/top_level_api/board_files/enclosure_property_xml.h"
-#include "qorin_api/top_level_api/gps/nmea_utils.h"
-#include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "qorin_api/top_level_api/services/board_files/enclosure_property_xml.h"
+#include "qorin_api/top_level_api/updaters/gps/nmea_utils.h"
+#include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "qorin_api/api/qorin_main/library_board_services.h"
 
-#include "qorin_api/top_level_api/board_type_info/board_type_info.h"
-#include "qorin_api/top_level_api/cmd_functions/acq_start_stop_commands.h"
+#include "qorin_api/top_level_api/parameters/board_type_info/board_type_info.h"
+#include "qorin_api/top_level_api/services/cmd_functions/acq_start_stop_commands.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 
 int LibraryBoardServices::CmdStopAcq(int board, int, int)

@@ -5,7 +5,7 @@
 // driver start-up calls them. Every step runs under the API mutex.
 
 #include "qorin_api/low_level_api/enclosure_mgr/enclosure_store.h"
-#include "qorin_api/top_level_api/board_files/listing_documents.h"
+#include "qorin_api/top_level_api/services/board_files/listing_documents.h"
 #include "uni/api_support/assertion.h"
 #include "uni/api_support/thread_pool.h"
 #include "uni/singleton.h"

@@ -1,10 +1,10 @@
 #include "qorin_api/api/qorin_main/version_manifest.h"
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/data_directories.h"
-#include "qorin_api/top_level_api/api_props/api_info_props.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/api_props/api_info_props.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "qorin_api/version_info/build_info.h"
 

@@ -1,7 +1,7 @@
 #include "qorin_api/log/data_directories.h"
 
 #include "qorin_api/testing/log_test_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/low_level_api/sync_settings.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <pugixml.hpp>
 
@@ -31,7 +31,7 @@ namespace teds {
 class IfTEDSData;
 class IfTEDSHWConnection;
 
-// Interface only: the TEDS hardware access of top_level_api/teds_hw/ implements it. A board's way
+// Interface only: the TEDS hardware access of top_level_api/channels/teds_hw/ implements it. A board's way
 // to the TEDS chips on its analog inputs' 1-Wire lines. Results are API result codes; options are
 // the read and write option bits.
 class IfTEDSHWAccess {
@@ -58,7 +58,7 @@ public:
 struct QorinUartChannelBlock;
 
 namespace gps {
-// Interface only: the receiver command sets of top_level_api/gps/ implement it. The texts a
+// Interface only: the receiver command sets of top_level_api/updaters/gps/ implement it. The texts a
 // board's GPS receiver understands; an empty text or list means there is nothing to send.
 class IfGPSHWAccess {
 public:
@@ -190,7 +190,7 @@ public:
 } // namespace param_update_a_ref
 
 namespace param_update_can {
-// The CAN termination of a board's ports: the board families implement it, top_level_api/update_can/
+// The CAN termination of a board's ports: the board families implement it, top_level_api/updaters/update_can/
 // (createCanUpdater) chooses the class by board type.
 class IfUpdateCan {
 public:
@@ -210,7 +210,7 @@ struct SourceCode {
 using SourceSelectMap = std::map<uint32_t, SourceCode>;
 using InversionMap = std::map<uint32_t, uint8_t>;
 
-// A board's counter input tables (top_level_api/update_cnt/ and the board families): stored
+// A board's counter input tables (top_level_api/updaters/update_cnt/ and the board families): stored
 // source and inversion codes to the counter's input selection codes. Each call answers a fresh
 // copy.
 class IfChannelUpdateCnt {
@@ -264,7 +264,7 @@ public:
 } // namespace mcu_access
 
 namespace sensors {
-// A board's temperatures as its property document describes them (top_level_api/sensors/).
+// A board's temperatures as its property document describes them (top_level_api/chips/sensors/).
 class IfTemperatureAccess {
 public:
     virtual ~IfTemperatureAccess() = default;
@@ -452,7 +452,7 @@ public:
 } // namespace acq_path
 
 namespace polling {
-// A board's status polling (top_level_api/polling/): the block of BAR 1 registers that hold the
+// A board's status polling (top_level_api/chips/polling/): the block of BAR 1 registers that hold the
 // current values of some channels, and the control bit that switches their polling on.
 class IfPollingBackend {
 public:

@@ -7,7 +7,7 @@
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/teds/tdl_property.h"
 #include "uni/api_support/conversion.h"
 

@@ -6,8 +6,8 @@
 
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/top_level_api/e2prom/if_e2prom_mgr.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/eeprom/if_e2prom_mgr.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "uni/api_support/conversion.h"
 
 #include <stdexcept>

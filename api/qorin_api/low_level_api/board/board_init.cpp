@@ -9,8 +9,8 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/buffers/acq_buffer_list.h"
 #include "qorin_api/low_level_api/buffers/dma_buffer.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 #include "uni/api_support/conversion.h"
 

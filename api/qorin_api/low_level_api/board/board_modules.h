@@ -6,7 +6,7 @@
 // installs it when the library loads, tests install what they need. A function entry that is
 // not installed throws std::bad_function_call when called.
 
-#include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
+#include "qorin_api/model/scandescriptor/if_scan_descriptor.h"
 
 #include <pugixml.hpp>
 
@@ -47,13 +47,13 @@ struct BoardModules {
     // The property document's reader (ProcessBoardProp, top_level_api/src/xml_read.h): fills
     // the tree from the document's root element; an API result code.
     std::function<int32_t(pugi::xml_node root, Prop::Board& tree)> processBoardProp;
-    // The scan layouts of a board type (top_level_api/scandescriptor/src/): the descriptors of
+    // The scan layouts of a board type (top_level_api/scandescriptor/): the descriptors of
     // stream 0 and 1, empty where the type has none.
     std::function<std::array<std::shared_ptr<IfScanDescriptor>, 2>(int boardType)> scanDescriptors;
-    // The feature-bit handler of a hardware type id (top_level_api/quirks/): the feature bits
+    // The feature-bit handler of a hardware type id (model/quirks/): the feature bits
     // the type keeps in a feature set, right-aligned.
     std::function<uint32_t(uint32_t boardType, uint32_t featureSet)> featureBits;
-    // The parameter core's text getter (InternalGetParamStruct_str, top_level_api/param_text/):
+    // The parameter core's text getter (InternalGetParamStruct_str, top_level_api/parameters/param_text/):
     // (target, property, out text) to an API result code.
     std::function<int32_t(const std::string& target, const std::string& item, std::string& text)> getParamText;
     // Null: no EEPROM module; the board's image operations throw std::runtime_error.

@@ -4,14 +4,14 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <boost/lexical_cast.hpp>

@@ -13,7 +13,7 @@
 #include <string>
 
 // The command functions (CmdOpenBoard, CmdCloseBoard, CmdResetBoard of
-// top_level_api/cmd_functions/) sit above the board; qorin_main installs them when the library
+// top_level_api/services/cmd_functions/) sit above the board; qorin_main installs them when the library
 // loads.
 class IfBoardCommands {
 public:
@@ -26,7 +26,7 @@ public:
     virtual int CmdResetBoard(int board, int, int) = 0;
 };
 
-// Board initialisation's function table (getInitFunc of top_level_api/board_init/) sits above the
+// Board initialisation's function table (getInitFunc of top_level_api/init/) sits above the
 // board; the library installs it when it loads.
 class IfBoardInitFunctions {
 public:
@@ -44,9 +44,9 @@ public:
     virtual std::shared_ptr<const pugi::xml_document> tedsListing() = 0;
 };
 
-// The board's document builders. BoardPropertyDocuments (top_level_api/board_files) builds
+// The board's document builders. BoardPropertyDocuments (top_level_api/services/board_files) builds
 // the merge result and the property document, and refreshes the configuration document
-// through the board configuration writer (top_level_api/board_config).
+// through the board configuration writer (top_level_api/services/board_config).
 class IfBoardDocuments {
 public:
     virtual ~IfBoardDocuments() = default;

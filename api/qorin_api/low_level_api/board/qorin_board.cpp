@@ -1,12 +1,12 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 
-#include "qorin_api/api/export_mutex/api_mutex.h"
+#include "qorin_api/model/export_mutex/api_mutex.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_functions.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "uni/api_support/conversion.h"
 
 #include <fmt/format.h>

@@ -11,7 +11,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_info.h"
 #include "qorin_api/low_level_api/buffers/acq_buffer.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
+#include "qorin_api/model/scandescriptor/if_scan_descriptor.h"
 
 #include <pugixml.hpp>
 

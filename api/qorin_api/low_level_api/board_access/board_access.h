@@ -6,7 +6,7 @@
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/buffers/acq_buffer.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
+#include "qorin_api/model/scandescriptor/if_scan_descriptor.h"
 
 #include <cstdint>
 #include <atomic>

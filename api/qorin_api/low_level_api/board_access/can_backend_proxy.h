@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_access/can_backend.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <memory>
 #include <string>

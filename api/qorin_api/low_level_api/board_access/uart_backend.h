@@ -17,7 +17,7 @@ struct UartRxItem {
 };
 static_assert(sizeof(UartRxItem) == 24);
 
-// A board's UART backend (top_level_api/uart/), held by the board. Operations answer device
+// A board's UART backend (top_level_api/updaters/uart/), held by the board. Operations answer device
 // statuses: 512 success, 513 failure, 798 transmit FIFO time-out. Received data lies in
 // getDmaBuffer as a ring of 8-byte records: word 0 the byte and the low 24 bits of its time,
 // word 1 the record's 32-bit time.

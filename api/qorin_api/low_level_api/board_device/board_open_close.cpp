@@ -7,7 +7,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_device/closed_handle.h"
 #include "qorin_api/low_level_api/device_functions.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 bool RtOpen(int nBoardNo)
 {

@@ -2,14 +2,14 @@
 // and no exception guard; each holds the driver gate for its call and the board's bus lock for
 // its byte.
 
-#include "qorin_api/api/export_mutex/driver_gate.h"
+#include "qorin_api/model/export_mutex/driver_gate.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/i2c_bus_lock.h"
 #include "qorin_api/low_level_api/virtual_board_slot.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <mutex>
 

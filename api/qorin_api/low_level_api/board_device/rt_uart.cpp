@@ -5,7 +5,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/low_level_api/virtual_board_slot.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 // and the board manager never name a family. Tests install a table of their own.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
-#include "qorin_api/top_level_api/scandescriptor/if_scan_descriptor.h"
+#include "qorin_api/model/scandescriptor/if_scan_descriptor.h"
 
 #include <strings.h>
 

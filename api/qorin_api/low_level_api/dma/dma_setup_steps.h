@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <cstdint>
 

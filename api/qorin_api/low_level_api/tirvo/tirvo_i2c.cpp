@@ -1,7 +1,7 @@
 #include "qorin_api/low_level_api/tirvo/tirvo_i2c.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <fcntl.h>
 #include <linux/i2c-dev.h>

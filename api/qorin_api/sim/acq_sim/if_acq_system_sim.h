@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qorin_api/sim/acq_sim/measurement_buffer.h"
-#include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
+#include "qorin_api/model/scandescriptor/scan_descriptor.h"
 
 #include <cstdint>
 #include <memory>

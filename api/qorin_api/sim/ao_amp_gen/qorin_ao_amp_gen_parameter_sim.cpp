@@ -1,6 +1,6 @@
 #include "qorin_api/sim/ao_amp_gen/qorin_ao_amp_gen_parameter_sim.h"
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/sim/qorin_board_sim.h"
 #include "qorin_api/sim/register_report.h"

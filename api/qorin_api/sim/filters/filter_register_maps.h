@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
-#include "qorin_api/top_level_api/iir_filter/iir_stage_tables.h"
+#include "qorin_api/model/iir_stage_tables.h"
 
 #include <array>
 #include <cstdint>

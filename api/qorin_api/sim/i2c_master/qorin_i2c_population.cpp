@@ -21,8 +21,8 @@
 #include "qorin_api/sim/one_wire/switched_line.h"
 #include "qorin_api/sim/teds_sim/snx_teds.h"
 #include "qorin_api/sim/teds_sim/sub_module_identification.h"
-#include "qorin_api/top_level_api/ai_channel_layout/channel_location_map.h"
-#include "qorin_api/top_level_api/ai_channel_layout/eight_channel_board.h"
+#include "qorin_api/low_level_api/channel_layout/channel_location_map.h"
+#include "qorin_api/low_level_api/channel_layout/eight_channel_board.h"
 
 #include <algorithm>
 #include <array>

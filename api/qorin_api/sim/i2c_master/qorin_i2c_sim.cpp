@@ -1,6 +1,6 @@
 #include "qorin_api/sim/i2c_master/qorin_i2c_sim.h"
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"

@@ -4,7 +4,7 @@
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
 #include "qorin_api/testing/teds_templates.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <boost/algorithm/hex.hpp>
 #include <pugixml.hpp>

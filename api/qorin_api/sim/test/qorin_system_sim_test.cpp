@@ -1,5 +1,5 @@
 #include "qorin_api/sim/test/sim_test_fixture.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/sim/one_wire/ds2430a.h"

@@ -5,7 +5,7 @@
 // are matched ignoring ASCII case.
 
 #include "qorin_api/low_level_api/ai_channel_prop.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <cstdint>
 #include <map>

@@ -6,7 +6,7 @@
 // document lists the allowed bit timings in it.
 
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
 
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_value_readers.h"
 

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "uni/api_support/conversion.h"
 
 #include <strings.h>

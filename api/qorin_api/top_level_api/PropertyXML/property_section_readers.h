@@ -3,7 +3,7 @@
 // Readers of the sections and channels of a board property document that the board XML
 // reading dispatches to.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_can.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_cnt.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_dio.h"

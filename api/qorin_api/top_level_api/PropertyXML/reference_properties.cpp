@@ -2,7 +2,7 @@
 
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/units/scalar.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // whose "ReferenceNode" lists N decides, by the "Type" of its element equal to its value,
 // which of the properties named N... applies.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <cstdint>
 #include <string>

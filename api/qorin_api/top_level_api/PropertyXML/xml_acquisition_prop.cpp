@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_acquisition_prop.h"
 
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_sync_settings.h"

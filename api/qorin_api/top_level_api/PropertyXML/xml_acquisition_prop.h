@@ -9,7 +9,7 @@
 // the first one stays). Groups, properties, modes and roles are keyed by the names as written
 // in the document, while elements are matched ignoring case.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -8,7 +8,7 @@
 // - "Discret" or "Discrete" with "DIO" and "DO": their counts add up to the discrete I/O total
 //   (zeroed when the section starts, so reading the document again gives the same total).
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

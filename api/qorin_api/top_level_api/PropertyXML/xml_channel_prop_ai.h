@@ -3,7 +3,7 @@
 // The children of an AI channel element of a board property document: the channel-level
 // property "Used" and the channel's modes with their property elements.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_mode_elements.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 #include "qorin_api/units/unit_table.h"
 

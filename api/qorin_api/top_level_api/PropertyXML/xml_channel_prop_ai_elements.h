@@ -8,7 +8,7 @@
 // over with 0.
 
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -3,7 +3,7 @@
 // The children of an ARef (reference output) channel element of a board property document:
 // the channel's modes and, in each, its "Value" properties.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -6,7 +6,7 @@
 // written); a name the channel itself holds already is refused, a repeat inside a mode
 // replaces the earlier property.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -7,7 +7,7 @@
 // a name taken already (the first stays), except that a later "Threshold", "ReTrigger" or
 // "HPFilter_Val_A" replaces the earlier one.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 
 namespace xml_channel_prop_dio {

@@ -4,7 +4,7 @@
 // "Used" and its modes with "direction", "threshold", "retrigger", "filter" and
 // "SampleRateDivider". Each element is stored as the property of its row's name.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -3,8 +3,8 @@
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 #include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
-#include "qorin_api/top_level_api/gps/gps_receiver_settings.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/PropertyXML/gps_receiver_settings.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace xml_channel_prop_uart {
 

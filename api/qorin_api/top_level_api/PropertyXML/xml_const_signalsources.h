@@ -6,7 +6,7 @@
 // shared-channel record under its name as written, each child a property of the group under
 // its name as written.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -4,7 +4,7 @@
 // signal per "Signal" child, kept in the board's counter signal-source record under its
 // "Name" with all its attributes and its "Threshold" and "ReTrigger" trigger levels.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

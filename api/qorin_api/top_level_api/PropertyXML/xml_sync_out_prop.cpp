@@ -2,8 +2,8 @@
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_sync_settings.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_value_readers.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/sync_props/sync_name_table.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
 
 #include <strings.h>
 

@@ -15,7 +15,7 @@
 // repeated sync-out setting adds to the first); 100010 for a setting name without a reader.
 // Handler sets are built once, safe across the threads that read boards in parallel.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <pugixml.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/scalar_text.h"
 #include "xml_wrapper/xpugi.h"
 

@@ -9,7 +9,7 @@
 // WARNING_UNMAPPABLE_VALUE (-500001) when a value was neither a known name nor a number, and
 // for the rational reader ERR_INTERNAL_ERROR (100010) when the property has no "Unit".
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/units/unit_registry.h"
 
 #include <pugixml.hpp>

@@ -2,10 +2,10 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/acq/acq_rate_services.h"
+#include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_rate_services.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <boost/lexical_cast.hpp>
 

@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/param_update/calc_oversampling.h"
+#include "qorin_api/top_level_api/updaters/param_update/calc_oversampling.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <boost/lexical_cast.hpp>

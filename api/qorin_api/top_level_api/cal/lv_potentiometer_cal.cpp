@@ -5,8 +5,8 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/cal/cal_support.h"
 #include "qorin_api/top_level_api/i2c/potentiometers.h"
-#include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/param_update/param_update_channel_ai.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <fmt/format.h>

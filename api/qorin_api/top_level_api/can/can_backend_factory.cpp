@@ -10,7 +10,7 @@
 #include "qorin_api/top_level_api/can/can_backend_socket.h"
 #include "qorin_api/top_level_api/can/socket_can_impl.h"
 #include "qorin_api/top_level_api/can/socket_can_impl_mock.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <memory>
 #include <optional>

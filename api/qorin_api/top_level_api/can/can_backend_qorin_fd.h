@@ -4,7 +4,7 @@
 #include "qorin_api/top_level_api/can/can_fd_bit_timing.h"
 #include "qorin_api/top_level_api/can/can_fd_core_access.h"
 #include "qorin_api/top_level_api/can/can_fd_raw_frame.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <deque>
 #include <functional>

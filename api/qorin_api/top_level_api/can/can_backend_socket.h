@@ -4,7 +4,7 @@
 #include "qorin_api/top_level_api/can/can_fd_bit_timing.h"
 #include "qorin_api/top_level_api/can/if_socket_can_impl.h"
 #include "qorin_api/top_level_api/can/socket_can_link.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/can/socket_can_private_impl.h"
 
 #include "qorin_api/log/logging_to_uni.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <linux/can/raw.h>
 #include <linux/net_tstamp.h>

@@ -8,7 +8,7 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_access_store.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_xml_data_mgr.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <filesystem>
 

@@ -3,7 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/e2prom/if_e2prom_access.h"
+#include "qorin_api/model/eeprom/if_e2prom_access.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qorin_api/top_level_api/e2prom/fpga_flash_backend.h"
-#include "qorin_api/top_level_api/e2prom/if_e2prom_access.h"
+#include "qorin_api/model/eeprom/if_e2prom_access.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_header.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <atomic>
 #include <cctype>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "qorin_api/top_level_api/e2prom/e2prom_header.h"
-#include "qorin_api/top_level_api/e2prom/if_e2prom_access.h"
-#include "qorin_api/top_level_api/e2prom/if_e2prom_mgr.h"
+#include "qorin_api/model/eeprom/if_e2prom_access.h"
+#include "qorin_api/model/eeprom/if_e2prom_mgr.h"
 
 #include <cstdint>
 #include <memory>

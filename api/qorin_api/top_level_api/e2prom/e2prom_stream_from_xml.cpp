@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_header.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi_document.h"
 

@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/low_level_api/unix/pci_device_node.h"
 #include "qorin_api/low_level_api/unix/pci_requests.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/configurable_sleep.h"
 
 #include <cstring>

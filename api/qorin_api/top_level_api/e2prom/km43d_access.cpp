@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/bus_api/scoped_uart_access.h"
-#include "qorin_api/top_level_api/param_update_channels/param_update_channel_uart.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/chips/bus_api/scoped_uart_access.h"
+#include "qorin_api/top_level_api/updaters/param_update_channels/param_update_channel_uart.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/configurable_sleep.h"
 
 #include <pugixml.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
-#include "qorin_api/top_level_api/e2prom/if_e2prom_access.h"
+#include "qorin_api/model/eeprom/if_e2prom_access.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/fir_filter/fir_filter_calculation.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/configurable_sleep.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "qorin_api/top_level_api/i2c/limit_monitor.h"
 
 #include "qorin_api/api/hxcor_api.h"
-#include "qorin_api/top_level_api/api_props/param_xml_str.h"
+#include "qorin_api/top_level_api/parameters/api_props/param_xml_str.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <fmt/format.h>

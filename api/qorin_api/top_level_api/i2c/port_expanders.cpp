@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 namespace port_expanders_detail {

@@ -6,7 +6,7 @@
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/board_plugins/board_plugins.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 #include "xml_wrapper/xpugi.h"
 

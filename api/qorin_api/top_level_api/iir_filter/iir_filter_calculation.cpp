@@ -2,7 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/iir_filter/iir_bessel_poles.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <algorithm>
 #include <cmath>

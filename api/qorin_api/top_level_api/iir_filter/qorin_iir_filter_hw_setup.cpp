@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/configurable_sleep.h"
 #include "qorin_api/units/result_merge.h"
 
@@ -31,7 +31,6 @@ constexpr float kAutoValue = static_cast<float>(0x7FFFF400);
 constexpr double kCutoffLimitRatio = 0.30000001192092896;
 constexpr double kAutoCutoffRatio = 0.3;
 constexpr double kMaxRateToCutoff = 500.0;
-constexpr uint32_t kPassThroughGain = 0x40000000;
 
 bool isPassThrough(const IIRStageFactors& f)
 {

@@ -5,11 +5,11 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/i2c_bus_lock.h"
-#include "qorin_api/top_level_api/acq/acq_adc_features.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_adc_features.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
-#include "qorin_api/top_level_api/param_update/calc_oversampling.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/param_update/calc_oversampling.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <strings.h>

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/src/listing_archive.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
 
 #include <fcntl.h>

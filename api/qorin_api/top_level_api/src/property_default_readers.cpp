@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/src/property_default_readers.h"
 
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/src/property_resolution.h"
 #include "qorin_api/units/unit_registry.h"
 #include "qorin_api/units/unit_table.h"

@@ -4,7 +4,7 @@
 // for a property node and for a property map with a name. When the property has no default
 // (or the default is empty) the output is left as it was.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/units/rational_scalar.h"
 #include "qorin_api/units/scalar.h"
 

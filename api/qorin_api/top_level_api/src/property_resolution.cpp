@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/src/property_resolution.h"
 
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <stdexcept>

@@ -3,8 +3,8 @@
 // Values quantized to a property's declared resolution, values of referenced properties, and
 // the default settings of a mode applied through the text parameter interface.
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/units/rational_scalar.h"
 

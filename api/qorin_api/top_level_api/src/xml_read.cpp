@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/src/xml_read.h"
 
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/top_level_api/PropertyXML/property_section_readers.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_acquisition_prop.h"

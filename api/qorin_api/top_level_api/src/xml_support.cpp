@@ -2,7 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/data_directories.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_trace.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"

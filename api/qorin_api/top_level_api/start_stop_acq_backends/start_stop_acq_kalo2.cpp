@@ -4,7 +4,7 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/acq_settings.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_steps.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_updaters.h"
 #include "qorin_api/units/configurable_sleep.h"
 

@@ -7,9 +7,9 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/acq/acq_state.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_state.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_updaters.h"
 #include "qorin_api/units/configurable_sleep.h"
 

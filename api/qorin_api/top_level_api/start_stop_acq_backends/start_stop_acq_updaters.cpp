@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_updaters.h"
 
-#include "qorin_api/top_level_api/param_update/param_update_acq.h"
+#include "qorin_api/top_level_api/updaters/param_update/param_update_acq.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/sync_out/sync_out_backend_cc2_compatible.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <fmt/format.h>

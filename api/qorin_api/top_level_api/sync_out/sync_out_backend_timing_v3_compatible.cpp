@@ -5,11 +5,11 @@
 #include "qorin_api/low_level_api/acq_settings.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/sync/sync_out_connector.h"
-#include "qorin_api/top_level_api/sync/sync_records.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/sync/sync_out_connector.h"
+#include "qorin_api/top_level_api/parameters/sync/sync_records.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_support.h"
-#include "qorin_api/top_level_api/sync_props/sync_name_table.h"
+#include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <fmt/format.h>

@@ -2,15 +2,15 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/sync/sync_out_connector.h"
-#include "qorin_api/top_level_api/sync/sync_tree.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/sync/sync_out_connector.h"
+#include "qorin_api/top_level_api/parameters/sync/sync_tree.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_backend_cc2_compatible.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_backend_timing_v3_compatible.h"
-#include "qorin_api/top_level_api/sync_props/sync_name_table.h"
+#include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
 
 #include <numeric>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/board_plugins/board_plugins.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_a_ref/cal_pwm_points.h"
 #include "xml_wrapper/xpugi.h"
 

@@ -2,7 +2,7 @@
 
 // Small computations the board-family analog-input updaters and the AI mode engine share.
 
-#include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
 
 #include <pugixml.hpp>
 

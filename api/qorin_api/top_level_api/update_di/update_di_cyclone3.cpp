@@ -4,10 +4,10 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/channel_prop_support/channel_prop_support.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_di/di_records.h"
 #include "qorin_api/units/result_merge.h"
 

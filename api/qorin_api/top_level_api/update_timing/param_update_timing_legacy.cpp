@@ -5,10 +5,10 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_timing/param_update_timing_utils.h"
 #include "qorin_api/units/unit_table.h"
 

@@ -5,7 +5,7 @@
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_timing/param_update_timing_utils.h"
 #include "qorin_api/top_level_api/update_timing/timing_mcu_access.h"
 #include "qorin_api/top_level_api/update_timing/timing_sync_view.h"

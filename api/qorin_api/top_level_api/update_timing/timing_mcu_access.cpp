@@ -2,7 +2,7 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace param_update_timing {
 namespace {

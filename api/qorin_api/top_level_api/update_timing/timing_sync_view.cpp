@@ -2,7 +2,7 @@
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
-#include "qorin_api/top_level_api/sync/sync_records.h"
+#include "qorin_api/top_level_api/parameters/sync/sync_records.h"
 #include "qorin_api/top_level_api/update_timing/param_update_timing_utils.h"
 
 #include <stdexcept>

@@ -16,11 +16,11 @@
 #include "qorin_api/top_level_api/can/can_backend_qorin.h"
 #include "qorin_api/top_level_api/can/can_backend_qorin_fd.h"
 #include "qorin_api/top_level_api/can/can_backend_socket.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/e2prom/km43d_access.h"
 #include "qorin_api/top_level_api/mcu/mcu_access_stm32.h"
-#include "qorin_api/top_level_api/param_update/updater_rate_calc.h"
+#include "qorin_api/top_level_api/updaters/param_update/updater_rate_calc.h"
 
 #include <gtest/gtest.h>
 

@@ -75,7 +75,7 @@
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
 #include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
-#include "qorin_api/top_level_api/update_can/can_updater_factory.h"
+#include "qorin_api/top_level_api/updaters/update_can/can_updater_factory.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

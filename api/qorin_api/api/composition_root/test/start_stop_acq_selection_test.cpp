@@ -1,6 +1,6 @@
 // The start/stop backend a board's document names, made by the library's modules and its
 // board families' rows.
-#include "qorin_api/top_level_api/acq/acq_state.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_state.h"
 
 #include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/testing/board_plugin_table.h"

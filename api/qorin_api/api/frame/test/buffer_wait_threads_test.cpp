@@ -2,7 +2,7 @@
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/testing/acq_board_fixture.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

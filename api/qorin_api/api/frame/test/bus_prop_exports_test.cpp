@@ -5,8 +5,8 @@
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/testing/log_test_support.h"
-#include "qorin_api/top_level_api/bus_props/test/bus_props_fixture.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/channels/bus_props/test/bus_props_fixture.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // Under ThreadSanitizer and AddressSanitizer: no race, no read of released ring memory, no
 // deadlock (the test's own time limit bounds it).
 
-#include "qorin_api/api/export_mutex/api_mutex.h"
+#include "qorin_api/model/export_mutex/api_mutex.h"
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/testing/bus_board_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_board_reset.h"
 #include "qorin_api/testing/write_uart_board_table.h"
-#include "qorin_api/top_level_api/bus_reset/bus_reset_steps.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/bus_reset/bus_reset_steps.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <gtest/gtest.h>

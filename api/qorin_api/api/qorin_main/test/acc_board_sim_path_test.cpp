@@ -11,7 +11,7 @@
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/boards/73XX_ACC/board_init_73xx_acc.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
 #include <gtest/gtest.h>

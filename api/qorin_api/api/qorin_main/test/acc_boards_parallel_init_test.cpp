@@ -9,7 +9,7 @@
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/scoped_board_reset.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

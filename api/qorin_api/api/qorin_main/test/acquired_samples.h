@@ -4,7 +4,7 @@
 // the scan description, and the words there in the first scans of the running acquisition.
 
 #include "qorin_api/api/hxcor_api.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <chrono>
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "qorin_api/testing/acquisition_fault_backend.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include <gtest/gtest.h>
 

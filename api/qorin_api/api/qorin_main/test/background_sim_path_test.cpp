@@ -8,9 +8,9 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/acquisition_fault_backend.h"
-#include "qorin_api/top_level_api/background/background_avg.h"
-#include "qorin_api/top_level_api/background/perform_data_acq.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/background/background_avg.h"
+#include "qorin_api/top_level_api/services/background/perform_data_acq.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include "qorin_api/top_level_api/hwtest/balance/balance_evaluation.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_range_info.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_test_map.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/self_cal/self_cal_data.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/self_cal/self_cal_data.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/fake_lifecycle_services.h"
-#include "qorin_api/top_level_api/api_support/board_rebuild.h"
-#include "qorin_api/top_level_api/cmd_functions/board_open_commands.h"
+#include "qorin_api/top_level_api/services/api_support/board_rebuild.h"
+#include "qorin_api/top_level_api/services/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

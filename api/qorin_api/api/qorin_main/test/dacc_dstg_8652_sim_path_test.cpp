@@ -22,8 +22,8 @@
 #include "qorin_api/top_level_api/boards/8652_DSTG/paramupdateai_8652_dstg.h"
 #include "qorin_api/top_level_api/boards/8652_DSTG/tedshw_access_8652dstg.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // directories, the lock directory, no PCI devices and no second-family devices, and the
 // catalogue and default configuration beside the library.
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
@@ -15,7 +15,7 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/testing/simulated_board_definitions.h"
-#include "qorin_api/top_level_api/api_props/api_prop_tables.h"
+#include "qorin_api/top_level_api/parameters/api_props/api_prop_tables.h"
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "testing/temp_dir.h"
 

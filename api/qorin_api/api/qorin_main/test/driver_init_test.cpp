@@ -10,9 +10,9 @@
 #include "qorin_api/low_level_api/enclosure/enc_ident_data.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/top_level_api/board_files/listing_documents.h"
+#include "qorin_api/top_level_api/services/board_files/listing_documents.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "uni/api_support/lock_file.h"
 #include "xml_wrapper/xpugi.h"
 

@@ -10,7 +10,7 @@
 #include "qorin_api/low_level_api/board_access/qorin_board_type.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/top_level_api/fir_filter/fir_filter_calculation.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -10,11 +10,11 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/testing/acquisition_fault_backend.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/PropertyXML/value_variant.h"
-#include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
+#include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/model/property_tree/value_variant.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include <gtest/gtest.h>
 

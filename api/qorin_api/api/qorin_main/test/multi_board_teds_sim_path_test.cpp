@@ -19,11 +19,11 @@
 #include "qorin_api/sim/teds_sim/sub_module_identification.h"
 #include "qorin_api/testing/fake_sleep_context.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/teds_hw_access_hsmulti.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/teds_hw/snx_data.h"
-#include "qorin_api/top_level_api/teds_hw/snx_decoder.h"
-#include "qorin_api/top_level_api/teds_hw/teds_data.h"
-#include "qorin_api/top_level_api/teds_hw/teds_xml_converter.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/channels/teds_hw/snx_data.h"
+#include "qorin_api/top_level_api/channels/teds_hw/snx_decoder.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_data.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_xml_converter.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -9,8 +9,8 @@
 
 #include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "qorin_api/sim/acq_sim/board/acq_system_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/top_level_api/background/perform_data_acq.h"
+#include "qorin_api/top_level_api/services/background/perform_data_acq.h"
 #include "uni/api_support/monotonic_clock.h"
 
 #include <atomic>

@@ -14,11 +14,11 @@
 #include "qorin_api/sim/teds_sim/one_wire_memories.h"
 #include "qorin_api/sim/teds_sim/snx_teds.h"
 #include "qorin_api/testing/fake_sleep_context.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
-#include "qorin_api/top_level_api/PropertyXML/value_variant.h"
-#include "qorin_api/top_level_api/channel_prop_support/channel_mode_name.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/model/property_tree/value_variant.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

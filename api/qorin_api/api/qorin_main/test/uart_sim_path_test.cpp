@@ -7,8 +7,8 @@
 #include "qorin_api/low_level_api/board_access/uart_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/top_level_api/gps/nmea_utils.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/gps/nmea_utils.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

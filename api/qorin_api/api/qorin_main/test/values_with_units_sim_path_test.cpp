@@ -11,7 +11,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai_elements.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/scalar_text.h"
 #include "qorin_api/units/unit_table.h"
 

@@ -10,7 +10,7 @@
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -11,7 +11,7 @@
 #include "qorin_api/sim/qorin_bar_sim.h"
 #include "qorin_api/sim/qorin_board_sim.h"
 #include "qorin_api/sim/qorin_system_sim.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

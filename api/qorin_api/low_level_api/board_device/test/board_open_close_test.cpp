@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/low_level_api/unix/pci_device_node.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_board_driver.h"
 #include "qorin_api/testing/fake_board_services.h"

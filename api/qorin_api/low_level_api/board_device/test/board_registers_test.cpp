@@ -1,7 +1,7 @@
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 
 #include "qorin_api/low_level_api/device_functions.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/testing/fake_sleep_context.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"

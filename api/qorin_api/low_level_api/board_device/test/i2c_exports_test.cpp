@@ -4,7 +4,7 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/recording_device_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "qorin_api/low_level_api/i2c_bus_lock.h"
 

@@ -1,7 +1,7 @@
 #include "qorin_api/low_level_api/board_device/rt_uart.h"
 
 #include "qorin_api/low_level_api/driver_status.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/testing/fake_board_access.h"
 #include "qorin_api/testing/fake_uart_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"

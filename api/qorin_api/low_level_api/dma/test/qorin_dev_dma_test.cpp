@@ -1,7 +1,7 @@
 #include "qorin_api/low_level_api/dma/qorin_dev_dma.h"
 
 #include "dma_setup_fixture.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "qorin_api/low_level_api/enclosure/enclosure_data.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/testing/fake_enclosure_identification.h"
 #include "qorin_api/testing/log_test_support.h"
 

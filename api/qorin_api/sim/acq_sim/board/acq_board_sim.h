@@ -4,7 +4,7 @@
 #include "qorin_api/sim/acq_sim/if_acq_system_sim.h"
 #include "qorin_api/sim/acq_sim/generators/if_sample_data_generator.h"
 #include "qorin_api/sim/acq_sim/measurement_buffer.h"
-#include "qorin_api/top_level_api/scandescriptor/scan_descriptor.h"
+#include "qorin_api/model/scandescriptor/scan_descriptor.h"
 
 #include <atomic>
 #include <cstdint>

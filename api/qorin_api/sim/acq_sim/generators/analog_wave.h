@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/scandescriptor/scan_entry.h"
+#include "qorin_api/model/scandescriptor/scan_entry.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "qorin_api/sim/acq_sim/generators/if_data_generator_time_base.h"
 #include "qorin_api/sim/acq_sim/measurement_buffer.h"
-#include "qorin_api/top_level_api/scandescriptor/scan_entry.h"
+#include "qorin_api/model/scandescriptor/scan_entry.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
 
 #include <pugixml.hpp>

@@ -3,7 +3,7 @@
 // Shared parts of the I2C master tests: a chip that records what reaches it, and the pacing
 // switched off (simulated driver, "i2c_sim/limit_speed" false) for tests that are not about it.
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/sim/i2c_devices/i2c_device.h"
 

@@ -6,7 +6,7 @@
 
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/top_level_api/PropertyXML/property_section_readers.h"
 #include "qorin_api/units/unit_registry.h"

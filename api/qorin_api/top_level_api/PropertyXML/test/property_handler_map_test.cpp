@@ -2,7 +2,7 @@
 
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/testing/log_test_support.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_sync_settings.h"
 
 #include "qorin_api/top_level_api/PropertyXML/xml_acquisition_prop.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

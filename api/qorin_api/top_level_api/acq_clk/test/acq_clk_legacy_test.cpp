@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/acq_clk/acq_clk_legacy.h"
 
 #include "qorin_api/top_level_api/acq_clk/test/acq_clk_test_fixture.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <array>
 #include <cstdint>

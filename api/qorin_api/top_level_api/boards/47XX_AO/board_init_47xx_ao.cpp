@@ -5,13 +5,13 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/acq_clk/acq_clk_factory.h"
-#include "qorin_api/top_level_api/board_init/init_folds.h"
+#include "qorin_api/top_level_api/init/init_folds.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/param_update_47xx_ao.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/paramupdateai_47xx_ao.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 
 #include <memory>
 #include <vector>

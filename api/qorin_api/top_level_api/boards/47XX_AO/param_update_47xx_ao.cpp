@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/boards/47XX_AO/param_update_47xx_ao.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/ai_channel_layout/eight_channel_board.h"
+#include "qorin_api/low_level_api/channel_layout/eight_channel_board.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/units/result_merge.h"

@@ -3,10 +3,10 @@
 
 #include "qorin_api/top_level_api/boards/47XX_AO/paramupdateai_47xx_ao.h"
 
-#include "qorin_api/top_level_api/board_init/init_folds.h"
+#include "qorin_api/top_level_api/init/init_folds.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_register_writers.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <algorithm>
 #include <string>

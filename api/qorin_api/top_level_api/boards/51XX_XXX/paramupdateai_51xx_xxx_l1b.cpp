@@ -5,7 +5,7 @@
 #include "qorin_api/top_level_api/i2c/dac_drivers.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/channel_cal_nodes.h"
 #include "qorin_api/units/configurable_sleep.h"
 #include "qorin_api/units/result_merge.h"

@@ -4,7 +4,7 @@
 // switched by three select lines, bits 6 and 7 of two PCA9554A expanders (indices 1 and 3)
 // whose other bits serve other functions.
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 namespace teds {
 

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/boards/7324_DLV/board_init_7324_dlv.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/cmd_functions/dio_led_timing_commands.h"
+#include "qorin_api/top_level_api/services/cmd_functions/dio_led_timing_commands.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/i2c/temperature_chips.h"

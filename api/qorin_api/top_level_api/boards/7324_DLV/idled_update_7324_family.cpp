@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/boards/7324_DLV/idled_update_7324_family.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace idled_board {
 namespace {

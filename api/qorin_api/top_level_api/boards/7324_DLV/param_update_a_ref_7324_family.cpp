@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_a_ref/cal_pwm_points.h"
 #include "qorin_api/units/result_merge.h"
 #include "qorin_api/units/scalar.h"

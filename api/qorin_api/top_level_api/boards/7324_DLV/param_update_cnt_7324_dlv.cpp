@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/boards/7324_DLV/param_update_cnt_7324_dlv.h"
 
-#include "qorin_api/top_level_api/update_cnt/counter_input_codes.h"
+#include "qorin_api/top_level_api/updaters/update_cnt/counter_input_codes.h"
 
 namespace param_update_cnt {
 

@@ -6,7 +6,7 @@
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 #include "qorin_api/units/result_merge.h"
 

@@ -8,7 +8,7 @@
 #include "qorin_api/top_level_api/boards/73XX_ACC/paramupdateai_73xx_acc.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/ai_channel_list.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/relay_init_73xx.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/ai_channel_layout/channel_location_map.h"
+#include "qorin_api/low_level_api/channel_layout/channel_location_map.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/device_updater_73xx.h"
 
 // Sets the hardware channel's field of BAR 1 register 0x40C0 from an AI mode id: 8 for IEPE

@@ -4,11 +4,11 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/ai_range_checks/hw_linearization.h"
+#include "qorin_api/top_level_api/updaters/ai_range_checks/hw_linearization.h"
 #include "qorin_api/top_level_api/boards/73XX_ACC/input_mode_bits.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/linearization_slots.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/ai_channel_list.h"
 
-#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 
 #include <cstdint>
 

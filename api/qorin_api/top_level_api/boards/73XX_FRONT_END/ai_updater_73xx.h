@@ -11,7 +11,7 @@
 // without the board manager.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
-#include "qorin_api/top_level_api/ai_channel_layout/channel_location_map.h"
+#include "qorin_api/low_level_api/channel_layout/channel_location_map.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/device_updater_73xx.h"
 #include "qorin_api/top_level_api/iir_filter/qorin_iir_filter_hw_setup.h"
 

@@ -8,8 +8,8 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/ai_channel_list.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/trim_text.h"
-#include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/param_update/param_update_channel_ai.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 // must not be interleaved with other traffic on the board's bus, which the callers provide
 // (parameter updates under the API mutex, a board's initialisation on its own thread).
 
-#include "qorin_api/top_level_api/ai_channel_layout/channel_location_map.h"
+#include "qorin_api/low_level_api/channel_layout/channel_location_map.h"
 
 #include <bitset>
 #include <cstddef>

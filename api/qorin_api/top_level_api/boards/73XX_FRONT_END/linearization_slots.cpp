@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/linearization_slots.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 int MappingInterpolatorUpdater::getTableIndex(int, int channelno, int& index)
 {

@@ -2,8 +2,8 @@
 
 // The interpolation table of a 73XX channel's linearisation is that of its hardware channel.
 
-#include "qorin_api/top_level_api/ai_channel_layout/channel_location_map.h"
-#include "qorin_api/top_level_api/ai_range_checks/hw_linearization.h"
+#include "qorin_api/low_level_api/channel_layout/channel_location_map.h"
+#include "qorin_api/top_level_api/updaters/ai_range_checks/hw_linearization.h"
 
 #include <cstdint>
 

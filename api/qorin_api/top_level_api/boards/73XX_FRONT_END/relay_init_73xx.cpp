@@ -3,7 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/device_updater_73xx.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
-#include "qorin_api/top_level_api/cmd_functions/trim_update_commands.h"
+#include "qorin_api/top_level_api/services/cmd_functions/trim_update_commands.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/units/configurable_sleep.h"

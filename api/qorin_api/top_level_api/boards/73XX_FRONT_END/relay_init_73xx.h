@@ -6,7 +6,7 @@
 // and C-trim settings written by the board's compensation commands. Runs on the thread that
 // initialises the board; touches only that board.
 
-#include "qorin_api/top_level_api/ai_channel_layout/channel_location_map.h"
+#include "qorin_api/low_level_api/channel_layout/channel_location_map.h"
 
 #include <bitset>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/trim_text.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <charconv>

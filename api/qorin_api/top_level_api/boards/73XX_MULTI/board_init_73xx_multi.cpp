@@ -9,11 +9,11 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/relay_init_73xx.h"
 #include "qorin_api/top_level_api/boards/73XX_MULTI/paramupdateai_highspeed_multi.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
-#include "qorin_api/top_level_api/cmd_functions/trim_update_commands.h"
+#include "qorin_api/top_level_api/services/cmd_functions/trim_update_commands.h"
 #include "qorin_api/top_level_api/i2c/dac_drivers.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/boards/73XX_MULTI/cal_access_hsmulti.h"
 
 #include "qorin_api/top_level_api/boards/73XX_MULTI/paramupdateai_highspeed_multi.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace cal {
 

@@ -5,7 +5,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 #include "qorin_api/top_level_api/update_ai/channel_cal_nodes.h"
 

@@ -6,7 +6,7 @@
 #include "qorin_api/top_level_api/boards/73XX_MULTI/paramupdateai_highspeed_multi.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/configurable_sleep.h"
 
 #include <optional>

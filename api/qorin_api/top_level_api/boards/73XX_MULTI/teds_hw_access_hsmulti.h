@@ -6,7 +6,7 @@
 // preparation and its restoration, so accesses to one board must not overlap (the TEDS entry
 // points run under the API mutex).
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 #include <cstdint>
 

@@ -4,11 +4,11 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_channel_routing.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
-#include "qorin_api/top_level_api/cmd_functions/trim_update_commands.h"
+#include "qorin_api/top_level_api/services/cmd_functions/trim_update_commands.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/i2c/temperature_chips.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,12 +1,12 @@
 #include "qorin_api/top_level_api/boards/73XX_POWER/paramupdateai_73xx_power_v2.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/ai_props/ai_filter_value_setters.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_filter_value_setters.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/trim_text.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_channel_routing.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/channel_cal_nodes.h"
 
 

@@ -6,7 +6,7 @@
 #include "qorin_api/top_level_api/boards/73XX_POWER/cal_access_power.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/cal/cal_formulas.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 #include "qorin_api/units/result_merge.h"
 

@@ -6,8 +6,8 @@
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/trim_text.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/paramupdateai_73xx_power.h"
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_channel_routing.h"
-#include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/param_update/param_update_channel_ai.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace paramupdateai {
 namespace {

@@ -3,7 +3,7 @@
 // The TEDS line of a 73XX power channel: one DS2482-800 at 0x30 on I2C channel 0 carries the
 // four 1-Wire lines of channels 0-3; every other channel number uses line 0.
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 #include <cstdint>
 

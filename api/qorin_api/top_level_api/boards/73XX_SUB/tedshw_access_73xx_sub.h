@@ -3,7 +3,7 @@
 // The TEDS line of a 73XX sub-module channel: one DS2482-800 at 0x30 on I2C channel 0 carries
 // the eight 1-Wire lines, one per channel (channel numbers wrap at 8).
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // routing on board-level PCA9554 device 1. No state; made for each use.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_a_ref/level_switched_reference.h"
 
 namespace param_update_a_ref {

@@ -7,7 +7,7 @@
 // front end back through the range group's intermediate word. The saved port is held between
 // the two, so TEDS accesses to one board must not overlap (they run under the API mutex).
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 #include <cstdint>
 

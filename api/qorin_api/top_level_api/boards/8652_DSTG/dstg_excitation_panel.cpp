@@ -5,13 +5,13 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/board_modules.h"
-#include "qorin_api/top_level_api/ai_range_checks/interpolate_table.h"
+#include "qorin_api/top_level_api/updaters/ai_range_checks/interpolate_table.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/i2c/spi_engine.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/channel_cal_nodes.h"
 
 #include <fmt/format.h>

@@ -5,7 +5,7 @@
 // while AI0 measures its excitation current. No state; made for each use.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace param_update_a_ref {
 

@@ -2,11 +2,11 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
-#include "qorin_api/top_level_api/ai_props/ai_filter_value_setters.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_filter_value_setters.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 #include "qorin_api/top_level_api/update_ai/channel_cal_nodes.h"
 #include "qorin_api/units/configurable_sleep.h"

@@ -4,7 +4,7 @@
 // board-level segment, and bits 5-7 of board-level PCA9554 device 2 switch its line to a
 // channel's connector (the channel's low three bits). Nothing to undo afterwards. No state.
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "qorin_api/top_level_api/boards/8652_MULTI/paramupdateai_8652_multi.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 #include "qorin_api/top_level_api/update_ai/channel_cal_nodes.h"
 #include "qorin_api/units/configurable_sleep.h"

@@ -6,7 +6,7 @@
 // nothing to switch around an access). Stateless; the board number comes with every call.
 
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 #include <cstdint>
 

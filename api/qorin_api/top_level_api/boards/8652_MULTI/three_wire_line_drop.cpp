@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/boards/8652_MULTI/three_wire_line_drop.h"
 
-#include "qorin_api/top_level_api/ai_range_checks/interpolate_table.h"
+#include "qorin_api/top_level_api/updaters/ai_range_checks/interpolate_table.h"
 #include "qorin_api/top_level_api/boards/8652_MULTI/multi_8652_words.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 

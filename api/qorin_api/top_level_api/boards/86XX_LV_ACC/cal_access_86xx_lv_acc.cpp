@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/cal_access_86xx_lv_acc.h"
 
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/i2c_routes_86xx_lv_acc.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace cal {
 

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/param_update_cnt_86xx_lv_acc.h"
 
-#include "qorin_api/top_level_api/update_cnt/counter_input_codes.h"
+#include "qorin_api/top_level_api/updaters/update_cnt/counter_input_codes.h"
 
 namespace param_update_cnt {
 

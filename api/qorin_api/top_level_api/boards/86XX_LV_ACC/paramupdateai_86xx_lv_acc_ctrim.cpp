@@ -6,10 +6,10 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/ai_updater_73xx.h"
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/i2c_routes_86xx_lv_acc.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
-#include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/updaters/param_update/param_update_channel_ai.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <vector>

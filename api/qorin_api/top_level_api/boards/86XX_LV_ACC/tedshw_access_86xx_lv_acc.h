@@ -5,7 +5,7 @@
 // back afterwards. One access is open at a time per board: its state is held between the
 // preparation and the restoration (the TEDS entry points run under the API mutex).
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "qorin_api/top_level_api/boards/DI39/idled_update_dio3900.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 namespace idled_board {

@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/boards/KM43/sc18im700_connection.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/bus_api/scoped_uart_access.h"
+#include "qorin_api/top_level_api/chips/bus_api/scoped_uart_access.h"
 #include "qorin_api/top_level_api/i2c/one_wire_bridge.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace teds {
 namespace {

@@ -4,7 +4,7 @@
 // a command of one of the box's two DS2482-800 masters, wrapped in the messages of the box's
 // SC18IM700 UART-to-I2C bridge on the board's MCU UART.
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_connection.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_connection.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // work over one SC18IM700Connection per sensor channel, after the box's bridge is brought to
 // 115200 baud and the channel selected on its master.
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 namespace teds {
 

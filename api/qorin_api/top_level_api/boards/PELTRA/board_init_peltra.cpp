@@ -3,12 +3,12 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/top_level_api/boards/PELTRA/param_update_tirvo.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/cmd_functions/trim_update_commands.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/services/cmd_functions/trim_update_commands.h"
 #include "qorin_api/top_level_api/i2c/i2c_mux_path.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <vector>

@@ -4,8 +4,8 @@
 #include "qorin_api/low_level_api/board_device/board_registers.h"
 #include "qorin_api/top_level_api/boards/PELTRA/tirvo_registers.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_di/di_records.h"
 #include "qorin_api/units/result_merge.h"
 

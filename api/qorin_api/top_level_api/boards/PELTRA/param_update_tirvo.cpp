@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/boards/PELTRA/param_update_tirvo.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/i2c/potentiometers.h"
 #include "qorin_api/top_level_api/i2c/scoped_mux_selection.h"

@@ -6,9 +6,9 @@
 #include "qorin_api/top_level_api/boards/PELTRA/param_update_tirvo.h"
 #include "qorin_api/top_level_api/boards/PELTRA/tirvo_registers.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 #include "qorin_api/units/result_merge.h"
 

@@ -2,10 +2,10 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/boards/PELTRA/param_update_tirvo.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
-#include "qorin_api/top_level_api/param_update/param_update_channel_ai.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/updaters/param_update/param_update_channel_ai.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 #include "xml_wrapper/xpugi.h"
 

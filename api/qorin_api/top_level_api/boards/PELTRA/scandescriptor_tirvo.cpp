@@ -2,7 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
-#include "qorin_api/top_level_api/scandescriptor/src/scan_layout_support.h"
+#include "qorin_api/top_level_api/scandescriptor/scan_layout_support.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_base.h"
+#include "qorin_api/top_level_api/scandescriptor/scan_descriptor_base.h"
 
 #include <cstdint>
 #include <optional>

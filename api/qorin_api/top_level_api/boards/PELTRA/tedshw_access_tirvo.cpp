@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/boards/PELTRA/tedshw_access_tirvo.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/i2c/one_wire_bridge.h"
 
 namespace teds {

@@ -3,7 +3,7 @@
 // The TEDS access of the TIRVO I/O board: before the common TEDS work, the channel's line is
 // selected on the board's eight-channel 1-Wire bridge (0x30, channel-clock word 1).
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
 
 namespace teds {
 

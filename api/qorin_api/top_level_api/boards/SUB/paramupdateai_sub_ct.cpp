@@ -3,9 +3,9 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
-#include "qorin_api/top_level_api/cmd_functions/cmd_frame.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/teds_hw/teds_data.h"
+#include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_data.h"
 #include "qorin_api/units/scalar.h"
 
 #include <memory>

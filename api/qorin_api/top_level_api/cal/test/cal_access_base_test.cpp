@@ -3,8 +3,8 @@
 #include "cal_board.h"
 
 #include "qorin_api/top_level_api/cal/lv_potentiometer_cal.h"
-#include "qorin_api/top_level_api/fpga_linear_scaling/cal_registers.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/fpga_linear_scaling/cal_registers.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
 #include <gtest/gtest.h>

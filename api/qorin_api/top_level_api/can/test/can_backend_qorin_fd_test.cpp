@@ -4,7 +4,7 @@
 
 #include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

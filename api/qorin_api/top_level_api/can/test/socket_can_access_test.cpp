@@ -3,7 +3,7 @@
 // this host's own kernel, which has no CAN.
 #include "socket_can_fixture.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <linux/can/raw.h>
 

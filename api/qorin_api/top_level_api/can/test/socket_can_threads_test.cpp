@@ -2,7 +2,7 @@
 // and time-reference resets, on the fake kernel.
 #include "socket_can_fixture.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <atomic>
 #include <thread>

@@ -3,7 +3,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_access_24lcxx.h"
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/device_backend.h"

@@ -2,7 +2,7 @@
 
 #include "qorin_api/testing/connection_box_board.h"
 #include "qorin_api/top_level_api/e2prom/test/e2prom_test_support.h"
-#include "qorin_api/top_level_api/param_update_channels/param_update_channel_uart.h"
+#include "qorin_api/top_level_api/updaters/param_update_channels/param_update_channel_uart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/api/config/qorin_config.h"
+#include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/sim/i2c_devices/i2c_device_24lcxx.h"
 #include "qorin_api/sim/qorin_board_sim.h"
 #include "qorin_api/sim/sim_device_backend.h"

@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/fir_filter/fir_filter_calculation.h"
 
 #include "qorin_api/low_level_api/board_device/board_registers.h"
-#include "qorin_api/top_level_api/dsp/fir_design.h"
-#include "qorin_api/top_level_api/param_update/test/updater_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/dsp/fir_design.h"
+#include "qorin_api/top_level_api/updaters/param_update/test/updater_board.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_test_map.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <array>
 #include <cmath>

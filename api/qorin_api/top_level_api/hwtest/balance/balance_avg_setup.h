@@ -3,7 +3,7 @@
 // The averaging records of a balance check's boards: which analog-input channels a board uses,
 // and one averager and scan position per used channel in the board's AVGDATAACQ.
 
-#include "qorin_api/top_level_api/background/avg_data_acq.h"
+#include "qorin_api/top_level_api/services/background/avg_data_acq.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // measured step, the progress or result document a client reads, the measured offsets as the
 // channels' self-calibration offsets, and the queries of the run.
 
-#include "qorin_api/top_level_api/background/avg_data_acq.h"
+#include "qorin_api/top_level_api/services/background/avg_data_acq.h"
 
 #include <pugixml.hpp>
 

@@ -7,7 +7,7 @@
 // documents built, configuration restored). Runs under the global API mutex.
 
 #include "qorin_api/low_level_api/board/board_extras.h"
-#include "qorin_api/top_level_api/background/avg_data_acq.h"
+#include "qorin_api/top_level_api/services/background/avg_data_acq.h"
 
 #include <cstdint>
 

@@ -3,11 +3,11 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/self_cal/self_cal_data.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/self_cal/self_cal_data.h"
 
 #include <array>
 #include <cstdio>

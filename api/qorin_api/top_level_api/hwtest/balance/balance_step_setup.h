@@ -3,7 +3,7 @@
 // One step of a balance check on a board: the next test case of every channel that has one,
 // tied to the channel's averaging storage, its settings written and carried to the hardware.
 
-#include "qorin_api/top_level_api/background/avg_data_acq.h"
+#include "qorin_api/top_level_api/services/background/avg_data_acq.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_test_map.h"
 
 #include <string>

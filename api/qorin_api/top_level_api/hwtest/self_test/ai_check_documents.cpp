@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/hwtest/self_test/ai_check_documents.h"
 
-#include "qorin_api/top_level_api/api_support/result_texts.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/self_meas/test_state.h"
+#include "qorin_api/top_level_api/services/api_support/result_texts.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/self_meas/test_state.h"
 #include "qorin_api/units/unit_table.h"
 #include "xml_wrapper/xpugi.h"
 

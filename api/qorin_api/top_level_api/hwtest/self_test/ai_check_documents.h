@@ -4,7 +4,7 @@
 // what they check (converter, excitation, IEPE bias, open input), each group with its members'
 // limits, raw and corrected values and its worst state.
 
-#include "qorin_api/top_level_api/self_meas/hw_checks_ai_test.h"
+#include "qorin_api/top_level_api/services/self_meas/hw_checks_ai_test.h"
 
 #include <pugixml.hpp>
 

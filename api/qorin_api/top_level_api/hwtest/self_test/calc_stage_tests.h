@@ -9,8 +9,8 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_setup.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/self_meas/hw_checks_ai_test.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/self_meas/hw_checks_ai_test.h"
 #include "qorin_api/units/scalar.h"
 
 #include <algorithm>

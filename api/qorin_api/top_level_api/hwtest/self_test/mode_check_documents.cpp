@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/hwtest/self_test/mode_check_documents.h"
 
-#include "qorin_api/top_level_api/api_support/result_texts.h"
-#include "qorin_api/top_level_api/self_meas/test_state.h"
+#include "qorin_api/top_level_api/services/api_support/result_texts.h"
+#include "qorin_api/top_level_api/services/self_meas/test_state.h"
 #include "qorin_api/units/scalar_text.h"
 #include "qorin_api/units/unit_table.h"
 #include "uni/api_support/text_utils.h"

@@ -4,7 +4,7 @@
 // checkpoint into converter (gain and offset), excitation and bridge groups, each with its
 // members' limits, raw and judged values and its worst state.
 
-#include "qorin_api/top_level_api/self_meas/mode_checks_ai_test.h"
+#include "qorin_api/top_level_api/services/self_meas/mode_checks_ai_test.h"
 
 #include <pugixml.hpp>
 

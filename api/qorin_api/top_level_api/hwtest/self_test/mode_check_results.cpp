@@ -8,9 +8,9 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/background/background_task.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/background/background_task.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 int ModeChecksAI::performModeChecks(int nBoardNo, int nChannelNo)
 {

@@ -10,9 +10,9 @@
 // API mutex.
 
 #include "qorin_api/low_level_api/board/board_records.h"
-#include "qorin_api/top_level_api/board_config/saved_configs.h"
+#include "qorin_api/top_level_api/services/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_run.h"
-#include "qorin_api/top_level_api/self_meas/mode_checks_ai_test_list.h"
+#include "qorin_api/top_level_api/services/self_meas/mode_checks_ai_test_list.h"
 
 #include <cstdint>
 #include <map>

@@ -7,10 +7,10 @@
 // is also the expected value of the first waiting gain step of the channel at that range. Only
 // under the global API mutex.
 
-#include "qorin_api/top_level_api/board_config/saved_configs.h"
+#include "qorin_api/top_level_api/services/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_run.h"
-#include "qorin_api/top_level_api/self_meas/hw_checks_ai_test.h"
-#include "qorin_api/top_level_api/self_meas/self_test_test_list.h"
+#include "qorin_api/top_level_api/services/self_meas/hw_checks_ai_test.h"
+#include "qorin_api/top_level_api/services/self_meas/self_test_test_list.h"
 
 #include <pugixml.hpp>
 

@@ -8,10 +8,10 @@
 // document per channel is kept. A run starts only while no board of it acquires and ends inside
 // the starting call. Only under the global API mutex.
 
-#include "qorin_api/top_level_api/board_config/saved_configs.h"
+#include "qorin_api/top_level_api/services/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_run.h"
-#include "qorin_api/top_level_api/self_meas/self_justage_ai_test_list.h"
+#include "qorin_api/top_level_api/services/self_meas/self_justage_ai_test_list.h"
 #include "qorin_api/units/scalar.h"
 
 #include <pugixml.hpp>

@@ -7,10 +7,10 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/api_support/board_identity.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/self_cal/self_cal_data.h"
+#include "qorin_api/top_level_api/parameters/board_type_info/board_identity.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/self_cal/self_cal_data.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <array>

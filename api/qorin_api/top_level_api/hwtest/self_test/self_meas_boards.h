@@ -7,9 +7,9 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/background/avg_data_acq.h"
-#include "qorin_api/top_level_api/board_config/saved_configs.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/services/background/avg_data_acq.h"
+#include "qorin_api/top_level_api/services/board_config/saved_configs.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/units/scalar.h"
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 // the derived executor. Everything runs under the global API mutex: inside the property write
 // that started the run, or inside a client's release of scans.
 
-#include "qorin_api/top_level_api/background/avg_data_acq.h"
+#include "qorin_api/top_level_api/services/background/avg_data_acq.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_setup.h"
-#include "qorin_api/top_level_api/self_meas/hw_checks_ai_test.h"
-#include "qorin_api/top_level_api/self_meas/self_test_test_list.h"
+#include "qorin_api/top_level_api/services/self_meas/hw_checks_ai_test.h"
+#include "qorin_api/top_level_api/services/self_meas/self_test_test_list.h"
 #include "qorin_api/units/scalar.h"
 
 #include <cstdint>

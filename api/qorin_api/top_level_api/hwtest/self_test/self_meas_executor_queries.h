@@ -7,9 +7,9 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_executor.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/units/scalar_text.h"
 
 #include <array>

@@ -11,13 +11,13 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
-#include "qorin_api/top_level_api/background/background_avg.h"
-#include "qorin_api/top_level_api/background/background_task.h"
-#include "qorin_api/top_level_api/background/perform_data_acq.h"
+#include "qorin_api/top_level_api/services/background/background_avg.h"
+#include "qorin_api/top_level_api/services/background/background_task.h"
+#include "qorin_api/top_level_api/services/background/perform_data_acq.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_executor.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,7 @@
 // The computations and texts of the self-measurement set-up that need no board: buffer
 // geometry, averaging windows, the targets of settings, and the number texts read back.
 
-#include "qorin_api/top_level_api/self_meas/self_meas_test.h"
+#include "qorin_api/top_level_api/services/self_meas/self_meas_test.h"
 #include "qorin_api/units/scalar.h"
 
 #include <cstdint>

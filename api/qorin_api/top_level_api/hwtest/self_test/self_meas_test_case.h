@@ -10,8 +10,8 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_executor.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace self_test_ai {
 

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 // document per measured channel is kept. A board acquiring for the client takes part with the
 // channels it uses, and the run then goes on in the background. Only under the global API mutex.
 
-#include "qorin_api/top_level_api/board_config/saved_configs.h"
+#include "qorin_api/top_level_api/services/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_run.h"
-#include "qorin_api/top_level_api/self_meas/three_wire_test_list.h"
+#include "qorin_api/top_level_api/services/self_meas/three_wire_test_list.h"
 
 #include <pugixml.hpp>
 

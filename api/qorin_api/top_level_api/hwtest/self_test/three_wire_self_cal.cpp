@@ -5,8 +5,8 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/self_cal/self_cal_data.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/self_cal/self_cal_data.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <string>

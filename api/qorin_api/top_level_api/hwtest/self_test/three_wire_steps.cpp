@@ -8,8 +8,8 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/hardware_check_xml.h"
 #include "qorin_api/units/scalar_text.h"
 

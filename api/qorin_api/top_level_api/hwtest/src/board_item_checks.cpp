@@ -4,7 +4,7 @@
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks_can.h"
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks_data_transfer.h"
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks_i2c.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace hwtest {
 namespace {

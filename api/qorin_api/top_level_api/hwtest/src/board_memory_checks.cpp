@@ -8,7 +8,7 @@
 #include "qorin_api/low_level_api/device_functions.h"
 #include "qorin_api/top_level_api/hwtest/check_result.h"
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include "uni/api_support/crc.h"
 

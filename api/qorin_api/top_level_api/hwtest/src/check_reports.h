@@ -2,7 +2,7 @@
 
 // Pieces of the answer documents of the check getters.
 
-#include "qorin_api/top_level_api/api_support/result_texts.h"
+#include "qorin_api/top_level_api/services/api_support/result_texts.h"
 
 #include <pugixml.hpp>
 

@@ -4,11 +4,11 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/can_records.h"
-#include "qorin_api/top_level_api/bus_api/api_main_can.h"
+#include "qorin_api/top_level_api/chips/bus_api/api_main_can.h"
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
-#include "qorin_api/top_level_api/param_int/int_dispatch.h"
-#include "qorin_api/top_level_api/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/units/configurable_sleep.h"
 
 namespace hwtest {

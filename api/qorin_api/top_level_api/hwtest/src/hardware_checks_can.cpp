@@ -6,7 +6,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/hwtest/src/check_reports.h"
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include "xml_wrapper/xpugi.h"
 

@@ -7,7 +7,7 @@
 #include "qorin_api/top_level_api/hwtest/src/check_reports.h"
 #include "qorin_api/top_level_api/hwtest/src/check_services.h"
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include "uni/api_support/text_utils.h"
 #include "xml_wrapper/xpugi.h"

@@ -10,7 +10,7 @@
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
 #include "qorin_api/top_level_api/i2c/potentiometers.h"
 #include "qorin_api/top_level_api/i2c/temperature_chips.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/i2c/i2c_spi.h"
 
 #include "chip_bus_fixture.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/log/api_trace.h"

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/i2c/int_cal_reference.h"
 
 #include "chip_bus_fixture.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

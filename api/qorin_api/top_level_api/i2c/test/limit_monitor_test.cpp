@@ -3,7 +3,7 @@
 #include "chip_bus_fixture.h"
 
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

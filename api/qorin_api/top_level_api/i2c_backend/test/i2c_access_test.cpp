@@ -2,7 +2,7 @@
 #include "qorin_api/top_level_api/i2c_backend/i2c_access_qorin_legacy.h"
 
 #include "qorin_api/top_level_api/i2c/test/chip_bus_fixture.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/iir_filter/iir_filter_calculation.h"
 
 #include "qorin_api/top_level_api/iir_filter/iir_bessel_poles.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

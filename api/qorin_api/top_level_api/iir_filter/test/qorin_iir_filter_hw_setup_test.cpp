@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/iir_filter/qorin_iir_filter_hw_setup.h"
 
 #include "qorin_api/testing/log_test_support.h"
-#include "qorin_api/top_level_api/param_update/test/updater_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/param_update/test/updater_board.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

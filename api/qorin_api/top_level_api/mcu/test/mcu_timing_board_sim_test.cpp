@@ -5,7 +5,7 @@
 #include "qorin_api/sim/mcu/mcu_stm32.h"
 #include "qorin_api/sim/test/sim_test_fixture.h"
 #include "qorin_api/top_level_api/mcu/mcu_factory.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

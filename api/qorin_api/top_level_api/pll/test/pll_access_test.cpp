@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/pll/pll_access.h"
 
-#include "qorin_api/top_level_api/param_update/test/updater_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/param_update/test/updater_board.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "qorin_api/testing/fake_document_locations.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "testing/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,13 +1,13 @@
 #include "qorin_api/top_level_api/src/xml_read.h"
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/testing/log_test_support.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/testing/fake_board_access.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_util.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 
 #include <gtest/gtest.h>
 

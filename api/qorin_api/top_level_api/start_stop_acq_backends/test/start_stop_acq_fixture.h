@@ -1,6 +1,5 @@
 #pragma once
 
-#include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
@@ -90,7 +89,7 @@ public:
     void install(std::shared_ptr<qorin::IfStartStopAcq> backend, std::shared_ptr<qn_testing::FakeUpdateTiming> timing = {},
                  int b = 0)
     {
-        BackendFactories factories = libraryBackendFactories();
+        BackendFactories factories;
         factories.startStopAcq = [backend](int) { return backend; };
         factories.updateTiming = [timing](int) { return timing; };
         auto backends = std::make_shared<QorinBoardBackends>(std::make_shared<QorinBackendsInjector>(factories));

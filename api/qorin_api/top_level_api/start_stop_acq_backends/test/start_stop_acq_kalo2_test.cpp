@@ -1,4 +1,4 @@
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/start_stop_acq_kalo2.h"
 #include "qorin_api/top_level_api/start_stop_acq_backends/test/start_stop_acq_fixture.h"
 

@@ -3,8 +3,8 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/testing/recording_prop_handlers.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
-#include "qorin_api/top_level_api/sync/sync_records.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
+#include "qorin_api/top_level_api/parameters/sync/sync_records.h"
 #include "qorin_api/units/rational_scalar.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
 #include "qorin_api/testing/fake_board_backends.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/testing/fake_board_backends.h"
-#include "qorin_api/top_level_api/param_update/test/updater_board.h"
+#include "qorin_api/top_level_api/updaters/param_update/test/updater_board.h"
 #include "qorin_api/top_level_api/update_ai/adc_enable_updaters.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "qorin_api/top_level_api/update_ai/channel_update_loop.h"
 
 #include "qorin_api/testing/fake_board_backends.h"
-#include "qorin_api/top_level_api/param_text/ai_channel_index_list.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/param_update/test/updater_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/sim_config/api_configuration.h"
+#include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/top_level_api/updaters/param_update/test/updater_board.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
 
 #include <gtest/gtest.h>
 

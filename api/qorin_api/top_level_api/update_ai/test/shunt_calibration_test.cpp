@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/update_ai/shunt_calibration.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/unit_table.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/testing/fake_running_mcu.h"
 #include "qorin_api/testing/register_file_backend.h"
-#include "qorin_api/top_level_api/acq/test/acq_test_fixture.h"
+#include "qorin_api/top_level_api/parameters/acq/test/acq_test_fixture.h"
 #include "qorin_api/units/rational_scalar.h"
 #include "qorin_api/units/unit_table.h"
 

@@ -2,7 +2,7 @@
 #include "qorin_api/top_level_api/update_timing/param_update_timing_utils.h"
 #include "qorin_api/top_level_api/update_timing/test/timing_board_fixture.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/unit_table.h"
 
 #include <gtest/gtest.h>

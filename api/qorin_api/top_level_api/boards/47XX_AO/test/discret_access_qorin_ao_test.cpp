@@ -2,7 +2,7 @@
 
 #include "ao_47xx_board_fixture.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_generator_math.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "qorin_api/testing/register_file_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/boards/51XX_XXX/board_family_51xx_xxx.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
 #include "qorin_api/units/unit_table.h"
 

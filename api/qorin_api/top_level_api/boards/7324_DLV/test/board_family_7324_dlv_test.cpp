@@ -6,7 +6,7 @@
 #include "qorin_api/testing/fake_i2c_bus.h"
 #include "qorin_api/testing/register_board.h"
 #include "qorin_api/top_level_api/idled/idled_update.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_di/update_di_factory.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "qorin_api/testing/fake_lifecycle_services.h"
 #include "qorin_api/testing/recording_id_led.h"
 #include "qorin_api/top_level_api/boards/test/plugin_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/top_level_api/boards/test/plugin_board.h"
-#include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/param_update_channels/param_update_channel_cnt.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/testing/front_end_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 
 #include <gtest/gtest.h>

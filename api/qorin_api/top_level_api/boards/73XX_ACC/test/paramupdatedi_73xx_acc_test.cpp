@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/boards/73XX_ACC/paramupdatedi_73xx_acc.h"
 
 #include "qorin_api/testing/register_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

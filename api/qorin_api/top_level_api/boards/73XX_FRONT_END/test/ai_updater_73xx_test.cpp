@@ -5,8 +5,8 @@
 
 #include "qorin_api/testing/front_end_updater_board.h"
 #include "qorin_api/top_level_api/iir_filter/iir_filter_calculation.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/update_ai/ai_update_computations.h"
 
 #include <gtest/gtest.h>

@@ -8,10 +8,10 @@
 #include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/testing/front_end_board.h"
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
-#include "qorin_api/top_level_api/update_can/can_updater_factory.h"
+#include "qorin_api/top_level_api/updaters/update_can/can_updater_factory.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -3,7 +3,7 @@
 #include "hsmulti_calibration.h"
 #include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/testing/front_end_updater_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

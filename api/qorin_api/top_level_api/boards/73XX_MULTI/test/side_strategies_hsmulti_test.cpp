@@ -8,9 +8,9 @@
 
 #include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/testing/front_end_board.h"
-#include "qorin_api/top_level_api/param_update_channels/counter_code_maps.h"
-#include "qorin_api/top_level_api/param_update_channels/param_update_channel_cnt.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/updaters/param_update_channels/counter_code_maps.h"
+#include "qorin_api/top_level_api/updaters/param_update_channels/param_update_channel_cnt.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

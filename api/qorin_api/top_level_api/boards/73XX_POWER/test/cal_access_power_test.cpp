@@ -2,7 +2,7 @@
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_range_cal.h"
 
 #include "qorin_api/testing/front_end_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/unit_registry.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/boards/73XX_POWER/paramupdateai_73xx_power_v2.h"
 
 #include "qorin_api/testing/front_end_board.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/unit_registry.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/boards/73XX_POWER/power_channel_routing.h"
 
 #include "qorin_api/testing/front_end_board.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include <gtest/gtest.h>
 

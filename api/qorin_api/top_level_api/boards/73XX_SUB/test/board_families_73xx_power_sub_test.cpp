@@ -2,7 +2,7 @@
 #include "qorin_api/top_level_api/boards/73XX_SUB/board_family_73xx_sub.h"
 
 #include "qorin_api/top_level_api/cal/cal_access_factory.h"
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 

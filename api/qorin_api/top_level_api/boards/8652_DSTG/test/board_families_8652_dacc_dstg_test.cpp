@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/boards/8652_DACC/board_family_8652_dacc.h"
 #include "qorin_api/top_level_api/boards/8652_DSTG/board_family_8652_dstg.h"
 
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_factory.h"
 #include "qorin_api/top_level_api/update_a_ref/aref_updaters.h"
 #include "qorin_api/top_level_api/update_ai/ai_updater_factories.h"
 

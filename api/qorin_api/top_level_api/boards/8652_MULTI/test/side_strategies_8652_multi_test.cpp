@@ -1,7 +1,7 @@
 #include "qorin_api/top_level_api/boards/8652_MULTI/side_strategies_8652_multi.h"
 
 #include "qorin_api/top_level_api/boards/test/plugin_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

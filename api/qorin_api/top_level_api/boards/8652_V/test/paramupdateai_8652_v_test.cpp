@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/boards/8652_V/paramupdateai_8652_v.h"
 
-#include "qorin_api/top_level_api/PropertyXML/prop_tree.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai.h"
 #include "qorin_api/top_level_api/boards/test/plugin_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -2,7 +2,7 @@
 
 #include "qorin_api/top_level_api/boards/86XX_LV_ACC/test/lv_acc_86xx_board.h"
 #include "qorin_api/top_level_api/fir_filter/fir_filter_calculation.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

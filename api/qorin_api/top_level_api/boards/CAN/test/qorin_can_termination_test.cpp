@@ -6,7 +6,7 @@
 #include "qorin_api/testing/fake_i2c_bus.h"
 #include "qorin_api/testing/fake_sleep_context.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

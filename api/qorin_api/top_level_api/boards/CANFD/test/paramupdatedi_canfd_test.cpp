@@ -3,7 +3,7 @@
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/testing/register_file_backend.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "qorin_api/testing/board_plugin_table.h"
 #include "qorin_api/testing/counter_selector_byte.h"
 #include "qorin_api/testing/register_board.h"
-#include "qorin_api/top_level_api/update_cnt/channel_update_cnt.h"
+#include "qorin_api/top_level_api/updaters/update_cnt/channel_update_cnt.h"
 
 #include <gtest/gtest.h>
 

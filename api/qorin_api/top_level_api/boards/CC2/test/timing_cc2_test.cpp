@@ -8,7 +8,7 @@
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/testing/fake_running_mcu.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/unit_table.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "qorin_api/top_level_api/boards/KM43/test/box_line.h"
 #include "qorin_api/top_level_api/i2c/one_wire_bridge.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 

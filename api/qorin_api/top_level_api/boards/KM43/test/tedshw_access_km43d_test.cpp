@@ -1,10 +1,10 @@
 #include "qorin_api/top_level_api/boards/KM43/tedshw_access_km43d.h"
 #include "qorin_api/top_level_api/boards/KM43/km43_board_family.h"
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_factory.h"
 
 #include "qorin_api/top_level_api/boards/KM43/test/box_line.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
-#include "qorin_api/top_level_api/teds_hw/teds_data.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_data.h"
 
 #include <gtest/gtest.h>
 

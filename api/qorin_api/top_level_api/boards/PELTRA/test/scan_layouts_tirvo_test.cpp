@@ -2,8 +2,8 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/boards/PELTRA/peltra_board_family.h"
 #include "qorin_api/top_level_api/boards/PELTRA/scandescriptor_tirvo.h"
-#include "qorin_api/top_level_api/scandescriptor/src/scan_descriptor_factory.h"
-#include "qorin_api/top_level_api/scandescriptor/src/test/layout_fixture.h"
+#include "qorin_api/top_level_api/scandescriptor/scan_descriptor_factory.h"
+#include "qorin_api/top_level_api/scandescriptor/test/layout_fixture.h"
 
 #include <algorithm>
 

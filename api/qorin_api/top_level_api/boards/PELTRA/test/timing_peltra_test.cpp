@@ -5,7 +5,7 @@
 #include "qorin_api/top_level_api/update_timing/test/timing_board_fixture.h"
 #include "qorin_api/top_level_api/update_timing/timing_updater_factory.h"
 
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>

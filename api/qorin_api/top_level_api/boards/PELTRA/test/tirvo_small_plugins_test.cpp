@@ -5,11 +5,11 @@
 #include "qorin_api/top_level_api/boards/PELTRA/tedshw_access_tirvo.h"
 #include "qorin_api/top_level_api/boards/PELTRA/update_adc_en_tirvo_updater.h"
 #include "qorin_api/top_level_api/boards/PELTRA/peltra_board_family.h"
-#include "qorin_api/top_level_api/teds_hw/teds_hw_access_factory.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_factory.h"
 
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/top_level_api/boards/PELTRA/test/tirvo_board.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/unit_table.h"
 
 #include <gtest/gtest.h>

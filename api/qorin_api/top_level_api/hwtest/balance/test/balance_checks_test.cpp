@@ -13,7 +13,7 @@
 #include "qorin_api/top_level_api/hwtest/balance/balance_avg_setup.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_step_setup.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_test_map.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/hwtest/self_test/offset_compensation_measurement.h"
 
 #include "qorin_api/testing/recording_prop_handlers.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/hardware_check_xml.h"
 
 #include "self_test_fixture.h"

@@ -4,8 +4,8 @@
 #include "qorin_api/testing/fake_eeprom_image.h"
 #include "qorin_api/testing/fake_start_stop_acq.h"
 #include "qorin_api/testing/recording_prop_handlers.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
 

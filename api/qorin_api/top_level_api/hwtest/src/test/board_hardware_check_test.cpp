@@ -2,9 +2,9 @@
 #include "qorin_api/top_level_api/hwtest/check_result.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai_singleton.h"
 #include "qorin_api/top_level_api/hwtest/src/board_hardware_check.h"
-#include "qorin_api/top_level_api/param_text/prop_handler.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "check_fixture.h"
 

@@ -4,8 +4,8 @@
 #include "qorin_api/testing/register_file_backend.h"
 #include "qorin_api/top_level_api/hwtest/check_result.h"
 #include "qorin_api/top_level_api/hwtest/src/board_memory_checks.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "uni/api_support/crc.h"
 

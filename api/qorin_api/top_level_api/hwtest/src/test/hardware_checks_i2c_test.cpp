@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks_i2c.h"
-#include "qorin_api/top_level_api/param_text/target_parse.h"
-#include "qorin_api/top_level_api/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "check_fixture.h"
 

@@ -1,0 +1,75 @@
+# One static library per floor of cmake/floors.txt, each linking only floors below its own.
+# A folder adds its sources to its floor's library with qn_floor_sources; in the sanitized
+# trees each folder's sources still form unity batches of their own, so that names private
+# to a source need not differ from those of another folder of the floor.
+
+# qn_floor_sources(<floor library> <sources...>)
+function(qn_floor_sources library)
+  target_sources(${library} PRIVATE ${ARGN})
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  file(RELATIVE_PATH folder ${CMAKE_CURRENT_FUNCTION_LIST_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MAKE_C_IDENTIFIER "${folder}" group)
+  get_property(count DIRECTORY PROPERTY QN_UNITY_COUNT)
+  if(NOT count)
+    set(count 0)
+  endif()
+  foreach(source IN LISTS ARGN)
+    set(batch 0)
+    if(CMAKE_UNITY_BUILD_BATCH_SIZE GREATER 0)
+      math(EXPR batch "${count} / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+    endif()
+    set_source_files_properties(${source} TARGET_DIRECTORY ${library} PROPERTIES UNITY_GROUP ${group}_${batch})
+    math(EXPR count "${count} + 1")
+  endforeach()
+  set_property(DIRECTORY PROPERTY QN_UNITY_COUNT ${count})
+endfunction()
+
+add_library(qorin_ground STATIC)  # floor ground
+add_library(qorin_device STATIC)  # floor device
+add_library(qorin_simulator STATIC)  # floor sim
+add_library(qorin_parameters STATIC)  # floor parameters
+add_library(qorin_chips STATIC)  # floor chips
+add_library(qorin_updaters STATIC)  # floor updaters
+add_library(qorin_channels STATIC)  # floor channels
+add_library(qorin_services STATIC)  # floor services
+add_library(qorin_families STATIC)  # floor families
+add_library(qorin_exports STATIC)  # floor export
+foreach(library IN ITEMS qorin_ground qorin_device qorin_simulator qorin_parameters qorin_chips qorin_updaters qorin_channels qorin_services qorin_families qorin_exports)
+  target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR}/api)
+  set_target_properties(${library} PROPERTIES UNITY_BUILD_MODE GROUP)
+endforeach()
+
+# What each floor library links: the floors below it, the support libraries and packages.
+target_link_libraries(qorin_ground
+  PUBLIC Boost::headers fmt::fmt pugixml::pugixml uni uni_api_support
+  PRIVATE ${CMAKE_DL_LIBS} ${QN_SPDLOG} Boost::filesystem xml_wrapper)
+target_link_libraries(qorin_device
+  PUBLIC qorin_ground Boost::headers pugixml::pugixml uni
+  PRIVATE fmt::fmt PkgConfig::LIBUDEV uni_api_support xml_wrapper)
+target_link_libraries(qorin_simulator
+  PUBLIC qorin_ground qorin_device Boost::headers pugixml::pugixml uni uni_api_support
+  PRIVATE Boost::thread fmt::fmt xml_wrapper)
+target_link_libraries(qorin_parameters
+  PUBLIC qorin_ground qorin_device Boost::headers pugixml::pugixml uni xml_wrapper
+  PRIVATE fmt::fmt PkgConfig::LIBZIP uni_api_support)
+target_link_libraries(qorin_chips
+  PUBLIC qorin_ground qorin_device qorin_parameters
+  PRIVATE fmt::fmt PkgConfig::LIBSOCKETCAN pugixml::pugixml uni_api_support uni_thread xml_wrapper)
+target_link_libraries(qorin_updaters
+  PUBLIC qorin_ground qorin_device qorin_parameters pugixml::pugixml uni uni_api_support xml_wrapper
+  PRIVATE qorin_chips Boost::headers fmt::fmt PkgConfig::LIBZIP)
+target_link_libraries(qorin_channels
+  PUBLIC qorin_ground qorin_device qorin_parameters pugixml::pugixml
+  PRIVATE qorin_simulator qorin_chips qorin_updaters Boost::headers fmt::fmt uni_api_support xml_wrapper)
+target_link_libraries(qorin_services
+  PUBLIC qorin_ground qorin_device qorin_parameters qorin_chips qorin_channels pugixml::pugixml uni
+  PRIVATE qorin_updaters Boost::headers fmt::fmt uni_api_support xml_wrapper)
+target_link_libraries(qorin_families
+  PUBLIC qorin_ground qorin_device qorin_chips qorin_updaters qorin_channels pugixml::pugixml uni
+  PRIVATE qorin_parameters qorin_services Boost::headers fmt::fmt xml_wrapper)
+target_link_libraries(qorin_exports
+  PUBLIC qorin_ground qorin_device qorin_services pugixml::pugixml uni
+  PRIVATE qorin_simulator qorin_parameters qorin_chips qorin_updaters qorin_channels qorin_families fmt::fmt
+    xml_wrapper)

@@ -1,0 +1,17 @@
+#include "qorin_api/top_level_api/PropertyXML/gps_receiver_settings.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr std::array<const char*, 4> kSettingNames {"ReceiverDynamic", "PositionSmoothing", "SBAS", "VelocityType"};
+
+} // namespace
+
+const char* GetGpsReceiverSettingName(int setting)
+{
+    if (setting < 0 || static_cast<size_t>(setting) >= kSettingNames.size())
+        return nullptr;
+    return kSettingNames[static_cast<size_t>(setting)];
+}

@@ -1,0 +1,307 @@
+#include "qorin_api/top_level_api/channels/ai_props/ai_filter_value_setters.h"
+
+#include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
+#include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_dependent_nodes.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/ai_delay_refresh.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
+#include "qorin_api/units/scalar_text.h"
+
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace ai_filter_value_setters {
+
+constexpr float kAutoFloat = 2147480576.0F;
+constexpr float kOffFloat = 2147480064.0F;
+
+bool isSpecial(float value)
+{
+    return value == kAutoFloat || value == kOffFloat || value == ai_channel_access::kNotUsedFloat;
+}
+
+const Prop::Property* filterModeProperty(int nBoardNo, int nChannelNo, const char* name)
+{
+    Prop::Board* properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    return prop_util::getChannelModeProperty(properties, nChannelNo, PropChannelAI,
+                                             ai_channel_access::modeName(nBoardNo, nChannelNo), name);
+}
+
+// The codes of one filter value for the small results of the clamp and the adjusters.
+struct FilterCodes {
+    int32_t tooHigh;
+    int32_t tooLow;
+    int32_t adjusted; // warning
+    int32_t notUsed;  // warning
+};
+
+int32_t mapLimitResult(int result, const FilterCodes& codes)
+{
+    switch (result) {
+    case kLimitOk:
+        return 0;
+    case kLimitTooHigh:
+        return codes.tooHigh;
+    case kLimitTooLow:
+        return codes.tooLow;
+    case kLimitAdjusted:
+        return codes.adjusted;
+    case kLimitNotUsed:
+        return codes.notUsed;
+    default:
+        return result;
+    }
+}
+
+constexpr FilterCodes kLowPass {ERROR_AI_LPFILTER_VAL_TO_HIGH, ERROR_AI_LPFILTER_VAL_TO_LOW,
+                                WARNING_AI_LPFILTER_VAL_ADJUSTED, WARNING_AI_LPFILTER_VAL_NOT_USED};
+constexpr FilterCodes kHighPass {ERROR_AI_HPFILTER_VAL_TO_HIGH, ERROR_AI_HPFILTER_VAL_TO_LOW,
+                                 WARNING_AI_HPFILTER_VAL_ADJUSTED, WARNING_AI_HPFILTER_VAL_NOT_USED};
+constexpr FilterCodes kHighPassIir {ERROR_AI_HPIIRFILTER_VAL_TO_HIGH, ERROR_AI_HPIIRFILTER_VAL_TO_LOW,
+                                    WARNING_AI_HPIIRFILTER_VAL_ADJUSTED, WARNING_AI_HPIIRFILTER_VAL_NOT_USED};
+constexpr FilterCodes kIir {ERROR_AI_IIRFILTER_VAL_TO_HIGH, ERROR_AI_IIRFILTER_VAL_TO_LOW,
+                            WARNING_AI_IIRFILTER_VAL_ADJUSTED, WARNING_AI_IIRFILTER_VAL_NOT_USED};
+
+// The record of a text form: floats NaN, units invalid; only the one member is read.
+tagBOARD_AI_CHANNEL_PROP emptyRecord()
+{
+    tagBOARD_AI_CHANNEL_PROP record;
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    record.lpfilter_val = nan;
+    record.hpfilter_val = nan;
+    record.iirfilter_val = nan;
+    record.delaycompensation = {0.0F, UNIT_INVALID};
+    return record;
+}
+
+// The text form of a filter value on a record of its own; the record form checks the address.
+int32_t fromText(float tagBOARD_AI_CHANNEL_PROP::*member, int32_t notValid,
+                 int32_t (*apply)(int, int, const tagBOARD_AI_CHANNEL_PROP&), int32_t nBoardNo, int32_t nChannelNo,
+                 const std::string& text)
+{
+    tagBOARD_AI_CHANNEL_PROP requested = emptyRecord();
+    if (!readAiFilterValue(text, ai_channel_access::kHertzUnit, &(requested.*member)))
+        return notValid;
+    return apply(nBoardNo, nChannelNo, requested);
+}
+
+} // namespace ai_filter_value_setters
+
+bool readAiFilterValue(const std::string& text, int32_t unit, float* out)
+{
+    const auto code = static_cast<uint32_t>(GetAIEnumValue(text.c_str(), kAiKindAny));
+    if (code != SYMBOL_PARAM_NOT_KNOWN) {
+        *out = static_cast<float>(code);
+        return true;
+    }
+    const std::optional<float> number = parseNumberIn(text.c_str(), unit);
+    if (!number)
+        return false;
+    *out = *number;
+    return true;
+}
+
+int32_t SetChannelPropAiLPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
+{
+    using namespace ai_filter_value_setters;
+    using namespace ai_channel_access;
+    QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
+    if (stored.lpfilter_type == SYMBOL_PARAM_NOT_USED)
+        return WARNING_AI_LPFILTER_VAL_NOT_USED;
+    const Prop::Property* node = filterModeProperty(nBoardNo, nChannelNo, "lpfilter_val");
+    if (node == nullptr) {
+        QORIN_LOG_ERROR("Mode not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    const float x = AiChnProp.lpfilter_val;
+    uint8_t& flag = changeFlag(nBoardNo, nChannelNo);
+    if (isSpecial(x)) {
+        if (!isListed(*node, x))
+            return ERROR_AI_LPFILTER_VAL_NOT_VALID;
+        stored.lpfilter_val = x;
+        flag = 1;
+        return 0;
+    }
+    const int clamped = ClampToProgLimits(&flag, &stored.lpfilter_val, *node, x);
+    if (clamped != kLimitNoRange)
+        return mapLimitResult(clamped, kLowPass);
+    return mapLimitResult(AdjustFloatToHigher(&flag, &stored.lpfilter_val, x, *node), kLowPass);
+}
+
+int32_t SetChannelPropAiHPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
+{
+    using namespace ai_filter_value_setters;
+    using namespace ai_channel_access;
+    QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    Prop::Property node;
+    prop_util::getAIChannelModeProperty(node, QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
+                                        nChannelNo, PropChannelAI, modeName(nBoardNo, nChannelNo), &AiChnProp,
+                                        "hpfilter_val");
+    if (node.isEmpty()) {
+        QORIN_LOG_ERROR("Mode not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    float& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo).hpfilter_val;
+    uint8_t& flag = changeFlag(nBoardNo, nChannelNo);
+    const float x = AiChnProp.hpfilter_val;
+    const int clamped = ClampToProgLimits(&flag, &stored, node, x);
+    if (clamped != kLimitNoRange)
+        return mapLimitResult(clamped, kHighPass);
+    return mapLimitResult(AdjustFloatToLower(&flag, &stored, x, node, 0U), kHighPass);
+}
+
+int32_t SetChannelPropAiIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
+{
+    using namespace ai_filter_value_setters;
+    using namespace ai_channel_access;
+    QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    const Prop::Property* node = filterModeProperty(nBoardNo, nChannelNo, "iirfilter_val");
+    if (node == nullptr) {
+        QORIN_LOG_ERROR("Mode not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    float& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo).iirfilter_val;
+    uint8_t& flag = changeFlag(nBoardNo, nChannelNo);
+    const float x = AiChnProp.iirfilter_val;
+    if (isSpecial(x) || isListed(*node, x)) {
+        stored = x;
+        flag = 1;
+        RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);
+        return 0;
+    }
+    const int clamped = ClampToProgLimits(&flag, &stored, *node, x);
+    if (clamped != kLimitNoRange) {
+        if (clamped == kLimitOk)
+            RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);
+        return mapLimitResult(clamped, kIir);
+    }
+    const int adjusted = AdjustFloatToHigher(&flag, &stored, x, *node);
+    RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);
+    return mapLimitResult(adjusted, kIir);
+}
+int32_t SetChannelPropAiHPIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
+{
+    using namespace ai_filter_value_setters;
+    using namespace ai_channel_access;
+    QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    const Prop::Property node = findPropertyGenericDependentNode(nBoardNo, nChannelNo, "hpiirfilter_val");
+    if (node.isEmpty()) {
+        QORIN_LOG_ERROR("Mode not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    float& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo).hpiirfilter_val;
+    uint8_t& flag = changeFlag(nBoardNo, nChannelNo);
+    const float x = AiChnProp.hpiirfilter_val;
+    if (isSpecial(x) || isListed(node, x)) {
+        flag = 1;
+        stored = x;
+        return 0;
+    }
+    const auto mapped = [](int result) {
+        return result == kLimitNoTarget ? ERROR_AI_HPIIRFILTER_VAL_NOT_VALID : mapLimitResult(result, kHighPassIir);
+    };
+    const int clamped = ClampToProgLimits(&flag, &stored, node, x);
+    if (clamped != kLimitNoRange)
+        return mapped(clamped);
+    return mapped(AdjustFloatToLower(&flag, &stored, x, node, 0U));
+}
+
+int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
+{
+    using namespace ai_filter_value_setters;
+    using namespace ai_channel_access;
+    QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    const Prop::Property* node = filterModeProperty(nBoardNo, nChannelNo, "delaycompensation");
+    if (node == nullptr) {
+        QORIN_LOG_ERROR("DelayCompensation not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    Scalar& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo).delaycompensation;
+    if (stored.value == kNotUsedFloat)
+        return WARNING_AI_DELAYCOMPENSATION_NOT_USED;
+    // Compared with the node's numbers, and kept, in the node's unit.
+    const int32_t unit = getPropertyUnitCode(node);
+    if (!Scalar {0.0F, unit}.isValid() || !AiChnProp.delaycompensation.hasKind(unit))
+        return ERROR_AI_DELAYCOMPENSATION_NOT_VALID;
+    uint8_t& flag = changeFlag(nBoardNo, nChannelNo);
+    const Scalar x = AiChnProp.delaycompensation.convertTo(unit);
+    float scratch = 0.0F;
+    const int clamped = isListed(*node, x.value) ? kLimitOk : ClampToProgLimits(&flag, &scratch, *node, x.value);
+    if (clamped == kLimitTooHigh)
+        return ERROR_AI_DELAYCOMPENSATION_TOO_HIGH;
+    if (clamped == kLimitTooLow)
+        return ERROR_AI_DELAYCOMPENSATION_TOO_LOW;
+    // Listed, within the limits, or a property without either: the value as requested.
+    stored = x;
+    flag = 1;
+    RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);
+    return 0;
+}
+
+int32_t SetChannelPropAiLPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    return ai_filter_value_setters::fromText(&tagBOARD_AI_CHANNEL_PROP::lpfilter_val, ERROR_AI_LPFILTER_VAL_NOT_VALID,
+                                             &SetChannelPropAiLPFilterVal, nBoardNo, nChannelNo, value);
+}
+
+int32_t SetChannelPropAiIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    return ai_filter_value_setters::fromText(&tagBOARD_AI_CHANNEL_PROP::iirfilter_val,
+                                             ERROR_AI_IIRFILTER_VAL_NOT_VALID, &SetChannelPropAiIIRFilterVal,
+                                             nBoardNo, nChannelNo, value);
+}
+
+int32_t SetChannelPropAiHPIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    return ai_filter_value_setters::fromText(&tagBOARD_AI_CHANNEL_PROP::hpiirfilter_val,
+                                             ERROR_AI_HPIIRFILTER_VAL_NOT_VALID, &SetChannelPropAiHPIIRFilterVal,
+                                             nBoardNo, nChannelNo, value);
+}
+
+int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    using namespace ai_filter_value_setters;
+    using namespace ai_channel_access;
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    // A copy of the stored settings: they select the property's variant.
+    tagBOARD_AI_CHANNEL_PROP requested = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
+    if (requested.hpfilter_val == kNotUsedFloat)
+        return WARNING_AI_HPFILTER_VAL_NOT_USED;
+    if (!readAiFilterValue(value, ai_channel_access::kHertzUnit, &requested.hpfilter_val))
+        return ERROR_AI_HPFILTER_VAL_NOT_VALID;
+    return SetChannelPropAiHPFilterVal(nBoardNo, nChannelNo, requested);
+}
+
+int32_t SetChannelPropAiDelayCompensation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    using namespace ai_filter_value_setters;
+    using namespace ai_channel_access;
+    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
+        return refused;
+    if (ai_channel_access::storedChannel(nBoardNo, nChannelNo).delaycompensation.value == kNotUsedFloat)
+        return WARNING_AI_DELAYCOMPENSATION_NOT_USED;
+    tagBOARD_AI_CHANNEL_PROP requested = emptyRecord();
+    if (parseScalarText(&requested.delaycompensation, value.c_str(), nullptr) == nullptr ||
+        !requested.delaycompensation.isValid())
+        return ERROR_AI_DELAYCOMPENSATION_NOT_VALID;
+    return SetChannelPropAiDelayCompensation(nBoardNo, nChannelNo, requested);
+}

@@ -1,0 +1,159 @@
+#include "qorin_api/top_level_api/channels/ai_props/ai_reference_node_setter.h"
+
+#include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/log/result_log.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
+#include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_dependent_sets.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_prop_value_converters.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_word_kinds.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/ai_delay_refresh.h"
+#include "qorin_api/units/result_merge.h"
+
+#include <boost/algorithm/string/predicate.hpp>
+
+namespace ai_reference_node_setter {
+
+// The value an element's "Alias" stands for, when one names the requested value.
+template <int32_t AliasKind>
+bool resolveAlias(const IDElementVec& elements, uint32_t& value)
+{
+    for (const IDElement& element : elements) {
+        const ValueVariant* alias = element.getAttributes().find("Alias");
+        if (alias == nullptr)
+            continue;
+        if (static_cast<uint32_t>(GetAIEnumValue(alias->toString().c_str(), AliasKind)) == value) {
+            value = element.getValue().toDW();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The dependent properties set to the defaults of the variants the new value selects.
+template <class Scope>
+int32_t visitDependents(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, const Prop::Property& property,
+                        uint32_t value, const PropertyMap& modeProperties, const std::string& list)
+{
+    const Prop::Property controlling = property;
+    const std::string target = aiChannelTarget(nBoardNo, nChannelNo);
+    tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
+    int32_t result = 0;
+    for (const std::string& name : prop_util::splitReferenceList(list)) {
+        Prop::Property variant;
+        prop_util::makeReferenceValueInt(variant, &controlling, static_cast<int>(value), &modeProperties,
+                                         name.c_str());
+        const IDElement* byDefault = prop_util::getDefaultElement(&variant);
+        if (!boost::iequals(name, "range")) {
+            // The member must hold a value the variant allows before its setter runs.
+            const ValueVariant current = GetAIChannelPropMemberValue(stored, name);
+            if (prop_util::findElementIndex(variant.getElements(), current) < 0) {
+                ResetAIChannelPropMember(stored, name);
+                if (byDefault != nullptr)
+                    SetAIChannelPropMember(stored, name, byDefault->getValue(), &variant);
+            }
+        }
+        if (byDefault == nullptr) {
+            ResetAIChannelPropMember(stored, name);
+            continue;
+        }
+        const ValueVariant* unit = prop_util::getAttribute(&variant, "Unit");
+        const std::string text =
+            chprop_util::getAiPropValueText(byDefault->getValue(), unit != nullptr ? *unit : ValueVariant {}, name);
+        const int32_t set = setDependentProperty(target, name, text);
+        logNonZero(qorinTraceScope, set);
+        result = combineResult(result, set);
+    }
+    return result;
+}
+
+} // namespace ai_reference_node_setter
+
+template <int32_t AliasKind>
+int setChannelPropGenericReferenceNode(int nBoardNo, int nChannelNo, const char* prop_name, const uint32_t* newValue,
+                                       uint32_t* storedMember, int B, int notValid)
+{
+    using namespace ai_reference_node_setter;
+    QORIN_AI_TRACE(listC, 3, nBoardNo, nChannelNo);
+    if (*storedMember == ai_channel_access::kNotUsedCode)
+        return -B;
+    PropertyMap* modeProperties =
+        prop_util::getChannelModeProperties(QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
+                                            nChannelNo, PropChannelAI, ai_channel_access::modeName(nBoardNo, nChannelNo));
+    if (modeProperties == nullptr) {
+        QORIN_LOG_ERROR("Mode props not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    const auto found = prop_name != nullptr ? modeProperties->find(prop_name) : modeProperties->end();
+    if (found == modeProperties->end()) {
+        QORIN_LOG_ERROR("props not found const char* prop_name = '{}' (0x{}),", prop_name != nullptr ? prop_name : "*NA*",
+                        static_cast<const void*>(prop_name));
+        return ERR_INTERNAL_ERROR;
+    }
+    const Prop::Property& property = found->second;
+    uint32_t value = *newValue;
+    if (prop_util::findElementIndex(property.getElements(), ValueVariant(value)) < 0 &&
+        !resolveAlias<AliasKind>(property.getElements(), value))
+        return notValid;
+    if (value == *storedMember)
+        return 0;
+    ai_channel_access::changeFlag(nBoardNo, nChannelNo) = 1;
+    *storedMember = value;
+    const ValueVariant* references = prop_util::getAttribute(&property, "ReferenceNode");
+    if (references == nullptr)
+        return 0;
+    return visitDependents(qorinTraceScope, nBoardNo, nChannelNo, property, value, *modeProperties,
+                           references->toString());
+}
+
+namespace ai_reference_node_setter {
+
+template <int32_t TextKind, int32_t AliasKind>
+int32_t setFromText(int32_t nBoardNo, int32_t nChannelNo, const std::string& text, const char* name,
+                    uint32_t tagBOARD_AI_CHANNEL_PROP::*member, int B, int notValid)
+{
+    const auto value = static_cast<uint32_t>(GetAIEnumValue(text.c_str(), TextKind));
+    return setChannelPropGenericReferenceNode<AliasKind>(
+        nBoardNo, nChannelNo, name, &value, &(ai_channel_access::storedChannel(nBoardNo, nChannelNo).*member), B,
+        notValid);
+}
+
+} // namespace ai_reference_node_setter
+
+int32_t SetChannelPropAutoRanging_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    if (ai_channel_access::storedChannel(nBoardNo, nChannelNo).AutoRanging == ai_channel_access::kNotUsedCode)
+        return WARNING_AI_AUTORANGING_NOT_USED;
+    return ai_reference_node_setter::setFromText<kAiKindSwitch, kAiKindAny>(
+        nBoardNo, nChannelNo, value, "AutoRanging", &tagBOARD_AI_CHANNEL_PROP::AutoRanging,
+        WARNING_AI_AUTORANGING_NOT_USED, ERROR_AI_AUTORANGING_NOT_VALID);
+}
+
+int32_t SetChannelPropAoWaveform_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    return ai_reference_node_setter::setFromText<ai_word_kinds::kWaveForm, ai_word_kinds::kWaveForm>(
+        nBoardNo, nChannelNo, value, "WaveForm", &tagBOARD_AI_CHANNEL_PROP::WaveForm, WARNING_AO_WAVEFORM_NOT_USED,
+        ERROR_AO_WAVEFORM_NOT_VALID);
+}
+
+int32_t SetChannelPropAoOutputValueType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    return ai_reference_node_setter::setFromText<ai_word_kinds::kOutputValueType, ai_word_kinds::kOutputValueType>(
+        nBoardNo, nChannelNo, value, "OutputValueType", &tagBOARD_AI_CHANNEL_PROP::OutputValueType,
+        ERROR_AO_OUTPUT_VALUE_TYPE_NOT_USED, ERROR_AO_OUTPUT_VALUE_TYPE_NOT_VALID);
+}
+
+int32_t SetChannelPropAiFIRAdvAntiAliasing_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    const int32_t result =
+        ai_reference_node_setter::setFromText<ai_word_kinds::kFIRAdvAntiAliasing, ai_word_kinds::kFIRAdvAntiAliasing>(
+            nBoardNo, nChannelNo, value, "firfilter_advantialiasing",
+            &tagBOARD_AI_CHANNEL_PROP::firfilter_advantialiasing, WARNING_AI_AUTORANGING_NOT_USED,
+            ERROR_AI_AUTORANGING_NOT_VALID);
+    RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);
+    return result;
+}

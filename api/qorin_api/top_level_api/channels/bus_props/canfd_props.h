@@ -1,0 +1,103 @@
+#pragma once
+
+// The CAN-FD channel properties of the text interface ("BoardId{}/CANFD{}", "canfdall"). A
+// setter reads only its own field of the record it gets, checks it against the channel's node
+// in the board's property document (of the current mode; of the channel for "Used") and stores
+// it in the board's record, setting the channel's CAN-FD change flag when it changes; the
+// CAN-FD update carries it to the hardware. A refused value stores nothing. Setting the mode
+// loads its defaults. Every bit-rate set rebuilds the allowed bit timings of its phase from
+// the board's CAN backend and publishes them as the mode's "BitTiming" or "BitTimingHigh"
+// elements; a bit timing is applied as the nearest allowed one. Callers hold the API mutex;
+// std::runtime_error without the board manager.
+
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/model/property_tree/prop_tree.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using CANBitTiming = CANBitTimingRecord;
+
+int32_t SetChannelPropCANFDMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+int32_t SetChannelPropCANFDUsed(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+int32_t SetChannelPropCANFDListenOnly(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+int32_t SetChannelPropCANFDTermination(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+int32_t SetChannelPropCANFDPhyLayer(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+int32_t SetChannelPropCANFDSyncCounter(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+int32_t SetChannelPropCANFDLoopback(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+int32_t SetChannelPropCANFDWriteFrameRetransmit(int32_t nBoardNo, int32_t nChannelNo,
+                                                BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+// Not checked against the document.
+int32_t SetChannelPropCANFDTxSelfAcknowledge(int32_t nBoardNo, int32_t nChannelNo,
+                                             BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+int32_t SetChannelPropCANFDStatusMessages(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+// Keep the request while the backend's achievable rate is within 0.25 % of it, else store the
+// achievable rate and answer WARNING_CANFD_BAUDRATE_ADJUSTED; then rebuild the phase's timings.
+int32_t SetChannelPropCANFDBaudRate(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+int32_t SetChannelPropCANFDBaudRateHigh(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+// The allowed timing nearest to the wanted one is stored.
+int32_t SetChannelPropCANFDBitTiming(int32_t nBoardNo, int32_t nChannelNo, const CANBitTiming& wanted);
+int32_t SetChannelPropCANFDBitTimingHigh(int32_t nBoardNo, int32_t nChannelNo, const CANBitTiming& wanted);
+// Store a timing as it is; 0 without touching the change flag when it is stored already.
+int32_t SetChannelPropCANFDBitTimingUnchecked(int32_t nBoardNo, int32_t nChannelNo, const CANBitTiming& timing);
+int32_t SetChannelPropCANFDBitTimingHighUnchecked(int32_t nBoardNo, int32_t nChannelNo, const CANBitTiming& timing);
+// The defaults of the record's mode into the channel, and both timing lists rebuilt; -1 when
+// the document lacks the mode.
+int32_t SetChannelPropCANFDDefault(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
+
+// The first allowed timing equal to the wanted one, else the nearest: sample point first (a
+// wanted one below 0.5 counts as 0.7), then BTL, then TSeg1 and TSeg2; the later of equals.
+CANBitTiming SelectCANFDBitTiming(CANBitTiming& wanted, const std::vector<CANBitTiming>& allowed);
+// With rebuild, the phase's allowed list anew from the backend for the bit rate (sample
+// points 50.0 to 97.0 % in 0.1 % steps), published as the mode's elements and kept by the
+// backend; without, the backend's kept list. Then the wanted timing (without one, the
+// channel's stored timing) is chosen from it and stored. Nothing without a CAN backend.
+void RefreshCANFDBitTimingChoices(int32_t nBoardNo, int32_t nChannelNo, int32_t phase, uint32_t bitRate,
+                                  PropertyMap& mode, const CANBitTiming* wanted, bool rebuild);
+
+// The text setters of the handler table.
+int32_t SetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDUsed_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDBaudRateHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDListenOnly_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDTermination_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDPhyLayer_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDSyncCounter_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDLoopback_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDWriteFrameRetransmit_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+int32_t SetChannelPropCANFDTxSelfAcknowledge_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                                                 const std::string& value);
+int32_t SetChannelPropCANFDStatusMessages_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                                              const std::string& value);
+// The name must be exactly "BitTiming" / "BitTimingHigh"; the value one "CANBitTimingParameters"
+// element.
+int32_t SetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                                         const std::string& value);
+int32_t SetChannelPropCANFDBitTimingHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                                             const std::string& value);
+
+int32_t GetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDBaudRateHigh_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDListenOnly_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDTermination_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDPhyLayer_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDSyncCounter_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDLoopback_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDWriteFrameRetransmit_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDTxSelfAcknowledge_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropCANFDStatusMessages_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+// "BitTiming": the stored timing's text without the prescaler; a name holding
+// "[dynamicConstraints()]": a declaration followed by the mode's allowed timings; any other
+// spelling leaves sval as it came.
+int32_t GetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                                         std::string& sval);
+int32_t GetChannelPropCANFDBitTimingHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                                             std::string& sval);
+
+// The CAN-FD channels of the board a channel number addresses (-1 and TARGET_INDEX_ALL: all);
+// ERR_CANFD_CHANNEL_NOT_VALID for one the board lacks.
+int32_t GetCANFDChannelIndexList(std::vector<int32_t>* list, int32_t nBoardNo, int32_t nChannelNo);

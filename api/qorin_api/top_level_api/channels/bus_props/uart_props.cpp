@@ -1,0 +1,426 @@
+#include "qorin_api/top_level_api/channels/bus_props/uart_props.h"
+
+#include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
+#include "qorin_api/top_level_api/channels/bus_props/bus_prop_access.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_trace.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/units/scalar_text.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <strings.h>
+
+namespace uart_props_detail {
+
+using namespace bus_prop_access;
+using UartRecord = BOARD_UART_CHANNEL_PROP_EX;
+
+constexpr size_t kUartUsed = 0;
+constexpr uint32_t kHertz = 0x00040000;
+
+int32_t channelCount(int32_t nBoardNo)
+{
+    return std::min(deviceRecord(nBoardNo)->m_channel_counts.uart, kBusChannelRecords);
+}
+
+bool channelInRange(int32_t nBoardNo, int32_t nChannelNo)
+{
+    return nChannelNo >= 0 && nChannelNo < channelCount(nBoardNo);
+}
+
+// The records hold four channels whatever a document describes.
+bool inRecords(int32_t nChannelNo)
+{
+    return nChannelNo >= 0 && nChannelNo < kBusChannelRecords;
+}
+
+int32_t& uartWord(int32_t nBoardNo, int32_t nChannelNo, size_t index)
+{
+    return deviceRecord(nBoardNo)->m_uart_channels[static_cast<size_t>(nChannelNo)].words[index];
+}
+
+// The common setter: not-used uartWord, the mode's node (the channel's for "Used"), the element
+// test, the store.
+struct UartMember {
+    size_t index;
+    const char* node;
+    int32_t notUsed; // 0: no such check
+    int32_t notValid;
+    bool ofChannel;
+};
+
+int32_t setUartMember(const UartMember& m, int32_t nBoardNo, int32_t nChannelNo, uint32_t value)
+{
+    if (!boardInRange(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    if (!inRecords(nChannelNo))
+        return ERR_UART_CHANNEL_NOT_VALID;
+    int32_t& field = uartWord(nBoardNo, nChannelNo, m.index);
+    if (m.notUsed != 0 && field == kParamNotUsed)
+        return m.notUsed;
+    const Prop::Property* node = m.ofChannel ? channelNode(nBoardNo, nChannelNo, PropChannelUART, m.node)
+                                             : modeNode(nBoardNo, nChannelNo, PropChannelUART, m.node);
+    if (node == nullptr) {
+        QORIN_LOG_ERROR("Property not found");
+        return ERR_INTERNAL_ERROR;
+    }
+    if (!listed(*node, value))
+        return m.notValid;
+    field = static_cast<int32_t>(value);
+    return 0;
+}
+
+int32_t uartWordText(int32_t nBoardNo, int32_t nChannelNo, size_t index, uint32_t context, std::string& sval)
+{
+    if (!boardInRange(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    if (!inRecords(nChannelNo))
+        return ERR_UART_CHANNEL_NOT_VALID;
+    sval = EnumToStr_UART(static_cast<uint32_t>(uartWord(nBoardNo, nChannelNo, index)), context);
+    return 0;
+}
+
+// The mode's defaults, in this order.
+struct UartDefault {
+    const char* node;
+    size_t index;
+};
+
+constexpr std::array<UartDefault, 20> kUartDefaults {{
+    {"BaudRate", 2},        {"SyncCounter", 7},     {"ReceiverDynamic", 8}, {"PositionSmoothing", 9},
+    {"SBAS", 10},           {"VelocityType", 11},   {"zda_msg", 12},        {"zda_updaterate", 13},
+    {"gga_msg", 14},        {"gga_updaterate", 15}, {"gll_msg", 16},        {"gll_updaterate", 17},
+    {"gsa_msg", 18},        {"gsa_updaterate", 19}, {"gsv_msg", 20},        {"gsv_updaterate", 21},
+    {"rmc_msg", 22},        {"rmc_updaterate", 23}, {"vtg_msg", 24},        {"vtg_updaterate", 25},
+}};
+
+struct Sentence {
+    const char* enable;
+    const char* rate;
+    size_t enableIndex; // the rate follows it
+    uint32_t context;
+};
+
+constexpr std::array<Sentence, 7> kSentences {{
+    {"zda_msg", "zda_updaterate", 12, 0x30000},
+    {"gga_msg", "gga_updaterate", 14, 0x40000},
+    {"gll_msg", "gll_updaterate", 16, 0x50000},
+    {"gsa_msg", "gsa_updaterate", 18, 0x60000},
+    {"gsv_msg", "gsv_updaterate", 20, 0x70000},
+    {"rmc_msg", "rmc_updaterate", 22, 0x80000},
+    {"vtg_msg", "vtg_updaterate", 24, 0x90000},
+}};
+
+const Sentence* sentenceOf(const std::string& name, bool rate)
+{
+    for (const Sentence& s : kSentences)
+        if (strcasecmp(name.c_str(), rate ? s.rate : s.enable) == 0)
+            return &s;
+    return nullptr;
+}
+
+struct ReceiverSetting {
+    const char* node;
+    size_t index;
+    uint32_t context;
+};
+
+constexpr std::array<ReceiverSetting, 4> kReceiverSettings {{
+    {"ReceiverDynamic", 8, 0xC0000},
+    {"PositionSmoothing", 9, 0xD0000},
+    {"SBAS", 10, 0xE0000},
+    {"VelocityType", 11, 0xF0000},
+}};
+
+// Digits with an optional sign and nothing else, at most 32 bits; a minus negates modulo 2^32.
+bool strictUnsigned(const std::string& text, uint32_t* out)
+{
+    std::string_view digits = text;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9')
+        return false;
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc {} || end != digits.data() + digits.size())
+        return false;
+    *out = negative ? 0U - value : value;
+    return true;
+}
+
+// A rate text in Hz: a number, optionally with a frequency unit; a text without a number
+// counts as 0. False for a unit the table lacks or a unit of another kind.
+bool rateFromText(const std::string& text, int32_t* hertz)
+{
+    Scalar scalar {};
+    if (parseScalarText(&scalar, text.c_str(), nullptr) == nullptr) {
+        float number = 0.0F;
+        if (std::sscanf(text.c_str(), "%f", &number) == 1)
+            return false;
+        scalar = {};
+    }
+    if (scalar.unit != UNIT_INVALID && scalar.unit != UNIT_PLAIN) {
+        if (scalar.kind() != static_cast<int32_t>(kHertz))
+            return false;
+        scalar = scalar.convertTo(static_cast<int32_t>(kHertz));
+    }
+    *hertz = static_cast<int32_t>(scalar.value);
+    return true;
+}
+
+} // namespace uart_props_detail
+
+using namespace uart_props_detail;
+
+int32_t SetChannelPropUARTMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_UART_CHANNEL_PROP_EX ChnProp)
+{
+    const uint32_t mode = static_cast<uint32_t>(ChnProp.words[QorinUartChannelBlock::kMode]);
+    const char* name = EnumToStr_UART(mode, kUartKindMode);
+    if (prop_util::getChannelModeProperties(properties(nBoardNo), nChannelNo, PropChannelUART, name) == nullptr)
+        return ERROR_UART_MODE_NOT_VALID;
+    if (!inRecords(nChannelNo))
+        return ERR_UART_CHANNEL_NOT_VALID;
+    uartWord(nBoardNo, nChannelNo, QorinUartChannelBlock::kMode) = static_cast<int32_t>(mode);
+    (void)SetChannelPropUARTDefault(nBoardNo, nChannelNo, ChnProp);
+    return 0;
+}
+
+int32_t SetChannelPropUARTMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    UartRecord requested {};
+    requested.words[QorinUartChannelBlock::kMode] = static_cast<int32_t>(StrToEnum_UART(value.c_str(), kUartKindMode));
+    return SetChannelPropUARTMode(nBoardNo, nChannelNo, requested);
+}
+
+int32_t SetChannelPropUARTDefault(int32_t nBoardNo, int32_t nChannelNo, BOARD_UART_CHANNEL_PROP_EX ChnProp)
+{
+    QN_CHANNEL_PROP_TRACE(3, nBoardNo, nChannelNo,
+                          ::uni::log::RecordItem {" BOARD_UART_CHANNEL_PROP_EX ChnProp = {...},"});
+    if (!boardInRange(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    Prop::Board* document = properties(nBoardNo);
+    if (document == nullptr || !inRecords(nChannelNo))
+        return -1;
+    const char* name = EnumToStr_UART(static_cast<uint32_t>(ChnProp.words[QorinUartChannelBlock::kMode]), kUartKindMode);
+    const PropertyMap* mode = prop_util::getChannelModeProperties(document, nChannelNo, PropChannelUART, name);
+    if (mode == nullptr) {
+        QORIN_LOG_ERROR("Mode not found");
+        return -1;
+    }
+    for (const UartDefault& entry : kUartDefaults)
+        loadDefaultWord(*mode, entry.node, uartWord(nBoardNo, nChannelNo, entry.index), "RUDAK");
+    return 0;
+}
+
+int32_t SetChannelPropUARTUsed(int32_t nBoardNo, int32_t nChannelNo, BOARD_UART_CHANNEL_PROP_EX ChnProp)
+{
+    QN_CHANNEL_PROP_TRACE(4, nBoardNo, nChannelNo,
+                          ::uni::log::RecordItem {" BOARD_UART_CHANNEL_PROP_EX ChnProp = {...},"});
+    constexpr UartMember kUsedMember {kUartUsed, "Used", 0, ERROR_UART_USED_NOT_VALID, true};
+    return setUartMember(kUsedMember, nBoardNo, nChannelNo, static_cast<uint32_t>(ChnProp.words[kUartUsed]));
+}
+
+int32_t SetChannelPropUARTUsed_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    UartRecord requested {};
+    requested.words[kUartUsed] = static_cast<int32_t>(StrToEnum_UART(value.c_str(), kUartKindUsed));
+    return SetChannelPropUARTUsed(nBoardNo, nChannelNo, requested);
+}
+
+int32_t SetChannelPropUARTSyncCounter(int32_t nBoardNo, int32_t nChannelNo, int32_t sync_counter)
+{
+    QN_CHANNEL_PROP_TRACE(4, nBoardNo, nChannelNo, ::uni::log::intItem(" int sync_counter = %d,", sync_counter));
+    constexpr UartMember kSyncCounter {QorinUartChannelBlock::kSyncCounter, "SyncCounter", WARNING_UART_SYNCCOUNTER_NOT_USED,
+                                   ERROR_UART_SYNCCOUNTER_NOT_VALID, false};
+    return setUartMember(kSyncCounter, nBoardNo, nChannelNo, static_cast<uint32_t>(sync_counter));
+}
+
+int32_t SetChannelPropUARTSyncCounter_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    return SetChannelPropUARTSyncCounter(nBoardNo, nChannelNo,
+                                         static_cast<int32_t>(StrToEnum_UART(value.c_str(), kUartKindSyncCounter)));
+}
+
+int32_t SetChannelPropUARTBaudRate(int32_t board_no, int32_t channel_no, uint32_t baud_rate)
+{
+    QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int board_no = %d,", board_no),
+                      ::uni::log::intItem(" int channel_no = %d,", channel_no),
+                      ::uni::log::intItem(" uint32 baud_rate = %d,", static_cast<int32_t>(baud_rate)));
+    if (!boardInRange(board_no))
+        return ERR_BOARD_NOT_FOUND;
+    if (!channelInRange(board_no, channel_no))
+        return ERR_INVALID_CHANNEL_NO;
+    constexpr UartMember kBaudRate {QorinUartChannelBlock::kBaudRate, "BaudRate", ERROR_UART_BAUD_RATE_NOT_USED,
+                                ERROR_UART_BAUD_RATE_NOT_VALID, false};
+    return setUartMember(kBaudRate, board_no, channel_no, baud_rate);
+}
+
+int32_t SetChannelPropUARTBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& String)
+{
+    uint32_t rate = 0;
+    if (!strictUnsigned(String, &rate))
+        return ERR_PARAM_INVALID;
+    return SetChannelPropUARTBaudRate(nBoardNo, nChannelNo, rate);
+}
+
+int32_t GetChannelPropUARTMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
+{
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return uartWordText(nBoardNo, nChannelNo, QorinUartChannelBlock::kMode, kUartKindMode, sval);
+}
+
+int32_t GetChannelPropUARTUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
+{
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return uartWordText(nBoardNo, nChannelNo, kUartUsed, kUartKindUsed, sval);
+}
+
+int32_t GetChannelPropUARTSyncCounter_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
+{
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return uartWordText(nBoardNo, nChannelNo, QorinUartChannelBlock::kSyncCounter, kUartKindSyncCounter, sval);
+}
+
+int32_t GetChannelPropUARTBaudRate_Str(int32_t board_no, int32_t channel_no, std::string& val)
+{
+    QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int board_no = %d,", board_no),
+                      ::uni::log::intItem(" int channel_no = %d,", channel_no),
+                      ::uni::log::TextItem {" std::string val = '%s',", val});
+    if (!boardInRange(board_no))
+        return ERR_BOARD_NOT_FOUND;
+    (void)QorinBoardMgr::instance();
+    if (!channelInRange(board_no, channel_no))
+        return ERR_INVALID_CHANNEL_NO;
+    val = std::to_string(static_cast<uint32_t>(uartWord(board_no, channel_no, QorinUartChannelBlock::kBaudRate)));
+    return 0;
+}
+
+template <int Setting>
+int32_t setValue_str(int32_t nBoardNo, int32_t nChannelNo, const std::string& String)
+{
+    QN_CHANNEL_PROP_TRACE(4, nBoardNo, nChannelNo,
+                          ::uni::log::CStringItem {" const char* String = '%s' (0x%p),",
+                                                   " const char* String = %s (0x%p),", String.c_str()});
+    const ReceiverSetting& s = kReceiverSettings[Setting];
+    const UartMember member {s.index, s.node, WARNING_UART_PARAM_NOT_USED, ERROR_UART_PARAM_NOT_VALID, false};
+    return setUartMember(member, nBoardNo, nChannelNo, StrToEnum_UART(String.c_str(), s.context));
+}
+
+template <int Setting>
+int32_t getValue_str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
+{
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    const ReceiverSetting& s = kReceiverSettings[Setting];
+    return uartWordText(nBoardNo, nChannelNo, s.index, s.context, sval);
+}
+
+template int32_t setValue_str<0>(int32_t, int32_t, const std::string&);
+template int32_t setValue_str<1>(int32_t, int32_t, const std::string&);
+template int32_t setValue_str<2>(int32_t, int32_t, const std::string&);
+template int32_t setValue_str<3>(int32_t, int32_t, const std::string&);
+template int32_t getValue_str<0>(int32_t, int32_t, std::string&);
+template int32_t getValue_str<1>(int32_t, int32_t, std::string&);
+template int32_t getValue_str<2>(int32_t, int32_t, std::string&);
+template int32_t getValue_str<3>(int32_t, int32_t, std::string&);
+
+#define QN_UART_SENTENCE_TRACE()                                                                                       \
+    QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),                                        \
+                      ::uni::log::intItem(" int nTargetNo = %d,", nTargetNo),                                          \
+                      ::uni::log::TextItem {" std::string sTarget = '%s',", sTarget},                                  \
+                      ::uni::log::RecordItem {" BOARD_UART_CHANNEL_PROP_EX ChnProp = {...},"})
+
+int32_t SetChannelPropUARTNMEMsg(int32_t nBoardNo, int32_t nTargetNo, const std::string& sTarget,
+                                 const BOARD_UART_CHANNEL_PROP_EX* ChnProp)
+{
+    QN_UART_SENTENCE_TRACE();
+    if (!boardInRange(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    const Sentence* s = sentenceOf(sTarget, false);
+    if (s == nullptr)
+        return ERR_TARGET_UNKNOWN;
+    const UartMember member {s->enableIndex, s->enable, WARNING_UART_NMEAMSG_NOT_USED, ERROR_UART_NMEAMSG_NOT_VALID, false};
+    return setUartMember(member, nBoardNo, nTargetNo, static_cast<uint32_t>(ChnProp->words[s->enableIndex]));
+}
+
+int32_t SetChannelPropUARTNMEMsgUpdateRate(int32_t nBoardNo, int32_t nTargetNo, const std::string& sTarget,
+                                           const BOARD_UART_CHANNEL_PROP_EX* ChnProp)
+{
+    QN_UART_SENTENCE_TRACE();
+    if (!boardInRange(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    const Sentence* s = sentenceOf(sTarget, true);
+    if (s == nullptr)
+        return ERR_TARGET_UNKNOWN;
+    const UartMember member {s->enableIndex + 1, s->rate, WARNING_UART_NMEAUPDATERATE_NOT_USED,
+                         ERROR_UART_NMEAUPDATERATE_NOT_VALID, false};
+    return setUartMember(member, nBoardNo, nTargetNo, static_cast<uint32_t>(ChnProp->words[s->enableIndex + 1]));
+}
+
+int32_t SetChannelPropUARTNMEMsg_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                                     const std::string& value)
+{
+    const Sentence* s = sentenceOf(name, false);
+    if (s == nullptr)
+        return ERR_TARGET_UNKNOWN;
+    UartRecord requested {};
+    requested.words[s->enableIndex] = static_cast<int32_t>(StrToEnum_UART(value.c_str(), s->context));
+    return SetChannelPropUARTNMEMsg(nBoardNo, nChannelNo, name, &requested);
+}
+
+int32_t SetChannelPropUARTNMEMsgUpdateRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                                               const std::string& value)
+{
+    const Sentence* s = sentenceOf(name, true);
+    if (s == nullptr)
+        return ERR_TARGET_UNKNOWN;
+    UartRecord requested {};
+    if (!rateFromText(value, &requested.words[s->enableIndex + 1]))
+        return ERROR_UART_NMEAUPDATERATE_NOT_VALID;
+    return SetChannelPropUARTNMEMsgUpdateRate(nBoardNo, nChannelNo, name, &requested);
+}
+
+int32_t GetChannelPropUARTNMEMsg_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcTarget,
+                                     std::string& sval)
+{
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    if (!boardInRange(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    const Sentence* s = sentenceOf(pcTarget, false);
+    if (s == nullptr)
+        return ERR_TARGET_UNKNOWN;
+    return uartWordText(nBoardNo, nChannelNo, s->enableIndex, s->context, sval);
+}
+
+int32_t GetChannelPropUARTNMEMsgUpdateRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcTarget,
+                                               std::string& sval)
+{
+    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    if (!boardInRange(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    const Sentence* s = sentenceOf(pcTarget, true);
+    if (s == nullptr)
+        return ERR_TARGET_UNKNOWN;
+    if (!inRecords(nChannelNo))
+        return ERR_UART_CHANNEL_NOT_VALID;
+    const int32_t rate = uartWord(nBoardNo, nChannelNo, s->enableIndex + 1);
+    const char* special = EnumToStr_UART(static_cast<uint32_t>(rate), kUartKindAny);
+    sval = *special != '\0' ? std::string(special)
+                            : formatScalar({static_cast<float>(rate), static_cast<int32_t>(kHertz)});
+    return 0;
+}
+
+int32_t GetUartChannelIndexList(std::vector<int32_t>* out, int32_t nBoardNo, int32_t nChannelNo)
+{
+    out->clear();
+    if (!boardInRange(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    if (nChannelNo == TARGET_INDEX_GROUP)
+        return ERR_FUNCTION_NOT_IMPLEMENTED;
+    if (nChannelNo == -1)
+        return ERR_UART_CHANNEL_NOT_VALID;
+    return busChannelList(out, nBoardNo, nChannelNo, deviceRecord(nBoardNo)->m_channel_counts.uart,
+                          ERR_UART_CHANNEL_NOT_VALID);
+}

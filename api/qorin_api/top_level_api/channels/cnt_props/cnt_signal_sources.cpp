@@ -1,0 +1,318 @@
+#include "qorin_api/top_level_api/channels/cnt_props/cnt_signal_sources.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/parameters/api_props/availability_checker.h"
+#include "qorin_api/top_level_api/parameters/api_props/calculated_limits.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/updaters/param_update_channels/cnt_trigger_levels.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/units/scalar_text.h"
+
+#include <fmt/format.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace cnt_signal_sources {
+
+constexpr int32_t kAnyCategory = static_cast<int32_t>(0xFFFF0000u);
+constexpr Scalar kNoLimit {0.0F, UNIT_INVALID};
+
+class TriggerLevelTraitsThreshold final : public IfTriggerLevelTraits {
+public:
+    explicit TriggerLevelTraitsThreshold(QorinTriggerLevel& pair) : pair_(pair) {}
+    const char* name() const override { return "Threshold"; }
+    float getLevel() const override { return pair_.first; }
+    void setLevel(float percent) override { pair_.first = percent; }
+    int32_t notUsedResult() const override { return WARNING_CNT_THRESHOLD_NOT_USED; }
+    int32_t notValidResult() const override { return ERROR_CNT_THRESHOLD_NOT_VALID; }
+    int32_t adjustedResult() const override { return WARNING_CNT_THRESHOLD_ADJUSTED; }
+
+private:
+    QorinTriggerLevel& pair_;
+};
+
+class TriggerLevelTraitsRetrigger final : public IfTriggerLevelTraits {
+public:
+    explicit TriggerLevelTraitsRetrigger(QorinTriggerLevel& pair) : pair_(pair) {}
+    const char* name() const override { return "ReTrigger"; }
+    float getLevel() const override { return pair_.second; }
+    void setLevel(float percent) override { pair_.second = percent; }
+    int32_t notUsedResult() const override { return WARNING_CNT_RETRIGGER_NOT_USED; }
+    int32_t notValidResult() const override { return ERROR_CNT_RETRIGGER_NOT_VALID; }
+    int32_t adjustedResult() const override { return WARNING_CNT_RETRIGGER_ADJUSTED; }
+
+private:
+    QorinTriggerLevel& pair_;
+};
+
+// The non-empty pieces between "/".
+std::vector<std::string> SplitTargetPath(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        const size_t slash = std::min(text.find('/', begin), text.size());
+        if (slash > begin)
+            pieces.push_back(text.substr(begin, slash - begin));
+        begin = slash + 1;
+    }
+    return pieces;
+}
+
+// The level truncated toward zero, as the special codes are compared; 0 for a level no integer
+// holds.
+int64_t levelCode(float level)
+{
+    return std::fabs(level) < 4.0e18F ? static_cast<int64_t>(level) : 0;
+}
+
+bool isSpecialLevel(float level)
+{
+    const int64_t code = levelCode(level);
+    return code == 0x7FFFF200 || code == 0x7FFFF400 || code == 0x7FFFF800 || code == kParamNotUsed;
+}
+
+bool isCalculatedProperty(const Prop::Property& level)
+{
+    for (const auto& attribute : level.getAttributes())
+        if (::strcasecmp(attribute.first.c_str(), "Calculated") == 0)
+            return true;
+    return false;
+}
+
+Prop::Property copyChildProperty(const Prop::Mode& node, const char* name)
+{
+    const PropertyMap& children = node.getProperties();
+    const auto found = children.find(name);
+    return found != children.end() ? found->second : Prop::Property {};
+}
+
+std::string settingTarget(int32_t nBoardNo, const SettingInfo& setting)
+{
+    return setting.Path.empty() ? fmt::format("BoardID{}/{}", nBoardNo, setting.Type)
+                                : fmt::format("BoardID{}/{}/{}", nBoardNo, setting.Type, setting.Path);
+}
+
+// The unit the limits are given in. The variables are read in their setting's unit, so the
+// limits are numbers in the first setting's unit; a setting that asks for the stored number
+// ("NoUnit") gives the unit of the board's answer. Limits without variables are numbers in the
+// level's "Unit".
+int32_t limitUnit(int32_t nBoardNo, const Prop::Property& level)
+{
+    if (level.getSettings().empty()) {
+        const ValueVariant* unit = level.getAttributes().find("Unit");
+        const int32_t code = unit != nullptr ? unitCodeFromName(unit->toString()) : UNIT_INVALID;
+        return code != UNIT_INVALID ? code : UNIT_PLAIN;
+    }
+    const SettingInfo& first = level.getSettings().begin()->second;
+    if (const int32_t code = unitCodeFromName(first.Unit); code != UNIT_INVALID)
+        return code;
+    std::string answer;
+    if (InternalGetParamStruct_str(settingTarget(nBoardNo, first), first.Item, answer) != 0)
+        return UNIT_INVALID;
+    return parseScalar(answer.c_str(), nullptr).unit;
+}
+
+// The full scale of a level, or two invalid Scalars for a level that is not "Calculated".
+std::pair<Scalar, Scalar> fullScale(int32_t nBoardNo, const Prop::Property& level)
+{
+    if (!isCalculatedProperty(level))
+        return {kNoLimit, kNoLimit};
+    return DeriveTriggerLevelLimits(nBoardNo, "FullScaleMin", "FullScaleMax", level);
+}
+
+// The level pair of the target's signal, or the refusal.
+int32_t findLevels(const TargetPart& target, const TargetPart& item, SignalSourceTarget* signal,
+                   QorinTriggerLevel** levels)
+{
+    if (target.nNo == TARGET_BOARD_ALL)
+        return ERR_INVALID_BOARD_NO;
+    if (!ParseSignalSourceTarget(target, item, signal))
+        return ERR_TARGET_UNKNOWN;
+    QorinDeviceRecord* record = deviceRecord(signal->board);
+    if (record == nullptr)
+        return ERR_INVALID_BOARD_NO;
+    const auto found = record->m_trigger_levels.find(signal->signal);
+    if (found == record->m_trigger_levels.end())
+        return ERR_TARGET_UNKNOWN;
+    *levels = &found->second;
+    return 0;
+}
+
+template <class Traits>
+int32_t setLevelText(const TargetPart& target, const TargetPart& item, const std::string& value)
+{
+    SignalSourceTarget signal;
+    QorinTriggerLevel* levels = nullptr;
+    if (const int32_t refused = findLevels(target, item, &signal, &levels); refused != 0)
+        return refused;
+    Traits traits(*levels);
+    return SetSignalSourceTriggerLevel(traits, signal.board, signal.signal, value.c_str());
+}
+
+template <class Traits>
+int32_t getLevelText(const TargetPart& target, const TargetPart& item, const std::string& name, std::string& out)
+{
+    SignalSourceTarget signal;
+    QorinTriggerLevel* levels = nullptr;
+    if (const int32_t refused = findLevels(target, item, &signal, &levels); refused != 0)
+        return refused;
+    Traits traits(*levels);
+    return GetSignalSourceTriggerLevel(traits, signal.board, signal.signal, name, out);
+}
+
+constexpr PropHandlerSlot slot(PropHandler handler)
+{
+    return {4, kListExpanded, &GetBoardIndexList, kListPassed, nullptr, handler};
+}
+
+} // namespace cnt_signal_sources
+
+using namespace cnt_signal_sources;
+
+bool ParseSignalSourceTarget(const TargetPart& target, const TargetPart& item, SignalSourceTarget* out)
+{
+    std::vector<std::string> pieces = SplitTargetPath(item.written);
+    if (pieces.size() < 2)
+        return false;
+    if (pieces.size() == 2 && item.nNo != -1)
+        pieces[1] += std::to_string(item.nNo);
+    out->board = target.nNo;
+    out->signal = pieces[1];
+    return true;
+}
+
+const Prop::Mode* FindSignalSourceNode(int32_t nBoardNo, const std::string& signalName)
+{
+    Prop::Board* board = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    if (board == nullptr)
+        return nullptr;
+    for (const ModeMap* nodes : {&board->getSignalSources()->getModes(), &*board->getBoardLevel()}) {
+        if (const auto found = nodes->find(signalName); found != nodes->end())
+            return &found->second;
+    }
+    return nullptr;
+}
+
+std::pair<Scalar, Scalar> DeriveTriggerLevelLimits(int32_t nBoardNo, const char* minAttribute,
+                                                   const char* maxAttribute, const Prop::Property& level)
+{
+    const ValueVariant* minText = level.getAttributes().find(minAttribute);
+    const ValueVariant* maxText = level.getAttributes().find(maxAttribute);
+    if (minText == nullptr || maxText == nullptr)
+        return {kNoLimit, kNoLimit};
+    const std::string minExpression = minText->toString();
+    const std::string maxExpression = maxText->toString();
+    SettingMap referenced;
+    CollectReferencedSettings(level.getSettings(), referenced, minExpression);
+    CollectReferencedSettings(level.getSettings(), referenced, maxExpression);
+    AvailabilityChecker checker;
+    checker.setVariables(referenced, nBoardNo);
+    const int32_t unit = limitUnit(nBoardNo, level);
+    const Scalar min {static_cast<float>(checker.evaluate(minExpression)), unit};
+    const Scalar max {static_cast<float>(checker.evaluate(maxExpression)), unit};
+    if (min > max)
+        return {max, min};
+    return {min, max};
+}
+
+int32_t SetSignalSourceTriggerLevel(IfTriggerLevelTraits& traits, int32_t nBoardNo, const std::string& signalName,
+                                    const char* value)
+{
+    const Prop::Mode* node = FindSignalSourceNode(nBoardNo, signalName);
+    if (node == nullptr)
+        return ERR_TARGET_UNKNOWN;
+    if (levelCode(traits.getLevel()) == kParamNotUsed)
+        return traits.notUsedResult();
+    const Prop::Property level = copyChildProperty(*node, traits.name());
+    if (!isCalculatedProperty(level))
+        return traits.notValidResult();
+    const auto [lo, hi] = DeriveTriggerLevelLimits(nBoardNo, "ProgMin", "ProgMax", level);
+    const auto [fsMin, fsMax] = DeriveTriggerLevelLimits(nBoardNo, "FullScaleMin", "FullScaleMax", level);
+    const Scalar requested = parseScalar(value, nullptr);
+    if (!requested.isValid() || !requested.hasKind(lo.unit) || !std::isfinite(requested.value))
+        return traits.notValidResult();
+    // A limit that cannot be evaluated would let any value through and store NaN.
+    if (!std::isfinite(lo.value) || !std::isfinite(hi.value))
+        return traits.notValidResult();
+    const Scalar clamped = requested < lo ? lo : (hi < requested ? hi : requested);
+    const Scalar span = fsMax - fsMin;
+    if (!std::isfinite(span.value) || !std::isfinite(fsMin.value))
+        return traits.notValidResult();
+    if (span.value == 0.0F) {
+        traits.setLevel(0.0F);
+    } else {
+        const Scalar offset = clamped.convertTo(span.unit) - fsMin;
+        traits.setLevel(offset.value / span.value * 100.0F);
+    }
+    return clamped != requested ? traits.adjustedResult() : ERR_NONE;
+}
+
+int32_t GetSignalSourceTriggerLevel(IfTriggerLevelTraits& traits, int32_t nBoardNo, const std::string& signalName,
+                                    const std::string& request, std::string& out)
+{
+    if (isSpecialLevel(traits.getLevel())) {
+        out = FormatCntPropValue(kAnyCategory, traits.getLevel());
+        return 0;
+    }
+    const Prop::Mode* node = FindSignalSourceNode(nBoardNo, signalName);
+    if (node == nullptr)
+        return ERR_TARGET_UNKNOWN;
+    const auto [fsMin, fsMax] = fullScale(nBoardNo, copyChildProperty(*node, traits.name()));
+    Scalar span = fsMax - fsMin;
+    if (fsMax.isValid())
+        span = span.convertTo(fsMax.unit);
+    const Scalar absolute = fsMin + span * (traits.getLevel() / 100.0F);
+    if (::strcasecmp(request.c_str(), traits.name()) == 0) {
+        out = formatScalar(absolute);
+        return 0;
+    }
+    float converted = 0.0F;
+    if (const int32_t refused = parseAsUnitAnnotation(traits.name(), request.c_str(), absolute, &converted);
+        refused != 0)
+        return refused;
+    out = FormatCntPropValue(kAnyCategory, converted);
+    return 0;
+}
+
+int32_t SetCounterSignalSourceThreshold_Str(const TargetPart& target, const TargetPart& item, const std::string&,
+                                            const std::string& value)
+{
+    QORIN_TRACE_SCOPE(4, "");
+    return setLevelText<TriggerLevelTraitsThreshold>(target, item, value);
+}
+
+int32_t SetCounterSignalSourceRetrigger_Str(const TargetPart& target, const TargetPart& item, const std::string&,
+                                            const std::string& value)
+{
+    QORIN_TRACE_SCOPE(4, "");
+    return setLevelText<TriggerLevelTraitsRetrigger>(target, item, value);
+}
+
+int32_t GetCounterSignalSourceThreshold_Str(const TargetPart& target, const TargetPart& item, const std::string& name,
+                                            std::string& out)
+{
+    return getLevelText<TriggerLevelTraitsThreshold>(target, item, name, out);
+}
+
+int32_t GetCounterSignalSourceRetrigger_Str(const TargetPart& target, const TargetPart& item, const std::string& name,
+                                            std::string& out)
+{
+    return getLevelText<TriggerLevelTraitsRetrigger>(target, item, name, out);
+}
+
+constexpr std::array<PropHandlerEntry, 3> CounterSignalSourcePropTable {{
+    {slot(&SetCounterSignalSourceThreshold_Str), slot(&GetCounterSignalSourceThreshold_Str), "threshold", true, false},
+    {slot(&SetCounterSignalSourceRetrigger_Str), slot(&GetCounterSignalSourceRetrigger_Str), "retrigger", true, false},
+    {},
+}};
+
+void registerCounterSignalSourcePropTable()
+{
+    setPropHandlerTable(4, CounterSignalSourcePropTable);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The getters of the DI channel properties: the stored settings as words or numbers, and the
+// scan description of the DI channels of a target. A refused address leaves sval as it was.
+
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+
+#include <cstdint>
+#include <string>
+
+int32_t GetChannelPropDiMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropDiUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropDiDirection_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+// The threshold the comparator uses: twice the retrigger level when that is not below it.
+int32_t GetChannelPropDiThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropDiReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropDiFilter_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+int32_t GetChannelPropDiSampleRateDivider_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+
+// The word of a special value ("PARAM_NOT_USED", "Auto" ...) within the context, else the
+// number as "%0.7G" (2.5, 1E-05).
+void DiValueToText(std::string& out, int32_t context, float value);
+
+// The scan description (version 1, 2 or 3) of the DI channels the target's parts address; ""
+// when none of them is in the board's scan. ERR_TARGET_UNKNOWN for every board or the group
+// keyword; ERR_INTERNAL_ERROR when versions 1 and 2 meet a channel with several nodes.
+int32_t GetChannelDIScanDescriptorGeneric_Str(const TargetPart& board, const TargetPart& channel, std::string& sval,
+                                              int32_t version);
+int32_t GetChannelDIScanDescriptor_Str(const TargetPart& board, const TargetPart& channel, const std::string& name,
+                                       std::string& sval);
+int32_t GetChannelDIScanDescriptorV2_Str(const TargetPart& board, const TargetPart& channel, const std::string& name,
+                                         std::string& sval);
+int32_t GetChannelDIScanDescriptorV3_Str(const TargetPart& board, const TargetPart& channel, const std::string& name,
+                                         std::string& sval);

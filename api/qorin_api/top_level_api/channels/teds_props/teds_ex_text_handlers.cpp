@@ -1,0 +1,224 @@
+#include "qorin_api/top_level_api/channels/teds_props/teds_ex_text_handlers.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/log/result_log.h"
+#include "qorin_api/low_level_api/board/backend_interfaces.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/document_cache.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_data.h"
+#include "qorin_api/top_level_api/channels/teds_hw/teds_xml_converter.h"
+#include "qorin_api/top_level_api/channels/teds_props/teds_ex_commands.h"
+#include "qorin_api/top_level_api/channels/teds_props/teds_prop_support.h"
+#include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace teds_ex_text {
+namespace {
+
+#define QN_TEDS_GETTER_TRACE()                                                                         \
+    QN_TEDS_TARGET_TRACE(tgt, subtgt, item_str, (::uni::log::TextItem {" std::string sval = '%s',", sval})); \
+    QORIN_LOG_FUNC_CALL()
+// Also refuses every level but an analog-input channel.
+#define QN_TEDS_SETTER_ENTRY()                                                                               \
+    QN_TEDS_TARGET_TRACE(                                                                                     \
+        tgt, subtgt, item_str,                                                                                \
+        (::uni::log::CStringItem {" char* String = '%s' (0x%p),", " char* String = %s (0x%p),", String.c_str()})); \
+    QORIN_LOG_FUNC_CALL();                                                                                    \
+    if (subtgt.nType != kTedsChannelType)                                                                     \
+    return ERROR_TEDS_NOT_SUPPORTED
+
+// Hexadecimal digits in pairs, by the global locale's classification; nothing otherwise.
+std::optional<std::vector<uint8_t>> strictHex(const std::string& text)
+{
+    if (text.empty() || text.size() % 2 != 0 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
+        return std::nullopt;
+    return decodeHexBytes(text);
+}
+
+// The identified members the selector names by serial number and raw ROM code; 0, or the
+// selection's code.
+int32_t keepSelectedMembers(std::vector<std::shared_ptr<teds::IfTEDSData>>& members, const std::string& selector)
+{
+    pugi::xml_document chain;
+    pugi::xml_node root = chain.append_child("TEDSChain");
+    for (const auto& member : members)
+        root.append_copy(TEDSXmlConverter(member).toXmlDocument()->document_element());
+    pugi::xml_node match;
+    if (const int32_t selected = selectTedsChainMember(root, selector.c_str(), match); selected != 0)
+        return selected;
+    const std::optional<std::vector<uint8_t>> serial = strictHex(xpugi::getNodeText(match.child("SerialNumber")));
+    const std::optional<std::vector<uint8_t>> rom = strictHex(xpugi::getNodeText(match.child("ROMCodeRaw")));
+    if (!serial || serial->size() > sizeof(uint64_t) || !rom)
+        return ERR_PARAM_INVALID;
+    uint64_t number = 0;
+    for (const uint8_t byte : *serial)
+        number = number << 8 | byte;
+    std::erase_if(members, [&](const std::shared_ptr<teds::IfTEDSData>& member) {
+        return member->getSerialNumber() != number || member->getROMCode() != *rom;
+    });
+    return 0;
+}
+
+// The first "KEY" of the TEDS listing with that name; empty without one or without the listing.
+pugi::xml_node listingKey(const DocumentCache::DocumentPtr& listing, const std::string& name)
+{
+    if (!listing)
+        return {};
+    for (const pugi::xml_node key : listing->document_element().children("KEY"))
+        if (name == key.attribute("Name").value())
+            return key;
+    return {};
+}
+
+using DocumentRead = int32_t (*)(int, int, std::shared_ptr<pugi::xml_document>&);
+
+// The document a read produced, as compact text; empty when the read failed.
+int32_t answerDocument(const TargetPart& tgt, const TargetPart& subtgt, std::string& sval, DocumentRead read)
+{
+    sval.clear();
+    if (subtgt.nType != kTedsChannelType)
+        return ERROR_TEDS_NOT_SUPPORTED;
+    std::shared_ptr<pugi::xml_document> document;
+    const int32_t result = read(tgt.nNo, subtgt.nNo, document);
+    if (result <= 0 && document)
+        sval = xpugi::toString(document->document_element(), false);
+    return result;
+}
+
+bool isValidSelector(const std::string& text)
+{
+    if (text.size() > kMaxTedsChainSelector)
+        return false;
+    try {
+        const pugi::xpath_query query(text.c_str());
+        return static_cast<bool>(query) && query.return_type() == pugi::xpath_type_node_set;
+    } catch (const pugi::xpath_exception&) {
+        return false;
+    }
+}
+
+} // namespace
+} // namespace teds_ex_text
+
+using namespace teds_ex_text;
+
+int32_t GetTEDSReadEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
+                          std::string& sval)
+{
+    QN_TEDS_GETTER_TRACE();
+    return answerDocument(tgt, subtgt, sval, &GetTEDSReadEx_Xml);
+}
+
+int32_t GetTEDSReadExChain_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
+                               std::string& sval)
+{
+    QN_TEDS_GETTER_TRACE();
+    return answerDocument(tgt, subtgt, sval, &GetTEDSReadExChain_Xml);
+}
+
+int32_t GetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
+                                 std::string& sval)
+{
+    QN_TEDS_GETTER_TRACE();
+    if (subtgt.nType != kTedsChannelType)
+        return ERROR_TEDS_NOT_SUPPORTED;
+    sval = QorinBoardMgr::instance()->getBoard(tgt.nNo)->getTedsChainSelector(subtgt.nNo);
+    return 0;
+}
+
+int32_t SetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
+                                 const std::string& String)
+{
+    QN_TEDS_SETTER_ENTRY();
+    // A selector that cannot be evaluated would fail every later write and initialisation.
+    if (!String.empty() && !isValidSelector(String))
+        return logged(qorinTraceScope, ERR_PARAM_INVALID);
+    QorinBoardMgr::instance()->getBoard(tgt.nNo)->setTedsChainSelector(subtgt.nNo, String);
+    return 0;
+}
+
+int32_t SetTEDSWriteEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
+                           const std::string& String)
+{
+    QN_TEDS_SETTER_ENTRY();
+    const auto access = tedsAccessOf(tgt.nNo);
+    if (!access)
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
+    const auto data = std::make_shared<teds::TEDSData>();
+    TEDSXmlConverter converter(data);
+    bool read = false;
+    try {
+        read = converter.readXmlText(String.c_str());
+    } catch (const std::exception&) {
+        read = false; // malformed numbers or hex texts
+    }
+    return logged(qorinTraceScope,
+                  read ? access->writeTEDS(data, tgt.nNo, subtgt.nNo, kTedsWriteOptions) : ERR_PARAM_INVALID);
+}
+
+int32_t SetTEDSInitEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
+                          const std::string& String)
+{
+    QN_TEDS_SETTER_ENTRY();
+    const auto access = tedsAccessOf(tgt.nNo);
+    if (!access)
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
+    std::vector<std::shared_ptr<teds::IfTEDSData>> members;
+    if (const int32_t identified = access->identifyTEDSChain(members, tgt.nNo, subtgt.nNo); identified != 0)
+        return logged(qorinTraceScope, identified);
+    const std::string selector = QorinBoardMgr::instance()->getBoard(tgt.nNo)->getTedsChainSelector(subtgt.nNo);
+    if (!selector.empty())
+        if (const int32_t selected = keepSelectedMembers(members, selector); selected != 0)
+            return logged(qorinTraceScope, selected);
+    if (members.empty())
+        return logged(qorinTraceScope, ERROR_TEDS_NOT_FOUND);
+    if (members.size() > 1)
+        return logged(qorinTraceScope, ERROR_TEDS_MORE_THAN_ONE);
+    const std::shared_ptr<teds::IfTEDSData>& target = members.front();
+    if (const pugi::xml_node key = listingKey(DocumentCache::tedsListing(), String))
+        return logged(qorinTraceScope, TEDSExInitialize(tgt.nNo, subtgt.nNo, target, key));
+    const std::optional<std::vector<uint8_t>> image = strictHex(String);
+    if (!image)
+        return logged(qorinTraceScope, ERR_PARAM_INVALID);
+    if (!SetTEDSEepromRegion(*target, *image))
+        return logged(qorinTraceScope, ERROR_TEDS_DATA_INVALID);
+    return logged(qorinTraceScope, access->writeTEDS(target, tgt.nNo, subtgt.nNo, kTedsWriteOptions));
+}
+
+namespace teds_ex_text {
+namespace {
+
+constexpr int32_t kTargetForm = 4;
+
+constexpr PropHandlerSlot tedsSlot(PropHandler handler)
+{
+    return {kTargetForm, kListExpanded, &GetBoardIndexList, kListExpanded, &GetAIChannelIndexList, handler};
+}
+
+} // namespace
+} // namespace teds_ex_text
+
+constinit const std::array<PropHandlerEntry, 6> TedsExStrCommandTable {{
+    {{}, tedsSlot(PropGetter4 {&GetTEDSReadEx_Str}), "tedsreadex"},
+    {tedsSlot(PropSetter4 {&SetTEDSWriteEx_Str}), {}, "tedswriteex"},
+    {tedsSlot(PropSetter4 {&SetTEDSInitEx_Str}), {}, "tedsinitex"},
+    {{}, tedsSlot(PropGetter4 {&GetTEDSReadExChain_Str}), "tedsreadexchain"},
+    {tedsSlot(PropSetter4 {&SetTEDSChainSelector_Str}), tedsSlot(PropGetter4 {&GetTEDSChainSelector_Str}),
+     "tedschainselector"},
+    {},
+}};
+
+void registerTedsPropTables()
+{
+    setPropHandlerTable(kExtendedTedsTableKey, TedsExStrCommandTable);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The text read-back of the stored acquisition settings, and the trigger-source route setter.
+// The getters only read the board's device record: no hardware, no property tree. Each answers
+// ERR_BOARD_NOT_FOUND for a board number outside 0..128 (negative ones included) and leaves
+// sval as it was on any answer but 0.
+
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+
+#include <string>
+
+// Enumerated settings: the word of the stored code in its kind ("" when it has none).
+int GetBoardOperationMode_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetBoardExtTrig_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetBoardExtClk_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetBoardStartCond_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetBoardEnableSyncDma_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetBoardClockSelect_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetOversampling_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// Sample width of the input (AI) or output (AO) stream: a special word, else unsigned decimal.
+int GetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetBoardResolutionAO_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// The external input filters as formatFilterValue writes them.
+int GetFilterExtTrg_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetFilterExtClk_Str(int nBoardNo, int nTargetNo, std::string& sval);
+
+// Special values by name ("%0.7G" for the unnamed ones); below 1 two significant digits
+// (0.123 gives 0.12, 0.00001 gives 1e-05); else the nearest integer, halves away from zero.
+// Always 0.
+int formatFilterValue(std::string& out, float x);
+
+// Timing settings: words of their kinds, floats as formatAcqFloat writes them with any kind.
+int GetTimingTimeSource_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingOptionIrig_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingOptionGPS_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingOptionGPSUart_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingExtClkDiv_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingExtClkSrc_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingIrigOut_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingEnable_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingPropCoef_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingIntCoef_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingControlValue_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingDelayCompValue_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// A special value by name, else the value with its unit ("0.25 sec"). A unit without a name
+// throws boost::bad_lexical_cast.
+int GetTimingCorrLimitValue_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingSysTimeYear_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingSysTimeDay_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingSysTimeSecond_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingSysTimeSubSec_Str(int nBoardNo, int nTargetNo, std::string& sval);
+
+// "PllClk: %11.4f [P: %u; Q: %u; PDiv: %u]; ACQ_SRC_DIV: %u; Skipper: %u" of the clock chain.
+int GetACQCLKChainInfo_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// Unsigned decimal.
+int GetAcqStartCounter_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetAcqSampleRateDivider_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// The value with its unit; a unit without a name throws boost::bad_lexical_cast.
+int GetAcqStartDelay_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// Seconds and nanoseconds as "s.nnnnnnnnn" less trailing zeros, at least one decimal:
+// "1700000000.5", "10.0".
+int GetTimingSysTimeTime_UnixTimestamp_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetTimingAcqStartTime_UnixTimestamp_Str(int nBoardNo, int nTargetNo, std::string& sval);
+
+// Signal-route getters: Target carries the board number, SubTarget the route keyword and
+// number. ERR_TARGET_UNKNOWN for a keyword the property does not have, 170012 or 180012 for a
+// number outside the route's range. Switches read "False"/"True", sources as signal words,
+// numbers as unsigned decimal (special codes as numbers too).
+int GetAcqSigRouteSource_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                             std::string& sval);
+int GetAcqSigRouteGlitchFilt_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                 std::string& sval);
+int GetAcqSigRouteDivider_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                              std::string& sval);
+int GetAcqSigRouteDivHigh_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                              std::string& sval);
+int GetAcqSigRouteInvertedInput_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                    std::string& sval);
+int GetAcqSigRouteStartSync_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                std::string& sval);
+int GetAcqSigRouteClkInterval_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                  std::string& sval);
+int GetAcqSigRouteClkDenom_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                               std::string& sval);
+int GetAcqSigRouteClkNum_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                             std::string& sval);
+int GetAcqSigRouteContOut_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                              std::string& sval);
+// Frequency output SubTarget.nNo (0 or 1) whatever the keyword.
+int GetAcqSigRouteTrigSource_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                 std::string& sval);
+
+// The signal that drives frequency output nTargetNo (0 or 1), checked against the elements of
+// "TrigSource" in group keyword + number; stored with the routing change flag. -171010 while
+// the stored source is PARAM_NOT_USED, 0 for the stored value (the tree is not read), 170112
+// for a missing property (with an error line) or an unlisted value; ERR_PARAM_INVALID for a
+// null code.
+int SetAcqSigRouteTrigSource(int nBoardNo, int nTargetNo, const std::string& keyword, const int* code);
+// The signal word of kind 0x50000 (an unknown word as 0x7ffff800).
+int SetAcqSigRouteTrigSource_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                                 const std::string& sval);

@@ -1,0 +1,84 @@
+#pragma once
+
+// The acquisition property handler tables of the text parameter interface: every property of
+// "AcqProp" and of the signal targets (target types 36, 42 to 54), of "AcqProp/Timing" (37),
+// ".../SystemTime" (38) and ".../AcqStartTime" (39), with the text handlers that turn a value
+// text into a typed setter's record.
+
+#include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
+
+#include <array>
+#include <string>
+
+// Each ends with its null-name row.
+extern const std::array<PropHandlerEntry, 34> AcqPropTable;
+extern const std::array<PropHandlerEntry, 14> AcqTimingPropTable;
+extern const std::array<PropHandlerEntry, 6> AcqSysTimePropTable;
+extern const std::array<PropHandlerEntry, 2> AcqStartTimePropTable;
+
+// Installs the four tables in the handler registry (types 36 to 39).
+void registerAcqPropTables();
+
+// "DMABuffer0Enabled": the word ("False", "True") must be one of the elements of the board's
+// "DMABuffer0Enabled" property; stored with the acquisition change flag. ERR_INVALID_VALUE for
+// an unknown word or an unlisted value, ERR_INTERNAL_ERROR (with an error line) when the board
+// lacks the property, 0 for the stored value.
+int SetBoardEnableSyncDma_Str(int nBoardNo, int nTargetNo, const std::string& value);
+
+// Text handlers of the typed setters: counting numbers, decimal numbers, values with unit and
+// words as the setters' records take them.
+int SetOversampling_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetAcqSampleRateDivider_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetAcqStartCounter_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetAcqStartDelay_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetBoardStartCond_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetBoardClockSelect_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingOptionIrig_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingOptionGPS_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingOptionGPSUart_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingExtClkDiv_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingExtClkSrc_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingIrigOut_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingEnable_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingPropCoef_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingIntCoef_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingControlValue_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingCorrLimitValue_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingDelayCompValue_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// The frequency-output clock words; ERR_TARGET_UNKNOWN for another keyword than "FreqOut".
+int SetAcqClkInterval_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                          const std::string& value);
+int SetAcqClkDenom_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                       const std::string& value);
+int SetAcqClkNum_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
+                     const std::string& value);
+
+// Words of their kinds (ERR_BOARD_NOT_FOUND first for a board outside 0..128): the role
+// ("Master", "Slave", "Timing"), the trigger and clock edges, the time source.
+int SetBoardOperationMode_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetBoardExtTrig_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetBoardExtClk_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingTimeSource_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// A whole number ("%d", "16bit" reads as 16); ERROR_RESOLUTIONAI_NOT_VALID when none converts.
+int SetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetBoardResolutionAO_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// A decimal number ("%f"); ERR_PARAM_INVALID when none converts.
+int SetTimingSysTimeYear_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingSysTimeDay_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetTimingSysTimeSecond_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// A rate read with "%f" (text after the number ignored): the setting's NOT_VALID error when
+// none converts, ERR_DAQ_ALREADY_STARTED while the board acquires (nothing stored), else the
+// answer of SetSampleRate / SetOutputSampleRate.
+int SetSampleRate_Str(int nBoardNo, int nTargetNo, const std::string& value);
+int SetOutputSampleRate_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// The stored rate of entry 0 / 1 with "%G" ("1E+06", "12345.7").
+int GetSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
+int GetOutputSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// sval holds the wanted rate, the whole text a number (ERR_PARAM_INVALID, sval untouched,
+// otherwise). Answers with "%f" the rate the board would run at, computed as the sample-rate
+// setter does but without storing; the clock path's warning is the result, its error the
+// result with an empty answer. ERR_INTERNAL_ERROR without a "SampleRate" property.
+int GetSampleRateCheck_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// sval holds the wanted rate as above; answers the filter span of its band with "%G" ("0.8"
+// without a band). 0 or ERR_PARAM_INVALID.
+int GetAFSpanCheck_Str(int nBoardNo, int nTargetNo, std::string& sval);

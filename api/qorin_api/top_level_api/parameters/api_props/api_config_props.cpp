@@ -1,0 +1,161 @@
+#include "qorin_api/top_level_api/parameters/api_props/api_config_props.h"
+
+#include "qorin_api/model/config/qorin_config.h"
+#include "qorin_api/top_level_api/parameters/param_text/split_string.h"
+#include "qorin_api/top_level_api/parameters/api_props/plain_file_name.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <fmt/format.h>
+#include <pugixml.hpp>
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+bool isOneOf(const std::string& value, std::initializer_list<const char*> words)
+{
+    for (const char* word : words)
+        if (::strcasecmp(value.c_str(), word) == 0)
+            return true;
+    return false;
+}
+
+bool isInt32(const std::string& value, int32_t low, int32_t high)
+{
+    int32_t number = 0;
+    const char* end = value.data() + value.size();
+    const auto parsed = std::from_chars(value.data(), end, number);
+    return !value.empty() && parsed.ec == std::errc() && parsed.ptr == end && number >= low && number <= high;
+}
+
+// Whether the text is a value of the key's type.
+bool fitsKey(const std::string& key, const QorinConfig::Entry& entry, const std::string& value)
+{
+    if (::strcasecmp(key.c_str(), "enclosure_e2prom/redirect_file") == 0)
+        return isPlainFileName(value);
+    if (entry.typeName == "bool")
+        return isOneOf(value, {"true", "1", "on", "yes", "false", "0", "off", "no"});
+    if (entry.typeName == "int") {
+        if (::strcasecmp(key.c_str(), "thread/poolsize") == 0)
+            return isInt32(value, 0, 129);
+        return isInt32(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    }
+    if (entry.typeName == "ApiSimulationMode")
+        return value == "SIMMODE_OFF" || value == "SIMMODE_NORMAL" || value == "SIMMODE_FORCE";
+    return true;
+}
+
+std::string configDocument(bool withValues)
+{
+    pugi::xml_document document;
+    pugi::xml_node driver = document.append_child("driver");
+    pugi::xml_node config = driver.append_child("api").append_child("config");
+    for (const auto& [key, entry] : QorinConfig::instance().entries()) {
+        std::vector<std::string> parts;
+        SplitString(key, "/", parts, true);
+        pugi::xml_node item;
+        if (parts.size() == 1)
+            item = config.append_child("item");
+        else if (parts.size() == 2)
+            item = config.append_child(parts[0].c_str()).append_child("item");
+        else
+            continue;
+        item.append_attribute("name").set_value(parts.back().c_str());
+        item.append_attribute("type").set_value(entry.typeName.c_str());
+        if (withValues)
+            xpugi::setNodeText(item, entry.value);
+    }
+    return xpugi::toString(driver, false);
+}
+
+const PropHandlerEntry kApiConfigRows[] = {
+    {{4, kListRefused, nullptr, kListRefused, nullptr, &SetApiConfigDefinition_Str},
+     {4, kListRefused, nullptr, kListRefused, nullptr, &GetApiConfigDefinition_Str},
+     "Definition"},
+    {{4, kListRefused, nullptr, kListRefused, nullptr, &SetApiConfigListing_Str},
+     {4, kListRefused, nullptr, kListRefused, nullptr, &GetApiConfigListing_Str},
+     "Listing"},
+    {{4, kListRefused, nullptr, kListRefused, nullptr, &SetApiConfig_Str},
+     {4, kListRefused, nullptr, kListRefused, nullptr, &GetApiConfig_Str},
+     "",
+     false,
+     true},
+};
+
+} // namespace
+
+std::string apiConfigKey(const TargetPart& stgt, const std::string& item)
+{
+    const std::string& written = stgt.written;
+    const std::string& keyword = stgt.keyword;
+    std::string group;
+    if (keyword.size() < written.size()) {
+        size_t same = 0;
+        while (same < keyword.size() &&
+               std::tolower(static_cast<unsigned char>(keyword[same])) ==
+                   std::tolower(static_cast<unsigned char>(written[same])))
+            ++same;
+        group = written.substr(same);
+    }
+    return fmt::format("{}/{}", group, item);
+}
+
+int32_t GetApiConfig_Str(const TargetPart&, const TargetPart& stgt, const std::string& pcTarget, std::string& sval)
+{
+    const std::string key = apiConfigKey(stgt, pcTarget);
+    const QorinConfig& config = QorinConfig::instance();
+    if (!config.contains(key))
+        return ERROR_API_CONFIG_KEY_NOT_FOUND;
+    sval = config.getString(key);
+    return 0;
+}
+
+int32_t SetApiConfig_Str(const TargetPart&, const TargetPart& stgt, const std::string& pcTarget,
+                         const std::string& sval)
+{
+    const std::string key = apiConfigKey(stgt, pcTarget);
+    QorinConfig& config = QorinConfig::instance();
+    const auto entry = config.entries().find(key);
+    if (entry == config.entries().end())
+        return ERROR_API_CONFIG_KEY_NOT_FOUND;
+    if (::strcasecmp(key.c_str(), "exclusive_lock/custom_path") == 0)
+        return ERR_COMMAND_NOT_ALLOWED;
+    if (!fitsKey(key, entry->second, sval))
+        return ERR_PARAM_INVALID;
+    config.setValue(key, sval);
+    return 0;
+}
+
+int32_t GetApiConfigListing_Str(const TargetPart&, const TargetPart&, const std::string&, std::string& sval)
+{
+    sval = configDocument(true);
+    return 0;
+}
+
+int32_t GetApiConfigDefinition_Str(const TargetPart&, const TargetPart&, const std::string&, std::string& sval)
+{
+    sval = configDocument(false);
+    return 0;
+}
+
+int32_t SetApiConfigListing_Str(const TargetPart&, const TargetPart&, const std::string&, const std::string&)
+{
+    return ERR_NOT_SUPPORTED_FUNCTION;
+}
+
+int32_t SetApiConfigDefinition_Str(const TargetPart&, const TargetPart&, const std::string&, const std::string&)
+{
+    return ERR_NOT_SUPPORTED_FUNCTION;
+}
+
+PropHandlerTable apiConfigPropTable()
+{
+    return kApiConfigRows;
+}

@@ -1,0 +1,211 @@
+#include "qorin_api/top_level_api/parameters/api_props/param_xml_str.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/client_xpath.h"
+#include "qorin_api/top_level_api/src/xml_support.h"
+#include "uni/gcc12_false_positive.h"
+#include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+enum class SubPathLookup { XPathFirst, NamesOnly };
+
+void logFailure(int32_t result)
+{
+    if (result > 0)
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
+    else if (result < 0)
+        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
+}
+
+// The node the target names: its document's root, or the child the sub-path names there.
+int32_t selectTargetNode(const std::string& target, SubPathLookup lookup, pugi::xml_node& node)
+{
+    ParsedTarget parsedTarget;
+    int32_t result = ParseXmlTargetString(target.c_str(), &parsedTarget.board, &parsedTarget.item, &parsedTarget.remaining);
+    if (result == 0)
+        result = GetXmlTargetRoot(&node, parsedTarget.board.nNo, parsedTarget.item.nNo, parsedTarget.item.nType);
+    if (result != 0) {
+        logFailure(result);
+        return result;
+    }
+    const std::string& subPath = parsedTarget.remaining;
+    if (subPath.empty())
+        return 0;
+    const pugi::xml_node root = node;
+    if (lookup == SubPathLookup::XPathFirst && !isAffordableClientXPath(subPath, root)) {
+        logFailure(ERR_PARAM_INVALID);
+        return ERR_PARAM_INVALID;
+    }
+    node = lookup == SubPathLookup::XPathFirst ? selectNode(root, subPath) : pugi::xml_node {};
+    if (!node)
+        node = FindNode(root, subPath, nullptr).node();
+    // "TRIG0" finds "TRIG" when there is no "TRIG0".
+    const size_t digits = subPath.find_last_not_of("0123456789");
+    if (!node && digits != std::string::npos && digits + 1 < subPath.size())
+        node = FindNode(root, subPath.substr(0, digits + 1), nullptr).node();
+    return node ? 0 : ERR_TARGET_UNKNOWN;
+}
+
+// A name an element can carry; anything else would not print as XML.
+bool isElementName(const std::string& text)
+{
+    const auto nameStart = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto nameChar = [&](char c) {
+        return nameStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+    };
+    return !text.empty() && nameStart(text.front()) && std::all_of(text.begin(), text.end(), nameChar);
+}
+
+std::string oneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+}
+
+int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
+{
+    if (nodes.empty())
+        return ERR_TARGET_UNKNOWN;
+    const pugi::xpath_node first = nodes.first();
+    if (first.attribute()) {
+        answer = xpugi::getAttributeText(first.attribute());
+        return 0;
+    }
+    const pugi::xml_node node = first.node();
+    const bool textNode = node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    const pugi::xml_node only = node.first_child();
+    const bool singleText = only && !only.next_sibling() &&
+                            (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata);
+    if (textNode || singleText)
+        answer = xpugi::getNodeText(textNode ? node : only);
+    else if (node.type() == pugi::node_element && !only)
+        answer.clear();
+    else
+        answer = xpugi::toString(node, false);
+    return nodes.size() == 1 ? 0 : WARNING_XML_XPATH_MULTIPLE_RESULT_NODES;
+}
+
+int32_t evaluate(const pugi::xml_node& node, const std::string& item, std::string& answer)
+{
+    std::optional<pugi::xpath_query> compiled;
+    try {
+        compiled.emplace(item.c_str());
+    } catch (const pugi::xpath_exception&) {
+        return ERROR_XML_XPATH_COMPILATION_ERROR;
+    }
+    if (!isAffordableClientXPath(item, node))
+        return ERR_PARAM_INVALID;
+    const pugi::xpath_query& query = *compiled;
+    switch (query.return_type()) {
+    case pugi::xpath_type_string:
+        answer = query.evaluate_string(node);
+        return 0;
+    case pugi::xpath_type_boolean:
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal assigned cannot overlap the string
+        answer = query.evaluate_boolean(node) ? "1" : "0";
+        QN_GCC12_FALSE_POSITIVE_END
+        return 0;
+    case pugi::xpath_type_number: {
+        char text[512];
+        std::snprintf(text, sizeof text, "%lf", query.evaluate_number(node));
+        answer = text;
+        return 0;
+    }
+    case pugi::xpath_type_node_set:
+        return answerNodeSet(query.evaluate_node_set(node), answer);
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int32_t InternalSetParamXML_str(const std::string& Target, const std::string& Item, const std::string& Var)
+{
+    QORIN_TRACE_SCOPE(3, " std::string Target = '{}', std::string Item = '{}', std::string Var = '{}',", Target, Item,
+                      Var);
+    QORIN_LOG_FUNC_CALL();
+    pugi::xml_node node;
+    int32_t result = selectTargetNode(Target, SubPathLookup::XPathFirst, node);
+    if (result == 0 && !isAffordableClientXPath(Item, node))
+        result = ERR_PARAM_INVALID;
+    if (result == 0) {
+        const pugi::xpath_node selected = node.select_node(Item.c_str());
+        if (selected.attribute()) {
+            xpugi::setAttributeValue(selected.attribute(), Var);
+        } else {
+            pugi::xml_node element = selected.node();
+            if (!element && Item.find('/') == std::string::npos && isElementName(Item))
+                element = node.append_child(Item.c_str());
+            if (!element) {
+                result = ERR_TARGET_UNKNOWN;
+            } else {
+                pugi::xml_document fragment;
+                if (fragment.load_string(Var.c_str()) && fragment.first_child()) {
+                    // The fragment takes the place and the name of the element it replaces.
+                    pugi::xml_node replacement = fragment.first_child();
+                    if (replacement.type() == pugi::node_element)
+                        replacement.set_name(element.name());
+                    xpugi::replaceChild(element.parent(), replacement, element);
+                } else {
+                    xpugi::setNodeText(element, Var);
+                }
+            }
+        }
+    }
+    if (result != 0) {
+        logFailure(result);
+        QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);
+    }
+    return result;
+}
+
+int32_t InternalGetParamXML_str(const std::string& Target, const std::string& Item, std::string& Var)
+{
+    QORIN_TRACE_SCOPE(3, " std::string Target = '{}', std::string Item = '{}', std::string Var = '{}',", Target, Item,
+                      Var);
+    QORIN_LOG_FUNC_CALL();
+    Var.clear();
+    pugi::xml_node node;
+    int32_t result = selectTargetNode(Target, SubPathLookup::NamesOnly, node);
+    if (result == 0) {
+        std::string answer;
+        result = evaluate(node, Item, answer);
+        if (result <= 0)
+            Var = oneLine(std::move(answer));
+    }
+    if (result != 0) {
+        logFailure(result);
+        QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);
+    }
+    return result;
+}
+
+int32_t InternalGetParamXML_strLEN(const std::string& Target, const std::string& Item, int32_t* Len)
+{
+    QORIN_TRACE_SCOPE(3, " std::string Target = '{}', std::string Item = '{}', int* Len = {},", Target, Item,
+                      uni::log::pointee(Len));
+    if (Len == nullptr)
+        return ERR_PARAM_INVALID;
+    std::string answer;
+    const int32_t result = InternalGetParamXML_str(Target, Item, answer);
+    *Len = result > 0 ? 0 : static_cast<int32_t>(answer.size());
+    if (result < 0)
+        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
+    if (result <= 0)
+        QORIN_LOG(5, ::uni::log::RecordLevel::trace, " int* Len = {} (0x{}),", *Len, fmt::ptr(Len));
+    return result;
+}

@@ -1,0 +1,169 @@
+#include "qorin_api/top_level_api/parameters/api_props/param_xml_str.h"
+
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::shared_ptr<pugi::xml_document> parse(const char* text)
+{
+    auto document = std::make_shared<pugi::xml_document>();
+    EXPECT_TRUE(document->load_string(text));
+    return document;
+}
+
+// Board 0 with a property document and a base EEPROM document, no connector document.
+class ParamXmlStr : public ::testing::Test {
+protected:
+    ParamXmlStr()
+    {
+        QorinBoardMgr::CreateInstance(); // starts without boards
+        deviceTable().count = 1;
+        boards_.record(0).m_acq_prop_used = 1;
+        boards_[0].ai = 4;
+        QorinEnclosureMgr::CreateInstance()->setEnclosureCount(1);
+        board().setPropertyDoc(parse("<Board><AI><Range unit=' V '> 10 </Range><Range unit='mV'>5</Range>"
+                                     "<TRIG><Level>1</Level></TRIG><Mode>a\nb</Mode><Empty/></AI>"
+                                     "<AI3><Range>3</Range></AI3></Board>"));
+        board().setBaseEepromXml(parse("<BaseEEPROM><BoardInfo><SerialNumber>123</SerialNumber></BoardInfo>"
+                                       "</BaseEEPROM>"),
+                                 0);
+    }
+    ~ParamXmlStr() override
+    {
+        QorinEnclosureMgr::DestroyInstance();
+        QorinBoardMgr::DestroyInstance();
+    }
+
+    static QorinBoard& board() { return *QorinBoardMgr::instance()->getBoard(0); }
+    static std::string propertyText() { return xpugi::toString(board().getPropertyDoc()->document_element(), false); }
+
+    qn_testing::ScopedDeviceTable boards_;
+};
+
+TEST_F(ParamXmlStr, GetAnswersByTheResultType)
+{
+    const struct {
+        const char* target;
+        const char* item;
+        int32_t result;
+        const char* answer;
+    } cases[] = {
+        {"BoardId0/BoardProperties", "AI/Range/@unit", 0, "V"},   // first of several, trimmed
+        {"BoardId0/BoardProperties/AI", "TRIG/Level", 0, "1"},
+        {"BoardId0/BoardProperties/AI", "Range", WARNING_XML_XPATH_MULTIPLE_RESULT_NODES, "10"},
+        {"BoardId0/BoardProperties/AI", "TRIG", 0, "<TRIG><Level>1</Level></TRIG>"},
+        {"BoardId0/BoardProperties/AI", "Empty", 0, ""},
+        {"BoardId0/BoardProperties/AI", "Mode", 0, "a b"}, // one line
+        {"BoardId0/BoardProperties/AI", "Range/text()", WARNING_XML_XPATH_MULTIPLE_RESULT_NODES, "10"},
+        {"BoardId0/BoardProperties", "count(//*) + 2", 0, "12.000000"},
+        {"BoardId0/BoardProperties", "count(//Range) = 3", 0, "1"},
+        {"BoardId0/BoardProperties", "count(//Range) > 3", 0, "0"},
+        {"BoardId0/BoardProperties", "name(*)", 0, "AI"},
+        {"BoardId0/BoardProperties", "AI/[", ERROR_XML_XPATH_COMPILATION_ERROR, ""},
+        {"BoardId0/BoardProperties", "None", ERR_TARGET_UNKNOWN, ""},
+        {"BoardId0/BoardProperties/AI3", "Range", 0, "3"}, // AI3 itself
+        {"BoardId0/BoardProperties/AI2", "TRIG/Level", 0, "1"}, // no AI2: AI
+        {"BoardId0/BoardProperties/Missing", "x", ERR_TARGET_UNKNOWN, ""},
+        {"BoardId0/BaseEEPROM/BoardInfo", "SerialNumber", 0, "123"},
+        {"BoardId0/ConEEPROM", "x", ERR_TARGET_UNKNOWN, ""},
+        {"BoardId0/BaseEEPROMSelfCal", "x", ERR_TARGET_UNKNOWN, ""},
+        {"EnclosureId0/EncProperties", "x", ERR_INTERNAL_ERROR, ""},
+        {"BoardId0/AITedsEx4", "x", ERR_AI_CHANNEL_NOT_VALID, ""},
+        {"BoardId1/BoardProperties", "x", ERR_BOARD_NO_NOT_VALID, ""},
+        {"BoardId0/AI0", "x", ERR_TARGET_UNKNOWN, ""},
+    };
+    for (const auto& c : cases) {
+        std::string answer = "stale";
+        EXPECT_EQ(InternalGetParamXML_str(c.target, c.item, answer), c.result) << c.target << " " << c.item;
+        EXPECT_EQ(answer, c.answer) << c.target << " " << c.item;
+    }
+}
+
+TEST_F(ParamXmlStr, LengthOfTheAnswer)
+{
+    int32_t len = -1;
+    board().setPropertyDoc(parse("<Board><Name>0123456789</Name></Board>"));
+    EXPECT_EQ(InternalGetParamXML_strLEN("BoardId0/BoardProperties", "Name", &len), 0);
+    EXPECT_EQ(len, 10);
+    EXPECT_EQ(InternalGetParamXML_strLEN("BoardId0/BoardProperties", "Name/[", &len), ERROR_XML_XPATH_COMPILATION_ERROR);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(InternalGetParamXML_strLEN("BoardId0/BoardProperties", "Name", nullptr), ERR_PARAM_INVALID);
+}
+
+TEST_F(ParamXmlStr, SetChangesValuesElementsAndFragments)
+{
+    const std::string target = "BoardId0/BoardProperties/AI";
+    EXPECT_EQ(InternalSetParamXML_str(target, "Range/@unit", "A"), 0);
+    EXPECT_EQ(InternalSetParamXML_str(target, "TRIG/Level", "2"), 0);
+    EXPECT_EQ(InternalSetParamXML_str(target, "New", "7"), 0);         // appended with its text
+    EXPECT_EQ(InternalSetParamXML_str(target, "Frag", "<X><Y>1</Y></X>"), 0); // appended, then replaced
+    EXPECT_EQ(InternalSetParamXML_str(target, "Empty", "<Other a=\"1\"/>"), 0); // takes the old name
+    EXPECT_EQ(propertyText(), "<Board><AI><Range unit=\"A\"> 10 </Range><Range unit=\"mV\">5</Range>"
+                              "<TRIG><Level>2</Level></TRIG><Mode>a\nb</Mode><Empty a=\"1\" /><New>7</New>"
+                              "<Frag><Y>1</Y></Frag></AI><AI3><Range>3</Range></AI3></Board>");
+
+    // Nothing changes for a path that selects nothing, or a name no element can carry.
+    const std::string before = propertyText();
+    EXPECT_EQ(InternalSetParamXML_str(target, "TRIG/Missing", "1"), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(InternalSetParamXML_str(target, "Bad[@x='1']", "1"), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties/Missing", "x", "1"), ERR_TARGET_UNKNOWN);
+    EXPECT_THROW(InternalSetParamXML_str(target, "Range[", "1"), pugi::xpath_exception);
+    EXPECT_EQ(InternalSetParamXML_str(target, "Mode", ""), 0); // an empty value leaves the text
+    EXPECT_EQ(propertyText(), before);
+
+    // The setter reads the sub-path as XPath first.
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties/AI3[Range]", "Range", "4"), 0);
+    std::string answer;
+    EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", "AI3/Range", answer), 0);
+    EXPECT_EQ(answer, "4");
+}
+
+TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefusedBeforeTheyRun)
+{
+    // Each nested count() walks the whole document once more for every node of the level above.
+    const std::string costly = "count(//*[count(//*[count(//*[count(//*[count(//*[count(//*)])])])])])";
+    std::string answer = "stale";
+    EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", costly, answer), ERR_PARAM_INVALID);
+    EXPECT_EQ(answer, "");
+    const std::string before = propertyText();
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties", "AI[" + costly + "]", "1"), ERR_PARAM_INVALID);
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties/AI[" + costly + "]", "Mode", "1"), ERR_PARAM_INVALID);
+    EXPECT_EQ(propertyText(), before);
+    int32_t len = -1;
+    EXPECT_EQ(InternalGetParamXML_strLEN("BoardId0/BoardProperties", costly, &len), ERR_PARAM_INVALID);
+    EXPECT_EQ(len, 0);
+
+    // One walk of the document, or one inside a predicate, is affordable.
+    EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", "count(//*[count(//Range) > 1])", answer), 0);
+    EXPECT_EQ(answer, "10.000000");
+}
+
+TEST_F(ParamXmlStr, DocumentRootsOfTheTargetTypes)
+{
+    pugi::xml_node root;
+    EXPECT_EQ(GetXmlTargetRoot(&root, 130, 0, 31), ERR_BOARD_NO_NOT_VALID);
+    EXPECT_EQ(GetXmlTargetRoot(&root, -1, 0, 31), ERR_BOARD_NO_NOT_VALID);
+    EXPECT_EQ(GetXmlTargetRoot(&root, 0, -1, 68), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(GetXmlTargetRoot(&root, 0, 0, 68), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(GetXmlTargetRoot(&root, 0, 0, 2), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(GetXmlTargetRoot(&root, 0, 0, 34), ERR_INTERNAL_ERROR); // the TEDS document holds nothing yet
+    EXPECT_EQ(GetXmlTargetRoot(nullptr, 0, 0, 31), ERR_PARAM_INVALID);
+    board().getPeripheralDevices().emplace_back(1, "box", parse("<Box><Serial>9</Serial></Box>"));
+    ASSERT_EQ(GetXmlTargetRoot(&root, 0, 0, 68), 0);
+    EXPECT_STREQ(root.name(), "Box");
+    std::string answer;
+    EXPECT_EQ(InternalGetParamXML_str("BoardId0/Peripheral", "Serial", answer), 0);
+    EXPECT_EQ(answer, "9");
+    EXPECT_EQ(GetXmlTargetRoot(&root, 0, 1, 68), ERR_TARGET_UNKNOWN);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+#include "qorin_api/top_level_api/services/board_config/config_load.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/services/board_config/config_document.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/xml_support.h"
+#include "qorin_api/top_level_api/src/xml_tree_compare.h"
+#include "qorin_api/units/result_merge.h"
+#include "xml_wrapper/xpugi.h"
+
+#include <strings.h>
+
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace config_load_detail {
+
+constexpr int kMaxSweeps = 5;
+
+bool isNamed(const pugi::xml_node& element, std::string_view name)
+{
+    return std::string_view(element.name()).size() == name.size() &&
+           ::strncasecmp(element.name(), name.data(), name.size()) == 0;
+}
+
+struct PendingSetting {
+    std::string target;
+    std::string item;
+    std::string value;
+};
+// Key: target "/" item, byte-wise ordered.
+using PendingSettingMap = std::map<std::string, PendingSetting>;
+
+// One load: the verbosity, each setting's latest code in the order the settings were first
+// applied, and whether the document went deeper than a load follows.
+class LoadContext {
+public:
+    bool verbose = false;
+    bool tooDeep = false;
+
+    // A setting through the text interface; a running acquisition (514) does not refuse it.
+    int apply(const std::string& target, const std::string& item, const std::string& value)
+    {
+        int code = InternalSetParamStruct_str(target, item, value);
+        if (code == ERR_DAQ_ALREADY_STARTED)
+            code = ERR_NONE;
+        const std::string key = target + "/" + item;
+        const auto [at, inserted] = index_.try_emplace(key, codes_.size());
+        if (inserted)
+            codes_.push_back(code);
+        else
+            codes_[at->second] = code;
+        return code;
+    }
+    int folded() const
+    {
+        int result = ERR_NONE;
+        for (const int code : codes_)
+            result = combineResult(result, code);
+        return result;
+    }
+
+private:
+    std::map<std::string, size_t> index_;
+    std::vector<int> codes_;
+};
+
+pugi::xml_node appendResult(pugi::xml_node parent, const char* name)
+{
+    return parent.append_child(name);
+}
+
+// True when a setting in or below the element failed or warned.
+bool ApplyConfigNode(LoadContext& load, const pugi::xml_node& element, pugi::xml_node parentResult,
+                     const std::string& path, bool inPlace, bool parentModeSet, bool skipAcqProp, int depth)
+{
+    if (isConfigLeaf(element)) {
+        if (parentModeSet && isNamed(element, "Mode"))
+            return false;
+        const std::string value = MapConfigValue(element.name(), xpugi::getNodeText(element));
+        const int code = load.apply(path, element.name(), value);
+        WriteConfigResult(element.name(), appendResult(parentResult, element.name()), code, load.verbose);
+        return code != ERR_NONE;
+    }
+    if (skipAcqProp && isNamed(element, "AcqProp"))
+        return false;
+    if (depth > kMaxConfigDepth) {
+        load.tooDeep = true;
+        return true;
+    }
+    const std::string elementPath = inPlace ? path : path + "/" + element.name();
+    const pugi::xml_node result = inPlace ? parentResult : appendResult(parentResult, element.name());
+
+    bool modeSet = false;
+    if (const pugi::xml_node mode = element.child("Mode")) {
+        const int code = load.apply(elementPath, "Mode", xpugi::getNodeText(mode));
+        WriteConfigResult("Mode", appendResult(result, "Mode"), code, load.verbose);
+        modeSet = true;
+        if (code > 0)
+            return true;
+    }
+    bool failed = false;
+    const pugi::xml_node acqProp = element.child("AcqProp");
+    if (acqProp)
+        failed = ApplyConfigNode(load, acqProp, result, elementPath, false, modeSet, false, depth + 1);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            failed |= ApplyConfigNode(load, child, result, elementPath, false, modeSet, bool(acqProp), depth + 1);
+    }
+    if (!failed && !load.verbose && !inPlace)
+        parentResult.remove_child(result);
+    return failed;
+}
+
+// The leaves of `loaded` whose counterparts in `readBack` (paired by position) differ, under the
+// full path of the first pass.
+void collectDifferences(const pugi::xml_node& loaded, const pugi::xml_node& readBack, const std::string& path,
+                        PendingSettingMap& pending, int depth)
+{
+    pugi::xml_node a = loaded.first_child();
+    pugi::xml_node b = readBack.first_child();
+    for (; a && b && depth <= kMaxConfigDepth; a = a.next_sibling(), b = b.next_sibling()) {
+        if (b.type() != pugi::node_element || a.type() != pugi::node_element)
+            continue;
+        if (isConfigLeaf(a) && isConfigLeaf(b)) {
+            if (!leafNodesEqual(a, b)) {
+                const std::string item = a.name();
+                pending[path + "/" + item] = {path, item, getCompareValue(a)};
+            }
+            continue;
+        }
+        collectDifferences(a, b, path + "/" + a.name(), pending, depth + 1);
+    }
+}
+
+void ApplyPendingSettings(LoadContext& load, pugi::xml_node sectionResult, PendingSettingMap& pending)
+{
+    for (int sweep = 0; sweep < kMaxSweeps && !pending.empty(); ++sweep) {
+        std::vector<std::string> accepted;
+        for (const auto& [key, setting] : pending) {
+            if (load.apply(setting.target, setting.item, setting.value) < 1)
+                accepted.push_back(key);
+        }
+        for (const std::string& key : accepted) {
+            setNodeTextByPath(sectionResult, key, 1, "OK");
+            pending.erase(key);
+        }
+    }
+}
+
+void ApplyConfigDifferences(LoadContext& load, const std::string& target, const pugi::xml_document& results,
+                            const pugi::xml_document& loaded, const pugi::xml_document& readBack)
+{
+    PendingSettingMap pending;
+    for (const char* section : {"Acquisition", "Channel"}) {
+        const pugi::xml_node a = selectNode(loaded.document_element(), section);
+        const pugi::xml_node b = selectNode(readBack.document_element(), section);
+        if (a && b)
+            collectDifferences(a, b, target, pending, 0);
+        ApplyPendingSettings(load, selectNode(results.document_element(), section), pending);
+    }
+}
+
+} // namespace config_load_detail
+
+using namespace config_load_detail;
+
+std::string MapConfigValue(const std::string& name, const std::string& value)
+{
+    if (::strcasecmp(name.c_str(), "StartCondition") == 0 && ::strcasecmp(value.c_str(), "Auto") == 0)
+        return "False";
+    return value;
+}
+
+int BoardLoadParameters(int nBoardNo)
+{
+    QORIN_TRACE_SCOPE(4, " int nBoardNo = {},", nBoardNo);
+    QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
+    if (static_cast<unsigned>(nBoardNo) > 128)
+        return ERR_BOARD_NOT_FOUND;
+    // A board starts with an empty document in the slot: nothing to load either.
+    const ConfigDocumentPtr document = board->getConfigDocShared();
+    if (!document || !document->first_child())
+        return ERR_NONE;
+    pugi::xml_document loaded;
+    loaded.reset(*document);
+    auto results = std::make_shared<pugi::xml_document>();
+    pugi::xml_node resultRoot = results->append_child("Results");
+    if (!resultRoot || !resultRoot.append_child("Acquisition") || !resultRoot.append_child("Channel"))
+        return ERR_INTERNAL_ERROR;
+
+    LoadContext load;
+    load.verbose = IsConfigResultVerbose();
+    const std::string target = configBoardTarget(static_cast<unsigned>(nBoardNo));
+    for (const char* section : {"Acquisition", "Channel"}) {
+        const pugi::xml_node source = selectNode(loaded.document_element(), section);
+        const pugi::xml_node result = selectNode(resultRoot, section);
+        if (!source || !result)
+            return ERR_INTERNAL_ERROR;
+        if (source.first_child())
+            ApplyConfigNode(load, source, result, target, true, false, false, 0);
+        if (load.tooDeep)
+            return ERR_INTERNAL_ERROR;
+    }
+    auto readBack = std::make_shared<pugi::xml_document>();
+    (void)BuildBoardConfigXML(static_cast<unsigned>(nBoardNo), readBack, std::make_shared<pugi::xml_document>());
+    ApplyConfigDifferences(load, target, *results, loaded, *readBack);
+    board->setConfigResultDoc(results);
+    return load.folded();
+}

@@ -1,0 +1,108 @@
+#include "config_fixture.h"
+
+#include "qorin_api/top_level_api/services/board_config/config_document.h"
+#include "qorin_api/top_level_api/services/board_config/config_load.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <string>
+#include <vector>
+
+namespace board_config_test {
+
+class BoardLoadParameters : public ConfigFixture {
+protected:
+    // Puts the document into board 0's configuration slot and loads it.
+    int load(const std::string& xml)
+    {
+        auto document = std::make_shared<pugi::xml_document>();
+        EXPECT_TRUE(document->load_string(xml.c_str())) << xml;
+        board(0).setConfigDoc(document);
+        return ::BoardLoadParameters(0);
+    }
+    std::string resultText() { return xpugi::toString(*board(0).getConfigResultDoc(), false); }
+    static std::string channel(const std::string& ai0)
+    {
+        return "<Configuration><Acquisition/><Channel><AI0>" + ai0 + "</AI0></Channel></Configuration>";
+    }
+};
+
+TEST_F(BoardLoadParameters, ModeFirstThenTheRestInDocumentOrder)
+{
+    setProperties(0, kProperties);
+    ASSERT_EQ(load(channel("<Range>1</Range><Mode>Current</Mode><Used>False</Used>")), 0);
+    const std::vector<std::string> firstPass(settings.writes.begin(), settings.writes.begin() + 3);
+    EXPECT_EQ(firstPass, (std::vector<std::string> {"AI0/Mode=Current", "AI0/Range=1", "AI0/Used=False"}));
+    EXPECT_EQ(resultText(), "<?xml version=\"1.0\"?><Results><Acquisition /><Channel /></Results>");
+}
+
+TEST_F(BoardLoadParameters, ARefusedModeStopsItsElement)
+{
+    setProperties(0, kProperties);
+    storeDefaults(settings);
+    settings.values["AI0/Used"] = "False";
+    settings.refusals["AI0/Mode"] = ERR_PARAM_INVALID;
+    EXPECT_EQ(load(channel("<Used>False</Used><Mode>Bad</Mode>")), ERR_PARAM_INVALID);
+    // Mode first; refused, it keeps Used from the first pass and is tried again in each of the
+    // five sweeps; Used, equal on the board, is never written.
+    EXPECT_EQ(settings.writes, std::vector<std::string>(6, "AI0/Mode=Bad"));
+    EXPECT_NE(resultText().find("<AI0><Mode>Error 100007"), std::string::npos) << resultText();
+}
+
+TEST_F(BoardLoadParameters, ADependentSettingEndsOkAfterTheSecondPass)
+{
+    setProperties(0, kProperties);
+    storeDefaults(settings);
+    settings.values["AI0/Used"] = "False";
+    settings.requires_["AI0/Used"] = {"AI0/InputType", "SE"};
+    setVerbose(true);
+    // Used is refused until InputType, later in the document, holds "SE".
+    const int result = load(channel("<Used>True</Used><Mode>voltage</Mode><Range>10 V</Range>"
+                                    "<InputType>SE</InputType>"));
+    EXPECT_EQ(result, 0) << "every setting accepted in the end";
+    EXPECT_EQ(settings.values["AI0/Used"], "True");
+    EXPECT_NE(resultText().find("<Used>OK</Used>"), std::string::npos) << resultText();
+}
+
+TEST_F(BoardLoadParameters, ValueMappingAndAcquisitionAlreadyStarted)
+{
+    setProperties(0, kProperties);
+    storeDefaults(settings);
+    settings.refusals["AcqProp/SampleRate"] = ERR_DAQ_ALREADY_STARTED;
+    const int result = load("<Configuration><Acquisition><AcqProp><SampleRate>2000</SampleRate>"
+                            "<StartCondition>auto</StartCondition></AcqProp></Acquisition><Channel/></Configuration>");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(settings.writes.at(0), "AcqProp/SampleRate=2000");
+    EXPECT_EQ(settings.writes.at(1), "AcqProp/StartCondition=False");
+    EXPECT_EQ(MapConfigValue("startcondition", "AUTO"), "False");
+    EXPECT_EQ(MapConfigValue("Mode", "Auto"), "Auto");
+}
+
+TEST_F(BoardLoadParameters, BuildLoadAndBuildAgainGiveTheSameDocument)
+{
+    setProperties(0, kProperties);
+    storeDefaults(settings);
+    settings.values["AcqProp/StartCondition"] = "False";
+    ASSERT_EQ(RefreshBoardConfigXML(0), 0);
+    const std::string built = xpugi::toString(*board(0).getConfigDoc(), false);
+    settings.values["AcqProp/SampleRate"] = "2000";
+    settings.values["AI0/Used"] = "False";
+    ASSERT_EQ(::BoardLoadParameters(0), 0);
+    ASSERT_EQ(RefreshBoardConfigXML(0), 0);
+    EXPECT_EQ(xpugi::toString(*board(0).getConfigDoc(), false), built);
+}
+
+TEST_F(BoardLoadParameters, RefusesWhatItCannotLoad)
+{
+    EXPECT_EQ(::BoardLoadParameters(129), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(::BoardLoadParameters(0), 0) << "nothing in the slot";
+    const pugi::xml_document* results = board(0).getConfigResultDoc();
+    EXPECT_TRUE(results == nullptr || !results->first_child()) << "no result document stored";
+    EXPECT_EQ(load("<Configuration><Acquisition/></Configuration>"), ERR_INTERNAL_ERROR);
+    std::string nested = "<P>1</P>";
+    for (int level = 0; level < 40; ++level)
+        nested = "<G>" + nested + "</G>";
+    EXPECT_EQ(load("<Configuration><Acquisition>" + nested + "</Acquisition><Channel/></Configuration>"),
+              ERR_INTERNAL_ERROR);
+}
+
+} // namespace board_config_test

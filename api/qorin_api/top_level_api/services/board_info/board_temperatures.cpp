@@ -1,0 +1,92 @@
+#include "qorin_api/top_level_api/services/board_info/board_temperatures.h"
+
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/src/listing_lookups.h"
+#include "qorin_api/top_level_api/services/board_info/board_info_trace.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/units/result_merge.h"
+
+#include <fmt/printf.h>
+
+namespace board_temperatures {
+
+constexpr int32_t kBaseBoard = 0;
+constexpr int32_t kConBoard = 1;
+constexpr int32_t kFpga = 2;
+constexpr int32_t kCpu = 3;
+
+std::shared_ptr<sensors::IfTemperatureAccess> temperatureAccessOf(int nBoardNo)
+{
+    const std::shared_ptr<QorinBoardBackends> backends = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBackends();
+    return backends != nullptr ? backends->getTemperatureAccess() : nullptr;
+}
+
+// A reading's code: warnings logged as warnings, errors as errors.
+template <class Scope>
+int readKind(Scope& qorinTraceScope, sensors::IfTemperatureAccess& access, int32_t kind, double& value)
+{
+    const int result = access.getTemperature(kind, &value);
+    if (result < 0)
+        QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
+    else if (result > 0)
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));
+    return result;
+}
+
+std::string celsiusText(double value)
+{
+    return fmt::sprintf("%02.2f", value);
+}
+
+// Base board, FPGA and processor: the access is required.
+template <class Scope>
+int readRequired(Scope& qorinTraceScope, int nBoardNo, int32_t kind, std::string& sval)
+{
+    double value = 0.0;
+    const auto access = temperatureAccessOf(nBoardNo);
+    if (!access) {
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERR_FUNCTION_NOT_VALID_FOR_BOARD));
+        return ERR_FUNCTION_NOT_VALID_FOR_BOARD;
+    }
+    const int result = readKind(qorinTraceScope, *access, kind, value);
+    sval = celsiusText(value);
+    return combineResult(0, result);
+}
+
+} // namespace board_temperatures
+
+using namespace board_temperatures;
+
+int GetBaseBoardTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return readRequired(qorinTraceScope, nBoardNo, kBaseBoard, sval);
+}
+
+int GetConBoardTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    if (!LookupKey2Name(nBoardNo)) {
+        QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERR_FUNCTION_NOT_VALID_FOR_BOARD));
+        return ERR_FUNCTION_NOT_VALID_FOR_BOARD;
+    }
+    double value = 0.0;
+    int result = 0;
+    if (const auto access = temperatureAccessOf(nBoardNo))
+        result = readKind(qorinTraceScope, *access, kConBoard, value);
+    sval = celsiusText(value);
+    return result;
+}
+
+int GetFpgaTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return readRequired(qorinTraceScope, nBoardNo, kFpga, sval);
+}
+
+int GetCPUTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return readRequired(qorinTraceScope, nBoardNo, kCpu, sval);
+}

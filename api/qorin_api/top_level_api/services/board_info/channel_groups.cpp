@@ -1,0 +1,179 @@
+#include "qorin_api/top_level_api/services/board_info/channel_groups.h"
+
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/services/board_info/board_info_trace.h"
+#include "qorin_api/top_level_api/services/board_info/board_number.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+
+#include <limits>
+#include <new>
+#include <optional>
+
+namespace channel_groups {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// One "%d" read from the token's start; nothing when no number begins there or it does not
+// fit an int.
+std::optional<int32_t> leadingNumber(const std::string& token)
+{
+    size_t i = 0;
+    while (i < token.size() && isBlank(token[i]))
+        ++i;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+        negative = token[i++] == '-';
+    int64_t value = 0;
+    const size_t firstDigit = i;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        value = value * 10 + (token[i] - '0');
+        if (value > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
+    }
+    if (i == firstDigit)
+        return std::nullopt;
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+// A group list with its bound, the channel count of the same type.
+struct Group {
+    std::vector<int32_t>& list;
+    int32_t bound;
+};
+
+using GroupOf = Group (*)(QorinDeviceRecord& record);
+
+int setGroup(int nBoardNo, const std::string& value, GroupOf groupOf)
+{
+    if (isOutsideBoardTable(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    const Group group = groupOf(*deviceRecord(nBoardNo));
+    return ParseChannelGroup(group.list, group.bound, value);
+}
+
+int getGroup(int nBoardNo, std::string& sval, GroupOf groupOf)
+{
+    if (isOutsideBoardTable(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    FormatChannelGroup(groupOf(*deviceRecord(nBoardNo)).list, sval);
+    return 0;
+}
+
+Group aiGroup(QorinDeviceRecord& r)
+{
+    return {r.m_ai_group, r.m_channel_counts.ai};
+}
+Group arefGroup(QorinDeviceRecord& r)
+{
+    return {r.m_aref_group, r.m_channel_counts.aref};
+}
+Group cntGroup(QorinDeviceRecord& r)
+{
+    return {r.m_cnt_group, r.m_channel_counts.cnt};
+}
+Group boardCntGroup(QorinDeviceRecord& r)
+{
+    return {r.m_board_cnt_group, r.m_channel_counts.boardCnt};
+}
+Group discretGroup(QorinDeviceRecord& r)
+{
+    return {r.m_di_group, r.m_channel_counts.dio};
+}
+
+} // namespace channel_groups
+
+using namespace channel_groups;
+
+int ParseChannelGroup(std::vector<int32_t>& list, int32_t bound, const std::string& text)
+{
+    std::vector<int32_t> parsed;
+    try {
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t end = std::min(text.find(';', start), text.size());
+            if (end > start) {
+                const std::optional<int32_t> index = leadingNumber(text.substr(start, end - start));
+                if (!index || *index < 0 || *index >= bound)
+                    return ERR_PARAM_INVALID;
+                parsed.push_back(*index);
+            }
+            start = end + 1;
+        }
+    } catch (const std::bad_alloc&) {
+        return ERR_INTERNAL_ERROR;
+    }
+    list = std::move(parsed);
+    return 0;
+}
+
+void FormatChannelGroup(const std::vector<int32_t>& list, std::string& out)
+{
+    out.clear();
+    for (const int32_t index : list) {
+        out += std::to_string(index);
+        out += ';';
+    }
+}
+
+int SetGroupAI_Str(int nBoardNo, int nChannelNo, const std::string& value)
+{
+    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
+    return setGroup(nBoardNo, value, aiGroup);
+}
+
+int GetGroupAI_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return getGroup(nBoardNo, sval, aiGroup);
+}
+
+int SetGroupARef_Str(int nBoardNo, int nChannelNo, const std::string& value)
+{
+    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
+    return setGroup(nBoardNo, value, arefGroup);
+}
+
+int GetGroupARef_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return getGroup(nBoardNo, sval, arefGroup);
+}
+
+int SetGroupCNT_Str(int nBoardNo, int nChannelNo, const std::string& value)
+{
+    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
+    return setGroup(nBoardNo, value, cntGroup);
+}
+
+int GetGroupCNT_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return getGroup(nBoardNo, sval, cntGroup);
+}
+
+int SetGroupBoardCNT_Str(int nBoardNo, int nChannelNo, const std::string& value)
+{
+    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
+    return setGroup(nBoardNo, value, boardCntGroup);
+}
+
+int GetGroupBoardCNT_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return getGroup(nBoardNo, sval, boardCntGroup);
+}
+
+int SetGroupDiscret_Str(int nBoardNo, int nChannelNo, const std::string& value)
+{
+    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
+    return setGroup(nBoardNo, value, discretGroup);
+}
+
+int GetGroupDiscret_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    return getGroup(nBoardNo, sval, discretGroup);
+}

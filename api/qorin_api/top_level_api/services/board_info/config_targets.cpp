@@ -1,0 +1,397 @@
+#include "qorin_api/top_level_api/services/board_info/config_targets.h"
+
+#include "qorin_api/low_level_api/board/board_backends.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/services/board_config/client_files.h"
+#include "qorin_api/top_level_api/services/board_config/config_load.h"
+#include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
+#include "qorin_api/top_level_api/services/board_files/listing_documents.h"
+#include "qorin_api/top_level_api/services/board_info/board_info_trace.h"
+#include "qorin_api/top_level_api/services/board_info/board_number.h"
+#include "qorin_api/top_level_api/services/board_reset/default_config.h"
+#include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/src/xml_support.h"
+#include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <fmt/format.h>
+
+#include <strings.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace config_targets {
+
+
+bool parseDocument(const std::string& text, pugi::xml_document& document)
+{
+    const pugi::xml_parse_result parsed = document.load_string(text.c_str());
+    if (!parsed)
+        LogParsingErrors(parsed);
+    return bool(parsed);
+}
+
+// A configuration file the client names, bounded in size.
+int loadClientFile(const std::string& name, XmlDocumentPtr& document)
+{
+    const auto path = clientFilePath(name, false);
+    if (!path)
+        return ERR_PARAM_INVALID;
+    auto loaded = std::make_shared<pugi::xml_document>();
+    document = loadConfigFile(*path, *loaded) ? loaded : nullptr;
+    return ERR_NONE;
+}
+
+
+bool equalsNoCase(const char* a, const char* b)
+{
+    return ::strcasecmp(a, b) == 0;
+}
+
+std::string trimmed(const char* text)
+{
+    std::string value(text);
+    const size_t first = value.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = value.find_last_not_of(" \t\r\n\v\f");
+    return value.substr(first, last - first + 1);
+}
+
+} // namespace config_targets
+
+using namespace config_targets;
+
+int SetSerialNumber_Str(int nBoardNo, int, const std::string& value)
+{
+    if (isOutsideBoardTable(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    const QorinBoard& board = managedBoard(nBoardNo);
+    if (value.empty())
+        return ERR_PARAM_INVALID;
+    const XmlDocumentPtr base = board.getBaseEepromXml();
+    const pugi::xml_node serial = base ? selectNode(base->document_element(), "BoardInfo/SerialNumber") : pugi::xml_node();
+    if (!serial)
+        return ERR_INTERNAL_ERROR;
+    xpugi::setNodeText(serial, value);
+    return ERR_NONE;
+}
+
+int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
+{
+    if (isOutsideBoardTable(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    if (value.empty())
+        return ERR_PARAM_INVALID;
+    QorinBoard& board = managedBoard(nBoardNo);
+    QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),
+                      ::uni::log::intItem(" int nChannelNo = %d,", nChannelNo),
+                      (::uni::log::CStringItem {" const char* String = '%s' (0x%p),", " const char* String = %s (0x%p),",
+                                                value.c_str()}));
+    if (!board.getBaseEepromXml())
+        return ERR_PARAM_INVALID;
+    pugi::xml_document parsed;
+    if (!parsed.load_string(value.c_str()) || !isBaseEepromDocumentOf(board, parsed))
+        return ERROR_BASE_EEPROM_READ;
+    auto base = std::make_shared<pugi::xml_document>();
+    auto selfCal = std::make_shared<pugi::xml_document>();
+    if (!CopySelfCalNode(parsed, *base, *selfCal))
+        return ERROR_BASEEEPROM_FILE_NULL;
+    board.setBaseEepromXml(base, E2PromSourceE2Prom);
+    board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
+    return ERR_NONE;
+}
+
+namespace config_targets {
+
+using DocumentCheck = bool (*)(const QorinBoard&, const pugi::xml_document&);
+
+bool anyDocument(const QorinBoard&, const pugi::xml_document&)
+{
+    return true;
+}
+
+int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*store)(XmlDocumentPtr, int32_t),
+                  DocumentCheck fits)
+{
+    QorinBoard& board = managedBoard(nBoardNo);
+    if (value.empty())
+        return ERR_PARAM_INVALID;
+    XmlDocumentPtr document;
+    if (const int refused = loadClientFile(value, document); refused != ERR_NONE)
+        return refused;
+    if (!document || !fits(board, *document))
+        return ERROR_BASE_EEPROM_READ;
+    try {
+        (board.*store)(document, E2PromSourceE2Prom);
+    } catch (const std::exception&) {
+        return ERROR_BASE_EEPROM_READ;
+    }
+    return ERR_NONE;
+}
+
+} // namespace config_targets
+
+int SetBaseEEPromXMLFile_Str(int nBoardNo, int, const std::string& value)
+{
+    return setEepromFile(nBoardNo, value, &QorinBoard::setBaseEepromXml, &isBaseEepromDocumentOf);
+}
+
+int SetConEEPromXMLFile_Str(int nBoardNo, int, const std::string& value)
+{
+    return setEepromFile(nBoardNo, value, &QorinBoard::setConEepromXml, &anyDocument);
+}
+
+int SetConEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
+{
+    if (isOutsideBoardTable(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    if (value.empty())
+        return ERR_PARAM_INVALID;
+    QorinBoard& board = managedBoard(nBoardNo);
+    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
+    if (!board.getConEepromXml())
+        return ERR_PARAM_INVALID;
+    auto connector = std::make_shared<pugi::xml_document>();
+    if (!connector->load_string(value.c_str()))
+        return ERROR_BASE_EEPROM_READ;
+    board.setConEepromXml(connector, E2PromSourceE2Prom);
+    return ERR_NONE;
+}
+
+int SetBoardConfigXML_Str(int nBoardNo, int, const std::string& value)
+{
+    QorinBoard& board = managedBoard(nBoardNo);
+    if (value.empty())
+        return ERR_PARAM_INVALID;
+    auto document = std::make_shared<pugi::xml_document>();
+    if (!parseDocument(value, *document))
+        return ERR_INTERNAL_ERROR;
+    board.setConfigDoc(document);
+    return BoardLoadParameters(nBoardNo);
+}
+
+int SetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& value)
+{
+    QorinBoard& board = managedBoard(nBoardNo);
+    if (value.empty())
+        return ERR_PARAM_INVALID;
+    const auto path = clientFilePath(value, false);
+    if (!path)
+        return ERR_PARAM_INVALID;
+    if (std::error_code error; !std::filesystem::exists(*path, error))
+        return ERROR_CONFIG_FILE_NOT_FOUND;
+    auto document = std::make_shared<pugi::xml_document>();
+    board.setConfigDoc(loadConfigFile(*path, *document) ? document : nullptr);
+    return board.getConfigDoc() != nullptr ? BoardLoadParameters(nBoardNo) : ERR_INTERNAL_ERROR;
+}
+
+int SetDefaultBoardConfigXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
+{
+    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
+    QorinBoard& board = managedBoard(nBoardNo);
+    std::string text;
+    if (GetDefaultConfig(nBoardNo, text) != ERR_NONE)
+        return ERROR_DEFAULT_CONFIG_NOT_FOUND;
+    auto document = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result parsed = document->load_string(text.c_str());
+    board.setConfigDoc(document);
+    if (!parsed) {
+        LogParsingErrors(parsed);
+        return ERROR_DEFAULT_CONFIG_FAILED;
+    }
+    return BoardLoadParameters(nBoardNo) > 0 ? ERROR_DEFAULT_CONFIG_FAILED : ERR_NONE;
+}
+
+int GetDefaultBoardConfigXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    if (isOutsideBoardTable(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    return GetDefaultConfig(nBoardNo, sval);
+}
+
+int GetLastBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    std::string path;
+    if (GetLastConfigFileName(nBoardNo, path) != ERR_NONE)
+        return WARNING_LAST_CONFIG_NOT_FOUND;
+    pugi::xml_document document;
+    if (!loadConfigFile(path, document))
+        return WARNING_LAST_CONFIG_NOT_FOUND;
+    const int written = writeClientXmlFile(document, sval);
+    if (written == ERR_NONE)
+        sval.clear();
+    return written;
+}
+
+int GetDefaultBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
+{
+    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    std::string text;
+    if (GetDefaultConfig(nBoardNo, text) != ERR_NONE)
+        return ERROR_DEFAULT_CONFIG_NOT_FOUND;
+    pugi::xml_document document;
+    if (!parseDocument(text, document))
+        return ERROR_DEFAULT_CONFIG_FAILED;
+    const int written = writeClientXmlFile(document, sval);
+    if (written == ERR_PARAM_INVALID)
+        return written;
+    sval.clear();
+    return written == ERR_NONE ? ERR_NONE : ERROR_DEFAULT_CONFIG_FAILED;
+}
+
+int SetLastBoardConfigXML_Str(int nBoardNo, int, const std::string&)
+{
+    if (isOutsideBoardTable(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    std::string path;
+    if (GetLastConfigFileName(nBoardNo, path) != ERR_NONE)
+        return ERROR_LAST_CONFIG_NOT_FOUND;
+    // A load that only warns (a reference output read back at its real step loads adjusted to
+    // its nominal one) has put the configuration back.
+    if (InternalSetParamStruct_str(fmt::format("BoardId{}", nBoardNo), "configfile", path) > ERR_NONE)
+        return ERROR_LAST_CONFIG_FAILED;
+    return ERR_NONE;
+}
+
+int GetDeviceEEPROM_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& item, std::string& sval)
+{
+    QN_TARGET_GETTER_TRACE(tgt, stgt, item, sval);
+    QorinBoard& board = managedBoard(tgt.nNo);
+    if (!board.isOpen()) {
+        QORIN_LOG_DEBUG("Board not open");
+        return ERROR_EEPROM_READ_FAILED;
+    }
+    const std::vector<PeripheralDevice> devices = board.getPeripheralDevices();
+    if (stgt.nNo < 0 || static_cast<size_t>(stgt.nNo) >= devices.size())
+        return ERROR_EEPROM_READ_FAILED;
+    const PeripheralDevice& device = devices[static_cast<size_t>(stgt.nNo)];
+    if (const XmlDocumentPtr eeprom = device.getEEPromDoc()) {
+        sval = xpugi::toString(*eeprom, false);
+        QORIN_LOG_DEBUG("Device EEPROM std::string sval = '{}',", sval);
+        return ERR_NONE;
+    }
+    pugi::xml_document fallback;
+    pugi::xml_node root = fallback.append_child("EEPROM");
+    xpugi::setNodeText(root.append_child("DisplayName"), device.getName());
+    root.append_child("Model").text().set(fmt::format("{:08X}", device.getModel()).c_str());
+    sval = xpugi::toString(fallback, false);
+    QORIN_LOG_DEBUG("Fallback std::string xpugi::toXML(doc) = '{}',", sval);
+    return ERR_NONE;
+}
+
+int SetDeviceEEPROM_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& item,
+                        const std::string& value)
+{
+    QN_TARGET_GETTER_TRACE(tgt, stgt, item, value);
+    QorinBoard& board = managedBoard(tgt.nNo);
+    if (!board.isOpen()) {
+        QORIN_LOG_DEBUG("Board not open");
+        return ERROR_EEPROM_WRITE_FAILED;
+    }
+    const std::vector<PeripheralDevice> devices = board.getPeripheralDevices();
+    if (stgt.nNo < 0 || static_cast<size_t>(stgt.nNo) >= devices.size())
+        return ERROR_EEPROM_WRITE_FAILED;
+    const auto backends = board.getBackends();
+    const auto box = backends != nullptr ? backends->getKM43DAccess() : nullptr;
+    if (box == nullptr || !box->isPresent())
+        return ERROR_EEPROM_WRITE_FAILED;
+    auto document = std::make_shared<pugi::xml_document>();
+    if (!document->load_string(value.c_str()) || !box->setDeviceXML(value))
+        return ERROR_EEPROM_WRITE_FAILED;
+    PeripheralDevice device = devices[static_cast<size_t>(stgt.nNo)];
+    device.setEEPromDoc(document);
+    board.replacePeripheralDevice(device);
+    return ERR_NONE;
+}
+
+int GetPeripheralEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
+                                   std::string& sval)
+{
+    QN_TARGET_GETTER_TRACE(tgt, stgt, pcTarget, sval);
+    const auto listings = listingDocuments();
+    if (!listings)
+        return ERROR_BASEEEPROM_FILE_NULL;
+    if (::strncasecmp(pcTarget.c_str(), "default/", 8) != 0)
+        return ERR_PARAM_INVALID;
+    pugi::xml_document request;
+    if (!request.load_string(pcTarget.c_str() + 8))
+        return ERR_PARAM_INVALID;
+    const pugi::xml_node root = request.document_element();
+    const pugi::xml_node model = root ? root.child("BaseModel") : pugi::xml_node();
+    if (!root || !equalsNoCase(root.name(), "DeviceEEPROM") || !model)
+        return ERR_PARAM_INVALID;
+    const auto& listing = listings->peripheralListing;
+    if (!listing || !listing->document_element())
+        return ERR_INTERNAL_ERROR;
+    // The model compared as a plain value, never as part of a query.
+    const std::string wanted = xpugi::getNodeText(model);
+    sval.clear();
+    for (const pugi::xml_node device : listing->child("Peripherals").child("Listing").children("PeripheralDevice")) {
+        if (wanted == device.attribute("Model").value()) {
+            if (const pugi::xml_node eeprom = device.child("EEPROM"))
+                sval = xpugi::toString(eeprom, false);
+            break;
+        }
+    }
+    return ERR_NONE;
+}
+
+namespace config_targets {
+
+using LoadDefault = bool (DefaultE2PromLoader::*)(const std::string&, const std::string&, bool,
+                                                  pugi::xml_document&) const;
+
+int eepromDefault(const std::string& pcTarget, std::string& sval, const char* element, const char* modelName,
+                  const char* versionName, LoadDefault load, int withoutDriver)
+{
+    if (!listingDocuments())
+        return withoutDriver;
+    if (::strncasecmp(pcTarget.c_str(), "default/", 8) != 0)
+        return ERR_PARAM_INVALID;
+    pugi::xml_document request;
+    if (!request.load_string(pcTarget.c_str() + 8))
+        return ERR_PARAM_INVALID;
+    const pugi::xml_node root = request.document_element();
+    if (!root || !equalsNoCase(root.name(), element))
+        return ERR_PARAM_INVALID;
+    const pugi::xml_attribute model = root.attribute(modelName);
+    const pugi::xml_attribute version = root.attribute(versionName);
+    if (!model || !version)
+        return ERR_PARAM_INVALID;
+    pugi::xml_document result;
+    const DefaultE2PromLoader loader;
+    if (!(loader.*load)(trimmed(model.value()), trimmed(version.value()), true, result))
+        return ERR_PARAM_INVALID;
+    if (!result.document_element())
+        return ERR_INTERNAL_ERROR;
+    if (!loader.resolveVariables(result))
+        return ERR_INTERNAL_ERROR;
+    sval = xpugi::toString(result, false);
+    return ERR_NONE;
+}
+
+} // namespace config_targets
+
+int GetBaseEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
+                             std::string& sval)
+{
+    QN_TARGET_GETTER_TRACE(tgt, stgt, pcTarget, sval);
+    return eepromDefault(pcTarget, sval, "BaseEEPROM", "BaseModel", "BaseVersion",
+                         &DefaultE2PromLoader::loadBaseEEPromDefault, ERROR_BASEEEPROM_FILE_NULL);
+}
+
+int GetConEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
+                            std::string& sval)
+{
+    QN_TARGET_GETTER_TRACE(tgt, stgt, pcTarget, sval);
+    return eepromDefault(pcTarget, sval, "ConEEPROM", "ConModel", "ConVersion",
+                         &DefaultE2PromLoader::loadConEEPromDefault, ERROR_CONEEPROM_FILE_NULL);
+}

@@ -1,0 +1,143 @@
+#include "board_info_fixture.h"
+
+#include "qorin_api/testing/fake_document_locations.h"
+#include "qorin_api/top_level_api/services/board_files/listing_documents.h"
+#include "qorin_api/top_level_api/src/document_cache.h"
+#include "testing/temp_dir.h"
+#include "xml_wrapper/xpugi_document.h"
+
+#include <memory>
+#include <string>
+
+namespace board_documents_test {
+
+std::string baseDefault(const std::string& version)
+{
+    return "<BaseEEPROM><BoardInfo><BaseModel>0000ABCD</BaseModel><BaseVersion>" + version +
+           "</BaseVersion></BoardInfo><Tag>v" + version + "</Tag></BaseEEPROM>";
+}
+
+// A board listing with defaults of one model in versions 1 and 3 and a Key2Name section.
+const std::string kListing =
+    "<BoardListing><BaseEEPromDefault>" + baseDefault("1") + baseDefault("3") +
+    "</BaseEEPromDefault><Key2Name>"
+    "<KEY BaseModel=\"02000005\" ConModel=\"FFFFFFFF\" FeatureSet=\"00000000\" BaseVersion=\"10000\">"
+    "<Name>first</Name></KEY>"
+    "<KEY BaseModel=\"02000005\" ConModel=\"FFFFFFFF\" FeatureSet=\"00000000\" BaseVersion=\"20000\">"
+    "<Name>second</Name></KEY>"
+    "</Key2Name><Listing><Entry/></Listing></BoardListing>";
+
+// The board-info tables over three boards, the board listing above and the listing documents
+// of a started driver.
+class BoardDocumentTargets : public board_info_test::BoardInfoFixture {
+protected:
+    BoardDocumentTargets() : locations_(std::make_shared<qn_testing::FakeDocumentLocations>()), scoped_(locations_)
+    {
+        dir_.write("lib/BoardListing.xml", kListing);
+        locations_->libraryPath = (dir_ / "lib/libhxcor_api_x64.so").string();
+        DocumentCache::discardSharedBoardListing();
+        DocumentCache::CreateInstance();
+        installListingDocuments(std::make_shared<ListingDocuments>());
+    }
+    ~BoardDocumentTargets() override
+    {
+        clearListingDocuments();
+        DocumentCache::DestroyInstance();
+        DocumentCache::discardSharedBoardListing();
+    }
+    static XmlDocumentPtr document(const std::string& text)
+    {
+        auto doc = std::make_shared<pugi::xml_document>();
+        EXPECT_TRUE(doc->load_string(text.c_str())) << text;
+        return doc;
+    }
+    static std::string defaultOf(const std::string& request)
+    {
+        std::string answer;
+        const int result = get("boardlisting/BaseEEPROM", "default/" + request, answer);
+        return result == 0 ? answer : "code " + std::to_string(result);
+    }
+
+private:
+    qn_testing::TempDir dir_;
+    std::shared_ptr<qn_testing::FakeDocumentLocations> locations_;
+    qn_testing::ScopedDocumentLocations scoped_;
+};
+
+TEST_F(BoardDocumentTargets, BaseEepromSetSplitsTheSelfCalibrationPartAndGetMergesIt)
+{
+    board(0).setBaseEepromXml(document("<BaseEEPROM><BoardInfo/></BaseEEPROM>"), 4);
+    EXPECT_EQ(set("BoardId0", "baseeeprom", "<BaseEEPROM><BoardInfo><SerialNumber>7</SerialNumber></BoardInfo>"
+                                            "<SelfCal><Offset>1</Offset></SelfCal></BaseEEPROM>"),
+              0);
+    const std::string base = xpugi::toString(*board(0).getBaseEepromXml(), false);
+    const std::string selfCal = xpugi::toString(*board(0).getSelfCalEepromXml(), false);
+    EXPECT_EQ(base.find("Offset"), std::string::npos) << base;
+    EXPECT_NE(selfCal.find("<SelfCal><Offset>1</Offset></SelfCal>"), std::string::npos) << selfCal;
+    EXPECT_NE(text("BoardId0", "baseeeprom").find("<Offset>1</Offset>"), std::string::npos) << "merged back";
+
+    EXPECT_EQ(set("BoardId0", "baseeeprom", "<BaseEEPROM>"), ERROR_BASE_EEPROM_READ);
+    EXPECT_EQ(set("BoardId1", "baseeeprom", "<BaseEEPROM/>"), ERR_PARAM_INVALID) << "no document to replace";
+    EXPECT_EQ(set("BoardId0", "serialnumber", "99"), 0);
+    EXPECT_NE(xpugi::toString(*board(0).getBaseEepromXml(), false).find("<SerialNumber>99</SerialNumber>"),
+              std::string::npos);
+}
+
+TEST_F(BoardDocumentTargets, KeyMatchesTheBaseVersionInItsUpperBits)
+{
+    struct Case {
+        uint32_t version;
+        const char* name;
+    };
+    const Case cases[] = {{0x10000, "first"}, {0x10FFF, "first"}, {0x20123, "second"}, {0x11000, nullptr}};
+    for (const Case& c : cases) {
+        table.record(0).m_base_model = 0x02000005;
+        table.record(0).m_connector_model = -1;
+        table.record(0).m_feature_bits = 0;
+        table.record(0).m_base_version = c.version;
+        std::string answer = "kept";
+        const int result = get("BoardId0", "key", answer);
+        if (c.name == nullptr) {
+            EXPECT_EQ(result, ERR_INTERNAL_ERROR) << std::hex << c.version;
+            EXPECT_EQ(answer, "");
+        } else {
+            EXPECT_EQ(result, 0) << std::hex << c.version;
+            EXPECT_NE(answer.find(std::string("<Name>") + c.name + "</Name>"), std::string::npos) << answer;
+        }
+    }
+}
+
+TEST_F(BoardDocumentTargets, DefaultEepromDocumentsOfExactlyTheAskedVersion)
+{
+    EXPECT_EQ(defaultOf("<BaseEEPROM BaseModel='0000ABCD' BaseVersion='2'/>"), "code 100007");
+    EXPECT_NE(defaultOf("<baseeeprom BaseModel=' 0000ABCD ' BaseVersion='0x3'/>").find("<Tag>v3</Tag>"),
+              std::string::npos);
+    EXPECT_NE(defaultOf("<BaseEEPROM BaseModel='0000ABCD' BaseVersion='1'/>").find("<Tag>v1</Tag>"),
+              std::string::npos);
+    EXPECT_EQ(defaultOf("<BaseEEPROM basemodel='0000ABCD' BaseVersion='1'/>"), "code 100007");
+    EXPECT_EQ(defaultOf(""), "code 100007");
+    clearListingDocuments();
+    EXPECT_EQ(defaultOf("<BaseEEPROM BaseModel='0000ABCD' BaseVersion='1'/>"), "code 220001") << "before start-up";
+}
+
+TEST_F(BoardDocumentTargets, ListingSectionsAsText)
+{
+    EXPECT_EQ(text("boardlisting/Listing", "raw"), "<Listing><Entry /></Listing>");
+    EXPECT_NE(text("boardlisting/Key2Name", "raw").find("<Name>second</Name>"), std::string::npos);
+}
+
+TEST_F(BoardDocumentTargets, ConfigurationFilesAndResultsWithoutDocuments)
+{
+    std::string answer;
+    EXPECT_EQ(get("BoardId0", "baseeepromzipfile", answer, "name"), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(get("BoardId0", "boardpropertiesfile", answer, "name"), ERR_PARAM_INVALID);
+    board(0).setPropertyDoc(document("<Properties/>"));
+    EXPECT_EQ(get("BoardId0", "boardpropertiesfile", answer, "/etc/props"), ERR_PARAM_INVALID) << "outside";
+    EXPECT_EQ(get("BoardId0", "boardpropertiesfile", answer, "props.txt"), 0);
+    EXPECT_EQ(answer, "");
+    std::string logDirectory;
+    uni::getLogDirectory(logDirectory);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(logDirectory) / "props.xml"));
+}
+
+} // namespace board_documents_test

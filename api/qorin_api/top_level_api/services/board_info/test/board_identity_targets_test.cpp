@@ -1,0 +1,144 @@
+#include "qorin_api/top_level_api/services/board_info/board_identity_targets.h"
+
+#include "qorin_api/top_level_api/services/board_info/test/board_info_fixture.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+namespace board_identity_targets_test {
+
+using BoardIdentity = board_info_test::BoardInfoFixture;
+using Getter = int (*)(int, int, std::string&);
+
+std::shared_ptr<pugi::xml_document> documentOf(const char* text)
+{
+    auto document = std::make_shared<pugi::xml_document>();
+    EXPECT_TRUE(document->load_string(text));
+    return document;
+}
+
+TEST_F(BoardIdentity, CodesAndLocationNumbersAsText)
+{
+    QorinDeviceRecord& r = table.record(1);
+    struct Case {
+        const char* name;
+        void (*store)(QorinDeviceRecord&);
+        Getter getter;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"conmodel 0x1A2B", [](QorinDeviceRecord& x) { x.m_connector_model = 0x1A2B; },
+         &GetBoardTypeInfoConnectorPanelModel_Str, "00001A2B"},
+        {"conmodel none", [](QorinDeviceRecord& x) { x.m_connector_model = -1; },
+         &GetBoardTypeInfoConnectorPanelModel_Str, "FFFFFFFF"},
+        {"conversion 0x5", [](QorinDeviceRecord& x) { x.m_connector_version = 0x5; },
+         &GetBoardTypeInfoConnectorPanelVersion_Str, "0005"},
+        {"conversion 0x12345", [](QorinDeviceRecord& x) { x.m_connector_version = 0x12345; },
+         &GetBoardTypeInfoConnectorPanelVersion_Str, "12345"},
+        {"basemodel 0", [](QorinDeviceRecord& x) { x.m_base_model = 0; }, &GetBoardTypeInfoBaseModel_Str, "0"},
+        {"basemodel all bits", [](QorinDeviceRecord& x) { x.m_base_model = -1; }, &GetBoardTypeInfoBaseModel_Str,
+         "FFFFFFFF"},
+        {"baseversion", [](QorinDeviceRecord& x) { x.m_base_version = 0x1C000; }, &GetBoardTypeInfoBaseVersion_Str,
+         "1C000"},
+        {"basefwrevision", [](QorinDeviceRecord& x) { x.BoardFWRevision = 0x188C; },
+         &GetBoardTypeInfoBaseFWRevision_Str, "188C"},
+        {"pcibusno all bits", [](QorinDeviceRecord& x) { x.m_pci_bus_no = -1; }, &GetSystemInfoPCIBusNo_Str,
+         "4294967295"},
+        {"devno top bit", [](QorinDeviceRecord& x) { x.m_pci_dev_no = INT32_MIN; }, &GetSystemInfoDevNo_Str,
+         "2147483648"},
+        {"chassisno", [](QorinDeviceRecord& x) { x.m_enclosure_no = 64; }, &GetSystemInfoChassisNo_Str, "64"},
+        {"slotno", [](QorinDeviceRecord& x) { x.m_slot_no = 3; }, &GetSystemInfoSlotNo_Str, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store(r);
+        std::string sval = "caller";
+        EXPECT_EQ(c.getter(1, 0, sval), 0);
+        EXPECT_EQ(sval, c.answer);
+    }
+}
+
+TEST_F(BoardIdentity, BoardNumbersSlotZeroAndAssembly)
+{
+    const Getter checked[] = {&GetBoardTypeInfoBoardName_Str, &GetBoardTypeInfoBaseModel_Str,
+                              &GetSystemInfoChassisName_Str, &GetSystemInfoSlotNo_Str, &GetSystemInfoPCIBusNo_Str};
+    for (const Getter getter : checked) {
+        for (const int number : {129, -1}) {
+            std::string sval = "caller";
+            EXPECT_EQ(getter(number, 0, sval), ERR_BOARD_NOT_FOUND) << number;
+            EXPECT_EQ(sval, "caller");
+        }
+        std::string sval;
+        EXPECT_NE(getter(128, 0, sval), ERR_BOARD_NOT_FOUND) << "the virtual board's slot passes";
+    }
+    table.record(1).m_slot_no = 0;
+    std::string sval = "caller";
+    EXPECT_EQ(GetSystemInfoSlotNo_Str(1, 0, sval), WARNING_PXISLOTNO_INVALID);
+    EXPECT_EQ(sval, "caller");
+    EXPECT_EQ(GetBoardTypeInfoBoardAssembly_Str(1, 0, sval), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(sval, "caller");
+}
+
+TEST_F(BoardIdentity, SerialNumberNameAndChassisNameFromTheirDocuments)
+{
+    std::string sval = "caller";
+    EXPECT_EQ(GetBoardTypeInfoSerialNumber_Str(1, 0, sval), ERR_INTERNAL_ERROR) << "no base document";
+    board(1).setBaseEepromXml(documentOf("<BaseEEPROM><BoardInfo/></BaseEEPROM>"), 4);
+    EXPECT_EQ(GetBoardTypeInfoSerialNumber_Str(1, 0, sval), ERR_INTERNAL_ERROR) << "no serial number";
+    EXPECT_EQ(sval, "caller");
+    board(1).setBaseEepromXml(
+        documentOf("<BaseEEPROM><BoardInfo><SerialNumber> 0012AB34\n</SerialNumber></BoardInfo></BaseEEPROM>"), 4);
+    EXPECT_EQ(GetBoardTypeInfoSerialNumber_Str(1, 0, sval), 0);
+    EXPECT_EQ(sval, "0012AB34");
+    EXPECT_EQ(GetBoardTypeInfoSerialNumber_Str(129, 0, sval), ERR_INTERNAL_ERROR) << "the empty board has no document";
+
+    board(1).setPropertyDoc(documentOf("<P><Key2Name><KEY><DisplayName>QORIN-7324-dLV</DisplayName></KEY></Key2Name></P>"));
+    board(1).setupFromPropertyDoc();
+    EXPECT_EQ(text("BoardId1", "boardname"), "QORIN-7324-dLV");
+
+    table.record(1).m_enclosure_no = 0;
+    EXPECT_EQ(GetSystemInfoChassisName_Str(1, 0, sval), ERR_PARAM_INVALID) << "no enclosure document";
+    QorinEnclosureMgr::instance()->getEnclosure(0).setXmlDocument(
+        documentOf("<Properties><EnclosureInfo><Name>\tRack A </Name></EnclosureInfo></Properties>"));
+    EXPECT_EQ(GetSystemInfoChassisName_Str(1, 0, sval), 0);
+    EXPECT_EQ(sval, "Rack A");
+    table.record(1).m_enclosure_no = 7;
+    sval = "caller";
+    EXPECT_EQ(GetSystemInfoChassisName_Str(1, 0, sval), ERR_PARAM_INVALID) << "beyond the enclosure list";
+    EXPECT_EQ(sval, "caller");
+}
+
+TEST_F(BoardIdentity, ModelAndVersionSettersNeedTheWholeNumber)
+{
+    struct Case {
+        const char* text;
+        int result;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {"0x20", 0, 32}, {"010", 0, 8}, {"12", 0, 12}, {"0XfF", 0, 255}, {" 7", 0, 7},
+        {"abc", ERR_PARAM_INVALID, 0x55}, {"12x", ERR_PARAM_INVALID, 0x55}, {"", ERR_PARAM_INVALID, 0x55},
+        {"99999999999999999999999", ERR_PARAM_INVALID, 0x55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        table.record(1).m_base_version = 0x55;
+        EXPECT_EQ(set("BoardId1", "baseversion", c.text), c.result);
+        EXPECT_EQ(table.record(1).m_base_version, c.stored);
+    }
+    table.record(1).m_connector_version = 3;
+    EXPECT_EQ(set("BoardId1", "baseversion", "0x1C000"), 0);
+    EXPECT_EQ(text("BoardId1", "baseversion"), "1C000");
+    EXPECT_EQ(text("BoardId1", "conversion"), "0003") << "another field";
+    EXPECT_EQ(set("BoardId1", "basemodel", "0x2000005"), 0);
+    EXPECT_EQ(set("BoardId1", "conmodel", "0xB000001"), 0);
+    EXPECT_EQ(set("BoardId1", "conversion", "0x10000"), 0);
+    EXPECT_EQ((std::array {text("BoardId1", "basemodel"), text("BoardId1", "conmodel"), text("BoardId1", "conversion")}),
+              (std::array<std::string, 3> {"2000005", "0B000001", "10000"}));
+    EXPECT_EQ(SetBoardTypeInfoBaseModel_Str(-1, 0, "1"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(SetBoardTypeInfoBaseModel_Str(129, 0, "1"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(SetBoardTypeInfoBaseModel_Str(3, 0, "0x10"), 0) << "any board of the table, opened or not";
+    EXPECT_EQ(table.record(3).m_base_model, 16);
+}
+
+} // namespace board_identity_targets_test

@@ -1,0 +1,289 @@
+#include "qorin_api/top_level_api/services/enclosure_props/enclosure_props.h"
+
+#include "qorin_api/model/config/qorin_config.h"
+#include "qorin_api/log/data_directories.h"
+#include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
+#include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/top_level_api/services/enclosure_props/enclosure_prop_tables.h"
+#include "qorin_api/top_level_api/services/enclosure_props/enclosure_store.h"
+#include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace enclosure_props_test {
+
+namespace fs = std::filesystem;
+
+class EnclosureProps : public ::testing::Test {
+protected:
+    EnclosureProps()
+    {
+        QorinEnclosureMgr::CreateInstance();
+        QorinEnclosureMgr::instance()->setEnclosureCount(2);
+        enclosure().setEncType(0); // the layout without version
+        auto document = std::make_shared<pugi::xml_document>();
+        document->load_string("<Enclosure><EnclosureInfo><SerialNumber>1A</SerialNumber><UserData>0102</UserData>"
+                              "</EnclosureInfo></Enclosure>");
+        enclosure().setXmlDocument(document);
+    }
+    ~EnclosureProps() override
+    {
+        QorinEnclosureMgr::DestroyInstance();
+        QorinConfig::release();
+    }
+
+    static QorinEnclosure& enclosure(int n = 0) { return QorinEnclosureMgr::instance()->getEnclosure(n); }
+    static int set(const std::string& name, const std::string& value, const std::string& target = "EnclosureId0")
+    {
+        return InternalSetParamStruct_str(target, name, value);
+    }
+    static std::pair<int, std::string> get(const std::string& name, const std::string& target = "EnclosureId0")
+    {
+        std::string text;
+        const int result = InternalGetParamStruct_str(target, name, text);
+        return {result, text};
+    }
+    static fs::path directory(int32_t (*which)(std::string&))
+    {
+        std::string path;
+        which(path);
+        return path;
+    }
+
+    log_test::LogEnvironment env;
+    ScopedPropHandlerTable rows {15, EnclosurePropTable};
+    ScopedPropHandlerTable options {16, EnclosureOptionsPropTable};
+};
+
+TEST_F(EnclosureProps, TablesEndWithTheirNullRows)
+{
+    ASSERT_EQ(EnclosurePropTable.size(), 14u);
+    EXPECT_EQ(EnclosurePropTable.back().name, nullptr);
+    EXPECT_STREQ(EnclosurePropTable[8].name, "StoreData");
+    EXPECT_EQ(EnclosurePropTable[8].setter.boardListForm, kListRefused);
+    EXPECT_EQ(EnclosurePropTable[4].setter.boardListForm, kListExpanded);
+    ASSERT_EQ(EnclosureOptionsPropTable.size(), 2u);
+    EXPECT_TRUE(EnclosureOptionsPropTable[0].prefix);
+}
+
+TEST_F(EnclosureProps, IdentityMembersAsTexts)
+{
+    enclosure().setEncType(-1); // absent
+    struct Case {
+        const char* name;
+        const char* value;
+        int result;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"EncName", "1a2b", 0, "00001A2B"},
+        {"EncName", "xyz", ERR_PARAM_INVALID, "00001A2B"},
+        {"EncName", " 0xFFFFFFFF", 0, "FFFFFFFF"},
+        {"EncName", "100000000", ERR_PARAM_INVALID, "FFFFFFFF"},
+        {"EncOption", "12g", 0, "00000012"},
+        {"EncType", "", ERR_PARAM_INVALID, "-1"},
+        {"EncType", "12abc", ERR_PARAM_INVALID, "-1"},
+        {"EncType", "7", 0, "7"},
+        {"EncVersion", "3", 0, "3"},
+        {"DisplayName", "", 0, ""},
+        {"DisplayName", "Rack A", 0, "Rack A"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(set(c.name, c.value), c.result) << c.name << " " << c.value;
+        EXPECT_EQ(get(c.name), (std::pair<int, std::string> {0, c.readBack})) << c.name << " " << c.value;
+    }
+}
+
+TEST_F(EnclosureProps, SyncClearAndNumbers)
+{
+    enclosure().setSync(3);
+    EXPECT_EQ(get("sync"), (std::pair<int, std::string> {0, "IRIG"}));
+    enclosure().setSync(0x000C0004);
+    EXPECT_EQ(get("SYNC").second, "PTP");
+    enclosure().setSync(9);
+    EXPECT_EQ(get("SYNC"), (std::pair<int, std::string> {0, ""}));
+    EXPECT_EQ(set("SYNC", "IRIG"), ERR_COMMAND_INVALID);
+    EXPECT_EQ(get("RegenXML").first, ERR_COMMAND_INVALID);
+
+    EXPECT_EQ(get("Clear").first, ERR_NOT_SUPPORTED_FUNCTION);
+    std::string text;
+    EXPECT_EQ(GetEnclosureClear_Str(5, 0, text), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(GetEnclosureType_Str(64, 0, text), 0) << "the default enclosure";
+
+    std::vector<int32_t> list {9};
+    EXPECT_EQ(GetEnclosureIndexList(&list, 1, 0), 0);
+    EXPECT_EQ(list, std::vector<int32_t> {1});
+    for (const int32_t number : {2, 64, TARGET_BOARD_ALL, -1}) {
+        EXPECT_EQ(GetEnclosureIndexList(&list, number, 0), ERR_ENCLOSURE_NO_NOT_VALID) << number;
+        EXPECT_TRUE(list.empty());
+    }
+}
+
+TEST_F(EnclosureProps, OptionEntriesByName)
+{
+    EXPECT_EQ(set("Interface", "70000", "EnclosureId0/options"), 0);
+    EXPECT_EQ(get("interface", "EnclosureId0/options"), (std::pair<int, std::string> {0, "4464"}));
+    EXPECT_EQ(set("Interface", "-1", "EnclosureId0/options"), 0);
+    EXPECT_EQ(get("Interface", "EnclosureId0/options").second, "65535");
+    ASSERT_EQ(enclosure().getOptions().size(), 1u) << "the entry is updated";
+
+    for (const char* bad : {"", "12x", "2147483648", "1.5"})
+        EXPECT_EQ(set("Interface", bad, "EnclosureId0/options"), ERR_PARAM_INVALID) << bad;
+    EXPECT_EQ(get("Interface", "EnclosureId0/options").second, "65535");
+
+    EXPECT_EQ(set("NoSuchOption", "5", "EnclosureId0/options"), 0);
+    EXPECT_EQ(enclosure().getOptions().back().id, static_cast<uint32_t>(QorinEnclosureMgr::kUnknownOptionId));
+    EXPECT_EQ(get("OtherUnknown", "EnclosureId0/options").second, "5") << "every undefined name reads that entry";
+
+    enclosure().getOptions().back().array.clear();
+    EXPECT_EQ(get("OtherUnknown", "EnclosureId0/options"), (std::pair<int, std::string> {WARNING_UNMAPPABLE_VALUE, ""}))
+        << "an entry without value words";
+    EXPECT_EQ(set("CLEAR", "anything", "EnclosureId0/options"), 0);
+    EXPECT_TRUE(enclosure().getOptions().empty());
+    EXPECT_EQ(get("Fiber", "EnclosureId0/options"), (std::pair<int, std::string> {WARNING_UNMAPPABLE_VALUE, ""}));
+}
+
+TEST_F(EnclosureProps, PropertyDocumentAsTextAndFileInsideTheSystemDirectory)
+{
+    EXPECT_EQ(set("enclosureproperties", "<E><EnclosureInfo/></E>"), 0);
+    const std::string text = "<?xml version=\"1.0\"?><E><EnclosureInfo /></E>";
+    EXPECT_EQ(get("enclosureproperties"), (std::pair<int, std::string> {0, text}));
+    EXPECT_EQ(set("enclosureproperties", "<E>"), ERROR_BASE_EEPROM_READ);
+
+    const fs::path system = directory(&uni::getSystemXmlDirectory);
+    std::string name = "encl";
+    EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, name), 0);
+    EXPECT_EQ(name, "encl");
+    EXPECT_TRUE(fs::is_regular_file(system / "encl.xml"));
+    EXPECT_EQ((fs::status(system / "encl.xml").permissions() & fs::perms::all), static_cast<fs::perms>(0644));
+
+    EXPECT_EQ(set("enclosureproperties", "<Other/>"), 0);
+    EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "encl.xml"), 0);
+    EXPECT_EQ(get("enclosureproperties").second, text);
+
+    // A link anywhere on the way, the file's own name or a folder below the system directory,
+    // is refused for reading and writing alike.
+    const fs::path outside = env.dir.path() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "x.xml") << "<Planted/>";
+    std::ofstream(outside / "enc-in.xml") << "<Planted/>";
+    fs::create_symlink(outside / "x.xml", system / "link.xml");
+    fs::create_directory_symlink(outside, system / "lnkdir");
+    const std::vector<std::string> names {"../outside/x.xml", (outside / "x.xml").string(), "link.xml",
+                                          "lnkdir/enc-in.xml", "lnkdir/enc-out.xml", "lnkdir/../lnkdir/x.xml", ""};
+    for (const std::string& refused : names) {
+        EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, refused), ERR_PARAM_INVALID) << refused;
+        std::string target = refused;
+        EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, target), ERR_PARAM_INVALID) << refused;
+    }
+    EXPECT_EQ(get("enclosureproperties").second, text);
+    EXPECT_TRUE(fs::is_symlink(system / "link.xml"));
+    EXPECT_FALSE(fs::exists(outside / "enc-out.xml"));
+    for (const char* file : {"x.xml", "enc-in.xml"}) {
+        std::ifstream planted(outside / file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(planted), {}), "<Planted/>") << file;
+    }
+    // A folder of its own below the system directory is fine.
+    fs::create_directory(system / "sub");
+    std::string nested = "sub/encl";
+    EXPECT_EQ(GetEnclosurePropertiesXMLFile_Str(0, 0, nested), 0);
+    EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "sub/encl.xml"), 0);
+
+    enclosure().setXmlDocument(nullptr);
+    EXPECT_EQ(get("enclosureproperties").first, ERR_PARAM_INVALID);
+}
+
+TEST_F(EnclosureProps, MaxUserDataOfAnIdentifiedEnclosure)
+{
+    EncIdentData record;
+    record.type = 0;
+    record.name = "Rack";
+    std::array<uint8_t, 256> image {};
+    ASSERT_EQ(EncIdentEncode(record, image.data(), image.size()), 0);
+    int count = 0;
+    ASSERT_EQ(EncIdentRead(count, image.data(), static_cast<int64_t>(image.size())), 0);
+    EXPECT_EQ(get("MaxUserData"), (std::pair<int, std::string> {0, "234"}));
+    std::string text;
+    EXPECT_EQ(GetEnclosureMaxUserData_Str(1, 0, text), 2) << "no identification for it";
+    EncIdentClose();
+}
+
+TEST_F(EnclosureProps, StoreDataWritesTheImageToTheRedirectFile)
+{
+    QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", "enc.bin");
+    enclosure().setEncIdent(0x01020300);
+    enclosure().setName("Rack");
+    ASSERT_EQ(set("StoreData", ""), 0);
+    const fs::path file = directory(&uni::getConfigDirectory) / "enc.bin";
+    ASSERT_EQ(fs::file_size(file), 256u);
+    std::ifstream in(file, std::ios::binary);
+    std::array<uint16_t, 128> words {};
+    in.read(reinterpret_cast<char*>(words.data()), 256);
+    EncIdentData decoded;
+    ASSERT_EQ(EncIdentDecode(words.data(), words.size(), decoded), 0);
+    EXPECT_EQ(decoded.identityCode, 0x01020300u);
+    EXPECT_EQ(decoded.serialNumber, 0x1A);
+    EXPECT_EQ(decoded.userData, "0102");
+
+    struct Case {
+        const char* redirect;
+        const char* userData;
+        const char* serial;
+        int result;
+    };
+    const Case cases[] = {
+        {"enc.bin", "010", "1A", ERR_INVALID_VALUE},
+        {"../enc.bin", "01", "1A", ERROR_EEPROM_WRITE_FAILED},
+        {"sub/enc.bin", "01", "1A", ERROR_EEPROM_WRITE_FAILED},
+        {"enc2.bin", "01", "zz", 0},
+    };
+    for (const Case& c : cases) {
+        QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", c.redirect);
+        auto document = std::make_shared<pugi::xml_document>();
+        pugi::xml_node info = document->append_child("E").append_child("EnclosureInfo");
+        info.append_child("SerialNumber").text().set(c.serial);
+        info.append_child("UserData").text().set(c.userData);
+        enclosure().setXmlDocument(document);
+        EXPECT_EQ(set("StoreData", ""), c.result) << c.redirect << " " << c.userData;
+    }
+    EXPECT_FALSE(fs::exists(directory(&uni::getConfigDirectory).parent_path() / "enc.bin"));
+
+    enclosure().setXmlDocument(nullptr);
+    EXPECT_EQ(set("StoreData", ""), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(SetEnclosureStoreData_Str(5, 0, ""), ERR_BOARD_NOT_FOUND);
+}
+
+TEST_F(EnclosureProps, ClearRemovesTheStoreOfTheFamily)
+{
+    enclosure().setEncFamily(ENC_FAMILY_FENRA);
+    EXPECT_EQ(set("Clear", ""), ERROR_EEPROM_WRITE_FAILED) << "nothing stored";
+    QorinConfig::instance().setValue("enclosure_e2prom/redirect_file", "");
+    ASSERT_EQ(set("StoreData", ""), 0);
+    EXPECT_TRUE(fs::exists(directory(&uni::getConfigDirectory) / "enclosure.dat"));
+    EXPECT_EQ(set("Clear", ""), 0);
+    EXPECT_FALSE(fs::exists(directory(&uni::getConfigDirectory) / "enclosure.dat"));
+
+    enclosure().setEncFamily(ENC_FAMILY_PELTRA);
+    const fs::path image = env.dir.path() / "eeprom0";
+    const std::string previous = setCompactEnclosureImagePath(image.string());
+    std::ofstream(image) << "x";
+    EXPECT_EQ(set("Clear", ""), 0);
+    EXPECT_EQ(set("Clear", ""), ERROR_EEPROM_WRITE_FAILED);
+    setCompactEnclosureImagePath(previous);
+
+    enclosure().setEncFamily(ENC_FAMILY_KALO2);
+    EXPECT_EQ(set("Clear", ""), ERR_NOT_SUPPORTED_FUNCTION);
+}
+
+} // namespace enclosure_props_test
