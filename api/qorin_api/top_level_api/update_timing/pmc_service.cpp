@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/update_timing/pmc_service.h"
 
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "uni/blank_text.h"
 
-#include <locale>
 #include <sstream>
 
 namespace linuxptp {
@@ -10,21 +10,8 @@ namespace {
 
 const std::string kPmc = "/usr/sbin/pmc";
 
-bool isBlank(char c)
-{
-    return std::isspace(c, std::locale::classic());
-}
-
-std::string trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
+using uni::isBlank;
+using uni::trimmed;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "qorin_api/top_level_api/updaters/gps/nmea_utils.h"
 
+#include "uni/blank_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -11,21 +13,8 @@ namespace nmea_detail {
 // 2^64: the first scaled time that does not fit a key.
 constexpr double kKeyLimit = 18446744073709551616.0;
 
-bool isBlank(char c)
-{
-    return std::isspace(c, std::locale::classic());
-}
-
-std::string trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
+using uni::isBlank;
+using uni::trimmed;
 
 // Exactly two hexadecimal digits, either case.
 bool readChecksum(const char* digits, unsigned& value)
