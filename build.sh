@@ -68,7 +68,10 @@ configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-fla
 # instrumented code in about half the time gcc takes, and line tables are all the sanitizers'
 # reports need (a full debug build: configure a tree of your own with -g). The test programs'
 # own code goes without: a tenth less compile time for them, their assertions name file and
-# line all the same, and a sanitizer's frame in a test still names its function. The
+# line all the same, and a sanitizer's frame in a test still names its function. Nor does it
+# check each pointer it follows for null and alignment, nor each call's dynamic type, a fifth
+# of its compile time: a null pointer still ends the test with the address checker's report,
+# and the library's code, where the faults to be found are, keeps every check. The
 # ThreadSanitizer tree stays with gcc, whose runtime sees the hand-over inside Boost.Log's
 # uninstrumented queue that clang's reports as races; its -g1 too gives the reports their
 # functions and lines at a sixth less compile time than -g.
@@ -76,7 +79,7 @@ configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-fla
 link_graph="$root/build/asan/link_graph/targets.dot"
 configure_asan() {
   configure_with asan Debug "address;undefined" clang-14 clang++-14 -gline-tables-only \
-    -DQN_TEST_COMPILE_OPTIONS=-g0 --graphviz="$link_graph"
+    "-DQN_TEST_COMPILE_OPTIONS=-g0;-fno-sanitize=alignment,null,vptr,function" --graphviz="$link_graph"
 }
 configure_tsan() { configure_with tsan Debug thread cc c++ -g1; }
 

@@ -160,12 +160,15 @@ function(qn_finalize_test_suites)
 endfunction()
 
 # qn_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
-# Sanitized trees only compile a benchmark, so that it keeps building with the code it
-# measures; its figures mean something only in the release tree, which links and runs it.
+# Sanitized trees only check that a benchmark compiles, so that it keeps building with the
+# code it measures, without generating its code (cmake/compile_syntax_only.sh); its figures
+# mean something only in the release tree, which links and runs it.
 function(qn_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(QN_SANITIZE)
     add_library(${name} OBJECT ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES
+      CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/compile_syntax_only.sh)
   else()
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
