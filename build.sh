@@ -5,8 +5,9 @@
 #                     tests, then the concurrency tests under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build (warnings are errors), run the benchmarks
-# ./build.sh run      build, then run the node on simulated boards in the foreground:
-#                     qorinet-srv --debugsim and qorinet-sys --debugsim (Ctrl-C stops both)
+# ./build.sh run      build the daemons (ASan+UBSan, optimised, in build/run), then run the node
+#                     on simulated boards in the foreground: qorinet-srv --debugsim and
+#                     qorinet-sys --debugsim (Ctrl-C stops both)
 # ./build.sh fuzz [harness...]
 #                     clang libFuzzer build, run each harness (all by default) for
 #                     QN_FUZZ_SECONDS (60) seconds
@@ -82,6 +83,16 @@ configure_asan() {
     "-DQN_TEST_COMPILE_OPTIONS=-g0;-fno-sanitize=alignment,null,vptr,function" --graphviz="$link_graph"
 }
 configure_tsan() { configure_with tsan Debug thread cc c++ -g1; }
+
+# The node that ./build.sh run starts has a tree of its own, with the same checks as the ASan+UBSan
+# tree but optimised as the address checker's authors advise (-O1): unoptimised, the checked
+# library takes over three times as long to bring up its twenty simulated boards. Only the two
+# daemons and what they load are built there; the tests stay in the unoptimised tree, which CI
+# builds cold.
+build_run_tree() {
+  configure_with run Debug "address;undefined" clang-14 clang++-14 "-O1 -gline-tables-only"
+  cmake --build build/run -j "$jobs" --target qorinet-srv qorinet-sys
+}
 
 # The clang runtimes symbolize their reports with llvm-symbolizer.
 export PATH="/usr/lib/llvm-14/bin:$PATH"
@@ -165,12 +176,12 @@ exit_status() { # pid
 # Both daemons of the node on simulated boards until Ctrl-C (or until one of them ends); the
 # status is 0 when both ended with 0. qorinet-sys runs its dry run in a sandbox of the build
 # tree: the commands and clock settings it would apply are printed, the files it would write
-# land below build/asan/run/qorinet_sys_dryrun.
+# land below build/run/sandbox/qorinet_sys_dryrun.
 run_node() {
   # The programs sit beside the library, its listing archive and default configuration.
-  local server=build/asan/api/qorin_api/api/qorinet-srv
-  local system=$root/build/asan/apps/qorinet_sys/qorinet-sys
-  local sandbox=$root/build/asan/run port=9237 srv sys srv_status=0 sys_status=0
+  local server=build/run/api/qorin_api/api/qorinet-srv
+  local system=$root/build/run/apps/qorinet_sys/qorinet-sys
+  local sandbox=$root/build/run/sandbox port=9237 srv sys srv_status=0 sys_status=0
   mkdir -p "$sandbox"
   echo "qorinet-srv ports: control $port (TCP), discovery $((port + 1)) (UDP), log discovery $((port + 3)) (UDP)," \
     "log $((port + 5)) (TCP), data $((port + 10)) (TCP), local control 9257 (TCP, 127.0.0.1)"
@@ -268,7 +279,7 @@ case "${1:-build}" in
     ;;
   run)
     install_dependencies
-    build_asan
+    build_run_tree
     run_node
     ;;
   fuzz)
