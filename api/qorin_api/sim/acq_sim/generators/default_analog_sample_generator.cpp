@@ -10,7 +10,8 @@ DefaultAnalogSampleGenerator::DefaultAnalogSampleGenerator(const ScanEntries& en
                                                            IfDataGeneratorTimeBase& timeBase)
     : SampleGeneratorBase(entries, timeBase),
       wave_(entries_.front(), analog_math::channelFrequency(entries_.front().ChannelNr, timeBase.sampleRate())),
-      phaseStep_(analog_math::phaseStep(timeBase.sampleRate(), wave_.frequency))
+      phaseStep_(analog_math::phaseStep(timeBase.sampleRate(), wave_.frequency)),
+      turns_(phaseStep_)
 {
 }
 
@@ -21,7 +22,7 @@ int32_t DefaultAnalogSampleGenerator::sample(uint64_t index) const
 
 void DefaultAnalogSampleGenerator::samples(uint64_t first, std::span<int32_t> values) const
 {
-    analog_math::sineSamples(first, phaseStep_, wave_.amplitude, wave_.scaling, values);
+    analog_math::sineSamples(turns_, first, wave_.amplitude, wave_.scaling, values);
 }
 
 void DefaultAnalogSampleGenerator::generate(MeasurementBuffer& buffer, int32_t scans)
@@ -54,6 +55,7 @@ bool DefaultAnalogSampleGenerator::setParam(const std::string& key, const std::s
 void DefaultAnalogSampleGenerator::updatePhaseSteps()
 {
     phaseStep_ = analog_math::phaseStep(timeBase_.sampleRate(), wave_.frequency);
+    turns_ = analog_math::SineTurns(phaseStep_);
 }
 
 } // namespace acq_sim

@@ -2,6 +2,7 @@
 
 #include "qorin_api/sim/acq_sim/generators/analog_wave.h"
 #include "qorin_api/sim/acq_sim/generators/sample_generator_base.h"
+#include "qorin_api/sim/acq_sim/generators/sine_samples.h"
 
 #include <span>
 
@@ -36,6 +37,7 @@ protected:
 
     AnalogWave wave_;
     double phaseStep_;
+    analog_math::SineTurns turns_;
 };
 
 } // namespace acq_sim

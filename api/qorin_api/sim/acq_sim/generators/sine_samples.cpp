@@ -11,46 +11,56 @@ namespace acq_sim::analog_math {
 
 namespace {
 
-// pi in pieces of 21 significant bits: k * piece is exact for |k| < 2^32, so the argument
-// reduction x - k * pi loses nothing but the last roundings (error below 1e-16 for the
-// arguments admitted below).
-constexpr double pi1 = 0x1.921fb00000000p+1;
-constexpr double pi2 = 0x1.5110b00000000p-21;
-constexpr double pi3 = 0x1.1846a00000000p-43;
-constexpr double pi4 = -0x1.d9ccf00000000p-65;
-constexpr double oneOverPi = 0x1.45f306dc9c883p-2;
 // Adding and subtracting it rounds a double below 2^51 to the nearest integer.
 constexpr double roundingShift = 0x1.8p52;
 
-// The Taylor series of sin to r^17: on |r| <= pi/2 the series alternates with falling
-// terms, so the first term left out, (pi/2)^19 / 19! < 5e-14, bounds the error.
-constexpr double sin3 = -1.0 / 6.0;
-constexpr double sin5 = 1.0 / 120.0;
-constexpr double sin7 = -1.0 / 5040.0;
-constexpr double sin9 = 1.0 / 362880.0;
-constexpr double sin11 = -1.0 / 39916800.0;
-constexpr double sin13 = 1.0 / 6227020800.0;
-constexpr double sin15 = -1.0 / 1307674368000.0;
-constexpr double sin17 = 1.0 / 355687428096000.0;
-
-// Arguments up to 2^30 keep the multiple of pi within 2^30, where the reduction is exact.
+// Arguments up to 2^30 keep what rounding adds to an angle below 2^-23, so that its square,
+// the part of the rotation's correction left out, stays below 2^-47.
 constexpr double largestArgument = 0x1p30;
 constexpr uint64_t largestExactIndex = uint64_t {1} << 53;
 // Amplitudes up to 2^30 keep the products far from the 32-bit limits.
 constexpr double largestAmplitude = 0x1p30;
-// The series' sine and the C library's differ by far less than 2^-40 (the series by below
-// 5e-14, the library below 1e-15): a product farther than amplitude * 2^-40 from every
-// integer truncates the same either way.
+// The rotated sine and the C library's differ by far less than 2^-40 (the rotation by below
+// 1e-13: the C library's sine and cosine of an angle and of the steps, 64 steps of the table's
+// recurrence, 15 of the blocks' turns, the left-out square; the library below 1e-15): a product
+// farther than amplitude * 2^-40 from every integer truncates the same either way.
 constexpr double errorBound = 0x1p-40;
 
-constexpr int blockSize = 64;
-// 0, 1, 2 ... as doubles: the series' lanes then stay doubles from the index on.
+constexpr int blockSize = SineTurns::blockSize;
+// 0, 1, 2 ... as doubles: the lanes then stay doubles from the index on.
 constexpr std::array<double, blockSize> blockOffsets = [] {
     std::array<double, blockSize> offsets {};
     for (int j = 0; j < blockSize; ++j)
         offsets[j] = j;
     return offsets;
 }();
+
+// The sine and cosine of an angle.
+struct Turn {
+    double sine;
+    double cosine;
+};
+
+// The sine and cosine of the exact product index * step, not of its rounding: the part the
+// rounding dropped (an FMA gives it exactly) turns the C library's values to first order.
+Turn turnAt(double index, double step)
+{
+    const double angle = index * step;
+    const double dropped = std::fma(index, step, -angle);
+    const double sine = std::sin(angle);
+    const double cosine = std::cos(angle);
+    return {sine + dropped * cosine, cosine - dropped * sine};
+}
+
+// The angle's turn turned further by another's.
+Turn rotate(Turn angle, Turn by)
+{
+    return {angle.sine * by.cosine + angle.cosine * by.sine, angle.cosine * by.cosine - angle.sine * by.sine};
+}
+
+// A block's first turn rotated from the block before loses a few units of the last place;
+// every so many blocks it starts afresh from the C library.
+constexpr size_t blocksPerLibraryTurn = 16;
 
 // Within margin of its nearest integer (or NaN), a product's truncation could differ from the
 // C library's.
@@ -60,34 +70,25 @@ constexpr std::array<double, blockSize> blockOffsets = [] {
     return !(std::abs(product - nearest) > margin);
 }
 
-// out[j] = amplitude * sin(x) * scaling truncated, for x = (base + j) * step, j = 0 .. count - 1,
-// branch-free so that the compiler vectorises it; products[j] keeps the product. Answers
-// whether any product lies within margin of an integer. Fused multiply-adds change only the
-// last bits of the series and land the reduction's exact steps on the same values.
-// The series runs on doubles alone, so that a vector holds as many lanes as the registers
-// allow (a 32-bit result beside it would double the lanes and spill the constants); the
-// products truncate in a second pass.
-[[gnu::always_inline]] inline bool polynomialSamples(double base, double step, double amplitude, double scaling,
-                                                     double margin, int count, double* products, int32_t* out)
+// out[j] = amplitude * sin(x) * scaling truncated, for x = (base + j) * step rounded as the
+// single sample rounds it, j = 0 .. count - 1: the block's first turn rotated by the table's,
+// then corrected by what the rounding of x added to the exact angle. Branch-free, so that the
+// compiler vectorises it; products[j] keeps the product. Answers whether any product lies
+// within margin of an integer. The products truncate in a second pass, so that a vector holds
+// as many lanes as the registers allow.
+[[gnu::always_inline]] inline bool rotatedSamples(double base, double step, Turn first, const SineTurns& turns,
+                                                  double amplitude, double scaling, double margin, int count,
+                                                  double* products, int32_t* out)
 {
     int64_t near = 0;
     for (int j = 0; j < count; ++j) {
-        const double x = (base + blockOffsets[j]) * step;
-        const double k = (x * oneOverPi + roundingShift) - roundingShift;
-        const double r = (((x - k * pi1) - k * pi2) - k * pi3) - k * pi4;
-        // The polynomial in z = r^2 by pairs (Estrin's scheme): four short chains instead of
-        // one long one, so that the lanes do not wait on each other's results.
-        const double z = r * r;
-        const double z2 = z * z;
-        const double z4 = z2 * z2;
-        const double low = (sin3 + z * sin5) + z2 * (sin7 + z * sin9);
-        const double high = (sin11 + z * sin13) + z2 * (sin15 + z * sin17);
-        const double sine = r + r * z * (low + z4 * high);
-        // sin(x) = sin(r) for an even multiple k of pi, -sin(r) for an odd one. k / 2 - 1/4
-        // rounds to floor(k / 2) exactly.
-        const double halves = ((k * 0.5 - 0.25) + roundingShift) - roundingShift;
-        const double odd = k - 2.0 * halves;
-        const double value = (1.0 - 2.0 * odd) * sine;
+        const double index = base + blockOffsets[j];
+        const double x = index * step;
+        // x less the exact angle: sin(x) = sin(angle + excess) to first order.
+        const double excess = -std::fma(index, step, -x);
+        const double sine = first.sine * turns.cosine[j] + first.cosine * turns.sine[j];
+        const double cosine = first.cosine * turns.cosine[j] - first.sine * turns.sine[j];
+        const double value = sine + excess * cosine;
         const double product = amplitude * value * scaling;
         near |= static_cast<int64_t>(nearInteger(product, margin));
         products[j] = product;
@@ -97,27 +98,29 @@ constexpr std::array<double, blockSize> blockOffsets = [] {
     return near != 0;
 }
 
-using Samples = bool (*)(double base, double step, double amplitude, double scaling, double margin, int count,
-                         double* products, int32_t* out);
+using Samples = bool (*)(double base, double step, Turn first, const SineTurns& turns, double amplitude,
+                         double scaling, double margin, int count, double* products, int32_t* out);
 
-[[gnu::target("avx2,fma")]] bool wideSamples(double base, double step, double amplitude, double scaling,
-                                             double margin, int count, double* products, int32_t* out)
+[[gnu::target("avx2,fma")]] bool wideSamples(double base, double step, Turn first, const SineTurns& turns,
+                                             double amplitude, double scaling, double margin, int count,
+                                             double* products, int32_t* out)
 {
-    return polynomialSamples(base, step, amplitude, scaling, margin, count, products, out);
+    return rotatedSamples(base, step, first, turns, amplitude, scaling, margin, count, products, out);
 }
 
 // Eight lanes: the same operations, so the same values.
-[[gnu::target("avx512f,avx512dq,avx512vl,fma")]] bool widestSamples(
-    double base, double step, double amplitude, double scaling, double margin, int count, double* products,
-    int32_t* out)
+[[gnu::target("avx512f,avx512dq,avx512vl,fma")]] bool widestSamples(double base, double step, Turn first,
+                                                                   const SineTurns& turns, double amplitude,
+                                                                   double scaling, double margin, int count,
+                                                                   double* products, int32_t* out)
 {
-    return polynomialSamples(base, step, amplitude, scaling, margin, count, products, out);
+    return rotatedSamples(base, step, first, turns, amplitude, scaling, margin, count, products, out);
 }
 
-bool baselineSamples(double base, double step, double amplitude, double scaling, double margin, int count,
-                     double* products, int32_t* out)
+bool baselineSamples(double base, double step, Turn first, const SineTurns& turns, double amplitude, double scaling,
+                     double margin, int count, double* products, int32_t* out)
 {
-    return polynomialSamples(base, step, amplitude, scaling, margin, count, products, out);
+    return rotatedSamples(base, step, first, turns, amplitude, scaling, margin, count, products, out);
 }
 
 Samples samplesAt(SineLanes lanes)
@@ -161,15 +164,41 @@ bool sineLanesSupported(SineLanes lanes)
     return false;
 }
 
+SineTurns::SineTurns(double step) : phaseStep(step), sine {}, cosine {}
+{
+    const Turn unit = turnAt(1.0, step);
+    Turn turn {0.0, 1.0};
+    for (int j = 0; j < blockSize; ++j) {
+        sine[j] = turn.sine;
+        cosine[j] = turn.cosine;
+        turn = rotate(turn, unit);
+    }
+    const Turn block = turnAt(blockSize, step);
+    blockSine = block.sine;
+    blockCosine = block.cosine;
+}
+
 void sineSamples(uint64_t first, double phaseStep, int32_t amplitude, double scaling, std::span<int32_t> out)
 {
-    sineSamples(widestLanes(), first, phaseStep, amplitude, scaling, out);
+    sineSamples(widestLanes(), SineTurns(phaseStep), first, amplitude, scaling, out);
+}
+
+void sineSamples(const SineTurns& turns, uint64_t first, int32_t amplitude, double scaling, std::span<int32_t> out)
+{
+    sineSamples(widestLanes(), turns, first, amplitude, scaling, out);
 }
 
 void sineSamples(SineLanes lanes, uint64_t first, double phaseStep, int32_t amplitude, double scaling,
                  std::span<int32_t> out)
 {
-    // Indices below 2^53 are exact doubles, and so is base + j in the series' loop.
+    sineSamples(lanes, SineTurns(phaseStep), first, amplitude, scaling, out);
+}
+
+void sineSamples(SineLanes lanes, const SineTurns& turns, uint64_t first, int32_t amplitude, double scaling,
+                 std::span<int32_t> out)
+{
+    const double phaseStep = turns.phaseStep;
+    // Indices below 2^53 are exact doubles, and so is base + j in the rotation's loop.
     const bool exactIndices = first < largestExactIndex && out.size() < largestExactIndex - first;
     const double reach = static_cast<double>(first + out.size()) * std::abs(phaseStep);
     const double peak = std::abs(amplitude * scaling);
@@ -179,17 +208,21 @@ void sineSamples(SineLanes lanes, uint64_t first, double phaseStep, int32_t ampl
         return;
     }
     const double margin = peak * errorBound;
-    const Samples polynomial = samplesAt(lanes);
+    const Samples rotated = samplesAt(lanes);
+    const Turn blockTurn {turns.blockSine, turns.blockCosine};
     double products[blockSize];
-    for (size_t start = 0; start < out.size(); start += blockSize) {
+    Turn blockFirst {};
+    for (size_t start = 0, block = 0; start < out.size(); start += blockSize, ++block) {
         const int count = static_cast<int>(std::min<size_t>(blockSize, out.size() - start));
-        int32_t* const block = out.data() + start;
-        if (!polynomial(static_cast<double>(first + start), phaseStep, amplitude, scaling, margin, count, products,
-                        block))
+        int32_t* const samples = out.data() + start;
+        const auto base = static_cast<double>(first + start);
+        // The C library's sine and cosine now and then, the rotation by a block in between.
+        blockFirst = block % blocksPerLibraryTurn == 0 ? turnAt(base, phaseStep) : rotate(blockFirst, blockTurn);
+        if (!rotated(base, phaseStep, blockFirst, turns, amplitude, scaling, margin, count, products, samples))
             continue;
         for (int j = 0; j < count; ++j) {
             if (nearInteger(products[j], margin))
-                block[j] = sineSample(first + start + j, phaseStep, amplitude, scaling);
+                samples[j] = sineSample(first + start + j, phaseStep, amplitude, scaling);
         }
     }
 }

@@ -68,6 +68,23 @@ TEST(SineSamples, EveryValueEqualsTheSingleSample)
     }
 }
 
+// Turns prepared once serve every run of their step, and a step of any angle (beyond a half
+// turn, negative, tiny) rotates to the single sample's values.
+TEST(SineSamples, PreparedTurnsServeEveryRunOfTheirStep)
+{
+    for (const double step : {3.0, 7.5, -2.9, 1e-7, 0.0}) {
+        const analog_math::SineTurns turns(step);
+        for (const uint64_t first : {uint64_t {0}, uint64_t {63}, uint64_t {1'000'003}}) {
+            std::vector<int32_t> run(3000, 0x5A5A5A5A);
+            analog_math::sineSamples(turns, first, 8388607, 0.8, run);
+            size_t differing = 0;
+            for (size_t j = 0; j < run.size(); ++j)
+                differing += run[j] != analog_math::sineSample(first + j, step, 8388607, 0.8) ? 1 : 0;
+            EXPECT_EQ(differing, 0u) << "step " << step << ", first " << first;
+        }
+    }
+}
+
 // The walk stores a generator's run as a store per sample through a ring cursor would,
 // across passes that end mid-ring, wrap at the ring's end and carry samples past it.
 TEST(DefaultAnalogSampleGenerator, RunsLandWhereSingleStoresWould)
