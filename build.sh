@@ -84,11 +84,11 @@ configure_asan() {
 }
 configure_tsan() { configure_with tsan Debug thread cc c++ -g1; }
 
-# The node that ./build.sh run starts has a tree of its own, with the same checks as the ASan+UBSan
-# tree but optimised as the address checker's authors advise (-O1): unoptimised, the checked
-# library takes over three times as long to bring up its twenty simulated boards. Only the two
-# daemons and what they load are built there; the tests stay in the unoptimised tree, which CI
-# builds cold.
+# The node that ./build.sh run starts has a tree of its own, with the same checks as the
+# ASan+UBSan tree but optimised as the address checker's authors advise (-O1): unoptimised, the
+# checked library takes over three times as long to bring up the default node's simulated
+# boards. Only the two daemons and what they load are built there; the tests stay in the
+# unoptimised tree, which CI builds cold.
 build_run_tree() {
   configure_with run Debug "address;undefined" clang-14 clang++-14 "-O1 -gline-tables-only"
   cmake --build build/run -j "$jobs" --target qorinet-srv qorinet-sys

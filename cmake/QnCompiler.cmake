@@ -14,7 +14,8 @@ if(QN_SANITIZE)
   add_link_options(-fsanitize=${_qn_sanitizers})
   # clang prepares every function with a stack frame for the check of a use after return,
   # which stays off at run time unless ASAN_OPTIONS asks for it: never preparing it saves a
-  # twentieth of the compile time and nothing the tests check.
+  # twentieth of the compile time, the test on every call whether the check is on, and
+  # nothing the tests check.
   if("address" IN_LIST QN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-fsanitize-address-use-after-return=never)
   endif()
