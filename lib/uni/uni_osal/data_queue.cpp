@@ -1,6 +1,7 @@
 #include "uni/uni_osal/data_queue.h"
 
 #include "uni/channel_logger.h"
+#include "uni/uni_osal/cache_bypassing_copy.h"
 #include "uni/uni_result.h"
 
 #include <cstring>
@@ -213,7 +214,8 @@ void DataQueue::appendToBuffer(BufferRecord& buffer, uint32_t length, const uint
     const size_t end = size_t{buffer.used} + length;
     if (buffer.data.size() < end)
         buffer.data.resize(end);
-    std::memcpy(buffer.data.data() + buffer.used, bytes, length);
+    // The queue thread reads these bytes later, on another core as likely as not.
+    copyBypassingCache(buffer.data.data() + buffer.used, bytes, length);
     buffer.used += length;
 }
 
