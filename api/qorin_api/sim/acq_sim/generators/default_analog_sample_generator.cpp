@@ -10,14 +10,13 @@ DefaultAnalogSampleGenerator::DefaultAnalogSampleGenerator(const ScanEntries& en
                                                            IfDataGeneratorTimeBase& timeBase)
     : SampleGeneratorBase(entries, timeBase),
       wave_(entries_.front(), analog_math::channelFrequency(entries_.front().ChannelNr, timeBase.sampleRate())),
-      phaseStep_(analog_math::phaseStep(timeBase.sampleRate(), wave_.frequency)),
-      turns_(phaseStep_)
+      turns_(analog_math::phaseStep(timeBase.sampleRate(), wave_.frequency))
 {
 }
 
 int32_t DefaultAnalogSampleGenerator::sample(uint64_t index) const
 {
-    return analog_math::sineSample(index, phaseStep_, wave_.amplitude, wave_.scaling);
+    return analog_math::sineSample(index, turns_.phaseStep, wave_.amplitude, wave_.scaling);
 }
 
 void DefaultAnalogSampleGenerator::samples(uint64_t first, std::span<int32_t> values) const
@@ -54,8 +53,7 @@ bool DefaultAnalogSampleGenerator::setParam(const std::string& key, const std::s
 
 void DefaultAnalogSampleGenerator::updatePhaseSteps()
 {
-    phaseStep_ = analog_math::phaseStep(timeBase_.sampleRate(), wave_.frequency);
-    turns_ = analog_math::SineTurns(phaseStep_);
+    turns_ = analog_math::SineTurns(analog_math::phaseStep(timeBase_.sampleRate(), wave_.frequency));
 }
 
 } // namespace acq_sim

@@ -36,7 +36,7 @@ protected:
     virtual void updatePhaseSteps();
 
     AnalogWave wave_;
-    double phaseStep_;
+    // The phase step and the turns the sine's runs rotate by.
     analog_math::SineTurns turns_;
 };
 

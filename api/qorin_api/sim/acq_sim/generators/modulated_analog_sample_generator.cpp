@@ -47,7 +47,7 @@ int32_t ModulatedAnalogSampleGenerator::sample(uint64_t index) const
         return DefaultAnalogSampleGenerator::sample(index);
     const auto i = static_cast<double>(index);
     const double envelope = 0.5 * (1.0 + std::cos(i * modPhaseStep_));
-    return analog_math::truncToInt32(wave_.amplitude * std::sin(i * phaseStep_) * envelope * wave_.scaling);
+    return analog_math::truncToInt32(wave_.amplitude * std::sin(i * turns_.phaseStep) * envelope * wave_.scaling);
 }
 
 void ModulatedAnalogSampleGenerator::samples(uint64_t first, std::span<int32_t> values) const
