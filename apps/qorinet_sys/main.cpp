@@ -4,6 +4,7 @@
 #include "qnsys_logger.h"
 
 #include "qorinet_api/common/src/program_paths.h"
+#include "qorinet_api/common/src/single_instance.h"
 #include "uni/log/log_core.h"
 #include "uni/process_time.h"
 
@@ -28,6 +29,14 @@ int main(int argc, char** argv)
     const auto level = static_cast<uni::log::UniLogSeverityLevel::T>(node->logLevel());
     qorinet_api::ProgramPathContext paths;
     paths.programName = "qorinet_sys";
+    qorinet_api::SingleInstance instance(paths, static_cast<int>(node->port()));
+    if (instance.refused()) {
+        std::cerr << "qorinet-sys: not started: qorinet-sys is " << instance.problem() << std::endl;
+        return 1;
+    }
+    if (!instance.held())
+        std::cerr << "qorinet-sys: cannot make sure that no other qorinet-sys runs: " << instance.problem()
+                  << std::endl;
     const std::filesystem::path logDirectory = qorinet_api::resolvePathPlaceholders(qorinet_api::LOG_DIRECTORY, paths);
     if (qorinet_api::ensureDirectory(logDirectory))
         uni::log::addFileSink((logDirectory / "qorinet_sys.log").string(), true, level, kLogRotationSize, false, "", 0,
@@ -45,6 +54,7 @@ int main(int argc, char** argv)
             return 0;
         }
         std::cout << " OK" << std::endl;
+        instance.recordOwner();
     }
     return node->run(kVersion);
 }

@@ -3,6 +3,7 @@
 #include "qorinet_api/common/src/eth_configuration_systemd.h"
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/common/src/program_paths.h"
+#include "qorinet_api/common/src/single_instance.h"
 #include "qorinet_srv/src/node_server.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
 #include "uni/log/log_core.h"
@@ -248,6 +249,14 @@ int startUp(int argc, char** argv)
 
     qorinet_api::ProgramPathContext paths;
     paths.programName = "qorinet_srv";
+    qorinet_api::SingleInstance instance(paths, node->getPort());
+    if (instance.refused()) {
+        std::fprintf(stderr, "qorinet-srv: not started: qorinet-srv is %s\n", instance.problem().c_str());
+        return 1;
+    }
+    if (!instance.held())
+        std::fprintf(stderr, "qorinet-srv: cannot make sure that no other qorinet-srv runs: %s\n",
+                     instance.problem().c_str());
     const std::filesystem::path logDirectory = qorinet_api::resolvePathPlaceholders(qorinet_api::LOG_DIRECTORY, paths);
     const bool logUsable = qorinet_api::ensureDirectory(logDirectory);
     if (logUsable)
@@ -283,6 +292,7 @@ int startUp(int argc, char** argv)
             return 1;
         }
         out(" OK\n");
+        instance.recordOwner();
         openLog();
         if (linkAfterFork)
             node->createFirmwareLink();

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace uni {
 
@@ -17,9 +20,9 @@ constexpr mode_t kLockFileMode = 0644;
 constexpr int kLockAttempts = 3;
 
 // A FIFO or device at the path must not pass for the lock file (reading one could block).
-int openExisting(const std::string& path)
+int openExisting(const std::string& path, int access = O_RDWR)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), access | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat status {};
@@ -71,9 +74,12 @@ void LockFileImpl::lock()
         int fd = openExisting(path_);
         if (fd < 0)
             fd = createNew(path_);
-        if (fd < 0)
+        if (fd < 0) {
+            failure_ = errno;
             return;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            failure_ = errno;
             ::close(fd);
             return;
         }
@@ -84,16 +90,22 @@ void LockFileImpl::lock()
 
         char previous[100];
         stale_ = ::read(fd, previous, sizeof previous) > 0;
-
-        char text[32];
-        const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
-        // A short or failed write only leaves the id text incomplete; the flock is the lock.
-        if (::ftruncate(fd, 0) == 0)
-            (void)::pwrite(fd, text, static_cast<size_t>(length), 0);
-        (void)::fsync(fd);
         descriptor_ = fd;
+        recordOwner();
         return;
     }
+}
+
+void LockFileImpl::recordOwner()
+{
+    if (descriptor_ == -1)
+        return;
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
+    // A short or failed write only leaves the id text incomplete; the flock is the lock.
+    if (::ftruncate(descriptor_, 0) == 0)
+        (void)::pwrite(descriptor_, text, static_cast<size_t>(length), 0);
+    (void)::fsync(descriptor_);
 }
 
 bool LockFileImpl::isLocked() const
@@ -117,6 +129,23 @@ void LockFileImpl::unlock()
     ::flock(descriptor_, LOCK_UN);
     ::close(descriptor_);
     descriptor_ = -1;
+}
+
+std::optional<int> lockFileOwner(const std::string& path)
+{
+    const int fd = openExisting(path, O_RDONLY);
+    if (fd < 0)
+        return std::nullopt;
+    char text[32] {};
+    const ssize_t length = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (length <= 0)
+        return std::nullopt;
+    char* end = nullptr;
+    const long owner = std::strtol(text, &end, 10);
+    if (end == text || owner <= 0 || owner > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(owner);
 }
 
 std::shared_ptr<LockFile> createLockFile(const std::string& directory, const std::string& name)

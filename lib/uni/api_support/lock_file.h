@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace uni {
@@ -29,6 +30,12 @@ public:
     bool isLocked() const override;
     bool lastError() const override;
     void unlock() override;
+    // Writes this process's id into the held file: a child that inherited the lock across a
+    // fork names itself as the owner.
+    void recordOwner();
+    // The errno of the step that failed to take the lock (EWOULDBLOCK: another process holds
+    // it); 0 while held.
+    int failure() const { return failure_; }
 
     const std::string& path() const { return path_; }
 
@@ -38,10 +45,14 @@ private:
     std::string path_;
     int descriptor_ = -1;
     bool stale_ = false;
+    int failure_ = 0;
 };
 
 // "<directory>/.lock-<name>", locked at once when possible; ask isLocked for the outcome.
 std::shared_ptr<LockFile> createLockFile(const std::string& directory, const std::string& name);
+
+// The process id that the owner of the lock file at the path wrote, when it can be read.
+std::optional<int> lockFileOwner(const std::string& path);
 
 namespace lock_file_detail {
 // True when the descriptor's file is still the one reachable at the path: a descriptor of
