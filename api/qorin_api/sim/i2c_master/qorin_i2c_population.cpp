@@ -424,6 +424,7 @@ const QorinI2CSim::Population::Composite QorinI2CSim::Population::kComposites[] 
     {TAT_8652_DACC, &Population::snxChannelLoop},
     {TAT_8652_DSTG, &Population::snxChannelLoop},
     {TAT_8652_MULTI, &Population::snxChannelLoop},
+    {TAT_73XX_SUB, &Population::snxChannelLoop},
     {TAT_86XX_LV_ACC, &Population::snxChannelLoop},
 };
 

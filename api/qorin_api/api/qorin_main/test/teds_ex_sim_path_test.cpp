@@ -129,9 +129,9 @@ TEST(TedsExSimulatedBoard, SensorReadThroughTheExports)
 TEST(TedsExSimulatedBoard, SensorsOnlyWhereTheDescriptionNamesThem)
 {
     const std::vector<qn_testing::CatalogueKey> tedsFamilies = {{"02000001"}, {"0200000C", "00000600"},
-                                                                {"02000009"}, {"02000016"},
-                                                                {"02000006"}, {"02000003"},
-                                                                {"02000004"}};
+                                                                {"02000009"}, {"02000011"},
+                                                                {"02000016"}, {"02000006"},
+                                                                {"02000003"}, {"02000004"}};
     qn_testing::FakeSleepContext sleeps;
     for (const std::string modules : {"", "<ChannelModules><AI0>SNX-BR-ACC</AI0></ChannelModules>"}) {
         SCOPED_TRACE(modules);

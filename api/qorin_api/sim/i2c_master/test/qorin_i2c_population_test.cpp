@@ -201,7 +201,7 @@ TEST_F(Population, LowVoltage5138TedsLine)
 TEST_F(Population, TedsFamiliesCarryOnlyTheAdaptersTheirDescriptionNames)
 {
     const QorinBoardType tedsFamilies[] = {TAT_5138_LV, TAT_73XX_MULTI, TAT_73XX_POWER, TAT_95XX_POWER, TAT_8652_DACC,
-                                           TAT_8652_DSTG, TAT_8652_MULTI, TAT_86XX_LV_ACC};
+                                           TAT_8652_DSTG, TAT_8652_MULTI, TAT_73XX_SUB, TAT_86XX_LV_ACC};
     for (QorinBoardType type : tedsFamilies) {
         placed.clear();
         populate(type, 8, 8);
@@ -213,7 +213,7 @@ TEST_F(Population, TedsFamiliesCarryOnlyTheAdaptersTheirDescriptionNames)
         populate(type, 8, 8);
         EXPECT_EQ(placed, (decltype(placed) {{0, 0, "SNX-BR-ACC"}, {0, 3, "SNX-BR-TH-K"}})) << type;
     }
-    for (QorinBoardType type : {TAT_7324_DLV, TAT_73XX_SUB, TAT_8652_V, TAT_47XX_AO}) {
+    for (QorinBoardType type : {TAT_7324_DLV, TAT_8652_V, TAT_47XX_AO}) {
         placed.clear();
         populate(type, 8, 8);
         EXPECT_TRUE(placed.empty()) << type << ": no TEDS line";
