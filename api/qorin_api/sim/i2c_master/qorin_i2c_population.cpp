@@ -66,9 +66,6 @@ constexpr uint8_t kBridge18 = write8(0x18);
 constexpr uint32_t kFrontEndWordEven = 0x40000;
 constexpr uint32_t kFrontEndWordOdd = 0x80000;
 
-// The adapter a board of a TEDS family carries on AI0 when its simulation description names
-// no channel module.
-constexpr const char* kDefaultSensorAdapter = "SNX-BR-ACC";
 constexpr int kTedsConnectors = 8;
 constexpr uint8_t kBridge = 0x18;
 
@@ -345,15 +342,6 @@ private:
         const auto lines = expanderOn(kBoardBus, kBoardPortExpander);
         switchedTedsLine(kBoardBus, [lines] { return lines ? lines->outputPort(0) >> 5 & 7 : -1; });
     }
-    // The TEDS families: a channel whose description names an SNX adapter carries it, and a
-    // board whose description names no channel module carries one on AI0. An adapter's image
-    // needs the library's TEDS templates.
-    void sensorAdapters()
-    {
-        snxChannelLoop();
-        if (channelModules().empty() && i2c_.placeAdapter_ && snxImagesAvailable())
-            i2c_.placeAdapter_(board_, 0, kDefaultSensorAdapter);
-    }
     void installMulti73xx()
     {
         const bool eightChannels = recordAiCount() == 8;
@@ -428,14 +416,16 @@ const QorinI2CSim::Population::Composite QorinI2CSim::Population::kComposites[] 
     {TAT_PELTRA, &Population::installPeltra},
     {TAT_73XX_ACC, &Population::installAcc73xx},
     {TAT_86XX_LV_ACC, &Population::installLowVoltageAcc86xx},
-    {TAT_5138_LV, &Population::sensorAdapters},
-    {TAT_73XX_MULTI, &Population::sensorAdapters},
-    {TAT_73XX_POWER, &Population::sensorAdapters},
-    {TAT_95XX_POWER, &Population::sensorAdapters},
-    {TAT_8652_DACC, &Population::sensorAdapters},
-    {TAT_8652_DSTG, &Population::sensorAdapters},
-    {TAT_8652_MULTI, &Population::sensorAdapters},
-    {TAT_86XX_LV_ACC, &Population::sensorAdapters},
+    // The TEDS families: a channel whose description names an SNX adapter carries it.
+    {TAT_5138_LV, &Population::snxChannelLoop},
+    {TAT_73XX_MULTI, &Population::snxChannelLoop},
+    {TAT_73XX_POWER, &Population::snxChannelLoop},
+    {TAT_95XX_POWER, &Population::snxChannelLoop},
+    {TAT_8652_DACC, &Population::snxChannelLoop},
+    {TAT_8652_DSTG, &Population::snxChannelLoop},
+    {TAT_8652_MULTI, &Population::snxChannelLoop},
+    {TAT_73XX_SUB, &Population::snxChannelLoop},
+    {TAT_86XX_LV_ACC, &Population::snxChannelLoop},
 };
 
 void QorinI2CSim::Population::install(QorinBoardType type)

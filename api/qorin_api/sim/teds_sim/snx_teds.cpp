@@ -131,11 +131,6 @@ std::vector<uint8_t> tedsFromSensorRecord(const SnxSensorRecord& record, std::si
     return teds::encodeTEDS(manager->getParser(), description, size);
 }
 
-bool snxImagesAvailable()
-{
-    return QorinTEDSParserMgr::hasInstance();
-}
-
 std::shared_ptr<IfOWDevice> createSnxAdapterDevice(const std::string& name)
 {
     const std::vector<uint8_t> image = snxTedsImage(name, kAdapterImageSize);

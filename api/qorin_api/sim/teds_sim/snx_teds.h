@@ -50,9 +50,6 @@ std::vector<uint8_t> tedsFromHex(const std::string& hex, std::size_t size);
 // set from the record; "Invalid template" when the set does not hold that template.
 std::vector<uint8_t> tedsFromSensorRecord(const SnxSensorRecord& record, std::size_t size);
 
-// Whether adapter images can be made: the TEDS parser manager exists.
-bool snxImagesAvailable();
-
 // The adapter's DS2430A: application register "01234567" (locked), the 31-byte image as
 // content, default serial. Empty for an unknown model name.
 std::shared_ptr<IfOWDevice> createSnxAdapterDevice(const std::string& name);

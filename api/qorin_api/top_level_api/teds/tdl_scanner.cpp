@@ -1,7 +1,10 @@
 #include "qorin_api/top_level_api/teds/tdl_scanner.h"
 
+#include "uni/safe_file_writer.h"
+
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace teds::tdl {
 
@@ -92,6 +95,30 @@ bool isPunctuation(char c)
 }
 
 } // namespace
+
+void TdlScanner::scanText(std::string_view text)
+{
+    reset();
+    text_ = text;
+}
+
+std::error_code TdlScanner::setInputFile(const std::string& path)
+{
+    std::string content;
+    if (const std::error_code error = uni::readFileSafely(path, kMaxTdlFileBytes, content))
+        return error;
+    reset();
+    file_ = std::move(content);
+    text_ = file_;
+    return {};
+}
+
+void TdlScanner::reset()
+{
+    std::string().swap(file_);
+    text_ = {};
+    at_ = 0;
+}
 
 Token TdlScanner::next()
 {

@@ -7,7 +7,9 @@
 // character. The kind numbers are those the parser expects.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 namespace teds::tdl {
 
@@ -64,24 +66,42 @@ enum TokenKind : int {
     // Punctuation tokens are their character: '[', ']', '=', ',', '(', ')'.
 };
 
+// The largest template file the listing ships: a file is read whole, and a larger one refused.
+constexpr std::size_t kMaxTdlFileBytes = 5077;
+
 struct Token {
     int kind = kTokenEnd;
-    // The value of the kinds that carry one, a view into the scanned text; empty otherwise.
+    // The value of the kinds that carry one, a view into the input; empty otherwise. It stays
+    // valid until the scanner is given other input or reset.
     std::string_view text;
 };
 
-// Splits one text held by the caller; the state belongs to the object, so texts may be
-// scanned side by side.
+// Splits one input: a text held by the caller, or a file the scanner holds. The state belongs
+// to the object, so inputs may be scanned side by side.
 class TdlScanner {
 public:
+    // No input: the first token ends it.
+    TdlScanner() = default;
     explicit TdlScanner(std::string_view text) : text_(text) {}
+    // A copy would go on viewing this object's file.
+    TdlScanner(const TdlScanner&) = delete;
+    TdlScanner& operator=(const TdlScanner&) = delete;
+
+    // The next tokens come from the text, which the caller keeps while they are taken.
+    void scanText(std::string_view text);
+    // The next tokens come from the file, read whole. A file that cannot be read, or one past
+    // kMaxTdlFileBytes (EFBIG), is refused with the reason and the input stays as it was.
+    std::error_code setInputFile(const std::string& path);
     Token next();
+    // Releases the input: the scanner is as new.
+    void reset();
 
 private:
     Token word();
     Token number();
     Token restOfLine(int kind, std::size_t valueStart);
 
+    std::string file_;
     std::string_view text_;
     std::size_t at_ = 0;
 };

@@ -495,6 +495,7 @@ const RequiredPath kRequiredPaths[] = {
     {"QORIN-73XX-SUB", "BoardSetup/BaseBoard/Updater/AiUpdateType", "AiUpdate_73xx_SUB"},
     {"QORIN-73XX-SUB", "BoardSetup/BaseBoard/TedsType", "Teds_73XX_SUB"},
     {"QORIN-73XX-SUB", "BoardFeatures/AI/Channels", "8"},
+    {"QORIN-73XX-SUB", "ChannelProperties/AI0/Mode[@Mode='Voltage']/ChannelFeatures/ID0", "SupportTEDS"},
     {"QORIN-47XX-AO", "BoardInfo/BoardName", "QORIN-47XX-AO"},
     {"QORIN-47XX-AO", "BoardSetup/BaseBoard/Archetype", "TAT_47XX_AO"},
     {"QORIN-47XX-AO", "BoardFeatures/AI/Channels", "4"},

@@ -1,7 +1,8 @@
 // A simulated 7324 board through the exported interface with a sensor on AI channel 3: a
 // simulated DS2431 holding an adapter's TEDS image behind a simulated DS2482 bridge on its own
 // bus of the board's I2C master. The board families' TEDS routing is not part of this test:
-// a TEDS access of the common kind reaches the bridge on that bus.
+// a TEDS access of the common kind reaches the bridge on that bus. And boards of the TEDS
+// families as a user's own description simulates them: a sensor only where it names one.
 
 #include "driver_environment.h"
 
@@ -14,6 +15,7 @@
 #include "qorin_api/sim/teds_sim/one_wire_memories.h"
 #include "qorin_api/sim/teds_sim/snx_teds.h"
 #include "qorin_api/testing/fake_sleep_context.h"
+#include "qorin_api/testing/simulated_board_definitions.h"
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/model/property_tree/value_variant.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
@@ -120,6 +122,40 @@ TEST(TedsExSimulatedBoard, SensorReadThroughTheExports)
     EXPECT_EQ(getText("BoardId0/AI2", "tedsreadex", &result), "");
     EXPECT_GT(result, 0) << "no sensor on channel 2";
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
+}
+
+// A board of every TEDS family, described without channel modules and then naming an SNX
+// adapter on AI0: a sensor (the adapter's DS2430A, family code 14) only where one is named.
+TEST(TedsExSimulatedBoard, SensorsOnlyWhereTheDescriptionNamesThem)
+{
+    const std::vector<qn_testing::CatalogueKey> tedsFamilies = {{"02000001"}, {"0200000C", "00000600"},
+                                                                {"02000009"}, {"02000011"},
+                                                                {"02000016"}, {"02000006"},
+                                                                {"02000003"}, {"02000004"}};
+    qn_testing::FakeSleepContext sleeps;
+    for (const std::string modules : {"", "<ChannelModules><AI0>SNX-BR-ACC</AI0></ChannelModules>"}) {
+        SCOPED_TRACE(modules);
+        driver_test::DriverEnvironment env;
+        QorinConfig::instance().setValue("simulation/simulatedboards",
+                                         qn_testing::catalogueBoardDefinitions(tedsFamilies, modules));
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_EQ(boards, -static_cast<int>(tedsFamilies.size()));
+        for (int board = 0; board < -boards; ++board) {
+            SCOPED_TRACE(tedsFamilies[static_cast<size_t>(board)].baseModel);
+            ASSERT_EQ(KaLoSetParam_i32(board, kCmdOpenBoard, 0), ERR_NONE);
+            const std::string target = "BoardId" + std::to_string(board) + "/AI0";
+            int result = -1;
+            const std::string rom = getText(target.c_str(), "TedsType", &result);
+            if (modules.empty()) {
+                EXPECT_EQ(result, WARNING_TEDS_NOT_FOUND) << rom;
+            } else {
+                EXPECT_EQ(result, ERR_NONE);
+                EXPECT_EQ(rom.substr(0, 2), "14") << rom;
+            }
+        }
+        EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
+    }
 }
 
 } // namespace teds_ex_sim_path

@@ -5,7 +5,6 @@
 #include "qorin_api/sim/one_wire/ds2431.h"
 #include "qorin_api/sim/one_wire/ds2482.h"
 #include "qorin_api/sim/teds_sim/one_wire_memories.h"
-#include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "qorin_api/testing/fake_board_access.h"
 
 #include <gtest/gtest.h>
@@ -197,32 +196,28 @@ TEST_F(Population, LowVoltage5138TedsLine)
     EXPECT_FALSE(presenceOn(0x8000000)) << "channel 3";
 }
 
-// A board of a TEDS family whose description names no channel module carries an adapter on
-// AI0; a description that names modules decides alone, and without the TEDS templates no
-// adapter is made.
-TEST_F(Population, TedsFamiliesCarryAnAdapterOnAi0)
+// A board of a TEDS family carries the adapters its description names, and none where it
+// names no channel module.
+TEST_F(Population, TedsFamiliesCarryOnlyTheAdaptersTheirDescriptionNames)
 {
-    QorinTEDSParserMgr::CreateInstance();
-    for (QorinBoardType type : {TAT_5138_LV, TAT_73XX_MULTI, TAT_73XX_POWER, TAT_95XX_POWER, TAT_8652_DACC,
-                                TAT_8652_DSTG, TAT_8652_MULTI, TAT_86XX_LV_ACC}) {
-        placed.clear();
-        populate(type, 8, 8);
-        EXPECT_EQ(placed, (decltype(placed) {{0, 0, "SNX-BR-ACC"}})) << type;
-    }
-    for (QorinBoardType type : {TAT_7324_DLV, TAT_73XX_ACC, TAT_73XX_SUB, TAT_8652_V}) {
+    const QorinBoardType tedsFamilies[] = {TAT_5138_LV, TAT_73XX_MULTI, TAT_73XX_POWER, TAT_95XX_POWER, TAT_8652_DACC,
+                                           TAT_8652_DSTG, TAT_8652_MULTI, TAT_73XX_SUB, TAT_86XX_LV_ACC};
+    for (QorinBoardType type : tedsFamilies) {
         placed.clear();
         populate(type, 8, 8);
         EXPECT_TRUE(placed.empty()) << type;
     }
-    boards[0].simulationInfo.ChannelModules = {{"AI1", "SNX-BR-TH-K"}};
-    placed.clear();
-    populate(TAT_8652_DACC, 8, 8);
-    EXPECT_EQ(placed, (decltype(placed) {{0, 1, "SNX-BR-TH-K"}}));
-    QorinTEDSParserMgr::DestroyInstance();
-    boards[0].simulationInfo.ChannelModules.clear();
-    placed.clear();
-    populate(TAT_8652_DACC, 8, 8);
-    EXPECT_TRUE(placed.empty());
+    boards[0].simulationInfo.ChannelModules = {{"AI0", "SNX-BR-ACC"}, {"AI3", "SNX-BR-TH-K"}};
+    for (QorinBoardType type : tedsFamilies) {
+        placed.clear();
+        populate(type, 8, 8);
+        EXPECT_EQ(placed, (decltype(placed) {{0, 0, "SNX-BR-ACC"}, {0, 3, "SNX-BR-TH-K"}})) << type;
+    }
+    for (QorinBoardType type : {TAT_7324_DLV, TAT_8652_V, TAT_47XX_AO}) {
+        placed.clear();
+        populate(type, 8, 8);
+        EXPECT_TRUE(placed.empty()) << type << ": no TEDS line";
+    }
 }
 
 TEST_F(Population, PerChannelChipsOf5138)

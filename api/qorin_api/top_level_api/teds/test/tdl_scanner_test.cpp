@@ -1,7 +1,12 @@
 #include "qorin_api/top_level_api/teds/tdl_scanner.h"
 
+#include "testing/temp_dir.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,14 +16,19 @@ namespace tdl_scanner_test {
 using namespace teds::tdl;
 using Tokens = std::vector<std::pair<int, std::string>>;
 
-// Every token up to the end of the text.
-Tokens tokensOf(std::string_view text)
+// Every token up to the end of the input.
+Tokens remainingTokens(TdlScanner& scanner)
 {
-    TdlScanner scanner(text);
     Tokens tokens;
     for (Token token = scanner.next(); token.kind != kTokenEnd; token = scanner.next())
         tokens.emplace_back(token.kind, std::string(token.text));
     return tokens;
+}
+
+Tokens tokensOf(std::string_view text)
+{
+    TdlScanner scanner(text);
+    return remainingTokens(scanner);
 }
 
 TEST(TdlScanner, KeywordsIgnoreLetterCaseButNotLength)
@@ -99,6 +109,88 @@ TEST(TdlScanner, EndOfInputRepeats)
     EXPECT_EQ(scanner.next().kind, kTokenIdentifier);
     EXPECT_EQ(scanner.next().kind, kTokenEnd);
     EXPECT_EQ(scanner.next().kind, kTokenEnd);
+}
+
+std::vector<std::filesystem::path> shippedTemplateFiles()
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(QN_TDL_DIR))
+        files.push_back(entry.path());
+    return files;
+}
+
+TEST(TdlScanner, FileGivesTheTokensOfItsText)
+{
+    for (const std::filesystem::path& file : shippedTemplateFiles()) {
+        TdlScanner scanner;
+        ASSERT_FALSE(scanner.setInputFile(file.string())) << file;
+        const Tokens fromFile = remainingTokens(scanner);
+        EXPECT_GT(fromFile.size(), 10u) << file;
+        EXPECT_EQ(fromFile, tokensOf(qn_testing::TempDir::read(file))) << file;
+    }
+}
+
+// The limit is the largest template the listing holds: a larger one could not be read, and a
+// limit far above it would let any file in.
+TEST(TdlScanner, FileLimitIsTheLargestShippedTemplate)
+{
+    std::uintmax_t largest = 0;
+    for (const std::filesystem::path& file : shippedTemplateFiles())
+        largest = std::max(largest, std::filesystem::file_size(file));
+    EXPECT_EQ(largest, kMaxTdlFileBytes);
+}
+
+// A refused file leaves the input the scanner had.
+TEST(TdlScanner, RefusesUnreadableAndOversizedFiles)
+{
+    const qn_testing::TempDir dir;
+    const std::string fits = dir.write("fits.tdl", std::string(kMaxTdlFileBytes - 1, ' ') + "x").string();
+    const std::string past = dir.write("past.tdl", std::string(kMaxTdlFileBytes + 1, ' ')).string();
+    std::filesystem::create_symlink(fits, dir / "link.tdl");
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {(dir / "missing.tdl").string(), ENOENT},
+        {dir.path().string(), EINVAL},
+        {past, EFBIG},
+        {(dir / "link.tdl").string(), ELOOP},
+    };
+    for (const auto& c : cases) {
+        TdlScanner scanner("kept input");
+        EXPECT_EQ(scanner.next().text, "kept");
+        EXPECT_EQ(scanner.setInputFile(c.path).value(), c.error) << c.path;
+        EXPECT_EQ(remainingTokens(scanner), (Tokens {{kTokenIdentifier, "input"}})) << c.path;
+    }
+    TdlScanner scanner("kept");
+    EXPECT_FALSE(scanner.setInputFile(fits));
+    EXPECT_EQ(remainingTokens(scanner), (Tokens {{kTokenIdentifier, "x"}})) << "a file of the limit is read";
+}
+
+TEST(TdlScanner, ResetInTheMiddleLeavesItAsNew)
+{
+    const std::string text = "TEMPLATE 83, 8, 30, \"Accelerometer\"\n%Gain, 'Gain', CAL, 16, UNINT, ,\n";
+    const qn_testing::TempDir dir;
+    const std::string file = dir.write("one.tdl", text).string();
+
+    TdlScanner scanner(text);
+    for (int i = 0; i < 3; ++i)
+        scanner.next();
+    scanner.reset();
+    EXPECT_EQ(scanner.next().kind, kTokenEnd) << "nothing of the text is left";
+    scanner.scanText(text);
+    EXPECT_EQ(remainingTokens(scanner), tokensOf(text)) << "a new text from its start";
+
+    ASSERT_FALSE(scanner.setInputFile(file));
+    for (int i = 0; i < 9; ++i)
+        scanner.next();
+    scanner.reset();
+    EXPECT_EQ(scanner.next().kind, kTokenEnd) << "nothing of the file is left";
+    ASSERT_FALSE(scanner.setInputFile(file));
+    EXPECT_EQ(remainingTokens(scanner), tokensOf(text)) << "the file again from its start";
+    scanner.reset();
+    scanner.scanText("x");
+    EXPECT_EQ(remainingTokens(scanner), (Tokens {{kTokenIdentifier, "x"}}));
 }
 
 } // namespace tdl_scanner_test
