@@ -283,7 +283,7 @@ void NodeSystem::destroySystemServer()
     announcer_.reset();
 }
 
-void NodeSystem::restartSystemServer()
+bool NodeSystem::restartSystemServer()
 {
     auto& log = unilogger_QNSYS();
     if (systemServer_) {
@@ -299,7 +299,20 @@ void NodeSystem::restartSystemServer()
         log.log(NodeLevel::INFO, "DHCP = {}", dhcp_ ? 1 : 0);
     }
     createSystemServer();
-    systemServer_->start();
+    const int32_t started = systemServer_->start();
+    const std::string unbound = systemServer_->unboundSockets();
+    if (started != 0) {
+        const std::string problem = "not started: cannot bind " + unbound;
+        *host_.err << "qorinet-sys: " << problem << std::endl;
+        log.log(NodeLevel::ERROR, "{}", problem);
+        return false;
+    }
+    if (!unbound.empty()) {
+        const std::string problem = "cannot bind " + unbound + "; serving the other addresses";
+        *host_.err << "qorinet-sys: " << problem << std::endl;
+        log.log(NodeLevel::WARNING, "{}", problem);
+    }
+    return true;
 }
 
 void NodeSystem::applyIpSettings()
@@ -335,7 +348,10 @@ void NodeSystem::applyIpSettings()
 int NodeSystem::run(const std::string& version)
 {
     version_ = version;
-    restartSystemServer();
+    if (!restartSystemServer()) {
+        destroySystemServer();
+        return 1;
+    }
     if (startChild_)
         startServerChild();
     for (;;) {

@@ -41,6 +41,7 @@ struct NodeSystemHost {
     std::function<std::string()> programPath;
     std::function<void(int)> exitProcess;  // empty: std::exit
     std::ostream* out = &std::cout;
+    std::ostream* err = &std::cerr;
     // Runner, interfaces and sleep are taken from above.
     qorinet_api::QORINetSystemServerHost server;
     qorinet_api::NodeAnnounceHost announce;
@@ -74,9 +75,10 @@ public:
     void parseOptions(int argc, const char* const* argv);
     bool gatherNetworkSettings();
     void createSystemServer();
-    void restartSystemServer();
+    // False when the new server cannot serve (said on stderr and in the log).
+    bool restartSystemServer();
     void applyIpSettings();
-    // The main loop; does not return.
+    // The main loop; returns only when the system-settings server cannot serve, with 1.
     int run(const std::string& version);
     // One pass of the main loop; false when no event was there.
     bool loopOnce();

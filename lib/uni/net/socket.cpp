@@ -184,6 +184,13 @@ void Socket::applyTimeout(int option, uint32_t milliseconds) const
     ::setsockopt(descriptor_, SOL_SOCKET, option, &value, sizeof value);
 }
 
+UniResult Socket::refuseOpen(int error)
+{
+    openError_ = error;
+    close();
+    return kUniSocketFailed;
+}
+
 void Socket::readLocalAddress(int descriptor)
 {
     socklen_t length = sizeof local_;

@@ -88,6 +88,9 @@ public:
 
     int getDescriptor() const { return descriptor_; }
     uint32_t getFlags() const { return flags_; }
+    // The errno of the last open that failed (EINVAL for flags that allow no open); 0 once an
+    // open succeeds. What an operator needs to know of a port that could not be bound.
+    int openError() const { return openError_; }
     int getFamily() const { return family_; }
 
 protected:
@@ -102,6 +105,8 @@ protected:
     // Applies a non-zero time-out to SO_SNDTIMEO or SO_RCVTIMEO.
     void applyTimeout(int option, uint32_t milliseconds) const;
     void readLocalAddress(int descriptor);
+    // Ends a failed open: notes the error, closes, and answers -16.
+    UniResult refuseOpen(int error);
 
     int descriptor_ = -1;
     uint32_t flags_;
@@ -112,6 +117,7 @@ protected:
     bool timedOut_ = false;        // the last waitWritable ended by time-out
     uint32_t receiveTimeoutMs_ = 0;
     uint32_t sendTimeoutMs_ = 0;
+    int openError_ = 0;
     std::unique_ptr<std::recursive_mutex> lock_;
     const char* interfaceName_ = nullptr;  // not owned; for sockets bound to a named interface
 };

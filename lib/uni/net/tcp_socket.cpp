@@ -48,9 +48,10 @@ TCPSocket::TCPSocket(uint32_t flags, int family)
 UniResult TCPSocket::open()
 {
     close();
+    openError_ = 0;
     descriptor_ = ::socket(domain(), SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor_ == -1)
-        return kUniSocketFailed;
+        return refuseOpen(errno);
     setIntOption(descriptor_, IPPROTO_TCP, TCP_NODELAY, 1);
 
     if ((flags_ & SocketFlag::RoleMask) == SocketFlag::Listener) {
@@ -59,10 +60,8 @@ UniResult TCPSocket::open()
         // On a listener this bounds the wait in accept.
         applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);
         if (::bind(descriptor_, reinterpret_cast<const sockaddr*>(&local_), sizeof local_) != 0
-            || ::listen(descriptor_, 1) != 0) {
-            close();
-            return kUniSocketFailed;
-        }
+            || ::listen(descriptor_, 1) != 0)
+            return refuseOpen(errno);
     } else {
         applyTimeout(SO_SNDTIMEO, sendTimeoutMs_);
         applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);

@@ -27,8 +27,6 @@ Exit status 0 when every check passed, 1 when one failed, 77 when the stage cann
 Python standard library only; the framing comes from the framing peer of the node protocol."""
 import argparse
 import contextlib
-import ctypes
-import fcntl
 import math
 import os
 import pathlib
@@ -46,9 +44,10 @@ ROOT = pathlib.Path(__file__).resolve().parents[4]
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" / "data"))
 import node_frames  # noqa: E402  (the framing peer: message, data_packet, node_sha3_256)
+sys.path.insert(0, str(ROOT / "lib" / "testing"))
+from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, loopback_up,  # noqa: E402
+                           fresh_run_directory, become_subreaper)
 
-SKIP = 77
-NAMESPACE_MARK = "QN_NODE_CLIENT_IN_NAMESPACE"
 LOOPBACK = "127.0.0.1"
 LOCAL_CONTROL_PORT = 9257
 
@@ -102,49 +101,7 @@ def check(condition, text):
         raise CheckFailed(text)
 
 
-# --- namespaces ---------------------------------------------------------------------------
-
-def enter_namespaces():
-    """Runs this script again inside new user, network and mount namespaces; returns its
-    status, or None when namespaces cannot be made here."""
-    if os.environ.get(NAMESPACE_MARK) == "1":
-        return None
-    try:
-        probe = subprocess.run(["unshare", "--user", "--map-root-user", "--net", "--mount", "true"],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    except OSError:
-        return None
-    if probe.returncode != 0:
-        return None
-    env = dict(os.environ, **{NAMESPACE_MARK: "1"})
-    command = ["unshare", "--user", "--map-root-user", "--net", "--mount", sys.executable] + sys.argv
-    return subprocess.run(command, env=env).returncode
-
-
-def loopback_up():
-    siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        request = struct.pack("16sH14x", b"lo", 0)
-        flags = struct.unpack("16sH", fcntl.ioctl(s.fileno(), siocgifflags, request)[:18])[1]
-        fcntl.ioctl(s.fileno(), siocsifflags, struct.pack("16sH14x", b"lo", flags | iff_up))
-
-
-def fresh_run_directory():
-    """A private tmpfs on /run (and so /var/run), visible only in this mount namespace."""
-    libc = ctypes.CDLL(None, use_errno=True)
-    ms_rec, ms_private = 0x4000, 0x40000
-    if libc.mount(b"none", b"/", None, ms_rec | ms_private, None) != 0 or \
-            libc.mount(b"tmpfs", b"/run", b"tmpfs", 0, b"mode=0755") != 0:
-        raise OSError(ctypes.get_errno(), "mount of a private /run failed")
-
-
-def become_subreaper():
-    """A daemonised child is handed to this process, so that its exit status can be read."""
-    pr_set_child_subreaper = 36
-    libc = ctypes.CDLL(None, use_errno=True)
-    if libc.prctl(pr_set_child_subreaper, 1, 0, 0, 0) != 0:
-        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER) failed")
-
+# --- ports --------------------------------------------------------------------------------
 
 def free_port_base(address):
     """A control port whose discovery (+1), log (+5) and data (+10) ports are free as well."""

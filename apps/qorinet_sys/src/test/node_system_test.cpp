@@ -4,6 +4,7 @@
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/test/sys_server_fixture.h"
+#include "testing/capturing_log_backend.h"
 #include "testing/fake_command_runner.h"
 #include "testing/fake_net_if_provider.h"
 #include "testing/temp_dir.h"
@@ -15,11 +16,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -84,6 +89,7 @@ protected:
         host.wallClockUs = [this] { return clockUs; };
         host.exitProcess = [](int code) { throw NodeSysExit {code}; };
         host.out = &out;
+        host.err = &err;
         host.installSignalHandlers = false;
         return host;
     }
@@ -106,6 +112,7 @@ protected:
     std::shared_ptr<FakeNetIfProvider> interfaces = std::make_shared<FakeNetIfProvider>();
     std::shared_ptr<NodeSysFakeEth> eth;
     std::ostringstream out;
+    std::ostringstream err;
     std::vector<uint32_t> sleeps;
     uint64_t clockUs = 1'000'000'000;
 };
@@ -395,6 +402,74 @@ TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// The settings port of 127.0.0.1 held by another program while the node system runs.
+class NodeSysTakenPort : public NodeSysTest {
+protected:
+    void SetUp() override
+    {
+        holder.setLocalAddress("127.0.0.1", acceptPort);
+        ASSERT_EQ(holder.open(), 0);
+    }
+    std::unique_ptr<NodeSystem> runnable(std::function<void(uint32_t)> sleepMs)
+    {
+        qorinet_sys::NodeSystemHost settings = host();
+        settings.server.netlinkOpener = [] { return -1; };
+        settings.server.requestGroup = "127.0.0.1";
+        settings.server.requestPort = qorinet_api::sys_server_test::freePort(false);
+        settings.announce.isRoot = [] { return false; };
+        settings.ctrlClient.port = 1;  // nobody listens
+        settings.sleepMs = std::move(sleepMs);
+        auto system = std::make_unique<NodeSystem>(settings);
+        const std::string portOption =
+            "--port=" + std::to_string(acceptPort - qorinet_api::QORINetSystemServer::kAcceptPortOffset);
+        const char* arguments[] = {"qorinet-sys", portOption.c_str()};
+        system->parseOptions(2, arguments);
+        return system;
+    }
+    std::string unbound() const
+    {
+        return "cannot bind TCP 127.0.0.1:" + std::to_string(acceptPort) + ": " +
+               std::generic_category().message(EADDRINUSE);
+    }
+
+    const uint16_t acceptPort = qorinet_api::sys_server_test::freePort(true);
+    uni::TCPSocket holder {uni::SocketFlag::Listener, uni::kFamilyIpv4};
+    qn_testing::CapturingLogBackend log;
+};
+
+// Its only address unbound: run says so on stderr and in the log, naming the socket, and ends
+// with 1 instead of serving nothing.
+TEST_F(NodeSysTakenPort, RunEndsWithOneWhenNoAddressCanBeServed)
+{
+    auto system = runnable({});
+    EXPECT_EQ(system->run("1.2.3"), 1);
+    const std::string problem = "not started: " + unbound();
+    EXPECT_EQ(err.str(), "qorinet-sys: " + problem + "\n");
+    EXPECT_EQ(log.count("QNSYS", problem), 1u);
+    EXPECT_EQ(system->systemServer(), nullptr);
+    EXPECT_TRUE(runner->calls().empty());
+}
+
+// Another address bound: the unbound one is named as a warning, and the node system serves on.
+TEST_F(NodeSysTakenPort, RunServesTheOtherAddressesAndNamesTheUnboundOne)
+{
+    interfaces->addInterface("lo:1", 2, FakeNetIfProvider::kLoopback)
+        .addAddress(FakeNetIfProvider::ipv4("127.0.0.2", "255.0.0.0"));
+    auto system = runnable([](uint32_t ms) {
+        if (ms == 100)
+            qorinet_sys::ServerSupervision::onSignal(SIGTERM);
+    });
+    try {
+        system->run("1.2.3");
+        FAIL() << "run returned";
+    } catch (const NodeSysExit& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    const std::string problem = unbound() + "; serving the other addresses";
+    EXPECT_EQ(err.str(), "qorinet-sys: " + problem + "\n");
+    EXPECT_EQ(log.count("QNSYS", problem), 1u);
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "uni/api_support/monotonic_clock.h"
 #include "uni/process_time.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace qorinet_api {
 
@@ -168,10 +171,15 @@ void QORINetSystemServer::run()
     requestSocket_.open();
     lastAnnounceUs_ = host_.wallClockUs();
     rebuildSocketSet();
+    // A server that cannot take its requests says so to start and ends, instead of running on
+    // and serving nothing.
+    const bool serving = noteUnboundSockets();
+    if (!serving)
+        status_ = uni::kUniSocketFailed;
     // Once start returns, a datagram sent to the node is received.
     started_.post();
 
-    while (!quit_ && hasOpenAcceptSocket()) {
+    while (serving && !quit_ && hasOpenAcceptSocket()) {
         uni::Socket* ready = nullptr;
         const timeval wait = kLoopWait;
         const int32_t waited = socketSet_.nextReady(&ready, &wait);
@@ -189,6 +197,38 @@ void QORINetSystemServer::run()
     acceptSockets_.clear();
     requestSocket_.close();
     running_ = false;
+}
+
+std::string QORINetSystemServer::unboundSockets() const
+{
+    std::lock_guard lock(unboundLock_);
+    return unbound_;
+}
+
+bool QORINetSystemServer::noteUnboundSockets()
+{
+    std::string unbound;
+    const auto note = [&](const char* protocol, const uni::Socket& socket) {
+        const int error = socket.openError();
+        unbound += fmt::format("{}{} {}:{}: {}", unbound.empty() ? "" : "; ", protocol, socket.getLocalAddress(),
+                               socket.getLocalPort(), error != 0 ? std::generic_category().message(error) : "not opened");
+    };
+    const auto accepting = acceptSockets_.heldSockets();
+    size_t open = 0;
+    for (const auto& socket : accepting) {
+        if (socket->getDescriptor() != -1)
+            ++open;
+        else
+            note("TCP", *socket);
+    }
+    const bool requests = requestSocket_.getDescriptor() != -1;
+    if (!requests)
+        note("UDP", requestSocket_);
+    {
+        std::lock_guard lock(unboundLock_);
+        unbound_ = std::move(unbound);
+    }
+    return requests && (accepting.empty() || open > 0);
 }
 
 void QORINetSystemServer::handleReadySocket(uni::Socket* ready)

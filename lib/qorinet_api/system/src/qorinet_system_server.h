@@ -85,7 +85,8 @@ public:
                         std::shared_ptr<IfSystemAnnouncer> announcer, QORINetSystemServerHost host = {});
     ~QORINetSystemServer() override;
 
-    // 0 once the thread runs; at once when it runs already.
+    // 0 once the thread runs; at once when it runs already. -16 when it cannot serve: every
+    // accept socket it holds, or its request socket, is unbound (its thread ends then).
     int32_t start();
     void stop();
 
@@ -94,6 +95,9 @@ public:
     void setEventSink(uni::EventQueue* sink) { eventSink_ = sink; }
 
     bool isRunning() const { return running_; }
+    // The sockets the last start found unbound, each as "TCP 127.0.0.1:9243: Address already in
+    // use", joined by "; "; empty when all are bound. Set before start returns.
+    std::string unboundSockets() const;
     uni::IpAddressPairVec getAddresses() const;
     QORINetPorts getPorts() const;
     uint32_t announcePort() const { return announcePort_; }
@@ -118,6 +122,8 @@ private:
     };
 
     // Server loop.
+    // The unbound sockets' text, and whether the server can serve without them.
+    bool noteUnboundSockets();
     void handleReadySocket(uni::Socket* ready);
     void handleDatagram();
     void handleClientMessage();
@@ -175,6 +181,9 @@ private:
     uni::TCPSocket client_;
     uni::UDPSocket requestSocket_;
     uni::SocketSet socketSet_;
+
+    mutable std::mutex unboundLock_;  // unbound_
+    std::string unbound_;
 
     mutable std::mutex identityLock_;  // versionText_ and dhcp_
     std::string versionText_;

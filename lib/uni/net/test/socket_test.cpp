@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cerrno>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +183,10 @@ TEST(TCPSocket, FailuresLeaveTheSocketClosed)
     second.setLocalAddress("127.0.0.1", loopback::boundPort(first.getDescriptor()));
     EXPECT_EQ(second.open(), -16);
     EXPECT_EQ(second.getDescriptor(), -1);
+    EXPECT_EQ(second.openError(), EADDRINUSE);
+    second.setLocalAddress("127.0.0.1", 0);
+    ASSERT_EQ(second.open(), 0);
+    EXPECT_EQ(second.openError(), 0);
 
     // Nobody listens on the closed port.
     const uint16_t port = loopback::boundPort(first.getDescriptor());
@@ -470,12 +475,14 @@ TEST(UDPSocket, ResultCodes)
     uni::UDPSocket roleless(0, uni::kFamilyIpv4);
     EXPECT_EQ(roleless.open(), -16);
     EXPECT_EQ(roleless.getDescriptor(), -1);
+    EXPECT_EQ(roleless.openError(), EINVAL);
 
     // The same port twice without reuse.
     uni::UDPSocket taken(0x10, uni::kFamilyIpv4);
     taken.setLocalAddress("127.0.0.1", loopback::boundPort(receiver->getDescriptor()));
     EXPECT_EQ(taken.open(), -16);
     EXPECT_EQ(taken.getDescriptor(), -1);
+    EXPECT_EQ(taken.openError(), EADDRINUSE);
 }
 
 TEST(UDPSocket, OpenAppliesTheOptionsOfItsFlags)

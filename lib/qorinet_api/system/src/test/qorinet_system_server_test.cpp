@@ -3,7 +3,9 @@
 #include "qorinet_api/system/src/test/sys_time_zone.h"
 #include "testing/capturing_log_backend.h"
 
+#include <cerrno>
 #include <regex>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -321,6 +323,40 @@ TEST_F(SysServer_Addresses, WithoutAddressesTheLoopEndsAtOnce)
     server_->stop();  // joins: returns only when the loop has ended
     EXPECT_FALSE(server_->isRunning());
     EXPECT_TRUE(server_->getAddresses().empty());
+}
+
+// A port another program holds: the server names the socket it could not bind, and without
+// its listener or its request socket it refuses to start instead of serving nothing.
+TEST_F(SysServer_Addresses, ATakenPortRefusesTheStartAndNamesTheSocket)
+{
+    const std::string inUse = std::generic_category().message(EADDRINUSE);
+    for (const bool stream : {true, false}) {
+        SCOPED_TRACE(stream ? "TCP" : "UDP");
+        uni::TCPSocket listener(uni::SocketFlag::Listener, uni::kFamilyIpv4);
+        uni::UDPSocket receiver(uni::SocketFlag::Receiver, uni::kFamilyIpv4);
+        uni::Socket& holder = stream ? static_cast<uni::Socket&>(listener) : static_cast<uni::Socket&>(receiver);
+        holder.setLocalAddress(stream ? "127.0.0.1" : "0.0.0.0", stream ? acceptPort() : requestPort_);
+        ASSERT_EQ(holder.open(), 0);
+        createServer({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+        EXPECT_EQ(server_->start(), uni::kUniSocketFailed);
+        const std::string expected = stream ? "TCP 127.0.0.1:" + std::to_string(acceptPort()) + ": " + inUse
+                                            : "UDP 0.0.0.0:" + std::to_string(requestPort_) + ": " + inUse;
+        EXPECT_EQ(server_->unboundSockets(), expected);
+        server_->stop();
+        EXPECT_FALSE(server_->isRunning());
+    }
+}
+
+TEST_F(SysServer_Addresses, OneUnboundAddressOfTwoIsNamedAndTheOtherServed)
+{
+    uni::TCPSocket listener(uni::SocketFlag::Listener, uni::kFamilyIpv4);
+    listener.setLocalAddress("127.0.0.1", acceptPort());
+    ASSERT_EQ(listener.open(), 0);
+    createServer({uni::IpAddressPair("127.0.0.1", "255.0.0.0"), uni::IpAddressPair("127.0.0.2", "255.0.0.0")});
+    ASSERT_EQ(server_->start(), 0);
+    EXPECT_EQ(server_->unboundSockets(), "TCP 127.0.0.1:" + std::to_string(acceptPort()) + ": " +
+                                             std::generic_category().message(EADDRINUSE));
+    connectServed("127.0.0.2");
 }
 
 // Waits up to 5 s for the served addresses to be the given ones.

@@ -235,6 +235,7 @@ protected:
     {
         createServer({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
         ASSERT_EQ(server_->start(), 0);
+        EXPECT_EQ(server_->unboundSockets(), "");
     }
     std::unique_ptr<SysClient> connect(const std::string& address = "127.0.0.1")
     {

@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""The built qorinet-sys started as a user starts it, with --debugsim: its home and the folder
+of its dry run lie in a temporary directory.
+
+Stage "start": the banner on standard output, the log file below ZORVATEK_HOME holding the
+version record, a request on the settings connection (control port + 6) answered, the same for
+a request by datagram to the request port, and SIGINT ends it with status 0, the connected
+client told first.
+Stage "port_taken": the settings connection's TCP port, then the request port (UDP), held by
+the test: the daemon ends at once with status 1 and one line on standard error naming the
+protocol, address, port and error, written to its log file as well.
+Stage "second_instance": a second qorinet-sys on the same port while the first serves is
+refused, naming the first process and its lock file, and ends with status 1; the first serves
+on and ends with 0 on SIGINT.
+
+The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
+/run), so the fixed ports and the lock directory under /run touch nothing of the host.
+Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here.
+Python standard library only."""
+import argparse
+import errno
+import os
+import pathlib
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[4]
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" / "data"))
+sys.path.insert(0, str(ROOT / "lib" / "testing"))
+import node_frames  # noqa: E402  (the framing peer: message, node_sha3_256)
+from e2e_namespace import SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up  # noqa: E402
+
+LOOPBACK = "127.0.0.1"
+CONTROL_PORT = 9237
+SETTINGS_PORT = CONTROL_PORT + 6
+REQUEST_PORT = 9237
+LOCK_FILE = "/run/lock/Zorvatek/qorinet_sys/qorinet_sys.%d.lock" % CONTROL_PORT
+SYS_CMD_CLOSE_NOTICE = 1
+SYS_CMD_RESERVED = 0x14CC
+REPLY = 0x4000
+NOT_IMPLEMENTED = 700012
+# Bounds of the waits, generous for a sanitized daemon on a machine busy with builds.
+START_SECONDS = 60
+REPLY_SECONDS = 30
+STOP_SECONDS = 60
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, text):
+    if not condition:
+        raise CheckFailed(text)
+
+
+class SystemDaemon:
+    """qorinet-sys --debugsim with HOME and ZORVATEK_HOME in its own folder of the work
+    directory, run from a sandbox there (the dry run writes below it)."""
+
+    def __init__(self, program, workdir, name):
+        self.folder = pathlib.Path(workdir) / name
+        self.home = self.folder / "home"
+        sandbox = self.folder / "sandbox"
+        for path in (self.home, sandbox):
+            path.mkdir(parents=True)
+        self.out = open(self.folder / "stdout", "w+b")
+        self.err = open(self.folder / "stderr", "w+b")
+        env = dict(os.environ, HOME=str(self.home), ZORVATEK_HOME=str(self.home), TMPDIR=str(self.folder))
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
+        self.process = subprocess.Popen([program, "--debugsim"], cwd=sandbox, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.out, stderr=self.err)
+
+    @staticmethod
+    def read(stream):
+        stream.flush()
+        with open(stream.name, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stdout(self):
+        return self.read(self.out)
+
+    def stderr(self):
+        return self.read(self.err)
+
+    def log_text(self):
+        path = self.home / "qorinet_sys" / "log" / "qorinet_sys.log"
+        check(path.is_file(), "no log file %s" % path)
+        return path.read_text(errors="replace")
+
+    def wait(self, seconds):
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def report(self):
+        sys.stderr.write("--- %s: stdout ---\n%s\n--- stderr ---\n%s\n" %
+                         (self.folder.name, self.stdout()[-4000:], self.stderr()[-4000:]))
+
+
+def framed_message(sock, size):
+    """One framed message of a known size: (command, payload), digest checked."""
+    data = b""
+    while len(data) < size:
+        part = sock.recv(size - len(data))
+        check(part, "the connection ended after %d of %d bytes of a message" % (len(data), size))
+        data += part
+    header, payload, digest = data[:8], data[8:-32], data[-32:]
+    _, command, length = struct.unpack("<HHI", header)
+    check(length == len(payload), "command 0x%04X announces %d bytes, not %d" % (command, length, len(payload)))
+    check(digest == node_frames.node_sha3_256(header + payload), "digest mismatch on command 0x%04X" % command)
+    return command, payload
+
+
+def expect_answer(sock):
+    command, payload = framed_message(sock, 8 + 4 + 32)
+    check(command == SYS_CMD_RESERVED | REPLY, "request answered with command 0x%04X" % command)
+    check(struct.unpack("<i", payload)[0] == NOT_IMPLEMENTED, "request answered with %r" % payload)
+
+
+def settings_client(daemon):
+    """A client on the settings connection once the daemon serves it, its first request
+    answered."""
+    deadline = time.monotonic() + START_SECONDS
+    while True:
+        check(daemon.process.poll() is None, "qorinet-sys ended with %s" % daemon.process.returncode)
+        try:
+            sock = socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS)
+            break
+        except OSError:
+            check(time.monotonic() < deadline, "no settings connection within %d s" % START_SECONDS)
+            time.sleep(0.1)
+    sock.sendall(node_frames.message(0x5151, SYS_CMD_RESERVED, b""))
+    expect_answer(sock)
+    return sock
+
+
+def stop_with_sigint(daemon, client):
+    os.kill(daemon.process.pid, signal.SIGINT)
+    command, _ = framed_message(client, 8 + 32)
+    check(command == SYS_CMD_CLOSE_NOTICE, "the client got command 0x%04X instead of the close notice" % command)
+    client.close()
+    status = daemon.wait(STOP_SECONDS)
+    check(status is not None, "qorinet-sys still running %d s after SIGINT" % STOP_SECONDS)
+    check(status == 0, "qorinet-sys exit status %d after SIGINT" % status)
+
+
+def check_banner(daemon, version):
+    lines = daemon.stdout().splitlines()
+    check(lines[:3] == ["QORINet System Service V" + version, "  [service layer]", ""],
+          "banner %r" % lines[:3])
+
+
+def check_started(daemon, version):
+    check_banner(daemon, version)
+    check("QORINet System Service V" + version in daemon.log_text(), "no version record in the log file")
+    check(daemon.stderr() == "", "standard error holds %r" % daemon.stderr())
+
+
+def stage_start(program, workdir, version):
+    daemon = SystemDaemon(program, workdir, "first")
+    try:
+        client = settings_client(daemon)
+        check_started(daemon, version)
+        # A datagram request is answered on the connection.
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+            sender.sendto(node_frames.message(0x5152, SYS_CMD_RESERVED, b""), (LOOPBACK, REQUEST_PORT))
+        expect_answer(client)
+        stop_with_sigint(daemon, client)
+    except BaseException:
+        daemon.report()
+        raise
+    finally:
+        daemon.kill()
+
+
+def ended_refused(daemon, version, line):
+    """The daemon ends by itself with status 1 and the line on standard error."""
+    status = daemon.wait(START_SECONDS)
+    check(status is not None, "still running %d s after its start" % START_SECONDS)
+    check(status == 1, "exit status %d" % status)
+    check_banner(daemon, version)
+    errors = daemon.stderr().splitlines()
+    check(line in errors, "standard error %r lacks %r" % (errors, line))
+    check("successfully" not in daemon.stdout(), "standard output claims a success")
+
+
+def stage_port_taken(program, workdir, version):
+    in_use = os.strerror(errno.EADDRINUSE)
+    for kind, address, port in ((socket.SOCK_STREAM, LOOPBACK, SETTINGS_PORT),
+                                (socket.SOCK_DGRAM, "0.0.0.0", REQUEST_PORT)):
+        protocol = "TCP" if kind == socket.SOCK_STREAM else "UDP"
+        with socket.socket(socket.AF_INET, kind) as holder:
+            holder.bind((address, port))
+            if kind == socket.SOCK_STREAM:
+                holder.listen(1)
+            daemon = SystemDaemon(program, workdir, protocol)
+            try:
+                problem = "not started: cannot bind %s %s:%d: %s" % (protocol, address, port, in_use)
+                ended_refused(daemon, version, "qorinet-sys: " + problem)
+                check(problem in daemon.log_text(), "no record of %r in the log file" % problem)
+            except CheckFailed as failure:
+                daemon.report()
+                raise CheckFailed("%s port taken: %s" % (protocol, failure))
+            finally:
+                daemon.kill()
+
+
+def stage_second_instance(program, workdir, version):
+    first = SystemDaemon(program, workdir, "first")
+    second = None
+    try:
+        client = settings_client(first)
+        second = SystemDaemon(program, workdir, "second")
+        refusal = "qorinet-sys: not started: qorinet-sys is already running on port %d as process %d (lock file %s)"
+        ended_refused(second, version, refusal % (CONTROL_PORT, first.process.pid, LOCK_FILE))
+        client.sendall(node_frames.message(0x5153, SYS_CMD_RESERVED, b""))
+        expect_answer(client)
+        stop_with_sigint(first, client)
+    except BaseException:
+        first.report()
+        if second is not None:
+            second.report()
+        raise
+    finally:
+        first.kill()
+        if second is not None:
+            second.kill()
+
+
+STAGES = {
+    "start": stage_start,
+    "port_taken": stage_port_taken,
+    "second_instance": stage_second_instance,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--version", required=True, help="the version the banner must show")
+    parser.add_argument("--stage", choices=sorted(STAGES), required=True)
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+
+    status = enter_namespaces()
+    if status is not None:
+        return status
+    if os.environ.get(NAMESPACE_MARK) != "1":
+        print("SKIPPED: qorinet-sys uses fixed ports and a lock directory under /run, and no private "
+              "namespace can be made here")
+        return SKIP
+    loopback_up()
+    fresh_run_directory()
+
+    with tempfile.TemporaryDirectory(prefix="qn_system_start_") as workdir:
+        try:
+            STAGES[args.stage](program, workdir, args.version)
+        except CheckFailed as failure:
+            print("FAILED (%s stage): %s" % (args.stage, failure))
+            return 1
+    print("%s stage passed" % args.stage)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

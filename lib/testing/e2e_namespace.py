@@ -1,0 +1,55 @@
+"""Private namespaces for the end-to-end tests of the daemons: the test script runs itself
+again inside new user, network and mount namespaces, so that fixed ports, pid files under
+/var/run and lock files under /run touch nothing of the host. Python standard library only."""
+import ctypes
+import fcntl
+import os
+import socket
+import struct
+import subprocess
+import sys
+
+SKIP = 77
+NAMESPACE_MARK = "QN_E2E_IN_NAMESPACE"
+
+
+def enter_namespaces():
+    """Runs this script again inside new user, network and mount namespaces; returns its
+    status, or None when namespaces cannot be made here."""
+    if os.environ.get(NAMESPACE_MARK) == "1":
+        return None
+    try:
+        probe = subprocess.run(["unshare", "--user", "--map-root-user", "--net", "--mount", "true"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except OSError:
+        return None
+    if probe.returncode != 0:
+        return None
+    env = dict(os.environ, **{NAMESPACE_MARK: "1"})
+    command = ["unshare", "--user", "--map-root-user", "--net", "--mount", sys.executable] + sys.argv
+    return subprocess.run(command, env=env).returncode
+
+
+def loopback_up():
+    siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        request = struct.pack("16sH14x", b"lo", 0)
+        flags = struct.unpack("16sH", fcntl.ioctl(s.fileno(), siocgifflags, request)[:18])[1]
+        fcntl.ioctl(s.fileno(), siocsifflags, struct.pack("16sH14x", b"lo", flags | iff_up))
+
+
+def fresh_run_directory():
+    """A private tmpfs on /run (and so /var/run), visible only in this mount namespace."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    ms_rec, ms_private = 0x4000, 0x40000
+    if libc.mount(b"none", b"/", None, ms_rec | ms_private, None) != 0 or \
+            libc.mount(b"tmpfs", b"/run", b"tmpfs", 0, b"mode=0755") != 0:
+        raise OSError(ctypes.get_errno(), "mount of a private /run failed")
+
+
+def become_subreaper():
+    """A daemonised child is handed to this process, so that its exit status can be read."""
+    pr_set_child_subreaper = 36
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(pr_set_child_subreaper, 1, 0, 0, 0) != 0:
+        raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER) failed")
