@@ -6,14 +6,77 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace {
 
 constexpr int32_t kErrCommandInvalid = 100009; // ERR_COMMAND_INVALID
 constexpr uint32_t kNeutralSymbolsOnly = 0xFFFFFFFFu;
-constexpr const char* kNumberCharacters = "+-.0123456789Ee \t";
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The length of the decimal number at the start of the text, white space before it included:
+// a sign, digits with a point, and an exponent only together with its digits, so that "5e V"
+// is 5 followed by the word "e V". 0 when the text starts with no number.
+size_t numberLength(const char* text)
+{
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    size_t digits = 0;
+    for (; isDigit(*p); ++p)
+        ++digits;
+    if (*p == '.')
+        for (++p; isDigit(*p); ++p)
+            ++digits;
+    if (digits == 0)
+        return 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* exponent = p + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (isDigit(*exponent)) {
+            while (isDigit(*exponent))
+                ++exponent;
+            p = exponent;
+        }
+    }
+    return static_cast<size_t>(p - text);
+}
+
+// A number and the unit written behind it, blanks around the unit dropped; nullopt for a text
+// that starts with no number. The unit is empty for a bare number.
+struct NumberAndUnit {
+    std::string number;
+    std::string unit;
+};
+
+std::optional<NumberAndUnit> splitNumber(const char* text)
+{
+    const size_t length = numberLength(text);
+    if (length == 0)
+        return std::nullopt;
+    const char* unit = text + length;
+    while (isBlank(*unit))
+        ++unit;
+    const char* unitEnd = unit + std::strlen(unit);
+    while (unitEnd != unit && std::isspace(static_cast<unsigned char>(unitEnd[-1])))
+        --unitEnd;
+    return NumberAndUnit {std::string(text, length), std::string(unit, unitEnd)};
+}
 
 // "Off" or "Auto" named by the first word of the text, as its float value.
 std::optional<float> symbolValue(const char* text, fpFloatStringLookup lookup)
@@ -115,18 +178,14 @@ Scalar* parseScalarText(Scalar* out, const char* text, fpFloatStringLookup looku
     *out = {};
     if (text == nullptr)
         return nullptr;
-    float number = 0.0f;
-    if (std::sscanf(text, "%f", &number) == 1) {
-        const char* unit = text + std::strspn(text, kNumberCharacters);
-        const char* unitEnd = unit + std::strlen(unit);
-        while (unitEnd != unit && std::isspace(static_cast<unsigned char>(unitEnd[-1])))
-            --unitEnd;
-        if (unit == unitEnd) {
+    if (const std::optional<NumberAndUnit> parsed = splitNumber(text)) {
+        const float number = std::strtof(parsed->number.c_str(), nullptr);
+        if (parsed->unit.empty()) {
             *out = {number, UNIT_INVALID};
             return out;
         }
         // A unit the table does not know would make the number mean anything.
-        const int32_t code = unitCodeFromName(std::string(unit, unitEnd));
+        const int32_t code = unitCodeFromName(parsed->unit);
         if (code == UNIT_INVALID)
             return nullptr;
         *out = {number, code};
@@ -146,10 +205,8 @@ float* parseFloatText(float* out, const char* text, fpFloatStringLookup lookup)
     *out = 0.0f;
     if (text == nullptr)
         return nullptr;
-    float number = 0.0f;
-    char behind = 0;
-    if (std::sscanf(text, "%f%c", &number, &behind) == 1) {
-        *out = number;
+    if (const size_t length = numberLength(text); length != 0 && text[length] == '\0') {
+        *out = std::strtof(text, nullptr);
         return out;
     }
     const std::optional<float> symbol = symbolValue(text, lookup);
@@ -169,18 +226,19 @@ Scalar parseScalar(const char* text, fpFloatStringLookup lookup)
 
 std::optional<float> parseNumberIn(const char* text, int32_t unit)
 {
-    Scalar value;
-    if (parseScalarText(&value, text, nullptr) == nullptr)
+    if (text == nullptr)
         return std::nullopt;
-    if (value.unit == UNIT_INVALID)
-        return value.value;
-    if (!value.hasKind(unit))
+    const std::optional<NumberAndUnit> parsed = splitNumber(text);
+    if (!parsed)
+        return std::nullopt;
+    if (parsed->unit.empty())
+        return std::strtof(parsed->number.c_str(), nullptr);
+    const Scalar written {1.0f, unitCodeFromName(parsed->unit)};
+    if (written.unit == UNIT_INVALID || !written.hasKind(unit))
         return std::nullopt;
     // From the text's own digits, so that "0.001 MHz" is 1000 Hz to the last bit.
-    double number = 0.0;
-    if (std::sscanf(text, "%lf", &number) != 1)
-        return std::nullopt;
-    return static_cast<float>(number * std::pow(10.0, Scalar::exponentOf(value.unit) - Scalar::exponentOf(unit)));
+    const double number = std::strtod(parsed->number.c_str(), nullptr);
+    return static_cast<float>(number * std::pow(10.0, Scalar::exponentOf(written.unit) - Scalar::exponentOf(unit)));
 }
 
 Scalar* parseScalarRangeText(Scalar* low, Scalar* high, const std::string& text, fpFloatStringLookup lookup)

@@ -11,10 +11,11 @@
 // accepts no symbols; otherwise only the category-neutral "Off" and "Auto" are taken, as
 // {value, UNIT_PLAIN}. A number without unit carries UNIT_INVALID.
 
-// out on success, null on failure; *out starts as {0.0, UNIT_INVALID}. Blanks behind the unit
-// are dropped; a unit name the unit table does not know fails.
+// out on success, null on failure; *out starts as {0.0, UNIT_INVALID}. The number is decimal,
+// its exponent marker followed by digits; whatever follows it is the unit: "5e V", "5..-5 V"
+// and a unit name the unit table does not know fail. Blanks behind the unit are dropped.
 Scalar* parseScalarText(Scalar* out, const char* text, fpFloatStringLookup lookup);
-// The whole text one float, or a symbol; *out starts as 0.
+// The whole text one decimal number, or a symbol; *out starts as 0.
 float* parseFloatText(float* out, const char* text, fpFloatStringLookup lookup);
 // {0.0, UNIT_INVALID} on failure.
 Scalar parseScalar(const char* text, fpFloatStringLookup lookup);

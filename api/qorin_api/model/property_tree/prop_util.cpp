@@ -194,6 +194,12 @@ ValueVariant* getAttribute(const Prop::Property* property, const std::string& na
     return attributeOf(const_cast<Prop::Property*>(property), name.c_str());
 }
 
+int32_t unitOf(const Prop::Property& property)
+{
+    const ValueVariant* unit = getAttribute(&property, "Unit");
+    return unit != nullptr ? unitCodeFromName(unit->toString()) : UNIT_INVALID;
+}
+
 ValueVariant* findAttribute(AttributeMap* attributes, const std::string& name)
 {
     return attributes == nullptr ? nullptr : attributes->find(name);

@@ -58,6 +58,9 @@ Prop::Property* getModeProperty(Prop::Mode* mode, const std::string& name);
 Prop::Property* getProperty(PropertyMap* map, const std::string& name);
 // Attribute names ignore case.
 ValueVariant* getAttribute(const Prop::Property* property, const std::string& name);
+// The unit code its "Unit" names (case-sensitive); UNIT_INVALID without the attribute or for a
+// name the unit table lacks.
+int32_t unitOf(const Prop::Property& property);
 ValueVariant* findAttribute(AttributeMap* attributes, const std::string& name);
 ValueVariant* findAttribute(AttributeMap& attributes, const std::string& name);
 const IDElement* getNamedElement(const Prop::Property* property, const std::string& name);

@@ -81,6 +81,17 @@ TEST(ParseScalarText, NumbersUnitsAndSymbols)
         {"Single", familyLookup, false, 0.0f, UNIT_INVALID}, // not neutral: no category matches
         {"", familyLookup, false, 0.0f, UNIT_INVALID},
         {"mV", nullptr, false, 0.0f, UNIT_INVALID},
+        // An exponent marker needs its digits, and a range is no single value.
+        {"5e V", nullptr, false, 0.0f, UNIT_INVALID},
+        {"5e+ V", nullptr, false, 0.0f, UNIT_INVALID},
+        {"5E", nullptr, false, 0.0f, UNIT_INVALID},
+        {"5..-5 V", nullptr, false, 0.0f, UNIT_INVALID},
+        {"5 e3 V", nullptr, false, 0.0f, UNIT_INVALID},
+        {"0x10 V", nullptr, false, 0.0f, UNIT_INVALID},
+        {"inf V", nullptr, false, 0.0f, UNIT_INVALID},
+        {"5e-3 V", nullptr, true, 0.005f, V},
+        {".5 V", nullptr, true, 0.5f, V},
+        {"+5. V", nullptr, true, 5.0f, V},
     };
     for (const Case& c : cases) {
         Scalar out {99.0f, A};
@@ -103,7 +114,8 @@ TEST(ParseNumberIn, BareOrConvertedFromItsQuantity)
         {"2500", 2500.0f},   {"2.5 kHz", 2500.0f}, {"500 mHz", 0.5f},      {"1 MHz ", 1.0e6f},
         {"0.001 MHz", 1000.0f}, // exactly: the float of 0.001 alone would give 1000.00006
         {"2 V", std::nullopt}, {"2 khz", std::nullopt}, {"2 furlongs", std::nullopt}, {"", std::nullopt},
-        {"kHz", std::nullopt},
+        {"kHz", std::nullopt},    {"2e kHz", std::nullopt}, {"2..3 kHz", std::nullopt}, {"2e3", 2000.0f},
+        {"2e-3 kHz", 2.0f},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseNumberIn(c.text, unitCodeFromName("Hz")), c.hertz) << c.text;
@@ -123,7 +135,9 @@ TEST(ParseFloatText, WholeTextOrSymbol)
         {"5 ", nullptr, false, 0.0f},       {"5 V", nullptr, false, 0.0f},
         {"5 ", familyLookup, false, 0.0f},  {"Auto", familyLookup, true, kAuto},
         {"Off", familyLookup, true, kOff},  {"Off", nullptr, false, 0.0f},
-        {"", nullptr, false, 0.0f},
+        {"", nullptr, false, 0.0f},         {"5e", nullptr, false, 0.0f},
+        {"5e+", nullptr, false, 0.0f},      {" 5", nullptr, true, 5.0f},
+        {"0x10", nullptr, false, 0.0f},
     };
     for (const Case& c : cases) {
         float out = 42.0f;
@@ -157,6 +171,9 @@ TEST(ParseScalarRangeText, BoundsUnitsAndOrder)
         {"1..5", false, {}, {}}, // no unit on either side
         {"..4 V", false, {}, {}},
         {"x..4 V", false, {}, {}},
+        {"5e V", false, {}, {}},
+        {"-5e..5 V", false, {}, {}},
+        {"-10000 mV..10 V", true, {-10000.0f, mV}, {10.0f, V}}, // each end in its own unit
         {"", false, {}, {}},
     };
     for (const Case& c : cases) {

@@ -104,8 +104,9 @@ int32_t SetChannelPropAiRange_Str(int32_t nBoardNo, int32_t nChannelNo, const st
     if (!ok)
         return ERROR_AI_RANGE_NOT_VALID;
     tagBOARD_AI_CHANNEL_PROP requested;
+    // The ends may carry different prefixes of one quantity: both are kept in the lower end's.
     requested.RangeMin = lower.value;
-    requested.RangeMax = upper.value;
+    requested.RangeMax = upper.convertTo(lower.unit).value;
     requested.rangeunit = static_cast<uint32_t>(unitCodeFromName(unitName(lower.unit)));
     if (SetChannelPropAiRangeUnit(nBoardNo, nChannelNo, &requested) != 0) {
         QORIN_LOG_DEBUG("RangeUnit setting failed");

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <strings.h>
 
 namespace uart_props_detail {
@@ -151,6 +153,21 @@ bool strictUnsigned(const std::string& text, uint32_t* out)
     return true;
 }
 
+// A whole number of Hz written with a frequency unit ("38.4 kHz"), taken as a bare number
+// would be: a negative one modulo 2^32. False for another text, a fraction of a Hz, a value
+// beyond 32 bits and any other unit.
+bool baudRateWithUnit(const std::string& text, uint32_t* out)
+{
+    if (parseScalar(text.c_str(), nullptr).unit == UNIT_INVALID)
+        return false; // a bare number is read strictly, a blank behind it refused
+    const std::optional<float> hertz = parseNumberIn(text.c_str(), static_cast<int32_t>(kHertz));
+    if (!hertz || std::nearbyint(*hertz) != *hertz || !(std::fabs(*hertz) < 4294967296.0F))
+        return false;
+    const auto magnitude = static_cast<uint32_t>(std::fabs(*hertz));
+    *out = *hertz < 0.0F ? 0U - magnitude : magnitude;
+    return true;
+}
+
 // A rate text in Hz: a number, optionally with a frequency unit; a text without a number
 // counts as 0. False for a unit the table lacks or a unit of another kind.
 bool rateFromText(const std::string& text, int32_t* hertz)
@@ -261,7 +278,7 @@ int32_t SetChannelPropUARTBaudRate(int32_t board_no, int32_t channel_no, uint32_
 int32_t SetChannelPropUARTBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& String)
 {
     uint32_t rate = 0;
-    if (!strictUnsigned(String, &rate))
+    if (!strictUnsigned(String, &rate) && !baudRateWithUnit(String, &rate))
         return ERR_PARAM_INVALID;
     return SetChannelPropUARTBaudRate(nBoardNo, nChannelNo, rate);
 }

@@ -144,8 +144,11 @@ int32_t setFloatText(const CounterKind& k, const FloatMember& m, int32_t nBoardN
         return refused;
     if (storedChannel(k, nBoardNo, nChannelNo).*m.field == kNotUsedFloat)
         return codes(k, m.item).notUsed();
+    // A value in the unit of the current mode's property; the setter reports a missing one.
+    const Prop::Property* node = modeNode(k, nBoardNo, nChannelNo, m.element);
     Record requested {};
-    if (!text_prop_frame::floatFromText(text.c_str(), k.toCode, &(requested.*m.field)))
+    if (!text_prop_frame::floatFromText(text.c_str(), k.toCode, &(requested.*m.field),
+                                        node != nullptr ? prop_util::unitOf(*node) : UNIT_INVALID))
         return codes(k, m.item).notValid();
     return setter(nBoardNo, nChannelNo, requested);
 }

@@ -154,21 +154,19 @@ void loadDefault(const PropertyMap& mode, const char* name, int32_t& field)
     }
 }
 
-bool floatFromText(const std::string& text, float* out)
-{
-    return text_prop_frame::floatFromText(text.c_str(), &StrToEnum_Di, out);
-}
-
-int32_t setFloatText(int nBoardNo, int nChannelNo, float BOARD_DI_CHANNEL_PROP::*field, const std::string& text,
-                     int32_t notUsed, int32_t notValid,
+// A value in the unit of the current mode's property `name`; the setter reports a missing one.
+int32_t setFloatText(int nBoardNo, int nChannelNo, float BOARD_DI_CHANNEL_PROP::*field, const char* name,
+                     const std::string& text, int32_t notUsed, int32_t notValid,
                      int32_t (*setter)(int32_t, int32_t, BOARD_DI_CHANNEL_PROP))
 {
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     if (holdsNotUsed(storedChannel(nBoardNo, nChannelNo).*field))
         return notUsed;
+    const Prop::Property* node = modeNode(nBoardNo, nChannelNo, name);
     BOARD_DI_CHANNEL_PROP requested {};
-    if (!floatFromText(text, &(requested.*field)))
+    if (!text_prop_frame::floatFromText(text.c_str(), &StrToEnum_Di, &(requested.*field),
+                                        node != nullptr ? prop_util::unitOf(*node) : UNIT_INVALID))
         return notValid;
     return setter(nBoardNo, nChannelNo, requested);
 }
@@ -307,20 +305,20 @@ int32_t SetChannelPropDiMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std
 
 int32_t SetChannelPropDiThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
-    return setFloatText(nBoardNo, nChannelNo, &BOARD_DI_CHANNEL_PROP::Threshold, value, WARNING_DI_THRESHOLD_NOT_USED,
-                        ERROR_DI_THRESHOLD_NOT_VALID, &SetChannelPropDiThreshold);
+    return setFloatText(nBoardNo, nChannelNo, &BOARD_DI_CHANNEL_PROP::Threshold, "threshold", value,
+                        WARNING_DI_THRESHOLD_NOT_USED, ERROR_DI_THRESHOLD_NOT_VALID, &SetChannelPropDiThreshold);
 }
 
 int32_t SetChannelPropDiReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
-    return setFloatText(nBoardNo, nChannelNo, &BOARD_DI_CHANNEL_PROP::ReTrigger, value, WARNING_DI_RETRIGGER_NOT_USED,
-                        ERROR_DI_RETRIGGER_NOT_VALID, &SetChannelPropDiReTrigger);
+    return setFloatText(nBoardNo, nChannelNo, &BOARD_DI_CHANNEL_PROP::ReTrigger, "retrigger", value,
+                        WARNING_DI_RETRIGGER_NOT_USED, ERROR_DI_RETRIGGER_NOT_VALID, &SetChannelPropDiReTrigger);
 }
 
 int32_t SetChannelPropDiFilter_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
-    return setFloatText(nBoardNo, nChannelNo, &BOARD_DI_CHANNEL_PROP::Filter, value, WARNING_DI_FILTER_NOT_USED,
-                        ERROR_DI_FILTER_NOT_VALID, &SetChannelPropDiFilter);
+    return setFloatText(nBoardNo, nChannelNo, &BOARD_DI_CHANNEL_PROP::Filter, "filter", value,
+                        WARNING_DI_FILTER_NOT_USED, ERROR_DI_FILTER_NOT_VALID, &SetChannelPropDiFilter);
 }
 
 int32_t SetChannelPropDiSampleRateDivider_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)

@@ -7,10 +7,12 @@
 
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/units/scalar_text.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace text_prop_frame {
@@ -32,16 +34,26 @@ inline int32_t checkAddress(int32_t nBoardNo, int32_t nChannelNo, int32_t lastCh
     return 0;
 }
 
-// A dictionary word of any category as its code, else the text read by "%f". False for no
-// number, and for NaN and infinity, which no setting can hold.
-inline bool floatFromText(const char* text, WordToCode lookup, float* out)
+// A dictionary word of any category as its code, else a number. In a property with a "Unit"
+// (`unit` not UNIT_INVALID) the number is in that unit, written bare or with any unit of its
+// quantity ("2500 mV" for a level in V), and another unit is refused; without one the text is
+// read by "%f". False for no number, and for NaN and infinity, which no setting can hold.
+inline bool floatFromText(const char* text, WordToCode lookup, float* out, int32_t unit = UNIT_INVALID)
 {
     const uint32_t code = lookup(text, kAnyCategory);
     if (code != kWordNotKnown) {
         *out = static_cast<float>(code);
         return true;
     }
-    return text != nullptr && std::sscanf(text, "%f", out) == 1 && std::isfinite(*out);
+    if (text == nullptr)
+        return false;
+    if (unit == UNIT_INVALID)
+        return std::sscanf(text, "%f", out) == 1 && std::isfinite(*out);
+    const std::optional<float> number = parseNumberIn(text, unit);
+    if (!number || !std::isfinite(*number))
+        return false;
+    *out = *number;
+    return true;
 }
 
 // A dictionary word of any category as its code truncated to an integer, else a leading

@@ -134,6 +134,8 @@ int AmplifierToLocicalVolt(int board, tagBOARD_AI_CHANNEL_PROP& prop)
 int AmplifierToLocicalCurrent(int board, tagBOARD_AI_CHANNEL_PROP& prop)
 {
     QORIN_TRACE_ITEMS(4, uni::log::RecordItem {" BOARD_AI_CHANNEL_PROP& AiChnProp = {...},"});
+    if (withoutShunt(prop))
+        return storeLogicalRange(prop, prop.HWRangeMin, prop.HWRangeMax, kAmpere);
     float f = 1.0F;
     if (getExcCurrentMonitorFactor(board, prop, f) != 0)
         return ERR_INTERNAL_ERROR;

@@ -2,9 +2,15 @@
 
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/find_range_prop.h"
+#include "qorin_api/top_level_api/updaters/ai_range_checks/range_checks.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace conversion_support {
+
+bool withoutShunt(const tagBOARD_AI_CHANNEL_PROP& prop)
+{
+    return isParamNotUsed(prop.shuntresistance.value);
+}
 
 std::optional<float> excitationIn(const tagBOARD_AI_CHANNEL_PROP& prop, int32_t unit)
 {

@@ -35,6 +35,9 @@ inline bool inRangeUnit(const tagBOARD_AI_CHANNEL_PROP& prop, Scalar low, Scalar
     return low.unit == rangeUnit(prop) && high.unit == rangeUnit(prop);
 }
 
+// A mode without a shunt leaves the channel's shunt resistance PARAM_NOT_USED: such a channel
+// measures its current itself, and its amplifier range is that current in A.
+bool withoutShunt(const tagBOARD_AI_CHANNEL_PROP& prop);
 // The excitation in unit; none when it is of another quantity or 0 (nothing to divide by).
 std::optional<float> excitationIn(const tagBOARD_AI_CHANNEL_PROP& prop, int32_t unit);
 // The bridge's excitation: in V for a range in mV/V, in mA for mV/mA; 0 stays 0.

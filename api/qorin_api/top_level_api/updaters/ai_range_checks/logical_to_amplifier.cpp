@@ -253,9 +253,9 @@ int LogicalCurrentToAmplifier(int board, int channel, tagBOARD_AI_CHANNEL_PROP& 
     QORIN_TRACE_ITEMS(4, uni::log::RecordItem {" BOARD_AI_CHANNEL_PROP& AiChnProp = {...},"});
     const auto backends = QorinBoardMgr::instance()->getBoard(board)->getBackends();
     const auto calAccess = backends ? backends->getCalAccess() : nullptr;
+    const bool viaShunt = (!calAccess || calAccess->isCurrentViaShunt(board, channel)) && !withoutShunt(prop);
     const std::function<int(int, const Scalar&, const Scalar&, tagBOARD_AI_CHANNEL_PROP&)> strategy =
-        !calAccess || calAccess->isCurrentViaShunt(board, channel) ? &currentToAmplifierWithShunt
-                                                                   : &currentToAmplifierDirect;
+        viaShunt ? &currentToAmplifierWithShunt : &currentToAmplifierDirect;
     const auto range = rangeIn(prop, kAmpere);
     if (!range)
         return ERROR_AI_RANGE_NOT_VALID;
