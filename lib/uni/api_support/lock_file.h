@@ -18,6 +18,9 @@ public:
     virtual bool lastError() const = 0;
     // Releases the lock and removes the file; nothing when the lock is not held.
     virtual void unlock() = 0;
+    // The errno of the step that failed to take the lock (EWOULDBLOCK: another process holds
+    // it); 0 while held.
+    virtual int failure() const = 0;
 };
 
 class LockFileImpl final : public LockFile {
@@ -33,9 +36,7 @@ public:
     // Writes this process's id into the held file: a child that inherited the lock across a
     // fork names itself as the owner.
     void recordOwner();
-    // The errno of the step that failed to take the lock (EWOULDBLOCK: another process holds
-    // it); 0 while held.
-    int failure() const { return failure_; }
+    int failure() const override { return failure_; }
 
     const std::string& path() const { return path_; }
 

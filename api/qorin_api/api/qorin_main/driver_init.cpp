@@ -18,9 +18,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace driver_init_detail {
 
@@ -163,10 +166,17 @@ int firstInit(int* boardCount)
         if (!lockHandle() || !lockHandle()->isLocked()) {
             auto qorinTraceScope = uni::log::makeItemTraceScope(3, 0, initLocation());
             QORIN_LOG_NOTICE("DriverInit() failed to get exclusive driver access");
+            const std::string lockPath = lockDirectory + "/.lock-" + kLockName;
+            const int failure = lockHandle() ? lockHandle()->failure() : 0;
+            std::string reason = "it cannot be opened";
+            if (failure == EWOULDBLOCK) {
+                const std::optional<int> owner = uni::lockFileOwner(lockPath);
+                reason = owner ? fmt::format("process {} holds it", *owner) : "another process holds it";
+            } else if (failure != 0) {
+                reason = std::strerror(failure);
+            }
             uni::log::reportStartUpFailure(
-                {ERR_HARDWARE_ALREADY_IN_USE,
-                 "cannot take the exclusive lock " + lockDirectory + "/.lock-" + kLockName +
-                     ": another process holds it, or it cannot be opened"});
+                {ERR_HARDWARE_ALREADY_IN_USE, "cannot take the exclusive lock " + lockPath + ": " + reason});
             main.shutdown();
             QorinMain::DestroyInstance();
             releaseExclusiveLock();

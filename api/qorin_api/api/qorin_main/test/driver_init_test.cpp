@@ -145,7 +145,7 @@ TEST_F(DriverInit_Start, LockHeldElsewhereAnswersOneAndLeavesTheFile)
     EXPECT_EQ(driverInit(&count), ERR_HARDWARE_ALREADY_IN_USE);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "libhxcor_api_x64: KaLoDriverInit failed: cannot take the exclusive lock " + env.lockFile().string() +
-                  ": another process holds it, or it cannot be opened (ERR_HARDWARE_ALREADY_IN_USE 1)\n");
+                  ": process " + std::to_string(::getpid()) + " holds it (ERR_HARDWARE_ALREADY_IN_USE 1)\n");
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(QorinMain::hasInstance());
     EXPECT_TRUE(fs::exists(env.manifest())) << "a failed lock still writes the manifest";
