@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 namespace uni {
 namespace {
@@ -20,13 +21,18 @@ namespace ptime = boost::posix_time;
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int32_t kNanosecondsPerSecond = 1'000'000'000;
 
+// Negative and oversized values become the largest one, which is out of range as well.
+unsigned short asCalendarField(int value)
+{
+    return value < 0 || value > 0xFFFF ? 0xFFFF : static_cast<unsigned short>(value);
+}
+
 // Checked in the order day, month, year, then the day against the month.
 greg::date toDate(int year, int month, int day)
 {
-    // Negative values turn into large ones, which are out of range as well.
-    const greg::greg_day d(static_cast<unsigned short>(day));
-    const greg::greg_month m(static_cast<unsigned short>(month));
-    const greg::greg_year y(static_cast<unsigned short>(year));
+    const greg::greg_day d(asCalendarField(day));
+    const greg::greg_month m(asCalendarField(month));
+    const greg::greg_year y(asCalendarField(year));
     return greg::date(y, m, d);
 }
 
@@ -92,6 +98,16 @@ bool setSystemTime(const DateTime& utc, IfSystemClockAccess& host)
     if (seconds < 0)
         return false;
     return host.setClock(seconds, utc.nanoseconds / 1000);
+}
+
+bool isCalendarDate(int year, int month, int day)
+{
+    try {
+        toDate(year, month, day);
+        return true;
+    } catch (const std::out_of_range&) {
+        return false;
+    }
 }
 
 TimeSpan timeDifference(const DateTime& a, const DateTime& b)

@@ -50,6 +50,10 @@ IfSystemClockAccess& hostClockAccess();
 // refuses.
 bool setSystemTime(const DateTime& utc, IfSystemClockAccess& host = hostClockAccess());
 
+// True when the day is one the operations here accept: in the Gregorian calendar, years
+// 1400..9999. A caller that converts dates its own way asks this first.
+bool isCalendarDate(int year, int month, int day);
+
 TimeSpan timeDifference(const DateTime& a, const DateTime& b);
 DateTime& addTimeSpan(DateTime& record, const TimeSpan& span);
 DateTime& subtractTimeSpan(DateTime& record, const TimeSpan& span);

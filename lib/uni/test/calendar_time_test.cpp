@@ -133,6 +133,24 @@ TEST(SetSystemTime, NeedsThePermittedCapabilityAndAWorkingClock)
     EXPECT_EQ(refusing.drops, 1);
 }
 
+TEST(IsCalendarDate, AcceptsTheDaysTheConversionsAccept)
+{
+    struct Case {
+        int year;
+        int month;
+        int day;
+        bool valid;
+    };
+    const Case cases[] = {
+        {2024, 2, 29, true}, {2000, 2, 29, true}, {2023, 2, 29, false}, {2100, 2, 29, false},
+        {2023, 4, 30, true}, {2023, 4, 31, false}, {2023, 1, 0, false}, {2023, 13, 1, false},
+        {2023, 0, 1, false}, {1400, 1, 1, true}, {1399, 12, 31, false}, {9999, 12, 31, true},
+        {10000, 1, 1, false}, {0, 1, 1, false}, {-1, 1, 1, false}, {65536 + 2024, 1, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uni::isCalendarDate(c.year, c.month, c.day), c.valid) << c.year << '-' << c.month << '-' << c.day;
+}
+
 TEST(DateTimeArithmetic, SpansMoveThroughTheCalendar)
 {
     struct Case {

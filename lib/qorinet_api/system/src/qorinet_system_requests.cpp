@@ -1,6 +1,7 @@
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 
 #include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "uni/calendar_time.h"
 #include "uni/leap_seconds.h"
 #include "xml_wrapper/xpugi_document.h"
 
@@ -109,10 +110,15 @@ std::optional<int64_t> parseDateTimeRequest(const std::string& xml)
     const char* rest = ::strptime(text, kDateTimeForm, &broken);
     if (rest == nullptr || *rest != '\0')
         return std::nullopt;
+    // mktime would carry a day the month lacks, or strptime's seconds 60 and 61, into the
+    // next day or minute and set the clock to a moment nobody asked for.
+    if (!uni::isCalendarDate(broken.tm_year + 1900, broken.tm_mon + 1, broken.tm_mday) || broken.tm_sec > 59)
+        return std::nullopt;
     // Summer dates are summer time: the zone decides, not a fixed flag.
     broken.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&broken);
-    if (seconds == static_cast<std::time_t>(-1))
+    // The clocks are not set before the epoch (mktime's error -1 lies there too).
+    if (seconds < 0)
         return std::nullopt;
     return static_cast<int64_t>(seconds);
 }

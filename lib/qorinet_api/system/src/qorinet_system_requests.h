@@ -24,7 +24,8 @@ struct IpConfigRequest {
 IpConfigRequest parseIpConfigRequest(const std::string& xml);
 
 // "Cmd/DateTime" as local "%Y-%m-%dT%H:%M:%S" in seconds since the epoch; the daylight-saving
-// rule of the local zone applies to the date itself.
+// rule of the local zone applies to the date itself. Nothing for a day the calendar lacks and
+// for a moment before the epoch: every clock a setting touches takes its time from here.
 std::optional<int64_t> parseDateTimeRequest(const std::string& xml);
 
 // The date-and-time answer text for a moment, in local time.

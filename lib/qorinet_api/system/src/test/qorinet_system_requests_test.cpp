@@ -118,6 +118,42 @@ TEST(SysRequests_DateTime, TextsThatAreNoDateChangeNothing)
         EXPECT_EQ(parseDateTimeRequest(xml), std::nullopt) << xml;
 }
 
+TEST(SysRequests_DateTime, DaysTheCalendarLacksAndMomentsBeforeTheEpochAreRefused)
+{
+    SysRequestsZone zone("UTC");
+    const char* refused[] = {
+        "2024-02-30T12:00:00", "2023-04-31T12:00:00", "2023-02-29T12:00:00", "2100-02-29T12:00:00",
+        "2024-13-01T12:00:00", "2024-03-00T12:00:00", "2024-01-01T24:00:00", "2024-01-01T12:60:00",
+        "2024-01-01T12:00:60", "2024-01-01T12:00:61", "0000-01-01T00:00:00", "1969-12-31T23:59:59",
+    };
+    for (const char* text : refused)
+        EXPECT_EQ(parseDateTimeRequest(std::string("<Cmd><DateTime>") + text + "</DateTime></Cmd>"), std::nullopt)
+            << text;
+
+    struct Accepted {
+        const char* text;
+        int64_t seconds;
+    };
+    const Accepted accepted[] = {
+        {"1970-01-01T00:00:00", 0},
+        {"2024-02-29T12:00:00", 1709208000},
+        {"2000-02-29T00:00:00", 951782400},
+        {"2023-12-31T23:59:59", 1704067199},
+        {"9999-12-31T23:59:59", 253402300799},
+    };
+    for (const Accepted& c : accepted)
+        EXPECT_EQ(parseDateTimeRequest(std::string("<Cmd><DateTime>") + c.text + "</DateTime></Cmd>"), c.seconds)
+            << c.text;
+}
+
+TEST(SysRequests_DateTime, TheEpochIsAnInstantNotALocalDate)
+{
+    // Local midnight of 1970-01-01 in Berlin was an hour before the epoch.
+    SysRequestsZone zone("Europe/Berlin");
+    EXPECT_EQ(parseDateTimeRequest("<Cmd><DateTime>1970-01-01T00:00:00</DateTime></Cmd>"), std::nullopt);
+    EXPECT_EQ(parseDateTimeRequest("<Cmd><DateTime>1970-01-01T01:00:00</DateTime></Cmd>"), 0);
+}
+
 TEST(SysRequests_DateTime, AnswerTextIsTheDeclarationAndOneRspElement)
 {
     SysRequestsZone zone("UTC");

@@ -141,6 +141,52 @@ TEST_F(SysServer_Commands, DateSettingSetsTheClocksAndStillAnswersNotUsable)
     EXPECT_EQ(runner_->commandLines(), expectedCommands);
 }
 
+TEST_F(SysServer_Commands, DateSettingRefusesDaysTheCalendarLacksAndMomentsBeforeTheEpoch)
+{
+    SysRequestsZone zone("UTC");
+    startServer();
+    auto client = connect();
+    const auto setDate = [&](const std::string& text) {
+        ASSERT_GT(client->send(SYS_CMD_SET_DATE_TIME, xmlPayload("<Cmd><DateTime>" + text + "</DateTime></Cmd>")), 0);
+        const SysReply reply = client->receive();
+        EXPECT_EQ(reply.command, 0x5501u);
+        EXPECT_EQ(reply.value(), 700015);
+    };
+
+    const char* refused[] = {
+        "2024-02-30T12:00:00", "2024-04-31T12:00:00", "2023-02-29T12:00:00", "2024-13-01T12:00:00",
+        "2024-03-00T12:00:00", "0000-01-01T00:00:00", "1969-12-31T23:59:59", "2024-01-01T24:00:00",
+        "2024-01-01T12:60:00",
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        setDate(text);
+        EXPECT_TRUE(clock_.settings().empty());
+        EXPECT_TRUE(runner_->commandLines().empty());
+    }
+
+    struct Accepted {
+        const char* text;
+        int64_t seconds;
+        const char* ptpSetting;
+    };
+    const Accepted accepted[] = {
+        {"2024-02-29T12:00:00", 1709208000, "/usr/sbin/phc_ctl /dev/ptp0 -- set 1709208037"},
+        {"1970-01-01T00:00:00", 0, "/usr/sbin/phc_ctl /dev/ptp0 -- set 10"},
+    };
+    size_t settings = 0;
+    for (const Accepted& c : accepted) {
+        SCOPED_TRACE(c.text);
+        setDate(c.text);
+        const std::vector<std::pair<int64_t, int64_t>> clock = clock_.settings();
+        ASSERT_EQ(clock.size(), ++settings);
+        EXPECT_EQ(clock.back(), std::make_pair(c.seconds, int64_t {0}));
+        const std::vector<std::string> lines = runner_->commandLines();
+        ASSERT_EQ(lines.size(), 5 * settings);
+        EXPECT_EQ(lines[lines.size() - 3], c.ptpSetting);
+    }
+}
+
 TEST_F(SysServer_Commands, DateQueryAnswersTheLocalTimeAsXml)
 {
     startServer();
