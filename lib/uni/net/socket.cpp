@@ -119,6 +119,13 @@ void Socket::close()
     }
 }
 
+UniResult Socket::failOpen(int error)
+{
+    close();
+    openError_ = error;
+    return kUniSocketFailed;
+}
+
 int Socket::waitWritable(long, long) { return 1; }
 
 void Socket::takeOver(Socket& other)

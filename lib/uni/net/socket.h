@@ -87,6 +87,9 @@ public:
     void setSendTimeout(uint32_t milliseconds) { sendTimeoutMs_ = milliseconds; }
 
     int getDescriptor() const { return descriptor_; }
+    // The errno of the step that failed in the last open, connect or accept; 0 after one that
+    // succeeded. Tells the operator why a port could not be bound.
+    int openError() const { return openError_; }
     uint32_t getFlags() const { return flags_; }
     int getFamily() const { return family_; }
 
@@ -102,6 +105,8 @@ protected:
     // Applies a non-zero time-out to SO_SNDTIMEO or SO_RCVTIMEO.
     void applyTimeout(int option, uint32_t milliseconds) const;
     void readLocalAddress(int descriptor);
+    // Ends a failed open, connect or accept: keeps the step's errno, closes, -16.
+    UniResult failOpen(int error);
 
     int descriptor_ = -1;
     uint32_t flags_;
@@ -112,6 +117,7 @@ protected:
     bool timedOut_ = false;        // the last waitWritable ended by time-out
     uint32_t receiveTimeoutMs_ = 0;
     uint32_t sendTimeoutMs_ = 0;
+    int openError_ = 0;
     std::unique_ptr<std::recursive_mutex> lock_;
     const char* interfaceName_ = nullptr;  // not owned; for sockets bound to a named interface
 };
