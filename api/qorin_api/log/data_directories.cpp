@@ -10,11 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace uni {
 namespace {
+
+struct DataDirectory {
+    const char* subPath;
+    const char* variable;
+};
+
+constexpr DataDirectory kLogDirectory{"/LogFiles", "ZORVATEK_QORIN_LOG_DIR"};
+constexpr DataDirectory kSystemXmlDirectory{"/SystemXML", "ZORVATEK_QORIN_SYSTEM_DIR"};
+constexpr DataDirectory kHwTestDirectory{"/HWTest_Results", "ZORVATEK_QORIN_HWTEST_DIR"};
+constexpr DataDirectory kBackupDirectory{"/Backup", "ZORVATEK_QORIN_BACKUP_DIR"};
 
 std::string& fallbackRoot()
 {
@@ -31,15 +42,68 @@ std::string join(const std::string& base, const std::string& part)
     return base + "/" + part;
 }
 
-bool canWriteProbe(const std::string& directory)
+// The probe's error, none when the directory takes files.
+std::error_code writeProbe(const std::string& directory)
 {
     const std::string probe = join(directory, "_wt");
     // Removed again at once: the probe need not survive a power loss.
-    if (writeFileSafely(probe, "Test\n", kSharedFileMode, Durability::unsynced))
-        return false;
+    if (const std::error_code error = writeFileSafely(probe, "Test\n", kSharedFileMode, Durability::unsynced))
+        return error;
     std::error_code ignored;
     fs::remove(probe, ignored);
-    return true;
+    return {};
+}
+
+// Fills the reason only for a caller that asked for it.
+void explain(std::string* reason, std::string text)
+{
+    if (reason != nullptr)
+        *reason = std::move(text);
+}
+
+int32_t configDirectory(std::string& out, std::string* reason)
+{
+    if (std::string candidate = configDirectoryCandidate(); !candidate.empty())
+        out = std::move(candidate);
+    if (out.empty()) {
+        explain(reason, "no configuration directory: none of ZORVATEK_QORIN_CONFIG_DIR, ZORVATEK_HOME and HOME is "
+                        "set, and " + fallbackRoot() + "/etc/Zorvatek does not exist");
+        return ERROR_COULD_NOT_DETERMINE_CONFIG_PATH;
+    }
+    // An existing entry is taken as it is, whatever its kind and mode.
+    if (fs::exists(out))
+        return ERR_NONE;
+    if (const std::error_code error = createDataDirectories(out)) {
+        explain(reason, "cannot create the configuration directory " + out + ": " + error.message());
+        return ERROR_COULD_NOT_CREATE_PATH;
+    }
+    return ERR_NONE;
+}
+
+int32_t dataDirectory(std::string& out, const std::string& subPath, const char* variableName, std::string* reason)
+{
+    std::string refused;
+    for (const std::string& candidate : dataDirectoryCandidates(subPath, variableName)) {
+        // A directory that cannot be created still gets its probe: the probe decides.
+        std::error_code error;
+        if (!fs::exists(candidate))
+            error = createDataDirectories(candidate);
+        if (const std::error_code probe = writeProbe(candidate); !probe) {
+            out = candidate;
+            break;
+        } else if (!error) {
+            error = probe;
+        }
+        refused += (refused.empty() ? "" : "; ") + candidate + ": " + error.message();
+    }
+    if (!out.empty())
+        return ERR_NONE;
+    const std::string variable = variableName != nullptr ? std::string(variableName) + ", " : std::string();
+    explain(reason, refused.empty() ? "no directory for " + subPath + ": none of " + variable +
+                                          "ZORVATEK_HOME and HOME is set, and " + fallbackRoot() +
+                                          "/var/opt/Zorvatek does not exist"
+                                    : "no writable directory for " + subPath + ": " + refused);
+    return ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH;
 }
 
 } // namespace
@@ -85,14 +149,7 @@ std::string configDirectoryCandidate()
 
 int32_t getConfigDirectory(std::string& out)
 {
-    if (std::string candidate = configDirectoryCandidate(); !candidate.empty())
-        out = std::move(candidate);
-    if (out.empty())
-        return ERROR_COULD_NOT_DETERMINE_CONFIG_PATH;
-    // An existing entry is taken as it is, whatever its kind and mode.
-    if (fs::exists(out))
-        return ERR_NONE;
-    return createDataDirectories(out) ? ERROR_COULD_NOT_CREATE_PATH : ERR_NONE;
+    return configDirectory(out, nullptr);
 }
 
 std::vector<std::string> dataDirectoryCandidates(const std::string& subPath, const char* variableName)
@@ -112,36 +169,40 @@ std::vector<std::string> dataDirectoryCandidates(const std::string& subPath, con
 
 int32_t resolveDataDirectory(std::string& out, const std::string& subPath, const char* variableName)
 {
-    for (const std::string& candidate : dataDirectoryCandidates(subPath, variableName)) {
-        // A directory that cannot be created still gets its probe: the probe decides.
-        if (!fs::exists(candidate))
-            createDataDirectories(candidate);
-        if (canWriteProbe(candidate)) {
-            out = candidate;
-            break;
-        }
+    return dataDirectory(out, subPath, variableName, nullptr);
+}
+
+int32_t resolveStartUpDirectories(std::string& failure)
+{
+    std::string directory;
+    if (const int32_t result = configDirectory(directory, &failure); result != 0)
+        return result;
+    for (const DataDirectory& data : {kLogDirectory, kSystemXmlDirectory, kHwTestDirectory, kBackupDirectory}) {
+        directory.clear();
+        if (const int32_t result = dataDirectory(directory, data.subPath, data.variable, &failure); result != 0)
+            return result;
     }
-    return out.empty() ? ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH : ERR_NONE;
+    return ERR_NONE;
 }
 
 int32_t getBackupDirectory(std::string& out)
 {
-    return resolveDataDirectory(out, "/Backup", "ZORVATEK_QORIN_BACKUP_DIR");
+    return resolveDataDirectory(out, kBackupDirectory.subPath, kBackupDirectory.variable);
 }
 
 int32_t getHwTestDirectory(std::string& out)
 {
-    return resolveDataDirectory(out, "/HWTest_Results", "ZORVATEK_QORIN_HWTEST_DIR");
+    return resolveDataDirectory(out, kHwTestDirectory.subPath, kHwTestDirectory.variable);
 }
 
 int32_t getSystemXmlDirectory(std::string& out)
 {
-    return resolveDataDirectory(out, "/SystemXML", "ZORVATEK_QORIN_SYSTEM_DIR");
+    return resolveDataDirectory(out, kSystemXmlDirectory.subPath, kSystemXmlDirectory.variable);
 }
 
 int32_t getLogDirectory(std::string& out)
 {
-    return resolveDataDirectory(out, "/LogFiles", "ZORVATEK_QORIN_LOG_DIR");
+    return resolveDataDirectory(out, kLogDirectory.subPath, kLogDirectory.variable);
 }
 
 int32_t getPersistenceDirectory(std::string& out)

@@ -28,6 +28,11 @@ int32_t getBackupDirectory(std::string& out);    // ZORVATEK_QORIN_BACKUP_DIR, "
 int32_t getHwTestDirectory(std::string& out);    // ZORVATEK_QORIN_HWTEST_DIR, "/HWTest_Results"
 int32_t getSystemXmlDirectory(std::string& out); // ZORVATEK_QORIN_SYSTEM_DIR, "/SystemXML"
 int32_t getLogDirectory(std::string& out);       // ZORVATEK_QORIN_LOG_DIR, "/LogFiles"
+// Driver start-up's directories in its order: the configuration base, then the log, system XML,
+// hardware-check and backup directories, each resolved as above into a text of its own. Stops at
+// the first failure: its code, with what failed in failure (the path and the system's reason,
+// or each refused candidate with its reason). 0 when all are there.
+int32_t resolveStartUpDirectories(std::string& failure);
 // $ZORVATEK_PERSISTANCE as it is (not checked, not created), else the system XML directory.
 int32_t getPersistenceDirectory(std::string& out);
 

@@ -50,6 +50,9 @@ std::atomic<bool> loggersInitialized{false};
 // Set by the first set-up: from then on spdlog holds loggers and sinks of this library.
 std::atomic<bool> spdlogInUse{false};
 
+// The flush level the next set-up keeps in Normal mode.
+std::atomic<spdlog::level::level_enum> flushLevel{spdlog::level::warn};
+
 constexpr const char* linePattern = "%Y-%m-%d %H:%M:%S.%f %t %n [%L] [%s:%#] %v";
 constexpr size_t failSafeQueueSize = 32768;
 
@@ -266,13 +269,15 @@ void setupLoggers(const std::string& cmdLogPath, uint64_t cmdLogLimit, const std
 
     // spdlog filters nothing: the gate alone decides.
     spdlog::set_level(spdlog::level::trace);
-    if (type == CrashSafe) {
-        spdlog::flush_on(spdlog::level::trace);
-    } else if (type == FailSafe) {
-        spdlog::flush_on(spdlog::level::off);
-        spdlog::flush_every(std::chrono::seconds(1));
-    }
+    // Whatever the type, a warning or worse is on disk at once and the rest within a second, so
+    // a process that is killed loses at most its last second. CrashSafe flushes every record;
     // Normal keeps the flush level of an earlier set-up.
+    if (type == CrashSafe)
+        flushLevel = spdlog::level::trace;
+    else if (type == FailSafe)
+        flushLevel = spdlog::level::warn;
+    spdlog::flush_on(flushLevel.load());
+    spdlog::flush_every(std::chrono::seconds(1));
     spdlog::set_pattern(linePattern, spdlog::pattern_time_type::local);
 
     // Bound last, so that no line is written before the loggers are complete.
@@ -293,6 +298,12 @@ bool shutdown()
 void flush()
 {
     spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
+}
+
+void resetFlushLevel()
+{
+    flushLevel = spdlog::level::warn;
+    spdlog::flush_on(spdlog::level::warn);
 }
 
 void markInitialized()

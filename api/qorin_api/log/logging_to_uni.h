@@ -86,6 +86,8 @@ void setupLoggers(const std::string& cmdLogPath, uint64_t cmdLogLimit, const std
 // Flushes and tears every logger down. Returns true.
 bool shutdown();
 void flush();
+// Back to the flush level of a process that has set up no CrashSafe loggers; for tests.
+void resetFlushLevel();
 void markInitialized();
 bool isInitialized();
 

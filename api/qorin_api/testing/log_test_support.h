@@ -20,9 +20,6 @@ namespace log_test {
 
 namespace fs = std::filesystem;
 
-// A normal set-up keeps the flush level of an earlier one: tests start from none.
-void resetFlushLevel();
-
 // Points every directory the library may use into a fresh temporary directory, and puts the
 // log settings back to their load-time values afterwards.
 class LogEnvironment {
@@ -51,7 +48,7 @@ public:
         uni::log::setCmdLogLimit(0);
         uni::log::setDevLogLimit(0);
         uni::log::setLogLevel(0);
-        resetFlushLevel();
+        uni::log::resetFlushLevel(); // a normal set-up keeps the flush level of an earlier one
         uni::setFallbackRoot(previousRoot_);
         for (const auto& [name, value] : saved_) {
             if (value)

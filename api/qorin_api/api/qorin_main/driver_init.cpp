@@ -5,12 +5,15 @@
 #include "qorin_api/api/qorin_main/version_manifest.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/log_settings.h"
+#include "qorin_api/log/start_up_failure.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
 #include "uni/api_support/lock_file.h"
+
+#include <fmt/format.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +84,45 @@ void takeDown()
     releaseExclusiveLock();
 }
 
+// Tells the operator what failed, then takes the driver down and with it the loggers, which a
+// start-up that failed before setting them up sets up for the record: nothing of the failed
+// start-up is left, and the next call starts afresh.
+int failStartUp(const uni::log::StartUpFailure& failure)
+{
+    try {
+        if (!uni::log::isInitialized())
+            uni::log::logPreamble();
+    } catch (const std::exception&) {
+        // No log file to be had: the line on standard error still tells.
+    }
+    uni::log::reportStartUpFailure(failure);
+    try {
+        takeDown();
+        uni::log::shutdownLogging();
+    } catch (...) {
+        // What is left goes with the process; the failure has been told.
+    }
+    return failure.code;
+}
+
+// The boards whose initialisation ended in an error, each with its result unless it is the one
+// start-up answers.
+std::string failedBoards(int count, int answered)
+{
+    std::string boards;
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const int result = QorinBoardMgr::instance()->getBoard(i)->getOpenResult();
+        if (result <= 0)
+            continue;
+        boards += fmt::format("{}board {}", failed == 0 ? "" : ", ", i);
+        if (result != answered)
+            boards += fmt::format(" ({})", LookupErrorConstantText(result));
+        ++failed;
+    }
+    return fmt::format("{} of {} boards did not initialise: {}", failed, count, boards);
+}
+
 int secondInit(int* boardCount)
 {
     QorinMain& main = *QorinMain::instance();
@@ -100,10 +142,12 @@ int firstInit(int* boardCount)
     QorinMain::CreateInstance();
     QorinMain& main = *QorinMain::instance();
     main.start();
-    if (const int environment = main.setupEnvironment(); environment != 0) {
-        takeDown();
-        return environment;
-    }
+    if (const uni::log::StartUpFailure failure = main.setupEnvironment())
+        return failStartUp(failure);
+    // A missing or broken listing or configuration would leave boards without names and the
+    // node without its settings: start-up ends before anything is built on them.
+    if (const uni::log::StartUpFailure failure = main.readStartUpDocuments())
+        return failStartUp(failure);
     main.loadBoardListings();
     main.loadEnclosureListings();
     main.startLogging();
@@ -114,10 +158,15 @@ int firstInit(int* boardCount)
     const bool forced =
         config.contains("simulation/mode") && ParseSimMode(config.getString("simulation/mode")) == SIMMODE_FORCE;
     if (!forced) {
-        lockHandle() = uni::createLockFile(exclusiveLockDirectory(), kLockName);
+        const std::string lockDirectory = exclusiveLockDirectory();
+        lockHandle() = uni::createLockFile(lockDirectory, kLockName);
         if (!lockHandle() || !lockHandle()->isLocked()) {
             auto qorinTraceScope = uni::log::makeItemTraceScope(3, 0, initLocation());
             QORIN_LOG_NOTICE("DriverInit() failed to get exclusive driver access");
+            uni::log::reportStartUpFailure(
+                {ERR_HARDWARE_ALREADY_IN_USE,
+                 "cannot take the exclusive lock " + lockDirectory + "/.lock-" + kLockName +
+                     ": another process holds it, or it cannot be opened"});
             main.shutdown();
             QorinMain::DestroyInstance();
             releaseExclusiveLock();
@@ -143,6 +192,9 @@ int firstInit(int* boardCount)
             releaseExclusiveLock();
         QORIN_LOG_NOTICE("DriverInit() End");
     }
+    // The boards that did initialise stay usable; the caller sees the result.
+    if (result > 0)
+        uni::log::reportStartUpFailure({result, failedBoards(boardCountValue(), result)});
     main.writeManifest();
     return result;
 }
@@ -188,14 +240,17 @@ int driverInit(int* boardCount)
     const int startMs = uni::steadyMs();
     if (boardCount == nullptr)
         return ERR_PARAM_INVALID;
+    // An exception in a first start-up leaves it half done: it is taken down like any failure.
+    // A second call only answers again and keeps the driver it finds.
+    const bool first = !QorinMain::hasInstance();
     try {
         *boardCount = 0;
         int result = ERR_NONE;
-        if (QorinMain::hasInstance()) {
+        if (!first) {
             result = secondInit(boardCount);
         } else {
             result = firstInit(boardCount);
-            // A failed directory set-up logs no result line.
+            // A start-up that failed before the exclusive lock logs no result line.
             if (!QorinMain::hasInstance() && result != ERR_HARDWARE_ALREADY_IN_USE)
                 return result;
         }
@@ -203,8 +258,12 @@ int driverInit(int* boardCount)
         return result;
     } catch (const std::exception& error) {
         logUnhandled(&error);
+        if (first)
+            failStartUp({ERR_INTERNAL_EXCEPTION, std::string("unhandled exception: ") + error.what()});
     } catch (...) {
         logUnhandled(nullptr);
+        if (first)
+            failStartUp({ERR_INTERNAL_EXCEPTION, "unhandled exception"});
     }
     return ERR_INTERNAL_EXCEPTION;
 }

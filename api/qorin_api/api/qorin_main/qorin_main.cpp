@@ -206,17 +206,16 @@ int QorinMain::applyThreadSettings()
     return 1;
 }
 
-int QorinMain::setupEnvironment()
+uni::log::StartUpFailure QorinMain::setupEnvironment()
 {
-    using Resolver = int32_t (*)(std::string&);
-    for (const Resolver resolve : {Resolver(&uni::getConfigDirectory), Resolver(&uni::getLogDirectory),
-                                   Resolver(&uni::getSystemXmlDirectory), Resolver(&uni::getHwTestDirectory),
-                                   Resolver(&uni::getBackupDirectory)}) {
-        std::string directory;
-        if (const int32_t result = resolve(directory); result != 0)
-            return result;
-    }
-    return 0;
+    uni::log::StartUpFailure failure;
+    failure.code = uni::resolveStartUpDirectories(failure.what);
+    return failure;
+}
+
+uni::log::StartUpFailure QorinMain::readStartUpDocuments()
+{
+    return DocumentCache::readStartUpDocuments();
 }
 
 void QorinMain::loadBoardListings()

@@ -4,6 +4,7 @@
 // are initialised, and runs the start-up and shutdown steps of the library in the order that
 // driver start-up calls them. Every step runs under the API mutex.
 
+#include "qorin_api/log/start_up_failure.h"
 #include "qorin_api/low_level_api/enclosure_mgr/enclosure_store.h"
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
 #include "uni/api_support/assertion.h"
@@ -32,8 +33,10 @@ public:
     // Sizes the pool from "thread/poolsize" while "thread/enabled" is true (a negative size
     // gives no threads). 1.
     int applyThreadSettings();
-    // Resolves the data directories: 0 or the first directory's error code.
-    int setupEnvironment();
+    // Resolves the data directories: none failed, or the first that did with its code.
+    uni::log::StartUpFailure setupEnvironment();
+    // The configuration and the listings start-up reads; none failed, or the first that did.
+    uni::log::StartUpFailure readStartUpDocuments();
     void loadBoardListings();
     void loadEnclosureListings();
     void startLogging();

@@ -128,6 +128,34 @@ TEST_F(DataDirectories, UnwritableCandidatesAreSkipped)
     EXPECT_EQ(out, "/base");
 }
 
+// A directory below a regular file can be made by nobody, root included.
+TEST_F(DataDirectories, StartUpNamesTheDirectoryThatFailedAndWhy)
+{
+    std::string failure;
+    EXPECT_EQ(uni::resolveStartUpDirectories(failure), 0);
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(fs::is_directory(path("backup/Qorin/Backup"))) << "the last of them, backup, is made";
+
+    env.dir.write("file", "a regular file");
+    env.set("ZORVATEK_QORIN_CONFIG_DIR", path("file/config"));
+    EXPECT_EQ(uni::resolveStartUpDirectories(failure), ERROR_COULD_NOT_CREATE_PATH);
+    EXPECT_EQ(failure, "cannot create the configuration directory " + path("file/config") + "/Qorin: Not a directory");
+
+    env.set("ZORVATEK_QORIN_CONFIG_DIR", path("config"));
+    for (const char* variable : {"ZORVATEK_QORIN_HWTEST_DIR", "ZORVATEK_HOME", "HOME"})
+        env.set(variable, path("file/") + variable);
+    EXPECT_EQ(uni::resolveStartUpDirectories(failure), ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH);
+    EXPECT_EQ(failure, "no writable directory for /HWTest_Results: " + path("file/ZORVATEK_QORIN_HWTEST_DIR") +
+                           "/Qorin/HWTest_Results: Not a directory; " + path("file/ZORVATEK_HOME") +
+                           "/Qorin/HWTest_Results: Not a directory; " + path("file/HOME") +
+                           "/Zorvatek/Qorin/HWTest_Results: Not a directory");
+
+    unsetAll();
+    EXPECT_EQ(uni::resolveStartUpDirectories(failure), ERROR_COULD_NOT_DETERMINE_CONFIG_PATH);
+    EXPECT_EQ(failure, "no configuration directory: none of ZORVATEK_QORIN_CONFIG_DIR, ZORVATEK_HOME and HOME is set, "
+                       "and " + path("root") + "/etc/Zorvatek does not exist");
+}
+
 TEST_F(DataDirectories, TheProbeNeverWritesThroughAPlantedLink)
 {
     const fs::path secret = env.dir.write("secret", "secret");

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -207,21 +208,49 @@ size_t linesOnDisk(const fs::path& file)
     return static_cast<size_t>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
 }
 
-TEST_F(LoggingToUni, CrashSafeFlushesEveryRecordAndNormalKeepsIt)
+// True once the file holds that many lines; polled, for at most three seconds.
+bool reachesLinesOnDisk(const fs::path& file, size_t lines)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (linesOnDisk(file) < lines) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// What a process that is killed leaves: every warning, and all but the last second.
+TEST_F(LoggingToUni, WarningsAreOnDiskAtOnceAndTheRestWithinASecond)
 {
     log_test::setUp(cmdLog, 0, devLog, 0);
-    QORIN_LOG_ERROR("buffered");
-    EXPECT_EQ(linesOnDisk(devLog), 0u);
+    QORIN_LOG_WARNING("warned");
+    EXPECT_EQ(linesOnDisk(devLog), 1u) << "a warning waits for no flush";
+    QORIN_LOG_ERROR("failed");
+    EXPECT_EQ(linesOnDisk(devLog), 2u);
+    QORIN_LOG_DEBUG("noted");
+    EXPECT_TRUE(reachesLinesOnDisk(devLog, 3u)) << "a debug record is written within a second";
 
+    // The background writer writes every record as it comes, and flushes as the others do.
+    ulog::setLogType(ulog::FailSafe);
+    log_test::setUp(cmdLog, 0, devLog, 0);
+    QORIN_LOG_WARNING("warned in the background");
+    QORIN_LOG_DEBUG("noted in the background");
+    EXPECT_TRUE(reachesLinesOnDisk(devLog, 5u));
+    EXPECT_EQ(messages(devLog).back(), "noted in the background");
+}
+
+TEST_F(LoggingToUni, CrashSafeFlushesEveryRecordAndNormalKeepsIt)
+{
     ulog::setLogType(ulog::CrashSafe);
     log_test::setUp(cmdLog, 0, devLog, 0);
-    QORIN_LOG_ERROR("flushed");
-    EXPECT_EQ(linesOnDisk(devLog), 2u);
+    QORIN_LOG_DEBUG("flushed");
+    EXPECT_EQ(linesOnDisk(devLog), 1u);
 
     ulog::setLogType(ulog::Normal);
     log_test::setUp(cmdLog, 0, devLog, 0);
-    QORIN_LOG_ERROR("still flushed");
-    EXPECT_EQ(linesOnDisk(devLog), 3u);
+    QORIN_LOG_DEBUG("still flushed");
+    EXPECT_EQ(linesOnDisk(devLog), 2u);
 }
 
 TEST_F(LoggingToUni, HandlesBindByNameOnly)

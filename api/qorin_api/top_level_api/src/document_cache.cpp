@@ -2,10 +2,10 @@
 
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/log/logging_to_uni.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/default_api_config.h"
 #include "qorin_api/top_level_api/src/listing_archive.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
-#include "qorin_api/top_level_api/src/xml_trace.h"
 #include "uni/file_functions.h"
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The same for a configuration file read from the temporary directory.
+// Far beyond any configuration document; anything larger is not one.
 constexpr off_t kMaxConfigSize = 16 << 20;
 
 // Taken while a document is searched for and parsed; one for all slots.
@@ -90,46 +91,94 @@ const char* listingFileName(int listing)
     return names[listing];
 }
 
-// Any local user can write to the temporary directory, and the configuration steers log
-// paths and the simulation of a library that runs as root: only a regular file of our own
-// user or root that nobody else may change is read from there. The checks and the read go
-// through one descriptor, so the file cannot be swapped in between.
-DocumentCache::DocumentPtr openOwnedXml(const std::string& path)
+// "XML parse error at offset N: <pugixml's description>"
+std::string parseErrorText(const pugi::xml_parse_result& result)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ELOOP)
-            QORIN_LOG_WARNING("Ignoring {}: a symbolic link", path);
-        return {};
-    }
-    std::string content;
-    struct stat st {};
-    const bool trusted = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                         (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    if (trusted && st.st_size <= kMaxConfigSize) {
-        content.resize(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (done < content.size()) {
-            const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        content.resize(done);
-    }
-    ::close(fd);
-    if (!trusted) {
-        QORIN_LOG_WARNING("Ignoring {}: not a file of this user or root, or writable by others", path);
-        return {};
-    }
+    return "XML parse error at offset " + std::to_string(result.offset) + ": " + result.description();
+}
+
+// The document of the bytes; else none, with what failed: the source as the caller names it
+// and the parse error.
+DocumentCache::DocumentPtr parseDocument(const std::string& content, const std::string& source,
+                                         uni::log::StartUpFailure& failure)
+{
     auto document = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result result = document->load_buffer(content.data(), content.size());
     if (result)
         return document;
-    QORIN_LOG_ERROR("Error Loading XML:  const char* szFileName.c_str() = '{}' (0x{:x}),", path,
-                    tracedAddress(path.c_str()));
-    LogParsingErrors(result);
+    failure = {ERROR_XML_PARSING_FAILED, source + ": " + parseErrorText(result)};
     return {};
+}
+
+// Reads the whole file into content through the open descriptor; false on a read error.
+bool readAll(int fd, size_t size, std::string& content)
+{
+    content.resize(size);
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    content.resize(done);
+    return true;
+}
+
+// A configuration file that is there: its document, or none with what failed. Any local user
+// can write to the temporary directory, and the configuration steers log paths and the
+// simulation of a library that runs as root: only a regular file of our own user or root that
+// nobody else may change is read from there, any other is passed over (none, and no failure).
+// The checks and the read go through one descriptor, so the file cannot be swapped in between.
+DocumentCache::DocumentPtr readConfigFile(const std::string& path, bool fromTempDirectory,
+                                          uni::log::StartUpFailure& failure)
+{
+    const std::string source = "the configuration file " + path;
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (fromTempDirectory ? O_NOFOLLOW : 0);
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        const int error = errno;
+        if (fromTempDirectory && error == ELOOP) {
+            QORIN_LOG_WARNING("Ignoring {}: a symbolic link", path);
+            return {};
+        }
+        failure = {ERROR_XML_FILE_NOT_FOUND, source + " cannot be opened: " + std::strerror(error)};
+        return {};
+    }
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    const bool trusted = statted && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0) &&
+                         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (fromTempDirectory && !trusted) {
+        ::close(fd);
+        QORIN_LOG_WARNING("Ignoring {}: not a file of this user or root, or writable by others", path);
+        return {};
+    }
+    std::string content;
+    std::string problem;
+    if (!statted || !S_ISREG(st.st_mode))
+        problem = " is not a regular file";
+    else if (st.st_size > kMaxConfigSize)
+        problem = " is larger than 16 MiB";
+    else if (!readAll(fd, static_cast<size_t>(st.st_size), content))
+        problem = std::string(" cannot be read: ") + std::strerror(errno);
+    ::close(fd);
+    if (!problem.empty()) {
+        failure = {ERROR_XML_FILE_NOT_FOUND, source + problem};
+        return {};
+    }
+    return parseDocument(content, source, failure);
+}
+
+uni::log::StartUpFailure unknownLibraryPath()
+{
+    return {ERROR_LISTING_FILE_NOT_FOUND, std::string("the path of the library's own file cannot be told, so the "
+                                                      "listing archive ") + DocumentCache::kArchiveFileName +
+                                              " beside it is not found"};
 }
 
 } // namespace
@@ -137,6 +186,7 @@ DocumentCache::DocumentPtr openOwnedXml(const std::string& path)
 struct DocumentCache::Slot {
     DocumentPtr document;
     std::string path;
+    uni::log::StartUpFailure failure; // why the last search found no document
 };
 
 // A slot that readers take without the cache mutex while another thread fills it; the
@@ -150,11 +200,17 @@ public:
         std::lock_guard lock(mutex_);
         return value_;
     }
-    void store(DocumentPtr document, std::string path)
+    void store(DocumentPtr document, std::string path, uni::log::StartUpFailure failure = {})
     {
-        auto slot = std::make_shared<const Slot>(Slot{std::move(document), std::move(path)});
+        auto slot = std::make_shared<const Slot>(Slot{std::move(document), std::move(path), std::move(failure)});
         std::lock_guard lock(mutex_);
         value_.swap(slot);
+    }
+    // Keeps the document and its path, and why a search failed.
+    void fail(uni::log::StartUpFailure failure)
+    {
+        auto slot = load();
+        store(slot->document, slot->path, std::move(failure));
     }
     // Empties the document, keeping the recorded path.
     void clearDocument() { store(nullptr, load()->path); }
@@ -211,11 +267,17 @@ DocumentCache::DocumentPtr DocumentCache::loadApiConfig()
     if (auto slot = config_->load(); slot->document)
         return slot->document;
     const auto where = locations();
+    // Found: a document, or a file that is there and does not parse, which ends the search.
+    uni::log::StartUpFailure failure;
     auto tryFile = [&](const std::string& directory, bool fromTempDirectory) {
         const std::string file = joinPath(directory, kConfigFileName);
         if (!uni::isExistingPath(file))
             return false;
-        DocumentPtr document = fromTempDirectory ? openOwnedXml(file) : OpenXML(file);
+        DocumentPtr document = readConfigFile(file, fromTempDirectory, failure);
+        if (failure) {
+            config_->store(nullptr, config_->load()->path, failure);
+            return true;
+        }
         if (!document)
             return false;
         config_->store(std::move(document), directory);
@@ -294,23 +356,28 @@ DocumentCache::DocumentPtr DocumentCache::loadBoardListing(std::string& path)
         return shared;
     }
     const std::string library = locations()->apiLibraryPath();
-    if (library.empty())
+    if (library.empty()) {
+        board_->fail(unknownLibraryPath());
         return {};
+    }
     const std::string directory = directoryOf(library);
     const std::string file = joinPath(directory, "BoardListing.xml");
     auto document = std::make_shared<pugi::xml_document>();
     std::string readFrom;
+    uni::log::StartUpFailure failure;
     if (document->load_file(file.c_str())) {
         readFrom = file;
     } else {
         // A file that failed half-way must not pass for a listing.
         document = std::make_shared<pugi::xml_document>();
-        if (loadFromListingArchive(*document, "XML", "BoardListing.xml", directory))
+        if (loadFromListingArchive(*document, "XML", "BoardListing.xml", directory, &failure))
             readFrom = joinPath(directory, kArchiveFileName);
     }
     if (!readFrom.empty()) {
         sharedBoardDocument() = document;
         board_->store(std::move(document), readFrom);
+    } else {
+        board_->fail(std::move(failure));
     }
     auto slot = board_->load();
     path = slot->path;
@@ -366,8 +433,10 @@ DocumentCache::DocumentPtr DocumentCache::loadListing(Listing which, std::string
         return slot->document;
     }
     const std::string library = locations()->apiLibraryPath();
-    if (library.empty())
+    if (library.empty()) {
+        slotCell.fail(unknownLibraryPath());
         return {};
+    }
     const std::string directory = directoryOf(library);
     const char* name = listingFileName(static_cast<int>(which));
     const std::string file = joinPath(directory, name);
@@ -376,14 +445,17 @@ DocumentCache::DocumentPtr DocumentCache::loadListing(Listing which, std::string
             slotCell.store(std::move(document), file);
     if (!slotCell.load()->document) {
         auto document = std::make_shared<pugi::xml_document>();
-        const bool read = loadFromListingArchive(*document, "XML", name, directory);
+        uni::log::StartUpFailure failure;
+        const bool read = loadFromListingArchive(*document, "XML", name, directory, &failure);
         const std::string archive = joinPath(directory, kArchiveFileName);
         if (which == Listing::Enclosure) {
             // Cached even when empty, so that a missing archive is looked for only once.
             const bool hasRoot = static_cast<bool>(document->document_element());
-            slotCell.store(std::move(document), hasRoot ? archive : slotCell.load()->path);
+            slotCell.store(std::move(document), hasRoot ? archive : slotCell.load()->path, std::move(failure));
         } else if (read) {
             slotCell.store(std::move(document), archive);
+        } else {
+            slotCell.fail(std::move(failure));
         }
     }
     auto slot = slotCell.load();
@@ -449,14 +521,57 @@ void DocumentCache::resetTedsListing()
 // --- The listing archive ---
 
 bool DocumentCache::loadFromListingArchive(pugi::xml_document& document, const std::string& folder,
-                                           const std::string& member, const std::string& directory)
+                                           const std::string& member, const std::string& directory,
+                                           uni::log::StartUpFailure* failure)
 {
     const std::string memberPath = folder.empty() ? member : folder + "/" + member;
+    const std::string archive = directory + "/" + kArchiveFileName;
     std::string content;
-    if (readArchiveMember(directory + "/" + kArchiveFileName, memberPath, content) != ArchiveRead::Read)
+    std::string reason;
+    switch (readArchiveMember(archive, memberPath, content, &reason)) {
+    case ArchiveRead::Read:
+        break;
+    case ArchiveRead::NoArchive:
+        if (failure != nullptr)
+            *failure = {uni::isExistingPath(archive) ? ERROR_LISTING_FILE_ERROR : ERROR_LISTING_FILE_NOT_FOUND, reason};
         return false;
-    document.load_buffer(content.data(), content.size());
-    return true;
+    case ArchiveRead::NoMember:
+    case ArchiveRead::Failed:
+        if (failure != nullptr)
+            *failure = {ERROR_LISTING_FILE_ERROR, reason};
+        return false;
+    }
+    const pugi::xml_parse_result result = document.load_buffer(content.data(), content.size());
+    if (result)
+        return true;
+    // Half a listing must not pass for one.
+    document.reset();
+    if (failure != nullptr)
+        *failure = {ERROR_XML_PARSING_FAILED,
+                    "the member " + memberPath + " of the listing archive " + archive + ": " + parseErrorText(result)};
+    return false;
+}
+
+uni::log::StartUpFailure DocumentCache::readStartUpDocuments()
+{
+    DocumentCache* self = instance();
+    // A document that is missing fails start-up even when its search kept no reason.
+    const auto missing = [](const SlotCell& cell, const char* name) {
+        uni::log::StartUpFailure failure = cell.load()->failure;
+        if (!failure)
+            failure = {ERROR_XML_FILE_NOT_FOUND, std::string(name) + " could not be read"};
+        return failure;
+    };
+    if (!apiConfig())
+        return missing(*self->config_, kConfigFileName);
+    if (!boardListing())
+        return missing(*self->board_, "BoardListing.xml");
+    const DocumentPtr enclosure = enclosureListing();
+    if (!enclosure || !enclosure->document_element())
+        return missing(*self->enclosure_, "EnclosureListing.xml");
+    if (!tedsListing())
+        return missing(*self->teds_, "TedsListing.xml");
+    return {};
 }
 
 std::shared_ptr<const IfDocumentLocations> DocumentCache::currentLocations()

@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include "qorin_api/log/start_up_failure.h"
 #include "uni/singleton.h"
 
 // Where the cache looks for its files. By default the library's own answers; tests put
@@ -38,7 +39,11 @@ public:
 
     ~DocumentCache() override;
 
-    // Empty without a cache; otherwise always a document (the built-in one as last resort).
+    // The first configuration file that is there, beside the library, in the temporary
+    // directory (only one of ours that nobody else may change) or in the configuration
+    // directory; the built-in document when there is none. Empty without a cache, and when the
+    // file found cannot be read or does not parse: a broken configuration is not replaced by
+    // another one (readStartUpDocuments tells why).
     static DocumentPtr apiConfig();
     // Throws without a cache. The next apiConfig searches again.
     static void resetApiConfig();
@@ -65,10 +70,17 @@ public:
     static std::string setSharedListingPath(const std::string& path);
 
     // Parses the member "<folder>/<member>" (letter case ignored) of <directory>/ZkQorin.lst into
-    // the document. False when the archive or the member cannot be read; a member that is
-    // not well-formed still counts as read.
+    // the document. False, with the document empty, when the archive or the member cannot be
+    // read or the member is not well-formed; failure then names the archive's path, the member
+    // and the reason.
     static bool loadFromListingArchive(pugi::xml_document& document, const std::string& folder,
-                                       const std::string& member, const std::string& directory);
+                                       const std::string& member, const std::string& directory,
+                                       uni::log::StartUpFailure* failure = nullptr);
+
+    // Loads what driver start-up cannot do without: the configuration and the board, enclosure
+    // and TEDS listings. Nothing failed, or the first that did: the file or the archive with its
+    // member, and the reason. Throws without a cache.
+    static uni::log::StartUpFailure readStartUpDocuments();
 
     // The locations in use (the library's own unless a test installed others).
     static std::shared_ptr<const IfDocumentLocations> currentLocations();

@@ -76,16 +76,30 @@ private:
 
 ExtractionDirectory extractionDirectory;
 
+std::string zipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
 } // namespace listing_archive_detail
 
 ArchiveRead readArchiveMember(const std::string& archivePath, const std::string& memberPath,
-                              const std::function<bool(std::string_view)>& sink)
+                              const std::function<bool(std::string_view)>& sink, std::string* reason)
 {
     using namespace listing_archive_detail;
+    const auto fail = [reason](ArchiveRead result, std::string text) {
+        if (reason != nullptr)
+            *reason = std::move(text);
+        return result;
+    };
     int error = 0;
     zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
     if (archive == nullptr)
-        return ArchiveRead::NoArchive;
+        return fail(ArchiveRead::NoArchive, "cannot open the listing archive " + archivePath + ": " + zipErrorText(error));
     struct Closer {
         zip_t* archive;
         ~Closer() { zip_discard(archive); }
@@ -93,41 +107,59 @@ ArchiveRead readArchiveMember(const std::string& archivePath, const std::string&
 
     const zip_int64_t index = zip_name_locate(archive, memberPath.c_str(), ZIP_FL_NOCASE);
     if (index < 0)
-        return ArchiveRead::NoMember;
+        return fail(ArchiveRead::NoMember, "the listing archive " + archivePath + " has no member " + memberPath);
+    const std::string unreadable = "cannot read the member " + memberPath + " of the listing archive " + archivePath;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0
-        || stat.size > kMaxMemberSize)
-        return ArchiveRead::Failed;
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
+        return fail(ArchiveRead::Failed, unreadable + ": " + zip_strerror(archive));
+    if (stat.size > kMaxMemberSize)
+        return fail(ArchiveRead::Failed, unreadable + ": larger than 256 MiB");
     zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (entry == nullptr)
-        return ArchiveRead::Failed;
+        return fail(ArchiveRead::Failed, unreadable + ": " + zip_strerror(archive));
 
     char buffer[65536];
     zip_uint64_t done = 0;
-    bool fed = true;
-    while (done < stat.size) {
+    std::string readError;
+    // Read to the end: only the read that finds it checks the member's CRC.
+    for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer, sizeof buffer);
-        if (n <= 0)
+        if (n == 0)
             break;
+        if (n < 0) {
+            readError = zip_file_strerror(entry);
+            break;
+        }
         done += static_cast<zip_uint64_t>(n);
-        if (done > stat.size || !sink(std::string_view(buffer, static_cast<size_t>(n)))) {
-            fed = false;
+        if (done > stat.size) {
+            readError = "longer than its entry says";
+            break;
+        }
+        if (!sink(std::string_view(buffer, static_cast<size_t>(n)))) {
+            readError = "its copy could not be kept";
             break;
         }
     }
-    // Closing checks the member's CRC.
-    const bool closed = zip_fclose(entry) == 0;
-    return fed && closed && done == stat.size ? ArchiveRead::Read : ArchiveRead::Failed;
+    const int closeError = zip_fclose(entry);
+    if (readError.empty() && closeError == 0 && done == stat.size)
+        return ArchiveRead::Read;
+    if (readError.empty())
+        readError = closeError != 0 ? zipErrorText(closeError) : "shorter than its entry says";
+    return fail(ArchiveRead::Failed, unreadable + ": " + readError);
 }
 
-ArchiveRead readArchiveMember(const std::string& archivePath, const std::string& memberPath, std::string& content)
+ArchiveRead readArchiveMember(const std::string& archivePath, const std::string& memberPath, std::string& content,
+                              std::string* reason)
 {
     content.clear();
-    const ArchiveRead result = readArchiveMember(archivePath, memberPath, [&content](std::string_view part) {
-        content.append(part);
-        return true;
-    });
+    const ArchiveRead result = readArchiveMember(
+        archivePath, memberPath,
+        [&content](std::string_view part) {
+            content.append(part);
+            return true;
+        },
+        reason);
     if (result != ArchiveRead::Read)
         content.clear();
     return result;

@@ -11,10 +11,12 @@ enum class ArchiveRead { Read, NoArchive, NoMember, Failed };
 
 // The one zip reader of the library. Feeds the member (name compared without regard to
 // letter case) to sink in parts; a sink answering false stops the read as Failed. Members
-// above 256 MiB are Failed without being read. The member's CRC is checked at the end.
+// above 256 MiB are Failed without being read. The member's CRC is checked at the end. What
+// failed goes to reason when one is given: the archive's path, the member and zip's own text.
 ArchiveRead readArchiveMember(const std::string& archivePath, const std::string& memberPath,
-                              const std::function<bool(std::string_view)>& sink);
-ArchiveRead readArchiveMember(const std::string& archivePath, const std::string& memberPath, std::string& content);
+                              const std::function<bool(std::string_view)>& sink, std::string* reason = nullptr);
+ArchiveRead readArchiveMember(const std::string& archivePath, const std::string& memberPath, std::string& content,
+                              std::string* reason = nullptr);
 
 // Extracts "<prefix>/<relativePath>" (backslashes read as "/") of the archive next to the
 // library into the process's private extraction directory under the file name of

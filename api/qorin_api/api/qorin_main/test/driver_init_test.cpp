@@ -89,7 +89,10 @@ TEST_F(DriverInit_Start, ForcedSimulationBringsUpTheConfiguredBoards)
 TEST_F(DriverInit_Start, NormalModeWithoutDevicesLocksAndSimulates)
 {
     int count = 0;
-    ASSERT_EQ(driverInit(&count), ERR_NONE);
+    ::testing::internal::CaptureStderr();
+    const int result = driverInit(&count);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a healthy start-up tells nothing on standard error";
+    ASSERT_EQ(result, ERR_NONE);
     EXPECT_EQ(count, -DriverEnvironment::configuredBoards());
     EXPECT_EQ(QorinMain::instance()->getSimulationKind(), 2);
     ASSERT_TRUE(fs::exists(env.lockFile()));
@@ -138,7 +141,11 @@ TEST_F(DriverInit_Start, LockHeldElsewhereAnswersOneAndLeavesTheFile)
     QorinConfig::instance().setValue("sleeps/skip", "true");
 
     int count = 5;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(driverInit(&count), ERR_HARDWARE_ALREADY_IN_USE);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "libhxcor_api_x64: KaLoDriverInit failed: cannot take the exclusive lock " + env.lockFile().string() +
+                  ": another process holds it, or it cannot be opened (ERR_HARDWARE_ALREADY_IN_USE 1)\n");
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(QorinMain::hasInstance());
     EXPECT_TRUE(fs::exists(env.manifest())) << "a failed lock still writes the manifest";
@@ -323,9 +330,13 @@ TEST_F(DriverInit_Start, BoardThrowingOnThePoolGetsInternalException)
     };
     DriverEnvironment::simulatePooledBoards(3, 2);
     int count = 0;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "libhxcor_api_x64: KaLoDriverInit failed: 1 of 3 boards did not initialise: board 2 "
+              "(ERR_INTERNAL_EXCEPTION 100019)\n");
     EXPECT_EQ(count, -3);
-    ASSERT_TRUE(QorinMain::hasInstance());
+    ASSERT_TRUE(QorinMain::hasInstance()) << "the boards that did initialise stay usable";
     EXPECT_EQ(QorinBoardMgr::instance()->getBoard(2)->getOpenResult(), ERR_INTERNAL_EXCEPTION);
     EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getPropertyDoc(), nullptr);
     EXPECT_NE(QorinBoardMgr::instance()->getBoard(1)->getPropertyDoc(), nullptr);
@@ -337,8 +348,20 @@ TEST_F(DriverInit_Start, BoardThrowingOnTheCallingThreadEndsStartUp)
     eeprom.image->makeManagers = true;
     eeprom.image->onRead = [](QorinBoard&) -> int32_t { throw std::runtime_error("base EEPROM read failed"); };
     int count = 0;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "libhxcor_api_x64: KaLoDriverInit failed: unhandled exception: base EEPROM read failed "
+              "(ERR_INTERNAL_EXCEPTION 100019)\n");
     EXPECT_EQ(count, -DriverEnvironment::configuredBoards()) << "the count is set before the boards initialise";
+
+    // Nothing half-built is left for a second call to answer as a started driver.
+    EXPECT_FALSE(QorinMain::hasInstance());
+    EXPECT_FALSE(QorinBoardMgr::hasInstance());
+    EXPECT_FALSE(fs::exists(env.lockFile()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(driverInit(&count), ERR_INTERNAL_EXCEPTION) << "the second call starts again";
+    ::testing::internal::GetCapturedStderr();
 }
 
 } // namespace

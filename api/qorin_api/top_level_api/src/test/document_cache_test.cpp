@@ -11,10 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/src/default_api_config.h"
 #include "qorin_api/testing/fake_document_locations.h"
@@ -196,17 +198,60 @@ TEST_F(DocumentCacheTest, ConfigurationSearchOrder)
         EXPECT_EQ(DocumentCache::dataDirectory(), (root_ / c.found).string());
     }
 
-    // A file that does not parse is passed over.
-    root_.write("lib/hxcor_api_config.xml", "<hxcor_api_config>");
-    writeConfig("tmp", "tmp");
-    DocumentCache::resetApiConfig();
-    EXPECT_EQ(text(DocumentCache::apiConfig(), "hxcor_api_config/Marker"), "tmp");
-
     // Without a library path the temporary directory is the first candidate.
+    writeConfig("tmp", "tmp");
     fake_->libraryPath.clear();
     writeConfig("lib", "lib");
     DocumentCache::resetApiConfig();
     EXPECT_EQ(text(DocumentCache::apiConfig(), "hxcor_api_config/Marker"), "tmp");
+}
+
+// A configuration that is there but broken is not replaced by another one, nor by the built-in
+// one: the node would run with settings nobody chose.
+TEST_F(DocumentCacheTest, ConfigurationThatDoesNotParseEndsTheSearch)
+{
+    writeConfig("config", "config");
+    const std::string whole = "<hxcor_api_config><Marker>lib</Marker></hxcor_api_config>";
+    const struct {
+        const char* what;
+        const char* sub;
+        std::string content;
+        std::string reason;
+    } cases[] = {
+        {"cut in half", "lib", whole.substr(0, whole.size() / 2),
+         ": XML parse error at offset 27: Start-end tags mismatch"},
+        {"not XML", "lib", "hello world\n", ": XML parse error at offset 12: No document element found"},
+        {"empty", "lib", "", ": XML parse error at offset 0: No document element found"},
+        {"in the temporary directory", "tmp", "<hxcor_api_config>",
+         ": XML parse error at offset 17: Start-end tags mismatch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* sub : {"lib", "tmp"})
+            fs::remove(root_ / sub / "hxcor_api_config.xml");
+        const fs::path file = root_.write(std::string(c.sub) + "/hxcor_api_config.xml", c.content);
+        fs::permissions(file, static_cast<fs::perms>(0644));
+        DocumentCache::resetApiConfig();
+        EXPECT_EQ(DocumentCache::apiConfig(), nullptr);
+        const uni::log::StartUpFailure failure = DocumentCache::readStartUpDocuments();
+        EXPECT_EQ(failure.code, ERROR_XML_PARSING_FAILED);
+        EXPECT_EQ(failure.what, "the configuration file " + file.string() + c.reason);
+    }
+
+    // A directory where the file should be cannot be read.
+    fs::remove(root_ / "tmp" / "hxcor_api_config.xml");
+    fs::remove(root_ / "lib" / "hxcor_api_config.xml");
+    fs::create_directory(root_ / "lib" / "hxcor_api_config.xml");
+    DocumentCache::resetApiConfig();
+    EXPECT_EQ(DocumentCache::apiConfig(), nullptr);
+    EXPECT_EQ(DocumentCache::readStartUpDocuments().what,
+              "the configuration file " + (root_ / "lib" / "hxcor_api_config.xml").string() + " is not a regular file");
+
+    // Mended, it is found at the next search.
+    fs::remove(root_ / "lib" / "hxcor_api_config.xml");
+    writeConfig("lib", "mended");
+    DocumentCache::resetApiConfig();
+    EXPECT_EQ(text(DocumentCache::apiConfig(), "hxcor_api_config/Marker"), "mended");
 }
 
 TEST_F(DocumentCacheTest, TemporaryDirectoryFileMustBeOursAndClosedToOthers)
@@ -412,16 +457,91 @@ TEST_F(DocumentCacheTest, ArchiveMembersAreFoundIgnoringLetterCase)
     const std::string dir = libraryDir().string();
     EXPECT_TRUE(DocumentCache::loadFromListingArchive(document, "xml", "TEDSLISTING.xml", dir));
     EXPECT_STREQ(document.document_element().name(), "T");
-    // A member that is not well-formed still counts as read.
-    EXPECT_TRUE(DocumentCache::loadFromListingArchive(document, "XML", "Broken.xml", dir));
-    EXPECT_TRUE(DocumentCache::loadFromListingArchive(document, "XML", "Empty.xml", dir));
-    EXPECT_FALSE(document.document_element());
+    // Half a document is none.
+    EXPECT_FALSE(DocumentCache::loadFromListingArchive(document, "XML", "Broken.xml", dir));
+    EXPECT_FALSE(document.first_child());
+    EXPECT_TRUE(DocumentCache::loadFromListingArchive(document, "xml", "TEDSLISTING.xml", dir));
+    EXPECT_FALSE(DocumentCache::loadFromListingArchive(document, "XML", "Empty.xml", dir));
+    EXPECT_FALSE(document.first_child());
     EXPECT_FALSE(DocumentCache::loadFromListingArchive(document, "XML", "Missing.xml", dir));
     EXPECT_FALSE(DocumentCache::loadFromListingArchive(document, "", "TedsListing.xml", dir));
     EXPECT_TRUE(DocumentCache::loadFromListingArchive(document, "", "xml/TedsListing.xml", dir));
     EXPECT_FALSE(DocumentCache::loadFromListingArchive(document, "XML", "TedsListing.xml", (root_ / "tmp").string()));
     root_.write("tmp/ZkQorin.lst", "not a zip file");
     EXPECT_FALSE(DocumentCache::loadFromListingArchive(document, "XML", "TedsListing.xml", (root_ / "tmp").string()));
+}
+
+// Start-up cannot do without the board, enclosure and TEDS listings; what fails is named with the
+// archive's path and the member.
+TEST_F(DocumentCacheTest, StartUpDocumentsNameTheArchiveTheMemberAndTheReason)
+{
+    const std::string archive = (libraryDir() / "ZkQorin.lst").string();
+    const std::vector<Member> whole = {{"XML/BoardListing.xml", "<B/>"},
+                                       {"XML/EnclosureListing.xml", "<E/>"},
+                                       {"XML/TedsListing.xml", "<T/>"}};
+    const auto fresh = [&] {
+        DocumentCache::DestroyInstance();
+        DocumentCache::discardSharedBoardListing();
+        DocumentCache::CreateInstance();
+        fs::remove(archive);
+    };
+    const auto only = [&](std::vector<Member> members, const std::string& without) {
+        std::erase_if(members, [&](const Member& m) { return m.name == without; });
+        return members;
+    };
+
+    zipWithZipCommand(libraryDir(), whole);
+    EXPECT_FALSE(DocumentCache::readStartUpDocuments());
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int32_t code;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no archive", [] {}, ERROR_LISTING_FILE_NOT_FOUND, "cannot open the listing archive " + archive + ": No such file"},
+        {"random bytes", [&] { root_.write("lib/ZkQorin.lst", std::string(4096, '\x5a')); }, ERROR_LISTING_FILE_ERROR,
+         "cannot open the listing archive " + archive + ": Not a zip archive"},
+        {"cut in half",
+         [&] {
+             zipWithZipCommand(libraryDir(), whole);
+             fs::resize_file(archive, fs::file_size(archive) / 2);
+         },
+         ERROR_LISTING_FILE_ERROR, "cannot open the listing archive " + archive + ": Not a zip archive"},
+        {"damaged member",
+         [&] {
+             zipWithZipCommand(libraryDir(), {{"XML/BoardListing.xml", "<BoardListing/>"}});
+             std::string bytes = qn_testing::TempDir::read(archive);
+             bytes.replace(bytes.find("<BoardListing/>"), 1, "(");
+             root_.write("lib/ZkQorin.lst", bytes);
+         },
+         ERROR_LISTING_FILE_ERROR,
+         "cannot read the member XML/BoardListing.xml of the listing archive " + archive + ": CRC error"},
+        {"no enclosure listing", [&] { zipWithZipCommand(libraryDir(), only(whole, "XML/EnclosureListing.xml")); },
+         ERROR_LISTING_FILE_ERROR, "the listing archive " + archive + " has no member XML/EnclosureListing.xml"},
+        {"TEDS listing not XML",
+         [&] {
+             auto members = only(whole, "XML/TedsListing.xml");
+             members.push_back({"XML/TedsListing.xml", "<T><U></T>"});
+             zipWithZipCommand(libraryDir(), members);
+         },
+         ERROR_XML_PARSING_FAILED,
+         "the member XML/TedsListing.xml of the listing archive " + archive +
+             ": XML parse error at offset 8: Start-end tags mismatch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        c.make();
+        const uni::log::StartUpFailure failure = DocumentCache::readStartUpDocuments();
+        EXPECT_EQ(failure.code, c.code);
+        EXPECT_EQ(failure.what, c.reason);
+    }
+
+    fresh();
+    zipWithZipCommand(libraryDir(), whole);
+    EXPECT_FALSE(DocumentCache::readStartUpDocuments()) << "a mended archive is read at the next start";
 }
 
 TEST_F(DocumentCacheTest, ConcurrentFirstAccessesShareOneDocument)
