@@ -33,17 +33,13 @@ void reportListenFailure(const uni::log::ChannelLogger& channel, const uni::Sock
     reportFault(channel, listenFailureText(socket, role));
 }
 
-size_t reportUnopenedListeners(const uni::log::ChannelLogger& channel,
-                               const std::vector<std::shared_ptr<uni::TCPSocket>>& sockets, std::string_view role)
+void reportUnopenedListeners(const uni::log::ChannelLogger& channel,
+                             const std::vector<std::shared_ptr<uni::TCPSocket>>& sockets, std::string_view role)
 {
-    size_t reported = 0;
     for (const auto& socket : sockets) {
-        if (socket->getDescriptor() != -1)
-            continue;
-        reportListenFailure(channel, *socket, role);
-        ++reported;
+        if (socket->getDescriptor() == -1)
+            reportListenFailure(channel, *socket, role);
     }
-    return reported;
 }
 
 } // namespace qorinet_api

@@ -6,7 +6,6 @@
 #include "uni/channel_logger.h"
 #include "uni/net/tcp_socket.h"
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +21,8 @@ void reportFault(const uni::log::ChannelLogger& channel, const std::string& text
 // stream socket or a receiving datagram socket whose open failed; role names the service.
 std::string listenFailureText(const uni::Socket& socket, std::string_view role);
 void reportListenFailure(const uni::log::ChannelLogger& channel, const uni::Socket& socket, std::string_view role);
-// Reports every socket of the list that is not open; their number.
-size_t reportUnopenedListeners(const uni::log::ChannelLogger& channel,
-                               const std::vector<std::shared_ptr<uni::TCPSocket>>& sockets, std::string_view role);
+// Reports every socket of the list that is not open.
+void reportUnopenedListeners(const uni::log::ChannelLogger& channel,
+                             const std::vector<std::shared_ptr<uni::TCPSocket>>& sockets, std::string_view role);
 
 } // namespace qorinet_api
