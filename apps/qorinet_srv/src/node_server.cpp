@@ -1,6 +1,9 @@
 #include "qorinet_srv/src/node_server.h"
 
+#include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/common/src/node_info_xml.h"
+#include "qorinet_api/server/src/data_server_library.h"
+#include "qorinet_api/server/src/hxcor_api_loader.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_srv/src/node_firmware.h"
 #include "qorinet_srv/src/node_firmware_fake.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace qorinet_srv {
@@ -33,6 +37,7 @@ constexpr int kStateFree = 0;
 constexpr int kStateRecording = 1;
 constexpr int kStateMeasuring = 2;
 constexpr int kStateConnected = 3;
+constexpr int kCannotServeStatus = 1;
 
 std::atomic<bool> stopRequest {false};
 
@@ -326,6 +331,21 @@ void NodeServer::showServerError()
     printNodeLine("ERROR: Server startup failed");
 }
 
+void NodeServer::cannotServe()
+{
+    showServerError();
+    cannotServe_ = true;
+}
+
+void NodeServer::libraryStartFailed(int result)
+{
+    const std::string reason = "KaLoDriverInit() failed with " + qorinet_api::datalib::errorName(result);
+    printNodeLine("NodeServer: failed to start QORIN API --> " + reason);
+    qorinet_api::reportFault(unilogger_QNSRV(), fmt::format("cannot serve: {} did not start: {}",
+                                                            qorinet_api::hxcorApiLoader::defaultLibraryName(), reason));
+    cannotServe();
+}
+
 std::string NodeServer::getNodeInfo()
 {
     if (!server)
@@ -336,6 +356,7 @@ std::string NodeServer::getNodeInfo()
 int NodeServer::run(const std::string& version)
 {
     serverVersion = version;
+    cannotServe_ = false;
     for (const auto& file : watchFiles)
         (void)logWatcher.addFile(file);
     if (!writableDir.empty()) {
@@ -353,11 +374,17 @@ int NodeServer::run(const std::string& version)
         firmware->sendServerVersion(serverVersion);
     }
     if (startResult_ != 0)
-        showServerError();
+        cannotServe();
 
-    const bool controlReady = control.configure() == 0;
-    if (!controlReady)
-        unilogger_QNSRV().log(UniLogSeverityLevel::WARNING, "NodeServer: could not configure NodeServerCtrl");
+    bool controlReady = false;
+    if (!cannotServe_) {
+        controlReady = control.configure() == 0;
+        if (!controlReady) {
+            // The control server reported the port it could not open.
+            unilogger_QNSRV().log(UniLogSeverityLevel::WARNING, "NodeServer: could not configure NodeServerCtrl");
+            cannotServe();
+        }
+    }
 
     if (!watchdog)
         watchdog = std::make_unique<WatchdogNone>();
@@ -366,6 +393,10 @@ int NodeServer::run(const std::string& version)
         if (isStopRequested()) {
             stopOnRequest();
             return 0;
+        }
+        if (cannotServe_) {
+            stopServer();
+            return kCannotServeStatus;
         }
         if (controlReady && control.serve(timeval {0, 20000}) < 0)
             unilogger_QNSRV().log(UniLogSeverityLevel::WARNING, "NodeServer: NodeServerCtrl listen failed");
@@ -401,6 +432,9 @@ int NodeServer::run(const std::string& version)
             return 0;
         }
         handleEvent(id);
+        // A restart after a reset request that found a port taken.
+        if (startResult_ != 0 && !cannotServe_)
+            cannotServe();
         if (eventPayload.size() > kPayloadSize) {
             eventPayload.resize(kPayloadSize);
             eventPayload.shrink_to_fit();
@@ -459,7 +493,13 @@ void NodeServer::eventNodeAdded()
 {
     if (!server)
         return;
-    const uint32_t boards = server->scanDevice();
+    // The command server's scan asked the driver before it posted the event: asking again after
+    // a failure would only find what the failed start left behind.
+    if (const std::optional<int> init = server->driverInitResult(); init && *init != 0) {
+        libraryStartFailed(*init);
+        return;
+    }
+    const uint32_t boards = server->getBoardCount();
     if (firmware) {
         ServerIdentity identity(*server, serialNumber);
         if (firmware->startupMode()) {
@@ -497,7 +537,11 @@ void NodeServer::eventNodeAdded()
     }
     ServerIdentity identity(*server, serialNumber);
     updateSerialNumberFile(host_.serialNumberFile, identity.serialNumber());
-    server->enableDiscovery();
+    // A discovery port that cannot be opened was reported by the discovery server.
+    if (server->enableDiscovery() != 0) {
+        cannotServe();
+        return;
+    }
     printNodeLine("EVENT: NODE_ADDED");
 }
 

@@ -62,7 +62,9 @@ public:
     // Returns once address and netmask are usable, or after three watchdog kicks with the
     // loopback address. Always true.
     bool waitForAddress();
-    // The loop: 0 once EVENT_GOV_EXIT came or a stop signal was handled.
+    // The loop: 0 once EVENT_GOV_EXIT came or a stop signal was handled; 1 when the node cannot
+    // serve (a port it could not open, the library's driver that did not start), which was
+    // said on standard error, and the system service starts it again.
     int run(const std::string& version);
 
     std::string getNodeInfo() override;
@@ -139,6 +141,8 @@ private:
     void stopServer();
     void applyLibraryTargets();
     void showServerError();
+    void cannotServe();
+    void libraryStartFailed(int result);
     void handleEvent(int32_t id);
     void eventNodeAdded();
     void eventNodeUpdate();
@@ -174,6 +178,7 @@ private:
     std::unique_ptr<NodeSettings> settings;
     std::unique_ptr<IfWatchdog> watchdog;
     int startResult_ = 0;
+    bool cannotServe_ = false;  // the loop ends at its next pass
 };
 
 // One standard-output line, flushed at once so that the lines keep their order.

@@ -1,5 +1,7 @@
 #include "qorinet_srv/src/node_server_ctrl.h"
 
+#include "qorinet_api/common/src/fault_report.h"
+
 #include "uni/channel_logger.h"
 #include "uni/process_time.h"
 
@@ -54,18 +56,20 @@ NodeServerCtrl::~NodeServerCtrl()
 int NodeServerCtrl::configure()
 {
     for (int attempt = 1; attempt <= kBindAttempts; ++attempt) {
-        int opened = uni::kUniSystemError;
+        int opened = uni::kUniOk;  // a listener that is open already stays configured
         if (listener_->getDescriptor() == -1) {
             listener_->setLocalAddress("127.0.0.1", options_.port);
             opened = listener_->open();
         }
         if (opened == uni::kUniOk) {
-            socketSet_.add(listener_.get());
+            if (!socketSet_.contains(listener_.get()))
+                socketSet_.add(listener_.get());
             return 0;
         }
         options_.sleep(kBindRetryPauseMs);
     }
     unilogger_QNSRVCTRL().write(UniLogSeverityLevel::ERROR, "acceptBind failed");
+    qorinet_api::reportListenFailure(unilogger_QNSRVCTRL(), *listener_, "local control");
     return -1;
 }
 

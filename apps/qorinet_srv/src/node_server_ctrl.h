@@ -40,7 +40,8 @@ public:
     NodeServerCtrl(const NodeServerCtrl&) = delete;
     NodeServerCtrl& operator=(const NodeServerCtrl&) = delete;
 
-    // Opens the listening socket: 0, or -1 after ten failed attempts 500 ms apart.
+    // Opens the listening socket (once; a second call finds it open): 0, or -1 after ten failed
+    // attempts 500 ms apart, which is reported to the operator.
     int configure();
     // One pass: accept a client, or read and answer one request. 0 when nothing happened,
     // after an accept and after the peer closed; the request's size on the wire once one was

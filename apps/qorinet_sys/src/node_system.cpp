@@ -302,13 +302,13 @@ bool NodeSystem::restartSystemServer()
     const int32_t started = systemServer_->start();
     const std::string unbound = systemServer_->unboundSockets();
     if (started != 0) {
-        const std::string problem = "not started: cannot bind " + unbound;
+        const std::string problem = "not started: " + unbound;
         *host_.err << "qorinet-sys: " << problem << std::endl;
         log.log(NodeLevel::ERROR, "{}", problem);
         return false;
     }
     if (!unbound.empty()) {
-        const std::string problem = "cannot bind " + unbound + "; serving the other addresses";
+        const std::string problem = unbound + "; serving the other addresses";
         *host_.err << "qorinet-sys: " << problem << std::endl;
         log.log(NodeLevel::WARNING, "{}", problem);
     }

@@ -119,6 +119,13 @@ void Socket::close()
     }
 }
 
+UniResult Socket::failOpen(int error)
+{
+    close();
+    openError_ = error;
+    return kUniSocketFailed;
+}
+
 int Socket::waitWritable(long, long) { return 1; }
 
 void Socket::takeOver(Socket& other)
@@ -182,13 +189,6 @@ void Socket::applyTimeout(int option, uint32_t milliseconds) const
     value.tv_sec = milliseconds / 1000;
     value.tv_usec = (milliseconds % 1000) * 1000;
     ::setsockopt(descriptor_, SOL_SOCKET, option, &value, sizeof value);
-}
-
-UniResult Socket::refuseOpen(int error)
-{
-    openError_ = error;
-    close();
-    return kUniSocketFailed;
 }
 
 void Socket::readLocalAddress(int descriptor)

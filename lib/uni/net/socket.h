@@ -87,10 +87,10 @@ public:
     void setSendTimeout(uint32_t milliseconds) { sendTimeoutMs_ = milliseconds; }
 
     int getDescriptor() const { return descriptor_; }
-    uint32_t getFlags() const { return flags_; }
-    // The errno of the last open that failed (EINVAL for flags that allow no open); 0 once an
-    // open succeeds. What an operator needs to know of a port that could not be bound.
+    // The errno of the step that failed in the last open, connect or accept; 0 after one that
+    // succeeded. Tells the operator why a port could not be bound.
     int openError() const { return openError_; }
+    uint32_t getFlags() const { return flags_; }
     int getFamily() const { return family_; }
 
 protected:
@@ -105,8 +105,8 @@ protected:
     // Applies a non-zero time-out to SO_SNDTIMEO or SO_RCVTIMEO.
     void applyTimeout(int option, uint32_t milliseconds) const;
     void readLocalAddress(int descriptor);
-    // Ends a failed open: notes the error, closes, and answers -16.
-    UniResult refuseOpen(int error);
+    // Ends a failed open, connect or accept: keeps the step's errno, closes, -16.
+    UniResult failOpen(int error);
 
     int descriptor_ = -1;
     uint32_t flags_;

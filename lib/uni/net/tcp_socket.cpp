@@ -51,7 +51,7 @@ UniResult TCPSocket::open()
     openError_ = 0;
     descriptor_ = ::socket(domain(), SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor_ == -1)
-        return refuseOpen(errno);
+        return failOpen(errno);
     setIntOption(descriptor_, IPPROTO_TCP, TCP_NODELAY, 1);
 
     if ((flags_ & SocketFlag::RoleMask) == SocketFlag::Listener) {
@@ -61,7 +61,7 @@ UniResult TCPSocket::open()
         applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);
         if (::bind(descriptor_, reinterpret_cast<const sockaddr*>(&local_), sizeof local_) != 0
             || ::listen(descriptor_, 1) != 0)
-            return refuseOpen(errno);
+            return failOpen(errno);
     } else {
         applyTimeout(SO_SNDTIMEO, sendTimeoutMs_);
         applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);
@@ -75,10 +75,8 @@ UniResult TCPSocket::connect()
     const UniResult opened = open();
     if (opened != kUniOk)
         return opened;
-    if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_) != 0) {
-        close();
-        return kUniSocketFailed;
-    }
+    if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_) != 0)
+        return failOpen(errno);
     readLocalAddress(descriptor_);
     return kUniOk;
 }
@@ -86,10 +84,11 @@ UniResult TCPSocket::connect()
 UniResult TCPSocket::accept(const TCPSocket& listener)
 {
     close();
+    openError_ = 0;
     socklen_t length = sizeof peer_;
     descriptor_ = ::accept4(listener.descriptor_, reinterpret_cast<sockaddr*>(&peer_), &length, SOCK_CLOEXEC);
     if (descriptor_ == -1)
-        return kUniSocketFailed;
+        return failOpen(errno);
     readLocalAddress(listener.descriptor_);
     flags_ = SocketFlag::Connected;
     applyTimeout(SO_SNDTIMEO, sendTimeoutMs_);

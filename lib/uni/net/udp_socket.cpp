@@ -65,27 +65,27 @@ UniResult UDPSocket::open()
     openError_ = 0;
     descriptor_ = ::socket(domain(), SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (descriptor_ == -1)
-        return refuseOpen(errno);
+        return failOpen(errno);
 
     const bool receiver = flags_ & SocketFlag::Receiver;
     const bool sender = flags_ & SocketFlag::Sender;
     const bool broadcast = flags_ & SocketFlag::Broadcast;
     if (!receiver && !sender)
-        return refuseOpen(EINVAL);
+        return failOpen(EINVAL);
     if (broadcast && !setIntOption(descriptor_, SO_BROADCAST, 1))
-        return refuseOpen(errno);
+        return failOpen(errno);
     if (receiver) {
         applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);
         if (flags_ & SocketFlag::ReuseAddress)
             setIntOption(descriptor_, SO_REUSEADDR, 1);
         joinMulticastPeer();
         if (!bindLocal(sizeof local_))
-            return refuseOpen(errno);
+            return failOpen(errno);
         setIntOption(descriptor_, SO_RCVBUF, kReceiveBufferBytes);
     }
     // A socket that is receiver and sender is bound once, above.
     if (sender && !receiver && (flags_ & SocketFlag::BindSender) && !bindLocal(sizeof(sockaddr_in)))
-        return refuseOpen(errno);
+        return failOpen(errno);
     return kUniOk;
 }
 

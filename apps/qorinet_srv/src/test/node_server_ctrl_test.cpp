@@ -383,9 +383,20 @@ TEST(SrvNodeServerCtrlConfigure, GivesUpAfterTenAttemptsOnABusyPort)
     options.port = holder.listeningPort();
     options.sleep = [&](uint32_t milliseconds) { sleeps.push_back(milliseconds); };
     qorinet_srv::NodeServerCtrl ctrl(node, options);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ctrl.configure(), -1);
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(sleeps, std::vector<uint32_t>(10, 500));
     EXPECT_EQ(log.count("QNSRVCTRL", "acceptBind failed"), 1u);
+    // Told the operator once, after the last attempt, with the port and the reason.
+    const std::string told = "cannot listen on 127.0.0.1:" + std::to_string(options.port) +
+                             " (TCP, local control): Address already in use";
+    EXPECT_EQ(log.count("QNSRVCTRL", told), 1u);
+    EXPECT_NE(err.find(": " + told + "\n"), std::string::npos) << err;
+
+    // Configured once, a second call keeps the listener.
+    EXPECT_EQ(holder.configure(), 0);
+    EXPECT_EQ(holder.listeningPort(), options.port);
 }
 
 } // namespace

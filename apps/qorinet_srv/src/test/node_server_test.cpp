@@ -4,6 +4,7 @@
 #include "qorinet_srv/src/node_firmware_fake.h"
 #include "testing/fake_net_if_provider.h"
 #include "testing/temp_dir.h"
+#include "uni/net/udp_socket.h"
 #include "uni/netif/net_if_monitor.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -98,6 +102,22 @@ public:
     std::vector<std::tuple<std::string, std::string, std::string, bool>> applied;
 };
 
+// A library whose driver does not start.
+struct FailingDriver {
+    static int& calls()
+    {
+        static int count = 0;
+        return count;
+    }
+    static int init(int* boards)
+    {
+        ++calls();
+        *boards = 21;
+        return 100012;
+    }
+    static const char* name(int32_t code) { return code == 100012 ? "ERR_CONFIG_BROKEN (100012)" : "ERROR_NOT_KNOWN"; }
+};
+
 struct LibraryTargets {
     static std::vector<std::string>& calls()
     {
@@ -143,8 +163,14 @@ protected:
             parts.makeInterfaceMonitor = [] { return std::make_unique<uni::NetIfMonitor>([] { return -1; }); };
             parts.interfaces = interfaces;
             parts.isHostReachable = [](const std::string&) { return -1; };
-            parts.loadLibrary = [] { return 0; };
-            parts.unloadLibrary = [] {};
+            parts.loadLibrary = [this] {
+                if (!driverFails)
+                    return 0;
+                hxcorEntryPoints.KaLoDriverInit = &FailingDriver::init;
+                hxcorEntryPoints.KaLoErrorConstantToString = &FailingDriver::name;
+                return 6;
+            };
+            parts.unloadLibrary = [] { hxcorEntryPoints = HxcorEntryPoints {}; };
             auto server = std::make_unique<qorinet_api::QORINetServer>(parameters, std::move(parts));
             if (libraryTargets)
                 hxcorEntryPoints.KaLoSetParamStruct_str = &LibraryTargets::set;
@@ -174,6 +200,33 @@ protected:
         return ::testing::internal::GetCapturedStdout();
     }
 
+    // Runs the loop until it ends by itself (an exit event after 30 s ends a loop that does not);
+    // its standard output and standard error.
+    std::pair<std::string, std::string> runToItsEnd()
+    {
+        if (node->currentWatchdog() == nullptr)
+            node->createFirmwareLink();
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread guard([&] {
+            std::unique_lock<std::mutex> hold(lock);
+            if (!ended.wait_for(hold, std::chrono::seconds(30), [&] { return done; }))
+                node->events().post(qorinet_srv::EVENT_GOV_EXIT, nullptr, 0);
+        });
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        result = node->run("1.2.3.4");
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            done = true;
+        }
+        ended.notify_all();
+        guard.join();
+        std::string out = ::testing::internal::GetCapturedStdout();
+        return {out, ::testing::internal::GetCapturedStderr()};
+    }
+
     qn_testing::TempDir temp;
     std::shared_ptr<qn_testing::FakeNetIfProvider> interfaces;
     std::shared_ptr<FakeEthConfiguration> ethConfig;
@@ -183,6 +236,7 @@ protected:
     uint32_t tick = 1000;
     uint32_t tickStep = 1;
     bool libraryTargets = false;
+    bool driverFails = false;
     int result = -1;
     std::unique_ptr<NodeServer> node;
 };
@@ -352,6 +406,51 @@ TEST_F(NodeServerLoop, NodeServerLoop_StopRequestEndsTheLoopAndReleasesTheServer
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(node->commandServer(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(temp / ".lock-ZorvatekQorinAPI"));
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_ANodeThatCannotServeSaysSoAndEndsWithStatusOne)
+{
+    enum Fault { ControlPortTaken, DataPortTaken, DiscoveryPortTaken, DriverDidNotStart };
+    for (const Fault fault : {ControlPortTaken, DataPortTaken, DiscoveryPortTaken, DriverDidNotStart}) {
+        SCOPED_TRACE(fault);
+        FailingDriver::calls() = 0;
+        driverFails = fault == DriverDidNotStart;
+        node = build(qorinet_srv::FW_NONE);
+        const auto port = static_cast<uint16_t>(node->port);
+        uni::TCPSocket stream(uni::SocketFlag::Listener, uni::kFamilyIpv4);
+        uni::UDPSocket datagram(uni::SocketFlag::Receiver, uni::kFamilyIpv4);
+        std::string told;
+        if (fault == ControlPortTaken || fault == DataPortTaken) {
+            const uint16_t taken = fault == ControlPortTaken ? port : static_cast<uint16_t>(port + 10);
+            stream.setLocalAddress("127.0.0.1", taken);
+            ASSERT_EQ(stream.open(), 0);
+            told = "cannot listen on 127.0.0.1:" + std::to_string(taken) + " (TCP, " +
+                   (fault == ControlPortTaken ? "control" : "data") + "): Address already in use";
+        } else if (fault == DiscoveryPortTaken) {
+            datagram.setLocalAddress("0.0.0.0", static_cast<uint16_t>(port + 1));
+            ASSERT_EQ(datagram.open(), 0);
+            told = "cannot listen on 0.0.0.0:" + std::to_string(port + 1) + " (UDP, discovery): Address already in use";
+        } else {
+            told = "cannot serve: libhxcor_api_x64.so did not start: KaLoDriverInit() failed with "
+                   "ERR_CONFIG_BROKEN (100012)";
+        }
+
+        const auto [out, err] = runToItsEnd();
+        EXPECT_EQ(result, 1);
+        EXPECT_NE(err.find(": " + told + "\n"), std::string::npos) << err;
+        EXPECT_EQ(linesWith(out, "ERROR: Server startup failed").size(), 1u) << out;
+        // Nothing after the failure says that the node serves.
+        EXPECT_TRUE(linesWith(out, "EVENT: NODE_ADDED").empty()) << out;
+        EXPECT_TRUE(linesWith(out, "NodeServer: loaded QORIN API").empty()) << out;
+        EXPECT_EQ(node->commandServer(), nullptr);
+        if (fault == DriverDidNotStart) {
+            EXPECT_EQ(linesWith(out, "NodeServer: failed to start QORIN API"),
+                      std::vector<std::string> {"NodeServer: failed to start QORIN API --> KaLoDriverInit() failed "
+                                                "with ERR_CONFIG_BROKEN (100012)"});
+            EXPECT_EQ(FailingDriver::calls(), 1) << "no second KaLoDriverInit after the failed one";
+        }
+        node.reset();
+    }
 }
 
 TEST(NodeServerNames, NodeServerNames_ShortBoardNames)

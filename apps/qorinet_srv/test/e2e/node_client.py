@@ -247,9 +247,13 @@ def first_mismatch(payload, scan_size, first_sample):
 
 
 class Daemon:
-    def __init__(self, program, workdir, port, extra):
+    """The daemon on simulated boards, every directory it writes in workdir; environment names
+    replace those directories, and with errors_apart its standard error has a file of its own."""
+
+    def __init__(self, program, workdir, port, extra, environment=None, errors_apart=False):
         self.workdir = workdir
         self.output = open(os.path.join(workdir, "qorinet-srv.out"), "w+b")
+        self.errors = open(os.path.join(workdir, "qorinet-srv.err"), "w+b") if errors_apart else None
         env = dict(os.environ)
         for name in ("ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR", "ZORVATEK_QORIN_SYSTEM_DIR",
                      "ZORVATEK_QORIN_HWTEST_DIR", "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE",
@@ -257,15 +261,24 @@ class Daemon:
             path = os.path.join(workdir, name.lower())
             os.makedirs(path, exist_ok=True)
             env[name] = path
+        env.update(environment or {})
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         self.process = subprocess.Popen([program, "--debugsim", "--port", str(port)] + extra,
                                         cwd=workdir, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=self.output, stderr=subprocess.STDOUT)
+                                        stdout=self.output, stderr=self.errors or subprocess.STDOUT)
+
+    @staticmethod
+    def _read(stream):
+        stream.flush()
+        with open(stream.name, "rb") as f:
+            return f.read().decode(errors="replace")
 
     def text(self):
-        self.output.flush()
-        with open(self.output.name, "rb") as f:
-            return f.read().decode(errors="replace")
+        return self._read(self.output)
+
+    def error_text(self):
+        """Standard error; with it in the output, the whole output."""
+        return self._read(self.errors or self.output)
 
     def address(self, port):
         """The address the daemon serves, from its "Listening on address" line."""
@@ -716,21 +729,30 @@ def main():
         # On the host's loopback: the test holds a lock on the local control port.
         port = free_port_base(LOOPBACK)
 
-    with tempfile.TemporaryDirectory(prefix="qn_node_client_") as workdir:
+    def run(workdir):
+        if args.stage == "daemon":
+            stage_daemon(args.program, workdir, port)
+        elif args.stage == "sessions":
+            stage_sessions(args.program, workdir, port)
+        elif args.stage == "boards":
+            stage_boards(args.program, workdir, port)
+        else:
+            stage_client(args.program, workdir, port, args.stage == "samples")
+
+    return run_stage(args.stage, "qn_node_client_", run)
+
+
+def run_stage(stage, prefix, run):
+    """Runs the stage in a temporary directory of its own; prints its outcome and returns the
+    script's exit status."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as workdir:
         started = time.monotonic()
         try:
-            if args.stage == "daemon":
-                stage_daemon(args.program, workdir, port)
-            elif args.stage == "sessions":
-                stage_sessions(args.program, workdir, port)
-            elif args.stage == "boards":
-                stage_boards(args.program, workdir, port)
-            else:
-                stage_client(args.program, workdir, port, args.stage == "samples")
+            run(workdir)
         except CheckFailed as failure:
-            print("FAILED (%s stage): %s" % (args.stage, failure))
+            print("FAILED (%s stage): %s" % (stage, failure))
             return 1
-        print("%s stage passed in %.1f s" % (args.stage, time.monotonic() - started))
+        print("%s stage passed in %.1f s" % (stage, time.monotonic() - started))
     return 0
 
 

@@ -430,7 +430,7 @@ protected:
     }
     std::string unbound() const
     {
-        return "cannot bind TCP 127.0.0.1:" + std::to_string(acceptPort) + ": " +
+        return "cannot listen on 127.0.0.1:" + std::to_string(acceptPort) + " (TCP, system settings): " +
                std::generic_category().message(EADDRINUSE);
     }
 

@@ -208,7 +208,8 @@ def stage_port_taken(program, workdir, version):
                 holder.listen(1)
             daemon = SystemDaemon(program, workdir, protocol)
             try:
-                problem = "not started: cannot bind %s %s:%d: %s" % (protocol, address, port, in_use)
+                role = "system settings" if kind == socket.SOCK_STREAM else "requests"
+                problem = "not started: cannot listen on %s:%d (%s, %s): %s" % (address, port, protocol, role, in_use)
                 ended_refused(daemon, version, "qorinet-sys: " + problem)
                 check(problem in daemon.log_text(), "no record of %r in the log file" % problem)
             except CheckFailed as failure:

@@ -1,5 +1,7 @@
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
 
+#include "qorinet_api/common/src/fault_report.h"
+
 #include "uni/channel_logger.h"
 #include "uni/process_time.h"
 
@@ -88,6 +90,7 @@ uni::IpAddressPairVec QORINetSocketSetHandler::handleNewAddresses(const SocketHa
         }
         if (opened != 0) {
             logDebug("    {} could not open - ignored {}", address.getAddress(), opened);
+            reportListenFailure(unilogger_qnsocketset(), *socket, params.role);
             continue;
         }
         if (waitSet.add(socket.get()) != 0) {

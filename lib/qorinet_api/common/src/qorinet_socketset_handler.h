@@ -19,6 +19,7 @@ namespace qorinet_api {
 struct SocketHandlerParams {
     uint32_t socketFlags;  // listening mode with address reuse in both users
     uint32_t port;
+    const char* role = "";  // the service, as a socket that cannot be opened is reported
 };
 
 // Not synchronised: belongs to the thread of the server that holds it.
@@ -39,7 +40,8 @@ public:
     // Opens every held socket without a descriptor: 0 when one is open (or none is held), else -9.
     int openSockets();
     // Creates and opens a socket per address not yet held (up to 20 attempts, a second apart) and
-    // puts it into the wait set. Returns the addresses of all held sockets.
+    // puts it into the wait set; one that does not open is reported to the operator. Returns
+    // the addresses of all held sockets.
     uni::IpAddressPairVec handleNewAddresses(const SocketHandlerParams& params, const uni::IpAddressPairVec& addresses,
                                              uni::SocketSet& waitSet);
     // Keeps the sockets of the given addresses only (netmasks not compared) and makes them the

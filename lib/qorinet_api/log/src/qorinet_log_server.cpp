@@ -1,5 +1,6 @@
 #include "qorinet_api/log/src/qorinet_log_server.h"
 
+#include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/common/src/node_info_xml.h"
 #include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "qorinet_api/log/src/log_time_stamp.h"
@@ -27,6 +28,7 @@ constexpr long kLogWaitUs = 50000;
 constexpr long kDrainWaitUs = 20000;
 constexpr uint32_t kLogFailurePauseMs = 100;
 constexpr uint32_t kAcceptFlags = uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress;
+constexpr const char* kLogRole = "log";
 constexpr uint32_t kPortsBytes = 3 * sizeof(uint32_t);
 
 // Event payloads: the address list as its XML text, a configuration as its three ports first.
@@ -168,16 +170,21 @@ void QORINetLogServer::doConfigureServer(const ServerIpConfig& config)
     closeConnections();
     configureAcceptSockets();
     const int opened = m_sock_accept.openSockets();
+    reportUnopenedListeners(unilogger_qnlog(), m_sock_accept.heldSockets(), kLogRole);
     if (opened != 0) {
         unilogger_qnlog().log(Level::ERROR, "m_sock_accept.openSockets() failed with {}", opened);
+        listenFailed_ = true;
         return;
     }
     configureScanSocket();
     const int scanOpened = m_sock_log_scan.open();
     if (scanOpened != 0) {
         unilogger_qnlog().log(Level::ERROR, "m_sock_log_scan.openSockets() failed with {}", scanOpened);
+        reportListenFailure(unilogger_qnlog(), m_sock_log_scan, "log discovery");
+        listenFailed_ = true;
         return;
     }
+    listenFailed_ = false;
     socketSet_.clear();
     socketSet_.add(&m_sock_log_scan);
     m_sock_accept.addSocketsTo(socketSet_);
@@ -361,7 +368,7 @@ void QORINetLogServer::pollEvents()
 void QORINetLogServer::onEventNewAddresses(const uni::IpAddressPairVec& addresses)
 {
     unilogger_qnlog().write(Level::INFO, "onEventNewAddresses");
-    const SocketHandlerParams params {kAcceptFlags, current_.ports.getLogPort()};
+    const SocketHandlerParams params {kAcceptFlags, current_.ports.getLogPort(), kLogRole};
     current_.addresses = m_sock_accept.handleNewAddresses(params, addresses, socketSet_);
 }
 

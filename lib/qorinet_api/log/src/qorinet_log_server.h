@@ -51,6 +51,7 @@ public:
 
     // Starts the thread unless it runs; 0.
     int startServer() override;
+    bool listenFailed() const override { return listenFailed_; }
     void stopServer();
     // Applied on the server thread while it runs, else at once on the caller's thread.
     void setIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) override;
@@ -116,6 +117,7 @@ private:
     int startStatus_ = -3;
     std::atomic<bool> stopRequested_ {false};
     std::atomic<bool> clientConnected_ {false};
+    std::atomic<bool> listenFailed_ {false};
     uni::Semaphore startGate_ {0};
     uni::UDPSocket m_sock_log_scan;
     QORINetSocketSetHandler m_sock_accept;

@@ -30,6 +30,8 @@ public:
 
     // IfQorinetDataServerSetup
     void configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) override;
+    // It connects out to the client: no port of its own.
+    bool listenFailed() const override { return false; }
     int32_t start() override { return QorinetDataServerCommon::start(); }
     bool setPriority(int32_t priority) override { return uni::Thread::setPriority(priority); }
 

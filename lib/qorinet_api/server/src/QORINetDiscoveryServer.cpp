@@ -1,6 +1,8 @@
 #include "qorinet_api/server/src/QORINetDiscoveryServer.h"
 
+#include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/common/src/qorinet_scan_request.h"
+#include "uni/channel_logger.h"
 #include "uni/process_time.h"
 
 #include <exception>
@@ -8,6 +10,8 @@
 namespace qorinet_api {
 
 namespace {
+
+UNI_CHANNEL_LOGGER(qndisc)
 
 constexpr int32_t kApplyConfigEvent = 0;
 constexpr long kDiscoveryWaitUs = 100000;
@@ -41,8 +45,10 @@ int QORINetDiscoveryServer::startServer()
     scanSocket_.setLocalAddress("0.0.0.0", static_cast<uint16_t>(ctrlPort() + 1));
     scanStatus_ = scanSocket_.open();
     messageBuffer_.resize(kBufferSize);
-    if (scanStatus_ != 0)
+    if (scanStatus_ != 0) {
+        reportListenFailure(unilogger_qndisc(), scanSocket_, "discovery");
         return scanStatus_;
+    }
     start();
     startGate_.wait();
     return scanStatus_;

@@ -34,7 +34,8 @@ public:
     ~QORINetDiscoveryServer() override;
 
     // Binds the scan socket to 0.0.0.0, control port + 1, and starts the thread; 0 or the
-    // socket error. While the socket is open it only answers 0.
+    // socket error, which is reported to the operator. While the socket is open it only
+    // answers 0.
     int startServer() override;
     bool isRunning() const override;
     // Ends the thread and closes the scan socket, so that a later start binds again.

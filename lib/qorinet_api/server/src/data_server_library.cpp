@@ -32,4 +32,12 @@ std::string errorName(int result)
     return result == 0 ? "ERR_NONE (0)" : "ERROR_NOT_KNOWN (" + std::to_string(result) + ")";
 }
 
+std::string errorConstant(int result)
+{
+    std::string name = errorName(result);
+    if (const size_t number = name.rfind(" ("); number != std::string::npos)
+        name.resize(number);
+    return name.empty() ? "ERROR_NOT_KNOWN" : name;
+}
+
 } // namespace qorinet_api::datalib

@@ -53,5 +53,7 @@ bool getStructText(const std::string& target, const std::string& item, std::stri
 
 // "ERR_NONE (0)" style name of a result.
 std::string errorName(int result);
+// The name without the number: "ERR_NONE".
+std::string errorConstant(int result);
 
 } // namespace qorinet_api::datalib

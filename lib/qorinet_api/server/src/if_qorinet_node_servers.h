@@ -34,6 +34,9 @@ public:
     virtual ~IfQorinetLogServer() = default;
     virtual void setIpConfig(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) = 0;
     virtual int startServer() = 0;
+    // True when the last configuration's log port or log discovery port could not be opened
+    // (reported to the operator where it failed): the log is served nowhere.
+    virtual bool listenFailed() const = 0;
     virtual void addressesAdded(const uni::IpAddressPairVec& added) = 0;
     virtual void addressesRemoved(const uni::IpAddressPairVec& remaining) = 0;
     // Any thread.
@@ -59,6 +62,9 @@ class IfQorinetDataServerSetup {
 public:
     virtual ~IfQorinetDataServerSetup() = default;
     virtual void configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) = 0;
+    // True when the last configuration's data port could be opened on none of its addresses
+    // (each was reported to the operator where it failed).
+    virtual bool listenFailed() const = 0;
     // Returns when the server's thread runs.
     virtual int32_t start() = 0;
     virtual bool setPriority(int32_t priority) = 0;

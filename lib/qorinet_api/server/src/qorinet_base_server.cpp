@@ -1,5 +1,6 @@
 #include "qorinet_api/server/src/qorinet_base_server.h"
 
+#include "qorinet_api/common/src/fault_report.h"
 #include "uni/api_support/monotonic_clock.h"
 #include "uni/channel_logger.h"
 #include "uni/process_time.h"
@@ -21,6 +22,7 @@ using Severity = uni::log::UniLogSeverityLevel;
 constexpr uint32_t kLoopWaitUs = 100'000;
 constexpr uint32_t kFailurePauseMs = 100;
 constexpr uint32_t kAcceptSocketFlags = uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress;
+constexpr const char* kRole = "control";
 // From this payload on a reply's digest is computed while the peer receives the payload: below
 // it the second write and the peer's second wake-up cost more than the overlap saves.
 constexpr uint32_t kDigestWhileSendingFrom = 8192;
@@ -287,8 +289,11 @@ void QORINetBaseServer::doConfigureServer(const uni::IpAddressPairVec& addresses
         current_.setAddresses(addresses);
         current_.setPorts(ports);
         configureAcceptSockets();
-        if (const int opened = m_sock_accept.openSockets(); opened != 0)
+        const int opened = m_sock_accept.openSockets();
+        if (opened != 0)
             logAt(Severity::ERROR, "m_sock_accept.openSockets() failed with {}", opened);
+        reportUnopenedListeners(unilogger_qnbsrv(), m_sock_accept.heldSockets(), kRole);
+        listenFailed_ = opened != 0;
         rebuildWaitSet();
         configureObserver();
     } else if (appliedObserverMode_ != requestedObserverMode_) {
@@ -359,7 +364,7 @@ void QORINetBaseServer::handleInterfaceEvent(int32_t interfaceIndex, int32_t eve
 void QORINetBaseServer::onNewAddresses(const uni::IpAddressPairVec& addresses)
 {
     logAt(Severity::INFO, "onNewAddresses {}", uni::joinIpAddressPairs(addresses));
-    const SocketHandlerParams params {kAcceptSocketFlags, current_.ports().getCtrlPort()};
+    const SocketHandlerParams params {kAcceptSocketFlags, current_.ports().getCtrlPort(), kRole};
     current_.setAddresses(m_sock_accept.handleNewAddresses(params, addresses, waitSet_));
     afterNewAddresses();
 }

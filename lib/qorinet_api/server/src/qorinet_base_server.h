@@ -53,6 +53,9 @@ public:
     // 0 once the thread body has begun. The thread ends by itself when no accept socket is open.
     virtual int startServer();
     void stopServer();
+    // True when the last configuration held accept sockets and none of them could be opened
+    // (each was reported to the operator): the control port is served nowhere.
+    bool listenFailed() const { return listenFailed_; }
 
     uni::IpAddressPairVec getAddresses() override;
     QORINetPorts getPorts() override;
@@ -126,6 +129,7 @@ private:
     NetAddressObserver* listener_;
     NetInterfaceObserver observer_;
     std::atomic<int> startResult_{-3};
+    std::atomic<bool> listenFailed_{false};
     std::atomic<bool> stop_{false};
     uni::Semaphore started_;
     QORINetSocketSetHandler m_sock_accept;

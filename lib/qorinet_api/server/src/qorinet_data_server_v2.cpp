@@ -1,5 +1,6 @@
 #include "qorinet_api/server/src/qorinet_data_server_v2.h"
 
+#include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/server/src/data_server_library.h"
 #include "qorinet_api/server/src/qorinet_data_server_v2_log.h"
 
@@ -367,8 +368,8 @@ void QorinetDataServerV2::doConfigureServer(const IpConfig& config)
     logger.log(Level::INFO, "configuring done {}", rendered);
     bool anyOpen = false;
     for (const auto& [listener, netmask] : listeners_) {
-        if (listener->getDescriptor() == -1)
-            listener->open();
+        if (listener->getDescriptor() == -1 && listener->open() != uni::kUniOk)
+            reportListenFailure(logger, *listener, "data");
         anyOpen = anyOpen || listener->getDescriptor() != -1;
     }
     if (listeners_.empty() || anyOpen) {
@@ -411,6 +412,7 @@ void QorinetDataServerV2::refreshListenerState()
 {
     anyListenerOpen_ = std::any_of(listeners_.begin(), listeners_.end(),
                                    [](const auto& entry) { return entry.first->getDescriptor() != -1; });
+    hasListeners_ = !listeners_.empty();
 }
 
 } // namespace qorinet_api

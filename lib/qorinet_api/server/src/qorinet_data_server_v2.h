@@ -45,6 +45,7 @@ public:
     int32_t start() override { return QorinetDataServerCommon::start(); }
     void stop();
     void configure(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports) override;
+    bool listenFailed() const override { return !anyListenerOpen_ && hasListeners_; }
     // The server's own thread; the samplers take their priority with each start.
     bool setPriority(int32_t priority) override { return uni::Thread::setPriority(priority); }
 
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<uni::TCPSocket> dataSocket_;
     std::string approvedClient_;
     std::atomic<bool> anyListenerOpen_{false};
+    std::atomic<bool> hasListeners_{false};
     bool receiveError_ = false;
     std::vector<uint8_t> receiveBuffer_;
 

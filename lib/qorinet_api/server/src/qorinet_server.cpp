@@ -217,6 +217,11 @@ void QORINetServer::postNodeId(int32_t id)
 
 int QORINetServer::startServer()
 {
+    // Each port that failed was reported where it failed. A node that cannot serve one of them
+    // starts nothing, not even the device scan.
+    if (listenFailed() || parts_.logServer->listenFailed() || parts_.dataServerV1.setup->listenFailed() ||
+        parts_.dataServerV2.setup->listenFailed())
+        return kStartCannotListen;
     parts_.dataServerV1.setup->start();
     parts_.dataServerV2.setup->start();
     parts_.logServer->startServer();
@@ -370,6 +375,18 @@ bool QORINetServer::isAcquisitionActive() const
     return selectedDataServer().isStreaming();
 }
 
+std::optional<int> QORINetServer::driverInitResult() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return driverInitResult_;
+}
+
+uint32_t QORINetServer::getBoardCount() const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return boardCount_;
+}
+
 uint32_t QORINetServer::getNodeId() const
 {
     std::lock_guard<std::mutex> hold(stateLock_);
@@ -408,12 +425,12 @@ int32_t QORINetServer::getBoardSlot(uint32_t board) const
                                                          : static_cast<int32_t>(kReplyUnknownBoard);
 }
 
-void QORINetServer::enableDiscovery()
+int QORINetServer::enableDiscovery()
 {
     if (discoveryServer_->isRunning())
-        return;
+        return 0;
     discoveryEnabled_ = true;
-    discoveryServer_->startServer();
+    return discoveryServer_->startServer();
 }
 
 void QORINetServer::disableDiscovery()

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ inline constexpr uint32_t kReplySessionRefused = 700007;
 inline constexpr uint32_t kReplyFormatError = 700015;
 inline constexpr uint32_t kReplyNotApproved = 700020;
 inline constexpr int32_t ERR_FUNCTION_NOT_IMPLEMENTED = 100011;
+
+// The start result of a server that left everything unstarted: a port of the node could be
+// opened on none of its addresses.
+inline constexpr int kStartCannotListen = -16;
 
 inline constexpr int CMD_CLOSE_BOARD = 2;
 inline constexpr int CMD_STOP_ACQUISITION = 5;
@@ -130,6 +135,8 @@ public:
 
     void attachEventQueue(uni::EventQueue* queue);
     void detachEventQueue();
+    // 0 once every server runs. kStartCannotListen, with nothing started, when the control,
+    // data, log or log discovery port could be opened on none of its addresses.
     int startServer() override;
 
     void setSoftwareVersion(const std::string& version);
@@ -144,13 +151,18 @@ public:
     int readSyncMode() const;
     bool isAcquisitionActive() const;
     bool isApiLoaded() const { return libraryLoaded_; }
+    // What the scan's KaLoDriverInit answered; empty until a scan asked it.
+    std::optional<int> driverInitResult() const;
+    uint32_t getBoardCount() const;
     uint32_t getNodeId() const;
     bool isRecording() const;
     std::string getLocalAddress() const;
     std::string getBoardName(uint32_t board) const;
     int32_t getBoardChassis(uint32_t board) const;
     int32_t getBoardSlot(uint32_t board) const;
-    void enableDiscovery();
+    // Starts the discovery server unless it runs: 0, or the error of its port, which the
+    // discovery server reported.
+    int enableDiscovery();
     void disableDiscovery();
     // Any thread. A request from the connected client's own address counts as its sign of life.
     std::string buildNodeInfo(int mode, const uni::IpAddressPair& client);
@@ -226,6 +238,7 @@ private:
     // Everything below is read by other threads: under stateLock_.
     mutable std::mutex stateLock_;
     bool driverInitialised_ = false;
+    std::optional<int> driverInitResult_;
     bool simulation_ = false;
     bool controllerBoard_ = false;
     uint32_t nodeId_ = 1;

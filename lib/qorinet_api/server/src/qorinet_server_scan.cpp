@@ -1,6 +1,7 @@
 // The device scan: what the node consists of, read from the library once the driver is up, and
 // the node-info text built from it.
 
+#include "qorinet_api/server/src/data_server_library.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
 #include "qorinet_api/server/src/hxcor_command_codes.h"
@@ -137,8 +138,13 @@ uint32_t QORINetServer::scanDevice()
         return 0;
     int reported = 0;
     const int result = hxcorEntryPoints.KaLoDriverInit(&reported);
+    {
+        std::lock_guard<std::mutex> hold(stateLock_);
+        driverInitResult_ = result;
+    }
     if (result != 0) {
-        std::printf("QORINetServer::scanDevice: KaLoDriverInit() failed with %d\n", result);
+        std::printf("QORINetServer::scanDevice: KaLoDriverInit() failed with %d (%s)\n", result,
+                    datalib::errorConstant(result).c_str());
         std::fflush(stdout);
         std::lock_guard<std::mutex> hold(stateLock_);
         simulation_ = false;

@@ -1,15 +1,13 @@
 #include "qorinet_api/system/src/qorinet_system_server.h"
 
+#include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_log.h"
 #include "uni/api_support/monotonic_clock.h"
 #include "uni/process_time.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 
 namespace qorinet_api {
 
@@ -208,10 +206,8 @@ std::string QORINetSystemServer::unboundSockets() const
 bool QORINetSystemServer::noteUnboundSockets()
 {
     std::string unbound;
-    const auto note = [&](const char* protocol, const uni::Socket& socket) {
-        const int error = socket.openError();
-        unbound += fmt::format("{}{} {}:{}: {}", unbound.empty() ? "" : "; ", protocol, socket.getLocalAddress(),
-                               socket.getLocalPort(), error != 0 ? std::generic_category().message(error) : "not opened");
+    const auto note = [&](const uni::Socket& socket, std::string_view role) {
+        unbound += (unbound.empty() ? "" : "; ") + listenFailureText(socket, role);
     };
     const auto accepting = acceptSockets_.heldSockets();
     size_t open = 0;
@@ -219,11 +215,11 @@ bool QORINetSystemServer::noteUnboundSockets()
         if (socket->getDescriptor() != -1)
             ++open;
         else
-            note("TCP", *socket);
+            note(*socket, "system settings");
     }
     const bool requests = requestSocket_.getDescriptor() != -1;
     if (!requests)
-        note("UDP", requestSocket_);
+        note(requestSocket_, "requests");
     {
         std::lock_guard lock(unboundLock_);
         unbound_ = std::move(unbound);

@@ -173,20 +173,25 @@ TEST(TCPSocket, TimeoutsTakeEffectAtOpenAndAccept)
     EXPECT_EQ(timeOption(server.getDescriptor(), SO_SNDTIMEO).tv_sec, 1);
 }
 
+// The second socket opened on the port that the first one holds: refused, closed, and the
+// reason kept.
+void expectPortTaken(uni::Socket& first, uni::Socket& second)
+{
+    first.setLocalAddress("127.0.0.1", 0);
+    ASSERT_EQ(first.open(), 0);
+    second.setLocalAddress("127.0.0.1", loopback::boundPort(first.getDescriptor()));
+    EXPECT_EQ(second.open(), -16);
+    EXPECT_EQ(second.getDescriptor(), -1);
+    EXPECT_EQ(second.openError(), EADDRINUSE) << "the failing step's errno is kept";
+    EXPECT_EQ(first.openError(), 0);
+}
+
 TEST(TCPSocket, FailuresLeaveTheSocketClosed)
 {
     // A listener on a port that is taken.
     uni::TCPSocket first(0x40, uni::kFamilyIpv4);
-    first.setLocalAddress("127.0.0.1", 0);
-    ASSERT_EQ(first.open(), 0);
     uni::TCPSocket second(0x40, uni::kFamilyIpv4);
-    second.setLocalAddress("127.0.0.1", loopback::boundPort(first.getDescriptor()));
-    EXPECT_EQ(second.open(), -16);
-    EXPECT_EQ(second.getDescriptor(), -1);
-    EXPECT_EQ(second.openError(), EADDRINUSE);
-    second.setLocalAddress("127.0.0.1", 0);
-    ASSERT_EQ(second.open(), 0);
-    EXPECT_EQ(second.openError(), 0);
+    expectPortTaken(first, second);
 
     // Nobody listens on the closed port.
     const uint16_t port = loopback::boundPort(first.getDescriptor());
@@ -195,6 +200,7 @@ TEST(TCPSocket, FailuresLeaveTheSocketClosed)
     client.setPeerAddress("127.0.0.1", port);
     EXPECT_EQ(client.connect(), -16);
     EXPECT_EQ(client.getDescriptor(), -1);
+    EXPECT_EQ(client.openError(), ECONNREFUSED);
 
     // No client within the listener's receive time-out.
     uni::TCPSocket waiting(0x40, uni::kFamilyIpv4);
@@ -204,6 +210,19 @@ TEST(TCPSocket, FailuresLeaveTheSocketClosed)
     uni::TCPSocket accepted(0, uni::kFamilyIpv4);
     EXPECT_EQ(accepted.accept(waiting), -16);
     EXPECT_EQ(accepted.getDescriptor(), -1);
+    EXPECT_EQ(accepted.openError(), EAGAIN);
+
+    // A receiving datagram socket on a port that is taken, and a socket without a role.
+    uni::UDPSocket taken(0x10, uni::kFamilyIpv4);
+    uni::UDPSocket again(0x110, uni::kFamilyIpv4);
+    expectPortTaken(taken, again);
+    uni::UDPSocket roleless(0, uni::kFamilyIpv4);
+    EXPECT_EQ(roleless.open(), -16);
+    EXPECT_EQ(roleless.openError(), EINVAL);
+    // A later open that succeeds forgets the earlier failure.
+    again.setLocalAddress("127.0.0.1", 0);
+    EXPECT_EQ(again.open(), 0);
+    EXPECT_EQ(again.openError(), 0);
 }
 
 TEST(Socket, ClosedAndNullArgumentsAreRefused)
@@ -475,14 +494,12 @@ TEST(UDPSocket, ResultCodes)
     uni::UDPSocket roleless(0, uni::kFamilyIpv4);
     EXPECT_EQ(roleless.open(), -16);
     EXPECT_EQ(roleless.getDescriptor(), -1);
-    EXPECT_EQ(roleless.openError(), EINVAL);
 
     // The same port twice without reuse.
     uni::UDPSocket taken(0x10, uni::kFamilyIpv4);
     taken.setLocalAddress("127.0.0.1", loopback::boundPort(receiver->getDescriptor()));
     EXPECT_EQ(taken.open(), -16);
     EXPECT_EQ(taken.getDescriptor(), -1);
-    EXPECT_EQ(taken.openError(), EADDRINUSE);
 }
 
 TEST(UDPSocket, OpenAppliesTheOptionsOfItsFlags)

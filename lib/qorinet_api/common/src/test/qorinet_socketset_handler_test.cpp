@@ -86,10 +86,18 @@ TEST_F(SocketSetHandlerTest, AddressUsableAfterThreeSecondsOpensOnTheFourthAttem
 TEST_F(SocketSetHandlerTest, AddressThatNeverOpensIsLeftOutAfterTwentyAttempts)
 {
     nextFailures = -1;
-    EXPECT_TRUE(handler.handleNewAddresses(params, {kFirst}, waitSet).empty());
+    SocketHandlerParams control = params;
+    control.role = "control";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(handler.handleNewAddresses(control, {kFirst}, waitSet).empty());
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(created[0]->attempts, 20);
     EXPECT_EQ(slept.size(), 20u);
     EXPECT_EQ(log.count("qnsocketset", "    127.0.0.1 could not open - ignored -16"), 1u);
+    // Told the operator once, after the last attempt.
+    const std::string told = "cannot listen on 127.0.0.1:0 (TCP, control): not opened";
+    EXPECT_EQ(log.count("qnsocketset", told), 1u);
+    EXPECT_NE(err.find(told + "\n"), std::string::npos) << err;
 
     nextFailures = 0;
     EXPECT_EQ(handler.handleNewAddresses(params, {kSecond}, waitSet), IpAddressPairVec {kSecond});

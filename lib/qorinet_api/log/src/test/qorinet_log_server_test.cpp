@@ -1,6 +1,7 @@
 #include "qorinet_api/log/src/qorinet_log_server.h"
 
 #include "qorinet_api/common/src/qorinet_scan_request.h"
+#include "testing/capturing_log_backend.h"
 #include "uni/channel_logger.h"
 #include "uni/gcc12_false_positive.h"
 #include "uni/log/log_core.h"
@@ -397,6 +398,33 @@ TEST_F(LogServer_Test, LogDiscoveryIgnoresWhatItCannotAnswer)
     const std::string reply = receiveReply();
     EXPECT_NE(reply.find("<client-addr>127.0.0.1</client-addr>"), std::string::npos);
     EXPECT_TRUE(server.isRunning());
+}
+
+TEST_F(LogServer_Test, PortsThatCannotBeOpenedAreToldAndNothingRuns)
+{
+    for (const bool scanPortTaken : {false, true}) {
+        SCOPED_TRACE(scanPortTaken);
+        qn_testing::CapturingLogBackend log;
+        uni::TCPSocket logHolder(uni::SocketFlag::Listener, uni::kFamilyIpv4);
+        uni::UDPSocket scanHolder(uni::SocketFlag::Receiver, uni::kFamilyIpv4);
+        uni::Socket& holder = scanPortTaken ? static_cast<uni::Socket&>(scanHolder) : logHolder;
+        holder.setLocalAddress(scanPortTaken ? "0.0.0.0" : "127.0.0.1",
+                               static_cast<uint16_t>(scanPortTaken ? ctrlPort + 3 : logPort));
+        ASSERT_EQ(holder.open(), 0);
+        QORINetLogServer candidate {[] { return kStamp; }, QORINetLogServer::ClientLimits {}};
+        testing::internal::CaptureStderr();
+        candidate.setIpConfig({loopbackPair()}, ports());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(candidate.listenFailed());
+        EXPECT_FALSE(candidate.isRunning());
+        const std::string told =
+            scanPortTaken ? "cannot listen on 0.0.0.0:" + std::to_string(ctrlPort + 3) + " (UDP, log discovery)"
+                          : "cannot listen on 127.0.0.1:" + std::to_string(logPort) + " (TCP, log)";
+        EXPECT_EQ(log.count("qnlog", told + ": Address already in use"), 1u);
+        EXPECT_NE(err.find(told + ": Address already in use\n"), std::string::npos) << err;
+    }
+    startServer(server);
+    EXPECT_FALSE(server.listenFailed());
 }
 
 TEST_F(LogServer_Test, ConfigurationWithoutAddressesStillServesDiscovery)

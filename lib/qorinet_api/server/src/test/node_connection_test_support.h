@@ -272,6 +272,7 @@ public:
         ++starts;
         return 0;
     }
+    bool listenFailed() const override { return cannotListen; }
     void addressesAdded(const uni::IpAddressPairVec& list) override
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -308,6 +309,7 @@ public:
     std::vector<std::string> records;
     std::string version;
     int32_t priority = -1;
+    std::atomic<bool> cannotListen {false};
 };
 
 class RecordingDiscovery : public qorinet_api::IfQorinetDiscoveryServer {
@@ -316,13 +318,14 @@ public:
     int startServer() override
     {
         ++starts;
-        running = true;
-        return 0;
+        running = startResult == 0;
+        return startResult;
     }
     bool isRunning() const override { return running; }
 
     std::atomic<int> starts {0};
     std::atomic<bool> running {false};
+    std::atomic<int> startResult {0};
 };
 
 // A data server that does nothing: the base of the recording fake.
@@ -350,8 +353,11 @@ public:
     int32_t uartStarted(uint32_t, uint32_t) override { return 0; }
     int32_t uartStopped(uint32_t, uint32_t) override { return 0; }
     void configure(const uni::IpAddressPairVec&, const qorinet_api::QORINetPorts&) override {}
+    bool listenFailed() const override { return cannotListen; }
     int32_t start() override { return 0; }
     bool setPriority(int32_t) override { return false; }
+
+    std::atomic<bool> cannotListen {false};
 };
 
 

@@ -1,5 +1,6 @@
 #include "qorinet_api/server/src/qorinet_base_server.h"
 #include "qorinet_api/server/src/test/node_connection_test_support.h"
+#include "testing/capturing_log_backend.h"
 #include "testing/fake_net_if_provider.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,33 @@ protected:
     RecordingBaseServer server {interfaces};
     uint16_t port = 0;
 };
+
+TEST_F(QORINetBaseServerTest, ControlPortThatCannotBeOpenedIsToldAndMarked)
+{
+    uni::TCPSocket holder(uni::SocketFlag::Listener, uni::kFamilyIpv4);
+    holder.setLocalAddress("127.0.0.1", port);
+    ASSERT_EQ(holder.open(), 0);
+    const std::string told =
+        "cannot listen on 127.0.0.1:" + std::to_string(port) + " (TCP, control): Address already in use";
+    struct Case {
+        uni::IpAddressPairVec addresses;
+        bool servedNowhere;
+    };
+    for (const Case& c : {Case {{uni::IpAddressPair("127.0.0.1", "255.0.0.0")}, true},
+                          Case {{uni::IpAddressPair("127.0.0.1", "255.0.0.0"), uni::IpAddressPair("127.0.0.2", "255.0.0.0")},
+                                false}}) {
+        qn_testing::CapturingLogBackend log;
+        RecordingBaseServer candidate {interfaces};
+        testing::internal::CaptureStderr();
+        candidate.configureServer(c.addresses, QORINetPorts(port), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(candidate.listenFailed(), c.servedNowhere) << c.addresses.size();
+        EXPECT_EQ(log.count("qnbsrv", told), 1u);
+        EXPECT_NE(err.find(told + "\n"), std::string::npos) << err;
+        EXPECT_EQ(log.count("qnbsrv", "m_sock_accept.openSockets() failed with -9"), c.servedNowhere ? 1u : 0u);
+    }
+    EXPECT_FALSE(server.listenFailed()) << "nothing configured yet";
+}
 
 TEST_F(QORINetBaseServerTest, WithoutAddressesTheThreadEndsAtOnce)
 {

@@ -582,6 +582,27 @@ TEST_F(DataServerV2Test, ConfigureLogsTheAddressChanges)
     EXPECT_EQ(log.count("qndsv2", "sockets open"), 0u) << "no listening socket could be opened";
 }
 
+TEST_F(DataServerV2Test, ADataPortOpenOnNoAddressIsToldAndMarked)
+{
+    const uint16_t taken = freePort();
+    uni::TCPSocket holder(uni::SocketFlag::Listener, uni::kFamilyIpv4);
+    holder.setLocalAddress("127.0.0.1", taken);
+    ASSERT_EQ(holder.open(), 0);
+    for (const auto& [address, reason] : {std::pair<std::string, std::string> {"127.0.0.1", "Address already in use"},
+                                          {"192.0.2.77", "Cannot assign requested address"}}) {
+        QorinetDataServerV2 idle(0, false);
+        EXPECT_FALSE(idle.listenFailed()) << "nothing configured yet";
+        testing::internal::CaptureStderr();
+        idle.configure({uni::IpAddressPair(address, std::string("255.255.255.0"))}, QORINetPorts(taken - 10, taken));
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string told =
+            "cannot listen on " + address + ":" + std::to_string(taken) + " (TCP, data): " + reason;
+        EXPECT_EQ(log.count("qndsv2", told), 1u);
+        EXPECT_NE(err.find(told + "\n"), std::string::npos) << err;
+        EXPECT_TRUE(idle.listenFailed());
+    }
+}
+
 TEST_F(DataServerV2Test, CanFramesAreForwardedAndAnOverwriteEndsTheCanStream)
 {
     startServer(1);

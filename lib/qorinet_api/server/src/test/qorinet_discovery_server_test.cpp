@@ -1,6 +1,7 @@
 #include "qorinet_api/server/src/QORINetDiscoveryServer.h"
 
 #include "qorinet_api/common/src/qorinet_scan_request.h"
+#include "testing/capturing_log_backend.h"
 #include "uni/net/test/loopback.h"
 
 #include <gtest/gtest.h>
@@ -200,8 +201,16 @@ TEST_F(DiscoveryServer_Test, StartIsIdempotentAndStopReleasesTheSocket)
     uni::UDPSocket squatter(uni::SocketFlag::Receiver, uni::kFamilyIpv4);
     squatter.setLocalAddress("0.0.0.0", static_cast<uint16_t>(ctrlPort + 1));
     ASSERT_EQ(squatter.open(), 0);
+    qn_testing::CapturingLogBackend log;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(server.startServer(), -16);
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(server.isRunning());
+    // Told the operator with the port and the reason.
+    const std::string told =
+        "cannot listen on 0.0.0.0:" + std::to_string(ctrlPort + 1) + " (UDP, discovery): Address already in use";
+    EXPECT_EQ(log.count("qndisc", told), 1u);
+    EXPECT_NE(err.find(told + "\n"), std::string::npos) << err;
 
     squatter.close();
     EXPECT_EQ(server.startServer(), 0);

@@ -179,13 +179,21 @@ TEST_F(ServerScan_Test, ScanRunsOnceButRetriesAfterAFailedInit)
 {
     FakeLibrary::instance().initResult = 7;
     buildWithTexts();
+    EXPECT_FALSE(server->driverInitResult().has_value()) << "not asked yet";
+    hxcorEntryPoints.KaLoErrorConstantToString = [](int32_t code) { return code == 7 ? "ERR_SEVEN (7)" : "?"; };
     testing::internal::CaptureStdout();
     EXPECT_EQ(server->scanDevice(), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "QORINetServer::scanDevice: KaLoDriverInit() failed with 7\n");
+    // The library's name of the code beside the number.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "QORINetServer::scanDevice: KaLoDriverInit() failed with 7 (ERR_SEVEN)\n");
+    EXPECT_EQ(server->driverInitResult(), 7);
+    EXPECT_EQ(server->getBoardCount(), 0u);
     EXPECT_EQ(nodeInfo(), "");
 
     FakeLibrary::instance().initResult = 0;
     EXPECT_EQ(server->scanDevice(), 2u);
+    EXPECT_EQ(server->driverInitResult(), 0);
+    EXPECT_EQ(server->getBoardCount(), 2u);
     const int queries = texts.queries;
     EXPECT_EQ(server->scanDevice(), 2u);
     EXPECT_EQ(FakeLibrary::instance().initCalls, 2);

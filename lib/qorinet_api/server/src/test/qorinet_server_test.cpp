@@ -89,7 +89,8 @@ TEST_F(QORINetServerCoreTest, FailedDriverInitialisationLeavesNoBoards)
     ASSERT_EQ(server->startServer(), 0);
     ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_NODE_ADDED));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "QORINetServer::scanDevice: KaLoDriverInit() failed with 100010\n");
+              "QORINetServer::scanDevice: KaLoDriverInit() failed with 100010 (ERROR_NOT_KNOWN)\n");
+    EXPECT_EQ(server->driverInitResult(), 100010);
     EXPECT_EQ(server->getBoardChassis(0), static_cast<int32_t>(qorinet_api::kReplyUnknownBoard));
     server.reset();
     EXPECT_TRUE(FakeLibrary::instance().calls().empty()) << "nothing to release";
@@ -140,9 +141,45 @@ TEST_F(QORINetServerCoreTest, DiscoveryStartsOnlyWhenEnabled)
     ASSERT_EQ(server->startServer(), 0);
     ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_NODE_ADDED));
     EXPECT_EQ(discovery->starts, 0);
-    server->enableDiscovery();
-    server->enableDiscovery();
-    EXPECT_EQ(discovery->starts, 1) << "a running discovery server is not started again";
+    discovery->startResult = -16;
+    EXPECT_EQ(server->enableDiscovery(), -16) << "a port it cannot open";
+    discovery->startResult = 0;
+    EXPECT_EQ(server->enableDiscovery(), 0);
+    EXPECT_EQ(server->enableDiscovery(), 0);
+    EXPECT_EQ(discovery->starts, 2) << "a running discovery server is not started again";
+}
+
+TEST_F(QORINetServerCoreTest, APortServedNowhereStartsNothing)
+{
+    // The control port is taken for real; the other servers say what their ports did.
+    enum Failing { Control, Log, DataV1, DataV2 };
+    for (const Failing failing : {Control, Log, DataV1, DataV2}) {
+        SCOPED_TRACE(failing);
+        FakeLibrary::instance().reset();
+        uni::TCPSocket holder(uni::SocketFlag::Listener, uni::kFamilyIpv4);
+        holder.setLocalAddress("127.0.0.1", port);
+        if (failing == Control) {
+            ASSERT_EQ(holder.open(), 0);
+        }
+        logServer->cannotListen = failing == Log;
+        dataV1->cannotListen = failing == DataV1;
+        dataV2->cannotListen = failing == DataV2;
+        testing::internal::CaptureStderr();
+        build();
+        const std::string err = testing::internal::GetCapturedStderr();
+        server->attachEventQueue(&events);
+        EXPECT_EQ(server->startServer(), qorinet_api::kStartCannotListen);
+        EXPECT_EQ(dataV1->starts + dataV2->starts + logServer->starts, 0);
+        EXPECT_TRUE(takeEvents(events, 200).empty()) << "no scan, no node";
+        EXPECT_EQ(FakeLibrary::instance().initCalls, 0);
+        if (failing == Control) {
+            EXPECT_NE(err.find("cannot listen on 127.0.0.1:" + std::to_string(port) +
+                               " (TCP, control): Address already in use\n"),
+                      std::string::npos)
+                << err;
+        }
+        server.reset();
+    }
 }
 
 TEST_F(QORINetServerCoreTest, AddressChangesReachTheLogAndDataServersAndTheNodeServer)

@@ -385,8 +385,9 @@ TEST_F(SysServer_Addresses, ATakenPortRefusesTheStartAndNamesTheSocket)
         ASSERT_EQ(holder.open(), 0);
         createServer({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
         EXPECT_EQ(server_->start(), uni::kUniSocketFailed);
-        const std::string expected = stream ? "TCP 127.0.0.1:" + std::to_string(acceptPort()) + ": " + inUse
-                                            : "UDP 0.0.0.0:" + std::to_string(requestPort_) + ": " + inUse;
+        const std::string expected =
+            stream ? "cannot listen on 127.0.0.1:" + std::to_string(acceptPort()) + " (TCP, system settings): " + inUse
+                   : "cannot listen on 0.0.0.0:" + std::to_string(requestPort_) + " (UDP, requests): " + inUse;
         EXPECT_EQ(server_->unboundSockets(), expected);
         server_->stop();
         EXPECT_FALSE(server_->isRunning());
@@ -400,8 +401,8 @@ TEST_F(SysServer_Addresses, OneUnboundAddressOfTwoIsNamedAndTheOtherServed)
     ASSERT_EQ(listener.open(), 0);
     createServer({uni::IpAddressPair("127.0.0.1", "255.0.0.0"), uni::IpAddressPair("127.0.0.2", "255.0.0.0")});
     ASSERT_EQ(server_->start(), 0);
-    EXPECT_EQ(server_->unboundSockets(), "TCP 127.0.0.1:" + std::to_string(acceptPort()) + ": " +
-                                             std::generic_category().message(EADDRINUSE));
+    EXPECT_EQ(server_->unboundSockets(), "cannot listen on 127.0.0.1:" + std::to_string(acceptPort()) +
+                                             " (TCP, system settings): " + std::generic_category().message(EADDRINUSE));
     connectServed("127.0.0.2");
 }
 

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""qorinet-srv started as a new user would get it wrong: every case ends the daemon within a
+bounded wait with exit status 1 and a standard-error line that names what failed and its input,
+and nothing on its standard output says that it serves.
+
+Stage "ports": the control (9237), data (9247) and log (9242) ports and the local control port
+(9257) taken by a plain TCP socket, the discovery (9238) and log discovery (9240) ports by a
+plain UDP socket; the line names the address, the port and the reason.
+Stage "instance": a second qorinet-srv on the port of one that serves is refused, naming the
+process that runs and its lock file.
+Stage "config": the library's hxcor_api_config.xml cut in half, and a text that is not XML.
+Stage "listing": the library's ZkQorin.lst missing, cut short, and random bytes.
+Stage "folders": ZORVATEK_HOME, ZORVATEK_WRITEABLE, ZORVATEK_PERSISTANCE,
+ZORVATEK_QORIN_CONFIG_DIR and HOME inside a read-only mount.
+The library's cases run the daemon from a directory of its own that holds the program, the
+library and the files the library reads beside it, so that the broken file is the copy's.
+
+Like the node client, the script puts itself into its own user, network and mount namespaces;
+without them it skips (77), since the fixed ports and mounts would touch the host.
+Exit status 0 when every check passed, 1 when one failed. Python standard library only."""
+import argparse
+import ctypes
+import os
+import pathlib
+import random
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import node_client  # noqa: E402  (namespaces, the daemon and its checks)
+from node_client import CheckFailed, check  # noqa: E402
+
+PORT = 9237
+LOCAL_CONTROL_PORT = node_client.LOCAL_CONTROL_PORT
+# A failing start ends well before a full one: bounded like the node client's start.
+END_SECONDS = node_client.START_SECONDS
+LIBRARY = "libhxcor_api_x64.so"
+LIBRARY_FILES = (LIBRARY, "hxcor_api_config.xml", "ZkQorin.lst")
+# Printed once the node is announced, and once the library's start succeeded.
+NODE_ADDED = "EVENT: NODE_ADDED"
+LIBRARY_STARTED = "NodeServer: loaded QORIN API succesfully"
+
+
+def ended(daemon, what):
+    """The daemon's exit status, standard output and standard error once it ended by itself."""
+    try:
+        status = daemon.process.wait(timeout=END_SECONDS)
+    except subprocess.TimeoutExpired:
+        daemon.kill()
+        raise CheckFailed("%s: still running after %d s\n%s" % (what, END_SECONDS, daemon.error_text()[-3000:]))
+    return status, daemon.text(), daemon.error_text()
+
+
+def expect_refusal(status, out, err, what, named, not_printed=(NODE_ADDED,)):
+    """Status 1, a standard-error line naming every text of named, none of the lines that would
+    say that the failed step succeeded (a port may fail after the library started)."""
+    context = "%s\n--- stdout ---\n%s\n--- stderr ---\n%s" % (what, out[-3000:], err[-3000:])
+    check(status == 1, "%s: exit status %r, not 1\n%s" % (what, status, context))
+    lines = [line for line in err.splitlines() if all(text in line for text in named)]
+    check(lines, "%s: no standard-error line names %s\n%s" % (what, " and ".join(map(repr, named)), context))
+    for text in not_printed:
+        check(text not in out, "%s: %r printed\n%s" % (what, text, context))
+
+
+def listening_address(out):
+    found = re.search(r"^Listening on address: ([0-9.]+):", out, re.M)
+    check(found is not None, "no \"Listening on address\" line:\n%s" % out[-3000:])
+    return found.group(1)
+
+
+# --- stage "ports" ---------------------------------------------------------------------
+
+# (service, transport, port, the address the daemon binds: None for the one it listens on)
+TAKEN_PORTS = (("control", socket.SOCK_STREAM, PORT, None),
+               ("data", socket.SOCK_STREAM, PORT + 10, None),
+               ("log", socket.SOCK_STREAM, PORT + 5, None),
+               ("discovery", socket.SOCK_DGRAM, PORT + 1, "0.0.0.0"),
+               ("log discovery", socket.SOCK_DGRAM, PORT + 3, "0.0.0.0"),
+               ("local control", socket.SOCK_STREAM, LOCAL_CONTROL_PORT, "127.0.0.1"))
+
+
+def stage_ports(program, workdir):
+    for service, kind, port, bound in TAKEN_PORTS:
+        casedir = tempfile.mkdtemp(prefix="port_", dir=workdir)
+        # On every address, so that whichever the daemon chooses is taken; no address reuse.
+        with socket.socket(socket.AF_INET, kind) as holder:
+            holder.bind(("0.0.0.0", port))
+            if kind == socket.SOCK_STREAM:
+                holder.listen(1)
+            daemon = node_client.Daemon(program, casedir, PORT, [], errors_apart=True)
+            status, out, err = ended(daemon, "%s port taken" % service)
+        transport = "TCP" if kind == socket.SOCK_STREAM else "UDP"
+        address = bound or listening_address(out)
+        expect_refusal(status, out, err, "%s port taken" % service,
+                       ["cannot listen on %s:%d (%s, %s): Address already in use" % (address, port, transport, service)])
+
+
+# --- stage "instance" ------------------------------------------------------------------
+
+def stage_instance(program, workdir):
+    with node_client.serving_daemon(program, tempfile.mkdtemp(prefix="first_", dir=workdir), PORT) as first:
+        node_client.discover(PORT, node_client.START_SECONDS)
+        second = node_client.Daemon(program, tempfile.mkdtemp(prefix="second_", dir=workdir), PORT, [],
+                                    errors_apart=True)
+        status, out, err = ended(second, "second instance")
+        expect_refusal(status, out, err, "second instance",
+                       ["qorinet-srv: not started: qorinet-srv is already running on port %d as process %d"
+                        % (PORT, first.process.pid), "(lock file "])
+        check(first.process.poll() is None, "the first instance ended beside the refused one")
+        node_client.stop_with_sigint(first.process.pid, "the first qorinet-srv")
+
+
+# --- the library's files ---------------------------------------------------------------
+
+def own_program_directory(program, workdir):
+    """A directory with the program, the library and its files; the program in it is returned.
+    Linked where the file system lets, else copied."""
+    source = pathlib.Path(program).parent
+    target = pathlib.Path(tempfile.mkdtemp(prefix="program_", dir=workdir))
+    for name in (pathlib.Path(program).name,) + LIBRARY_FILES:
+        if name in ("hxcor_api_config.xml", "ZkQorin.lst"):
+            shutil.copyfile(source / name, target / name)  # broken below: never a link
+            continue
+        try:
+            os.link(source / name, target / name)
+        except OSError:
+            shutil.copy2(source / name, target / name)
+    return str(target / pathlib.Path(program).name)
+
+
+def cut_in_half(path):
+    data = path.read_bytes()
+    path.write_bytes(data[:len(data) // 2])
+
+
+def random_bytes(path):
+    path.write_bytes(random.Random(125).randbytes(max(path.stat().st_size, 4096)))
+
+
+def library_case(program, workdir, what, name, damage):
+    copy = own_program_directory(program, workdir)
+    broken = pathlib.Path(copy).parent / name
+    damage(broken)
+    daemon = node_client.Daemon(copy, tempfile.mkdtemp(prefix="case_", dir=workdir), PORT, [], errors_apart=True)
+    status, out, err = ended(daemon, what)
+    expect_refusal(status, out, err, what, [str(broken)], (NODE_ADDED, LIBRARY_STARTED))
+    expect_refusal(status, out, err, what, ["KaLoDriverInit() failed with"], (NODE_ADDED, LIBRARY_STARTED))
+
+
+def stage_config(program, workdir):
+    library_case(program, workdir, "configuration cut in half", "hxcor_api_config.xml", cut_in_half)
+    library_case(program, workdir, "configuration that is not XML", "hxcor_api_config.xml",
+                 lambda path: path.write_text("this is not an XML document\n"))
+
+
+def stage_listing(program, workdir):
+    library_case(program, workdir, "listing archive missing", "ZkQorin.lst", lambda path: path.unlink())
+    library_case(program, workdir, "listing archive cut short", "ZkQorin.lst", cut_in_half)
+    library_case(program, workdir, "listing archive of random bytes", "ZkQorin.lst", random_bytes)
+
+
+# --- stage "folders" -------------------------------------------------------------------
+
+def read_only_mount(path, subdirectories):
+    """A tmpfs at path with the subdirectories, then made read-only (root included)."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    ms_rdonly, ms_remount = 0x1, 0x20
+    os.makedirs(path)
+    if libc.mount(b"tmpfs", path.encode(), b"tmpfs", 0, b"mode=0755") != 0:
+        raise OSError(ctypes.get_errno(), "mount of a tmpfs on %s failed" % path)
+    for name in subdirectories:
+        os.makedirs(os.path.join(path, name))
+    if libc.mount(b"tmpfs", path.encode(), None, ms_remount | ms_rdonly, None) != 0:
+        raise OSError(ctypes.get_errno(), "read-only remount of %s failed" % path)
+
+
+def unmount(path):
+    mnt_detach = 0x2
+    ctypes.CDLL(None, use_errno=True).umount2(path.encode(), mnt_detach)
+
+
+def stage_folders(program, workdir):
+    names = ("ZORVATEK_HOME", "ZORVATEK_WRITEABLE", "ZORVATEK_PERSISTANCE", "ZORVATEK_QORIN_CONFIG_DIR", "HOME")
+    mount = os.path.join(workdir, "read_only")
+    read_only_mount(mount, [name.lower() for name in names])
+    try:
+        try:
+            open(os.path.join(mount, "home", "probe"), "w").close()
+            raise CheckFailed("the read-only mount takes a file")
+        except OSError:
+            pass
+        environment = {name: os.path.join(mount, name.lower()) for name in names}
+        daemon = node_client.Daemon(program, tempfile.mkdtemp(prefix="case_", dir=workdir), PORT, [],
+                                    environment=environment, errors_apart=True)
+        status, out, err = ended(daemon, "read-only data folders")
+        for named in ([mount], ["KaLoDriverInit() failed with"]):
+            expect_refusal(status, out, err, "read-only data folders", named, (NODE_ADDED, LIBRARY_STARTED))
+    finally:
+        unmount(mount)  # the temporary directory goes as a whole
+
+
+STAGES = {"ports": stage_ports, "instance": stage_instance, "config": stage_config, "listing": stage_listing,
+          "folders": stage_folders}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--stage", choices=sorted(STAGES), required=True)
+    args = parser.parse_args()
+    args.program = os.path.abspath(args.program)
+
+    status = node_client.enter_namespaces()
+    if status is not None:
+        return status
+    if os.environ.get(node_client.NAMESPACE_MARK) != "1":
+        print("SKIPPED: the fixed ports and the mounts need a private namespace, which cannot be made here")
+        return node_client.SKIP
+    node_client.loopback_up()
+    node_client.fresh_run_directory()
+
+    return node_client.run_stage(args.stage, "qn_startup_faults_",
+                                 lambda workdir: STAGES[args.stage](args.program, workdir))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
