@@ -4,6 +4,7 @@
 #include "qorinet_api/server/src/test/node_connection_test_support.h"
 #include "qorinet_srv/src/node_firmware_records.h"
 #include "qorinet_srv/src/test/fake_panel.h"
+#include "testing/free_port_block.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,21 +38,6 @@ constexpr auto kProgramWait = 120s;
 // Replies of the command server, in the client's steps of 200 ms: 60 s.
 constexpr int kReplyAttempts = 300;
 
-// True when a socket of the type binds the port on every address right now.
-bool portFree(int type, uint16_t port)
-{
-    const int fd = ::socket(AF_INET, type, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
-}
-
 // A base port whose derived node ports (command, discovery, log, data) and one more for the
 // local control link were all free a moment ago; 0 when none was found.
 struct NodePorts {
@@ -62,20 +47,10 @@ struct NodePorts {
 
 NodePorts freeNodePorts()
 {
-    std::mt19937 random(static_cast<unsigned>(::getpid()) ^
-                        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    // Below the kernel's usual range of ephemeral ports, which outgoing connections take.
-    std::uniform_int_distribution<int> pick(20000, 32000);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const auto base = static_cast<uint16_t>(pick(random));
-        bool free = true;
-        for (uint16_t offset = 0; offset <= 16 && free; ++offset)
-            free = portFree(SOCK_STREAM, static_cast<uint16_t>(base + offset)) &&
-                   portFree(SOCK_DGRAM, static_cast<uint16_t>(base + offset));
-        if (free)
-            return {base, static_cast<uint16_t>(base + 16)};
-    }
-    return {};
+    const uint16_t base = qn_testing::freePortBlock(17);
+    if (base == 0)
+        return {};
+    return {base, static_cast<uint16_t>(base + 16)};
 }
 
 // The program running as a child process; what it writes to standard output and error is

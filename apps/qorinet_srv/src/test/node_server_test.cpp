@@ -3,6 +3,7 @@
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_srv/src/node_firmware_fake.h"
 #include "testing/fake_net_if_provider.h"
+#include "testing/free_port_block.h"
 #include "testing/temp_dir.h"
 #include "uni/net/udp_socket.h"
 #include "uni/netif/net_if_monitor.h"
@@ -31,20 +32,10 @@ namespace {
 
 using qorinet_srv::NodeServer;
 
+// The node's ports are the base and the ten after it.
 uint16_t freeNodePort()
 {
-    // Ten consecutive ports from here on are the node's; a random high base keeps parallel runs
-    // apart.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    const uint16_t port = ntohs(address.sin_port);
-    return port > 60000 ? static_cast<uint16_t>(port - 20000) : port;
+    return qn_testing::freePortBlock(11);
 }
 
 // Panel calls the node server makes, as "name(argument)".
