@@ -759,21 +759,30 @@ def main():
         # On the host's loopback: the test holds a lock on the local control port.
         port = free_port_base(LOOPBACK)
 
-    with tempfile.TemporaryDirectory(prefix="qn_node_client_") as workdir:
+    def run(workdir):
+        if args.stage == "daemon":
+            stage_daemon(args.program, workdir, port)
+        elif args.stage == "sessions":
+            stage_sessions(args.program, workdir, port)
+        elif args.stage == "boards":
+            stage_boards(args.program, workdir, port)
+        else:
+            stage_client(args.program, workdir, port, args.stage == "samples")
+
+    return run_stage(args.stage, "qn_node_client_", run)
+
+
+def run_stage(stage, prefix, run):
+    """Runs the stage in a temporary directory of its own; prints its outcome and returns the
+    script's exit status."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as workdir:
         started = time.monotonic()
         try:
-            if args.stage == "daemon":
-                stage_daemon(args.program, workdir, port)
-            elif args.stage == "sessions":
-                stage_sessions(args.program, workdir, port)
-            elif args.stage == "boards":
-                stage_boards(args.program, workdir, port)
-            else:
-                stage_client(args.program, workdir, port, args.stage == "samples")
+            run(workdir)
         except CheckFailed as failure:
-            print("FAILED (%s stage): %s" % (args.stage, failure))
+            print("FAILED (%s stage): %s" % (stage, failure))
             return 1
-        print("%s stage passed in %.1f s" % (args.stage, time.monotonic() - started))
+        print("%s stage passed in %.1f s" % (stage, time.monotonic() - started))
     return 0
 
 
