@@ -129,7 +129,8 @@ int firstInit(int* boardCount)
     int result = ERR_NONE;
     {
         auto qorinTraceScope = uni::log::makeItemTraceScope(3, 0, initLocation());
-        QORIN_LOG_NOTICE("DriverInit() Start");
+        // Written at every log level, as information: a start is no failure.
+        QORIN_LOG(uni::log::LogNotice, uni::log::RecordLevel::info, "DriverInit() Start");
         if (config.contains("asserts/silent") && config.getBool("asserts/silent"))
             uni::setAssertionHandler(&uni::silentAssertionHandler);
         main.initEnclosures();
@@ -141,7 +142,7 @@ int firstInit(int* boardCount)
         result = main.initBoards();
         if (kind == 1)
             releaseExclusiveLock();
-        QORIN_LOG_NOTICE("DriverInit() End");
+        QORIN_LOG(uni::log::LogNotice, uni::log::RecordLevel::info, "DriverInit() End");
     }
     main.writeManifest();
     return result;

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_data_functions.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/virtual_board_slot.h"
@@ -155,7 +156,12 @@ int DevReadEepromXmlFile(int nBoardNo, int eEEPromType, const E2PromImageBuffer&
     std::string serial;
     int size = 0;
     if (DevCheckEepromHeader(nBoardNo, &size, dwI2CClk, BinStream, dwBinStreamSize, serial) != ERR_NONE) {
-        QORIN_LOG_ERROR("Check EEPROM Header Error!");
+        // The simulator's EEPROMs start blank: a simulated board's chip holds no image until
+        // one is written.
+        if (BinStream == nullptr && isSimulatedBoard(nBoardNo))
+            QORIN_LOG_DEBUG("No image in the simulated EEPROM");
+        else
+            QORIN_LOG_ERROR("Check EEPROM Header Error!");
         return kE2PromHeaderCheckFailed;
     }
     if (eEEPromType == kConE2PromKind)

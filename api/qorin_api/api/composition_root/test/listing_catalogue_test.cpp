@@ -763,6 +763,25 @@ TEST_F(ListingCatalogue, EveryFamilyHasThePathsItsReadersNeed)
     }
 }
 
+// Every value the catalogue offers is one its property's reader takes: a name of the property's
+// vocabulary or a number, so reading a family's document logs no error.
+TEST_F(ListingCatalogue, EveryFamilysValuesAreOnesTheirReadersTake)
+{
+    const std::filesystem::path devLog = logs_.dir.path() / "dev.log";
+    uni::log::setLogAppend(false); // each set-up below empties the file
+    uni::log::setLogLevel(uni::log::LogOnError);
+    forEveryFamily([&](const pugi::xml_node& root, QorinBoard& board) {
+        log_test::setUp({}, 0, devLog, 0);
+        Prop::Board properties(board.getBoardNo());
+        EXPECT_GE(ProcessBoardProp(root, &properties), 0);
+        uni::log::flush();
+        std::string logged;
+        for (const log_test::LogLine& line : log_test::readLog(devLog))
+            logged += "[" + line.level + "] " + line.message + "\n";
+        EXPECT_EQ(logged, "");
+    });
+}
+
 // The FPGA type sizes a board's analog samples (the scan size comes from it), the board type
 // chooses the layout that places them: one sample a 32-bit word for the Cyclone III layout and
 // the legacy type, packed samples for the Avalon-bus, analog-output and TIRVO layouts. The

@@ -330,6 +330,36 @@ TEST_F(BoardLifecycle, RebuildKeepsTheOpenStateAndWritesTheDocumentsOut)
     EXPECT_NE(QorinBoardMgr::instance()->getBoard(0)->getBaseEepromXml(), nullptr);
 }
 
+// The simulator's EEPROMs start blank: a simulated board that reads no image and has no
+// connector board logs no error for it; a board on hardware whose EEPROM cannot be read does.
+TEST_F(BoardLifecycle, ASimulatedBoardsBlankEepromIsNoErrorOnHardwareItIs)
+{
+    start(1, false);
+    const std::filesystem::path devLog = env.host().path() / "dev.log";
+    const auto errors = [&] {
+        uni::log::flush();
+        std::vector<std::string> found;
+        for (const log_test::LogLine& line : log_test::readLog(devLog))
+            if (line.level == "E")
+                found.push_back(line.message);
+        return found;
+    };
+    uni::log::setLogAppend(false);
+    log_test::setUp({}, 0, devLog, 0);
+    uni::log::setLogLevel(uni::log::LogOnError);
+    EXPECT_EQ(rebuildBoard(0), 0);
+    EXPECT_EQ(errors(), std::vector<std::string> {});
+
+    log_test::setUp({}, 0, devLog, 0);
+    simulationActive = false;
+    rebuildBoard(0);
+    simulationActive = true;
+    const std::vector<std::string> onHardware = errors();
+    EXPECT_NE(std::find(onHardware.begin(), onHardware.end(),
+                        "Entering rebuildBoard( int nBoardNo = 0,) : ERROR_BASE_EEPROM_READ (100013)"),
+              onHardware.end());
+}
+
 TEST_F(BoardLifecycle, ARebuiltSimulatedBoardHasItsSelfCalibrationDocument)
 {
     start(1, false);

@@ -3,7 +3,9 @@
 #include "qorin_api/top_level_api/e2prom/e2prom_mgr.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_from_xml.h"
 #include "qorin_api/top_level_api/e2prom/e2prom_stream_zip.h"
+#include "qorin_api/low_level_api/board_access/simulation_active.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "e2prom_test_support.h"
 #include "sim_e2prom_bus.h"
 
@@ -123,6 +125,31 @@ TEST_F(E2PromDataFunctions, ReadFailuresByStep)
                   c.expected)
             << c.name;
     }
+}
+
+// The simulator's chips start blank: on simulated boards a chip without an image is how a board
+// starts; an image handed in whose header does not check is still an error.
+TEST_F(E2PromDataFunctions, ABlankChipOfASimulatedBoardIsNoErrorAStreamWithABadHeaderIs)
+{
+    log_test::LogEnvironment logs;
+    const std::filesystem::path devLog = logs.dir.path() / "dev.log";
+    log_test::setUp({}, 0, devLog, 0);
+    uni::log::setLogLevel(uni::log::LogDeveloperDebug);
+    const bool wasSimulated = simulationActive.exchange(true);
+    auto out = std::make_shared<uni::ManagedBuffer>();
+    EXPECT_EQ(DevReadEepromXmlFile(1, 2, out, kConE2PromChannel, nullptr, 0), -10);
+    auto bad = imageOf(kText, "0012ab7F");
+    bad[0] = 'X';
+    EXPECT_EQ(DevReadEepromXmlFile(1, 2, out, 0, reinterpret_cast<const char*>(bad.data()), bad.size()), -10);
+    simulationActive = wasSimulated;
+    uni::log::flush();
+    std::vector<std::string> logged;
+    for (const log_test::LogLine& line : log_test::readLog(devLog))
+        if (line.message.find("EEPROM") != std::string::npos)
+            logged.push_back(line.level + " " + line.message);
+    EXPECT_EQ(logged, (std::vector<std::string> {
+                          "D Entering DevReadEepromXmlFile( int nBoardNo = 1,) : No image in the simulated EEPROM",
+                          "E Entering DevReadEepromXmlFile( int nBoardNo = 1,) : Check EEPROM Header Error!"}));
 }
 
 TEST_F(E2PromDataFunctions, ReadsEachKindFromItsOwnChip)

@@ -29,15 +29,35 @@ void logFailure(int32_t result)
         QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
 }
 
-// The node the target names: its document's root, or the child the sub-path names there.
-int32_t selectTargetNode(const std::string& target, SubPathLookup lookup, pugi::xml_node& node)
+// A query of a document or a node that is not there (the connector EEPROM document of a board
+// without connector board, an element a document does not hold) is answered with
+// ERR_TARGET_UNKNOWN: the caller learns it from the answer, and it is no error of the library.
+void logOutcome(int32_t result, bool notFoundIsAnAnswer)
 {
-    ParsedTarget parsedTarget;
-    int32_t result = ParseXmlTargetString(target.c_str(), &parsedTarget.board, &parsedTarget.item, &parsedTarget.remaining);
-    if (result == 0)
-        result = GetXmlTargetRoot(&node, parsedTarget.board.nNo, parsedTarget.item.nNo, parsedTarget.item.nType);
-    if (result != 0) {
+    if (notFoundIsAnAnswer && result == ERR_TARGET_UNKNOWN)
+        QORIN_LOG_DEBUG("{}", LookupErrorConstantText(result));
+    else
         logFailure(result);
+}
+
+// The target text taken apart; a text that names no document is the caller's error.
+int32_t parseTarget(const std::string& target, ParsedTarget& parsedTarget)
+{
+    const int32_t result =
+        ParseXmlTargetString(target.c_str(), &parsedTarget.board, &parsedTarget.item, &parsedTarget.remaining);
+    if (result != 0)
+        logFailure(result);
+    return result;
+}
+
+// The node the target names: its document's root, or the child the sub-path names there.
+int32_t selectTargetNode(const ParsedTarget& parsedTarget, SubPathLookup lookup, bool notFoundIsAnAnswer,
+                         pugi::xml_node& node)
+{
+    const int32_t result =
+        GetXmlTargetRoot(&node, parsedTarget.board.nNo, parsedTarget.item.nNo, parsedTarget.item.nType);
+    if (result != 0) {
+        logOutcome(result, notFoundIsAnAnswer);
         return result;
     }
     const std::string& subPath = parsedTarget.remaining;
@@ -139,7 +159,10 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
                       Var);
     QORIN_LOG_FUNC_CALL();
     pugi::xml_node node;
-    int32_t result = selectTargetNode(Target, SubPathLookup::XPathFirst, node);
+    ParsedTarget parsedTarget;
+    int32_t result = parseTarget(Target, parsedTarget);
+    if (result == 0)
+        result = selectTargetNode(parsedTarget, SubPathLookup::XPathFirst, false, node);
     if (result == 0 && !isAffordableClientXPath(Item, node))
         result = ERR_PARAM_INVALID;
     if (result == 0) {
@@ -180,7 +203,11 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     QORIN_LOG_FUNC_CALL();
     Var.clear();
     pugi::xml_node node;
-    int32_t result = selectTargetNode(Target, SubPathLookup::NamesOnly, node);
+    ParsedTarget parsedTarget;
+    int32_t result = parseTarget(Target, parsedTarget);
+    const bool parsed = result == 0;
+    if (parsed)
+        result = selectTargetNode(parsedTarget, SubPathLookup::NamesOnly, true, node);
     if (result == 0) {
         std::string answer;
         result = evaluate(node, Item, answer);
@@ -188,7 +215,7 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
             Var = oneLine(std::move(answer));
     }
     if (result != 0) {
-        logFailure(result);
+        logOutcome(result, parsed);
         QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);
     }
     return result;

@@ -74,12 +74,18 @@ int rebuildBoard(int nBoardNo)
 
     record.m_board_error = 0;
     board.bindDevice(nBoardNo, &record);
+    const bool simulated = isSimulatedBoard(nBoardNo);
     int result = TypeInfoFromFPGA(nBoardNo);
     logNonZero(qorinTraceScope, result);
     board.createE2PromMgr();
     if (result == 0) {
         result = LoadBaseEEPromXML(nBoardNo);
-        logNonZero(qorinTraceScope, result);
+        // The simulator's EEPROMs start blank: a simulated board reads no image until one is
+        // written, and starts on its default documents.
+        if (simulated && result != 0)
+            QORIN_LOG_DEBUG("{}: no image in the simulated EEPROM", LookupErrorConstantText(result));
+        else
+            logNonZero(qorinTraceScope, result);
     }
     if (!board.getBaseEepromXml()) {
         const int loaded = board_rebuild::loadDefaultBaseDocuments(board, record);
@@ -91,7 +97,6 @@ int rebuildBoard(int nBoardNo)
             result = loaded;
         }
     }
-    const bool simulated = isSimulatedBoard(nBoardNo);
     if (simulated && record.m_feature_bits != -1)
         record.m_feature_bits = static_cast<int32_t>(static_cast<uint32_t>(record.m_feature_bits) & board_rebuild::kFeatureSetMask);
 
@@ -134,5 +139,7 @@ void E2PromFiles2FileSystem(int nBoardNo)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {},", nBoardNo);
     logNonZero(qorinTraceScope, BaseEEProm2File(nBoardNo));
-    logNonZero(qorinTraceScope, ConEEProm2File(nBoardNo));
+    // A board without a connector board has no connector document to write.
+    if (QorinBoardMgr::instance()->getBoard(nBoardNo)->getConEepromXml())
+        logNonZero(qorinTraceScope, ConEEProm2File(nBoardNo));
 }

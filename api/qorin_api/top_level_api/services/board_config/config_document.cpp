@@ -155,10 +155,14 @@ bool ProcessParamNode(BuildContext& build, const pugi::xml_node& element, Config
                 const ConfigNodePair mode = AppendConfigNodes(child, pair, false);
                 const int code = InternalGetParamStruct_str(path, "Mode", modeText);
                 WriteConfigResult("Mode", mode.result, code, build.verbose);
-                if (code == ERR_NONE)
+                // An element with a mode is a container even when that mode holds nothing (a
+                // sync-out connector in its "Disable" mode), never a property of its parent.
+                if (code == ERR_NONE) {
                     xpugi::setNodeText(mode.config, modeText);
-                else
+                    anyProcessed = true;
+                } else {
                     modeFailed = true;
+                }
                 build.result = combineResult(build.result, code);
             }
             if (!modeText.empty() && !modeFailed && equalsNoCase(child.attribute("Mode").value(), modeText)) {

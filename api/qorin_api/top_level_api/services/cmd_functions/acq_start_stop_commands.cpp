@@ -100,7 +100,8 @@ int CmdStartAcq(int nBoardNo, int nCommandId, int nVal)
         return ERR_DAQ_CANNOT_START;
     }
     setAcqRunning(*board->getDeviceRecord(), true);
-    QORIN_LOG_ERROR("StartAcq executed");
+    // A healthy outcome, logged with the commands.
+    QORIN_LOG(5, uni::log::RecordLevel::info, "StartAcq executed");
     return result;
 }
 
@@ -127,6 +128,6 @@ int CmdStopAcq(int nBoardNo)
     board->getCANBackend()->resetTimeReference();
     if (auto* teds = dynamic_cast<teds::TEDSHWAccessCommon*>(board->getBackends()->getTedsHWAccess().get()))
         teds->clearPageChecksums();
-    QORIN_LOG_ERROR("StopAcq executed");
+    QORIN_LOG(5, uni::log::RecordLevel::info, "StopAcq executed");
     return 0;
 }

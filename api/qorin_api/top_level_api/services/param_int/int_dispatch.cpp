@@ -62,7 +62,11 @@ int InternalSetParam_i32(int nBoardNo, int command, int nVal, bool bApiLocked)
         if (row->exit == SetExit::namedLine)
             QN_CMD_LOG_RESULT(result);
     }
-    QORIN_LOG_ERROR(" int nErrorCode = {},", result);
+    // A warning is an answer the call went through with, not an error.
+    if (result > 0)
+        QORIN_LOG_ERROR(" int nErrorCode = {},", result);
+    else
+        QORIN_LOG_WARNING(" int nErrorCode = {},", result);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -85,6 +86,43 @@ TEST_F(ParamXmlStr, GetAnswersByTheResultType)
         std::string answer = "stale";
         EXPECT_EQ(InternalGetParamXML_str(c.target, c.item, answer), c.result) << c.target << " " << c.item;
         EXPECT_EQ(answer, c.answer) << c.target << " " << c.item;
+    }
+}
+
+// A query of what a board does not have is answered, not an error of the library; a target text
+// that names no document and a write that finds nothing are.
+TEST_F(ParamXmlStr, ANodeOrDocumentThatIsNotThereIsNoErrorRecordOfAGet)
+{
+    log_test::LogEnvironment logs;
+    const std::filesystem::path devLog = logs.dir.path() / "dev.log";
+    uni::log::setLogAppend(false);
+    uni::log::setLogLevel(uni::log::LogDeveloperDebug);
+    const struct {
+        const char* what;
+        bool set;
+        const char* target;
+        const char* item;
+        std::vector<std::string> levels;
+    } cases[] = {
+        {"no such element", false, "BoardId0/BaseEEPROM", "SVNRevision", {"D", "D"}},
+        {"no such sub-path", false, "BoardId0/BoardProperties/Missing", "x", {"D", "D"}},
+        {"no connector document", false, "BoardId0/ConEEPROM", "SVNRevision", {"D", "D", "D"}},
+        {"no such keyword", false, "BoardId0/AI0", "x", {"E", "E", "D"}},
+        {"a write that finds nothing", true, "BoardId0/BoardProperties/Missing", "x", {"E", "D"}},
+        {"a write without its document", true, "BoardId0/ConEEPROM", "x", {"E", "E", "D"}},
+    };
+    for (const auto& c : cases) {
+        log_test::setUp({}, 0, devLog, 0);
+        std::string answer;
+        EXPECT_EQ(c.set ? InternalSetParamXML_str(c.target, c.item, "1") : InternalGetParamXML_str(c.target, c.item, answer),
+                  ERR_TARGET_UNKNOWN)
+            << c.what;
+        uni::log::flush();
+        std::vector<std::string> levels;
+        for (const log_test::LogLine& line : log_test::readLog(devLog))
+            if (!line.message.starts_with("... exiting "))
+                levels.push_back(line.level);
+        EXPECT_EQ(levels, c.levels) << c.what;
     }
 }
 

@@ -78,6 +78,22 @@ TEST_F(BuildBoardConfigXML, AFailedModeReadIsFoldedAndKeepsTheResultPath)
     EXPECT_EQ(std::count(settings.reads.begin(), settings.reads.end(), "AI0/Mode"), 2);
 }
 
+// A sync-out connector in its "Disable" mode: the mode's container holds no property, and the
+// element stays a container with its mode instead of being read as a property of its parent.
+TEST_F(BuildBoardConfigXML, AnElementWithItsModeReadIsAContainerWhenTheModeHoldsNothing)
+{
+    setProperties(0, R"(<Properties><AcquisitionProperties/><ChannelProperties>
+        <AI1 Default="Off"><Mode Mode="Off"/><Mode Mode="Voltage"><Range Unit="V"><ID0>10</ID0></Range></Mode></AI1>
+      </ChannelProperties></Properties>)");
+    settings.values = {{"AI1/Mode", "Off"}, {"AI1/Range", "10 V"}};
+    ASSERT_EQ(RefreshBoardConfigXML(0), 0);
+    EXPECT_NE(configText(0).find("<Channel><AI1><Mode>Off</Mode></AI1></Channel>"), std::string::npos)
+        << configText(0);
+    EXPECT_EQ(resultText(0), "<?xml version=\"1.0\"?><Configuration><Acquisition /><Channel /></Configuration>")
+        << "no read of the element itself failed";
+    EXPECT_EQ(settings.reads, std::vector<std::string> {"AI1/Mode"});
+}
+
 TEST_F(BuildBoardConfigXML, BoardTargetsAndRefusals)
 {
     const VirtualBoardSlot slot; // board 128 seen as while the virtual board is built

@@ -298,11 +298,15 @@ protected:
     }
     void SetUp() override { log_test::setUp(cmdLog, 0, devLog, 0); }
 
-    bool logged(const std::string& text)
+    bool logged(const std::string& text) { return !levelOf(text).empty(); }
+    // The level of the first record holding the text; empty for none.
+    std::string levelOf(const std::string& text)
     {
-        const auto lines = log_test::messages(devLog);
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        uni::log::flush();
+        for (const log_test::LogLine& line : log_test::readLog(devLog))
+            if (line.message.find(text) != std::string::npos)
+                return line.level;
+        return {};
     }
 
     qn_testing::AcqBoardFixture fx;
@@ -318,12 +322,24 @@ TEST_F(AcqStartStopLog, ExecutedAndFailureLinesFollowTheLogLevel)
     ASSERT_EQ(CmdStopAcq(0), 0);
     EXPECT_TRUE(logged("Entering CmdStartAcq("));
     EXPECT_TRUE(logged("Call"));
-    EXPECT_TRUE(logged("StartAcq executed"));
-    EXPECT_TRUE(logged("ERR_DAQ_ALREADY_STARTED (0x0202)"));
+    EXPECT_EQ(levelOf("StartAcq executed"), "I") << "a healthy start is no error";
+    EXPECT_EQ(levelOf("ERR_DAQ_ALREADY_STARTED (0x0202)"), "E");
     EXPECT_TRUE(logged("WARNING_ACQUISITION_ACQRESET"));
-    EXPECT_TRUE(logged("StopAcq executed"));
+    EXPECT_EQ(levelOf("StopAcq executed"), "I");
     EXPECT_EQ(CmdStopAcq(0), WARNING_DAQ_NOT_STARTED);
     EXPECT_FALSE(logged("WARNING_DAQ_NOT_STARTED"));
+}
+
+// Only what failed is written at the error level's setting.
+TEST_F(AcqStartStopLog, OnlyAFailureIsWrittenAtLogOnError)
+{
+    uni::log::setLogLevel(7);
+    ASSERT_EQ(CmdStartAcq(0, 4, 0), 0);
+    EXPECT_EQ(CmdStartAcq(0, 4, 0), ERR_DAQ_ALREADY_STARTED);
+    ASSERT_EQ(CmdStopAcq(0), 0);
+    EXPECT_FALSE(logged("StartAcq executed"));
+    EXPECT_FALSE(logged("StopAcq executed"));
+    EXPECT_EQ(levelOf("ERR_DAQ_ALREADY_STARTED (0x0202)"), "E");
 }
 
 TEST_F(AcqStartStopLog, NothingIsWrittenWithLoggingOff)

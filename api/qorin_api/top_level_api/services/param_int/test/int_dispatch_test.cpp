@@ -9,6 +9,7 @@
 #include "qorin_api/testing/teds_templates.h"
 #include "qorin_api/testing/acq_board_fixture.h"
 #include "qorin_api/testing/fake_cmd_hooks.h"
+#include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/model/property_tree/prop_tree.h"
 #include "qorin_api/top_level_api/services/param_int/channel_commands.h"
 #include "qorin_api/top_level_api/services/param_int/int_command_table.h"
@@ -141,6 +142,26 @@ TEST(InternalSetParam, BoardChecksInOrder)
     deviceTable().count = 1;
     int64_t wide = 9;
     EXPECT_EQ(InternalGetParam_i64(0, 1, &wide), ERR_BOARD_NOT_OPEN);
+}
+
+// The exit line of a failed set: an error at the error level, a warning (closing a closed
+// board) at the warning level.
+TEST(InternalSetParam, ExitLineTakesTheLevelOfTheResult)
+{
+    log_test::LogEnvironment logs;
+    const std::filesystem::path devLog = logs.dir.path() / "dev.log";
+    log_test::setUp({}, 0, devLog, 0);
+    uni::log::setLogLevel(uni::log::LogOnWarning);
+    qn_testing::ScopedDeviceTable table;
+    deviceTable().count = 1;
+    EXPECT_EQ(InternalSetParam_i32(0, 2, 0, false), WARNING_BOARD_NOT_OPEN);
+    EXPECT_EQ(InternalSetParam_i32(0, 4, 0, false), ERR_BOARD_NOT_OPEN);
+    uni::log::flush();
+    std::vector<std::string> lines;
+    for (const log_test::LogLine& line : log_test::readLog(devLog))
+        if (line.message.find("nErrorCode") != std::string::npos)
+            lines.push_back(line.level + line.message.substr(line.message.find(" : ")));
+    EXPECT_EQ(lines, (std::vector<std::string> {"W :  int nErrorCode = -100401,", "E :  int nErrorCode = 261,"}));
 }
 
 class IntDispatch : public ::testing::Test {
