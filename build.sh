@@ -181,10 +181,14 @@ run_node() {
   # The programs sit beside the library, its listing archive and default configuration.
   local server=build/run/api/qorin_api/api/qorinet-srv
   local system=$root/build/run/apps/qorinet_sys/qorinet-sys
-  local sandbox=$root/build/run/sandbox port=9237 srv sys srv_status=0 sys_status=0
+  local sandbox=$root/build/run/sandbox port=9237 srv sys srv_status=0 sys_status=0 address
   mkdir -p "$sandbox"
-  echo "qorinet-srv ports: control $port (TCP), discovery $((port + 1)) (UDP), log discovery $((port + 3)) (UDP)," \
-    "log $((port + 5)) (TCP), data $((port + 10)) (TCP), local control 9257 (TCP, 127.0.0.1)"
+  # The 127.0.0.2 that --debugsim names comes without a netmask, so qorinet-srv takes the
+  # address lo holds, its first IPv4 one (and says so when it starts).
+  address=$(ip -4 -o addr show dev lo 2>/dev/null | awk '{ sub("/.*", "", $4); print $4; exit }')
+  echo "qorinet-srv ports on ${address:-the address of lo}: control $port (TCP), discovery $((port + 1)) (UDP)," \
+    "log discovery $((port + 3)) (UDP), log $((port + 5)) (TCP), data $((port + 10)) (TCP)," \
+    "local control 9257 (TCP, 127.0.0.1)"
   echo "qorinet-sys ports: settings connection $((port + 6)) (TCP), requests $port (UDP), announce to $((port + 2)) (UDP)"
   echo "qorinet-sys dry run: files below $sandbox/qorinet_sys_dryrun"
   # Started without job control, a background program would ignore SIGINT: Ctrl-C reaches

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -175,6 +176,26 @@ void settleSerialNumber(IfNodeFirmware* firmware, const IfNodeIdentity& server, 
     if (firmware != nullptr)
         firmware->setNodeSerial(serial);
     updateSerialNumberFile(serialNumberFile, serial);
+}
+
+std::string serialNumberFilePath(const qorinet_api::EnvironmentLookup& environment)
+{
+    const auto set = [&environment](const char* name) {
+        const std::optional<std::string> value = environment(name);
+        return value && !value->empty() ? *value : std::string();
+    };
+    if (std::string file = set("ZORVATEK_SERIAL_NUMBER_FILE"); !file.empty())
+        return file;
+    std::filesystem::path folder;
+    if (const std::string writable = set("ZORVATEK_WRITEABLE"); !writable.empty())
+        folder = writable;
+    else if (const std::string home = set("ZORVATEK_HOME"); !home.empty())
+        folder = home;
+    else if (const std::string userHome = set("HOME"); !userHome.empty())
+        folder = std::filesystem::path(userHome) / "Zorvatek";
+    else
+        return kSerialNumberFile;
+    return (folder / "serial_number.txt").string();
 }
 
 bool updateSerialNumberFile(const std::string& path, const std::string& serialNumber)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorinet_api/common/src/program_paths.h"
 #include "qorinet_srv/src/if_node_firmware.h"
 
 #include <functional>
@@ -25,6 +26,11 @@ enum EnclosureReadResult : int {
 };
 
 constexpr const char* kSerialNumberFile = "/writeable/Zorvatek/serial_number.txt";
+
+// Where the serial-number file lies: ZORVATEK_SERIAL_NUMBER_FILE when set, else
+// "serial_number.txt" in the daemon's writable data folder, the first of ZORVATEK_WRITEABLE,
+// ZORVATEK_HOME and HOME's "Zorvatek" that is set (not empty); kSerialNumberFile without any.
+std::string serialNumberFilePath(const qorinet_api::EnvironmentLookup& environment);
 constexpr const char* kEnclosureRedirectFileName = "enclosure_eeprom.bin";
 
 // The image used when the panel has none to give.

@@ -23,12 +23,13 @@ NodeFirmwareDeviceHooks NodeFirmwareDeviceHooks::system()
     hooks.nowUs = uni::monotonicMicroseconds;
     hooks.sleepMs = uni::sleepMs;
     hooks.printLine = [](const std::string& line) { std::cout << line << std::endl; };
+    hooks.printError = [](const std::string& line) { std::cerr << line << std::endl; };
     return hooks;
 }
 
 NodeFirmwareDevice::NodeFirmwareDevice(const std::string& serialPort, uint32_t baudrate,
                                        NodeFirmwareDeviceHooks hooks)
-    : uni::Thread("QORINet_Firmware", true), hooks_(std::move(hooks))
+    : uni::Thread("QORINet_Firmware", true), hooks_(std::move(hooks)), portPath_(serialPort)
 {
     // A port that fails here fails every exchange later, each logged there.
     port_.open(serialPort);
@@ -256,6 +257,13 @@ void NodeFirmwareDevice::run()
                 std::lock_guard lock(textLock_);
                 firmwareVersion_ = answer.substr(0, end);
             }
+        } else {
+            // The link's own records name only the failed command; this says what it means.
+            const std::string line = fmt::format(
+                "No front panel answered on {}: --debugsim or --ucfw=NONE runs qorinet-srv without one", portPath_);
+            unilogger_QNSRV().write(UniLogSeverityLevel::ERROR, line);
+            if (hooks_.printError)
+                hooks_.printError(line);
         }
     }
     while (!stop_ && threadState() != Stopping) {

@@ -24,6 +24,8 @@ struct NodeFirmwareDeviceHooks {
     std::function<void(uint32_t milliseconds)> sleepMs;
     // The "DEBUG:" lines that go to standard output.
     std::function<void(const std::string& line)> printLine;
+    // What the operator must read even when standard output goes nowhere: standard error.
+    std::function<void(const std::string& line)> printError;
 
     static NodeFirmwareDeviceHooks system();
 };
@@ -36,6 +38,8 @@ class NodeFirmwareDevice : public uni::Thread, public IfNodeFirmware {
 public:
     // Opens the port (8N1, no flow control) and returns once the thread has read the panel's
     // system information and version. A port that does not open makes every exchange fail.
+    // When the version is not answered, one line on standard error and in the log says that
+    // no front panel answered on the port and how to run without one.
     NodeFirmwareDevice(const std::string& serialPort, uint32_t baudrate,
                        NodeFirmwareDeviceHooks hooks = NodeFirmwareDeviceHooks::system());
     ~NodeFirmwareDevice() override;
@@ -163,6 +167,7 @@ private:
     static constexpr int kShortTimeoutMs = 500;
 
     NodeFirmwareDeviceHooks hooks_;
+    const std::string portPath_;
     uni::SerialPort port_;
     uni::EventQueue requests_;
     std::atomic<uni::EventQueue*> eventTarget_{nullptr};

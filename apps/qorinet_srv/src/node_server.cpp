@@ -9,6 +9,7 @@
 #include "qorinet_srv/src/node_firmware_fake.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -83,14 +85,13 @@ private:
     const std::string& serialOverride_;
 };
 
-// The program's host. Two fixed places can be moved by the environment, so that a run of the
-// program outside a node (a test) keeps to its own directory and ports: the serial-number file
-// and the local control port (a whole number 1-65535; anything else keeps the default).
+// The program's host. The serial-number file follows the data folders; the local control port
+// can be moved by the environment, so that a run of the program outside a node (a test) keeps
+// to its own ports (a whole number 1-65535; anything else keeps the default).
 NodeServer::Host environmentHost()
 {
     NodeServer::Host host;
-    if (const std::string file = envValue("ZORVATEK_SERIAL_NUMBER_FILE"); !file.empty())
-        host.serialNumberFile = file;
+    host.serialNumberFile = serialNumberFilePath(qorinet_api::processEnvironment);
     const std::string port = envValue("ZORVATEK_QORINET_CTRL_PORT");
     unsigned value = 0;
     const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
@@ -116,6 +117,14 @@ NodeServer::Host completeHost(NodeServer::Host host)
     }
     if (!host.makeFakeFirmware)
         host.makeFakeFirmware = [] { return std::make_unique<NodeFirmwareFake>(); };
+    if (!host.localTime) {
+        host.localTime = [] {
+            const std::time_t now = std::time(nullptr);
+            std::tm local {};
+            localtime_r(&now, &local);
+            return local;
+        };
+    }
     return host;
 }
 
@@ -128,6 +137,11 @@ void printNodeLine(const std::string& line)
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+std::string eventLine(const std::tm& localTime, const std::string& text)
+{
+    return fmt::format("{:%Y-%m-%d %H:%M:%S} {}", localTime, text);
 }
 
 void logServerInfo(const std::string& text)
@@ -297,7 +311,7 @@ void NodeServer::applyLibraryTargets()
         call("driver/api/config/exclusive_lock", "custom_path", homeDir);
         if (!enclosure)
             enclosure = std::make_unique<NodeEnclosure>(static_cast<EnclosureSource>(enclosureSource), homeDir,
-                                                        printNodeLine);
+                                                        eventPrinter());
         if (!enclosure->redirectDone())
             enclosure->redirectEnclosure(firmware);
     }
@@ -467,7 +481,7 @@ void NodeServer::handleEvent(int32_t id)
         if (enclosure)
             enclosure->eventStoreEnclosureInfo(firmware.get());
         else
-            NodeEnclosure(static_cast<EnclosureSource>(enclosureSource), homeDir, printNodeLine)
+            NodeEnclosure(static_cast<EnclosureSource>(enclosureSource), homeDir, eventPrinter())
                 .eventStoreEnclosureInfo(firmware.get());
         break;
     case qorinet_api::EVENT_GOV_ADDRESS_ADDED:
@@ -542,7 +556,7 @@ void NodeServer::eventNodeAdded()
         cannotServe();
         return;
     }
-    printNodeLine("EVENT: NODE_ADDED");
+    printEvent("EVENT: NODE_ADDED");
 }
 
 void NodeServer::eventNodeUpdate()
@@ -561,7 +575,7 @@ void NodeServer::eventNodeUpdate()
             firmware->writeSystemInfo();
     }
     settings->setNodeTitle(title);
-    printNodeLine("EVENT: NODE_UPDATE");
+    printEvent("EVENT: NODE_UPDATE");
 }
 
 void NodeServer::eventClientConnected()
@@ -579,11 +593,12 @@ void NodeServer::eventClientConnected()
         firmware->showIPAddress();
     }
     clientConnected = true;
-    printNodeLine("EVENT: CLIENT CONNECTED");
+    printEvent("EVENT: CLIENT CONNECTED from " + clientAddress);
 }
 
 void NodeServer::eventClientDisconnected()
 {
+    const std::string leaving = clientAddress;
     clientAddress = "--";
     logServerInfo("NodeServer::eventClientDisconnected()");
     if (firmware) {
@@ -598,7 +613,7 @@ void NodeServer::eventClientDisconnected()
         firmware->showNodeState(kStateFree);
     }
     clientConnected = false;
-    printNodeLine("EVENT: CLIENT DISCONNECTED");
+    printEvent("EVENT: CLIENT DISCONNECTED from " + leaving);
 }
 
 void NodeServer::eventAcquisitionStarted()
@@ -606,7 +621,7 @@ void NodeServer::eventAcquisitionStarted()
     acquisitionRunning = true;
     if (firmware)
         firmware->showNodeState(kStateMeasuring);
-    printNodeLine("EVENT: ACQU_STARTED");
+    printEvent("EVENT: ACQU_STARTED " + eventBoards());
 }
 
 void NodeServer::eventAcquisitionStopped()
@@ -614,7 +629,7 @@ void NodeServer::eventAcquisitionStopped()
     acquisitionRunning = false;
     if (firmware)
         firmware->showNodeState(kStateConnected);
-    printNodeLine("EVENT: ACQU_STOPPED");
+    printEvent("EVENT: ACQU_STOPPED " + eventBoards());
 }
 
 void NodeServer::eventSyncState(int32_t id)
@@ -623,7 +638,26 @@ void NodeServer::eventSyncState(int32_t id)
     const int32_t state = id - GOV_EVENT_SYNC_STANDALONE;
     if (server)
         server->setSyncState(state);
-    printNodeLine(std::string("EVENT: SYNC_STATE --> ") + names[state]);
+    printEvent(std::string("EVENT: SYNC_STATE --> ") + names[state]);
+}
+
+void NodeServer::printEvent(const std::string& text)
+{
+    printNodeLine(eventLine(host_.localTime(), text));
+}
+
+NodeEnclosure::PrintLine NodeServer::eventPrinter()
+{
+    return [this](const std::string& line) { printEvent(line); };
+}
+
+std::string NodeServer::eventBoards() const
+{
+    uint32_t board = 0;
+    if (lastPayload_.size() < sizeof board)
+        return "all boards";
+    std::memcpy(&board, lastPayload_.data(), sizeof board);
+    return fmt::format("board {}", board);
 }
 
 void NodeServer::eventAddressChange(int32_t id)

@@ -15,6 +15,7 @@
 #include "uni/uni_thread/event_queue.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,12 +43,13 @@ public:
             const qorinet_api::QORINetServer::QORINetServerParameters&)>
             makeServer;                                  // the command server
         std::function<std::unique_ptr<IfNodeFirmware>()> makeFakeFirmware;
+        std::function<std::tm()> localTime;             // stamps the event lines
         NodeServerCtrl::Options control;
         std::string serialNumberFile = kSerialNumberFile;
     };
 
-    // The program's node server: the real host, with the serial-number file and the local
-    // control port taken from ZORVATEK_SERIAL_NUMBER_FILE and ZORVATEK_QORINET_CTRL_PORT when set.
+    // The program's node server: the real host, with the serial-number file in the data folders
+    // (serialNumberFilePath) and the local control port from ZORVATEK_QORINET_CTRL_PORT when set.
     NodeServer();
     explicit NodeServer(Host host);
     ~NodeServer() override;
@@ -151,6 +153,11 @@ private:
     void eventAcquisitionStarted();
     void eventAcquisitionStopped();
     void eventSyncState(int32_t id);
+    void printEvent(const std::string& text);
+    // What an event handler of the enclosure prints: stamped as the event lines.
+    NodeEnclosure::PrintLine eventPrinter();
+    // "board N" from the board number in the event's payload; "all boards" without one.
+    std::string eventBoards() const;
     void eventAddressChange(int32_t id);
     void updateNetworkConfig();
     void showAddresses(const uni::IpAddressPairVec& addresses);
@@ -183,6 +190,8 @@ private:
 
 // One standard-output line, flushed at once so that the lines keep their order.
 void printNodeLine(const std::string& line);
+// A node event's standard-output line: "YYYY-MM-DD HH:MM:SS " of the local time, then the text.
+std::string eventLine(const std::tm& localTime, const std::string& text);
 // An info record on the node server's channel.
 void logServerInfo(const std::string& text);
 

@@ -269,7 +269,9 @@ int startUp(int argc, char** argv)
             uni::log::addFileSink((logDirectory / "qorinet_srv.log").string(), false,
                                   static_cast<UniLogSeverityLevel::T>(node->getLogLevel()), kLogRotationSize, false,
                                   "", 0, 0, "");
-        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "QORINet Node Server V{}", version);
+        // At any level: the log says which version ran, and a healthy start writes no error.
+        uni::log::writeAtAnyLevel(unilogger_QNSRV(), UniLogSeverityLevel::INFO,
+                                  fmt::format("QORINet Node Server V{}", version));
     };
     if (!node->isDaemon())
         openLog();

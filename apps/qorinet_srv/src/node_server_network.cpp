@@ -55,6 +55,7 @@ using namespace node_network_detail;
 bool NodeServer::waitForAddress()
 {
     const uint32_t start = host_.tickMs();
+    const std::string asked = address;
     WatchdogKickSchedule schedule(start);
     logServerInfo(fmt::format("Network configuration: --ipv4 = {}  --ipv6 = {}", useIpv4 ? 1 : 0, useIpv6 ? 1 : 0));
     if (!address.empty())
@@ -77,10 +78,12 @@ bool NodeServer::waitForAddress()
     }
     dog.kick();
 
+    std::string holder = interfaceName;
     if ((address.empty() || netmask.empty()) && ethConfig) {
         std::string loopback = "lo";
         ethConfig->getCurrentAddress(loopback, address, netmask, 0, hardwareAddress);
         logServerInfo("IF(fallback)  = lo " + address);
+        holder = loopback;
     }
     const bool interfaceDhcp = ethConfig && ethConfig->isDhcp(interfaceName);
     logServerInfo(networkSelection == AUTO ? "NET   = AUTO" : "NET   = SELECTED_IF");
@@ -89,6 +92,14 @@ bool NodeServer::waitForAddress()
     logServerInfo("MASK  = " + netmask);
     logServerInfo(fmt::format("DHCP = {}", interfaceDhcp ? 1 : 0));
     printNodeLine(fmt::format("  Delay [{}]: {} ms", interfaceName, static_cast<uint32_t>(host_.tickMs() - start)));
+    // An address given without a netmask gives way to the interface's own: say which is used.
+    if (!asked.empty() && asked != address) {
+        const std::string used = fmt::format("  Address [{}]: {} is used, the address {} holds; {} (--addr, --debugsim) "
+                                             "is kept only with --mask",
+                                             interfaceName, address, holder, asked);
+        printNodeLine(used);
+        logServerInfo(used);
+    }
     dhcp = interfaceDhcp;
     if (realtime)
         printRealtimeReport();
@@ -153,21 +164,21 @@ void NodeServer::eventResetRequest(int32_t id)
         interfaceName = kDefaultEthInterface;
     const bool toDhcp = id == GOV_EVENT_RESET_TO_DHCP;
     if (toDhcp) {
-        printNodeLine("EVENT: RESET_REQUEST --> DHCP");
+        printEvent("EVENT: RESET_REQUEST --> DHCP");
         address.clear();
         netmask.clear();
     } else {
-        printNodeLine("EVENT: RESET_REQUEST --> DEFAULTIP");
+        printEvent("EVENT: RESET_REQUEST --> DEFAULTIP");
         address = kDefaultEthAddress;
         netmask = kDefaultEthNetmask;
     }
     dhcp = toDhcp;
     const bool ok = ethConfig && ethConfig->applyIpSettings(interfaceName, address, netmask, toDhcp);
     if (ok) {
-        printNodeLine("EVENT: RESET_REQUEST --> SUCCESS");
+        printEvent("EVENT: RESET_REQUEST --> SUCCESS");
         ethConfig->getCurrentAddress(interfaceName, address, netmask, 0, hardwareAddress);
     } else {
-        printNodeLine("EVENT: RESET_REQUEST --> FAILURE");
+        printEvent("EVENT: RESET_REQUEST --> FAILURE");
     }
     startServer();
 }

@@ -1,5 +1,6 @@
 #include "uni/log/log_core.h"
 
+#include "uni/log/log_flushing_queue.h"
 #include "uni/log/log_internal.h"
 #include "uni/log/severity_filter.h"
 
@@ -12,13 +13,13 @@
 #include <boost/log/sinks/async_frontend.hpp>
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/log/sinks/text_ostream_backend.hpp>
-#include <boost/log/sinks/unbounded_fifo_queue.hpp>
 #include <boost/log/sources/record_ostream.hpp>
 #include <boost/log/utility/exception_handler.hpp>
 #include <boost/log/utility/setup/from_settings.hpp>
 #include <boost/log/utility/setup/settings_parser.hpp>
 #include <boost/make_shared.hpp>
 
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -52,6 +53,11 @@ public:
 
     void write(const ChannelLogger& logger, UniLogSeverityLevel::T level, std::string_view message) override
     {
+        push(logger, level, message, false);
+    }
+
+    void push(const ChannelLogger& logger, UniLogSeverityLevel::T level, std::string_view message, bool anyLevel)
+    {
         // Logging never throws into the code that logs.
         try {
             boost::log::attribute_set source;
@@ -59,6 +65,8 @@ public:
                           boost::log::attributes::constant<std::string>(logger.channel()));
             source.insert(log_internal::severityKeyword.get_name(),
                           boost::log::attributes::constant<UniLogSeverityLevel::T>(level));
+            if (anyLevel)
+                source.insert(log_internal::anyLevelKeyword.get_name(), boost::log::attributes::constant<bool>(true));
             const auto& logCore = core::get();
             boost::log::record record = logCore->open_record(source);
             if (!record)
@@ -75,13 +83,19 @@ public:
 
 BoostLogBackend boostBackend;
 
-// Records pass a sink at `level` or above, of `channel` only unless it is empty.
+// Records pass a sink at `level` or above (or written at any level), of `channel` only unless
+// it is empty.
 boost::log::filter sinkFilter(UniLogSeverityLevel::T level, const std::string& channel)
 {
+    namespace expr = boost::log::expressions;
+    const auto admitted = log_internal::severityKeyword >= level || expr::has_attr(log_internal::anyLevelKeyword);
     if (channel.empty())
-        return log_internal::severityKeyword >= level;
-    return log_internal::severityKeyword >= level && log_internal::channelKeyword == channel;
+        return admitted;
+    return admitted && log_internal::channelKeyword == channel;
 }
+
+// Records at or above WARNING reach the file at once, the others within this time.
+constexpr auto kDeferredFlushDelay = std::chrono::seconds(1);
 
 template <class Sink>
 void addToCore(const boost::shared_ptr<Sink>& sink, boost::log::formatter formatter, boost::log::filter filter)
@@ -148,9 +162,11 @@ bool addFileSink(const std::string& path, bool synchronous, UniLogSeverityLevel:
         addToCore(boost::make_shared<sinks::synchronous_sink<log_internal::LogFileBackend>>(backend),
                   log_internal::fileFormatter(), sinkFilter(level, channel));
     } else {
-        using AsyncSink = sinks::asynchronous_sink<log_internal::LogFileBackend, sinks::unbounded_fifo_queue>;
-        addToCore(boost::make_shared<AsyncSink>(backend, true), log_internal::fileFormatter(),
-                  sinkFilter(level, channel));
+        using AsyncSink = sinks::asynchronous_sink<log_internal::LogFileBackend, log_internal::FlushingFifoQueue>;
+        backend->setDeferredFlush(UniLogSeverityLevel::WARNING, kDeferredFlushDelay);
+        auto sink = boost::make_shared<AsyncSink>(backend, true);
+        sink->keepFlushed(backend);
+        addToCore(sink, log_internal::fileFormatter(), sinkFilter(level, channel));
     }
     core::get()->set_logging_enabled(true);
     return true;
@@ -184,6 +200,14 @@ bool addStreamSink(std::ostream& stream, bool autoFlush, bool escapeXml)
     logCore->add_sink(sink);
     logCore->set_logging_enabled(true);
     return true;
+}
+
+void writeAtAnyLevel(const ChannelLogger& logger, UniLogSeverityLevel::T level, std::string_view message)
+{
+    if (logBackend() == &boostBackend)
+        boostBackend.push(logger, level, message, true);
+    else
+        logger.write(level, message);
 }
 
 bool addStdoutSink(bool autoFlush)

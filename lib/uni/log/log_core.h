@@ -1,10 +1,12 @@
 #pragma once
 
+#include "uni/channel_logger.h"
 #include "uni/log_severity.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 // The daemons' logging core: every channel logger of the process writes into it once
 // initLogCore has run. Set-up calls belong to the start-up (or one controlling) thread.
@@ -24,7 +26,9 @@ bool initFromStream(std::istream& settings);
 // emptied when opened and whenever the next record would make it reach rotationSize bytes;
 // with collect, a full file is moved to targetDirectory instead, within the given limits.
 // Keeps records of at least `level`, and only those of `channel` unless it is empty.
-// Synchronous: written and flushed in the logging thread; otherwise by the sink's own thread.
+// Synchronous: written and flushed in the logging thread. Otherwise written by the sink's own
+// thread, which flushes records at WARNING and above at once and the others within a second,
+// so that a process that is killed loses at most its last second of records.
 // The file is opened (never through a link planted at the path) and handed to the user who
 // started the process at once; when it cannot be, the reason goes to standard error, no sink
 // is added and the answer is false.
@@ -40,6 +44,11 @@ bool addPlainFileSink(const std::string& path, bool autoFlush, UniLogSeverityLev
 bool addStreamSink(std::ostream& stream, bool autoFlush, bool escapeXml);
 bool addStdoutSink(bool autoFlush);
 bool addStderrSink(bool autoFlush);
+
+// A record that every severity threshold lets through (the core's and each sink's), for the
+// few lines that belong in the log whatever its level without being errors: which program
+// and version runs. Forwarders get it too.
+void writeAtAnyLevel(const ChannelLogger& logger, UniLogSeverityLevel::T level, std::string_view message);
 
 void flushLogCore();
 // Removes every sink and forwarder (queued records are written first); logging stays enabled.

@@ -21,6 +21,8 @@ BOOST_LOG_ATTRIBUTE_KEYWORD(timeStampKeyword, "TimeStamp", boost::posix_time::pt
 BOOST_LOG_ATTRIBUTE_KEYWORD(threadIdKeyword, "ThreadID", boost::log::attributes::current_thread_id::value_type)
 BOOST_LOG_ATTRIBUTE_KEYWORD(channelKeyword, "Channel", std::string)
 BOOST_LOG_ATTRIBUTE_KEYWORD(severityKeyword, "Severity", uni::log::UniLogSeverityLevel::T)
+// Marks a record of writeAtAnyLevel, which every severity threshold lets through.
+BOOST_LOG_ATTRIBUTE_KEYWORD(anyLevelKeyword, "AnyLevel", bool)
 
 inline constexpr const char* kTimeStampPattern = "%Y-%m-%dT%H:%M:%S.%f%Q";
 

@@ -42,16 +42,23 @@ void setInstalled(std::shared_ptr<const FilterSnapshot> snapshot)
     installedSnapshot.swap(snapshot);
 }
 
+// A record written at any level passes every threshold, but not a disabled channel.
+bool admits(Level severity, bool anyLevel, Level threshold)
+{
+    return anyLevel ? passes(uni::log::UniLogSeverityLevel::FATAL, threshold) : passes(severity, threshold);
+}
+
 void install(std::shared_ptr<const FilterSnapshot> snapshot)
 {
     boost::log::core::get()->set_filter([snapshot](const boost::log::attribute_value_set& values) {
         const auto severity = values[severityKeyword];
         if (!severity)
             return false;
+        const bool anyLevel = values.count(anyLevelKeyword.get_name()) != 0;
         if (!snapshot->byChannel)
-            return passes(*severity, snapshot->defaultLevel);
+            return admits(*severity, anyLevel, snapshot->defaultLevel);
         const auto channel = values[channelKeyword];
-        return channel && passes(*severity, snapshot->thresholdOf(*channel));
+        return channel && admits(*severity, anyLevel, snapshot->thresholdOf(*channel));
     });
     setInstalled(std::move(snapshot));
 }

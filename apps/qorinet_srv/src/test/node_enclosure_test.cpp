@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -312,6 +314,29 @@ TEST_F(NodeEnclosureTest, SerialNumberFileFollowsTheSerial)
     settleSerialNumber(&panel, server, file.string());
     EXPECT_EQ(panel.serial, "C3D4");
     EXPECT_EQ(qn_testing::TempDir::read(file), "C3D4");
+}
+
+// A simulated start away from a node writes below its own data folders, not the node's path.
+TEST(SerialNumberFilePath, FollowsTheDataFolders)
+{
+    using Environment = std::map<std::string, std::string>;
+    const std::vector<std::pair<Environment, std::string>> cases = {
+        {{}, "/writeable/Zorvatek/serial_number.txt"},
+        {{{"HOME", "/home/op"}}, "/home/op/Zorvatek/serial_number.txt"},
+        {{{"HOME", "/home/op"}, {"ZORVATEK_HOME", "/zk"}}, "/zk/serial_number.txt"},
+        {{{"HOME", "/home/op"}, {"ZORVATEK_HOME", "/zk"}, {"ZORVATEK_WRITEABLE", "/writeable/Zorvatek"}},
+         "/writeable/Zorvatek/serial_number.txt"},
+        {{{"ZORVATEK_WRITEABLE", ""}, {"ZORVATEK_HOME", "/zk"}}, "/zk/serial_number.txt"},
+        {{{"ZORVATEK_SERIAL_NUMBER_FILE", "/t/sn.txt"}, {"ZORVATEK_WRITEABLE", "/w"}}, "/t/sn.txt"},
+    };
+    for (const auto& [variables, path] : cases) {
+        const Environment& environment = variables;
+        const auto lookup = [&environment](const char* name) -> std::optional<std::string> {
+            const auto found = environment.find(name);
+            return found == environment.end() ? std::nullopt : std::optional<std::string>(found->second);
+        };
+        EXPECT_EQ(serialNumberFilePath(lookup), path) << path;
+    }
 }
 
 } // namespace

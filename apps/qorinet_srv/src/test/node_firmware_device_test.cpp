@@ -33,6 +33,10 @@ protected:
             std::lock_guard guard(printedLock_);
             printed_.push_back(line);
         };
+        h.printError = [this](const std::string& line) {
+            std::lock_guard guard(printedLock_);
+            errors_.push_back(line);
+        };
         return h;
     }
     void open() { link_ = std::make_unique<NodeFirmwareDevice>(panel_.path(), 38400, hooks()); }
@@ -67,6 +71,16 @@ protected:
         std::lock_guard guard(printedLock_);
         return printed_;
     }
+    std::vector<std::string> errors()
+    {
+        std::lock_guard guard(printedLock_);
+        return errors_;
+    }
+    // The line on standard error and in the log when nothing answers on the port.
+    static std::string noPanelLine(const std::string& port)
+    {
+        return "No front panel answered on " + port + ": --debugsim or --ucfw=NONE runs qorinet-srv without one";
+    }
     // Commands other than the watchdog triggers, state polls and drain markers.
     std::vector<std::string> commands() const
     {
@@ -84,6 +98,7 @@ protected:
     std::atomic<uint32_t> sleptMs_{0};
     std::mutex printedLock_;
     std::vector<std::string> printed_;
+    std::vector<std::string> errors_;
     std::unique_ptr<NodeFirmwareDevice> link_;
 };
 
@@ -97,13 +112,26 @@ TEST_F(PanelLinkTest, StartReadsTitleAndVersionThenTriggersWatchdogAtOnce)
     EXPECT_TRUE(link_->startupMode());
     ASSERT_TRUE(panel_.waitForLine("#TW:"));
     EXPECT_THAT(panel_.lines(), ElementsAre("#ER:0;", "#ERCS:0;", "#VER:", "#TW:"));
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_EQ(log_.count("QNSRV", noPanelLine(panel_.path())), 0u);
 }
 
-TEST_F(PanelLinkTest, SilentPanelLeavesVersionEmpty)
+TEST_F(PanelLinkTest, SilentPanelLeavesVersionEmptyAndSaysHowToRunWithoutOne)
 {
     panel_.answer("#VER:", "");
     open();
     EXPECT_EQ(link_->getVersion(), "");
+    EXPECT_THAT(errors(), ElementsAre(noPanelLine(panel_.path())));
+    EXPECT_EQ(log_.count("QNSRV", noPanelLine(panel_.path())), 1u);
+}
+
+// An answer without a version is still a panel that answered.
+TEST_F(PanelLinkTest, AVersionAnswerWithoutFieldsIsNoMissingPanel)
+{
+    panel_.answer("#VER:", "#VER:\r");
+    open();
+    EXPECT_EQ(link_->getVersion(), "");
+    EXPECT_THAT(errors(), IsEmpty());
 }
 
 TEST_F(PanelLinkTest, ProgressPagesGoOutOnceAndOnlyDuringStartUp)
@@ -555,6 +583,7 @@ TEST_F(PanelLinkTest, PortThatDoesNotOpenFailsEveryExchange)
 {
     link_ = std::make_unique<NodeFirmwareDevice>("/nonexistent/tty", 38400, hooks());
     EXPECT_EQ(link_->getVersion(), "");
+    EXPECT_THAT(errors(), ElementsAre(noPanelLine("/nonexistent/tty")));
     EXPECT_EQ(link_->readSystemInfo(), -1);
     std::vector<uint8_t> read;
     EXPECT_EQ(link_->readEnclosureInfo(read), -1);

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -31,6 +32,16 @@
 namespace {
 
 using qorinet_srv::NodeServer;
+
+std::tm localTime(int year, int month, int day, int hour, int minute, int second)
+{
+    return std::tm {.tm_sec = second, .tm_min = minute, .tm_hour = hour, .tm_mday = day, .tm_mon = month - 1,
+                    .tm_year = year - 1900, .tm_wday = 0, .tm_yday = 0, .tm_isdst = 0, .tm_gmtoff = 0,
+                    .tm_zone = nullptr};
+}
+
+// The stamp of the event lines under the tests' clock.
+const std::string kStamp = "2026-12-29 11:32:07 ";
 
 // The node's ports are the base and the ten after it.
 uint16_t freeNodePort()
@@ -148,6 +159,7 @@ protected:
         host.control.port = 0;
         host.serialNumberFile = (temp / "serial_number.txt").string();
         host.makeFakeFirmware = [this] { return std::make_unique<RecordingPanel>(panelCalls); };
+        host.localTime = [] { return localTime(2026, 12, 29, 11, 32, 7); };
         host.makeServer = [this](const qorinet_api::QORINetServer::QORINetServerParameters& parameters) {
             started.push_back(parameters);
             auto parts = qorinet_api::QORINetServer::daemonParts(parameters);
@@ -232,14 +244,16 @@ protected:
     std::unique_ptr<NodeServer> node;
 };
 
-// Lines of the text that begin with the prefix, in order.
+// Lines of the text that begin with the prefix, in order; an event line's stamp is left out.
 std::vector<std::string> linesWith(const std::string& text, const std::string& prefix)
 {
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < text.size()) {
         const size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.starts_with(kStamp))
+            line.erase(0, kStamp.size());
         if (line.rfind(prefix, 0) == 0)
             lines.push_back(line);
         at = end == std::string::npos ? text.size() : end + 1;
@@ -256,8 +270,9 @@ TEST_F(NodeServerLoop, NodeServerLoop_EventsAreHandledInOrderAndUnknownIdsIgnore
     // NODE_ADDED comes from the command server's own start, before or between the queued ones.
     std::vector<std::string> events = linesWith(out, "EVENT: ");
     events.erase(std::remove(events.begin(), events.end(), "EVENT: NODE_ADDED"), events.end());
-    EXPECT_EQ(events, (std::vector<std::string> {"EVENT: CLIENT CONNECTED", "EVENT: ACQU_STARTED",
-                                                 "EVENT: ACQU_STOPPED", "EVENT: CLIENT DISCONNECTED"}));
+    EXPECT_EQ(events, (std::vector<std::string> {"EVENT: CLIENT CONNECTED from ", "EVENT: ACQU_STARTED all boards",
+                                                 "EVENT: ACQU_STOPPED all boards",
+                                                 "EVENT: CLIENT DISCONNECTED from "}));
     EXPECT_FALSE(node->isClientConnected());
     EXPECT_FALSE(node->isAcquisitionRunning());
     // Connected 3, measuring 2, back to connected 3, free 0 at the end.
@@ -269,6 +284,33 @@ TEST_F(NodeServerLoop, NodeServerLoop_EventsAreHandledInOrderAndUnknownIdsIgnore
     EXPECT_EQ(std::vector<std::string>(states.end() - 4, states.end()),
               (std::vector<std::string> {"showNodeState(3)", "showNodeState(2)", "showNodeState(3)",
                                          "showNodeState(0)"}));
+}
+
+// Which board streams, and when, is on the terminal whatever the log level.
+TEST_F(NodeServerLoop, NodeServerLoop_EventLinesCarryTheTimeAndTheBoard)
+{
+    node = build(qorinet_srv::FW_NONE);
+    const uint32_t board = 3;
+    node->events().post(qorinet_api::EVENT_GOV_ACQU_STARTED, &board, sizeof board);
+    node->events().post(qorinet_api::EVENT_GOV_ACQU_STOPPED, &board, sizeof board);
+    const std::string out = runOver({qorinet_api::EVENT_GOV_ACQU_STOPPED, qorinet_srv::GOV_EVENT_SYNC_MASTER});
+    std::vector<std::string> events;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("EVENT: ") != std::string::npos && line.find("NODE_ADDED") == std::string::npos)
+            events.push_back(line);
+    EXPECT_EQ(events, (std::vector<std::string> {kStamp + "EVENT: ACQU_STARTED board 3",
+                                                 kStamp + "EVENT: ACQU_STOPPED board 3",
+                                                 kStamp + "EVENT: ACQU_STOPPED all boards",
+                                                 kStamp + "EVENT: SYNC_STATE --> MASTER"}));
+}
+
+TEST(NodeServerNames, NodeServerNames_EventLineStamps)
+{
+    EXPECT_EQ(qorinet_srv::eventLine(localTime(2026, 12, 29, 11, 32, 7), "EVENT: ACQU_STARTED board 0"),
+              "2026-12-29 11:32:07 EVENT: ACQU_STARTED board 0");
+    EXPECT_EQ(qorinet_srv::eventLine(localTime(2027, 1, 5, 3, 4, 9), "EVENT: NODE_ADDED"),
+              "2027-01-05 03:04:09 EVENT: NODE_ADDED");
 }
 
 TEST_F(NodeServerLoop, NodeServerLoop_LongPayloadIsReadWholeAndTheBufferShrinksAgain)
@@ -555,6 +597,35 @@ TEST_F(NodeServerLoop, NodeServerLoop_AddressWaitGivesUpAfterThreeKicksAndFallsB
     EXPECT_EQ(manager.kicks(), 4);  // three in the wait, one after it
     EXPECT_LE(sleeps.size(), 6u);
     EXPECT_EQ(linesWith(out, "  Delay [eth0]: ").size(), 1u);
+}
+
+// --debugsim names 127.0.0.2 without a netmask: the wait takes lo's address, and says so.
+TEST_F(NodeServerLoop, NodeServerLoop_AnAddressGivenWithoutNetmaskGivesWayAndTheLineSaysSo)
+{
+    interfaces->addInterface("lo", 1, qn_testing::FakeNetIfProvider::kLoopback)
+        .addAddress(qn_testing::FakeNetIfProvider::ipv4("127.0.0.1", "255.0.0.0"));
+    struct Case {
+        std::string netmask, used;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", "127.0.0.1",
+         {"  Address [lo]: 127.0.0.1 is used, the address lo holds; 127.0.0.2 (--addr, --debugsim) is kept only "
+          "with --mask"}},
+        {"255.0.0.0", "127.0.0.2", {}},
+    };
+    for (const auto& c : cases) {
+        node = build(qorinet_srv::FW_NONE);
+        node->watchdogEnabled = false;
+        node->createFirmwareLink();
+        node->address = "127.0.0.2";
+        node->netmask = c.netmask;
+        ::testing::internal::CaptureStdout();
+        node->waitForAddress();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(node->getAddress(), c.used);
+        EXPECT_EQ(linesWith(out, "  Address ["), c.lines) << c.netmask;
+    }
 }
 
 TEST_F(NodeServerLoop, NodeServerLoop_AddressWaitEndsAsSoonAsTheInterfaceHasOne)

@@ -40,6 +40,7 @@ inline constexpr int32_t EVENT_GOV_NODE_ADDED = 1;
 inline constexpr int32_t EVENT_GOV_NODE_UPDATE = 2;
 inline constexpr int32_t EVENT_GOV_CONNECTED = 3;
 inline constexpr int32_t EVENT_GOV_DISCONNECTED = 4;
+// Payload: the board number (uint32); a stop of every board at once carries none.
 inline constexpr int32_t EVENT_GOV_ACQU_STARTED = 5;
 inline constexpr int32_t EVENT_GOV_ACQU_STOPPED = 6;
 inline constexpr int32_t EVENT_GOV_STORE_ENCLOSURE = 8;

@@ -307,13 +307,13 @@ void QORINetServer::postProcessSetParam(uint32_t board, uint32_t code, int32_t v
     switch (code) {
     case CMD_START_ACQUISITION:
         selectedDataServer().startAcquisition(board);
-        postEvent(EVENT_GOV_ACQU_STARTED, nullptr, 0);
+        postEvent(EVENT_GOV_ACQU_STARTED, &board, sizeof board);
         postNodeId(EVENT_GOV_NODE_UPDATE);
         logDispatch("##SRV## CMD_START_ACQUISITION --> {}", result);
         break;
     case CMD_STOP_ACQUISITION:
         selectedDataServer().stopAcquisition(board);
-        postEvent(EVENT_GOV_ACQU_STOPPED, nullptr, 0);
+        postEvent(EVENT_GOV_ACQU_STOPPED, &board, sizeof board);
         postNodeId(EVENT_GOV_NODE_UPDATE);
         logDispatch("##SRV## CMD_STOP_ACQUISITION --> {}", result);
         break;

@@ -214,9 +214,10 @@ void QORINetServer::onServerIdle()
     if (data.isStreaming() && !data.isSendQueueBlocking())
         return;
     const std::string address = clientRecord().address;
-    logSession(SessionSeverity::ERROR, "##SRV## pinging {}", address);
+    // A quiet client is asked whether it is still there: routine, unless it is not.
+    logSession(SessionSeverity::INFO, "##SRV## pinging {}", address);
     if (parts_.isHostReachable(address) != 0) {
-        logSession(SessionSeverity::ERROR, "##SRV## scan timer reset");
+        logSession(SessionSeverity::INFO, "##SRV## scan timer reset");
         lastActivityUs_ = parts_.clock();
         return;
     }

@@ -7,6 +7,7 @@
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/make_shared.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -228,6 +229,100 @@ TEST_F(LogCoreTest, RemovingAllSinksLosesNoQueuedRecord)
     ASSERT_TRUE(uni::log::removeAllSinks());
     EXPECT_EQ(readLines(path).size(), 2000u);
     EXPECT_TRUE(boost::log::core::get()->get_logging_enabled());
+}
+
+// The asynchronous sink leaves its record queue as soon as the feeding thread gets to it;
+// these waits bound how long that takes on a busy machine.
+constexpr auto kFeedingBound = std::chrono::milliseconds(900);
+constexpr auto kDeferredBound = std::chrono::seconds(5);
+
+// Polls the file until it holds `count` lines or the bound passes; the time it took.
+std::chrono::steady_clock::duration waitForLines(const std::string& path, size_t count,
+                                                 std::chrono::steady_clock::duration bound)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (readLines(path).size() < count && std::chrono::steady_clock::now() - start < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return std::chrono::steady_clock::now() - start;
+}
+
+// The daemon's asynchronous file sink on a fresh file, with nothing flushed by hand.
+class AsynchronousFileSinkTest : public LogCoreTest {
+protected:
+    void SetUp() override
+    {
+        if (kUnderThreadSanitizer)
+            GTEST_SKIP() << "asynchronous sink under ThreadSanitizer";
+        LogCoreTest::SetUp();
+        ASSERT_TRUE(uni::log::addFileSink(path_, false, Level::INFO, kDaemonRotation, false, "", 0, 0, ""));
+    }
+
+    const std::string path_ = file("a.log");
+    uni::log::ChannelLogger logger_ {"C"};
+};
+
+// What a kill -9 leaves: the file as it is while the daemon runs.
+TEST_F(AsynchronousFileSinkTest, WarningsReachTheFileAtOnceAndTheRestWithinASecond)
+{
+    logger_.write(Level::WARNING, "warned");
+    waitForLines(path_, 1, kFeedingBound);
+    EXPECT_EQ(messagesOf(readLines(path_)), std::vector<std::string>{"warned"}) << "a warning waits for no flush";
+
+    const auto written = std::chrono::steady_clock::now();
+    logger_.write(Level::INFO, "informed");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (std::chrono::steady_clock::now() - written < kFeedingBound) {
+        EXPECT_EQ(readLines(path_).size(), 1u) << "an info record waits for the deferred flush";
+    }
+    waitForLines(path_, 2, kDeferredBound);
+    EXPECT_EQ(messagesOf(readLines(path_)), (std::vector<std::string>{"warned", "informed"}))
+        << "the info record reaches the file within about a second with nothing after it";
+    EXPECT_GE(std::chrono::steady_clock::now() - written, std::chrono::milliseconds(900));
+
+    logger_.write(Level::ERROR, "failed");
+    waitForLines(path_, 3, kFeedingBound);
+    EXPECT_EQ(readLines(path_).size(), 3u) << "an error waits for no flush";
+}
+
+// Records that keep coming never push the deferred flush further away. Fewer than fill the
+// file's write buffer (4 KiB), which would reach the file on its own.
+TEST_F(AsynchronousFileSinkTest, ASteadyStreamIsFlushedEverySecond)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int records = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+        logger_.write(Level::INFO, std::to_string(records++));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto lines = readLines(path_);
+    ASSERT_FALSE(lines.empty()) << records << " records in 2.5 s, none in the file";
+    EXPECT_EQ(messagesOf(lines).front(), "0");
+    EXPECT_LT(lines.size(), size_t(records)) << "records between flushes wait for the next one";
+}
+
+TEST_F(AsynchronousFileSinkTest, ShutdownWritesEveryQueuedRecord)
+{
+    for (int i = 0; i < 2000; ++i)
+        logger_.write(i % 100 == 0 ? Level::WARNING : Level::INFO, std::to_string(i));
+    ASSERT_TRUE(uni::log::shutdownLogCore());
+    const auto lines = readLines(path_);
+    ASSERT_EQ(lines.size(), 2000u);
+    EXPECT_EQ(messagesOf(lines).back(), "1999");
+}
+
+TEST_F(LogCoreTest, FileSinksKeepRecordsWrittenAtAnyLevel)
+{
+    const std::string all = file("all.log"), other = file("other.log");
+    ASSERT_TRUE(addDaemonFileSink(all, Level::ERROR));
+    ASSERT_TRUE(addDaemonFileSink(other, Level::ERROR, "OTHER"));
+    uni::log::ChannelLogger logger("QNSRV");
+    uni::log::writeAtAnyLevel(logger, Level::INFO, "QORINet Node Server V2.8.0.0");
+    logger.write(Level::INFO, "dropped");
+    logger.write(Level::ERROR, "failed");
+    EXPECT_EQ(normalised(readLines(all)),
+              (std::vector<std::string>{"<TS> t<TID> QNSRV [INFO] QORINet Node Server V2.8.0.0",
+                                        "<TS> t<TID> QNSRV [ERROR] failed"}));
+    EXPECT_EQ(readLines(other), std::vector<std::string>{}) << "the channel restriction still holds";
 }
 
 TEST_F(LogCoreTest, StandardStreamSinks)

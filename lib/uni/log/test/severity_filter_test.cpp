@@ -149,6 +149,23 @@ TEST_F(SeverityFilterTest, ThresholdAboveFatalActsAsDisabled)
     EXPECT_EQ(passing(a_), std::set<int>{});
 }
 
+// A daemon's banner at its default level ERROR: in the log, at its own level, and no error.
+TEST_F(SeverityFilterTest, RecordsWrittenAtAnyLevelPassEveryThresholdButADisabledChannel)
+{
+    const auto written = [&](const uni::log::ChannelLogger& logger) {
+        receiver_->clear();
+        uni::log::writeAtAnyLevel(logger, Level::INFO, "banner");
+        logger.write(Level::INFO, "ordinary");
+        return receiver_->received();
+    };
+    const std::vector<CapturingReceiver::Received> banner = {{"UNI_THREAD", Level::INFO, "banner"}};
+    uni::log::setSeverityLevel(Level::ERROR);
+    EXPECT_EQ(written(a_), banner);
+    uni::log::setChannelSeverity(Level::FATAL, a_);
+    EXPECT_EQ(written(a_), banner);
+    uni::log::enableChannel(false, a_);
+    EXPECT_EQ(written(a_), std::vector<CapturingReceiver::Received>{});
+}
 TEST_F(SeverityFilterTest, RecordWithoutChannel)
 {
     boost::log::sources::severity_logger<Level::T> noChannel;

@@ -109,6 +109,18 @@ TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
     }
 }
 
+// The node server says which board streams.
+TEST_F(QORINetDispatchTest, AcquisitionEventsCarryTheBoardNumber)
+{
+    for (const auto& [code, event] : {std::pair {4u, qorinet_api::EVENT_GOV_ACQU_STARTED},
+                                      std::pair {5u, qorinet_api::EVENT_GOV_ACQU_STOPPED}}) {
+        ask(32, words({1, code, 0}));
+        uint32_t board = 0xFFFFFFFF;
+        ASSERT_TRUE(waitForEvent(events, event, &board)) << code;
+        EXPECT_EQ(board, 1u) << code;
+    }
+}
+
 TEST_F(QORINetDispatchTest, BlockSizeIsTheLowWordAndFeedsTheNextUpdate)
 {
     std::vector<uint8_t> request = words({1, 258});
