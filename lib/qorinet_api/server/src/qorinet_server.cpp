@@ -244,6 +244,15 @@ void QORINetServer::onServerStarted()
     postNodeId(EVENT_GOV_NODE_ADDED);
 }
 
+bool QORINetServer::boardIsOpen(uint32_t board)
+{
+    // A library without the query is asked to stop every board, as before.
+    if (hxcorEntryPoints.KaLoGetParam_i32 == nullptr)
+        return true;
+    int open = 1;
+    return hxcorEntryPoints.KaLoGetParam_i32(static_cast<int>(board), CMD_OPEN_BOARD, &open) != 0 || open != 0;
+}
+
 void QORINetServer::releaseDriver()
 {
     uint32_t count = 0;
@@ -257,6 +266,8 @@ void QORINetServer::releaseDriver()
     if (initialised) {
         if (hxcorEntryPoints.KaLoSetParam_i32 != nullptr) {
             for (uint32_t board = 0; board < count; ++board) {
+                if (!boardIsOpen(board))
+                    continue;
                 hxcorEntryPoints.KaLoSetParam_i32(static_cast<int>(board), CMD_STOP_ACQUISITION, 0);
                 hxcorEntryPoints.KaLoSetParam_i32(static_cast<int>(board), CMD_CLOSE_BOARD, 0);
             }

@@ -58,6 +58,7 @@ inline constexpr int32_t ERR_FUNCTION_NOT_IMPLEMENTED = 100011;
 // opened on none of its addresses.
 inline constexpr int kStartCannotListen = -16;
 
+inline constexpr int CMD_OPEN_BOARD = 1;
 inline constexpr int CMD_CLOSE_BOARD = 2;
 inline constexpr int CMD_STOP_ACQUISITION = 5;
 inline constexpr int kSyncModeCommand = 0x00400502;
@@ -205,6 +206,9 @@ private:
     void rejectClient(uni::TCPSocket& socket, uint32_t status);
     uint64_t newSession();
     void stopAllAcquisition();
+    // Whether the library holds the board open: a board that is not open has nothing to stop or
+    // close, and asking it would answer an error the library logs as a fault of the caller.
+    static bool boardIsOpen(uint32_t board);
     void readSystemVersions(const std::string& text);
 
     // Commands of the approved client; each sends exactly one reply from the message buffer.

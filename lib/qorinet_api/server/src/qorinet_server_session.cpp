@@ -141,11 +141,15 @@ void QORINetServer::stopAllAcquisition()
     IfQorinetDataServer& data = selectedDataServer();
     std::string results;
     for (uint32_t board = 0; board < count; ++board) {
-        const int result = hxcorEntryPoints.KaLoSetParam_i32 != nullptr
-                               ? hxcorEntryPoints.KaLoSetParam_i32(static_cast<int>(board), CMD_STOP_ACQUISITION, 0)
-                               : ERR_FUNCTION_NOT_IMPLEMENTED;
+        if (boardIsOpen(board)) {
+            const int result = hxcorEntryPoints.KaLoSetParam_i32 != nullptr
+                                   ? hxcorEntryPoints.KaLoSetParam_i32(static_cast<int>(board), CMD_STOP_ACQUISITION, 0)
+                                   : ERR_FUNCTION_NOT_IMPLEMENTED;
+            results += std::to_string(result) + " ";
+        } else {
+            results += "closed ";
+        }
         data.stopAcquisition(board);
-        results += std::to_string(result) + " ";
     }
     postEvent(EVENT_GOV_ACQU_STOPPED, nullptr, 0);
     logSession(SessionSeverity::INFO, "##SRV## CMD_CLIENT_INFO: acquisition stopped [ {}]", results);
@@ -182,7 +186,8 @@ void QORINetServer::connectionClosed(int byNotice)
     }
     if (byNotice != 0 && initialised && hxcorEntryPoints.KaLoSetParam_i32 != nullptr) {
         for (uint32_t board = 0; board < boards; ++board)
-            hxcorEntryPoints.KaLoSetParam_i32(static_cast<int>(board), CMD_STOP_ACQUISITION, 0);
+            if (boardIsOpen(board))
+                hxcorEntryPoints.KaLoSetParam_i32(static_cast<int>(board), CMD_STOP_ACQUISITION, 0);
     }
     parts_.heartbeat->detach();
     dataServerFor(closed.dataProtocol).connectionDown();

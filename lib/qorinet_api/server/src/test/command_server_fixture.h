@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,15 +39,23 @@ struct FakeLibrary {
     int initResult = 0;
     int initCalls = 0;
     int deInitCalls = 0;
+    // Boards the library holds closed; every other board is open.
+    std::set<int> closedBoards;
 
     void reset()
     {
         std::lock_guard<std::mutex> hold(lock);
         setCalls.clear();
+        closedBoards.clear();
         boardCount = 2;
         initResult = 0;
         initCalls = 0;
         deInitCalls = 0;
+    }
+    void forgetCalls()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        setCalls.clear();
     }
     std::vector<std::tuple<int, int, int>> calls()
     {
@@ -77,6 +86,16 @@ struct FakeLibrary {
         FakeLibrary& l = instance();
         std::lock_guard<std::mutex> hold(l.lock);
         ++l.deInitCalls;
+        return 0;
+    }
+    // Only the open state is asked of the fake.
+    static int getParam(int board, int command, int* value)
+    {
+        FakeLibrary& l = instance();
+        std::lock_guard<std::mutex> hold(l.lock);
+        if (command != qorinet_api::CMD_OPEN_BOARD || value == nullptr)
+            return 100011;
+        *value = l.closedBoards.count(board) == 0 ? 1 : 0;
         return 0;
     }
     static int setParam(int board, int command, int value)
@@ -155,6 +174,7 @@ protected:
             hxcorEntryPoints.KaLoDriverInit = &FakeLibrary::driverInit;
             hxcorEntryPoints.KaLoDriverDeInit = &FakeLibrary::driverDeInit;
             hxcorEntryPoints.KaLoSetParam_i32 = &FakeLibrary::setParam;
+            hxcorEntryPoints.KaLoGetParam_i32 = &FakeLibrary::getParam;
             return 6;
         };
         parts.unloadLibrary = [] { hxcorEntryPoints = HxcorEntryPoints {}; };

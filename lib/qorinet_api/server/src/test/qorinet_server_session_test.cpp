@@ -205,6 +205,30 @@ TEST_F(QORINetServerSessionTest, CloseNoticeStopsAcquisitionALostConnectionDoesN
     EXPECT_EQ(dataV2->downs, 2);
 }
 
+// A board the library holds closed has nothing to stop: asking it would answer an error that
+// the library logs at every approval, close notice and shutdown.
+TEST_F(QORINetServerSessionTest, OnlyOpenBoardsAreAskedToStopOrClose)
+{
+    FakeLibrary::instance().boardCount = 3;
+    buildAndStart();
+    FakeLibrary::instance().closedBoards = {0, 2};
+    auto approval = approved();
+    EXPECT_EQ(FakeLibrary::instance().stoppedBoards(), (std::vector<int> {1}));
+    EXPECT_EQ(dataV2->stoppedBoards(), (std::vector<uint32_t> {0, 1, 2})) << "the data server forgets every board";
+
+    FakeLibrary::instance().forgetCalls();
+    approval.client->send(qorinet_api::kCloseNotice, {});
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_DISCONNECTED));
+    EXPECT_EQ(FakeLibrary::instance().stoppedBoards(), (std::vector<int> {1}));
+
+    FakeLibrary::instance().forgetCalls();
+    server.reset();
+    const auto calls = FakeLibrary::instance().calls();
+    EXPECT_EQ(calls, (std::vector<std::tuple<int, int, int>> {{1, qorinet_api::CMD_STOP_ACQUISITION, 0},
+                                                              {1, qorinet_api::CMD_CLOSE_BOARD, 0}}));
+    EXPECT_EQ(FakeLibrary::instance().deInitCalls, 1);
+}
+
 class QORINetServerLivenessTest : public CommandServerTest {
 protected:
     void SetUp() override
