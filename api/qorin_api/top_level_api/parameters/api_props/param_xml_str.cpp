@@ -5,7 +5,6 @@
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/client_xpath.h"
-#include "qorin_api/top_level_api/src/xml_support.h"
 #include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -19,8 +18,6 @@
 
 namespace {
 
-enum class SubPathLookup { XPathFirst, NamesOnly };
-
 void logFailure(int32_t result)
 {
     if (result > 0)
@@ -29,8 +26,19 @@ void logFailure(int32_t result)
         QORIN_LOG_WARNING("{}", LookupErrorConstantText(result));
 }
 
-// The node the target names: its document's root, or the child the sub-path names there.
-int32_t selectTargetNode(const std::string& target, SubPathLookup lookup, pugi::xml_node& node)
+// The first node the client's text selects below the root, once its cost is affordable.
+int32_t selectClientNode(const pugi::xml_node& root, const std::string& text, pugi::xpath_node& selected)
+{
+    std::optional<pugi::xpath_query> query;
+    if (const int32_t refused = compileClientXPath(text, root, query); refused != ERR_NONE)
+        return refused;
+    selected = query->return_type() == pugi::xpath_type_node_set ? firstInDocumentOrder(query->evaluate_node_set(root))
+                                                                  : pugi::xpath_node();
+    return ERR_NONE;
+}
+
+// The node the target names: its document's root, or the element the sub-path selects there.
+int32_t selectTargetNode(const std::string& target, pugi::xml_node& node)
 {
     ParsedTarget parsedTarget;
     int32_t result = ParseXmlTargetString(target.c_str(), &parsedTarget.board, &parsedTarget.item, &parsedTarget.remaining);
@@ -44,17 +52,17 @@ int32_t selectTargetNode(const std::string& target, SubPathLookup lookup, pugi::
     if (subPath.empty())
         return 0;
     const pugi::xml_node root = node;
-    if (lookup == SubPathLookup::XPathFirst && !isAffordableClientXPath(subPath, root)) {
-        logFailure(ERR_PARAM_INVALID);
-        return ERR_PARAM_INVALID;
-    }
-    node = lookup == SubPathLookup::XPathFirst ? selectNode(root, subPath) : pugi::xml_node {};
-    if (!node)
-        node = FindNode(root, subPath, nullptr).node();
+    pugi::xpath_node selected;
+    result = selectClientNode(root, subPath, selected);
     // "TRIG0" finds "TRIG" when there is no "TRIG0".
     const size_t digits = subPath.find_last_not_of("0123456789");
-    if (!node && digits != std::string::npos && digits + 1 < subPath.size())
-        node = FindNode(root, subPath.substr(0, digits + 1), nullptr).node();
+    if (result == 0 && !selected.node() && digits != std::string::npos && digits + 1 < subPath.size())
+        result = selectClientNode(root, subPath.substr(0, digits + 1), selected);
+    if (result != 0) {
+        logFailure(result);
+        return result;
+    }
+    node = selected.node();
     return node ? 0 : ERR_TARGET_UNKNOWN;
 }
 
@@ -79,7 +87,7 @@ int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
 {
     if (nodes.empty())
         return ERR_TARGET_UNKNOWN;
-    const pugi::xpath_node first = nodes.first();
+    const pugi::xpath_node first = firstInDocumentOrder(nodes);
     if (first.attribute()) {
         answer = xpugi::getAttributeText(first.attribute());
         return 0;
@@ -101,13 +109,8 @@ int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
 int32_t evaluate(const pugi::xml_node& node, const std::string& item, std::string& answer)
 {
     std::optional<pugi::xpath_query> compiled;
-    try {
-        compiled.emplace(item.c_str());
-    } catch (const pugi::xpath_exception&) {
-        return ERROR_XML_XPATH_COMPILATION_ERROR;
-    }
-    if (!isAffordableClientXPath(item, node))
-        return ERR_PARAM_INVALID;
+    if (const int32_t refused = compileClientXPath(item, node, compiled); refused != ERR_NONE)
+        return refused;
     const pugi::xpath_query& query = *compiled;
     switch (query.return_type()) {
     case pugi::xpath_type_string:
@@ -139,11 +142,11 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
                       Var);
     QORIN_LOG_FUNC_CALL();
     pugi::xml_node node;
-    int32_t result = selectTargetNode(Target, SubPathLookup::XPathFirst, node);
-    if (result == 0 && !isAffordableClientXPath(Item, node))
-        result = ERR_PARAM_INVALID;
+    pugi::xpath_node selected;
+    int32_t result = selectTargetNode(Target, node);
+    if (result == 0)
+        result = selectClientNode(node, Item, selected);
     if (result == 0) {
-        const pugi::xpath_node selected = node.select_node(Item.c_str());
         if (selected.attribute()) {
             xpugi::setAttributeValue(selected.attribute(), Var);
         } else {
@@ -180,7 +183,7 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     QORIN_LOG_FUNC_CALL();
     Var.clear();
     pugi::xml_node node;
-    int32_t result = selectTargetNode(Target, SubPathLookup::NamesOnly, node);
+    int32_t result = selectTargetNode(Target, node);
     if (result == 0) {
         std::string answer;
         result = evaluate(node, Item, answer);
