@@ -449,7 +449,9 @@ private:
         const size_t visits = std::min(mul(input.total, walked.perContext), mul(reach, nodes()));
         charge(add(input.total, mul(visits, kVisitWork + testBytes / kNameBytesPerVisit)));
         const size_t eachBefore = std::min(mul(input.each, walked.perContext), mul(walked.contextsPerNode, nodes()));
-        hold(mul(eachBefore, kEntryBytes + kDuplicateCheckBytes));
+        // Only these axes give each node once from any set of contexts without a check.
+        const bool distinct = axis == Axis::child || axis == Axis::attribute || axis == Axis::self;
+        hold(mul(eachBefore, distinct ? kEntryBytes : kEntryBytes + kDuplicateCheckBytes));
         if (predicates != nullptr)
             *predicates = {visits, std::min(reach, visits)};
         Value output;

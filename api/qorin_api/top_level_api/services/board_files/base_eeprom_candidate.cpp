@@ -76,9 +76,12 @@ pugi::xml_node firstMissing(const pugi::xml_node& current, const pugi::xml_node&
 
 std::string pathOf(pugi::xml_node element)
 {
-    std::string path;
+    std::vector<const char*> names;
     for (; element && element.type() == pugi::node_element; element = element.parent())
-        path = "/" + std::string(element.name()) + path;
+        names.push_back(element.name());
+    std::string path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        path.append("/").append(*name);
     return path;
 }
 
