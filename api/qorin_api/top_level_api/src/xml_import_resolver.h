@@ -33,8 +33,8 @@ public:
     // it (each also holds no more than kMaxXPathEvaluationBytes at once). A source that selects
     // nothing costs as much as one that selects, and is evaluated anew wherever and in whichever
     // pass it is met, so nested imports multiply this work even where they copy little.
-    // Resolving a catalogue board's documents walks under 120,000: most sources are answered
-    // from the cache.
+    // Resolving a catalogue board's documents is charged under 300,000: most sources are
+    // answered from the cache.
     static constexpr size_t MaxVisitedNodes = 20'000'000;
     // Bytes of names and text that one resolve may create: copies, imported texts and
     // attribute values. A catalogue board's documents create under 200,000.
