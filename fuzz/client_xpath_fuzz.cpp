@@ -109,11 +109,9 @@ QN_FUZZ_TARGET(client_xpath)
     if (cost.work > kWorkBudget || cost.bytes > kBytesBudget)
         return 0;
     pugi::xpath_node first;
-    std::optional<fuzz::WorkMeter> meter;
-    meter.emplace();
+    fuzz::WorkMeter meter;
     const pugi::xpath_node_set nodes = evaluate(*query, context, first);
-    const fuzz::WorkDone done = meter->done();
-    meter.reset();
+    const fuzz::WorkDone done = meter.stop();
     FUZZ_CHECK(done.peakBytes <= static_cast<int64_t>(cost.bytes) + kBytesSlack);
     FUZZ_CHECK(done.nanoseconds <= kTimeFloor + static_cast<int64_t>(cost.work) * kNanosecondsPerUnit);
     if (nodes.size() <= kMaxSortedEntries) {

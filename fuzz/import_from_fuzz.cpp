@@ -10,7 +10,6 @@
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -54,11 +53,9 @@ std::string resolved(const pugi::xml_document& input, int mode)
     for (const pugi::xml_node context : root.children("Context"))
         registerGrown(resolver, context);
     const pugi::xml_node target = root.child("Doc") ? root.child("Doc") : root;
-    std::optional<fuzz::WorkMeter> meter;
-    meter.emplace();
+    fuzz::WorkMeter meter;
     const auto checkWork = [&meter] {
-        const fuzz::WorkDone done = meter->done();
-        meter.reset();
+        const fuzz::WorkDone done = meter.stop();
         FUZZ_CHECK(done.nanoseconds <= kTimeFloor + static_cast<int64_t>(kVisitBudget) * kNanosecondsPerUnit);
         FUZZ_CHECK(done.peakBytes <= static_cast<int64_t>(kMaxXPathEvaluationBytes) + kCopiesBytes);
     };

@@ -72,8 +72,10 @@ public:
     WorkMeter(const WorkMeter&) = delete;
     WorkMeter& operator=(const WorkMeter&) = delete;
 
-    WorkDone done() const
+    // The work since the start; the counting ends.
+    WorkDone stop()
     {
+        work_meter_detail::counters.counting = false;
         return {work_meter_detail::threadNanoseconds() - start_, work_meter_detail::counters.peak};
     }
 
