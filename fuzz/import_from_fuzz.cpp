@@ -1,10 +1,15 @@
-// Resolving "ImportFrom" elements and attribute references against a context document.
+// Resolving "ImportFrom" elements and attribute references against a context document: the
+// result is the same each time, a refused resolve leaves the document as it was, and the work
+// a resolve does (processor time, memory held) stays within its budgets.
 
 #include "fuzz_document.h"
 #include "fuzz_target.h"
+#include "work_meter.h"
 
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
+#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -13,6 +18,31 @@ namespace fuzz_import_from {
 // Far below the library's budgets, so that runs stay fast and reach the refusal.
 constexpr size_t kNodeBudget = 20'000;
 constexpr size_t kVisitBudget = 2'000'000;
+// A context's "children" and "depth" attributes append that many empty elements and a chain
+// of elements that deep to it, up to these, so that small inputs reach large contexts.
+constexpr size_t kMaxChildren = 50'000;
+constexpr size_t kMaxDepth = 20'000;
+// Whether it ends or is refused, a resolve does no more work than its budgets allow: some
+// 20 ns a unit of charged evaluation on the node, well within the time below, beside the
+// reading of its sources and the copies; and it holds what one evaluation may, beside the
+// copies that its budgets of nodes and bytes allow.
+constexpr int64_t kNanosecondsPerUnit = 100;
+constexpr int64_t kTimeFloor = 200'000'000;
+constexpr int64_t kCopiesBytes = 48 << 20;
+
+void registerGrown(XMLImportResolver& resolver, const pugi::xml_node& context)
+{
+    pugi::xml_document grown;
+    pugi::xml_node element = grown.append_copy(context.first_child());
+    const size_t children = std::min<size_t>(context.attribute("children").as_uint(), kMaxChildren);
+    for (size_t i = 0; element && i < children; ++i)
+        element.append_child("p");
+    const size_t depth = std::min<size_t>(context.attribute("depth").as_uint(), kMaxDepth);
+    pugi::xml_node at = element;
+    for (size_t i = 0; at && i < depth; ++i)
+        at = at.append_child("c");
+    resolver.registerContext(element, context.attribute("name").value());
+}
 
 // The resolved document, or "" when the resolution ended with an error.
 std::string resolved(const pugi::xml_document& input, int mode)
@@ -21,11 +51,19 @@ std::string resolved(const pugi::xml_document& input, int mode)
     const pugi::xml_node root = document->document_element();
     XMLImportResolver resolver(mode, kNodeBudget, kVisitBudget);
     for (const pugi::xml_node context : root.children("Context"))
-        resolver.registerContext(context.first_child(), context.attribute("name").value());
+        registerGrown(resolver, context);
     const pugi::xml_node target = root.child("Doc") ? root.child("Doc") : root;
+    fuzz::WorkMeter meter;
+    const auto checkWork = [&meter] {
+        const fuzz::WorkDone done = meter.stop();
+        FUZZ_CHECK(done.nanoseconds <= kTimeFloor + static_cast<int64_t>(kVisitBudget) * kNanosecondsPerUnit);
+        FUZZ_CHECK(done.peakBytes <= static_cast<int64_t>(kMaxXPathEvaluationBytes) + kCopiesBytes);
+    };
     try {
         FUZZ_CHECK(resolver.resolve(target));
+        checkWork();
     } catch (const std::runtime_error& error) {
+        checkWork();
         const std::string_view message = error.what();
         // Imports nested past the depth limit (cycles included) stop where they are; past the
         // budget the document is put back as it was.
@@ -42,7 +80,7 @@ std::string resolved(const pugi::xml_document& input, int mode)
 QN_FUZZ_TARGET(import_from)
 {
     using namespace fuzz_import_from;
-    // <R mode="0|1"><Context name="Ctx">element</Context>...<Doc>what is resolved</Doc></R>
+    // <R mode="0|1"><Context name="Ctx" children="n" depth="n">element</Context>...<Doc>what is resolved</Doc></R>
     const xpugi::DocumentPtr input = fuzz::parsedInput(data, size);
     if (!input)
         return 0;

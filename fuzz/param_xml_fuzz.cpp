@@ -124,13 +124,7 @@ QN_FUZZ_TARGET(param_xml)
 
     const Bench bench;
     const std::string before = bench.text();
-    int32_t result = 0;
-    try {
-        result = InternalSetParamXML_str(target, item, value);
-    } catch (const pugi::xpath_exception&) {
-        FUZZ_CHECK(bench.text() == before);
-        return 0;
-    }
+    const int32_t result = InternalSetParamXML_str(target, item, value);
     bench.checkWellFormed();
     if (result != 0) {
         FUZZ_CHECK(bench.text() == before);

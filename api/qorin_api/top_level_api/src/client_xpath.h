@@ -1,19 +1,29 @@
 #pragma once
 
-// XPath texts that clients send (the items of the XML parameter calls, the TEDS chain
-// selectors) run under the API mutex: one is evaluated only when the bound of its work in the
-// document it runs in (xpathEvaluationCost: nodes visited and text walked) stays within what
-// one request may cost, so that a text whose work multiplies with every nested predicate is
-// refused instead of stopping the node.
+// XPath texts that clients send (the targets and items of the XML parameter calls, the TEDS
+// chain selectors) run under the API mutex: one is evaluated only when the bound of its work
+// and memory in the document it runs in (xpathEvaluationCost) stays within what one request
+// may cost, so that a text whose work multiplies is refused instead of stopping the node.
+
+#include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
-namespace pugi {
-class xml_node;
-}
-
-// As much as one resolve of imports may walk in all, well under a second of evaluation.
-inline constexpr size_t kMaxClientXPathVisits = 20'000'000;
+// About a second of evaluation on the node.
+inline constexpr size_t kMaxClientXPathWork = 20'000'000;
 
 bool isAffordableClientXPath(std::string_view expression, const pugi::xml_node& context);
+
+// The query compiled, once its cost in the context's document is affordable: 0,
+// ERROR_XML_XPATH_COMPILATION_ERROR for a text the compiler refuses, ERR_PARAM_INVALID for
+// one too costly.
+int32_t compileClientXPath(const std::string& expression, const pugi::xml_node& context,
+                           std::optional<pugi::xpath_query>& query);
+
+// The first node of a set in document order, found in one walk of the document: pugixml's
+// comparisons walk the siblings between each pair and the ancestors of both.
+pugi::xpath_node firstInDocumentOrder(const pugi::xpath_node_set& nodes);

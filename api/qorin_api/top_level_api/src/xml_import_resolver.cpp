@@ -234,10 +234,12 @@ void XMLImportResolver::spendCopy(const pugi::xml_node& node)
 // Charged before the evaluation, so that no single one runs past the budget.
 void XMLImportResolver::chargeEvaluation(const std::string& xpath_expr, const pugi::xml_node& start)
 {
-    const size_t nodes = xpathEvaluationCost(xpath_expr, xpathDocumentSize(start));
-    if (nodes > visitBudget_ - nodesVisited_)
+    const XPathCost cost = xpathEvaluationCost(xpath_expr, xpathDocumentSize(start));
+    if (cost.bytes > kMaxXPathEvaluationBytes)
+        throw BudgetExceeded {"hold", kMaxXPathEvaluationBytes, "bytes in one evaluation"};
+    if (cost.work > visitBudget_ - nodesVisited_)
         throw BudgetExceeded {"visit", visitBudget_, "nodes"};
-    nodesVisited_ += nodes;
+    nodesVisited_ += cost.work;
 }
 
 // The texts of nodes joined without separators, each charged before it is added.

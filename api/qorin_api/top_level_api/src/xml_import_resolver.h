@@ -29,11 +29,12 @@ public:
     // Nodes that one resolve may copy, temporary copies included. Resolving a catalogue board's
     // documents copies under 15,000; with the bytes below, a resolve stays within some 64 MB.
     static constexpr size_t MaxImportedNodes = 500'000;
-    // Nodes and text bytes that the XPath evaluations of one resolve may walk, as
-    // xpathEvaluationCost counts them. A source that selects nothing costs as much as one that
-    // selects, and is evaluated anew wherever and in whichever pass it is met, so nested imports
-    // multiply this work even where they copy little. Resolving a catalogue board's documents
-    // walks under 120,000: most sources are answered from the cache.
+    // The work that the XPath evaluations of one resolve may do, as xpathEvaluationCost counts
+    // it (each also holds no more than kMaxXPathEvaluationBytes at once). A source that selects
+    // nothing costs as much as one that selects, and is evaluated anew wherever and in whichever
+    // pass it is met, so nested imports multiply this work even where they copy little.
+    // Resolving a catalogue board's documents is charged under 300,000: most sources are
+    // answered from the cache.
     static constexpr size_t MaxVisitedNodes = 20'000'000;
     // Bytes of names and text that one resolve may create: copies, imported texts and
     // attribute values. A catalogue board's documents create under 200,000.

@@ -1,33 +1,31 @@
 #pragma once
 
+#include "qorin_api/top_level_api/src/xpath_document_size.h"
+
 #include <cstddef>
 #include <string_view>
 
-namespace pugi {
-class xml_node;
-}
-
-// What one XPath evaluation may have to walk in a document: its nodes (attributes counted),
-// and the string values of all of them taken once (each element's descendant nodes and text
-// bytes, each other node's value bytes). The string values of deeply nested elements grow with
-// the square of the document.
-struct XPathDocumentSize {
-    size_t nodes = 0;
-    size_t stringValues = 0;
+// A bound of the work and of the memory of one evaluation of an XPath 1.0 expression by
+// pugixml's evaluator, read from the expression's text, so that work which multiplies can be
+// refused before it is done. Work is counted in nodes visited, node-set entries made, text
+// bytes walked and document-order steps; memory in the bytes that the evaluation holds at once.
+struct XPathCost {
+    size_t work = 0;
+    size_t bytes = 0;
 };
 
-// A bound of the work (nodes visited and text bytes walked) of one evaluation of an XPath 1.0
-// expression in a document of that size, read from the expression's text alone, so that work
-// which multiplies can be charged before it is done. The evaluation as a whole counts as one
-// pass over the nodes. A location path that may reach any node (absolute, with "//" or "..",
-// or along an axis other than child, attribute, self and namespace) counts one more pass each
-// time it is evaluated, and one inside k predicates is evaluated up to nodes^k times.
-// String values are counted where they are taken: a comparison takes those of every node of
-// its node-set sides, and compares two node sets pair by pair (nodes times the string values);
-// a string or number function takes those of each argument. A predicate's comparison or
-// function whose paths stay beside the context node takes each neighbour's once over all the
-// contexts of one evaluation of its step. Saturates at SIZE_MAX.
-size_t xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document);
+// What one evaluation of any text from outside (a client's, or a listing document's import)
+// may hold at once.
+inline constexpr size_t kMaxXPathEvaluationBytes = 64U << 20U;
 
-// The size of the document the node belongs to; counted without recursion.
-XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node);
+// The document's measure (xpathDocumentSize) is one walk of its nodes. Every step charges each
+// node its axis walks from every context it is evaluated from: a
+// relative path in a predicate whose contexts are distinct nodes walks the children of each
+// once over all of them, an absolute one, or one along an axis that reaches beyond the
+// context's children and attributes, walks anew for each. Every union branch, every node set a
+// step or a union builds (memory too, for one evaluation: what a predicate builds is released
+// before its next context), the string values a comparison or function takes, the text a
+// string function makes, the ancestors lang() and namespace-uri() walk and the document-order
+// comparisons of a node set that is sorted or whose first node is taken are charged. An
+// expression that does not parse, or nests deeper than a client text needs to, saturates both.
+XPathCost xpathEvaluationCost(std::string_view expression, const XPathDocumentSize& document);

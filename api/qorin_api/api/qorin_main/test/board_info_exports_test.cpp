@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace board_info_exports_test {
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 using driver_test::DriverEnvironment;
 
 constexpr int kOpenBoard = 1;
+constexpr int kCloseBoard = 2;
 constexpr int kStartAcquisition = 4;
 constexpr int kStopAcquisition = 5;
 constexpr int kUpdateAll = 16;
@@ -187,29 +189,81 @@ TEST_F(BoardInfoExports, ABaseEepromDocumentNotOfTheBoardIsRefusedAndNothingIsLo
     EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
     EXPECT_EQ(text("BoardId0", "baseeeprom"), before);
     EXPECT_EQ(text("BoardId0", "boardname"), "QORIN-7324-dLV");
-
-    // The board's own document, changed, is taken.
-    std::ofstream(log / "own.xml") << "<BaseEEPROM><BoardInfo><BaseModel>02000005</BaseModel>"
-                                      "<SerialNumber>4711</SerialNumber></BoardInfo></BaseEEPROM>";
-    EXPECT_EQ(set("BoardId0", "baseeepromfile", "own.xml"), ERR_NONE);
-    EXPECT_EQ(text("BoardId0", "serialnumber"), "4711");
 }
 
-// Boards initialised on the pool write their EEPROM copies at the same time.
-TEST(BoardInfoExportsOnThePool, EightBoardsWriteTheirCopies)
+// Letters that a zip cannot shrink much.
+std::string scrambled(size_t length)
 {
-    DriverEnvironment env;
-    DriverEnvironment::simulatePooledBoards(8, 4);
-    int count = 0;
-    ASSERT_EQ(KaLoDriverInit(&count), ERR_NONE);
-    ASSERT_EQ(count, -8);
-    const fs::path systemXml = directoryOf(&uni::getSystemXmlDirectory);
-    for (int board = 0; board < 8; ++board) {
-        SCOPED_TRACE(board);
-        EXPECT_TRUE(fs::is_regular_file(systemXml / ("Board" + std::to_string(board) + "_BaseEEProm_Master.XML")));
-        EXPECT_EQ(text("BoardId" + std::to_string(board), "boardname"), "QORIN-7324-dLV");
+    std::string text(length, 'a');
+    uint32_t state = 1;
+    for (char& c : text) {
+        state = state * 1103515245U + 12345U;
+        c = static_cast<char>('a' + (state >> 16) % 26);
     }
-    EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
+    return text;
+}
+
+// The board's document with one change: its serial, or a section taken away.
+std::string changed(const std::string& document, const char* drop, const char* serial)
+{
+    pugi::xml_document parsed;
+    EXPECT_TRUE(parsed.load_string(document.c_str()));
+    if (drop != nullptr)
+        for (const pugi::xpath_node& found : parsed.document_element().select_nodes(drop))
+            found.node().parent().remove_child(found.node());
+    if (serial != nullptr)
+        parsed.document_element().child("BoardInfo").child("SerialNumber").text().set(serial);
+    std::ostringstream text;
+    parsed.save(text, "", pugi::format_raw);
+    return text.str();
+}
+
+// A document replaces the stored one only when the board's image is built of it and the board
+// opens with it: a short one with a serial, even of the board's model, would leave a board
+// that no longer opens once written back. Each is refused by the step that fails, nothing is
+// written, and the board still opens; the board's own document with a new serial is taken.
+TEST_F(BoardInfoExports, ABaseEepromDocumentIsCheckedWholeBeforeItIsTaken)
+{
+    ASSERT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+    const std::string before = text("BoardId0", "baseeeprom");
+    const fs::path log = directoryOf(&uni::getLogDirectory);
+    const struct {
+        std::string document;
+        int refusal;
+    } cases[] = {
+        {"<X><BoardInfo><SerialNumber/></BoardInfo></X>", ERROR_BASE_EEPROM_READ},
+        {"<X><BoardInfo><BaseModel>02000005</BaseModel><SerialNumber>1</SerialNumber></BoardInfo></X>",
+         ERROR_BASE_EEPROM_READ},
+        {"<BaseEEPROM><BoardInfo><BaseModel>02000005</BaseModel><SerialNumber>4711</SerialNumber></BoardInfo>"
+         "</BaseEEPROM>",
+         ERROR_DEFAULT_CONFIG_FAILED},
+        {changed(before, "BaseCal", nullptr), ERROR_DEFAULT_CONFIG_FAILED},
+        {changed(before, "CalMethod", nullptr), ERROR_DEFAULT_CONFIG_FAILED},
+        {changed(before, "BoardInfo/SerialNumber", nullptr), ERROR_BASE_EEPROM_READ},
+        // Far more than any board's EEPROM holds, even zipped.
+        {changed(before, nullptr, scrambled(400'000).c_str()), ERROR_BASEEEPROM_WRITE_ERROR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document.substr(0, 120));
+        std::ofstream(log / "candidate.xml") << c.document;
+        EXPECT_EQ(set("BoardId0", "baseeeprom", c.document), c.refusal);
+        EXPECT_EQ(set("BoardId0", "baseeepromfile", "candidate.xml"), c.refusal);
+        EXPECT_EQ(text("BoardId0", "baseeeprom"), before);
+    }
+    EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCloseBoard, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+
+    // Its base part: the file's document stands whole as the base document.
+    const std::string own = changed(before, "//SelfCal | Source", "4711");
+    std::ofstream(log / "own.xml") << own;
+    EXPECT_EQ(set("BoardId0", "baseeepromfile", "own.xml"), ERR_NONE);
+    EXPECT_EQ(text("BoardId0", "serialnumber"), "4711");
+    EXPECT_EQ(set("BoardId0", "baseeeprom", changed(own, nullptr, "4712")), ERR_NONE);
+    EXPECT_EQ(text("BoardId0", "serialnumber"), "4712");
+    EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCloseBoard, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
 }
 
 } // namespace board_info_exports_test

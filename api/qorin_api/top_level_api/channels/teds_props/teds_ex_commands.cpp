@@ -141,14 +141,15 @@ bool SetTEDSEepromRegion(teds::IfTEDSData& data, const std::vector<uint8_t>& byt
 
 int32_t selectTedsChainMember(pugi::xml_node node, const char* selector, pugi::xml_node& match)
 {
-    if (!isAffordableClientXPath(selector, node))
-        return ERR_PARAM_INVALID;
-    pugi::xpath_node_set found;
-    try {
-        found = node.select_nodes(selector);
-    } catch (const pugi::xpath_exception&) {
+    // A selector that does not compile selects nothing; one too costly is refused.
+    std::optional<pugi::xpath_query> query;
+    const int32_t compiled = compileClientXPath(selector, node, query);
+    const bool selectsNodes = compiled == ERR_NONE && query->return_type() == pugi::xpath_type_node_set;
+    if (compiled == ERROR_XML_XPATH_COMPILATION_ERROR || (compiled == ERR_NONE && !selectsNodes))
         return ERROR_TEDS_NOT_FOUND;
-    }
+    if (compiled != ERR_NONE)
+        return compiled;
+    const pugi::xpath_node_set found = query->evaluate_node_set(node);
     if (found.empty())
         return ERROR_TEDS_NOT_FOUND;
     if (found.size() > 1)

@@ -5,7 +5,6 @@
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/client_xpath.h"
-#include "qorin_api/top_level_api/src/xml_support.h"
 #include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -18,8 +17,6 @@
 #include <optional>
 
 namespace {
-
-enum class SubPathLookup { XPathFirst, NamesOnly };
 
 void logFailure(int32_t result)
 {
@@ -50,12 +47,21 @@ int32_t parseTarget(const std::string& target, ParsedTarget& parsedTarget)
     return result;
 }
 
-// The node the target names: its document's root, or the child the sub-path names there.
-int32_t selectTargetNode(const ParsedTarget& parsedTarget, SubPathLookup lookup, bool notFoundIsAnAnswer,
-                         pugi::xml_node& node)
+// The first node the client's text selects below the root, once its cost is affordable.
+int32_t selectClientNode(const pugi::xml_node& root, const std::string& text, pugi::xpath_node& selected)
 {
-    const int32_t result =
-        GetXmlTargetRoot(&node, parsedTarget.board.nNo, parsedTarget.item.nNo, parsedTarget.item.nType);
+    std::optional<pugi::xpath_query> query;
+    if (const int32_t refused = compileClientXPath(text, root, query); refused != ERR_NONE)
+        return refused;
+    selected = query->return_type() == pugi::xpath_type_node_set ? firstInDocumentOrder(query->evaluate_node_set(root))
+                                                                  : pugi::xpath_node();
+    return ERR_NONE;
+}
+
+// The node the target names: its document's root, or the element the sub-path selects there.
+int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, pugi::xml_node& node)
+{
+    int32_t result = GetXmlTargetRoot(&node, parsedTarget.board.nNo, parsedTarget.item.nNo, parsedTarget.item.nType);
     if (result != 0) {
         logOutcome(result, notFoundIsAnAnswer);
         return result;
@@ -64,17 +70,17 @@ int32_t selectTargetNode(const ParsedTarget& parsedTarget, SubPathLookup lookup,
     if (subPath.empty())
         return 0;
     const pugi::xml_node root = node;
-    if (lookup == SubPathLookup::XPathFirst && !isAffordableClientXPath(subPath, root)) {
-        logFailure(ERR_PARAM_INVALID);
-        return ERR_PARAM_INVALID;
-    }
-    node = lookup == SubPathLookup::XPathFirst ? selectNode(root, subPath) : pugi::xml_node {};
-    if (!node)
-        node = FindNode(root, subPath, nullptr).node();
+    pugi::xpath_node selected;
+    result = selectClientNode(root, subPath, selected);
     // "TRIG0" finds "TRIG" when there is no "TRIG0".
     const size_t digits = subPath.find_last_not_of("0123456789");
-    if (!node && digits != std::string::npos && digits + 1 < subPath.size())
-        node = FindNode(root, subPath.substr(0, digits + 1), nullptr).node();
+    if (result == 0 && !selected.node() && digits != std::string::npos && digits + 1 < subPath.size())
+        result = selectClientNode(root, subPath.substr(0, digits + 1), selected);
+    if (result != 0) {
+        logFailure(result);
+        return result;
+    }
+    node = selected.node();
     return node ? 0 : ERR_TARGET_UNKNOWN;
 }
 
@@ -99,7 +105,7 @@ int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
 {
     if (nodes.empty())
         return ERR_TARGET_UNKNOWN;
-    const pugi::xpath_node first = nodes.first();
+    const pugi::xpath_node first = firstInDocumentOrder(nodes);
     if (first.attribute()) {
         answer = xpugi::getAttributeText(first.attribute());
         return 0;
@@ -121,13 +127,8 @@ int32_t answerNodeSet(const pugi::xpath_node_set& nodes, std::string& answer)
 int32_t evaluate(const pugi::xml_node& node, const std::string& item, std::string& answer)
 {
     std::optional<pugi::xpath_query> compiled;
-    try {
-        compiled.emplace(item.c_str());
-    } catch (const pugi::xpath_exception&) {
-        return ERROR_XML_XPATH_COMPILATION_ERROR;
-    }
-    if (!isAffordableClientXPath(item, node))
-        return ERR_PARAM_INVALID;
+    if (const int32_t refused = compileClientXPath(item, node, compiled); refused != ERR_NONE)
+        return refused;
     const pugi::xpath_query& query = *compiled;
     switch (query.return_type()) {
     case pugi::xpath_type_string:
@@ -159,14 +160,14 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
                       Var);
     QORIN_LOG_FUNC_CALL();
     pugi::xml_node node;
+    pugi::xpath_node selected;
     ParsedTarget parsedTarget;
     int32_t result = parseTarget(Target, parsedTarget);
     if (result == 0)
-        result = selectTargetNode(parsedTarget, SubPathLookup::XPathFirst, false, node);
-    if (result == 0 && !isAffordableClientXPath(Item, node))
-        result = ERR_PARAM_INVALID;
+        result = selectTargetNode(parsedTarget, false, node);
+    if (result == 0)
+        result = selectClientNode(node, Item, selected);
     if (result == 0) {
-        const pugi::xpath_node selected = node.select_node(Item.c_str());
         if (selected.attribute()) {
             xpugi::setAttributeValue(selected.attribute(), Var);
         } else {
@@ -207,7 +208,7 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
     int32_t result = parseTarget(Target, parsedTarget);
     const bool parsed = result == 0;
     if (parsed)
-        result = selectTargetNode(parsedTarget, SubPathLookup::NamesOnly, true, node);
+        result = selectTargetNode(parsedTarget, true, node);
     if (result == 0) {
         std::string answer;
         result = evaluate(node, Item, answer);

@@ -2,15 +2,16 @@
 
 // The XML parameter calls: a board's or enclosure's XML documents read and changed in place
 // by XPath. Only the documents in memory change. Callers hold the API mutex, so an XPath text
-// whose evaluation would cost more than one request may is refused with ERR_PARAM_INVALID.
+// (sub-path or item) whose evaluation would cost more than one request may is refused with
+// ERR_PARAM_INVALID, one that does not compile with ERROR_XML_XPATH_COMPILATION_ERROR; either
+// leaves the documents unchanged.
 
 #include <cstdint>
 #include <string>
 
 // Writes Var into what Item selects below the target's node: an attribute's value, or an
 // element's content (an XML fragment replaces the element, other text becomes its text). A
-// plain child name that selects nothing is appended. An Item that does not compile throws
-// pugi::xpath_exception with the document unchanged.
+// plain child name that selects nothing is appended.
 int32_t InternalSetParamXML_str(const std::string& Target, const std::string& Item, const std::string& Var);
 // Evaluates Item below the target's node into Var (one line).
 int32_t InternalGetParamXML_str(const std::string& Target, const std::string& Item, std::string& Var);

@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/services/board_config/client_files.h"
 #include "qorin_api/top_level_api/services/board_config/config_load.h"
+#include "qorin_api/top_level_api/services/board_files/base_eeprom_candidate.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
 #include "qorin_api/top_level_api/services/board_info/board_info_trace.h"
@@ -102,6 +103,8 @@ int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
     auto selfCal = std::make_shared<pugi::xml_document>();
     if (!CopySelfCalNode(parsed, *base, *selfCal))
         return ERROR_BASEEEPROM_FILE_NULL;
+    if (const int refused = checkBaseEepromCandidate(board, *base, selfCal); refused != ERR_NONE)
+        return refused;
     board.setBaseEepromXml(base, E2PromSourceE2Prom);
     board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
     return ERR_NONE;
@@ -109,11 +112,18 @@ int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
 
 namespace config_targets {
 
-using DocumentCheck = bool (*)(const QorinBoard&, const pugi::xml_document&);
+// 0 for a document that may replace the board's, else the refusal.
+using DocumentCheck = int (*)(const QorinBoard&, const pugi::xml_document&);
 
-bool anyDocument(const QorinBoard&, const pugi::xml_document&)
+int anyDocument(const QorinBoard&, const pugi::xml_document&)
 {
-    return true;
+    return ERR_NONE;
+}
+
+// The whole file stands as the base document, beside the board's self-calibration document.
+int baseEepromDocument(const QorinBoard& board, const pugi::xml_document& document)
+{
+    return checkBaseEepromCandidate(board, document, board.getSelfCalEepromXml());
 }
 
 int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*store)(XmlDocumentPtr, int32_t),
@@ -125,8 +135,10 @@ int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*sto
     XmlDocumentPtr document;
     if (const int refused = loadClientFile(value, document); refused != ERR_NONE)
         return refused;
-    if (!document || !fits(board, *document))
+    if (!document)
         return ERROR_BASE_EEPROM_READ;
+    if (const int refused = fits(board, *document); refused != ERR_NONE)
+        return refused;
     try {
         (board.*store)(document, E2PromSourceE2Prom);
     } catch (const std::exception&) {
@@ -139,7 +151,7 @@ int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*sto
 
 int SetBaseEEPromXMLFile_Str(int nBoardNo, int, const std::string& value)
 {
-    return setEepromFile(nBoardNo, value, &QorinBoard::setBaseEepromXml, &isBaseEepromDocumentOf);
+    return setEepromFile(nBoardNo, value, &QorinBoard::setBaseEepromXml, &baseEepromDocument);
 }
 
 int SetConEEPromXMLFile_Str(int nBoardNo, int, const std::string& value)

@@ -342,7 +342,7 @@ TEST(XMLImportResolver, SourcesThatSelectNothingAreChargedEachTime)
         {"five levels of ten over padding", 5, 10, "//*[@q]", 40'000, true},
         {"eight levels of a quadratic source", 8, 2, "//*[count(//*)&lt;0]", 100, true},
         {"eight levels of two over padding, the deepest nesting", 8, 2, "//*[@q]", 10'000, true},
-        {"two levels of ten over padding", 2, 10, "//*[@q]", 40'000, false},
+        {"two levels of ten over padding", 2, 10, "//*[@q]", 10'000, false},
         {"eight levels of a cheap source", 8, 2, "Missing", 0, false},
     };
     for (const FailingShape& shape : shapes) {

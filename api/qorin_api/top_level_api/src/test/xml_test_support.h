@@ -17,4 +17,22 @@ inline xpugi::DocumentPtr parsed(const std::string& text)
     return document;
 }
 
+// The piece that many times, with the separator between.
+inline std::string repeated(const std::string& piece, const std::string& separator, size_t times)
+{
+    std::string text = piece;
+    for (size_t i = 1; i < times; ++i)
+        text += separator + piece;
+    return text;
+}
+
+// "*" and that many "/self::*" steps after it.
+inline std::string selfSteps(size_t steps)
+{
+    std::string text = "*";
+    for (size_t i = 0; i < steps; ++i)
+        text += "/self::*";
+    return text;
+}
+
 } // namespace xml_services_test

@@ -1,107 +1,171 @@
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 
 namespace {
 
-struct BoundCase {
-    const char* expression;
-    size_t nodes;
-    size_t bound;
+using xml_services_test::repeated;
+using xml_services_test::selfSteps;
+
+constexpr size_t kSaturated = std::numeric_limits<size_t>::max();
+
+// "<Wide>" with that many empty children.
+void makeWide(pugi::xml_document& document, size_t children)
+{
+    pugi::xml_node wide = document.append_child("Wide");
+    for (size_t i = 0; i < children; ++i)
+        wide.append_child("p");
+}
+
+// A chain of that many nested elements.
+void makeChain(pugi::xml_document& document, size_t depth)
+{
+    pugi::xml_node at = document.root();
+    for (size_t i = 0; i < depth; ++i)
+        at = at.append_child("c");
+}
+
+struct Shape {
+    const char* name;
+    std::function<std::string(size_t)> expression; // with that many steps, branches or terms
 };
 
-// One pass for the evaluation, one more for each path that may reach any node, multiplied by
-// the document's size for each predicate around it.
-TEST(XPathEvaluationCost, CountsPassesOfPathsThatReachAnyNode)
+// Each step, union branch and count() term walks the children again: the charge grows by at
+// least the children's number with each one, however the text nests them.
+TEST(XPathEvaluationCost, ChargesEveryStepBranchAndTermForEachNodeItVisits)
 {
-    const BoundCase cases[] = {
-        {"Group/Item[2]", 100, 100},
-        {"Item[@name = 'x']/text()", 100, 100},
-        {"*/a", 10, 10},
-        {"div/x", 10, 10},
-        {"child::a | attribute::b | self::node()", 10, 10},
-        {"//*[@q]", 100, 200},
-        {"/a/b", 100, 200},
-        {"count(../Item)", 100, 200},
-        {"descendant::a", 10, 20},
-        {"ancestor-or-self :: a", 10, 20},
-        {"following-sibling::a[1]", 10, 20},
-        {"a | /b", 10, 20},
-        {"2 * /a", 10, 20},
-        {"a div /b", 10, 20},
-        {"//a//b", 10, 30},
-        {"//*[count(//*)<0]", 100, 100 + 100 + 100 * 100},
-        {"a[b[//c]]", 10, 10 + 1000},
-        {"x[../y][//z]", 10, 10 + 100 + 100},
-        // Markup inside literals is text.
-        {"a['//[..' = \"/x\"]", 10, 10},
-        {"concat('a', \"'\")", 10, 10},
-        // Unbalanced brackets never count below the top level; the compiler refuses them.
-        {"]]//a", 10, 20},
-        {"", 10, 10},
+    constexpr size_t kChildren = 1000;
+    pugi::xml_document document;
+    makeWide(document, kChildren);
+    const XPathDocumentSize size = xpathDocumentSize(document.document_element());
+    const Shape shapes[] = {
+        {"union", [](size_t n) { return "count(" + repeated("*", "|", n) + ")"; }},
+        {"self steps", [](size_t n) { return "count(" + selfSteps(n) + ")"; }},
+        {"count terms", [](size_t n) { return repeated("count(*)", "+", n); }},
+        {"union of self-step paths", [](size_t n) { return repeated(selfSteps(10), " | ", n); }},
+        {"child steps in a union", [](size_t n) { return "count(" + repeated("../Wide/p", "|", n) + ")"; }},
+        {"string terms", [](size_t n) { return "concat(" + repeated("string(p)", ",", n + 1) + ")"; }},
     };
-    for (const BoundCase& c : cases)
-        EXPECT_EQ(xpathEvaluationCost(c.expression, {c.nodes, 0}), c.bound) << c.expression;
-
-    constexpr size_t kMax = std::numeric_limits<size_t>::max();
-    EXPECT_EQ(xpathEvaluationCost("//*[//*[//*[//*[//*]]]]", {size_t {1} << 20, 0}), kMax);
-    EXPECT_EQ(xpathEvaluationCost(std::string(4000, '/'), {kMax / 2, 0}), kMax);
-    EXPECT_EQ(xpathEvaluationCost("//a", {0, 0}), 0u);
+    for (const Shape& shape : shapes) {
+        const XPathCost some = xpathEvaluationCost(shape.expression(100), size);
+        const XPathCost more = xpathEvaluationCost(shape.expression(200), size);
+        EXPECT_GE(some.work, 100 * kChildren) << shape.name;
+        EXPECT_GE(more.work - some.work, 100 * kChildren) << shape.name;
+        EXPECT_LT(more.work, kSaturated) << shape.name;
+    }
 }
 
-// On top of the passes: the string values a comparison or a string function takes. N stands
-// for the nodes (10), S for the string values of all of them (1000).
-TEST(XPathEvaluationCost, ChargesTheStringValuesThatComparisonsAndFunctionsTake)
+// Each node a step builds is held until the path ends: 16 bytes an entry at least.
+TEST(XPathEvaluationCost, ChargesTheMemoryOfEveryNodeSetBuilt)
 {
-    constexpr size_t N = 10;
-    constexpr size_t S = 1000;
-    const BoundCase cases[] = {
-        {"'a' = 'b'", N, N},
-        {"Item[@name = 'x']", N, N + S},
-        {"Item[@name = 'x' and @kind = 'y']", N, N + 2 * S},
-        {"Item['x' != .]", N, N + S},
-        {"a[b[c = 1]]", N, N + N * S},
-        // A node set beside a node set: every pair, its string values taken anew.
-        {"number(//p = //r)", N, N + 2 * N + N * S},
-        {"a[b = c]", N, N + N * S},
-        // A path that may reach anything is evaluated for every context, with its string values.
-        {"//*[. = 'x']", N, N + N + S},
-        {"//*[//b = 'x']", N, N + N + N * N + N * S},
-        {"count(a) = 3", N, N},
-        {"(a | b) = 'x'", N, N + S},
-        {"a[concat(//x, 'y')]", N, N + N * N + N * S},
-        {"concat(.., .., ..)", N, N + 3 * N + 3 * S},
-        {"string()", N, N + S},
-        {"a[string-length(@n) > 2]", N, N + S},
-        {"a[contains(//b, 'x')]", N, N + N * N + N * S},
-    };
-    for (const BoundCase& c : cases)
-        EXPECT_EQ(xpathEvaluationCost(c.expression, {c.nodes, S}), c.bound) << c.expression;
+    constexpr size_t kChildren = 1000;
+    pugi::xml_document document;
+    makeWide(document, kChildren);
+    const XPathDocumentSize size = xpathDocumentSize(document.document_element());
+    EXPECT_GE(xpathEvaluationCost("count(" + selfSteps(1000) + ")", size).bytes, 1000 * kChildren * 16);
+    EXPECT_GE(xpathEvaluationCost("count(" + repeated("*", "|", 1000) + ")", size).bytes, 1000 * kChildren * 16);
+    // A string a function makes is held as well.
+    EXPECT_GE(xpathEvaluationCost("concat(" + repeated("'0123456789'", ",", 1000) + ")", size).bytes, 10'000u);
 }
 
-TEST(XPathDocumentSize, CountsAttributesAndTheStringValuesOfEveryElement)
+// lang() and namespace-uri() walk every ancestor of each node they are asked about; a
+// comparison of document order walks up the tree and along the siblings.
+TEST(XPathEvaluationCost, ChargesTheAncestorsAFunctionWalks)
+{
+    constexpr size_t kDepth = 2000;
+    pugi::xml_document document;
+    makeChain(document, kDepth);
+    const XPathDocumentSize size = xpathDocumentSize(document);
+    for (const char* expression : {"count(.//*[lang('x')])", "count(//*[namespace-uri() = ''])",
+                                   "count((//c | //c)[1])", "string(//c | /c)"})
+        EXPECT_GE(xpathEvaluationCost(expression, size).work, kDepth * kDepth) << expression;
+}
+
+// A predicate whose paths stay beside its context walks each node's children and attributes
+// once over all the contexts, so that what clients and listings ask stays linear.
+TEST(XPathEvaluationCost, PredicatesBesideTheirContextStayLinear)
+{
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<Board><ChannelProperties/></Board>"));
+    pugi::xml_node channels = document.document_element().child("ChannelProperties");
+    for (int i = 0; i < 5000; ++i) {
+        pugi::xml_node channel = channels.append_child("AI");
+        channel.append_attribute("Name") = i;
+        channel.append_child("Range").text() = "10";
+    }
+    const XPathDocumentSize size = xpathDocumentSize(document);
+    const size_t linear = 20 * (size.nodes + size.stringValues);
+    for (const char* expression :
+         {"ChannelProperties/AI[@Name = '17']/Range", "ChannelProperties/*[Range = '10'][1]",
+          "count(ChannelProperties/AI[not(@Missing)])", "ChannelProperties/AI[last()]/@Name",
+          "//AI[Range and string-length(@Name) > 3]", "sum(//Range) > 10", "ChannelProperties/AI/Range/text()"})
+        EXPECT_LE(xpathEvaluationCost(expression, size).work, linear) << expression;
+    // A path that reaches the whole document walks it anew for every context.
+    EXPECT_GE(xpathEvaluationCost("ChannelProperties/AI[//Range = '10']", size).work, 5000 * size.nodes);
+}
+
+TEST(XPathEvaluationCost, TextsThatDoNotParseOrNestTooDeeplySaturate)
+{
+    const XPathDocumentSize size {10, 10, 2, 5, 2, 10};
+    const std::string tooDeep = std::string(100, '(') + "1" + std::string(100, ')');
+    for (const std::string& expression : {std::string(), std::string("a/["), std::string("'open"), std::string("a b"),
+                                          std::string("unknown(1)"), std::string("count(1)"), std::string("1[1]"),
+                                          std::string("concat('a')"), tooDeep}) {
+        const XPathCost cost = xpathEvaluationCost(expression, size);
+        EXPECT_EQ(cost.work, kSaturated) << expression;
+        EXPECT_EQ(cost.bytes, kSaturated) << expression;
+    }
+    // The text ends at its first zero byte, as for the compiler.
+    EXPECT_LT(xpathEvaluationCost(std::string("a\0[", 3), size).work, kSaturated);
+    EXPECT_LT(xpathEvaluationCost(std::string(20, '(') + "1" + std::string(20, ')'), size).work, kSaturated);
+}
+
+// Operator names, name tests and multiplication read by the token before them.
+TEST(XPathEvaluationCost, ReadsTheLanguagesLexicalRules)
+{
+    const XPathDocumentSize size {10, 10, 2, 5, 2, 10};
+    for (const char* expression :
+         {"and/or", "div div div", "*[* * *]", "mod mod mod", "a-b", "-a", "@*", "child :: *", "../..", ".//@x",
+          "processing-instruction('x')", "comment() | text() | node()", "ns:a/ns:*", "'a' != \"b\"", "1.5 <= .5",
+          "a[1][b][last()]", "(a | b)[2]/c", "$v", "id('a')/b", "substring('abc', 2, 1)", "translate(a, 'ab', 'c')",
+          "true() or false() and not(boolean(1))", "floor(1) + ceiling(1) - round(1) * number() mod 2",
+          "local-name() = name(..)", "normalize-space() = string()", "starts-with(a, contains(b, 'c'))",
+          "substring-before(a, 'b') = substring-after(a, 'b')", "lang('en')", "position() = last()"})
+        EXPECT_LT(xpathEvaluationCost(expression, size).work, kSaturated) << expression;
+}
+
+TEST(XPathDocumentSize, CountsNodesStringValuesAndTheTreesShape)
 {
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string("<a x='1' y='22'><b z='3'/>text<!--c--></a>", pugi::parse_default | pugi::parse_comments));
+    const char* text = "<a x='1' y='22'><b z='3'/>text<!--c--></a>";
+    ASSERT_TRUE(doc.load_string(text, pugi::parse_default | pugi::parse_comments));
     // The document node, a, b, the text and the comment, and three attributes.
     const XPathDocumentSize size = xpathDocumentSize(doc.child("a").child("b"));
     EXPECT_EQ(size.nodes, 8u);
     // Each node counts once for itself and once for each element around it, with its bytes:
     // document 1, a 1, b 2, "text" 2 * 5, comment 2 * 2; attributes by their values 2 + 3 + 2.
     EXPECT_EQ(size.stringValues, 1u + 1 + 2 + 10 + 4 + 7);
+    EXPECT_EQ(size.depth, 3u);                    // document, a, b
+    EXPECT_EQ(size.width, 5u);                    // a: three children, two attributes
+    EXPECT_EQ(size.ancestry, 1u + 3 + 2);         // b and its attribute, a and its, the document
+    EXPECT_EQ(size.textBytes, 5u + 4 + 4 + 1); // names a x y b z, values 1 22 3, the text, the comment
     EXPECT_EQ(xpathDocumentSize(doc).nodes, 8u);
 
     // Nested elements: the text at the bottom is part of every element's string value.
     pugi::xml_document nested;
     ASSERT_TRUE(nested.load_string("<a><a><a>xyz</a></a></a>"));
     EXPECT_EQ(xpathDocumentSize(nested).stringValues, 1u + 1 + 2 + 3 + 4 * 4);
+    EXPECT_EQ(xpathDocumentSize(nested).depth, 5u);
     pugi::xml_document empty;
     EXPECT_EQ(xpathDocumentSize(empty).nodes, 1u);
+    EXPECT_EQ(xpathDocumentSize(empty).depth, 1u);
 }
 
 } // namespace

@@ -122,6 +122,8 @@ TEST_F(TedsExCommands, WriteTakesTheSelectedStoredMember)
     const Case cases[] = {{"TEDSData", ERROR_TEDS_MORE_THAN_ONE},
                           {"TEDSData[SerialNumber='000000000099']", ERROR_TEDS_NOT_FOUND},
                           {"TEDSData[1]/TEDSType", ERROR_TEDS_NOT_FOUND},
+                          {"TEDSData[", ERROR_TEDS_NOT_FOUND}, // the compiler refuses it
+                          {"count(TEDSData)", ERROR_TEDS_NOT_FOUND},
                           // Each nested count() walks the whole chain once more for every node above it.
                           {"TEDSData[count(//*[count(//*[count(//*[count(//*)])])])]", ERR_PARAM_INVALID},
                           {"TEDSData[SerialNumber='000000000022']", 0}};

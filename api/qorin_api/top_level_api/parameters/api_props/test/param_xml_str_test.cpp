@@ -5,6 +5,7 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi_document.h"
 
@@ -154,7 +155,7 @@ TEST_F(ParamXmlStr, SetChangesValuesElementsAndFragments)
     EXPECT_EQ(InternalSetParamXML_str(target, "TRIG/Missing", "1"), ERR_TARGET_UNKNOWN);
     EXPECT_EQ(InternalSetParamXML_str(target, "Bad[@x='1']", "1"), ERR_TARGET_UNKNOWN);
     EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties/Missing", "x", "1"), ERR_TARGET_UNKNOWN);
-    EXPECT_THROW(InternalSetParamXML_str(target, "Range[", "1"), pugi::xpath_exception);
+    EXPECT_EQ(InternalSetParamXML_str(target, "Range[", "1"), ERROR_XML_XPATH_COMPILATION_ERROR);
     EXPECT_EQ(InternalSetParamXML_str(target, "Mode", ""), 0); // an empty value leaves the text
     EXPECT_EQ(propertyText(), before);
 
@@ -183,6 +184,76 @@ TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefusedBeforeTheyRun)
     // One walk of the document, or one inside a predicate, is affordable.
     EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", "count(//*[count(//Range) > 1])", answer), 0);
     EXPECT_EQ(answer, "10.000000");
+}
+
+using xml_services_test::repeated;
+using xml_services_test::selfSteps;
+
+// Texts whose every step, branch or term walks all children of a wide element (or every
+// ancestor of a deep one) again: refused before they run, however few bytes they take, and
+// nothing changes.
+TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
+{
+    const std::string properties = "BoardId0/BoardProperties";
+    const std::string wide = "<HuntWide>" + repeated("<p/>", "", 20'000) + "</HuntWide>";
+    ASSERT_EQ(InternalSetParamXML_str(properties, "HuntWide", wide), 0);
+    const std::string chain = repeated("<c>", "", 5'000) + repeated("</c>", "", 5'000);
+    ASSERT_EQ(InternalSetParamXML_str(properties, "HuntDeep", "<HuntDeep>" + chain + "</HuntDeep>"), 0);
+    const std::string before = propertyText();
+    const struct {
+        std::string target;
+        std::string item;
+    } cases[] = {
+        {properties + "/HuntWide", "count(" + repeated("*", "|", 1'000) + ")"},
+        {properties + "/HuntWide", "count(" + selfSteps(1'000) + ")"},
+        {properties + "/HuntWide", repeated("count(*)", "+", 1'000)},
+        {properties + "/HuntWide", "count(" + repeated(selfSteps(150), "|", 150) + ")"},
+        {properties + "/HuntWide", repeated("*", "|", 1'000)},
+        {properties + "/HuntDeep", "count(.//*[lang('x')])"},
+    };
+    for (const auto& c : cases) {
+        std::string answer = "stale";
+        EXPECT_EQ(InternalGetParamXML_str(c.target, c.item, answer), ERR_PARAM_INVALID) << c.item.substr(0, 40);
+        EXPECT_EQ(answer, "");
+        EXPECT_EQ(InternalSetParamXML_str(c.target, c.item, "1"), ERR_PARAM_INVALID) << c.item.substr(0, 40);
+    }
+    // The same through the target's sub-path.
+    for (const std::string& subPath : {repeated("HuntWide/*", "|", 1'000), "HuntWide/" + selfSteps(1'000),
+                                       std::string("HuntDeep//*[lang('x')]")}) {
+        SCOPED_TRACE(subPath.substr(0, 40));
+        std::string answer = "stale";
+        EXPECT_EQ(InternalGetParamXML_str(properties + "/" + subPath, "x", answer), ERR_PARAM_INVALID);
+        EXPECT_EQ(InternalSetParamXML_str(properties + "/" + subPath, "x", "1"), ERR_PARAM_INVALID);
+    }
+    EXPECT_EQ(propertyText(), before);
+
+    // One walk of the children is affordable, and so is the first node of a union.
+    std::string answer;
+    EXPECT_EQ(InternalGetParamXML_str(properties + "/HuntWide", "count(*)", answer), 0);
+    EXPECT_EQ(answer, "20000.000000");
+    EXPECT_EQ(InternalGetParamXML_str(properties, "HuntWide/p[last()] | HuntWide/p[1]", answer),
+              WARNING_XML_XPATH_MULTIPLE_RESULT_NODES);
+    EXPECT_EQ(InternalSetParamXML_str(properties, "HuntWide/p[last()] | HuntWide/p[1]", "first"), 0);
+    EXPECT_EQ(InternalGetParamXML_str(properties, "HuntWide/p[1]", answer), 0);
+    EXPECT_EQ(answer, "first");
+}
+
+// A sub-path or an item the compiler refuses is answered with the compiler's refusal by the
+// setter and the getter alike.
+TEST_F(ParamXmlStr, TextsTheCompilerRefusesAreAnsweredAsSuch)
+{
+    const std::string tooDeep = repeated("AI", "|", 5'000);
+    const std::string before = propertyText();
+    std::string answer = "stale";
+    for (const std::string& text : {tooDeep, std::string("AI[")}) {
+        EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties/" + text, "Mode", "1"),
+                  ERROR_XML_XPATH_COMPILATION_ERROR);
+        EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties/" + text, "Mode", answer),
+                  ERROR_XML_XPATH_COMPILATION_ERROR);
+        EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties", text, "1"), ERROR_XML_XPATH_COMPILATION_ERROR);
+        EXPECT_EQ(InternalGetParamXML_str("BoardId0/BoardProperties", text, answer), ERROR_XML_XPATH_COMPILATION_ERROR);
+    }
+    EXPECT_EQ(propertyText(), before);
 }
 
 TEST_F(ParamXmlStr, DocumentRootsOfTheTargetTypes)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+namespace pugi {
+class xml_node;
+}
+
+// What one XPath evaluation may have to walk in a document.
+struct XPathDocumentSize {
+    size_t nodes = 0;        // attributes counted
+    size_t stringValues = 0; // the string values of all nodes taken once (each element's descendant
+                             // nodes and text bytes, each other node's value bytes)
+    size_t depth = 0;        // nodes on the longest path from the document node down
+    size_t width = 0;        // children and attributes of one node, at most
+    size_t ancestry = 0;     // a node with its ancestors and their attributes, at most
+    size_t textBytes = 0;    // the bytes of all names and values: no string taken from the document is longer
+};
+
+// Counts that stop at the largest value instead of wrapping around.
+size_t saturatingAdd(size_t a, size_t b);
+size_t saturatingMultiply(size_t a, size_t b);
+
+// The size of the document the node belongs to; counted without recursion.
+XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node);

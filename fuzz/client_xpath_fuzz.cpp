@@ -1,0 +1,123 @@
+// Client XPath texts against the bound of their work: a text whose charge is affordable is
+// evaluated, and the work pugixml then does, its processor time and the memory it holds,
+// stays within what it was charged. A budget that counts something cheaper than the work
+// fails here. The first node in document order is the one pugixml's sort puts first.
+//
+// Input: "<children> <depth>\n<expression>\0<document>". The document ("<R/>" without one)
+// gets that many empty children and a chain of elements that deep below its element, so that
+// small inputs reach the large documents where uncharged work shows.
+
+#include "fuzz_target.h"
+#include "work_meter.h"
+
+#include "qorin_api/top_level_api/src/client_xpath.h"
+#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+namespace fuzz_client_xpath {
+
+constexpr size_t kMaxChildren = 50'000;
+constexpr size_t kMaxDepth = 5'000;
+// Far below the library's budgets, so that runs stay fast.
+constexpr size_t kWorkBudget = 2'000'000;
+constexpr size_t kBytesBudget = 16U << 20U;
+// pugixml does a unit of charged work well within this time (some 20 ns on the node); the
+// floor keeps the check clear of the timer's noise. Beyond what it is charged it holds no
+// more than a few blocks of its allocator.
+constexpr int64_t kNanosecondsPerUnit = 100;
+constexpr int64_t kTimeFloor = 50'000'000;
+constexpr int64_t kBytesSlack = 64 << 10;
+// The sorted copy that checks the first node stays cheap.
+constexpr size_t kMaxSortedEntries = 1000;
+
+size_t leadingNumber(std::string_view& text, size_t most)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    size_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return error == std::errc() ? std::min(value, most) : 0;
+}
+
+void grow(pugi::xml_node element, size_t children, size_t depth)
+{
+    for (size_t i = 0; i < children; ++i)
+        element.append_child("p");
+    pugi::xml_node at = element;
+    for (size_t i = 0; i < depth; ++i)
+        at = at.append_child("c");
+}
+
+// The node set, when the query answers one.
+pugi::xpath_node_set evaluate(const pugi::xpath_query& query, const pugi::xml_node& context, pugi::xpath_node& first)
+{
+    switch (query.return_type()) {
+    case pugi::xpath_type_node_set: {
+        pugi::xpath_node_set nodes = query.evaluate_node_set(context);
+        first = firstInDocumentOrder(nodes);
+        return nodes;
+    }
+    case pugi::xpath_type_string:
+        query.evaluate_string(context);
+        break;
+    case pugi::xpath_type_number:
+        query.evaluate_number(context);
+        break;
+    default:
+        query.evaluate_boolean(context);
+        break;
+    }
+    return {};
+}
+
+} // namespace fuzz_client_xpath
+
+QN_FUZZ_TARGET(client_xpath)
+{
+    using namespace fuzz_client_xpath;
+    std::string_view rest = fuzz::textOf(data, size);
+    const size_t lineEnd = rest.find('\n');
+    if (lineEnd == std::string_view::npos)
+        return 0;
+    std::string_view shape = rest.substr(0, lineEnd);
+    const size_t children = leadingNumber(shape, kMaxChildren);
+    const size_t depth = leadingNumber(shape, kMaxDepth);
+    rest.remove_prefix(lineEnd + 1);
+    const size_t expressionEnd = std::min(rest.find('\0'), rest.size());
+    const std::string expression(rest.substr(0, expressionEnd));
+    const std::string text(expressionEnd < rest.size() ? rest.substr(expressionEnd + 1) : std::string_view("<R/>"));
+
+    pugi::xml_document document;
+    if (!document.load_string(text.c_str()) || !document.document_element())
+        return 0;
+    const pugi::xml_node context = document.document_element();
+    grow(context, children, depth);
+
+    std::optional<pugi::xpath_query> query;
+    try {
+        query.emplace(expression.c_str());
+    } catch (const pugi::xpath_exception&) {
+        return 0;
+    }
+    const XPathCost cost = xpathEvaluationCost(expression, xpathDocumentSize(context));
+    if (cost.work > kWorkBudget || cost.bytes > kBytesBudget)
+        return 0;
+    pugi::xpath_node first;
+    fuzz::WorkMeter meter;
+    const pugi::xpath_node_set nodes = evaluate(*query, context, first);
+    const fuzz::WorkDone done = meter.stop();
+    FUZZ_CHECK(done.peakBytes <= static_cast<int64_t>(cost.bytes) + kBytesSlack);
+    FUZZ_CHECK(done.nanoseconds <= kTimeFloor + static_cast<int64_t>(cost.work) * kNanosecondsPerUnit);
+    if (nodes.size() <= kMaxSortedEntries) {
+        pugi::xpath_node_set sorted = nodes;
+        sorted.sort();
+        FUZZ_CHECK(first == (sorted.empty() ? pugi::xpath_node() : sorted[0]));
+    }
+    return 0;
+}
