@@ -34,7 +34,8 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" / "data"))
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 import node_frames  # noqa: E402  (the framing peer: message, node_sha3_256)
-from e2e_namespace import SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up  # noqa: E402
+from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up,  # noqa: E402
+                           read_only_mount, unmount)
 
 LOOPBACK = "127.0.0.1"
 CONTROL_PORT = 9237
@@ -64,11 +65,11 @@ class SystemDaemon:
     """qorinet-sys --debugsim with HOME and ZORVATEK_HOME in its own folder of the work
     directory, run from a sandbox there (the dry run writes below it)."""
 
-    def __init__(self, program, workdir, name):
+    def __init__(self, program, workdir, name, home=None):
         self.folder = pathlib.Path(workdir) / name
-        self.home = self.folder / "home"
+        self.home = pathlib.Path(home) if home is not None else self.folder / "home"
         sandbox = self.folder / "sandbox"
-        for path in (self.home, sandbox):
+        for path in ([self.home] if home is None else []) + [sandbox]:
             path.mkdir(parents=True)
         self.out = open(self.folder / "stdout", "w+b")
         self.err = open(self.folder / "stderr", "w+b")
@@ -241,8 +242,29 @@ def stage_second_instance(program, workdir, version):
             second.kill()
 
 
+def stage_read_only_home(program, workdir, version):
+    """Its log directory cannot be made: it says so and serves on without a log file."""
+    mount = os.path.join(workdir, "read_only")
+    read_only_mount(mount, ["home"])
+    daemon = SystemDaemon(program, workdir, "read_only_home", home=os.path.join(mount, "home"))
+    try:
+        client = settings_client(daemon)
+        check_banner(daemon, version)
+        line = ("qorinet-sys: no log file: the log directory %s cannot be created, or is not a directory "
+                "of this user that others cannot write" % os.path.join(mount, "home", "qorinet_sys", "log"))
+        check(line in daemon.stderr().splitlines(), "standard error %r lacks %r" % (daemon.stderr(), line))
+        stop_with_sigint(daemon, client)
+    except BaseException:
+        daemon.report()
+        raise
+    finally:
+        daemon.kill()
+        unmount(mount)
+
+
 STAGES = {
     "start": stage_start,
+    "read_only_home": stage_read_only_home,
     "port_taken": stage_port_taken,
     "second_instance": stage_second_instance,
 }
