@@ -18,6 +18,7 @@ The script puts itself into its own user, network and mount namespaces (loopback
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here.
 Python standard library only."""
 import argparse
+import contextlib
 import errno
 import os
 import pathlib
@@ -111,6 +112,18 @@ class SystemDaemon:
                          (self.folder.name, self.stdout()[-4000:], self.stderr()[-4000:]))
 
 
+@contextlib.contextmanager
+def reported(daemon):
+    """The daemon's output is shown when a check fails; it does not outlive the stage."""
+    try:
+        yield daemon
+    except BaseException:
+        daemon.report()
+        raise
+    finally:
+        daemon.kill()
+
+
 def framed_message(sock, size):
     """One framed message of a known size: (command, payload), digest checked."""
     data = b""
@@ -172,7 +185,7 @@ def check_started(daemon, version):
 
 def stage_start(program, workdir, version):
     daemon = SystemDaemon(program, workdir, "first")
-    try:
+    with reported(daemon):
         client = settings_client(daemon)
         check_started(daemon, version)
         # A datagram request is answered on the connection.
@@ -180,11 +193,6 @@ def stage_start(program, workdir, version):
             sender.sendto(node_frames.message(0x5152, SYS_CMD_RESERVED, b""), (LOOPBACK, REQUEST_PORT))
         expect_answer(client)
         stop_with_sigint(daemon, client)
-    except BaseException:
-        daemon.report()
-        raise
-    finally:
-        daemon.kill()
 
 
 def ended_refused(daemon, version, line):
@@ -246,19 +254,15 @@ def stage_read_only_home(program, workdir, version):
     """Its log directory cannot be made: it says so and serves on without a log file."""
     mount = os.path.join(workdir, "read_only")
     read_only_mount(mount, ["home"])
-    daemon = SystemDaemon(program, workdir, "read_only_home", home=os.path.join(mount, "home"))
     try:
-        client = settings_client(daemon)
-        check_banner(daemon, version)
-        line = ("qorinet-sys: no log file: the log directory %s cannot be created, or is not a directory "
-                "of this user that others cannot write" % os.path.join(mount, "home", "qorinet_sys", "log"))
-        check(line in daemon.stderr().splitlines(), "standard error %r lacks %r" % (daemon.stderr(), line))
-        stop_with_sigint(daemon, client)
-    except BaseException:
-        daemon.report()
-        raise
+        with reported(SystemDaemon(program, workdir, "read_only_home", home=os.path.join(mount, "home"))) as daemon:
+            client = settings_client(daemon)
+            check_banner(daemon, version)
+            line = ("qorinet-sys: no log file: the log directory %s cannot be created, or is not a directory "
+                    "of this user that others cannot write" % os.path.join(mount, "home", "qorinet_sys", "log"))
+            check(line in daemon.stderr().splitlines(), "standard error %r lacks %r" % (daemon.stderr(), line))
+            stop_with_sigint(daemon, client)
     finally:
-        daemon.kill()
         unmount(mount)
 
 
