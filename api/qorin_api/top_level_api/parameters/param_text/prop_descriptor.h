@@ -114,10 +114,8 @@ struct Descriptor {
     int32_t traceLevel = 0;          // its trace level; 0 for the family's
     const char* missing = nullptr;   // the error logged without a node; null for the family's
 
-    // Hooks, for what a row cannot say. validate runs once the value is read and before it is
-    // stored, a non-zero answer ends the call; onSet gets the store's answer and gives the
-    // call's; text writes a getter's text, with the name the client wrote.
-    int32_t (*validate)(const Call& call, const Descriptor& row) = nullptr;
+    // Hooks, for what a row cannot say: onSet gets the store's answer and gives the call's;
+    // text writes a getter's text, with the name the client wrote.
     int32_t (*onSet)(const Call& call, const Descriptor& row, int32_t result) = nullptr;
     int32_t (*text)(const Call& call, const Descriptor& row, const std::string& item, std::string& out) = nullptr;
 
