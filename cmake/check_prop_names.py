@@ -24,22 +24,15 @@ LIBRARY = "api/qorin_api"
 NOT_YET_ROWS = [
     "top_level_api/channels/aref_props",  # reference outputs
     "top_level_api/channels/bus_props",  # CAN, CAN-FD, UART channels
-    "top_level_api/channels/cnt_props",  # counters and board counters
     "top_level_api/channels/di_props",  # digital inputs
     "top_level_api/parameters/acq",  # acquisition settings
     "top_level_api/parameters/sync",  # sync settings
     "top_level_api/parameters/sync_props",
-    "top_level_api/PropertyXML/board_cnt_enum_table.cpp",
     "top_level_api/PropertyXML/can_enum_table.cpp",
-    "top_level_api/PropertyXML/cnt_enum_table.cpp",
-    "top_level_api/PropertyXML/cnt_enum_table.h",
-    "top_level_api/PropertyXML/counter_elements.h",
     "top_level_api/PropertyXML/di_enum_table.cpp",
     "top_level_api/PropertyXML/xml_acquisition_prop.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_aref.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_board_cnt.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_can.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_cnt.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_dio.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_dio.h",
     "top_level_api/PropertyXML/xml_channel_prop_uart.cpp",
@@ -84,6 +77,9 @@ HOMONYMS = {
     "top_level_api/src/hardware_check_xml.cpp": {"Excitation", "OffsetCompensationMeasurement",
                                                  "ThreeWireInternalLineResistance"},
     "top_level_api/src/xml_support.cpp": {"Excitation"},  # a checkpoint's attribute
+    "top_level_api/PropertyXML/cnt_enum_table.cpp": {"Frequency"},  # the counter modes' word
+    "top_level_api/PropertyXML/board_cnt_enum_table.cpp": {"Frequency"},
+    "top_level_api/updaters/param_update_channels/param_update_channel_cnt.cpp": {"Threshold", "ReTrigger"},  # cal entries
 }
 
 NAMES_HEADER = re.compile(r"_property_names\.h$")
