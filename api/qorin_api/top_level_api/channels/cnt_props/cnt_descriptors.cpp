@@ -254,6 +254,9 @@ constexpr auto kBdCntRows = rows<BdCntKind>();
 
 } // namespace cnt_descriptors
 
+constinit const std::array<CntRow, 37> kCntDescriptors = cnt_descriptors::kCntRows;
+constinit const std::array<BdCntRow, 37> kBdCntDescriptors = cnt_descriptors::kBdCntRows;
+
 constinit const std::array<PropHandlerEntry, 38> CntPropTable =
     prop::handlerEntries<CntFamily, cnt_descriptors::kCntRows>();
 constinit const std::array<PropHandlerEntry, 38> BdCntPropTable =

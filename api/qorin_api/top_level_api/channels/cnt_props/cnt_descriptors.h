@@ -9,6 +9,8 @@
 #include "qorin_api/top_level_api/channels/cnt_props/cnt_prop_table.h"
 #include "qorin_api/top_level_api/channels/cnt_props/counter_frame.h"
 
+#include <array>
+
 struct CntKind {
     static const cnt_channel_access::CounterKind& kind() { return cnt_channel_access::kCounter; }
     static constexpr PropListExpander itemList = &GetCntChannelIndexList;
@@ -29,3 +31,7 @@ using CntFamily = CounterFamily<CntKind>;
 using BdCntFamily = CounterFamily<BdCntKind>;
 using CntRow = CntFamily::Row;
 using BdCntRow = BdCntFamily::Row;
+
+// The rows of each kind, in their tables' order.
+extern const std::array<CntRow, 37> kCntDescriptors;
+extern const std::array<BdCntRow, 37> kBdCntDescriptors;

@@ -7,7 +7,6 @@ namespace counter_setter_frame {
 
 using text_prop_frame::kNotUsedFloat;
 
-
 const Prop::Property* nodeOf(const CounterKind& k, int32_t nBoardNo, int32_t nChannelNo, const char* element,
                              bool ofChannel)
 {

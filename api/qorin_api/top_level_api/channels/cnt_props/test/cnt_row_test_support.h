@@ -5,9 +5,9 @@
 
 #include "qorin_api/top_level_api/channels/cnt_props/cnt_descriptors.h"
 
-#include <span>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 namespace cnt_rows {
 
