@@ -22,10 +22,8 @@ LIBRARY = "api/qorin_api"
 # names, which are often the analog inputs' too ("Used", "Mode", "scandescriptor"). Each goes
 # from this list when its properties become rows; the list then ends empty.
 NOT_YET_ROWS = [
-    "top_level_api/channels/aref_props",  # reference outputs
     "top_level_api/channels/bus_props",  # CAN, CAN-FD, UART channels
     "top_level_api/channels/cnt_props",  # counters and board counters
-    "top_level_api/channels/di_props",  # digital inputs
     "top_level_api/parameters/acq",  # acquisition settings
     "top_level_api/parameters/sync",  # sync settings
     "top_level_api/parameters/sync_props",
@@ -34,14 +32,10 @@ NOT_YET_ROWS = [
     "top_level_api/PropertyXML/cnt_enum_table.cpp",
     "top_level_api/PropertyXML/cnt_enum_table.h",
     "top_level_api/PropertyXML/counter_elements.h",
-    "top_level_api/PropertyXML/di_enum_table.cpp",
     "top_level_api/PropertyXML/xml_acquisition_prop.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_aref.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_board_cnt.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_can.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_cnt.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_dio.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_dio.h",
     "top_level_api/PropertyXML/xml_channel_prop_uart.cpp",
     "top_level_api/PropertyXML/xml_default_acq_ctrl.cpp",
     "top_level_api/PropertyXML/xml_sync_in_prop.cpp",
@@ -84,6 +78,9 @@ HOMONYMS = {
     "top_level_api/src/hardware_check_xml.cpp": {"Excitation", "OffsetCompensationMeasurement",
                                                  "ThreeWireInternalLineResistance"},
     "top_level_api/src/xml_support.cpp": {"Excitation"},  # a checkpoint's attribute
+    "low_level_api/enclosure_ident/enc_ident.cpp": {"Value"},  # an enclosure option's value
+    "low_level_api/enclosure_mgr/qorin_enclosure.cpp": {"Value"},
+    "top_level_api/services/board_files/listing_documents.cpp": {"Value"},  # a listed option's attribute
 }
 
 NAMES_HEADER = re.compile(r"_property_names\.h$")

@@ -34,7 +34,8 @@ template <class Record, class T>
 using Access = T& (*)(Record&);
 
 template <class Record>
-using Member = std::variant<std::monostate, Access<Record, uint32_t>, Access<Record, float>, Access<Record, Scalar>>;
+using Member = std::variant<std::monostate, Access<Record, uint32_t>, Access<Record, int32_t>, Access<Record, float>,
+                             Access<Record, Scalar>>;
 
 template <class>
 struct MemberPointer;
@@ -91,6 +92,7 @@ struct Direction {
     PropHandler handler {};
     Lists lists = Lists::Expanded;
     bool withName = false;
+    const char* trace = nullptr; // the entry line's name of this direction; null for the row's trace
 };
 
 template <class Family>
