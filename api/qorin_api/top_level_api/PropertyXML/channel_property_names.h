@@ -8,9 +8,9 @@ namespace channelprop {
 
 inline constexpr char used[] = "Used";
 inline constexpr char mode[] = "Mode";
-// The same two as the handler tables of the counters, digital inputs, bus and reference
-// channels spell them.
-inline constexpr char usedLowerCase[] = "used";
-inline constexpr char modeLowerCase[] = "mode";
+// As the handler tables of the counter, digital, reference and bus channels spell them; the
+// lookup ignores case.
+inline constexpr char usedItem[] = "used";
+inline constexpr char modeItem[] = "mode";
 
 } // namespace channelprop

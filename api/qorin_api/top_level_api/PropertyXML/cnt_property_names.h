@@ -54,9 +54,9 @@ inline constexpr char Retrigger_Z[] = "Retrigger_Z";
 
 namespace cntprop {
 
-inline constexpr const auto& used = channelprop::usedLowerCase;
+inline constexpr const auto& used = channelprop::usedItem;
 inline constexpr char countermode[] = "countermode";
-inline constexpr const auto& mode = channelprop::modeLowerCase;
+inline constexpr const auto& mode = channelprop::modeItem;
 inline constexpr char threshold[] = "threshold";
 inline constexpr char retrigger[] = "retrigger";
 inline constexpr char source_a[] = "source_a";

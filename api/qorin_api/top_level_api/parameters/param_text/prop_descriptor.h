@@ -92,6 +92,7 @@ struct Direction {
     PropHandler handler {};
     Lists lists = Lists::Expanded;
     bool withName = false;
+    const char* trace = nullptr; // the entry line's name of this direction; null for the row's trace
 };
 
 template <class Family>
