@@ -34,7 +34,8 @@ template <class Record, class T>
 using Access = T& (*)(Record&);
 
 template <class Record>
-using Member = std::variant<std::monostate, Access<Record, uint32_t>, Access<Record, float>, Access<Record, Scalar>>;
+using Member = std::variant<std::monostate, Access<Record, uint32_t>, Access<Record, float>, Access<Record, Scalar>,
+                            Access<Record, int32_t>>;
 
 template <class>
 struct MemberPointer;
@@ -82,6 +83,7 @@ struct Flags {
 enum class Lists : uint8_t {
     Expanded, // every board and item of a group number, one valid pair at a time
     Passed,   // as the target gave them, group numbers included
+    Refused,  // a single board and item only: the group numbers refused
 };
 
 // One direction of a row. A hand-written handler (of today's forms) is used as it is;
@@ -91,6 +93,8 @@ struct Direction {
     PropHandler handler {};
     Lists lists = Lists::Expanded;
     bool withName = false;
+    bool valueText = false;      // a hand-written getter of form 5, which reads the value text written
+    const char* trace = nullptr; // the direction's own entry-line name, for families that trace each
 };
 
 template <class Family>
