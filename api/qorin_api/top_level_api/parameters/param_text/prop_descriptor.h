@@ -83,6 +83,7 @@ struct Flags {
 enum class Lists : uint8_t {
     Expanded, // every board and item of a group number, one valid pair at a time
     Passed,   // as the target gave them, group numbers included
+    Refused,  // a single board and item only: the group numbers refused
 };
 
 // One direction of a row. A hand-written handler (of today's forms) is used as it is;
@@ -92,6 +93,7 @@ struct Direction {
     PropHandler handler {};
     Lists lists = Lists::Expanded;
     bool withName = false;
+    bool valueText = false;      // a hand-written getter of form 5, which reads the value text written
     const char* trace = nullptr; // the entry line's name of this direction; null for the row's trace
 };
 

@@ -47,12 +47,19 @@ constexpr int32_t formOf(const PropHandler& handler)
     return std::holds_alternative<std::monostate>(handler) ? 0 : kFormParts;
 }
 
+// A family without an item list (the boards' own properties) refuses the item group numbers.
 template <class Family>
 constexpr PropHandlerSlot slotOf(const Direction& direction, PropHandler handler)
 {
+    const int32_t form = direction.valueText ? kFormValueText : formOf(handler);
     if (direction.lists == Lists::Passed)
-        return {formOf(handler), kListPassed, nullptr, kListPassed, nullptr, handler};
-    return {formOf(handler), kListExpanded, Family::boardList, kListExpanded, Family::itemList, handler};
+        return {form, kListPassed, nullptr, kListPassed, nullptr, handler};
+    if (direction.lists == Lists::Refused)
+        return {form, kListRefused, nullptr, kListRefused, nullptr, handler};
+    if constexpr (Family::itemList == nullptr)
+        return {form, kListExpanded, Family::boardList, kListRefused, nullptr, handler};
+    else
+        return {form, kListExpanded, Family::boardList, kListExpanded, Family::itemList, handler};
 }
 
 template <class Family, const auto& Rows, size_t I>
