@@ -131,21 +131,8 @@ int SetBoardResolutionAnalog(int nBoardNo, int nTargetNo, const char* key, uint3
     return runSetting(qorinTraceScope, nBoardNo, nTargetNo, {}, setting, Kind::Elements, stored, resolution);
 }
 
-int SetBoardOperationMode_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setAcqName(nBoardNo, nTargetNo, value, 0x10000, &BOARD_ACQUISITION_PROP::OperationMode,
-                      SetBoardOperationMode);
-}
 
-int SetBoardExtTrig_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setAcqName(nBoardNo, nTargetNo, value, 0x20000, &BOARD_ACQUISITION_PROP::ExtTrigger, SetBoardExtTrig);
-}
 
-int SetBoardExtClk_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setAcqName(nBoardNo, nTargetNo, value, 0x30000, &BOARD_ACQUISITION_PROP::ExtClk, SetBoardExtClk);
-}
 
 int SetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, const std::string& value)
 {

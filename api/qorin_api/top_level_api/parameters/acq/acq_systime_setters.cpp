@@ -94,7 +94,3 @@ int SetTimingSysTimeSecond_Str(int nBoardNo, int nTargetNo, const std::string& v
     return setTimePartText(nBoardNo, nTargetNo, value, kSecond, SetTimingSysTimeSecond);
 }
 
-int SetTimingTimeSource_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setAcqName(nBoardNo, nTargetNo, value, 0x70000, &BOARD_ACQUISITION_PROP::TimeSource, SetTimingTimeSource);
-}

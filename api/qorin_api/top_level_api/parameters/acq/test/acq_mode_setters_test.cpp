@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_setters.h"
 
+#include "acq_row_test_support.h"
 #include "acq_test_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/recording_prop_handlers.h"
@@ -35,22 +36,22 @@ protected:
 
 TEST_F(AcqModeSetters_Routing, AStoredEdgeChangeReappliesTheRouting)
 {
-    EXPECT_EQ(SetBoardExtTrig_Str(0, 0, "PosEdge"), ERR_NONE);
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtTrigger")(0, 0, "PosEdge"), ERR_NONE);
     EXPECT_EQ(acq().AcqProp.ExtTrigger, 1u);
     EXPECT_EQ(acq().AcqSettingsChanged, 1);
     EXPECT_EQ(routes.calls().size(), 1u);
 
-    EXPECT_EQ(SetBoardExtTrig_Str(0, 0, "posedge"), ERR_NONE) << "the stored value";
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtTrigger")(0, 0, "posedge"), ERR_NONE) << "the stored value";
     EXPECT_EQ(routes.calls().size(), 1u) << "an unchanged edge applies nothing";
 
     routes.setResult("Source", ERR_PARAM_INVALID);
-    EXPECT_EQ(SetBoardExtClk_Str(0, 0, "PosEdge"), ERR_PARAM_INVALID) << "the routing's error";
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtClk")(0, 0, "PosEdge"), ERR_PARAM_INVALID) << "the routing's error";
     EXPECT_EQ(acq().AcqProp.ExtClk, 1u) << "the new edge stays stored";
     EXPECT_EQ(routes.calls().size(), 2u);
 
-    EXPECT_EQ(SetBoardExtTrig_Str(0, 0, "Rising"), ERROR_EXTTRIGGER_NOT_VALID) << "no word of the kind";
-    EXPECT_EQ(SetBoardExtClk_Str(0, 0, "Off"), ERROR_EXTCLK_NOT_VALID) << "a special word, kept whole";
-    EXPECT_EQ(SetBoardExtTrig_Str(129, 0, "PosEdge"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtTrigger")(0, 0, "Rising"), ERROR_EXTTRIGGER_NOT_VALID) << "no word of the kind";
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtClk")(0, 0, "Off"), ERROR_EXTCLK_NOT_VALID) << "a special word, kept whole";
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtTrigger")(129, 0, "PosEdge"), ERR_BOARD_NOT_FOUND);
     EXPECT_EQ(routes.calls().size(), 2u);
 }
 
@@ -162,10 +163,10 @@ TEST(AcqModeSetters_TimeSource, WordOfItsKindInAnyCase)
     AcqBoardTree board;
     words(board.timingProp("TimeSource"), {0, 1, 2});
     board.acq().AcqProp.TimeSource = 0;
-    EXPECT_EQ(SetTimingTimeSource_Str(0, 0, "gPs"), ERR_NONE);
+    EXPECT_EQ(acq_rows::setter(AcqTimingPropTable, "TimeSource")(0, 0, "gPs"), ERR_NONE);
     EXPECT_EQ(board.acq().AcqProp.TimeSource, 1u);
-    EXPECT_EQ(SetTimingTimeSource_Str(0, 0, "PTP"), ERROR_TIMESOURCE_NOT_VALID) << "not a word of the kind";
-    EXPECT_EQ(SetTimingTimeSource_Str(129, 0, "GPS"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::setter(AcqTimingPropTable, "TimeSource")(0, 0, "PTP"), ERROR_TIMESOURCE_NOT_VALID) << "not a word of the kind";
+    EXPECT_EQ(acq_rows::setter(AcqTimingPropTable, "TimeSource")(129, 0, "GPS"), ERR_BOARD_NOT_FOUND);
 }
 
 } // namespace acq_mode_setters_test
