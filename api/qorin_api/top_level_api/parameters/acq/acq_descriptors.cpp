@@ -109,12 +109,6 @@ constexpr AcqRow count(const char* name, uint32_t R::*member, AcqPropSetter appl
             .apply = apply};
 }
 
-// A part of the system time: the setter is hand-written, the getter a row.
-constexpr AcqRow timePart(const char* name, float R::*member, PropSetter1 setter, const char* trace)
-{
-    return {.name = name, .member = member, .show = Show::Number, .trace = trace, .set = own(setter)};
-}
-
 // A time stamp that cannot be written and is read one board at a time.
 constexpr AcqRow timestamp(AcqUnixTime R::*member, const char* trace)
 {
@@ -157,15 +151,15 @@ constexpr std::array<AcqRow, 33> kRows {{
     quantity("StartDelay", &R::StartDelay, ERROR_STARTDELAY_NOT_VALID, &SetAcqStartDelay, "GetAcqStartDelay_Str",
              Show::Quantity, kWithoutAll),
     {.name = "ResolutionAI",
+     .store = Store::Resolution,
      .show = Show::Resolution,
      .selector = 0,
-     .trace = "GetBoardResolutionAI_Str",
-     .set = own(&SetBoardResolutionAI_Str)},
+     .trace = "GetBoardResolutionAI_Str"},
     {.name = "ResolutionAO",
+     .store = Store::Resolution,
      .show = Show::Resolution,
      .selector = 1,
-     .trace = "GetBoardResolutionAO_Str",
-     .set = own(&SetBoardResolutionAO_Str)},
+     .trace = "GetBoardResolutionAO_Str"},
     word("OperationMode", &R::OperationMode, kOperationModeKind, &SetBoardOperationMode, "GetBoardOperationMode_Str"),
     word("ExtTrigger", &R::ExtTrigger, kExtTriggerKind, &SetBoardExtTrig, "GetBoardExtTrig_Str"),
     word("ExtClk", &R::ExtClk, kExtClkKind, &SetBoardExtClk, "GetBoardExtClk_Str"),
@@ -210,10 +204,14 @@ constexpr std::array<AcqRow, 13> kTimingRows {{
 }};
 
 constexpr std::array<AcqRow, 5> kSysTimeRows {{
-    timePart("Year", &R::SystemTimeYear, &SetTimingSysTimeYear_Str, "GetTimingSysTimeYear_Str"),
-    timePart("Day", &R::SystemTimeDay, &SetTimingSysTimeDay_Str, "GetTimingSysTimeDay_Str"),
-    timePart("Sec", &R::SystemTimeSec, &SetTimingSysTimeSecond_Str, "GetTimingSysTimeSecond_Str"),
-    timePart("SubSec", &R::SystemTimeSubSec, &answerSet<ERR_COMMAND_NOT_ALLOWED>, "GetTimingSysTimeSubSec_Str"),
+    number("Year", &R::SystemTimeYear, &SetTimingSysTimeYear, "GetTimingSysTimeYear_Str", Store::SignedNumber),
+    number("Day", &R::SystemTimeDay, &SetTimingSysTimeDay, "GetTimingSysTimeDay_Str", Store::SignedNumber),
+    number("Sec", &R::SystemTimeSec, &SetTimingSysTimeSecond, "GetTimingSysTimeSecond_Str", Store::SignedNumber),
+    {.name = "SubSec",
+     .member = &R::SystemTimeSubSec,
+     .show = Show::Number,
+     .trace = "GetTimingSysTimeSubSec_Str",
+     .set = own(&answerSet<ERR_COMMAND_NOT_ALLOWED>)},
     timestamp(&R::SystemTimeUnix, "GetTimingSysTimeTime_UnixTimestamp_Str"),
 }};
 

@@ -10,6 +10,9 @@
 //   Count         a counting number (setAcqCountingNumber); ERR_PARAM_INVALID
 //   Number        a decimal number, not negative (setAcqDecimalNumber); ERR_PARAM_INVALID
 //   SignedNumber  a decimal number of any sign
+//   Resolution    a whole number ("%d", "16bit" reads as 16) for the sample width of the stream
+//                 `selector` names (0 input, 1 output; SetBoardResolutionAnalog, no apply):
+//                 ERROR_RESOLUTIONAI_NOT_VALID when none converts
 //   Quantity      a number with a unit (setAcqValueWithUnit); codes.notValid
 // Shows (ERR_BOARD_NOT_FOUND for a board outside 0..128, sval untouched then), traced at
 // level 4 with the row's trace name:
@@ -43,7 +46,7 @@ struct AcqFamily {
                                 AcqUnixTime Record::*>;
     using Apply = AcqPropSetter;
 
-    enum class Store : uint8_t { None, Word, Count, Number, SignedNumber, Quantity };
+    enum class Store : uint8_t { None, Word, Count, Number, SignedNumber, Quantity, Resolution };
     enum class Show : uint8_t { None, Word, Number, Filter, Count, Quantity, LimitQuantity, Resolution, UnixTime };
 
     static constexpr PropListExpander boardList = &GetBoardIndexList;

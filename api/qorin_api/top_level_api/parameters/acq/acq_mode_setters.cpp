@@ -53,14 +53,6 @@ int setRoutingWord(uni::log::TraceScopeBase& scope, int nBoardNo, const Setting&
     return SetDefaultAcqCtrl(nBoardNo);
 }
 
-int setResolutionText(int nBoardNo, int nTargetNo, const std::string& value, const char* key, int bs)
-{
-    int resolution = 0;
-    if (std::sscanf(value.c_str(), "%d", &resolution) != 1)
-        return ERROR_RESOLUTIONAI_NOT_VALID;
-    return SetBoardResolutionAnalog(nBoardNo, nTargetNo, key, static_cast<uint32_t>(resolution), bs);
-}
-
 } // namespace
 } // namespace acq_mode_setters
 
@@ -134,12 +126,4 @@ int SetBoardResolutionAnalog(int nBoardNo, int nTargetNo, const char* key, uint3
 
 
 
-int SetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setResolutionText(nBoardNo, nTargetNo, value, "ResolutionAI", 0);
-}
 
-int SetBoardResolutionAO_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setResolutionText(nBoardNo, nTargetNo, value, "ResolutionAO", 1);
-}

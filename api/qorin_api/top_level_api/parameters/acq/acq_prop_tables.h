@@ -42,15 +42,6 @@ int SetAcqClkDenom_Str(const TargetPart& Target, const TargetPart& SubTarget, co
 int SetAcqClkNum_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                      const std::string& value);
 
-// Not rows: the sample width is a setting of the stream's rate entry, not of the record.
-// A whole number ("%d", "16bit" reads as 16); ERROR_RESOLUTIONAI_NOT_VALID when none converts.
-int SetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetBoardResolutionAO_Str(int nBoardNo, int nTargetNo, const std::string& value);
-// Not rows: a part of the system time is stored with the time it completes.
-// A decimal number ("%f"); ERR_PARAM_INVALID when none converts.
-int SetTimingSysTimeYear_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingSysTimeDay_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingSysTimeSecond_Str(int nBoardNo, int nTargetNo, const std::string& value);
 // Not rows: the rates are entries of the board's rate table, not members of the record.
 // A rate read with "%f" (text after the number ignored): the setting's NOT_VALID error when
 // none converts, ERR_DAQ_ALREADY_STARTED while the board acquires (nothing stored), else the

@@ -251,6 +251,12 @@ int32_t AcqFamily::set(const AcqRow& row, int32_t board, int32_t item, const std
     case Store::Quantity:
         return setAcqValueWithUnit(board, item, text, std::get<Scalar R::*>(row.member), row.codes.notValid,
                                    row.apply);
+    case Store::Resolution: {
+        int resolution = 0;
+        if (std::sscanf(text.c_str(), "%d", &resolution) != 1)
+            return ERROR_RESOLUTIONAI_NOT_VALID;
+        return SetBoardResolutionAnalog(board, item, row.name, static_cast<uint32_t>(resolution), row.selector);
+    }
     default:
         return ERR_INTERNAL_ERROR;
     }
