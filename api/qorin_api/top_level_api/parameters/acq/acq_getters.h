@@ -21,6 +21,8 @@ int formatFilterValue(std::string& out, float x);
 // "PllClk: %11.4f [P: %u; Q: %u; PDiv: %u]; ACQ_SRC_DIV: %u; Skipper: %u" of the clock chain.
 int GetACQCLKChainInfo_Str(int nBoardNo, int nTargetNo, std::string& sval);
 
+// Not rows: the item's keyword chooses the record (a route, an internal signal, a frequency
+// output) and the number range, which a row of the board's target cannot say.
 // Signal-route getters: Target carries the board number, SubTarget the route keyword and
 // number. ERR_TARGET_UNKNOWN for a keyword the property does not have, 170012 or 180012 for a
 // number outside the route's range. Switches read "False"/"True", sources as signal words,

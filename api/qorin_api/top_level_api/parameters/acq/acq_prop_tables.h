@@ -51,6 +51,7 @@ int SetOutputSampleRate_Str(int nBoardNo, int nTargetNo, const std::string& valu
 // The stored rate of entry 0 / 1 with "%G" ("1E+06", "12345.7").
 int GetSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
 int GetOutputSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// Not rows: the checks read the wanted rate from sval and compute without storing.
 // sval holds the wanted rate, the whole text a number (ERR_PARAM_INVALID, sval untouched,
 // otherwise). Answers with "%f" the rate the board would run at, computed as the sample-rate
 // setter does but without storing; the clock path's warning is the result, its error the
