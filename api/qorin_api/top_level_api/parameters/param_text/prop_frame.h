@@ -5,13 +5,15 @@
 // directions become small handlers of the forms 1 and 2 that call the family's step with the
 // row: Family::set(row, board, item, text) and Family::get(row, board, item, name, out). A
 // family names its record and call types, its Store and Show step enumerations (the first
-// enumerator: no step) and the expanders of its board and item lists (boardList, itemList).
+// enumerator: no step) and the expanders of its board and item lists (boardList, itemList; an
+// item expander of type std::nullptr_t refuses item groups).
 
 #include "qorin_api/top_level_api/parameters/param_text/prop_descriptor.h"
 
 #include <array>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace prop {
@@ -54,12 +56,22 @@ constexpr PropHandlerSlot slotOf(const Direction& direction, PropHandler handler
     const int32_t form = direction.valueText ? kFormValueText : formOf(handler);
     if (direction.lists == Lists::Passed)
         return {form, kListPassed, nullptr, kListPassed, nullptr, handler};
-    if (direction.lists == Lists::Refused)
+    if (direction.lists == Lists::Single)
         return {form, kListRefused, nullptr, kListRefused, nullptr, handler};
-    if constexpr (Family::itemList == nullptr)
-        return {form, kListExpanded, Family::boardList, kListRefused, nullptr, handler};
+    // List form 0: the all-boards number is no list this direction serves.
+    const int32_t boards = direction.lists == Lists::WithoutAll ? 0 : kListExpanded;
+    if constexpr (std::is_null_pointer_v<std::remove_cv_t<decltype(Family::itemList)>>)
+        return {form, boards, Family::boardList, kListRefused, nullptr, handler};
     else
-        return {form, kListExpanded, Family::boardList, kListExpanded, Family::itemList, handler};
+        return {form, boards, Family::boardList, kListExpanded, Family::itemList, handler};
+}
+
+// A direction the row does not offer; one that refuses group numbers still says so.
+constexpr PropHandlerSlot noSlot(const Direction& direction)
+{
+    if (direction.lists == Lists::Single)
+        return {0, kListRefused, nullptr, kListRefused, nullptr, {}};
+    return {};
 }
 
 template <class Family, const auto& Rows, size_t I>
@@ -71,7 +83,7 @@ constexpr PropHandlerSlot setterOf()
     else if constexpr (row.store != typename Family::Store {})
         return slotOf<Family>(row.set, PropSetter1 {&setText<Family, Rows, I>});
     else
-        return {};
+        return noSlot(row.set);
 }
 
 template <class Family, const auto& Rows, size_t I>
@@ -81,7 +93,7 @@ constexpr PropHandlerSlot getterOf()
     if constexpr (!std::holds_alternative<std::monostate>(row.get.handler))
         return slotOf<Family>(row.get, row.get.handler);
     else if constexpr (row.show == typename Family::Show {})
-        return {};
+        return noSlot(row.get);
     else if constexpr (row.get.withName)
         return slotOf<Family>(row.get, PropGetter2 {&getNamedText<Family, Rows, I>});
     else
