@@ -41,6 +41,9 @@ int main(int argc, char** argv)
     if (qorinet_api::ensureDirectory(logDirectory))
         uni::log::addFileSink((logDirectory / "qorinet_sys.log").string(), true, level, kLogRotationSize, false, "", 0,
                               0, "");
+    else
+        std::cerr << "qorinet-sys: no log file: the log directory " << logDirectory.string()
+                  << " cannot be created, or is not a directory of this user that others cannot write" << std::endl;
     unilogger_QNSYS().log(uni::log::UniLogSeverityLevel::INFO, "QORINet System Service V{}", kVersion);
 
     node->gatherNetworkSettings();

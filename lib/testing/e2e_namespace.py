@@ -53,3 +53,21 @@ def become_subreaper():
     libc = ctypes.CDLL(None, use_errno=True)
     if libc.prctl(pr_set_child_subreaper, 1, 0, 0, 0) != 0:
         raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER) failed")
+
+
+def read_only_mount(path, subdirectories):
+    """A tmpfs at path with the subdirectories, then made read-only (root included)."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    ms_rdonly, ms_remount = 0x1, 0x20
+    os.makedirs(path)
+    if libc.mount(b"tmpfs", path.encode(), b"tmpfs", 0, b"mode=0755") != 0:
+        raise OSError(ctypes.get_errno(), "mount of a tmpfs on %s failed" % path)
+    for name in subdirectories:
+        os.makedirs(os.path.join(path, name))
+    if libc.mount(b"tmpfs", path.encode(), None, ms_remount | ms_rdonly, None) != 0:
+        raise OSError(ctypes.get_errno(), "read-only remount of %s failed" % path)
+
+
+def unmount(path):
+    mnt_detach = 0x2
+    ctypes.CDLL(None, use_errno=True).umount2(path.encode(), mnt_detach)

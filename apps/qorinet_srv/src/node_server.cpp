@@ -34,6 +34,8 @@ const std::string kDefaultEthNetmask = "255.255.255.0";
 namespace node_server_detail {
 
 constexpr size_t kPayloadSize = 1024;
+// A second's worth of events at one a pass.
+constexpr int kEventsPerPass = 50;
 constexpr int32_t kSyncStateUnset = 4096;
 constexpr int kStateFree = 0;
 constexpr int kStateRecording = 1;
@@ -424,36 +426,51 @@ int NodeServer::run(const std::string& version)
 
         schedule.kickIfDue(*watchdog, host_.tickMs());
 
-        int32_t id = 0;
-        uint32_t length = 0;
-        if (eventQueue.wait(id, length, 0) < 0)
-            continue;
-        if (length > 0) {
-            if (eventPayload.size() < length)
-                eventPayload.resize(length, 0);
-            eventQueue.readData(eventPayload.data(), length);
-        }
-        lastPayload_.assign(eventPayload.begin(), eventPayload.begin() + length);
-        eventQueue.complete(0);
-
-        if (id == EVENT_GOV_EXIT) {
-            logServerInfo("exiting server");
-            eventQueue.clear();
-            eventPayload.resize(kPayloadSize);
-            eventPayload.shrink_to_fit();
-            if (server)
-                server->detachEventQueue();
-            return 0;
-        }
-        handleEvent(id);
-        // A restart after a reset request that found a port taken.
-        if (startResult_ != 0 && !cannotServe_)
-            cannotServe();
-        if (eventPayload.size() > kPayloadSize) {
-            eventPayload.resize(kPayloadSize);
-            eventPayload.shrink_to_fit();
+        // Every event queued since the last pass, up to a bound that keeps the control port and
+        // the watchdog served: one a pass, the three that each client session leaves came
+        // faster than the passes went, and the panel and the event lines fell behind the node.
+        for (int taken = 0; taken < kEventsPerPass && !isStopRequested() && !cannotServe_; ++taken) {
+            const EventStep step = takeEvent();
+            if (step == EventStep::Exit)
+                return 0;
+            if (step == EventStep::None)
+                break;
         }
     }
+}
+
+NodeServer::EventStep NodeServer::takeEvent()
+{
+    int32_t id = 0;
+    uint32_t length = 0;
+    if (eventQueue.wait(id, length, 0) < 0)
+        return EventStep::None;
+    if (length > 0) {
+        if (eventPayload.size() < length)
+            eventPayload.resize(length, 0);
+        eventQueue.readData(eventPayload.data(), length);
+    }
+    lastPayload_.assign(eventPayload.begin(), eventPayload.begin() + length);
+    eventQueue.complete(0);
+
+    if (id == EVENT_GOV_EXIT) {
+        logServerInfo("exiting server");
+        eventQueue.clear();
+        eventPayload.resize(kPayloadSize);
+        eventPayload.shrink_to_fit();
+        if (server)
+            server->detachEventQueue();
+        return EventStep::Exit;
+    }
+    handleEvent(id);
+    // A restart after a reset request that found a port taken.
+    if (startResult_ != 0 && !cannotServe_)
+        cannotServe();
+    if (eventPayload.size() > kPayloadSize) {
+        eventPayload.resize(kPayloadSize);
+        eventPayload.shrink_to_fit();
+    }
+    return EventStep::Handled;
 }
 
 void NodeServer::handleEvent(int32_t id)

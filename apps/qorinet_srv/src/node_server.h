@@ -145,6 +145,9 @@ private:
     void showServerError();
     void cannotServe();
     void libraryStartFailed(int result);
+    enum class EventStep { None, Handled, Exit };
+    // One event of the queue read, completed and handled; Exit after EVENT_GOV_EXIT.
+    EventStep takeEvent();
     void handleEvent(int32_t id);
     void eventNodeAdded();
     void eventNodeUpdate();

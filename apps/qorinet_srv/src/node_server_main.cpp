@@ -261,6 +261,10 @@ int startUp(int argc, char** argv)
     const bool logUsable = qorinet_api::ensureDirectory(logDirectory);
     if (logUsable)
         out(fmt::format("Log file at {}\n", logDirectory.string()));
+    else
+        std::fprintf(stderr, "qorinet-srv: no log file: the log directory %s cannot be created, or is not a "
+                             "directory of this user that others cannot write\n",
+                     logDirectory.c_str());
 
     // Threads do not survive a fork: in daemon mode the log sink and the panel link start in
     // the child, after daemonising.

@@ -154,7 +154,11 @@ protected:
     std::unique_ptr<NodeServer> build(int32_t firmware = qorinet_srv::FW_FAKE)
     {
         NodeServer::Host host;
-        host.tickMs = [this] { return tick += tickStep; };
+        host.tickMs = [this] {
+            if (ticksToExit > 0 && --ticksToExit == 0)
+                node->events().post(qorinet_srv::EVENT_GOV_EXIT, nullptr, 0);
+            return tick += tickStep;
+        };
         host.sleepMs = [this](uint32_t ms) { sleeps.push_back(ms); };
         host.control.port = 0;
         host.serialNumberFile = (temp / "serial_number.txt").string();
@@ -238,6 +242,8 @@ protected:
     std::vector<uint32_t> sleeps;
     uint32_t tick = 1000;
     uint32_t tickStep = 1;
+    // The clock readings after which the loop is told to exit; none when not positive.
+    int ticksToExit = 0;
     bool libraryTargets = false;
     bool driverFails = false;
     int result = -1;
@@ -303,6 +309,25 @@ TEST_F(NodeServerLoop, NodeServerLoop_EventLinesCarryTheTimeAndTheBoard)
                                                  kStamp + "EVENT: ACQU_STOPPED board 3",
                                                  kStamp + "EVENT: ACQU_STOPPED all boards",
                                                  kStamp + "EVENT: SYNC_STATE --> MASTER"}));
+}
+
+// Every client session leaves the loop three events. Taken one a pass (each pass waits 20 ms
+// on the local control port), those of a burst of sessions kept the panel and the event lines
+// behind the node for far longer than the burst took.
+TEST_F(NodeServerLoop, NodeServerLoop_TheEventsOfManySessionsTakeAFewPasses)
+{
+    constexpr size_t kSessions = 100;
+    node = build();
+    std::vector<int32_t> ids;
+    for (size_t session = 0; session < kSessions; ++session)
+        ids.insert(ids.end(), {qorinet_api::EVENT_GOV_ACQU_STOPPED, qorinet_api::EVENT_GOV_CONNECTED,
+                               qorinet_api::EVENT_GOV_DISCONNECTED});
+    const uint32_t ticksBefore = tick;
+    const std::string out = runOver(ids);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(linesWith(out, "EVENT: CLIENT DISCONNECTED").size(), kSessions);
+    // One reading of the clock when the loop begins, then one a pass.
+    EXPECT_LE(tick - ticksBefore, 12u) << ids.size() << " events and the exit";
 }
 
 TEST(NodeServerNames, NodeServerNames_EventLineStamps)
@@ -557,11 +582,10 @@ TEST_F(NodeServerLoop, NodeServerLoop_SystemdWatchdogOnlyWithoutPanel)
     EXPECT_EQ(manager.kicks(), 1);
     EXPECT_EQ(node->currentWatchdog()->getKickInterval(), 1000u);
 
-    // 400 ms per tick: the loop kicks whenever more than a second has passed.
+    // 400 ms per tick, a tick a pass: the loop kicks whenever more than a second has passed.
     tickStep = 400;
-    for (int i = 0; i < 20; ++i)
-        node->events().post(7, nullptr, 0);
-    runOver({});
+    ticksToExit = 20;
+    runToItsEnd();
     EXPECT_GE(manager.kicks(), 3);
 
     node = build(qorinet_srv::FW_NONE);

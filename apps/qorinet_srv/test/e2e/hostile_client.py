@@ -11,11 +11,9 @@ node. Then the next client is approved and served.
 
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
-import argparse
 import os
 import struct
 import sys
-import tempfile
 import threading
 import time
 from xml.sax.saxutils import escape
@@ -144,39 +142,8 @@ def stage_xpath(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
-def node_port():
-    """The daemon's port: the fixed one inside the private namespaces, a free one on the host,
-    where the test holds a lock on the local control port."""
-    if os.environ.get(nc.NAMESPACE_MARK) != "1":
-        return nc.free_port_base(nc.LOOPBACK)
-    nc.loopback_up()
-    nc.fresh_run_directory()
-    return 9237
-
-
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--stage", choices=("xpath",), required=True)
-    args = parser.parse_args()
-    args.program = os.path.abspath(args.program)
-
-    status = nc.enter_namespaces()
-    if status is not None:
-        return status
-    port = node_port()
-    failure = None
-    with tempfile.TemporaryDirectory(prefix="qn_hostile_client_") as workdir:
-        started = time.monotonic()
-        try:
-            stage_xpath(args.program, workdir, port)
-        except nc.CheckFailed as error:
-            failure = error
-    if failure is None:
-        print("%s stage passed in %.1f s" % (args.stage, time.monotonic() - started))
-        return 0
-    print("FAILED (%s stage): %s" % (args.stage, failure))
-    return 1
+    return nc.script_main({"xpath": stage_xpath}, "qn_hostile_client_")
 
 
 if __name__ == "__main__":

@@ -742,6 +742,28 @@ def main():
     return run_stage(args.stage, "qn_node_client_", run)
 
 
+def script_main(stages, prefix):
+    """The main of a stage script beside this one: its options --program and --stage (a name of
+    the table stages, whose functions take the program, a work directory and the port), the
+    private namespaces, the daemon's port (the fixed one inside the namespaces, a free one on
+    the host, where the test holds a lock on the local control port) and the stage's run."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--stage", choices=tuple(stages), required=True)
+    args = parser.parse_args()
+    status = enter_namespaces()
+    if status is not None:
+        return status
+    if os.environ.get(NAMESPACE_MARK) == "1":
+        loopback_up()
+        fresh_run_directory()
+        port = 9237
+    else:
+        port = free_port_base(LOOPBACK)
+    stage = stages[args.stage]
+    return run_stage(args.stage, prefix, lambda workdir: stage(os.path.abspath(args.program), workdir, port))
+
+
 def run_stage(stage, prefix, run):
     """Runs the stage in a temporary directory of its own; prints its outcome and returns the
     script's exit status."""

@@ -19,7 +19,6 @@ Like the node client, the script puts itself into its own user, network and moun
 without them it skips (77), since the fixed ports and mounts would touch the host.
 Exit status 0 when every check passed, 1 when one failed. Python standard library only."""
 import argparse
-import ctypes
 import os
 import pathlib
 import random
@@ -33,6 +32,7 @@ import tempfile
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import node_client  # noqa: E402  (namespaces, the daemon and its checks)
+import e2e_namespace  # noqa: E402  (read-only mounts; on the path node_client sets)
 from node_client import CheckFailed, check  # noqa: E402
 
 PORT = 9237
@@ -166,28 +166,10 @@ def stage_listing(program, workdir):
 
 # --- stage "folders" -------------------------------------------------------------------
 
-def read_only_mount(path, subdirectories):
-    """A tmpfs at path with the subdirectories, then made read-only (root included)."""
-    libc = ctypes.CDLL(None, use_errno=True)
-    ms_rdonly, ms_remount = 0x1, 0x20
-    os.makedirs(path)
-    if libc.mount(b"tmpfs", path.encode(), b"tmpfs", 0, b"mode=0755") != 0:
-        raise OSError(ctypes.get_errno(), "mount of a tmpfs on %s failed" % path)
-    for name in subdirectories:
-        os.makedirs(os.path.join(path, name))
-    if libc.mount(b"tmpfs", path.encode(), None, ms_remount | ms_rdonly, None) != 0:
-        raise OSError(ctypes.get_errno(), "read-only remount of %s failed" % path)
-
-
-def unmount(path):
-    mnt_detach = 0x2
-    ctypes.CDLL(None, use_errno=True).umount2(path.encode(), mnt_detach)
-
-
 def stage_folders(program, workdir):
     names = ("ZORVATEK_HOME", "ZORVATEK_WRITEABLE", "ZORVATEK_PERSISTANCE", "ZORVATEK_QORIN_CONFIG_DIR", "HOME")
     mount = os.path.join(workdir, "read_only")
-    read_only_mount(mount, [name.lower() for name in names])
+    e2e_namespace.read_only_mount(mount, [name.lower() for name in names])
     try:
         try:
             open(os.path.join(mount, "home", "probe"), "w").close()
@@ -198,10 +180,10 @@ def stage_folders(program, workdir):
         daemon = node_client.Daemon(program, tempfile.mkdtemp(prefix="case_", dir=workdir), PORT, [],
                                     environment=environment, errors_apart=True)
         status, out, err = ended(daemon, "read-only data folders")
-        for named in ([mount], ["KaLoDriverInit() failed with"]):
+        for named in ([mount], ["KaLoDriverInit() failed with"], ["no log file: the log directory " + mount]):
             expect_refusal(status, out, err, "read-only data folders", named, (NODE_ADDED, LIBRARY_STARTED))
     finally:
-        unmount(mount)  # the temporary directory goes as a whole
+        e2e_namespace.unmount(mount)  # the temporary directory goes as a whole
 
 
 STAGES = {"ports": stage_ports, "instance": stage_instance, "config": stage_config, "listing": stage_listing,

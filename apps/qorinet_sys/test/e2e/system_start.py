@@ -18,6 +18,7 @@ The script puts itself into its own user, network and mount namespaces (loopback
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here.
 Python standard library only."""
 import argparse
+import contextlib
 import errno
 import os
 import pathlib
@@ -34,7 +35,8 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" / "data"))
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 import node_frames  # noqa: E402  (the framing peer: message, node_sha3_256)
-from e2e_namespace import SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up  # noqa: E402
+from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up,  # noqa: E402
+                           read_only_mount, unmount)
 
 LOOPBACK = "127.0.0.1"
 CONTROL_PORT = 9237
@@ -64,11 +66,11 @@ class SystemDaemon:
     """qorinet-sys --debugsim with HOME and ZORVATEK_HOME in its own folder of the work
     directory, run from a sandbox there (the dry run writes below it)."""
 
-    def __init__(self, program, workdir, name):
+    def __init__(self, program, workdir, name, home=None):
         self.folder = pathlib.Path(workdir) / name
-        self.home = self.folder / "home"
+        self.home = pathlib.Path(home) if home is not None else self.folder / "home"
         sandbox = self.folder / "sandbox"
-        for path in (self.home, sandbox):
+        for path in ([self.home] if home is None else []) + [sandbox]:
             path.mkdir(parents=True)
         self.out = open(self.folder / "stdout", "w+b")
         self.err = open(self.folder / "stderr", "w+b")
@@ -108,6 +110,18 @@ class SystemDaemon:
     def report(self):
         sys.stderr.write("--- %s: stdout ---\n%s\n--- stderr ---\n%s\n" %
                          (self.folder.name, self.stdout()[-4000:], self.stderr()[-4000:]))
+
+
+@contextlib.contextmanager
+def reported(daemon):
+    """The daemon's output is shown when a check fails; it does not outlive the stage."""
+    try:
+        yield daemon
+    except BaseException:
+        daemon.report()
+        raise
+    finally:
+        daemon.kill()
 
 
 def framed_message(sock, size):
@@ -171,7 +185,7 @@ def check_started(daemon, version):
 
 def stage_start(program, workdir, version):
     daemon = SystemDaemon(program, workdir, "first")
-    try:
+    with reported(daemon):
         client = settings_client(daemon)
         check_started(daemon, version)
         # A datagram request is answered on the connection.
@@ -179,11 +193,6 @@ def stage_start(program, workdir, version):
             sender.sendto(node_frames.message(0x5152, SYS_CMD_RESERVED, b""), (LOOPBACK, REQUEST_PORT))
         expect_answer(client)
         stop_with_sigint(daemon, client)
-    except BaseException:
-        daemon.report()
-        raise
-    finally:
-        daemon.kill()
 
 
 def ended_refused(daemon, version, line):
@@ -241,8 +250,25 @@ def stage_second_instance(program, workdir, version):
             second.kill()
 
 
+def stage_read_only_home(program, workdir, version):
+    """Its log directory cannot be made: it says so and serves on without a log file."""
+    mount = os.path.join(workdir, "read_only")
+    read_only_mount(mount, ["home"])
+    try:
+        with reported(SystemDaemon(program, workdir, "read_only_home", home=os.path.join(mount, "home"))) as daemon:
+            client = settings_client(daemon)
+            check_banner(daemon, version)
+            line = ("qorinet-sys: no log file: the log directory %s cannot be created, or is not a directory "
+                    "of this user that others cannot write" % os.path.join(mount, "home", "qorinet_sys", "log"))
+            check(line in daemon.stderr().splitlines(), "standard error %r lacks %r" % (daemon.stderr(), line))
+            stop_with_sigint(daemon, client)
+    finally:
+        unmount(mount)
+
+
 STAGES = {
     "start": stage_start,
+    "read_only_home": stage_read_only_home,
     "port_taken": stage_port_taken,
     "second_instance": stage_second_instance,
 }

@@ -80,7 +80,7 @@ void QORINetDataServer::run()
             eventWaitMs = kV1IdleWaitMs;
         else
             checkClient(acqStreaming_ ? kV1StreamingSocketWaitUs : kV1IdleSocketWaitUs);
-        handleEvent(eventWaitMs);
+        handleEvents(eventWaitMs);
     }
     m_snd_queue.stopQueue();
     socketSet_.clear();

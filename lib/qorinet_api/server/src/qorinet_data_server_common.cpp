@@ -178,6 +178,14 @@ bool QorinetDataServerCommon::handleEvent(int32_t waitMs)
     return true;
 }
 
+void QorinetDataServerCommon::handleEvents(int32_t waitMs)
+{
+    if (!handleEvent(waitMs))
+        return;
+    while (!stopRequested_ && handleEvent(0)) {
+    }
+}
+
 void QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length)
 {
     const uint32_t first = payloadWord(payload, length, 0);

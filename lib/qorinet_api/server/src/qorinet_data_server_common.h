@@ -79,8 +79,11 @@ protected:
     void announceRunning();
     // Posts the stop request and joins the thread; nothing when it does not run.
     void stopThread();
-    // One event within the wait, handled and completed; false when none came.
-    bool handleEvent(int32_t waitMs);
+    // The first event within the wait, then every one queued behind it, until a stop, each
+    // handled and completed. A pass takes them all: one a pass, the events of client sessions
+    // (a stop for every board at each approval) came faster than the passes went, and a stop
+    // waited behind all of them.
+    void handleEvents(int32_t waitMs);
 
     // The handlers that differ between the servers, on the server thread.
     virtual void eventConnectionUp(const uint8_t* payload, uint32_t length) = 0;
@@ -150,6 +153,8 @@ protected:
     std::vector<uint8_t> canBuffer_;
 
 private:
+    // One event within the wait, handled and completed; false when none came.
+    bool handleEvent(int32_t waitMs);
     void dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length);
     void eventBoardCount(uint32_t count);
     void eventBoardRole(uint32_t board);

@@ -121,7 +121,7 @@ void QorinetDataServerV2::run()
             awaitStreamingCheck();
         else
             checkClientSocket(kIdleCheckMs * 1000);
-        handleEvent(eventWaitMs);
+        handleEvents(eventWaitMs);
     }
     drainAndStopQueue();
     socketSet_.clear();
@@ -195,8 +195,7 @@ void QorinetDataServerV2::admitDataConnection(std::shared_ptr<uni::TCPSocket> li
     // The command server tells of a session's end and of the next approval before that client
     // can connect: with every queued event applied, the newcomer meets the current approval,
     // never a stale one, and no later event of an earlier session closes its connection.
-    while (!stopRequested_ && handleEvent(0)) {
-    }
+    handleEvents(0);
     if (stopRequested_ || !isListening(listener.get()) || listener->getDescriptor() == -1)
         return;
     auto& logger = unilogger_qndsv2();

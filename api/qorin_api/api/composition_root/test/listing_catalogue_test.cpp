@@ -1109,7 +1109,7 @@ TEST_F(ListingCatalogue, DefaultConfigurationBringsUpCataloguedBoardsAndEnclosur
         const auto document = GenerateEnclosurePropertyXML(0);
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(xpugi::getNodeText(document->document_element().first_element_by_path("EnclosureInfo/Name")),
-                  "KALO2-8");
+                  "KALO2-16");
     }
     const auto fallback = GenerateEnclosurePropertyXML(QorinEnclosureMgr::kDefaultEnclosure);
     ASSERT_NE(fallback, nullptr);

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ TEST_F(SecondEnclosure, ItsRecordAndPropertyDocumentFollowTheConfiguration)
 {
     EXPECT_EQ(get("system", "EnclosureCount"), "2");
     const QorinEnclosure& second = QorinEnclosureMgr::instance()->getEnclosure(1);
-    EXPECT_EQ(second.getEncIdent(), 0x01000001u);
+    EXPECT_EQ(second.getEncIdent(), 0x01000002u);
     EXPECT_EQ(second.getSerialNumber(), 0xFFFFFFFEu) << "only FFFFFFFF stands for the entry's number";
     EXPECT_EQ(second.getUserData(), "Simulated KALO2 second enclosure");
 
@@ -83,6 +84,25 @@ TEST_F(SecondEnclosure, ItsRecordAndPropertyDocumentFollowTheConfiguration)
     EXPECT_STREQ(info.child_value("SerialNumber"), "FFFFFFFE");
     EXPECT_STREQ(info.child_value("UserData"), "Simulated KALO2 second enclosure");
     EXPECT_STREQ(info.child_value("EncType"), "1");
+}
+
+// The slot count a client reads (node discovery passes it on) is the catalogued enclosure's:
+// the default configuration names one with as many slots as it fills.
+TEST_F(SecondEnclosure, EachEnclosureDocumentCountsTheSlotsItsConfigurationGives)
+{
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_file((std::filesystem::path(QN_LISTING_ARCHIVE_DIR) / "hxcor_api_config.xml").c_str()));
+    const pugi::xml_node enclosures =
+        config.document_element().first_element_by_path("Configuration/Simulation/SimulatedEnclosures");
+    for (int number = 0; number < 2; ++number) {
+        SCOPED_TRACE(number);
+        const pugi::xml_node key = enclosures.child(("ID" + std::to_string(number)).c_str()).child("KEY");
+        ASSERT_TRUE(key);
+        pugi::xml_document properties;
+        ASSERT_TRUE(properties.load_string(get("EnclosureId" + std::to_string(number), "enclosureproperties").c_str()));
+        EXPECT_STREQ(properties.document_element().child("EnclosureInfo").child_value("UserSlotCnt"),
+                     key.child_value("UserSlotCnt"));
+    }
 }
 
 TEST_F(SecondEnclosure, ItsBoardsFollowTheFirstEnclosuresInSlotOrderAndKeepTheirSlots)

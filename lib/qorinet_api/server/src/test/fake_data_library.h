@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,8 @@ public:
     void wakeWaiters() { waitSignal_.notify_all(); }
     // Integer queries under way, also those still waiting for the library's lock.
     int integerQueriesUnderWay() const { return integerQueries_.load(); }
+    // Availability queries begun, of every board: a polling server asks once a pass per board.
+    int availabilityQueries() const { return availabilityQueries_.load(); }
 
 private:
     static FakeDataLibrary*& current()
@@ -143,6 +146,8 @@ private:
     {
         auto* self = current();
         ++self->integerQueries_;
+        if (command == qorinet_api::datalib::kBufferAvailNoSample)
+            ++self->availabilityQueries_;
         struct Leave {
             std::atomic<int>& count;
             ~Leave() { --count; }
@@ -298,7 +303,48 @@ private:
     std::mutex mutex_;
     std::condition_variable waitSignal_;
     std::atomic<int> integerQueries_{0};
+    std::atomic<int> availabilityQueries_{0};
     std::vector<FakeBoard> boards_;
+};
+
+// The library's lock held by a thread of its own until release: a server thread stops at its
+// next library call, between two events.
+class LibraryHold {
+public:
+    explicit LibraryHold(FakeDataLibrary& library)
+    {
+        holder_ = std::thread([this, &library] {
+            library.with([this](auto&) {
+                held_ = true;
+                std::unique_lock wait(lock_);
+                opened_.wait(wait, [&] { return open_; });
+                return 0;
+            });
+        });
+        while (!held_)
+            std::this_thread::yield();
+    }
+    ~LibraryHold() { release(); }
+    LibraryHold(const LibraryHold&) = delete;
+    LibraryHold& operator=(const LibraryHold&) = delete;
+
+    void release()
+    {
+        {
+            std::lock_guard opening(lock_);
+            open_ = true;
+        }
+        opened_.notify_all();
+        if (holder_.joinable())
+            holder_.join();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable opened_;
+    bool open_ = false;
+    std::atomic<bool> held_ {false};
+    std::thread holder_;
 };
 
 } // namespace qn_datafake

@@ -2,6 +2,7 @@
 
 #include "qorinet_api/server/src/test/data_test_client.h"
 #include "qorinet_api/server/src/test/fake_data_library.h"
+#include "qorinet_api/server/src/test/passes_for_events.h"
 #include "testing/capturing_log_backend.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,28 @@ TEST_F(DataServerV1Test, ConnectionDownClosesTheConnectionAndKeepsTheStream)
         const auto r = released(0);
         return r.size() > before && r.back() == 5;
     })) << "samples without a connection are released";
+}
+
+// The stop of every board and the end that each session leaves are handled in the pass that
+// finds them, and the stop queued behind them ends the thread a pass later.
+TEST_F(DataServerV1Test, TheEventsOfManySessionsAndTheStopBehindThemTakeAFewPasses)
+{
+    constexpr int kSessions = 100;
+    startServer(2);
+    configureRingBoard(0, 0);
+    server->startAcquisition(0);
+    barrier();
+    ASSERT_TRUE(server->isStreaming());
+    const auto sessionEnds = [&] {
+        for (int session = 0; session < kSessions; ++session) {
+            server->stopAcquisition(1);
+            server->connectionDown();
+        }
+    };
+    EXPECT_LE(passesForEvents(*library, *server, sessionEnds, [&] { server.reset(); }), 4)
+        << 2 * kSessions << " events and the stop";
+    EXPECT_EQ(logged(Level::INFO, "eventConnectionDown"), static_cast<size_t>(kSessions))
+        << "every event before the stop was handled";
 }
 
 TEST_F(DataServerV1Test, SampleRateTextsAreReadAsFloatsRoundedHalfUp)

@@ -2,6 +2,7 @@
 
 #include "qorinet_api/server/src/test/data_test_client.h"
 #include "qorinet_api/server/src/test/fake_data_library.h"
+#include "qorinet_api/server/src/test/passes_for_events.h"
 #include "testing/capturing_log_backend.h"
 #include "testing/peer_frames.h"
 
@@ -155,33 +156,7 @@ TEST_F(DataServerV2Test, AnEndOfSessionQueuedBeforeTheNextApprovalLeavesTheNewCo
     barrier();
 
     // The library held: the server thread stops in its next poll of the board, between events.
-    struct LibraryHold {
-        std::mutex lock;
-        std::condition_variable opened;
-        bool open = false;
-        std::atomic<bool> held {false};
-        std::thread holder;
-        void release()
-        {
-            {
-                std::lock_guard opening(lock);
-                open = true;
-            }
-            opened.notify_all();
-            if (holder.joinable())
-                holder.join();
-        }
-        ~LibraryHold() { release(); }
-    } hold;
-    hold.holder = std::thread([&] {
-        library->with([&](auto&) {
-            hold.held = true;
-            std::unique_lock wait(hold.lock);
-            hold.opened.wait(wait, [&] { return hold.open; });
-            return 0;
-        });
-    });
-    ASSERT_TRUE(eventually([&] { return hold.held.load(); }));
+    qn_datafake::LibraryHold hold(*library);
     ASSERT_TRUE(eventually([&] { return library->integerQueriesUnderWay() > 0; }));
     server->connectionDown();
     server->connectionUp(0x20200, "127.0.0.1", 0);
@@ -199,6 +174,31 @@ TEST_F(DataServerV2Test, AnEndOfSessionQueuedBeforeTheNextApprovalLeavesTheNewCo
     const auto packet = fresh.readStreamPacket();
     ASSERT_TRUE(packet) << "the new connection streams";
     EXPECT_EQ(packet->header.value, 0u);
+}
+
+// Every session leaves the server its approval, a stop per board and its end. An idle pass
+// waits for a data connection first: handled one a pass, the events of many sessions queued up
+// faster than they went, and the stop waited behind them all.
+TEST_F(DataServerV2Test, TheEventsOfManySessionsAndTheStopBehindThemTakeAFewPasses)
+{
+    constexpr int kSessions = 100;
+    startServer(2);
+    configureRingBoard(0, 0);
+    server->startAcquisition(0);  // polled once a pass, with no client as well
+    barrier();
+    ASSERT_TRUE(server->isStreaming());
+    const auto sessions = [&] {
+        for (int session = 0; session < kSessions; ++session) {
+            server->connectionUp(0x20200, "127.0.0.1", 0);
+            server->stopAcquisition(1);
+            server->connectionDown();
+        }
+    };
+    // The node's stop: the server's destruction.
+    EXPECT_LE(passesForEvents(*library, *server, sessions, [&] { server.reset(); }), 4)
+        << 3 * kSessions << " events and the stop";
+    EXPECT_EQ(log.count("qndsv2", "eventConnectionDown "), static_cast<size_t>(kSessions))
+        << "every event before the stop was handled";
 }
 
 TEST_F(DataServerV2Test, ServerInfoCarriesNoAddressWhenNoneServesTheClientNetwork)
