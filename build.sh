@@ -260,6 +260,7 @@ case "${1:-build}" in
   test)
     install_dependencies
     python3 "$root/cmake/check_floors.py" "$root" # no file includes a floor above its own: cmake/floors.txt
+    python3 "$root/cmake/check_prop_names.py" "$root" # a property name is spelled in one production file
     start=$(date +%s)
     timed "Build time (ASan+UBSan)" build_asan
     check_link_cycles

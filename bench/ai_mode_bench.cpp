@@ -11,7 +11,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 
 #include <pugixml.hpp>

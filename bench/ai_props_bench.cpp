@@ -6,7 +6,7 @@
 
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_prop_value_text.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"

@@ -11,7 +11,7 @@
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/model/property_tree/prop_util.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 #include "qorin_api/top_level_api/channels/cnt_props/bd_cnt_prop_table.h"
 #include "qorin_api/top_level_api/channels/cnt_props/cnt_signal_sources.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"

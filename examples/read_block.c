@@ -12,20 +12,9 @@
 #include <stdlib.h>
 #include <time.h>
 
-/* The integer commands of KaLoSetParam_i32 and KaLoGetParam_i32 used here, under the names
- * the library's log gives them. The buffer commands address the board's acquisition buffer. */
-enum {
-    CMD_OPEN_BOARD = 0x0001,
-    CMD_CLOSE_BOARD = 0x0002,
-    CMD_START_ACQUISITION = 0x0004,
-    CMD_STOP_ACQUISITION = 0x0005,
-    CMD_UPDATE_PARAM_ALL = 0x0010,
-    CMD_BUFFER_START_POINTER = 0x0020,
-    CMD_BUFFER_FREE_NO_SAMPLE = 0x0027,
-    CMD_BUFFER_ONE_SCAN_SIZE = 0x002A,
-    CMD_BUFFER_WAIT_AVAIL_NO_SAMPLE = 0x0031,
-    CMD_BUFFER_BLOCK_SIZE = 0x0102,
-};
+/* The integer commands of KaLoSetParam_i32 and KaLoGetParam_i32 are the header's ApiCommandId
+ * constants (CMD_OPEN_BOARD ...), under the names the library's log gives them. The buffer
+ * commands address the board's acquisition buffer. */
 
 enum {
     BLOCK_SAMPLES = 100, /* a tenth of a second at the board's default rate of 1000 samples/s */

@@ -3,7 +3,7 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 #include "qorin_api/api/qorin_main/driver_init.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_tables.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 #include "qorin_api/top_level_api/channels/aref_props/aref_prop_table.h"
 #include "qorin_api/top_level_api/parameters/api_props/api_prop_tables.h"
 #include "qorin_api/top_level_api/parameters/api_props/param_xml_str.h"

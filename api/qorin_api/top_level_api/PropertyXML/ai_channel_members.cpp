@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "uni/gcc12_false_positive.h"
 
 #include <boost/numeric/conversion/cast.hpp>
@@ -161,26 +162,31 @@ void addMember(AiPropDict& dict, const char* name, Select select)
 AiPropDict buildAiPropDict()
 {
     AiPropDict dict;
-    addMember<Scalar>(dict, "shuntresistance", [](Record* r) -> Scalar& { return r->shuntresistance; });
-    addMember<unsigned>(dict, "shunttype", [](Record* r) -> unsigned& { return r->shunttype; });
-    addMember<float>(dict, "Excitation", [](Record* r) -> float& { return r->Excitation; });
-    addMember<unsigned>(dict, "ExcitationUnit", [](Record* r) -> unsigned& { return r->ExcitationUnit; });
-    addMember<unsigned>(dict, "OutputValueType", [](Record* r) -> unsigned& { return r->OutputValueType; });
-    addMember<unsigned>(dict, "OutputValueWindowType",
+    addMember<Scalar>(dict, channelpropai::aishuntresistance, [](Record* r) -> Scalar& { return r->shuntresistance; });
+    addMember<unsigned>(dict, channelpropai::aishunttype, [](Record* r) -> unsigned& { return r->shunttype; });
+    addMember<float>(dict, channelpropai::aiexcitation, [](Record* r) -> float& { return r->Excitation; });
+    addMember<unsigned>(dict, channelpropai::aiexcitationunit,
+                        [](Record* r) -> unsigned& { return r->ExcitationUnit; });
+    addMember<unsigned>(dict, channelpropai::aioutputvaluetype,
+                        [](Record* r) -> unsigned& { return r->OutputValueType; });
+    addMember<unsigned>(dict, channelpropai::aioutputvaluewindowtype,
                         [](Record* r) -> unsigned& { return r->OutputValueWindowType; });
-    addMember<Scalar>(dict, "OutputValueWindow", [](Record* r) -> Scalar& { return r->OutputValueWindow; });
-    addMember<Scalar>(dict, "DutyCycle", [](Record* r) -> Scalar& { return r->DutyCycle; });
-    addMember<Scalar>(dict, "Symmetry", [](Record* r) -> Scalar& { return r->Symmetry; });
-    addMember<unsigned>(dict, "WaveForm", [](Record* r) -> unsigned& { return r->WaveForm; });
-    addMember<unsigned>(dict, "AutoRanging", [](Record* r) -> unsigned& { return r->AutoRanging; });
-    addMember<unsigned>(dict, "InputType", [](Record* r) -> unsigned& { return r->InputType; });
-    addMember<unsigned>(dict, "firfilter_advantialiasing",
+    addMember<Scalar>(dict, channelpropai::aioutputvaluewindow,
+                      [](Record* r) -> Scalar& { return r->OutputValueWindow; });
+    addMember<Scalar>(dict, channelpropai::aidutycycle, [](Record* r) -> Scalar& { return r->DutyCycle; });
+    addMember<Scalar>(dict, channelpropai::aisymmetry, [](Record* r) -> Scalar& { return r->Symmetry; });
+    addMember<unsigned>(dict, channelpropai::aiwaveform, [](Record* r) -> unsigned& { return r->WaveForm; });
+    addMember<unsigned>(dict, channelpropai::aiautoranging, [](Record* r) -> unsigned& { return r->AutoRanging; });
+    addMember<unsigned>(dict, channelpropai::aiinputtype, [](Record* r) -> unsigned& { return r->InputType; });
+    addMember<unsigned>(dict, channelpropai::aifirfilter_advantialiasing,
                         [](Record* r) -> unsigned& { return r->firfilter_advantialiasing; });
-    addMember<unsigned>(dict, "firfilter_delaycompensation",
+    addMember<unsigned>(dict, channelpropai::aifirfilter_delaycompensation,
                         [](Record* r) -> unsigned& { return r->firfilter_delaycompensation; });
-    addMember<float>(dict, "firfilter_delay", [](Record* r) -> float& { return r->firfilter_delay; });
-    addMember<float>(dict, "firfilter_passfreq", [](Record* r) -> float& { return r->firfilter_passfreq; });
-    addMember<unsigned>(dict, "firfilter_type", [](Record* r) -> unsigned& { return r->firfilter_type; });
+    addMember<float>(dict, channelpropai::aifirfilter_delay, [](Record* r) -> float& { return r->firfilter_delay; });
+    addMember<float>(dict, channelpropai::aifirfilter_passfreq,
+                     [](Record* r) -> float& { return r->firfilter_passfreq; });
+    addMember<unsigned>(dict, channelpropai::aifirfilter_type,
+                        [](Record* r) -> unsigned& { return r->firfilter_type; });
     // Stages 0 to 2 only: the last stage of the FIR arrays has no property.
     for (size_t stage = 0; stage < kFirFilterStages - 1; ++stage) {
         QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
@@ -193,8 +199,10 @@ AiPropDict buildAiPropDict()
         addMember<unsigned>(dict, ("firfilter_skipper" + suffix).c_str(),
                             [stage](Record* r) -> unsigned& { return r->firfilter_skipper[stage]; });
     }
-    addMember<unsigned>(dict, "firfilter_window", [](Record* r) -> unsigned& { return r->firfilter_window; });
-    addMember<unsigned>(dict, "firfilter_length", [](Record* r) -> unsigned& { return r->firfilter_length; });
+    addMember<unsigned>(dict, channelpropai::aifirfilter_window,
+                        [](Record* r) -> unsigned& { return r->firfilter_window; });
+    addMember<unsigned>(dict, channelpropai::aifirfilter_length,
+                        [](Record* r) -> unsigned& { return r->firfilter_length; });
     return dict;
 }
 
@@ -210,9 +218,10 @@ const AiPropDict& getAiPropDict()
 const AiPropGroupDict& getAiPropGroupDict()
 {
     static const AiPropGroupDict groups = {
-        {"range", {"rangemin", "rangemax", "rangeunit"}},
-        {"shunttype", {"shunttype", "shuntresistance"}},
-        {"Excitation", {"Excitation", "ExcitationUnit"}},
+        {channelpropai::airange, {channelpropai::airangemin, channelpropai::airangemax,
+                                  channelpropai::airangeunitproperty}},
+        {channelpropai::aishunttype, {channelpropai::aishunttype, channelpropai::aishuntresistance}},
+        {channelpropai::aiexcitation, {channelpropai::aiexcitation, channelpropai::aiexcitationunit}},
     };
     return groups;
 }

@@ -1,12 +1,17 @@
 #pragma once
 
-// Names of the AI channel properties in a board's property tree: the elements of an AI
-// channel's modes and the channel's "Used". The AI setters find the properties by them, so
-// they are an interface: spellings stay as the documents write them ("powercontinous").
+// Names of the AI channel properties: the elements of an AI channel's modes and the channel's
+// "Used" in a board's property tree, and the properties of the AI targets that no document
+// holds. The property XML readers, the AI descriptor rows (channels/ai_props/ai_descriptors.cpp)
+// and every other reader take them from here, the lowest floor that reads them, so that each is
+// spelled once; spellings stay as the documents and clients write them ("powercontinous").
+
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 
 namespace channelpropai {
 
-inline constexpr char aiused[] = "Used";
+inline constexpr const auto& aiused = channelprop::used;
+inline constexpr const auto& aimode = channelprop::mode;
 // One unit code per range property of a mode, in document order.
 inline constexpr char airangeunit[] = "RangeUnit";
 
@@ -90,5 +95,39 @@ inline constexpr char aicoefficient5[] = "Coefficient5";
 inline constexpr char aicoefficient6[] = "Coefficient6";
 inline constexpr char aicoefficient7[] = "Coefficient7";
 inline constexpr char aicoefficient8[] = "Coefficient8";
+
+// Properties of the AI targets that are no element of a mode.
+inline constexpr char airangemin[] = "rangemin";
+inline constexpr char airangemax[] = "rangemax";
+inline constexpr char airangeunitproperty[] = "rangeunit";
+inline constexpr char aiscalevalue[] = "scalevalue";
+inline constexpr char aiscaleoffset[] = "scaleoffset";
+inline constexpr char aiiirfilter_delay[] = "iirfilter_delay";
+inline constexpr char aiexcitationunit[] = "ExcitationUnit";
+inline constexpr char aiinputoffset[] = "inputoffset";
+inline constexpr char aieffectivedelaycompensation[] = "effectivedelaycompensation";
+inline constexpr char aiinputpos[] = "InputPos";
+inline constexpr char aiinputneg[] = "InputNeg";
+inline constexpr char aiinputposscaled[] = "InputPosScaled";
+inline constexpr char aiinputnegscaled[] = "InputNegScaled";
+inline constexpr char ailimitsposscaled[] = "LimitsPosScaled";
+inline constexpr char ailimitsnegscaled[] = "LimitsNegScaled";
+inline constexpr char aisensoroffset[] = "sensoroffset";
+inline constexpr char aiamplifieroffset[] = "amplifieroffset";
+inline constexpr char aihardwarecheck[] = "hardwarecheck";
+inline constexpr char aihardwarecheckrange[] = "hardwarecheckrange";
+inline constexpr char aithreewireinternallineresistance[] = "ThreeWireInternalLineResistance";
+inline constexpr char aioffsetcompensationmeasurement[] = "OffsetCompensationMeasurement";
+inline constexpr char aiselfjustage[] = "selfjustage";
+inline constexpr char aimodecheck[] = "modecheck";
+inline constexpr char aicompletionvoltagemeasurement[] = "CompletionVoltageMeasurement";
+inline constexpr char ailineresistancemeasurement[] = "LineResistanceMeasurement";
+inline constexpr char aiscandescriptor[] = "scandescriptor";
+inline constexpr char aiscandescriptor_v2[] = "scandescriptor_v2";
+inline constexpr char aiscandescriptor_v3[] = "scandescriptor_v3";
+// The prefixes of the output sources' targets: "Const<n>", "LookupCsv<n>", "Coefficient<n>".
+inline constexpr char aiconst[] = "const";
+inline constexpr char ailookupcsv[] = "lookupcsv";
+inline constexpr char aicoefficient[] = "coefficient";
 
 } // namespace channelpropai

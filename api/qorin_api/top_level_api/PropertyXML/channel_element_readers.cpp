@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
 
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_value_readers.h"
 
@@ -117,7 +118,7 @@ int addChannelMode(uni::log::TraceScopeBase& qorinTraceScope, pugi::xml_node pNo
 {
     if (pBd == nullptr)
         return -1;
-    const pugi::xml_attribute attribute = pNode.attribute("Mode");
+    const pugi::xml_attribute attribute = pNode.attribute(channelprop::mode);
     if (!attribute) {
         QORIN_LOG_ITEM(7, RecordLevel::err, "Attribute 'Mode' not found", uni::log::RecordItem {""});
         return -1;

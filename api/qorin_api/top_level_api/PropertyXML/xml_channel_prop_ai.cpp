@@ -11,8 +11,8 @@
 namespace xml_channel_prop_ai {
 
 const PropertyHandlerDesc aiChannelRows[] = {
-    {"Mode", false, &ProcessChannelPropAIMode},
-    {"Used", false, &ProcessAIUsed},
+    {channelpropai::aimode, false, &ProcessChannelPropAIMode},
+    {channelpropai::aiused, false, &ProcessAIUsed},
     {},
 };
 

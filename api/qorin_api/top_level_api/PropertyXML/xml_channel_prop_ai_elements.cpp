@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_mode_elements.h"
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 #include "qorin_api/units/unit_table.h"
 
@@ -45,7 +46,7 @@ std::optional<std::string> propertyName(const AiModeElement& row, pugi::xml_node
     case AiPropertyName::Reference:
         return nameWithReference(row.name, pNode, row.reference);
     case AiPropertyName::Range:
-        for (const char* attribute : {"Unit", "Type", "Excitation", "InputType"})
+        for (const char* attribute : {"Unit", "Type", channelpropai::aiexcitation, channelpropai::aiinputtype})
             appendPart(name, pNode, attribute);
         return cut(std::move(name));
     case AiPropertyName::Excitation:

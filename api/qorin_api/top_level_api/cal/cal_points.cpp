@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/cal/cal_support.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/updaters/param_update/param_update_channel_ai.h"
@@ -166,7 +167,7 @@ int GetCalPointInfoConnector(int board, int channel, CalPointInfo* out)
         return 0;
     const std::string target = fmt::format("BoardId{}/AI{}", board, channel);
     std::string text;
-    if (const int mode = InternalGetParamStruct_str(target, "Mode", text); mode != 0)
+    if (const int mode = InternalGetParamStruct_str(target, channelpropai::aimode, text); mode != 0)
         return logged(mode);
 
     pugi::xml_node winner;

@@ -3,6 +3,8 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/src/xml_trace.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -26,10 +28,10 @@ struct KeyAttributes {
 
 // First row whose name matches, ignoring case, wins.
 constexpr std::array<KeyAttributes, 9> kKeyAttributes{{
-    {"Mode", {"Mode"}},
-    {"range", {"Unit"}},
-    {"Excitation", {"Unit"}},
-    {"inputoffset", {"Unit"}},
+    {channelprop::mode, {channelprop::mode}},
+    {channelpropai::airange, {"Unit"}},
+    {channelpropai::aiexcitation, {"Unit"}},
+    {channelpropai::aiinputoffset, {"Unit"}},
     {"PropertyTemplateDiscret", {"Type"}},
     {"HardwareCheck", {"Target", "TestType"}},
     {"Checkpoint", {"Range", "Unit", "Excitation"}},

@@ -7,6 +7,7 @@
 // the server's own thread (the base server's) runs the hooks; the discovery server's thread
 // asks for the node-info text. The shared fields sit behind one mutex; readers get copies.
 
+#include "hxcor_api.h"
 #include "qorinet_api/common/src/node_info_xml.h"
 #include "qorinet_api/server/src/client_info_request.h"
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
@@ -58,9 +59,10 @@ inline constexpr int32_t ERR_FUNCTION_NOT_IMPLEMENTED = 100011;
 // opened on none of its addresses.
 inline constexpr int kStartCannotListen = -16;
 
-inline constexpr int CMD_OPEN_BOARD = 1;
-inline constexpr int CMD_CLOSE_BOARD = 2;
-inline constexpr int CMD_STOP_ACQUISITION = 5;
+// The library's command codes the server asks of a board on its own (ApiCommandId).
+using ::CMD_CLOSE_BOARD;
+using ::CMD_OPEN_BOARD;
+using ::CMD_STOP_ACQUISITION;
 inline constexpr int kSyncModeCommand = 0x00400502;
 
 // What a board record holds beyond the node-info fields.

@@ -7,7 +7,6 @@
 
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
-#include "qorinet_api/server/src/hxcor_command_codes.h"
 #include "uni/uni_thread/event_queue.h"
 #include "xml_wrapper/xpugi.h"
 

@@ -4,7 +4,6 @@
 #include "qorinet_api/server/src/data_server_library.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
-#include "qorinet_api/server/src/hxcor_command_codes.h"
 
 #include <pugixml.hpp>
 

@@ -3,7 +3,6 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 #include "qorin_api/model/property_tree/prop_util.h"
@@ -11,6 +10,7 @@
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <optional>
 #include <sstream>
@@ -156,8 +156,7 @@ template <class T>
 int firstStage(TraceScope& qorinTraceScope, int nBoardNo, int nChannelNo, const char* name, const T* value,
                T* destination, int errorBase)
 {
-    QorinBoardMgr* manager = QorinBoardMgr::instance();
-    Prop::Board* properties = manager->getBoard(nBoardNo)->getProperties();
+    Prop::Board* properties = PropCall(nBoardNo, nChannelNo).document();
     const Prop::Property* node =
         prop_util::getChannelModeProperty(properties, nChannelNo, PropChannelAI, modeName(nBoardNo, nChannelNo), name);
     if (node == nullptr) {
@@ -193,7 +192,7 @@ int dependentStage(TraceScope& qorinTraceScope, int nBoardNo, int nChannelNo, co
         return -errorBase;
     if (setChannelPropGeneric(nBoardNo, nChannelNo, name, value, destination, errorBase) == 0)
         return 0;
-    Prop::Board* properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    Prop::Board* properties = PropCall(nBoardNo, nChannelNo).document();
     const PropertyMap* modeProperties =
         prop_util::getChannelModeProperties(properties, nChannelNo, PropChannelAI, modeName(nBoardNo, nChannelNo));
     if (modeProperties == nullptr) {

@@ -1,11 +1,12 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_ao_sources.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_mode_engine/generic_setter.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_lookup_table_text.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_prop_value_text.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 
@@ -48,7 +49,7 @@ std::optional<float> wholeFloat(const std::string& text)
 // The board's record; null for a number without a board. Throws without the board manager.
 QorinDeviceRecord* boardRecord(int32_t board)
 {
-    return QorinBoardMgr::instance()->getBoard(board)->getDeviceRecord();
+    return PropCall(board).board().getDeviceRecord();
 }
 
 void markAiChannelsChanged(QorinDeviceRecord& record)
@@ -66,7 +67,7 @@ QorinFunctionGenerator* lookupTable(int32_t board, const std::string& name, int3
         *refused = ERR_BOARD_NOT_FOUND;
         return nullptr;
     }
-    const std::optional<int> n = numberedName(name, "lookupcsv");
+    const std::optional<int> n = numberedName(name, channelpropai::ailookupcsv);
     const auto table = n ? record->m_function_generators.find("LookupCsv" + std::to_string(*n))
                          : record->m_function_generators.end();
     if (table == record->m_function_generators.end()) {
@@ -80,7 +81,7 @@ QorinFunctionGenerator* lookupTable(int32_t board, const std::string& name, int3
 std::optional<int> coefficientIndex(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                                     int32_t* refused)
 {
-    const std::optional<int> n = numberedName(name, "coefficient");
+    const std::optional<int> n = numberedName(name, channelpropai::aicoefficient);
     if (!n || static_cast<size_t>(*n) >= kAoCoefficients) {
         *refused = ERR_TARGET_UNKNOWN;
         return std::nullopt;
@@ -97,7 +98,7 @@ int32_t SetChannelPropAoCoefficient_Str(const TargetPart& Target, const TargetPa
                                         const std::string& propertyName, const std::string& value)
 {
     using namespace ai_ao_sources;
-    (void)QorinBoardMgr::instance(); // throws without the board manager, before any check
+    (void)PropCall(Target.nNo).board(); // throws without the board manager, before any check
     int32_t refused = 0;
     const std::optional<int> n = coefficientIndex(Target, SubTarget, propertyName, &refused);
     if (!n)
@@ -165,13 +166,13 @@ int32_t SetChannelPropAoConst_Str(const TargetPart& Target, const TargetPart&, c
                                   const std::string& value)
 {
     using namespace ai_ao_sources;
-    const std::optional<int> n = numberedName(propertyName, "const");
+    const std::optional<int> n = numberedName(propertyName, channelpropai::aiconst);
     if (!n)
         return ERR_TARGET_UNKNOWN;
     const std::optional<float> requested = wholeFloat(value);
     if (!requested)
         return ERR_INVALID_VALUE;
-    QorinBoard* board = QorinBoardMgr::instance()->getBoard(Target.nNo);
+    QorinBoard* board = &PropCall(Target.nNo).board();
     QorinDeviceRecord* record = board->getDeviceRecord();
     if (record == nullptr)
         return ERR_BOARD_NOT_FOUND;
@@ -206,7 +207,7 @@ int32_t GetChannelPropAoConst_Str(const TargetPart& Target, const TargetPart&, c
                                   std::string& sval)
 {
     using namespace ai_ao_sources;
-    const std::optional<int> n = numberedName(propertyName, "const");
+    const std::optional<int> n = numberedName(propertyName, channelpropai::aiconst);
     if (!n)
         return ERR_TARGET_UNKNOWN;
     const QorinDeviceRecord* record = boardRecord(Target.nNo);

@@ -15,6 +15,7 @@
 // Board above 128: ERR_BOARD_NOT_FOUND; channel above 31 or a group number:
 // ERR_AI_CHANNEL_NOT_VALID. A coefficient the mode does not use: -126406 (the getter still
 // writes its text). A text neither "Off", "Auto" nor a number: 126407.
+// Not rows: the property name written selects the coefficient, constant or table.
 int32_t SetChannelPropAoCoefficient_Str(const TargetPart& Target, const TargetPart& SubTarget,
                                         const std::string& propertyName, const std::string& value);
 int32_t GetChannelPropAoCoefficient_Str(const TargetPart& Target, const TargetPart& SubTarget,

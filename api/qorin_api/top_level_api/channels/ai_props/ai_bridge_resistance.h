@@ -14,4 +14,5 @@
 int32_t SetChannelPropAiBridgeResistance(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 // A number or a dictionary word; WARNING_AI_BRIDGERESISTANCE_NOT_USED when the mode does not
 // use it.
+// Not a row: its node is the variant the input type selects, and the updater follows.
 int32_t SetChannelPropAiBridgeResistance_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

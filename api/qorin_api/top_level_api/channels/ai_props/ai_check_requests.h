@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+// Not rows: requests of the checks, whose engines read the text.
 int32_t SetSensorOffsetTest_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetAmplifierOffsetTest_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelAIHardwareCheck_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+// Not rows: the result documents of the checks.
 int32_t GetSensorOffsetTest_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 int32_t GetAmplifierOffsetTest_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 int32_t GetChannelAIModeCheck_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);

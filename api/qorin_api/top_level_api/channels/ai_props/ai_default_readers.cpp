@@ -1,11 +1,12 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_default_readers.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <cstdlib>
 
@@ -92,9 +93,11 @@ std::pair<Scalar, Scalar> GetAmplitudeOffsetValueUnits(const PropertyMap& modePr
     using ai_channel_access::propertyNameWithUnit;
     const std::string text = ai_channel_access::unitText(unit);
     const IDElement* amplitude =
-        prop_util::getDefaultElement(modeProperties, propertyNameWithUnit(modeProperties, "Amplitude", text));
+        prop_util::getDefaultElement(modeProperties, propertyNameWithUnit(modeProperties, channelpropai::aiamplitude,
+                                                                          text));
     const IDElement* offset =
-        prop_util::getDefaultElement(modeProperties, propertyNameWithUnit(modeProperties, "Offset", text));
+        prop_util::getDefaultElement(modeProperties, propertyNameWithUnit(modeProperties, channelpropai::aioffset,
+                                                                          text));
     if (amplitude == nullptr || offset == nullptr)
         return {ai_default_readers::kNotUsedPlain, ai_default_readers::kNotUsedPlain};
     return {Scalar {amplitude->getValue().getF(), unit}, Scalar {offset->getValue().getF(), unit}};
@@ -104,7 +107,8 @@ Scalar getShuntTargetDefault(const PropertyMap& modeProperties, int32_t excitati
 {
     const int32_t target = ai_channel_access::shuntTargetUnit(static_cast<uint32_t>(excitationUnit));
     const std::string name =
-        ai_channel_access::propertyNameWithUnit(modeProperties, "ShuntTarget", ai_channel_access::unitText(target));
+        ai_channel_access::propertyNameWithUnit(modeProperties, channelpropai::aishunttarget,
+                                                ai_channel_access::unitText(target));
     const IDElement* element = prop_util::getDefaultElement(modeProperties, name);
     if (element == nullptr)
         return ai_default_readers::kNotUsedPlain;
@@ -119,10 +123,11 @@ int32_t SetChannelPropAiRangeUnit(int nBoardNo, int nChannelNo, const tagBOARD_A
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     QorinDeviceRecord* record = deviceRecord(nBoardNo);
-    Prop::Board* properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    Prop::Board* properties = PropCall(nBoardNo, nChannelNo).document();
     const auto unit = static_cast<int32_t>(requested->rangeunit);
     const Prop::Property range = prop_util::getChannelModePropertyWithUnit(
-        properties, nChannelNo, PropChannelAI, GetChannelModeName(record, nChannelNo, PropChannelAI), "range", unit);
+        properties, nChannelNo, PropChannelAI, GetChannelModeName(record, nChannelNo,
+                                                                  PropChannelAI), channelpropai::airange, unit);
     const ValueVariant* attribute = prop_util::getAttribute(&range, "Unit");
     if (attribute == nullptr)
         return ERROR_AI_UNIT_NOT_VALID;

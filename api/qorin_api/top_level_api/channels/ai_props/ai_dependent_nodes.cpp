@@ -2,11 +2,11 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <cstdlib>
 #include <string>
@@ -15,7 +15,7 @@
 Prop::Property findPropertyGenericDependentNode(int nBoardNo, int nChannelNo, const char* name)
 {
     QORIN_AI_TRACE(listC, 4, nBoardNo, nChannelNo);
-    Prop::Board* board = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    Prop::Board* board = PropCall(nBoardNo, nChannelNo).document();
     const char* mode = ai_channel_access::modeName(nBoardNo, nChannelNo);
     if (const Prop::Property* own = prop_util::getChannelModeProperty(board, nChannelNo, PropChannelAI, mode, name))
         return *own;

@@ -3,6 +3,7 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_prop_value_converters.h"
@@ -59,7 +60,7 @@ int32_t SetReferencedNodesToSameOrDefault(int nBoardNo, int nChannelNo, const st
                         [&name](const std::string& skip) { return boost::iequals(skip, name); }))
             continue;
         Prop::Property node;
-        if (boost::iequals(name, "range"))
+        if (boost::iequals(name, channelpropai::airange))
             node = FindRangeProp(nBoardNo, nChannelNo, static_cast<uint32_t>(UNIT_INVALID));
         else
             prop_util::makeReferenceValueInt(node, &controlling, controllingValue, modeProperties, name.c_str());

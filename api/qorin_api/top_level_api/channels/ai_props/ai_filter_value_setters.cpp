@@ -2,8 +2,8 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_dependent_nodes.h"
@@ -11,6 +11,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/units/scalar_text.h"
 
 #include <cstdio>
@@ -29,7 +30,7 @@ bool isSpecial(float value)
 
 const Prop::Property* filterModeProperty(int nBoardNo, int nChannelNo, const char* name)
 {
-    Prop::Board* properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    Prop::Board* properties = PropCall(nBoardNo, nChannelNo).document();
     return prop_util::getChannelModeProperty(properties, nChannelNo, PropChannelAI,
                                              ai_channel_access::modeName(nBoardNo, nChannelNo), name);
 }
@@ -118,7 +119,7 @@ int32_t SetChannelPropAiLPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD
     tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     if (stored.lpfilter_type == SYMBOL_PARAM_NOT_USED)
         return WARNING_AI_LPFILTER_VAL_NOT_USED;
-    const Prop::Property* node = filterModeProperty(nBoardNo, nChannelNo, "lpfilter_val");
+    const Prop::Property* node = filterModeProperty(nBoardNo, nChannelNo, channelpropai::ailpfilter_val);
     if (node == nullptr) {
         QORIN_LOG_ERROR("Mode not found");
         return ERR_INTERNAL_ERROR;
@@ -146,9 +147,9 @@ int32_t SetChannelPropAiHPFilterVal(int nBoardNo, int nChannelNo, const tagBOARD
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     Prop::Property node;
-    prop_util::getAIChannelModeProperty(node, QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
+    prop_util::getAIChannelModeProperty(node, PropCall(nBoardNo, nChannelNo).document(),
                                         nChannelNo, PropChannelAI, modeName(nBoardNo, nChannelNo), &AiChnProp,
-                                        "hpfilter_val");
+                                        channelpropai::aihpfilter_val);
     if (node.isEmpty()) {
         QORIN_LOG_ERROR("Mode not found");
         return ERR_INTERNAL_ERROR;
@@ -169,7 +170,7 @@ int32_t SetChannelPropAiIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOAR
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    const Prop::Property* node = filterModeProperty(nBoardNo, nChannelNo, "iirfilter_val");
+    const Prop::Property* node = filterModeProperty(nBoardNo, nChannelNo, channelpropai::aiiirfilter_val);
     if (node == nullptr) {
         QORIN_LOG_ERROR("Mode not found");
         return ERR_INTERNAL_ERROR;
@@ -200,7 +201,8 @@ int32_t SetChannelPropAiHPIIRFilterVal(int nBoardNo, int nChannelNo, const tagBO
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    const Prop::Property node = findPropertyGenericDependentNode(nBoardNo, nChannelNo, "hpiirfilter_val");
+    const Prop::Property node = findPropertyGenericDependentNode(nBoardNo, nChannelNo,
+                                                                 channelpropai::aihpiirfilter_val);
     if (node.isEmpty()) {
         QORIN_LOG_ERROR("Mode not found");
         return ERR_INTERNAL_ERROR;
@@ -229,7 +231,7 @@ int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const ta
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    const Prop::Property* node = filterModeProperty(nBoardNo, nChannelNo, "delaycompensation");
+    const Prop::Property* node = filterModeProperty(nBoardNo, nChannelNo, channelpropai::aidelaycompensation);
     if (node == nullptr) {
         QORIN_LOG_ERROR("DelayCompensation not found");
         return ERR_INTERNAL_ERROR;

@@ -24,6 +24,8 @@ int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const ta
 
 // Text forms: a dictionary word ("Auto", "Off" ...) or a frequency ("1e5", "2.5 kHz"), a bare
 // number in Hz; the delay compensation a number with a unit ("5 ms").
+// Not rows: the filters' coercers (clamp, or move up or down to a listed value), which store what
+// results also when they refuse.
 int32_t SetChannelPropAiLPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAiIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

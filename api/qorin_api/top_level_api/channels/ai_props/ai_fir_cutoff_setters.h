@@ -1,17 +1,15 @@
 #pragma once
 
-// The low and high cut-off frequencies of the three pass bands of an AI channel's FIR filter:
-// a number ("3000.5", a unit behind it is ignored) or a dictionary word, checked against the
-// current mode directly or through the node the FIR settings select. A value the mode does
-// not take is moved up to the next allowed one (-124811), a text that is neither number nor
-// word answers 124813 and changes nothing.
+// The low and high cut-off frequencies of the three pass bands of an AI channel's FIR filter
+// are rows of ai_descriptors.cpp: a number ("3000.5", a unit behind it is ignored) or a
+// dictionary word, checked by the mode engine directly or through the node the FIR settings
+// select. A text that is neither number nor word answers 124813 and changes nothing.
+
+#include "qorin_api/top_level_api/channels/ai_props/ai_frame.h"
 
 #include <cstdint>
-#include <string>
 
-int32_t SetChannelPropAiFIRLowCutOffFreq0_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAiFIRLowCutOffFreq1_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAiFIRLowCutOffFreq2_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAiFIRHighCutOffFreq0_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAiFIRHighCutOffFreq1_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAiFIRHighCutOffFreq2_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+// Their on-set hook: a value the engine refused (the engine's answer is not 0) is moved up
+// from what the engine left stored (a clamped value, or the old one) to the next allowed one
+// (-124811); ERR_INTERNAL_ERROR when the mode has no node of the row's name.
+int32_t adjustFirCutOff(const AiCall& call, const AiRow& row, int32_t result);

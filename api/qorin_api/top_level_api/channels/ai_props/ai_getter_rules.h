@@ -36,17 +36,6 @@ int32_t unitRequest(uni::log::TraceScopeBase& qorinTraceScope, const char* name,
 // The stored number stands for the marker (its value truncated toward zero).
 bool holdsMarker(float value, uint32_t marker);
 
-// The getter of a number member: the address checks, then numberText.
-template <class T>
-int32_t memberNumberText(int32_t nBoardNo, int32_t nChannelNo, T tagBOARD_AI_CHANNEL_PROP::*member,
-                         std::string& sval)
-{
-    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    sval = numberText(ai_channel_access::storedChannel(nBoardNo, nChannelNo).*member);
-    return 0;
-}
-
 // The getter of a Scalar member: the address checks, then scalarText.
 inline int32_t memberScalarText(int32_t nBoardNo, int32_t nChannelNo, Scalar tagBOARD_AI_CHANNEL_PROP::*member,
                                 std::string& sval)
@@ -58,20 +47,3 @@ inline int32_t memberScalarText(int32_t nBoardNo, int32_t nChannelNo, Scalar tag
 }
 
 } // namespace ai_getter_rules
-
-// A getter of call form 1 of a number or a Scalar member, opening its own trace scope so that
-// a trace names it.
-#define QN_AI_NUMBER_GETTER(getter, member)                                                             \
-    int32_t getter(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)                             \
-    {                                                                                                   \
-        QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);                                           \
-        return ai_getter_rules::memberNumberText(nBoardNo, nChannelNo, &tagBOARD_AI_CHANNEL_PROP::member, \
-                                                 sval);                                                 \
-    }
-#define QN_AI_SCALAR_GETTER(getter, member)                                                             \
-    int32_t getter(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)                             \
-    {                                                                                                   \
-        QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);                                           \
-        return ai_getter_rules::memberScalarText(nBoardNo, nChannelNo, &tagBOARD_AI_CHANNEL_PROP::member, \
-                                                 sval);                                                 \
-    }

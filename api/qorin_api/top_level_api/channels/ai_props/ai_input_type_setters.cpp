@@ -2,9 +2,9 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_dependent_nodes.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_dependent_sets.h"
@@ -12,6 +12,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <optional>
 
@@ -58,14 +59,14 @@ int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_A
     tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     if (stored.InputType == kNotUsed)
         return WARNING_AI_INPUTTYPE_NOT_USED;
-    QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard* board = &PropCall(nBoardNo, nChannelNo).board();
     PropertyMap* modeProperties = prop_util::getChannelModeProperties(
         board->getProperties(), nChannelNo, PropChannelAI, GetChannelModeName(&record, nChannelNo, PropChannelAI));
     if (modeProperties == nullptr) {
         QORIN_LOG_ERROR("Mode props not found");
         return ERR_INTERNAL_ERROR;
     }
-    const auto found = modeProperties->find("InputType");
+    const auto found = modeProperties->find(channelpropai::aiinputtype);
     if (found == modeProperties->end()) {
         QORIN_LOG_ERROR("InputType props not found");
         return ERR_INTERNAL_ERROR;
@@ -84,7 +85,8 @@ int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_A
     stored.InputType = type;
     record.m_ai_update[static_cast<size_t>(nChannelNo)].changed = 1;
     // A bridge resistance the new type does not allow becomes the type's default, or unused.
-    const Prop::Property bridge = makeDependentNode(node, type, modeProperties, "bridgeres", &toFloatElementValue);
+    const Prop::Property bridge = makeDependentNode(node, type, modeProperties, channelpropai::aibridgeres,
+                                                    &toFloatElementValue);
     if (prop_util::findElementIndex(bridge.getElements(), ValueVariant(stored.bridgeres)) < 0) {
         const IDElement* byDefault = prop_util::getDefaultElement(&bridge);
         stored.bridgeres = byDefault != nullptr ? byDefault->getValue().getF() : kNotUsedFloat;
@@ -93,7 +95,8 @@ int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_A
         const ValueVariant* keep = prop_util::getAttribute(&node, "ReferenceNodeKeepValue");
         const bool keepValue = keep != nullptr && strcasecmp(keep->toString().c_str(), "true") == 0;
         const Prop::Property controlling = node;
-        SetReferencedNodesToSameOrDefault(nBoardNo, nChannelNo, references->toString(), {"bridgeres"}, keepValue,
+        SetReferencedNodesToSameOrDefault(nBoardNo, nChannelNo, references->toString(), {channelpropai::aibridgeres},
+                                          keepValue,
                                           controlling, static_cast<int>(type), modeProperties);
     }
     return updateChannelShunt(qorinTraceScope, *board, stored);
@@ -104,11 +107,4 @@ int32_t SetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, cons
     tagBOARD_AI_CHANNEL_PROP requested;
     requested.InputType = ai_input_type_setters::inputTypeValue(value.c_str());
     return SetChannelPropAiInputType(nBoardNo, nChannelNo, requested);
-}
-
-int32_t GetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
-    return ai_channel_access::getWordText(nBoardNo, nChannelNo, &tagBOARD_AI_CHANNEL_PROP::InputType,
-                                          ai_input_type_setters::kAiKindInputType, sval);
 }

@@ -20,6 +20,5 @@
 int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 
 // The text forms: an input type name ("Short", "Input", "DIFF" ..., letter case ignored).
+// Not a row: aliases, the bridge resistance and the referenced nodes follow the type.
 int32_t SetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-// The stored type as its name; "" for a value without one.
-int32_t GetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);

@@ -2,7 +2,7 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_default_readers.h"
@@ -13,6 +13,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_setter.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_shunt_update.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/find_range_prop.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
@@ -55,61 +56,61 @@ constexpr AiDefaultRow coefficient(int index)
 
 constexpr std::array<AiDefaultRow, 66> kDefaultRows {{
     f(nullptr, &Record::bridgeres),
-    u("lpfilter_order", &Record::lpfilter_order),
-    u("lpfilter_type", &Record::lpfilter_type),
-    f("lpfilter_val", &Record::lpfilter_val),
-    u("hpfilter_order", &Record::hpfilter_order),
-    u("hpfilter_type", &Record::hpfilter_type),
-    f("hpfilter_val", &Record::hpfilter_val),
-    u("iirfilter_order", &Record::iirfilter_order),
-    u("iirfilter_type", &Record::iirfilter_type),
-    f("iirfilter_val", &Record::iirfilter_val),
-    u("iirfilter_delay", &Record::iirfilter_delay),
-    u("iirfilterdelaycompensationenabled", &Record::iirfilterdelaycompensationenabled),
-    u("hpiirfilter_order", &Record::hpiirfilter_order),
-    u("hpiirfilter_type", &Record::hpiirfilter_type),
-    f("hpiirfilter_val", &Record::hpiirfilter_val),
+    u(channelpropai::ailpfilter_order, &Record::lpfilter_order),
+    u(channelpropai::ailpfilter_type, &Record::lpfilter_type),
+    f(channelpropai::ailpfilter_val, &Record::lpfilter_val),
+    u(channelpropai::aihpfilter_order, &Record::hpfilter_order),
+    u(channelpropai::aihpfilter_type, &Record::hpfilter_type),
+    f(channelpropai::aihpfilter_val, &Record::hpfilter_val),
+    u(channelpropai::aiiirfilter_order, &Record::iirfilter_order),
+    u(channelpropai::aiiirfilter_type, &Record::iirfilter_type),
+    f(channelpropai::aiiirfilter_val, &Record::iirfilter_val),
+    u(channelpropai::aiiirfilter_delay, &Record::iirfilter_delay),
+    u(channelpropai::aiiirfilterdelaycompensationenabled, &Record::iirfilterdelaycompensationenabled),
+    u(channelpropai::aihpiirfilter_order, &Record::hpiirfilter_order),
+    u(channelpropai::aihpiirfilter_type, &Record::hpiirfilter_type),
+    f(channelpropai::aihpiirfilter_val, &Record::hpiirfilter_val),
     f(nullptr, &Record::inputoffset),
-    u("InputType", &Record::InputType),
+    u(channelpropai::aiinputtype, &Record::InputType),
     f(nullptr, &Record::RangeMax),
     f(nullptr, &Record::RangeMin),
     u(nullptr, &Record::rangeunit),
     f(nullptr, &Record::Excitation),
     u(nullptr, &Record::ExcitationUnit),
     u(nullptr, &Record::shunttype),
-    s("powerpeak", &Record::powerpeak),
-    s("powercontinous", &Record::powercontinous),
+    s(channelpropai::aipowerpeak, &Record::powerpeak),
+    s(channelpropai::aipowercontinous, &Record::powercontinous),
     s(nullptr, &Record::shuntresistance),
     s(nullptr, &Record::ShuntTarget),
-    u("SensorType", &Record::SensorType),
-    u("LinearisationTable", &Record::LinearisationTable),
-    s("SensorRes0", &Record::SensorRes0),
-    u("adcmode", &Record::adcmode),
-    u("adcmaxsamplerate", &Record::adcmaxsamplerate),
-    f("adcphasecompensation", &Record::adcphasecompensation),
-    s("delaycompensation", &Record::delaycompensation),
-    s("effectivedelaycompensation", &Record::effectivedelaycompensation),
-    s("OffsetCompensation", &Record::OffsetCompensation),
-    u("moduleserialnumber", &Record::moduleserialnumber),
-    u("inputimpedance", &Record::inputimpedance),
-    u("zeropaddingmode", &Record::zeropaddingmode),
-    u("upsampling", &Record::upsampling),
-    u("OutputMode", &Record::OutputMode),
-    u("sourcechannel_a", &Record::sourcechannel_a),
-    u("sourcechannel_b", &Record::sourcechannel_b),
-    u("MathOperation", &Record::MathOperation),
-    u("OutputValueType", &Record::OutputValueType),
-    u("OutputValueWindowType", &Record::OutputValueWindowType),
-    s("OutputValueWindow", &Record::OutputValueWindow),
-    f("fullscalegain", &Record::fullscalegain),
-    u("Direction", &Record::Direction),
-    u("WaveForm", &Record::WaveForm),
-    s("Phase", &Record::Phase),
-    s("Frequency", &Record::Frequency),
-    s("DutyCycle", &Record::DutyCycle),
-    u("AutoRanging", &Record::AutoRanging),
-    f("SmallRangeSampleCount", &Record::SmallRangeSampleCount),
-    u("SampleRateDivider", &Record::SampleRateDivider),
+    u(channelpropai::aisensortype, &Record::SensorType),
+    u(channelpropai::ailinearisationtable, &Record::LinearisationTable),
+    s(channelpropai::aisensorres0, &Record::SensorRes0),
+    u(channelpropai::aiadcmode, &Record::adcmode),
+    u(channelpropai::aiadcmaxsamplerate, &Record::adcmaxsamplerate),
+    f(channelpropai::aiadcphasecompensation, &Record::adcphasecompensation),
+    s(channelpropai::aidelaycompensation, &Record::delaycompensation),
+    s(channelpropai::aieffectivedelaycompensation, &Record::effectivedelaycompensation),
+    s(channelpropai::aioffsetcompensation, &Record::OffsetCompensation),
+    u(channelpropai::aimoduleserialnumber, &Record::moduleserialnumber),
+    u(channelpropai::aiinputimpedance, &Record::inputimpedance),
+    u(channelpropai::aizeropaddingmode, &Record::zeropaddingmode),
+    u(channelpropai::aiupsampling, &Record::upsampling),
+    u(channelpropai::aioutputmode, &Record::OutputMode),
+    u(channelpropai::aisourcechannel_a, &Record::sourcechannel_a),
+    u(channelpropai::aisourcechannel_b, &Record::sourcechannel_b),
+    u(channelpropai::aimathoperation, &Record::MathOperation),
+    u(channelpropai::aioutputvaluetype, &Record::OutputValueType),
+    u(channelpropai::aioutputvaluewindowtype, &Record::OutputValueWindowType),
+    s(channelpropai::aioutputvaluewindow, &Record::OutputValueWindow),
+    f(channelpropai::aifullscalegain, &Record::fullscalegain),
+    u(channelpropai::aidirection, &Record::Direction),
+    u(channelpropai::aiwaveform, &Record::WaveForm),
+    s(channelpropai::aiphase, &Record::Phase),
+    s(channelpropai::aifrequency, &Record::Frequency),
+    s(channelpropai::aidutycycle, &Record::DutyCycle),
+    u(channelpropai::aiautoranging, &Record::AutoRanging),
+    f(channelpropai::aismallrangesamplecount, &Record::SmallRangeSampleCount),
+    u(channelpropai::aisampleratedivider, &Record::SampleRateDivider),
     u(nullptr, &Record::reserved0),
     coefficient(0),
     coefficient(1),
@@ -194,18 +195,18 @@ void applyDefaultRow(Scope& qorinTraceScope, const AiDefaultRow& row, Record& re
 void applyShuntDefault(Record& record, const PropertyMap& modeProperties)
 {
     Prop::Property inputType;
-    if (const auto found = modeProperties.find("InputType"); found != modeProperties.end())
+    if (const auto found = modeProperties.find(channelpropai::aiinputtype); found != modeProperties.end())
         inputType = found->second;
     Prop::Property types;
     prop_util::makeReferenceValueInt(types, &inputType, static_cast<int>(record.InputType), &modeProperties,
-                                     "shunttype");
+                                     channelpropai::aishunttype);
     record.shunttype = kNotUsedCode;
     if (const IDElement* element = prop_util::getDefaultElement(&types))
         record.shunttype = element->getValue().toDW();
     const auto type = prop_util::findElement(types.getElements(), ValueVariant(record.shunttype));
     if (type == types.getElements().end())
         return;
-    if (const ValueVariant* resistance = type->getAttributes().find("shuntresistance"))
+    if (const ValueVariant* resistance = type->getAttributes().find(channelpropai::aishuntresistance))
         record.shuntresistance = {resistance->getF(), kOhm};
 }
 
@@ -258,7 +259,7 @@ int32_t SetChannelPropAiMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std
 
 int32_t SetChannelPropAiMode(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
 {
-    QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard* board = &PropCall(nBoardNo, nChannelNo).board();
     const uint32_t mode = AiChnProp.Mode;
     const std::string name = GetAIEnumDictionary().nameFromCode(static_cast<int32_t>(mode), kAiKindMode);
     if (prop_util::getChannelModeProperties(board->getProperties(), nChannelNo, PropChannelAI, name) == nullptr)
@@ -277,7 +278,7 @@ int32_t setChannelPropAiDefault(int nBoardNo, int nChannelNo, const tagBOARD_AI_
 {
     using namespace ai_mode_setter;
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
-    QorinBoard* qorinBoard = QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard* qorinBoard = &PropCall(nBoardNo, nChannelNo).board();
     Prop::Board* board = qorinBoard->getProperties();
     const uint32_t mode = AiChnProp.Mode;
     const std::string name = GetAIEnumText(static_cast<int32_t>(mode), kAiKindMode);
@@ -294,9 +295,10 @@ int32_t setChannelPropAiDefault(int nBoardNo, int nChannelNo, const tagBOARD_AI_
     for (const AiDefaultRow& row : kDefaultRows)
         applyDefaultRow(qorinTraceScope, row, record, *modeProperties);
 
-    if (const auto inputType = modeProperties->find("InputType"); inputType != modeProperties->end()) {
+    if (const auto inputType = modeProperties->find(channelpropai::aiinputtype); inputType != modeProperties->end()) {
         const Prop::Property bridge =
-            makeDependentNode(inputType->second, record.InputType, modeProperties, "bridgeres", &toFloatElementValue);
+            makeDependentNode(inputType->second, record.InputType, modeProperties, channelpropai::aibridgeres,
+                              &toFloatElementValue);
         if (const IDElement* element = prop_util::getDefaultElement(&bridge))
             record.bridgeres = element->getValue().getF();
     }
@@ -325,20 +327,20 @@ int32_t setChannelPropAiDefault(int nBoardNo, int nChannelNo, const tagBOARD_AI_
     const auto defaultInt = [&](const char* property) {
         return getChannelPropDefaultInt(board, nChannelNo, modeName, record, property);
     };
-    record.hpfilter_val = defaultFloat("hpfilter_val");
-    record.hpiirfilter_val = defaultFloat("hpiirfilter_val");
-    record.firfilter_advantialiasing = defaultInt("firfilter_advantialiasing");
-    record.firfilter_type = defaultInt("firfilter_type");
+    record.hpfilter_val = defaultFloat(channelpropai::aihpfilter_val);
+    record.hpiirfilter_val = defaultFloat(channelpropai::aihpiirfilter_val);
+    record.firfilter_advantialiasing = defaultInt(channelpropai::aifirfilter_advantialiasing);
+    record.firfilter_type = defaultInt(channelpropai::aifirfilter_type);
     for (size_t stage = 0; stage < 3; ++stage) {
         const std::string index = std::to_string(stage);
         record.firfilter_lowcutofffreq[stage] = defaultFloat(("firfilter_lowcutofffreq_" + index).c_str());
         record.firfilter_highcutofffreq[stage] = defaultFloat(("firfilter_highcutofffreq_" + index).c_str());
     }
-    record.firfilter_window = defaultInt("firfilter_window");
-    record.firfilter_length = defaultInt("firfilter_length");
-    record.firfilter_delaycompensation = defaultInt("firfilter_delaycompensation");
-    record.firfilter_delay = defaultFloat("firfilter_delay");
-    record.firfilter_passfreq = defaultFloat("firfilter_passfreq");
+    record.firfilter_window = defaultInt(channelpropai::aifirfilter_window);
+    record.firfilter_length = defaultInt(channelpropai::aifirfilter_length);
+    record.firfilter_delaycompensation = defaultInt(channelpropai::aifirfilter_delaycompensation);
+    record.firfilter_delay = defaultFloat(channelpropai::aifirfilter_delay);
+    record.firfilter_passfreq = defaultFloat(channelpropai::aifirfilter_passfreq);
 
     setDefaultExcitation(board, modeProperties, nBoardNo, nChannelNo, name, &record);
     setSensorSupplyDefault(board, *modeProperties, nChannelNo, name, record);

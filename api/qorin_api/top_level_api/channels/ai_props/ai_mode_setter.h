@@ -11,6 +11,7 @@
 #include <string>
 
 // A mode name; ERROR_AI_MODE_NOT_VALID for a word that is no mode of the channel.
+// Not a row: a mode change resets the record to the mode's defaults.
 int32_t SetChannelPropAiMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 // AiChnProp.Mode: must be a mode of the channel, a sensor adapter's mode only for that adapter.
 // Rebuilds the record (also for the mode it has) and flags the channel; a failure of the

@@ -2,7 +2,6 @@
 
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_limit_monitor_reads.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/i2c/limit_monitor.h"
 
@@ -13,8 +12,7 @@ namespace ai_monitor_getters {
 
 using i2c_transfer::logResultCode;
 
-constexpr int kPositive = 1;
-constexpr int kNegative = 2;
+constexpr int kPositive = kMonitorPositive;
 
 std::string gText(float value)
 {
@@ -128,44 +126,17 @@ std::optional<float> monitorValue(const MonitorCalibration& calibration, int cod
     return static_cast<float>((code - offset) / slope);
 }
 
-int32_t GetInputPositiveADC_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
+int32_t monitorInputText(const AiCall& call, const AiRow& row, const std::string&, std::string& out)
 {
-    using namespace ai_monitor_getters;
-    QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
-    return inputText(qorinTraceScope, nBoardNo, nChannelNo, kPositive, sval);
+    return ai_monitor_getters::inputText(*call.trace(), call.boardNo(), call.itemNo(), row.selector, out);
 }
 
-int32_t GetInputNegativeADC_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
+int32_t monitorScaledInputText(const AiCall& call, const AiRow& row, const std::string&, std::string& out)
 {
-    using namespace ai_monitor_getters;
-    QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
-    return inputText(qorinTraceScope, nBoardNo, nChannelNo, kNegative, sval);
+    return ai_monitor_getters::scaledInputText(*call.trace(), call.boardNo(), call.itemNo(), row.selector, out);
 }
 
-int32_t GetInputPositiveADCScaled_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
+int32_t monitorScaledLimitsText(const AiCall& call, const AiRow& row, const std::string&, std::string& out)
 {
-    using namespace ai_monitor_getters;
-    QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
-    return scaledInputText(qorinTraceScope, nBoardNo, nChannelNo, kPositive, sval);
-}
-
-int32_t GetInputNegativeADCScaled_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    using namespace ai_monitor_getters;
-    QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
-    return scaledInputText(qorinTraceScope, nBoardNo, nChannelNo, kNegative, sval);
-}
-
-int32_t GetLimitsPositiveADCScaled_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    using namespace ai_monitor_getters;
-    QORIN_AI_TRACE(listB, 3, nBoardNo, nChannelNo, sval);
-    return scaledLimitsText(qorinTraceScope, nBoardNo, nChannelNo, kPositive, sval);
-}
-
-int32_t GetLimitsNegativeADCScaled_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    using namespace ai_monitor_getters;
-    QORIN_AI_TRACE(listB, 3, nBoardNo, nChannelNo, sval);
-    return scaledLimitsText(qorinTraceScope, nBoardNo, nChannelNo, kNegative, sval);
+    return ai_monitor_getters::scaledLimitsText(*call.trace(), call.boardNo(), call.itemNo(), row.selector, out);
 }

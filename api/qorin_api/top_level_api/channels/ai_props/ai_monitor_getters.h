@@ -1,20 +1,26 @@
 #pragma once
 
-// The limit monitor of a channel as read-only properties: the monitor converter's reading of
-// the positive or negative input, raw ("InputPos", "InputNeg") or converted with the board's
-// monitor calibration ("InputPosScaled", "InputNegScaled"), and the two limits of an input
-// converted ("LimitsPosScaled", "LimitsNegScaled").
+// The limit monitor of a channel as read-only properties: the text hooks of their rows
+// (ai_descriptors.cpp), each for the input of the polarity that the row's selector names. The
+// monitor converter's reading of the input, raw ("InputPos", "InputNeg") or converted with the
+// board's monitor calibration ("InputPosScaled", "InputNegScaled"), and the two limits of an
+// input converted ("LimitsPosScaled", "LimitsNegScaled"). The row's trace scope carries the
+// result lines they log.
+
+#include "qorin_api/top_level_api/channels/ai_props/ai_frame.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-int32_t GetInputPositiveADC_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetInputNegativeADC_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetInputPositiveADCScaled_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetInputNegativeADCScaled_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetLimitsPositiveADCScaled_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetLimitsNegativeADCScaled_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+inline constexpr int32_t kMonitorPositive = 1;
+inline constexpr int32_t kMonitorNegative = 2;
+
+// Board 0 .. 128 and channel 0 .. 31 checked first; WARNING_AI_USED_NOT_USED for a channel not used.
+int32_t monitorInputText(const AiCall& call, const AiRow& row, const std::string& name, std::string& out);
+int32_t monitorScaledInputText(const AiCall& call, const AiRow& row, const std::string& name, std::string& out);
+// The limits as "low..high".
+int32_t monitorScaledLimitsText(const AiCall& call, const AiRow& row, const std::string& name, std::string& out);
 
 // The straight line through an input's calibration points: the converter's codes at the high
 // and the low reference value. nullopt when it has no usable slope.

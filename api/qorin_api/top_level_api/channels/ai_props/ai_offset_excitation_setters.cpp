@@ -3,8 +3,8 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_default_readers.h"
@@ -13,6 +13,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_setter.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_shunt_update.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/amplifier_to_logical.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/find_range_prop.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/range_checks.h"
@@ -206,24 +207,24 @@ int32_t SetChannelPropAiExcitation(int nBoardNo, int nChannelNo, const tagBOARD_
     tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     if (stored.Mode == kModeBridge && !followExcitationKind(stored, requested.kind()))
         return ERR_INTERNAL_ERROR;
-    QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard* board = &PropCall(nBoardNo, nChannelNo).board();
     Prop::Board* properties = board->getProperties();
     const char* mode = ai_channel_access::modeName(nBoardNo, nChannelNo);
     Prop::Property excitation = prop_util::getChannelModePropertyWithUnit(properties, nChannelNo, PropChannelAI, mode,
-                                                                         "Excitation", requested.unit);
+                                                                         channelpropai::aiexcitation, requested.unit);
     const PropertyMap* modeProperties = prop_util::getChannelModeProperties(properties, nChannelNo, PropChannelAI, mode);
     if (modeProperties == nullptr) {
         QORIN_LOG_ERROR("Mode props not found");
         return ERR_INTERNAL_ERROR;
     }
     const std::string referencing = prop_util::findPropertyNameByPrefix(
-        *modeProperties, "", "ReferenceNode", ValueVariant("Excitation"), &referenceListContains);
+        *modeProperties, "", "ReferenceNode", ValueVariant(channelpropai::aiexcitation), &referenceListContains);
     if (!referencing.empty()) {
         const ValueVariant current = GetAIChannelPropMemberValue(stored, referencing);
         const std::optional<int32_t> hint = excitationUnitHint(stored.rangeunit);
         Prop::Property resolved;
         prop_util::makeReferenceValue(resolved, modeProperties->at(referencing), &current, modeProperties,
-                                      "Excitation", hint ? &*hint : nullptr);
+                                      channelpropai::aiexcitation, hint ? &*hint : nullptr);
         excitation = resolved;
     }
     const ValueVariant* unitText = prop_util::getAttribute(&excitation, "Unit");

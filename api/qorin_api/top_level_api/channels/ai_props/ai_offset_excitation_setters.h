@@ -14,6 +14,7 @@
 int32_t SetChannelPropAiInputOffset(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 // "5 mV" on a channel whose range is in V or mV stores 0.005; a text without a unit, or of
 // another kind than the range, is ERROR_AI_INPUTOFFSET_NOT_VALID.
+// Not a row: clamped into the range's band in the range's unit, then the hardware range again.
 int32_t SetChannelPropAiInputOffset_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 
 // AiChnProp.Excitation in AiChnProp.ExcitationUnit, checked in the unit of the mode's
@@ -23,4 +24,5 @@ int32_t SetChannelPropAiInputOffset_Str(int32_t nBoardNo, int32_t nChannelNo, co
 // The address is the caller's to check.
 int32_t SetChannelPropAiExcitation(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 // A number with a unit ("2.5 V", "20 mA"); ERROR_AI_EXCITATION_NOT_VALID for anything else.
+// Not a row: the excitation calculator (unit kinds, the shunt target, the bridge's range unit).
 int32_t SetChannelPropAiExcitation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_prop_value_converters.h"
 
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_prop_value_text.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_word_kinds.h"
 #include "qorin_api/units/scalar_text.h"
@@ -66,33 +67,33 @@ struct ConverterRow {
 };
 
 constexpr std::array<ConverterRow, 26> kConverters {{
-    {"range", &rangeText},
-    {"shuntresistance", &defaultAiPropValueText},
-    {"shunttype", &enumerationText<0x70000>},
-    {"OutputValueWindowType", &enumerationText<0x600000>},
-    {"OutputValueWindow", &defaultAiPropValueText},
-    {"DutyCycle", &defaultAiPropValueText},
-    {"Symmetry", &defaultAiPropValueText},
-    {"hpiirfilter_val", &highPassIirText},
-    {"hpfilter_val", &defaultAiPropValueText},
-    {"Excitation", &excitationText},
-    {"firfilter_type", &enumerationText<0x100000>},
-    {"firfilter_delaycompensation", &enumerationText<kAiKindAny>},
-    {"firfilter_lowcutofffreq_0", &defaultAiPropValueText},
-    {"firfilter_lowcutofffreq_1", &defaultAiPropValueText},
-    {"firfilter_lowcutofffreq_2", &defaultAiPropValueText},
-    {"firfilter_highcutofffreq_0", &defaultAiPropValueText},
-    {"firfilter_highcutofffreq_1", &defaultAiPropValueText},
-    {"firfilter_highcutofffreq_2", &defaultAiPropValueText},
-    {"firfilter_skipper_0", &defaultAiPropValueText},
-    {"firfilter_skipper_1", &defaultAiPropValueText},
-    {"firfilter_skipper_2", &defaultAiPropValueText},
-    {"firfilter_window", &enumerationText<0xF0000>},
-    {"firfilter_length", &defaultAiPropValueText},
+    {channelpropai::airange, &rangeText},
+    {channelpropai::aishuntresistance, &defaultAiPropValueText},
+    {channelpropai::aishunttype, &enumerationText<0x70000>},
+    {channelpropai::aioutputvaluewindowtype, &enumerationText<0x600000>},
+    {channelpropai::aioutputvaluewindow, &defaultAiPropValueText},
+    {channelpropai::aidutycycle, &defaultAiPropValueText},
+    {channelpropai::aisymmetry, &defaultAiPropValueText},
+    {channelpropai::aihpiirfilter_val, &highPassIirText},
+    {channelpropai::aihpfilter_val, &defaultAiPropValueText},
+    {channelpropai::aiexcitation, &excitationText},
+    {channelpropai::aifirfilter_type, &enumerationText<0x100000>},
+    {channelpropai::aifirfilter_delaycompensation, &enumerationText<kAiKindAny>},
+    {channelpropai::aifirfilter_lowcutofffreq_0, &defaultAiPropValueText},
+    {channelpropai::aifirfilter_lowcutofffreq_1, &defaultAiPropValueText},
+    {channelpropai::aifirfilter_lowcutofffreq_2, &defaultAiPropValueText},
+    {channelpropai::aifirfilter_highcutofffreq_0, &defaultAiPropValueText},
+    {channelpropai::aifirfilter_highcutofffreq_1, &defaultAiPropValueText},
+    {channelpropai::aifirfilter_highcutofffreq_2, &defaultAiPropValueText},
+    {channelpropai::aifirfilter_skipper_0, &defaultAiPropValueText},
+    {channelpropai::aifirfilter_skipper_1, &defaultAiPropValueText},
+    {channelpropai::aifirfilter_skipper_2, &defaultAiPropValueText},
+    {channelpropai::aifirfilter_window, &enumerationText<0xF0000>},
+    {channelpropai::aifirfilter_length, &defaultAiPropValueText},
     // Enumerations whose setters take their names, not their codes.
-    {"InputType", &enumerationText<ai_word_kinds::kInputType>},
-    {"OutputValueType", &enumerationText<ai_word_kinds::kOutputValueType>},
-    {"WaveForm", &enumerationText<ai_word_kinds::kWaveForm>},
+    {channelpropai::aiinputtype, &enumerationText<ai_word_kinds::kInputType>},
+    {channelpropai::aioutputvaluetype, &enumerationText<ai_word_kinds::kOutputValueType>},
+    {channelpropai::aiwaveform, &enumerationText<ai_word_kinds::kWaveForm>},
 }};
 
 } // namespace ai_prop_value_converters

@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_getters.h"
 
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_getter_rules.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_word_getters.h"
 #include "qorin_api/units/scalar_text.h"
 
 #include <cmath>
@@ -41,9 +41,8 @@ int32_t GetChannelPropAiRange_Str(int32_t nBoardNo, int32_t nChannelNo, std::str
     QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
     if (const int32_t refused = ai_range_getters::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    std::string unitText;
-    GetChannelPropAiRangeUnit_Str(nBoardNo, nChannelNo, unitText);
     const tagBOARD_AI_CHANNEL_PROP& stored = ai_range_getters::storedChannel(nBoardNo, nChannelNo);
+    const std::string unitText = unitName(static_cast<int32_t>(stored.rangeunit));
     if (static_cast<int32_t>(stored.rangeunit) == UNIT_PLAIN) {
         sval = ai_getter_rules::numberText(stored.RangeMax);
         return 0;
@@ -66,7 +65,7 @@ int32_t GetChannelPropAiRangeMin_Str(int32_t nBoardNo, int32_t nChannelNo, const
                                      std::string& sval)
 {
     QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
-    return ai_range_getters::limitText(qorinTraceScope, nBoardNo, nChannelNo, "rangemin", pcItem,
+    return ai_range_getters::limitText(qorinTraceScope, nBoardNo, nChannelNo, channelpropai::airangemin, pcItem,
                                        &tagBOARD_AI_CHANNEL_PROP::RangeMin, sval);
 }
 
@@ -74,7 +73,7 @@ int32_t GetChannelPropAiRangeMax_Str(int32_t nBoardNo, int32_t nChannelNo, const
                                      std::string& sval)
 {
     QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
-    return ai_range_getters::limitText(qorinTraceScope, nBoardNo, nChannelNo, "rangemax", pcItem,
+    return ai_range_getters::limitText(qorinTraceScope, nBoardNo, nChannelNo, channelpropai::airangemax, pcItem,
                                        &tagBOARD_AI_CHANNEL_PROP::RangeMax, sval);
 }
 

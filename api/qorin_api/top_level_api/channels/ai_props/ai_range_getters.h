@@ -10,16 +10,19 @@
 
 // "-10..10 V" reads "10 V"; a range not symmetric around zero "low..high unit"; a plain
 // number range the maximum alone.
+// Not a row: the range is two members and a unit, written as one text.
 int32_t GetChannelPropAiRange_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 
 // pcItem "rangemin" (any letter case) reads "-10 V"; "rangemin[asUnit(mV)]" the limit in that
 // unit as a bare number ("-10000"), "[asUnit(NoUnit)]" the stored number; an item that is
 // neither answers ERR_COMMAND_INVALID and logs it. A plain number range reads the number alone
 // whatever the item.
+// Not rows: a prefix row's annotated item asks for another unit.
 int32_t GetChannelPropAiRangeMin_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
                                      std::string& sval);
 int32_t GetChannelPropAiRangeMax_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
                                      std::string& sval);
 
 // The middle of the range, without a unit.
+// Not a row: computed from two members.
 int32_t GetChannelPropAiScaleOffset_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);

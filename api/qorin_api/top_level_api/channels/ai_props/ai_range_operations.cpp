@@ -2,9 +2,10 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/logical_to_amplifier.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/offset_limits.h"
@@ -17,10 +18,10 @@ namespace ai_range_operations {
 // The mode's "range <unit>" of the unit's kind; empty when there is none.
 Prop::Property rangeProperty(int nBoardNo, int nChannelNo, uint32_t unit)
 {
-    Prop::Board* properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    Prop::Board* properties = PropCall(nBoardNo, nChannelNo).document();
     return prop_util::getChannelModePropertyWithUnit(
         properties, nChannelNo, PropChannelAI, GetChannelModeName(deviceRecord(nBoardNo), nChannelNo, PropChannelAI),
-        "range", static_cast<int32_t>(unit));
+        channelpropai::airange, static_cast<int32_t>(unit));
 }
 
 int32_t checkRequest(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP* pProp)
@@ -119,8 +120,8 @@ bool IsChannelAIFeatureSupported(int nBoardNo, int nChannelNo, const char* szFea
     if (ai_channel_access::checkAddress(nBoardNo, nChannelNo) != 0)
         return false;
     const Prop::Property* features = prop_util::getChannelModeProperty(
-        QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(), nChannelNo, PropChannelAI,
-        GetChannelModeName(deviceRecord(nBoardNo), nChannelNo, PropChannelAI), "ChannelFeatures");
+        PropCall(nBoardNo, nChannelNo).document(), nChannelNo, PropChannelAI,
+        GetChannelModeName(deviceRecord(nBoardNo), nChannelNo, PropChannelAI), channelpropai::aichannelfeatures);
     if (features == nullptr) {
         QORIN_LOG_ERROR("Mode not found");
         return false;

@@ -3,8 +3,8 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_default_readers.h"
@@ -13,6 +13,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_sensor_setters.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_shunt_update.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/amplifier_to_logical.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/find_range_prop.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/range_checks.h"
@@ -40,7 +41,7 @@ constexpr int kMaxPasses = 5;
 
 Prop::Board* boardProperties(int nBoardNo)
 {
-    return QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    return PropCall(nBoardNo).document();
 }
 
 uint32_t unitOfText(const ValueVariant* attribute)
@@ -168,7 +169,8 @@ int32_t _setExcitationForResistance(int nBoardNo, int nChannelNo)
     const char* mode = ai_channel_access::modeName(nBoardNo, nChannelNo);
     const auto rangeUnit = static_cast<int32_t>(stored.rangeunit);
     Prop::Property range =
-        prop_util::getChannelModePropertyWithUnit(board, nChannelNo, PropChannelAI, mode, "range", rangeUnit);
+        prop_util::getChannelModePropertyWithUnit(board, nChannelNo, PropChannelAI, mode, channelpropai::airange,
+                                                  rangeUnit);
     const ValueVariant* rangeUnitText = prop_util::getAttribute(&range, "Unit");
     if (rangeUnitText == nullptr)
         return ERROR_AI_RANGE_NOT_VALID;
@@ -182,7 +184,8 @@ int32_t _setExcitationForResistance(int nBoardNo, int nChannelNo)
         return ERROR_AI_RANGE_NOT_VALID;
     const int index = prop_util::findElementIndex(ranges, covering->getValue());
     const Prop::Property excitation =
-        prop_util::getChannelModePropertyWithUnit(board, nChannelNo, PropChannelAI, mode, "Excitation", kMilliAmpere);
+        prop_util::getChannelModePropertyWithUnit(board, nChannelNo, PropChannelAI, mode, channelpropai::aiexcitation,
+                                                  kMilliAmpere);
     const ValueVariant* excitationUnit = prop_util::getAttribute(&excitation, "Unit");
     if (excitationUnit == nullptr)
         return ERROR_AI_RANGE_NOT_VALID;
@@ -192,7 +195,7 @@ int32_t _setExcitationForResistance(int nBoardNo, int nChannelNo)
         return ERROR_AI_RANGE_NOT_VALID;
     stored.Excitation = excitations[static_cast<size_t>(index)].getValue().getF();
     stored.ExcitationUnit = unitOfText(excitationUnit);
-    return updateChannelShunt(qorinTraceScope, *QorinBoardMgr::instance()->getBoard(nBoardNo), stored);
+    return updateChannelShunt(qorinTraceScope, PropCall(nBoardNo, nChannelNo).board(), stored);
 }
 
 int32_t _setExcitationForBridge(int nBoardNo, int nChannelNo)
@@ -218,7 +221,7 @@ int32_t _setExcitationForBridge(int nBoardNo, int nChannelNo)
     const std::string name = std::string("Excitation Unit='") + unitName(target) + "'";
     stored.Excitation = modeProperties != nullptr ? prop_util::getDefaultValue(*modeProperties, name).getF() : 0.0F;
     stored.ExcitationUnit = static_cast<uint32_t>(target);
-    return updateChannelShunt(qorinTraceScope, *QorinBoardMgr::instance()->getBoard(nBoardNo), stored);
+    return updateChannelShunt(qorinTraceScope, PropCall(nBoardNo, nChannelNo).board(), stored);
 }
 
 int32_t SetChannelPropAiSensorRes0_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
@@ -264,15 +267,16 @@ void setDefaultExcitation(Prop::Board* board, const PropertyMap* modeProperties,
         return;
     }
     Prop::Property excitation = prop_util::getChannelModePropertyWithUnit(
-        board, nChannelNo, PropChannelAI, ai_channel_access::modeName(nBoardNo, nChannelNo), "Excitation", target);
+        board, nChannelNo, PropChannelAI, ai_channel_access::modeName(nBoardNo,
+                                                                      nChannelNo), channelpropai::aiexcitation, target);
     const std::string referencing = prop_util::findPropertyNameByPrefix(
-        *modeProperties, "", "ReferenceNode", ValueVariant("Excitation"), &referenceListContains);
+        *modeProperties, "", "ReferenceNode", ValueVariant(channelpropai::aiexcitation), &referenceListContains);
     if (!referencing.empty()) {
         const ValueVariant current =
             GetAIChannelPropMemberValue(ai_channel_access::storedChannel(nBoardNo, nChannelNo), referencing);
         Prop::Property resolved;
         prop_util::makeReferenceValue(resolved, modeProperties->at(referencing), &current, modeProperties,
-                                      "Excitation", &target);
+                                      channelpropai::aiexcitation, &target);
         excitation = resolved;
     }
     if (const IDElement* element = prop_util::getDefaultElement(&excitation)) {

@@ -15,6 +15,8 @@
 // SetChannelPropAiRange and restores every setting of the channel on an error (the change flag
 // stays set). ERROR_AI_RANGE_NOT_VALID for a text without a unit, a word, or a unit the mode
 // has no range for.
+// Not a row: the range setter chooses the range property and its limits, and its algorithm is its
+// own.
 int32_t SetChannelPropAiRange_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 
 // Stores RangeMax and RangeMin of AiChnProp, then checks them in passes against the mode's
@@ -34,6 +36,7 @@ int32_t _setExcitationForBridge(int nBoardNo, int nChannelNo);
 
 // "100 Ohm", "Auto" or "Off"; stored by SetChannelPropAiSensorRes0, then the stored range is
 // applied again whatever that answered.
+// Not a row: a value between listed ones is moved to one, by the range setter's rules.
 int32_t SetChannelPropAiSensorRes0_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 
 // The excitation a mode change gives the record being filled, for its range unit.

@@ -3,8 +3,8 @@
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_dependent_sets.h"
@@ -12,6 +12,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_word_kinds.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/ai_delay_refresh.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -48,7 +49,7 @@ int32_t visitDependents(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, co
         prop_util::makeReferenceValueInt(variant, &controlling, static_cast<int>(value), &modeProperties,
                                          name.c_str());
         const IDElement* byDefault = prop_util::getDefaultElement(&variant);
-        if (!boost::iequals(name, "range")) {
+        if (!boost::iequals(name, channelpropai::airange)) {
             // The member must hold a value the variant allows before its setter runs.
             const ValueVariant current = GetAIChannelPropMemberValue(stored, name);
             if (prop_util::findElementIndex(variant.getElements(), current) < 0) {
@@ -82,7 +83,7 @@ int setChannelPropGenericReferenceNode(int nBoardNo, int nChannelNo, const char*
     if (*storedMember == ai_channel_access::kNotUsedCode)
         return -B;
     PropertyMap* modeProperties =
-        prop_util::getChannelModeProperties(QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
+        prop_util::getChannelModeProperties(PropCall(nBoardNo, nChannelNo).document(),
                                             nChannelNo, PropChannelAI, ai_channel_access::modeName(nBoardNo, nChannelNo));
     if (modeProperties == nullptr) {
         QORIN_LOG_ERROR("Mode props not found");
@@ -129,21 +130,21 @@ int32_t SetChannelPropAutoRanging_Str(int32_t nBoardNo, int32_t nChannelNo, cons
     if (ai_channel_access::storedChannel(nBoardNo, nChannelNo).AutoRanging == ai_channel_access::kNotUsedCode)
         return WARNING_AI_AUTORANGING_NOT_USED;
     return ai_reference_node_setter::setFromText<kAiKindSwitch, kAiKindAny>(
-        nBoardNo, nChannelNo, value, "AutoRanging", &tagBOARD_AI_CHANNEL_PROP::AutoRanging,
+        nBoardNo, nChannelNo, value, channelpropai::aiautoranging, &tagBOARD_AI_CHANNEL_PROP::AutoRanging,
         WARNING_AI_AUTORANGING_NOT_USED, ERROR_AI_AUTORANGING_NOT_VALID);
 }
 
 int32_t SetChannelPropAoWaveform_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
     return ai_reference_node_setter::setFromText<ai_word_kinds::kWaveForm, ai_word_kinds::kWaveForm>(
-        nBoardNo, nChannelNo, value, "WaveForm", &tagBOARD_AI_CHANNEL_PROP::WaveForm, WARNING_AO_WAVEFORM_NOT_USED,
-        ERROR_AO_WAVEFORM_NOT_VALID);
+        nBoardNo, nChannelNo, value, channelpropai::aiwaveform, &tagBOARD_AI_CHANNEL_PROP::WaveForm,
+        WARNING_AO_WAVEFORM_NOT_USED, ERROR_AO_WAVEFORM_NOT_VALID);
 }
 
 int32_t SetChannelPropAoOutputValueType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
     return ai_reference_node_setter::setFromText<ai_word_kinds::kOutputValueType, ai_word_kinds::kOutputValueType>(
-        nBoardNo, nChannelNo, value, "OutputValueType", &tagBOARD_AI_CHANNEL_PROP::OutputValueType,
+        nBoardNo, nChannelNo, value, channelpropai::aioutputvaluetype, &tagBOARD_AI_CHANNEL_PROP::OutputValueType,
         ERROR_AO_OUTPUT_VALUE_TYPE_NOT_USED, ERROR_AO_OUTPUT_VALUE_TYPE_NOT_VALID);
 }
 
@@ -151,7 +152,7 @@ int32_t SetChannelPropAiFIRAdvAntiAliasing_Str(int32_t nBoardNo, int32_t nChanne
 {
     const int32_t result =
         ai_reference_node_setter::setFromText<ai_word_kinds::kFIRAdvAntiAliasing, ai_word_kinds::kFIRAdvAntiAliasing>(
-            nBoardNo, nChannelNo, value, "firfilter_advantialiasing",
+            nBoardNo, nChannelNo, value, channelpropai::aifirfilter_advantialiasing,
             &tagBOARD_AI_CHANNEL_PROP::firfilter_advantialiasing, WARNING_AI_AUTORANGING_NOT_USED,
             ERROR_AI_AUTORANGING_NOT_VALID);
     RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);

@@ -19,6 +19,7 @@ int setChannelPropGenericReferenceNode(int nBoardNo, int nChannelNo, const char*
 
 // The text forms: a word of the setting's kind. The board and channel come from the table's
 // lists and are valid.
+// Not rows: a change sets the dependent properties its node names.
 int32_t SetChannelPropAutoRanging_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAoWaveform_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAoOutputValueType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

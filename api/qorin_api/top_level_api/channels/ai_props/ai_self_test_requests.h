@@ -8,13 +8,5 @@
 #include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 
 #include <cstdint>
-#include <string>
 
 int32_t RequestAiSelfTest(AiSelfTest test, int32_t nBoardNo, int32_t nChannelNo);
-
-// The text setter of the check's property row.
-template <AiSelfTest test>
-int32_t RequestAiSelfTest_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string&)
-{
-    return RequestAiSelfTest(test, nBoardNo, nChannelNo);
-}

@@ -1,12 +1,10 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_sensor_getters.h"
 
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_frame.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_getter_rules.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_word_getters.h"
-#include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 
 namespace ai_sensor_getters {
 
@@ -18,31 +16,14 @@ constexpr int32_t kOhm = 0x30000;
 // its unit.
 bool rangePropertyHasUnit(int32_t nBoardNo, int32_t nChannelNo, int32_t rangeUnit)
 {
-    Prop::Board* properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
-    const char* mode = GetChannelModeName(deviceRecord(nBoardNo), nChannelNo, PropChannelAI);
+    const AiCall call(nBoardNo, nChannelNo);
+    const char* mode = call.modeName();
     const Prop::Property range = prop_util::getChannelModePropertyWithUnit(
-        properties, nChannelNo, PropChannelAI, mode != nullptr ? mode : "", "range", rangeUnit);
+        call.document(), nChannelNo, PropChannelAI, mode != nullptr ? mode : "", channelpropai::airange, rangeUnit);
     return prop_util::getAttribute(&range, "Unit") != nullptr;
 }
 
 } // namespace ai_sensor_getters
-
-QN_AI_SCALAR_GETTER(GetChannelPropAiSensorRes0_Str, SensorRes0)
-QN_AI_SCALAR_GETTER(GetChannelPropAiDelayCompensation_Str, delaycompensation)
-QN_AI_SCALAR_GETTER(GetChannelPropAiEffectiveDelayCompensation_Str, effectivedelaycompensation)
-QN_AI_SCALAR_GETTER(GetChannelPropAiPowerContinous_Str, powercontinous)
-QN_AI_SCALAR_GETTER(GetChannelPropAiPowerPeak_Str, powerpeak)
-QN_AI_SCALAR_GETTER(GetChannelPropAiShuntResistance_Str, shuntresistance)
-QN_AI_SCALAR_GETTER(GetChannelPropAoOutputValueWindow_Str, OutputValueWindow)
-QN_AI_NUMBER_GETTER(GetChannelPropAoFullScaleGain_Str, fullscalegain)
-QN_AI_SCALAR_GETTER(GetChannelPropAoPhase_Str, Phase)
-QN_AI_SCALAR_GETTER(GetChannelPropAoFrequency_Str, Frequency)
-QN_AI_SCALAR_GETTER(GetChannelPropAoDutycycle_Str, DutyCycle)
-QN_AI_SCALAR_GETTER(GetChannelPropAoSymmetry_Str, Symmetry)
-QN_AI_SCALAR_GETTER(GetChannelPropAoAmplitude_Str, Amplitude)
-QN_AI_SCALAR_GETTER(GetChannelPropAoOffset_Str, Offset)
-QN_AI_NUMBER_GETTER(GetChannelPropSmallRangeSampleCount_Str, SmallRangeSampleCount)
-QN_AI_NUMBER_GETTER(GetChannelPropSamplerateDivider_Str, SampleRateDivider)
 
 int32_t GetChannelPropAiShuntTarget_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
@@ -60,9 +41,8 @@ int32_t GetChannelPropAiInputOffset_Str(int32_t nBoardNo, int32_t nChannelNo, st
     QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    std::string unitText;
-    GetChannelPropAiRangeUnit_Str(nBoardNo, nChannelNo, unitText);
     const tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
+    const std::string unitText = unitName(static_cast<int32_t>(stored.rangeunit));
     const auto rangeUnit = static_cast<int32_t>(stored.rangeunit);
     if (!ai_sensor_getters::rangePropertyHasUnit(nBoardNo, nChannelNo, rangeUnit))
         return ERR_INTERNAL_ERROR;
@@ -81,18 +61,18 @@ int32_t GetChannelPropAiExcitation_Str(int32_t nBoardNo, int32_t nChannelNo, con
     QORIN_AI_TRACE(listD, 4, nBoardNo, nChannelNo, pcItem.c_str(), sval);
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
-    std::string unitText;
-    GetChannelPropAiExcitationUnit_Str(nBoardNo, nChannelNo, unitText);
-    const float excitation = ai_channel_access::storedChannel(nBoardNo, nChannelNo).Excitation;
+    const tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
+    const std::string unitText = unitName(static_cast<int32_t>(stored.ExcitationUnit));
+    const float excitation = stored.Excitation;
     if (ai_getter_rules::holdsMarker(excitation, ai_sensor_getters::kNotUsed)) {
         sval = ai_getter_rules::numberText(excitation);
         return 0;
     }
-    if (ai_getter_rules::isPropertyItself(pcItem.c_str(), "Excitation")) {
+    if (ai_getter_rules::isPropertyItself(pcItem.c_str(), channelpropai::aiexcitation)) {
         sval = ai_getter_rules::numberText(excitation) + " " + unitText;
         return 0;
     }
-    return ai_getter_rules::unitRequest(qorinTraceScope, "Excitation", pcItem.c_str(),
+    return ai_getter_rules::unitRequest(qorinTraceScope, channelpropai::aiexcitation, pcItem.c_str(),
                                         Scalar {excitation, unitCodeFromName(unitText)}, sval);
 }
 
@@ -103,19 +83,12 @@ int32_t GetChannelPropAiBridgeResistance_Str(int32_t nBoardNo, int32_t nChannelN
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     const float ohms = ai_channel_access::storedChannel(nBoardNo, nChannelNo).bridgeres;
-    if (ai_getter_rules::isPropertyItself(pcItem.c_str(), "bridgeres")) {
+    if (ai_getter_rules::isPropertyItself(pcItem.c_str(), channelpropai::aibridgeres)) {
         sval = ai_getter_rules::numberText(ohms);
         return 0;
     }
-    return ai_getter_rules::unitRequest(qorinTraceScope, "bridgeres", pcItem.c_str(),
+    return ai_getter_rules::unitRequest(qorinTraceScope, channelpropai::aibridgeres, pcItem.c_str(),
                                         Scalar {ohms, ai_sensor_getters::kOhm}, sval);
-}
-
-int32_t GetChannelPropAiSensorSupply_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
-                                         std::string& sval)
-{
-    QORIN_AI_TRACE(listD, 4, nBoardNo, nChannelNo, pcItem.c_str(), sval);
-    return ai_getter_rules::memberScalarText(nBoardNo, nChannelNo, &tagBOARD_AI_CHANNEL_PROP::SensorSupply, sval);
 }
 
 int32_t GetChannelAIOffsetCompensation_Str(const TargetPart& Target, const TargetPart& SubTarget,

@@ -2,12 +2,13 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_shunt_update.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/units/scalar_text.h"
 
 namespace ai_sensor_setters {
@@ -15,7 +16,7 @@ namespace ai_sensor_setters {
 
 Prop::Board* sensorBoardProperties(int nBoardNo)
 {
-    return QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    return PropCall(nBoardNo).document();
 }
 
 // A text that is no dictionary word as a number with a unit; "Off" and "Auto" as plain
@@ -44,7 +45,7 @@ int32_t SetChannelPropAiSensorRes0(int nBoardNo, int nChannelNo, const tagBOARD_
         return refused;
     const Prop::Property* node = prop_util::getChannelModeProperty(sensorBoardProperties(nBoardNo), nChannelNo,
                                                                   PropChannelAI, modeName(nBoardNo, nChannelNo),
-                                                                  "SensorRes0");
+                                                                  channelpropai::aisensorres0);
     if (node == nullptr) {
         QORIN_LOG_ERROR("Mode not found");
         return ERR_INTERNAL_ERROR;
@@ -94,7 +95,7 @@ int32_t SetChannelPropAiShuntTarget(int nBoardNo, int nChannelNo, const tagBOARD
     tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     if (static_cast<int64_t>(stored.ShuntTarget.value) == ai_channel_access::kNotUsedCode)
         return WARNING_AI_SHUNTTARGET_NOT_USED;
-    QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard* board = &PropCall(nBoardNo, nChannelNo).board();
     const char* mode = modeName(nBoardNo, nChannelNo);
     const PropertyMap* modeProperties =
         prop_util::getChannelModeProperties(board->getProperties(), nChannelNo, PropChannelAI, mode);
@@ -103,7 +104,7 @@ int32_t SetChannelPropAiShuntTarget(int nBoardNo, int nChannelNo, const tagBOARD
         return ERR_INTERNAL_ERROR;
     }
     const std::string unit = ai_channel_access::unitText(ai_channel_access::shuntTargetUnit(stored.ExcitationUnit));
-    if (ai_channel_access::propertyNameWithUnit(*modeProperties, "ShuntTarget", unit).empty()) {
+    if (ai_channel_access::propertyNameWithUnit(*modeProperties, channelpropai::aishunttarget, unit).empty()) {
         QORIN_LOG_ERROR("Shunt target props not found");
         return ERR_INTERNAL_ERROR;
     }
@@ -137,7 +138,8 @@ int32_t SetChannelPropAiSensorSupply(int nBoardNo, int nChannelNo, const tagBOAR
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
     const Scalar requested = AiChnProp.SensorSupply;
     const Prop::Property node = prop_util::getChannelModePropertyWithUnit(
-        sensorBoardProperties(nBoardNo), nChannelNo, PropChannelAI, modeName(nBoardNo, nChannelNo), "SensorSupply",
+        sensorBoardProperties(nBoardNo), nChannelNo, PropChannelAI, modeName(nBoardNo,
+                                                                             nChannelNo), channelpropai::aisensorsupply,
         requested.unit);
     const ValueVariant* unitName = prop_util::getAttribute(&node, "Unit");
     if (unitName == nullptr)

@@ -22,6 +22,7 @@ int32_t SetChannelPropAiSensorRes0(int nBoardNo, int nChannelNo, const tagBOARD_
 int32_t SetChannelPropAiShuntTarget(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 // A number with the unit the excitation selects (mV/V for V, mV/mA for mA); anything else
 // ERROR_AI_SHUNTTARGET_NOT_VALID.
+// Not a row: its node follows the excitation unit, and the board's updater answers.
 int32_t SetChannelPropAiShuntTarget_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 
 // AiChnProp.SensorSupply, converted to the unit of the mode's "SensorSupply <unit>" of its
@@ -30,4 +31,5 @@ int32_t SetChannelPropAiShuntTarget_Str(int32_t nBoardNo, int32_t nChannelNo, co
 // address is the caller's to check.
 int32_t SetChannelPropAiSensorSupply(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 // A number with a unit, "Off" or "Auto"; ERROR_AI_SENSORSUPPLY_NOT_VALID for anything else.
+// Not a row: a coercer of its own (clamped into the limits, else moved down).
 int32_t SetChannelPropAiSensorSupply_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

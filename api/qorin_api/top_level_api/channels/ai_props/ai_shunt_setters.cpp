@@ -2,11 +2,12 @@
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_setter.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 
@@ -30,7 +31,7 @@ int32_t findShuntChoice(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, Sh
     if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
     choice.modeProperties = prop_util::getChannelModeProperties(
-        QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(), nChannelNo, PropChannelAI,
+        PropCall(nBoardNo, nChannelNo).document(), nChannelNo, PropChannelAI,
         ai_channel_access::modeName(nBoardNo, nChannelNo));
     if (choice.modeProperties == nullptr) {
         QORIN_LOG_ERROR("Mode props not found");
@@ -38,17 +39,18 @@ int32_t findShuntChoice(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, Sh
     }
     choice.stored = &ai_channel_access::storedChannel(nBoardNo, nChannelNo);
     Prop::Property controlling;
-    if (const auto found = choice.modeProperties->find("InputType"); found != choice.modeProperties->end())
+    if (const auto found = choice.modeProperties->find(channelpropai::aiinputtype);
+        found != choice.modeProperties->end())
         controlling = found->second;
     prop_util::makeReferenceValueInt(choice.types, &controlling, static_cast<int>(choice.stored->InputType),
-                                     choice.modeProperties, "shunttype");
+                                     choice.modeProperties, channelpropai::aishunttype);
     return 0;
 }
 
 // A single "shuntresistance..." property marked Config="Derived" is computed elsewhere.
 bool isResistanceDerived(const PropertyMap& modeProperties)
 {
-    const PropertyMap resistances = prop_util::copyWithPrefix(modeProperties, "shuntresistance");
+    const PropertyMap resistances = prop_util::copyWithPrefix(modeProperties, channelpropai::aishuntresistance);
     if (resistances.size() != 1)
         return false;
     const ValueVariant* config = prop_util::getAttribute(&resistances.begin()->second, "Config");
@@ -76,7 +78,7 @@ int32_t SetChannelPropAiShuntType(int nBoardNo, int nChannelNo, const tagBOARD_A
         return ERROR_AI_SHUNTTYPE_NOT_VALID;
     ai_channel_access::changeFlag(nBoardNo, nChannelNo) = 1;
     stored.shunttype = AiChnProp->shunttype;
-    if (const ValueVariant* resistance = element->getAttributes().find("shuntresistance")) {
+    if (const ValueVariant* resistance = element->getAttributes().find(channelpropai::aishuntresistance)) {
         stored.shuntresistance = {resistance->getF(), ai_shunt_setters::kOhm};
         if (!Scalar {stored.RangeMax, static_cast<int32_t>(stored.rangeunit)}.hasKind(ai_shunt_setters::kAmpereKind))
             return 0;
@@ -111,7 +113,7 @@ int32_t SetChannelPropAiShuntResistance(int nBoardNo, int nChannelNo, const tagB
     const Scalar requested = AiChnProp->shuntresistance;
     bool offered = false;
     for (const IDElement& element : choice.types.getElements()) {
-        const ValueVariant* resistance = element.getAttributes().find("shuntresistance");
+        const ValueVariant* resistance = element.getAttributes().find(channelpropai::aishuntresistance);
         if (element.getValue().toDW() == stored.shunttype && resistance != nullptr &&
             Scalar {resistance->getF(), ai_shunt_setters::kOhm} == requested) {
             offered = true;

@@ -13,10 +13,12 @@
 // also when the type is unchanged. ERROR_AI_SHUNTTYPE_NOT_VALID for a type the input type does
 // not offer; the range re-application's answer for a current range.
 int32_t SetChannelPropAiShuntType(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP* AiChnProp);
+// Not a row: the type brings its resistance and the range is applied again.
 int32_t SetChannelPropAiShuntType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 
 // AiChnProp->shuntresistance must equal the stored type's resistance in any unit of Ohm; kept
 // in the unit written unless equal to the stored one. The range re-application's answer.
 int32_t SetChannelPropAiShuntResistance(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP* AiChnProp);
 // "50 Ohm", "0.05 kOhm"; WARNING_AI_SHUNTRESISTANCE_NOT_USED when the mode does not use it.
+// Not a row: must equal the type's resistance; the range is applied again.
 int32_t SetChannelPropAiShuntResistance_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

@@ -1,12 +1,13 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_waveform_setters.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_mode_engine/generic_setter.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_default_readers.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_operations.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/find_range_prop.h"
 #include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
@@ -33,10 +34,8 @@ struct WaveValue {
     int32_t notValid() const { return base + 1; }
 };
 
-constexpr WaveValue kPhase {"Phase", &tagBOARD_AI_CHANNEL_PROP::Phase, 125406};
-constexpr WaveValue kFrequency {"Frequency", &tagBOARD_AI_CHANNEL_PROP::Frequency, 125506};
-constexpr WaveValue kOffset {"Offset", &tagBOARD_AI_CHANNEL_PROP::Offset, 125906};
-constexpr WaveValue kAmplitude {"Amplitude", &tagBOARD_AI_CHANNEL_PROP::Amplitude, 125806};
+constexpr WaveValue kOffset {channelpropai::aioffset, &tagBOARD_AI_CHANNEL_PROP::Offset, 125906};
+constexpr WaveValue kAmplitude {channelpropai::aiamplitude, &tagBOARD_AI_CHANNEL_PROP::Amplitude, 125806};
 
 // "Auto" and "Off" as plain numbers (which no property's unit admits), another dictionary word
 // as nothing; else the number with its unit. nullopt for a text without a valid unit.
@@ -59,7 +58,7 @@ std::string perUnitName(int32_t nBoardNo, int32_t nChannelNo, const char* name, 
 {
     const std::string prefix = std::string(name) + " ";
     for (const auto& [candidate, property] :
-         prop_util::getChannelModePropertiesWithPrefix(QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
+         prop_util::getChannelModePropertiesWithPrefix(PropCall(nBoardNo, nChannelNo).document(),
                                                        nChannelNo, PropChannelAI, modeName(nBoardNo, nChannelNo),
                                                        prefix))
         if (const ValueVariant* unitText = prop_util::getAttribute(&property, "Unit");
@@ -67,17 +66,6 @@ std::string perUnitName(int32_t nBoardNo, int32_t nChannelNo, const char* name, 
             return candidate;
     const char* unitText = unitName(unit);
     return prefix + "Unit='" + (unitText != nullptr ? unitText : "") + "'";
-}
-
-int32_t setPlainWaveValue(const WaveValue& wave, int32_t nBoardNo, int32_t nChannelNo, const std::string& text)
-{
-    Scalar& stored = storedChannel(nBoardNo, nChannelNo).*wave.member;
-    if (stored.value == kNotUsedFloat)
-        return wave.notUsed();
-    const std::optional<Scalar> requested = aoValue(text);
-    if (!requested)
-        return wave.notValid();
-    return setChannelPropGeneric(nBoardNo, nChannelNo, wave.name, &*requested, &stored, wave.base);
 }
 
 // The range property of the amplitude's unit gives the channel's range, when it has a default.
@@ -96,18 +84,6 @@ void followAmplitudeRange(int32_t nBoardNo, int32_t nChannelNo, tagBOARD_AI_CHAN
 }
 
 } // namespace ai_waveform_setters
-
-int32_t SetChannelPropAoPhase_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    using namespace ai_waveform_setters;
-    return setPlainWaveValue(kPhase, nBoardNo, nChannelNo, value);
-}
-
-int32_t SetChannelPropAoFrequency_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    using namespace ai_waveform_setters;
-    return setPlainWaveValue(kFrequency, nBoardNo, nChannelNo, value);
-}
 
 int32_t SetChannelPropAoOffset_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
@@ -142,7 +118,7 @@ int32_t SetChannelPropAoAmplitude_Str(int32_t nBoardNo, int32_t nChannelNo, cons
         return kAmplitude.notValid();
     if (!sameKind) {
         const PropertyMap* modeProperties =
-            prop_util::getChannelModeProperties(QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties(),
+            prop_util::getChannelModeProperties(PropCall(nBoardNo, nChannelNo).document(),
                                                 nChannelNo, PropChannelAI, modeName(nBoardNo, nChannelNo));
         if (modeProperties != nullptr)
             stored.Offset = GetAmplitudeOffsetValueUnits(*modeProperties, stored.Amplitude.unit).second;
@@ -164,6 +140,6 @@ int32_t SetChannelAIOffsetCompensation_Str(int32_t nBoardNo, int32_t nChannelNo,
     const Scalar requested = parseScalar(value.c_str(), nullptr);
     if (!requested.isValid())
         return ERROR_AI_UNIT_NOT_VALID;
-    return setChannelPropGeneric(nBoardNo, nChannelNo, "OffsetCompensation", &requested,
+    return setChannelPropGeneric(nBoardNo, nChannelNo, channelpropai::aioffsetcompensation, &requested,
                                  &storedChannel(nBoardNo, nChannelNo).OffsetCompensation, 126501);
 }

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-int32_t SetChannelPropAoPhase_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAoFrequency_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+// Not rows: properties per unit, and the amplitude moves the offset and the range.
 int32_t SetChannelPropAoOffset_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropAoAmplitude_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 // ERR_INTERNAL_ERROR while the self-test object does not exist, before anything else.
+// Not a row: it asks for the self-test object before anything else.
 int32_t SetChannelAIOffsetCompensation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

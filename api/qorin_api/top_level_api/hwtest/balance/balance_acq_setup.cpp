@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_test_map.h"
 #include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
@@ -74,7 +75,7 @@ int setupAcquisition(int nBoardNo, int nAvgTimeMs)
                 continue;
             testedChannels = true;
             const std::string sTgtC = channelTarget(nBoardNo, channel);
-            result = InternalSetParamStruct_str(sTgtC, "Used", "True");
+            result = InternalSetParamStruct_str(sTgtC, channelpropai::aiused, "True");
             logNonZero(qorinTraceScope, result);
             if (result > 0)
                 QORIN_LOG_DEBUG("Failed to activate Channel  std::string sTgtC = '{}',", sTgtC);

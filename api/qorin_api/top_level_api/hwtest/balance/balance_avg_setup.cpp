@@ -4,6 +4,7 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_test_map.h"
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -29,7 +30,7 @@ int GetUsedChannelList(int nBoardNo, std::vector<int>& vChannelNo, std::vector<s
     for (const int32_t c : channels) {
         const std::string target = channelTarget(nBoardNo, c);
         std::string used;
-        if (const int result = InternalGetParamStruct_str(target, "Used", used); result != 0) {
+        if (const int result = InternalGetParamStruct_str(target, channelpropai::aiused, used); result != 0) {
             logNonZero(qorinTraceScope, result);
             QORIN_LOG_DEBUG("Unable to get Used-State  std::stringstream ssTarget = '{}',", target);
             continue;

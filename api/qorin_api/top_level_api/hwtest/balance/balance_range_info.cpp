@@ -6,6 +6,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/scalar_text.h"
@@ -37,8 +38,8 @@ int GetCalibrationRanges(int nBoardNo, int nChannelNo, std::vector<BalanceRangeI
 {
     QORIN_TRACE_SCOPE(4, " int nBoardNo = {}, int nChannelNo = {},", nBoardNo, nChannelNo);
     out.clear();
-    const Prop::Property range = prop_util::getChannelModePropertyWithUnit(propertiesOf(nBoardNo), nChannelNo,
-                                                                           PropChannelAI, "Calibration", "range", kUnitVolt);
+    const Prop::Property range = prop_util::getChannelModePropertyWithUnit(
+        propertiesOf(nBoardNo), nChannelNo, PropChannelAI, "Calibration", channelpropai::airange, kUnitVolt);
     if (range.isEmpty())
         return 0;
     const ValueVariant* unit = range.getAttributes().find("Unit");
@@ -101,7 +102,8 @@ int getHWRangeBoundary(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_P
 bool isInputTypeSupported(int nBoardNo, int nChannelNo, const char* mode, const char* inputType)
 {
     const Prop::Property* property =
-        prop_util::getChannelModeProperty(propertiesOf(nBoardNo), nChannelNo, PropChannelAI, mode, "InputType");
+        prop_util::getChannelModeProperty(propertiesOf(nBoardNo), nChannelNo, PropChannelAI, mode,
+                                          channelpropai::aiinputtype);
     if (property == nullptr)
         return false;
     const auto wanted = static_cast<uint32_t>(GetAIEnumValue(inputType, kAiKindAny));

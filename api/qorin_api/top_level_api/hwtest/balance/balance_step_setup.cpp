@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
 #include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -79,40 +80,40 @@ void setupChanelOffsetTest(BalanceTestCase* TestCase)
         sFilter = "0 Hz";
     }
     if (tc.eTestType == kAmplifierBalance) {
-        if (!written(qorinTraceScope, T, "Mode", "Calibration"))
+        if (!written(qorinTraceScope, T, channelpropai::aimode, "Calibration"))
             QORIN_LOG_DEBUG("Failed to setup Mode to Calibration");
-        if (!written(qorinTraceScope, T, "InputType", props.InputType))
+        if (!written(qorinTraceScope, T, channelpropai::aiinputtype, props.InputType))
             QORIN_LOG_DEBUG("Failed to setup InputType to Short");
-        if (!written(qorinTraceScope, T, "iirfilter_val", "300 Hz"))
+        if (!written(qorinTraceScope, T, channelpropai::aiiirfilter_val, "300 Hz"))
             QORIN_LOG_DEBUG("Failed to setup IIR to 300 Hz");
-        if (!written(qorinTraceScope, T, "hpfilter_val", sFilter))
+        if (!written(qorinTraceScope, T, channelpropai::aihpfilter_val, sFilter))
             QORIN_LOG_DEBUG("Failed to setup Filter:  std::string sFilter = '{}',", sFilter);
     } else if (tc.eTestType == kSensorBalance) {
         const std::array<std::pair<const char*, const std::string*>, 8> pairs {{
-            {"Mode", &props.Mode},
-            {"InputType", &props.InputType},
-            {"lpfilter_type", &props.lpfilter_type},
-            {"lpfilter_order", &props.lpfilter_order},
-            {"lpfilter_val", &props.lpfilter_val},
-            {"hpfilter_type", &props.hpfilter_type},
-            {"hpfilter_order", &props.hpfilter_order},
-            {"hpfilter_val", &props.hpfilter_val},
+            {channelpropai::aimode, &props.Mode},
+            {channelpropai::aiinputtype, &props.InputType},
+            {channelpropai::ailpfilter_type, &props.lpfilter_type},
+            {channelpropai::ailpfilter_order, &props.lpfilter_order},
+            {channelpropai::ailpfilter_val, &props.lpfilter_val},
+            {channelpropai::aihpfilter_type, &props.hpfilter_type},
+            {channelpropai::aihpfilter_order, &props.hpfilter_order},
+            {channelpropai::aihpfilter_val, &props.hpfilter_val},
         }};
         for (const auto& [item, value] : pairs)
             if (!written(qorinTraceScope, T, item, *value))
                 QORIN_LOG_DEBUG("Failed to setup AIProp:  std::string ssErr = '{} with value {}',", item, *value);
     }
-    if (!written(qorinTraceScope, T, "range", sRange))
+    if (!written(qorinTraceScope, T, channelpropai::airange, sRange))
         QORIN_LOG_DEBUG("Failed to setup Range:  const char* TestCase->ChannelInfo.Range.sRange.c_str() = '{}',", sRange);
-    if (!written(qorinTraceScope, T, "Excitation", props.Excitation))
+    if (!written(qorinTraceScope, T, channelpropai::aiexcitation, props.Excitation))
         QORIN_LOG_DEBUG("Failed to setup Excitation:  const char* TestCase->ChannelInfo.ChnProps.Excitation.c_str() = '{}',",
                         props.Excitation);
-    if (!props.bridgeres.empty() && !written(qorinTraceScope, T, "bridgeres", props.bridgeres))
+    if (!props.bridgeres.empty() && !written(qorinTraceScope, T, channelpropai::aibridgeres, props.bridgeres))
         QORIN_LOG_DEBUG("Failed to setup BridgeRes:  std::string TestCase->ChannelInfo.ChnProps.InputType = '{}',",
                         props.InputType);
     if (tc.eTestType == kAmplifierBalance || tc.eTestType == kSensorBalance) {
         const std::string sText = std::string("0 ") + unitName(tc.ChannelInfo.Range.rangeVolts.unit);
-        if (!written(qorinTraceScope, T, "inputoffset", sText))
+        if (!written(qorinTraceScope, T, channelpropai::aiinputoffset, sText))
             QORIN_LOG_DEBUG("Failed to setup InputOffset:  std::string sText = '{}',", sText);
     }
     if (tc.eTestType == kAmplifierBalance)

@@ -4,6 +4,7 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_operations.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_codes.h"
 #include "qorin_api/top_level_api/hwtest/balance/balance_range_info.h"
@@ -230,25 +231,26 @@ void readChannelSettings(int nBoardNo, int nChannelNo, BalanceChannelInfo& info)
 {
     const std::string target = channelTarget(nBoardNo, nChannelNo);
     BalanceChnProps& props = info.ChnProps;
-    readText(target, "lpfilter_type", props.lpfilter_type);
-    readText(target, "lpfilter_order", props.lpfilter_order);
-    readText(target, "lpfilter_val", props.lpfilter_val);
-    readText(target, "hpfilter_type", props.hpfilter_type);
-    readText(target, "hpfilter_order", props.hpfilter_order);
-    readText(target, "hpfilter_val", props.hpfilter_val);
-    if (readText(target, "Mode", props.Mode))
+    readText(target, channelpropai::ailpfilter_type, props.lpfilter_type);
+    readText(target, channelpropai::ailpfilter_order, props.lpfilter_order);
+    readText(target, channelpropai::ailpfilter_val, props.lpfilter_val);
+    readText(target, channelpropai::aihpfilter_type, props.hpfilter_type);
+    readText(target, channelpropai::aihpfilter_order, props.hpfilter_order);
+    readText(target, channelpropai::aihpfilter_val, props.hpfilter_val);
+    if (readText(target, channelpropai::aimode, props.Mode))
         props.eMode = GetAIEnumValue(props.Mode.c_str(), kAiKindMode);
-    readText(target, "InputType", props.InputType);
+    readText(target, channelpropai::aiinputtype, props.InputType);
     std::string excitation;
-    if (InternalGetParamStruct_str(target, "Excitation", excitation) == 0)
+    if (InternalGetParamStruct_str(target, channelpropai::aiexcitation, excitation) == 0)
         props.Excitation = excitation;
     // A warning still answers the value text, which counts.
     props.ExcitationValue = parseScalar(excitation.c_str(), nullptr);
-    if (readText(target, "bridgeres", props.bridgeres) && boost::iequals(props.bridgeres, "PARAM_NOT_USED"))
+    if (readText(target, channelpropai::aibridgeres, props.bridgeres) && boost::iequals(props.bridgeres,
+                                                                                        "PARAM_NOT_USED"))
         props.bridgeres.clear();
-    readText(target, "range", props.range);
+    readText(target, channelpropai::airange, props.range);
     std::string rangeUnit;
-    if (readText(target, "rangeunit", rangeUnit))
+    if (readText(target, channelpropai::airangeunitproperty, rangeUnit))
         props.RangeUnit = {1.0f, unitCodeFromName(rangeUnit)};
     props.HWInputOffset = {storedSettings(nBoardNo, nChannelNo).HWInputOffset, kUnitVolt};
     Scalar factor;

@@ -8,6 +8,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/hwtest/self_test/calc_stage_tests.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
@@ -36,8 +37,9 @@ constexpr int32_t kOhm = 0x00030000;
 
 // The settings every test carries over from the channel as it is, in this order.
 constexpr std::array<const char*, 8> kInherentSettings {
-    "lpfilter_type", "lpfilter_order", "lpfilter_val", "hpfilter_type",
-    "hpfilter_order", "hpfilter_val", "Excitation", "bridgeres",
+    channelpropai::ailpfilter_type,  channelpropai::ailpfilter_order, channelpropai::ailpfilter_val,
+    channelpropai::aihpfilter_type,  channelpropai::aihpfilter_order, channelpropai::aihpfilter_val,
+    channelpropai::aiexcitation,     channelpropai::aibridgeres,
 };
 
 std::string channelTarget(int board, int channel)
@@ -145,7 +147,7 @@ int ModeChecksAI::getExcitationMode(int board, int channel)
     QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int board = %d,", board), ::uni::log::intItem(" int channel = %d,", channel));
     const std::string target = channelTarget(board, channel);
     std::string text;
-    const int result = InternalGetParamStruct_str(target, "Excitation", text);
+    const int result = InternalGetParamStruct_str(target, channelpropai::aiexcitation, text);
     logNonZero(qorinTraceScope, result);
     excitationTexts.emplace(target, text);
     excludedUnits.emplace(target, unitPart(text).find("mA") == std::string::npos ? "mA" : "V");
@@ -157,7 +159,7 @@ int ModeChecksAI::getAdjustedRange(int board, int channel)
     QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int board = %d,", board), ::uni::log::intItem(" int channel = %d,", channel));
     const std::string target = channelTarget(board, channel);
     std::string text;
-    const int result = InternalGetParamStruct_str(target, "range", text);
+    const int result = InternalGetParamStruct_str(target, channelpropai::airange, text);
     logNonZero(qorinTraceScope, result);
     adjustedRanges.emplace(target, text);
     return result;

@@ -7,6 +7,7 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_executor.h"
 #include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -152,7 +153,7 @@ int SelfMeasExecutor<T>::setupAcquisition(hwctestvec_t& testvec, const std::vect
                 channels.push_back(test->channel);
         for (const int32_t c : channels) {
             const std::string tgtC = self_meas::boardTarget(n, "/AI") + std::to_string(c);
-            const int used = InternalSetParamStruct_str(tgtC, "Used", "True");
+            const int used = InternalSetParamStruct_str(tgtC, channelpropai::aiused, "True");
             logNonZero(qorinTraceScope, used);
             if (used > 0) {
                 QORIN_LOG_ITEM(4, ::uni::log::RecordLevel::debug, "Failed to activate Channel ",

@@ -7,6 +7,7 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -118,7 +119,7 @@ int ThreeWireOffsetMeasurement::RetrieveDynamicTestcaseData(hwctestptrvec_t filt
         if (step->testType != LineResistance)
             continue;
         std::string excitation;
-        if (!readText(*step, target, "Excitation", excitation))
+        if (!readText(*step, target, channelpropai::aiexcitation, excitation))
             continue;
         const Scalar value = parseScalar(excitation.c_str(), nullptr);
         if (value.isValid())

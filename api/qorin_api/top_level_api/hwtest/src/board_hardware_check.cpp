@@ -4,6 +4,7 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/services/api_support/result_texts.h"
 #include "qorin_api/top_level_api/services/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
@@ -177,7 +178,7 @@ int runAIHardwareCheckStep(int board_no, int, const std::string& Target, const s
         return 0;
     const std::string target =
         board_no == TARGET_BOARD_ALL ? std::string("BoardIdAll/AiAll") : fmt::format("BoardId{}/AiAll", board_no);
-    return checkServices().setText(target, "hardwarecheck", Val);
+    return checkServices().setText(target, channelpropai::aihardwarecheck, Val);
 }
 
 int SetHardwareCheck(int board_no, int TargetNo, const std::string& Target, const std::string& Val)

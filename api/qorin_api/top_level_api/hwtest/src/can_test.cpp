@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/can_records.h"
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/hwtest/src/check_commands.h"
 #include "qorin_api/top_level_api/hwtest/src/check_services.h"
 #include "qorin_api/top_level_api/hwtest/src/test_sequences.h"
@@ -39,22 +40,22 @@ constexpr std::array<Setting, 23> kLoopbackSettings {{
     {"AcqProp", "ExtTrigger", "False", true},
     {"AcqProp", "ExtClk", "False", true},
     {"AcqProp", "OverSampling", "Off", true},
-    {"AI0", "Mode", "CAN", false},
-    {"AIALL", "Used", "False", true},
-    {"CNTALL", "Used", "False", true},
+    {"AI0", channelprop::mode, "CAN", false},
+    {"AIALL", channelprop::used, "False", true},
+    {"CNTALL", channelprop::used, "False", true},
     {"CNTALL", "UsedSub", "False", true},
-    {"DISCRETALL", "Used", "False", true},
-    {"BoardCNTALL", "Used", "False", true},
+    {"DISCRETALL", channelprop::used, "False", true},
+    {"BoardCNTALL", channelprop::used, "False", true},
     {"BoardCNTALL", "UsedSub", "False", true},
-    {"BoardCNT0", "Used", "True", true},
-    {"BoardCNT0", "Mode", "Events", true},
+    {"BoardCNT0", channelprop::used, "True", true},
+    {"BoardCNT0", channelprop::mode, "Events", true},
     {"BoardCNT0", "Source_A", "ACQ_CLK", true},
     {"BoardCNT0", "Filter_A", "0.5", true},
     {"BoardCNT0", "Reset", "OnReStart", true},
     {"", "SyncCounter", "10 MHzCount", true},
     {"", "Termination", "True", true},
     {"", "BaudRate", "500000", true},
-    {"", "Used", "True", true},
+    {"", channelprop::used, "True", true},
     {"", "Loopback", "True", true},
     {"", "ListenOnly", "False", true},
 }};

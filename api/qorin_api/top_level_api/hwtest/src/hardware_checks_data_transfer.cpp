@@ -4,6 +4,7 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/hwtest/check_result.h"
 #include "qorin_api/top_level_api/hwtest/src/check_reports.h"
 #include "qorin_api/top_level_api/hwtest/src/check_commands.h"
@@ -154,11 +155,11 @@ void configureBoard(Scope& qorinTraceScope, int board)
     } settings[] = {
         {"AcqProp", "SampleRate", "200000"},   {"AcqProp", "OperationMode", "Slave"},
         {"AcqProp", "ExtTrigger", "False"},    {"AcqProp", "ExtClk", "False"},
-        {"AcqProp", "OverSampling", "Off"},    {"AIALL", "Used", "False"},
-        {"CNTALL", "Used", "False"},           {"CNTALL", "UsedSub", "False"},
-        {"DISCRETALL", "Used", "False"},       {"BoardCNTALL", "Used", "False"},
-        {"BoardCNTALL", "UsedSub", "False"},   {"BoardCNT0", "Used", "True"},
-        {"BoardCNT0", "Mode", "Events"},       {"BoardCNT0", "Source_A", "ACQ_CLK"},
+        {"AcqProp", "OverSampling", "Off"},    {"AIALL", channelprop::used, "False"},
+        {"CNTALL", channelprop::used, "False"},           {"CNTALL", "UsedSub", "False"},
+        {"DISCRETALL", channelprop::used, "False"},       {"BoardCNTALL", channelprop::used, "False"},
+        {"BoardCNTALL", "UsedSub", "False"},   {"BoardCNT0", channelprop::used, "True"},
+        {"BoardCNT0", channelprop::mode, "Events"},       {"BoardCNT0", "Source_A", "ACQ_CLK"},
         {"BoardCNT0", "Filter_A", "0.5"},      {"BoardCNT0", "Reset", "OnReStart"},
     };
     for (const auto& setting : settings)
@@ -281,15 +282,15 @@ void hwtest::prepareTransferScanLayout(int boardNo)
         return strcasecmp(text.c_str(), "True") == 0;
     };
     for (int i = 0; i < board->getChannelCount(0); ++i)
-        layout.aiUsed.push_back(used(fmt::format("BoardId{:02}/AI{}", boardNo, i), "Used") ? 1 : 0);
+        layout.aiUsed.push_back(used(fmt::format("BoardId{:02}/AI{}", boardNo, i), channelprop::used) ? 1 : 0);
     for (int i = 0; i < board->getChannelCount(1); ++i) {
         const std::string target = fmt::format("BoardId{:02}/CNT{}", boardNo, i);
-        layout.cntUsed.push_back(used(target, "Used") ? 2 : 0);
+        layout.cntUsed.push_back(used(target, channelprop::used) ? 2 : 0);
         layout.cntSubUsed.push_back(used(target, "UsedSub") ? 3 : 0);
     }
     for (int i = 0; i < board->getChannelCount(3); ++i) {
         const std::string target = fmt::format("BoardId{:02}/BoardCNT{}", boardNo, i);
-        layout.boardCntUsed.push_back(used(target, "Used") ? 4 : 0);
+        layout.boardCntUsed.push_back(used(target, channelprop::used) ? 4 : 0);
         layout.boardCntSubUsed.push_back(used(target, "UsedSub") ? 5 : 0);
     }
     const int digital = board->getChannelCount(2);
@@ -297,7 +298,7 @@ void hwtest::prepareTransferScanLayout(int boardNo)
     for (int g = 0; g < groups; ++g) {
         bool any = false;
         for (int i = g * 32; i < (g == 0 ? 32 : 48); ++i)
-            any = used(fmt::format("BoardId{:02}/DISCRET{}", boardNo, i), "Used") || any;
+            any = used(fmt::format("BoardId{:02}/DISCRET{}", boardNo, i), channelprop::used) || any;
         layout.discretUsed.push_back(any ? 6 : 0);
     }
     void* end = nullptr;

@@ -70,15 +70,15 @@ int32_t callSetter(const PropHandlerSlot& slot, int32_t board, int32_t item, con
                    const std::string& name, const std::string& value)
 {
     switch (slot.handlerForm) {
-    case 1:
+    case kFormNumbers:
         if (const auto* handler = std::get_if<PropSetter1>(&slot.handler); handler != nullptr && *handler != nullptr)
             return (*handler)(board, item, value);
         break;
-    case 2:
+    case kFormNamed:
         if (const auto* handler = std::get_if<PropSetter2>(&slot.handler); handler != nullptr && *handler != nullptr)
             return (*handler)(board, item, name, value);
         break;
-    case 4:
+    case kFormParts:
         if (const auto* handler = std::get_if<PropSetter4>(&slot.handler); handler != nullptr && *handler != nullptr)
             return (*handler)(partFor(parsedTarget.board, board), partFor(parsedTarget.item, item), name, value);
         break;
@@ -92,19 +92,19 @@ int32_t callGetter(const PropHandlerSlot& slot, int32_t board, int32_t item, con
                    const std::string& name, const std::string& input, std::string& out)
 {
     switch (slot.handlerForm) {
-    case 1:
+    case kFormNumbers:
         if (const auto* handler = std::get_if<PropGetter1>(&slot.handler); handler != nullptr && *handler != nullptr)
             return (*handler)(board, item, out);
         break;
-    case 2:
+    case kFormNamed:
         if (const auto* handler = std::get_if<PropGetter2>(&slot.handler); handler != nullptr && *handler != nullptr)
             return (*handler)(board, item, name, out);
         break;
-    case 4:
+    case kFormParts:
         if (const auto* handler = std::get_if<PropGetter4>(&slot.handler); handler != nullptr && *handler != nullptr)
             return (*handler)(partFor(parsedTarget.board, board), partFor(parsedTarget.item, item), name, out);
         break;
-    case 5:
+    case kFormValueText:
         if (const auto* handler = std::get_if<PropGetter5>(&slot.handler); handler != nullptr && *handler != nullptr)
             return (*handler)(board, item, input, out);
         break;

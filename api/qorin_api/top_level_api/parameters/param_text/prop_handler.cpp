@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_types.h"
 
 #include <array>
 #include <cstring>
@@ -31,19 +32,19 @@ int slotOf(int32_t key)
 int32_t unknownPropertyCode(int32_t type)
 {
     switch (type) {
-    case 2:
+    case kTargetAiChannel:
         return ERR_AI_ITEM_NOT_VALID;
-    case 3:
+    case kTargetCntChannel:
         return ERR_CNT_ITEM_NOT_VALID;
-    case 8:
+    case kTargetDiChannel:
         return ERR_DI_ITEM_NOT_VALID;
-    case 9:
+    case kTargetBoardCntChannel:
         return ERR_BOARDCNT_ITEM_NOT_VALID;
-    case 10:
+    case kTargetCanChannel:
         return ERR_CAN_ITEM_NOT_VALID;
-    case 11:
+    case kTargetCanFdChannel:
         return ERR_CANFD_ITEM_NOT_VALID;
-    case 13:
+    case kTargetARefChannel:
         return ERR_AREF_CHANNEL_NOT_VALID;
     default:
         return type >= 36 && type <= 54 ? ERROR_ACQUISITION_ITEM_NOT_VALID : ERR_TARGET_UNKNOWN;

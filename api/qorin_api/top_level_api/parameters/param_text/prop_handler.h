@@ -14,7 +14,13 @@
 // Builds the boards or items a group number stands for: (list, board, item) -> result.
 using PropListExpander = int32_t (*)(std::vector<int32_t>* list, int32_t board, int32_t item);
 
-// Handler forms 1, 2 and 4 for setters; 1, 2, 4 and 5 for getters.
+// Handler forms: what a slot's handler is called with. Setters take 1, 2 and 4, getters 1, 2,
+// 4 and 5.
+inline constexpr int32_t kFormNumbers = 1;   // (board, item, value)
+inline constexpr int32_t kFormNamed = 2;     // (board, item, the property name written, value)
+inline constexpr int32_t kFormParts = 4;     // (board part, item part, the property name written, value)
+inline constexpr int32_t kFormValueText = 5; // a getter: (board, item, the value text written, out)
+
 using PropSetter1 = int32_t (*)(int32_t board, int32_t item, const std::string& value);
 using PropSetter2 = int32_t (*)(int32_t board, int32_t item, const std::string& name, const std::string& value);
 using PropSetter4 = int32_t (*)(const TargetPart& board, const TargetPart& item, const std::string& name,

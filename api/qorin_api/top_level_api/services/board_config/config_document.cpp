@@ -4,6 +4,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
@@ -150,11 +151,11 @@ bool ProcessParamNode(BuildContext& build, const pugi::xml_node& element, Config
         if (child.type() != pugi::node_element)
             continue;
         bool childProcessed = false;
-        if (equalsNoCase(child.name(), "Mode")) {
+        if (equalsNoCase(child.name(), channelprop::mode)) {
             if (modeText.empty()) {
                 const ConfigNodePair mode = AppendConfigNodes(child, pair, false);
-                const int code = InternalGetParamStruct_str(path, "Mode", modeText);
-                WriteConfigResult("Mode", mode.result, code, build.verbose);
+                const int code = InternalGetParamStruct_str(path, channelprop::mode, modeText);
+                WriteConfigResult(channelprop::mode, mode.result, code, build.verbose);
                 // An element with a mode is a container even when that mode holds nothing (a
                 // sync-out connector in its "Disable" mode), never a property of its parent.
                 if (code == ERR_NONE) {
@@ -165,7 +166,8 @@ bool ProcessParamNode(BuildContext& build, const pugi::xml_node& element, Config
                 }
                 build.result = combineResult(build.result, code);
             }
-            if (!modeText.empty() && !modeFailed && equalsNoCase(child.attribute("Mode").value(), modeText)) {
+            if (!modeText.empty() && !modeFailed && equalsNoCase(child.attribute(channelprop::mode).value(),
+                                                                 modeText)) {
                 modeFailed |= ProcessParamNode(build, child, pair, path, true, childProcessed, depth + 1);
                 anyProcessed |= childProcessed;
             }

@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/services/board_config/config_document.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -80,7 +81,7 @@ bool ApplyConfigNode(LoadContext& load, const pugi::xml_node& element, pugi::xml
                      const std::string& path, bool inPlace, bool parentModeSet, bool skipAcqProp, int depth)
 {
     if (isConfigLeaf(element)) {
-        if (parentModeSet && isNamed(element, "Mode"))
+        if (parentModeSet && isNamed(element, channelprop::mode))
             return false;
         const std::string value = MapConfigValue(element.name(), xpugi::getNodeText(element));
         const int code = load.apply(path, element.name(), value);
@@ -97,9 +98,9 @@ bool ApplyConfigNode(LoadContext& load, const pugi::xml_node& element, pugi::xml
     const pugi::xml_node result = inPlace ? parentResult : appendResult(parentResult, element.name());
 
     bool modeSet = false;
-    if (const pugi::xml_node mode = element.child("Mode")) {
-        const int code = load.apply(elementPath, "Mode", xpugi::getNodeText(mode));
-        WriteConfigResult("Mode", appendResult(result, "Mode"), code, load.verbose);
+    if (const pugi::xml_node mode = element.child(channelprop::mode)) {
+        const int code = load.apply(elementPath, channelprop::mode, xpugi::getNodeText(mode));
+        WriteConfigResult(channelprop::mode, appendResult(result, channelprop::mode), code, load.verbose);
         modeSet = true;
         if (code > 0)
             return true;

@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_defaults.h"
 #include "qorin_api/top_level_api/services/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/services/board_reset/channel_reset.h"
@@ -204,7 +205,7 @@ int clearOutADCByPass(int nBoardNo)
             break;
         }
     }
-    if (setUp && !isError(step(InternalSetParamStruct_str(target + "/AIAll", "Used", "True")))) {
+    if (setUp && !isError(step(InternalSetParamStruct_str(target + "/AIAll", channelpropai::aiused, "True")))) {
         step(InternalSetParam_i32(nBoardNo, kCmdBufferBlockSize, kFlushBlockSize, true));
         step(InternalSetParam_i32(nBoardNo, kCmdBufferBlockCount, kFlushBlockCount, true));
     }

@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/board_cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
 #include "qorin_api/model/property_tree/prop_util.h"
@@ -41,28 +42,32 @@ struct ChannelKind {
     int32_t QorinChannelCounts::*count;
 };
 
-constexpr ChannelKind kAi {"_ResetChannelAI", PropChannelAI, "Mode", {"Used", nullptr}, &GetAIEnumText, 0x90000,
+constexpr ChannelKind kAi {"_ResetChannelAI", PropChannelAI, channelprop::mode, {channelprop::used, nullptr},
+                           &GetAIEnumText, 0x90000,
                            FoldRule::ModeThenUsed, "Channel Configuration AI not retrievable", true,
                            &QorinChannelCounts::ai};
-constexpr ChannelKind kCnt {"_ResetChannelCNT", PropChannelCNT, "CounterMode", {"Used", "UsedSub"},
+constexpr ChannelKind kCnt {"_ResetChannelCNT", PropChannelCNT, "CounterMode", {channelprop::used, "UsedSub"},
                             &EnumToStr_Cnt, 0x160000, FoldRule::Counter,
                             "Channel Configuration CNT not retrievable", false, &QorinChannelCounts::cnt};
-constexpr ChannelKind kDi {"_ResetChannelDI", PropChannelDIO, "mode", {"Used", nullptr}, &EnumToStr_Di, 0x20000,
+constexpr ChannelKind kDi {"_ResetChannelDI", PropChannelDIO, "mode", {channelprop::used, nullptr}, &EnumToStr_Di,
+                           0x20000,
                            FoldRule::BothWrites, "Channel Configuration DI not retrievable", false,
                            &QorinChannelCounts::dio};
-constexpr ChannelKind kBdCnt {"_ResetChannelBDCNT", PropChannelBoardCNT, "CounterMode", {"Used", "UsedSub"},
+constexpr ChannelKind kBdCnt {"_ResetChannelBDCNT", PropChannelBoardCNT, "CounterMode", {channelprop::used, "UsedSub"},
                               &EnumToStr_BdCnt, 0x160000, FoldRule::BoardCounter,
                               "Channel Configuration BoardCNT not retrievable", false, &QorinChannelCounts::boardCnt};
-constexpr ChannelKind kCan {"_ResetChannelCAN", PropChannelCAN, "Mode", {"Used", nullptr}, &EnumToStr_CAN,
+constexpr ChannelKind kCan {"_ResetChannelCAN", PropChannelCAN, channelprop::mode, {channelprop::used, nullptr},
+                            &EnumToStr_CAN,
                             0x20000, FoldRule::ModeThenUsed, "Channel Configuration CAN not retrievable", false,
                             &QorinChannelCounts::can};
-constexpr ChannelKind kCanFd {"_ResetChannelCANFD", PropChannelCANFD, "Mode", {"Used", nullptr},
+constexpr ChannelKind kCanFd {"_ResetChannelCANFD", PropChannelCANFD, channelprop::mode, {channelprop::used, nullptr},
                               &EnumToStr_CANFD, 0x20000, FoldRule::ModeThenUsed,
                               "Channel Configuration CANFD not retrievable", false, &QorinChannelCounts::canfd};
-constexpr ChannelKind kARef {"_ResetChannelARef", PropChannelARef, "Mode", {nullptr, nullptr}, nullptr, 0,
+constexpr ChannelKind kARef {"_ResetChannelARef", PropChannelARef, channelprop::mode, {nullptr, nullptr}, nullptr, 0,
                              FoldRule::ModeOnly, "Channel Configuration AREF not retrievable", false,
                              &QorinChannelCounts::aref};
-constexpr ChannelKind kUart {"_ResetChannelUART", PropChannelUART, "Mode", {"Used", nullptr}, &uartUseStateName,
+constexpr ChannelKind kUart {"_ResetChannelUART", PropChannelUART, channelprop::mode, {channelprop::used, nullptr},
+                             &uartUseStateName,
                              0x20000, FoldRule::ModeThenUsed, "Channel Configuration UART not retrievable", true,
                              &QorinChannelCounts::uart};
 

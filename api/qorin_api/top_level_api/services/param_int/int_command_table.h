@@ -1,10 +1,13 @@
 #pragma once
 
+#include "qorin_api/api/hxcor_api.h"
+
 #include <cstdint>
 #include <span>
 
 // The routes of the integer command codes: one row per code, each direction either a handler
-// or refused (ERR_INVALID_PARAM_ID).
+// or refused (ERR_INVALID_PARAM_ID). A row names its code by the public header's constant
+// (ApiCommandId); the few codes without a name keep their number.
 namespace qorin::param_int {
 
 struct SetArgs {
@@ -31,8 +34,8 @@ struct IntCommand {
     SetExit exit = SetExit::errorLine;
 };
 
-inline constexpr uint16_t kBuffer0Family = 0x600;
-inline constexpr uint16_t kBuffer1Family = 0x620;
+inline constexpr uint16_t kBuffer0Family = CMD_BUFFER_0_BLOCK_SIZE;
+inline constexpr uint16_t kBuffer1Family = CMD_BUFFER_1_BLOCK_SIZE;
 inline constexpr int kBufferFamilySize = 19;
 
 using Get64Handler = int (*)(int board, int command, int64_t* out);

@@ -7,6 +7,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
@@ -289,8 +290,8 @@ int GetHighestLowestHPF_Val(int nBoardNo, int nChannelNo, float* pfHPF_Val_min, 
         return ERR_AI_CHANNEL_NOT_VALID;
     if (pfHPF_Val_min == nullptr || pfHPF_Val_max == nullptr)
         return ERR_PARAM_INVALID;
-    Prop::Property* property = prop_util::getChannelModeProperty(boardOf(nBoardNo).getProperties(), nChannelNo,
-                                                                 PropChannelAI, "Calibration", "hpfilter_val");
+    Prop::Property* property = prop_util::getChannelModeProperty(
+        boardOf(nBoardNo).getProperties(), nChannelNo, PropChannelAI, "Calibration", channelpropai::aihpfilter_val);
     if (property == nullptr) {
         QORIN_LOG_ERROR("Mode not found");
         return WARNING_AI_HPFILTER_VAL_NOT_USED;

@@ -1,4 +1,5 @@
 #include "qorin_api/top_level_api/services/self_meas/hw_checks_ai_test.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 
 #include "uni/api_support/text_utils.h"
 #include "xml_wrapper/xpugi.h"
@@ -159,18 +160,18 @@ int HWChecksAITestTest::addImplicitSettings()
     case Gain:
     case Offset: {
         const char* input = testType == Gain ? "CalSource" : "Short";
-        add(AIAll, input, "InputType");
-        add(AI, "Calibration", "Mode");
-        add(AI, input, "InputType");
-        add(AI, checkpointText, "range");
-        add(AI, "0 V", "inputoffset");
+        add(AIAll, input, channelpropai::aiinputtype);
+        add(AI, "Calibration", channelpropai::aimode);
+        add(AI, input, channelpropai::aiinputtype);
+        add(AI, checkpointText, channelpropai::airange);
+        add(AI, "0 V", channelpropai::aiinputoffset);
         return 0;
     }
     case OpenInputOffset:
-        add(AI, "Voltage", "Mode");
-        add(AI, "DIFF", "InputType");
-        add(AI, checkpointText, "range");
-        add(AI, "0 V", "inputoffset");
+        add(AI, "Voltage", channelpropai::aimode);
+        add(AI, "DIFF", channelpropai::aiinputtype);
+        add(AI, checkpointText, channelpropai::airange);
+        add(AI, "0 V", channelpropai::aiinputoffset);
         return 0;
     case ExcitationVoltage:
     case ExcitationCurrent:

@@ -1,4 +1,6 @@
 #include "qorin_api/top_level_api/services/self_meas/mode_checks_ai_test.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
+#include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 
 #include "uni/api_support/text_utils.h"
 #include "xml_wrapper/xpugi.h"
@@ -202,22 +204,22 @@ int ModeChecksAITestTest::addImplicitSettings()
     };
     switch (testType) {
     case ModeCheckGain:
-        add(AIAll, "Calibration", "Mode");
-        add(AIAll, "CalSource", "InputType");
-        add(AI, "CalSource", "InputType");
-        add(AI, checkpointText, "range");
-        add(AI, "0 V", "inputoffset");
-        add(ARef, "RefPosOutDis", "Mode");
+        add(AIAll, "Calibration", channelpropai::aimode);
+        add(AIAll, "CalSource", channelpropai::aiinputtype);
+        add(AI, "CalSource", channelpropai::aiinputtype);
+        add(AI, checkpointText, channelpropai::airange);
+        add(AI, "0 V", channelpropai::aiinputoffset);
+        add(ARef, "RefPosOutDis", channelprop::mode);
         return 0;
     case ModeCheckOffset:
-        add(AIAll, "Short", "InputType");
-        add(AI, "Calibration", "Mode");
-        add(AI, "Short", "InputType");
-        add(AI, checkpointText, "range");
-        add(AI, "0 V", "inputoffset");
+        add(AIAll, "Short", channelpropai::aiinputtype);
+        add(AI, "Calibration", channelpropai::aimode);
+        add(AI, "Short", channelpropai::aiinputtype);
+        add(AI, checkpointText, channelpropai::airange);
+        add(AI, "0 V", channelpropai::aiinputoffset);
         return 0;
-    case ModeCheckExcitationVoltage: add(AI, "ExcVoltMonitor", "Mode"); return 0;
-    case ModeCheckExcitationCurrent: add(AI, "ExcCurrentMonitor", "Mode"); return 0;
+    case ModeCheckExcitationVoltage: add(AI, "ExcVoltMonitor", channelpropai::aimode); return 0;
+    case ModeCheckExcitationCurrent: add(AI, "ExcCurrentMonitor", channelpropai::aimode); return 0;
     case ModeCheckCompletionVoltage:
     case ModeCheckLineResistance: return 0;
     default: return 2;

@@ -6,6 +6,7 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/reference_properties.h"
 #include "qorin_api/units/unit_table.h"
 
@@ -44,7 +45,7 @@ bool UnitAttributeHasKind(const ValueVariant* attribute, uint32_t unit)
 
 std::string GetCurrentRangeType(const PropertyMap& modeProperties, const tagBOARD_AI_CHANNEL_PROP& record)
 {
-    const std::string name = prop_util::getReferencePropertyName(&modeProperties, "range");
+    const std::string name = prop_util::getReferencePropertyName(&modeProperties, channelpropai::airange);
     if (name.empty())
         return {};
     const auto property = modeProperties.find(name);

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_ao_sources.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_lookup_table_text.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"

@@ -1,6 +1,6 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_check_requests.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_check_results.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_ai_self_test.h"

@@ -2,13 +2,13 @@
 
 #include "qorin_api/testing/ai_mode_board_fixture.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_input_type_setters.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_reference_node_setter.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_simple_setters.h"
 #include "qorin_api/top_level_api/channels/ai_props/test/ai_setter_test_support.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ TEST_F(AiDependentSets, AdcModeTextIsAnUnsignedDecimal)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         channel(2).adcmode = 7;
-        EXPECT_EQ(SetChannelPropAiAdcMode_Str(0, 2, c.text), c.result);
+        EXPECT_EQ(ai_rows::setter("adcmode")(0, 2, c.text), c.result);
         EXPECT_EQ(channel(2).adcmode, c.stored);
     }
 }

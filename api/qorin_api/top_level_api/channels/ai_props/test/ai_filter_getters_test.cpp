@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "ai_getter_test_support.h"
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -34,35 +35,35 @@ TEST_F(AiFilterGetters, NumbersAndMarkers)
         Getter getter;
         const char* text;
     } cases[] = {
-        {"lpfilter_val", [](Channel& c) { c.lpfilter_val = 1000.0F; }, &GetChannelPropAiLPFilterVal_Str, "1000"},
-        {"lpfilter_val not used", [](Channel& c) { c.lpfilter_val = kNotUsed; }, &GetChannelPropAiLPFilterVal_Str,
+        {"lpfilter_val", [](Channel& c) { c.lpfilter_val = 1000.0F; }, ai_rows::getter("lpfilter_val"), "1000"},
+        {"lpfilter_val not used", [](Channel& c) { c.lpfilter_val = kNotUsed; }, ai_rows::getter("lpfilter_val"),
          "PARAM_NOT_USED"},
-        {"lpfilter_order", [](Channel& c) { c.lpfilter_order = 4; }, &GetChannelPropAiLPFilterOrder_Str, "4"},
-        {"hpfilter_order", [](Channel& c) { c.hpfilter_order = 2; }, &GetChannelPropAiHPFilterOrder_Str, "2"},
-        {"iirfilter_val", [](Channel& c) { c.iirfilter_val = 0.5F; }, &GetChannelPropAiIIRFilterVal_Str, "0.5"},
-        {"iirfilter_order", [](Channel& c) { c.iirfilter_order = 8; }, &GetChannelPropAiIIRFilterOrder_Str, "8"},
+        {"lpfilter_order", [](Channel& c) { c.lpfilter_order = 4; }, ai_rows::getter("lpfilter_order"), "4"},
+        {"hpfilter_order", [](Channel& c) { c.hpfilter_order = 2; }, ai_rows::getter("hpfilter_order"), "2"},
+        {"iirfilter_val", [](Channel& c) { c.iirfilter_val = 0.5F; }, ai_rows::getter("iirfilter_val"), "0.5"},
+        {"iirfilter_order", [](Channel& c) { c.iirfilter_order = 8; }, ai_rows::getter("iirfilter_order"), "8"},
         {"iirfilter_delay not used", [](Channel& c) { c.iirfilter_delay = 0x7ffffc00; },
-         &GetChannelPropAiIIRFilterDelay_Str, "PARAM_NOT_USED"},
-        {"hpiirfilter_order", [](Channel& c) { c.hpiirfilter_order = 1; }, &GetChannelPropAiHPIIRFilterOrder_Str,
+         ai_rows::getter("iirfilter_delay"), "PARAM_NOT_USED"},
+        {"hpiirfilter_order", [](Channel& c) { c.hpiirfilter_order = 1; }, ai_rows::getter("hpiirfilter_order"),
          "1"},
-        {"firfilter_delay", [](Channel& c) { c.firfilter_delay = 0.00125F; }, &GetChannelPropAiFIRDelay_Str,
+        {"firfilter_delay", [](Channel& c) { c.firfilter_delay = 0.00125F; }, ai_rows::getter("firfilter_delay"),
          "0.00125"},
         {"firfilter_passfreq", [](Channel& c) { c.firfilter_passfreq = 12345678.0F; },
-         &GetChannelPropAiFIRPassFreq_Str, "1.234568E+07"},
-        {"stored 65537 is a number", [](Channel& c) { c.lpfilter_val = 65537.0F; }, &GetChannelPropAiLPFilterVal_Str,
+         ai_rows::getter("firfilter_passfreq"), "1.234568E+07"},
+        {"stored 65537 is a number", [](Channel& c) { c.lpfilter_val = 65537.0F; }, ai_rows::getter("lpfilter_val"),
          "65537"},
         {"fir cut-off Off", [](Channel& c) { c.firfilter_lowcutofffreq[0] = kOff; },
-         fir(&GetChannelPropAiFIRLowCutOffFreq_0_Str, "firfilter_lowcutofffreq_0"), "Off"},
+         fir(ai_rows::namedGetter("firfilter_lowcutofffreq_0"), "firfilter_lowcutofffreq_0"), "Off"},
         {"fir cut-off other case", [](Channel& c) { c.firfilter_highcutofffreq[1] = 2500.0F; },
-         fir(&GetChannelPropAiFIRHighCutOffFreq_1_Str, "FIRFilter_HighCutOffFreq_1"), "2500"},
+         fir(ai_rows::namedGetter("firfilter_highcutofffreq_1"), "FIRFilter_HighCutOffFreq_1"), "2500"},
         {"fir cut-off in kHz", [](Channel& c) { c.firfilter_lowcutofffreq[2] = 2500.0F; },
-         fir(&GetChannelPropAiFIRLowCutOffFreq_2_Str, "firfilter_lowcutofffreq_2[asUnit(kHz)]"), "2.5"},
+         fir(ai_rows::namedGetter("firfilter_lowcutofffreq_2"), "firfilter_lowcutofffreq_2[asUnit(kHz)]"), "2.5"},
         {"fir cut-off unconverted", [](Channel& c) { c.firfilter_highcutofffreq[2] = 2500.0F; },
-         fir(&GetChannelPropAiFIRHighCutOffFreq_2_Str, "firfilter_highcutofffreq_2[asUnit(NoUnit)]"), "2500"},
+         fir(ai_rows::namedGetter("firfilter_highcutofffreq_2"), "firfilter_highcutofffreq_2[asUnit(NoUnit)]"), "2500"},
         {"fir skipper", [](Channel& c) { c.firfilter_skipper[2] = 2; },
-         fir(&GetChannelPropAiFIRSkipper_2_Str, "firfilter_skipper_2"), "2"},
+         fir(ai_rows::namedGetter("firfilter_skipper_2"), "firfilter_skipper_2"), "2"},
         {"fir length", [](Channel& c) { c.firfilter_length = 0x7ffffc00; },
-         fir(&GetChannelPropAiFIRTapsLength_Str, "FIRFILTER_LENGTH[asUnit(V)]"), "PARAM_NOT_USED"},
+         fir(ai_rows::namedGetter("firfilter_length"), "FIRFILTER_LENGTH[asUnit(V)]"), "PARAM_NOT_USED"},
     };
     for (const auto& c : cases) {
         c.store(stored());
@@ -140,10 +141,10 @@ TEST_F(AiFilterGetters, AddressesOutsideLeaveTheTextAlone)
                                                  std::tuple {-1, 40, ERR_BOARD_NOT_FOUND},
                                                  std::tuple {0, 32, ERR_AI_CHANNEL_NOT_VALID}}) {
         std::string sval = "kept";
-        EXPECT_EQ(GetChannelPropAiLPFilterVal_Str(board, channel, sval), result);
+        EXPECT_EQ(ai_rows::getter("lpfilter_val")(board, channel, sval), result);
         EXPECT_EQ(GetChannelPropAiHPFilterVal_Str(board, channel, "hpfilter_val", sval), result);
-        EXPECT_EQ(GetChannelPropAiFIRSkipper_0_Str(board, channel, "firfilter_skipper_0", sval), result);
-        EXPECT_EQ(GetChannelPropAiFIRTapsLength_Str(board, channel, "firfilter_length", sval), result);
+        EXPECT_EQ(ai_rows::namedGetter("firfilter_skipper_0")(board, channel, "firfilter_skipper_0", sval), result);
+        EXPECT_EQ(ai_rows::namedGetter("firfilter_length")(board, channel, "firfilter_length", sval), result);
         EXPECT_EQ(sval, "kept");
     }
 }

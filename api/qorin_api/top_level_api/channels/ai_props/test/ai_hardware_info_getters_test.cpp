@@ -1,9 +1,10 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_hardware_info_getters.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
 
 #include "qorin_api/testing/ai_mode_board_fixture.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ TEST_F(AiHardwareInfo, StoredNumbersUnsignedOrNotUsed)
         EXPECT_EQ(out, c.text) << c.property;
     }
     std::string out = "kept";
-    EXPECT_EQ(GetChannelPropAiAdcMode_Str(129, 0, out), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(GetChannelPropAiModuleSerialNumber_Str(0, 32, out), ERR_AI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(ai_rows::getter("adcmode")(129, 0, out), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(ai_rows::getter("moduleserialnumber")(0, 32, out), ERR_AI_CHANNEL_NOT_VALID);
     EXPECT_EQ(out, "kept");
 }
 

@@ -8,9 +8,10 @@
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_ai_elements.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -148,14 +149,14 @@ TEST_F(AiInputTypeSetters, GetterAndTextTarget)
     EXPECT_EQ(text, "BRHALF");
 
     channel(1).InputType = kTypeNotUsed;
-    EXPECT_EQ(GetChannelPropAiInputType_Str(0, 1, text), 0);
+    EXPECT_EQ(ai_rows::getter("InputType")(0, 1, text), 0);
     EXPECT_EQ(text, "PARAM_NOT_USED");
     channel(1).InputType = 30;
-    EXPECT_EQ(GetChannelPropAiInputType_Str(0, 1, text), 0);
+    EXPECT_EQ(ai_rows::getter("InputType")(0, 1, text), 0);
     EXPECT_EQ(text, "");
     std::string untouched = "old";
-    EXPECT_EQ(GetChannelPropAiInputType_Str(129, 0, untouched), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(GetChannelPropAiInputType_Str(0, 32, untouched), ERR_AI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(ai_rows::getter("InputType")(129, 0, untouched), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(ai_rows::getter("InputType")(0, 32, untouched), ERR_AI_CHANNEL_NOT_VALID);
     EXPECT_EQ(untouched, "old");
 }
 

@@ -1,6 +1,5 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_limit_monitor_reads.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_monitor_getters.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
 
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -12,6 +11,8 @@
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -229,27 +230,27 @@ TEST_F(MonitorGetters, UnusedChannelAndGroupNumbers)
     }
     EXPECT_EQ(bus.trace(), "");
     std::string out;
-    EXPECT_EQ(GetLimitsPositiveADCScaled_Str(0, 0, out), 0) << "the limits are read all the same";
+    EXPECT_EQ(ai_rows::getter("LimitsPosScaled")(0, 0, out), 0) << "the limits are read all the same";
     EXPECT_NE(bus.trace(), "");
 
     bus.clearTrace();
-    EXPECT_EQ(GetInputPositiveADC_Str(0, 100000, out), ERR_AI_CHANNEL_NOT_VALID);
-    EXPECT_EQ(GetInputNegativeADCScaled_Str(129, 0, out), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(ai_rows::getter("InputPos")(0, 100000, out), ERR_AI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(ai_rows::getter("InputNegScaled")(129, 0, out), ERR_BOARD_NOT_FOUND);
     EXPECT_EQ(bus.trace(), "");
-    EXPECT_EQ(GetLimitsNegativeADCScaled_Str(0, 100000, out), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(ai_rows::getter("LimitsNegScaled")(0, 100000, out), ERR_INTERNAL_ERROR);
     EXPECT_EQ(bus.trace(), "@00100000");
 }
 
 TEST_F(MonitorGetters, FailuresLeaveTheTextAlone)
 {
     std::string out = "kept";
-    EXPECT_EQ(GetInputPositiveADCScaled_Str(0, 3, out), ERR_INVALID_VALUE) << "one count for both references";
-    EXPECT_EQ(GetLimitsNegativeADCScaled_Str(0, 3, out), ERR_INVALID_VALUE);
-    EXPECT_EQ(GetInputPositiveADCScaled_Str(0, 5, out), ERR_TARGET_UNKNOWN) << "no calibration: its code wins";
+    EXPECT_EQ(ai_rows::getter("InputPosScaled")(0, 3, out), ERR_INVALID_VALUE) << "one count for both references";
+    EXPECT_EQ(ai_rows::getter("LimitsNegScaled")(0, 3, out), ERR_INVALID_VALUE);
+    EXPECT_EQ(ai_rows::getter("InputPosScaled")(0, 5, out), ERR_TARGET_UNKNOWN) << "no calibration: its code wins";
     EXPECT_EQ(out, "kept");
     bus.failAll();
-    EXPECT_EQ(GetInputPositiveADC_Str(0, 0, out), ERR_SET_VALUE);
-    EXPECT_EQ(GetLimitsPositiveADCScaled_Str(0, 0, out), ERR_SET_VALUE);
+    EXPECT_EQ(ai_rows::getter("InputPos")(0, 0, out), ERR_SET_VALUE);
+    EXPECT_EQ(ai_rows::getter("LimitsPosScaled")(0, 0, out), ERR_SET_VALUE);
     EXPECT_EQ(out, "kept");
 }
 

@@ -5,6 +5,7 @@
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "ai_getter_test_support.h"
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -34,44 +35,44 @@ TEST_F(AiSensorGetters, StoredValuesAsText)
         Getter getter;
         const char* text;
     } cases[] = {
-        {"SensorRes0", [](Channel& c) { c.SensorRes0 = {100.25F, kOhm}; }, &GetChannelPropAiSensorRes0_Str,
+        {"SensorRes0", [](Channel& c) { c.SensorRes0 = {100.25F, kOhm}; }, ai_rows::getter("SensorRes0"),
          "100.25 Ohm"},
-        {"SensorRes0 whole", [](Channel& c) { c.SensorRes0 = {100.0F, kOhm}; }, &GetChannelPropAiSensorRes0_Str,
+        {"SensorRes0 whole", [](Channel& c) { c.SensorRes0 = {100.0F, kOhm}; }, ai_rows::getter("SensorRes0"),
          "100 Ohm"},
-        {"SensorRes0 small", [](Channel& c) { c.SensorRes0 = {0.000001F, kVolt}; }, &GetChannelPropAiSensorRes0_Str,
+        {"SensorRes0 small", [](Channel& c) { c.SensorRes0 = {0.000001F, kVolt}; }, ai_rows::getter("SensorRes0"),
          "0.000001 V"},
-        {"SensorRes0 plain", [](Channel& c) { c.SensorRes0 = {2.5F, kPlain}; }, &GetChannelPropAiSensorRes0_Str, "2.5"},
+        {"SensorRes0 plain", [](Channel& c) { c.SensorRes0 = {2.5F, kPlain}; }, ai_rows::getter("SensorRes0"), "2.5"},
         {"delaycompensation", [](Channel& c) { c.delaycompensation = {10.0F, 0x71003}; },
-         &GetChannelPropAiDelayCompensation_Str, "10 msec"},
+         ai_rows::getter("delaycompensation"), "10 msec"},
         {"effectivedelaycompensation", [](Channel& c) { c.effectivedelaycompensation = {5.0F, kVolt}; },
-         &GetChannelPropAiEffectiveDelayCompensation_Str, "5 V"},
-        {"Amplitude not used", [](Channel& c) { c.Amplitude = {kNotUsed, kPlain}; }, &GetChannelPropAoAmplitude_Str,
+         ai_rows::getter("effectivedelaycompensation"), "5 V"},
+        {"Amplitude not used", [](Channel& c) { c.Amplitude = {kNotUsed, kPlain}; }, ai_rows::getter("Amplitude"),
          "PARAM_NOT_USED"},
-        {"Offset invalid", [](Channel& c) { c.Offset = {0.0F, kInvalid}; }, &GetChannelPropAoOffset_Str, "0"},
-        {"Phase marker with a unit", [](Channel& c) { c.Phase = {kNotUsed, kVolt}; }, &GetChannelPropAoPhase_Str,
+        {"Offset invalid", [](Channel& c) { c.Offset = {0.0F, kInvalid}; }, ai_rows::getter("Offset"), "0"},
+        {"Phase marker with a unit", [](Channel& c) { c.Phase = {kNotUsed, kVolt}; }, ai_rows::getter("Phase"),
          "2147482624 V"},
-        {"Frequency", [](Channel& c) { c.Frequency = {1000.0F, 0x40000}; }, &GetChannelPropAoFrequency_Str,
+        {"Frequency", [](Channel& c) { c.Frequency = {1000.0F, 0x40000}; }, ai_rows::getter("Frequency"),
          "1000 Hz"},
-        {"DutyCycle", [](Channel& c) { c.DutyCycle = {50.0F, kPlain}; }, &GetChannelPropAoDutycycle_Str, "50"},
-        {"Symmetry", [](Channel& c) { c.Symmetry = {0.5F, kMilliAmpere}; }, &GetChannelPropAoSymmetry_Str, "0.5 mA"},
+        {"DutyCycle", [](Channel& c) { c.DutyCycle = {50.0F, kPlain}; }, ai_rows::getter("DutyCycle"), "50"},
+        {"Symmetry", [](Channel& c) { c.Symmetry = {0.5F, kMilliAmpere}; }, ai_rows::getter("Symmetry"), "0.5 mA"},
         {"OutputValueWindow", [](Channel& c) { c.OutputValueWindow = {2.0F, kInvalid}; },
-         &GetChannelPropAoOutputValueWindow_Str, "2"},
-        {"powerpeak", [](Channel& c) { c.powerpeak = {3.0F, kPlain}; }, &GetChannelPropAiPowerPeak_Str, "3"},
-        {"powercontinous", [](Channel& c) { c.powercontinous = {1.5F, kPlain}; }, &GetChannelPropAiPowerContinous_Str,
+         ai_rows::getter("OutputValueWindow"), "2"},
+        {"powerpeak", [](Channel& c) { c.powerpeak = {3.0F, kPlain}; }, ai_rows::getter("powerpeak"), "3"},
+        {"powercontinous", [](Channel& c) { c.powercontinous = {1.5F, kPlain}; }, ai_rows::getter("powercontinous"),
          "1.5"},
         {"shuntresistance", [](Channel& c) { c.shuntresistance = {350.0F, kOhm}; },
-         &GetChannelPropAiShuntResistance_Str, "350 Ohm"},
+         ai_rows::getter("shuntresistance"), "350 Ohm"},
         {"ShuntTarget mV/V", [](Channel& c) { c.ShuntTarget = {2.0F, 0x50000}; }, &GetChannelPropAiShuntTarget_Str,
          "2 mV/V"},
         {"ShuntTarget V", [](Channel& c) { c.ShuntTarget = {2.0F, kVolt}; }, &GetChannelPropAiShuntTarget_Str, "2"},
-        {"fullscalegain", [](Channel& c) { c.fullscalegain = 1.5F; }, &GetChannelPropAoFullScaleGain_Str, "1.5"},
-        {"fullscalegain large", [](Channel& c) { c.fullscalegain = 12345678.0F; }, &GetChannelPropAoFullScaleGain_Str,
+        {"fullscalegain", [](Channel& c) { c.fullscalegain = 1.5F; }, ai_rows::getter("fullscalegain"), "1.5"},
+        {"fullscalegain large", [](Channel& c) { c.fullscalegain = 12345678.0F; }, ai_rows::getter("fullscalegain"),
          "1.234568E+07"},
         {"SmallRangeSampleCount", [](Channel& c) { c.SmallRangeSampleCount = 16.0F; },
-         &GetChannelPropSmallRangeSampleCount_Str, "16"},
-        {"SampleRateDivider", [](Channel& c) { c.SampleRateDivider = 4; }, &GetChannelPropSamplerateDivider_Str, "4"},
+         ai_rows::getter("SmallRangeSampleCount"), "16"},
+        {"SampleRateDivider", [](Channel& c) { c.SampleRateDivider = 4; }, ai_rows::getter("SampleRateDivider"), "4"},
         {"SampleRateDivider 65537", [](Channel& c) { c.SampleRateDivider = 65537; },
-         &GetChannelPropSamplerateDivider_Str, "65537"},
+         ai_rows::getter("SampleRateDivider"), "65537"},
     };
     for (const auto& c : cases) {
         c.store(stored());
@@ -144,7 +145,7 @@ TEST_F(AiSensorGetters, SensorSupplyReadsTheSameForEveryItem)
     stored().SensorSupply = {24.0F, kVolt};
     for (const char* item : {"SensorSupply", "SensorSupply[asUnit(mV)]", ""}) {
         std::string sval;
-        EXPECT_EQ(GetChannelPropAiSensorSupply_Str(0, 3, item, sval), 0);
+        EXPECT_EQ(ai_rows::namedGetter("SensorSupply")(0, 3, item, sval), 0);
         EXPECT_EQ(sval, "24 V");
     }
 }
@@ -184,11 +185,11 @@ TEST_F(AiSensorGetters, AddressesOutsideLeaveTheTextAlone)
                                            std::tuple {-1, 0, ERR_BOARD_NOT_FOUND},
                                            std::tuple {3, 32, ERR_AI_CHANNEL_NOT_VALID}}) {
         std::string sval = "kept";
-        EXPECT_EQ(GetChannelPropAiSensorRes0_Str(board, c, sval), result);
+        EXPECT_EQ(ai_rows::getter("SensorRes0")(board, c, sval), result);
         EXPECT_EQ(GetChannelPropAiShuntTarget_Str(board, c, sval), result);
         EXPECT_EQ(GetChannelPropAiInputOffset_Str(board, c, sval), result);
         EXPECT_EQ(GetChannelPropAiExcitation_Str(board, c, "Excitation", sval), result);
-        EXPECT_EQ(GetChannelPropAiSensorSupply_Str(board, c, "SensorSupply", sval), result);
+        EXPECT_EQ(ai_rows::namedGetter("SensorSupply")(board, c, "SensorSupply", sval), result);
         EXPECT_EQ(sval, "kept");
     }
 }

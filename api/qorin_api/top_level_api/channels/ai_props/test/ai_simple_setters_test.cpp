@@ -1,9 +1,8 @@
-#include "qorin_api/top_level_api/channels/ai_props/ai_simple_setters.h"
-
 #include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "ai_setter_test_support.h"
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -61,23 +60,23 @@ TEST_F(AiSimpleSetters, TextFormsStoreListedValues)
         int32_t result;
         uint32_t stored;
     } cases[] = {
-        {"type word", &SetChannelPropAiLPFilterType_Str, "butterworth", &R::lpfilter_type, 0, 1},
-        {"type not listed", &SetChannelPropAiLPFilterType_Str, "Chepyshev", &R::lpfilter_type,
+        {"type word", ai_rows::setter("lpfilter_type"), "butterworth", &R::lpfilter_type, 0, 1},
+        {"type not listed", ai_rows::setter("lpfilter_type"), "Chepyshev", &R::lpfilter_type,
          ERROR_AI_LPFILTER_TYPE_NOT_VALID, 0},
-        {"type of another kind", &SetChannelPropAiLPFilterType_Str, "TypeK", &R::lpfilter_type,
+        {"type of another kind", ai_rows::setter("lpfilter_type"), "TypeK", &R::lpfilter_type,
          ERROR_AI_LPFILTER_TYPE_NOT_VALID, 0},
-        {"order", &SetChannelPropAiLPFilterOrder_Str, "4", &R::lpfilter_order, 0, 4},
-        {"order read as %d", &SetChannelPropAiLPFilterOrder_Str, " 4.5", &R::lpfilter_order, 0, 4},
-        {"order not a number", &SetChannelPropAiLPFilterOrder_Str, "four", &R::lpfilter_order,
+        {"order", ai_rows::setter("lpfilter_order"), "4", &R::lpfilter_order, 0, 4},
+        {"order read as %d", ai_rows::setter("lpfilter_order"), " 4.5", &R::lpfilter_order, 0, 4},
+        {"order not a number", ai_rows::setter("lpfilter_order"), "four", &R::lpfilter_order,
          ERROR_AI_LPFILTER_ORDER_NOT_VALID, 0},
-        {"high-pass order not listed", &SetChannelPropAiHPFilterOrder_Str, "3", &R::hpfilter_order,
+        {"high-pass order not listed", ai_rows::setter("hpfilter_order"), "3", &R::hpfilter_order,
          ERROR_AI_HPFILTER_ORDER_NOT_VALID, 0},
-        {"input impedance", &SetChannelPropAiInputImpedance_Str, "1M", &R::inputimpedance, 0, 2},
-        {"adc mode", &SetChannelPropAiAdcMode_Str, "3", &R::adcmode, 0, 3},
-        {"adc mode signed", &SetChannelPropAiAdcMode_Str, "-3", &R::adcmode, ERROR_AI_ADCMODE_NOT_VALID, 0},
-        {"adc mode not listed", &SetChannelPropAiAdcMode_Str, "4", &R::adcmode, ERROR_AI_ADCMODE_NOT_VALID, 0},
-        {"zero padding input type", &SetChannelPropAiZeroPaddingMode_Str, "Input", &R::zeropaddingmode, 0, 2},
-        {"zero padding not listed", &SetChannelPropAiZeroPaddingMode_Str, "DIFF", &R::zeropaddingmode,
+        {"input impedance", ai_rows::setter("inputimpedance"), "1M", &R::inputimpedance, 0, 2},
+        {"adc mode", ai_rows::setter("adcmode"), "3", &R::adcmode, 0, 3},
+        {"adc mode signed", ai_rows::setter("adcmode"), "-3", &R::adcmode, ERROR_AI_ADCMODE_NOT_VALID, 0},
+        {"adc mode not listed", ai_rows::setter("adcmode"), "4", &R::adcmode, ERROR_AI_ADCMODE_NOT_VALID, 0},
+        {"zero padding input type", ai_rows::setter("zeropaddingmode"), "Input", &R::zeropaddingmode, 0, 2},
+        {"zero padding not listed", ai_rows::setter("zeropaddingmode"), "DIFF", &R::zeropaddingmode,
          ERROR_AI_ZEROPADDINGMODE_NOT_VALID, 0},
     };
     for (const auto& c : cases) {
@@ -97,22 +96,22 @@ TEST_F(AiSimpleSetters, FrameStepsInOrder)
     for (const auto& [board, ch, result] :
          {Address {129, 0, ERR_BOARD_NOT_FOUND}, Address {-1, 0, ERR_BOARD_NOT_FOUND},
           Address {0, 32, ERR_AI_CHANNEL_NOT_VALID}, Address {0, -1, ERR_AI_CHANNEL_NOT_VALID}})
-        EXPECT_EQ(SetChannelPropAiHPIIRFilterType_Str(board, ch, "Bessel"), result) << board << "/" << ch;
+        EXPECT_EQ(ai_rows::setter("hpiirfilter_type")(board, ch, "Bessel"), result) << board << "/" << ch;
 
     // Not used: the warning, before the node lookup.
     channel(1).SensorType = kNotUsedCode;
-    EXPECT_EQ(SetChannelPropAiSensorType_Str(0, 1, "TypeK"), WARNING_AI_SENSORTYPE_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("SensorType")(0, 1, "TypeK"), WARNING_AI_SENSORTYPE_NOT_USED);
     channel(1).powerpeak = {kNotUsedFloat, kVoltAmpereUnit};
-    EXPECT_EQ(SetChannelPropAiPowerPeak_Str(0, 1, "2 VA"), WARNING_AI_POWERPEAK_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("powerpeak")(0, 1, "2 VA"), WARNING_AI_POWERPEAK_NOT_USED);
     EXPECT_EQ(changed(1), 0);
     EXPECT_TRUE(linesWith(devLog, "not found").empty());
 
     // No node: the row's message.
-    EXPECT_EQ(SetChannelPropAiSensorType_Str(0, 2, "TypeK"), ERR_INTERNAL_ERROR) << "channel without a mode";
-    EXPECT_EQ(SetChannelPropAiAdcMode_Str(0, 1, "3"), ERR_INTERNAL_ERROR);
-    EXPECT_EQ(SetChannelPropAiZeroPaddingMode_Str(0, 1, "Short"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(ai_rows::setter("SensorType")(0, 2, "TypeK"), ERR_INTERNAL_ERROR) << "channel without a mode";
+    EXPECT_EQ(ai_rows::setter("adcmode")(0, 1, "3"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(ai_rows::setter("zeropaddingmode")(0, 1, "Short"), ERR_INTERNAL_ERROR);
     channel(0).Mode = 0xffff; // a code without a name
-    EXPECT_EQ(SetChannelPropAiLPFilterType_Str(0, 0, "Bessel"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(ai_rows::setter("lpfilter_type")(0, 0, "Bessel"), ERR_INTERNAL_ERROR);
     const auto lines = linesWith(devLog, "not found");
     ASSERT_EQ(lines.size(), 4U);
     EXPECT_NE(lines[0].find("Mode not found"), std::string::npos) << lines[0];
@@ -124,31 +123,31 @@ TEST_F(AiSimpleSetters, UnchangedValues)
 {
     // Most rows answer 0 and keep the flag; the powers and the zero padding store again.
     channel(0).lpfilter_type = 1;
-    EXPECT_EQ(SetChannelPropAiLPFilterType_Str(0, 0, "Butterworth"), 0);
+    EXPECT_EQ(ai_rows::setter("lpfilter_type")(0, 0, "Butterworth"), 0);
     EXPECT_EQ(changed(0), 0);
     channel(0).zeropaddingmode = 2;
-    EXPECT_EQ(SetChannelPropAiZeroPaddingMode_Str(0, 0, "Input"), 0);
+    EXPECT_EQ(ai_rows::setter("zeropaddingmode")(0, 0, "Input"), 0);
     EXPECT_EQ(changed(0), 1);
     changed(0) = 0;
     channel(0).powercontinous = {1.0F, kVoltAmpereUnit};
-    EXPECT_EQ(SetChannelPropAiPowerContinous_Str(0, 0, "1 VA"), 0);
+    EXPECT_EQ(ai_rows::setter("powercontinous")(0, 0, "1 VA"), 0);
     EXPECT_EQ(changed(0), 1);
     // The value check precedes the unchanged test.
     channel(0).lpfilter_order = 3;
-    EXPECT_EQ(SetChannelPropAiLPFilterOrder_Str(0, 0, "3"), ERROR_AI_LPFILTER_ORDER_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("lpfilter_order")(0, 0, "3"), ERROR_AI_LPFILTER_ORDER_NOT_VALID);
 }
 
 TEST_F(AiSimpleSetters, PowerTexts)
 {
-    EXPECT_EQ(SetChannelPropAiPowerPeak_Str(0, 0, "Auto"), 0);
+    EXPECT_EQ(ai_rows::setter("powerpeak")(0, 0, "Auto"), 0);
     EXPECT_EQ(channel(0).powerpeak.value, kAutoFloat);
     EXPECT_EQ(channel(0).powerpeak.unit, UNIT_PLAIN);
-    EXPECT_EQ(SetChannelPropAiPowerPeak_Str(0, 0, "2VA"), 0);
+    EXPECT_EQ(ai_rows::setter("powerpeak")(0, 0, "2VA"), 0);
     EXPECT_EQ(channel(0).powerpeak.unit, kVoltAmpereUnit);
-    EXPECT_EQ(SetChannelPropAiPowerPeak_Str(0, 0, "2"), ERROR_AI_POWERPEAK_NOT_VALID) << "a bare number";
-    EXPECT_EQ(SetChannelPropAiPowerPeak_Str(0, 0, "2 parsec"), ERROR_AI_POWERPEAK_NOT_VALID);
-    EXPECT_EQ(SetChannelPropAiPowerPeak_Str(0, 0, "Off"), ERROR_AI_POWERPEAK_NOT_VALID) << "not listed";
-    EXPECT_EQ(SetChannelPropAiPowerContinous_Str(0, 0, "On"), ERROR_AI_POWERCONTINOUS_NOT_VALID)
+    EXPECT_EQ(ai_rows::setter("powerpeak")(0, 0, "2"), ERROR_AI_POWERPEAK_NOT_VALID) << "a bare number";
+    EXPECT_EQ(ai_rows::setter("powerpeak")(0, 0, "2 parsec"), ERROR_AI_POWERPEAK_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("powerpeak")(0, 0, "Off"), ERROR_AI_POWERPEAK_NOT_VALID) << "not listed";
+    EXPECT_EQ(ai_rows::setter("powercontinous")(0, 0, "On"), ERROR_AI_POWERCONTINOUS_NOT_VALID)
         << "another word reaches the record form without a unit";
     EXPECT_EQ(channel(0).powerpeak.unit, kVoltAmpereUnit);
 }
@@ -156,17 +155,17 @@ TEST_F(AiSimpleSetters, PowerTexts)
 TEST_F(AiSimpleSetters, IirChangesRefreshTheEffectiveDelay)
 {
     board().setAnalogRate(0, 1000.0);
-    EXPECT_EQ(SetChannelPropAiIIRFilterType_Str(0, 0, "Butterworth"), 0);
+    EXPECT_EQ(ai_rows::setter("iirfilter_type")(0, 0, "Butterworth"), 0);
     EXPECT_EQ(updater->calls, (std::vector<std::string> {"delay 0"}));
-    EXPECT_EQ(SetChannelPropAiIIRFilterType_Str(0, 0, "Butterworth"), 0) << "unchanged";
-    EXPECT_EQ(SetChannelPropAiIIRFilterOrder_Str(0, 0, "3"), ERROR_AI_IIRFILTER_ORDER_NOT_VALID);
-    EXPECT_EQ(SetChannelPropAiIIRFilterOrder_Str(0, 0, "4"), 0);
+    EXPECT_EQ(ai_rows::setter("iirfilter_type")(0, 0, "Butterworth"), 0) << "unchanged";
+    EXPECT_EQ(ai_rows::setter("iirfilter_order")(0, 0, "3"), ERROR_AI_IIRFILTER_ORDER_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("iirfilter_order")(0, 0, "4"), 0);
     EXPECT_EQ(updater->calls, (std::vector<std::string> {"delay 0", "delay 0"}));
-    EXPECT_EQ(SetChannelPropAiLPFilterType_Str(0, 0, "Butterworth"), 0);
+    EXPECT_EQ(ai_rows::setter("lpfilter_type")(0, 0, "Butterworth"), 0);
     EXPECT_EQ(updater->calls.size(), 2U) << "other filters do not refresh";
 
     board().setAnalogRate(0, 0.0);
-    EXPECT_EQ(SetChannelPropAiIIRFilterType_Str(0, 0, "Bessel"), 0);
+    EXPECT_EQ(ai_rows::setter("iirfilter_type")(0, 0, "Bessel"), 0);
     EXPECT_EQ(updater->calls.size(), 2U) << "without a rate the updater is not asked";
     EXPECT_EQ(channel(0).iirfilter_type, 0U);
 }

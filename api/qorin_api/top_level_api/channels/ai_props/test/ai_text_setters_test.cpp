@@ -1,8 +1,8 @@
-#include "qorin_api/top_level_api/channels/ai_props/ai_text_setters.h"
-
+#include "qorin_api/top_level_api/channels/ai_props/ai_fir_length_setter.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "ai_setter_test_support.h"
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -64,21 +64,21 @@ TEST_F(AiTextSetters, ReadingsReachTheEngine)
         int32_t result;
         uint32_t stored; // starting from 5
     } cases[] = {
-        {"word of the kind", &SetChannelPropAoOutputMode_Str, "highresolution",
+        {"word of the kind", ai_rows::setter("OutputMode"), "highresolution",
          [](const Record& r) { return r.OutputMode; }, 0, 1},
-        {"a number is no word", &SetChannelPropAoOutputMode_Str, "1", [](const Record& r) { return r.OutputMode; }, 0,
+        {"a number is no word", ai_rows::setter("OutputMode"), "1", [](const Record& r) { return r.OutputMode; }, 0,
          kNotKnownCode},
-        {"word of its own kind first", &SetChannelPropAoDirection_Str, "Input",
+        {"word of its own kind first", ai_rows::setter("Direction"), "Input",
          [](const Record& r) { return r.Direction; }, 0, 0},
-        {"word of every kind", &SetChannelPropAoSourceChannel_A_Str, "PARAM_NOT_USED",
+        {"word of every kind", ai_rows::setter("sourcechannel_a"), "PARAM_NOT_USED",
          [](const Record& r) { return r.sourcechannel_a; }, 0, 0x7ffffc00},
-        {"integer with blanks and a tail", &SetChannelPropSamplerateDivider_Str, "  12abc",
+        {"integer with blanks and a tail", ai_rows::setter("SampleRateDivider"), "  12abc",
          [](const Record& r) { return r.SampleRateDivider; }, 0, 12},
-        {"negative integer", &SetChannelPropSamplerateDivider_Str, "-3",
+        {"negative integer", ai_rows::setter("SampleRateDivider"), "-3",
          [](const Record& r) { return r.SampleRateDivider; }, 0, -3U},
-        {"letters", &SetChannelPropSamplerateDivider_Str, "twelve",
+        {"letters", ai_rows::setter("SampleRateDivider"), "twelve",
          [](const Record& r) { return r.SampleRateDivider; }, 126311, 5},
-        {"word for an integer", &SetChannelPropAiIIRFilterDelayCompensation_Str, "True",
+        {"word for an integer", ai_rows::setter("iirfilterdelaycompensationenabled"), "True",
          [](const Record& r) { return r.iirfilterdelaycompensationenabled; }, 0, 1},
         {"a word that looks like a number", &SetChannelPropAiFIRTapsLength_Str, "1M",
          [](const Record& r) { return r.firfilter_length; }, 0, 2},
@@ -86,9 +86,9 @@ TEST_F(AiTextSetters, ReadingsReachTheEngine)
          [](const Record& r) { return r.firfilter_length; }, 124811, 0},
         {"length refused without a store", &SetChannelPropAiFIRTapsLength_Str, "100",
          [](const Record& r) { return r.firfilter_length; }, 0, 0},
-        {"skipper of stage 1", &SetChannelPropAiFIRSkipper_1_Str, "4",
+        {"skipper of stage 1", ai_rows::setter("firfilter_skipper_1"), "4",
          [](const Record& r) { return r.firfilter_skipper[1]; }, 0, 4},
-        {"skipper unreadable", &SetChannelPropAiFIRSkipper_2_Str, "x",
+        {"skipper unreadable", ai_rows::setter("firfilter_skipper_2"), "x",
          [](const Record& r) { return r.firfilter_skipper[2]; }, 124811, 5},
     };
     for (const auto& c : cases) {
@@ -107,13 +107,13 @@ TEST_F(AiTextSetters, ReadingsReachTheEngine)
 
 TEST_F(AiTextSetters, FloatReadings)
 {
-    EXPECT_EQ(SetChannelPropAoFullScaleGain_Str(0, 0, "1.5"), 0);
+    EXPECT_EQ(ai_rows::setter("fullscalegain")(0, 0, "1.5"), 0);
     EXPECT_EQ(channel(0).fullscalegain, 1.5F);
-    EXPECT_EQ(SetChannelPropAoFullScaleGain_Str(0, 0, "gain"), 125011);
-    EXPECT_EQ(SetChannelPropSmallRangeSampleCount_Str(0, 0, "8"), 0);
+    EXPECT_EQ(ai_rows::setter("fullscalegain")(0, 0, "gain"), 125011);
+    EXPECT_EQ(ai_rows::setter("SmallRangeSampleCount")(0, 0, "8"), 0);
     EXPECT_EQ(channel(0).SmallRangeSampleCount, 8.0F);
-    EXPECT_EQ(SetChannelPropSmallRangeSampleCount_Str(0, 0, "many"), 126211);
-    EXPECT_EQ(SetChannelPropSmallRangeSampleCount_Str(0, 1, "8"), ERR_INTERNAL_ERROR) << "no node";
+    EXPECT_EQ(ai_rows::setter("SmallRangeSampleCount")(0, 0, "many"), 126211);
+    EXPECT_EQ(ai_rows::setter("SmallRangeSampleCount")(0, 1, "8"), ERR_INTERNAL_ERROR) << "no node";
 }
 
 TEST_F(AiTextSetters, ValuesWithUnits)
@@ -134,14 +134,14 @@ TEST_F(AiTextSetters, ValuesWithUnits)
     };
     for (const auto& c : cases) {
         duty = {10.0F, kPercentUnit};
-        EXPECT_EQ(SetChannelPropAoDutycycle_Str(0, 0, c.text), c.result) << c.text;
+        EXPECT_EQ(ai_rows::setter("DutyCycle")(0, 0, c.text), c.result) << c.text;
         EXPECT_EQ(duty.value, c.value) << c.text;
         EXPECT_EQ(duty.unit, kPercentUnit) << c.text;
     }
     duty.value = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropAoDutycycle_Str(0, 0, "unreadable"), -125606);
-    EXPECT_EQ(SetChannelPropAoSymmetry_Str(0, 0, "50"), 126007);
-    EXPECT_EQ(SetChannelPropAoOutputValueWindow_Str(0, 0, "x"), 125007);
+    EXPECT_EQ(ai_rows::setter("DutyCycle")(0, 0, "unreadable"), -125606);
+    EXPECT_EQ(ai_rows::setter("Symmetry")(0, 0, "50"), 126007);
+    EXPECT_EQ(ai_rows::setter("OutputValueWindow")(0, 0, "x"), 125007);
 }
 
 } // namespace

@@ -2,10 +2,9 @@
 
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_getters.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_simple_setters.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_word_getters.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "ai_getter_test_support.h"
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -116,10 +115,10 @@ TEST_F(AiTrace, EntryLinesByLogLevel)
         startLog();
         ulog::setLogLevel(c.level);
         std::string sval = "in";
-        EXPECT_EQ(SetChannelPropAiUsed(0, 3, tagBOARD_AI_CHANNEL_PROP {}), ERR_INTERNAL_ERROR);
+        EXPECT_EQ(ai_rows::setter("Used")(0, 3, "False"), ERR_INTERNAL_ERROR);
         // Getters of level 4 that log nothing write nothing at any level.
-        EXPECT_EQ(GetChannelPropAiUsed_Str(0, 3, sval), 0);
-        EXPECT_EQ(GetChannelPropAiFIRWindow_Str(0, 3, "firfilter_window", sval), 0);
+        EXPECT_EQ(ai_rows::getter("Used")(0, 3, sval), 0);
+        EXPECT_EQ(ai_rows::namedGetter("firfilter_window")(0, 3, "firfilter_window", sval), 0);
         EXPECT_EQ(GetChannelPropAiRangeMin_Str(0, 40, "x", sval), ERR_AI_CHANNEL_NOT_VALID);
         EXPECT_EQ(log_test::messages(devLog), c.lines) << "log level " << c.level;
     }

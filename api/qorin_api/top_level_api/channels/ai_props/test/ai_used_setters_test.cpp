@@ -1,14 +1,12 @@
-#include "qorin_api/top_level_api/channels/ai_props/ai_simple_setters.h"
-
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/model/property_tree/prop_util.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_word_getters.h"
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +98,7 @@ TEST_F(AiUsedSetters, TextSetterChecksInOrder)
         table.record(board).m_ai_update[static_cast<size_t>(ch)].changed = 0;
         channel(board, ch).Used = static_cast<uint32_t>(c.stored);
         table.record(board).m_acq_running = c.acquiring ? 1 : 0;
-        EXPECT_EQ(SetChannelPropAiUsed_Str(c.board, c.channel, c.value), c.result);
+        EXPECT_EQ(ai_rows::setter("Used")(c.board, c.channel, c.value), c.result);
         EXPECT_EQ(static_cast<int32_t>(channel(board, ch).Used), c.storedAfter);
         EXPECT_EQ(table.record(board).m_ai_update[static_cast<size_t>(ch)].changed, c.changedAfter);
     }
@@ -115,12 +113,12 @@ TEST_F(AiUsedSetters, GetterNamesTheStoredValue)
     for (const auto& c : cases) {
         channel(1, 2).Used = static_cast<uint32_t>(c.stored);
         std::string text = "old";
-        EXPECT_EQ(GetChannelPropAiUsed_Str(1, 2, text), 0);
+        EXPECT_EQ(ai_rows::getter("Used")(1, 2, text), 0);
         EXPECT_EQ(text, c.text);
     }
     std::string untouched = "old";
-    EXPECT_EQ(GetChannelPropAiUsed_Str(129, 0, untouched), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(GetChannelPropAiUsed_Str(0, 32, untouched), ERR_AI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(ai_rows::getter("Used")(129, 0, untouched), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(ai_rows::getter("Used")(0, 32, untouched), ERR_AI_CHANNEL_NOT_VALID);
     EXPECT_EQ(untouched, "old");
 }
 

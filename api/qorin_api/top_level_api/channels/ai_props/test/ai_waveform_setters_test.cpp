@@ -1,5 +1,5 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_waveform_setters.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 
 #include "qorin_api/testing/fake_ai_self_test.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"

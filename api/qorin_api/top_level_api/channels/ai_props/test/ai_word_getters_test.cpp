@@ -1,9 +1,9 @@
-#include "qorin_api/top_level_api/channels/ai_props/ai_word_getters.h"
-
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_input_type_setters.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -39,51 +39,53 @@ TEST_F(AiWordGetters, StoredWordsByTheirKind)
         uint32_t stored;
         const char* text;
     } cases[] = {
-        {"Used 1", &GetChannelPropAiUsed_Str, &Channel::Used, 1, "True"},
-        {"Used 0", &GetChannelPropAiUsed_Str, &Channel::Used, 0, "False"},
-        {"Used not used", &GetChannelPropAiUsed_Str, &Channel::Used, 0x7ffffc00, "PARAM_NOT_USED"},
-        {"Mode", &GetChannelPropAiMode_Str, &Channel::Mode, 1, "Voltage"},
-        {"Mode of an output", &GetChannelPropAiMode_Str, &Channel::Mode, 54, "FunctionGenerator"},
-        {"InputType", &GetChannelPropAiInputType_Str, &Channel::InputType, 4, "DIFF"},
-        {"lpfilter_type", &GetChannelPropAiLPFilterType_Str, &Channel::lpfilter_type, 1, "Butterworth"},
-        {"hpfilter_type", &GetChannelPropAiHPFilterType_Str, &Channel::hpfilter_type, 2, "Chepyshev"},
-        {"iirfilter_type", &GetChannelPropAiIIRFilterType_Str, &Channel::iirfilter_type, 2, ""},
-        {"hpiirfilter_type", &GetChannelPropAiHPIIRFilterType_Str, &Channel::hpiirfilter_type, 0, "Bessel"},
-        {"shunttype 0", &GetChannelPropAiShuntType_Str, &Channel::shunttype, 0, "Internal"},
-        {"SensorType 0", &GetChannelPropAiSensorType_Str, &Channel::SensorType, 0, ""},
-        {"SensorType 12", &GetChannelPropAiSensorType_Str, &Channel::SensorType, 12, "Typeu"},
-        {"LinearisationTable 0", &GetChannelPropAiLinearisationTable_Str, &Channel::LinearisationTable, 0, ""},
-        {"LinearisationTable 3", &GetChannelPropAiLinearisationTable_Str, &Channel::LinearisationTable, 3, "pt_test"},
-        {"inputimpedance", &GetChannelPropAiInputImpedance_Str, &Channel::inputimpedance, 2, "1M"},
-        {"zeropaddingmode On", &GetChannelPropAiZeroPaddingMode_Str, &Channel::zeropaddingmode, 0x7ffff100, "On"},
-        {"zeropaddingmode Auto", &GetChannelPropAiZeroPaddingMode_Str, &Channel::zeropaddingmode, 0x7ffff400, "Auto"},
-        {"zeropaddingmode 2", &GetChannelPropAiZeroPaddingMode_Str, &Channel::zeropaddingmode, 2, "Input"},
-        {"upsampling", &GetChannelPropAiUpsampling_Str, &Channel::upsampling, 0x7ffff200, "Off"},
-        {"AutoRanging", &GetChannelPropAutoRanging_Str, &Channel::AutoRanging, 1, "True"},
-        {"OutputMode", &GetChannelPropAoOutputMode_Str, &Channel::OutputMode, 1, "HighResolution"},
-        {"sourcechannel_a 24", &GetChannelPropAoSourceChannel_A_Str, &Channel::sourcechannel_a, 24, "ZERO"},
-        {"sourcechannel_a 25", &GetChannelPropAoSourceChannel_A_Str, &Channel::sourcechannel_a, 25, ""},
-        {"sourcechannel_a not used", &GetChannelPropAoSourceChannel_A_Str, &Channel::sourcechannel_a, 0x7ffffc00,
+        {"Used 1", ai_rows::getter("Used"), &Channel::Used, 1, "True"},
+        {"Used 0", ai_rows::getter("Used"), &Channel::Used, 0, "False"},
+        {"Used not used", ai_rows::getter("Used"), &Channel::Used, 0x7ffffc00, "PARAM_NOT_USED"},
+        {"Mode", ai_rows::getter("Mode"), &Channel::Mode, 1, "Voltage"},
+        {"Mode of an output", ai_rows::getter("Mode"), &Channel::Mode, 54, "FunctionGenerator"},
+        {"InputType", ai_rows::getter("InputType"), &Channel::InputType, 4, "DIFF"},
+        {"lpfilter_type", ai_rows::getter("lpfilter_type"), &Channel::lpfilter_type, 1, "Butterworth"},
+        {"hpfilter_type", ai_rows::getter("hpfilter_type"), &Channel::hpfilter_type, 2, "Chepyshev"},
+        {"iirfilter_type", ai_rows::getter("iirfilter_type"), &Channel::iirfilter_type, 2, ""},
+        {"hpiirfilter_type", ai_rows::getter("hpiirfilter_type"), &Channel::hpiirfilter_type, 0, "Bessel"},
+        {"shunttype 0", ai_rows::getter("shunttype"), &Channel::shunttype, 0, "Internal"},
+        {"SensorType 0", ai_rows::getter("SensorType"), &Channel::SensorType, 0, ""},
+        {"SensorType 12", ai_rows::getter("SensorType"), &Channel::SensorType, 12, "Typeu"},
+        {"LinearisationTable 0", ai_rows::getter("LinearisationTable"), &Channel::LinearisationTable, 0, ""},
+        {"LinearisationTable 3", ai_rows::getter("LinearisationTable"), &Channel::LinearisationTable, 3, "pt_test"},
+        {"inputimpedance", ai_rows::getter("inputimpedance"), &Channel::inputimpedance, 2, "1M"},
+        {"zeropaddingmode On", ai_rows::getter("zeropaddingmode"), &Channel::zeropaddingmode, 0x7ffff100, "On"},
+        {"zeropaddingmode Auto", ai_rows::getter("zeropaddingmode"), &Channel::zeropaddingmode, 0x7ffff400, "Auto"},
+        {"zeropaddingmode 2", ai_rows::getter("zeropaddingmode"), &Channel::zeropaddingmode, 2, "Input"},
+        {"upsampling", ai_rows::getter("upsampling"), &Channel::upsampling, 0x7ffff200, "Off"},
+        {"AutoRanging", ai_rows::getter("AutoRanging"), &Channel::AutoRanging, 1, "True"},
+        {"OutputMode", ai_rows::getter("OutputMode"), &Channel::OutputMode, 1, "HighResolution"},
+        {"sourcechannel_a 24", ai_rows::getter("sourcechannel_a"), &Channel::sourcechannel_a, 24, "ZERO"},
+        {"sourcechannel_a 25", ai_rows::getter("sourcechannel_a"), &Channel::sourcechannel_a, 25, ""},
+        {"sourcechannel_a not used", ai_rows::getter("sourcechannel_a"), &Channel::sourcechannel_a, 0x7ffffc00,
          "PARAM_NOT_USED"},
-        {"sourcechannel_b 16", &GetChannelPropAoSourceChannel_B_Str, &Channel::sourcechannel_b, 16, "PATTERN0"},
-        {"MathOperation", &GetChannelPropAoMathOperation_Str, &Channel::MathOperation, 2, "Mult"},
-        {"OutputValueType", &GetChannelPropAoOutputValueType_Str, &Channel::OutputValueType, 2, "RMS"},
-        {"OutputValueWindowType", &GetChannelPropAoOutputValueWindowType_Str, &Channel::OutputValueWindowType, 1,
+        {"sourcechannel_b 16", ai_rows::getter("sourcechannel_b"), &Channel::sourcechannel_b, 16, "PATTERN0"},
+        {"MathOperation", ai_rows::getter("MathOperation"), &Channel::MathOperation, 2, "Mult"},
+        {"OutputValueType", ai_rows::getter("OutputValueType"), &Channel::OutputValueType, 2, "RMS"},
+        {"OutputValueWindowType", ai_rows::getter("OutputValueWindowType"), &Channel::OutputValueWindowType, 1,
          "Fixed"},
-        {"Direction", &GetChannelPropAoDirection_Str, &Channel::Direction, 2, "InputOutput"},
-        {"WaveForm 3", &GetChannelPropAoWaveform_Str, &Channel::WaveForm, 3, "PATTERN0"},
-        {"WaveForm 16", &GetChannelPropAoWaveform_Str, &Channel::WaveForm, 16, ""},
-        {"iir delay compensation", withItem(&GetChannelPropAiIIRFilterDelayCompensation_Str, "x"),
+        {"Direction", ai_rows::getter("Direction"), &Channel::Direction, 2, "InputOutput"},
+        {"WaveForm 3", ai_rows::getter("WaveForm"), &Channel::WaveForm, 3, "PATTERN0"},
+        {"WaveForm 16", ai_rows::getter("WaveForm"), &Channel::WaveForm, 16, ""},
+        {"iir delay compensation", withItem(ai_rows::namedGetter("iirfilterdelaycompensationenabled"), "x"),
          &Channel::iirfilterdelaycompensationenabled, 1, "True"},
-        {"fir anti-aliasing", withItem(&GetChannelPropAiFIRAdvAntiAliasing_Str, "firfilter_advantialiasing"),
+        {"fir anti-aliasing", withItem(ai_rows::namedGetter("firfilter_advantialiasing"), "firfilter_advantialiasing"),
          &Channel::firfilter_advantialiasing, 2, "Manual"},
-        {"fir anti-aliasing On", withItem(&GetChannelPropAiFIRAdvAntiAliasing_Str, ""),
+        {"fir anti-aliasing On", withItem(ai_rows::namedGetter("firfilter_advantialiasing"), ""),
          &Channel::firfilter_advantialiasing, 0x7ffff100, "On"},
-        {"fir delay compensation", withItem(&GetChannelPropAiFIRDelayCompensation_Str, "FIRFILTER_DELAYCOMPENSATION"),
+        {"fir delay compensation", withItem(ai_rows::namedGetter("firfilter_delaycompensation"),
+                                            "FIRFILTER_DELAYCOMPENSATION"),
          &Channel::firfilter_delaycompensation, 1, "True"},
-        {"fir type", withItem(&GetChannelPropAiFIRType_Str, "firfilter_type"), &Channel::firfilter_type, 3,
+        {"fir type", withItem(ai_rows::namedGetter("firfilter_type"), "firfilter_type"), &Channel::firfilter_type, 3,
          "Bandstop"},
-        {"fir window", withItem(&GetChannelPropAiFIRWindow_Str, "firfilter_window"), &Channel::firfilter_window, 1,
+        {"fir window", withItem(ai_rows::namedGetter("firfilter_window"), "firfilter_window"),
+         &Channel::firfilter_window, 1,
          "HANN"},
     };
     for (const auto& c : cases) {
@@ -107,8 +109,8 @@ TEST_F(AiWordGetters, UnitsByTheirFirstName)
         channel(0, 31).ExcitationUnit = c.code;
         std::string range = "was";
         std::string excitation = "was";
-        EXPECT_EQ(GetChannelPropAiRangeUnit_Str(0, 31, range), 0);
-        EXPECT_EQ(GetChannelPropAiExcitationUnit_Str(0, 31, excitation), 0);
+        EXPECT_EQ(ai_rows::getter("rangeunit")(0, 31, range), 0);
+        EXPECT_EQ(ai_rows::getter("ExcitationUnit")(0, 31, excitation), 0);
         EXPECT_EQ(range, c.text) << std::hex << c.code;
         EXPECT_EQ(excitation, c.text) << std::hex << c.code;
     }
@@ -124,8 +126,9 @@ TEST_F(AiWordGetters, AddressesOutsideLeaveTheTextAlone)
         {129, 0, ERR_BOARD_NOT_FOUND},   {-1, 0, ERR_BOARD_NOT_FOUND},       {129, 32, ERR_BOARD_NOT_FOUND},
         {0, 32, ERR_AI_CHANNEL_NOT_VALID}, {0, -1, ERR_AI_CHANNEL_NOT_VALID}, {128, 0, 0},
     };
-    const Getter getters[] = {&GetChannelPropAiMode_Str, &GetChannelPropAiRangeUnit_Str,
-                              &GetChannelPropAoWaveform_Str, withItem(&GetChannelPropAiFIRType_Str, "firfilter_type")};
+    const Getter getters[] = {ai_rows::getter("Mode"), ai_rows::getter("rangeunit"),
+                              ai_rows::getter("WaveForm"), withItem(ai_rows::namedGetter("firfilter_type"),
+                                                                    "firfilter_type")};
     table.record(128).m_ai_channels[0].Mode = 1; // the virtual target's slot reads like any other
     for (const auto& getter : getters) {
         for (const auto& c : cases) {
@@ -137,7 +140,7 @@ TEST_F(AiWordGetters, AddressesOutsideLeaveTheTextAlone)
         }
     }
     std::string mode;
-    ASSERT_EQ(GetChannelPropAiMode_Str(128, 0, mode), 0);
+    ASSERT_EQ(ai_rows::getter("Mode")(128, 0, mode), 0);
     EXPECT_EQ(mode, "Voltage");
 }
 

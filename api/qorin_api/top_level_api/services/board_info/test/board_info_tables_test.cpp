@@ -1,5 +1,5 @@
 #include "qorin_api/top_level_api/services/board_info/board_info_tables.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_prop_tables.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 
 #include "qorin_api/top_level_api/services/board_info/board_features.h"
 #include "qorin_api/top_level_api/services/board_info/test/board_info_fixture.h"

@@ -1,0 +1,12 @@
+#pragma once
+
+// Names of the properties that channels of every kind have (an analog input's "Used" is a
+// counter's, a CAN channel's ... too), for code that sets or reads them on any channel. A
+// kind's own names header names them through these.
+
+namespace channelprop {
+
+inline constexpr char used[] = "Used";
+inline constexpr char mode[] = "Mode";
+
+} // namespace channelprop
