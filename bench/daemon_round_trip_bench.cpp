@@ -3,7 +3,8 @@
 // 20 kB CMD_GETPARAMSTRUCT_STR round trips on its command connection. Each round of them is
 // paired with a round of raw TCP echoes of the same byte counts on a loopback connection of
 // this process, the two in turn, so that a drift of the shared machine's speed moves both.
-// The daemon keeps its default log level.
+// The daemon keeps its default log level. QN_DAEMON_PROGRAM names another build of qorinet-srv
+// to measure in place of the one built here, e.g. that of an earlier commit.
 
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/server/src/test/node_connection_test_support.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -127,7 +129,8 @@ private:
         if (port_ == 0)
             return;
         const std::string home = (home_ / "home").string();
-        std::vector<std::string> arguments = {QN_SERVER_PROGRAM, "--debugsim", "--port=" + std::to_string(port_)};
+        const char* program = std::getenv("QN_DAEMON_PROGRAM");
+        std::vector<std::string> arguments = {program != nullptr ? program : QN_SERVER_PROGRAM, "--debugsim", "--port=" + std::to_string(port_)};
         std::vector<std::string> environment = {"HOME=" + home_.path().string(), "ZORVATEK_HOME=" + home,
                                                 "ZORVATEK_WRITEABLE=" + home,
                                                 "ZORVATEK_SERIAL_NUMBER_FILE=" + (home_ / "serial_number.txt").string(),
