@@ -94,7 +94,7 @@ constexpr Row<Kind> word(const char* name, const char* node, int32_t category, C
             .show = Show::Word,
             .selector = item,
             .trace = setTrace<Kind, Stem>(),
-            .getTrace = getTrace<Kind, Stem>()};
+            .get = {.trace = getTrace<Kind, Stem>()}};
 }
 
 // The channel's own switches: a change waits for the acquisition's end.
@@ -117,7 +117,7 @@ constexpr Row<Kind> number(const char* name, const char* node, CntItem item, Sto
             .show = Show::Number,
             .selector = item,
             .trace = setTrace<Kind, Stem>(),
-            .getTrace = getTrace<Kind, Stem>()};
+            .get = {.trace = getTrace<Kind, Stem>()}};
 }
 
 template <class Kind, const char* Stem, auto Member>
@@ -136,8 +136,8 @@ constexpr Row<Kind> modeRow(const char* name)
             .kind = K::Word,
             .words = 1,
             .show = Show::Word,
-            .getTrace = getTrace<Kind, stem::Mode>(),
-            .set = own(setter)};
+            .set = own(setter),
+            .get = {.trace = getTrace<Kind, stem::Mode>()}};
 }
 
 template <class Kind, int Version>
@@ -178,8 +178,8 @@ constexpr auto rows()
              .member = field<&R::ReTrigger>(),
              .kind = K::Number,
              .show = Show::Number,
-             .getTrace = getTrace<Kind, stem::ReTrigger>(),
-             .set = own(&SetChannelPropBdCntReTrigger_Str)});
+             .set = own(&SetChannelPropBdCntReTrigger_Str),
+             .get = {.trace = getTrace<Kind, stem::ReTrigger>()}});
     } else {
         add({.name = threshold,
              .set = own(&SetChannelPropCntThreshold_Str),
@@ -212,8 +212,8 @@ constexpr auto rows()
              .kind = K::Word,
              .words = 21,
              .show = Show::Word,
-             .getTrace = getTrace<Kind, stem::SupportTEDS>(),
-             .set = own(&SetChannelPropBdCntSupportTEDS_Str)});
+             .set = own(&SetChannelPropBdCntSupportTEDS_Str),
+             .get = {.trace = getTrace<Kind, stem::SupportTEDS>()}});
     add(word<Kind, stem::SourceZ, &R::Source_Z>(source_z, e::Source_Z, 2, kItemSourceZ, Store::ListedOrSame));
     add(word<Kind, stem::InvertedZ, &R::Inverted_Z>(inverted_z, e::Inverted_Z, 3, kItemInvertedZ,
                                                      Store::ListedOrSame));
@@ -245,7 +245,7 @@ constexpr auto rows()
              .show = Show::Number,
              .selector = kItemSampleRateDivider,
              .trace = setTrace<Kind, stem::SampleRateDivider>(),
-             .getTrace = getTrace<Kind, stem::SampleRateDivider>()});
+             .get = {.trace = getTrace<Kind, stem::SampleRateDivider>()}});
     return out;
 }
 

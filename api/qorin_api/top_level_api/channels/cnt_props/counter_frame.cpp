@@ -171,7 +171,7 @@ template <class Row>
 int32_t get(const CounterKind& kind, const Row& row, int32_t board, int32_t channel, std::string& out)
 {
     auto qorinTraceScope = uni::log::makeItemTraceScope(
-        4, 0, uni::log::SourceLocation {__FILE__, __LINE__, row.getTrace}, uni::log::intItem(" int nBoardNo = %d,", board),
+        4, 0, uni::log::SourceLocation {__FILE__, __LINE__, row.get.trace}, uni::log::intItem(" int nBoardNo = %d,", board),
         uni::log::intItem(" int nChannelNo = %d,", channel), uni::log::TextItem {" std::string sval = '%s',", out});
     if (const int32_t refused = cnt_channel_access::checkAddress(kind, board, channel); refused != 0)
         return refused;

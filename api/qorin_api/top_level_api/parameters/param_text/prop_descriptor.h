@@ -140,7 +140,6 @@ struct Descriptor {
     typename Family::Show show {};   // how the frame writes a get; the first value: it does not
     int32_t selector = 0;            // which case of a shared hook the row is
     const char* trace = nullptr;     // the name the developer log's entry line gives the call
-    const char* getTrace = nullptr;  // the get's, for a family whose two directions differ
     int32_t traceLevel = 0;          // its trace level; 0 for the family's
     const char* missing = nullptr;   // the error logged without a node; null for the family's
 

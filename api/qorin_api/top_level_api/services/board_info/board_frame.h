@@ -46,7 +46,7 @@ struct BoardPropFamily {
     enum class Show : uint8_t { None, Hex, Decimal, Group, Temperature, Listing, OneLine, Refused };
 
     static constexpr PropListExpander boardList = &GetBoardIndexList;
-    static constexpr PropListExpander itemList = nullptr;
+    static constexpr std::nullptr_t itemList = nullptr;
 
     static int32_t set(const BoardPropRow& row, int32_t board, int32_t item, const std::string& text);
     static int32_t get(const BoardPropRow& row, int32_t board, int32_t item, const std::string& name, std::string& out);

@@ -14,6 +14,7 @@
 #include "qorin_api/top_level_api/services/mcu_board_info/clock_compensation_mac.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/services/virtual_target/virtual_target.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_answers.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
 
 #include <array>
@@ -49,7 +50,7 @@ constexpr prop::Direction listed(Handler handler)
 template <class Handler>
 constexpr prop::Direction single(Handler handler)
 {
-    return {.handler = handler, .lists = prop::Lists::Refused};
+    return {.handler = handler, .lists = prop::Lists::Single};
 }
 template <class Handler>
 constexpr prop::Direction raw(Handler handler)
@@ -59,7 +60,7 @@ constexpr prop::Direction raw(Handler handler)
 // The argument form: the getter reads the caller's text as its argument.
 constexpr prop::Direction singleWithArgument(PropGetter5 handler)
 {
-    return {.handler = handler, .lists = prop::Lists::Refused, .valueText = true};
+    return {.handler = handler, .lists = prop::Lists::Single, .valueText = true};
 }
 
 // The frame's directions, traced under the name the developer log knows.
@@ -69,21 +70,13 @@ constexpr prop::Direction traced(const char* trace)
 }
 constexpr prop::Direction singleTraced(const char* trace)
 {
-    return {.lists = prop::Lists::Refused, .trace = trace};
+    return {.lists = prop::Lists::Single, .trace = trace};
 }
 constexpr prop::Direction kRawFrame {.lists = prop::Lists::Passed};
 
 // The rows that only answer a fixed code: no trace, no effect.
-template <int32_t Code>
-int32_t answerSet(int32_t, int32_t, const std::string&)
-{
-    return Code;
-}
-template <int32_t Code>
-int32_t answerGet(int32_t, int32_t, std::string&)
-{
-    return Code;
-}
+using prop::answerGet;
+using prop::answerSet;
 
 constexpr PropSetter1 kCommandInvalid = &answerSet<ERR_COMMAND_INVALID>;
 constexpr PropSetter1 kNotImplemented = &answerSet<ERR_FUNCTION_NOT_IMPLEMENTED>;
@@ -264,14 +257,14 @@ constexpr std::array<BoardPropRow, 1> kBoardListingRows {
     {{.name = "raw", .set = single(kNotAllowed), .get = single(&GetListingRaw_Str)}}};
 // The cross-board sampling rates answer every item name: the row's getter serves a catch-all entry.
 constexpr std::array<BoardPropRow, 1> kSamplingRateRows {
-    {listing("", kListingSamplingRates, Show::Listing, ERR_INTERNAL_ERROR, {.lists = prop::Lists::Refused})}};
+    {listing("", kListingSamplingRates, Show::Listing, ERR_INTERNAL_ERROR, {.lists = prop::Lists::Single})}};
 constexpr std::array<BoardPropRow, 2> kPeripheralListingRows {{
     {.name = "entries", .get = raw(&GetPeripheralEntries_Str)},
     {.name = "default/", .prefix = true, .get = raw(&GetPeripheralEEPROMDefault_Str)},
 }};
 constexpr std::array<BoardPropRow, 1> kEnclosureListingRows {{listing("raw", kListingEnclosure, Show::Listing,
                                                                        ERR_INTERNAL_ERROR,
-                                                                       {.lists = prop::Lists::Refused},
+                                                                       {.lists = prop::Lists::Single},
                                                                        single(kNotAllowed))}};
 constexpr std::array<BoardPropRow, 2> kEncKey2NameListingRows {{
     listing("entries", kListingEncKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,

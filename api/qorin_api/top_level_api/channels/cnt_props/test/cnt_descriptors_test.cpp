@@ -45,7 +45,7 @@ TEST(CntDescriptors, EntryLinesNameTheFunctionsOfBothKinds)
         {"supportteds", true, "(none)", "GetChannelPropBdCntSupportTEDS_Str"},
     };
     for (const auto& c : cases) {
-        const auto trace = [&](const auto& row) { return std::pair(text(row.trace), text(row.getTrace)); };
+        const auto trace = [&](const auto& row) { return std::pair(text(row.trace), text(row.get.trace)); };
         const auto [setter, getter] =
             c.board ? trace(rowOf(kBdCntDescriptors, c.name)) : trace(rowOf(kCntDescriptors, c.name));
         EXPECT_EQ(setter, c.setter) << c.name << (c.board ? " of the board counters" : "");
