@@ -6,6 +6,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "bus_props_fixture.h"
+#include "bus_row_test_support.h"
 
 namespace {
 
@@ -92,11 +93,11 @@ TEST_F(UartProps, SettersAcceptOnlyListedValues)
         {&SetChannelPropUARTBaudRate_Str, 2, "4294967296", ERR_PARAM_INVALID, 115200},
         {&SetChannelPropUARTSyncCounter_Str, 7, "10 MHzcount", 0, 4},
         {&SetChannelPropUARTSyncCounter_Str, 7, "none", ERROR_UART_SYNCCOUNTER_NOT_VALID, 1},
-        {&setValue_str<2>, 10, "Auto", 0, 2},
-        {&setValue_str<2>, 10, "PARAM_NOT_USED", ERROR_UART_PARAM_NOT_VALID, 1},
-        {&setValue_str<0>, 8, "Highest", ERROR_UART_PARAM_NOT_VALID, 3},
-        {&setValue_str<1>, 9, "Glide", WARNING_UART_PARAM_NOT_USED, kNotUsed},
-        {&setValue_str<3>, 11, "Doppler", WARNING_UART_PARAM_NOT_USED, kNotUsed},
+        {bus_rows::setter(UartPropTable, "SBAS"), 10, "Auto", 0, 2},
+        {bus_rows::setter(UartPropTable, "SBAS"), 10, "PARAM_NOT_USED", ERROR_UART_PARAM_NOT_VALID, 1},
+        {bus_rows::setter(UartPropTable, "ReceiverDynamic"), 8, "Highest", ERROR_UART_PARAM_NOT_VALID, 3},
+        {bus_rows::setter(UartPropTable, "PositionSmoothing"), 9, "Glide", WARNING_UART_PARAM_NOT_USED, kNotUsed},
+        {bus_rows::setter(UartPropTable, "VelocityType"), 11, "Doppler", WARNING_UART_PARAM_NOT_USED, kNotUsed},
     };
     for (const auto& c : cases) {
         const int32_t before = field(0, c.index);
@@ -109,7 +110,7 @@ TEST_F(UartProps, SettersAcceptOnlyListedValues)
     std::string text;
     EXPECT_EQ(GetChannelPropUARTBaudRate_Str(0, 1, text), 0);
     EXPECT_EQ(text, "2147482624");
-    EXPECT_EQ(getValue_str<2>(0, 0, text), 0);
+    EXPECT_EQ(bus_rows::getter(UartPropTable, "SBAS")(0, 0, text), 0);
     EXPECT_EQ(text, "Auto");
 }
 
