@@ -23,14 +23,12 @@ LIBRARY = "api/qorin_api"
 # from this list when its properties become rows; the list then ends empty.
 NOT_YET_ROWS = [
     "top_level_api/channels/aref_props",  # reference outputs
-    "top_level_api/channels/bus_props",  # CAN, CAN-FD, UART channels
     "top_level_api/channels/cnt_props",  # counters and board counters
     "top_level_api/channels/di_props",  # digital inputs
     "top_level_api/parameters/acq",  # acquisition settings
     "top_level_api/parameters/sync",  # sync settings
     "top_level_api/parameters/sync_props",
     "top_level_api/PropertyXML/board_cnt_enum_table.cpp",
-    "top_level_api/PropertyXML/can_enum_table.cpp",
     "top_level_api/PropertyXML/cnt_enum_table.cpp",
     "top_level_api/PropertyXML/cnt_enum_table.h",
     "top_level_api/PropertyXML/counter_elements.h",
@@ -38,11 +36,9 @@ NOT_YET_ROWS = [
     "top_level_api/PropertyXML/xml_acquisition_prop.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_aref.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_board_cnt.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_can.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_cnt.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_dio.cpp",
     "top_level_api/PropertyXML/xml_channel_prop_dio.h",
-    "top_level_api/PropertyXML/xml_channel_prop_uart.cpp",
     "top_level_api/PropertyXML/xml_default_acq_ctrl.cpp",
     "top_level_api/PropertyXML/xml_sync_in_prop.cpp",
     "top_level_api/PropertyXML/xml_sync_out_prop.cpp",

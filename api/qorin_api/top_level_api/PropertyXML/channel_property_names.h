@@ -8,5 +8,9 @@ namespace channelprop {
 
 inline constexpr char used[] = "Used";
 inline constexpr char mode[] = "Mode";
+// As the handler tables of the counter, digital, reference and bus channels spell them; the
+// lookup ignores case.
+inline constexpr char usedItem[] = "used";
+inline constexpr char modeItem[] = "mode";
 
 } // namespace channelprop

@@ -34,7 +34,8 @@ template <class Record, class T>
 using Access = T& (*)(Record&);
 
 template <class Record>
-using Member = std::variant<std::monostate, Access<Record, uint32_t>, Access<Record, float>, Access<Record, Scalar>>;
+using Member = std::variant<std::monostate, Access<Record, uint32_t>, Access<Record, float>, Access<Record, Scalar>,
+                            Access<Record, int32_t>>;
 
 template <class>
 struct MemberPointer;
@@ -86,11 +87,12 @@ enum class Lists : uint8_t {
 
 // One direction of a row. A hand-written handler (of today's forms) is used as it is;
 // without one the frame serves the direction when the row has a step for it, with its
-// handler form 1, or 2 when the getter reads the name the client wrote.
+// handler form 1, or 2 when the handler is told the name the client wrote.
 struct Direction {
     PropHandler handler {};
     Lists lists = Lists::Expanded;
     bool withName = false;
+    const char* trace = nullptr; // the direction's entry-line name, where a family gives each its own
 };
 
 template <class Family>

@@ -81,18 +81,22 @@ TEST_F(CanProps, EnumeratedSettersCheckTheModesElements)
         int32_t after;
     } cases[] = {
         {bus_rows::setter(CanPropTable, "termination"), &QorinCanChannelProps::termination, 0, "TRUE", 0, 1},
-        {bus_rows::setter(CanPropTable, "listenonly"), &QorinCanChannelProps::listenOnly, 0, "1", ERROR_CAN_LISTENONLY_NOT_VALID, 0},
+        {bus_rows::setter(CanPropTable, "listenonly"),
+         &QorinCanChannelProps::listenOnly, 0, "1", ERROR_CAN_LISTENONLY_NOT_VALID, 0},
         {bus_rows::setter(CanPropTable, "listenonly"), &QorinCanChannelProps::listenOnly, kNotUsed, "True",
          ERROR_CAN_LISTENONLY_NOT_USED, kNotUsed},
         {bus_rows::setter(CanPropTable, "synccounter"), &QorinCanChannelProps::syncCounter, 1, "10 MHzCount", 0, 2},
-        {bus_rows::setter(CanPropTable, "synccounter"), &QorinCanChannelProps::syncCounter, 1, "0", ERROR_CAN_SYNCCOUNTER_NOT_VALID,
+        {bus_rows::setter(CanPropTable, "synccounter"),
+         &QorinCanChannelProps::syncCounter, 1, "0", ERROR_CAN_SYNCCOUNTER_NOT_VALID,
          1},
         {bus_rows::setter(CanPropTable, "phylayer"), &QorinCanChannelProps::phyLayer, 0, "highspeed", 0, 0},
         {bus_rows::setter(CanPropTable, "loopback"), &QorinCanChannelProps::loopback, 1, "False", 0, 0},
-        {bus_rows::setter(CanPropTable, "WriteFrameRetransmit"), &QorinCanChannelProps::writeFrameRetransmit, kNotUsed, "True",
+        {bus_rows::setter(CanPropTable, "WriteFrameRetransmit"),
+         &QorinCanChannelProps::writeFrameRetransmit, kNotUsed, "True",
          ERROR_CAN_WRITEFRAMERETRANSMIT_NOT_USED, kNotUsed},
         {bus_rows::setter(CanPropTable, "used"), &QorinCanChannelProps::used, 1, "1", ERROR_CAN_USED_NOT_VALID, 1},
-        {bus_rows::setter(CanPropTable, "used"), &QorinCanChannelProps::used, 1, "PARAM_NOT_USED", ERROR_CAN_USED_NOT_VALID, 1},
+        {bus_rows::setter(CanPropTable, "used"),
+         &QorinCanChannelProps::used, 1, "PARAM_NOT_USED", ERROR_CAN_USED_NOT_VALID, 1},
         {bus_rows::setter(CanPropTable, "used"), &QorinCanChannelProps::used, 1, "false", 0, 0},
     };
     for (const auto& c : cases) {
@@ -112,7 +116,8 @@ TEST_F(CanProps, StatusMessagesStoresKnownWordsWithTheFlag)
     EXPECT_EQ(channel(0).statusMessages, 1);
     EXPECT_EQ(flag(0), 1);
     flag(0) = 0;
-    EXPECT_EQ(bus_rows::namedSetter(CanPropTable, "StatusMessages")(0, 0, "StatusMessages", "sometimes"), ERR_INVALID_VALUE);
+    EXPECT_EQ(bus_rows::namedSetter(CanPropTable, "StatusMessages")(0, 0, "StatusMessages", "sometimes"),
+              ERR_INVALID_VALUE);
     EXPECT_EQ(channel(0).statusMessages, 1);
     EXPECT_EQ(bus_rows::namedSetter(CanPropTable, "StatusMessages")(0, 0, "StatusMessages", "onpoll"), 0);
     EXPECT_EQ(flag(0), 0) << "nothing changed";
@@ -154,9 +159,12 @@ TEST_F(CanProps, GettersNameTheStoredWords)
         int channel;
         const char* text;
     } cases[] = {
-        {bus_rows::getter(CanPropTable, "synccounter"), 0, "10 MHzCount"}, {bus_rows::getter(CanPropTable, "StatusMessages"), 0, "OnPoll"},
-        {&GetChannelPropCANBaudRate_Str, 0, "1000000"},        {&GetChannelPropCANBaudRate_Str, 1, "PARAM_NOT_USED"},
-        {&GetChannelPropCANMode_Str, 1, "HighSpeed"},          {bus_rows::getter(CanPropTable, "used"), 1, "True"},
+        {bus_rows::getter(CanPropTable, "synccounter"), 0, "10 MHzCount"},
+        {bus_rows::getter(CanPropTable, "StatusMessages"), 0, "OnPoll"},
+        {bus_rows::getter(CanPropTable, "baudrate"), 0, "1000000"},
+        {bus_rows::getter(CanPropTable, "baudrate"), 1, "PARAM_NOT_USED"},
+        {&GetChannelPropCANMode_Str, 1, "HighSpeed"},
+        {bus_rows::getter(CanPropTable, "used"), 1, "True"},
         {bus_rows::getter(CanPropTable, "phylayer"), 1, "HighSpeed"},
     };
     for (const auto& c : cases) {

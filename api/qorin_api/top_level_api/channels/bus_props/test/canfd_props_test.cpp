@@ -37,10 +37,12 @@ TEST_F(CanFdProps, EnumeratedSettersCheckTheModesElements)
         {bus_rows::setter(CanFdPropTable, "termination"), &QorinCanFdChannelProps::termination, 1, "True", 0, 1},
         {bus_rows::setter(CanFdPropTable, "loopback"), &QorinCanFdChannelProps::loopback, 0, "Off",
          ERROR_CANFD_LOOPBACK_NOT_VALID, 0},
-        {bus_rows::setter(CanFdPropTable, "WriteFrameRetransmit"), &QorinCanFdChannelProps::writeFrameRetransmit, 0, "True", 0, 1},
+        {bus_rows::setter(CanFdPropTable, "WriteFrameRetransmit"),
+         &QorinCanFdChannelProps::writeFrameRetransmit, 0, "True", 0, 1},
         {bus_rows::setter(CanFdPropTable, "phylayer"), &QorinCanFdChannelProps::phyLayer, kNotUsed, "HighSpeed",
          ERROR_CANFD_PHYLAYER_NOT_USED, kNotUsed},
-        {bus_rows::setter(CanFdPropTable, "used"), &QorinCanFdChannelProps::used, 1, "1", ERROR_CANFD_USED_NOT_VALID, 1},
+        {bus_rows::setter(CanFdPropTable, "used"),
+         &QorinCanFdChannelProps::used, 1, "1", ERROR_CANFD_USED_NOT_VALID, 1},
         {bus_rows::setter(CanFdPropTable, "used"), &QorinCanFdChannelProps::used, 0, "TRUE", 0, 1},
     };
     for (const auto& c : cases) {
@@ -59,8 +61,10 @@ TEST_F(CanFdProps, UncheckedStoresRefuseUnknownWords)
     EXPECT_EQ(channel(0).txAcknowledge, 1);
     EXPECT_EQ(flag(0), 1);
     flag(0) = 0;
-    EXPECT_EQ(bus_rows::namedSetter(CanFdPropTable, "TxSelfAcknowledge")(0, 0, "TxSelfAcknowledge", "maybe"), ERR_INVALID_VALUE);
-    EXPECT_EQ(bus_rows::namedSetter(CanFdPropTable, "StatusMessages")(0, 0, "StatusMessages", "nope"), ERR_INVALID_VALUE);
+    EXPECT_EQ(bus_rows::namedSetter(CanFdPropTable, "TxSelfAcknowledge")(0, 0, "TxSelfAcknowledge", "maybe"),
+              ERR_INVALID_VALUE);
+    EXPECT_EQ(bus_rows::namedSetter(CanFdPropTable, "StatusMessages")(0, 0, "StatusMessages", "nope"),
+              ERR_INVALID_VALUE);
     EXPECT_EQ(channel(0).txAcknowledge, 1);
     EXPECT_EQ(channel(0).statusMessages, 0);
     EXPECT_EQ(bus_rows::namedSetter(CanFdPropTable, "StatusMessages")(0, 0, "StatusMessages", "False"), 0);
@@ -109,9 +113,9 @@ TEST_F(CanFdProps, GettersNameTheStoredWords)
         const char* text;
     } cases[] = {
         {bus_rows::getter(CanFdPropTable, "synccounter"), 0, "10 MHzCount"},
-        {&GetChannelPropCANFDBaudRateHigh_Str, 0, "1.2E+07"},
-        {&GetChannelPropCANFDBaudRate_Str, 0, "500000"},
-        {&GetChannelPropCANFDBaudRateHigh_Str, 1, "1E+07"},
+        {bus_rows::getter(CanFdPropTable, "baudratehigh"), 0, "1.2E+07"},
+        {bus_rows::getter(CanFdPropTable, "baudrate"), 0, "500000"},
+        {bus_rows::getter(CanFdPropTable, "baudratehigh"), 1, "1E+07"},
         {bus_rows::getter(CanFdPropTable, "used"), 1, "PARAM_NOT_USED"},
         {bus_rows::getter(CanFdPropTable, "TxSelfAcknowledge"), 1, "PARAM_NOT_KNOWN"},
         {bus_rows::getter(CanFdPropTable, "synccounter"), 1, ""},
