@@ -22,14 +22,10 @@ LIBRARY = "api/qorin_api"
 # names, which are often the analog inputs' too ("Used", "Mode", "scandescriptor"). Each goes
 # from this list when its properties become rows; the list then ends empty.
 NOT_YET_ROWS = [
-    "top_level_api/channels/bus_props",  # CAN, CAN-FD, UART channels
     "top_level_api/parameters/acq",  # acquisition settings
     "top_level_api/parameters/sync",  # sync settings
     "top_level_api/parameters/sync_props",
-    "top_level_api/PropertyXML/can_enum_table.cpp",
     "top_level_api/PropertyXML/xml_acquisition_prop.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_can.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_uart.cpp",
     "top_level_api/PropertyXML/xml_default_acq_ctrl.cpp",
     "top_level_api/PropertyXML/xml_sync_in_prop.cpp",
     "top_level_api/PropertyXML/xml_sync_out_prop.cpp",

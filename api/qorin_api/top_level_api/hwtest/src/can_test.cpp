@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/can_records.h"
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
 #include "qorin_api/top_level_api/hwtest/src/check_commands.h"
@@ -53,12 +54,12 @@ constexpr std::array<Setting, 23> kLoopbackSettings {{
     {"BoardCNT0", cntelement::Source_A, "ACQ_CLK", true},
     {"BoardCNT0", cntelement::Filter_A, "0.5", true},
     {"BoardCNT0", cntelement::Reset, "OnReStart", true},
-    {"", "SyncCounter", "10 MHzCount", true},
-    {"", "Termination", "True", true},
-    {"", "BaudRate", "500000", true},
+    {"", channelpropcan::cansynccounter, "10 MHzCount", true},
+    {"", channelpropcan::cantermination, "True", true},
+    {"", channelpropcan::canbaudrate, "500000", true},
     {"", channelprop::used, "True", true},
-    {"", "Loopback", "True", true},
-    {"", "ListenOnly", "False", true},
+    {"", channelpropcan::canloopback, "True", true},
+    {"", channelpropcan::canlistenonly, "False", true},
 }};
 
 // One loopback attempt's result: an error of a call is logged and becomes the result.

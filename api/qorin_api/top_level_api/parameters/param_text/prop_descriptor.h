@@ -89,7 +89,7 @@ enum class Lists : uint8_t {
 
 // One direction of a row. A hand-written handler (of today's forms) is used as it is;
 // without one the frame serves the direction when the row has a step for it, with its
-// handler form 1, or 2 when the getter reads the name the client wrote.
+// handler form 1, or 2 when the handler is told the name the client wrote.
 struct Direction {
     PropHandler handler {};
     Lists lists = Lists::Expanded;

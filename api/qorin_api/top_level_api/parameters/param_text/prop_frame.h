@@ -3,10 +3,11 @@
 // The frame that turns a family's array of descriptor rows into the handler entries of its
 // target type, so that dispatch and the handler registry stay as they are. Each row's
 // directions become small handlers of the forms 1 and 2 that call the family's step with the
-// row: Family::set(row, board, item, text) and Family::get(row, board, item, name, out). A
-// family names its record and call types, its Store and Show step enumerations (the first
-// enumerator: no step) and the expanders of its board and item lists (boardList, itemList; an
-// item expander of type std::nullptr_t refuses item groups).
+// row: Family::set(row, board, item, text) (a setter of form 2 drops the name) and
+// Family::get(row, board, item, name, out). A family names its record and call types, its
+// Store and Show step enumerations (the first enumerator: no step) and the expanders of its
+// board and item lists (boardList, itemList; an item expander of type std::nullptr_t refuses
+// item groups).
 
 #include "qorin_api/top_level_api/parameters/param_text/prop_descriptor.h"
 
@@ -22,6 +23,12 @@ namespace frame_detail {
 
 template <class Family, const auto& Rows, size_t I>
 int32_t setText(int32_t board, int32_t item, const std::string& text)
+{
+    return Family::set(Rows[I], board, item, text);
+}
+
+template <class Family, const auto& Rows, size_t I>
+int32_t setNamedText(int32_t board, int32_t item, const std::string&, const std::string& text)
 {
     return Family::set(Rows[I], board, item, text);
 }
@@ -80,10 +87,12 @@ constexpr PropHandlerSlot setterOf()
     constexpr const auto& row = Rows[I];
     if constexpr (!std::holds_alternative<std::monostate>(row.set.handler))
         return slotOf<Family>(row.set, row.set.handler);
-    else if constexpr (row.store != typename Family::Store {})
-        return slotOf<Family>(row.set, PropSetter1 {&setText<Family, Rows, I>});
-    else
+    else if constexpr (row.store == typename Family::Store {})
         return noSlot(row.set);
+    else if constexpr (row.set.withName)
+        return slotOf<Family>(row.set, PropSetter2 {&setNamedText<Family, Rows, I>});
+    else
+        return slotOf<Family>(row.set, PropSetter1 {&setText<Family, Rows, I>});
 }
 
 template <class Family, const auto& Rows, size_t I>

@@ -50,8 +50,8 @@ constexpr ChannelKind kAi {"_ResetChannelAI", PropChannelAI, channelprop::mode, 
 constexpr ChannelKind kCnt {"_ResetChannelCNT", PropChannelCNT, "CounterMode", {channelprop::used, cntelement::UsedSub},
                             &EnumToStr_Cnt, 0x160000, FoldRule::Counter,
                             "Channel Configuration CNT not retrievable", false, &QorinChannelCounts::cnt};
-constexpr ChannelKind kDi {"_ResetChannelDI", PropChannelDIO, channelprop::modeItem, {channelprop::used, nullptr}, &EnumToStr_Di,
-                           0x20000,
+constexpr ChannelKind kDi {"_ResetChannelDI", PropChannelDIO, channelprop::modeItem, {channelprop::used, nullptr},
+                           &EnumToStr_Di, 0x20000,
                            FoldRule::BothWrites, "Channel Configuration DI not retrievable", false,
                            &QorinChannelCounts::dio};
 constexpr ChannelKind kBdCnt {"_ResetChannelBDCNT", PropChannelBoardCNT, "CounterMode", {channelprop::used, cntelement::UsedSub},
