@@ -12,5 +12,9 @@ inline constexpr char mode[] = "Mode";
 // lookup ignores case.
 inline constexpr char usedItem[] = "used";
 inline constexpr char modeItem[] = "mode";
+// Shared by the counters' and the digital inputs' tables.
+inline constexpr char thresholdItem[] = "threshold";
+inline constexpr char retriggerItem[] = "retrigger";
+inline constexpr char sampleRateDividerItem[] = "sampleratedivider";
 
 } // namespace channelprop

@@ -57,8 +57,8 @@ namespace cntprop {
 inline constexpr const auto& used = channelprop::usedItem;
 inline constexpr char countermode[] = "countermode";
 inline constexpr const auto& mode = channelprop::modeItem;
-inline constexpr char threshold[] = "threshold";
-inline constexpr char retrigger[] = "retrigger";
+inline constexpr const auto& threshold = channelprop::thresholdItem;
+inline constexpr const auto& retrigger = channelprop::retriggerItem;
 inline constexpr char source_a[] = "source_a";
 inline constexpr char inverted_a[] = "inverted_a";
 inline constexpr char filter_a[] = "filter_a";
@@ -93,7 +93,7 @@ inline constexpr const auto& scandescriptor_v3 = channelpropai::aiscandescriptor
 inline constexpr char hpfilter_val_a[] = "hpfilter_val_a";
 inline constexpr char hpfilter_val_b[] = "hpfilter_val_b";
 inline constexpr char hpfilter_val_z[] = "hpfilter_val_z";
-inline constexpr char sampleratedivider[] = "sampleratedivider";
+inline constexpr const auto& sampleratedivider = channelprop::sampleRateDividerItem;
 
 // Board counters only.
 inline constexpr char hpfilterval_a[] = "hpfilterval_a";

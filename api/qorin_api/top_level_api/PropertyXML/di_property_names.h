@@ -15,12 +15,12 @@ inline constexpr const auto& diused = channelprop::used;
 inline constexpr const auto& dimode = channelprop::mode;
 inline constexpr const auto& dimodeitem = channelprop::modeItem;
 inline constexpr char didirection[] = "direction";
-inline constexpr char dithreshold[] = "threshold";
-inline constexpr char diretrigger[] = "retrigger";
+inline constexpr const auto& dithreshold = channelprop::thresholdItem;
+inline constexpr const auto& diretrigger = channelprop::retriggerItem;
 inline constexpr char difilter[] = "filter";
 // The mode's element; the same name as the analog inputs' divider.
 inline constexpr const auto& disampleratedivider = channelpropai::aisampleratedivider;
-inline constexpr char disampleratedivideritem[] = "sampleratedivider";
+inline constexpr const auto& disampleratedivideritem = channelprop::sampleRateDividerItem;
 // The scan description of every channel kind that has one.
 inline constexpr const auto& discandescriptor = channelpropai::aiscandescriptor;
 inline constexpr const auto& discandescriptor_v2 = channelpropai::aiscandescriptor_v2;
