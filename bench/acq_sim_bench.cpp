@@ -38,6 +38,9 @@ public:
         descriptor_.setEntries(entries);
         descriptor_.setScanSize(scanSize);
         ring_.attach(scanSize, static_cast<int32_t>(scansPerBlock), blockCount, memory_.get());
+        // As the simulated board zeroes the DMA buffer it is given: a ring touched for the first
+        // time inside the measured passes would charge them the kernel's page faults.
+        ring_.zero();
         acq_.setBoardCount(1);
         acq_.setPolicy("SET_SAMPLE_FREE_POLICY", "FREE_SAMPLES_MANUALLY");
         acq_.setPolicy("SET_SAMPLE_GENERATION_BUFFER_POLICY", "GENERATE_WITH_TURN_AROUND");
@@ -114,7 +117,8 @@ constexpr int nodeBoards = 16;
 // another worker's. realtime_ratio is seconds of the whole node's signal generated per second
 // of wall clock; realtime_ratio_cpu the same per CPU second of the process divided among the
 // workers: what they reach with their cores to themselves, on a machine that other work
-// shares.
+// shares. cpus_busy is the CPU time of the process per second, cpus_generating the part of it
+// spent in the passes themselves.
 void BM_FullNodeOnPoolAgainstRealTime(benchmark::State& state)
 {
     const auto channelCount = static_cast<uint32_t>(state.range(0));
@@ -131,16 +135,26 @@ void BM_FullNodeOnPoolAgainstRealTime(benchmark::State& state)
     const uint64_t workers = std::min<uint64_t>(uni::thread::usableCoreCount(), nodeBoards);
     uni::thread::ThreadPool pool(workers, "bench_node");
     std::atomic<uint64_t> samples = 0;
+    std::atomic<int64_t> passNanoseconds = 0;
     const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
-        for (auto& board : boards)
-            pool.post([&board, &samples] { samples += board->pass(10000); });
+        for (auto& board : boards) {
+            pool.post([&board, &samples, &passNanoseconds] {
+                const double start = threadCpuSeconds();
+                samples += board->pass(10000);
+                passNanoseconds += static_cast<int64_t>((threadCpuSeconds() - start) * 1e9);
+            });
+        }
         pool.waitIdle();
     }
+    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     const double signalSeconds = static_cast<double>(samples.load()) / sampleRate / nodeBoards;
     state.counters["realtime_ratio"] = benchmark::Counter(signalSeconds, benchmark::Counter::kIsRate);
-    state.counters["realtime_ratio_cpu"] =
-        signalSeconds * static_cast<double>(workers) / (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
+    state.counters["realtime_ratio_cpu"] = signalSeconds * static_cast<double>(workers) / cpu;
+    // CPUs the process kept busy, and those of them inside the boards' passes.
+    state.counters["cpus_busy"] = benchmark::Counter(cpu, benchmark::Counter::kIsRate);
+    state.counters["cpus_generating"] =
+        benchmark::Counter(static_cast<double>(passNanoseconds.load()) * 1e-9, benchmark::Counter::kIsRate);
     state.counters["channel_samples_per_s"] = benchmark::Counter(
         static_cast<double>(samples.load()) * channelCount, benchmark::Counter::kIsRate);
     state.counters["workers"] = static_cast<double>(workers);

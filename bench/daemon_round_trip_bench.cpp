@@ -1,7 +1,10 @@
 // The shipped daemon from outside: the built qorinet-srv --debugsim runs as a child process on
 // ports of its own, and a client of this process makes CMD_GETPARAM_I32 round trips and
-// 20 kB CMD_GETPARAMSTRUCT_STR round trips on its command connection, beside raw TCP echoes of
-// the same byte counts in the same run. The daemon keeps its default log level.
+// 20 kB CMD_GETPARAMSTRUCT_STR round trips on its command connection. Each round of them is
+// paired with a round of raw TCP echoes of the same byte counts on a loopback connection of
+// this process, the two in turn, so that a drift of the shared machine's speed moves both.
+// The daemon keeps its default log level. QN_DAEMON_PROGRAM names another build of qorinet-srv
+// to measure in place of the one built here, e.g. that of an earlier commit.
 
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/server/src/test/node_connection_test_support.h"
@@ -19,8 +22,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -77,6 +83,16 @@ public:
     bool running() const { return pid_ > 0; }
     uint16_t port() const { return port_; }
 
+    // CPU seconds of every thread of the daemon so far.
+    double cpuSeconds() const
+    {
+        clockid_t clock {};
+        timespec t {};
+        if (::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &t) != 0)
+            return 0;
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
     // An approved client; null when the daemon did not approve one within its start-up.
     std::unique_ptr<TestClient> approvedClient() const
     {
@@ -113,7 +129,8 @@ private:
         if (port_ == 0)
             return;
         const std::string home = (home_ / "home").string();
-        std::vector<std::string> arguments = {QN_SERVER_PROGRAM, "--debugsim", "--port=" + std::to_string(port_)};
+        const char* program = std::getenv("QN_DAEMON_PROGRAM");
+        std::vector<std::string> arguments = {program != nullptr ? program : QN_SERVER_PROGRAM, "--debugsim", "--port=" + std::to_string(port_)};
         std::vector<std::string> environment = {"HOME=" + home_.path().string(), "ZORVATEK_HOME=" + home,
                                                 "ZORVATEK_WRITEABLE=" + home,
                                                 "ZORVATEK_SERIAL_NUMBER_FILE=" + (home_ / "serial_number.txt").string(),
@@ -175,31 +192,94 @@ int64_t roundTrip(TestClient& client, uint16_t command, const std::vector<uint8_
     return reply.result > 0 ? static_cast<int64_t>(reply.payload.size()) : -1;
 }
 
-void BM_DaemonGetParamI32RoundTrip(benchmark::State& state)
+// A round's calls: about 50 ms of daemon round trips on a quiet machine.
+constexpr int kShortCalls = 2000;
+constexpr int kLongCalls = 500;
+constexpr int kRounds = 21;
+
+double seconds(std::chrono::steady_clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each iteration is one pair: a round of `calls` daemon round trips and a round of as many raw
+// echoes, the one or the other first in turn, after one pair that is not counted. The counters
+// are over the rounds: the ratio's median, smallest and largest round, the medians of either
+// side's time per call, and the daemon's CPU time per call.
+template <class DaemonCall>
+void pairedRounds(benchmark::State& state, DaemonCall daemonCall, RawEcho& echo, int calls)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto daemonRound = [&] {
+        const auto start = Clock::now();
+        for (int call = 0; call < calls; ++call)
+            if (!daemonCall())
+                return -1.0;
+        return seconds(Clock::now() - start) / calls;
+    };
+    const auto rawRound = [&] {
+        const auto start = Clock::now();
+        for (int call = 0; call < calls; ++call)
+            if (!echo.roundTrip())
+                return -1.0;
+        return seconds(Clock::now() - start) / calls;
+    };
+    if (daemonRound() < 0 || rawRound() < 0) {
+        state.SkipWithError("no reply");
+        return;
+    }
+    std::vector<double> daemonTimes;
+    std::vector<double> rawTimes;
+    std::vector<double> ratios;
+    const double cpuStart = Daemon::instance().cpuSeconds();
+    for (auto _ : state) {
+        const bool daemonFirst = ratios.size() % 2 == 0;
+        const double first = daemonFirst ? daemonRound() : rawRound();
+        const double second = daemonFirst ? rawRound() : daemonRound();
+        const double daemon = daemonFirst ? first : second;
+        const double raw = daemonFirst ? second : first;
+        if (daemon < 0 || raw < 0) {
+            state.SkipWithError("no reply");
+            return;
+        }
+        daemonTimes.push_back(daemon);
+        rawTimes.push_back(raw);
+        ratios.push_back(daemon / raw);
+    }
+    const double daemonCpu = Daemon::instance().cpuSeconds() - cpuStart;
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["daemon_us"] = median(daemonTimes) * 1e6;
+    state.counters["raw_us"] = median(rawTimes) * 1e6;
+    state.counters["daemon_cpu_us"] = daemonCpu * 1e6 / static_cast<double>(ratios.size() * calls);
+}
+
+void BM_DaemonGetParamI32AgainstRawEcho(benchmark::State& state)
 {
     const auto client = daemonClient(state);
     if (!client)
         return;
+    RawEcho echo(kRequestBytes, kReplyBytes);
+    if (!echo.connected()) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
     std::vector<uint8_t> request(8, 0);
     const uint32_t code = 1;
     std::memcpy(request.data() + 4, &code, sizeof code);
-    for (auto _ : state) {
-        if (roundTrip(*client, 33, request) != 16) {
-            state.SkipWithError("no reply");
-            break;
-        }
-    }
+    pairedRounds(state, [&] { return roundTrip(*client, 33, request) == 16; }, echo, kShortCalls);
 }
-BENCHMARK(BM_DaemonGetParamI32RoundTrip)->UseRealTime();
-
-void BM_DaemonRawTcpEcho(benchmark::State& state)
-{
-    rawEcho(state, kRequestBytes, kReplyBytes);
-}
-BENCHMARK(BM_DaemonRawTcpEcho)->UseRealTime();
+BENCHMARK(BM_DaemonGetParamI32AgainstRawEcho)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 // A configuration text of 20,000 bytes, set through the daemon: the reply is 20,009 bytes.
-void BM_DaemonGetParamStructStr20k(benchmark::State& state)
+void BM_DaemonGetParamStructStr20kAgainstRawEcho(benchmark::State& state)
 {
     const auto client = daemonClient(state);
     if (!client)
@@ -214,26 +294,15 @@ void BM_DaemonGetParamStructStr20k(benchmark::State& state)
         return;
     }
     const std::vector<uint8_t> request = textRequest(target, "simulatedenclosures");
-    const size_t expected = kLongText + 9;
-    for (auto _ : state) {
-        if (roundTrip(*client, 49, request) != static_cast<int64_t>(expected)) {
-            state.SkipWithError("no 20 kB reply");
-            break;
-        }
+    const auto expected = static_cast<int64_t>(kLongText + 9);
+    RawEcho echo(static_cast<uint32_t>(request.size()) + qorinet_api::kMessageOverhead,
+                 static_cast<uint32_t>(expected) + qorinet_api::kMessageOverhead);
+    if (!echo.connected()) {
+        state.SkipWithError("no loopback connection");
+        return;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * expected));
+    pairedRounds(state, [&] { return roundTrip(*client, 49, request) == expected; }, echo, kLongCalls);
 }
-BENCHMARK(BM_DaemonGetParamStructStr20k)->UseRealTime();
-
-void BM_DaemonRawTcpEcho20k(benchmark::State& state)
-{
-    const auto requestBytes =
-        static_cast<uint32_t>(textRequest("driver/api/config/simulation", "simulatedenclosures").size())
-        + qorinet_api::kMessageOverhead;
-    const auto replyBytes = static_cast<uint32_t>(kLongText + 9) + qorinet_api::kMessageOverhead;
-    rawEcho(state, requestBytes, replyBytes);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (kLongText + 9)));
-}
-BENCHMARK(BM_DaemonRawTcpEcho20k)->UseRealTime();
+BENCHMARK(BM_DaemonGetParamStructStr20kAgainstRawEcho)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,11 @@
 // Sample blocks from the library's buffer to a loopback data client through the version-2
-// and version-1 data servers (polling a fake sample ring), beside raw loopback TCP writes of the
-// same blocks, taken from the same ring, in the same run. A polling pass finds up to 128 blocks;
+// and version-1 data servers (polling a fake sample ring), beside two plain senders of the same
+// blocks, taken from the same ring, in the same run: one send per block, and one send per
+// contiguous run of blocks, the fewest the ring allows. A polling pass finds up to 128 blocks;
 // the ring's acquisition keeps kLeadBytes ahead of what the client has read, as a board whose
 // rate matches the link would, so the server's queue neither runs dry nor trips its fill limit.
+// Every receiving side reads into page-aligned memory: a buffer at an odd offset halves what
+// loopback TCP moves, whichever side it lies on.
 
 #include "qorinet_api/server/src/QORINetDataServer.h"
 #include "qorinet_api/server/src/qorinet_data_server_v2.h"
@@ -11,6 +14,7 @@
 #include "uni/channel_logger.h"
 
 #include "loopback_port.h"
+#include "page_aligned_array.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -57,10 +62,13 @@ int loopbackListener()
     return listener;
 }
 
+using ReceiveBuffer = qn_bench::PageAlignedArray<char>;
+constexpr size_t kReceiveBufferBytes = 1 << 20;
+
 // Reads until the wanted number of bytes has arrived; false when the connection ended.
 // Each received chunk's size goes to onChunk.
 template <class OnChunk>
-bool drain(int fd, std::vector<char>& buffer, size_t bytes, OnChunk onChunk)
+bool drain(int fd, ReceiveBuffer& buffer, size_t bytes, OnChunk onChunk)
 {
     while (bytes > 0) {
         const ssize_t got = ::recv(fd, buffer.data(), std::min(buffer.size(), bytes), 0);
@@ -72,7 +80,7 @@ bool drain(int fd, std::vector<char>& buffer, size_t bytes, OnChunk onChunk)
     return true;
 }
 
-bool drain(int fd, std::vector<char>& buffer, size_t bytes)
+bool drain(int fd, ReceiveBuffer& buffer, size_t bytes)
 {
     return drain(fd, buffer, bytes, [](size_t) {});
 }
@@ -97,10 +105,18 @@ int prepareRing(qn_datafake::FakeDataLibrary& library, int blockBytes)
     return blockSamples;
 }
 
+double processCpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Reads kBytesPerIteration per iteration from the streaming server; the acquisition delivers as
-// many sample bytes again.
+// many sample bytes again. cpus_busy is the CPU time of every thread of the process (sender,
+// queue, client) per second of the run.
 void measureStream(benchmark::State& state, qn_datafake::FakeDataLibrary& library, int client,
-                   std::vector<char>& buffer)
+                   ReceiveBuffer& buffer)
 {
     int64_t unpaid = 0;
     const auto deliver = [&](size_t bytes) {
@@ -111,19 +127,38 @@ void measureStream(benchmark::State& state, qn_datafake::FakeDataLibrary& librar
         });
         unpaid %= kScanBytes;
     };
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state) {
         if (!drain(client, buffer, kBytesPerIteration, deliver)) {
             state.SkipWithError("connection ended");
             break;
         }
     }
+    state.counters["cpus_busy"] = benchmark::Counter(processCpuSeconds() - cpuStart, benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytesPerIteration));
 }
 
-// The baseline: one thread that takes the blocks from the same fake library as the servers
-// below (the available count, the read address, the release) and writes each one to a raw
-// loopback connection where it lies in the ring, with no framing and no queue.
-void BM_RawLoopbackBlocks(benchmark::State& state)
+// Sends length bytes whole; false when the connection ended.
+bool sendAll(int fd, const char* data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t sent = ::send(fd, data, length, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        data += sent;
+        length -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+// How a plain sender hands the blocks of one look at the ring to the kernel.
+enum class PlainSends { EachBlock, ContiguousRuns };
+
+// The baselines: one thread that takes the blocks from the same fake library as the servers
+// below (the available count, the read address, the release) and writes them to a raw
+// loopback connection where they lie in the ring, with no framing and no queue: one send per
+// block, or one per contiguous run (two when the blocks wrap around the ring's end).
+void measurePlainSender(benchmark::State& state, PlainSends sends)
 {
     namespace datalib = qorinet_api::datalib;
     qn_datafake::FakeDataLibrary library(1);
@@ -132,31 +167,34 @@ void BM_RawLoopbackBlocks(benchmark::State& state)
     const int client = connectTo(boundPort(listener));
     const int server = ::accept(listener, nullptr, nullptr);
     std::atomic<bool> done {false};
-    const auto blockBytes = static_cast<size_t>(blockSamples) * kScanBytes;
+    const auto blockBytes = static_cast<int64_t>(blockSamples) * kScanBytes;
     std::thread writer([&] {
         int ringBytes = 0;
         int64_t ringEnd = 0;
         datalib::getI32(0, datalib::kBufferTotalMemSize, ringBytes);
         datalib::getI64(0, datalib::kBufferEndPointer, ringEnd);
+        const int64_t ringStart = ringEnd - ringBytes;
         while (!done) {
             int available = 0;
             int64_t position = 0;
             datalib::getI32(0, datalib::kBufferAvailNoSample, available);
             datalib::getI64(0, datalib::kBufferActSamplePos, position);
             const int blocks = available / blockSamples;
-            for (int block = 0; block < blocks; ++block) {
-                const auto* data = reinterpret_cast<const char*>(position);
-                if (::send(server, data, blockBytes, MSG_NOSIGNAL) <= 0)
+            int64_t left = blocks * blockBytes;
+            while (left > 0) {
+                const int64_t run = sends == PlainSends::EachBlock ? blockBytes : std::min(left, ringEnd - position);
+                if (!sendAll(server, reinterpret_cast<const char*>(position), static_cast<size_t>(run)))
                     return;
-                position += static_cast<int64_t>(blockBytes);
+                left -= run;
+                position += run;
                 if (position >= ringEnd)
-                    position -= ringBytes;
+                    position = ringStart + (position - ringEnd);
             }
             if (blocks > 0)
                 datalib::setI32(0, datalib::kBufferFreeNoSample, blocks * blockSamples);
         }
     });
-    std::vector<char> buffer(1 << 20);
+    ReceiveBuffer buffer(kReceiveBufferBytes);
     measureStream(state, library, client, buffer);
     done = true;
     ::shutdown(server, SHUT_RDWR);
@@ -164,6 +202,18 @@ void BM_RawLoopbackBlocks(benchmark::State& state)
     ::close(client);
     ::close(server);
     ::close(listener);
+}
+
+void BM_RawLoopbackBlocks(benchmark::State& state)
+{
+    measurePlainSender(state, PlainSends::EachBlock);
+}
+
+// The fastest plain form of the servers' job: what they send of the ring, in as few calls as
+// the ring's layout allows.
+void BM_RawLoopbackRuns(benchmark::State& state)
+{
+    measurePlainSender(state, PlainSends::ContiguousRuns);
 }
 
 // A version-2 server polling board 0 of the fake library, with the approved loopback client
@@ -193,13 +243,13 @@ public:
     bool connected() const { return connected_; }
     qorinet_api::QorinetDataServerV2& server() { return server_; }
     int client() const { return client_; }
-    std::vector<char>& buffer() { return buffer_; }
+    ReceiveBuffer& buffer() { return buffer_; }
 
 private:
     qorinet_api::QorinetDataServerV2 server_;
     int client_ = -1;
     bool connected_ = false;
-    std::vector<char> buffer_ = std::vector<char>(1 << 20);
+    ReceiveBuffer buffer_ = ReceiveBuffer(kReceiveBufferBytes);
 };
 
 void BM_DataServerBlocks(benchmark::State& state)
@@ -329,7 +379,7 @@ void BM_DataServerV1Blocks(benchmark::State& state)
     server.configureDaq(0, static_cast<uint32_t>(blockSamples));
     server.connectionUp(0x10000, "127.0.0.1", boundPort(listener));
     const int client = ::accept(listener, nullptr, nullptr);
-    std::vector<char> buffer(1 << 20);
+    ReceiveBuffer buffer(kReceiveBufferBytes);
     if (client < 0 || !drain(client, buffer, 76)) {
         state.SkipWithError("no data connection");
         ::close(listener);
@@ -343,6 +393,7 @@ void BM_DataServerV1Blocks(benchmark::State& state)
 }
 
 BENCHMARK(BM_RawLoopbackBlocks)->Arg(4096)->Arg(65536)->UseRealTime();
+BENCHMARK(BM_RawLoopbackRuns)->Arg(4096)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_DataServerBlocks)->Arg(4096)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_DataServerV1Blocks)->Arg(4096)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_DataServerLogRecords)->Arg(4096)->Arg(65536)->UseRealTime();

@@ -58,32 +58,61 @@ struct Loopback {
     }
 };
 
+// Raw TCP on a loopback connection of its own: the client sends requestBytes, a thread answers
+// each request with replyBytes.
+class RawEcho {
+public:
+    RawEcho(uint32_t requestBytes, uint32_t replyBytes) : request_(requestBytes, 'q'), reply_(replyBytes)
+    {
+        if (!loop_.connect())
+            return;
+        echo_ = std::thread([this, requestBytes, replyBytes] {
+            std::vector<char> request(requestBytes);
+            const std::vector<char> reply(replyBytes, 'r');
+            while (loop_.server.receive(request.data(), request.size(), false) == static_cast<int>(request.size()))
+                loop_.server.send(reply.data(), reply.size());
+        });
+    }
+    ~RawEcho()
+    {
+        if (loop_.client)
+            loop_.client->close();
+        if (echo_.joinable())
+            echo_.join();
+    }
+    RawEcho(const RawEcho&) = delete;
+    RawEcho& operator=(const RawEcho&) = delete;
+
+    bool connected() const { return echo_.joinable(); }
+    // False when the echo ended.
+    bool roundTrip()
+    {
+        uni::TCPSocket& socket = loop_.client->socket();
+        socket.send(request_.data(), request_.size());
+        return socket.receive(reply_.data(), reply_.size(), false) == static_cast<int>(reply_.size());
+    }
+
+private:
+    Loopback loop_;
+    std::thread echo_;
+    const std::vector<char> request_;
+    std::vector<char> reply_;
+};
+
 // Raw TCP: requestBytes out, replyBytes back.
 inline void rawEcho(benchmark::State& state, uint32_t requestBytes, uint32_t replyBytes)
 {
-    Loopback loop;
-    if (!loop.connect()) {
+    RawEcho echo(requestBytes, replyBytes);
+    if (!echo.connected()) {
         state.SkipWithError("no loopback connection");
         return;
     }
-    std::thread echo([&loop, requestBytes, replyBytes] {
-        std::vector<char> request(requestBytes);
-        const std::vector<char> reply(replyBytes, 'r');
-        while (loop.server.receive(request.data(), request.size(), false) == static_cast<int>(request.size()))
-            loop.server.send(reply.data(), reply.size());
-    });
-    const std::vector<char> request(requestBytes, 'q');
-    std::vector<char> reply(replyBytes);
-    uni::TCPSocket& socket = loop.client->socket();
     const ProcessCpu cpu;
     for (auto _ : state) {
-        socket.send(request.data(), request.size());
-        if (socket.receive(reply.data(), reply.size(), false) != static_cast<int>(reply.size())) {
+        if (!echo.roundTrip()) {
             state.SkipWithError("echo ended");
             break;
         }
     }
     cpu.report(state);
-    loop.client->close();
-    echo.join();
 }

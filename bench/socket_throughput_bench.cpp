@@ -1,9 +1,11 @@
 // TCP throughput on loopback through uni::TCPSocket, beside plain send/recv on the same kind
-// of connection. A reader thread drains the connection while the benchmark loop sends.
+// of connection. A reader thread drains the connection while the benchmark loop sends; both
+// sides use page-aligned buffers, as an odd offset alone halves what loopback moves.
 
 #include "uni/net/tcp_socket.h"
 
 #include "loopback_port.h"
+#include "page_aligned_array.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,11 +42,11 @@ void BM_TCPSocket(benchmark::State& state)
         return;
     }
     std::thread reader([&link] {
-        std::vector<char> buffer(1 << 20);
+        qn_bench::PageAlignedArray<char> buffer(1 << 20);
         while (link.server.receive(buffer.data(), buffer.size(), true) > 0) {
         }
     });
-    const std::vector<char> chunk(static_cast<size_t>(state.range(0)), 'd');
+    const qn_bench::PageAlignedArray<char> chunk(static_cast<size_t>(state.range(0)), 'd');
     for (auto _ : state) {
         if (link.client.send(chunk.data(), chunk.size()) != static_cast<int>(chunk.size())) {
             state.SkipWithError("send failed");
@@ -67,11 +69,11 @@ void BM_PlainSendRecv(benchmark::State& state)
     const int sender = link.client.getDescriptor();
     const int receiver = link.server.getDescriptor();
     std::thread reader([receiver] {
-        std::vector<char> buffer(1 << 20);
+        qn_bench::PageAlignedArray<char> buffer(1 << 20);
         while (::recv(receiver, buffer.data(), buffer.size(), 0) > 0) {
         }
     });
-    const std::vector<char> chunk(static_cast<size_t>(state.range(0)), 'd');
+    const qn_bench::PageAlignedArray<char> chunk(static_cast<size_t>(state.range(0)), 'd');
     for (auto _ : state) {
         size_t sent = 0;
         while (sent < chunk.size()) {

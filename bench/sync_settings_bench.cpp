@@ -1,6 +1,7 @@
 // The sync-in switch to PTP through the exported text setter on a simulated 7324 dLV board
 // (the mode's defaults, its DefaultSettings and the three connectors rebuilt, each through
-// its own text call), beside setting one acquisition property through the same call.
+// its own text call), beside setting and reading one acquisition property through the same
+// calls.
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,21 @@ void BM_AcqPropItemSet(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AcqPropItemSet)->Unit(benchmark::kMicrosecond);
+
+// One acquisition property read back: a row the frame serves, from the stored record.
+void BM_AcqPropItemGet(benchmark::State& state)
+{
+    Fixture fixture;
+    char text[256];
+    for (auto _ : state) {
+        if (const int result = KaLoGetParamStruct_str("BoardID0/AcqProp", "OperationMode", text, sizeof text);
+            result != 0)
+            throw std::runtime_error("OperationMode: " + std::to_string(result));
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AcqPropItemGet)->Unit(benchmark::kMicrosecond);
 
 // GPS -> PTP -> GPS ...: every call changes the mode and so rebuilds the connectors too.
 void BM_SyncInSwitchToPtp(benchmark::State& state)

@@ -22,27 +22,10 @@ LIBRARY = "api/qorin_api"
 # names, which are often the analog inputs' too ("Used", "Mode", "scandescriptor"). Each goes
 # from this list when its properties become rows; the list then ends empty.
 NOT_YET_ROWS = [
-    "top_level_api/channels/aref_props",  # reference outputs
-    "top_level_api/channels/bus_props",  # CAN, CAN-FD, UART channels
-    "top_level_api/channels/cnt_props",  # counters and board counters
-    "top_level_api/channels/di_props",  # digital inputs
     "top_level_api/parameters/acq",  # acquisition settings
     "top_level_api/parameters/sync",  # sync settings
     "top_level_api/parameters/sync_props",
-    "top_level_api/PropertyXML/board_cnt_enum_table.cpp",
-    "top_level_api/PropertyXML/can_enum_table.cpp",
-    "top_level_api/PropertyXML/cnt_enum_table.cpp",
-    "top_level_api/PropertyXML/cnt_enum_table.h",
-    "top_level_api/PropertyXML/counter_elements.h",
-    "top_level_api/PropertyXML/di_enum_table.cpp",
     "top_level_api/PropertyXML/xml_acquisition_prop.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_aref.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_board_cnt.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_can.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_cnt.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_dio.cpp",
-    "top_level_api/PropertyXML/xml_channel_prop_dio.h",
-    "top_level_api/PropertyXML/xml_channel_prop_uart.cpp",
     "top_level_api/PropertyXML/xml_default_acq_ctrl.cpp",
     "top_level_api/PropertyXML/xml_sync_in_prop.cpp",
     "top_level_api/PropertyXML/xml_sync_out_prop.cpp",
@@ -84,6 +67,12 @@ HOMONYMS = {
     "top_level_api/src/hardware_check_xml.cpp": {"Excitation", "OffsetCompensationMeasurement",
                                                  "ThreeWireInternalLineResistance"},
     "top_level_api/src/xml_support.cpp": {"Excitation"},  # a checkpoint's attribute
+    "top_level_api/PropertyXML/cnt_enum_table.cpp": {"Frequency"},  # the counter modes' word
+    "top_level_api/PropertyXML/board_cnt_enum_table.cpp": {"Frequency"},
+    "top_level_api/updaters/param_update_channels/param_update_channel_cnt.cpp": {"Threshold", "ReTrigger"},  # cal entries
+    "low_level_api/enclosure_ident/enc_ident.cpp": {"Value"},  # an enclosure option's value
+    "low_level_api/enclosure_mgr/qorin_enclosure.cpp": {"Value"},
+    "top_level_api/services/board_files/listing_documents.cpp": {"Value"},  # a listed option's attribute
 }
 
 NAMES_HEADER = re.compile(r"_property_names\.h$")

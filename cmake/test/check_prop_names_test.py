@@ -5,6 +5,7 @@ import pathlib
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
 import check_prop_names  # noqa: E402
@@ -57,9 +58,12 @@ class CheckPropNames(unittest.TestCase):
             # tests, the simulator and the folders whose properties are no rows yet
             "top_level_api/src/test/a_test.cpp": 'f("Used");\n',
             "sim/device.cpp": 'f("range");\n',
-            "top_level_api/channels/cnt_props/cnt.cpp": 'f("Used");\n',
+            "top_level_api/channels/not_yet_rows/props.cpp": 'f("Used");\n',
         })
-        _, twice = spelled_twice(files)
+        # a folder of its own, so that the case stays while the real list empties
+        with mock.patch.object(check_prop_names, "NOT_YET_ROWS",
+                               check_prop_names.NOT_YET_ROWS + ["top_level_api/channels/not_yet_rows"]):
+            _, twice = spelled_twice(files)
         self.assertEqual(twice, {})
 
     def test_a_homonym_is_allowed_only_in_its_file_and_for_its_names(self):

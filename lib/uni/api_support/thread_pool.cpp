@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,6 +28,12 @@ namespace uni::thread {
 namespace {
 using Level = uni::log::UniLogSeverityLevel;
 using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+
+// How long a worker that ran out of tasks keeps looking for more before it sleeps. A pool fed
+// in passes (every board's samples, then the next pass) then keeps its workers awake, each on
+// its core, from one pass to the next: a worker woken for every pass is placed anew by the
+// scheduler, often on the core where another worker runs, and waits there while a core idles.
+constexpr auto kIdleLook = std::chrono::milliseconds(1);
 } // namespace
 
 uint64_t usableCoreCount()
@@ -43,10 +50,14 @@ struct ThreadPool::Impl {
     std::atomic<uint64_t> threadCount{0};
     std::string name;
     boost::asio::io_context queue;
-    // While armed, the workers stay in run() when the queue is empty.
+    // While armed, the workers stay in serve() when the queue is empty.
     std::optional<WorkGuard> keepAlive{queue.get_executor()};
+    // Set while it is not armed: an idle worker stops looking for tasks and leaves.
+    std::atomic<bool> closing{false};
     std::unique_ptr<boost::thread_group> workers = std::make_unique<boost::thread_group>();
     std::atomic<int32_t> pending{0};
+    // Tasks queued and not yet started; lets an idle worker look without taking the queue's lock.
+    std::atomic<int32_t> queued{0};
     // While set, queued tasks are skipped but still counted down.
     std::atomic<bool> cancel{false};
     // A post tests the worker count and queues under this lock, and a resize changes the
@@ -75,17 +86,50 @@ struct ThreadPool::Impl {
     {
         boost::lock_guard lock(postLock);
         threadCount = 0;
+        disarm();
+    }
+
+    void disarm()
+    {
+        closing = true;
         keepAlive.reset();
     }
 
     // Lets the queue drain, joins the workers and leaves the queue ready for new ones.
     void stopWorkers()
     {
-        keepAlive.reset();
+        disarm();
         workers->join_all();
         workers = std::make_unique<boost::thread_group>();
         queue.restart();
         keepAlive.emplace(queue.get_executor());
+        closing = false;
+    }
+
+    // A worker's life: the tasks as they come, looking for a while before sleeping, until the
+    // queue is closed and drained.
+    void serve()
+    {
+        for (;;) {
+            if (queue.poll_one() != 0)
+                continue;
+            if (lookForTask())
+                continue;
+            if (queue.run_one() == 0)
+                return;
+        }
+    }
+
+    bool lookForTask()
+    {
+        const auto end = std::chrono::steady_clock::now() + kIdleLook;
+        do {
+            if (queued.load(std::memory_order_relaxed) > 0 && queue.poll_one() != 0)
+                return true;
+            // Whoever else is ready to run on this core goes first.
+            std::this_thread::yield();
+        } while (!closing.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < end);
+        return false;
     }
 
     class TCompletedWrapper;
@@ -98,6 +142,7 @@ public:
 
     void operator()()
     {
+        --pool_->queued;
         if (!pool_->cancel.load())
             runTask();
         boost::lock_guard lock(pool_->mutex);
@@ -138,7 +183,7 @@ ThreadPool::ThreadPool(uint64_t count, const char* name) : ThreadPool(name)
 ThreadPool::~ThreadPool()
 {
     boost::this_thread::disable_interruption noInterruption;
-    impl_->keepAlive.reset();
+    impl_->disarm();
     impl_->workers->join_all();
     impl_->queue.stop();
 }
@@ -166,7 +211,7 @@ void ThreadPool::start()
     const uint64_t count = impl_->threadCount;
     for (uint64_t i = 0; i < count; ++i) {
         // Throws boost::thread_resource_error; the workers made so far stay in the group.
-        auto worker = std::make_unique<boost::thread>([queue = &impl_->queue] { queue->run(); });
+        auto worker = std::make_unique<boost::thread>([pool = impl_.get()] { pool->serve(); });
         uni::Thread::setNativeThreadName(worker->native_handle(), fmt::format("{}-{}", impl_->name, i));
         impl_->workers->add_thread(worker.release());
     }
@@ -179,6 +224,7 @@ void ThreadPool::postTask(std::function<void()> task)
         return;
     // Counted before it is queued, so that a waitIdle after this call always waits for it.
     ++impl_->pending;
+    ++impl_->queued;
     boost::asio::post(impl_->queue, Impl::TCompletedWrapper(std::move(task), impl_.get()));
 }
 
@@ -209,7 +255,7 @@ void ThreadPool::cancelPending()
         return;
     boost::this_thread::disable_interruption noInterruption;
     impl_->cancel = true;
-    impl_->keepAlive.reset();
+    impl_->disarm();
     impl_->workers->interrupt_all();
     impl_->waitIdle();
     // The old workers are joined rather than left detached: one still inside run() when the

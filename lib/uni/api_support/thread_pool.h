@@ -12,7 +12,9 @@ namespace uni::thread {
 uint64_t usableCoreCount();
 
 // Runs short, independent tasks on a fixed number of named worker threads and lets the
-// posting thread wait until all of them have finished.
+// posting thread wait until all of them have finished. A worker that runs out of tasks keeps
+// looking for new ones for a millisecond, giving way to any other thread ready on its core,
+// before it sleeps.
 //
 // Resize, wait for and destroy a pool only from threads that are not its workers: a worker
 // that waits for its own pool never returns. Posting may be done from any thread.

@@ -191,6 +191,13 @@ void Socket::applyTimeout(int option, uint32_t milliseconds) const
     ::setsockopt(descriptor_, SOL_SOCKET, option, &value, sizeof value);
 }
 
+void Socket::applyReceiveTimeout(uint32_t milliseconds)
+{
+    receiveTimeoutMs_ = milliseconds;
+    if (descriptor_ != -1)
+        applyTimeout(SO_RCVTIMEO, milliseconds);
+}
+
 void Socket::readLocalAddress(int descriptor)
 {
     socklen_t length = sizeof local_;

@@ -85,6 +85,9 @@ public:
     // Take effect at the next open or accept.
     void setReceiveTimeout(uint32_t milliseconds) { receiveTimeoutMs_ = milliseconds; }
     void setSendTimeout(uint32_t milliseconds) { sendTimeoutMs_ = milliseconds; }
+    // Stores the receive time-out and gives it to the open descriptor at once, for a connection
+    // whose reads change pace after it was accepted. 0 leaves the descriptor's as it is.
+    void applyReceiveTimeout(uint32_t milliseconds);
 
     int getDescriptor() const { return descriptor_; }
     // The errno of the step that failed in the last open, connect or accept; 0 after one that

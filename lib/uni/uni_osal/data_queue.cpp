@@ -1,10 +1,9 @@
 #include "uni/uni_osal/data_queue.h"
 
 #include "uni/channel_logger.h"
-#include "uni/uni_osal/cache_bypassing_copy.h"
 #include "uni/uni_result.h"
 
-#include <cstring>
+#include <algorithm>
 #include <limits>
 
 UNI_CHANNEL_LOGGER(DATA_QUEUE)
@@ -14,7 +13,6 @@ namespace {
 
 using Level = log::UniLogSeverityLevel;
 
-constexpr size_t kBufferCapacity = 131072;
 constexpr uint32_t kFlushPollMs = 100;
 
 // Every use of a state object is logged with the accessor's name, as a trace: a queue that
@@ -105,29 +103,21 @@ int32_t DataQueue::pushRanges(std::initializer_list<ByteRange> ranges)
     uint64_t total = 0;
     for (const ByteRange& range : ranges)
         total += range.length;
-    if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+        || total > std::numeric_limits<uint32_t>::max() - fillSize())
         return kUniInvalidArgument;
-    const auto length = static_cast<uint32_t>(total);
-    BufferRecord* fill = nullptr;
-    {
-        std::lock_guard lock(bufferLock_);
-        fill = &fillRecord();
-        if (length > std::numeric_limits<uint32_t>::max() - fill->used)
-            return kUniInvalidArgument;
-        appending_ = true;
+    chain_.reserve(total);
+    for (const ByteRange& range : ranges) {
+        if (range.length != 0)
+            chain_.append(range.data, range.length);
     }
-    for (const ByteRange& range : ranges)
-        appendToBuffer(*fill, range.length, range.data);
-    {
-        std::lock_guard lock(bufferLock_);
-        appending_ = false;
-        fill->empty = fill->used == 0;
-        // The new bytes go to the send side at once when it has nothing.
-        if (sendRecord().empty)
-            fillIndex_ = 1 - fillIndex_;
-    }
+    const uint64_t end = chain_.writeEnd();
+    published_.store(end, std::memory_order_release);
+    // The new bytes go to the send side at once when it has nothing.
+    if (isSendBufferEmpty())
+        handedOver_.store(end, std::memory_order_release);
     currentState()->notify(*this);
-    return static_cast<int32_t>(length);
+    return static_cast<int32_t>(total);
 }
 
 int32_t DataQueue::flush()
@@ -141,7 +131,18 @@ int32_t DataQueue::flush()
 
 void DataQueue::reset()
 {
-    resetBuffers(false);
+    if (!isRunning()) {
+        resetBuffers(false);
+        return;
+    }
+    std::lock_guard lock(takeLock_);
+    // The queue thread reads on until the mark at its next take; the chain keeps growing
+    // behind it, so nothing it still reads is written again.
+    skip_ = chain_.writeMark();
+    const uint64_t end = published_.load(std::memory_order_relaxed);
+    handedOver_.store(end, std::memory_order_release);
+    droppedBefore_.store(end, std::memory_order_release);
+    resetCount_.fetch_add(1);
 }
 
 bool DataQueue::isRunning() const
@@ -157,8 +158,10 @@ bool DataQueue::isBlocking()
 
 uint32_t DataQueue::fillSize()
 {
-    std::lock_guard lock(bufferLock_);
-    return fillRecord().used;
+    const uint64_t behind = std::max({handedOver_.load(), taken_.load(std::memory_order_acquire), droppedBefore_.load()});
+    const uint64_t published = published_.load(std::memory_order_relaxed);
+    return published > behind ? static_cast<uint32_t>(std::min<uint64_t>(published - behind, std::numeric_limits<uint32_t>::max()))
+                              : 0;
 }
 
 void DataQueue::setBlockingTimeout(uint32_t milliseconds)
@@ -171,88 +174,91 @@ uint32_t DataQueue::blockingTimeout()
     return static_cast<uint32_t>(blockingState()->timeLimitUs() / 1000);
 }
 
-DataQueue::BufferRecord& DataQueue::fillBuffer()
-{
-    return fillRecord();
-}
-
-DataQueue::BufferRecord& DataQueue::sendBuffer()
-{
-    return sendRecord();
-}
-
 bool DataQueue::isFillBufferEmpty()
 {
-    return fillBuffer().empty;
+    return fillSize() == 0;
 }
 
 bool DataQueue::isSendBufferEmpty()
 {
-    return sendBuffer().empty;
+    return std::max(taken_.load(std::memory_order_acquire), droppedBefore_.load()) >= handedOver_.load();
 }
 
-bool DataQueue::isAnyBufferEmpty()
+bool DataQueue::isDrained()
 {
-    return isFillBufferEmpty() || isSendBufferEmpty();
+    const uint64_t taken = std::max(taken_.load(std::memory_order_acquire), droppedBefore_.load());
+    return taken >= published_.load() && !unitOpen_.load(std::memory_order_acquire);
 }
 
 bool DataQueue::hasBytesToTake()
 {
-    return !sendRecord().empty || (!fillRecord().empty && !appending_);
+    return published_.load(std::memory_order_acquire) > std::max(taken_.load(std::memory_order_relaxed), droppedBefore_.load());
 }
 
-void DataQueue::swapBuffers()
+bool DataQueue::takeUnit()
 {
-    std::lock_guard lock(bufferLock_);
-    fillIndex_ = 1 - fillIndex_;
-}
-
-void DataQueue::appendToBuffer(BufferRecord& buffer, uint32_t length, const uint8_t* bytes)
-{
-    if (length == 0)
-        return;
-    const size_t end = size_t{buffer.used} + length;
-    if (buffer.data.size() < end)
-        buffer.data.resize(end);
-    // The queue thread reads these bytes later, on another core as likely as not.
-    copyBypassingCache(buffer.data.data() + buffer.used, bytes, length);
-    buffer.used += length;
-}
-
-uint32_t DataQueue::takeSendBuffer(ByteStorage& destination, uint32_t offset)
-{
-    std::lock_guard lock(bufferLock_);
-    // Bytes pushed while the send side was still busy are not left waiting for a later push.
-    if (sendRecord().empty && !fillRecord().empty && !appending_)
-        fillIndex_ = 1 - fillIndex_;
-    BufferRecord& send = sendRecord();
-    const uint32_t count = send.used;
-    if (offset == 0 && count != 0) {
-        // Exchanging the storage hands the bytes over without copying them under the lock;
-        // the destination's old storage becomes the buffer's, to be filled again.
-        destination.swap(send.data);
-    } else {
-        if (destination.size() < size_t{offset} + count)
-            destination.resize(size_t{offset} + count);
-        if (count != 0)
-            std::memcpy(destination.data() + offset, send.data.data(), count);
+    std::lock_guard lock(takeLock_);
+    uint64_t from = taken_.load(std::memory_order_relaxed);
+    if (skip_) {
+        chain_.skipTo(*skip_);
+        from = skip_->position;
+        skip_.reset();
     }
-    send.used = 0;
-    send.empty = true;
-    return count;
+    chain_.recycleBehind();
+    const uint64_t handed = handedOver_.load(std::memory_order_acquire);
+    // Bytes pushed while the send side was busy are not left waiting for a later push.
+    const uint64_t end = handed > from ? handed : published_.load(std::memory_order_acquire);
+    taken_.store(from, std::memory_order_relaxed);
+    if (end <= from)
+        return false;
+    unitStart_ = from;
+    unitEnd_ = end;
+    unitResetCount_ = resetCount_.load();
+    unitOpen_.store(true, std::memory_order_relaxed);
+    taken_.store(end, std::memory_order_release);
+    return true;
+}
+
+ByteSegmentChain::Run DataQueue::unitBytes()
+{
+    return chain_.readable(unitEnd_);
+}
+
+void DataQueue::unitWritten(uint32_t count)
+{
+    chain_.advanceRead(count);
+}
+
+void DataQueue::endUnitAt(uint64_t position)
+{
+    unitEnd_ = std::clamp(position, chain_.readPosition(), unitEnd_);
+}
+
+bool DataQueue::peekUnit(uint64_t position, void* out, uint32_t count) const
+{
+    if (position < unitStart_ || position + count > unitEnd_)
+        return false;
+    return chain_.peek(position, out, count);
+}
+
+void DataQueue::finishUnit()
+{
+    unitOpen_.store(false, std::memory_order_release);
 }
 
 void DataQueue::resetBuffers(bool resetStates)
 {
     {
-        std::lock_guard lock(bufferLock_);
-        for (BufferRecord& buffer : buffers_) {
-            buffer.data.clear();
-            buffer.data.reserve(kBufferCapacity);
-            buffer.used = 0;
-            buffer.empty = true;
-        }
-        fillIndex_ = 0;
+        std::lock_guard lock(takeLock_);
+        chain_.clear();
+        skip_.reset();
+        published_ = 0;
+        handedOver_ = 0;
+        droppedBefore_ = 0;
+        taken_ = 0;
+        unitOpen_ = false;
+        unitStart_ = unitEnd_ = 0;
+        unitResetCount_ = resetCount_.load();
     }
     if (resetStates) {
         nopState()->reset(*this);

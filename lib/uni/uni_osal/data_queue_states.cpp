@@ -31,36 +31,79 @@ IfDataQueueState* DQWaitingState::process(DataQueue& queue)
 
 IfDataQueueState* DQTransferringState::process(DataQueue& queue)
 {
-    if (pending_ == 0) {
-        if (!queue.hasBytesToTake())
-            return queue.waitingState();
-        pending_ = fetchBlock(queue);
-        cursor_ = 0;
-        if (pending_ == 0)
-            return nullptr;
-    }
-    IfDataQueueConsumer* consumer = queue.consumer();
-    const int32_t written = consumer->write(staging_.data() + cursor_, pending_);
+    if (!inUnit_ && !beginUnit(queue))
+        return queue.waitingState();
+    const int32_t written = writePending(queue);
     if (written == kUniInterrupted)
-        return consumer->writeTimedOut() ? queue.blockingState() : nullptr;
-    if (written > 0) {
-        // A consumer that claims more than it was offered took what it was offered.
-        const uint32_t taken = std::min(static_cast<uint32_t>(written), pending_);
-        pending_ -= taken;
-        cursor_ += taken;
-    }
+        return queue.consumer()->writeTimedOut() ? queue.blockingState() : nullptr;
     return nullptr;
 }
 
 void DQTransferringState::reset(DataQueue&)
 {
-    pending_ = 0;
-    cursor_ = 0;
+    trailerLength_ = 0;
+    trailerWritten_ = 0;
+    inUnit_ = false;
 }
 
-uint32_t DQTransferringState::fetchBlock(DataQueue& queue)
+bool DQTransferringState::beginUnit(DataQueue& queue)
 {
-    return queue.takeSendBuffer(staging_, 0);
+    if (!queue.takeUnit())
+        return false;
+    trailerLength_ = fetchTrailer(queue, trailer_);
+    trailerWritten_ = 0;
+    inUnit_ = true;
+    return true;
+}
+
+int32_t DQTransferringState::writePending(DataQueue& queue)
+{
+    IfDataQueueConsumer* consumer = queue.consumer();
+    const ByteSegmentChain::Run trailer {trailer_.data() + trailerWritten_, trailerLength_ - trailerWritten_};
+    int32_t written = 0;
+    uint32_t offered = 0;
+    if (queue.isUnitWritten()) {
+        written = consumer->write(trailer.data, trailer.length);
+        offered = trailer.length;
+    } else {
+        const ByteSegmentChain::Run run = queue.unitBytes();
+        const bool last = queue.unitPosition() + run.length == queue.unitEnd();
+        if (last && trailer.length > 0) {
+            written = consumer->writeTwo(run.data, run.length, trailer.data, trailer.length);
+            offered = run.length + trailer.length;
+        } else {
+            written = consumer->write(run.data, run.length);
+            offered = run.length;
+        }
+    }
+    // A consumer that claims more than it was offered took what it was offered.
+    if (written > 0)
+        bytesWritten(queue, std::min(static_cast<uint32_t>(written), offered));
+    return written;
+}
+
+void DQTransferringState::bytesWritten(DataQueue& queue, uint32_t count)
+{
+    if (!queue.isUnitWritten()) {
+        const auto queued = static_cast<uint32_t>(std::min<uint64_t>(count, queue.unitEnd() - queue.unitPosition()));
+        queue.unitWritten(queued);
+        count -= queued;
+    }
+    trailerWritten_ += count;
+    finishIfComplete(queue);
+}
+
+void DQTransferringState::cutTrailer(uint32_t length)
+{
+    trailerLength_ = std::max(std::min(length, trailerLength_), trailerWritten_);
+}
+
+void DQTransferringState::finishIfComplete(DataQueue& queue)
+{
+    if (inUnit_ && queue.isUnitWritten() && trailerWritten_ == trailerLength_) {
+        inUnit_ = false;
+        queue.finishUnit();
+    }
 }
 
 IfDataQueueState* DQBlockingState::process(DataQueue& queue)

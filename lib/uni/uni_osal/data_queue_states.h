@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uni/process_time.h"
+#include "uni/uni_osal/byte_segment_chain.h"
 #include "uni/uni_osal/byte_storage.h"
 #include "uni/uni_thread/semaphore.h"
 
@@ -45,23 +46,38 @@ private:
     Semaphore signal_;
 };
 
-// Hands the queued bytes to the consumer.
+// Hands the queued bytes to the consumer, a unit at a time, straight from the queue's storage.
 class DQTransferringState : public IfDataQueueState {
 public:
     const char* name() const override { return "DQTransferringState"; }
     IfDataQueueState* process(DataQueue& queue) override;
     void reset(DataQueue&) override;
 
-    // Fills staging with the next bytes to hand over and returns their count. A derived
-    // state may put its own bytes in front (DataQueue::takeSendBuffer takes an offset).
-    virtual uint32_t fetchBlock(DataQueue& queue);
+    // Bytes a derived state sends behind each unit, written into trailer from its start when
+    // the unit is taken; answers their count.
+    virtual uint32_t fetchTrailer(DataQueue&, ByteStorage&) { return 0; }
 
 protected:
-    ByteStorage staging_ = ByteStorage(32768, 0);
+    bool inUnit() const { return inUnit_; }
+    // Takes the next unit and its trailer; false when nothing is queued.
+    bool beginUnit(DataQueue& queue);
+    // Hands the consumer what is still to be written of the unit: its queued bytes, then its
+    // trailer (with the queued bytes' last run in one write); the consumer's answer.
+    int32_t writePending(DataQueue& queue);
+    // Ends the trailer at length (not below what is written).
+    void cutTrailer(uint32_t length);
+    const ByteStorage& trailer() const { return trailer_; }
+    uint32_t trailerWritten() const { return trailerWritten_; }
+    // Finishes the unit once nothing is left of it.
+    void finishIfComplete(DataQueue& queue);
 
 private:
-    uint32_t pending_ = 0;
-    uint32_t cursor_ = 0;
+    void bytesWritten(DataQueue& queue, uint32_t count);
+
+    ByteStorage trailer_;
+    uint32_t trailerLength_ = 0;
+    uint32_t trailerWritten_ = 0;
+    bool inUnit_ = false;
 };
 
 // The consumer could not take data: waits for it up to a time limit.

@@ -3,6 +3,7 @@
 // the board takes from it and the small queries other modules make on it.
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/low_level_api/board/trigger_level_property_names.h"
 
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/log/data_directories.h"
@@ -222,8 +223,8 @@ void QorinBoard::updateTriggerLevelDefaults()
     for (const ModeMap* sources : {&*properties_->getBoardLevel(), &properties_->getSignalSources()->getModes()}) {
         for (const auto& [name, group] : *sources) {
             QorinTriggerLevel& level = record_->m_trigger_levels[name];
-            level.first = group.getProperties().count("Threshold") != 0 ? 87.5F : kTriggerLevelUnset;
-            level.second = group.getProperties().count("ReTrigger") != 0 ? 62.5F : kTriggerLevelUnset;
+            level.first = group.getProperties().count(triggerlevelprop::Threshold) != 0 ? 87.5F : kTriggerLevelUnset;
+            level.second = group.getProperties().count(triggerlevelprop::ReTrigger) != 0 ? 62.5F : kTriggerLevelUnset;
         }
     }
 }

@@ -5,6 +5,7 @@
 // any kind, which leaves only "Off" (and numbers) to them.
 
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 
 #include <array>
@@ -27,28 +28,28 @@ constexpr RepeatedProperty kRefused = RepeatedProperty::RefusedInMode;
 constexpr RepeatedProperty kReplaces = RepeatedProperty::Replaces;
 
 inline constexpr std::array<CounterElement, 22> kCounterElements {{
-    {"Mode_Sub", ElementReading::DW, 0x130000, kRefused, true},
-    {"Source_Sub", ElementReading::DW, 0x140000, kRefused, true},
-    {"Used", ElementReading::DW, 0x160000, kRefused, true},
-    {"UsedSub", ElementReading::DW, 0x170000, kRefused, true},
-    {"Source_A", ElementReading::DW, 0x20000, kRefused, true},
-    {"Inverted_A", ElementReading::DW, 0x30000, kRefused, true},
-    {"Filter_A", ElementReading::F, kAnyKind, kRefused, true},
-    {"Source_Z", ElementReading::DW, 0x20000, kRefused, true},
-    {"Inverted_Z", ElementReading::DW, 0x30000, kRefused, true},
-    {"Filter_Z", ElementReading::F, kAnyKind, kRefused, true},
-    {"Source_B", ElementReading::DW, 0x20000, kRefused, true},
-    {"Inverted_B", ElementReading::DW, 0x30000, kRefused, true},
-    {"Filter_B", ElementReading::F, kAnyKind, kRefused, true},
-    {"CountDown", ElementReading::DW, 0x60000, kRefused, true},
-    {"Reset", ElementReading::DW, 0x70000, kRefused, true},
-    {"RepeatLastValue", ElementReading::DW, 0x100000, kRefused, true},
-    {"EncoderMode", ElementReading::DW, 0x110000, kRefused, true},
-    {"EncoderReset", ElementReading::DW, 0x120000, kRefused, true},
-    {"Threshold", ElementReading::F, kAnyKind, kReplaces, true},
-    {"ReTrigger", ElementReading::F, kAnyKind, kReplaces, true},
-    {"HPFilter_Val_A", ElementReading::F, kAnyKind, kReplaces, true},
-    {"SampleRateDivider", ElementReading::DW, 0, kRefused, false}, // counters only; numbers only
+    {cntelement::Mode_Sub, ElementReading::DW, 0x130000, kRefused, true},
+    {cntelement::Source_Sub, ElementReading::DW, 0x140000, kRefused, true},
+    {cntelement::Used, ElementReading::DW, 0x160000, kRefused, true},
+    {cntelement::UsedSub, ElementReading::DW, 0x170000, kRefused, true},
+    {cntelement::Source_A, ElementReading::DW, 0x20000, kRefused, true},
+    {cntelement::Inverted_A, ElementReading::DW, 0x30000, kRefused, true},
+    {cntelement::Filter_A, ElementReading::F, kAnyKind, kRefused, true},
+    {cntelement::Source_Z, ElementReading::DW, 0x20000, kRefused, true},
+    {cntelement::Inverted_Z, ElementReading::DW, 0x30000, kRefused, true},
+    {cntelement::Filter_Z, ElementReading::F, kAnyKind, kRefused, true},
+    {cntelement::Source_B, ElementReading::DW, 0x20000, kRefused, true},
+    {cntelement::Inverted_B, ElementReading::DW, 0x30000, kRefused, true},
+    {cntelement::Filter_B, ElementReading::F, kAnyKind, kRefused, true},
+    {cntelement::CountDown, ElementReading::DW, 0x60000, kRefused, true},
+    {cntelement::Reset, ElementReading::DW, 0x70000, kRefused, true},
+    {cntelement::RepeatLastValue, ElementReading::DW, 0x100000, kRefused, true},
+    {cntelement::EncoderMode, ElementReading::DW, 0x110000, kRefused, true},
+    {cntelement::EncoderReset, ElementReading::DW, 0x120000, kRefused, true},
+    {cntelement::Threshold, ElementReading::F, kAnyKind, kReplaces, true},
+    {cntelement::ReTrigger, ElementReading::F, kAnyKind, kReplaces, true},
+    {cntelement::HPFilter_Val_A, ElementReading::F, kAnyKind, kReplaces, true},
+    {cntelement::SampleRateDivider, ElementReading::DW, 0, kRefused, false}, // counters only; numbers only
 }};
 
 consteval const CounterElement& counterElement(std::string_view name)

@@ -1,11 +1,16 @@
 #include "qorin_api/top_level_api/PropertyXML/gps_receiver_settings.h"
 
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
+
 #include <array>
 #include <cstddef>
 
 namespace {
 
-constexpr std::array<const char*, 4> kSettingNames {"ReceiverDynamic", "PositionSmoothing", "SBAS", "VelocityType"};
+using namespace channelpropuart;
+
+constexpr std::array<const char*, 4> kSettingNames {uartreceiverdynamic, uartpositionsmoothing, uartsbas,
+                                                    uartvelocitytype};
 
 } // namespace
 

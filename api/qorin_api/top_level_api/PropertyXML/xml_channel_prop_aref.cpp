@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_aref.h"
 
 #include "qorin_api/top_level_api/PropertyXML/aref_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/aref_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 
@@ -8,17 +9,19 @@
 
 namespace xml_channel_prop_aref {
 
+using namespace channelproparef;
+
 // Value names keep their first 256 characters, as documents have always been read: units
 // that differ only after that name one property.
 constexpr size_t kValueNameLength = 256;
 
 const PropertyHandlerDesc arefChannelRows[] = {
-    {"Mode", false, &ProcessChannelPropARefMode},
+    {arefmode, false, &ProcessChannelPropARefMode},
     {},
 };
 
 const PropertyHandlerDesc arefModeRows[] = {
-    {"Value", false, &ProcessChannelPropARefValue},
+    {arefvalue, false, &ProcessChannelPropARefValue},
     {},
 };
 
@@ -29,8 +32,8 @@ std::string valueName(pugi::xml_node pNode)
 {
     const pugi::xml_attribute unit = pNode.attribute("Unit");
     if (!unit)
-        return "Value";
-    std::string name = std::string("Value Unit='") + unit.value() + "'";
+        return arefvalue;
+    std::string name = std::string(arefvalue) + " Unit='" + unit.value() + "'";
     if (name.size() > kValueNameLength)
         name.resize(kValueNameLength);
     return name;

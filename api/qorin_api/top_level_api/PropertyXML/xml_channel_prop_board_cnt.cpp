@@ -1,37 +1,38 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_board_cnt.h"
 
 #include "qorin_api/top_level_api/PropertyXML/board_cnt_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/counter_elements.h"
 
 namespace xml_channel_prop_board_cnt {
 
 const PropertyHandlerDesc boardCntChannelRows[] = {
-    {"Mode", false, &ProcessChannelPropBoardCNTMode},
-    {"Mode_Sub", false, &ProcessBoardCNTNodeModeSub},
-    {"Source_Sub", false, &ProcessBoardCNTNodeSourceSub},
-    {"Used", false, &ProcessBoardCNTUsed},
-    {"UsedSub", false, &ProcessBoardCNTUsedSub},
+    {cntelement::Mode, false, &ProcessChannelPropBoardCNTMode},
+    {cntelement::Mode_Sub, false, &ProcessBoardCNTNodeModeSub},
+    {cntelement::Source_Sub, false, &ProcessBoardCNTNodeSourceSub},
+    {cntelement::Used, false, &ProcessBoardCNTUsed},
+    {cntelement::UsedSub, false, &ProcessBoardCNTUsedSub},
     {},
 };
 
 const PropertyHandlerDesc boardCntModeRows[] = {
-    {"Source_A", false, &ProcessChannelPropBoardCNTSource_A},
-    {"Inverted_A", false, &ProcessChannelPropBoardCNTInverted_A},
-    {"Filter_A", false, &ProcessChannelPropBoardCNTFilter_A},
-    {"Source_Z", false, &ProcessChannelPropBoardCNTSource_Z},
-    {"Inverted_Z", false, &ProcessChannelPropBoardCNTInverted_Z},
-    {"Filter_Z", false, &ProcessChannelPropBoardCNTFilter_Z},
-    {"Source_B", false, &ProcessChannelPropBoardCNTSource_B},
-    {"Inverted_B", false, &ProcessChannelPropBoardCNTInverted_B},
-    {"Filter_B", false, &ProcessChannelPropBoardCNTFilter_B},
-    {"CountDown", false, &ProcessChannelPropBoardCNTCountDown},
-    {"Reset", false, &ProcessChannelPropBoardCNTReset},
-    {"RepeatLastValue", false, &ProcessChannelPropBoardCNTRepeatLastValue},
-    {"EncoderMode", false, &ProcessChannelPropBoardCNTEncoderMode},
-    {"EncoderReset", false, &ProcessChannelPropBoardCNTEncoderReset},
-    {"Threshold", false, &ProcessChannelPropBoardCNT_SC_Threshold},
-    {"ReTrigger", false, &ProcessChannelPropBoardCNT_SC_Retrigger},
-    {"HPFilter_Val_A", false, &ProcessChannelPropBoardCNT_SC_HPFilterVal_A},
+    {cntelement::Source_A, false, &ProcessChannelPropBoardCNTSource_A},
+    {cntelement::Inverted_A, false, &ProcessChannelPropBoardCNTInverted_A},
+    {cntelement::Filter_A, false, &ProcessChannelPropBoardCNTFilter_A},
+    {cntelement::Source_Z, false, &ProcessChannelPropBoardCNTSource_Z},
+    {cntelement::Inverted_Z, false, &ProcessChannelPropBoardCNTInverted_Z},
+    {cntelement::Filter_Z, false, &ProcessChannelPropBoardCNTFilter_Z},
+    {cntelement::Source_B, false, &ProcessChannelPropBoardCNTSource_B},
+    {cntelement::Inverted_B, false, &ProcessChannelPropBoardCNTInverted_B},
+    {cntelement::Filter_B, false, &ProcessChannelPropBoardCNTFilter_B},
+    {cntelement::CountDown, false, &ProcessChannelPropBoardCNTCountDown},
+    {cntelement::Reset, false, &ProcessChannelPropBoardCNTReset},
+    {cntelement::RepeatLastValue, false, &ProcessChannelPropBoardCNTRepeatLastValue},
+    {cntelement::EncoderMode, false, &ProcessChannelPropBoardCNTEncoderMode},
+    {cntelement::EncoderReset, false, &ProcessChannelPropBoardCNTEncoderReset},
+    {cntelement::Threshold, false, &ProcessChannelPropBoardCNT_SC_Threshold},
+    {cntelement::ReTrigger, false, &ProcessChannelPropBoardCNT_SC_Retrigger},
+    {cntelement::HPFilter_Val_A, false, &ProcessChannelPropBoardCNT_SC_HPFilterVal_A},
     {},
 };
 
@@ -64,24 +65,24 @@ int ProcessChannelPropBoardCNTMode(pugi::xml_node pNode, Prop::Board* pBd, int n
 #define QORIN_BOARD_CNT_MODE_HANDLER(function, element)                                                        \
     QORIN_COUNTER_MODE_HANDLER(function, element, PropChannelBoardCNT, &StrToEnum_BdCnt)
 
-QORIN_BOARD_CNT_CHANNEL_HANDLER(ProcessBoardCNTNodeModeSub, "Mode_Sub")
-QORIN_BOARD_CNT_CHANNEL_HANDLER(ProcessBoardCNTNodeSourceSub, "Source_Sub")
-QORIN_BOARD_CNT_CHANNEL_HANDLER(ProcessBoardCNTUsed, "Used")
-QORIN_BOARD_CNT_CHANNEL_HANDLER(ProcessBoardCNTUsedSub, "UsedSub")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTSource_A, "Source_A")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTInverted_A, "Inverted_A")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTFilter_A, "Filter_A")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTSource_Z, "Source_Z")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTInverted_Z, "Inverted_Z")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTFilter_Z, "Filter_Z")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTSource_B, "Source_B")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTInverted_B, "Inverted_B")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTFilter_B, "Filter_B")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTCountDown, "CountDown")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTReset, "Reset")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTRepeatLastValue, "RepeatLastValue")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTEncoderMode, "EncoderMode")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTEncoderReset, "EncoderReset")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNT_SC_Threshold, "Threshold")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNT_SC_Retrigger, "ReTrigger")
-QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNT_SC_HPFilterVal_A, "HPFilter_Val_A")
+QORIN_BOARD_CNT_CHANNEL_HANDLER(ProcessBoardCNTNodeModeSub, cntelement::Mode_Sub)
+QORIN_BOARD_CNT_CHANNEL_HANDLER(ProcessBoardCNTNodeSourceSub, cntelement::Source_Sub)
+QORIN_BOARD_CNT_CHANNEL_HANDLER(ProcessBoardCNTUsed, cntelement::Used)
+QORIN_BOARD_CNT_CHANNEL_HANDLER(ProcessBoardCNTUsedSub, cntelement::UsedSub)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTSource_A, cntelement::Source_A)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTInverted_A, cntelement::Inverted_A)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTFilter_A, cntelement::Filter_A)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTSource_Z, cntelement::Source_Z)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTInverted_Z, cntelement::Inverted_Z)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTFilter_Z, cntelement::Filter_Z)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTSource_B, cntelement::Source_B)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTInverted_B, cntelement::Inverted_B)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTFilter_B, cntelement::Filter_B)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTCountDown, cntelement::CountDown)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTReset, cntelement::Reset)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTRepeatLastValue, cntelement::RepeatLastValue)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTEncoderMode, cntelement::EncoderMode)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNTEncoderReset, cntelement::EncoderReset)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNT_SC_Threshold, cntelement::Threshold)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNT_SC_Retrigger, cntelement::ReTrigger)
+QORIN_BOARD_CNT_MODE_HANDLER(ProcessChannelPropBoardCNT_SC_HPFilterVal_A, cntelement::HPFilter_Val_A)

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_can.h"
 
 #include "qorin_api/top_level_api/PropertyXML/can_bit_timing.h"
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
@@ -19,16 +20,16 @@ struct CanModeElement {
 };
 
 constexpr std::array<CanModeElement, 10> kCanModeElements {{
-    {"BaudRate", ElementReading::F, kCanKindAny, false},
-    {"BaudRateHigh", ElementReading::F, kCanKindAny, true},
-    {"ListenOnly", ElementReading::DW, 0x30000, false},
-    {"Termination", ElementReading::DW, 0x40000, false},
-    {"PhyLayer", ElementReading::DW, 0x50000, false},
-    {"SyncCounter", ElementReading::DW, 0x60000, false},
-    {"Loopback", ElementReading::DW, 0x70000, false},
-    {"WriteFrameRetransmit", ElementReading::DW, 0x80000, false},
-    {"TxSelfAcknowledge", ElementReading::DW, 0x90000, false},
-    {"StatusMessages", ElementReading::DW, 0xA0000, false},
+    {channelpropcan::canbaudrate, ElementReading::F, kCanKindAny, false},
+    {channelpropcan::canbaudratehigh, ElementReading::F, kCanKindAny, true},
+    {channelpropcan::canlistenonly, ElementReading::DW, 0x30000, false},
+    {channelpropcan::cantermination, ElementReading::DW, 0x40000, false},
+    {channelpropcan::canphylayer, ElementReading::DW, 0x50000, false},
+    {channelpropcan::cansynccounter, ElementReading::DW, 0x60000, false},
+    {channelpropcan::canloopback, ElementReading::DW, 0x70000, false},
+    {channelpropcan::canwriteframeretransmit, ElementReading::DW, 0x80000, false},
+    {channelpropcan::cantxselfacknowledge, ElementReading::DW, 0x90000, false},
+    {channelpropcan::canstatusmessages, ElementReading::DW, 0xA0000, false},
 }};
 
 PropertyHandlerDesc canModeRow(const CanModeElement& row, PropChannelType type)
@@ -52,8 +53,8 @@ std::vector<PropertyHandlerDesc> canModeRows(PropChannelType type)
         if (type == PropChannelCANFD || !row.canFdOnly)
             rows.push_back(canModeRow(row, type));
     if (type == PropChannelCANFD) {
-        rows.push_back(PropertyHandlerDesc {"BitTiming", false, &ProcessChannelPropCANFDTiming});
-        rows.push_back(PropertyHandlerDesc {"BitTimingHigh", false, &ProcessChannelPropCANFDTiming});
+        rows.push_back(PropertyHandlerDesc {channelpropcan::canbittiming, false, &ProcessChannelPropCANFDTiming});
+        rows.push_back(PropertyHandlerDesc {channelpropcan::canbittiminghigh, false, &ProcessChannelPropCANFDTiming});
     }
     rows.emplace_back();
     return rows;
@@ -71,14 +72,14 @@ const PropertyHandlerMap& canModeSet(PropChannelType type)
 }
 
 const PropertyHandlerDesc canChannelRows[] = {
-    {"Mode", false, &ProcessChannelPropCANMode},
-    {"Used", false, &ProcessChannelPropCANUsed},
+    {channelprop::mode, false, &ProcessChannelPropCANMode},
+    {channelprop::used, false, &ProcessChannelPropCANUsed},
     {},
 };
 
 const PropertyHandlerDesc canFdChannelRows[] = {
-    {"Mode", false, &ProcessChannelPropCANFDMode},
-    {"Used", false, &ProcessChannelPropCANFDUsed},
+    {channelprop::mode, false, &ProcessChannelPropCANFDMode},
+    {channelprop::used, false, &ProcessChannelPropCANFDUsed},
     {},
 };
 
@@ -104,7 +105,7 @@ int canUsedEntry(uni::log::TraceScopeBase& qorinTraceScope, pugi::xml_node pNode
 {
     if (pBd == nullptr)
         return -1;
-    return addChannelProperty(qorinTraceScope, pNode, pBd, nChannelNo, type, "Used", QN_KEY_TEXT(Key),
+    return addChannelProperty(qorinTraceScope, pNode, pBd, nChannelNo, type, channelprop::used, QN_KEY_TEXT(Key),
                               {ElementReading::DW, kCanKindUsed, &StrToEnum_CAN});
 }
 

@@ -2,14 +2,17 @@
 
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/di_property_names.h"
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 
 namespace xml_channel_prop_dio {
 
+using namespace channelpropdi;
+
 const PropertyHandlerDesc dioChannelRows[] = {
-    {"Mode", false, &ProcessChannelPropDIOMode},
-    {"Used", false, &ProcessDIUsed},
+    {dimode, false, &ProcessChannelPropDIOMode},
+    {diused, false, &ProcessDIUsed},
     {},
 };
 
@@ -19,11 +22,11 @@ const PropertyHandlerMap& dioModeSet()
 {
     static PropertyHandlerMap set;
     static const PropertyHandlerDesc rows[] = {
-        PropertyHandlerDesc::lambda("direction", &ProcessChannelPropDIODirection),
-        PropertyHandlerDesc::lambda("threshold", &ProcessChannelPropBoardDIO_SC_Threshold),
-        PropertyHandlerDesc::lambda("retrigger", &ProcessChannelPropBoardDIO_SC_ReTrigger),
-        PropertyHandlerDesc::lambda("filter", &ProcessChannelPropBoardDIO_Filter),
-        PropertyHandlerDesc::lambda("SampleRateDivider", &ProcessChannelPropDIOSampleRateDivider),
+        PropertyHandlerDesc::lambda(didirection, &ProcessChannelPropDIODirection),
+        PropertyHandlerDesc::lambda(dithreshold, &ProcessChannelPropBoardDIO_SC_Threshold),
+        PropertyHandlerDesc::lambda(diretrigger, &ProcessChannelPropBoardDIO_SC_ReTrigger),
+        PropertyHandlerDesc::lambda(difilter, &ProcessChannelPropBoardDIO_Filter),
+        PropertyHandlerDesc::lambda(disampleratedivider, &ProcessChannelPropDIOSampleRateDivider),
         {},
     };
     set.buildOnce(rows);
@@ -47,6 +50,7 @@ int addDioFloatProperty(uni::log::TraceScopeBase& qorinTraceScope, pugi::xml_nod
 } // namespace xml_channel_prop_dio
 
 using namespace xml_channel_prop_dio;
+using namespace channelpropdi;
 
 int ProcessChannelPropDIO(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, int)
 {
@@ -68,7 +72,7 @@ int ProcessDIUsed(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo)
     QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd), trace_items::channelNo(nChannelNo));
     if (pBd == nullptr)
         return -1;
-    return addChannelProperty(qorinTraceScope, pNode, pBd, nChannelNo, PropChannelDIO, "Used", QN_KEY_TEXT(Key),
+    return addChannelProperty(qorinTraceScope, pNode, pBd, nChannelNo, PropChannelDIO, diused, QN_KEY_TEXT(Key),
                               {ElementReading::DW, kDiKindSwitch, &StrToEnum_Di});
 }
 
@@ -78,7 +82,7 @@ int ProcessChannelPropDIODirection(pugi::xml_node pNode, Prop::Board* pBd, int n
                       trace_items::modeName(szModeName));
     if (pBd == nullptr)
         return -1;
-    return addModeProperty(qorinTraceScope, pNode, pBd, nChannelNo, PropChannelDIO, szModeName, "direction",
+    return addModeProperty(qorinTraceScope, pNode, pBd, nChannelNo, PropChannelDIO, szModeName, didirection,
                            QN_KEY_TEXT(Key), {ElementReading::DW, kDiKindDirection, &StrToEnum_Di},
                            RepeatedProperty::RefusedInChannel);
 }
@@ -88,7 +92,7 @@ int ProcessChannelPropBoardDIO_SC_Threshold(pugi::xml_node pNode, Prop::Board* p
 {
     QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd), trace_items::channelNo(nChannelNo),
                       trace_items::modeName(szModeName));
-    return addDioFloatProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, "threshold");
+    return addDioFloatProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, dithreshold);
 }
 
 int ProcessChannelPropBoardDIO_SC_ReTrigger(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
@@ -96,14 +100,14 @@ int ProcessChannelPropBoardDIO_SC_ReTrigger(pugi::xml_node pNode, Prop::Board* p
 {
     QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd), trace_items::channelNo(nChannelNo),
                       trace_items::modeName(szModeName));
-    return addDioFloatProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, "retrigger");
+    return addDioFloatProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, diretrigger);
 }
 
 int ProcessChannelPropBoardDIO_Filter(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName)
 {
     QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd), trace_items::channelNo(nChannelNo),
                       trace_items::modeName(szModeName));
-    return addDioFloatProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, "filter");
+    return addDioFloatProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, difilter);
 }
 
 int ProcessChannelPropDIOSampleRateDivider(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo,
@@ -113,6 +117,6 @@ int ProcessChannelPropDIOSampleRateDivider(pugi::xml_node pNode, Prop::Board* pB
                       trace_items::modeName(szModeName));
     if (pBd == nullptr)
         return -1;
-    return addModeProperty(qorinTraceScope, pNode, pBd, nChannelNo, PropChannelDIO, szModeName, "SampleRateDivider",
+    return addModeProperty(qorinTraceScope, pNode, pBd, nChannelNo, PropChannelDIO, szModeName, disampleratedivider,
                            QN_KEY_TEXT(Key), {ElementReading::DW, 0, nullptr}, RepeatedProperty::RefusedInMode);
 }

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_channel_prop_uart.h"
 
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 #include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/gps_receiver_settings.h"
@@ -17,18 +18,12 @@ int sentenceEnable(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const
     return ProcessChannelPropUARTNMEAMSG(pNode, pBd, nChannelNo, szModeName, name, context);
 }
 
-constexpr char kZda[] = "zda_msg";
-constexpr char kGga[] = "gga_msg";
-constexpr char kGll[] = "gll_msg";
-constexpr char kGsa[] = "gsa_msg";
-constexpr char kGsv[] = "gsv_msg";
-constexpr char kRmc[] = "rmc_msg";
-constexpr char kVtg[] = "vtg_msg";
+using namespace channelpropuart;
 
 const PropertyHandlerDesc uartChannelRows[] = {
-    {"Mode", false, &ProcessChannelPropUARTMode},
-    {"ReceiverType", false, &ProcessChannelPropUARTReceiverType},
-    {"Used", false, &ProcessChannelPropUARTUsed},
+    {channelprop::mode, false, &ProcessChannelPropUARTMode},
+    {uartreceivertype, false, &ProcessChannelPropUARTReceiverType},
+    {channelprop::used, false, &ProcessChannelPropUARTUsed},
     {},
 };
 
@@ -39,26 +34,26 @@ const PropertyHandlerMap& uartModeSet()
     using Row = PropertyHandlerDesc;
     static PropertyHandlerMap set;
     static const PropertyHandlerDesc rows[] = {
-        Row::lambda("BaudRate", &ProcessChannelPropUARTBaudRate),
-        Row::lambda("SyncCounter", &ProcessChannelPropUARTSyncCounter),
-        Row::lambda(kZda, &sentenceEnable<kZda, 0x30000>),
-        Row::lambda(kGga, &sentenceEnable<kGga, 0x40000>),
-        Row::lambda(kGll, &sentenceEnable<kGll, 0x50000>),
-        Row::lambda(kGsa, &sentenceEnable<kGsa, 0x60000>),
-        Row::lambda(kGsv, &sentenceEnable<kGsv, 0x70000>),
-        Row::lambda(kRmc, &sentenceEnable<kRmc, 0x80000>),
-        Row::lambda(kVtg, &sentenceEnable<kVtg, 0x90000>),
-        Row::lambda("zda_updaterate", &ProcessChannelPropUARTZDAUpdateRate),
-        Row::lambda("gga_updaterate", &ProcessChannelPropUARTGGAUpdateRate),
-        Row::lambda("gll_updaterate", &ProcessChannelPropUARTGLLUpdateRate),
-        Row::lambda("gsa_updaterate", &ProcessChannelPropUARTGSAUpdateRate),
-        Row::lambda("gsv_updaterate", &ProcessChannelPropUARTGSVUpdateRate),
-        Row::lambda("rmc_updaterate", &ProcessChannelPropUARTRMCUpdateRate),
-        Row::lambda("vtg_updaterate", &ProcessChannelPropUARTVTGUpdateRate),
-        Row::lambda("ReceiverDynamic", &ProcessChannelPropUART<0>),
-        Row::lambda("PositionSmoothing", &ProcessChannelPropUART<1>),
-        Row::lambda("SBAS", &ProcessChannelPropUART<2>),
-        Row::lambda("VelocityType", &ProcessChannelPropUART<3>),
+        Row::lambda(uartbaudrate, &ProcessChannelPropUARTBaudRate),
+        Row::lambda(uartsynccounter, &ProcessChannelPropUARTSyncCounter),
+        Row::lambda(uartzda_msg, &sentenceEnable<uartzda_msg, 0x30000>),
+        Row::lambda(uartgga_msg, &sentenceEnable<uartgga_msg, 0x40000>),
+        Row::lambda(uartgll_msg, &sentenceEnable<uartgll_msg, 0x50000>),
+        Row::lambda(uartgsa_msg, &sentenceEnable<uartgsa_msg, 0x60000>),
+        Row::lambda(uartgsv_msg, &sentenceEnable<uartgsv_msg, 0x70000>),
+        Row::lambda(uartrmc_msg, &sentenceEnable<uartrmc_msg, 0x80000>),
+        Row::lambda(uartvtg_msg, &sentenceEnable<uartvtg_msg, 0x90000>),
+        Row::lambda(uartzda_updaterate, &ProcessChannelPropUARTZDAUpdateRate),
+        Row::lambda(uartgga_updaterate, &ProcessChannelPropUARTGGAUpdateRate),
+        Row::lambda(uartgll_updaterate, &ProcessChannelPropUARTGLLUpdateRate),
+        Row::lambda(uartgsa_updaterate, &ProcessChannelPropUARTGSAUpdateRate),
+        Row::lambda(uartgsv_updaterate, &ProcessChannelPropUARTGSVUpdateRate),
+        Row::lambda(uartrmc_updaterate, &ProcessChannelPropUARTRMCUpdateRate),
+        Row::lambda(uartvtg_updaterate, &ProcessChannelPropUARTVTGUpdateRate),
+        Row::lambda(uartreceiverdynamic, &ProcessChannelPropUART<0>),
+        Row::lambda(uartpositionsmoothing, &ProcessChannelPropUART<1>),
+        Row::lambda(uartsbas, &ProcessChannelPropUART<2>),
+        Row::lambda(uartvelocitytype, &ProcessChannelPropUART<3>),
         {},
     };
     set.buildOnce(rows);
@@ -105,20 +100,20 @@ int ProcessChannelPropUARTMode(pugi::xml_node pNode, Prop::Board* pBd, int nChan
 int ProcessChannelPropUARTReceiverType(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo)
 {
     QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd), trace_items::channelNo(nChannelNo));
-    return uartChannelProperty(qorinTraceScope, pNode, pBd, nChannelNo, "ReceiverType", kUartKindReceiverType);
+    return uartChannelProperty(qorinTraceScope, pNode, pBd, nChannelNo, uartreceivertype, kUartKindReceiverType);
 }
 
 int ProcessChannelPropUARTUsed(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo)
 {
     QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd), trace_items::channelNo(nChannelNo));
-    return uartChannelProperty(qorinTraceScope, pNode, pBd, nChannelNo, "Used", kUartKindUsed);
+    return uartChannelProperty(qorinTraceScope, pNode, pBd, nChannelNo, channelprop::used, kUartKindUsed);
 }
 
 int ProcessChannelPropUARTBaudRate(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName)
 {
     QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd), trace_items::channelNo(nChannelNo),
                       trace_items::modeName(szModeName));
-    return uartModeProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, "BaudRate",
+    return uartModeProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, uartbaudrate,
                         {ElementReading::DW, kUartKindAny, nullptr});
 }
 
@@ -126,7 +121,7 @@ int ProcessChannelPropUARTSyncCounter(pugi::xml_node pNode, Prop::Board* pBd, in
 {
     QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd), trace_items::channelNo(nChannelNo),
                       trace_items::modeName(szModeName));
-    return uartModeProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, "SyncCounter",
+    return uartModeProperty(qorinTraceScope, pNode, pBd, nChannelNo, szModeName, uartsynccounter,
                         {ElementReading::DW, kUartKindSyncCounter, &StrToEnum_UART});
 }
 
@@ -162,13 +157,13 @@ int ProcessChannelPropUARTNMEAMSG_UpdateRate(pugi::xml_node pNode, Prop::Board* 
         return ProcessChannelPropUARTNMEAMSG_UpdateRate(pNode, pBd, nChannelNo, szModeName, key);             \
     }
 
-QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTZDAUpdateRate, "zda_updaterate")
-QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTGGAUpdateRate, "gga_updaterate")
-QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTGLLUpdateRate, "gll_updaterate")
-QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTGSAUpdateRate, "gsa_updaterate")
-QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTGSVUpdateRate, "gsv_updaterate")
-QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTRMCUpdateRate, "rmc_updaterate")
-QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTVTGUpdateRate, "vtg_updaterate")
+QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTZDAUpdateRate, uartzda_updaterate)
+QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTGGAUpdateRate, uartgga_updaterate)
+QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTGLLUpdateRate, uartgll_updaterate)
+QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTGSAUpdateRate, uartgsa_updaterate)
+QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTGSVUpdateRate, uartgsv_updaterate)
+QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTRMCUpdateRate, uartrmc_updaterate)
+QORIN_UART_UPDATE_RATE_HANDLER(ProcessChannelPropUARTVTGUpdateRate, uartvtg_updaterate)
 
 template <int setting>
 int ProcessChannelPropUART(pugi::xml_node pNode, Prop::Board* pBd, int nChannelNo, const char* szModeName)

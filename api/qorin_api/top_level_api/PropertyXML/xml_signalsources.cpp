@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_signalsources.h"
 
+#include "qorin_api/low_level_api/board/trigger_level_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
 #include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
@@ -16,8 +17,8 @@ const PropertyHandlerDesc sourceRows[] = {
 };
 
 const PropertyHandlerDesc signalRows[] = {
-    {"Threshold", false, &process_signalsources_signal_threshold_retrigger},
-    {"ReTrigger", false, &process_signalsources_signal_threshold_retrigger},
+    {triggerlevelprop::Threshold, false, &process_signalsources_signal_threshold_retrigger},
+    {triggerlevelprop::ReTrigger, false, &process_signalsources_signal_threshold_retrigger},
     {},
 };
 

@@ -33,18 +33,29 @@ bool digestMatches(const uint8_t* expected, const void* header, size_t headerSiz
     return std::memcmp(computed, expected, kDigestSize) == 0;
 }
 
+// Counted from the first check, which comes before the first read: a message that is held
+// already costs no clock read.
 class Deadline {
 public:
     explicit Deadline(const ReceiveLimits& limits)
-        : clock_(limits.clock != nullptr ? limits.clock : &uni::monotonicMicroseconds),
-          end_(clock_() + limits.timeoutUs)
+        : clock_(limits.clock != nullptr ? limits.clock : &uni::monotonicMicroseconds), timeoutUs_(limits.timeoutUs)
     {
     }
-    bool passed() const { return clock_() >= end_; }
+    bool passed() const
+    {
+        const uint64_t now = clock_();
+        if (!started_) {
+            end_ = now + timeoutUs_;
+            started_ = true;
+        }
+        return now >= end_;
+    }
 
 private:
     ReceiveLimits::Clock clock_;
-    uint64_t end_;
+    uint64_t timeoutUs_;
+    mutable bool started_ = false;
+    mutable uint64_t end_ = 0;
 };
 
 // Reads exactly firstSize bytes into first, then secondSize bytes into second, part by part,

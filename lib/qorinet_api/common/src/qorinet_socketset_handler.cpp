@@ -5,6 +5,8 @@
 #include "uni/channel_logger.h"
 #include "uni/process_time.h"
 
+#include <algorithm>
+
 namespace qorinet_api {
 
 namespace {
@@ -132,6 +134,12 @@ uni::IpAddressPairVec QORINetSocketSetHandler::handleRemoveAddresses(const uni::
     states_ = std::move(states);
     addSocketsTo(waitSet);
     return heldAddresses();
+}
+
+bool QORINetSocketSetHandler::anyOpen() const
+{
+    return std::any_of(sockets_.begin(), sockets_.end(),
+                       [](const auto& entry) { return entry.first->getDescriptor() != -1; });
 }
 
 bool QORINetSocketSetHandler::holdsSocket(const uni::Socket* socket) const

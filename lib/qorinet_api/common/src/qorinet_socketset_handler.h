@@ -50,6 +50,8 @@ public:
 
     uni::IpAddressPairVec heldAddresses() const;
     bool holdsSocket(const uni::Socket* socket) const;
+    // Whether a held socket has a descriptor; asked on every pass of a server's loop.
+    bool anyOpen() const;
     // Puts every held socket into the wait set (a closed one is refused there).
     void addSocketsTo(uni::SocketSet& waitSet) const;
     // The held sockets, in no particular order.

@@ -18,23 +18,19 @@ bool DataQueueSocketConsumer::isWritable()
 
 uni::IfDataQueueState* DSQTransferringStateZQ::process(uni::DataQueue& queue)
 {
-    if (cutRequested_.exchange(false))
-        cutAfterCurrentPacket();
-    if (remaining_ == 0) {
+    if (inUnit() && !cut_ && queue.resetSinceTake()) {
+        cut_ = true;
+        cutAfterCurrentPacket(queue);
+    }
+    if (!inUnit()) {
         if (!queue.hasBytesToTake())
             return queue.waitingState();
-        unitLength_ = fetchBlock(queue);
-        position_ = 0;
-        remaining_ = unitLength_;
-        if (remaining_ == 0)
+        if (!beginUnit(queue))
             return nullptr;
+        cut_ = false;
     }
-    const int32_t written = queue.consumer()->write(staging_.data() + position_, remaining_);
-    if (written > 0) {
-        const uint32_t taken = std::min(static_cast<uint32_t>(written), remaining_);
-        position_ += taken;
-        remaining_ -= taken;
-    } else if (written != uni::kUniTimeout) {
+    const int32_t written = writePending(queue);
+    if (written <= 0 && written != uni::kUniTimeout) {
         // A broken or closed connection fails at once; the data server stops the queue when
         // it notices, until then the same bytes are offered again now and then.
         std::this_thread::sleep_for(std::chrono::milliseconds(kRetryPauseMs));
@@ -42,52 +38,44 @@ uni::IfDataQueueState* DSQTransferringStateZQ::process(uni::DataQueue& queue)
     return nullptr;
 }
 
-void DSQTransferringStateZQ::reset(uni::DataQueue&)
+uint32_t DSQTransferringStateZQ::fetchTrailer(uni::DataQueue&, uni::ByteStorage& trailer)
 {
-    unitLength_ = 0;
-    position_ = 0;
-    remaining_ = 0;
-    cutRequested_ = false;
+    return static_cast<uint32_t>(std::max(owner_.appendClockInfo(trailer, 0), 0));
 }
 
-uint32_t DSQTransferringStateZQ::fetchBlock(uni::DataQueue& queue)
+void DSQTransferringStateZQ::cutAfterCurrentPacket(uni::DataQueue& queue)
 {
-    uint32_t count = 0;
-    {
-        std::lock_guard lock(takeLock_);
-        // A reset before this take concerned the previous unit only.
-        cutRequested_ = false;
-        count = queue.takeSendBuffer(staging_, 0);
-    }
-    if (count == 0)
-        return 0;
-    const int32_t added = owner_.appendClockInfo(staging_, count);
-    return count + static_cast<uint32_t>(std::max(added, 0));
-}
-
-void DSQTransferringStateZQ::cutAfterCurrentPacket()
-{
-    if (remaining_ == 0)
-        return;
-    uint64_t end = 0;
-    while (end < position_) {
-        if (end + sizeof(QORINetDataHeader) > unitLength_) {
-            end = unitLength_;
-            break;
+    // Units begin with a whole packet, and so does the clock information behind them.
+    const auto packetEnd = [](auto readHeader, uint64_t from, uint64_t position, uint64_t limit) {
+        uint64_t end = from;
+        while (end < position) {
+            QORINetDataHeader header;
+            if (end + sizeof header > limit || !readHeader(end, header))
+                return limit;
+            end += QORINetBase::dataPacketSize(header.length, header.flags);
         }
-        QORINetDataHeader header;
-        std::memcpy(&header, staging_.data() + end, sizeof header);
-        end += QORINetBase::dataPacketSize(header.length, header.flags);
+        return std::min(end, limit);
+    };
+    if (!queue.isUnitWritten()) {
+        const uint64_t end = packetEnd([&queue](uint64_t at, QORINetDataHeader& header) {
+            return queue.peekUnit(at, &header, sizeof header);
+        }, queue.unitStart(), queue.unitPosition(), queue.unitEnd());
+        queue.endUnitAt(end);
+        cutTrailer(0);
+    } else {
+        const uni::ByteStorage& clock = trailer();
+        const uint64_t end = packetEnd([&clock](uint64_t at, QORINetDataHeader& header) {
+            std::memcpy(&header, clock.data() + at, sizeof header);
+            return true;
+        }, 0, trailerWritten(), clock.size());
+        cutTrailer(static_cast<uint32_t>(end));
     }
-    end = std::min<uint64_t>(end, unitLength_);
-    remaining_ = end > position_ ? static_cast<uint32_t>(end - position_) : 0;
+    finishIfComplete(queue);
 }
 
 DataSendQueue::DataSendQueue(QORINetIfClockInfoProvider& owner)
 {
-    auto state = std::make_unique<DSQTransferringStateZQ>(owner);
-    sendState_ = state.get();
-    replaceTransferringState(std::move(state));
+    replaceTransferringState(std::make_unique<DSQTransferringStateZQ>(owner));
 }
 
 DataSendQueue::~DataSendQueue()
@@ -119,13 +107,6 @@ int32_t DataSendQueue::pushPacket(const DataPacketDescriptor& packet)
                        {static_cast<const uint8_t*>(packet.payload), firstLength},
                        {static_cast<const uint8_t*>(packet.secondPayload), packet.secondLength},
                        {packet.digest, digestLength}});
-}
-
-void DataSendQueue::reset()
-{
-    std::lock_guard lock(sendState_->takeLock());
-    uni::DataQueue::reset();
-    sendState_->requestCut();
 }
 
 } // namespace qorinet_api

@@ -1,18 +1,17 @@
 #pragma once
 
-// The data servers' send queue: producers copy each packet once into the queue's filling
-// buffer; the queue's thread writes the sending buffer straight to the client socket and
-// appends the owner's clock information behind every unit it takes over.
+// The data servers' send queue: producers copy each packet once into the queue; the queue's
+// thread writes each unit it takes straight from there to the client socket, followed by the
+// owner's clock information. A reset (the base's: everything queued is dropped) ends a unit
+// being written with its current packet.
 
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/server/src/qorinet_clock_info_provider.h"
 #include "uni/net/tcp_socket.h"
 #include "uni/uni_osal/data_queue.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace qorinet_api {
 
@@ -27,6 +26,10 @@ public:
 
     bool isReady() override { return socket_.getDescriptor() != -1; }
     int32_t write(const uint8_t* data, uint32_t length) override { return socket_.send(data, length); }
+    int32_t writeTwo(const uint8_t* first, uint32_t firstLength, const uint8_t* second, uint32_t secondLength) override
+    {
+        return socket_.sendSpread(first, firstLength, second, secondLength);
+    }
     bool isWritable() override;
     bool writeTimedOut() override { return lastWaitTimedOut_; }
 
@@ -47,25 +50,15 @@ public:
 
     const char* name() const override { return "DSQTransferringStateZQ"; }
     uni::IfDataQueueState* process(uni::DataQueue& queue) override;
-    void reset(uni::DataQueue& queue) override;
-    uint32_t fetchBlock(uni::DataQueue& queue) override;
-
-    // Called with the queue's reset lock held; acted on by the queue's thread.
-    void requestCut() { cutRequested_ = true; }
-    std::mutex& takeLock() { return takeLock_; }
+    uint32_t fetchTrailer(uni::DataQueue& queue, uni::ByteStorage& trailer) override;
 
 private:
-    // Lowers remaining so that the unit ends with the packet the position lies in.
-    void cutAfterCurrentPacket();
+    // Ends the unit with the packet the write position lies in.
+    void cutAfterCurrentPacket(uni::DataQueue& queue);
 
     QORINetIfClockInfoProvider& owner_;
-    uint32_t unitLength_ = 0;
-    uint32_t position_ = 0;
-    uint32_t remaining_ = 0;
-    std::atomic<bool> cutRequested_{false};
-    // Held by a take of the sending buffer and by a reset, so that a reset always knows
-    // whether the unit being written is older than it.
-    std::mutex takeLock_;
+    // Whether the unit in transfer has been cut for a reset already.
+    bool cut_ = false;
 };
 
 class DataSendQueue : public uni::DataQueue {
@@ -79,11 +72,7 @@ public:
     // 12 + payload (+ 32 with digest) bytes appended, -2 while the queue does not run, -5
     // for a second range longer than the payload.
     int32_t pushPacket(const DataPacketDescriptor& packet);
-    // Drops everything queued; a unit being written ends with its current packet.
-    void reset();
-
 private:
-    DSQTransferringStateZQ* sendState_;
     std::unique_ptr<uni::IfDataQueueConsumer> consumer_;
 };
 

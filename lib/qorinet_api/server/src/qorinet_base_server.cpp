@@ -124,30 +124,13 @@ void QORINetBaseServer::run()
     onServerStarted();
 
     while (!stop_) {
-        const auto accepts = m_sock_accept.heldSockets();
-        const bool anyOpen = std::any_of(accepts.begin(), accepts.end(),
-                                         [](const auto& socket) { return socket->getDescriptor() != -1; });
-        if (!anyOpen)
+        if (!m_sock_accept.anyOpen())
             break;
 
-        // A message already read ahead wakes no select: the others are only polled then.
-        const bool clientMessageHeld = isClientConnected() && clientAhead_.holdsMessage();
-        timeval timeout {0, clientMessageHeld ? 0 : kLoopWaitUs};
-        uni::Socket* ready = nullptr;
-        const uni::UniResult waited = waitSet_.nextReady(&ready, &timeout);
-        if (waited == uni::kUniOk && ready != nullptr) {
-            if (ready == &client_) {
-                readClientMessage();
-            } else if (const auto listener = findAcceptSocket(ready)) {
-                acceptConnection(*listener);
-            } else {
-                readPendingMessage(ready);
-            }
-        } else if (waited == uni::kUniTimeout && clientMessageHeld) {
+        if (clientRequestArrived())
             readClientMessage();
-        } else if (waited != uni::kUniTimeout) {
-            uni::sleepMs(kFailurePauseMs);
-        }
+        else
+            serveWaitSet();
         processEvents();
         onServerIdle();
     }
@@ -163,6 +146,30 @@ void QORINetBaseServer::run()
         socket->close();
     pending_.clear();
     waitSet_.clear();
+}
+
+void QORINetBaseServer::serveWaitSet()
+{
+    // A message already read ahead wakes no select: the others are only polled then.
+    const bool clientMessageHeld = isClientConnected() && clientAhead_.holdsMessage();
+    timeval timeout {0, clientMessageHeld ? 0 : kLoopWaitUs};
+    uni::Socket* ready = nullptr;
+    const uni::UniResult waited = waitSet_.nextReady(&ready, &timeout);
+    lastWaitSetPassUs_ = uni::monotonicMicroseconds();
+    conversing_ = false;
+    if (waited == uni::kUniOk && ready != nullptr) {
+        if (ready == &client_) {
+            readClientMessage();
+        } else if (const auto listener = findAcceptSocket(ready)) {
+            acceptConnection(*listener);
+        } else {
+            readPendingMessage(ready);
+        }
+    } else if (waited == uni::kUniTimeout && clientMessageHeld) {
+        readClientMessage();
+    } else if (waited != uni::kUniTimeout) {
+        uni::sleepMs(kFailurePauseMs);
+    }
 }
 
 std::shared_ptr<uni::TCPSocket> QORINetBaseServer::findAcceptSocket(const uni::Socket* socket) const
@@ -189,6 +196,23 @@ void QORINetBaseServer::restoreMessageBuffer()
         message_.shrink_to_fit();
 }
 
+bool QORINetBaseServer::clientRequestArrived()
+{
+    // A client in conversation sends its next request right after the reply: the read that
+    // waits for it saves a select per message. The wait set is asked again once the window
+    // has passed since it last answered, so that the accept sockets, the pending connections
+    // and the stop flag wait at most about two windows longer, and at once after it named
+    // another socket; nor is a select result still being handed out passed over, in which
+    // the client may stand as ready.
+    if (!conversing_ || !isClientConnected() || waitSet_.hasPending()
+        || uni::monotonicMicroseconds() - lastWaitSetPassUs_ >= uint64_t {kConversationWindowMs} * 1000)
+        return false;
+    if (clientAhead_.holdsMessage())
+        return true;
+    const uni::UniResult got = clientAhead_.fill(client_, kMessageOverhead);
+    return got != uni::kUniTimeout && got != uni::kUniInterrupted;
+}
+
 void QORINetBaseServer::readClientMessage()
 {
     uint32_t command = 0;
@@ -203,6 +227,7 @@ void QORINetBaseServer::readClientMessage()
     }
     dispatchCommand(command, length, message_.data());
     restoreMessageBuffer();
+    conversing_ = true;
 }
 
 void QORINetBaseServer::dropClientConnection()
@@ -470,6 +495,7 @@ void QORINetBaseServer::promoteToClient(uni::TCPSocket& socket)
     const std::shared_ptr<uni::TCPSocket> pending = *found;
     waitSet_.remove(pending.get());
     client_.takeOver(*pending);
+    client_.applyReceiveTimeout(kConversationWindowMs);
     clientAhead_.clear();
     pending_.erase(found);
     waitSet_.add(&client_);

@@ -34,6 +34,9 @@ public:
     static constexpr int32_t kEventInterface = 0x200000;
     static constexpr size_t kMaxPendingConnections = 16;
     static constexpr uint32_t kPendingReceiveTimeoutMs = 1000;
+    // The client connection's receive time-out, and how long after the wait set was last asked
+    // the client's next request is waited for in the read itself (see clientRequestArrived).
+    static constexpr uint32_t kConversationWindowMs = 5;
 
     // How long a connection is drained after the close notice: waits without data, the length
     // of one wait, and the whole drain whatever arrives.
@@ -105,6 +108,11 @@ private:
     void configureObserver();
     void rebuildWaitSet();
     void acceptConnection(uni::TCPSocket& listener);
+    // Reads the client connection straight away while its conversation goes on: true when
+    // bytes, the end of the connection or an error came, so that readClientMessage takes them.
+    bool clientRequestArrived();
+    // One answer of the wait set (at most 100 ms) and the socket it names served.
+    void serveWaitSet();
     void readClientMessage();
     void readPendingMessage(uni::Socket* ready);
     void processEvents();
@@ -138,6 +146,10 @@ private:
     // Pending connections are read exactly, so that nothing is left behind when one becomes
     // the client.
     StreamReadAhead clientAhead_;
+    // Monotonic microseconds of the last answer of the wait set, and whether a message of the
+    // client was the last thing served since.
+    uint64_t lastWaitSetPassUs_ = 0;
+    bool conversing_ = false;
     std::list<std::shared_ptr<uni::TCPSocket>> pending_;
     uni::EventQueue events_;
     DrainLimits drain_;

@@ -133,8 +133,7 @@ void QorinetDataServerV2::run()
 void QorinetDataServerV2::drainAndStopQueue()
 {
     const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
-    while (m_snd_queue.isRunning() && (m_snd_queue.fillSize() > 0 || !m_snd_queue.isSendBufferEmpty())
-           && std::chrono::steady_clock::now() < deadline)
+    while (m_snd_queue.isRunning() && !m_snd_queue.isDrained() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     m_snd_queue.stopQueue();
 }

@@ -82,7 +82,8 @@ void QORINetHeartbeatDispatcher::addHeartbeat(int command)
     registrations_.push_back({command, clock_()});
     // The calling thread scans here in place of a wake-up of the dispatcher's: a heartbeat
     // of another running command that fell due is not held back until the next wait ends.
-    if (isActive())
+    // The new registration alone is not due.
+    if (registrations_.size() > 1 && isActive())
         sendDueHeartbeats();
 }
 

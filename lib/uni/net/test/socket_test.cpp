@@ -146,7 +146,7 @@ TEST(TCPSocket, WorksOverIpv6Loopback)
     EXPECT_EQ(std::string(got, 3), "six");
 }
 
-TEST(TCPSocket, TimeoutsTakeEffectAtOpenAndAccept)
+TEST(TCPSocket, TimeoutsTakeEffectAtOpenAndAcceptOrWhenApplied)
 {
     uni::TCPSocket listener(0x40, uni::kFamilyIpv4);
     listener.setLocalAddress("127.0.0.1", 0);
@@ -171,6 +171,22 @@ TEST(TCPSocket, TimeoutsTakeEffectAtOpenAndAccept)
     // Stored only: the open descriptor keeps its value.
     server.setSendTimeout(3000);
     EXPECT_EQ(timeOption(server.getDescriptor(), SO_SNDTIMEO).tv_sec, 1);
+
+    // Applied at once to the open descriptor, and kept for the next accept. The kernel rounds
+    // it up to whole ticks of its clock.
+    const auto fiveMsApplied = [&server] {
+        const timeval applied = timeOption(server.getDescriptor(), SO_RCVTIMEO);
+        return applied.tv_sec == 0 && applied.tv_usec >= 5000 && applied.tv_usec < 20000;
+    };
+    server.applyReceiveTimeout(5);
+    EXPECT_TRUE(fiveMsApplied());
+    char byte = 0;
+    EXPECT_EQ(server.receive(&byte, 1, true), -8);
+    uni::TCPSocket again(0x30, uni::kFamilyIpv4);
+    again.setPeerAddress("127.0.0.1", loopback::boundPort(listener.getDescriptor()));
+    ASSERT_EQ(again.connect(), 0);
+    ASSERT_EQ(server.accept(listener), 0);
+    EXPECT_TRUE(fiveMsApplied());
 }
 
 // The second socket opened on the port that the first one holds: refused, closed, and the

@@ -39,15 +39,15 @@ private:
     uint64_t bytes_ = 0;
 };
 
-// Once every storage that takes turns as fill buffer, send buffer and transfer storage has
-// held the largest unit, pushing never allocates again.
+// Once the queue's segments have gone round once, pushing never allocates again: a segment
+// that has been written comes back for the next pushes.
 TEST(DataQueue, ASteadyStreamAllocatesNothing)
 {
     uni::DataQueue queue;
     CountingConsumer consumer;
     ASSERT_EQ(queue.startQueue(&consumer), 0);
     const std::vector<uint8_t> small(4096, 1);
-    const std::vector<uint8_t> large(300000, 2); // beyond the 128 KiB a buffer starts with
+    const std::vector<uint8_t> large(300000, 2);
     uint64_t sent = 0;
     const auto pushOneUnit = [&](const std::vector<uint8_t>& data) {
         EXPECT_EQ(queue.push(data), static_cast<int32_t>(data.size()));
@@ -55,7 +55,8 @@ TEST(DataQueue, ASteadyStreamAllocatesNothing)
         // The unit is written before the next push, so every push starts a unit of its own.
         return consumer.awaitBytes(sent);
     };
-    for (int i = 0; i < 6; ++i)
+    // Over the end of the first segment and into the second.
+    for (int i = 0; i < 8; ++i)
         ASSERT_TRUE(pushOneUnit(large));
 
     qn_testing::AllocationFailure anyAllocation(1);

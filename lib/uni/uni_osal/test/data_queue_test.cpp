@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <numeric>
@@ -353,14 +354,15 @@ TEST(DataQueue, StreamArrivesExactlyUnderLoad)
     EXPECT_TRUE(consumer.received() == sent);
 }
 
-// Puts a four-byte length in front of every block it hands over.
+// Puts a four-byte count of the unit's bytes behind every unit it hands over.
 class FramingState : public uni::DQTransferringState {
 public:
-    uint32_t fetchBlock(uni::DataQueue& queue) override
+    uint32_t fetchTrailer(uni::DataQueue& queue, uni::ByteStorage& trailer) override
     {
-        const uint32_t n = queue.takeSendBuffer(staging_, 4);
-        std::memcpy(staging_.data(), &n, 4);
-        return n + 4;
+        const auto n = static_cast<uint32_t>(queue.unitEnd() - queue.unitStart());
+        trailer.resize(4);
+        std::memcpy(trailer.data(), &n, 4);
+        return 4;
     }
 };
 
@@ -374,14 +376,15 @@ TEST(DataQueue, ADerivedTransferringStateFramesTheBytes)
     FramingQueue queue;
     FakeConsumer consumer;
     ASSERT_EQ(queue.startQueue(&consumer), 0);
-    const auto data = block(40000, 3); // beyond the initial staging size
+    const auto data = block(3u << 20, 3); // across several of the queue's segments
     queue.push(data);
-    ASSERT_TRUE(consumer.awaitBytes(40004));
+    ASSERT_TRUE(consumer.awaitBytes(data.size() + 4));
     const auto received = consumer.received();
+    ASSERT_EQ(received.size(), data.size() + 4);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), received.begin()));
     uint32_t length = 0;
-    std::memcpy(&length, received.data(), 4);
-    EXPECT_EQ(length, 40000u);
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), received.begin() + 4));
+    std::memcpy(&length, received.data() + data.size(), 4);
+    EXPECT_EQ(length, data.size());
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 // What the ARef setters and getters share: the address checks, the stored settings and the
 // documents they check against.
 
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/aref_property_names.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <cstdint>
 
@@ -37,14 +37,14 @@ inline ARefChannelProp& storedChannel(int nBoardNo)
 // Throws without the board manager; null for a board without a document.
 inline Prop::Board* properties(int nBoardNo)
 {
-    return QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    return PropCall(nBoardNo).document();
 }
 
 // The current mode's value property for the unit's quantity kind; empty when there is none.
 inline Prop::Property valueProperty(int nBoardNo, int nChannelNo, const char* mode, int32_t unit)
 {
     return prop_util::getChannelModePropertyWithUnit(properties(nBoardNo), nChannelNo, PropChannelARef,
-                                                     mode != nullptr ? mode : "", "Value", unit);
+                                                     mode != nullptr ? mode : "", channelproparef::arefvalue, unit);
 }
 
 inline Prop::Property currentValueProperty(int nBoardNo, int nChannelNo, int32_t unit)

@@ -22,15 +22,6 @@ std::string formatARefValue(float value, int32_t context)
     return settingValueText(value, &EnumToStr_ARef, context);
 }
 
-int32_t GetChannelPropARefMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    sval = EnumToStr_ARef(storedChannel(nBoardNo).mode, static_cast<int32_t>(kARefKindMode));
-    return 0;
-}
-
 int32_t GetChannelPropARefValueUnit_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
 {
     QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);

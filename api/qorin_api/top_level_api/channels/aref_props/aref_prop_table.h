@@ -1,7 +1,7 @@
 #pragma once
 
 // The property handler table of the ARef channel targets ("BoardId{}/ARef{}", "arefall",
-// "arefgrp"): the mode and the reference value.
+// "arefgrp"): one descriptor row (aref_frame.h) each for the mode and the reference value.
 
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 

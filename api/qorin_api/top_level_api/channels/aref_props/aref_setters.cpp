@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/channels/aref_props/aref_setters.h"
 
 #include "qorin_api/top_level_api/PropertyXML/aref_enum_table.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/channels/aref_props/aref_channel_access.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_trace.h"
@@ -62,7 +63,7 @@ bool readNumber(const char* text, float* out)
 
 pugi::xml_node intRefNode(int nBoardNo)
 {
-    const auto document = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBaseEepromXml();
+    const auto document = PropCall(nBoardNo).board().getBaseEepromXml();
     if (document == nullptr)
         return {};
     return document->document_element().first_element_by_path("BaseCal/IntRef");
@@ -117,7 +118,7 @@ int32_t SetChannelPropARefDefault(int32_t nBoardNo, int32_t nChannelNo, int32_t 
     stored.mode = mode;
     stored.unit = UNIT_PLAIN;
     const PropertyMap values =
-        prop_util::getChannelModePropertiesWithPrefix(board, nChannelNo, PropChannelARef, name, "Value ");
+        prop_util::getChannelModePropertiesWithPrefix(board, nChannelNo, PropChannelARef, name, channelproparef::arefvalueprefix);
     if (const std::string* picked = defaultValueName(values); picked != nullptr) {
         stored.value = prop_util::getDefaultValue(values, *picked).getF();
         if (const ValueVariant* unit = values.at(*picked)->getAttributes().find("Unit"); unit != nullptr)
@@ -250,7 +251,7 @@ int32_t SetARef0Mode(int32_t nBoardNo, int32_t mode)
     const char* name = EnumToStr_ARef(mode, kModeKind);
     if (*name == '\0')
         return ERR_INTERNAL_ERROR;
-    return InternalSetParamStruct_str(MakeTargetString(nBoardNo, PropChannelARef, 0), "Mode", name);
+    return InternalSetParamStruct_str(MakeTargetString(nBoardNo, PropChannelARef, 0), channelproparef::arefmode, name);
 }
 
 int32_t SetARef0Val(int32_t nBoardNo, int32_t nVal)
@@ -264,6 +265,6 @@ int32_t SetARef0Val(int32_t nBoardNo, int32_t nVal)
     const pugi::xml_node step = intRefNode(nBoardNo).child(("ID" + std::to_string(nVal - 1)).c_str());
     if (!step)
         return ERR_INTERNAL_ERROR;
-    return InternalSetParamStruct_str(MakeTargetString(nBoardNo, PropChannelARef, 0), "Value",
+    return InternalSetParamStruct_str(MakeTargetString(nBoardNo, PropChannelARef, 0), channelproparef::arefvalue,
                                       trimmed(step.child_value()) + "V");
 }

@@ -6,11 +6,11 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/text_prop_frame.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +31,7 @@ inline bool boardInRange(int32_t nBoardNo)
 // one.
 inline Prop::Board* properties(int32_t nBoardNo)
 {
-    QorinBoard* board = QorinBoardMgr::instance()->getBoard(nBoardNo);
-    return board != nullptr ? board->getProperties() : nullptr;
+    return PropCall(nBoardNo).document();
 }
 
 inline const char* modeName(int32_t nBoardNo, int32_t nChannelNo, PropChannelType type)
@@ -77,43 +76,6 @@ struct BusChannel {
     Record& (*stored)(int32_t nBoardNo, int32_t nChannelNo);
     uint8_t& (*flag)(int32_t nBoardNo, int32_t nChannelNo);
 };
-
-// A word checked against a node's elements: its dictionary category, the node (of the
-// channel, or of its current mode) and its codes; notUsed 0 for a word without that check.
-template <class Record>
-struct ListedWord {
-    int32_t Record::*word;
-    uint32_t category;
-    const char* node;
-    int32_t notUsed;
-    int32_t notValid;
-    bool ofChannel = false;
-};
-
-// The value stored when the node lists it; a change sets the channel's flag.
-template <class Scope, class Record>
-int32_t setListedWord(Scope& qorinTraceScope, const BusChannel<Record>& channel, const ListedWord<Record>& m,
-                      int32_t nBoardNo, int32_t nChannelNo, int32_t value)
-{
-    if (const int32_t refused = channel.address(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    int32_t& word = channel.stored(nBoardNo, nChannelNo).*m.word;
-    if (m.notUsed != 0 && word == kParamNotUsed)
-        return m.notUsed;
-    const Prop::Property* node = m.ofChannel ? channelNode(nBoardNo, nChannelNo, channel.type, m.node)
-                                             : modeNode(nBoardNo, nChannelNo, channel.type, m.node);
-    if (node == nullptr) {
-        QORIN_LOG_ERROR("Property not found");
-        return ERR_INTERNAL_ERROR;
-    }
-    if (!listed(*node, static_cast<uint32_t>(value)))
-        return m.notValid;
-    if (word != value) {
-        word = value;
-        channel.flag(nBoardNo, nChannelNo) = 1;
-    }
-    return 0;
-}
 
 // The mode stored when the channel's document has it, then its defaults loaded.
 template <class Record>

@@ -1,113 +1,248 @@
 #include "qorin_api/top_level_api/channels/bus_props/bus_prop_tables.h"
 
-#include "qorin_api/top_level_api/channels/bus_props/can_props.h"
-#include "qorin_api/top_level_api/channels/bus_props/canfd_props.h"
-#include "qorin_api/top_level_api/channels/bus_props/uart_props.h"
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
+#include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
+#include "qorin_api/top_level_api/channels/bus_props/bus_frame.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_types.h"
 
-namespace bus_prop_tables {
+namespace bus_descriptors {
 
-// Every board and every channel expanded: a handler sees one board and one channel at a time.
-template <class Handler>
-constexpr PropHandlerSlot slot(int32_t form, PropListExpander channels, Handler handler)
+using namespace channelpropcan;
+using namespace channelpropuart;
+using prop::element;
+using prop::field;
+using CanRecord = BOARD_CAN_CHANNEL_PROP_EX;
+using FdRecord = BOARD_CANFD_CHANNEL_PROP_EX;
+using UartRecord = BOARD_UART_CHANNEL_PROP_EX;
+
+// A word the node of the channel's current mode must list; its setter and getter trace under
+// their own names.
+template <class Family, class Member>
+constexpr prop::Descriptor<Family> listedWord(const char* name, const char* node, Member member, int32_t context,
+                                              prop::Codes codes, const char* setter, const char* getter)
 {
-    return {form, kListExpanded, &GetBoardIndexList, kListExpanded, channels, handler};
+    return {.name = name,
+            .node = node,
+            .member = member,
+            .kind = prop::Kind::Word,
+            .words = context,
+            .codes = codes,
+            .store = Family::Store::Listed,
+            .show = Family::Show::Word,
+            .trace = setter,
+            .get = {.trace = getter}};
 }
 
-constexpr PropHandlerEntry canRow(const char* name, PropSetter1 setter, PropGetter1 getter)
+// "Used", of the channel's node: a number or a special word is no use state.
+template <class Family, class Member>
+constexpr prop::Descriptor<Family> useState(Member member, int32_t context, int32_t notValid, const char* setter,
+                                            const char* getter)
 {
-    return {slot(1, &GetCANChannelIndexList, setter), slot(1, &GetCANChannelIndexList, getter), name, false, false};
+    return {.name = channelprop::usedItem,
+            .node = channelprop::used,
+            .member = member,
+            .kind = prop::Kind::Word,
+            .words = context,
+            .codes = {.notValid = notValid},
+            .flags = {.channelNode = true},
+            .store = Family::Store::UseState,
+            .show = Family::Show::Word,
+            .trace = setter,
+            .get = {.trace = getter}};
 }
 
-constexpr PropHandlerEntry canFdRow(const char* name, PropSetter1 setter, PropGetter1 getter, bool prefix = false)
+// A word stored without a look at the document; the setter is told the name and writes no
+// trace of its own.
+template <class Family, class Member>
+constexpr prop::Descriptor<Family> uncheckedWord(const char* name, Member member, int32_t context, const char* getter)
 {
-    return {slot(1, &GetCANFDChannelIndexList, setter), slot(1, &GetCANFDChannelIndexList, getter), name, prefix,
-            false};
+    return {.name = name,
+            .member = member,
+            .kind = prop::Kind::Word,
+            .words = context,
+            .store = Family::Store::Unchecked,
+            .show = Family::Show::Word,
+            .set = {.withName = true},
+            .get = {.trace = getter}};
 }
 
-constexpr PropHandlerEntry uartRow(const char* name, PropSetter1 setter, PropGetter1 getter)
-{
-    return {slot(1, &GetUartChannelIndexList, setter), slot(1, &GetUartChannelIndexList, getter), name, false, false};
-}
-
-// The sentence handlers tell the sentences apart by the name; each expanded channel gets its
-// own call.
-constexpr PropHandlerEntry sentenceRow(const char* name, PropSetter2 setter, PropGetter2 getter)
-{
-    return {slot(2, &GetUartChannelIndexList, setter), slot(2, &GetUartChannelIndexList, getter), name, false, false};
-}
-
-} // namespace bus_prop_tables
-
-using namespace bus_prop_tables;
-
-constexpr std::array<PropHandlerEntry, 11> CanPropTable {{
-    canRow("mode", &SetChannelPropCANMode_Str, &GetChannelPropCANMode_Str),
-    canRow("used", &SetChannelPropCANUsed_Str, &GetChannelPropCANUsed_Str),
-    canRow("baudrate", &SetChannelPropCANBaudRate_Str, &GetChannelPropCANBaudRate_Str),
-    canRow("listenonly", &SetChannelPropCANListenOnly_Str, &GetChannelPropCANListenOnly_Str),
-    canRow("termination", &SetChannelPropCANTermination_Str, &GetChannelPropCANTermination_Str),
-    canRow("phylayer", &SetChannelPropCANPhyLayer_Str, &GetChannelPropCANPhyLayer_Str),
-    canRow("synccounter", &SetChannelPropCANSyncCounter_Str, &GetChannelPropCANSyncCounter_Str),
-    canRow("loopback", &SetChannelPropCANLoopback_Str, &GetChannelPropCANLoopback_Str),
-    canRow("WriteFrameRetransmit", &SetChannelPropCANWriteFrameRetransmit_Str,
-           &GetChannelPropCANWriteFrameRetransmit_Str),
-    {slot(2, &GetCANChannelIndexList, &SetChannelPropCANStatusMessages_Str),
-     slot(1, &GetCANChannelIndexList, &GetChannelPropCANStatusMessages_Str), "StatusMessages", false, false},
-    {},
+constexpr std::array<CanRow, 10> kCanRows {{
+    {.name = canmodeitem,
+     .set = {.handler = &SetChannelPropCANMode_Str},
+     .get = {.handler = &GetChannelPropCANMode_Str}},
+    useState<CanFamily>(field<&CanRecord::used>(), kCanKindUsed, ERROR_CAN_USED_NOT_VALID, "SetChannelPropCANUsed",
+                        "GetChannelPropCANUsed_Str"),
+    {.name = canbaudrateitem,
+     .member = field<&CanRecord::baudRate>(),
+     .show = CanFamily::Show::Rate,
+     .set = {.handler = &SetChannelPropCANBaudRate_Str},
+     .get = {.trace = "GetChannelPropCANBaudRate_Str"}},
+    listedWord<CanFamily>(canlistenonlyitem, canlistenonly, field<&CanRecord::listenOnly>(), 0x30000,
+                          {ERROR_CAN_LISTENONLY_NOT_USED, ERROR_CAN_LISTENONLY_NOT_VALID},
+                          "SetChannelPropCANListenOnly", "GetChannelPropCANListenOnly_Str"),
+    listedWord<CanFamily>(canterminationitem, cantermination, field<&CanRecord::termination>(), 0x40000,
+                          {ERROR_CAN_TERMINATION_NOT_USED, ERROR_CAN_TERMINATION_NOT_VALID},
+                          "SetChannelPropCANTermination", "GetChannelPropCANTermination_Str"),
+    listedWord<CanFamily>(canphylayeritem, canphylayer, field<&CanRecord::phyLayer>(), 0x50000,
+                          {ERROR_CAN_PHYLAYER_NOT_USED, ERROR_CAN_PHYLAYER_NOT_VALID}, "SetChannelPropCANPhyLayer",
+                          "GetChannelPropCANPhyLayer_Str"),
+    listedWord<CanFamily>(cansynccounteritem, cansynccounter, field<&CanRecord::syncCounter>(), 0x60000,
+                          {ERROR_CAN_SYNCCOUNTER_NOT_USED, ERROR_CAN_SYNCCOUNTER_NOT_VALID},
+                          "SetChannelPropCANSyncCounter", "GetChannelPropCANSyncCounter_Str"),
+    listedWord<CanFamily>(canloopbackitem, canloopback, field<&CanRecord::loopback>(), 0x70000,
+                          {ERROR_CAN_LOOPBACK_NOT_USED, ERROR_CAN_LOOPBACK_NOT_VALID}, "SetChannelPropCANLoopback",
+                          "GetChannelPropCANLoopback_Str"),
+    listedWord<CanFamily>(canwriteframeretransmit, nullptr, field<&CanRecord::writeFrameRetransmit>(), 0x80000,
+                          {ERROR_CAN_WRITEFRAMERETRANSMIT_NOT_USED, ERROR_CAN_WRITEFRAMERETRANSMIT_NOT_VALID},
+                          "SetChannelPropCANWriteFrameRetransmit", "GetChannelPropCANWriteFrameRetransmit_Str"),
+    uncheckedWord<CanFamily>(canstatusmessages, field<&CanRecord::statusMessages>(), 0xA0000,
+                             "GetChannelPropCANStatusMessages_Str"),
 }};
 
-constexpr std::array<PropHandlerEntry, 15> CanFdPropTable {{
-    canFdRow("mode", &SetChannelPropCANFDMode_Str, &GetChannelPropCANFDMode_Str),
-    canFdRow("used", &SetChannelPropCANFDUsed_Str, &GetChannelPropCANFDUsed_Str),
-    canFdRow("baudratehigh", &SetChannelPropCANFDBaudRateHigh_Str, &GetChannelPropCANFDBaudRateHigh_Str, true),
-    canFdRow("baudrate", &SetChannelPropCANFDBaudRate_Str, &GetChannelPropCANFDBaudRate_Str, true),
-    canFdRow("listenonly", &SetChannelPropCANFDListenOnly_Str, &GetChannelPropCANFDListenOnly_Str),
-    canFdRow("termination", &SetChannelPropCANFDTermination_Str, &GetChannelPropCANFDTermination_Str),
-    canFdRow("phylayer", &SetChannelPropCANFDPhyLayer_Str, &GetChannelPropCANFDPhyLayer_Str),
-    canFdRow("synccounter", &SetChannelPropCANFDSyncCounter_Str, &GetChannelPropCANFDSyncCounter_Str),
-    canFdRow("loopback", &SetChannelPropCANFDLoopback_Str, &GetChannelPropCANFDLoopback_Str),
-    canFdRow("WriteFrameRetransmit", &SetChannelPropCANFDWriteFrameRetransmit_Str,
-             &GetChannelPropCANFDWriteFrameRetransmit_Str),
-    {slot(2, &GetCANFDChannelIndexList, &SetChannelPropCANFDTxSelfAcknowledge_Str),
-     slot(1, &GetCANFDChannelIndexList, &GetChannelPropCANFDTxSelfAcknowledge_Str), "TxSelfAcknowledge", false, false},
-    {slot(2, &GetCANFDChannelIndexList, &SetChannelPropCANFDStatusMessages_Str),
-     slot(1, &GetCANFDChannelIndexList, &GetChannelPropCANFDStatusMessages_Str), "StatusMessages", false, false},
-    {slot(2, &GetCANFDChannelIndexList, &SetChannelPropCANFDBitTimingHigh_Str),
-     slot(2, &GetCANFDChannelIndexList, &GetChannelPropCANFDBitTimingHigh_Str), "BitTimingHigh", true, false},
-    {slot(2, &GetCANFDChannelIndexList, &SetChannelPropCANFDBitTiming_Str),
-     slot(2, &GetCANFDChannelIndexList, &GetChannelPropCANFDBitTiming_Str), "BitTiming", true, false},
-    {},
+// Longer prefix names first: "baudratehigh" before "baudrate".
+constexpr std::array<CanFdRow, 14> kCanFdRows {{
+    {.name = canmodeitem,
+     .set = {.handler = &SetChannelPropCANFDMode_Str},
+     .get = {.handler = &GetChannelPropCANFDMode_Str}},
+    useState<CanFdFamily>(field<&FdRecord::used>(), kCanKindUsed, ERROR_CANFD_USED_NOT_VALID,
+                          "SetChannelPropCANFDUsed", "GetChannelPropCANFDUsed_Str"),
+    {.name = canbaudratehighitem,
+     .prefix = true,
+     .member = field<&FdRecord::baudRateHigh>(),
+     .show = CanFdFamily::Show::Rate,
+     .set = {.handler = &SetChannelPropCANFDBaudRateHigh_Str},
+     .get = {.trace = "GetChannelPropCANFDBaudRateHigh_Str"}},
+    {.name = canbaudrateitem,
+     .prefix = true,
+     .member = field<&FdRecord::baudRate>(),
+     .show = CanFdFamily::Show::Rate,
+     .set = {.handler = &SetChannelPropCANFDBaudRate_Str},
+     .get = {.trace = "GetChannelPropCANFDBaudRate_Str"}},
+    listedWord<CanFdFamily>(canlistenonlyitem, canlistenonly, field<&FdRecord::listenOnly>(), 0x30000,
+                            {ERROR_CANFD_LISTENONLY_NOT_USED, ERROR_CANFD_LISTENONLY_NOT_VALID},
+                            "SetChannelPropCANFDListenOnly", "GetChannelPropCANFDListenOnly_Str"),
+    listedWord<CanFdFamily>(canterminationitem, cantermination, field<&FdRecord::termination>(), 0x40000,
+                            {ERROR_CANFD_TERMINATION_NOT_USED, ERROR_CANFD_TERMINATION_NOT_VALID},
+                            "SetChannelPropCANFDTermination", "GetChannelPropCANFDTermination_Str"),
+    listedWord<CanFdFamily>(canphylayeritem, canphylayer, field<&FdRecord::phyLayer>(), 0x50000,
+                            {ERROR_CANFD_PHYLAYER_NOT_USED, ERROR_CANFD_PHYLAYER_NOT_VALID},
+                            "SetChannelPropCANFDPhyLayer", "GetChannelPropCANFDPhyLayer_Str"),
+    listedWord<CanFdFamily>(cansynccounteritem, cansynccounter, field<&FdRecord::syncCounter>(), 0x60000,
+                            {ERROR_CANFD_SYNCCOUNTER_NOT_USED, ERROR_CANFD_SYNCCOUNTER_NOT_VALID},
+                            "SetChannelPropCANFDSyncCounter", "GetChannelPropCANFDSyncCounter_Str"),
+    listedWord<CanFdFamily>(canloopbackitem, canloopback, field<&FdRecord::loopback>(), 0x70000,
+                            {ERROR_CANFD_LOOPBACK_NOT_USED, ERROR_CANFD_LOOPBACK_NOT_VALID},
+                            "SetChannelPropCANFDLoopback", "GetChannelPropCANFDLoopback_Str"),
+    listedWord<CanFdFamily>(canwriteframeretransmit, nullptr, field<&FdRecord::writeFrameRetransmit>(), 0x80000,
+                            {ERROR_CANFD_WRITEFRAMERETRANSMIT_NOT_USED, ERROR_CANFD_WRITEFRAMERETRANSMIT_NOT_VALID},
+                            "SetChannelPropCANFDWriteFrameRetransmit", "GetChannelPropCANFDWriteFrameRetransmit_Str"),
+    uncheckedWord<CanFdFamily>(cantxselfacknowledge, field<&FdRecord::txAcknowledge>(), 0x90000,
+                               "GetChannelPropCANFDTxSelfAcknowledge_Str"),
+    uncheckedWord<CanFdFamily>(canstatusmessages, field<&FdRecord::statusMessages>(), 0xA0000,
+                               "GetChannelPropCANFDStatusMessages_Str"),
+    {.name = canbittiminghigh,
+     .prefix = true,
+     .set = {.handler = &SetChannelPropCANFDBitTimingHigh_Str},
+     .get = {.handler = &GetChannelPropCANFDBitTimingHigh_Str}},
+    {.name = canbittiming,
+     .prefix = true,
+     .set = {.handler = &SetChannelPropCANFDBitTiming_Str},
+     .get = {.handler = &GetChannelPropCANFDBitTiming_Str}},
 }};
 
-constexpr std::array<PropHandlerEntry, 23> UartPropTable {{
-    uartRow("Mode", &SetChannelPropUARTMode_Str, &GetChannelPropUARTMode_Str),
-    uartRow("Used", &SetChannelPropUARTUsed_Str, &GetChannelPropUARTUsed_Str),
-    uartRow("BaudRate", &SetChannelPropUARTBaudRate_Str, &GetChannelPropUARTBaudRate_Str),
-    uartRow("SyncCounter", &SetChannelPropUARTSyncCounter_Str, &GetChannelPropUARTSyncCounter_Str),
-    uartRow("ReceiverDynamic", &setValue_str<0>, &getValue_str<0>),
-    uartRow("PositionSmoothing", &setValue_str<1>, &getValue_str<1>),
-    uartRow("SBAS", &setValue_str<2>, &getValue_str<2>),
-    uartRow("VelocityType", &setValue_str<3>, &getValue_str<3>),
-    sentenceRow("zda_msg", &SetChannelPropUARTNMEMsg_Str, &GetChannelPropUARTNMEMsg_Str),
-    sentenceRow("gga_msg", &SetChannelPropUARTNMEMsg_Str, &GetChannelPropUARTNMEMsg_Str),
-    sentenceRow("gll_msg", &SetChannelPropUARTNMEMsg_Str, &GetChannelPropUARTNMEMsg_Str),
-    sentenceRow("gsa_msg", &SetChannelPropUARTNMEMsg_Str, &GetChannelPropUARTNMEMsg_Str),
-    sentenceRow("gsv_msg", &SetChannelPropUARTNMEMsg_Str, &GetChannelPropUARTNMEMsg_Str),
-    sentenceRow("rmc_msg", &SetChannelPropUARTNMEMsg_Str, &GetChannelPropUARTNMEMsg_Str),
-    sentenceRow("vtg_msg", &SetChannelPropUARTNMEMsg_Str, &GetChannelPropUARTNMEMsg_Str),
-    sentenceRow("zda_updaterate", &SetChannelPropUARTNMEMsgUpdateRate_Str, &GetChannelPropUARTNMEMsgUpdateRate_Str),
-    sentenceRow("gga_updaterate", &SetChannelPropUARTNMEMsgUpdateRate_Str, &GetChannelPropUARTNMEMsgUpdateRate_Str),
-    sentenceRow("gll_updaterate", &SetChannelPropUARTNMEMsgUpdateRate_Str, &GetChannelPropUARTNMEMsgUpdateRate_Str),
-    sentenceRow("gsa_updaterate", &SetChannelPropUARTNMEMsgUpdateRate_Str, &GetChannelPropUARTNMEMsgUpdateRate_Str),
-    sentenceRow("gsv_updaterate", &SetChannelPropUARTNMEMsgUpdateRate_Str, &GetChannelPropUARTNMEMsgUpdateRate_Str),
-    sentenceRow("rmc_updaterate", &SetChannelPropUARTNMEMsgUpdateRate_Str, &GetChannelPropUARTNMEMsgUpdateRate_Str),
-    sentenceRow("vtg_updaterate", &SetChannelPropUARTNMEMsgUpdateRate_Str, &GetChannelPropUARTNMEMsgUpdateRate_Str),
-    {},
+constexpr prop::Codes kReceiverCodes {WARNING_UART_PARAM_NOT_USED, ERROR_UART_PARAM_NOT_VALID};
+
+// A word the UART record holds at its index; the getter traces under its own name.
+template <size_t Index>
+constexpr UartRow uartWord(const char* name, uint32_t context, const char* getter)
+{
+    return {.name = name,
+            .member = element<&UartRecord::words, Index>(),
+            .kind = prop::Kind::Word,
+            .words = static_cast<int32_t>(context),
+            .show = UartFamily::Show::Word,
+            .get = {.trace = getter}};
+}
+
+// A receiver setting: its setter and getter share one trace name each with the other settings.
+template <size_t Index>
+constexpr UartRow receiverSetting(const char* name, uint32_t context)
+{
+    return listedWord<UartFamily>(name, nullptr, element<&UartRecord::words, Index>(), static_cast<int32_t>(context),
+                                  kReceiverCodes, "setValue_str", "getValue_str");
+}
+
+template <class Setter, class Getter>
+constexpr UartRow sentence(const char* name, Setter setter, Getter getter)
+{
+    return {.name = name, .set = {.handler = setter}, .get = {.handler = getter}};
+}
+
+constexpr auto kEnable = &SetChannelPropUARTNMEMsg_Str;
+constexpr auto kEnableText = &GetChannelPropUARTNMEMsg_Str;
+constexpr auto kRate = &SetChannelPropUARTNMEMsgUpdateRate_Str;
+constexpr auto kRateText = &GetChannelPropUARTNMEMsgUpdateRate_Str;
+
+constexpr UartRow withSetter(UartRow row, PropSetter1 setter)
+{
+    row.set = {.handler = setter};
+    return row;
+}
+
+constexpr std::array<UartRow, 22> kUartRows {{
+    withSetter(uartWord<QorinUartChannelBlock::kMode>(channelprop::mode, kUartKindMode, "GetChannelPropUARTMode_Str"),
+               &SetChannelPropUARTMode_Str),
+    {.name = channelprop::used,
+     .member = element<&UartRecord::words, 0>(),
+     .kind = prop::Kind::Word,
+     .words = static_cast<int32_t>(kUartKindUsed),
+     .codes = {.notValid = ERROR_UART_USED_NOT_VALID},
+     .flags = {.channelNode = true},
+     .store = UartFamily::Store::Listed,
+     .show = UartFamily::Show::Word,
+     .trace = "SetChannelPropUARTUsed",
+     .get = {.trace = "GetChannelPropUARTUsed_Str"}},
+    {.name = uartbaudrate,
+     .set = {.handler = &SetChannelPropUARTBaudRate_Str},
+     .get = {.handler = &GetChannelPropUARTBaudRate_Str}},
+    listedWord<UartFamily>(uartsynccounter, nullptr, element<&UartRecord::words, QorinUartChannelBlock::kSyncCounter>(),
+                           static_cast<int32_t>(kUartKindSyncCounter),
+                           {WARNING_UART_SYNCCOUNTER_NOT_USED, ERROR_UART_SYNCCOUNTER_NOT_VALID},
+                           "SetChannelPropUARTSyncCounter", "GetChannelPropUARTSyncCounter_Str"),
+    receiverSetting<QorinUartChannelBlock::kReceiverDynamic>(uartreceiverdynamic, kUartKindReceiverDynamic),
+    receiverSetting<QorinUartChannelBlock::kPositionSmoothing>(uartpositionsmoothing, 0xD0000),
+    receiverSetting<QorinUartChannelBlock::kSBAS>(uartsbas, 0xE0000),
+    receiverSetting<QorinUartChannelBlock::kVelocityType>(uartvelocitytype, 0xF0000),
+    sentence(uartzda_msg, kEnable, kEnableText),
+    sentence(uartgga_msg, kEnable, kEnableText),
+    sentence(uartgll_msg, kEnable, kEnableText),
+    sentence(uartgsa_msg, kEnable, kEnableText),
+    sentence(uartgsv_msg, kEnable, kEnableText),
+    sentence(uartrmc_msg, kEnable, kEnableText),
+    sentence(uartvtg_msg, kEnable, kEnableText),
+    sentence(uartzda_updaterate, kRate, kRateText),
+    sentence(uartgga_updaterate, kRate, kRateText),
+    sentence(uartgll_updaterate, kRate, kRateText),
+    sentence(uartgsa_updaterate, kRate, kRateText),
+    sentence(uartgsv_updaterate, kRate, kRateText),
+    sentence(uartrmc_updaterate, kRate, kRateText),
+    sentence(uartvtg_updaterate, kRate, kRateText),
 }};
+
+} // namespace bus_descriptors
+
+constinit const std::array<PropHandlerEntry, 11> CanPropTable =
+    prop::handlerEntries<CanFamily, bus_descriptors::kCanRows>();
+constinit const std::array<PropHandlerEntry, 15> CanFdPropTable =
+    prop::handlerEntries<CanFdFamily, bus_descriptors::kCanFdRows>();
+constinit const std::array<PropHandlerEntry, 23> UartPropTable =
+    prop::handlerEntries<UartFamily, bus_descriptors::kUartRows>();
 
 void registerBusPropTables()
 {
-    setPropHandlerTable(10, CanPropTable);
-    setPropHandlerTable(11, CanFdPropTable);
-    setPropHandlerTable(12, UartPropTable);
+    setPropHandlerTable(kTargetCanChannel, CanPropTable);
+    setPropHandlerTable(kTargetCanFdChannel, CanFdPropTable);
+    setPropHandlerTable(kTargetUartChannel, UartPropTable);
 }

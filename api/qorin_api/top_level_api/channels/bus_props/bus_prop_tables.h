@@ -1,7 +1,8 @@
 #pragma once
 
 // The property handler tables of the bus channel targets: CAN ("BoardId{}/CAN{}", "canall"),
-// CAN-FD ("CANFD{}", "canfdall") and UART ("uart{}", "uartall").
+// CAN-FD ("CANFD{}", "canfdall") and UART ("uart{}", "uartall"), made of the bus families'
+// descriptor rows (bus_frame.h).
 
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 

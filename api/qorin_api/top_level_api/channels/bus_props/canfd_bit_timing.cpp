@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/channels/bus_props/canfd_props.h"
 
 #include "qorin_api/top_level_api/PropertyXML/can_bit_timing.h"
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
 #include "qorin_api/top_level_api/parameters/api_props/calculated_limits.h"
 #include "qorin_api/top_level_api/channels/bus_props/canfd_channel_access.h"
@@ -27,8 +28,8 @@ struct Phase {
     const char* rateNode;
 };
 
-constexpr Phase kNominal {0, &FdSettings::baudRate, &FdSettings::bitTiming, "BaudRate"};
-constexpr Phase kData {1, &FdSettings::baudRateHigh, &FdSettings::bitTimingHigh, "BaudRateHigh"};
+constexpr Phase kNominal {0, &FdSettings::baudRate, &FdSettings::bitTiming, channelpropcan::canbaudrate};
+constexpr Phase kData {1, &FdSettings::baudRateHigh, &FdSettings::bitTimingHigh, channelpropcan::canbaudratehigh};
 
 const Phase& phaseOf(int32_t phase)
 {
@@ -37,7 +38,7 @@ const Phase& phaseOf(int32_t phase)
 
 std::shared_ptr<can::IfCANBackend> backendOf(int32_t nBoardNo)
 {
-    return QorinBoardMgr::instance()->getBoard(nBoardNo)->getCANBackendIf();
+    return PropCall(nBoardNo).board().getCANBackendIf();
 }
 
 int32_t setRate(const Phase& phase, int32_t nBoardNo, int32_t nChannelNo, uint32_t requested)
@@ -153,15 +154,15 @@ struct FdDefault {
 };
 
 constexpr std::array<FdDefault, 9> kFdDefaults {{
-    {"Used", &FdSettings::used},
-    {"BaudRate", &FdSettings::baudRate},
-    {"BaudRateHigh", &FdSettings::baudRateHigh},
-    {"ListenOnly", &FdSettings::listenOnly},
-    {"Termination", &FdSettings::termination},
-    {"SyncCounter", &FdSettings::syncCounter},
-    {"Loopback", &FdSettings::loopback},
-    {"TxSelfAcknowledge", &FdSettings::txAcknowledge},
-    {"StatusMessages", &FdSettings::statusMessages},
+    {channelprop::used, &FdSettings::used},
+    {channelpropcan::canbaudrate, &FdSettings::baudRate},
+    {channelpropcan::canbaudratehigh, &FdSettings::baudRateHigh},
+    {channelpropcan::canlistenonly, &FdSettings::listenOnly},
+    {channelpropcan::cantermination, &FdSettings::termination},
+    {channelpropcan::cansynccounter, &FdSettings::syncCounter},
+    {channelpropcan::canloopback, &FdSettings::loopback},
+    {channelpropcan::cantxselfacknowledge, &FdSettings::txAcknowledge},
+    {channelpropcan::canstatusmessages, &FdSettings::statusMessages},
 }};
 
 } // namespace canfd_bit_timing_detail

@@ -3,6 +3,7 @@
 // What the CAN-FD setters, getters and bit-timing functions share: the address check, the
 // stored record and its change flag, and the trace of a setter.
 
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
 #include "qorin_api/top_level_api/channels/bus_props/bus_prop_access.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_trace.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -49,8 +50,8 @@ inline PropertyMap* currentModeMap(int32_t nBoardNo, int32_t nChannelNo)
     return bus_prop_access::modeMap(nBoardNo, nChannelNo, PropChannelCANFD);
 }
 
-inline constexpr char kBitTiming[] = "BitTiming";
-inline constexpr char kBitTimingHigh[] = "BitTimingHigh";
+inline constexpr const auto& kBitTiming = channelpropcan::canbittiming;
+inline constexpr const auto& kBitTimingHigh = channelpropcan::canbittiminghigh;
 
 inline const char* timingName(int32_t phase)
 {

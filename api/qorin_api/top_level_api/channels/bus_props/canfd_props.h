@@ -1,11 +1,9 @@
 #pragma once
 
-// The CAN-FD channel properties of the text interface ("BoardId{}/CANFD{}", "canfdall"). A
-// setter reads only its own field of the record it gets, checks it against the channel's node
-// in the board's property document (of the current mode; of the channel for "Used") and stores
-// it in the board's record, setting the channel's CAN-FD change flag when it changes; the
-// CAN-FD update carries it to the hardware. A refused value stores nothing. Setting the mode
-// loads its defaults. Every bit-rate set rebuilds the allowed bit timings of its phase from
+// The CAN-FD channel properties ("BoardId{}/CANFD{}", "canfdall") that are no rows of the bus
+// family (bus_prop_tables.cpp): the mode, which loads its defaults, the two bit rates and the
+// two bit timings. A change sets the channel's CAN-FD change flag; the CAN-FD update carries it
+// to the hardware. A refused value stores nothing. Every bit-rate set rebuilds the allowed bit timings of its phase from
 // the board's CAN backend and publishes them as the mode's "BitTiming" or "BitTimingHigh"
 // elements; a bit timing is applied as the nearest allowed one. Callers hold the API mutex;
 // std::runtime_error without the board manager.
@@ -20,18 +18,6 @@
 using CANBitTiming = CANBitTimingRecord;
 
 int32_t SetChannelPropCANFDMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
-int32_t SetChannelPropCANFDUsed(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
-int32_t SetChannelPropCANFDListenOnly(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
-int32_t SetChannelPropCANFDTermination(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
-int32_t SetChannelPropCANFDPhyLayer(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
-int32_t SetChannelPropCANFDSyncCounter(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
-int32_t SetChannelPropCANFDLoopback(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
-int32_t SetChannelPropCANFDWriteFrameRetransmit(int32_t nBoardNo, int32_t nChannelNo,
-                                                BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
-// Not checked against the document.
-int32_t SetChannelPropCANFDTxSelfAcknowledge(int32_t nBoardNo, int32_t nChannelNo,
-                                             BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
-int32_t SetChannelPropCANFDStatusMessages(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
 // Keep the request while the backend's achievable rate is within 0.25 % of it, else store the
 // achievable rate and answer WARNING_CANFD_BAUDRATE_ADJUSTED; then rebuild the phase's timings.
 int32_t SetChannelPropCANFDBaudRate(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp);
@@ -56,41 +42,21 @@ CANBitTiming SelectCANFDBitTiming(CANBitTiming& wanted, const std::vector<CANBit
 void RefreshCANFDBitTimingChoices(int32_t nBoardNo, int32_t nChannelNo, int32_t phase, uint32_t bitRate,
                                   PropertyMap& mode, const CANBitTiming* wanted, bool rebuild);
 
-// The text setters of the handler table.
+// Not a row: the mode setter, which loads the mode's defaults and rebuilds both timing lists.
 int32_t SetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropCANFDUsed_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+// Not rows: a rate the backend's achievable rate may replace, followed by its phase's timings.
 int32_t SetChannelPropCANFDBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropCANFDBaudRateHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropCANFDListenOnly_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropCANFDTermination_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropCANFDPhyLayer_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropCANFDSyncCounter_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropCANFDLoopback_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropCANFDWriteFrameRetransmit_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropCANFDTxSelfAcknowledge_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                                 const std::string& value);
-int32_t SetChannelPropCANFDStatusMessages_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                              const std::string& value);
-// The name must be exactly "BitTiming" / "BitTimingHigh"; the value one "CANBitTimingParameters"
-// element.
+// Not rows: the name must be exactly "BitTiming" / "BitTimingHigh"; the value one
+// "CANBitTimingParameters" element, applied as the nearest allowed timing.
 int32_t SetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
                                          const std::string& value);
 int32_t SetChannelPropCANFDBitTimingHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
                                              const std::string& value);
 
+// Not a row: always "HighSpeed", whatever the record holds, after a look at the board only.
 int32_t GetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDBaudRateHigh_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDListenOnly_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDTermination_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDPhyLayer_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDSyncCounter_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDLoopback_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDWriteFrameRetransmit_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDTxSelfAcknowledge_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetChannelPropCANFDStatusMessages_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-// "BitTiming": the stored timing's text without the prescaler; a name holding
+// Not rows: "BitTiming": the stored timing's text without the prescaler; a name holding
 // "[dynamicConstraints()]": a declaration followed by the mode's allowed timings; any other
 // spelling leaves sval as it came.
 int32_t GetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,

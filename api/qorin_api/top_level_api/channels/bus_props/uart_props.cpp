@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/channels/bus_props/uart_props.h"
 
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
 #include "qorin_api/top_level_api/channels/bus_props/bus_prop_access.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_trace.h"
@@ -17,9 +18,9 @@
 namespace uart_props_detail {
 
 using namespace bus_prop_access;
+using namespace channelpropuart;
 using UartRecord = BOARD_UART_CHANNEL_PROP_EX;
 
-constexpr size_t kUartUsed = 0;
 constexpr uint32_t kHertz = 0x00040000;
 
 int32_t channelCount(int32_t nBoardNo)
@@ -91,11 +92,11 @@ struct UartDefault {
 };
 
 constexpr std::array<UartDefault, 20> kUartDefaults {{
-    {"BaudRate", 2},        {"SyncCounter", 7},     {"ReceiverDynamic", 8}, {"PositionSmoothing", 9},
-    {"SBAS", 10},           {"VelocityType", 11},   {"zda_msg", 12},        {"zda_updaterate", 13},
-    {"gga_msg", 14},        {"gga_updaterate", 15}, {"gll_msg", 16},        {"gll_updaterate", 17},
-    {"gsa_msg", 18},        {"gsa_updaterate", 19}, {"gsv_msg", 20},        {"gsv_updaterate", 21},
-    {"rmc_msg", 22},        {"rmc_updaterate", 23}, {"vtg_msg", 24},        {"vtg_updaterate", 25},
+    {uartbaudrate, 2},        {uartsynccounter, 7},     {uartreceiverdynamic, 8}, {uartpositionsmoothing, 9},
+    {uartsbas, 10},           {uartvelocitytype, 11},   {uartzda_msg, 12},        {uartzda_updaterate, 13},
+    {uartgga_msg, 14},        {uartgga_updaterate, 15}, {uartgll_msg, 16},        {uartgll_updaterate, 17},
+    {uartgsa_msg, 18},        {uartgsa_updaterate, 19}, {uartgsv_msg, 20},        {uartgsv_updaterate, 21},
+    {uartrmc_msg, 22},        {uartrmc_updaterate, 23}, {uartvtg_msg, 24},        {uartvtg_updaterate, 25},
 }};
 
 struct Sentence {
@@ -106,13 +107,13 @@ struct Sentence {
 };
 
 constexpr std::array<Sentence, 7> kSentences {{
-    {"zda_msg", "zda_updaterate", 12, 0x30000},
-    {"gga_msg", "gga_updaterate", 14, 0x40000},
-    {"gll_msg", "gll_updaterate", 16, 0x50000},
-    {"gsa_msg", "gsa_updaterate", 18, 0x60000},
-    {"gsv_msg", "gsv_updaterate", 20, 0x70000},
-    {"rmc_msg", "rmc_updaterate", 22, 0x80000},
-    {"vtg_msg", "vtg_updaterate", 24, 0x90000},
+    {uartzda_msg, uartzda_updaterate, 12, 0x30000},
+    {uartgga_msg, uartgga_updaterate, 14, 0x40000},
+    {uartgll_msg, uartgll_updaterate, 16, 0x50000},
+    {uartgsa_msg, uartgsa_updaterate, 18, 0x60000},
+    {uartgsv_msg, uartgsv_updaterate, 20, 0x70000},
+    {uartrmc_msg, uartrmc_updaterate, 22, 0x80000},
+    {uartvtg_msg, uartvtg_updaterate, 24, 0x90000},
 }};
 
 const Sentence* sentenceOf(const std::string& name, bool rate)
@@ -122,19 +123,6 @@ const Sentence* sentenceOf(const std::string& name, bool rate)
             return &s;
     return nullptr;
 }
-
-struct ReceiverSetting {
-    const char* node;
-    size_t index;
-    uint32_t context;
-};
-
-constexpr std::array<ReceiverSetting, 4> kReceiverSettings {{
-    {"ReceiverDynamic", 8, 0xC0000},
-    {"PositionSmoothing", 9, 0xD0000},
-    {"SBAS", 10, 0xE0000},
-    {"VelocityType", 11, 0xF0000},
-}};
 
 // Digits with an optional sign and nothing else, at most 32 bits; a minus negates modulo 2^32.
 bool strictUnsigned(const std::string& text, uint32_t* out)
@@ -232,35 +220,6 @@ int32_t SetChannelPropUARTDefault(int32_t nBoardNo, int32_t nChannelNo, BOARD_UA
     return 0;
 }
 
-int32_t SetChannelPropUARTUsed(int32_t nBoardNo, int32_t nChannelNo, BOARD_UART_CHANNEL_PROP_EX ChnProp)
-{
-    QN_CHANNEL_PROP_TRACE(4, nBoardNo, nChannelNo,
-                          ::uni::log::RecordItem {" BOARD_UART_CHANNEL_PROP_EX ChnProp = {...},"});
-    constexpr UartMember kUsedMember {kUartUsed, "Used", 0, ERROR_UART_USED_NOT_VALID, true};
-    return setUartMember(kUsedMember, nBoardNo, nChannelNo, static_cast<uint32_t>(ChnProp.words[kUartUsed]));
-}
-
-int32_t SetChannelPropUARTUsed_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    UartRecord requested {};
-    requested.words[kUartUsed] = static_cast<int32_t>(StrToEnum_UART(value.c_str(), kUartKindUsed));
-    return SetChannelPropUARTUsed(nBoardNo, nChannelNo, requested);
-}
-
-int32_t SetChannelPropUARTSyncCounter(int32_t nBoardNo, int32_t nChannelNo, int32_t sync_counter)
-{
-    QN_CHANNEL_PROP_TRACE(4, nBoardNo, nChannelNo, ::uni::log::intItem(" int sync_counter = %d,", sync_counter));
-    constexpr UartMember kSyncCounter {QorinUartChannelBlock::kSyncCounter, "SyncCounter", WARNING_UART_SYNCCOUNTER_NOT_USED,
-                                   ERROR_UART_SYNCCOUNTER_NOT_VALID, false};
-    return setUartMember(kSyncCounter, nBoardNo, nChannelNo, static_cast<uint32_t>(sync_counter));
-}
-
-int32_t SetChannelPropUARTSyncCounter_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    return SetChannelPropUARTSyncCounter(nBoardNo, nChannelNo,
-                                         static_cast<int32_t>(StrToEnum_UART(value.c_str(), kUartKindSyncCounter)));
-}
-
 int32_t SetChannelPropUARTBaudRate(int32_t board_no, int32_t channel_no, uint32_t baud_rate)
 {
     QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int board_no = %d,", board_no),
@@ -270,7 +229,7 @@ int32_t SetChannelPropUARTBaudRate(int32_t board_no, int32_t channel_no, uint32_
         return ERR_BOARD_NOT_FOUND;
     if (!channelInRange(board_no, channel_no))
         return ERR_INVALID_CHANNEL_NO;
-    constexpr UartMember kBaudRate {QorinUartChannelBlock::kBaudRate, "BaudRate", ERROR_UART_BAUD_RATE_NOT_USED,
+    constexpr UartMember kBaudRate {QorinUartChannelBlock::kBaudRate, uartbaudrate, ERROR_UART_BAUD_RATE_NOT_USED,
                                 ERROR_UART_BAUD_RATE_NOT_VALID, false};
     return setUartMember(kBaudRate, board_no, channel_no, baud_rate);
 }
@@ -283,24 +242,6 @@ int32_t SetChannelPropUARTBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, con
     return SetChannelPropUARTBaudRate(nBoardNo, nChannelNo, rate);
 }
 
-int32_t GetChannelPropUARTMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return uartWordText(nBoardNo, nChannelNo, QorinUartChannelBlock::kMode, kUartKindMode, sval);
-}
-
-int32_t GetChannelPropUARTUsed_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return uartWordText(nBoardNo, nChannelNo, kUartUsed, kUartKindUsed, sval);
-}
-
-int32_t GetChannelPropUARTSyncCounter_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return uartWordText(nBoardNo, nChannelNo, QorinUartChannelBlock::kSyncCounter, kUartKindSyncCounter, sval);
-}
-
 int32_t GetChannelPropUARTBaudRate_Str(int32_t board_no, int32_t channel_no, std::string& val)
 {
     QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int board_no = %d,", board_no),
@@ -308,40 +249,12 @@ int32_t GetChannelPropUARTBaudRate_Str(int32_t board_no, int32_t channel_no, std
                       ::uni::log::TextItem {" std::string val = '%s',", val});
     if (!boardInRange(board_no))
         return ERR_BOARD_NOT_FOUND;
-    (void)QorinBoardMgr::instance();
+    (void)PropCall(board_no).board(); // std::runtime_error without the board manager
     if (!channelInRange(board_no, channel_no))
         return ERR_INVALID_CHANNEL_NO;
     val = std::to_string(static_cast<uint32_t>(uartWord(board_no, channel_no, QorinUartChannelBlock::kBaudRate)));
     return 0;
 }
-
-template <int Setting>
-int32_t setValue_str(int32_t nBoardNo, int32_t nChannelNo, const std::string& String)
-{
-    QN_CHANNEL_PROP_TRACE(4, nBoardNo, nChannelNo,
-                          ::uni::log::CStringItem {" const char* String = '%s' (0x%p),",
-                                                   " const char* String = %s (0x%p),", String.c_str()});
-    const ReceiverSetting& s = kReceiverSettings[Setting];
-    const UartMember member {s.index, s.node, WARNING_UART_PARAM_NOT_USED, ERROR_UART_PARAM_NOT_VALID, false};
-    return setUartMember(member, nBoardNo, nChannelNo, StrToEnum_UART(String.c_str(), s.context));
-}
-
-template <int Setting>
-int32_t getValue_str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    const ReceiverSetting& s = kReceiverSettings[Setting];
-    return uartWordText(nBoardNo, nChannelNo, s.index, s.context, sval);
-}
-
-template int32_t setValue_str<0>(int32_t, int32_t, const std::string&);
-template int32_t setValue_str<1>(int32_t, int32_t, const std::string&);
-template int32_t setValue_str<2>(int32_t, int32_t, const std::string&);
-template int32_t setValue_str<3>(int32_t, int32_t, const std::string&);
-template int32_t getValue_str<0>(int32_t, int32_t, std::string&);
-template int32_t getValue_str<1>(int32_t, int32_t, std::string&);
-template int32_t getValue_str<2>(int32_t, int32_t, std::string&);
-template int32_t getValue_str<3>(int32_t, int32_t, std::string&);
 
 #define QN_UART_SENTENCE_TRACE()                                                                                       \
     QORIN_TRACE_ITEMS(3, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),                                        \

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-// Target type 9; 37 rows, then the null-name row.
+// Target type 9; 37 rows (cnt_descriptors.cpp), then the null-name row.
 extern const std::array<PropHandlerEntry, 38> BdCntPropTable;
 
 // The board counters a channel number addresses on a board: every one for TARGET_INDEX_ALL,

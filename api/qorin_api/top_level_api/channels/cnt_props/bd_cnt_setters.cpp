@@ -4,48 +4,17 @@
 
 using namespace counter_setter_frame;
 
-#define QN_BD_CNT_SETTER(name, member, store, storeText)                                                               \
-    QN_COUNTER_SETTER(BdCnt, kBoardCounter, BdCntChnProp, name, member, store, storeText)
-
-QN_BD_CNT_SETTER(SourceA, kSourceA, setEnum, setEnumText)
-QN_BD_CNT_SETTER(InvertedA, kInvertedA, setEnum, setEnumText)
-QN_BD_CNT_SETTER(SourceB, kSourceB, setEnum, setEnumText)
-QN_BD_CNT_SETTER(InvertedB, kInvertedB, setEnum, setEnumText)
-QN_BD_CNT_SETTER(SourceZ, kSourceZ, setEnum, setEnumText)
-QN_BD_CNT_SETTER(InvertedZ, kInvertedZ, setEnum, setEnumText)
-QN_BD_CNT_SETTER(CountDown, kCountDown, setEnum, setEnumText)
-QN_BD_CNT_SETTER(Reset, kReset, setEnum, setEnumText)
-QN_BD_CNT_SETTER(RepeatLastVal, kRepeatLastValue, setEnum, setEnumText)
-QN_BD_CNT_SETTER(EncoderMode, kEncoderMode, setEnum, setEnumText)
-QN_BD_CNT_SETTER(EncoderReset, kEncoderReset, setEnum, setEnumText)
-QN_BD_CNT_SETTER(ModeSub, kModeSub, setEnum, setEnumText)
-QN_BD_CNT_SETTER(InputSub, kInputSub, setEnum, setEnumText)
-
-QN_BD_CNT_SETTER(Used, kUsed, setUsedFlag, setEnumText)
-QN_BD_CNT_SETTER(UsedSub, kUsedSub, setUsedFlag, setEnumText)
-
-QN_BD_CNT_SETTER(FilterA, kFilterA, setFloat, setFloatText)
-QN_BD_CNT_SETTER(FilterB, kFilterB, setFloat, setFloatText)
-QN_BD_CNT_SETTER(FilterZ, kFilterZ, setFloat, setFloatText)
-QN_BD_CNT_SETTER(HPFilterA, kHPFilterA, setFloat, setFloatText)
-
+// Not rows: each level's setter moves the other level when the re-arm level is no longer below.
 QN_COUNTER_LEVEL_SETTER(BdCnt, kBoardCounter, BdCntChnProp, Threshold, kThreshold, true)
 QN_COUNTER_LEVEL_SETTER(BdCnt, kBoardCounter, BdCntChnProp, ReTrigger, kReTrigger, false)
 
-QN_COUNTER_NOT_SETTABLE(BdCnt, kBoardCounter, ThresholdA, Threshold_A, kItemThresholdA)
-QN_COUNTER_NOT_SETTABLE(BdCnt, kBoardCounter, ReTriggerA, ReTrigger_A, kItemReTriggerA)
-QN_COUNTER_NOT_SETTABLE(BdCnt, kBoardCounter, ThresholdB, Threshold_B, kItemThresholdB)
-QN_COUNTER_NOT_SETTABLE(BdCnt, kBoardCounter, ReTriggerB, ReTrigger_B, kItemReTriggerB)
-QN_COUNTER_NOT_SETTABLE(BdCnt, kBoardCounter, HPFilterB, HPFilter_Val_B, kItemHPFilterB)
-QN_COUNTER_NOT_SETTABLE(BdCnt, kBoardCounter, ThresholdZ, Threshold_Z, kItemThresholdZ)
-QN_COUNTER_NOT_SETTABLE(BdCnt, kBoardCounter, ReTriggerZ, ReTrigger_Z, kItemReTriggerZ)
-QN_COUNTER_NOT_SETTABLE(BdCnt, kBoardCounter, HPFilterZ, HPFilter_Val_Z, kItemHPFilterZ)
-
+// Not a row: any text is accepted and nothing is stored.
 int32_t SetChannelPropBdCntSupportTEDS_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string&)
 {
     return checkAddress(kBoardCounter, nBoardNo, nChannelNo);
 }
 
+// Not a row: selecting a mode loads its defaults.
 int32_t SetChannelPropBdCntMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
     return selectModeText(kBoardCounter, nBoardNo, nChannelNo, value, &SetChannelPropBdCntMode);

@@ -4,12 +4,11 @@
 // keep the same record and properties; they differ in the record's blocks they address, the
 // document's channel type, the dictionary and the result-code area: a CounterKind holds these.
 
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/text_prop_frame.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <cstdint>
 #include <string>
@@ -58,7 +57,7 @@ inline uint8_t& changeFlag(const CounterKind& kind, int32_t nBoardNo, int32_t nC
 // a document.
 inline Prop::Board* properties(int32_t nBoardNo)
 {
-    return QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    return PropCall(nBoardNo).document();
 }
 
 // The node of the channel's current mode, or of the channel itself.

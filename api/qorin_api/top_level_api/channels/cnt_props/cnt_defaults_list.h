@@ -6,6 +6,7 @@
 // Source_Sub come from the channel's own defaults.
 
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
 
 #include <array>
 #include <cstdint>
@@ -17,32 +18,32 @@ struct CntDefault {
 };
 
 inline constexpr std::array<CntDefault, 28> kCntDefaults {{
-    {&BOARD_CNT_CHANNEL_PROP::Source_A, nullptr, "Source_A"},
-    {&BOARD_CNT_CHANNEL_PROP::Inverted_A, nullptr, "Inverted_A"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::Filter_A, "Filter_A"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::Threshold_A, "Threshold_A"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::ReTrigger_A, "Retrigger_A"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::HPFilter_Val_A, "HPFilter_Val_A"},
-    {&BOARD_CNT_CHANNEL_PROP::Source_Z, nullptr, "Source_Z"},
-    {&BOARD_CNT_CHANNEL_PROP::Inverted_Z, nullptr, "Inverted_Z"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::Filter_Z, "Filter_Z"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::Threshold_Z, "Treshold_Z"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::ReTrigger_Z, "Retrigger_Z"},
+    {&BOARD_CNT_CHANNEL_PROP::Source_A, nullptr, cntelement::Source_A},
+    {&BOARD_CNT_CHANNEL_PROP::Inverted_A, nullptr, cntelement::Inverted_A},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::Filter_A, cntelement::Filter_A},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::Threshold_A, cntelement::Threshold_A},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::ReTrigger_A, cntelement::Retrigger_A},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::HPFilter_Val_A, cntelement::HPFilter_Val_A},
+    {&BOARD_CNT_CHANNEL_PROP::Source_Z, nullptr, cntelement::Source_Z},
+    {&BOARD_CNT_CHANNEL_PROP::Inverted_Z, nullptr, cntelement::Inverted_Z},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::Filter_Z, cntelement::Filter_Z},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::Threshold_Z, cntelement::Treshold_Z},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::ReTrigger_Z, cntelement::Retrigger_Z},
     {nullptr, &BOARD_CNT_CHANNEL_PROP::HPFilter_Val_Z, nullptr},
-    {&BOARD_CNT_CHANNEL_PROP::Source_B, nullptr, "Source_B"},
-    {&BOARD_CNT_CHANNEL_PROP::Inverted_B, nullptr, "Inverted_B"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::Filter_B, "Filter_B"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::Threshold_B, "Treshold_B"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::ReTrigger_B, "Retrigger_B"},
+    {&BOARD_CNT_CHANNEL_PROP::Source_B, nullptr, cntelement::Source_B},
+    {&BOARD_CNT_CHANNEL_PROP::Inverted_B, nullptr, cntelement::Inverted_B},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::Filter_B, cntelement::Filter_B},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::Threshold_B, cntelement::Treshold_B},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::ReTrigger_B, cntelement::Retrigger_B},
     {nullptr, &BOARD_CNT_CHANNEL_PROP::HPFilter_Val_B, nullptr},
-    {&BOARD_CNT_CHANNEL_PROP::CountDown, nullptr, "CountDown"},
-    {&BOARD_CNT_CHANNEL_PROP::Reset, nullptr, "Reset"},
-    {&BOARD_CNT_CHANNEL_PROP::RepeatLastValue, nullptr, "RepeatLastValue"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::Threshold, "Threshold"},
-    {nullptr, &BOARD_CNT_CHANNEL_PROP::ReTrigger, "ReTrigger"},
-    {&BOARD_CNT_CHANNEL_PROP::EncoderMode, nullptr, "EncoderMode"},
-    {&BOARD_CNT_CHANNEL_PROP::EncoderReset, nullptr, "EncoderReset"},
-    {&BOARD_CNT_CHANNEL_PROP::sampleRateDivider, nullptr, "SampleRateDivider"},
+    {&BOARD_CNT_CHANNEL_PROP::CountDown, nullptr, cntelement::CountDown},
+    {&BOARD_CNT_CHANNEL_PROP::Reset, nullptr, cntelement::Reset},
+    {&BOARD_CNT_CHANNEL_PROP::RepeatLastValue, nullptr, cntelement::RepeatLastValue},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::Threshold, cntelement::Threshold},
+    {nullptr, &BOARD_CNT_CHANNEL_PROP::ReTrigger, cntelement::ReTrigger},
+    {&BOARD_CNT_CHANNEL_PROP::EncoderMode, nullptr, cntelement::EncoderMode},
+    {&BOARD_CNT_CHANNEL_PROP::EncoderReset, nullptr, cntelement::EncoderReset},
+    {&BOARD_CNT_CHANNEL_PROP::sampleRateDivider, nullptr, cntelement::SampleRateDivider},
     {&BOARD_CNT_CHANNEL_PROP::Mode_Sub, nullptr, nullptr},
     {&BOARD_CNT_CHANNEL_PROP::Source_Sub, nullptr, nullptr},
 }};

@@ -4,6 +4,7 @@
 
 using namespace counter_setter_frame;
 
+// Not a row: selecting a mode loads its defaults.
 int32_t SetChannelPropCntMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
     return selectModeText(kCounter, nBoardNo, nChannelNo, value, &SetChannelPropCntMode);

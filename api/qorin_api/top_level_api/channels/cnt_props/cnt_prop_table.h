@@ -8,7 +8,7 @@
 
 #include <array>
 
-// Target type 3; 37 rows, then the null-name row.
+// Target type 3; 37 rows (cnt_descriptors.cpp), then the null-name row.
 extern const std::array<PropHandlerEntry, 38> CntPropTable;
 
 // Installs the table in the handler registry.

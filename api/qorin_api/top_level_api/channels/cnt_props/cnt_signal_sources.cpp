@@ -1,13 +1,13 @@
 #include "qorin_api/top_level_api/channels/cnt_props/cnt_signal_sources.h"
 
 #include "qorin_api/log/api_trace.h"
-#include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
 #include "qorin_api/top_level_api/parameters/api_props/availability_checker.h"
 #include "qorin_api/top_level_api/parameters/api_props/calculated_limits.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/updaters/param_update_channels/cnt_trigger_levels.h"
-#include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/scalar_text.h"
 
 #include <fmt/format.h>
@@ -25,7 +25,7 @@ constexpr Scalar kNoLimit {0.0F, UNIT_INVALID};
 class TriggerLevelTraitsThreshold final : public IfTriggerLevelTraits {
 public:
     explicit TriggerLevelTraitsThreshold(QorinTriggerLevel& pair) : pair_(pair) {}
-    const char* name() const override { return "Threshold"; }
+    const char* name() const override { return cntelement::Threshold; }
     float getLevel() const override { return pair_.first; }
     void setLevel(float percent) override { pair_.first = percent; }
     int32_t notUsedResult() const override { return WARNING_CNT_THRESHOLD_NOT_USED; }
@@ -39,7 +39,7 @@ private:
 class TriggerLevelTraitsRetrigger final : public IfTriggerLevelTraits {
 public:
     explicit TriggerLevelTraitsRetrigger(QorinTriggerLevel& pair) : pair_(pair) {}
-    const char* name() const override { return "ReTrigger"; }
+    const char* name() const override { return cntelement::ReTrigger; }
     float getLevel() const override { return pair_.second; }
     void setLevel(float percent) override { pair_.second = percent; }
     int32_t notUsedResult() const override { return WARNING_CNT_RETRIGGER_NOT_USED; }
@@ -189,7 +189,7 @@ bool ParseSignalSourceTarget(const TargetPart& target, const TargetPart& item, S
 
 const Prop::Mode* FindSignalSourceNode(int32_t nBoardNo, const std::string& signalName)
 {
-    Prop::Board* board = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    Prop::Board* board = PropCall(nBoardNo).document();
     if (board == nullptr)
         return nullptr;
     for (const ModeMap* nodes : {&board->getSignalSources()->getModes(), &*board->getBoardLevel()}) {
@@ -307,8 +307,8 @@ int32_t GetCounterSignalSourceRetrigger_Str(const TargetPart& target, const Targ
 }
 
 constexpr std::array<PropHandlerEntry, 3> CounterSignalSourcePropTable {{
-    {slot(&SetCounterSignalSourceThreshold_Str), slot(&GetCounterSignalSourceThreshold_Str), "threshold", true, false},
-    {slot(&SetCounterSignalSourceRetrigger_Str), slot(&GetCounterSignalSourceRetrigger_Str), "retrigger", true, false},
+    {slot(&SetCounterSignalSourceThreshold_Str), slot(&GetCounterSignalSourceThreshold_Str), cntprop::threshold, true, false},
+    {slot(&SetCounterSignalSourceRetrigger_Str), slot(&GetCounterSignalSourceRetrigger_Str), cntprop::retrigger, true, false},
     {},
 }};
 

@@ -7,8 +7,6 @@ namespace counter_setter_frame {
 
 using text_prop_frame::kNotUsedFloat;
 
-constexpr int32_t kNotUsed = kParamNotUsed;
-
 const Prop::Property* nodeOf(const CounterKind& k, int32_t nBoardNo, int32_t nChannelNo, const char* element,
                              bool ofChannel)
 {
@@ -24,78 +22,24 @@ bool listed(const Prop::Property& node, int32_t value)
     return prop_util::findElementIndex(node.getElements(), ValueVariant(static_cast<uint32_t>(value))) >= 0;
 }
 
-void store(const CounterKind& k, int32_t nBoardNo, int32_t nChannelNo, int32_t& field, int32_t value)
+int limitValue(uint8_t& changed, float& field, bool roundDown, const Prop::Property& limits,
+               const Prop::Property& node, float value)
 {
-    if (field != value) {
-        field = value;
-        changeFlag(k, nBoardNo, nChannelNo) = 1;
-    }
-}
-
-int32_t setEnum(const CounterKind& k, const EnumMember& m, int32_t nBoardNo, int32_t nChannelNo, int32_t value)
-{
-    if (const int32_t refused = checkAddress(k, nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    int32_t& field = storedChannel(k, nBoardNo, nChannelNo).*m.field;
-    if (m.setterMarker && field == kNotUsed)
-        return codes(k, m.item).notUsed();
-    if (m.sameShortcut && field == value)
-        return 0;
-    const Prop::Property* node = nodeOf(k, nBoardNo, nChannelNo, m.element, m.ofChannel);
-    if (node == nullptr)
-        return ERR_INTERNAL_ERROR;
-    if (!listed(*node, value))
-        return codes(k, m.item).notValid();
-    store(k, nBoardNo, nChannelNo, field, value);
-    return 0;
-}
-
-int32_t setUsedFlag(const CounterKind& k, const EnumMember& m, int32_t nBoardNo, int32_t nChannelNo, int32_t value)
-{
-    if (const int32_t refused = checkAddress(k, nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    int32_t& field = storedChannel(k, nBoardNo, nChannelNo).*m.field;
-    if (field == kNotUsed)
-        return codes(k, m.item).notUsed();
-    const Prop::Property* node = nodeOf(k, nBoardNo, nChannelNo, m.element, true);
-    if (node == nullptr)
-        return ERR_INTERNAL_ERROR;
-    if (!listed(*node, value))
-        return codes(k, m.item).notValid();
-    if (field == value)
-        return 0;
-    if (deviceRecord(nBoardNo)->m_acq_running != 0)
-        return ERR_DAQ_ALREADY_STARTED;
-    store(k, nBoardNo, nChannelNo, field, value);
-    return 0;
-}
-
-int32_t setEnumText(const CounterKind& k, const EnumMember& m, int32_t nBoardNo, int32_t nChannelNo,
-                    const std::string& text, CounterSetter setter)
-{
-    if (const int32_t refused = checkAddress(k, nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (m.handlerMarker && storedChannel(k, nBoardNo, nChannelNo).*m.field == kNotUsed)
-        return codes(k, m.item).notUsed();
-    Record requested {};
-    requested.*m.field = static_cast<int32_t>(k.toCode(text.c_str(), m.category << 16));
-    return setter(nBoardNo, nChannelNo, requested);
+    const int clamped = ClampToProgLimits(&changed, &field, limits, value);
+    if (clamped != kLimitNoRange)
+        return clamped;
+    return roundDown ? AdjustFloatToLower(&changed, &field, value, node, 0U)
+                     : AdjustFloatToHigher(&changed, &field, value, node);
 }
 
 namespace {
 
-// ClampToProgLimits against the node (or its limit copy), else rounding to an element: the
-// raw result of the two.
+// A level's limits through the kind's record.
 int limitFloat(const CounterKind& k, const FloatMember& m, int32_t nBoardNo, int32_t nChannelNo,
                const Prop::Property& limits, const Prop::Property& node, float value)
 {
-    uint8_t& flag = changeFlag(k, nBoardNo, nChannelNo);
-    float& field = storedChannel(k, nBoardNo, nChannelNo).*m.field;
-    const int clamped = ClampToProgLimits(&flag, &field, limits, value);
-    if (clamped != kLimitNoRange)
-        return clamped;
-    return m.roundDown ? AdjustFloatToLower(&flag, &field, value, node, 0U)
-                       : AdjustFloatToHigher(&flag, &field, value, node);
+    return limitValue(changeFlag(k, nBoardNo, nChannelNo), storedChannel(k, nBoardNo, nChannelNo).*m.field,
+                      m.roundDown, limits, node, value);
 }
 
 // A level of the main input, limited by the mode's node (whose limits may name the AI range
@@ -125,17 +69,6 @@ bool setLevel(const CounterKind& k, const FloatMember& m, int32_t nBoardNo, int3
 }
 
 } // namespace
-
-int32_t setFloat(const CounterKind& k, const FloatMember& m, int32_t nBoardNo, int32_t nChannelNo, float value)
-{
-    if (const int32_t refused = checkAddress(k, nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    const Prop::Property* node = nodeOf(k, nBoardNo, nChannelNo, m.element, false);
-    if (node == nullptr)
-        return ERR_INTERNAL_ERROR;
-    return text_prop_frame::mapLimitResult(limitFloat(k, m, nBoardNo, nChannelNo, *node, *node, value),
-                                           codes(k, m.item));
-}
 
 int32_t setFloatText(const CounterKind& k, const FloatMember& m, int32_t nBoardNo, int32_t nChannelNo,
                      const std::string& text, CounterSetter setter)
@@ -176,19 +109,6 @@ int32_t setCoupledLevel(const CounterKind& k, bool threshold, int32_t nBoardNo, 
     moved.Threshold = stored.ReTrigger < 0.0F ? stored.ReTrigger * 0.5F : stored.ReTrigger * 2.0F;
     (void)k.setThreshold(nBoardNo, nChannelNo, moved);
     return codes(k, kItemThreshold).adjusted();
-}
-
-int32_t notSettable(const CounterKind& k, float Record::*field, CntItem item, int32_t nBoardNo, int32_t nChannelNo,
-                    const std::string& text)
-{
-    if (const int32_t refused = checkAddress(k, nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (storedChannel(k, nBoardNo, nChannelNo).*field == kNotUsedFloat)
-        return codes(k, item).notUsed();
-    float value = 0.0F;
-    if (!text_prop_frame::floatFromText(text.c_str(), k.toCode, &value))
-        return codes(k, item).notValid();
-    return ERR_FUNCTION_NOT_IMPLEMENTED;
 }
 
 namespace {
@@ -279,8 +199,8 @@ int32_t loadModeDefaults(const CounterKind& k, int32_t nBoardNo, int32_t nChanne
         if (entry.element != nullptr)
             loadDefault(*mode, entry, stored);
     const PropertyMap* channel = prop_util::getChannelProperties(document, nChannelNo, k.channelType);
-    loadChannelDefault(channel, "Mode_Sub", stored.Mode_Sub);
-    loadChannelDefault(channel, "Source_Sub", stored.Source_Sub);
+    loadChannelDefault(channel, cntelement::Mode_Sub, stored.Mode_Sub);
+    loadChannelDefault(channel, cntelement::Source_Sub, stored.Source_Sub);
     changeFlag(k, nBoardNo, nChannelNo) = 1;
     return 0;
 }

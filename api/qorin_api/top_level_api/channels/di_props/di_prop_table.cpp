@@ -1,56 +1,135 @@
 #include "qorin_api/top_level_api/channels/di_props/di_prop_table.h"
 
-#include "qorin_api/top_level_api/channels/di_props/di_channel_index_list.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/di_property_names.h"
+#include "qorin_api/top_level_api/channels/di_props/di_frame.h"
 #include "qorin_api/top_level_api/channels/di_props/di_getters.h"
 #include "qorin_api/top_level_api/channels/di_props/di_setters.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/text_prop_frame.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_types.h"
 
 namespace di_prop_table {
 
-constexpr int32_t kDiTargetType = 8;
+using namespace channelpropdi;
+using prop::field;
+using R = BOARD_DI_CHANNEL_PROP;
+using K = prop::Kind;
+using Store = DiFamily::Store;
+using Show = DiFamily::Show;
 
-// Every board and every channel of a group number expanded: the handler sees one valid board
-// and one valid DI channel at a time.
+// DI properties lie in area 15.
+constexpr int32_t kThresholdBase = text_prop_frame::propCodes(15, 12).base;
+constexpr int32_t kReTriggerBase = text_prop_frame::propCodes(15, 13).base;
+constexpr int32_t kFilterBase = text_prop_frame::propCodes(15, 16).base;
+static_assert(text_prop_frame::PropCodes {kThresholdBase}.toHigh() == ERROR_DI_THRESHOLD_TO_HIGH &&
+              text_prop_frame::PropCodes {kReTriggerBase}.adjusted() == WARNING_DI_RETRIGGER_ADJUSTED &&
+              text_prop_frame::PropCodes {kFilterBase}.notValid() == ERROR_DI_FILTER_NOT_VALID);
+
+// A hand-written direction: what a row cannot say.
 template <class Handler>
-constexpr PropHandlerSlot standard(Handler handler)
+constexpr prop::Direction own(Handler handler, prop::Lists lists = prop::Lists::Expanded)
 {
-    return {1, kListExpanded, &GetBoardIndexList, kListExpanded, &GetDIChannelIndexList, handler};
+    return {.handler = handler, .lists = lists};
+}
+constexpr prop::Direction traced(const char* trace)
+{
+    return {.trace = trace};
 }
 
-// The parsed target handed through, keywords included.
-constexpr PropHandlerSlot passed(PropGetter4 handler)
+// The scan description rows: the target as parsed, keywords included.
+constexpr DiRow scanDescriptor(const char* name, PropGetter4 getter)
 {
-    return {4, kListPassed, nullptr, kListPassed, nullptr, handler};
+    return {.name = name, .get = own(getter, prop::Lists::Passed)};
 }
 
-constexpr PropHandlerEntry row(const char* name, PropSetter1 setter, PropGetter1 getter)
+constexpr DiRow kThreshold {.name = dithreshold,
+                            .member = field<&R::Threshold>(),
+                            .kind = K::Number,
+                            .codes = {WARNING_DI_THRESHOLD_NOT_USED, ERROR_DI_THRESHOLD_NOT_VALID, kThresholdBase},
+                            .store = Store::Limited,
+                            .show = Show::Hook,
+                            .text = &GetDiThresholdText,
+                            .set = traced("SetChannelPropDiThreshold"),
+                            .get = traced("GetChannelPropDiThreshold_Str")};
+
+// The comparator needs the threshold above the retrigger level: a retrigger stored above it
+// raises it to twice the retrigger, within its own limits, and answers the warning.
+int32_t raiseThreshold(const DiCall& call, const DiRow&, int32_t result)
 {
-    return {standard(setter), standard(getter), name, false, false};
+    if (result != 0)
+        return result;
+    BOARD_DI_CHANNEL_PROP& stored = call.stored();
+    if (!(stored.ReTrigger > stored.Threshold))
+        return 0;
+    stored.Threshold = 2.0F * stored.ReTrigger;
+    (void)DiFamily::storeLimited(kThreshold, call.boardNo(), call.itemNo(), stored.Threshold);
+    return WARNING_DI_THRESHOLD_ADJUSTED;
 }
 
-constexpr PropHandlerEntry readOnly(const char* name, PropGetter4 getter)
-{
-    return {{}, passed(getter), name, false, false};
-}
+constexpr std::array<DiRow, 10> kRows {{
+    {.name = dimodeitem,
+     .member = field<&R::Mode>(),
+     .kind = K::Word,
+     .words = static_cast<int32_t>(kDiKindMode),
+     .show = Show::Word,
+     .set = own(&SetChannelPropDiMode_Str),
+     .get = traced("GetChannelPropDiMode_Str")},
+    {.name = diused,
+     .kind = K::Word,
+     .words = static_cast<int32_t>(kDiKindSwitch),
+     .codes = {.notValid = ERROR_DI_USED_NOT_VALID},
+     .flags = {.channelNode = true, .refusedWhileAcquiring = true},
+     .store = Store::Used,
+     .show = Show::Used,
+     .set = traced("SetChannelPropDiUsed_Str"),
+     .get = traced("GetChannelPropDiUsed_Str")},
+    {.name = didirection,
+     .member = field<&R::Direction>(),
+     .kind = K::Word,
+     .words = static_cast<int32_t>(kDiKindDirection),
+     .codes = {WARNING_DI_DIRECTION_NOT_USED, ERROR_DI_DIRECTION_NOT_VALID},
+     .flags = {.refusedWhileAcquiring = true},
+     .store = Store::Listed,
+     .show = Show::Word,
+     .set = traced("SetChannelPropDiDirection"),
+     .get = traced("GetChannelPropDiDirection_Str")},
+    kThreshold,
+    {.name = diretrigger,
+     .member = field<&R::ReTrigger>(),
+     .kind = K::Number,
+     .codes = {WARNING_DI_RETRIGGER_NOT_USED, ERROR_DI_RETRIGGER_NOT_VALID, kReTriggerBase},
+     .store = Store::Limited,
+     .show = Show::Number,
+     .onSet = &raiseThreshold,
+     .set = traced("SetChannelPropDiReTrigger"),
+     .get = traced("GetChannelPropDiReTrigger_Str")},
+    {.name = difilter,
+     .member = field<&R::Filter>(),
+     .kind = K::Number,
+     .codes = {WARNING_DI_FILTER_NOT_USED, ERROR_DI_FILTER_NOT_VALID, kFilterBase},
+     .store = Store::Limited,
+     .show = Show::Number,
+     .set = traced("SetChannelPropDiFilter"),
+     .get = traced("GetChannelPropDiFilter_Str")},
+    {.name = disampleratedivideritem,
+     .node = disampleratedivider,
+     .member = field<&R::sampleRateDivider>(),
+     .kind = K::Integer,
+     .show = Show::Number,
+     .set = own(&SetChannelPropDiSampleRateDivider_Str),
+     .get = traced("GetChannelPropDiSampleRateDivider_Str")},
+    scanDescriptor(discandescriptor, &GetChannelDIScanDescriptor_Str),
+    scanDescriptor(discandescriptor_v2, &GetChannelDIScanDescriptorV2_Str),
+    scanDescriptor(discandescriptor_v3, &GetChannelDIScanDescriptorV3_Str),
+}};
 
 } // namespace di_prop_table
 
-using namespace di_prop_table;
-
-constexpr std::array<PropHandlerEntry, 11> DiPropTable {{
-    row("mode", &SetChannelPropDiMode_Str, &GetChannelPropDiMode_Str),
-    row("Used", &SetChannelPropDiUsed_Str, &GetChannelPropDiUsed_Str),
-    row("direction", &SetChannelPropDiDirection_Str, &GetChannelPropDiDirection_Str),
-    row("threshold", &SetChannelPropDiThreshold_Str, &GetChannelPropDiThreshold_Str),
-    row("retrigger", &SetChannelPropDiReTrigger_Str, &GetChannelPropDiReTrigger_Str),
-    row("filter", &SetChannelPropDiFilter_Str, &GetChannelPropDiFilter_Str),
-    row("sampleratedivider", &SetChannelPropDiSampleRateDivider_Str, &GetChannelPropDiSampleRateDivider_Str),
-    readOnly("scandescriptor", &GetChannelDIScanDescriptor_Str),
-    readOnly("scandescriptor_v2", &GetChannelDIScanDescriptorV2_Str),
-    readOnly("scandescriptor_v3", &GetChannelDIScanDescriptorV3_Str),
-    {},
-}};
+constinit const std::array<PropHandlerEntry, 11> DiPropTable = prop::handlerEntries<DiFamily, di_prop_table::kRows>();
 
 void registerDiPropTables()
 {
-    setPropHandlerTable(kDiTargetType, DiPropTable);
+    setPropHandlerTable(kTargetDiChannel, DiPropTable);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The property handler table of the DI channel targets ("BoardId{}/Discret{}", "discretall",
-// "digrp"): every DI property bound to its text setter and getter, and the read-only scan
-// description rows.
+// "digrp"): one descriptor row per DI property (di_frame.h), the read-only scan description
+// rows among them.
 
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 

@@ -5,6 +5,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
+#include "qorin_api/top_level_api/PropertyXML/aref_property_names.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_boards.h"
 #include "qorin_api/top_level_api/hwtest/self_test/self_meas_executor.h"
 #include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
@@ -97,7 +98,7 @@ int SelfMeasExecutor<T>::RetrieveDynamicTestcaseData(hwctestptrvec_t filteredvec
         if (!test->isGainTest() || test->isCalculation())
             continue;
         std::string text;
-        const int result = InternalGetParamStruct_str(self_meas::boardTarget(test->boardNo, "/Aref0"), "Value", text);
+        const int result = InternalGetParamStruct_str(self_meas::boardTarget(test->boardNo, "/Aref0"), channelproparef::arefvalue, text);
         if (result != 0) {
             logNonZero(qorinTraceScope, result);
             test->setState(eTR_SetupError, -1);

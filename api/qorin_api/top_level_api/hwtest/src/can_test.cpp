@@ -3,7 +3,9 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/can_records.h"
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
 #include "qorin_api/top_level_api/hwtest/src/check_commands.h"
 #include "qorin_api/top_level_api/hwtest/src/check_services.h"
 #include "qorin_api/top_level_api/hwtest/src/test_sequences.h"
@@ -43,21 +45,21 @@ constexpr std::array<Setting, 23> kLoopbackSettings {{
     {"AI0", channelprop::mode, "CAN", false},
     {"AIALL", channelprop::used, "False", true},
     {"CNTALL", channelprop::used, "False", true},
-    {"CNTALL", "UsedSub", "False", true},
+    {"CNTALL", cntelement::UsedSub, "False", true},
     {"DISCRETALL", channelprop::used, "False", true},
     {"BoardCNTALL", channelprop::used, "False", true},
-    {"BoardCNTALL", "UsedSub", "False", true},
+    {"BoardCNTALL", cntelement::UsedSub, "False", true},
     {"BoardCNT0", channelprop::used, "True", true},
     {"BoardCNT0", channelprop::mode, "Events", true},
-    {"BoardCNT0", "Source_A", "ACQ_CLK", true},
-    {"BoardCNT0", "Filter_A", "0.5", true},
-    {"BoardCNT0", "Reset", "OnReStart", true},
-    {"", "SyncCounter", "10 MHzCount", true},
-    {"", "Termination", "True", true},
-    {"", "BaudRate", "500000", true},
+    {"BoardCNT0", cntelement::Source_A, "ACQ_CLK", true},
+    {"BoardCNT0", cntelement::Filter_A, "0.5", true},
+    {"BoardCNT0", cntelement::Reset, "OnReStart", true},
+    {"", channelpropcan::cansynccounter, "10 MHzCount", true},
+    {"", channelpropcan::cantermination, "True", true},
+    {"", channelpropcan::canbaudrate, "500000", true},
     {"", channelprop::used, "True", true},
-    {"", "Loopback", "True", true},
-    {"", "ListenOnly", "False", true},
+    {"", channelpropcan::canloopback, "True", true},
+    {"", channelpropcan::canlistenonly, "False", true},
 }};
 
 // One loopback attempt's result: an error of a call is logged and becomes the result.

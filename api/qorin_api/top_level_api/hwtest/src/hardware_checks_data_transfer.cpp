@@ -5,9 +5,10 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
 #include "qorin_api/top_level_api/hwtest/check_result.h"
-#include "qorin_api/top_level_api/hwtest/src/check_reports.h"
 #include "qorin_api/top_level_api/hwtest/src/check_commands.h"
+#include "qorin_api/top_level_api/hwtest/src/check_reports.h"
 #include "qorin_api/top_level_api/hwtest/src/check_services.h"
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
@@ -156,11 +157,11 @@ void configureBoard(Scope& qorinTraceScope, int board)
         {"AcqProp", "SampleRate", "200000"},   {"AcqProp", "OperationMode", "Slave"},
         {"AcqProp", "ExtTrigger", "False"},    {"AcqProp", "ExtClk", "False"},
         {"AcqProp", "OverSampling", "Off"},    {"AIALL", channelprop::used, "False"},
-        {"CNTALL", channelprop::used, "False"},           {"CNTALL", "UsedSub", "False"},
+        {"CNTALL", channelprop::used, "False"},           {"CNTALL", cntelement::UsedSub, "False"},
         {"DISCRETALL", channelprop::used, "False"},       {"BoardCNTALL", channelprop::used, "False"},
-        {"BoardCNTALL", "UsedSub", "False"},   {"BoardCNT0", channelprop::used, "True"},
-        {"BoardCNT0", channelprop::mode, "Events"},       {"BoardCNT0", "Source_A", "ACQ_CLK"},
-        {"BoardCNT0", "Filter_A", "0.5"},      {"BoardCNT0", "Reset", "OnReStart"},
+        {"BoardCNTALL", cntelement::UsedSub, "False"},   {"BoardCNT0", channelprop::used, "True"},
+        {"BoardCNT0", channelprop::mode, "Events"},       {"BoardCNT0", cntelement::Source_A, "ACQ_CLK"},
+        {"BoardCNT0", cntelement::Filter_A, "0.5"},      {"BoardCNT0", cntelement::Reset, "OnReStart"},
     };
     for (const auto& setting : settings)
         logged(io.setText(target02(board, setting.group), setting.item, setting.value));
@@ -286,12 +287,12 @@ void hwtest::prepareTransferScanLayout(int boardNo)
     for (int i = 0; i < board->getChannelCount(1); ++i) {
         const std::string target = fmt::format("BoardId{:02}/CNT{}", boardNo, i);
         layout.cntUsed.push_back(used(target, channelprop::used) ? 2 : 0);
-        layout.cntSubUsed.push_back(used(target, "UsedSub") ? 3 : 0);
+        layout.cntSubUsed.push_back(used(target, cntelement::UsedSub) ? 3 : 0);
     }
     for (int i = 0; i < board->getChannelCount(3); ++i) {
         const std::string target = fmt::format("BoardId{:02}/BoardCNT{}", boardNo, i);
         layout.boardCntUsed.push_back(used(target, channelprop::used) ? 4 : 0);
-        layout.boardCntSubUsed.push_back(used(target, "UsedSub") ? 5 : 0);
+        layout.boardCntSubUsed.push_back(used(target, cntelement::UsedSub) ? 5 : 0);
     }
     const int digital = board->getChannelCount(2);
     const int groups = digital > 32 ? 2 : digital > 0 ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_default_readers.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_getters.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_support.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_signal_routes.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -254,11 +255,11 @@ int SetDefaultAcqCtrl(int nBoardNo)
     std::string mode;
     std::string trigger;
     std::string clock;
-    if (const int r = GetBoardOperationMode_Str(nBoardNo, 0, mode); r != ERR_NONE)
+    if (const int r = acqRowText(AcqPropTable, "OperationMode", nBoardNo, 0, mode); r != ERR_NONE)
         return r;
-    if (const int r = GetBoardExtTrig_Str(nBoardNo, 0, trigger); r != ERR_NONE)
+    if (const int r = acqRowText(AcqPropTable, "ExtTrigger", nBoardNo, 0, trigger); r != ERR_NONE)
         return r;
-    if (const int r = GetBoardExtClk_Str(nBoardNo, 0, clock); r != ERR_NONE)
+    if (const int r = acqRowText(AcqPropTable, "ExtClk", nBoardNo, 0, clock); r != ERR_NONE)
         return r;
     const std::string modeKey = trigger + "|" + clock;
     const int role = roleOf(mode);

@@ -9,59 +9,20 @@
 
 #include <string>
 
-// Enumerated settings: the word of the stored code in its kind ("" when it has none).
-int GetBoardOperationMode_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetBoardExtTrig_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetBoardExtClk_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetBoardStartCond_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetBoardEnableSyncDma_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetBoardClockSelect_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetOversampling_Str(int nBoardNo, int nTargetNo, std::string& sval);
-// Sample width of the input (AI) or output (AO) stream: a special word, else unsigned decimal.
-int GetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetBoardResolutionAO_Str(int nBoardNo, int nTargetNo, std::string& sval);
-// The external input filters as formatFilterValue writes them.
-int GetFilterExtTrg_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetFilterExtClk_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// The stored "AcqProp" and "Timing" settings read back as the acquisition rows' getters
+// (acq_frame.h, acq_descriptors.cpp).
 
 // Special values by name ("%0.7G" for the unnamed ones); below 1 two significant digits
 // (0.123 gives 0.12, 0.00001 gives 1e-05); else the nearest integer, halves away from zero.
 // Always 0.
 int formatFilterValue(std::string& out, float x);
 
-// Timing settings: words of their kinds, floats as formatAcqFloat writes them with any kind.
-int GetTimingTimeSource_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingOptionIrig_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingOptionGPS_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingOptionGPSUart_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingExtClkDiv_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingExtClkSrc_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingIrigOut_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingEnable_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingPropCoef_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingIntCoef_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingControlValue_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingDelayCompValue_Str(int nBoardNo, int nTargetNo, std::string& sval);
-// A special value by name, else the value with its unit ("0.25 sec"). A unit without a name
-// throws boost::bad_lexical_cast.
-int GetTimingCorrLimitValue_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingSysTimeYear_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingSysTimeDay_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingSysTimeSecond_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingSysTimeSubSec_Str(int nBoardNo, int nTargetNo, std::string& sval);
-
+// Not a row: the clock chain is no setting of the acquisition record.
 // "PllClk: %11.4f [P: %u; Q: %u; PDiv: %u]; ACQ_SRC_DIV: %u; Skipper: %u" of the clock chain.
 int GetACQCLKChainInfo_Str(int nBoardNo, int nTargetNo, std::string& sval);
-// Unsigned decimal.
-int GetAcqStartCounter_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetAcqSampleRateDivider_Str(int nBoardNo, int nTargetNo, std::string& sval);
-// The value with its unit; a unit without a name throws boost::bad_lexical_cast.
-int GetAcqStartDelay_Str(int nBoardNo, int nTargetNo, std::string& sval);
-// Seconds and nanoseconds as "s.nnnnnnnnn" less trailing zeros, at least one decimal:
-// "1700000000.5", "10.0".
-int GetTimingSysTimeTime_UnixTimestamp_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetTimingAcqStartTime_UnixTimestamp_Str(int nBoardNo, int nTargetNo, std::string& sval);
 
+// Not rows: the item's keyword chooses the record (a route, an internal signal, a frequency
+// output) and the number range, which a row of the board's target cannot say.
 // Signal-route getters: Target carries the board number, SubTarget the route keyword and
 // number. ERR_TARGET_UNKNOWN for a keyword the property does not have, 170012 or 180012 for a
 // number outside the route's range. Switches read "False"/"True", sources as signal words,

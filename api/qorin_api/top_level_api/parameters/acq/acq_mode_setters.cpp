@@ -53,14 +53,6 @@ int setRoutingWord(uni::log::TraceScopeBase& scope, int nBoardNo, const Setting&
     return SetDefaultAcqCtrl(nBoardNo);
 }
 
-int setResolutionText(int nBoardNo, int nTargetNo, const std::string& value, const char* key, int bs)
-{
-    int resolution = 0;
-    if (std::sscanf(value.c_str(), "%d", &resolution) != 1)
-        return ERROR_RESOLUTIONAI_NOT_VALID;
-    return SetBoardResolutionAnalog(nBoardNo, nTargetNo, key, static_cast<uint32_t>(resolution), bs);
-}
-
 } // namespace
 } // namespace acq_mode_setters
 
@@ -131,28 +123,7 @@ int SetBoardResolutionAnalog(int nBoardNo, int nTargetNo, const char* key, uint3
     return runSetting(qorinTraceScope, nBoardNo, nTargetNo, {}, setting, Kind::Elements, stored, resolution);
 }
 
-int SetBoardOperationMode_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setAcqName(nBoardNo, nTargetNo, value, 0x10000, &BOARD_ACQUISITION_PROP::OperationMode,
-                      SetBoardOperationMode);
-}
 
-int SetBoardExtTrig_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setAcqName(nBoardNo, nTargetNo, value, 0x20000, &BOARD_ACQUISITION_PROP::ExtTrigger, SetBoardExtTrig);
-}
 
-int SetBoardExtClk_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setAcqName(nBoardNo, nTargetNo, value, 0x30000, &BOARD_ACQUISITION_PROP::ExtClk, SetBoardExtClk);
-}
 
-int SetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setResolutionText(nBoardNo, nTargetNo, value, "ResolutionAI", 0);
-}
 
-int SetBoardResolutionAO_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setResolutionText(nBoardNo, nTargetNo, value, "ResolutionAO", 1);
-}

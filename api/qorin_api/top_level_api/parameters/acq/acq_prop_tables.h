@@ -19,33 +19,22 @@ extern const std::array<PropHandlerEntry, 2> AcqStartTimePropTable;
 // Installs the four tables in the handler registry (types 36 to 39).
 void registerAcqPropTables();
 
+// The text of a getter row of a table, as the handler lookup finds it by name;
+// std::invalid_argument for a name no row of the table serves.
+int acqRowText(PropHandlerTable table, const char* name, int nBoardNo, int nTargetNo, std::string& sval);
+
+// Not a row: a board without the property refuses every word, even the stored one.
 // "DMABuffer0Enabled": the word ("False", "True") must be one of the elements of the board's
 // "DMABuffer0Enabled" property; stored with the acquisition change flag. ERR_INVALID_VALUE for
 // an unknown word or an unlisted value, ERR_INTERNAL_ERROR (with an error line) when the board
 // lacks the property, 0 for the stored value.
 int SetBoardEnableSyncDma_Str(int nBoardNo, int nTargetNo, const std::string& value);
 
-// Text handlers of the typed setters: counting numbers, decimal numbers, values with unit and
-// words as the setters' records take them.
-int SetOversampling_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetAcqSampleRateDivider_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetAcqStartCounter_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetAcqStartDelay_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetBoardStartCond_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetBoardClockSelect_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingOptionIrig_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingOptionGPS_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingOptionGPSUart_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingExtClkDiv_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingExtClkSrc_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingIrigOut_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingEnable_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingPropCoef_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingIntCoef_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingControlValue_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingCorrLimitValue_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingDelayCompValue_Str(int nBoardNo, int nTargetNo, const std::string& value);
-// The frequency-output clock words; ERR_TARGET_UNKNOWN for another keyword than "FreqOut".
+// The rows of the typed setters read the value text as acq_frame.h says; the handlers below
+// are what a row cannot say.
+
+// Not rows: a clock word of the target's "FreqOut" item only (form 4, the item's keyword
+// decides). ERR_TARGET_UNKNOWN for another keyword than "FreqOut".
 int SetAcqClkInterval_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                           const std::string& value);
 int SetAcqClkDenom_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
@@ -53,19 +42,7 @@ int SetAcqClkDenom_Str(const TargetPart& Target, const TargetPart& SubTarget, co
 int SetAcqClkNum_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                      const std::string& value);
 
-// Words of their kinds (ERR_BOARD_NOT_FOUND first for a board outside 0..128): the role
-// ("Master", "Slave", "Timing"), the trigger and clock edges, the time source.
-int SetBoardOperationMode_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetBoardExtTrig_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetBoardExtClk_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingTimeSource_Str(int nBoardNo, int nTargetNo, const std::string& value);
-// A whole number ("%d", "16bit" reads as 16); ERROR_RESOLUTIONAI_NOT_VALID when none converts.
-int SetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetBoardResolutionAO_Str(int nBoardNo, int nTargetNo, const std::string& value);
-// A decimal number ("%f"); ERR_PARAM_INVALID when none converts.
-int SetTimingSysTimeYear_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingSysTimeDay_Str(int nBoardNo, int nTargetNo, const std::string& value);
-int SetTimingSysTimeSecond_Str(int nBoardNo, int nTargetNo, const std::string& value);
+// Not rows: the rates are entries of the board's rate table, not members of the record.
 // A rate read with "%f" (text after the number ignored): the setting's NOT_VALID error when
 // none converts, ERR_DAQ_ALREADY_STARTED while the board acquires (nothing stored), else the
 // answer of SetSampleRate / SetOutputSampleRate.
@@ -74,6 +51,7 @@ int SetOutputSampleRate_Str(int nBoardNo, int nTargetNo, const std::string& valu
 // The stored rate of entry 0 / 1 with "%G" ("1E+06", "12345.7").
 int GetSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
 int GetOutputSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// Not rows: the checks read the wanted rate from sval and compute without storing.
 // sval holds the wanted rate, the whole text a number (ERR_PARAM_INVALID, sval untouched,
 // otherwise). Answers with "%f" the rate the board would run at, computed as the sample-rate
 // setter does but without storing; the clock path's warning is the result, its error the

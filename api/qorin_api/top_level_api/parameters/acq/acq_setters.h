@@ -53,6 +53,7 @@ int SetAcqStartDelay(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& BrdAcq
 int SetAcqClkInterval(int nBoardNo, int nTargetNo, std::string keyword, BOARD_INT_SIG_PROP& BrdIntSigProp);
 int SetAcqClkDenom(int nBoardNo, int nTargetNo, std::string keyword, BOARD_INT_SIG_PROP& BrdIntSigProp);
 int SetAcqClkNum(int nBoardNo, int nTargetNo, std::string keyword, BOARD_INT_SIG_PROP& BrdIntSigProp);
+// Not rows: the filters coerce a value to the next lower element, an algorithm of their own.
 // The input filters from their text: "Off" (any case), a number, or nothing (null); moved down
 // to the next lower element (WARNING_FILTER_EXT_ADJUSTED).
 int SetFilterExtTrg_Str(int nBoardNo, int nTargetNo, const char* value);

@@ -7,8 +7,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_value_handlers.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
-#include <cstdio>
-
 using namespace acq_steps;
 
 namespace acq_systime_setters {
@@ -48,14 +46,6 @@ int setTimePart(int nBoardNo, const TimePart& part, float value)
     return ERR_NONE;
 }
 
-int setTimePartText(int nBoardNo, int nTargetNo, const std::string& text, const TimePart& part, AcqPropSetter setter)
-{
-    BOARD_ACQUISITION_PROP record;
-    if (std::sscanf(text.c_str(), "%f", &(record.*part.field)) != 1)
-        return ERR_PARAM_INVALID;
-    return setter(nBoardNo, nTargetNo, record);
-}
-
 } // namespace
 } // namespace acq_systime_setters
 
@@ -79,22 +69,6 @@ int SetTimingSysTimeSecond(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& 
     return setTimePart(nBoardNo, kSecond, BrdAcqProp.SystemTimeSec);
 }
 
-int SetTimingSysTimeYear_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setTimePartText(nBoardNo, nTargetNo, value, kYear, SetTimingSysTimeYear);
-}
 
-int SetTimingSysTimeDay_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setTimePartText(nBoardNo, nTargetNo, value, kDay, SetTimingSysTimeDay);
-}
 
-int SetTimingSysTimeSecond_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setTimePartText(nBoardNo, nTargetNo, value, kSecond, SetTimingSysTimeSecond);
-}
 
-int SetTimingTimeSource_Str(int nBoardNo, int nTargetNo, const std::string& value)
-{
-    return setAcqName(nBoardNo, nTargetNo, value, 0x70000, &BOARD_ACQUISITION_PROP::TimeSource, SetTimingTimeSource);
-}

@@ -1,7 +1,8 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_getters.h"
 
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_frame.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_support.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -25,18 +26,6 @@ using acq_steps::boardOutOfRange;
 namespace acq_text_getters {
 namespace {
 
-constexpr uint32_t kOperationModeKind = 0x10000;
-constexpr uint32_t kExtTriggerKind = 0x20000;
-constexpr uint32_t kExtClkKind = 0x30000;
-constexpr uint32_t kStartConditionKind = 0x40000;
-constexpr uint32_t kTimingSwitchKind = 0x60000;
-constexpr uint32_t kTimeSourceKind = 0x70000;
-constexpr uint32_t kIrigCodeKind = 0x80000;
-constexpr uint32_t kGpsOptionKind = 0x90000;
-constexpr uint32_t kExtClkSrcKind = 0xA0000;
-constexpr uint32_t kOversamplingKind = 0xC0000;
-constexpr uint32_t kDmaBufferKind = 0xE0000;
-constexpr uint32_t kClockSelectKind = 0xF0000;
 
 const BOARD_ACQUISITION_PROP& acqSettingsOf(int nBoardNo)
 {
@@ -66,12 +55,11 @@ int filterText(int nBoardNo, float BOARD_ACQUISITION_PROP::*field, std::string& 
     return formatFilterValue(sval, acqSettingsOf(nBoardNo).*field);
 }
 
-int resolutionText(int nBoardNo, int stream, std::string& sval)
+int resolutionText(const PropCall& call, int stream, std::string& sval)
 {
-    if (boardOutOfRange(nBoardNo))
+    if (boardOutOfRange(call.boardNo()))
         return ERR_BOARD_NOT_FOUND;
-    const QorinSampleRateEntry* entry =
-        QorinBoardMgr::instance()->getBoard(nBoardNo)->getSampleRateEntrySpan(stream).first;
+    const QorinSampleRateEntry* entry = call.board().getSampleRateEntrySpan(stream).first;
     if (entry == nullptr)
         return ERR_BOARD_NOT_FOUND;
     sval = EnumToStr_Acq(entry->resolution, kAcqKindAny);
@@ -140,173 +128,33 @@ int formatFilterValue(std::string& out, float x)
     return ERR_NONE;
 }
 
-int GetBoardOperationMode_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::OperationMode, kOperationModeKind, sval);
-}
 
-int GetBoardExtTrig_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::ExtTrigger, kExtTriggerKind, sval);
-}
 
-int GetBoardExtClk_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::ExtClk, kExtClkKind, sval);
-}
 
-int GetBoardStartCond_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::StartCondition, kStartConditionKind, sval);
-}
 
-int GetBoardEnableSyncDma_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::DMABuffer0Enabled, kDmaBufferKind, sval);
-}
 
-int GetBoardClockSelect_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::ClockSelect, kClockSelectKind, sval);
-}
 
-int GetOversampling_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::OverSampling, kOversamplingKind, sval);
-}
 
-int GetBoardResolutionAI_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return resolutionText(nBoardNo, 0, sval);
-}
 
-int GetBoardResolutionAO_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return resolutionText(nBoardNo, 1, sval);
-}
 
-int GetFilterExtTrg_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return filterText(nBoardNo, &BOARD_ACQUISITION_PROP::FilterExtTrg, sval);
-}
 
-int GetFilterExtClk_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return filterText(nBoardNo, &BOARD_ACQUISITION_PROP::FilterExtClk, sval);
-}
 
-int GetTimingTimeSource_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::TimeSource, kTimeSourceKind, sval);
-}
 
-int GetTimingOptionIrig_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::OptionIrig, kIrigCodeKind, sval);
-}
 
-int GetTimingOptionGPS_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::OptionGPS, kGpsOptionKind, sval);
-}
 
-int GetTimingOptionGPSUart_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::OptionGPSUart, sval);
-}
 
-int GetTimingExtClkDiv_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::OptionExtClkDiv, sval);
-}
 
-int GetTimingExtClkSrc_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::OptionExtClkSrc, kExtClkSrcKind, sval);
-}
 
-int GetTimingIrigOut_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::IrigOut, kTimingSwitchKind, sval);
-}
 
-int GetTimingEnable_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return wordText(nBoardNo, &BOARD_ACQUISITION_PROP::Enable, kTimingSwitchKind, sval);
-}
 
-int GetTimingPropCoef_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::PropCoeff, sval);
-}
 
-int GetTimingIntCoef_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::IntCoeff, sval);
-}
 
-int GetTimingControlValue_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::ControlValue, sval);
-}
 
-int GetTimingDelayCompValue_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::DelayComp, sval);
-}
 
-int GetTimingCorrLimitValue_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return scalarValueText(nBoardNo, &BOARD_ACQUISITION_PROP::CorrLimit, true, sval);
-}
 
-int GetTimingSysTimeYear_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::SystemTimeYear, sval);
-}
 
-int GetTimingSysTimeDay_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::SystemTimeDay, sval);
-}
 
-int GetTimingSysTimeSecond_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::SystemTimeSec, sval);
-}
 
-int GetTimingSysTimeSubSec_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return floatText(nBoardNo, &BOARD_ACQUISITION_PROP::SystemTimeSubSec, sval);
-}
 
 int GetACQCLKChainInfo_Str(int nBoardNo, int nTargetNo, std::string& sval)
 {
@@ -319,32 +167,34 @@ int GetACQCLKChainInfo_Str(int nBoardNo, int nTargetNo, std::string& sval)
     return ERR_NONE;
 }
 
-int GetAcqStartCounter_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return unsignedText(nBoardNo, &BOARD_ACQUISITION_PROP::StartCounter, sval);
-}
 
-int GetAcqSampleRateDivider_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return unsignedText(nBoardNo, &BOARD_ACQUISITION_PROP::SampleRateDivider, sval);
-}
 
-int GetAcqStartDelay_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return scalarValueText(nBoardNo, &BOARD_ACQUISITION_PROP::StartDelay, false, sval);
-}
 
-int GetTimingSysTimeTime_UnixTimestamp_Str(int nBoardNo, int nTargetNo, std::string& sval)
-{
-    ACQ_GETTER_TRACE();
-    return unixTimeText(nBoardNo, &BOARD_ACQUISITION_PROP::SystemTimeUnix, sval);
-}
 
-int GetTimingAcqStartTime_UnixTimestamp_Str(int nBoardNo, int nTargetNo, std::string& sval)
+
+int32_t AcqFamily::get(const AcqRow& row, int32_t nBoardNo, int32_t nTargetNo, const std::string&, std::string& sval)
 {
-    ACQ_GETTER_TRACE();
-    return unixTimeText(nBoardNo, &BOARD_ACQUISITION_PROP::AcqStartTimeUnix, sval);
+    using R = BOARD_ACQUISITION_PROP;
+    auto qorinTraceScope = ::uni::log::makeItemTraceScope(
+        4, 0, ::uni::log::SourceLocation {__FILE__, __LINE__, row.trace}, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),
+        ::uni::log::intItem(" int nTargetNo = %d,", nTargetNo), ::uni::log::TextItem {" std::string sval = '%s',", sval});
+    switch (row.show) {
+    case Show::Word:
+        return wordText(nBoardNo, std::get<uint32_t R::*>(row.member), static_cast<uint32_t>(row.words), sval);
+    case Show::Number:
+        return floatText(nBoardNo, std::get<float R::*>(row.member), sval);
+    case Show::Filter:
+        return filterText(nBoardNo, std::get<float R::*>(row.member), sval);
+    case Show::Count:
+        return unsignedText(nBoardNo, std::get<uint32_t R::*>(row.member), sval);
+    case Show::Quantity:
+    case Show::LimitQuantity:
+        return scalarValueText(nBoardNo, std::get<Scalar R::*>(row.member), row.show == Show::LimitQuantity, sval);
+    case Show::Resolution:
+        return resolutionText(PropCall(nBoardNo), row.selector, sval);
+    case Show::UnixTime:
+        return unixTimeText(nBoardNo, std::get<AcqUnixTime R::*>(row.member), sval);
+    default:
+        return ERR_INTERNAL_ERROR;
+    }
 }

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_value_handlers.h"
 
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_frame.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_support.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_signal_routes.h"
@@ -232,4 +233,31 @@ int GetAcqSigRouteInverted_Str(const TargetPart& Target, const TargetPart& SubTa
     }
     output = EnumToStr_Acq(inverted, kSwitchKind);
     return ERR_NONE;
+}
+
+int32_t AcqFamily::set(const AcqRow& row, int32_t board, int32_t item, const std::string& text)
+{
+    using R = BOARD_ACQUISITION_PROP;
+    switch (row.store) {
+    case Store::Word:
+        return setAcqName(board, item, text, static_cast<uint32_t>(row.words), std::get<uint32_t R::*>(row.member),
+                          row.apply);
+    case Store::Count:
+        return setAcqCountingNumber(board, item, text, std::get<uint32_t R::*>(row.member), row.apply);
+    case Store::Number:
+    case Store::SignedNumber:
+        return setAcqDecimalNumber(board, item, text, std::get<float R::*>(row.member),
+                                   row.store == Store::SignedNumber, row.apply);
+    case Store::Quantity:
+        return setAcqValueWithUnit(board, item, text, std::get<Scalar R::*>(row.member), row.codes.notValid,
+                                   row.apply);
+    case Store::Resolution: {
+        int resolution = 0;
+        if (std::sscanf(text.c_str(), "%d", &resolution) != 1)
+            return ERROR_RESOLUTIONAI_NOT_VALID;
+        return SetBoardResolutionAnalog(board, item, row.name, static_cast<uint32_t>(resolution), row.selector);
+    }
+    default:
+        return ERR_INTERNAL_ERROR;
+    }
 }

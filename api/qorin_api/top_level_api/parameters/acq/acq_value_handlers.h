@@ -33,6 +33,8 @@ int setAcqName(int nBoardNo, int nTargetNo, const std::string& text, uint32_t co
 int setFreqOutWord(const TargetPart& Target, const TargetPart& SubTarget, const std::string& text,
                    uint32_t BOARD_INT_SIG_PROP::*field, AcqIntSigSetter setter);
 
+// Not rows: the item's keyword chooses the record and the typed setter, and each answers a
+// keyword it lacks in its own way.
 // The signal-route rows ("Source", "Inverted", "GlitchFilt", "Divider", "DivHigh",
 // "ContinuousOutput", "Inverted_Input", "StartSync"): Target carries the board number,
 // SubTarget the signal keyword and number. "IntSig" goes to the internal-signal setters.

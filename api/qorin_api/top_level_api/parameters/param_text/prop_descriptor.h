@@ -34,7 +34,8 @@ template <class Record, class T>
 using Access = T& (*)(Record&);
 
 template <class Record>
-using Member = std::variant<std::monostate, Access<Record, uint32_t>, Access<Record, float>, Access<Record, Scalar>>;
+using Member = std::variant<std::monostate, Access<Record, uint32_t>, Access<Record, int32_t>, Access<Record, float>,
+                             Access<Record, Scalar>>;
 
 template <class>
 struct MemberPointer;
@@ -80,17 +81,45 @@ struct Flags {
 
 // How the target's board and item numbers reach a direction.
 enum class Lists : uint8_t {
-    Expanded, // every board and item of a group number, one valid pair at a time
-    Passed,   // as the target gave them, group numbers included
+    Expanded,   // every board and item of a group number, one valid pair at a time
+    Passed,     // as the target gave them, group numbers included
+    Single,     // one board and item: group numbers refused
+    WithoutAll, // as Expanded, but the all-boards number is not accepted
 };
 
 // One direction of a row. A hand-written handler (of today's forms) is used as it is;
 // without one the frame serves the direction when the row has a step for it, with its
-// handler form 1, or 2 when the getter reads the name the client wrote.
+// handler form 1, or 2 when the handler is told the name the client wrote.
 struct Direction {
     PropHandler handler {};
     Lists lists = Lists::Expanded;
     bool withName = false;
+    bool valueText = false;      // a hand-written getter of form 5, which reads the value text written
+    const char* trace = nullptr; // the entry line's name of this direction; null for the row's trace
+};
+
+// The member type of a family's rows: the accessors above, or the family's own Member type
+// when its steps take the record's members in another form.
+template <class Family>
+struct MemberOf {
+    using type = Member<typename Family::Record>;
+};
+template <class Family>
+    requires requires { typename Family::Member; }
+struct MemberOf<Family> {
+    using type = typename Family::Member;
+};
+
+// The step a row hands its read value to, in a family that names one (Family::Apply); none
+// in the others.
+template <class Family>
+struct ApplyOf {
+    using type = std::nullptr_t;
+};
+template <class Family>
+    requires requires { typename Family::Apply; }
+struct ApplyOf<Family> {
+    using type = typename Family::Apply;
 };
 
 template <class Family>
@@ -101,7 +130,7 @@ struct Descriptor {
     const char* name = nullptr;
     bool prefix = false;        // serves every property name that begins with the name
     const char* node = nullptr; // the document node, when it is not the name
-    Member<Record> member {};
+    typename MemberOf<Family>::type member {};
     Kind kind = Kind::Custom;
     int32_t words = 0; // Word: the dictionary kind of its words
     int32_t unit = 0;  // Number: the unit a number is taken in; 0 for a bare number
@@ -118,6 +147,8 @@ struct Descriptor {
     // text writes a getter's text, with the name the client wrote.
     int32_t (*onSet)(const Call& call, const Descriptor& row, int32_t result) = nullptr;
     int32_t (*text)(const Call& call, const Descriptor& row, const std::string& item, std::string& out) = nullptr;
+
+    typename ApplyOf<Family>::type apply {}; // the family's step a set ends in
 
     Direction set {};
     Direction get {};

@@ -3,15 +3,18 @@
 // The frame that turns a family's array of descriptor rows into the handler entries of its
 // target type, so that dispatch and the handler registry stay as they are. Each row's
 // directions become small handlers of the forms 1 and 2 that call the family's step with the
-// row: Family::set(row, board, item, text) and Family::get(row, board, item, name, out). A
-// family names its record and call types, its Store and Show step enumerations (the first
-// enumerator: no step) and the expanders of its board and item lists (boardList, itemList).
+// row: Family::set(row, board, item, text) (a setter of form 2 drops the name) and
+// Family::get(row, board, item, name, out). A family names its record and call types, its
+// Store and Show step enumerations (the first enumerator: no step) and the expanders of its
+// board and item lists (boardList, itemList; an item expander of type std::nullptr_t refuses
+// item groups).
 
 #include "qorin_api/top_level_api/parameters/param_text/prop_descriptor.h"
 
 #include <array>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace prop {
@@ -20,6 +23,12 @@ namespace frame_detail {
 
 template <class Family, const auto& Rows, size_t I>
 int32_t setText(int32_t board, int32_t item, const std::string& text)
+{
+    return Family::set(Rows[I], board, item, text);
+}
+
+template <class Family, const auto& Rows, size_t I>
+int32_t setNamedText(int32_t board, int32_t item, const std::string&, const std::string& text)
 {
     return Family::set(Rows[I], board, item, text);
 }
@@ -47,12 +56,29 @@ constexpr int32_t formOf(const PropHandler& handler)
     return std::holds_alternative<std::monostate>(handler) ? 0 : kFormParts;
 }
 
+// A family without an item list (the boards' own properties) refuses the item group numbers.
 template <class Family>
 constexpr PropHandlerSlot slotOf(const Direction& direction, PropHandler handler)
 {
+    const int32_t form = direction.valueText ? kFormValueText : formOf(handler);
     if (direction.lists == Lists::Passed)
-        return {formOf(handler), kListPassed, nullptr, kListPassed, nullptr, handler};
-    return {formOf(handler), kListExpanded, Family::boardList, kListExpanded, Family::itemList, handler};
+        return {form, kListPassed, nullptr, kListPassed, nullptr, handler};
+    if (direction.lists == Lists::Single)
+        return {form, kListRefused, nullptr, kListRefused, nullptr, handler};
+    // List form 0: the all-boards number is no list this direction serves.
+    const int32_t boards = direction.lists == Lists::WithoutAll ? 0 : kListExpanded;
+    if constexpr (std::is_null_pointer_v<std::remove_cv_t<decltype(Family::itemList)>>)
+        return {form, boards, Family::boardList, kListRefused, nullptr, handler};
+    else
+        return {form, boards, Family::boardList, kListExpanded, Family::itemList, handler};
+}
+
+// A direction the row does not offer; one that refuses group numbers still says so.
+constexpr PropHandlerSlot noSlot(const Direction& direction)
+{
+    if (direction.lists == Lists::Single)
+        return {0, kListRefused, nullptr, kListRefused, nullptr, {}};
+    return {};
 }
 
 template <class Family, const auto& Rows, size_t I>
@@ -61,10 +87,12 @@ constexpr PropHandlerSlot setterOf()
     constexpr const auto& row = Rows[I];
     if constexpr (!std::holds_alternative<std::monostate>(row.set.handler))
         return slotOf<Family>(row.set, row.set.handler);
-    else if constexpr (row.store != typename Family::Store {})
-        return slotOf<Family>(row.set, PropSetter1 {&setText<Family, Rows, I>});
+    else if constexpr (row.store == typename Family::Store {})
+        return noSlot(row.set);
+    else if constexpr (row.set.withName)
+        return slotOf<Family>(row.set, PropSetter2 {&setNamedText<Family, Rows, I>});
     else
-        return {};
+        return slotOf<Family>(row.set, PropSetter1 {&setText<Family, Rows, I>});
 }
 
 template <class Family, const auto& Rows, size_t I>
@@ -74,7 +102,7 @@ constexpr PropHandlerSlot getterOf()
     if constexpr (!std::holds_alternative<std::monostate>(row.get.handler))
         return slotOf<Family>(row.get, row.get.handler);
     else if constexpr (row.show == typename Family::Show {})
-        return {};
+        return noSlot(row.get);
     else if constexpr (row.get.withName)
         return slotOf<Family>(row.get, PropGetter2 {&getNamedText<Family, Rows, I>});
     else

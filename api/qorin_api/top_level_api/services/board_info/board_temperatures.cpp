@@ -11,20 +11,17 @@
 
 namespace board_temperatures {
 
-constexpr int32_t kBaseBoard = 0;
 constexpr int32_t kConBoard = 1;
-constexpr int32_t kFpga = 2;
-constexpr int32_t kCpu = 3;
 
-std::shared_ptr<sensors::IfTemperatureAccess> temperatureAccessOf(int nBoardNo)
+std::shared_ptr<sensors::IfTemperatureAccess> temperatureAccessOf(const QorinBoard& board)
 {
-    const std::shared_ptr<QorinBoardBackends> backends = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBackends();
+    const std::shared_ptr<QorinBoardBackends> backends = board.getBackends();
     return backends != nullptr ? backends->getTemperatureAccess() : nullptr;
 }
 
 // A reading's code: warnings logged as warnings, errors as errors.
-template <class Scope>
-int readKind(Scope& qorinTraceScope, sensors::IfTemperatureAccess& access, int32_t kind, double& value)
+int readKind(uni::log::TraceScopeBase& qorinTraceScope, sensors::IfTemperatureAccess& access, int32_t kind,
+             double& value)
 {
     const int result = access.getTemperature(kind, &value);
     if (result < 0)
@@ -39,12 +36,15 @@ std::string celsiusText(double value)
     return fmt::sprintf("%02.2f", value);
 }
 
-// Base board, FPGA and processor: the access is required.
-template <class Scope>
-int readRequired(Scope& qorinTraceScope, int nBoardNo, int32_t kind, std::string& sval)
+} // namespace board_temperatures
+
+using namespace board_temperatures;
+
+int readBoardTemperature(uni::log::TraceScopeBase& qorinTraceScope, const QorinBoard& board, int32_t kind,
+                         std::string& sval)
 {
     double value = 0.0;
-    const auto access = temperatureAccessOf(nBoardNo);
+    const auto access = temperatureAccessOf(board);
     if (!access) {
         QORIN_LOG_ERROR("{}", LookupErrorConstantText(ERR_FUNCTION_NOT_VALID_FOR_BOARD));
         return ERR_FUNCTION_NOT_VALID_FOR_BOARD;
@@ -52,16 +52,6 @@ int readRequired(Scope& qorinTraceScope, int nBoardNo, int32_t kind, std::string
     const int result = readKind(qorinTraceScope, *access, kind, value);
     sval = celsiusText(value);
     return combineResult(0, result);
-}
-
-} // namespace board_temperatures
-
-using namespace board_temperatures;
-
-int GetBaseBoardTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return readRequired(qorinTraceScope, nBoardNo, kBaseBoard, sval);
 }
 
 int GetConBoardTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval)
@@ -73,20 +63,8 @@ int GetConBoardTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval)
     }
     double value = 0.0;
     int result = 0;
-    if (const auto access = temperatureAccessOf(nBoardNo))
+    if (const auto access = temperatureAccessOf(*QorinBoardMgr::instance()->getBoard(nBoardNo)))
         result = readKind(qorinTraceScope, *access, kConBoard, value);
     sval = celsiusText(value);
     return result;
-}
-
-int GetFpgaTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return readRequired(qorinTraceScope, nBoardNo, kFpga, sval);
-}
-
-int GetCPUTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return readRequired(qorinTraceScope, nBoardNo, kCpu, sval);
 }

@@ -1,8 +1,6 @@
 #include "qorin_api/top_level_api/services/board_info/channel_groups.h"
 
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/services/board_info/board_info_trace.h"
-#include "qorin_api/top_level_api/services/board_info/board_number.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <limits>
@@ -44,43 +42,20 @@ struct Group {
     int32_t bound;
 };
 
-using GroupOf = Group (*)(QorinDeviceRecord& record);
-
-int setGroup(int nBoardNo, const std::string& value, GroupOf groupOf)
+Group groupOf(QorinDeviceRecord& r, int32_t group)
 {
-    if (isOutsideBoardTable(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    const Group group = groupOf(*deviceRecord(nBoardNo));
-    return ParseChannelGroup(group.list, group.bound, value);
-}
-
-int getGroup(int nBoardNo, std::string& sval, GroupOf groupOf)
-{
-    if (isOutsideBoardTable(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    FormatChannelGroup(groupOf(*deviceRecord(nBoardNo)).list, sval);
-    return 0;
-}
-
-Group aiGroup(QorinDeviceRecord& r)
-{
-    return {r.m_ai_group, r.m_channel_counts.ai};
-}
-Group arefGroup(QorinDeviceRecord& r)
-{
-    return {r.m_aref_group, r.m_channel_counts.aref};
-}
-Group cntGroup(QorinDeviceRecord& r)
-{
-    return {r.m_cnt_group, r.m_channel_counts.cnt};
-}
-Group boardCntGroup(QorinDeviceRecord& r)
-{
-    return {r.m_board_cnt_group, r.m_channel_counts.boardCnt};
-}
-Group discretGroup(QorinDeviceRecord& r)
-{
-    return {r.m_di_group, r.m_channel_counts.dio};
+    switch (group) {
+    case kGroupARef:
+        return {r.m_aref_group, r.m_channel_counts.aref};
+    case kGroupCnt:
+        return {r.m_cnt_group, r.m_channel_counts.cnt};
+    case kGroupBoardCnt:
+        return {r.m_board_cnt_group, r.m_channel_counts.boardCnt};
+    case kGroupDiscret:
+        return {r.m_di_group, r.m_channel_counts.dio};
+    default:
+        return {r.m_ai_group, r.m_channel_counts.ai};
+    }
 }
 
 } // namespace channel_groups
@@ -118,62 +93,13 @@ void FormatChannelGroup(const std::vector<int32_t>& list, std::string& out)
     }
 }
 
-int SetGroupAI_Str(int nBoardNo, int nChannelNo, const std::string& value)
+const std::vector<int32_t>& channelGroupOf(QorinDeviceRecord& record, int32_t group)
 {
-    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
-    return setGroup(nBoardNo, value, aiGroup);
+    return groupOf(record, group).list;
 }
 
-int GetGroupAI_Str(int nBoardNo, int nChannelNo, std::string& sval)
+int setChannelGroup(QorinDeviceRecord& record, int32_t group, const std::string& text)
 {
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return getGroup(nBoardNo, sval, aiGroup);
-}
-
-int SetGroupARef_Str(int nBoardNo, int nChannelNo, const std::string& value)
-{
-    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
-    return setGroup(nBoardNo, value, arefGroup);
-}
-
-int GetGroupARef_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return getGroup(nBoardNo, sval, arefGroup);
-}
-
-int SetGroupCNT_Str(int nBoardNo, int nChannelNo, const std::string& value)
-{
-    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
-    return setGroup(nBoardNo, value, cntGroup);
-}
-
-int GetGroupCNT_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return getGroup(nBoardNo, sval, cntGroup);
-}
-
-int SetGroupBoardCNT_Str(int nBoardNo, int nChannelNo, const std::string& value)
-{
-    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
-    return setGroup(nBoardNo, value, boardCntGroup);
-}
-
-int GetGroupBoardCNT_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return getGroup(nBoardNo, sval, boardCntGroup);
-}
-
-int SetGroupDiscret_Str(int nBoardNo, int nChannelNo, const std::string& value)
-{
-    QN_BOARD_SETTER_TRACE(nBoardNo, nChannelNo, value);
-    return setGroup(nBoardNo, value, discretGroup);
-}
-
-int GetGroupDiscret_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return getGroup(nBoardNo, sval, discretGroup);
+    const Group found = groupOf(record, group);
+    return ParseChannelGroup(found.list, found.bound, text);
 }

@@ -18,15 +18,13 @@ int ParseChannelGroup(std::vector<int32_t>& list, int32_t bound, const std::stri
 // the same list.
 void FormatChannelGroup(const std::vector<int32_t>& list, std::string& out);
 
-// The board items "groupai", "grouparef", "groupcnt", "groupbdcnt" and "groupdiscret"; board
-// numbers above 128 (negative ones included) answer ERR_BOARD_NOT_FOUND.
-int SetGroupAI_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int GetGroupAI_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int SetGroupARef_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int GetGroupARef_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int SetGroupCNT_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int GetGroupCNT_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int SetGroupBoardCNT_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int GetGroupBoardCNT_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int SetGroupDiscret_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int GetGroupDiscret_Str(int nBoardNo, int nChannelNo, std::string& sval);
+struct QorinDeviceRecord;
+
+// The groups of the board items "groupai", "grouparef", "groupcnt", "groupbdcnt" and
+// "groupdiscret", as their rows' selector names them.
+enum ChannelGroupKind : int32_t { kGroupAi, kGroupARef, kGroupCnt, kGroupBoardCnt, kGroupDiscret };
+
+// The record's list of the group.
+const std::vector<int32_t>& channelGroupOf(QorinDeviceRecord& record, int32_t group);
+// ParseChannelGroup into the group's list, bound by the record's channel count of its type.
+int setChannelGroup(QorinDeviceRecord& record, int32_t group, const std::string& text);

@@ -31,12 +31,22 @@ int answerDocument(ListingField field, std::string& sval, int missing)
     return 0;
 }
 
-int answerOnOneLine(ListingField field, std::string& sval)
+ListingField listingField(int32_t listing)
 {
-    const int result = answerDocument(field, sval, ERROR_BASEEEPROM_FILE_NULL);
-    if (result == 0)
-        std::replace_if(sval.begin(), sval.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return result;
+    switch (listing) {
+    case kListingConEeprom:
+        return &ListingDocuments::conEepromListing;
+    case kListingKey2Name:
+        return &ListingDocuments::key2NameListing;
+    case kListingEncKey2Name:
+        return &ListingDocuments::encKey2NameListing;
+    case kListingEnclosure:
+        return &ListingDocuments::enclosureListing;
+    case kListingSamplingRates:
+        return &ListingDocuments::listing6;
+    default:
+        return &ListingDocuments::baseEepromListing;
+    }
 }
 
 // "%X": leading blanks and an optional "0x" allowed, digits of either case up to the first other
@@ -79,10 +89,12 @@ std::shared_ptr<pugi::xml_document> MakeShortBaseEEPROMEntries(const pugi::xml_d
     return reduced;
 }
 
-int GetBaseEEPROMEntries_Str(int nBoardNo, int nChannelNo, std::string& sval)
+int answerListing(int32_t listing, bool oneLine, std::string& sval, int missing)
 {
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return answerDocument(&ListingDocuments::baseEepromListing, sval, ERROR_BASEEEPROM_FILE_NULL);
+    const int result = answerDocument(listingField(listing), sval, missing);
+    if (result == 0 && oneLine)
+        std::replace_if(sval.begin(), sval.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return result;
 }
 
 int GetBaseEEPROMEntriesShort_Str(int nBoardNo, int nChannelNo, std::string& sval)
@@ -95,24 +107,6 @@ int GetBaseEEPROMEntriesShort_Str(int nBoardNo, int nChannelNo, std::string& sva
     return 0;
 }
 
-int GetConEEPROMEntries_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return answerDocument(&ListingDocuments::conEepromListing, sval, ERROR_BASEEEPROM_FILE_NULL);
-}
-
-int GetKey2NameEntries_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return answerOnOneLine(&ListingDocuments::key2NameListing, sval);
-}
-
-int GetEncKey2NameEntries_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return answerOnOneLine(&ListingDocuments::encKey2NameListing, sval);
-}
-
 int GetPeripheralEntries_Str(int nBoardNo, int nChannelNo, std::string& sval)
 {
     QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
@@ -121,14 +115,4 @@ int GetPeripheralEntries_Str(int nBoardNo, int nChannelNo, std::string& sval)
         return ERROR_BASEEEPROM_FILE_NULL;
     sval = xpugi::toString(listing->first_element_by_path("Peripherals/Key2Name"), false);
     return 0;
-}
-
-int GetEnclosureListingRaw_Str(int, int, std::string& sval)
-{
-    return answerDocument(&ListingDocuments::enclosureListing, sval, ERR_INTERNAL_ERROR);
-}
-
-int GetCrossBoardSamplingRates_Str(int, int, std::string& sval)
-{
-    return answerDocument(&ListingDocuments::listing6, sval, ERR_INTERNAL_ERROR);
 }

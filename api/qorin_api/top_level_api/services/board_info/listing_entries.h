@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <cstdint>
 #include <string>
 
 // The listing documents of driver start-up handed to a client as XML text: board-form getters
@@ -10,14 +11,26 @@
 // ERROR_BASEEEPROM_FILE_NULL (for every listing) and sval unchanged before start-up built the
 // document. Documents are written raw with the declaration, nodes without.
 
-int GetBaseEEPROMEntries_Str(int nBoardNo, int nChannelNo, std::string& sval);
-// The base EEPROM entries reduced to the first entry of each base model.
+
+// The whole listings, as their rows' selector names them: the base and connector EEPROM
+// entries, the key-to-name documents (answered on one line: every carriage return and line
+// feed a blank), the whole enclosure listing and the cross-board sampling-rate listing.
+enum BoardListingKind : int32_t {
+    kListingBaseEeprom,
+    kListingConEeprom,
+    kListingKey2Name,
+    kListingEncKey2Name,
+    kListingEnclosure,
+    kListingSamplingRates,
+};
+
+// The listing's text into sval: 0, or `missing` while start-up has not built it.
+int answerListing(int32_t listing, bool oneLine, std::string& sval, int missing);
+
+// Hand-written: the base EEPROM entries reduced to the first entry of each base model.
 int GetBaseEEPROMEntriesShort_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetConEEPROMEntries_Str(int nBoardNo, int nChannelNo, std::string& sval);
-// The key-to-name documents on one line: every carriage return and line feed a blank.
-int GetKey2NameEntries_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetEncKey2NameEntries_Str(int nBoardNo, int nChannelNo, std::string& sval);
-// The node "Peripherals/Key2Name"; an empty text when it is missing.
+// Hand-written, answering one node of the listing: "Peripherals/Key2Name"; an empty text when
+// it is missing.
 int GetPeripheralEntries_Str(int nBoardNo, int nChannelNo, std::string& sval);
 
 // A new document "Entries" holding, in listing order, a copy of the first "Entries/BaseEEPROM"
@@ -25,8 +38,3 @@ int GetPeripheralEntries_Str(int nBoardNo, int nChannelNo, std::string& sval);
 // model); elements without the attribute, or whose attribute begins with no hexadecimal digit,
 // are left out.
 std::shared_ptr<pugi::xml_document> MakeShortBaseEEPROMEntries(const pugi::xml_document& listing);
-
-// The whole enclosure listing and the cross-board sampling-rate listing; ERR_INTERNAL_ERROR
-// while the driver holds none.
-int GetEnclosureListingRaw_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetCrossBoardSamplingRates_Str(int nBoardNo, int nChannelNo, std::string& sval);

@@ -4,13 +4,14 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/top_level_api/PropertyXML/board_cnt_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
-#include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
 #include "qorin_api/top_level_api/parameters/param_text/make_target_string.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -46,14 +47,14 @@ constexpr ChannelKind kAi {"_ResetChannelAI", PropChannelAI, channelprop::mode, 
                            &GetAIEnumText, 0x90000,
                            FoldRule::ModeThenUsed, "Channel Configuration AI not retrievable", true,
                            &QorinChannelCounts::ai};
-constexpr ChannelKind kCnt {"_ResetChannelCNT", PropChannelCNT, "CounterMode", {channelprop::used, "UsedSub"},
+constexpr ChannelKind kCnt {"_ResetChannelCNT", PropChannelCNT, "CounterMode", {channelprop::used, cntelement::UsedSub},
                             &EnumToStr_Cnt, 0x160000, FoldRule::Counter,
                             "Channel Configuration CNT not retrievable", false, &QorinChannelCounts::cnt};
-constexpr ChannelKind kDi {"_ResetChannelDI", PropChannelDIO, "mode", {channelprop::used, nullptr}, &EnumToStr_Di,
-                           0x20000,
+constexpr ChannelKind kDi {"_ResetChannelDI", PropChannelDIO, channelprop::modeItem, {channelprop::used, nullptr},
+                           &EnumToStr_Di, 0x20000,
                            FoldRule::BothWrites, "Channel Configuration DI not retrievable", false,
                            &QorinChannelCounts::dio};
-constexpr ChannelKind kBdCnt {"_ResetChannelBDCNT", PropChannelBoardCNT, "CounterMode", {channelprop::used, "UsedSub"},
+constexpr ChannelKind kBdCnt {"_ResetChannelBDCNT", PropChannelBoardCNT, "CounterMode", {channelprop::used, cntelement::UsedSub},
                               &EnumToStr_BdCnt, 0x160000, FoldRule::BoardCounter,
                               "Channel Configuration BoardCNT not retrievable", false, &QorinChannelCounts::boardCnt};
 constexpr ChannelKind kCan {"_ResetChannelCAN", PropChannelCAN, channelprop::mode, {channelprop::used, nullptr},

@@ -3,10 +3,11 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
-#include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
 #include "qorin_api/model/property_tree/prop_util.h"
-#include "qorin_api/top_level_api/parameters/channel_prop_support/setting_value_text.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_enum_table.h"
+#include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/setting_value_text.h"
 
 #include <strings.h>
 
@@ -37,7 +38,7 @@ int checkAddress(int nBoardNo, int nChannelNo)
 bool fedByAnalogInput(int nBoardNo, int nChannelNo)
 {
     Prop::Board* board = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
-    const Prop::Property* source = prop_util::getChannelProperty(board, nChannelNo, PropChannelCNT, "SignalSource");
+    const Prop::Property* source = prop_util::getChannelProperty(board, nChannelNo, PropChannelCNT, cntelement::SignalSource);
     if (source == nullptr || source->getElements().empty())
         return false;
     return ::strncasecmp(source->getElements().front().getValue().toString().c_str(), "AI", 2) == 0;

@@ -4,6 +4,7 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/simulation_active.h"
+#include "qorin_api/top_level_api/PropertyXML/bus_property_names.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/driver_status.h"
@@ -271,7 +272,8 @@ int setGPSUARTBaudRate(int nBoardNo, int chn_no, uint32_t BaudRate, uint32_t* La
 unsigned getReceiverType(int boardno, int chn_no)
 {
     Prop::Board* properties = QorinBoardMgr::instance()->getBoard(boardno)->getProperties();
-    const Prop::Property* property = prop_util::getChannelProperty(properties, chn_no, PropChannelUART, "ReceiverType");
+    const Prop::Property* property =
+        prop_util::getChannelProperty(properties, chn_no, PropChannelUART, channelpropuart::uartreceivertype);
     if (property == nullptr || property->getElements().empty()) {
         QORIN_LOG_DEBUG("Unable to deduce Receiver-Type");
         return 0;

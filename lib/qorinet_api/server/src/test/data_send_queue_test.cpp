@@ -279,6 +279,51 @@ TEST_F(DataSendQueueTest, ResetDuringAWriteFinishesThePacketOnTheWireAndSendsThe
     EXPECT_EQ(Bytes(got.begin(), got.begin() + static_cast<long>(std::min(got.size(), expected.size()))), expected);
 }
 
+TEST_F(DataSendQueueTest, AResetCutsAUnitWhoseHeadersCrossTheQueuesStorageSegments)
+{
+    auto* consumer = attach();
+    consumer->takeAtMost(1000);
+    consumer->holdAfter(1);
+    const Bytes first = payloadOf(1, 0);
+    push(0, 0, 0, first);  // unit 1, held in its write
+    ASSERT_TRUE(consumer->waitHeld());
+    const Bytes second = payloadOf(100, 1);
+    push(0, 1, 0, second);  // unit 2: the send side was empty
+
+    // Unit 3 runs over the end of the queue's first storage segment, with a packet header
+    // split by it.
+    constexpr uint64_t kSegment = uni::ByteSegmentChain::kSegmentBytes;
+    uint64_t position = 13 + 112;
+    Bytes expected = join({wire(0, 0, 0, first), clockMarker(1), wire(0, 1, 0, second), clockMarker(2)});
+    uint32_t value = 2;
+    const auto pushExpected = [&](size_t length) {
+        const Bytes payload = payloadOf(length, static_cast<uint8_t>(value));
+        push(1, value, 0, payload);
+        const Bytes packet = wire(1, value++, 0, payload);
+        expected = join({expected, packet});
+        position += packet.size();
+    };
+    for (int i = 0; i < 10; ++i)
+        pushExpected(100000);
+    pushExpected(kSegment - 5 - position - 12);
+    ASSERT_EQ(position, kSegment - 5);
+    pushExpected(5000);  // the packet the reset finds on the wire
+    const size_t cutEnd = expected.size();
+    for (int i = 0; i < 3; ++i)
+        pushExpected(70000);  // dropped
+
+    consumer->holdAfter(static_cast<int>(cutEnd - 2500));  // part-way through that packet
+    ASSERT_TRUE(consumer->waitHeld());
+    queue.reset();
+    const Bytes ended = payloadOf(32, 0);
+    push(0, 2, 0x81, ended);
+    consumer->release();
+
+    expected.resize(cutEnd);
+    expected = join({expected, wire(0, 2, 0x81, ended), clockMarker(4)});
+    EXPECT_EQ(consumer->waitFor(expected.size()), expected);
+}
+
 TEST_F(DataSendQueueTest, ASecondRangeContinuesThePayloadInTheSamePacket)
 {
     auto* consumer = attach();

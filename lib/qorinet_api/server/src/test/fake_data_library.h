@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,10 +21,28 @@
 
 namespace qn_datafake {
 
+// A board's sample buffer lies on its own pages, as the driver's DMA buffers do.
+template <class T>
+struct PageAllocator {
+    using value_type = T;
+    PageAllocator() = default;
+    template <class U>
+    PageAllocator(const PageAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t {4096})); }
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p, std::align_val_t {4096}); }
+    template <class U>
+    bool operator==(const PageAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 struct FakeBoard {
     int scanSize = 8;
     int adcDelay = 0;
-    std::vector<uint8_t> ring;  // the sample buffer; byte i holds (i * 7 + board) & 0xFF
+    std::vector<uint8_t, PageAllocator<uint8_t>> ring;  // the sample buffer; byte i holds (i * 7 + board) & 0xFF
     int readOffset = 0;         // bytes
     int available = 0;          // reported by every availability query
     // Samples the acquisition has still to deliver, lowered by each release; below 0 the

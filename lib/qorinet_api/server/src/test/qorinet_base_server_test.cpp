@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -267,6 +268,55 @@ TEST_F(QORINetBaseServerTest, MessagesSentTogetherAreEachAnswered)
         EXPECT_EQ(reply.payload, std::vector<uint8_t>(8, static_cast<uint8_t>(command)));
     }
     EXPECT_TRUE(eventually([&] { return server.closes() == std::vector<int> {1}; }));
+}
+
+// After a reply the server waits for the client's next request in the read itself: a request
+// whose parts come apart, inside that wait or after it has run out, is still taken whole.
+TEST_F(QORINetBaseServerTest, RequestsSplitAcrossReadsDuringAConversationAreTakenWhole)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto client = approvedClient();
+    const qorinet_api::QORINetBase framing;
+    const int window = static_cast<int>(QORINetBaseServer::kConversationWindowMs);
+    for (const int pauseMs : {0, 1, window + 15}) {
+        ASSERT_GT(client->send(41, {1}), 0);
+        ASSERT_GT(client->receive().result, 0);
+        std::vector<uint8_t> message(12 + qorinet_api::kMessageOverhead, static_cast<uint8_t>(pauseMs));
+        framing.sealMessage(message.data(), 42, 12);
+        // The header and a part of the payload, then the rest.
+        ASSERT_EQ(client->socket().send(message.data(), 10), 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        ASSERT_EQ(client->socket().send(message.data() + 10, message.size() - 10),
+                  static_cast<int>(message.size() - 10));
+        const Frame reply = client->receive();
+        ASSERT_GT(reply.result, 0) << "pause " << pauseMs << " ms";
+        EXPECT_EQ(reply.command, 42u | qorinet_api::kReplyBit);
+        EXPECT_EQ(reply.payload, std::vector<uint8_t>(12, static_cast<uint8_t>(pauseMs)));
+    }
+    EXPECT_TRUE(server.closes().empty());
+}
+
+// A client that keeps the server busy with one request after another does not keep it from its
+// other sockets: a new connection is accepted and its message served meanwhile.
+TEST_F(QORINetBaseServerTest, OtherConnectionsAreServedWhileTheClientConverses)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto client = approvedClient();
+    std::atomic<bool> done {false};
+    std::atomic<int> answered {0};
+    std::thread conversation([&] {
+        while (!done && client->send(41, {7}) > 0 && client->receive().result > 0)
+            ++answered;
+    });
+    ASSERT_TRUE(eventually([&] { return answered > 100; }));
+    TestClient other(port);
+    ASSERT_TRUE(other.connected());
+    ASSERT_GT(other.send(43, {}), 0);
+    const int answeredBefore = answered;
+    EXPECT_TRUE(eventually([&] { return server.pendingCommands() == std::vector<uint32_t> {kApprove, 43}; }));
+    EXPECT_GT(answered, answeredBefore) << "the conversation went on meanwhile";
+    done = true;
+    conversation.join();
 }
 
 TEST_F(QORINetBaseServerTest, MalformedClientMessageDropsTheConnection)

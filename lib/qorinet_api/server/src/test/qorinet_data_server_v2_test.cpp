@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -511,6 +512,45 @@ TEST_F(DataServerV2Test, AStalledClientTripsTheFillLimitAndThenReadsWholePackets
     }
     EXPECT_TRUE(ended);
     EXPECT_EQ(blocksAfterEnd, 0u);
+}
+
+TEST_F(DataServerV2Test, AStopWhileStreamingSendsEveryBlockItReleased)
+{
+    startServer(1);
+    library->setRing(0, 64, 65536);
+    library->with([](auto& b) {
+        b[0].available = 1024;
+        b[0].samplesToCome = 64 * 1500;  // what a slow client reads within the stop's wait
+        return 0;
+    });
+    server->configureDaq(0, 64);
+    // A slow reader: the queue holds units when the stop comes.
+    auto client = connectClient("127.0.0.1", nullptr, 16384);
+    ASSERT_EQ(client->read(76).size(), 76u);
+    server->startAcquisition(0);
+
+    std::atomic<uint32_t> blocks {0};
+    std::atomic<bool> inOrder {true};
+    std::thread reader([&] {
+        client->setTimeout(1s);
+        while (auto packet = client->readPacket()) {
+            if (packet->header.flags != 0)
+                continue;
+            if (packet->header.value != blocks || packet->payload.size() != 4096)
+                inOrder = false;
+            ++blocks;
+            std::this_thread::sleep_for(20us);
+        }
+    });
+    const bool flowing = eventually([&] { return blocks > 300; });
+    server->stop();
+    reader.join();
+    ASSERT_TRUE(flowing);
+
+    const auto released = library->with([](auto& b) { return b[0].released; });
+    const uint64_t releasedBlocks = std::accumulate(released.begin(), released.end(), uint64_t {0}) / 64;
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(blocks, releasedBlocks) << "every block released after its push reaches the client";
 }
 
 TEST_F(DataServerV2Test, OnlyTheApprovedClientKeepsADataConnection)

@@ -11,6 +11,8 @@
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
+#include "aref_row_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -129,7 +131,7 @@ TEST_F(ARefProps, ModeLoadsItsDefaults)
     EXPECT_EQ(stored().unit, kVolt);
     EXPECT_EQ(record().m_aref_changed, 1);
     std::string text;
-    EXPECT_EQ(GetChannelPropARefMode_Str(0, 0, text), 0);
+    EXPECT_EQ(aref_rows::getter("mode")(0, 0, text), 0);
     EXPECT_EQ(text, "RefPosOutEn");
 
     // The mode already set reloads its defaults.

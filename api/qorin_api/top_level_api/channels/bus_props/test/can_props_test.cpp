@@ -6,6 +6,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "bus_props_fixture.h"
+#include "bus_row_test_support.h"
 
 namespace {
 
@@ -79,20 +80,24 @@ TEST_F(CanProps, EnumeratedSettersCheckTheModesElements)
         int32_t result;
         int32_t after;
     } cases[] = {
-        {&SetChannelPropCANTermination_Str, &QorinCanChannelProps::termination, 0, "TRUE", 0, 1},
-        {&SetChannelPropCANListenOnly_Str, &QorinCanChannelProps::listenOnly, 0, "1", ERROR_CAN_LISTENONLY_NOT_VALID, 0},
-        {&SetChannelPropCANListenOnly_Str, &QorinCanChannelProps::listenOnly, kNotUsed, "True",
+        {bus_rows::setter(CanPropTable, "termination"), &QorinCanChannelProps::termination, 0, "TRUE", 0, 1},
+        {bus_rows::setter(CanPropTable, "listenonly"),
+         &QorinCanChannelProps::listenOnly, 0, "1", ERROR_CAN_LISTENONLY_NOT_VALID, 0},
+        {bus_rows::setter(CanPropTable, "listenonly"), &QorinCanChannelProps::listenOnly, kNotUsed, "True",
          ERROR_CAN_LISTENONLY_NOT_USED, kNotUsed},
-        {&SetChannelPropCANSyncCounter_Str, &QorinCanChannelProps::syncCounter, 1, "10 MHzCount", 0, 2},
-        {&SetChannelPropCANSyncCounter_Str, &QorinCanChannelProps::syncCounter, 1, "0", ERROR_CAN_SYNCCOUNTER_NOT_VALID,
+        {bus_rows::setter(CanPropTable, "synccounter"), &QorinCanChannelProps::syncCounter, 1, "10 MHzCount", 0, 2},
+        {bus_rows::setter(CanPropTable, "synccounter"),
+         &QorinCanChannelProps::syncCounter, 1, "0", ERROR_CAN_SYNCCOUNTER_NOT_VALID,
          1},
-        {&SetChannelPropCANPhyLayer_Str, &QorinCanChannelProps::phyLayer, 0, "highspeed", 0, 0},
-        {&SetChannelPropCANLoopback_Str, &QorinCanChannelProps::loopback, 1, "False", 0, 0},
-        {&SetChannelPropCANWriteFrameRetransmit_Str, &QorinCanChannelProps::writeFrameRetransmit, kNotUsed, "True",
+        {bus_rows::setter(CanPropTable, "phylayer"), &QorinCanChannelProps::phyLayer, 0, "highspeed", 0, 0},
+        {bus_rows::setter(CanPropTable, "loopback"), &QorinCanChannelProps::loopback, 1, "False", 0, 0},
+        {bus_rows::setter(CanPropTable, "WriteFrameRetransmit"),
+         &QorinCanChannelProps::writeFrameRetransmit, kNotUsed, "True",
          ERROR_CAN_WRITEFRAMERETRANSMIT_NOT_USED, kNotUsed},
-        {&SetChannelPropCANUsed_Str, &QorinCanChannelProps::used, 1, "1", ERROR_CAN_USED_NOT_VALID, 1},
-        {&SetChannelPropCANUsed_Str, &QorinCanChannelProps::used, 1, "PARAM_NOT_USED", ERROR_CAN_USED_NOT_VALID, 1},
-        {&SetChannelPropCANUsed_Str, &QorinCanChannelProps::used, 1, "false", 0, 0},
+        {bus_rows::setter(CanPropTable, "used"), &QorinCanChannelProps::used, 1, "1", ERROR_CAN_USED_NOT_VALID, 1},
+        {bus_rows::setter(CanPropTable, "used"),
+         &QorinCanChannelProps::used, 1, "PARAM_NOT_USED", ERROR_CAN_USED_NOT_VALID, 1},
+        {bus_rows::setter(CanPropTable, "used"), &QorinCanChannelProps::used, 1, "false", 0, 0},
     };
     for (const auto& c : cases) {
         channel(1).*c.word = c.before;
@@ -102,18 +107,19 @@ TEST_F(CanProps, EnumeratedSettersCheckTheModesElements)
         EXPECT_EQ(flag(1), c.before != c.after ? 1 : 0) << c.text;
     }
     mode(0, PropChannelCAN, "HighSpeed")->erase("PhyLayer");
-    EXPECT_EQ(SetChannelPropCANPhyLayer_Str(0, 0, "HighSpeed"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(bus_rows::setter(CanPropTable, "phylayer")(0, 0, "HighSpeed"), ERR_INTERNAL_ERROR);
 }
 
 TEST_F(CanProps, StatusMessagesStoresKnownWordsWithTheFlag)
 {
-    EXPECT_EQ(SetChannelPropCANStatusMessages_Str(0, 0, "StatusMessages", "OnPoll"), 0);
+    EXPECT_EQ(bus_rows::namedSetter(CanPropTable, "StatusMessages")(0, 0, "StatusMessages", "OnPoll"), 0);
     EXPECT_EQ(channel(0).statusMessages, 1);
     EXPECT_EQ(flag(0), 1);
     flag(0) = 0;
-    EXPECT_EQ(SetChannelPropCANStatusMessages_Str(0, 0, "StatusMessages", "sometimes"), ERR_INVALID_VALUE);
+    EXPECT_EQ(bus_rows::namedSetter(CanPropTable, "StatusMessages")(0, 0, "StatusMessages", "sometimes"),
+              ERR_INVALID_VALUE);
     EXPECT_EQ(channel(0).statusMessages, 1);
-    EXPECT_EQ(SetChannelPropCANStatusMessages_Str(0, 0, "StatusMessages", "onpoll"), 0);
+    EXPECT_EQ(bus_rows::namedSetter(CanPropTable, "StatusMessages")(0, 0, "StatusMessages", "onpoll"), 0);
     EXPECT_EQ(flag(0), 0) << "nothing changed";
 }
 
@@ -134,14 +140,14 @@ TEST_F(CanProps, ModeLoadsTheDefaults)
     EXPECT_EQ(channel(0).syncCounter, 1);
     EXPECT_EQ(channel(0).phyLayer, 7) << "not loaded";
     EXPECT_EQ(flag(0), 1);
-    EXPECT_EQ(SetChannelPropCANTermination_Str(0, 0, "True"), ERROR_CAN_TERMINATION_NOT_USED);
+    EXPECT_EQ(bus_rows::setter(CanPropTable, "termination")(0, 0, "True"), ERROR_CAN_TERMINATION_NOT_USED);
     EXPECT_EQ(SetChannelPropCANMode_Str(0, 0, "Fast"), ERROR_CAN_MODE_NOT_VALID);
 }
 
 TEST_F(CanProps, GettersNameTheStoredWords)
 {
     std::string text = "before";
-    EXPECT_EQ(GetChannelPropCANSyncCounter_Str(0, 0, text), 0);
+    EXPECT_EQ(bus_rows::getter(CanPropTable, "synccounter")(0, 0, text), 0);
     EXPECT_EQ(text, "") << "category 6 has no value 0";
     channel(0).syncCounter = 2;
     channel(0).statusMessages = 1;
@@ -153,16 +159,19 @@ TEST_F(CanProps, GettersNameTheStoredWords)
         int channel;
         const char* text;
     } cases[] = {
-        {&GetChannelPropCANSyncCounter_Str, 0, "10 MHzCount"}, {&GetChannelPropCANStatusMessages_Str, 0, "OnPoll"},
-        {&GetChannelPropCANBaudRate_Str, 0, "1000000"},        {&GetChannelPropCANBaudRate_Str, 1, "PARAM_NOT_USED"},
-        {&GetChannelPropCANMode_Str, 1, "HighSpeed"},          {&GetChannelPropCANUsed_Str, 1, "True"},
-        {&GetChannelPropCANPhyLayer_Str, 1, "HighSpeed"},
+        {bus_rows::getter(CanPropTable, "synccounter"), 0, "10 MHzCount"},
+        {bus_rows::getter(CanPropTable, "StatusMessages"), 0, "OnPoll"},
+        {bus_rows::getter(CanPropTable, "baudrate"), 0, "1000000"},
+        {bus_rows::getter(CanPropTable, "baudrate"), 1, "PARAM_NOT_USED"},
+        {&GetChannelPropCANMode_Str, 1, "HighSpeed"},
+        {bus_rows::getter(CanPropTable, "used"), 1, "True"},
+        {bus_rows::getter(CanPropTable, "phylayer"), 1, "HighSpeed"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.getter(0, c.channel, text), 0) << c.text;
         EXPECT_EQ(text, c.text);
     }
-    EXPECT_EQ(GetChannelPropCANListenOnly_Str(129, 0, text), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(bus_rows::getter(CanPropTable, "listenonly")(129, 0, text), ERR_BOARD_NOT_FOUND);
 }
 
 TEST_F(CanProps, ThroughTheTargetsOfTheTable)

@@ -5,6 +5,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "bus_props_fixture.h"
+#include "bus_row_test_support.h"
 
 namespace {
 
@@ -27,20 +28,22 @@ TEST_F(CanFdProps, EnumeratedSettersCheckTheModesElements)
         int32_t result;
         int32_t after;
     } cases[] = {
-        {&SetChannelPropCANFDListenOnly_Str, &QorinCanFdChannelProps::listenOnly, 0, "true", 0, 1},
-        {&SetChannelPropCANFDListenOnly_Str, &QorinCanFdChannelProps::listenOnly, kNotUsed, "True",
+        {bus_rows::setter(CanFdPropTable, "listenonly"), &QorinCanFdChannelProps::listenOnly, 0, "true", 0, 1},
+        {bus_rows::setter(CanFdPropTable, "listenonly"), &QorinCanFdChannelProps::listenOnly, kNotUsed, "True",
          ERROR_CANFD_LISTENONLY_NOT_USED, kNotUsed},
-        {&SetChannelPropCANFDSyncCounter_Str, &QorinCanFdChannelProps::syncCounter, 1, "10 MHzCount", 0, 2},
-        {&SetChannelPropCANFDSyncCounter_Str, &QorinCanFdChannelProps::syncCounter, 1, "0",
+        {bus_rows::setter(CanFdPropTable, "synccounter"), &QorinCanFdChannelProps::syncCounter, 1, "10 MHzCount", 0, 2},
+        {bus_rows::setter(CanFdPropTable, "synccounter"), &QorinCanFdChannelProps::syncCounter, 1, "0",
          ERROR_CANFD_SYNCCOUNTER_NOT_VALID, 1},
-        {&SetChannelPropCANFDTermination_Str, &QorinCanFdChannelProps::termination, 1, "True", 0, 1},
-        {&SetChannelPropCANFDLoopback_Str, &QorinCanFdChannelProps::loopback, 0, "Off",
+        {bus_rows::setter(CanFdPropTable, "termination"), &QorinCanFdChannelProps::termination, 1, "True", 0, 1},
+        {bus_rows::setter(CanFdPropTable, "loopback"), &QorinCanFdChannelProps::loopback, 0, "Off",
          ERROR_CANFD_LOOPBACK_NOT_VALID, 0},
-        {&SetChannelPropCANFDWriteFrameRetransmit_Str, &QorinCanFdChannelProps::writeFrameRetransmit, 0, "True", 0, 1},
-        {&SetChannelPropCANFDPhyLayer_Str, &QorinCanFdChannelProps::phyLayer, kNotUsed, "HighSpeed",
+        {bus_rows::setter(CanFdPropTable, "WriteFrameRetransmit"),
+         &QorinCanFdChannelProps::writeFrameRetransmit, 0, "True", 0, 1},
+        {bus_rows::setter(CanFdPropTable, "phylayer"), &QorinCanFdChannelProps::phyLayer, kNotUsed, "HighSpeed",
          ERROR_CANFD_PHYLAYER_NOT_USED, kNotUsed},
-        {&SetChannelPropCANFDUsed_Str, &QorinCanFdChannelProps::used, 1, "1", ERROR_CANFD_USED_NOT_VALID, 1},
-        {&SetChannelPropCANFDUsed_Str, &QorinCanFdChannelProps::used, 0, "TRUE", 0, 1},
+        {bus_rows::setter(CanFdPropTable, "used"),
+         &QorinCanFdChannelProps::used, 1, "1", ERROR_CANFD_USED_NOT_VALID, 1},
+        {bus_rows::setter(CanFdPropTable, "used"), &QorinCanFdChannelProps::used, 0, "TRUE", 0, 1},
     };
     for (const auto& c : cases) {
         channel(1).*c.word = c.before;
@@ -49,20 +52,22 @@ TEST_F(CanFdProps, EnumeratedSettersCheckTheModesElements)
         EXPECT_EQ(channel(1).*c.word, c.after) << c.text;
         EXPECT_EQ(flag(1), c.before != c.after ? 1 : 0) << c.text;
     }
-    EXPECT_EQ(SetChannelPropCANFDListenOnly_Str(129, 0, "True"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(bus_rows::setter(CanFdPropTable, "listenonly")(129, 0, "True"), ERR_BOARD_NOT_FOUND);
 }
 
 TEST_F(CanFdProps, UncheckedStoresRefuseUnknownWords)
 {
-    EXPECT_EQ(SetChannelPropCANFDTxSelfAcknowledge_Str(0, 0, "TxSelfAcknowledge", "True"), 0);
+    EXPECT_EQ(bus_rows::namedSetter(CanFdPropTable, "TxSelfAcknowledge")(0, 0, "TxSelfAcknowledge", "True"), 0);
     EXPECT_EQ(channel(0).txAcknowledge, 1);
     EXPECT_EQ(flag(0), 1);
     flag(0) = 0;
-    EXPECT_EQ(SetChannelPropCANFDTxSelfAcknowledge_Str(0, 0, "TxSelfAcknowledge", "maybe"), ERR_INVALID_VALUE);
-    EXPECT_EQ(SetChannelPropCANFDStatusMessages_Str(0, 0, "StatusMessages", "nope"), ERR_INVALID_VALUE);
+    EXPECT_EQ(bus_rows::namedSetter(CanFdPropTable, "TxSelfAcknowledge")(0, 0, "TxSelfAcknowledge", "maybe"),
+              ERR_INVALID_VALUE);
+    EXPECT_EQ(bus_rows::namedSetter(CanFdPropTable, "StatusMessages")(0, 0, "StatusMessages", "nope"),
+              ERR_INVALID_VALUE);
     EXPECT_EQ(channel(0).txAcknowledge, 1);
     EXPECT_EQ(channel(0).statusMessages, 0);
-    EXPECT_EQ(SetChannelPropCANFDStatusMessages_Str(0, 0, "StatusMessages", "False"), 0);
+    EXPECT_EQ(bus_rows::namedSetter(CanFdPropTable, "StatusMessages")(0, 0, "StatusMessages", "False"), 0);
     EXPECT_EQ(flag(0), 0) << "nothing changed";
 }
 
@@ -107,13 +112,13 @@ TEST_F(CanFdProps, GettersNameTheStoredWords)
         int channel;
         const char* text;
     } cases[] = {
-        {&GetChannelPropCANFDSyncCounter_Str, 0, "10 MHzCount"},
-        {&GetChannelPropCANFDBaudRateHigh_Str, 0, "1.2E+07"},
-        {&GetChannelPropCANFDBaudRate_Str, 0, "500000"},
-        {&GetChannelPropCANFDBaudRateHigh_Str, 1, "1E+07"},
-        {&GetChannelPropCANFDUsed_Str, 1, "PARAM_NOT_USED"},
-        {&GetChannelPropCANFDTxSelfAcknowledge_Str, 1, "PARAM_NOT_KNOWN"},
-        {&GetChannelPropCANFDSyncCounter_Str, 1, ""},
+        {bus_rows::getter(CanFdPropTable, "synccounter"), 0, "10 MHzCount"},
+        {bus_rows::getter(CanFdPropTable, "baudratehigh"), 0, "1.2E+07"},
+        {bus_rows::getter(CanFdPropTable, "baudrate"), 0, "500000"},
+        {bus_rows::getter(CanFdPropTable, "baudratehigh"), 1, "1E+07"},
+        {bus_rows::getter(CanFdPropTable, "used"), 1, "PARAM_NOT_USED"},
+        {bus_rows::getter(CanFdPropTable, "TxSelfAcknowledge"), 1, "PARAM_NOT_KNOWN"},
+        {bus_rows::getter(CanFdPropTable, "synccounter"), 1, ""},
         {&GetChannelPropCANFDMode_Str, 1, "HighSpeed"},
     };
     std::string text;

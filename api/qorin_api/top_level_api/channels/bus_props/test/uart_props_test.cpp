@@ -6,6 +6,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "bus_props_fixture.h"
+#include "bus_row_test_support.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ TEST_F(UartProps, SettersAcceptOnlyListedValues)
         int32_t result;
         int32_t stored;
     } cases[] = {
-        {&SetChannelPropUARTUsed_Str, 0, "yes", ERROR_UART_USED_NOT_VALID, 0},
-        {&SetChannelPropUARTUsed_Str, 0, "TRUE", 0, 1},
+        {bus_rows::setter(UartPropTable, "Used"), 0, "yes", ERROR_UART_USED_NOT_VALID, 0},
+        {bus_rows::setter(UartPropTable, "Used"), 0, "TRUE", 0, 1},
         {&SetChannelPropUARTBaudRate_Str, 2, "9600", 0, 9600},
         // A rate with a frequency unit, in any prefix, is a whole number of Hz.
         {&SetChannelPropUARTBaudRate_Str, 2, "115.2 kHz", 0, 115200},
@@ -90,13 +91,13 @@ TEST_F(UartProps, SettersAcceptOnlyListedValues)
         {&SetChannelPropUARTBaudRate_Str, 2, "", ERR_PARAM_INVALID, 115200},
         {&SetChannelPropUARTBaudRate_Str, 2, "-9600", ERROR_UART_BAUD_RATE_NOT_VALID, 115200},
         {&SetChannelPropUARTBaudRate_Str, 2, "4294967296", ERR_PARAM_INVALID, 115200},
-        {&SetChannelPropUARTSyncCounter_Str, 7, "10 MHzcount", 0, 4},
-        {&SetChannelPropUARTSyncCounter_Str, 7, "none", ERROR_UART_SYNCCOUNTER_NOT_VALID, 1},
-        {&setValue_str<2>, 10, "Auto", 0, 2},
-        {&setValue_str<2>, 10, "PARAM_NOT_USED", ERROR_UART_PARAM_NOT_VALID, 1},
-        {&setValue_str<0>, 8, "Highest", ERROR_UART_PARAM_NOT_VALID, 3},
-        {&setValue_str<1>, 9, "Glide", WARNING_UART_PARAM_NOT_USED, kNotUsed},
-        {&setValue_str<3>, 11, "Doppler", WARNING_UART_PARAM_NOT_USED, kNotUsed},
+        {bus_rows::setter(UartPropTable, "SyncCounter"), 7, "10 MHzcount", 0, 4},
+        {bus_rows::setter(UartPropTable, "SyncCounter"), 7, "none", ERROR_UART_SYNCCOUNTER_NOT_VALID, 1},
+        {bus_rows::setter(UartPropTable, "SBAS"), 10, "Auto", 0, 2},
+        {bus_rows::setter(UartPropTable, "SBAS"), 10, "PARAM_NOT_USED", ERROR_UART_PARAM_NOT_VALID, 1},
+        {bus_rows::setter(UartPropTable, "ReceiverDynamic"), 8, "Highest", ERROR_UART_PARAM_NOT_VALID, 3},
+        {bus_rows::setter(UartPropTable, "PositionSmoothing"), 9, "Glide", WARNING_UART_PARAM_NOT_USED, kNotUsed},
+        {bus_rows::setter(UartPropTable, "VelocityType"), 11, "Doppler", WARNING_UART_PARAM_NOT_USED, kNotUsed},
     };
     for (const auto& c : cases) {
         const int32_t before = field(0, c.index);
@@ -109,7 +110,7 @@ TEST_F(UartProps, SettersAcceptOnlyListedValues)
     std::string text;
     EXPECT_EQ(GetChannelPropUARTBaudRate_Str(0, 1, text), 0);
     EXPECT_EQ(text, "2147482624");
-    EXPECT_EQ(getValue_str<2>(0, 0, text), 0);
+    EXPECT_EQ(bus_rows::getter(UartPropTable, "SBAS")(0, 0, text), 0);
     EXPECT_EQ(text, "Auto");
 }
 
@@ -120,9 +121,12 @@ TEST_F(UartProps, SentenceRates)
         int32_t result;
         int32_t stored;
     } cases[] = {
-        {"5", 0, 5},       {"5 Hz", 0, 5},      {"5Hz", 0, 5},     {"2 kHz", 0, 2000},
-        {"5 V", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},          {"5 furlongs", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},
-        {"fast", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},         {"65535", 0, 0xFFFF},
+        {"5", 0, 5},
+        {"5 Hz", 0, 5},      {"5Hz", 0, 5},     {"2 kHz", 0, 2000},
+        {"5 V", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},
+        {"5 furlongs", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},
+        {"fast", ERROR_UART_NMEAUPDATERATE_NOT_VALID, 1},
+        {"65535", 0, 0xFFFF},
     };
     for (const auto& c : cases) {
         field(0, 13) = 1;

@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor_base.h"
 
 #include "cnt_board_fixture.h"
+#include "cnt_row_test_support.h"
 
 #include <cstring>
 #include <string>
@@ -142,25 +143,25 @@ TEST(BdCntDictionary, TableAndLookups)
 
 TEST_F(BdCntSetters, EnumeratedProperties)
 {
-    EXPECT_EQ(SetChannelPropBdCntSourceA_Str(0, 0, "TRIG1"), 0);
+    EXPECT_EQ(cnt_rows::boardSetter("source_a")(0, 0, "TRIG1"), 0);
     EXPECT_EQ(counter().Source_A, 256);
     EXPECT_EQ(flag(), 1);
     flag() = 0;
-    EXPECT_EQ(SetChannelPropBdCntSourceA_Str(0, 0, "trig1"), 0);
+    EXPECT_EQ(cnt_rows::boardSetter("source_a")(0, 0, "trig1"), 0);
     EXPECT_EQ(flag(), 0) << "a repeated value writes nothing";
-    EXPECT_EQ(SetChannelPropBdCntSourceA_Str(0, 0, "Events"), 161412) << "a mode name is no source";
-    EXPECT_EQ(SetChannelPropBdCntSourceA_Str(0, 0, "TRIG2"), ERROR_BOARDCNT_SOURCEA_NOT_VALID);
+    EXPECT_EQ(cnt_rows::boardSetter("source_a")(0, 0, "Events"), 161412) << "a mode name is no source";
+    EXPECT_EQ(cnt_rows::boardSetter("source_a")(0, 0, "TRIG2"), ERROR_BOARDCNT_SOURCEA_NOT_VALID);
     EXPECT_EQ(counter().Source_A, 256);
 
     counter().Inverted_A = kNotUsed;
-    EXPECT_EQ(SetChannelPropBdCntInvertedA_Str(0, 0, "True"), -161510);
-    EXPECT_EQ(SetChannelPropBdCntEncoderMode_Str(0, 0, "X4"), ERR_INTERNAL_ERROR) << "Events has no EncoderMode";
+    EXPECT_EQ(cnt_rows::boardSetter("inverted_a")(0, 0, "True"), -161510);
+    EXPECT_EQ(cnt_rows::boardSetter("encodermode")(0, 0, "X4"), ERR_INTERNAL_ERROR) << "Events has no EncoderMode";
 
     record().m_acq_running = 1;
-    EXPECT_EQ(SetChannelPropBdCntUsed_Str(0, 0, "True"), ERR_DAQ_ALREADY_STARTED);
-    EXPECT_EQ(SetChannelPropBdCntUsed_Str(0, 0, "False"), 0);
+    EXPECT_EQ(cnt_rows::boardSetter("used")(0, 0, "True"), ERR_DAQ_ALREADY_STARTED);
+    EXPECT_EQ(cnt_rows::boardSetter("used")(0, 0, "False"), 0);
     record().m_acq_running = 0;
-    EXPECT_EQ(SetChannelPropBdCntUsed_Str(0, 0, "True"), 0);
+    EXPECT_EQ(cnt_rows::boardSetter("used")(0, 0, "True"), 0);
     EXPECT_EQ(counter().used, 1);
     EXPECT_EQ(SetChannelPropBdCntSupportTEDS_Str(0, 0, "whatever"), 0);
     EXPECT_EQ(counter().SupportTEDS, 0);
@@ -170,9 +171,9 @@ TEST_F(BdCntSetters, OnlyChannelZeroOfAKnownBoard)
 {
     using TextSetter = int32_t (*)(int32_t, int32_t, const std::string&);
     const TextSetter setters[] = {
-        &SetChannelPropBdCntUsed_Str,    &SetChannelPropBdCntThreshold_Str,  &SetChannelPropBdCntSourceA_Str,
-        &SetChannelPropBdCntFilterA_Str, &SetChannelPropBdCntCountDown_Str,  &SetChannelPropBdCntThresholdA_Str,
-        &SetChannelPropBdCntModeSub_Str, &SetChannelPropBdCntSupportTEDS_Str,
+        cnt_rows::boardSetter("used"),    &SetChannelPropBdCntThreshold_Str,  cnt_rows::boardSetter("source_a"),
+        cnt_rows::boardSetter("filter_a"), cnt_rows::boardSetter("countdown"),  cnt_rows::boardSetter("threshold_a"),
+        cnt_rows::boardSetter("modesub"), &SetChannelPropBdCntSupportTEDS_Str,
     };
     for (const TextSetter setter : setters) {
         EXPECT_EQ(setter(0, 1, "1"), ERR_BOARDCNT_CHANNEL_NOT_VALID);
@@ -198,19 +199,19 @@ TEST_F(BdCntSetters, NumbersAndDefaultsOnlyLevels)
     EXPECT_EQ(SetChannelPropBdCntThreshold_Str(0, 0, "abc"), 161212);
     EXPECT_EQ(SetChannelPropBdCntThreshold_Str(0, 0, ""), 161212);
 
-    EXPECT_EQ(SetChannelPropBdCntThresholdA_Str(0, 0, "1.5"), ERR_FUNCTION_NOT_IMPLEMENTED);
-    EXPECT_EQ(SetChannelPropBdCntThresholdA_Str(0, 0, "abc"), 162712);
+    EXPECT_EQ(cnt_rows::boardSetter("threshold_a")(0, 0, "1.5"), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(cnt_rows::boardSetter("threshold_a")(0, 0, "abc"), 162712);
     counter().ReTrigger_Z = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropBdCntReTriggerZ_Str(0, 0, "1"), -163010);
-    EXPECT_EQ(SetChannelPropBdCntReTriggerA_Str(0, 0, "1"), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(cnt_rows::boardSetter("retrigger_z")(0, 0, "1"), -163010);
+    EXPECT_EQ(cnt_rows::boardSetter("retrigger_a")(0, 0, "1"), ERR_FUNCTION_NOT_IMPLEMENTED);
     counter().Threshold = kNotUsedFloat;
     EXPECT_EQ(SetChannelPropBdCntThreshold_Str(0, 0, "1"), -161210);
 
     counter().Mode = 1;
-    EXPECT_EQ(SetChannelPropBdCntFilterA_Str(0, 0, "500"), -161611);
+    EXPECT_EQ(cnt_rows::boardSetter("filter_a")(0, 0, "500"), -161611);
     EXPECT_FLOAT_EQ(counter().Filter_A, 1000.0F);
-    EXPECT_EQ(SetChannelPropBdCntFilterA_Str(0, 0, "10000"), 0);
-    EXPECT_EQ(SetChannelPropBdCntHPFilterA_Str(0, 0, "0.7"), -162611) << "rounded down";
+    EXPECT_EQ(cnt_rows::boardSetter("filter_a")(0, 0, "10000"), 0);
+    EXPECT_EQ(cnt_rows::boardSetter("hpfilterval_a")(0, 0, "0.7"), -162611) << "rounded down";
     EXPECT_FLOAT_EQ(counter().HPFilter_Val_A, 0.5F);
 }
 
@@ -286,27 +287,27 @@ TEST_F(BdCntGetters, StoredSettingsAsText)
         float value;
         const char* text;
     } cases[] = {
-        {"used", &GetChannelPropBdCntUsed_Str, nullptr, nullptr, 0, "False"},
-        {"mode", &GetChannelPropBdCntMode_Str, nullptr, nullptr, 0, ""},
-        {"source", &GetChannelPropBdCntSourceA_Str, nullptr, nullptr, 0, ""},
-        {"encoder mode", &GetChannelPropBdCntEncoderMode_Str, nullptr, nullptr, 0, "X1"},
-        {"encoder reset", &GetChannelPropBdCntEncoderReset_Str, nullptr, nullptr, 0, "A_Low and B_Low"},
-        {"sub mode", &GetChannelPropBdCntModeSub_Str, nullptr, nullptr, 0, "Period"},
-        {"sub input", &GetChannelPropBdCntInputSub_Str, nullptr, nullptr, 0, "Event_Main"},
-        {"supportteds", &GetChannelPropBdCntSupportTEDS_Str, nullptr, nullptr, 0, "False"},
-        {"filter", &GetChannelPropBdCntFilterA_Str, nullptr, nullptr, 0, "0"},
+        {"used", cnt_rows::boardGetter("used"), nullptr, nullptr, 0, "False"},
+        {"mode", cnt_rows::boardGetter("mode"), nullptr, nullptr, 0, ""},
+        {"source", cnt_rows::boardGetter("source_a"), nullptr, nullptr, 0, ""},
+        {"encoder mode", cnt_rows::boardGetter("encodermode"), nullptr, nullptr, 0, "X1"},
+        {"encoder reset", cnt_rows::boardGetter("encoderreset"), nullptr, nullptr, 0, "A_Low and B_Low"},
+        {"sub mode", cnt_rows::boardGetter("modesub"), nullptr, nullptr, 0, "Period"},
+        {"sub input", cnt_rows::boardGetter("inputsub"), nullptr, nullptr, 0, "Event_Main"},
+        {"supportteds", cnt_rows::boardGetter("supportteds"), nullptr, nullptr, 0, "False"},
+        {"filter", cnt_rows::boardGetter("filter_a"), nullptr, nullptr, 0, "0"},
         {"threshold", &GetChannelPropBdCntThreshold_Str, nullptr, nullptr, 0, "0"},
-        {"TRIG0", &GetChannelPropBdCntSourceB_Str, nullptr, &BOARD_CNT_CHANNEL_PROP::Source_B, 255, "TRIG0"},
-        {"TRIG1", &GetChannelPropBdCntSourceZ_Str, nullptr, &BOARD_CNT_CHANNEL_PROP::Source_Z, 256, "TRIG1"},
-        {"Low", &GetChannelPropBdCntSourceA_Str, nullptr, &BOARD_CNT_CHANNEL_PROP::Source_A, 240, "Low"},
-        {"used not used", &GetChannelPropBdCntUsed_Str, nullptr, &BOARD_CNT_CHANNEL_PROP::used,
+        {"TRIG0", cnt_rows::boardGetter("source_b"), nullptr, &BOARD_CNT_CHANNEL_PROP::Source_B, 255, "TRIG0"},
+        {"TRIG1", cnt_rows::boardGetter("source_z"), nullptr, &BOARD_CNT_CHANNEL_PROP::Source_Z, 256, "TRIG1"},
+        {"Low", cnt_rows::boardGetter("source_a"), nullptr, &BOARD_CNT_CHANNEL_PROP::Source_A, 240, "Low"},
+        {"used not used", cnt_rows::boardGetter("used"), nullptr, &BOARD_CNT_CHANNEL_PROP::used,
          static_cast<float>(kNotUsed), "PARAM_NOT_USED"},
-        {"filter not used", &GetChannelPropBdCntFilterA_Str, &BOARD_CNT_CHANNEL_PROP::Filter_A, nullptr,
+        {"filter not used", cnt_rows::boardGetter("filter_a"), &BOARD_CNT_CHANNEL_PROP::Filter_A, nullptr,
          kNotUsedFloat, "PARAM_NOT_USED"},
-        {"large filter", &GetChannelPropBdCntFilterB_Str, &BOARD_CNT_CHANNEL_PROP::Filter_B, nullptr, 1.0E7F, "1E+07"},
-        {"negative", &GetChannelPropBdCntHPFilterZ_Str, &BOARD_CNT_CHANNEL_PROP::HPFilter_Val_Z, nullptr, -0.25F,
+        {"large filter", cnt_rows::boardGetter("filter_b"), &BOARD_CNT_CHANNEL_PROP::Filter_B, nullptr, 1.0E7F, "1E+07"},
+        {"negative", cnt_rows::boardGetter("hpfilterval_z"), &BOARD_CNT_CHANNEL_PROP::HPFilter_Val_Z, nullptr, -0.25F,
          "-0.25"},
-        {"retrigger", &GetChannelPropBdCntReTrigger_Str, &BOARD_CNT_CHANNEL_PROP::ReTrigger, nullptr, 1.5F, "1.5"},
+        {"retrigger", cnt_rows::boardGetter("retrigger"), &BOARD_CNT_CHANNEL_PROP::ReTrigger, nullptr, 1.5F, "1.5"},
     };
     for (const auto& c : cases) {
         counter() = zero;

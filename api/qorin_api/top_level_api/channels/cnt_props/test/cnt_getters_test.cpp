@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor_base.h"
 
 #include "cnt_board_fixture.h"
+#include "cnt_row_test_support.h"
 
 #include <string>
 #include <vector>
@@ -27,20 +28,20 @@ TEST_F(CntGetters, StoredSettingsAsText)
         BOARD_CNT_CHANNEL_PROP stored;
         const char* text;
     } cases[] = {
-        {"mode never set", &GetChannelPropCntMode_Str, {.Mode = 0}, ""},
-        {"mode", &GetChannelPropCntMode_Str, {.Mode = 7}, "Up/Down"},
-        {"used", &GetChannelPropCntUsed_Str, {.used = 1}, "True"},
-        {"source", &GetChannelPropCntSourceA_Str, {.Source_A = 4}, "Trig3"},
-        {"source not used", &GetChannelPropCntSourceZ_Str, {.Source_Z = kNotUsed}, "PARAM_NOT_USED"},
-        {"source without a name", &GetChannelPropCntSourceB_Str, {.Source_B = 23}, ""},
-        {"encoder reset", &GetChannelPropCntEncoderReset_Str, {.EncoderReset = 0x11}, "A_High and B_High"},
-        {"encoder reset 1", &GetChannelPropCntEncoderReset_Str, {.EncoderReset = 1}, "A_Low and B_High"},
-        {"input sub", &GetChannelPropCntInputSub_Str, {.Source_Sub = 3}, "Auto"},
-        {"filter", &GetChannelPropCntFilterA_Str, {.Filter_A = 0.1F}, "0.1"},
-        {"large filter", &GetChannelPropCntFilterZ_Str, {.Filter_Z = 12345678.0F}, "1.234568E+07"},
-        {"filter Off", &GetChannelPropCntFilterB_Str, {.Filter_B = 2147480064.0F}, "Off"},
-        {"hp filter not used", &GetChannelPropCntHPFilterZ_Str, {.HPFilter_Val_Z = kNotUsedFloat}, "PARAM_NOT_USED"},
-        {"divider", &GetChannelPropCntSampleRateDivider_Str, {.sampleRateDivider = 16777217}, "1.677722E+07"},
+        {"mode never set", cnt_rows::getter("mode"), {.Mode = 0}, ""},
+        {"mode", cnt_rows::getter("mode"), {.Mode = 7}, "Up/Down"},
+        {"used", cnt_rows::getter("used"), {.used = 1}, "True"},
+        {"source", cnt_rows::getter("source_a"), {.Source_A = 4}, "Trig3"},
+        {"source not used", cnt_rows::getter("source_z"), {.Source_Z = kNotUsed}, "PARAM_NOT_USED"},
+        {"source without a name", cnt_rows::getter("source_b"), {.Source_B = 23}, ""},
+        {"encoder reset", cnt_rows::getter("encoderreset"), {.EncoderReset = 0x11}, "A_High and B_High"},
+        {"encoder reset 1", cnt_rows::getter("encoderreset"), {.EncoderReset = 1}, "A_Low and B_High"},
+        {"input sub", cnt_rows::getter("inputsub"), {.Source_Sub = 3}, "Auto"},
+        {"filter", cnt_rows::getter("filter_a"), {.Filter_A = 0.1F}, "0.1"},
+        {"large filter", cnt_rows::getter("filter_z"), {.Filter_Z = 12345678.0F}, "1.234568E+07"},
+        {"filter Off", cnt_rows::getter("filter_b"), {.Filter_B = 2147480064.0F}, "Off"},
+        {"hp filter not used", cnt_rows::getter("hpfilter_val_z"), {.HPFilter_Val_Z = kNotUsedFloat}, "PARAM_NOT_USED"},
+        {"divider", cnt_rows::getter("sampleratedivider"), {.sampleRateDivider = 16777217}, "1.677722E+07"},
         {"threshold below the re-arm level", &GetChannelPropCntThreshold_Str, {.Threshold = 1.0F, .ReTrigger = 2.0F},
          "4"},
         {"threshold", &GetChannelPropCntThreshold_Str, {.Threshold = 3.0F, .ReTrigger = 2.0F}, "3"},

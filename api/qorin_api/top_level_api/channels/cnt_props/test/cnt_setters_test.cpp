@@ -4,6 +4,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "cnt_board_fixture.h"
+#include "cnt_row_test_support.h"
 
 #include <string>
 
@@ -17,9 +18,9 @@ using TextSetter = int32_t (*)(int32_t, int32_t, const std::string&);
 TEST_F(CntSetters, AddressesOutsideTheRecordStoreNothing)
 {
     const TextSetter setters[] = {
-        &SetChannelPropCntUsed_Str,      &SetChannelPropCntThreshold_Str, &SetChannelPropCntSourceA_Str,
-        &SetChannelPropCntInvertedA_Str, &SetChannelPropCntFilterA_Str,   &SetChannelPropCntCountDown_Str,
-        &SetChannelPropCntEncoderMode_Str, &SetChannelPropCntThresholdA_Str, &SetChannelPropCntSampleRateDivider_Str,
+        cnt_rows::setter("used"),      &SetChannelPropCntThreshold_Str, cnt_rows::setter("source_a"),
+        cnt_rows::setter("inverted_a"), cnt_rows::setter("filter_a"),   cnt_rows::setter("countdown"),
+        cnt_rows::setter("encodermode"), cnt_rows::setter("threshold_a"), cnt_rows::setter("sampleratedivider"),
     };
     for (const TextSetter setter : setters) {
         EXPECT_EQ(setter(129, 0, "1"), ERR_BOARD_NOT_FOUND);
@@ -47,35 +48,35 @@ TEST_F(CntSetters, EnumeratedProperties)
         int32_t result;
         int32_t storedAfter;
     } cases[] = {
-        {"inverted_a", &SetChannelPropCntInvertedA_Str, &BOARD_CNT_CHANNEL_PROP::Inverted_A, 0, false, "true", 0, 1},
-        {"no numeric reading", &SetChannelPropCntInvertedA_Str, &BOARD_CNT_CHANNEL_PROP::Inverted_A, 0, false, "1",
+        {"inverted_a", cnt_rows::setter("inverted_a"), &BOARD_CNT_CHANNEL_PROP::Inverted_A, 0, false, "true", 0, 1},
+        {"no numeric reading", cnt_rows::setter("inverted_a"), &BOARD_CNT_CHANNEL_PROP::Inverted_A, 0, false, "1",
          131512, 0},
-        {"same value, no lookup", &SetChannelPropCntInvertedA_Str, &BOARD_CNT_CHANNEL_PROP::Inverted_A, 0x7ffff800,
+        {"same value, no lookup", cnt_rows::setter("inverted_a"), &BOARD_CNT_CHANNEL_PROP::Inverted_A, 0x7ffff800,
          false, "1", 0, 0x7ffff800},
-        {"not used", &SetChannelPropCntInvertedA_Str, &BOARD_CNT_CHANNEL_PROP::Inverted_A, kNotUsed, false, "True",
+        {"not used", cnt_rows::setter("inverted_a"), &BOARD_CNT_CHANNEL_PROP::Inverted_A, kNotUsed, false, "True",
          -131510, kNotUsed},
-        {"source_a", &SetChannelPropCntSourceA_Str, &BOARD_CNT_CHANNEL_PROP::Source_A, 20, false, "DI1", 0, 32},
-        {"source not offered", &SetChannelPropCntSourceA_Str, &BOARD_CNT_CHANNEL_PROP::Source_A, 20, false, "Trig3",
+        {"source_a", cnt_rows::setter("source_a"), &BOARD_CNT_CHANNEL_PROP::Source_A, 20, false, "DI1", 0, 32},
+        {"source not offered", cnt_rows::setter("source_a"), &BOARD_CNT_CHANNEL_PROP::Source_A, 20, false, "Trig3",
          131412, 20},
-        {"a mode is no source", &SetChannelPropCntSourceA_Str, &BOARD_CNT_CHANNEL_PROP::Source_A, 20, false, "Events",
+        {"a mode is no source", cnt_rows::setter("source_a"), &BOARD_CNT_CHANNEL_PROP::Source_A, 20, false, "Events",
          131412, 20},
-        {"reset, stored value not offered", &SetChannelPropCntReset_Str, &BOARD_CNT_CHANNEL_PROP::Reset, 1, false,
+        {"reset, stored value not offered", cnt_rows::setter("reset"), &BOARD_CNT_CHANNEL_PROP::Reset, 1, false,
          "True", 132112, 1},
-        {"reset", &SetChannelPropCntReset_Str, &BOARD_CNT_CHANNEL_PROP::Reset, 0, false, "onsignal", 0, 3},
-        {"countdown", &SetChannelPropCntCountDown_Str, &BOARD_CNT_CHANNEL_PROP::CountDown, 0,
+        {"reset", cnt_rows::setter("reset"), &BOARD_CNT_CHANNEL_PROP::Reset, 0, false, "onsignal", 0, 3},
+        {"countdown", cnt_rows::setter("countdown"), &BOARD_CNT_CHANNEL_PROP::CountDown, 0,
          false, "True", 0, 1},
-        {"encodermode: the setter finds the marker", &SetChannelPropCntEncoderMode_Str,
+        {"encodermode: the setter finds the marker", cnt_rows::setter("encodermode"),
          &BOARD_CNT_CHANNEL_PROP::EncoderMode, kNotUsed, false, "X4", -133510, kNotUsed},
-        {"modesub of the channel", &SetChannelPropCntModeSub_Str, &BOARD_CNT_CHANNEL_PROP::Mode_Sub, 0, false,
+        {"modesub of the channel", cnt_rows::setter("modesub"), &BOARD_CNT_CHANNEL_PROP::Mode_Sub, 0, false,
          "Frequency", 0, 2},
-        {"inputsub: Auto of its own category", &SetChannelPropCntInputSub_Str, &BOARD_CNT_CHANNEL_PROP::Source_Sub, 0,
+        {"inputsub: Auto of its own category", cnt_rows::setter("inputsub"), &BOARD_CNT_CHANNEL_PROP::Source_Sub, 0,
          false, "Auto", 133812, 0},
-        {"used", &SetChannelPropCntUsed_Str, &BOARD_CNT_CHANNEL_PROP::used, 0, false, "True", 0, 1},
-        {"used while acquiring", &SetChannelPropCntUsed_Str, &BOARD_CNT_CHANNEL_PROP::used, 0, true, "True",
+        {"used", cnt_rows::setter("used"), &BOARD_CNT_CHANNEL_PROP::used, 0, false, "True", 0, 1},
+        {"used while acquiring", cnt_rows::setter("used"), &BOARD_CNT_CHANNEL_PROP::used, 0, true, "True",
          ERR_DAQ_ALREADY_STARTED, 0},
-        {"used unchanged while acquiring", &SetChannelPropCntUsed_Str, &BOARD_CNT_CHANNEL_PROP::used, 1, true, "True",
+        {"used unchanged while acquiring", cnt_rows::setter("used"), &BOARD_CNT_CHANNEL_PROP::used, 1, true, "True",
          0, 1},
-        {"usedsub answers used's codes", &SetChannelPropCntUsedSub_Str, &BOARD_CNT_CHANNEL_PROP::subCounterUsed, 0,
+        {"usedsub answers used's codes", cnt_rows::setter("usedsub"), &BOARD_CNT_CHANNEL_PROP::subCounterUsed, 0,
          false, "yes", 134012, 0},
     };
     for (const auto& c : cases) {
@@ -101,28 +102,28 @@ TEST_F(CntSetters, FloatPropertiesClampOrRound)
         float storedAfter;
         uint8_t flagAfter;
     } cases[] = {
-        {"above ProgMax: clamped and stored", &SetChannelPropCntFilterA_Str, &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F,
+        {"above ProgMax: clamped and stored", cnt_rows::setter("filter_a"), &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F,
          "150", 131610, 100.0F, 1},
-        {"below ProgMin", &SetChannelPropCntFilterA_Str, &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "-1", 131611, 0.0F,
+        {"below ProgMin", cnt_rows::setter("filter_a"), &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "-1", 131611, 0.0F,
          1},
-        {"unchanged still flags", &SetChannelPropCntFilterA_Str, &BOARD_CNT_CHANNEL_PROP::Filter_A, 50.0F, "50", 0,
+        {"unchanged still flags", cnt_rows::setter("filter_a"), &BOARD_CNT_CHANNEL_PROP::Filter_A, 50.0F, "50", 0,
          50.0F, 1},
-        {"a word as a number", &SetChannelPropCntFilterA_Str, &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "True", 0, 1.0F,
+        {"a word as a number", cnt_rows::setter("filter_a"), &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "True", 0, 1.0F,
          1},
-        {"exponent", &SetChannelPropCntFilterA_Str, &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "1e1", 0, 10.0F, 1},
-        {"no number", &SetChannelPropCntFilterA_Str, &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "abc", 131612, 10.0F,
+        {"exponent", cnt_rows::setter("filter_a"), &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "1e1", 0, 10.0F, 1},
+        {"no number", cnt_rows::setter("filter_a"), &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "abc", 131612, 10.0F,
          0},
-        {"nan is refused", &SetChannelPropCntFilterA_Str, &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "nan", 131612,
+        {"nan is refused", cnt_rows::setter("filter_a"), &BOARD_CNT_CHANNEL_PROP::Filter_A, 10.0F, "nan", 131612,
          10.0F, 0},
         {"inf is refused", &SetChannelPropCntThreshold_Str, &BOARD_CNT_CHANNEL_PROP::Threshold, 5.0F, "-inf", 131212,
          5.0F, 0},
-        {"not used", &SetChannelPropCntFilterA_Str, &BOARD_CNT_CHANNEL_PROP::Filter_A, kNotUsedFloat, "1", -131610,
+        {"not used", cnt_rows::setter("filter_a"), &BOARD_CNT_CHANNEL_PROP::Filter_A, kNotUsedFloat, "1", -131610,
          kNotUsedFloat, 0},
-        {"hpfilter rounds down", &SetChannelPropCntHPFilterA_Str, &BOARD_CNT_CHANNEL_PROP::HPFilter_Val_A, 0.5F, "5",
+        {"hpfilter rounds down", cnt_rows::setter("hpfilter_val_a"), &BOARD_CNT_CHANNEL_PROP::HPFilter_Val_A, 0.5F, "5",
          -132611, 1.0F, 1},
         {"threshold held in the AI range", &SetChannelPropCntThreshold_Str, &BOARD_CNT_CHANNEL_PROP::Threshold, 5.0F,
          "12", 131210, 10.0F, 1},
-        {"no node in the mode", &SetChannelPropCntFilterB_Str, &BOARD_CNT_CHANNEL_PROP::Filter_B, 0.0F, "1",
+        {"no node in the mode", cnt_rows::setter("filter_b"), &BOARD_CNT_CHANNEL_PROP::Filter_B, 0.0F, "1",
          ERR_INTERNAL_ERROR, 0.0F, 0},
     };
     for (const auto& c : cases) {
@@ -164,24 +165,24 @@ TEST_F(CntSetters, TriggerAndRearmLevelsStayApart)
 
 TEST_F(CntSetters, DefaultsOnlyPropertiesAndTheDivider)
 {
-    EXPECT_EQ(SetChannelPropCntThresholdB_Str(0, 0, "1.5"), ERR_FUNCTION_NOT_IMPLEMENTED);
-    EXPECT_EQ(SetChannelPropCntThresholdB_Str(0, 0, "abc"), 133212);
-    EXPECT_EQ(SetChannelPropCntReTriggerZ_Str(0, 0, "inf"), 133012);
+    EXPECT_EQ(cnt_rows::setter("threshold_b")(0, 0, "1.5"), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(cnt_rows::setter("threshold_b")(0, 0, "abc"), 133212);
+    EXPECT_EQ(cnt_rows::setter("retrigger_z")(0, 0, "inf"), 133012);
     channelAt(0).Threshold_A = kNotUsedFloat;
     channelAt(0).Threshold_Z = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropCntThresholdA_Str(0, 0, "1"), -132710);
-    EXPECT_EQ(SetChannelPropCntThresholdZ_Str(0, 0, "1"), -132910);
-    EXPECT_EQ(SetChannelPropCntHPFilterZ_Str(0, 0, "Off"), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(cnt_rows::setter("threshold_a")(0, 0, "1"), -132710);
+    EXPECT_EQ(cnt_rows::setter("threshold_z")(0, 0, "1"), -132910);
+    EXPECT_EQ(cnt_rows::setter("hpfilter_val_z")(0, 0, "Off"), ERR_FUNCTION_NOT_IMPLEMENTED);
 
-    EXPECT_EQ(SetChannelPropCntSampleRateDivider_Str(0, 0, "4"), 0);
+    EXPECT_EQ(cnt_rows::setter("sampleratedivider")(0, 0, "4"), 0);
     EXPECT_EQ(channelAt(0).sampleRateDivider, 4);
     EXPECT_EQ(flag(0), 1);
-    EXPECT_EQ(SetChannelPropCntSampleRateDivider_Str(0, 0, "3"), 134112);
-    EXPECT_EQ(SetChannelPropCntSampleRateDivider_Str(0, 0, "x"), 134112);
-    EXPECT_EQ(SetChannelPropCntSampleRateDivider_Str(0, 0, "True"), 0) << "a word as its number";
+    EXPECT_EQ(cnt_rows::setter("sampleratedivider")(0, 0, "3"), 134112);
+    EXPECT_EQ(cnt_rows::setter("sampleratedivider")(0, 0, "x"), 134112);
+    EXPECT_EQ(cnt_rows::setter("sampleratedivider")(0, 0, "True"), 0) << "a word as its number";
     EXPECT_EQ(channelAt(0).sampleRateDivider, 1);
     channelAt(0).sampleRateDivider = kNotUsed;
-    EXPECT_EQ(SetChannelPropCntSampleRateDivider_Str(0, 0, "2"), -134110);
+    EXPECT_EQ(cnt_rows::setter("sampleratedivider")(0, 0, "2"), -134110);
 }
 
 TEST_F(CntSetters, ModeLoadsItsDefaults)
@@ -208,7 +209,7 @@ TEST_F(CntSetters, ModeLoadsItsDefaults)
     EXPECT_EQ(c.Threshold, 5.0F) << "a DW default";
     EXPECT_EQ(c.Source_A, 20);
     EXPECT_EQ(c.Filter_A, 10.0F);
-    EXPECT_EQ(SetChannelPropCntFilterA_Str(0, 3, "50"), 0);
+    EXPECT_EQ(cnt_rows::setter("filter_a")(0, 3, "50"), 0);
     flag(3) = 0;
     EXPECT_EQ(SetChannelPropCntMode_Str(0, 3, "EVENTS"), 0) << "the same mode reloads";
     EXPECT_EQ(c.Filter_A, 10.0F);

@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/scandescriptor/scan_descriptor_base.h"
 
 #include "di_board_fixture.h"
+#include "di_row_test_support.h"
 
 #include <string>
 #include <vector>
@@ -27,22 +28,22 @@ TEST_F(DiGetters, StoredSettingsAsText)
         BOARD_DI_CHANNEL_PROP stored;
         const char* text;
     } cases[] = {
-        {"mode", &GetChannelPropDiMode_Str, {.Mode = 3}, "DIO"},
-        {"mode 0", &GetChannelPropDiMode_Str, {.Mode = 0}, ""},
-        {"used", &GetChannelPropDiUsed_Str, {.used = 1}, "True"},
-        {"unused", &GetChannelPropDiUsed_Str, {.used = 0}, "False"},
-        {"direction", &GetChannelPropDiDirection_Str, {.Direction = 3}, "inputoutput"},
-        {"direction not used", &GetChannelPropDiDirection_Str, {.Direction = 0x7ffffc00}, "PARAM_NOT_USED"},
-        {"threshold below retrigger", &GetChannelPropDiThreshold_Str, {.Threshold = 1.0F, .ReTrigger = 2.0F}, "4"},
-        {"threshold above retrigger", &GetChannelPropDiThreshold_Str, {.Threshold = 5.0F, .ReTrigger = 2.0F}, "5"},
-        {"threshold not used", &GetChannelPropDiThreshold_Str, {.Threshold = kNotUsedFloat, .ReTrigger = 2.0F},
+        {"mode", di_rows::getter("mode"), {.Mode = 3}, "DIO"},
+        {"mode 0", di_rows::getter("mode"), {.Mode = 0}, ""},
+        {"used", di_rows::getter("Used"), {.used = 1}, "True"},
+        {"unused", di_rows::getter("Used"), {.used = 0}, "False"},
+        {"direction", di_rows::getter("direction"), {.Direction = 3}, "inputoutput"},
+        {"direction not used", di_rows::getter("direction"), {.Direction = 0x7ffffc00}, "PARAM_NOT_USED"},
+        {"threshold below retrigger", di_rows::getter("threshold"), {.Threshold = 1.0F, .ReTrigger = 2.0F}, "4"},
+        {"threshold above retrigger", di_rows::getter("threshold"), {.Threshold = 5.0F, .ReTrigger = 2.0F}, "5"},
+        {"threshold not used", di_rows::getter("threshold"), {.Threshold = kNotUsedFloat, .ReTrigger = 2.0F},
          "PARAM_NOT_USED"},
-        {"retrigger", &GetChannelPropDiReTrigger_Str, {.ReTrigger = 2.5F}, "2.5"},
-        {"retrigger Auto", &GetChannelPropDiReTrigger_Str, {.ReTrigger = 2147480576.0F}, "Auto"},
-        {"filter", &GetChannelPropDiFilter_Str, {.Filter = 0.000125F}, "0.000125"},
-        {"small filter", &GetChannelPropDiFilter_Str, {.Filter = 1e-5F}, "1E-05"},
-        {"divider", &GetChannelPropDiSampleRateDivider_Str, {.sampleRateDivider = 16}, "16"},
-        {"divider 1 is no word", &GetChannelPropDiSampleRateDivider_Str, {.sampleRateDivider = 1}, "1"},
+        {"retrigger", di_rows::getter("retrigger"), {.ReTrigger = 2.5F}, "2.5"},
+        {"retrigger Auto", di_rows::getter("retrigger"), {.ReTrigger = 2147480576.0F}, "Auto"},
+        {"filter", di_rows::getter("filter"), {.Filter = 0.000125F}, "0.000125"},
+        {"small filter", di_rows::getter("filter"), {.Filter = 1e-5F}, "1E-05"},
+        {"divider", di_rows::getter("sampleratedivider"), {.sampleRateDivider = 16}, "16"},
+        {"divider 1 is no word", di_rows::getter("sampleratedivider"), {.sampleRateDivider = 1}, "1"},
     };
     for (const auto& c : cases) {
         channelAt(2) = c.stored;

@@ -3,6 +3,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "di_board_fixture.h"
+#include "di_row_test_support.h"
 
 #include <cmath>
 #include <string>
@@ -17,10 +18,10 @@ using TextSetter = int32_t (*)(int32_t, int32_t, const std::string&);
 
 TEST_F(DiSetters, AddressesOutsideTheRecordStoreNothing)
 {
-    const TextSetter setters[] = {&SetChannelPropDiUsed_Str,      &SetChannelPropDiDirection_Str,
-                                  &SetChannelPropDiMode_Str,      &SetChannelPropDiThreshold_Str,
-                                  &SetChannelPropDiReTrigger_Str, &SetChannelPropDiFilter_Str,
-                                  &SetChannelPropDiSampleRateDivider_Str};
+    const TextSetter setters[] = {di_rows::setter("Used"),      di_rows::setter("direction"),
+                                  di_rows::setter("mode"),      di_rows::setter("threshold"),
+                                  di_rows::setter("retrigger"), di_rows::setter("filter"),
+                                  di_rows::setter("sampleratedivider")};
     for (const TextSetter setter : setters) {
         EXPECT_EQ(setter(129, 0, "1"), ERR_BOARD_NOT_FOUND);
         EXPECT_EQ(setter(-1, 0, "1"), ERR_BOARD_NOT_FOUND);
@@ -43,25 +44,25 @@ TEST_F(DiSetters, UsedAndDirection)
         int32_t result;
         int32_t storedAfter;
     } cases[] = {
-        {"used", &SetChannelPropDiUsed_Str, "DI", 0, false, "true", 0, 1},
-        {"used, no word", &SetChannelPropDiUsed_Str, "DI", 0, false, "1", ERROR_DI_USED_NOT_VALID, 0},
-        {"used, another kind", &SetChannelPropDiUsed_Str, "DI", 0, false, "input", ERROR_DI_USED_NOT_VALID, 0},
-        {"used, same while acquiring", &SetChannelPropDiUsed_Str, "DI", 1, true, "True", 0, 1},
-        {"used, change while acquiring", &SetChannelPropDiUsed_Str, "DI", 1, true, "False", ERR_DAQ_ALREADY_STARTED, 1},
-        {"direction", &SetChannelPropDiDirection_Str, "DIO", 1, false, "OUTPUT", 0, 2},
-        {"direction not listed", &SetChannelPropDiDirection_Str, "DI", 1, false, "output", ERROR_DI_DIRECTION_NOT_VALID,
+        {"used", di_rows::setter("Used"), "DI", 0, false, "true", 0, 1},
+        {"used, no word", di_rows::setter("Used"), "DI", 0, false, "1", ERROR_DI_USED_NOT_VALID, 0},
+        {"used, another kind", di_rows::setter("Used"), "DI", 0, false, "input", ERROR_DI_USED_NOT_VALID, 0},
+        {"used, same while acquiring", di_rows::setter("Used"), "DI", 1, true, "True", 0, 1},
+        {"used, change while acquiring", di_rows::setter("Used"), "DI", 1, true, "False", ERR_DAQ_ALREADY_STARTED, 1},
+        {"direction", di_rows::setter("direction"), "DIO", 1, false, "OUTPUT", 0, 2},
+        {"direction not listed", di_rows::setter("direction"), "DI", 1, false, "output", ERROR_DI_DIRECTION_NOT_VALID,
          1},
-        {"direction, no word", &SetChannelPropDiDirection_Str, "DIO", 1, false, "up", ERROR_DI_DIRECTION_NOT_VALID, 1},
-        {"direction not used", &SetChannelPropDiDirection_Str, "DIO", 0x7ffffc00, false, "input",
+        {"direction, no word", di_rows::setter("direction"), "DIO", 1, false, "up", ERROR_DI_DIRECTION_NOT_VALID, 1},
+        {"direction not used", di_rows::setter("direction"), "DIO", 0x7ffffc00, false, "input",
          WARNING_DI_DIRECTION_NOT_USED, 0x7ffffc00},
-        {"direction while acquiring", &SetChannelPropDiDirection_Str, "DIO", 1, true, "inputoutput",
+        {"direction while acquiring", di_rows::setter("direction"), "DIO", 1, true, "inputoutput",
          ERR_DAQ_ALREADY_STARTED, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BOARD_DI_CHANNEL_PROP& channel = channelAt(3);
         channel.Mode = std::string(c.mode) == "DI" ? 1 : 3;
-        const bool used = c.setter == &SetChannelPropDiUsed_Str;
+        const bool used = c.setter == di_rows::setter("Used");
         if (used)
             channel.used = static_cast<uint8_t>(c.stored);
         else
@@ -77,10 +78,10 @@ TEST_F(DiSetters, UsedAndDirection)
 TEST_F(DiSetters, MissingNodesAreInternalErrors)
 {
     prop_util::getChannelProperties(board(), 5, PropChannelDIO)->erase("Used");
-    EXPECT_EQ(SetChannelPropDiUsed_Str(0, 5, "True"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(di_rows::setter("Used")(0, 5, "True"), ERR_INTERNAL_ERROR);
     channelAt(5).Mode = 3; // DIO has no retrigger, filter or divider node
-    EXPECT_EQ(SetChannelPropDiReTrigger_Str(0, 5, "1"), ERR_INTERNAL_ERROR);
-    EXPECT_EQ(SetChannelPropDiSampleRateDivider_Str(0, 5, "2"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(di_rows::setter("retrigger")(0, 5, "1"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(di_rows::setter("sampleratedivider")(0, 5, "2"), ERR_INTERNAL_ERROR);
     EXPECT_EQ(channelAt(5).ReTrigger, 1.0F);
 }
 
@@ -97,34 +98,34 @@ TEST_F(DiSetters, FloatSettingsClampOrRound)
         float storedAfter;
         uint8_t flagAfter;
     } cases[] = {
-        {"above ProgMax", &SetChannelPropDiThreshold_Str, &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "7.5",
+        {"above ProgMax", di_rows::setter("threshold"), &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "7.5",
          ERROR_DI_THRESHOLD_TO_HIGH, 5.0F, 1},
-        {"below ProgMin", &SetChannelPropDiThreshold_Str, &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "-1",
+        {"below ProgMin", di_rows::setter("threshold"), &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "-1",
          ERROR_DI_THRESHOLD_TO_LOW, 0.0F, 1},
-        {"inside, a word", &SetChannelPropDiThreshold_Str, &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "True", 0, 1.0F,
+        {"inside, a word", di_rows::setter("threshold"), &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "True", 0, 1.0F,
          1},
-        {"between elements", &SetChannelPropDiThreshold_Str, &BOARD_DI_CHANNEL_PROP::Threshold, 3, 5.0F, "3",
+        {"between elements", di_rows::setter("threshold"), &BOARD_DI_CHANNEL_PROP::Threshold, 3, 5.0F, "3",
          WARNING_DI_THRESHOLD_ADJUSTED, 5.0F, 0},
-        {"an element", &SetChannelPropDiThreshold_Str, &BOARD_DI_CHANNEL_PROP::Threshold, 3, 5.0F, "2.5", 0, 2.5F, 1},
-        {"above every element", &SetChannelPropDiThreshold_Str, &BOARD_DI_CHANNEL_PROP::Threshold, 3, 5.0F, "20",
+        {"an element", di_rows::setter("threshold"), &BOARD_DI_CHANNEL_PROP::Threshold, 3, 5.0F, "2.5", 0, 2.5F, 1},
+        {"above every element", di_rows::setter("threshold"), &BOARD_DI_CHANNEL_PROP::Threshold, 3, 5.0F, "20",
          ERROR_DI_THRESHOLD_TO_HIGH, 10.0F, 1},
-        {"no number", &SetChannelPropDiThreshold_Str, &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "abc",
+        {"no number", di_rows::setter("threshold"), &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "abc",
          ERROR_DI_THRESHOLD_NOT_VALID, 2.5F, 0},
-        {"nan", &SetChannelPropDiThreshold_Str, &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "nan",
+        {"nan", di_rows::setter("threshold"), &BOARD_DI_CHANNEL_PROP::Threshold, 1, 2.5F, "nan",
          ERROR_DI_THRESHOLD_NOT_VALID, 2.5F, 0},
-        {"inf", &SetChannelPropDiFilter_Str, &BOARD_DI_CHANNEL_PROP::Filter, 1, 0.01F, "-inf",
+        {"inf", di_rows::setter("filter"), &BOARD_DI_CHANNEL_PROP::Filter, 1, 0.01F, "-inf",
          ERROR_DI_FILTER_NOT_VALID, 0.01F, 0},
-        {"threshold not used", &SetChannelPropDiThreshold_Str, &BOARD_DI_CHANNEL_PROP::Threshold, 1, kNotUsedFloat, "1",
+        {"threshold not used", di_rows::setter("threshold"), &BOARD_DI_CHANNEL_PROP::Threshold, 1, kNotUsedFloat, "1",
          WARNING_DI_THRESHOLD_NOT_USED, kNotUsedFloat, 0},
-        {"filter rounded up", &SetChannelPropDiFilter_Str, &BOARD_DI_CHANNEL_PROP::Filter, 1, 0.01F, "0.05",
+        {"filter rounded up", di_rows::setter("filter"), &BOARD_DI_CHANNEL_PROP::Filter, 1, 0.01F, "0.05",
          WARNING_DI_FILTER_ADJUSTED, 0.1F, 1},
-        {"filter below every element", &SetChannelPropDiFilter_Str, &BOARD_DI_CHANNEL_PROP::Filter, 1, 0.01F, "0",
+        {"filter below every element", di_rows::setter("filter"), &BOARD_DI_CHANNEL_PROP::Filter, 1, 0.01F, "0",
          ERROR_DI_FILTER_TO_LOW, 0.001F, 1},
-        {"filter not used", &SetChannelPropDiFilter_Str, &BOARD_DI_CHANNEL_PROP::Filter, 1, kNotUsedFloat, "0.1",
+        {"filter not used", di_rows::setter("filter"), &BOARD_DI_CHANNEL_PROP::Filter, 1, kNotUsedFloat, "0.1",
          WARNING_DI_FILTER_NOT_USED, kNotUsedFloat, 0},
-        {"retrigger rounded up", &SetChannelPropDiReTrigger_Str, &BOARD_DI_CHANNEL_PROP::ReTrigger, 1, 1.0F, "1.5",
+        {"retrigger rounded up", di_rows::setter("retrigger"), &BOARD_DI_CHANNEL_PROP::ReTrigger, 1, 1.0F, "1.5",
          WARNING_DI_RETRIGGER_ADJUSTED, 2.0F, 1},
-        {"retrigger not used", &SetChannelPropDiReTrigger_Str, &BOARD_DI_CHANNEL_PROP::ReTrigger, 1, kNotUsedFloat,
+        {"retrigger not used", di_rows::setter("retrigger"), &BOARD_DI_CHANNEL_PROP::ReTrigger, 1, kNotUsedFloat,
          "1", WARNING_DI_RETRIGGER_NOT_USED, kNotUsedFloat, 0},
     };
     for (const auto& c : cases) {
@@ -145,23 +146,23 @@ TEST_F(DiSetters, RetriggerAboveTheThresholdRaisesIt)
     *prop_util::getChannelModeProperty(board(), 2, PropChannelDIO, "DI", "threshold")->attributes["ProgMax"] =
         ValueVariant("10");
     channelAt(2).Threshold = 2.0F;
-    EXPECT_EQ(SetChannelPropDiReTrigger_Str(0, 2, "3"), WARNING_DI_THRESHOLD_ADJUSTED);
+    EXPECT_EQ(di_rows::setter("retrigger")(0, 2, "3"), WARNING_DI_THRESHOLD_ADJUSTED);
     EXPECT_EQ(channelAt(2).ReTrigger, 3.0F);
     EXPECT_EQ(channelAt(2).Threshold, 6.0F);
 
     // The raised threshold keeps to its limits; the answer stays the warning.
     channelAt(1).Threshold = 2.0F;
-    EXPECT_EQ(SetChannelPropDiReTrigger_Str(0, 1, "3"), WARNING_DI_THRESHOLD_ADJUSTED);
+    EXPECT_EQ(di_rows::setter("retrigger")(0, 1, "3"), WARNING_DI_THRESHOLD_ADJUSTED);
     EXPECT_EQ(channelAt(1).Threshold, 5.0F);
 
     channelAt(0).Threshold = 2.0F;
-    EXPECT_EQ(SetChannelPropDiReTrigger_Str(0, 0, "2"), 0) << "equal is not above";
+    EXPECT_EQ(di_rows::setter("retrigger")(0, 0, "2"), 0) << "equal is not above";
     EXPECT_EQ(channelAt(0).Threshold, 2.0F);
 }
 
 TEST_F(DiSetters, DividerGoesToEveryChannel)
 {
-    EXPECT_EQ(SetChannelPropDiSampleRateDivider_Str(0, 2, "4"), 0);
+    EXPECT_EQ(di_rows::setter("sampleratedivider")(0, 2, "4"), 0);
     for (int channel = 0; channel < 8; ++channel) {
         EXPECT_EQ(channelAt(channel).sampleRateDivider, 4) << channel;
         EXPECT_EQ(flag(channel), channel == 2 ? 1 : 0) << channel;
@@ -170,28 +171,28 @@ TEST_F(DiSetters, DividerGoesToEveryChannel)
 
     flag(2) = 0;
     channelAt(5).sampleRateDivider = 16;
-    EXPECT_EQ(SetChannelPropDiSampleRateDivider_Str(0, 2, "4"), 0) << "unchanged here, copied anyway";
+    EXPECT_EQ(di_rows::setter("sampleratedivider")(0, 2, "4"), 0) << "unchanged here, copied anyway";
     EXPECT_EQ(flag(2), 0);
     EXPECT_EQ(channelAt(5).sampleRateDivider, 4);
 
-    EXPECT_EQ(SetChannelPropDiSampleRateDivider_Str(0, 2, "3"), ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID);
-    EXPECT_EQ(SetChannelPropDiSampleRateDivider_Str(0, 2, "fast"), ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID);
-    EXPECT_EQ(SetChannelPropDiSampleRateDivider_Str(0, 2, "99999999999"), ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID);
-    EXPECT_EQ(SetChannelPropDiSampleRateDivider_Str(0, 2, "Auto"), ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID);
+    EXPECT_EQ(di_rows::setter("sampleratedivider")(0, 2, "3"), ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID);
+    EXPECT_EQ(di_rows::setter("sampleratedivider")(0, 2, "fast"), ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID);
+    EXPECT_EQ(di_rows::setter("sampleratedivider")(0, 2, "99999999999"), ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID);
+    EXPECT_EQ(di_rows::setter("sampleratedivider")(0, 2, "Auto"), ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID);
     EXPECT_EQ(channelAt(2).sampleRateDivider, 4);
     channelAt(6).sampleRateDivider = 0x7ffffc00;
-    EXPECT_EQ(SetChannelPropDiSampleRateDivider_Str(0, 6, "8"), WARNING_DI_SAMPLERATEDIVIDER_NOT_USED);
+    EXPECT_EQ(di_rows::setter("sampleratedivider")(0, 6, "8"), WARNING_DI_SAMPLERATEDIVIDER_NOT_USED);
 }
 
 TEST_F(DiSetters, ModeLoadsTheDefaultsOfTheMode)
 {
     channelAt(6).used = 1;
-    EXPECT_EQ(SetChannelPropDiMode_Str(0, 6, "DO"), ERROR_DI_MODE_NOT_VALID);
-    EXPECT_EQ(SetChannelPropDiMode_Str(0, 6, "nothing"), ERROR_DI_MODE_NOT_VALID);
+    EXPECT_EQ(di_rows::setter("mode")(0, 6, "DO"), ERROR_DI_MODE_NOT_VALID);
+    EXPECT_EQ(di_rows::setter("mode")(0, 6, "nothing"), ERROR_DI_MODE_NOT_VALID);
     EXPECT_EQ(channelAt(6).Mode, 1);
     EXPECT_EQ(flag(6), 0);
 
-    EXPECT_EQ(SetChannelPropDiMode_Str(0, 6, "dio"), 0);
+    EXPECT_EQ(di_rows::setter("mode")(0, 6, "dio"), 0);
     const BOARD_DI_CHANNEL_PROP& c = channelAt(6);
     EXPECT_EQ(c.Mode, 3);
     EXPECT_EQ(c.Threshold, 5.0F);
@@ -205,7 +206,7 @@ TEST_F(DiSetters, ModeLoadsTheDefaultsOfTheMode)
     // Back to DI: the filter has no default there and becomes unused.
     channelAt(6).Threshold = 4.0F;
     flag(6) = 0;
-    EXPECT_EQ(SetChannelPropDiMode_Str(0, 6, "DI"), 0);
+    EXPECT_EQ(di_rows::setter("mode")(0, 6, "DI"), 0);
     EXPECT_EQ(c.Threshold, 2.5F);
     EXPECT_EQ(c.ReTrigger, 1.0F);
     EXPECT_EQ(c.Filter, kNotUsedFloat);
@@ -215,7 +216,7 @@ TEST_F(DiSetters, ModeLoadsTheDefaultsOfTheMode)
     // The current mode again reloads its defaults and sets the flag.
     channelAt(6).Threshold = 4.0F;
     flag(6) = 0;
-    EXPECT_EQ(SetChannelPropDiMode_Str(0, 6, "DI"), 0);
+    EXPECT_EQ(di_rows::setter("mode")(0, 6, "DI"), 0);
     EXPECT_EQ(c.Threshold, 2.5F);
     EXPECT_EQ(flag(6), 1);
 }

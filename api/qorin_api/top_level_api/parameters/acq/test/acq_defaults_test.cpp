@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_defaults.h"
 
+#include "acq_row_test_support.h"
 #include "acq_test_fixture.h"
 #include "qorin_api/low_level_api/buffers/acq_buffer.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
@@ -445,10 +446,10 @@ TEST_F(AcqDefaultAcqCtrl, OperationModeAppliesTheRoutingOfTheNewRole)
 {
     entry(role(Prop::BoardRoleSlave).defaults, "TRIG0", "Source", 13);
     entry(role(Prop::BoardRoleMaster).defaults, "TRIG1", "Source", 13);
-    EXPECT_EQ(SetBoardOperationMode_Str(0, 0, "slave"), ERR_NONE);
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "OperationMode")(0, 0, "slave"), ERR_NONE);
     EXPECT_EQ(acq().AcqProp.OperationMode, 0u);
     EXPECT_EQ(acq().AcqSettingsChanged, 1);
-    EXPECT_EQ(SetBoardOperationMode_Str(0, 0, "Slave"), ERR_NONE);
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "OperationMode")(0, 0, "Slave"), ERR_NONE);
     EXPECT_THAT(calls(), ElementsAre("42:0 Source=PLL_CLK", "42:0 Source=PLL_CLK"));
 
     routes.setResult("Source", ERR_PARAM_INVALID);
@@ -489,16 +490,16 @@ TEST_F(AcqDefaultAcqCtrl, OperationModeRefusals)
         record().m_slot_no = c.slot;
         acq().AcqProp.OperationMode = c.stored;
         clearFlags();
-        EXPECT_EQ(SetBoardOperationMode_Str(0, 0, c.text), c.result) << c.text << ' ' << c.enclosure << ' ' << c.slot;
+        EXPECT_EQ(acq_rows::setter(AcqPropTable, "OperationMode")(0, 0, c.text), c.result) << c.text << ' ' << c.enclosure << ' ' << c.slot;
         if (c.result != ERR_NONE) {
             EXPECT_EQ(acq().AcqProp.OperationMode, c.stored) << c.text;
             EXPECT_EQ(acq().AcqSettingsChanged, 0) << c.text;
         }
     }
-    EXPECT_EQ(SetBoardOperationMode_Str(129, 0, "Master"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "OperationMode")(129, 0, "Master"), ERR_BOARD_NOT_FOUND);
     acq().AcqProp.OperationMode = 1;
     removeGroups();
-    EXPECT_EQ(SetBoardOperationMode_Str(0, 0, "Slave"), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "OperationMode")(0, 0, "Slave"), ERR_INTERNAL_ERROR);
 }
 
 } // namespace acq_defaults_test

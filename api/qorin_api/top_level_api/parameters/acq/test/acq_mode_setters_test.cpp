@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_setters.h"
 
+#include "acq_row_test_support.h"
 #include "acq_test_fixture.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/recording_prop_handlers.h"
@@ -35,22 +36,22 @@ protected:
 
 TEST_F(AcqModeSetters_Routing, AStoredEdgeChangeReappliesTheRouting)
 {
-    EXPECT_EQ(SetBoardExtTrig_Str(0, 0, "PosEdge"), ERR_NONE);
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtTrigger")(0, 0, "PosEdge"), ERR_NONE);
     EXPECT_EQ(acq().AcqProp.ExtTrigger, 1u);
     EXPECT_EQ(acq().AcqSettingsChanged, 1);
     EXPECT_EQ(routes.calls().size(), 1u);
 
-    EXPECT_EQ(SetBoardExtTrig_Str(0, 0, "posedge"), ERR_NONE) << "the stored value";
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtTrigger")(0, 0, "posedge"), ERR_NONE) << "the stored value";
     EXPECT_EQ(routes.calls().size(), 1u) << "an unchanged edge applies nothing";
 
     routes.setResult("Source", ERR_PARAM_INVALID);
-    EXPECT_EQ(SetBoardExtClk_Str(0, 0, "PosEdge"), ERR_PARAM_INVALID) << "the routing's error";
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtClk")(0, 0, "PosEdge"), ERR_PARAM_INVALID) << "the routing's error";
     EXPECT_EQ(acq().AcqProp.ExtClk, 1u) << "the new edge stays stored";
     EXPECT_EQ(routes.calls().size(), 2u);
 
-    EXPECT_EQ(SetBoardExtTrig_Str(0, 0, "Rising"), ERROR_EXTTRIGGER_NOT_VALID) << "no word of the kind";
-    EXPECT_EQ(SetBoardExtClk_Str(0, 0, "Off"), ERROR_EXTCLK_NOT_VALID) << "a special word, kept whole";
-    EXPECT_EQ(SetBoardExtTrig_Str(129, 0, "PosEdge"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtTrigger")(0, 0, "Rising"), ERROR_EXTTRIGGER_NOT_VALID) << "no word of the kind";
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtClk")(0, 0, "Off"), ERROR_EXTCLK_NOT_VALID) << "a special word, kept whole";
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ExtTrigger")(129, 0, "PosEdge"), ERR_BOARD_NOT_FOUND);
     EXPECT_EQ(routes.calls().size(), 2u);
 }
 
@@ -85,12 +86,12 @@ TEST(AcqModeSetters_Resolution, BothStreamsAgainstTheirOwnProperties)
         record.m_sample_rates[stream].resolution = c.before;
         board.clearFlags();
         const int result =
-            c.output ? SetBoardResolutionAO_Str(0, 0, c.text) : SetBoardResolutionAI_Str(0, 0, c.text);
+            c.output ? acq_rows::setter(AcqPropTable, "ResolutionAO")(0, 0, c.text) : acq_rows::setter(AcqPropTable, "ResolutionAI")(0, 0, c.text);
         EXPECT_EQ(result, c.result) << c.output << " '" << c.text << "' " << c.before;
         EXPECT_EQ(record.m_sample_rates[stream].resolution, c.after) << c.output << " '" << c.text << "'";
         EXPECT_EQ(board.acq().AcqSettingsChanged, c.after != c.before ? 1 : 0) << c.output << " '" << c.text << "'";
     }
-    EXPECT_EQ(SetBoardResolutionAI_Str(-1, 0, "16"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::setter(AcqPropTable, "ResolutionAI")(-1, 0, "16"), ERR_BOARD_NOT_FOUND);
 }
 
 class AcqModeSetters_Log : public log_test::LogFiles {};
@@ -126,27 +127,27 @@ TEST(AcqModeSetters_SystemTime, RangesOfTheThreeParts)
     const auto day = &BOARD_ACQUISITION_PROP::SystemTimeDay;
     const auto sec = &BOARD_ACQUISITION_PROP::SystemTimeSec;
     const std::vector<Case> cases {
-        {SetTimingSysTimeYear_Str, year, "2000", 2024, ERR_NONE, 2000},
-        {SetTimingSysTimeYear_Str, year, "1999.5", 2024, ERROR_SYSTIME_YEAR_NOT_VALID, 2024},
-        {SetTimingSysTimeYear_Str, year, "2024", 2024, ERR_NONE, 2024},
-        {SetTimingSysTimeYear_Str, year, "2030", kNotUsedFloat, WARNING_SYSTIME_YEAR_NOT_USED, kNotUsedFloat},
-        {SetTimingSysTimeYear_Str, year, "1000", kNotUsedFloat, WARNING_SYSTIME_YEAR_NOT_USED, kNotUsedFloat},
-        {SetTimingSysTimeYear_Str, year, "year", 2024, ERR_PARAM_INVALID, 2024},
-        {SetTimingSysTimeYear_Str, year, "nan", 2024, ERROR_SYSTIME_YEAR_NOT_VALID, 2024},
-        {SetTimingSysTimeDay_Str, day, "1", 61, ERR_NONE, 1},
-        {SetTimingSysTimeDay_Str, day, "366.9", 61, ERR_NONE, 366.9F}, // truncates to 366
-        {SetTimingSysTimeDay_Str, day, "367", 61, ERROR_SYSTIME_DAY_NOT_VALID, 61},
-        {SetTimingSysTimeDay_Str, day, "0", 61, ERROR_SYSTIME_DAY_NOT_VALID, 61},  // 1 January is day 1
-        {SetTimingSysTimeDay_Str, day, "0.5", 61, ERROR_SYSTIME_DAY_NOT_VALID, 61},
-        {SetTimingSysTimeDay_Str, day, "-0.5", 61, ERROR_SYSTIME_DAY_NOT_VALID, 61},
-        {SetTimingSysTimeDay_Str, day, "2", kNotUsedFloat, WARNING_SYSTIME_DAY_NOT_USED, kNotUsedFloat},
-        {SetTimingSysTimeSecond_Str, sec, "0", 5, ERR_NONE, 0},
-        {SetTimingSysTimeSecond_Str, sec, "86400", 5, ERR_NONE, 86400},
-        {SetTimingSysTimeSecond_Str, sec, "86400.9", 5, ERR_NONE, 86400.9F},
-        {SetTimingSysTimeSecond_Str, sec, "86401", 5, ERROR_SYSTIME_SECOND_NOT_VALID, 5},
-        {SetTimingSysTimeSecond_Str, sec, "-1", 5, ERROR_SYSTIME_SECOND_NOT_VALID, 5},
-        {SetTimingSysTimeSecond_Str, sec, "", 5, ERR_PARAM_INVALID, 5},
-        {SetTimingSysTimeSecond_Str, sec, "7", kNotUsedFloat, WARNING_SYSTIME_SECOND_NOT_USED, kNotUsedFloat},
+        {acq_rows::setter(AcqSysTimePropTable, "Year"), year, "2000", 2024, ERR_NONE, 2000},
+        {acq_rows::setter(AcqSysTimePropTable, "Year"), year, "1999.5", 2024, ERROR_SYSTIME_YEAR_NOT_VALID, 2024},
+        {acq_rows::setter(AcqSysTimePropTable, "Year"), year, "2024", 2024, ERR_NONE, 2024},
+        {acq_rows::setter(AcqSysTimePropTable, "Year"), year, "2030", kNotUsedFloat, WARNING_SYSTIME_YEAR_NOT_USED, kNotUsedFloat},
+        {acq_rows::setter(AcqSysTimePropTable, "Year"), year, "1000", kNotUsedFloat, WARNING_SYSTIME_YEAR_NOT_USED, kNotUsedFloat},
+        {acq_rows::setter(AcqSysTimePropTable, "Year"), year, "year", 2024, ERR_PARAM_INVALID, 2024},
+        {acq_rows::setter(AcqSysTimePropTable, "Year"), year, "nan", 2024, ERROR_SYSTIME_YEAR_NOT_VALID, 2024},
+        {acq_rows::setter(AcqSysTimePropTable, "Day"), day, "1", 61, ERR_NONE, 1},
+        {acq_rows::setter(AcqSysTimePropTable, "Day"), day, "366.9", 61, ERR_NONE, 366.9F}, // truncates to 366
+        {acq_rows::setter(AcqSysTimePropTable, "Day"), day, "367", 61, ERROR_SYSTIME_DAY_NOT_VALID, 61},
+        {acq_rows::setter(AcqSysTimePropTable, "Day"), day, "0", 61, ERROR_SYSTIME_DAY_NOT_VALID, 61},  // 1 January is day 1
+        {acq_rows::setter(AcqSysTimePropTable, "Day"), day, "0.5", 61, ERROR_SYSTIME_DAY_NOT_VALID, 61},
+        {acq_rows::setter(AcqSysTimePropTable, "Day"), day, "-0.5", 61, ERROR_SYSTIME_DAY_NOT_VALID, 61},
+        {acq_rows::setter(AcqSysTimePropTable, "Day"), day, "2", kNotUsedFloat, WARNING_SYSTIME_DAY_NOT_USED, kNotUsedFloat},
+        {acq_rows::setter(AcqSysTimePropTable, "Sec"), sec, "0", 5, ERR_NONE, 0},
+        {acq_rows::setter(AcqSysTimePropTable, "Sec"), sec, "86400", 5, ERR_NONE, 86400},
+        {acq_rows::setter(AcqSysTimePropTable, "Sec"), sec, "86400.9", 5, ERR_NONE, 86400.9F},
+        {acq_rows::setter(AcqSysTimePropTable, "Sec"), sec, "86401", 5, ERROR_SYSTIME_SECOND_NOT_VALID, 5},
+        {acq_rows::setter(AcqSysTimePropTable, "Sec"), sec, "-1", 5, ERROR_SYSTIME_SECOND_NOT_VALID, 5},
+        {acq_rows::setter(AcqSysTimePropTable, "Sec"), sec, "", 5, ERR_PARAM_INVALID, 5},
+        {acq_rows::setter(AcqSysTimePropTable, "Sec"), sec, "7", kNotUsedFloat, WARNING_SYSTIME_SECOND_NOT_USED, kNotUsedFloat},
     };
     for (const Case& c : cases) {
         stored.*c.field = c.before;
@@ -154,7 +155,7 @@ TEST(AcqModeSetters_SystemTime, RangesOfTheThreeParts)
         EXPECT_EQ(stored.*c.field, c.after) << c.text << " from " << c.before;
     }
     EXPECT_EQ(board.acq().AcqSettingsChanged, 0) << "the time parts raise no flag";
-    EXPECT_EQ(SetTimingSysTimeDay_Str(129, 0, "2"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::setter(AcqSysTimePropTable, "Day")(129, 0, "2"), ERR_BOARD_NOT_FOUND);
 }
 
 TEST(AcqModeSetters_TimeSource, WordOfItsKindInAnyCase)
@@ -162,10 +163,10 @@ TEST(AcqModeSetters_TimeSource, WordOfItsKindInAnyCase)
     AcqBoardTree board;
     words(board.timingProp("TimeSource"), {0, 1, 2});
     board.acq().AcqProp.TimeSource = 0;
-    EXPECT_EQ(SetTimingTimeSource_Str(0, 0, "gPs"), ERR_NONE);
+    EXPECT_EQ(acq_rows::setter(AcqTimingPropTable, "TimeSource")(0, 0, "gPs"), ERR_NONE);
     EXPECT_EQ(board.acq().AcqProp.TimeSource, 1u);
-    EXPECT_EQ(SetTimingTimeSource_Str(0, 0, "PTP"), ERROR_TIMESOURCE_NOT_VALID) << "not a word of the kind";
-    EXPECT_EQ(SetTimingTimeSource_Str(129, 0, "GPS"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::setter(AcqTimingPropTable, "TimeSource")(0, 0, "PTP"), ERROR_TIMESOURCE_NOT_VALID) << "not a word of the kind";
+    EXPECT_EQ(acq_rows::setter(AcqTimingPropTable, "TimeSource")(129, 0, "GPS"), ERR_BOARD_NOT_FOUND);
 }
 
 } // namespace acq_mode_setters_test

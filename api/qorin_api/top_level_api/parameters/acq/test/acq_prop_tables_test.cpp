@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_tables.h"
 
+#include "acq_row_test_support.h"
 #include "acq_test_fixture.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_getters.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_value_handlers.h"
@@ -108,16 +109,35 @@ TEST(AcqPropTables, SampledRowsNameTheirHandlers)
     EXPECT_TRUE(row(AcqPropTable, "ClkNum").setter.handler == PropHandler {PropSetter4 {&SetAcqClkNum_Str}});
     EXPECT_TRUE(row(AcqPropTable, "DMABuffer0Enabled").setter.handler ==
                 PropHandler {PropSetter1 {&SetBoardEnableSyncDma_Str}});
-    EXPECT_TRUE(row(AcqPropTable, "OperationMode").getter.handler ==
-                PropHandler {PropGetter1 {&GetBoardOperationMode_Str}});
     EXPECT_TRUE(row(AcqPropTable, "acqclkchaininfo").getter.handler ==
                 PropHandler {PropGetter1 {&GetACQCLKChainInfo_Str}});
-    EXPECT_TRUE(row(AcqTimingPropTable, "CorrLimit").setter.handler ==
-                PropHandler {PropSetter1 {&SetTimingCorrLimitValue_Str}});
-    EXPECT_TRUE(row(AcqSysTimePropTable, "SubSec").getter.handler ==
-                PropHandler {PropGetter1 {&GetTimingSysTimeSubSec_Str}});
-    EXPECT_TRUE(row(AcqStartTimePropTable, "UnixTimestamp").getter.handler ==
-                PropHandler {PropGetter1 {&GetTimingAcqStartTime_UnixTimestamp_Str}});
+}
+
+// The rows the frame serves each reach their own member: neighbours of one kind hold
+// different values, so a row wired to another's member reads the wrong one.
+TEST(AcqPropTables, FrameServedRowsReachTheirOwnMembers)
+{
+    AcqBoardTree board;
+    BOARD_ACQUISITION_PROP& settings = board.acq().AcqProp;
+    settings.OperationMode = 1;
+    settings.ExtTrigger = 2;
+    settings.SystemTimeSec = 3.0F;
+    settings.SystemTimeSubSec = 0.5F;
+    settings.SystemTimeUnix = {10, 0};
+    settings.AcqStartTimeUnix = {12, 1000};
+    const auto text = [](PropHandlerTable table, const char* name) {
+        std::string out;
+        EXPECT_EQ(acq_rows::getter(table, name)(0, 0, out), ERR_NONE) << name;
+        return out;
+    };
+    EXPECT_EQ(text(AcqPropTable, "OperationMode"), "Master");
+    EXPECT_EQ(text(AcqPropTable, "ExtTrigger"), "NegEdge");
+    EXPECT_EQ(text(AcqSysTimePropTable, "SubSec"), "0.5");
+    EXPECT_EQ(text(AcqSysTimePropTable, "Sec"), "3");
+    EXPECT_EQ(text(AcqSysTimePropTable, "UnixTimestamp"), "10.0");
+    EXPECT_EQ(text(AcqStartTimePropTable, "UnixTimestamp"), "12.000001");
+    // A bare number is no limit: CorrLimit's own error, the setter not reached.
+    EXPECT_EQ(acq_rows::setter(AcqTimingPropTable, "CorrLimit")(0, 0, "5"), ERROR_CORRLIMIT_NOT_VALID);
 }
 
 TEST(AcqPropTables, RegistrationServesTheAcquisitionTargetTypes)

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_getters.h"
 
+#include "acq_row_test_support.h"
 #include "acq_test_fixture.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/unit_table.h"
@@ -40,36 +41,36 @@ struct WordCase {
 TEST_F(AcqTextGetters, StoredCodesReadAsTheWordsOfTheirKind)
 {
     const std::vector<WordCase> cases {
-        {GetBoardOperationMode_Str, &BOARD_ACQUISITION_PROP::OperationMode, 1, "Master"},
-        {GetBoardOperationMode_Str, &BOARD_ACQUISITION_PROP::OperationMode, 0, "Slave"},
-        {GetBoardOperationMode_Str, &BOARD_ACQUISITION_PROP::OperationMode, 3, "Timing"},
-        {GetBoardOperationMode_Str, &BOARD_ACQUISITION_PROP::OperationMode, 2, ""},
-        {GetBoardOperationMode_Str, &BOARD_ACQUISITION_PROP::OperationMode, 0x10001, "Master"},
-        {GetBoardExtTrig_Str, &BOARD_ACQUISITION_PROP::ExtTrigger, 15, "False"},
-        {GetBoardExtTrig_Str, &BOARD_ACQUISITION_PROP::ExtTrigger, 0, ""},
-        {GetBoardExtTrig_Str, &BOARD_ACQUISITION_PROP::ExtTrigger, 2, "NegEdge"},
-        {GetBoardExtClk_Str, &BOARD_ACQUISITION_PROP::ExtClk, 0, "False"},
-        {GetBoardStartCond_Str, &BOARD_ACQUISITION_PROP::StartCondition, 3, "Auto"},
-        {GetBoardClockSelect_Str, &BOARD_ACQUISITION_PROP::ClockSelect, 2, "ClkPXIStar"},
-        {GetOversampling_Str, &BOARD_ACQUISITION_PROP::OverSampling, 0, "Off"},
-        {GetOversampling_Str, &BOARD_ACQUISITION_PROP::OverSampling, 1, "Auto"},
-        {GetBoardEnableSyncDma_Str, &BOARD_ACQUISITION_PROP::DMABuffer0Enabled, 1, "True"},
-        {GetBoardClockSelect_Str, &BOARD_ACQUISITION_PROP::ClockSelect, kNotUsedCode, "PARAM_NOT_USED"},
-        {GetBoardStartCond_Str, &BOARD_ACQUISITION_PROP::StartCondition, 0x7FFFF200, "Off"},
-        {GetBoardExtClk_Str, &BOARD_ACQUISITION_PROP::ExtClk, 0x7FFFF800, ""},
-        {GetTimingTimeSource_Str, &BOARD_ACQUISITION_PROP::TimeSource, 0, "IRIG"},
-        {GetTimingTimeSource_Str, &BOARD_ACQUISITION_PROP::TimeSource, 3, "PPS"},
-        {GetTimingTimeSource_Str, &BOARD_ACQUISITION_PROP::TimeSource, 4, ""},
-        {GetTimingOptionIrig_Str, &BOARD_ACQUISITION_PROP::OptionIrig, 4, "CodeA_TTL"},
-        {GetTimingOptionIrig_Str, &BOARD_ACQUISITION_PROP::OptionIrig, 2, "CodeB_AC"},
-        {GetTimingOptionIrig_Str, &BOARD_ACQUISITION_PROP::OptionIrig, 5, "CodeB_TTL"},
-        {GetTimingOptionIrig_Str, &BOARD_ACQUISITION_PROP::OptionIrig, 6, ""},
-        {GetTimingOptionGPS_Str, &BOARD_ACQUISITION_PROP::OptionGPS, 1, ""},
-        {GetTimingOptionGPS_Str, &BOARD_ACQUISITION_PROP::OptionGPS, 0x7FFFF200, "Off"},
-        {GetTimingExtClkSrc_Str, &BOARD_ACQUISITION_PROP::OptionExtClkSrc, 0, "ExtSync01"},
-        {GetTimingExtClkSrc_Str, &BOARD_ACQUISITION_PROP::OptionExtClkSrc, 1, ""},
-        {GetTimingIrigOut_Str, &BOARD_ACQUISITION_PROP::IrigOut, 0, "False"},
-        {GetTimingEnable_Str, &BOARD_ACQUISITION_PROP::Enable, 1, "True"},
+        {acq_rows::getter(AcqPropTable, "OperationMode"), &BOARD_ACQUISITION_PROP::OperationMode, 1, "Master"},
+        {acq_rows::getter(AcqPropTable, "OperationMode"), &BOARD_ACQUISITION_PROP::OperationMode, 0, "Slave"},
+        {acq_rows::getter(AcqPropTable, "OperationMode"), &BOARD_ACQUISITION_PROP::OperationMode, 3, "Timing"},
+        {acq_rows::getter(AcqPropTable, "OperationMode"), &BOARD_ACQUISITION_PROP::OperationMode, 2, ""},
+        {acq_rows::getter(AcqPropTable, "OperationMode"), &BOARD_ACQUISITION_PROP::OperationMode, 0x10001, "Master"},
+        {acq_rows::getter(AcqPropTable, "ExtTrigger"), &BOARD_ACQUISITION_PROP::ExtTrigger, 15, "False"},
+        {acq_rows::getter(AcqPropTable, "ExtTrigger"), &BOARD_ACQUISITION_PROP::ExtTrigger, 0, ""},
+        {acq_rows::getter(AcqPropTable, "ExtTrigger"), &BOARD_ACQUISITION_PROP::ExtTrigger, 2, "NegEdge"},
+        {acq_rows::getter(AcqPropTable, "ExtClk"), &BOARD_ACQUISITION_PROP::ExtClk, 0, "False"},
+        {acq_rows::getter(AcqPropTable, "StartCondition"), &BOARD_ACQUISITION_PROP::StartCondition, 3, "Auto"},
+        {acq_rows::getter(AcqPropTable, "ClockSelect"), &BOARD_ACQUISITION_PROP::ClockSelect, 2, "ClkPXIStar"},
+        {acq_rows::getter(AcqPropTable, "OverSampling"), &BOARD_ACQUISITION_PROP::OverSampling, 0, "Off"},
+        {acq_rows::getter(AcqPropTable, "OverSampling"), &BOARD_ACQUISITION_PROP::OverSampling, 1, "Auto"},
+        {acq_rows::getter(AcqPropTable, "DMABuffer0Enabled"), &BOARD_ACQUISITION_PROP::DMABuffer0Enabled, 1, "True"},
+        {acq_rows::getter(AcqPropTable, "ClockSelect"), &BOARD_ACQUISITION_PROP::ClockSelect, kNotUsedCode, "PARAM_NOT_USED"},
+        {acq_rows::getter(AcqPropTable, "StartCondition"), &BOARD_ACQUISITION_PROP::StartCondition, 0x7FFFF200, "Off"},
+        {acq_rows::getter(AcqPropTable, "ExtClk"), &BOARD_ACQUISITION_PROP::ExtClk, 0x7FFFF800, ""},
+        {acq_rows::getter(AcqTimingPropTable, "TimeSource"), &BOARD_ACQUISITION_PROP::TimeSource, 0, "IRIG"},
+        {acq_rows::getter(AcqTimingPropTable, "TimeSource"), &BOARD_ACQUISITION_PROP::TimeSource, 3, "PPS"},
+        {acq_rows::getter(AcqTimingPropTable, "TimeSource"), &BOARD_ACQUISITION_PROP::TimeSource, 4, ""},
+        {acq_rows::getter(AcqTimingPropTable, "OptionIrig"), &BOARD_ACQUISITION_PROP::OptionIrig, 4, "CodeA_TTL"},
+        {acq_rows::getter(AcqTimingPropTable, "OptionIrig"), &BOARD_ACQUISITION_PROP::OptionIrig, 2, "CodeB_AC"},
+        {acq_rows::getter(AcqTimingPropTable, "OptionIrig"), &BOARD_ACQUISITION_PROP::OptionIrig, 5, "CodeB_TTL"},
+        {acq_rows::getter(AcqTimingPropTable, "OptionIrig"), &BOARD_ACQUISITION_PROP::OptionIrig, 6, ""},
+        {acq_rows::getter(AcqTimingPropTable, "OptionGPS"), &BOARD_ACQUISITION_PROP::OptionGPS, 1, ""},
+        {acq_rows::getter(AcqTimingPropTable, "OptionGPS"), &BOARD_ACQUISITION_PROP::OptionGPS, 0x7FFFF200, "Off"},
+        {acq_rows::getter(AcqTimingPropTable, "OptionExtClkSrc"), &BOARD_ACQUISITION_PROP::OptionExtClkSrc, 0, "ExtSync01"},
+        {acq_rows::getter(AcqTimingPropTable, "OptionExtClkSrc"), &BOARD_ACQUISITION_PROP::OptionExtClkSrc, 1, ""},
+        {acq_rows::getter(AcqTimingPropTable, "IrigOut"), &BOARD_ACQUISITION_PROP::IrigOut, 0, "False"},
+        {acq_rows::getter(AcqTimingPropTable, "Enable"), &BOARD_ACQUISITION_PROP::Enable, 1, "True"},
     };
     for (const WordCase& c : cases) {
         settings().*c.field = c.stored;
@@ -89,8 +90,8 @@ TEST_F(AcqTextGetters, FilterValuesByMagnitude)
     for (const auto& [stored, expected] : cases) {
         settings().FilterExtTrg = stored;
         settings().FilterExtClk = stored;
-        EXPECT_EQ(read(GetFilterExtTrg_Str), expected) << stored;
-        EXPECT_EQ(read(GetFilterExtClk_Str), expected) << stored;
+        EXPECT_EQ(read(acq_rows::getter(AcqPropTable, "FilterExtTrg")), expected) << stored;
+        EXPECT_EQ(read(acq_rows::getter(AcqPropTable, "FilterExtClk")), expected) << stored;
     }
 }
 
@@ -102,16 +103,16 @@ TEST_F(AcqTextGetters, TimingFloatsInSevenDigitsOrByName)
         {2147480064.0F, "Off"},    {2147481600.0F, "2.147482E+09"},
     };
     const std::vector<std::pair<BoardGetter, float BOARD_ACQUISITION_PROP::*>> getters {
-        {GetTimingSysTimeYear_Str, &BOARD_ACQUISITION_PROP::SystemTimeYear},
-        {GetTimingSysTimeDay_Str, &BOARD_ACQUISITION_PROP::SystemTimeDay},
-        {GetTimingSysTimeSecond_Str, &BOARD_ACQUISITION_PROP::SystemTimeSec},
-        {GetTimingSysTimeSubSec_Str, &BOARD_ACQUISITION_PROP::SystemTimeSubSec},
-        {GetTimingPropCoef_Str, &BOARD_ACQUISITION_PROP::PropCoeff},
-        {GetTimingIntCoef_Str, &BOARD_ACQUISITION_PROP::IntCoeff},
-        {GetTimingControlValue_Str, &BOARD_ACQUISITION_PROP::ControlValue},
-        {GetTimingDelayCompValue_Str, &BOARD_ACQUISITION_PROP::DelayComp},
-        {GetTimingOptionGPSUart_Str, &BOARD_ACQUISITION_PROP::OptionGPSUart},
-        {GetTimingExtClkDiv_Str, &BOARD_ACQUISITION_PROP::OptionExtClkDiv},
+        {acq_rows::getter(AcqSysTimePropTable, "Year"), &BOARD_ACQUISITION_PROP::SystemTimeYear},
+        {acq_rows::getter(AcqSysTimePropTable, "Day"), &BOARD_ACQUISITION_PROP::SystemTimeDay},
+        {acq_rows::getter(AcqSysTimePropTable, "Sec"), &BOARD_ACQUISITION_PROP::SystemTimeSec},
+        {acq_rows::getter(AcqSysTimePropTable, "SubSec"), &BOARD_ACQUISITION_PROP::SystemTimeSubSec},
+        {acq_rows::getter(AcqTimingPropTable, "PropCoeff"), &BOARD_ACQUISITION_PROP::PropCoeff},
+        {acq_rows::getter(AcqTimingPropTable, "IntCoeff"), &BOARD_ACQUISITION_PROP::IntCoeff},
+        {acq_rows::getter(AcqTimingPropTable, "ControlValue"), &BOARD_ACQUISITION_PROP::ControlValue},
+        {acq_rows::getter(AcqTimingPropTable, "DelayComp"), &BOARD_ACQUISITION_PROP::DelayComp},
+        {acq_rows::getter(AcqTimingPropTable, "OptionGPSUart"), &BOARD_ACQUISITION_PROP::OptionGPSUart},
+        {acq_rows::getter(AcqTimingPropTable, "OptionExtClkDiv"), &BOARD_ACQUISITION_PROP::OptionExtClkDiv},
     };
     for (const auto& [getter, field] : getters)
         for (const auto& [stored, expected] : cases) {
@@ -127,8 +128,8 @@ TEST_F(AcqTextGetters, ResolutionsReadSpecialWordsOrUnsignedNumbers)
     for (const auto& [stored, expected] : cases) {
         board.record().m_sample_rates[0].resolution = stored;
         board.record().m_sample_rates[1].resolution = 16;
-        EXPECT_EQ(read(GetBoardResolutionAI_Str), expected);
-        EXPECT_EQ(read(GetBoardResolutionAO_Str), "16");
+        EXPECT_EQ(read(acq_rows::getter(AcqPropTable, "ResolutionAI")), expected);
+        EXPECT_EQ(read(acq_rows::getter(AcqPropTable, "ResolutionAO")), "16");
     }
 }
 
@@ -142,13 +143,13 @@ TEST_F(AcqTextGetters, ValuesWithUnitReadNumberAndUnitName)
     for (const auto& [value, expected] : cases) {
         settings().StartDelay = {value, seconds};
         settings().CorrLimit = {value, seconds};
-        EXPECT_EQ(read(GetAcqStartDelay_Str), expected);
-        EXPECT_EQ(read(GetTimingCorrLimitValue_Str), expected);
+        EXPECT_EQ(read(acq_rows::getter(AcqPropTable, "StartDelay")), expected);
+        EXPECT_EQ(read(acq_rows::getter(AcqTimingPropTable, "CorrLimit")), expected);
     }
     settings().CorrLimit = {kNotUsedFloat, seconds};
-    EXPECT_EQ(read(GetTimingCorrLimitValue_Str), "PARAM_NOT_USED");
+    EXPECT_EQ(read(acq_rows::getter(AcqTimingPropTable, "CorrLimit")), "PARAM_NOT_USED");
     settings().CorrLimit = {kNotUsedFloat, UNIT_INVALID};
-    EXPECT_EQ(read(GetTimingCorrLimitValue_Str), "PARAM_NOT_USED");
+    EXPECT_EQ(read(acq_rows::getter(AcqTimingPropTable, "CorrLimit")), "PARAM_NOT_USED");
 }
 
 // The not-used start delay carries no unit: the conversion fails as an exception that the
@@ -157,7 +158,7 @@ TEST_F(AcqTextGetters, StartDelayWithoutUnitNameThrows)
 {
     settings().StartDelay = {kNotUsedFloat, static_cast<int32_t>(0xFFFF0000)};
     std::string text = "kept";
-    EXPECT_THROW(GetAcqStartDelay_Str(0, 0, text), boost::bad_lexical_cast);
+    EXPECT_THROW(acq_rows::getter(AcqPropTable, "StartDelay")(0, 0, text), boost::bad_lexical_cast);
     EXPECT_EQ(text, "kept");
 }
 
@@ -174,8 +175,8 @@ TEST_F(AcqTextGetters, CountersReadUnsigned)
 {
     settings().StartCounter = 4294967295u;
     settings().SampleRateDivider = 16777217u;
-    EXPECT_EQ(read(GetAcqStartCounter_Str), "4294967295");
-    EXPECT_EQ(read(GetAcqSampleRateDivider_Str), "16777217");
+    EXPECT_EQ(read(acq_rows::getter(AcqPropTable, "StartCounter")), "4294967295");
+    EXPECT_EQ(read(acq_rows::getter(AcqPropTable, "SampleRateDivider")), "16777217");
 }
 
 TEST_F(AcqTextGetters, TimestampsDropTrailingZerosButKeepOneDecimal)
@@ -192,8 +193,8 @@ TEST_F(AcqTextGetters, TimestampsDropTrailingZerosButKeepOneDecimal)
     for (const Case& c : cases) {
         settings().SystemTimeUnix = {c.seconds, c.nanoseconds};
         settings().AcqStartTimeUnix = {c.seconds, c.nanoseconds};
-        EXPECT_EQ(read(GetTimingSysTimeTime_UnixTimestamp_Str), c.expected);
-        EXPECT_EQ(read(GetTimingAcqStartTime_UnixTimestamp_Str), c.expected);
+        EXPECT_EQ(read(acq_rows::getter(AcqSysTimePropTable, "UnixTimestamp")), c.expected);
+        EXPECT_EQ(read(acq_rows::getter(AcqStartTimePropTable, "UnixTimestamp")), c.expected);
     }
 }
 
@@ -202,18 +203,18 @@ TEST_F(AcqTextGetters, TimestampsDropTrailingZerosButKeepOneDecimal)
 TEST_F(AcqTextGetters, BoardsOutsideTheTableAreRefusedWithTheTextKept)
 {
     const std::vector<BoardGetter> getters {
-        GetBoardOperationMode_Str,  GetBoardExtTrig_Str,        GetBoardExtClk_Str,
-        GetBoardStartCond_Str,      GetBoardEnableSyncDma_Str,  GetBoardClockSelect_Str,
-        GetOversampling_Str,        GetBoardResolutionAI_Str,   GetBoardResolutionAO_Str,
-        GetFilterExtTrg_Str,        GetFilterExtClk_Str,        GetTimingTimeSource_Str,
-        GetTimingOptionIrig_Str,    GetTimingOptionGPS_Str,     GetTimingOptionGPSUart_Str,
-        GetTimingExtClkDiv_Str,     GetTimingExtClkSrc_Str,     GetTimingIrigOut_Str,
-        GetTimingEnable_Str,        GetTimingPropCoef_Str,      GetTimingIntCoef_Str,
-        GetTimingControlValue_Str,  GetTimingDelayCompValue_Str, GetTimingCorrLimitValue_Str,
-        GetTimingSysTimeYear_Str,   GetTimingSysTimeDay_Str,    GetTimingSysTimeSecond_Str,
-        GetTimingSysTimeSubSec_Str, GetACQCLKChainInfo_Str,     GetAcqStartCounter_Str,
-        GetAcqSampleRateDivider_Str, GetAcqStartDelay_Str,      GetTimingSysTimeTime_UnixTimestamp_Str,
-        GetTimingAcqStartTime_UnixTimestamp_Str,
+        acq_rows::getter(AcqPropTable, "OperationMode"),  acq_rows::getter(AcqPropTable, "ExtTrigger"),        acq_rows::getter(AcqPropTable, "ExtClk"),
+        acq_rows::getter(AcqPropTable, "StartCondition"),      acq_rows::getter(AcqPropTable, "DMABuffer0Enabled"),  acq_rows::getter(AcqPropTable, "ClockSelect"),
+        acq_rows::getter(AcqPropTable, "OverSampling"),        acq_rows::getter(AcqPropTable, "ResolutionAI"),   acq_rows::getter(AcqPropTable, "ResolutionAO"),
+        acq_rows::getter(AcqPropTable, "FilterExtTrg"),        acq_rows::getter(AcqPropTable, "FilterExtClk"),        acq_rows::getter(AcqTimingPropTable, "TimeSource"),
+        acq_rows::getter(AcqTimingPropTable, "OptionIrig"),    acq_rows::getter(AcqTimingPropTable, "OptionGPS"),     acq_rows::getter(AcqTimingPropTable, "OptionGPSUart"),
+        acq_rows::getter(AcqTimingPropTable, "OptionExtClkDiv"),     acq_rows::getter(AcqTimingPropTable, "OptionExtClkSrc"),     acq_rows::getter(AcqTimingPropTable, "IrigOut"),
+        acq_rows::getter(AcqTimingPropTable, "Enable"),        acq_rows::getter(AcqTimingPropTable, "PropCoeff"),      acq_rows::getter(AcqTimingPropTable, "IntCoeff"),
+        acq_rows::getter(AcqTimingPropTable, "ControlValue"),  acq_rows::getter(AcqTimingPropTable, "DelayComp"), acq_rows::getter(AcqTimingPropTable, "CorrLimit"),
+        acq_rows::getter(AcqSysTimePropTable, "Year"),   acq_rows::getter(AcqSysTimePropTable, "Day"),    acq_rows::getter(AcqSysTimePropTable, "Sec"),
+        acq_rows::getter(AcqSysTimePropTable, "SubSec"), GetACQCLKChainInfo_Str,     acq_rows::getter(AcqPropTable, "StartCounter"),
+        acq_rows::getter(AcqPropTable, "SampleRateDivider"), acq_rows::getter(AcqPropTable, "StartDelay"),      acq_rows::getter(AcqSysTimePropTable, "UnixTimestamp"),
+        acq_rows::getter(AcqStartTimePropTable, "UnixTimestamp"),
     };
     for (const BoardGetter getter : getters)
         for (const int boardNo : {129, -1}) {
@@ -223,7 +224,7 @@ TEST_F(AcqTextGetters, BoardsOutsideTheTableAreRefusedWithTheTextKept)
         }
     board.table.record(128).m_acq.AcqProp.OperationMode = 3;
     std::string text;
-    EXPECT_EQ(GetBoardOperationMode_Str(128, 0, text), ERR_NONE);
+    EXPECT_EQ(acq_rows::getter(AcqPropTable, "OperationMode")(128, 0, text), ERR_NONE);
     EXPECT_EQ(text, "Timing");
 }
 

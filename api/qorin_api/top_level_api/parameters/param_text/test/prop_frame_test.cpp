@@ -142,6 +142,22 @@ TEST(PropFrame, HandlersCallTheFamilyWithTheirRow)
     }
 }
 
+constexpr std::array<Row, 1> kNamedSetterRows {{{.name = "namedSet", .store = Store::Keep, .set = {.withName = true}}}};
+constexpr auto kNamedSetterEntries = prop::handlerEntries<TestFamily, kNamedSetterRows>();
+
+// A setter told the name has form 2; the family's step gets the value, not the name.
+TEST(PropFrame, SetterToldTheName)
+{
+    EXPECT_EQ(kNamedSetterEntries[0].setter.handlerForm, kFormNamed);
+    TestFamily::seen.clear();
+    EXPECT_EQ(std::get<PropSetter2>(kNamedSetterEntries[0].setter.handler)(1, 2, "NAMESET", "v"), 7);
+    ASSERT_EQ(TestFamily::seen.size(), 1U);
+    EXPECT_EQ(TestFamily::seen[0].row, &kNamedSetterRows[0]);
+    EXPECT_EQ(TestFamily::seen[0].board, 1);
+    EXPECT_EQ(TestFamily::seen[0].item, 2);
+    EXPECT_EQ(TestFamily::seen[0].text, "v");
+}
+
 TEST(PropDescriptor, MembersAndNodes)
 {
     using Record = TestFamily::Record;

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/services/board_info/board_identity_targets.h"
 
 #include "qorin_api/top_level_api/services/board_info/test/board_info_fixture.h"
+#include "qorin_api/top_level_api/services/board_info/test/board_row_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -28,26 +29,26 @@ TEST_F(BoardIdentity, CodesAndLocationNumbersAsText)
     };
     const Case cases[] = {
         {"conmodel 0x1A2B", [](QorinDeviceRecord& x) { x.m_connector_model = 0x1A2B; },
-         &GetBoardTypeInfoConnectorPanelModel_Str, "00001A2B"},
+         board_rows::boardGetter("conmodel"), "00001A2B"},
         {"conmodel none", [](QorinDeviceRecord& x) { x.m_connector_model = -1; },
-         &GetBoardTypeInfoConnectorPanelModel_Str, "FFFFFFFF"},
+         board_rows::boardGetter("conmodel"), "FFFFFFFF"},
         {"conversion 0x5", [](QorinDeviceRecord& x) { x.m_connector_version = 0x5; },
-         &GetBoardTypeInfoConnectorPanelVersion_Str, "0005"},
+         board_rows::boardGetter("conversion"), "0005"},
         {"conversion 0x12345", [](QorinDeviceRecord& x) { x.m_connector_version = 0x12345; },
-         &GetBoardTypeInfoConnectorPanelVersion_Str, "12345"},
-        {"basemodel 0", [](QorinDeviceRecord& x) { x.m_base_model = 0; }, &GetBoardTypeInfoBaseModel_Str, "0"},
-        {"basemodel all bits", [](QorinDeviceRecord& x) { x.m_base_model = -1; }, &GetBoardTypeInfoBaseModel_Str,
+         board_rows::boardGetter("conversion"), "12345"},
+        {"basemodel 0", [](QorinDeviceRecord& x) { x.m_base_model = 0; }, board_rows::boardGetter("basemodel"), "0"},
+        {"basemodel all bits", [](QorinDeviceRecord& x) { x.m_base_model = -1; }, board_rows::boardGetter("basemodel"),
          "FFFFFFFF"},
-        {"baseversion", [](QorinDeviceRecord& x) { x.m_base_version = 0x1C000; }, &GetBoardTypeInfoBaseVersion_Str,
+        {"baseversion", [](QorinDeviceRecord& x) { x.m_base_version = 0x1C000; }, board_rows::boardGetter("baseversion"),
          "1C000"},
         {"basefwrevision", [](QorinDeviceRecord& x) { x.BoardFWRevision = 0x188C; },
-         &GetBoardTypeInfoBaseFWRevision_Str, "188C"},
-        {"pcibusno all bits", [](QorinDeviceRecord& x) { x.m_pci_bus_no = -1; }, &GetSystemInfoPCIBusNo_Str,
+         board_rows::boardGetter("basefwrevision"), "188C"},
+        {"pcibusno all bits", [](QorinDeviceRecord& x) { x.m_pci_bus_no = -1; }, board_rows::boardGetter("pcibusno"),
          "4294967295"},
-        {"devno top bit", [](QorinDeviceRecord& x) { x.m_pci_dev_no = INT32_MIN; }, &GetSystemInfoDevNo_Str,
+        {"devno top bit", [](QorinDeviceRecord& x) { x.m_pci_dev_no = INT32_MIN; }, board_rows::boardGetter("devno"),
          "2147483648"},
-        {"chassisno", [](QorinDeviceRecord& x) { x.m_enclosure_no = 64; }, &GetSystemInfoChassisNo_Str, "64"},
-        {"slotno", [](QorinDeviceRecord& x) { x.m_slot_no = 3; }, &GetSystemInfoSlotNo_Str, "3"},
+        {"chassisno", [](QorinDeviceRecord& x) { x.m_enclosure_no = 64; }, board_rows::boardGetter("chassisno"), "64"},
+        {"slotno", [](QorinDeviceRecord& x) { x.m_slot_no = 3; }, board_rows::boardGetter("slotno"), "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,8 +61,9 @@ TEST_F(BoardIdentity, CodesAndLocationNumbersAsText)
 
 TEST_F(BoardIdentity, BoardNumbersSlotZeroAndAssembly)
 {
-    const Getter checked[] = {&GetBoardTypeInfoBoardName_Str, &GetBoardTypeInfoBaseModel_Str,
-                              &GetSystemInfoChassisName_Str, &GetSystemInfoSlotNo_Str, &GetSystemInfoPCIBusNo_Str};
+    const Getter checked[] = {&GetBoardTypeInfoBoardName_Str, board_rows::boardGetter("basemodel"),
+                              &GetSystemInfoChassisName_Str, board_rows::boardGetter("slotno"),
+                              board_rows::boardGetter("pcibusno")};
     for (const Getter getter : checked) {
         for (const int number : {129, -1}) {
             std::string sval = "caller";
@@ -73,9 +75,9 @@ TEST_F(BoardIdentity, BoardNumbersSlotZeroAndAssembly)
     }
     table.record(1).m_slot_no = 0;
     std::string sval = "caller";
-    EXPECT_EQ(GetSystemInfoSlotNo_Str(1, 0, sval), WARNING_PXISLOTNO_INVALID);
+    EXPECT_EQ(board_rows::boardGetter("slotno")(1, 0, sval), WARNING_PXISLOTNO_INVALID);
     EXPECT_EQ(sval, "caller");
-    EXPECT_EQ(GetBoardTypeInfoBoardAssembly_Str(1, 0, sval), ERR_FUNCTION_NOT_IMPLEMENTED);
+    EXPECT_EQ(board_rows::boardGetter("boardassembly")(1, 0, sval), ERR_FUNCTION_NOT_IMPLEMENTED);
     EXPECT_EQ(sval, "caller");
 }
 
@@ -135,9 +137,9 @@ TEST_F(BoardIdentity, ModelAndVersionSettersNeedTheWholeNumber)
     EXPECT_EQ(set("BoardId1", "conversion", "0x10000"), 0);
     EXPECT_EQ((std::array {text("BoardId1", "basemodel"), text("BoardId1", "conmodel"), text("BoardId1", "conversion")}),
               (std::array<std::string, 3> {"2000005", "0B000001", "10000"}));
-    EXPECT_EQ(SetBoardTypeInfoBaseModel_Str(-1, 0, "1"), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(SetBoardTypeInfoBaseModel_Str(129, 0, "1"), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(SetBoardTypeInfoBaseModel_Str(3, 0, "0x10"), 0) << "any board of the table, opened or not";
+    EXPECT_EQ(board_rows::boardSetter("basemodel")(-1, 0, "1"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(board_rows::boardSetter("basemodel")(129, 0, "1"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(board_rows::boardSetter("basemodel")(3, 0, "0x10"), 0) << "any board of the table, opened or not";
     EXPECT_EQ(table.record(3).m_base_model, 16);
 }
 

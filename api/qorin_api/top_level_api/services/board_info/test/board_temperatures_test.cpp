@@ -3,6 +3,7 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/top_level_api/services/board_files/test/listing_environment.h"
 #include "qorin_api/top_level_api/services/board_info/test/board_info_fixture.h"
+#include "qorin_api/top_level_api/services/board_info/test/board_row_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -82,20 +83,21 @@ TEST_F(BoardTemperatureTargets, FailuresAndBoardsWithoutSensors)
 {
     access->readings = {{0, {20.0, 0}}};
     std::string sval = "caller";
-    EXPECT_EQ(GetFpgaTemperature_Str(1, 0, sval), ERR_FUNCTION_NOT_VALID_FOR_BOARD) << "no FPGA device described";
+    EXPECT_EQ(board_rows::boardGetter("FpgaTemp")(1, 0, sval), ERR_FUNCTION_NOT_VALID_FOR_BOARD) << "no FPGA device described";
     EXPECT_EQ(sval, "0.00");
     access->readings = {{0, {12.5, 100102}}};
-    EXPECT_EQ(GetBaseBoardTemperature_Str(1, 0, sval), 100102) << "a failed read gives its code";
+    EXPECT_EQ(board_rows::boardGetter("BaseTemp")(1, 0, sval), 100102) << "a failed read gives its code";
     EXPECT_EQ(sval, "12.50");
     access->readings = {{3, {1.0, -7}}};
-    EXPECT_EQ(GetCPUTemperature_Str(1, 0, sval), -7) << "a warning";
+    EXPECT_EQ(board_rows::boardGetter("CPUTemp")(1, 0, sval), -7) << "a warning";
 
     sval = "caller";
     EXPECT_EQ(GetConBoardTemperature_Str(2, 0, sval), ERR_FUNCTION_NOT_VALID_FOR_BOARD) << "no connector panel";
     EXPECT_EQ(sval, "caller");
 
     setAccess(1, nullptr);
-    for (const auto getter : {&GetBaseBoardTemperature_Str, &GetFpgaTemperature_Str, &GetCPUTemperature_Str}) {
+    for (const auto getter : {board_rows::boardGetter("BaseTemp"), board_rows::boardGetter("FpgaTemp"),
+                              board_rows::boardGetter("CPUTemp")}) {
         sval = "caller";
         EXPECT_EQ(getter(1, 0, sval), ERR_FUNCTION_NOT_VALID_FOR_BOARD);
         EXPECT_EQ(sval, "caller");

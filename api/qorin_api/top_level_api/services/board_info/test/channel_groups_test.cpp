@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/services/board_info/channel_groups.h"
 
 #include "qorin_api/top_level_api/services/board_info/test/board_info_fixture.h"
+#include "qorin_api/top_level_api/services/board_info/test/board_row_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <gtest/gtest.h>
@@ -87,10 +88,10 @@ TEST_F(ChannelGroups, EachItemItsListAndBound)
         EXPECT_TRUE((table.record(0).*c.list).empty()) << "another board's group";
     }
     std::string sval = "caller";
-    EXPECT_EQ(GetGroupAI_Str(129, 0, sval), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(GetGroupDiscret_Str(-1, 0, sval), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(board_rows::boardGetter("groupai")(129, 0, sval), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(board_rows::boardGetter("groupdiscret")(-1, 0, sval), ERR_BOARD_NOT_FOUND);
     EXPECT_EQ(sval, "caller");
-    EXPECT_EQ(SetGroupCNT_Str(-1, 0, "0"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(board_rows::boardSetter("groupcnt")(-1, 0, "0"), ERR_BOARD_NOT_FOUND);
 }
 
 TEST_F(ChannelGroups, ACopyOfTheRecordCarriesTheGroups)

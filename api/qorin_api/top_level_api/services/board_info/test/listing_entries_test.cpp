@@ -2,6 +2,7 @@
 
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
 #include "qorin_api/top_level_api/services/board_info/test/board_info_fixture.h"
+#include "qorin_api/top_level_api/services/board_info/test/board_row_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi_document.h"
 
@@ -87,15 +88,17 @@ TEST_F(ListingEntries, BeforeStartUpBuiltThem)
 {
     clearListingDocuments();
     using Getter = int (*)(int, int, std::string&);
-    for (const Getter getter : {&GetBaseEEPROMEntries_Str, &GetBaseEEPROMEntriesShort_Str, &GetConEEPROMEntries_Str,
-                                &GetKey2NameEntries_Str, &GetEncKey2NameEntries_Str, &GetPeripheralEntries_Str}) {
+    using board_rows::getter;
+    for (const Getter getter : {getter(listingPropTable(55), "entries"), &GetBaseEEPROMEntriesShort_Str,
+                                getter(listingPropTable(56), "entries"), getter(listingPropTable(58), "entries"),
+                                getter(listingPropTable(63), "entries"), &GetPeripheralEntries_Str}) {
         std::string sval = "caller";
         EXPECT_EQ(getter(0, 0, sval), ERROR_BASEEEPROM_FILE_NULL);
         EXPECT_EQ(sval, "caller");
     }
     std::string sval = "caller";
-    EXPECT_EQ(GetEnclosureListingRaw_Str(0, 0, sval), ERR_INTERNAL_ERROR);
-    EXPECT_EQ(GetCrossBoardSamplingRates_Str(0, 0, sval), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(getter(listingPropTable(62), "raw")(0, 0, sval), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(getter(listingPropTable(60), "rates")(0, 0, sval), ERR_INTERNAL_ERROR);
     EXPECT_EQ(sval, "caller");
 }
 

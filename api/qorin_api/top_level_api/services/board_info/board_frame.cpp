@@ -1,0 +1,129 @@
+#include "qorin_api/top_level_api/services/board_info/board_frame.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/board_info/board_number.h"
+#include "qorin_api/top_level_api/services/board_info/board_temperatures.h"
+#include "qorin_api/top_level_api/services/board_info/channel_groups.h"
+#include "qorin_api/top_level_api/services/board_info/listing_entries.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace board_frame {
+
+using Record = QorinDeviceRecord;
+using Store = BoardPropFamily::Store;
+using Show = BoardPropFamily::Show;
+using uni::log::SourceLocation;
+
+// The member as an unsigned 32-bit number, whichever width of integer stores it.
+uint32_t memberValue(const BoardPropRow& row, Record& record)
+{
+    if (const auto* signedMember = std::get_if<prop::Access<Record, int32_t>>(&row.member))
+        return static_cast<uint32_t>((*signedMember)(record));
+    return std::get<prop::Access<Record, uint32_t>>(row.member)(record);
+}
+
+void storeMember(const BoardPropRow& row, Record& record, uint32_t value)
+{
+    if (const auto* signedMember = std::get_if<prop::Access<Record, int32_t>>(&row.member))
+        (*signedMember)(record) = static_cast<int32_t>(value);
+    else
+        std::get<prop::Access<Record, uint32_t>>(row.member)(record) = value;
+}
+
+// strtoul with base 0, the whole text: leading blanks and a sign as strtoul takes them.
+bool parseWholeCode(const std::string& text, uint32_t& value)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long number = std::strtoul(begin, &end, 0);
+    if (end == begin || *end != '\0' || errno == ERANGE)
+        return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+int32_t store(const BoardPropRow& row, const BoardPropCall& call, const std::string& text)
+{
+    if (isOutsideBoardTable(call.boardNo()))
+        return ERR_BOARD_NOT_FOUND;
+    if (row.store == Store::Group)
+        return setChannelGroup(call.record(), row.selector, text);
+    uint32_t code = 0;
+    if (!parseWholeCode(text, code))
+        return ERR_PARAM_INVALID;
+    storeMember(row, call.record(), code);
+    return 0;
+}
+
+int32_t showRecord(const BoardPropRow& row, const BoardPropCall& call, std::string& out)
+{
+    if (isOutsideBoardTable(call.boardNo()))
+        return ERR_BOARD_NOT_FOUND;
+    if (row.show == Show::Group) {
+        FormatChannelGroup(channelGroupOf(call.record(), row.selector), out);
+        return 0;
+    }
+    const uint32_t value = memberValue(row, call.record());
+    if (row.show == Show::Hex) {
+        out = fmt::format("{:0{}X}", value, row.selector);
+        return 0;
+    }
+    if (value == 0 && row.codes.notUsed != 0)
+        return row.codes.notUsed;
+    out = std::to_string(value);
+    return 0;
+}
+
+int32_t show(const BoardPropRow& row, const BoardPropCall& call, std::string& out)
+{
+    switch (row.show) {
+    case Show::Hex:
+    case Show::Decimal:
+    case Show::Group:
+        return showRecord(row, call, out);
+    case Show::Temperature:
+        // A temperature row is traced: its readings are logged in its scope.
+        return call.trace() != nullptr ? readBoardTemperature(*call.trace(), call.board(), row.selector, out)
+                                       : ERR_INTERNAL_ERROR;
+    case Show::Listing:
+    case Show::OneLine:
+        return answerListing(row.selector, row.show == Show::OneLine, out, row.codes.notValid);
+    case Show::Refused:
+        return row.codes.notValid;
+    default:
+        return ERR_INTERNAL_ERROR;
+    }
+}
+
+} // namespace board_frame
+
+int32_t BoardPropFamily::set(const BoardPropRow& row, int32_t board, int32_t item, const std::string& text)
+{
+    using namespace board_frame;
+    if (row.set.trace == nullptr)
+        return store(row, BoardPropCall(board, item), text);
+    auto scope = uni::log::makeItemTraceScope(
+        4, 0, SourceLocation {__FILE__, __LINE__, row.set.trace}, uni::log::intItem(" int nBoardNo = %d,", board),
+        uni::log::intItem(" int nChannelNo = %d,", item),
+        uni::log::CStringItem {" const char* String = '%s' (0x%p),", " const char* String = %s (0x%p),",
+                               text.c_str()});
+    return store(row, BoardPropCall(board, item, scope), text);
+}
+
+int32_t BoardPropFamily::get(const BoardPropRow& row, int32_t board, int32_t item, const std::string&, std::string& out)
+{
+    using namespace board_frame;
+    if (row.get.trace == nullptr)
+        return show(row, BoardPropCall(board, item), out);
+    auto scope = uni::log::makeItemTraceScope(4, 0, SourceLocation {__FILE__, __LINE__, row.get.trace},
+                                              uni::log::intItem(" int nBoardNo = %d,", board),
+                                              uni::log::intItem(" int nChannelNo = %d,", item),
+                                              uni::log::TextItem {" std::string sval = '%s',", out});
+    return show(row, BoardPropCall(board, item, scope), out);
+}

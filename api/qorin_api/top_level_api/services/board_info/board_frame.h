@@ -1,0 +1,53 @@
+#pragma once
+
+// The boards' family of descriptor rows (board_info_descriptors.cpp): the board-info, board
+// feature and listing targets, whose properties belong to the board itself; the item number
+// is not used. Each direction's entry line carries its own name (the direction's trace),
+// traced at level 4 with the board-form arguments; a direction without one is not traced.
+//
+// Stores (a board number above 128, negative ones included, answers ERR_BOARD_NOT_FOUND first):
+//   Code   the whole text read as strtoul reads it with base 0 ("0x20" 32, "010" 8), stored
+//          into the row's member as an unsigned 32-bit number; ERR_PARAM_INVALID (nothing
+//          stored) for a text without digits, with anything after the number or out of range.
+//   Group  the text parsed into the channel group `selector` names (channel_groups.h).
+// Shows (sval is kept when the call is refused):
+//   Hex          the member in upper-case hexadecimal, at least `selector` digits.
+//   Decimal      the member in unsigned decimal; codes.notUsed, when it has one, while the
+//                member holds 0.
+//   Group        the channel group `selector` names, each index followed by ";".
+//   Temperature  the temperature of kind `selector` in degrees Celsius (board_temperatures.h).
+//   Listing      the listing document `selector` names (listing_entries.h); codes.notValid
+//   OneLine      while start-up has not built it. OneLine: every line break a blank.
+//   Refused      codes.notValid, always.
+// The board's check comes first for every store and for Hex, Decimal, Group.
+
+#include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_descriptor.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+
+#include <cstdint>
+#include <string>
+
+struct BoardPropFamily;
+using BoardPropRow = prop::Descriptor<BoardPropFamily>;
+
+// One board; the board's record of the device table.
+class BoardPropCall : public PropCall {
+public:
+    using PropCall::PropCall;
+};
+
+struct BoardPropFamily {
+    using Record = QorinDeviceRecord;
+    using Call = BoardPropCall;
+
+    enum class Store : uint8_t { None, Code, Group };
+    enum class Show : uint8_t { None, Hex, Decimal, Group, Temperature, Listing, OneLine, Refused };
+
+    static constexpr PropListExpander boardList = &GetBoardIndexList;
+    static constexpr std::nullptr_t itemList = nullptr;
+
+    static int32_t set(const BoardPropRow& row, int32_t board, int32_t item, const std::string& text);
+    static int32_t get(const BoardPropRow& row, int32_t board, int32_t item, const std::string& name, std::string& out);
+};

@@ -1,0 +1,405 @@
+#include "qorin_api/top_level_api/services/board_info/board_info_tables.h"
+
+#include "qorin_api/top_level_api/services/board_info/board_documents.h"
+#include "qorin_api/top_level_api/services/board_info/board_frame.h"
+#include "qorin_api/top_level_api/services/board_info/board_identity_targets.h"
+#include "qorin_api/top_level_api/services/board_info/board_info_rows.h"
+#include "qorin_api/top_level_api/services/board_info/board_temperatures.h"
+#include "qorin_api/top_level_api/services/board_info/channel_groups.h"
+#include "qorin_api/top_level_api/services/board_info/hardware_check_rows.h"
+#include "qorin_api/top_level_api/services/board_info/config_targets.h"
+#include "qorin_api/top_level_api/services/board_info/listing_entries.h"
+#include "qorin_api/top_level_api/services/board_info/scan_descriptor_targets.h"
+#include "qorin_api/top_level_api/chips/bus_api/write_uart_prop.h"
+#include "qorin_api/top_level_api/services/mcu_board_info/clock_compensation_mac.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/virtual_target/virtual_target.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_answers.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
+
+#include <array>
+#include <type_traits>
+
+namespace board_info_tables {
+
+using R = QorinDeviceRecord;
+using Store = BoardPropFamily::Store;
+using Show = BoardPropFamily::Show;
+
+// The accessor of a record member of the given type, members of the record's bases included.
+template <class T, auto M>
+constexpr prop::Access<R, T> recordField()
+{
+    return [](R& record) -> T& { return record.*M; };
+}
+
+template <auto M>
+constexpr prop::Access<R, int32_t> channelCount()
+{
+    return [](R& record) -> int32_t& { return record.m_channel_counts.*M; };
+}
+
+// Hand-written directions, with the board lists of their rows: listed, every board of the
+// all-boards selection and a single number checked against the board count, the item group
+// numbers refused; single, the all-boards selection refused too; raw, the numbers as they are.
+template <class Handler>
+constexpr prop::Direction listed(Handler handler)
+{
+    return {.handler = handler};
+}
+template <class Handler>
+constexpr prop::Direction single(Handler handler)
+{
+    return {.handler = handler, .lists = prop::Lists::Single};
+}
+template <class Handler>
+constexpr prop::Direction raw(Handler handler)
+{
+    return {.handler = handler, .lists = prop::Lists::Passed};
+}
+// The argument form: the getter reads the caller's text as its argument.
+constexpr prop::Direction singleWithArgument(PropGetter5 handler)
+{
+    return {.handler = handler, .lists = prop::Lists::Single, .valueText = true};
+}
+
+// The frame's directions, traced under the name the developer log knows.
+constexpr prop::Direction traced(const char* trace)
+{
+    return {.trace = trace};
+}
+constexpr prop::Direction singleTraced(const char* trace)
+{
+    return {.lists = prop::Lists::Single, .trace = trace};
+}
+constexpr prop::Direction kRawFrame {.lists = prop::Lists::Passed};
+
+// The rows that only answer a fixed code: no trace, no effect.
+using prop::answerGet;
+using prop::answerSet;
+
+constexpr PropSetter1 kCommandInvalid = &answerSet<ERR_COMMAND_INVALID>;
+constexpr PropSetter1 kNotImplemented = &answerSet<ERR_FUNCTION_NOT_IMPLEMENTED>;
+constexpr PropSetter1 kNotAllowed = &answerSet<ERR_COMMAND_NOT_ALLOWED>;
+
+constexpr PropGetter1 kNotImplementedGetter = &answerGet<ERR_FUNCTION_NOT_IMPLEMENTED>;
+
+constexpr prop::Direction kReadOnly = listed(kCommandInvalid);
+
+// A board-info row whose SET answers ERR_COMMAND_INVALID.
+template <class Getter>
+constexpr BoardPropRow readOnly(const char* name, Getter getter)
+{
+    return {.name = name, .set = kReadOnly, .get = listed(getter)};
+}
+
+// A code of the board's identity: the whole number stored, written in hexadecimal of at least
+// `digits` digits.
+template <class T, auto M>
+constexpr BoardPropRow identityCode(const char* name, int32_t digits, const char* getTrace)
+{
+    return {.name = name,
+            .member = recordField<T, M>(),
+            .store = Store::Code,
+            .show = Show::Hex,
+            .selector = digits,
+            .get = traced(getTrace)};
+}
+
+// A location number of the board, read only, in unsigned decimal.
+template <auto M>
+constexpr BoardPropRow location(const char* name, const char* trace, int32_t zero = 0)
+{
+    return {.name = name,
+            .member = recordField<int32_t, M>(),
+            .codes = {.notUsed = zero},
+            .show = Show::Decimal,
+            .set = kReadOnly,
+            .get = traced(trace)};
+}
+
+constexpr BoardPropRow temperature(const char* name, int32_t kind, const char* trace)
+{
+    return {.name = name, .show = Show::Temperature, .selector = kind, .set = kReadOnly, .get = traced(trace)};
+}
+
+constexpr BoardPropRow group(const char* name, int32_t kind, const char* setTrace, const char* getTrace)
+{
+    return {.name = name,
+            .store = Store::Group,
+            .show = Show::Group,
+            .selector = kind,
+            .set = traced(setTrace),
+            .get = traced(getTrace)};
+}
+
+constexpr BoardPropRow listing(const char* name, int32_t kind, Show show, int32_t missing, prop::Direction get,
+                           prop::Direction set = {})
+{
+    return {.name = name, .codes = {.notValid = missing}, .show = show, .selector = kind, .set = set, .get = get};
+}
+
+constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
+    readOnly("boardname", &GetBoardTypeInfoBoardName_Str),
+    {.name = "serialnumber", .set = listed(&SetSerialNumber_Str), .get = listed(&GetBoardTypeInfoSerialNumber_Str)},
+    {.name = "boardassembly",
+     .codes = {.notValid = ERR_FUNCTION_NOT_IMPLEMENTED},
+     .show = Show::Refused,
+     .set = kReadOnly,
+     .get = traced("GetBoardTypeInfoBoardAssembly_Str")},
+    identityCode<int32_t, &R::m_base_model>("basemodel", 0, "GetBoardTypeInfoBaseModel_Str"),
+    identityCode<uint32_t, &R::m_base_version>("baseversion", 0, "GetBoardTypeInfoBaseVersion_Str"),
+    {.name = "basefwrevision",
+     .member = recordField<uint32_t, &R::BoardFWRevision>(),
+     .show = Show::Hex,
+     .set = kReadOnly,
+     .get = traced("GetBoardTypeInfoBaseFWRevision_Str")},
+    identityCode<int32_t, &R::m_connector_model>("conmodel", 8, "GetBoardTypeInfoConnectorPanelModel_Str"),
+    identityCode<uint32_t, &R::m_connector_version>("conversion", 4, "GetBoardTypeInfoConnectorPanelVersion_Str"),
+    readOnly("chassisname", &GetSystemInfoChassisName_Str),
+    location<&R::m_enclosure_no>("chassisno", "GetSystemInfoChassisNo_Str"),
+    location<&R::m_pci_bus_no>("pcibusno", "GetSystemInfoPCIBusNo_Str"),
+    location<&R::m_pci_dev_no>("devno", "GetSystemInfoDevNo_Str"),
+    location<&R::m_slot_no>("slotno", "GetSystemInfoSlotNo_Str", WARNING_PXISLOTNO_INVALID),
+    readOnly("boardproperties", &GetBoardPropertiesXML_Str),
+    {.name = "boardpropertiesfile", .set = single(kCommandInvalid), .get = listed(&GetBoardPropertiesXMLFile_Str)},
+    {.name = "baseeeprom", .set = single(&SetBaseEEPromXML_Str), .get = listed(&GetBaseEEPromXML_Str)},
+    {.name = "baseeepromfile", .set = single(&SetBaseEEPromXMLFile_Str), .get = single(&GetBaseEEPromXMLFile_Str)},
+    {.name = "baseeeprombinfile", .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
+    {.name = "baseeepromzipfile", .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
+    {.name = "baseeeprom/basecal", .set = single(kNotImplemented), .get = listed(&GetBaseEEPromBaseCalXML_Str)},
+    {.name = "baseeeprom/selfcal", .set = single(kNotImplemented), .get = listed(&GetBaseEEPromSelfCalXML_Str)},
+    {.name = "baseeepromselfcal", .set = single(kNotImplemented), .get = listed(&GetBaseEEPromSelfCalDocXML_Str)},
+    {.name = "coneeprom", .set = single(&SetConEEPromXML_Str), .get = listed(&GetConEEPromXML_Str)},
+    {.name = "coneepromfile", .set = single(&SetConEEPromXMLFile_Str), .get = single(&GetConEEPromXMLFile_Str)},
+    {.name = "coneeprombinfile", .set = single(kNotImplemented), .get = single(&GetConEEPromBinFile_Str)},
+    {.name = "coneepromzipfile", .set = single(kNotImplemented), .get = single(&GetConEEPromZipFile_Str)},
+    temperature("BaseTemp", kBaseBoardTemperature, "GetBaseBoardTemperature_Str"),
+    readOnly("ConTemp", &GetConBoardTemperature_Str),
+    temperature("FpgaTemp", kFpgaTemperature, "GetFpgaTemperature_Str"),
+    temperature("CPUTemp", kCpuTemperature, "GetCPUTemperature_Str"),
+    {.name = "config", .set = single(&SetBoardConfigXML_Str), .get = listed(&GetBoardConfigXML_Str)},
+    {.name = "configfile",
+     .set = single(&SetBoardConfigXMLFile_Str),
+     .get = singleWithArgument(&GetBoardConfigXMLFile_Str)},
+    {.name = "lastconfig", .set = single(&SetLastBoardConfigXML_Str), .get = listed(&GetLastBoardConfigXML_Str)},
+    {.name = "lastconfigfile", .set = single(kCommandInvalid), .get = single(&GetLastBoardConfigXMLFile_Str)},
+    {.name = "defaultconfig",
+     .set = single(&SetDefaultBoardConfigXML_Str),
+     .get = listed(&GetDefaultBoardConfigXML_Str)},
+    {.name = "defaultconfigfile", .set = single(kCommandInvalid), .get = single(&GetDefaultBoardConfigXMLFile_Str)},
+    {.name = "configresult", .set = single(kCommandInvalid), .get = single(&GetBoardConfigResultXML_Str)},
+    {.name = "configresultfile", .set = single(kCommandInvalid), .get = single(&GetBoardConfigResultXMLFile_Str)},
+    group("groupai", kGroupAi, "SetGroupAI_Str", "GetGroupAI_Str"),
+    group("grouparef", kGroupARef, "SetGroupARef_Str", "GetGroupARef_Str"),
+    group("groupcnt", kGroupCnt, "SetGroupCNT_Str", "GetGroupCNT_Str"),
+    group("groupbdcnt", kGroupBoardCnt, "SetGroupBoardCNT_Str", "GetGroupBoardCNT_Str"),
+    group("groupdiscret", kGroupDiscret, "SetGroupDiscret_Str", "GetGroupDiscret_Str"),
+    {.name = "WriteUart", .set = listed(&SetWriteUart_Str), .get = listed(&answerGet<ERR_COMMAND_INVALID>)},
+    readOnly("ReadUart", &GetReadUartLine_Str),
+    readOnly("key", &GetBoardXMLKey_Str),
+    {.name = "datatransfercheck",
+     .set = raw(&SetBoardDataTransferCheck_Str),
+     .get = raw(&GetBoardDataTransferCheck_Str)},
+    {.name = "hardwarecheck", .set = raw(&SetBoardHardwareCheck_Str), .get = raw(&GetBoardHardwareCheck_Str)},
+    {.name = "i2ccheck", .set = raw(&SetBoardI2CCheck_Str), .get = raw(&GetBoardI2CCheck_Str)},
+    {.name = "cancheck", .set = raw(&SetBoardCANCheck_Str), .get = raw(&GetBoardCANCheck_Str)},
+    {.name = "scandescriptor", .get = listed(&GetBoardScanDescriptor_Str)},
+    {.name = "scandescriptor_v2/", .prefix = true, .get = listed(&GetBoardScanDescriptorV2_Str)},
+    {.name = "scandescriptor_v2", .get = listed(&GetBoardScanDescriptorV2_Str)},
+    {.name = "scandescriptor_v3/", .prefix = true, .get = listed(&GetBoardScanDescriptorV3_Str)},
+    {.name = "scandescriptor_v3", .get = listed(&GetBoardScanDescriptorV3_Str)},
+    {.name = "rebase", .set = single(kNotImplemented)},
+    {.name = "ptpmacaddress",
+     .set = listed(&SetBoardInfoPTPMacAddress_Str),
+     .get = listed(&GetBoardInfoPTPMacAddress_Str)},
+    {.name = "clockcompensationvalue",
+     .set = listed(&SetBoardInfoClockCompensationValue_Str),
+     .get = listed(&GetBoardInfoClockCompensationValue_Str)},
+}};
+
+// How many channels of the kind the board has: the item "channels" of the channel-kind
+// targets without a channel number ("BoardId0/ai" ...).
+template <auto Count>
+constexpr std::array<BoardPropRow, 1> channelsRows(const char* trace)
+{
+    return {{{.name = "channels",
+              .member = channelCount<Count>(),
+              .show = Show::Decimal,
+              .set = kReadOnly,
+              .get = traced(trace)}}};
+}
+
+constexpr auto kAiFeatureRows = channelsRows<&QorinChannelCounts::ai>("GetBoardFeaturesAIChannels_Str");
+constexpr auto kCntFeatureRows = channelsRows<&QorinChannelCounts::cnt>("GetBoardFeaturesCNTChannels_Str");
+constexpr auto kDiFeatureRows = channelsRows<&QorinChannelCounts::dio>("GetBoardFeaturesDIChannels_Str");
+constexpr auto kBoardCntFeatureRows =
+    channelsRows<&QorinChannelCounts::boardCnt>("GetBoardFeaturesBoardCntChannels_Str");
+constexpr auto kCanFeatureRows = channelsRows<&QorinChannelCounts::can>("GetBoardFeaturesCANChannels_Str");
+
+constexpr std::array<BoardPropRow, 3> kBaseEepromListingRows {{
+    {.name = "entriesshort", .get = raw(&GetBaseEEPROMEntriesShort_Str)},
+    listing("entries", kListingBaseEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
+            {.lists = prop::Lists::Passed, .trace = "GetBaseEEPROMEntries_Str"}),
+    {.name = "default/", .prefix = true, .get = raw(&GetBaseEEPROMDefault_Str)},
+}};
+constexpr std::array<BoardPropRow, 2> kConEepromListingRows {{
+    listing("entries", kListingConEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
+            {.lists = prop::Lists::Passed, .trace = "GetConEEPROMEntries_Str"}),
+    {.name = "default/", .prefix = true, .get = raw(&GetConEEPROMDefault_Str)},
+}};
+constexpr std::array<BoardPropRow, 2> kKey2NameListingRows {{
+    listing("entries", kListingKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,
+            singleTraced("GetKey2NameEntries_Str"), single(kNotAllowed)),
+    {.name = "raw", .set = single(kNotAllowed), .get = single(&GetKey2NameRaw_Str)},
+}};
+constexpr std::array<BoardPropRow, 1> kBoardListingRows {
+    {{.name = "raw", .set = single(kNotAllowed), .get = single(&GetListingRaw_Str)}}};
+// The cross-board sampling rates answer every item name: the row's getter serves a catch-all entry.
+constexpr std::array<BoardPropRow, 1> kSamplingRateRows {
+    {listing("", kListingSamplingRates, Show::Listing, ERR_INTERNAL_ERROR, {.lists = prop::Lists::Single})}};
+constexpr std::array<BoardPropRow, 2> kPeripheralListingRows {{
+    {.name = "entries", .get = raw(&GetPeripheralEntries_Str)},
+    {.name = "default/", .prefix = true, .get = raw(&GetPeripheralEEPROMDefault_Str)},
+}};
+constexpr std::array<BoardPropRow, 1> kEnclosureListingRows {{listing("raw", kListingEnclosure, Show::Listing,
+                                                                       ERR_INTERNAL_ERROR,
+                                                                       {.lists = prop::Lists::Single},
+                                                                       single(kNotAllowed))}};
+constexpr std::array<BoardPropRow, 2> kEncKey2NameListingRows {{
+    listing("entries", kListingEncKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,
+            singleTraced("GetEncKey2NameEntries_Str"), single(kNotAllowed)),
+    {.name = "raw", .set = single(kNotAllowed), .get = single(&GetEncKey2NameRaw_Str)},
+}};
+
+constexpr std::array<BoardPropRow, 2> kDeviceEepromRows {{
+    {.name = "read", .get = raw(&GetDeviceEEPROM_Str)},
+    {.name = "write", .set = raw(&SetDeviceEEPROM_Str)},
+}};
+
+constexpr std::array<BoardPropRow, 6> kVirtualBoardRows {{
+    {.name = "key", .set = single(&SetVirtualBoardKey_Str), .get = single(&GetVirtualBoardKey_Str)},
+    {.name = "properties", .set = single(kNotAllowed), .get = single(&GetVirtualBoardProperties_Str)},
+    {.name = "config", .set = single(kNotAllowed), .get = single(&GetVirtualBoardConfigXML_Str)},
+    {.name = "firmware", .set = single(kNotAllowed), .get = single(&GetVirtualBoardFirmware_Str)},
+    {.name = "hardwarecheck", .set = single(kNotAllowed), .get = single(&GetVirtualBoardCheckResult_Str)},
+    {.name = "selftest", .set = single(&SetVirtualBoardSelfTest_Str), .get = single(&GetVirtualBoardSelfTest_Str)},
+}};
+constexpr std::array<BoardPropRow, 2> kVirtualEnclosureRows {{
+    {.name = "key", .set = single(&SetVirtualEnclosureKey_Str), .get = single(&GetVirtualEnclosureKey_Str)},
+    {.name = "properties", .set = single(kNotAllowed), .get = single(&GetVirtualEnclosureProperties_Str)},
+}};
+
+template <const auto& Rows>
+constexpr auto entries()
+{
+    return prop::handlerEntries<BoardPropFamily, Rows>();
+}
+
+constexpr auto kBoardInfoTable = entries<kBoardInfoRows>();
+constexpr auto kAiFeatureTable = entries<kAiFeatureRows>();
+constexpr auto kCntFeatureTable = entries<kCntFeatureRows>();
+constexpr auto kDiFeatureTable = entries<kDiFeatureRows>();
+constexpr auto kBoardCntFeatureTable = entries<kBoardCntFeatureRows>();
+constexpr auto kCanFeatureTable = entries<kCanFeatureRows>();
+constexpr auto kBaseEepromListingTable = entries<kBaseEepromListingRows>();
+constexpr auto kConEepromListingTable = entries<kConEepromListingRows>();
+constexpr auto kKey2NameListingTable = entries<kKey2NameListingRows>();
+constexpr auto kBoardListingTable = entries<kBoardListingRows>();
+constexpr auto kPeripheralListingTable = entries<kPeripheralListingRows>();
+constexpr auto kEnclosureListingTable = entries<kEnclosureListingRows>();
+constexpr auto kEncKey2NameListingTable = entries<kEncKey2NameListingRows>();
+constexpr auto kDeviceEepromTable = entries<kDeviceEepromRows>();
+constexpr auto kVirtualBoardTable = entries<kVirtualBoardRows>();
+constexpr auto kVirtualEnclosureTable = entries<kVirtualEnclosureRows>();
+
+constexpr PropHandlerEntry catchAll(PropHandlerSlot setter, PropHandlerSlot getter)
+{
+    return {setter, getter, "", false, true};
+}
+
+constexpr std::array<PropHandlerEntry, 2> kSystemPathTable {
+    {catchAll({}, {kFormParts, kListRefused, nullptr, kListRefused, nullptr, PropGetter4(&GetApiPath_Str)}), {}}};
+constexpr std::array<PropHandlerEntry, 2> kSamplingRateListingTable {
+    {catchAll({}, entries<kSamplingRateRows>()[0].getter), {}}};
+
+} // namespace board_info_tables
+
+using namespace board_info_tables;
+
+PropHandlerTable boardInfoPropTable()
+{
+    return kBoardInfoTable;
+}
+
+PropHandlerTable boardFeaturePropTable(int32_t type)
+{
+    switch (type) {
+    case 17:
+        return kAiFeatureTable;
+    case 18:
+        return kCntFeatureTable;
+    case 19:
+        return kDiFeatureTable;
+    case 20:
+        return kBoardCntFeatureTable;
+    case 21:
+        return kCanFeatureTable;
+    default:
+        return {};
+    }
+}
+
+PropHandlerTable systemPathPropTable()
+{
+    return kSystemPathTable;
+}
+
+PropHandlerTable listingPropTable(int32_t type)
+{
+    switch (type) {
+    case 55:
+        return kBaseEepromListingTable;
+    case 56:
+        return kConEepromListingTable;
+    case 58:
+        return kKey2NameListingTable;
+    case 59:
+        return kBoardListingTable;
+    case 60:
+        return kSamplingRateListingTable;
+    case 62:
+        return kEnclosureListingTable;
+    case 63:
+        return kEncKey2NameListingTable;
+    case 67:
+        return kPeripheralListingTable;
+    default:
+        return {};
+    }
+}
+
+PropHandlerTable deviceEepromPropTable()
+{
+    return kDeviceEepromTable;
+}
+
+PropHandlerTable virtualTargetPropTable(int32_t type)
+{
+    if (type == 64)
+        return kVirtualEnclosureTable;
+    return type == 65 ? PropHandlerTable(kVirtualBoardTable) : PropHandlerTable {};
+}
+
+void registerBoardInfoPropTables()
+{
+    setPropHandlerTable(14, boardInfoPropTable());
+    for (int32_t type = 17; type <= 21; ++type)
+        setPropHandlerTable(type, boardFeaturePropTable(type));
+    setPropHandlerTable(26, systemPathPropTable());
+    for (const int32_t type : {55, 56, 58, 59, 60, 62, 63, 67})
+        setPropHandlerTable(type, listingPropTable(type));
+    setPropHandlerTable(57, deviceEepromPropTable());
+    for (const int32_t type : {64, 65})
+        setPropHandlerTable(type, virtualTargetPropTable(type));
+}
