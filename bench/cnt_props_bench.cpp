@@ -13,6 +13,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 #include "qorin_api/top_level_api/channels/cnt_props/cnt_prop_table.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "prop_text_bench.h"
 
 #include <memory>
 #include <string>
@@ -73,15 +74,7 @@ void runSetter(benchmark::State& state, const char* target, const char* item, co
     uni::log::setLogLevel(uni::log::LogOff);
     const ScopedPropHandlerTable counters(3, CntPropTable);
     const ScopedPropHandlerTable analog(2, AiPropHandlerTable);
-    if (InternalSetParamStruct_str(target, item, first) != 0 || InternalSetParamStruct_str(target, item, second) != 0) {
-        state.SkipWithError("the set is refused");
-        return;
-    }
-    bool flip = false;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(InternalSetParamStruct_str(target, item, flip ? first : second));
-        flip = !flip;
-    }
+    prop_text_bench::alternateSets(state, target, item, first, second);
 }
 
 void BM_CntSetSourceA(benchmark::State& state)
@@ -101,16 +94,7 @@ void BM_CntReadModeAll16(benchmark::State& state)
     const CounterBoard board;
     uni::log::setLogLevel(uni::log::LogOff);
     const ScopedPropHandlerTable counters(3, CntPropTable);
-    std::string out;
-    if (InternalGetParamStruct_str("BoardId0/cntall", "mode", out) != 0) {
-        state.SkipWithError("the read is refused");
-        return;
-    }
-    for (auto _ : state) {
-        out.clear();
-        benchmark::DoNotOptimize(InternalGetParamStruct_str("BoardId0/cntall", "mode", out));
-    }
-    state.SetItemsProcessed(state.iterations() * kChannels);
+    prop_text_bench::repeatGets(state, "BoardId0/cntall", "mode", kChannels);
 }
 BENCHMARK(BM_CntReadModeAll16);
 

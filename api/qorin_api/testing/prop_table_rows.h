@@ -5,15 +5,12 @@
 
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 
-#include <array>
-#include <cstddef>
 #include <stdexcept>
 #include <string>
 
 namespace qn_testing {
 
-template <size_t N>
-const PropHandlerEntry& rowServing(const std::array<PropHandlerEntry, N>& table, const char* name)
+inline const PropHandlerEntry& rowServing(PropHandlerTable table, const char* name)
 {
     const PropHandlerEntry* entry = ScanPropHandlerTable(table, name);
     if (entry == nullptr)
@@ -22,13 +19,13 @@ const PropHandlerEntry& rowServing(const std::array<PropHandlerEntry, N>& table,
 }
 
 // The row's setter or getter of the handler type asked for (PropSetter1, PropGetter1 ...).
-template <class Handler, size_t N>
-Handler setterOf(const std::array<PropHandlerEntry, N>& table, const char* name)
+template <class Handler>
+Handler setterOf(PropHandlerTable table, const char* name)
 {
     return std::get<Handler>(rowServing(table, name).setter.handler);
 }
-template <class Handler, size_t N>
-Handler getterOf(const std::array<PropHandlerEntry, N>& table, const char* name)
+template <class Handler>
+Handler getterOf(PropHandlerTable table, const char* name)
 {
     return std::get<Handler>(rowServing(table, name).getter.handler);
 }

@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/channels/sim_props/qorin_system_sim_props.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/driver_status.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
@@ -116,7 +116,7 @@ int handle1WireDevice(const std::string& cmd, const std::string& mode)
     if (!board || !channel)
         return ERR_PARAM_INVALID;
     int result = CheckBoardNoAvailable(*board);
-    if (result == ERR_NONE && (*channel < 0 || *channel >= QorinBoardMgr::instance()->getBoard(*board)->getAiChannelCount()))
+    if (result == ERR_NONE && (*channel < 0 || *channel >= PropCall(*board).board().getAiChannelCount()))
         result = ERR_AI_CHANNEL_NOT_VALID;
     if (result != ERR_NONE) {
         QORIN_LOG_ERROR("{}", LookupErrorConstantText(result));

@@ -1,8 +1,9 @@
 #include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_common.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_operations.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/channels/teds_hw/one_wire_search.h"
@@ -52,7 +53,7 @@ int32_t runFramed(Scope& qorinTraceScope, IfTEDSHWAccess& access, int boardno, i
 
 TEDSHWCache& TEDSHWAccessCommon::channelCache(int boardno, int aichnno)
 {
-    return *QorinBoardMgr::instance()->getBoard(boardno)->getTedsChain(aichnno);
+    return *PropCall(boardno).board().getTedsChain(aichnno);
 }
 
 std::vector<rompagedata_t> TEDSHWAccessCommon::searchLine(IfTEDSHWConnection& connection)

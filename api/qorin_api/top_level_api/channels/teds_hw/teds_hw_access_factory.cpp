@@ -1,4 +1,5 @@
 #include "qorin_api/top_level_api/channels/teds_hw/teds_hw_access_factory.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -32,7 +33,7 @@ std::shared_ptr<IfTEDSHWAccess> makeTEDSHWAccess(int boardno)
     // A board made outside the manager has no property document to name its family.
     if (!QorinBoardMgr::hasInstance())
         return nullptr;
-    const pugi::xml_node type = QorinBoardMgr::instance()->getBoard(boardno)->getBaseBoardSetup().child("TedsType");
+    const pugi::xml_node type = PropCall(boardno).board().getBaseBoardSetup().child("TedsType");
     const std::string text = type.text().get();
     if (text.empty() || ::strcasecmp(text.c_str(), "None") == 0)
         return nullptr;

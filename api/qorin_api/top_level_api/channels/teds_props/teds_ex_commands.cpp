@@ -1,11 +1,11 @@
 #include "qorin_api/top_level_api/channels/teds_props/teds_ex_commands.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
 #include "qorin_api/model/property_tree/prop_util.h"
@@ -174,7 +174,7 @@ int32_t TEDSExDecode(int nBoardNo, int nChannelNo, const std::shared_ptr<teds::I
         } else {
             bool modeAvailable = false;
             const int mode = decodedAdapter->getPreferredMode();
-            Prop::Board* properties = QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+            Prop::Board* properties = PropCall(nBoardNo).document();
             if (mode != -1 && properties != nullptr)
                 modeAvailable = prop_util::getChannelModeProperties(properties, nChannelNo, PropChannelAI,
                                                                     GetAIEnumText(mode | kAiKindMode, 0)) != nullptr;
@@ -191,7 +191,7 @@ int32_t TEDSExDecode(int nBoardNo, int nChannelNo, const std::shared_ptr<teds::I
 int32_t GetTEDSReadEx_Xml(int nBoardNo, int nChannelNo, std::shared_ptr<pugi::xml_document>& out)
 {
     QN_TEDS_EX_TRACE(nBoardNo, nChannelNo);
-    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard& board = PropCall(nBoardNo).board();
     const auto access = tedsAccessOf(nBoardNo);
     if (!access)
         return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
@@ -212,7 +212,7 @@ int32_t GetTEDSReadEx_Xml(int nBoardNo, int nChannelNo, std::shared_ptr<pugi::xm
 int32_t GetTEDSReadExChain_Xml(int nBoardNo, int nChannelNo, std::shared_ptr<pugi::xml_document>& out)
 {
     QN_TEDS_EX_TRACE(nBoardNo, nChannelNo);
-    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard& board = PropCall(nBoardNo).board();
     const auto access = tedsAccessOf(nBoardNo);
     if (!access)
         return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
@@ -257,7 +257,7 @@ int32_t CmdBoardAiTEDSExReadChain(int nBoardNo, int nChannelNo)
 int32_t CmdBoardAiTEDSExWrite(int nBoardNo, int nChannelNo)
 {
     QN_TEDS_EX_TRACE(nBoardNo, nChannelNo);
-    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard& board = PropCall(nBoardNo).board();
     const auto access = tedsAccessOf(nBoardNo);
     int32_t result = 0;
     pugi::xml_node chosen = board.findTedsChannelNode(nChannelNo);
@@ -279,7 +279,7 @@ int32_t CmdBoardAiTEDSExWrite(int nBoardNo, int nChannelNo)
 int32_t CmdBoardAiTEDSExSynchronize(int nBoardNo, int nChannelNo)
 {
     QN_TEDS_EX_TRACE(nBoardNo, nChannelNo);
-    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard& board = PropCall(nBoardNo).board();
     if (!tedsAccessOf(nBoardNo))
         return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);
     const pugi::xml_node stored = board.findTedsChannelNode(nChannelNo);
@@ -314,7 +314,7 @@ int32_t TEDSExInitialize(int nBoardNo, int nChannelNo, const std::shared_ptr<ted
                          pugi::xml_node description)
 {
     QN_TEDS_EX_TRACE(nBoardNo, nChannelNo);
-    QorinBoard& board = *QorinBoardMgr::instance()->getBoard(nBoardNo);
+    QorinBoard& board = PropCall(nBoardNo).board();
     const auto access = tedsAccessOf(nBoardNo);
     if (!access)
         return logged(qorinTraceScope, ERROR_TEDS_NOT_SUPPORTED);

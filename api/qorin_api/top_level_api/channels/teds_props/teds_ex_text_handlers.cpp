@@ -1,11 +1,11 @@
 #include "qorin_api/top_level_api/channels/teds_props/teds_ex_text_handlers.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/backend_interfaces.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -132,7 +132,7 @@ int32_t GetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt
     QN_TEDS_GETTER_TRACE();
     if (subtgt.nType != kTedsChannelType)
         return ERROR_TEDS_NOT_SUPPORTED;
-    sval = QorinBoardMgr::instance()->getBoard(tgt.nNo)->getTedsChainSelector(subtgt.nNo);
+    sval = PropCall(tgt.nNo).board().getTedsChainSelector(subtgt.nNo);
     return 0;
 }
 
@@ -143,7 +143,7 @@ int32_t SetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt
     // A selector that cannot be evaluated would fail every later write and initialisation.
     if (!String.empty() && !isValidSelector(String))
         return logged(qorinTraceScope, ERR_PARAM_INVALID);
-    QorinBoardMgr::instance()->getBoard(tgt.nNo)->setTedsChainSelector(subtgt.nNo, String);
+    PropCall(tgt.nNo).board().setTedsChainSelector(subtgt.nNo, String);
     return 0;
 }
 
@@ -176,7 +176,7 @@ int32_t SetTEDSInitEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const
     std::vector<std::shared_ptr<teds::IfTEDSData>> members;
     if (const int32_t identified = access->identifyTEDSChain(members, tgt.nNo, subtgt.nNo); identified != 0)
         return logged(qorinTraceScope, identified);
-    const std::string selector = QorinBoardMgr::instance()->getBoard(tgt.nNo)->getTedsChainSelector(subtgt.nNo);
+    const std::string selector = PropCall(tgt.nNo).board().getTedsChainSelector(subtgt.nNo);
     if (!selector.empty())
         if (const int32_t selected = keepSelectedMembers(members, selector); selected != 0)
             return logged(qorinTraceScope, selected);

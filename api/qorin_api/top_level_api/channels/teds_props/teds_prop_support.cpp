@@ -1,8 +1,8 @@
 #include "qorin_api/top_level_api/channels/teds_props/teds_prop_support.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 
 #include <cctype>
 
@@ -22,7 +22,7 @@ std::optional<uint8_t> hexDigit(char c)
 
 std::shared_ptr<teds::IfTEDSHWAccess> tedsAccessOf(int32_t board)
 {
-    const std::shared_ptr<QorinBoardBackends> backends = QorinBoardMgr::instance()->getBoard(board)->getBackends();
+    const std::shared_ptr<QorinBoardBackends> backends = PropCall(board).board().getBackends();
     return backends != nullptr ? backends->getTedsHWAccess() : nullptr;
 }
 

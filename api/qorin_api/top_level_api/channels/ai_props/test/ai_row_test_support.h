@@ -1,36 +1,23 @@
 #pragma once
 
-// The handlers of the AI descriptor rows, found by a property's name as the handler lookup
-// finds them, for tests that call a property's setter or getter directly.
+// The setter of form 1 and the getters of forms 1 and 2 of an AI row, by the property's name.
 
+#include "qorin_api/testing/prop_table_rows.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace ai_rows {
 
-inline const PropHandlerEntry& entryOf(const char* name)
-{
-    const PropHandlerEntry* entry = ScanPropHandlerTable(AiPropHandlerTable, name);
-    if (entry == nullptr)
-        throw std::invalid_argument(std::string("no AI row serves ") + name);
-    return *entry;
-}
-
-// The setter of form 1, the getter of form 1 and the getter of form 2 of the row.
 inline PropSetter1 setter(const char* name)
 {
-    return std::get<PropSetter1>(entryOf(name).setter.handler);
+    return qn_testing::setterOf<PropSetter1>(AiPropHandlerTable, name);
 }
 inline PropGetter1 getter(const char* name)
 {
-    return std::get<PropGetter1>(entryOf(name).getter.handler);
+    return qn_testing::getterOf<PropGetter1>(AiPropHandlerTable, name);
 }
 inline PropGetter2 namedGetter(const char* name)
 {
-    return std::get<PropGetter2>(entryOf(name).getter.handler);
+    return qn_testing::getterOf<PropGetter2>(AiPropHandlerTable, name);
 }
 
 } // namespace ai_rows
