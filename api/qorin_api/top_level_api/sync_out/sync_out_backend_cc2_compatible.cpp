@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <fmt/format.h>
@@ -45,7 +46,7 @@ int SyncOutBackendCC2Compatible::setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_P
                                                     std::string connector)
 {
     QORIN_TRACE_SCOPE(3, " int syncInMode = {}, std::string connector = '{}',", syncInMode, connector);
-    return setTargetText(freqOut1Target(getBoardNo()), "ContinuousOutput",
+    return setTargetText(freqOut1Target(getBoardNo()), syncprop::ContinuousOutput,
                          settings.ContinuousOutput != 0 ? "True" : "False");
 }
 

@@ -14,6 +14,7 @@
 #include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
 #include "qorin_api/top_level_api/parameters/sync_props/sync_values.h"
 #include "qorin_api/units/result_merge.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 
 #include <array>
 #include <cmath>
@@ -39,66 +40,66 @@ struct Row {
 };
 
 const std::array<Row, kSyncInItems> kRows {{
-    {"mode", Pattern::Mode, category::Mode, 12, &In::mode},
-    {"CorrectionLimit", Pattern::Exact, 0, 13, &In::CorrectionLimit},
-    {"Protocol", Pattern::Named, category::Protocol, 14, &In::Protocol},
-    {"DelayMechanism", Pattern::Named, category::DelayMechanism, 15, &In::DelayMechanism},
-    {"IPMode", Pattern::Named, category::IPMode, 16, &In::IPMode},
-    {"IRIGFormat", Pattern::Listed, category::IRIGFormat, 17, &In::IRIGFormat},
-    {"InvertedInput", Pattern::Listed, category::InvertedInput, 18, &In::InvertedInput},
-    {"CableLengthCompensation", Pattern::Exact, 0, 19, &In::CableLengthCompensation},
-    {"PropCoeff", Pattern::PlainFloat, 0, 20, &In::PropCoeff},
-    {"IntCoeff", Pattern::PlainFloat, 0, 21, &In::IntCoeff},
-    {"ControlValue", Pattern::PlainFloat, 0, 22, &In::ControlValue},
-    {"majorSdoId", Pattern::Float, 0, 23, &In::majorSdoId},
-    {"minorSdoId", Pattern::Float, 0, 24, &In::minorSdoId},
-    {"DomainNumber", Pattern::Float, 0, 25, &In::DomainNumber},
-    {"Priority1", Pattern::Float, 0, 26, &In::Priority1},
-    {"Priority2", Pattern::Float, 0, 27, &In::Priority2},
-    {"FixedOffset", Pattern::Quantized, 0, 28, &In::FixedOffset},
-    {"TimeScale", Pattern::Named, category::TimeScale, 29, &In::TimeScale},
-    {"UTCOffsetValid", Pattern::Named, category::UTCOffsetValid, 30, &In::UTCOffsetValid},
-    {"UTCOffset", Pattern::Quantized, 0, 31, &In::UTCOffset},
-    {"AnnounceInterval", Pattern::Named, category::AnnounceInterval, 32, &In::AnnounceInterval},
-    {"SyncInterval", Pattern::Named, category::SyncInterval, 33, &In::SyncInterval},
-    {"DelayRequestInterval", Pattern::Named, category::DelayRequestInterval, 34, &In::DelayRequestInterval},
-    {"AnnounceReceiptTimeout", Pattern::Timeout, 0, 35, &In::AnnounceReceiptTimeout},
-    {"TwoStepEnable", Pattern::Named, category::TwoStepEnable, 36, &In::TwoStepEnable},
-    {"Profile", Pattern::Named, category::Profile, 37, &In::Profile},
-    {"FollowUpInfo", Pattern::Named, category::FollowUpInfo, 38, &In::FollowUpInfo},
-    {"PTPDestinationMac", Pattern::Named, category::PTPDestinationMac, 39, &In::PTPDestinationMac},
+    {syncitem::mode, Pattern::Mode, category::Mode, 12, &In::mode},
+    {syncprop::CorrectionLimit, Pattern::Exact, 0, 13, &In::CorrectionLimit},
+    {syncprop::Protocol, Pattern::Named, category::Protocol, 14, &In::Protocol},
+    {syncprop::DelayMechanism, Pattern::Named, category::DelayMechanism, 15, &In::DelayMechanism},
+    {syncprop::IPMode, Pattern::Named, category::IPMode, 16, &In::IPMode},
+    {syncprop::IRIGFormat, Pattern::Listed, category::IRIGFormat, 17, &In::IRIGFormat},
+    {syncprop::InvertedInput, Pattern::Listed, category::InvertedInput, 18, &In::InvertedInput},
+    {syncprop::CableLengthCompensation, Pattern::Exact, 0, 19, &In::CableLengthCompensation},
+    {syncprop::PropCoeff, Pattern::PlainFloat, 0, 20, &In::PropCoeff},
+    {syncprop::IntCoeff, Pattern::PlainFloat, 0, 21, &In::IntCoeff},
+    {syncprop::ControlValue, Pattern::PlainFloat, 0, 22, &In::ControlValue},
+    {syncprop::majorSdoId, Pattern::Float, 0, 23, &In::majorSdoId},
+    {syncprop::minorSdoId, Pattern::Float, 0, 24, &In::minorSdoId},
+    {syncprop::DomainNumber, Pattern::Float, 0, 25, &In::DomainNumber},
+    {syncprop::Priority1, Pattern::Float, 0, 26, &In::Priority1},
+    {syncprop::Priority2, Pattern::Float, 0, 27, &In::Priority2},
+    {syncprop::FixedOffset, Pattern::Quantized, 0, 28, &In::FixedOffset},
+    {syncprop::TimeScale, Pattern::Named, category::TimeScale, 29, &In::TimeScale},
+    {syncprop::UTCOffsetValid, Pattern::Named, category::UTCOffsetValid, 30, &In::UTCOffsetValid},
+    {syncprop::UTCOffset, Pattern::Quantized, 0, 31, &In::UTCOffset},
+    {syncprop::AnnounceInterval, Pattern::Named, category::AnnounceInterval, 32, &In::AnnounceInterval},
+    {syncprop::SyncInterval, Pattern::Named, category::SyncInterval, 33, &In::SyncInterval},
+    {syncprop::DelayRequestInterval, Pattern::Named, category::DelayRequestInterval, 34, &In::DelayRequestInterval},
+    {syncprop::AnnounceReceiptTimeout, Pattern::Timeout, 0, 35, &In::AnnounceReceiptTimeout},
+    {syncprop::TwoStepEnable, Pattern::Named, category::TwoStepEnable, 36, &In::TwoStepEnable},
+    {syncprop::Profile, Pattern::Named, category::Profile, 37, &In::Profile},
+    {syncprop::FollowUpInfo, Pattern::Named, category::FollowUpInfo, 38, &In::FollowUpInfo},
+    {syncprop::PTPDestinationMac, Pattern::Named, category::PTPDestinationMac, 39, &In::PTPDestinationMac},
 }};
 
 // The order in which a mode switch takes the mode's defaults: Profile first, so that the
 // variants it selects are in place before the others.
 constexpr const char* kDefaultOrder[] = {
-    "Profile",
-    "CorrectionLimit",
-    "Protocol",
-    "DelayMechanism",
-    "IPMode",
-    "IRIGFormat",
-    "InvertedInput",
-    "CableLengthCompensation",
-    "PropCoeff",
-    "IntCoeff",
-    "ControlValue",
-    "majorSdoId",
-    "minorSdoId",
-    "DomainNumber",
-    "Priority1",
-    "Priority2",
-    "FixedOffset",
-    "TimeScale",
-    "UTCOffsetValid",
-    "UTCOffset",
-    "AnnounceInterval",
-    "SyncInterval",
-    "DelayRequestInterval",
-    "AnnounceReceiptTimeout",
-    "TwoStepEnable",
-    "FollowUpInfo",
-    "PTPDestinationMac",
+    syncprop::Profile,
+    syncprop::CorrectionLimit,
+    syncprop::Protocol,
+    syncprop::DelayMechanism,
+    syncprop::IPMode,
+    syncprop::IRIGFormat,
+    syncprop::InvertedInput,
+    syncprop::CableLengthCompensation,
+    syncprop::PropCoeff,
+    syncprop::IntCoeff,
+    syncprop::ControlValue,
+    syncprop::majorSdoId,
+    syncprop::minorSdoId,
+    syncprop::DomainNumber,
+    syncprop::Priority1,
+    syncprop::Priority2,
+    syncprop::FixedOffset,
+    syncprop::TimeScale,
+    syncprop::UTCOffsetValid,
+    syncprop::UTCOffset,
+    syncprop::AnnounceInterval,
+    syncprop::SyncInterval,
+    syncprop::DelayRequestInterval,
+    syncprop::AnnounceReceiptTimeout,
+    syncprop::TwoStepEnable,
+    syncprop::FollowUpInfo,
+    syncprop::PTPDestinationMac,
 };
 
 template <class T>
@@ -204,7 +205,7 @@ void SetSyncInDefault(int nBoardNo)
         const ValueVariant* mode = prop_util::getAttribute(syncIn, "Default");
         logNonZero(qorinTraceScope,
                    InternalSetParamStruct_str("BoardID" + std::to_string(nBoardNo) + "/AcqProp/SyncSettings/SyncIn",
-                                              "Mode", mode != nullptr ? mode->toString() : std::string()));
+                                              syncprop::Mode, mode != nullptr ? mode->toString() : std::string()));
         return;
     }
     if (In* rec = GetBoardSyncSettings(nBoardNo)) {

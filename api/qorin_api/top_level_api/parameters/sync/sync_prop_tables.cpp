@@ -3,14 +3,12 @@
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/top_level_api/parameters/sync/sync_in_prop.h"
 #include "qorin_api/top_level_api/parameters/sync/sync_out_prop.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 
 #include <utility>
 
 namespace sync_tables_detail {
 namespace {
-
-constexpr int32_t kBoardForm = 1;
-constexpr int32_t kTargetForm = 4;
 
 constexpr PropHandlerSlot syncSlot(int32_t handlerForm, PropHandler handler)
 {
@@ -65,67 +63,67 @@ constexpr PropHandler syncOutSetter()
 }
 
 constexpr const char* kSyncInNames[] = {
-    "mode",
-    "correctionlimit",
-    "protocol",
-    "delaymechanism",
-    "ipmode",
-    "irigformat",
-    "invertedinput",
-    "cablelengthcompensation",
-    "propcoeff",
-    "intcoeff",
-    "controlvalue",
-    "majorsdoid",
-    "minorsdoid",
-    "domainnumber",
-    "priority1",
-    "priority2",
-    "fixedoffset",
-    "timescale",
-    "utcoffsetvalid",
-    "utcoffset",
-    "announceinterval",
-    "syncinterval",
-    "delayrequestinterval",
-    "announcereceipttimeout",
-    "twostepenable",
-    "profile",
-    "followupinfo",
-    "ptpdestinationmac",
+    syncitem::mode,
+    syncitem::correctionlimit,
+    syncitem::protocol,
+    syncitem::delaymechanism,
+    syncitem::ipmode,
+    syncitem::irigformat,
+    syncitem::invertedinput,
+    syncitem::cablelengthcompensation,
+    syncitem::propcoeff,
+    syncitem::intcoeff,
+    syncitem::controlvalue,
+    syncitem::majorsdoid,
+    syncitem::minorsdoid,
+    syncitem::domainnumber,
+    syncitem::priority1,
+    syncitem::priority2,
+    syncitem::fixedoffset,
+    syncitem::timescale,
+    syncitem::utcoffsetvalid,
+    syncitem::utcoffset,
+    syncitem::announceinterval,
+    syncitem::syncinterval,
+    syncitem::delayrequestinterval,
+    syncitem::announcereceipttimeout,
+    syncitem::twostepenable,
+    syncitem::profile,
+    syncitem::followupinfo,
+    syncitem::ptpdestinationmac,
 };
 
 constexpr const char* kSyncOutNames[] = {
-    "mode",
-    "Frequency",
-    "ContinuousOutput",
-    "Protocol",
-    "DelayMechanism",
-    "profile",
-    "ipmode",
-    "majorsdoid",
-    "minorsdoid",
-    "domainnumber",
-    "priority1",
-    "priority2",
-    "fixedoffset",
-    "timescale",
-    "utcoffsetvalid",
-    "utcoffset",
-    "announceinterval",
-    "syncinterval",
-    "delayrequestinterval",
-    "announcereceipttimeout",
-    "twostepenable",
-    "followupinfo",
-    "ptpdestinationmac",
+    syncitem::mode,
+    syncprop::Frequency,
+    syncprop::ContinuousOutput,
+    syncprop::Protocol,
+    syncprop::DelayMechanism,
+    syncitem::profile,
+    syncitem::ipmode,
+    syncitem::majorsdoid,
+    syncitem::minorsdoid,
+    syncitem::domainnumber,
+    syncitem::priority1,
+    syncitem::priority2,
+    syncitem::fixedoffset,
+    syncitem::timescale,
+    syncitem::utcoffsetvalid,
+    syncitem::utcoffset,
+    syncitem::announceinterval,
+    syncitem::syncinterval,
+    syncitem::delayrequestinterval,
+    syncitem::announcereceipttimeout,
+    syncitem::twostepenable,
+    syncitem::followupinfo,
+    syncitem::ptpdestinationmac,
 };
 static_assert(std::size(kSyncInNames) == kSyncInItems && std::size(kSyncOutNames) == kSyncOutItems);
 
 template <size_t... Rows>
 constexpr std::array<PropHandlerEntry, sizeof...(Rows) + 1> makeSyncInTable(std::index_sequence<Rows...>)
 {
-    return {{{syncSlot(kBoardForm, syncInSetter<Rows>()), syncSlot(kBoardForm, PropGetter1 {&getSyncIn<Rows>}),
+    return {{{syncSlot(kFormNumbers, syncInSetter<Rows>()), syncSlot(kFormNumbers, PropGetter1 {&getSyncIn<Rows>}),
               kSyncInNames[Rows]}...,
              {}}};
 }
@@ -133,7 +131,7 @@ constexpr std::array<PropHandlerEntry, sizeof...(Rows) + 1> makeSyncInTable(std:
 template <size_t... Rows>
 constexpr std::array<PropHandlerEntry, sizeof...(Rows) + 1> makeSyncOutTable(std::index_sequence<Rows...>)
 {
-    return {{{syncSlot(kTargetForm, syncOutSetter<Rows>()), syncSlot(kTargetForm, PropGetter4 {&getSyncOut<Rows>}),
+    return {{{syncSlot(kFormParts, syncOutSetter<Rows>()), syncSlot(kFormParts, PropGetter4 {&getSyncOut<Rows>}),
               kSyncOutNames[Rows], Rows == 1}...,
              {}}};
 }
