@@ -1,7 +1,6 @@
 #include "qorin_api/top_level_api/parameters/sync/sync_prop_tables.h"
 
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
-#include "qorin_api/top_level_api/parameters/sync/sync_in_prop.h"
 #include "qorin_api/top_level_api/parameters/sync/sync_out_prop.h"
 #include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 
@@ -13,19 +12,6 @@ namespace {
 constexpr PropHandlerSlot syncSlot(int32_t handlerForm, PropHandler handler)
 {
     return {handlerForm, kListExpanded, &GetBoardIndexList, kListRefused, nullptr, handler};
-}
-
-// The board-form calls carry no property name: one handler per row.
-template <size_t Row>
-int32_t setSyncIn(int32_t nBoardNo, int32_t, const std::string& value)
-{
-    return setSyncInItem(Row, nBoardNo, value);
-}
-
-template <size_t Row>
-int32_t getSyncIn(int32_t nBoardNo, int32_t, std::string& text)
-{
-    return getSyncInItem(Row, nBoardNo, text);
 }
 
 template <size_t Row>
@@ -41,15 +27,6 @@ int32_t getSyncOut(const TargetPart& Target, const TargetPart& SubTarget, const 
     return getSyncOutItem(Row, Target, SubTarget, name, text);
 }
 
-template <size_t Row>
-constexpr PropHandler syncInSetter()
-{
-    if constexpr (Row == 0)
-        return PropSetter1 {&SetTimingSyncInMode_Str};
-    else
-        return PropSetter1 {&setSyncIn<Row>};
-}
-
 // The first five rows name their setters.
 template <size_t Row>
 constexpr PropHandler syncOutSetter()
@@ -61,37 +38,6 @@ constexpr PropHandler syncOutSetter()
     else
         return PropSetter4 {&setSyncOut<Row>};
 }
-
-constexpr const char* kSyncInNames[] = {
-    syncitem::mode,
-    syncitem::correctionlimit,
-    syncitem::protocol,
-    syncitem::delaymechanism,
-    syncitem::ipmode,
-    syncitem::irigformat,
-    syncitem::invertedinput,
-    syncitem::cablelengthcompensation,
-    syncitem::propcoeff,
-    syncitem::intcoeff,
-    syncitem::controlvalue,
-    syncitem::majorsdoid,
-    syncitem::minorsdoid,
-    syncitem::domainnumber,
-    syncitem::priority1,
-    syncitem::priority2,
-    syncitem::fixedoffset,
-    syncitem::timescale,
-    syncitem::utcoffsetvalid,
-    syncitem::utcoffset,
-    syncitem::announceinterval,
-    syncitem::syncinterval,
-    syncitem::delayrequestinterval,
-    syncitem::announcereceipttimeout,
-    syncitem::twostepenable,
-    syncitem::profile,
-    syncitem::followupinfo,
-    syncitem::ptpdestinationmac,
-};
 
 constexpr const char* kSyncOutNames[] = {
     syncitem::mode,
@@ -118,15 +64,7 @@ constexpr const char* kSyncOutNames[] = {
     syncitem::followupinfo,
     syncitem::ptpdestinationmac,
 };
-static_assert(std::size(kSyncInNames) == kSyncInItems && std::size(kSyncOutNames) == kSyncOutItems);
-
-template <size_t... Rows>
-constexpr std::array<PropHandlerEntry, sizeof...(Rows) + 1> makeSyncInTable(std::index_sequence<Rows...>)
-{
-    return {{{syncSlot(kFormNumbers, syncInSetter<Rows>()), syncSlot(kFormNumbers, PropGetter1 {&getSyncIn<Rows>}),
-              kSyncInNames[Rows]}...,
-             {}}};
-}
+static_assert(std::size(kSyncOutNames) == kSyncOutItems);
 
 template <size_t... Rows>
 constexpr std::array<PropHandlerEntry, sizeof...(Rows) + 1> makeSyncOutTable(std::index_sequence<Rows...>)
@@ -138,9 +76,6 @@ constexpr std::array<PropHandlerEntry, sizeof...(Rows) + 1> makeSyncOutTable(std
 
 } // namespace
 } // namespace sync_tables_detail
-
-constinit const std::array<PropHandlerEntry, 29> SyncInPropTable =
-    sync_tables_detail::makeSyncInTable(std::make_index_sequence<kSyncInItems>());
 
 constinit const std::array<PropHandlerEntry, 24> SyncOutPropTable =
     sync_tables_detail::makeSyncOutTable(std::make_index_sequence<kSyncOutItems>());
