@@ -22,13 +22,8 @@ LIBRARY = "api/qorin_api"
 # names, which are often the analog inputs' too ("Used", "Mode", "scandescriptor"). Each goes
 # from this list when its properties become rows; the list then ends empty.
 NOT_YET_ROWS = [
-    "top_level_api/parameters/sync",  # sync settings
-    "top_level_api/parameters/sync_props",
-    "top_level_api/PropertyXML/xml_sync_in_prop.cpp",
-    "top_level_api/PropertyXML/xml_sync_out_prop.cpp",
     "top_level_api/services/board_info",  # board properties
     "top_level_api/services/firmware",
-    "top_level_api/sync_out/sync_out_support.cpp",
 ]
 
 # Below these no file serves a property: the simulator models the hardware, whose register,
@@ -66,6 +61,7 @@ HOMONYMS = {
     "top_level_api/src/xml_support.cpp": {"Excitation"},  # a checkpoint's attribute
     "top_level_api/PropertyXML/cnt_enum_table.cpp": {"Frequency"},  # the counter modes' word
     "top_level_api/PropertyXML/board_cnt_enum_table.cpp": {"Frequency"},
+    "top_level_api/parameters/sync_props/sync_name_table.cpp": {"Frequency"},  # the sync-out mode's word
     "top_level_api/updaters/param_update_channels/param_update_channel_cnt.cpp": {"Threshold", "ReTrigger"},  # cal entries
     "low_level_api/enclosure_ident/enc_ident.cpp": {"Value"},  # an enclosure option's value
     "low_level_api/enclosure_mgr/qorin_enclosure.cpp": {"Value"},

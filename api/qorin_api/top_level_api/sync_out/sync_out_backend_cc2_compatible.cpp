@@ -3,6 +3,7 @@
 #include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <fmt/format.h>
