@@ -29,8 +29,6 @@ NOT_YET_ROWS = [
     "top_level_api/PropertyXML/xml_default_acq_ctrl.cpp",
     "top_level_api/PropertyXML/xml_sync_in_prop.cpp",
     "top_level_api/PropertyXML/xml_sync_out_prop.cpp",
-    "top_level_api/services/board_info",  # board properties
-    "top_level_api/services/firmware",
     "top_level_api/sync_out/sync_out_support.cpp",
 ]
 
@@ -73,6 +71,12 @@ HOMONYMS = {
     "low_level_api/enclosure_ident/enc_ident.cpp": {"Value"},  # an enclosure option's value
     "low_level_api/enclosure_mgr/qorin_enclosure.cpp": {"Value"},
     "top_level_api/services/board_files/listing_documents.cpp": {"Value"},  # a listed option's attribute
+    "top_level_api/channels/sim_props/qorin_system_sim_props.cpp": {"channels"},  # a simulator query's attribute
+    "top_level_api/parameters/api_props/api_config_props.cpp": {"config"},  # the API configuration's element
+    "top_level_api/services/firmware/firmware_update.cpp": {"firmware"},  # the listing archive's folder
+    "top_level_api/services/firmware/firmware_listing.cpp": {"FWRevision", "FileList"},  # a listing's elements
+    "top_level_api/parameters/sim_config/simulated_definitions.cpp": {"FWRevision"},  # a simulated board's element
+    "math_expr/builtin_functions.cpp": {"log"},  # the logarithm
 }
 
 NAMES_HEADER = re.compile(r"_property_names\.h$")
