@@ -140,6 +140,22 @@ constexpr BoardPropRow listing(const char* name, int32_t kind, Show show, int32_
     return {.name = name, .codes = {.notValid = missing}, .show = show, .selector = kind, .set = set, .get = get};
 }
 
+// A document of the board, as text.
+constexpr BoardPropRow document(const char* name, int32_t kind, const char* getTrace, prop::Direction set)
+{
+    return {.name = name, .show = Show::Document, .selector = kind, .set = set, .get = traced(getTrace)};
+}
+
+// A section of a listing, as element text; refused as a SET.
+constexpr BoardPropRow section(int32_t kind, const char* getTrace)
+{
+    return {.name = boardprop::raw,
+            .show = Show::Section,
+            .selector = kind,
+            .set = single(kNotAllowed),
+            .get = singleTraced(getTrace)};
+}
+
 constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
     readOnly(boardprop::boardname, &GetBoardTypeInfoBoardName_Str),
     {.name = boardprop::serialnumber, .set = listed(&SetSerialNumber_Str), .get = listed(&GetBoardTypeInfoSerialNumber_Str)},
@@ -168,10 +184,11 @@ constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
     {.name = boardprop::baseeepromfile, .set = single(&SetBaseEEPromXMLFile_Str), .get = single(&GetBaseEEPromXMLFile_Str)},
     {.name = boardprop::baseeeprombinfile, .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
     {.name = boardprop::baseeepromzipfile, .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
-    {.name = boardprop::baseeepromBasecal, .set = single(kNotImplemented), .get = listed(&GetBaseEEPromBaseCalXML_Str)},
-    {.name = boardprop::baseeepromSelfcal, .set = single(kNotImplemented), .get = listed(&GetBaseEEPromSelfCalXML_Str)},
-    {.name = boardprop::baseeepromselfcal, .set = single(kNotImplemented), .get = listed(&GetBaseEEPromSelfCalDocXML_Str)},
-    {.name = boardprop::coneeprom, .set = single(&SetConEEPromXML_Str), .get = listed(&GetConEEPromXML_Str)},
+    document(boardprop::baseeepromBasecal, kBaseCalNode, "GetBaseEEPromBaseCalXML_Str", single(kNotImplemented)),
+    document(boardprop::baseeepromSelfcal, kSelfCalNode, "GetBaseEEPromSelfCalXML_Str", single(kNotImplemented)),
+    document(boardprop::baseeepromselfcal, kSelfCalDocument, "GetBaseEEPromSelfCalDocXML_Str",
+             single(kNotImplemented)),
+    document(boardprop::coneeprom, kConnectorDocument, "GetConEEPromXML_Str", single(&SetConEEPromXML_Str)),
     {.name = boardprop::coneepromfile, .set = single(&SetConEEPromXMLFile_Str), .get = single(&GetConEEPromXMLFile_Str)},
     {.name = boardprop::coneeprombinfile, .set = single(kNotImplemented), .get = single(&GetConEEPromBinFile_Str)},
     {.name = boardprop::coneepromzipfile, .set = single(kNotImplemented), .get = single(&GetConEEPromZipFile_Str)},
@@ -252,10 +269,9 @@ constexpr std::array<BoardPropRow, 2> kConEepromListingRows {{
 constexpr std::array<BoardPropRow, 2> kKey2NameListingRows {{
     listing(boardprop::entries, kListingKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,
             singleTraced("GetKey2NameEntries_Str"), single(kNotAllowed)),
-    {.name = boardprop::raw, .set = single(kNotAllowed), .get = single(&GetKey2NameRaw_Str)},
+    section(kSectionKey2Name, "GetKey2NameRaw_Str"),
 }};
-constexpr std::array<BoardPropRow, 1> kBoardListingRows {
-    {{.name = boardprop::raw, .set = single(kNotAllowed), .get = single(&GetListingRaw_Str)}}};
+constexpr std::array<BoardPropRow, 1> kBoardListingRows {{section(kSectionListing, "GetListingRaw_Str")}};
 // The cross-board sampling rates answer every item name: the row's getter serves a catch-all entry.
 constexpr std::array<BoardPropRow, 1> kSamplingRateRows {
     {listing("", kListingSamplingRates, Show::Listing, ERR_INTERNAL_ERROR, {.lists = prop::Lists::Single})}};
@@ -270,7 +286,7 @@ constexpr std::array<BoardPropRow, 1> kEnclosureListingRows {{listing(boardprop:
 constexpr std::array<BoardPropRow, 2> kEncKey2NameListingRows {{
     listing(boardprop::entries, kListingEncKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,
             singleTraced("GetEncKey2NameEntries_Str"), single(kNotAllowed)),
-    {.name = boardprop::raw, .set = single(kNotAllowed), .get = single(&GetEncKey2NameRaw_Str)},
+    section(kSectionEncKey2Name, "GetEncKey2NameRaw_Str"),
 }};
 
 constexpr std::array<BoardPropRow, 2> kDeviceEepromRows {{
