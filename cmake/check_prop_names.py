@@ -22,8 +22,6 @@ LIBRARY = "api/qorin_api"
 # names, which are often the analog inputs' too ("Used", "Mode", "scandescriptor"). Each goes
 # from this list when its properties become rows; the list then ends empty.
 NOT_YET_ROWS = [
-    "top_level_api/services/board_info",  # board properties
-    "top_level_api/services/firmware",
 ]
 
 # Below these no file serves a property: the simulator models the hardware, whose register,
@@ -69,6 +67,12 @@ HOMONYMS = {
     "low_level_api/board/board_records.cpp": {"Source"},  # where an EEPROM document came from
     "top_level_api/e2prom/e2prom_stream_from_xml.cpp": {"Source"},
     "top_level_api/services/board_files/base_eeprom_candidate.cpp": {"Source"},
+    "top_level_api/channels/sim_props/qorin_system_sim_props.cpp": {"channels"},  # a simulator query's attribute
+    "top_level_api/parameters/api_props/api_config_props.cpp": {"config"},  # the API configuration's element
+    "top_level_api/services/firmware/firmware_update.cpp": {"firmware"},  # the listing archive's folder
+    "top_level_api/services/firmware/firmware_listing.cpp": {"FWRevision", "FileList"},  # a listing's elements
+    "top_level_api/parameters/sim_config/simulated_definitions.cpp": {"FWRevision"},  # a simulated board's element
+    "math_expr/builtin_functions.cpp": {"log"},  # the logarithm
 }
 
 NAMES_HEADER = re.compile(r"_property_names\.h$")
