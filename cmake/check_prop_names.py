@@ -22,16 +22,6 @@ LIBRARY = "api/qorin_api"
 # names, which are often the analog inputs' too ("Used", "Mode", "scandescriptor"). Each goes
 # from this list when its properties become rows; the list then ends empty.
 NOT_YET_ROWS = [
-    "top_level_api/parameters/acq",  # acquisition settings
-    "top_level_api/parameters/sync",  # sync settings
-    "top_level_api/parameters/sync_props",
-    "top_level_api/PropertyXML/xml_acquisition_prop.cpp",
-    "top_level_api/PropertyXML/xml_default_acq_ctrl.cpp",
-    "top_level_api/PropertyXML/xml_sync_in_prop.cpp",
-    "top_level_api/PropertyXML/xml_sync_out_prop.cpp",
-    "top_level_api/services/board_info",  # board properties
-    "top_level_api/services/firmware",
-    "top_level_api/sync_out/sync_out_support.cpp",
 ]
 
 # Below these no file serves a property: the simulator models the hardware, whose register,
@@ -46,7 +36,7 @@ HOMONYMS = {
     "units/unit_catalog.cpp": {"Frequency"},  # the quantity of the hertz
     "top_level_api/boards/8652_MULTI/three_wire_line_drop.cpp": {"Excitation", "ExcitationUnit"},  # a table's points
     "top_level_api/cal/cal_access_base.cpp": {"Offset"},  # self-calibration entries
-    "top_level_api/cal/cal_points.cpp": {"Offset"},
+    "top_level_api/cal/cal_points.cpp": {"Offset", "SampleRate"},
     "top_level_api/services/self_cal/self_cal_data.cpp": {"Offset"},
     "top_level_api/hwtest/balance/balance_result_document.cpp": {"Offset"},  # result documents
     "top_level_api/hwtest/self_test/ai_check_documents.cpp": {"Excitation", "Offset"},
@@ -69,10 +59,20 @@ HOMONYMS = {
     "top_level_api/src/xml_support.cpp": {"Excitation"},  # a checkpoint's attribute
     "top_level_api/PropertyXML/cnt_enum_table.cpp": {"Frequency"},  # the counter modes' word
     "top_level_api/PropertyXML/board_cnt_enum_table.cpp": {"Frequency"},
+    "top_level_api/parameters/sync_props/sync_name_table.cpp": {"Frequency"},  # the sync-out mode's word
     "top_level_api/updaters/param_update_channels/param_update_channel_cnt.cpp": {"Threshold", "ReTrigger"},  # cal entries
     "low_level_api/enclosure_ident/enc_ident.cpp": {"Value"},  # an enclosure option's value
     "low_level_api/enclosure_mgr/qorin_enclosure.cpp": {"Value"},
     "top_level_api/services/board_files/listing_documents.cpp": {"Value"},  # a listed option's attribute
+    "low_level_api/board/board_records.cpp": {"Source"},  # where an EEPROM document came from
+    "top_level_api/e2prom/e2prom_stream_from_xml.cpp": {"Source"},
+    "top_level_api/services/board_files/base_eeprom_candidate.cpp": {"Source"},
+    "top_level_api/channels/sim_props/qorin_system_sim_props.cpp": {"channels"},  # a simulator query's attribute
+    "top_level_api/parameters/api_props/api_config_props.cpp": {"config"},  # the API configuration's element
+    "top_level_api/services/firmware/firmware_update.cpp": {"firmware"},  # the listing archive's folder
+    "top_level_api/services/firmware/firmware_listing.cpp": {"FWRevision", "FileList"},  # a listing's elements
+    "top_level_api/parameters/sim_config/simulated_definitions.cpp": {"FWRevision"},  # a simulated board's element
+    "math_expr/builtin_functions.cpp": {"log"},  # the logarithm
 }
 
 NAMES_HEADER = re.compile(r"_property_names\.h$")

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/symbol_table_lookup.h"
 
 #include <strings.h>
@@ -156,9 +157,10 @@ uint32_t GetSigRoutePropKind(const char* propertyName)
 {
     if (propertyName == nullptr)
         return kAcqKindAny;
-    if (::strcasecmp(propertyName, "Source") == 0)
+    if (::strcasecmp(propertyName, acqprop::Source) == 0)
         return 0x50000;
-    for (const char* name : {"Inverted", "GlitchFilt", "Divider", "DivHigh", "Inverted_Input", "StartSync"})
+    for (const char* name : {acqprop::Inverted, acqprop::GlitchFilt, acqprop::Divider, acqprop::DivHigh,
+                             acqprop::Inverted_Input, acqprop::StartSync})
         if (::strcasecmp(propertyName, name) == 0)
             return 0x60000;
     return kAcqKindAny;

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_acquisition_prop.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
@@ -24,7 +25,7 @@ const PropertyHandlerDesc defaultAcqCtrlRows[] = {
 
 const PropertyHandlerDesc roleRows[] = {
     PropertyHandlerDesc::lambda("Default", &ProcessDefAcqCtrlDefault),
-    PropertyHandlerDesc::lambda("Mode", &ProcessDefAcqCtrlMode),
+    PropertyHandlerDesc::lambda(acqprop::RoleMode, &ProcessDefAcqCtrlMode),
     {},
 };
 
@@ -113,8 +114,8 @@ int ProcessDefAcqCtrlMode(pugi::xml_node pNode, Prop::Board* pBd, int nBoardRole
     if (pBd == nullptr)
         return -1;
     Prop::Role* role = prop_util::getRole(pBd, nBoardRole);
-    const std::string key = xpugi::getAttributeText(pNode.attribute("ExtTrigger")) + "|" +
-                            xpugi::getAttributeText(pNode.attribute("ExtClk"));
+    const std::string key = xpugi::getAttributeText(pNode.attribute(acqprop::ExtTrigger)) + "|" +
+                            xpugi::getAttributeText(pNode.attribute(acqprop::ExtClk));
     if (prop_util::getMode(&role->modes, key) != nullptr) {
         QORIN_LOG_ITEM(7, RecordLevel::err, kKeyAlreadyExists,
                        (uni::log::CStringItem {" const char* sName.c_str() = '%s' (0x%p),",

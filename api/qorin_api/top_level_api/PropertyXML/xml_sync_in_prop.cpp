@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_sync_settings.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_value_readers.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -24,33 +25,33 @@ namespace in = sync_in_category;
 
 // Exact values read in the element's "Unit"; floats map only the special names.
 constexpr SettingReading kSyncInReadings[] = {
-    {"CorrectionLimit", &XML2Elements_RationalScalar, 0},
-    {"CableLengthCompensation", &XML2Elements_RationalScalar, 0},
-    {"FixedOffset", &XML2Elements_RationalScalar, 0},
-    {"UTCOffset", &XML2Elements_RationalScalar, 0},
-    {"PropCoeff", &XML2Elements_F, 0},
-    {"IntCoeff", &XML2Elements_F, 0},
-    {"ControlValue", &XML2Elements_F, 0},
-    {"majorSdoId", &XML2Elements_F, 0},
-    {"minorSdoId", &XML2Elements_F, 0},
-    {"DomainNumber", &XML2Elements_F, 0},
-    {"Priority1", &XML2Elements_F, 0},
-    {"Priority2", &XML2Elements_F, 0},
-    {"AnnounceReceiptTimeout", &XML2Elements_F, 0},
-    {"Protocol", &XML2Elements_DW, in::Protocol},
-    {"DelayMechanism", &XML2Elements_DW, in::DelayMechanism},
-    {"IPMode", &XML2Elements_DW, in::IPMode},
-    {"IRIGFormat", &XML2Elements_DW, in::IRIGFormat},
-    {"InvertedInput", &XML2Elements_DW, in::InvertedInput},
-    {"TimeScale", &XML2Elements_DW, in::TimeScale},
-    {"UTCOffsetValid", &XML2Elements_DW, in::UTCOffsetValid},
-    {"AnnounceInterval", &XML2Elements_DW, in::AnnounceInterval},
-    {"SyncInterval", &XML2Elements_DW, in::SyncInterval},
-    {"DelayRequestInterval", &XML2Elements_DW, in::DelayRequestInterval},
-    {"TwoStepEnable", &XML2Elements_DW, in::TwoStepEnable},
-    {"Profile", &XML2Elements_DW, in::Profile},
-    {"FollowUpInfo", &XML2Elements_DW, in::FollowUpInfo},
-    {"PTPDestinationMac", &XML2Elements_DW, in::PTPDestinationMac},
+    {syncprop::CorrectionLimit, &XML2Elements_RationalScalar, 0},
+    {syncprop::CableLengthCompensation, &XML2Elements_RationalScalar, 0},
+    {syncprop::FixedOffset, &XML2Elements_RationalScalar, 0},
+    {syncprop::UTCOffset, &XML2Elements_RationalScalar, 0},
+    {syncprop::PropCoeff, &XML2Elements_F, 0},
+    {syncprop::IntCoeff, &XML2Elements_F, 0},
+    {syncprop::ControlValue, &XML2Elements_F, 0},
+    {syncprop::majorSdoId, &XML2Elements_F, 0},
+    {syncprop::minorSdoId, &XML2Elements_F, 0},
+    {syncprop::DomainNumber, &XML2Elements_F, 0},
+    {syncprop::Priority1, &XML2Elements_F, 0},
+    {syncprop::Priority2, &XML2Elements_F, 0},
+    {syncprop::AnnounceReceiptTimeout, &XML2Elements_F, 0},
+    {syncprop::Protocol, &XML2Elements_DW, in::Protocol},
+    {syncprop::DelayMechanism, &XML2Elements_DW, in::DelayMechanism},
+    {syncprop::IPMode, &XML2Elements_DW, in::IPMode},
+    {syncprop::IRIGFormat, &XML2Elements_DW, in::IRIGFormat},
+    {syncprop::InvertedInput, &XML2Elements_DW, in::InvertedInput},
+    {syncprop::TimeScale, &XML2Elements_DW, in::TimeScale},
+    {syncprop::UTCOffsetValid, &XML2Elements_DW, in::UTCOffsetValid},
+    {syncprop::AnnounceInterval, &XML2Elements_DW, in::AnnounceInterval},
+    {syncprop::SyncInterval, &XML2Elements_DW, in::SyncInterval},
+    {syncprop::DelayRequestInterval, &XML2Elements_DW, in::DelayRequestInterval},
+    {syncprop::TwoStepEnable, &XML2Elements_DW, in::TwoStepEnable},
+    {syncprop::Profile, &XML2Elements_DW, in::Profile},
+    {syncprop::FollowUpInfo, &XML2Elements_DW, in::FollowUpInfo},
+    {syncprop::PTPDestinationMac, &XML2Elements_DW, in::PTPDestinationMac},
 };
 
 const SettingReading* findSyncInReading(const char* name)
@@ -67,39 +68,39 @@ const PropertyHandlerDesc syncSettingsRows[] = {
 };
 
 const PropertyHandlerDesc syncInRows[] = {
-    {"Mode", false, &ProcessAcqSyncSettingsMode},
+    {syncprop::Mode, false, &ProcessAcqSyncSettingsMode},
     {},
 };
 
 // The settings of a sync-in mode, and its connectors.
 const PropertyHandlerDesc syncInModeRows[] = {
-    {"CorrectionLimit", false, &ProcessAcqSyncSettings_},
-    {"Protocol", false, &ProcessAcqSyncSettings_},
-    {"DelayMechanism", false, &ProcessAcqSyncSettings_},
-    {"IPMode", false, &ProcessAcqSyncSettings_},
-    {"IRIGFormat", false, &ProcessAcqSyncSettings_},
-    {"InvertedInput", false, &ProcessAcqSyncSettings_},
-    {"CableLengthCompensation", false, &ProcessAcqSyncSettings_},
-    {"PropCoeff", false, &ProcessAcqSyncSettings_},
-    {"IntCoeff", false, &ProcessAcqSyncSettings_},
-    {"ControlValue", false, &ProcessAcqSyncSettings_},
-    {"majorSdoId", false, &ProcessAcqSyncSettings_},
-    {"minorSdoId", false, &ProcessAcqSyncSettings_},
-    {"DomainNumber", false, &ProcessAcqSyncSettings_},
-    {"Priority1", false, &ProcessAcqSyncSettings_},
-    {"Priority2", false, &ProcessAcqSyncSettings_},
-    {"FixedOffset", false, &ProcessAcqSyncSettings_},
-    {"TimeScale", false, &ProcessAcqSyncSettings_},
-    {"UTCOffsetValid", false, &ProcessAcqSyncSettings_},
-    {"UTCOffset", false, &ProcessAcqSyncSettings_},
-    {"AnnounceInterval", false, &ProcessAcqSyncSettings_},
-    {"SyncInterval", false, &ProcessAcqSyncSettings_},
-    {"DelayRequestInterval", false, &ProcessAcqSyncSettings_},
-    {"AnnounceReceiptTimeout", false, &ProcessAcqSyncSettings_},
-    {"TwoStepEnable", false, &ProcessAcqSyncSettings_},
-    {"Profile", false, &ProcessAcqSyncSettings_},
-    {"FollowUpInfo", false, &ProcessAcqSyncSettings_},
-    {"PTPDestinationMac", false, &ProcessAcqSyncSettings_},
+    {syncprop::CorrectionLimit, false, &ProcessAcqSyncSettings_},
+    {syncprop::Protocol, false, &ProcessAcqSyncSettings_},
+    {syncprop::DelayMechanism, false, &ProcessAcqSyncSettings_},
+    {syncprop::IPMode, false, &ProcessAcqSyncSettings_},
+    {syncprop::IRIGFormat, false, &ProcessAcqSyncSettings_},
+    {syncprop::InvertedInput, false, &ProcessAcqSyncSettings_},
+    {syncprop::CableLengthCompensation, false, &ProcessAcqSyncSettings_},
+    {syncprop::PropCoeff, false, &ProcessAcqSyncSettings_},
+    {syncprop::IntCoeff, false, &ProcessAcqSyncSettings_},
+    {syncprop::ControlValue, false, &ProcessAcqSyncSettings_},
+    {syncprop::majorSdoId, false, &ProcessAcqSyncSettings_},
+    {syncprop::minorSdoId, false, &ProcessAcqSyncSettings_},
+    {syncprop::DomainNumber, false, &ProcessAcqSyncSettings_},
+    {syncprop::Priority1, false, &ProcessAcqSyncSettings_},
+    {syncprop::Priority2, false, &ProcessAcqSyncSettings_},
+    {syncprop::FixedOffset, false, &ProcessAcqSyncSettings_},
+    {syncprop::TimeScale, false, &ProcessAcqSyncSettings_},
+    {syncprop::UTCOffsetValid, false, &ProcessAcqSyncSettings_},
+    {syncprop::UTCOffset, false, &ProcessAcqSyncSettings_},
+    {syncprop::AnnounceInterval, false, &ProcessAcqSyncSettings_},
+    {syncprop::SyncInterval, false, &ProcessAcqSyncSettings_},
+    {syncprop::DelayRequestInterval, false, &ProcessAcqSyncSettings_},
+    {syncprop::AnnounceReceiptTimeout, false, &ProcessAcqSyncSettings_},
+    {syncprop::TwoStepEnable, false, &ProcessAcqSyncSettings_},
+    {syncprop::Profile, false, &ProcessAcqSyncSettings_},
+    {syncprop::FollowUpInfo, false, &ProcessAcqSyncSettings_},
+    {syncprop::PTPDestinationMac, false, &ProcessAcqSyncSettings_},
     {"SyncOut", false, &ProcessAcqSyncOut},
     {},
 };
@@ -171,7 +172,7 @@ int ProcessAcqSyncSettingsMode(pugi::xml_node pNode, Prop::Board* pBd, int)
     syncInModeSet.buildOnce(syncInModeRows);
     if (pBd == nullptr)
         return -1;
-    const std::string mode = pNode.attribute("Mode").value();
+    const std::string mode = pNode.attribute(syncprop::Mode).value();
     if (newProperty(qorinTraceScope, syncInProperty(*pBd).children, mode, pNode) == nullptr)
         return -1;
     return ProcessNode(pNode, &syncInModeSet, pBd, 0, const_cast<char*>(mode.c_str()));
@@ -183,7 +184,7 @@ int ProcessAcqSyncSettings_(pugi::xml_node pNode, Prop::Board* pBd, const char*)
     if (pBd == nullptr)
         return -1;
     const std::string key = settingKey(pNode);
-    Prop::Property& mode = *syncInProperty(*pBd).child(pNode.parent().attribute("Mode").value());
+    Prop::Property& mode = *syncInProperty(*pBd).child(pNode.parent().attribute(syncprop::Mode).value());
     if (mode.children.contains(key)) {
         QORIN_LOG_ITEM(7, RecordLevel::err, kKeyAlreadyExists, trace_items::sName(key.c_str()));
         return -1;

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/PropertyXML/property_handler_map.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_sync_settings.h"
 #include "qorin_api/top_level_api/PropertyXML/xml_value_readers.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -23,28 +24,28 @@ struct ConnectorReading {
 namespace out = sync_out_category;
 
 constexpr ConnectorReading kSyncOutReadings[] = {
-    {"Frequency", &XML2Elements_RationalScalar, 0},
-    {"ContinuousOutput", &XML2Elements_DW, out::ContinuousOutput},
-    {"Protocol", &XML2Elements_DW, out::Protocol},
-    {"DelayMechanism", &XML2Elements_DW, out::DelayMechanism},
-    {"IPMode", &XML2Elements_DW, out::IPMode},
-    {"majorSdoId", &XML2Elements_F, 0},
-    {"minorSdoId", &XML2Elements_F, 0},
-    {"DomainNumber", &XML2Elements_F, 0},
-    {"Priority1", &XML2Elements_F, 0},
-    {"Priority2", &XML2Elements_F, 0},
-    {"Profile", &XML2Elements_DW, out::Profile},
-    {"FixedOffset", &XML2Elements_RationalScalar, 0},
-    {"TimeScale", &XML2Elements_DW, out::TimeScale},
-    {"UTCOffsetValid", &XML2Elements_DW, out::UTCOffsetValid},
-    {"UTCOffset", &XML2Elements_RationalScalar, 0},
-    {"AnnounceInterval", &XML2Elements_DW, out::AnnounceInterval},
-    {"SyncInterval", &XML2Elements_DW, out::SyncInterval},
-    {"DelayRequestInterval", &XML2Elements_DW, out::DelayRequestInterval},
-    {"AnnounceReceiptTimeout", &XML2Elements_F, 0},
-    {"TwoStepEnable", &XML2Elements_DW, out::TwoStepEnable},
-    {"FollowUpInfo", &XML2Elements_DW, out::FollowUpInfo},
-    {"PTPDestinationMac", &XML2Elements_DW, out::PTPDestinationMac},
+    {syncprop::Frequency, &XML2Elements_RationalScalar, 0},
+    {syncprop::ContinuousOutput, &XML2Elements_DW, out::ContinuousOutput},
+    {syncprop::Protocol, &XML2Elements_DW, out::Protocol},
+    {syncprop::DelayMechanism, &XML2Elements_DW, out::DelayMechanism},
+    {syncprop::IPMode, &XML2Elements_DW, out::IPMode},
+    {syncprop::majorSdoId, &XML2Elements_F, 0},
+    {syncprop::minorSdoId, &XML2Elements_F, 0},
+    {syncprop::DomainNumber, &XML2Elements_F, 0},
+    {syncprop::Priority1, &XML2Elements_F, 0},
+    {syncprop::Priority2, &XML2Elements_F, 0},
+    {syncprop::Profile, &XML2Elements_DW, out::Profile},
+    {syncprop::FixedOffset, &XML2Elements_RationalScalar, 0},
+    {syncprop::TimeScale, &XML2Elements_DW, out::TimeScale},
+    {syncprop::UTCOffsetValid, &XML2Elements_DW, out::UTCOffsetValid},
+    {syncprop::UTCOffset, &XML2Elements_RationalScalar, 0},
+    {syncprop::AnnounceInterval, &XML2Elements_DW, out::AnnounceInterval},
+    {syncprop::SyncInterval, &XML2Elements_DW, out::SyncInterval},
+    {syncprop::DelayRequestInterval, &XML2Elements_DW, out::DelayRequestInterval},
+    {syncprop::AnnounceReceiptTimeout, &XML2Elements_F, 0},
+    {syncprop::TwoStepEnable, &XML2Elements_DW, out::TwoStepEnable},
+    {syncprop::FollowUpInfo, &XML2Elements_DW, out::FollowUpInfo},
+    {syncprop::PTPDestinationMac, &XML2Elements_DW, out::PTPDestinationMac},
 };
 
 const ConnectorReading* findSyncOutReading(const char* name)
@@ -63,33 +64,33 @@ const PropertyHandlerDesc syncOutRows[] = {
 };
 
 const PropertyHandlerDesc connectorRows[] = {
-    {"Mode", false, &ProcessAcqSyncOutMode},
+    {syncprop::Mode, false, &ProcessAcqSyncOutMode},
     {},
 };
 
 const PropertyHandlerDesc syncOutModeRows[] = {
-    {"Frequency", false, &ProcessAcqSyncOutProperty},
-    {"ContinuousOutput", false, &ProcessAcqSyncOutProperty},
-    {"Protocol", false, &ProcessAcqSyncOutProperty},
-    {"DelayMechanism", false, &ProcessAcqSyncOutProperty},
-    {"IPMode", false, &ProcessAcqSyncOutProperty},
-    {"majorSdoId", false, &ProcessAcqSyncOutProperty},
-    {"minorSdoId", false, &ProcessAcqSyncOutProperty},
-    {"DomainNumber", false, &ProcessAcqSyncOutProperty},
-    {"Priority1", false, &ProcessAcqSyncOutProperty},
-    {"Priority2", false, &ProcessAcqSyncOutProperty},
-    {"FixedOffset", false, &ProcessAcqSyncOutProperty},
-    {"TimeScale", false, &ProcessAcqSyncOutProperty},
-    {"UTCOffsetValid", false, &ProcessAcqSyncOutProperty},
-    {"UTCOffset", false, &ProcessAcqSyncOutProperty},
-    {"AnnounceInterval", false, &ProcessAcqSyncOutProperty},
-    {"SyncInterval", false, &ProcessAcqSyncOutProperty},
-    {"DelayRequestInterval", false, &ProcessAcqSyncOutProperty},
-    {"AnnounceReceiptTimeout", false, &ProcessAcqSyncOutProperty},
-    {"TwoStepEnable", false, &ProcessAcqSyncOutProperty},
-    {"Profile", false, &ProcessAcqSyncOutProperty},
-    {"FollowUpInfo", false, &ProcessAcqSyncOutProperty},
-    {"PTPDestinationMac", false, &ProcessAcqSyncOutProperty},
+    {syncprop::Frequency, false, &ProcessAcqSyncOutProperty},
+    {syncprop::ContinuousOutput, false, &ProcessAcqSyncOutProperty},
+    {syncprop::Protocol, false, &ProcessAcqSyncOutProperty},
+    {syncprop::DelayMechanism, false, &ProcessAcqSyncOutProperty},
+    {syncprop::IPMode, false, &ProcessAcqSyncOutProperty},
+    {syncprop::majorSdoId, false, &ProcessAcqSyncOutProperty},
+    {syncprop::minorSdoId, false, &ProcessAcqSyncOutProperty},
+    {syncprop::DomainNumber, false, &ProcessAcqSyncOutProperty},
+    {syncprop::Priority1, false, &ProcessAcqSyncOutProperty},
+    {syncprop::Priority2, false, &ProcessAcqSyncOutProperty},
+    {syncprop::FixedOffset, false, &ProcessAcqSyncOutProperty},
+    {syncprop::TimeScale, false, &ProcessAcqSyncOutProperty},
+    {syncprop::UTCOffsetValid, false, &ProcessAcqSyncOutProperty},
+    {syncprop::UTCOffset, false, &ProcessAcqSyncOutProperty},
+    {syncprop::AnnounceInterval, false, &ProcessAcqSyncOutProperty},
+    {syncprop::SyncInterval, false, &ProcessAcqSyncOutProperty},
+    {syncprop::DelayRequestInterval, false, &ProcessAcqSyncOutProperty},
+    {syncprop::AnnounceReceiptTimeout, false, &ProcessAcqSyncOutProperty},
+    {syncprop::TwoStepEnable, false, &ProcessAcqSyncOutProperty},
+    {syncprop::Profile, false, &ProcessAcqSyncOutProperty},
+    {syncprop::FollowUpInfo, false, &ProcessAcqSyncOutProperty},
+    {syncprop::PTPDestinationMac, false, &ProcessAcqSyncOutProperty},
     {},
 };
 
@@ -149,8 +150,8 @@ int ProcessAcqSyncOutMode(pugi::xml_node pNode, Prop::Board* pBd, const char* sN
     if (pBd == nullptr)
         return -1;
     Prop::Property& connector = *syncOutOf(*pBd, sName).child(pNode.parent().name());
-    return newLevel(qorinTraceScope, connector, pNode.attribute("Mode").value(), pNode, pBd, SyncOutModeHandlers,
-                    sName);
+    return newLevel(qorinTraceScope, connector, pNode.attribute(syncprop::Mode).value(), pNode, pBd,
+                    SyncOutModeHandlers, sName);
 }
 
 int ProcessAcqSyncOutProperty(pugi::xml_node pNode, Prop::Board* pBd, const char* sName)
@@ -160,7 +161,7 @@ int ProcessAcqSyncOutProperty(pugi::xml_node pNode, Prop::Board* pBd, const char
         return -1;
     const pugi::xml_node modeNode = pNode.parent();
     Prop::Property& mode =
-        *syncOutOf(*pBd, sName).child(modeNode.parent().name())->child(modeNode.attribute("Mode").value());
+        *syncOutOf(*pBd, sName).child(modeNode.parent().name())->child(modeNode.attribute(syncprop::Mode).value());
     const ConnectorReading* reading = findSyncOutReading(pNode.name());
     if (reading == nullptr)
         return ERR_INTERNAL_ERROR;

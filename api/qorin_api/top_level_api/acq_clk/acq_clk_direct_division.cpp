@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/acq_clk/acq_clk_direct_division.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/model/property_tree/prop_util.h"
@@ -45,7 +46,7 @@ uint32_t directSkipperRegister(QorinBoardType type)
 
 uint32_t AcqClkPathDirectDivision::getBaseClock(int boardNo)
 {
-    Prop::Property* rate = prop_util::getAcqProperty(boardOf(boardNo).getProperties(), "SampleRate");
+    Prop::Property* rate = prop_util::getAcqProperty(boardOf(boardNo).getProperties(), acqprop::SampleRate);
     const ValueVariant* attribute = rate != nullptr ? rate->getAttributes().find("BaseClock") : nullptr;
     if (attribute == nullptr)
         return kDefaultBaseClock;

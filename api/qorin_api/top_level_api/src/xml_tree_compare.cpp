@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/src/xml_tree_compare.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi.h"
 
@@ -28,7 +29,7 @@ bool isLeafNode(const pugi::xml_node& node)
 std::string getCompareValue(const pugi::xml_node& node)
 {
     std::string value = xpugi::getNodeText(node);
-    if (::strcasecmp(node.name(), "StartCondition") == 0 && ::strcasecmp(value.c_str(), "Auto") == 0)
+    if (::strcasecmp(node.name(), acqprop::StartCondition) == 0 && ::strcasecmp(value.c_str(), "Auto") == 0)
         return "False";
     return value;
 }

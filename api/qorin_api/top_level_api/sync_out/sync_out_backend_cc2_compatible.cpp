@@ -1,7 +1,9 @@
 #include "qorin_api/top_level_api/sync_out/sync_out_backend_cc2_compatible.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 #include "qorin_api/units/result_merge.h"
 
 #include <fmt/format.h>
@@ -45,7 +47,7 @@ int SyncOutBackendCC2Compatible::setupContinuousOut(BOARD_ACQUISITION_SYNC_OUT_P
                                                     std::string connector)
 {
     QORIN_TRACE_SCOPE(3, " int syncInMode = {}, std::string connector = '{}',", syncInMode, connector);
-    return setTargetText(freqOut1Target(getBoardNo()), "ContinuousOutput",
+    return setTargetText(freqOut1Target(getBoardNo()), acqprop::ContinuousOutput,
                          settings.ContinuousOutput != 0 ? "True" : "False");
 }
 
@@ -68,10 +70,10 @@ int updateFreqOutdividers(int board, const DividerParameters& parameters)
 {
     QORIN_TRACE_SCOPE(3, " int board = {},", board);
     const std::string target = freqOut1Target(board);
-    int result = setTargetText(target, "Divider", std::to_string(parameters.divider));
-    result = combineResult(result, setTargetText(target, "ClkInterval", std::to_string(parameters.clkInterval)));
-    result = combineResult(result, setTargetText(target, "ClkDenom", std::to_string(parameters.clkDenom)));
-    return combineResult(result, setTargetText(target, "ClkNum", std::to_string(parameters.clkNum)));
+    int result = setTargetText(target, acqprop::Divider, std::to_string(parameters.divider));
+    result = combineResult(result, setTargetText(target, acqprop::ClkInterval, std::to_string(parameters.clkInterval)));
+    result = combineResult(result, setTargetText(target, acqprop::ClkDenom, std::to_string(parameters.clkDenom)));
+    return combineResult(result, setTargetText(target, acqprop::ClkNum, std::to_string(parameters.clkNum)));
 }
 
 RationalScalar SyncOutBackendTIRVOCompatible::calculateActualFrequency(const Prop::Property*, const RationalScalar&)

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/sync_out/sync_out_backend_timing_v3_compatible.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/acq_settings.h"
@@ -87,19 +88,19 @@ int SyncOutBackendTimingV3Compatible::setIntSigDivider(int board, int intSig, co
         return ERR_INTERNAL_ERROR;
     }
     if (intSig < 0)
-        return refuseIntSig("Divider");
+        return refuseIntSig(acqprop::Divider);
     const int64_t divider = quantize(*numerator, frequency).steps - 1;
     const long long divHigh = std::llround(static_cast<double>(divider) * 0.5);
     const std::string target = intSigTarget(board, intSig);
-    const int result = setTargetText(target, "Divider", std::to_string(divider));
-    return combineResult(result, setTargetText(target, "DivHigh", std::to_string(divHigh)));
+    const int result = setTargetText(target, acqprop::Divider, std::to_string(divider));
+    return combineResult(result, setTargetText(target, acqprop::DivHigh, std::to_string(divHigh)));
 }
 
 int SyncOutBackendTimingV3Compatible::setStartSync(int board, int intSig, bool startSync)
 {
     if (intSig < 0)
-        return refuseIntSig("StartSync");
-    return setTargetText(intSigTarget(board, intSig), "StartSync", startSync ? "True" : "False");
+        return refuseIntSig(acqprop::StartSync);
+    return setTargetText(intSigTarget(board, intSig), acqprop::StartSync, startSync ? "True" : "False");
 }
 
 std::string SyncOutBackendTimingV3Compatible::determineStartCondition(int board)
@@ -123,7 +124,8 @@ std::string SyncOutBackendTimingV3Compatible::determineStartCondition(int board)
 
 int SyncOutBackendTimingV3Compatible::updateStartCondition(int board)
 {
-    return setTargetText(fmt::format("BoardID{}/AcqProp", board), "StartCondition", determineStartCondition(board));
+    return setTargetText(fmt::format("BoardID{}/AcqProp", board), acqprop::StartCondition,
+                         determineStartCondition(board));
 }
 
 int SyncOutBackendTimingV3Compatible::updateImplicitSettings(BOARD_ACQUISITION_SYNC_OUT_PROP& settings, int syncInMode,

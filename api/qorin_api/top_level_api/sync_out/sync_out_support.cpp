@@ -11,6 +11,7 @@
 #include "qorin_api/top_level_api/sync_out/sync_out_backend_cc2_compatible.h"
 #include "qorin_api/top_level_api/sync_out/sync_out_backend_timing_v3_compatible.h"
 #include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 
 #include <numeric>
 #include <stdexcept>
@@ -61,7 +62,7 @@ const Prop::Property* findFrequencyProperty(int board, int syncInMode, const std
         return nullptr; // the sync-in mode has no node
     }
     return findChildProperty3(syncOut, canonicalConnectorName(connector),
-                              syncOutNameFromCode(mode, sync_out_category::Mode), "Frequency");
+                              syncOutNameFromCode(mode, sync_out_category::Mode), syncprop::Frequency);
 }
 
 std::optional<RationalScalar> readNumerator(const Prop::Property* frequencyProperty, const RationalScalar& like)

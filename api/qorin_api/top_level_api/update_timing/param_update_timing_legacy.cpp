@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/update_timing/param_update_timing_legacy.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -94,7 +95,7 @@ int correctionLimitSteps(int board_no, const Scalar& limit, uint32_t* steps)
     if (!isSet(limit.value) || !limit.isValid())
         return 0;
     const Prop::Property* property =
-        prop_util::getAcqTimingProperty(acq_clk::boardOf(board_no).getProperties(), "CorrLimit");
+        prop_util::getAcqTimingProperty(acq_clk::boardOf(board_no).getProperties(), acqprop::CorrLimit);
     if (property == nullptr) {
         QORIN_LOG_ERROR("Timing.CorrLimit not found");
         return ERR_INTERNAL_ERROR;

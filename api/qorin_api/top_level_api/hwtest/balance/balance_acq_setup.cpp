@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/hwtest/balance/balance_acq_setup.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -24,10 +25,10 @@ constexpr int kMaxBlockBytes = 0x80000;
 constexpr int kFirstBlockCount = 50;
 
 const std::array<std::pair<const char*, const char*>, 4> sMap {{
-    {"OperationMode", "Slave"},
-    {"ExtClk", "False"},
-    {"ExtTrigger", "False"},
-    {"SampleRate", "30000"},
+    {acqprop::OperationMode, "Slave"},
+    {acqprop::ExtClk, "False"},
+    {acqprop::ExtTrigger, "False"},
+    {acqprop::SampleRate, "30000"},
 }};
 
 template <class Scope>
@@ -96,7 +97,7 @@ int setupAcquisition(int nBoardNo, int nAvgTimeMs)
         return updated;
 
     std::string rate;
-    result = InternalGetParamStruct_str(acqTarget, "SampleRate", rate);
+    result = InternalGetParamStruct_str(acqTarget, acqprop::SampleRate, rate);
     logNonZero(qorinTraceScope, result);
     if (result > 0)
         QORIN_LOG_DEBUG("Failed retrieving Samplerate for Board std::string sTgtB = '{}',", sTgtB);

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/hwtest/balance/balance_run.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -188,7 +189,7 @@ int BalanceAIProcessingFunc(void* ctx, int nSamplesProcessed, void* pDataAcq,
     }
     QORIN_LOG_DEBUG("Resetting board for new test  int boardno = {},", board);
     std::string rateText;
-    InternalGetParamStruct_str(boardTarget(board) + "/AcqProp", "SampleRate", rateText);
+    InternalGetParamStruct_str(boardTarget(board) + "/AcqProp", acqprop::SampleRate, rateText);
     float sampleRate = 0.0f;
     if (!boost::conversion::try_lexical_convert(rateText, sampleRate)) {
         // Without a window no step could end: the board ends here, never armed for it.

@@ -1,4 +1,5 @@
 #include "qorin_api/top_level_api/hwtest/balance/balance_test_map.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
@@ -214,8 +215,8 @@ int prepareTestMap(int nBoardNo, int nChannelNo, int eTestType, int nAvgTimeMs)
         const std::string target = boardTarget(b);
         readText(target, "BoardName", entry.BoardName);
         readText(target, "SlotNo", entry.SlotNo);
-        entry.BaseTemp = temperatureOf(target, "BaseTemp", entry.BaseTemp);
-        entry.ConTemp = temperatureOf(target, "ConTemp", entry.ConTemp);
+        entry.BaseTemp = temperatureOf(target, boardprop::BaseTemp, entry.BaseTemp);
+        entry.ConTemp = temperatureOf(target, boardprop::ConTemp, entry.ConTemp);
         std::vector<int32_t> channels;
         GetAIChannelIndexList(&channels, b, nChannelNo);
         for (const int32_t c : channels)

@@ -2,6 +2,7 @@
 // the test list adapted channel by channel, the channels' present settings on every test, the
 // bridge resistances, the hand-over of averages and the computed tests.
 #include "qorin_api/top_level_api/hwtest/self_test/mode_checks_ai.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
@@ -88,7 +89,7 @@ int ModeChecksAI::getBoardTemperatures(int nBoardNo)
     for (const int b : self_meas::boardsOf(nBoardNo)) {
         const std::string target = "BoardId" + std::to_string(b);
         int codes[2] = {0, 0};
-        const char* names[2] = {"BaseTemp", "ConTemp"};
+        const char* names[2] = {boardprop::BaseTemp, boardprop::ConTemp};
         const char* suffixes[2] = {"_BaseTemp", "_ConTemp"};
         for (size_t i = 0; i < 2; ++i) {
             std::string text;

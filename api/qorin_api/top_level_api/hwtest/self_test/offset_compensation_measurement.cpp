@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/hwtest/self_test/offset_compensation_measurement.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -27,9 +28,9 @@ struct AcqPropRow {
     const char* value;
 };
 constexpr std::array<AcqPropRow, 3> sMap {{
-    {"OperationMode", "Slave"},
-    {"ExtClk", "False"},
-    {"ExtTrigger", "False"},
+    {acqprop::OperationMode, "Slave"},
+    {acqprop::ExtClk, "False"},
+    {acqprop::ExtTrigger, "False"},
 }};
 
 OffsetCompensationMeasurement& executor()

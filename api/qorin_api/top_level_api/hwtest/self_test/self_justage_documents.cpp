@@ -1,6 +1,7 @@
 // The self-adjustment's result documents: one per channel, built at its board's end, and the
 // board document a client reads through "selfjustage".
 #include "qorin_api/top_level_api/hwtest/self_test/self_justage_ai.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -81,8 +82,8 @@ std::shared_ptr<pugi::xml_document> SelfJustageAI::buildSelfJustageCheck(int nBo
         xpugi::setAttribute(root, "Test", kTest);
         xpugi::setAttribute(root, "Passed", worstText(worst));
         SetResultDateTime(root);
-        xpugi::setNodeText(root.append_child("BaseBoardTemp"), boardText(nBoardNo, "BaseTemp", "False"));
-        xpugi::setNodeText(root.append_child("ConPanelTemp"), boardText(nBoardNo, "ConTemp", "False"));
+        xpugi::setNodeText(root.append_child("BaseBoardTemp"), boardText(nBoardNo, boardprop::BaseTemp, "False"));
+        xpugi::setNodeText(root.append_child("ConPanelTemp"), boardText(nBoardNo, boardprop::ConTemp, "False"));
         std::vector<Scalar> seen;
         for (const HWChecksAITestTest* opening : steps) {
             if (!adjusts(*opening) ||

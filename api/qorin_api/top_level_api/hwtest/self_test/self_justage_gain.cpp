@@ -2,6 +2,7 @@
 // the computed gain errors of the high ranges, the new gain of each measured range and the
 // administrative data. In memory only; storeResult writes the EEPROM image afterwards.
 #include "qorin_api/top_level_api/hwtest/self_test/self_justage_ai.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
@@ -146,7 +147,8 @@ int SelfJustageAI::updatee2prom_selfcal(int nBoardNo, int chnno, const hwctestpt
     std::string time;
     GetLocalTimeDateStrings(date, time);
     const int result =
-        SetSelfCalAdminData(nBoardNo, boardText(nBoardNo, "BaseTemp", ""), boardText(nBoardNo, "ConTemp", ""), date, time);
+        SetSelfCalAdminData(nBoardNo, boardText(nBoardNo, boardprop::BaseTemp, ""),
+                            boardText(nBoardNo, boardprop::ConTemp, ""), date, time);
     logNonZero(qorinTraceScope, result);
     return result;
 }

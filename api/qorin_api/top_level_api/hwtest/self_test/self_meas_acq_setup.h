@@ -3,6 +3,7 @@
 // The executor's acquisition set-up of a run and the writing of setting lists. Included only by
 // self_meas_executor.cpp, which instantiates the template.
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -100,7 +101,7 @@ int SelfMeasExecutor<T>::CalcBlockSizeBlockCount(hwctestvec_t& testvec, int boar
         return failBoard(ERR_INTERNAL_ERROR);
     }
     std::string Buf;
-    const int read = InternalGetParamStruct_str(tgtB, "SampleRate", Buf);
+    const int read = InternalGetParamStruct_str(tgtB, acqprop::SampleRate, Buf);
     QORIN_LOG_ITEM(4, ::uni::log::RecordLevel::debug, "HardwareChecks SampleRate: ",
                    (::uni::log::TextItem {" std::string Buf = '%s',", Buf}));
     if (read > 0) {
@@ -216,7 +217,7 @@ int SelfMeasExecutor<T>::setupAvgAdminAppBoards(hwctestvec_t& testlist, const st
         logNonZero(qorinTraceScope, InternalGetParam_i32(b, self_meas::kCmdBufferBlockSize, &blockSize));
         std::string text;
         logNonZero(qorinTraceScope,
-                   InternalGetParamStruct_str(self_meas::boardTarget(b, "/AcqProp"), "SampleRate", text));
+                   InternalGetParamStruct_str(self_meas::boardTarget(b, "/AcqProp"), acqprop::SampleRate, text));
         float sampleRate = 0.0F;
         if (!self_meas::parseWholeFloat(text, sampleRate))
             sampleRate = 0.0F;

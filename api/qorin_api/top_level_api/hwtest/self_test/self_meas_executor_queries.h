@@ -3,6 +3,7 @@
 // The executor's queries over its test list and its two overridable defaults. Included only by
 // self_meas_executor.cpp, which instantiates the template.
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/top_level_api/PropertyXML/aref_property_names.h"
@@ -24,10 +25,10 @@ struct ImplicitAcqProp {
     const char* value;
 };
 inline constexpr std::array<ImplicitAcqProp, 4> kImplicitAcqProps {{
-    {"SampleRate", "100000"},
-    {"OperationMode", "Slave"},
-    {"ExtClk", "False"},
-    {"ExtTrigger", "False"},
+    {acqprop::SampleRate, "100000"},
+    {acqprop::OperationMode, "Slave"},
+    {acqprop::ExtClk, "False"},
+    {acqprop::ExtTrigger, "False"},
 }};
 
 } // namespace self_meas

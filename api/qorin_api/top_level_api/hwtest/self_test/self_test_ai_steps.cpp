@@ -1,6 +1,7 @@
 // The steps of the AI hardware checks around the run: the test list, the temperatures and the
 // limits they widen, the hand-over of averages, the computed tests and the result stores.
 #include "qorin_api/top_level_api/hwtest/self_test/self_test_ai.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
@@ -161,8 +162,8 @@ int SelfTestAI::getBoardTemperatures(int board)
 {
     int result = 0;
     for (const int b : self_meas::boardsOf(board)) {
-        result = combineResult(result, updateTemperatureFromSensor(b, "BaseTemp"));
-        result = combineResult(result, updateTemperatureFromSensor(b, "ConTemp"));
+        result = combineResult(result, updateTemperatureFromSensor(b, boardprop::BaseTemp));
+        result = combineResult(result, updateTemperatureFromSensor(b, boardprop::ConTemp));
         std::string text = "25.0";
         int code = ERROR_XML_FILE_NOT_FOUND;
         const auto eeprom = QorinBoardMgr::instance()->getBoard(b)->getBaseEepromXml();
@@ -199,13 +200,13 @@ void SelfTestAI::storeTemperature(int board, const std::string& name, const std:
 
 std::string SelfTestAI::getBaseTemp(int board) const
 {
-    const auto found = temperatures.find(temperatureKey(board, "BaseTemp"));
+    const auto found = temperatures.find(temperatureKey(board, boardprop::BaseTemp));
     return found != temperatures.end() ? found->second : kFalse;
 }
 
 std::string SelfTestAI::getConTemp(int board) const
 {
-    const auto found = temperatures.find(temperatureKey(board, "ConTemp"));
+    const auto found = temperatures.find(temperatureKey(board, boardprop::ConTemp));
     return found != temperatures.end() ? found->second : kFalse;
 }
 

@@ -2,6 +2,7 @@
 // range and excitation when they are set up, and judged in pairs; the boards' temperatures of
 // the run.
 #include "qorin_api/top_level_api/hwtest/self_test/three_wire_offset_measurement.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
@@ -76,8 +77,8 @@ int ThreeWireOffsetMeasurement::measure(int nBoardNo)
         last = result;
     };
     for (const int board : self_meas::boardsOf(nBoardNo)) {
-        read(board, "BaseTemp", mapBaseTemp);
-        read(board, "ConTemp", mapConTemp);
+        read(board, boardprop::BaseTemp, mapBaseTemp);
+        read(board, boardprop::ConTemp, mapConTemp);
     }
     return last;
 }

@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/top_level_api/services/api_support/result_texts.h"
 #include "qorin_api/top_level_api/services/board_config/saved_configs.h"
 #include "qorin_api/top_level_api/hwtest/hardware_check_reports.h"
@@ -141,7 +142,7 @@ bool collectPassed(std::vector<std::string>& texts, const pugi::xml_document* st
 int runI2CCheckStep(int board_no, int TargetNo, const std::string& Target)
 {
     for (const int board : boardList(board_no)) {
-        checkServices().setText(boardTarget(board), "i2ccheck", "");
+        checkServices().setText(boardTarget(board), boardprop::i2ccheck, "");
         if (const int code = GenerateResultXML_HWCHECK(board, TargetNo, targetKindCode(Target)); code != 0)
             return code;
     }
@@ -165,7 +166,7 @@ int runCANCheckStep(int board_no, int TargetNo, const std::string& Target)
     if (isCon(Target))
         return 0;
     for (const int board : boardList(board_no)) {
-        checkServices().setText(boardTarget(board), "cancheck", "");
+        checkServices().setText(boardTarget(board), boardprop::cancheck, "");
         if (const int code = GenerateResultXML_CAN(board, TargetNo, targetKindCode(Target)); code != 0)
             return code;
     }

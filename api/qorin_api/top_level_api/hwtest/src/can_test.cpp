@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/hwtest/src/can_test.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/can_records.h"
@@ -37,11 +38,11 @@ struct Setting {
 
 // A bare acquisition source: only board counter 0 in the scan, the channel in loopback.
 constexpr std::array<Setting, 23> kLoopbackSettings {{
-    {"AcqProp", "SampleRate", "50000", true},
-    {"AcqProp", "OperationMode", "Slave", true},
-    {"AcqProp", "ExtTrigger", "False", true},
-    {"AcqProp", "ExtClk", "False", true},
-    {"AcqProp", "OverSampling", "Off", true},
+    {"AcqProp", acqprop::SampleRate, "50000", true},
+    {"AcqProp", acqprop::OperationMode, "Slave", true},
+    {"AcqProp", acqprop::ExtTrigger, "False", true},
+    {"AcqProp", acqprop::ExtClk, "False", true},
+    {"AcqProp", acqprop::OverSampling, "Off", true},
     {"AI0", channelprop::mode, "CAN", false},
     {"AIALL", channelprop::used, "False", true},
     {"CNTALL", channelprop::used, "False", true},

@@ -1,4 +1,5 @@
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -164,8 +165,8 @@ void prepareResultDoc(int boardNo, pugi::xml_document& document, const std::stri
         std::string text;
         return checkServices().getText(boardTarget(boardNo), item, text) == 0 ? text : std::string("False");
     };
-    xpugi::setNodeText(check.append_child("BaseBoardTemp"), temperature("BaseTemp"));
-    xpugi::setNodeText(check.append_child("ConPanelTemp"), temperature("ConTemp"));
+    xpugi::setNodeText(check.append_child("BaseBoardTemp"), temperature(boardprop::BaseTemp));
+    xpugi::setNodeText(check.append_child("ConPanelTemp"), temperature(boardprop::ConTemp));
 }
 
 void writeCommandTestResult(pugi::xml_node check, unsigned position, const CommandTest& test)

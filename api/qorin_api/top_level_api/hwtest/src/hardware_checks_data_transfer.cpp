@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks_data_transfer.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -154,9 +155,9 @@ void configureBoard(Scope& qorinTraceScope, int board)
         const char* item;
         const char* value;
     } settings[] = {
-        {"AcqProp", "SampleRate", "200000"},   {"AcqProp", "OperationMode", "Slave"},
-        {"AcqProp", "ExtTrigger", "False"},    {"AcqProp", "ExtClk", "False"},
-        {"AcqProp", "OverSampling", "Off"},    {"AIALL", channelprop::used, "False"},
+        {"AcqProp", acqprop::SampleRate, "200000"},   {"AcqProp", acqprop::OperationMode, "Slave"},
+        {"AcqProp", acqprop::ExtTrigger, "False"},    {"AcqProp", acqprop::ExtClk, "False"},
+        {"AcqProp", acqprop::OverSampling, "Off"},    {"AIALL", channelprop::used, "False"},
         {"CNTALL", channelprop::used, "False"},           {"CNTALL", cntelement::UsedSub, "False"},
         {"DISCRETALL", channelprop::used, "False"},       {"BoardCNTALL", channelprop::used, "False"},
         {"BoardCNTALL", cntelement::UsedSub, "False"},   {"BoardCNT0", channelprop::used, "True"},
@@ -176,7 +177,8 @@ uint32_t timeLimitMs(Scope& qorinTraceScope, const std::vector<BoardRun>& runs)
     uint32_t limit = 0;
     for (const BoardRun& run : runs) {
         std::string text;
-        if (const int code = checkServices().getText(target02(run.board, "AcqProp"), "SampleRate", text); code > 0)
+        if (const int code = checkServices().getText(target02(run.board, "AcqProp"), acqprop::SampleRate, text);
+            code > 0)
             QORIN_LOG_ERROR("{}", LookupErrorConstantText(code));
         char* end = nullptr;
         float rate = std::strtof(text.c_str(), &end);

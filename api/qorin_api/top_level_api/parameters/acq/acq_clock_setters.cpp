@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_setters.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_rate_services.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
@@ -19,29 +20,29 @@ using namespace acq_steps;
 namespace acq_clock_setters {
 namespace {
 
-constexpr Setting kStartCounter {"StartCounter", Where::Acq,
+constexpr Setting kStartCounter {acqprop::StartCounter, Where::Acq,
                                  {WARNING_STARTCOUNTER_NOT_USED, ERROR_STARTCOUNTER_TOO_HIGH,
                                   ERROR_STARTCOUNTER_TOO_LOW, 0},
                                  "Property not found", FlagAcq};
-constexpr Setting kSampleRateDivider {"SampleRateDivider", Where::Acq,
+constexpr Setting kSampleRateDivider {acqprop::SampleRateDivider, Where::Acq,
                                       {WARNING_SAMPLERATEDIVIDER_NOT_USED, ERROR_SAMPLERATEDIVIDER_TOO_HIGH,
                                        ERROR_SAMPLERATEDIVIDER_TOO_LOW, 0},
                                       "Property not found", FlagAcq};
 constexpr Codes kFreqOutWordCodes {WARNING_INTSIG_DIVIDER_NOT_USED, ERROR_INTSIG_DIVIDER_TOO_HIGH,
                                    ERROR_INTSIG_DIVIDER_TOO_LOW, 0};
-constexpr Setting kClkInterval {"ClkInterval", Where::Group, kFreqOutWordCodes, "Property not found", FlagNone};
-constexpr Setting kClkDenom {"ClkDenom", Where::Group, kFreqOutWordCodes, "Property not found", FlagNone};
-constexpr Setting kClkNum {"ClkNum", Where::Group, kFreqOutWordCodes, "Property not found", FlagNone};
-constexpr Setting kOversampling {"OverSampling", Where::Acq,
+constexpr Setting kClkInterval {acqprop::ClkInterval, Where::Group, kFreqOutWordCodes, "Property not found", FlagNone};
+constexpr Setting kClkDenom {acqprop::ClkDenom, Where::Group, kFreqOutWordCodes, "Property not found", FlagNone};
+constexpr Setting kClkNum {acqprop::ClkNum, Where::Group, kFreqOutWordCodes, "Property not found", FlagNone};
+constexpr Setting kOversampling {acqprop::OverSampling, Where::Acq,
                                  {WARNING_OVERSAMPLING_NOT_USED, 0, 0, ERROR_OVERSAMPLING_NOT_VALID},
                                  "Oversampling not found", FlagAcq};
-constexpr Setting kClockSelect {"ClockSelect", Where::Acq,
+constexpr Setting kClockSelect {acqprop::ClockSelect, Where::Acq,
                                 {WARNING_CLOCK_SELECT_NOT_USED, 0, 0, ERROR_CLOCK_SELECT_NOT_VALID},
                                 "ClockSelect not found", FlagAcq | FlagRoute};
-constexpr Setting kStartCondition {"StartCondition", Where::Acq,
+constexpr Setting kStartCondition {acqprop::StartCondition, Where::Acq,
                                    {WARNING_STARTCONDITION_NOT_USED, 0, 0, ERROR_STARTCONDITION_NOT_VALID},
                                    "StartCondition not found", FlagAcq};
-constexpr UnitSetting kStartDelay {{"StartDelay", Where::Acq,
+constexpr UnitSetting kStartDelay {{acqprop::StartDelay, Where::Acq,
                                     {WARNING_STARTDELAY_NOT_USED, ERROR_STARTDELAY_TOO_HIGH, ERROR_STARTDELAY_TOO_LOW,
                                      ERROR_STARTDELAY_NOT_VALID},
                                     "Property not found", FlagAcq},
@@ -194,14 +195,14 @@ int SetFilterExtTrg_Str(int nBoardNo, int nTargetNo, const char* value)
 {
     (void)nTargetNo;
     QORIN_TRACE_ITEMS(4);
-    return setFilterExt(nBoardNo, value, "FilterExtTrg", &BOARD_ACQUISITION_PROP::FilterExtTrg);
+    return setFilterExt(nBoardNo, value, acqprop::FilterExtTrg, &BOARD_ACQUISITION_PROP::FilterExtTrg);
 }
 
 int SetFilterExtClk_Str(int nBoardNo, int nTargetNo, const char* value)
 {
     (void)nTargetNo;
     QORIN_TRACE_ITEMS(4);
-    return setFilterExt(nBoardNo, value, "FilterExtClk", &BOARD_ACQUISITION_PROP::FilterExtClk);
+    return setFilterExt(nBoardNo, value, acqprop::FilterExtClk, &BOARD_ACQUISITION_PROP::FilterExtClk);
 }
 
 int SetSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PARAMETER& BrdAcqProp)
@@ -210,7 +211,7 @@ int SetSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PARAMETER
     if (boardOutOfRange(nBoardNo))
         return ERR_BOARD_NOT_FOUND;
     QorinDeviceRecord& record = acqRecord(nBoardNo);
-    const Prop::Property* property = prop_util::getAcqProperty(boardTree(nBoardNo), "SampleRate");
+    const Prop::Property* property = prop_util::getAcqProperty(boardTree(nBoardNo), acqprop::SampleRate);
     if (property == nullptr) {
         logError(qorinTraceScope, "SampleRate not found");
         return ERR_INTERNAL_ERROR;
@@ -293,7 +294,7 @@ int SetOutputSampleRate(int nBoardNo, int nTargetNo, ANALOG_DATA_ACQUISITION_PAR
     float e1 = storedRate;
     if (e1 == kNotUsedFloat)
         return WARNING_OUTPUT_SAMPLERATE_NOT_USED;
-    const Prop::Property* property = prop_util::getAcqProperty(tree, "OutputSampleRate");
+    const Prop::Property* property = prop_util::getAcqProperty(tree, acqprop::OutputSampleRate);
     if (property == nullptr) {
         logError(qorinTraceScope, "OutputSampleRate not found");
         return ERR_INTERNAL_ERROR;

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_defaults.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 #include "qorin_api/model/property_tree/prop_util.h"
@@ -51,7 +52,7 @@ public:
     float irigOutDelayComp() const
     {
         const ValueVariant* attribute =
-            prop_util::getGroupSubPropertyAttribute(tree_, kAcqGroup, kTiming, "IrigOut", "DelayComp");
+            prop_util::getGroupSubPropertyAttribute(tree_, kAcqGroup, kTiming, acqprop::IrigOut, acqprop::DelayComp);
         return attribute != nullptr ? attribute->getF() : 0.0F;
     }
 
@@ -76,37 +77,37 @@ void loadAcqProp(const Defaults& d, AcqStoredSettings& acq, std::array<QorinSamp
 {
     BOARD_ACQUISITION_PROP& p = acq.AcqProp;
     p.SystemClk = d.number(kAcqGroup, "SystemClk");
-    p.OverSampling = d.code(kAcqGroup, "OverSampling");
-    rates.at(0).rate = d.number(kAcqGroup, "SampleRate");
-    rates.at(1).rate = d.number(kAcqGroup, "OutputSampleRate");
-    p.SampleRateDivider = d.code(kAcqGroup, "SampleRateDivider");
-    p.StartCounter = d.code(kAcqGroup, "StartCounter");
-    p.StartDelay = d.scalar(kAcqGroup, "StartDelay");
-    rates.at(0).resolution = d.code(kAcqGroup, "ResolutionAI");
-    rates.at(1).resolution = d.code(kAcqGroup, "ResolutionAO");
-    p.OperationMode = d.code(kAcqGroup, "OperationMode");
-    p.ExtTrigger = d.code(kAcqGroup, "ExtTrigger");
-    p.ExtClk = d.code(kAcqGroup, "ExtClk");
-    p.StartCondition = d.code(kAcqGroup, "StartCondition");
-    p.DMABuffer0Enabled = d.code(kAcqGroup, "DMABuffer0Enabled");
-    p.ClockSelect = d.code(kAcqGroup, "ClockSelect");
-    p.FilterExtClk = d.number(kAcqGroup, "FilterExtClk");
-    p.FilterExtTrg = d.number(kAcqGroup, "FilterExtTrg");
+    p.OverSampling = d.code(kAcqGroup, acqprop::OverSampling);
+    rates.at(0).rate = d.number(kAcqGroup, acqprop::SampleRate);
+    rates.at(1).rate = d.number(kAcqGroup, acqprop::OutputSampleRate);
+    p.SampleRateDivider = d.code(kAcqGroup, acqprop::SampleRateDivider);
+    p.StartCounter = d.code(kAcqGroup, acqprop::StartCounter);
+    p.StartDelay = d.scalar(kAcqGroup, acqprop::StartDelay);
+    rates.at(0).resolution = d.code(kAcqGroup, acqprop::ResolutionAI);
+    rates.at(1).resolution = d.code(kAcqGroup, acqprop::ResolutionAO);
+    p.OperationMode = d.code(kAcqGroup, acqprop::OperationMode);
+    p.ExtTrigger = d.code(kAcqGroup, acqprop::ExtTrigger);
+    p.ExtClk = d.code(kAcqGroup, acqprop::ExtClk);
+    p.StartCondition = d.code(kAcqGroup, acqprop::StartCondition);
+    p.DMABuffer0Enabled = d.code(kAcqGroup, acqprop::DMABuffer0Enabled);
+    p.ClockSelect = d.code(kAcqGroup, acqprop::ClockSelect);
+    p.FilterExtClk = d.number(kAcqGroup, acqprop::FilterExtClk);
+    p.FilterExtTrg = d.number(kAcqGroup, acqprop::FilterExtTrg);
 
-    p.TimeSource = d.timingCode("TimeSource");
-    p.OptionIrig = d.timingCode("OptionIrig");
-    p.OptionGPS = d.timingCode("OptionGPS");
-    p.OptionGPSUart = d.timingNumber("OptionGPSUart");
-    p.OptionExtClkDiv = d.timingNumber("OptionExtClkDiv");
-    p.OptionExtClkSrc = d.timingCode("OptionExtClkSrc");
-    p.IrigOut = d.timingCode("IrigOut");
+    p.TimeSource = d.timingCode(acqprop::TimeSource);
+    p.OptionIrig = d.timingCode(acqprop::OptionIrig);
+    p.OptionGPS = d.timingCode(acqprop::OptionGPS);
+    p.OptionGPSUart = d.timingNumber(acqprop::OptionGPSUart);
+    p.OptionExtClkDiv = d.timingNumber(acqprop::OptionExtClkDiv);
+    p.OptionExtClkSrc = d.timingCode(acqprop::OptionExtClkSrc);
+    p.IrigOut = d.timingCode(acqprop::IrigOut);
     p.IrigOutDelayComp = d.irigOutDelayComp();
-    p.Enable = d.timingCode("Enable");
-    p.PropCoeff = d.timingNumber("PropCoeff");
-    p.IntCoeff = d.timingNumber("IntCoeff");
-    p.ControlValue = d.timingNumber("ControlValue");
-    p.CorrLimit = d.timingScalar("CorrLimit");
-    p.DelayComp = d.timingNumber("DelayComp");
+    p.Enable = d.timingCode(acqprop::Enable);
+    p.PropCoeff = d.timingNumber(acqprop::PropCoeff);
+    p.IntCoeff = d.timingNumber(acqprop::IntCoeff);
+    p.ControlValue = d.timingNumber(acqprop::ControlValue);
+    p.CorrLimit = d.timingScalar(acqprop::CorrLimit);
+    p.DelayComp = d.timingNumber(acqprop::DelayComp);
     p.Reserved31 = kNotUsedCode;
 }
 
@@ -140,29 +141,29 @@ void loadCodes(const Defaults& d, Entry& entry, const std::string& group,
 }
 
 constexpr std::array<CodeMember<SigRouteEntry>, 3> kRouteMembers {{
-    {"Source", &SigRouteEntry::Source, nullptr},
-    {"Inverted", nullptr, &SigRouteEntry::Inverted},
-    {"GlitchFilt", &SigRouteEntry::GlitchFilt, nullptr},
+    {acqprop::Source, &SigRouteEntry::Source, nullptr},
+    {acqprop::Inverted, nullptr, &SigRouteEntry::Inverted},
+    {acqprop::GlitchFilt, &SigRouteEntry::GlitchFilt, nullptr},
 }};
 
 constexpr std::array<CodeMember<IntSigEntry>, 7> kIntSigMembers {{
-    {"Source", &IntSigEntry::Source, nullptr},
-    {"Inverted", nullptr, &IntSigEntry::Inverted},
-    {"GlitchFilt", &IntSigEntry::GlitchFilt, nullptr},
-    {"Divider", &IntSigEntry::Divider, nullptr},
-    {"DivHigh", &IntSigEntry::DivHigh, nullptr},
-    {"Inverted_Input", nullptr, &IntSigEntry::Inverted_Input},
-    {"StartSync", nullptr, &IntSigEntry::StartSync},
+    {acqprop::Source, &IntSigEntry::Source, nullptr},
+    {acqprop::Inverted, nullptr, &IntSigEntry::Inverted},
+    {acqprop::GlitchFilt, &IntSigEntry::GlitchFilt, nullptr},
+    {acqprop::Divider, &IntSigEntry::Divider, nullptr},
+    {acqprop::DivHigh, &IntSigEntry::DivHigh, nullptr},
+    {acqprop::Inverted_Input, nullptr, &IntSigEntry::Inverted_Input},
+    {acqprop::StartSync, nullptr, &IntSigEntry::StartSync},
 }};
 
 constexpr std::array<CodeMember<FreqOutEntry>, 7> kFreqOutMembers {{
-    {"TrigSource", &FreqOutEntry::TrigSource, nullptr},
-    {"Inverted", nullptr, &FreqOutEntry::Inverted},
-    {"Divider", &FreqOutEntry::Divider, nullptr},
-    {"ClkInterval", &FreqOutEntry::ClkInterval, nullptr},
-    {"ClkDenom", &FreqOutEntry::ClkDenom, nullptr},
-    {"ClkNum", &FreqOutEntry::ClkNum, nullptr},
-    {"ContinuousOutput", &FreqOutEntry::ContinuousOutput, nullptr},
+    {acqprop::TrigSource, &FreqOutEntry::TrigSource, nullptr},
+    {acqprop::Inverted, nullptr, &FreqOutEntry::Inverted},
+    {acqprop::Divider, &FreqOutEntry::Divider, nullptr},
+    {acqprop::ClkInterval, &FreqOutEntry::ClkInterval, nullptr},
+    {acqprop::ClkDenom, &FreqOutEntry::ClkDenom, nullptr},
+    {acqprop::ClkNum, &FreqOutEntry::ClkNum, nullptr},
+    {acqprop::ContinuousOutput, &FreqOutEntry::ContinuousOutput, nullptr},
 }};
 
 // The routed signals, ExtSync last (after the internal signals and frequency outputs).
@@ -255,11 +256,11 @@ int SetDefaultAcqCtrl(int nBoardNo)
     std::string mode;
     std::string trigger;
     std::string clock;
-    if (const int r = acqRowText(AcqPropTable, "OperationMode", nBoardNo, 0, mode); r != ERR_NONE)
+    if (const int r = acqRowText(AcqPropTable, acqprop::OperationMode, nBoardNo, 0, mode); r != ERR_NONE)
         return r;
-    if (const int r = acqRowText(AcqPropTable, "ExtTrigger", nBoardNo, 0, trigger); r != ERR_NONE)
+    if (const int r = acqRowText(AcqPropTable, acqprop::ExtTrigger, nBoardNo, 0, trigger); r != ERR_NONE)
         return r;
-    if (const int r = acqRowText(AcqPropTable, "ExtClk", nBoardNo, 0, clock); r != ERR_NONE)
+    if (const int r = acqRowText(AcqPropTable, acqprop::ExtClk, nBoardNo, 0, clock); r != ERR_NONE)
         return r;
     const std::string modeKey = trigger + "|" + clock;
     const int role = roleOf(mode);

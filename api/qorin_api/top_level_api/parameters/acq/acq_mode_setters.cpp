@@ -3,6 +3,7 @@
 // role's routing.
 
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_defaults.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_tables.h"
@@ -20,12 +21,12 @@ namespace {
 constexpr uint32_t kTimingRole = 3; // the code of "Timing"
 constexpr int32_t kStarHubSlotWithoutEnclosure = 2;
 
-constexpr Setting kExtTrigger {"ExtTrigger", Where::Acq,
+constexpr Setting kExtTrigger {acqprop::ExtTrigger, Where::Acq,
                                {WARNING_EXTTRIGGER_NOT_USED, 0, 0, ERROR_EXTTRIGGER_NOT_VALID},
                                "ExtTrigger not found", FlagAcq};
-constexpr Setting kExtClk {"ExtClk", Where::Acq, {WARNING_EXTCLK_NOT_USED, 0, 0, ERROR_EXTCLK_NOT_VALID},
+constexpr Setting kExtClk {acqprop::ExtClk, Where::Acq, {WARNING_EXTCLK_NOT_USED, 0, 0, ERROR_EXTCLK_NOT_VALID},
                            "ExtClk not found", FlagAcq};
-constexpr Setting kOperationMode {"OperationMode", Where::Acq,
+constexpr Setting kOperationMode {acqprop::OperationMode, Where::Acq,
                                   {WARNING_OPERATIONMODE_NOT_USED, 0, 0, ERROR_OPERATIONMODE_NOT_VALID},
                                   "OperationMode not found", FlagAcq};
 

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_tables.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_getters.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
@@ -14,7 +15,7 @@ using acq_steps::Where;
 
 constexpr uint32_t kDmaBufferWordKind = 0xE0000;
 
-constexpr Setting kDmaBuffer0Enabled {"DMABuffer0Enabled", Where::Acq, {0, 0, 0, ERR_INVALID_VALUE},
+constexpr Setting kDmaBuffer0Enabled {acqprop::DMABuffer0Enabled, Where::Acq, {0, 0, 0, ERR_INVALID_VALUE},
                                       "DMABuffer0Enabled not found", acq_steps::FlagAcq};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_getters.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_support.h"
@@ -96,7 +97,7 @@ RouteRead freqOutWord(uint32_t FreqOutEntry::*field, int rangeError = ERR_INTSIG
     return {RouteFreqOut, nullptr, nullptr, nullptr, field, rangeError};
 }
 
-constexpr Setting kTrigSource {"TrigSource", Where::Group,
+constexpr Setting kTrigSource {acqprop::TrigSource, Where::Group,
                                {WARNING_SIGROUTE_SOURCE_NOT_USED, 0, 0, ERR_SIGROUTE_ITEM_NOT_VALID},
                                "Item not found", FlagRoute, ERR_SIGROUTE_ITEM_NOT_VALID};
 

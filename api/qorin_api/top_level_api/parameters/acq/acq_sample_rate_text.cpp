@@ -3,6 +3,7 @@
 // value, so that a client learns the rate a board would really run at without changing it.
 
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_support.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_tables.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_rate_services.h"
@@ -110,7 +111,7 @@ int GetSampleRateCheck_Str(int nBoardNo, int nChannelNo, std::string& sval)
     if (!wholeTextAsFloat(sval, &wanted))
         return ERR_PARAM_INVALID;
     sval.clear();
-    const Prop::Property* property = prop_util::getAcqProperty(boardTree(nBoardNo), "SampleRate");
+    const Prop::Property* property = prop_util::getAcqProperty(boardTree(nBoardNo), acqprop::SampleRate);
     if (property == nullptr) {
         logError(qorinTraceScope, "SampleRate not found");
         return ERR_INTERNAL_ERROR;

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_setters.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_support.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_signal_routes.h"
@@ -11,35 +12,35 @@ namespace acq_signal_setters {
 namespace {
 
 constexpr Codes kRouteCodes {0, 0, 0, ERR_SIGROUTE_ITEM_NOT_VALID};
-constexpr Setting kRouteSource {"Source", Where::Group,
+constexpr Setting kRouteSource {acqprop::Source, Where::Group,
                                 {WARNING_SIGROUTE_SOURCE_NOT_USED, 0, 0, ERR_SIGROUTE_ITEM_NOT_VALID},
                                 "Item not found", FlagRoute, ERR_SIGROUTE_ITEM_NOT_VALID};
-constexpr Setting kRouteInverted {"Inverted", Where::Group, kRouteCodes, "Property not found", FlagRoute};
-constexpr Setting kRouteGlitchFilt {"GlitchFilt", Where::Group,
+constexpr Setting kRouteInverted {acqprop::Inverted, Where::Group, kRouteCodes, "Property not found", FlagRoute};
+constexpr Setting kRouteGlitchFilt {acqprop::GlitchFilt, Where::Group,
                                     {WARNING_SIGROUTE_GLITCHFILT_NOT_USED, 0, 0, ERR_SIGROUTE_ITEM_NOT_VALID},
                                     "Property not found", FlagRoute};
-constexpr Setting kContOut {"ContinuousOutput", Where::Group,
+constexpr Setting kContOut {acqprop::ContinuousOutput, Where::Group,
                             {WARNING_SIGROUTE_GLITCHFILT_NOT_USED, 0, 0, ERR_SIGROUTE_ITEM_NOT_VALID},
                             "Property not found", FlagNone};
 constexpr Codes kDividerCodes {WARNING_INTSIG_DIVIDER_NOT_USED, ERROR_INTSIG_DIVIDER_TOO_HIGH,
                                ERROR_INTSIG_DIVIDER_TOO_LOW, 0};
-constexpr Setting kFreqOutDivider {"Divider", Where::Group, kDividerCodes, "Property not found", FlagNone};
-constexpr Setting kIntSigSource {"Source", Where::Group,
+constexpr Setting kFreqOutDivider {acqprop::Divider, Where::Group, kDividerCodes, "Property not found", FlagNone};
+constexpr Setting kIntSigSource {acqprop::Source, Where::Group,
                                  {WARNING_INTSIG_SOURCE_NOT_USED, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
                                  "Property not found", FlagIntSig};
-constexpr Setting kIntSigInverted {"Inverted", Where::Group, {0, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
+constexpr Setting kIntSigInverted {acqprop::Inverted, Where::Group, {0, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
                                    "Inverted Mode not found", FlagIntSig};
-constexpr Setting kIntSigGlitchFilt {"GlitchFilt", Where::Group,
+constexpr Setting kIntSigGlitchFilt {acqprop::GlitchFilt, Where::Group,
                                      {WARNING_INTSIG_GLITCHFILT_NOT_USED, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
                                      "Mode not found", FlagIntSig};
-constexpr Setting kIntSigDivider {"Divider", Where::Group, kDividerCodes, "Property not found", FlagIntSig};
-constexpr Setting kIntSigDivHigh {"DivHigh", Where::Group,
+constexpr Setting kIntSigDivider {acqprop::Divider, Where::Group, kDividerCodes, "Property not found", FlagIntSig};
+constexpr Setting kIntSigDivHigh {acqprop::DivHigh, Where::Group,
                                   {WARNING_INTSIG_DIVHIGH_NOT_USED, ERROR_INTSIG_DIVHIGH_TOO_HIGH,
                                    ERROR_INTSIG_DIVHIGH_TOO_LOW, 0},
                                   "Property not found", FlagIntSig};
-constexpr Setting kIntSigInvertedInput {"Inverted_Input", Where::Group, {0, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
+constexpr Setting kIntSigInvertedInput {acqprop::Inverted_Input, Where::Group, {0, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
                                         "Property not found", FlagIntSig};
-constexpr Setting kIntSigStartSync {"StartSync", Where::Group, {0, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
+constexpr Setting kIntSigStartSync {acqprop::StartSync, Where::Group, {0, 0, 0, ERR_INTSIG_ITEM_NOT_VALID},
                                     "Property not found", FlagIntSig};
 
 enum class RouteField { Source, Inverted, GlitchFilt };

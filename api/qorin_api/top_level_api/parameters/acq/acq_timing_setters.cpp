@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_setters.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
@@ -22,30 +23,33 @@ constexpr Setting elementsSetting(const char* property, int notUsed, int notVali
 }
 
 constexpr Setting kExtClkDiv =
-    limitsSetting("OptionExtClkDiv", ERROR_EXTCLKDIV_TOO_HIGH, "Timing.OptionExtClkDiv not found");
-constexpr Setting kPropCoef = limitsSetting("PropCoeff", ERROR_PROPCOEF_TOO_HIGH, "Timing.PropCoef not found");
-constexpr Setting kIntCoef = limitsSetting("IntCoeff", ERROR_INTCOEF_TOO_HIGH, "Timing.IntCoef not found");
+    limitsSetting(acqprop::OptionExtClkDiv, ERROR_EXTCLKDIV_TOO_HIGH, "Timing.OptionExtClkDiv not found");
+constexpr Setting kPropCoef = limitsSetting(acqprop::PropCoeff, ERROR_PROPCOEF_TOO_HIGH, "Timing.PropCoef not found");
+constexpr Setting kIntCoef = limitsSetting(acqprop::IntCoeff, ERROR_INTCOEF_TOO_HIGH, "Timing.IntCoef not found");
 // Its too-low code lies outside its family.
-constexpr Setting kControlValue {"ControlValue",
+constexpr Setting kControlValue {acqprop::ControlValue,
                                  Where::Timing,
                                  {WARNING_CONTROLVALUE_NOT_USED, ERROR_CONTROLVALUE_TOO_HIGH,
                                   ERROR_CONTROLVALUE_TOO_LOW, 0},
                                  "Timing.ControlValue not found",
                                  FlagAcq};
-constexpr Setting kDelayComp = limitsSetting("DelayComp", ERROR_DELAYCOMP_TOO_HIGH, "Timing.DelayComp not found");
+constexpr Setting kDelayComp =
+    limitsSetting(acqprop::DelayComp, ERROR_DELAYCOMP_TOO_HIGH, "Timing.DelayComp not found");
 constexpr Setting kOptionGPS =
-    elementsSetting("OptionGPS", WARNING_OPTIONGPS_NOT_USED, ERROR_OPTIONGPS_NOT_VALID, "Timing.OptionGPS not found");
-constexpr Setting kOptionIrig = elementsSetting("OptionIrig", WARNING_OPTIONIRIG_NOT_USED, ERROR_OPTIONIRIG_NOT_VALID,
-                                                "Timing.OptionIrig not found");
+    elementsSetting(acqprop::OptionGPS, WARNING_OPTIONGPS_NOT_USED, ERROR_OPTIONGPS_NOT_VALID,
+                    "Timing.OptionGPS not found");
+constexpr Setting kOptionIrig = elementsSetting(acqprop::OptionIrig, WARNING_OPTIONIRIG_NOT_USED,
+                                                ERROR_OPTIONIRIG_NOT_VALID, "Timing.OptionIrig not found");
 constexpr Setting kEnable =
-    elementsSetting("Enable", WARNING_TIMINGENABLE_NOT_USED, ERROR_TIMINGENABLE_NOT_VALID, "Timing.Enable not found");
-constexpr Setting kExtClkSrc = elementsSetting("OptionExtClkSrc", WARNING_EXTCLKSRC_NOT_USED, ERROR_EXTCLKSRC_NOT_VALID,
-                                               "Timing.OptionExtClkSrc not found");
+    elementsSetting(acqprop::Enable, WARNING_TIMINGENABLE_NOT_USED, ERROR_TIMINGENABLE_NOT_VALID,
+                    "Timing.Enable not found");
+constexpr Setting kExtClkSrc = elementsSetting(acqprop::OptionExtClkSrc, WARNING_EXTCLKSRC_NOT_USED,
+                                               ERROR_EXTCLKSRC_NOT_VALID, "Timing.OptionExtClkSrc not found");
 constexpr Setting kIrigOut =
-    elementsSetting("IrigOut", WARNING_IRIGOUT_NOT_USED, ERROR_IRIGOUT_NOT_VALID, "Timing.IrigOut not found");
-constexpr Setting kTimeSource = elementsSetting("TimeSource", WARNING_TIMESOURCE_NOT_USED, ERROR_TIMESOURCE_NOT_VALID,
-                                                "Timing.TimeSource not found");
-constexpr UnitSetting kCorrLimit {{"CorrLimit", Where::Timing,
+    elementsSetting(acqprop::IrigOut, WARNING_IRIGOUT_NOT_USED, ERROR_IRIGOUT_NOT_VALID, "Timing.IrigOut not found");
+constexpr Setting kTimeSource = elementsSetting(acqprop::TimeSource, WARNING_TIMESOURCE_NOT_USED,
+                                                ERROR_TIMESOURCE_NOT_VALID, "Timing.TimeSource not found");
+constexpr UnitSetting kCorrLimit {{acqprop::CorrLimit, Where::Timing,
                                    {WARNING_CORRLIMIT_NOT_USED, ERROR_CORRLIMIT_TOO_HIGH, ERROR_CORRLIMIT_TOO_LOW,
                                     ERROR_CORRLIMIT_NOT_VALID},
                                    "Timing.CorrLimit not found", FlagAcq},
@@ -164,7 +168,7 @@ int SetTimingOptionGPSUart(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& 
         return WARNING_OPTIONGPSUART_NOT_USED;
     if (stored == BrdAcqProp.OptionGPSUart)
         return ERR_NONE;
-    const Prop::Property* property = prop_util::getAcqTimingProperty(tree, "OptionGPSUart");
+    const Prop::Property* property = prop_util::getAcqTimingProperty(tree, acqprop::OptionGPSUart);
     if (property == nullptr) {
         logError(qorinTraceScope, "Timing.OptionGPSUart not found");
         return ERR_INTERNAL_ERROR;

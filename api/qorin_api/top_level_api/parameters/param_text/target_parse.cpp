@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/low_level_api/virtual_board_slot.h"
@@ -146,8 +147,8 @@ constexpr ItemRow kDriverItems[] = {
 };
 
 constexpr ItemRow kSystemItems[] = {
-    {"config", false, nullptr, 0, 26},      {"log", false, nullptr, 0, 26},    {"systemxml", false, nullptr, 0, 26},
-    {"testresults", false, nullptr, 0, 26}, {"backup", false, nullptr, 0, 26}, {"", false, nullptr, 0, 25},
+    {systemprop::config, false, nullptr, 0, 26},      {systemprop::log, false, nullptr, 0, 26},    {systemprop::systemxml, false, nullptr, 0, 26},
+    {systemprop::testresults, false, nullptr, 0, 26}, {systemprop::backup, false, nullptr, 0, 26}, {"", false, nullptr, 0, 25},
 };
 
 constexpr ItemRow kBoardListingItems[] = {

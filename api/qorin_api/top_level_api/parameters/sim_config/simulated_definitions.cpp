@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/sim_config/simulated_definitions.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
 #include "qorin_api/low_level_api/device_table.h"
@@ -226,7 +227,7 @@ void applyBoardEntry(SimulationInfo& block, const pugi::xml_node& entry)
     block.SerialNumber = hexForm(childText(entry, "SerialNumber").value_or(""));
     block.ConSerialNumber = hexForm(childText(entry, "ConSerialNumber").value_or(""));
     block.SimType = ParseSimType(childText(entry, "SimType").value_or(""));
-    block.OperationMode = childText(entry, "OperationMode").value_or("");
+    block.OperationMode = childText(entry, acqprop::OperationMode).value_or("");
     if (const pugi::xml_node modules = entry.child("ChannelModules")) {
         block.ChannelModules.clear();
         for (const pugi::xml_node module : modules.children()) {

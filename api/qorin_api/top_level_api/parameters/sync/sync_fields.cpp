@@ -8,6 +8,7 @@
 
 #include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
 #include "qorin_api/top_level_api/parameters/sync_props/sync_values.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 
 #include <strings.h>
 
@@ -37,82 +38,82 @@ struct CodeField {
 
 // Every field but mode, in record order.
 const Field<In> kSyncInFields[] = {
-    {"CorrectionLimit", &In::CorrectionLimit},
-    {"Protocol", &In::Protocol},
-    {"DelayMechanism", &In::DelayMechanism},
-    {"IPMode", &In::IPMode},
-    {"IRIGFormat", &In::IRIGFormat},
-    {"InvertedInput", &In::InvertedInput},
-    {"CableLengthCompensation", &In::CableLengthCompensation},
-    {"PropCoeff", &In::PropCoeff},
-    {"IntCoeff", &In::IntCoeff},
-    {"ControlValue", &In::ControlValue},
-    {"majorSdoId", &In::majorSdoId},
-    {"minorSdoId", &In::minorSdoId},
-    {"DomainNumber", &In::DomainNumber},
-    {"Priority1", &In::Priority1},
-    {"Priority2", &In::Priority2},
-    {"FixedOffset", &In::FixedOffset},
-    {"TimeScale", &In::TimeScale},
-    {"UTCOffsetValid", &In::UTCOffsetValid},
-    {"UTCOffset", &In::UTCOffset},
-    {"AnnounceInterval", &In::AnnounceInterval},
-    {"SyncInterval", &In::SyncInterval},
-    {"DelayRequestInterval", &In::DelayRequestInterval},
-    {"AnnounceReceiptTimeout", &In::AnnounceReceiptTimeout},
-    {"TwoStepEnable", &In::TwoStepEnable},
-    {"Profile", &In::Profile},
-    {"FollowUpInfo", &In::FollowUpInfo},
-    {"PTPDestinationMac", &In::PTPDestinationMac},
+    {syncprop::CorrectionLimit, &In::CorrectionLimit},
+    {syncprop::Protocol, &In::Protocol},
+    {syncprop::DelayMechanism, &In::DelayMechanism},
+    {syncprop::IPMode, &In::IPMode},
+    {syncprop::IRIGFormat, &In::IRIGFormat},
+    {syncprop::InvertedInput, &In::InvertedInput},
+    {syncprop::CableLengthCompensation, &In::CableLengthCompensation},
+    {syncprop::PropCoeff, &In::PropCoeff},
+    {syncprop::IntCoeff, &In::IntCoeff},
+    {syncprop::ControlValue, &In::ControlValue},
+    {syncprop::majorSdoId, &In::majorSdoId},
+    {syncprop::minorSdoId, &In::minorSdoId},
+    {syncprop::DomainNumber, &In::DomainNumber},
+    {syncprop::Priority1, &In::Priority1},
+    {syncprop::Priority2, &In::Priority2},
+    {syncprop::FixedOffset, &In::FixedOffset},
+    {syncprop::TimeScale, &In::TimeScale},
+    {syncprop::UTCOffsetValid, &In::UTCOffsetValid},
+    {syncprop::UTCOffset, &In::UTCOffset},
+    {syncprop::AnnounceInterval, &In::AnnounceInterval},
+    {syncprop::SyncInterval, &In::SyncInterval},
+    {syncprop::DelayRequestInterval, &In::DelayRequestInterval},
+    {syncprop::AnnounceReceiptTimeout, &In::AnnounceReceiptTimeout},
+    {syncprop::TwoStepEnable, &In::TwoStepEnable},
+    {syncprop::Profile, &In::Profile},
+    {syncprop::FollowUpInfo, &In::FollowUpInfo},
+    {syncprop::PTPDestinationMac, &In::PTPDestinationMac},
 };
 
 // Every field but mode and Frequency, in record order.
 const Field<Out> kSyncOutFields[] = {
-    {"ContinuousOutput", &Out::ContinuousOutput},
-    {"Protocol", &Out::Protocol},
-    {"DelayMechanism", &Out::DelayMechanism},
-    {"Profile", &Out::Profile},
-    {"IPMode", &Out::IPMode},
-    {"majorSdoId", &Out::majorSdoId},
-    {"minorSdoId", &Out::minorSdoId},
-    {"DomainNumber", &Out::DomainNumber},
-    {"Priority1", &Out::Priority1},
-    {"Priority2", &Out::Priority2},
-    {"FixedOffset", &Out::FixedOffset},
-    {"TimeScale", &Out::TimeScale},
-    {"UTCOffsetValid", &Out::UTCOffsetValid},
-    {"UTCOffset", &Out::UTCOffset},
-    {"AnnounceInterval", &Out::AnnounceInterval},
-    {"SyncInterval", &Out::SyncInterval},
-    {"DelayRequestInterval", &Out::DelayRequestInterval},
-    {"AnnounceReceiptTimeout", &Out::AnnounceReceiptTimeout},
-    {"TwoStepEnable", &Out::TwoStepEnable},
-    {"FollowUpInfo", &Out::FollowUpInfo},
-    {"PTPDestinationMac", &Out::PTPDestinationMac},
+    {syncprop::ContinuousOutput, &Out::ContinuousOutput},
+    {syncprop::Protocol, &Out::Protocol},
+    {syncprop::DelayMechanism, &Out::DelayMechanism},
+    {syncprop::Profile, &Out::Profile},
+    {syncprop::IPMode, &Out::IPMode},
+    {syncprop::majorSdoId, &Out::majorSdoId},
+    {syncprop::minorSdoId, &Out::minorSdoId},
+    {syncprop::DomainNumber, &Out::DomainNumber},
+    {syncprop::Priority1, &Out::Priority1},
+    {syncprop::Priority2, &Out::Priority2},
+    {syncprop::FixedOffset, &Out::FixedOffset},
+    {syncprop::TimeScale, &Out::TimeScale},
+    {syncprop::UTCOffsetValid, &Out::UTCOffsetValid},
+    {syncprop::UTCOffset, &Out::UTCOffset},
+    {syncprop::AnnounceInterval, &Out::AnnounceInterval},
+    {syncprop::SyncInterval, &Out::SyncInterval},
+    {syncprop::DelayRequestInterval, &Out::DelayRequestInterval},
+    {syncprop::AnnounceReceiptTimeout, &Out::AnnounceReceiptTimeout},
+    {syncprop::TwoStepEnable, &Out::TwoStepEnable},
+    {syncprop::FollowUpInfo, &Out::FollowUpInfo},
+    {syncprop::PTPDestinationMac, &Out::PTPDestinationMac},
 };
 
 // The fields whose value decides which variant of a referenced setting applies.
 const CodeField<In> kSyncInControls[] = {
-    {"mode", &In::mode},
-    {"Protocol", &In::Protocol},
-    {"DelayMechanism", &In::DelayMechanism},
-    {"IPMode", &In::IPMode},
-    {"IRIGFormat", &In::IRIGFormat},
-    {"InvertedInput", &In::InvertedInput},
-    {"TimeScale", &In::TimeScale},
-    {"UTCOffsetValid", &In::UTCOffsetValid},
-    {"AnnounceInterval", &In::AnnounceInterval},
-    {"SyncInterval", &In::SyncInterval},
-    {"DelayRequestInterval", &In::DelayRequestInterval},
-    {"TwoStepEnable", &In::TwoStepEnable},
-    {"Profile", &In::Profile},
-    {"FollowUpInfo", &In::FollowUpInfo},
+    {syncitem::mode, &In::mode},
+    {syncprop::Protocol, &In::Protocol},
+    {syncprop::DelayMechanism, &In::DelayMechanism},
+    {syncprop::IPMode, &In::IPMode},
+    {syncprop::IRIGFormat, &In::IRIGFormat},
+    {syncprop::InvertedInput, &In::InvertedInput},
+    {syncprop::TimeScale, &In::TimeScale},
+    {syncprop::UTCOffsetValid, &In::UTCOffsetValid},
+    {syncprop::AnnounceInterval, &In::AnnounceInterval},
+    {syncprop::SyncInterval, &In::SyncInterval},
+    {syncprop::DelayRequestInterval, &In::DelayRequestInterval},
+    {syncprop::TwoStepEnable, &In::TwoStepEnable},
+    {syncprop::Profile, &In::Profile},
+    {syncprop::FollowUpInfo, &In::FollowUpInfo},
 };
 
 const CodeField<Out> kSyncOutControls[] = {
-    {"mode", &Out::mode},
-    {"Protocol", &Out::Protocol},
-    {"Profile", &Out::Profile},
+    {syncitem::mode, &Out::mode},
+    {syncprop::Protocol, &Out::Protocol},
+    {syncprop::Profile, &Out::Profile},
 };
 
 template <class Entry>
@@ -304,7 +305,7 @@ void ApplySyncOutModeFieldDefault::operator()(const PropertyMap& modeProperties,
                                               const std::string& name) const
 {
     using namespace sync_fields_detail;
-    if (::strcasecmp(name.c_str(), "Frequency") == 0) {
+    if (::strcasecmp(name.c_str(), syncprop::Frequency) == 0) {
         if (backend_)
             readDefaultRational(std::make_shared<BackendFrequency>(*backend_), modeProperties, name, rec.Frequency);
         return;

@@ -7,6 +7,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/parameters/sync/sync_default_settings.h"
 #include "qorin_api/top_level_api/parameters/sync/sync_fields.h"
+#include "qorin_api/top_level_api/parameters/sync/sync_in_frame.h"
 #include "qorin_api/top_level_api/parameters/sync/sync_out_prop.h"
 #include "qorin_api/top_level_api/parameters/sync/sync_records.h"
 #include "qorin_api/top_level_api/parameters/sync/sync_setting_patterns.h"
@@ -14,6 +15,7 @@
 #include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
 #include "qorin_api/top_level_api/parameters/sync_props/sync_values.h"
 #include "qorin_api/units/result_merge.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 
 #include <array>
 #include <cmath>
@@ -26,111 +28,72 @@ namespace {
 using In = BOARD_ACQUISITION_SYNC_IN_PROP;
 namespace category = sync_in_category;
 
-// The setting patterns: Named with reference, Listed without, Exact without reference,
-// Quantized exact with reference, Float with reference, PlainFloat without, Timeout.
-enum class Pattern { Mode, Named, Listed, Exact, Quantized, Float, PlainFloat, Timeout };
-
-struct Row {
-    const char* name; // the setting in the property document and the record
-    Pattern pattern;
-    uint32_t category; // of a code field
-    int32_t number;    // in the result codes
-    SyncFieldMember<In> member;
-};
-
-const std::array<Row, kSyncInItems> kRows {{
-    {"mode", Pattern::Mode, category::Mode, 12, &In::mode},
-    {"CorrectionLimit", Pattern::Exact, 0, 13, &In::CorrectionLimit},
-    {"Protocol", Pattern::Named, category::Protocol, 14, &In::Protocol},
-    {"DelayMechanism", Pattern::Named, category::DelayMechanism, 15, &In::DelayMechanism},
-    {"IPMode", Pattern::Named, category::IPMode, 16, &In::IPMode},
-    {"IRIGFormat", Pattern::Listed, category::IRIGFormat, 17, &In::IRIGFormat},
-    {"InvertedInput", Pattern::Listed, category::InvertedInput, 18, &In::InvertedInput},
-    {"CableLengthCompensation", Pattern::Exact, 0, 19, &In::CableLengthCompensation},
-    {"PropCoeff", Pattern::PlainFloat, 0, 20, &In::PropCoeff},
-    {"IntCoeff", Pattern::PlainFloat, 0, 21, &In::IntCoeff},
-    {"ControlValue", Pattern::PlainFloat, 0, 22, &In::ControlValue},
-    {"majorSdoId", Pattern::Float, 0, 23, &In::majorSdoId},
-    {"minorSdoId", Pattern::Float, 0, 24, &In::minorSdoId},
-    {"DomainNumber", Pattern::Float, 0, 25, &In::DomainNumber},
-    {"Priority1", Pattern::Float, 0, 26, &In::Priority1},
-    {"Priority2", Pattern::Float, 0, 27, &In::Priority2},
-    {"FixedOffset", Pattern::Quantized, 0, 28, &In::FixedOffset},
-    {"TimeScale", Pattern::Named, category::TimeScale, 29, &In::TimeScale},
-    {"UTCOffsetValid", Pattern::Named, category::UTCOffsetValid, 30, &In::UTCOffsetValid},
-    {"UTCOffset", Pattern::Quantized, 0, 31, &In::UTCOffset},
-    {"AnnounceInterval", Pattern::Named, category::AnnounceInterval, 32, &In::AnnounceInterval},
-    {"SyncInterval", Pattern::Named, category::SyncInterval, 33, &In::SyncInterval},
-    {"DelayRequestInterval", Pattern::Named, category::DelayRequestInterval, 34, &In::DelayRequestInterval},
-    {"AnnounceReceiptTimeout", Pattern::Timeout, 0, 35, &In::AnnounceReceiptTimeout},
-    {"TwoStepEnable", Pattern::Named, category::TwoStepEnable, 36, &In::TwoStepEnable},
-    {"Profile", Pattern::Named, category::Profile, 37, &In::Profile},
-    {"FollowUpInfo", Pattern::Named, category::FollowUpInfo, 38, &In::FollowUpInfo},
-    {"PTPDestinationMac", Pattern::Named, category::PTPDestinationMac, 39, &In::PTPDestinationMac},
-}};
-
 // The order in which a mode switch takes the mode's defaults: Profile first, so that the
 // variants it selects are in place before the others.
 constexpr const char* kDefaultOrder[] = {
-    "Profile",
-    "CorrectionLimit",
-    "Protocol",
-    "DelayMechanism",
-    "IPMode",
-    "IRIGFormat",
-    "InvertedInput",
-    "CableLengthCompensation",
-    "PropCoeff",
-    "IntCoeff",
-    "ControlValue",
-    "majorSdoId",
-    "minorSdoId",
-    "DomainNumber",
-    "Priority1",
-    "Priority2",
-    "FixedOffset",
-    "TimeScale",
-    "UTCOffsetValid",
-    "UTCOffset",
-    "AnnounceInterval",
-    "SyncInterval",
-    "DelayRequestInterval",
-    "AnnounceReceiptTimeout",
-    "TwoStepEnable",
-    "FollowUpInfo",
-    "PTPDestinationMac",
+    syncprop::Profile,
+    syncprop::CorrectionLimit,
+    syncprop::Protocol,
+    syncprop::DelayMechanism,
+    syncprop::IPMode,
+    syncprop::IRIGFormat,
+    syncprop::InvertedInput,
+    syncprop::CableLengthCompensation,
+    syncprop::PropCoeff,
+    syncprop::IntCoeff,
+    syncprop::ControlValue,
+    syncprop::majorSdoId,
+    syncprop::minorSdoId,
+    syncprop::DomainNumber,
+    syncprop::Priority1,
+    syncprop::Priority2,
+    syncprop::FixedOffset,
+    syncprop::TimeScale,
+    syncprop::UTCOffsetValid,
+    syncprop::UTCOffset,
+    syncprop::AnnounceInterval,
+    syncprop::SyncInterval,
+    syncprop::DelayRequestInterval,
+    syncprop::AnnounceReceiptTimeout,
+    syncprop::TwoStepEnable,
+    syncprop::FollowUpInfo,
+    syncprop::PTPDestinationMac,
 };
 
+using Store = SyncInFamily::Store;
+
 template <class T>
-T In::*memberOf(const Row& row)
+T In::*memberOf(const SyncInRow& row)
 {
     return std::get<T In::*>(row.member);
 }
 
-int32_t setSetting(const Row& row, In& rec, const PropertyMap& mode, const std::string& text)
+int32_t setSetting(const SyncInRow& row, In& rec, const PropertyMap& mode, const std::string& text)
 {
+    const auto category = static_cast<uint32_t>(row.words);
     const SyncSetting<In> setting {
-        mode, rec, row.name, syncSettingCodes(kSyncInArea, row.number), &readSyncInField, &applySyncInFieldDefault};
-    switch (row.pattern) {
-    case Pattern::Named:
-        return setNamedSyncValue(setting, memberOf<uint32_t>(row), &syncInCodeFromName, row.category, text);
-    case Pattern::Listed:
-        return setListedSyncValue(setting, memberOf<uint32_t>(row), &syncInCodeFromName, row.category, text);
-    case Pattern::Exact:
+        mode, rec, row.nodeName(), syncSettingCodes(kSyncInArea, row.selector), &readSyncInField,
+        &applySyncInFieldDefault};
+    switch (row.store) {
+    case Store::Named:
+        return setNamedSyncValue(setting, memberOf<uint32_t>(row), &syncInCodeFromName, category, text);
+    case Store::Listed:
+        return setListedSyncValue(setting, memberOf<uint32_t>(row), &syncInCodeFromName, category, text);
+    case Store::Exact:
         return setExactSyncValue(setting, rec.*memberOf<std::optional<QuantizedValue>>(row), text);
-    case Pattern::Quantized:
+    case Store::Quantized:
         return setQuantizedSyncProperty(setting, requestedExactValue(text),
                                         rec.*memberOf<std::optional<QuantizedValue>>(row));
-    case Pattern::Float: {
+    case Store::Float: {
         float value = std::numeric_limits<float>::quiet_NaN();
         parseFloatText(text, &value, value);
         return setFloatSyncProperty(setting, value, rec.*memberOf<float>(row));
     }
-    case Pattern::PlainFloat:
+    case Store::PlainFloat:
         return setPlainFloatSyncValue(setting, rec.*memberOf<float>(row), text);
-    case Pattern::Timeout:
+    case Store::Timeout:
         return setQuantizedFloatSyncProperty(setting, text, rec.*memberOf<std::optional<QuantizedFloat>>(row));
-    case Pattern::Mode:
+    case Store::None:
         break;
     }
     return ERR_INTERNAL_ERROR;
@@ -139,26 +102,22 @@ int32_t setSetting(const Row& row, In& rec, const PropertyMap& mode, const std::
 } // namespace
 } // namespace sync_in_detail
 
-int32_t setSyncInItem(size_t row, int32_t nBoardNo, const std::string& value)
+int32_t SyncInFamily::set(const SyncInRow& row, int32_t board, int32_t, const std::string& text)
 {
     using namespace sync_in_detail;
-    const Row& entry = kRows.at(row);
-    if (entry.pattern == Pattern::Mode)
-        return SetTimingSyncInMode_Str(nBoardNo, 0, value);
-    In* rec = GetBoardSyncSettings(nBoardNo);
+    In* rec = GetBoardSyncSettings(board);
     if (rec == nullptr)
         return ERR_BOARD_NO_NOT_VALID;
-    return setSetting(entry, *rec, acqPropertyAttributes(nBoardNo, rec->mode), value);
+    return setSetting(row, *rec, acqPropertyAttributes(board, rec->mode), text);
 }
 
-int32_t getSyncInItem(size_t row, int32_t nBoardNo, std::string& text)
+int32_t SyncInFamily::get(const SyncInRow& row, int32_t board, int32_t, const std::string&, std::string& out)
 {
     using namespace sync_in_detail;
-    const Row& entry = kRows.at(row);
-    const In* rec = GetBoardSyncSettings(nBoardNo);
+    const In* rec = GetBoardSyncSettings(board);
     if (rec == nullptr)
         return ERR_BOARD_NO_NOT_VALID;
-    text = syncFieldText(*rec, entry.member, &syncInNameFromCode, entry.category);
+    out = syncFieldText(*rec, row.member, &syncInNameFromCode, static_cast<uint32_t>(row.words));
     return ERR_NONE;
 }
 
@@ -204,7 +163,7 @@ void SetSyncInDefault(int nBoardNo)
         const ValueVariant* mode = prop_util::getAttribute(syncIn, "Default");
         logNonZero(qorinTraceScope,
                    InternalSetParamStruct_str("BoardID" + std::to_string(nBoardNo) + "/AcqProp/SyncSettings/SyncIn",
-                                              "Mode", mode != nullptr ? mode->toString() : std::string()));
+                                              syncprop::Mode, mode != nullptr ? mode->toString() : std::string()));
         return;
     }
     if (In* rec = GetBoardSyncSettings(nBoardNo)) {

@@ -9,10 +9,6 @@
 
 inline constexpr size_t kSyncInItems = 28;
 
-// Row `row` of SyncInPropTable (in its order): setter and getter. Getters answer 0 with the text.
-int32_t setSyncInItem(size_t row, int32_t nBoardNo, const std::string& value);
-int32_t getSyncInItem(size_t row, int32_t nBoardNo, std::string& text);
-
 // The setter of "mode": stores the mode the board's document offers under that name (letter
 // case ignored), resets the record, fills it from the mode's defaults (Profile first), applies
 // the mode's DefaultSettings and, when the mode changed, the connectors' defaults. Answers the

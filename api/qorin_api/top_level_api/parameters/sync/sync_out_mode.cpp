@@ -14,6 +14,7 @@
 #include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
 #include "qorin_api/top_level_api/parameters/sync_props/sync_values.h"
 #include "qorin_api/units/result_merge.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 
 #include <exception>
 
@@ -23,26 +24,26 @@ namespace {
 // Protocol and DelayRequestInterval are not among them: they follow the reference lists
 // (Profile comes first) and the DefaultSettings.
 constexpr const char* kDefaultOrder[] = {
-    "Profile",
-    "Frequency",
-    "ContinuousOutput",
-    "DelayMechanism",
-    "IPMode",
-    "majorSdoId",
-    "minorSdoId",
-    "DomainNumber",
-    "Priority1",
-    "Priority2",
-    "FixedOffset",
-    "TimeScale",
-    "UTCOffsetValid",
-    "UTCOffset",
-    "AnnounceInterval",
-    "SyncInterval",
-    "AnnounceReceiptTimeout",
-    "TwoStepEnable",
-    "FollowUpInfo",
-    "PTPDestinationMac",
+    syncprop::Profile,
+    syncprop::Frequency,
+    syncprop::ContinuousOutput,
+    syncprop::DelayMechanism,
+    syncprop::IPMode,
+    syncprop::majorSdoId,
+    syncprop::minorSdoId,
+    syncprop::DomainNumber,
+    syncprop::Priority1,
+    syncprop::Priority2,
+    syncprop::FixedOffset,
+    syncprop::TimeScale,
+    syncprop::UTCOffsetValid,
+    syncprop::UTCOffset,
+    syncprop::AnnounceInterval,
+    syncprop::SyncInterval,
+    syncprop::AnnounceReceiptTimeout,
+    syncprop::TwoStepEnable,
+    syncprop::FollowUpInfo,
+    syncprop::PTPDestinationMac,
 };
 
 std::string connectorTarget(int board, const char* connector)
@@ -117,7 +118,7 @@ void SetSyncOutDefaults(int nBoardNo)
         if (const Prop::Property* offered = findChildProperty(syncOut, name)) {
             const ValueVariant* mode = prop_util::getAttribute(offered, "Default");
             const std::string wanted = mode != nullptr ? mode->toString() : std::string();
-            const int32_t result = InternalSetParamStruct_str(connectorTarget(nBoardNo, name), "Mode", wanted);
+            const int32_t result = InternalSetParamStruct_str(connectorTarget(nBoardNo, name), syncprop::Mode, wanted);
             if (result != ERROR_SYNC_OUT_MODE_NOT_VALID &&
                 rec.mode == syncOutCodeFromName(wanted.c_str(), sync_out_category::Mode))
                 continue;

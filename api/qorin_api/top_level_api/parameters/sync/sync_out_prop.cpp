@@ -13,6 +13,7 @@
 #include "qorin_api/top_level_api/parameters/sync/sync_tree.h"
 #include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
 #include "qorin_api/top_level_api/parameters/sync_props/sync_values.h"
+#include "qorin_api/top_level_api/PropertyXML/sync_property_names.h"
 
 #include <strings.h>
 
@@ -38,29 +39,29 @@ struct Row {
 };
 
 const std::array<Row, kSyncOutItems> kRows {{
-    {"mode", Setting::Mode, category::Mode, 12, &Out::mode},
-    {"Frequency", Setting::Frequency, 0, 13, std::nullopt},
-    {"ContinuousOutput", Setting::ContinuousOutput, category::ContinuousOutput, 14, &Out::ContinuousOutput},
-    {"Protocol", Setting::Named, category::Protocol, 15, &Out::Protocol},
-    {"DelayMechanism", Setting::Named, category::DelayMechanism, 16, &Out::DelayMechanism},
-    {"Profile", Setting::Named, category::Profile, 17, &Out::Profile},
-    {"IPMode", Setting::Named, category::IPMode, 18, &Out::IPMode},
-    {"majorSdoId", Setting::Float, 0, 19, &Out::majorSdoId},
-    {"minorSdoId", Setting::Float, 0, 20, &Out::minorSdoId},
-    {"DomainNumber", Setting::Float, 0, 21, &Out::DomainNumber},
-    {"Priority1", Setting::Float, 0, 22, &Out::Priority1},
-    {"Priority2", Setting::Float, 0, 23, &Out::Priority2},
-    {"FixedOffset", Setting::Quantized, 0, 24, &Out::FixedOffset},
-    {"TimeScale", Setting::Named, category::TimeScale, 26, &Out::TimeScale},
-    {"UTCOffsetValid", Setting::Named, category::UTCOffsetValid, 27, &Out::UTCOffsetValid},
-    {"UTCOffset", Setting::Quantized, 0, 28, &Out::UTCOffset},
-    {"AnnounceInterval", Setting::Named, category::AnnounceInterval, 29, &Out::AnnounceInterval},
-    {"SyncInterval", Setting::Named, category::SyncInterval, 30, &Out::SyncInterval},
-    {"DelayRequestInterval", Setting::Named, category::DelayRequestInterval, 31, &Out::DelayRequestInterval},
-    {"AnnounceReceiptTimeout", Setting::Timeout, 0, 25, &Out::AnnounceReceiptTimeout},
-    {"TwoStepEnable", Setting::Named, category::TwoStepEnable, 32, &Out::TwoStepEnable},
-    {"FollowUpInfo", Setting::Named, category::FollowUpInfo, 33, &Out::FollowUpInfo},
-    {"PTPDestinationMac", Setting::Named, category::PTPDestinationMac, 34, &Out::PTPDestinationMac},
+    {syncitem::mode, Setting::Mode, category::Mode, 12, &Out::mode},
+    {syncprop::Frequency, Setting::Frequency, 0, 13, std::nullopt},
+    {syncprop::ContinuousOutput, Setting::ContinuousOutput, category::ContinuousOutput, 14, &Out::ContinuousOutput},
+    {syncprop::Protocol, Setting::Named, category::Protocol, 15, &Out::Protocol},
+    {syncprop::DelayMechanism, Setting::Named, category::DelayMechanism, 16, &Out::DelayMechanism},
+    {syncprop::Profile, Setting::Named, category::Profile, 17, &Out::Profile},
+    {syncprop::IPMode, Setting::Named, category::IPMode, 18, &Out::IPMode},
+    {syncprop::majorSdoId, Setting::Float, 0, 19, &Out::majorSdoId},
+    {syncprop::minorSdoId, Setting::Float, 0, 20, &Out::minorSdoId},
+    {syncprop::DomainNumber, Setting::Float, 0, 21, &Out::DomainNumber},
+    {syncprop::Priority1, Setting::Float, 0, 22, &Out::Priority1},
+    {syncprop::Priority2, Setting::Float, 0, 23, &Out::Priority2},
+    {syncprop::FixedOffset, Setting::Quantized, 0, 24, &Out::FixedOffset},
+    {syncprop::TimeScale, Setting::Named, category::TimeScale, 26, &Out::TimeScale},
+    {syncprop::UTCOffsetValid, Setting::Named, category::UTCOffsetValid, 27, &Out::UTCOffsetValid},
+    {syncprop::UTCOffset, Setting::Quantized, 0, 28, &Out::UTCOffset},
+    {syncprop::AnnounceInterval, Setting::Named, category::AnnounceInterval, 29, &Out::AnnounceInterval},
+    {syncprop::SyncInterval, Setting::Named, category::SyncInterval, 30, &Out::SyncInterval},
+    {syncprop::DelayRequestInterval, Setting::Named, category::DelayRequestInterval, 31, &Out::DelayRequestInterval},
+    {syncprop::AnnounceReceiptTimeout, Setting::Timeout, 0, 25, &Out::AnnounceReceiptTimeout},
+    {syncprop::TwoStepEnable, Setting::Named, category::TwoStepEnable, 32, &Out::TwoStepEnable},
+    {syncprop::FollowUpInfo, Setting::Named, category::FollowUpInfo, 33, &Out::FollowUpInfo},
+    {syncprop::PTPDestinationMac, Setting::Named, category::PTPDestinationMac, 34, &Out::PTPDestinationMac},
 }};
 
 constexpr size_t kProtocolRow = 3;
@@ -124,7 +125,7 @@ std::string frequencyText(const std::optional<RationalScalar>& frequency, bool a
 int32_t getFrequency(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name, std::string& text)
 {
     const bool asRational = ::strcasecmp(name.c_str(), "Frequency[asRational()]") == 0;
-    if (!asRational && ::strcasecmp(name.c_str(), "Frequency") != 0)
+    if (!asRational && ::strcasecmp(name.c_str(), syncprop::Frequency) != 0)
         return ERR_COMMAND_INVALID;
     const SyncOutConnector connector = findSyncOutConnector(Target, SubTarget);
     if (connector.refusal == ERR_BOARD_NO_NOT_VALID)
@@ -171,12 +172,12 @@ int32_t SetTimingSyncOutFrequency_Str(const TargetPart& Target, const TargetPart
 {
     QORIN_TRACE_SCOPE(3, " std::string name = '{}', std::string value = '{}',", name, value);
     constexpr SyncSettingCodes codes = syncSettingCodes(kSyncOutArea, 13);
-    if (::strcasecmp(name.c_str(), "Frequency") != 0)
+    if (::strcasecmp(name.c_str(), syncprop::Frequency) != 0)
         return ERR_COMMAND_INVALID;
     const SyncOutConnector connector = findSyncOutConnector(Target, SubTarget);
     if (connector.refusal != 0)
         return connector.refusal;
-    const Prop::Property* property = findChildProperty(findConnectorModeNode(connector), "Frequency");
+    const Prop::Property* property = findChildProperty(findConnectorModeNode(connector), syncprop::Frequency);
     if (property == nullptr)
         return codes.notUsed;
     const ValueVariant* unitText = prop_util::getAttribute(property, "Unit");

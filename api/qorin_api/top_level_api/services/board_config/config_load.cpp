@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/board_config/config_load.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -173,7 +174,7 @@ using namespace config_load_detail;
 
 std::string MapConfigValue(const std::string& name, const std::string& value)
 {
-    if (::strcasecmp(name.c_str(), "StartCondition") == 0 && ::strcasecmp(value.c_str(), "Auto") == 0)
+    if (::strcasecmp(name.c_str(), acqprop::StartCondition) == 0 && ::strcasecmp(value.c_str(), "Auto") == 0)
         return "False";
     return value;
 }

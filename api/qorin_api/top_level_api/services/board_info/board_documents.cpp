@@ -77,55 +77,24 @@ int GetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
     return ERR_NONE;
 }
 
-int GetBaseEEPromSelfCalDocXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
+int answerBoardDocument(int32_t kind, QorinBoard& board, std::string& sval)
 {
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (isOutsideBoardTable(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    const XmlDocumentPtr selfCal = managedBoard(nBoardNo).getSelfCalEepromXml();
+    if (kind == kConnectorDocument) {
+        const XmlDocumentPtr connector = board.getConEepromXml();
+        if (!connector)
+            return ERR_PARAM_INVALID;
+        sval = xpugi::toString(connector->document_element(), false);
+        return ERR_NONE;
+    }
+    const XmlDocumentPtr selfCal = board.getSelfCalEepromXml();
     if (!selfCal)
         return ERR_PARAM_INVALID;
-    sval = xpugi::toString(*selfCal, false);
-    return ERR_NONE;
-}
-
-namespace board_documents {
-
-int calNodeText(int nBoardNo, pugi::xml_node (QorinBoard::*node)() const, std::string& sval)
-{
-    if (isOutsideBoardTable(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    const QorinBoard& board = managedBoard(nBoardNo);
-    if (!board.getSelfCalEepromXml())
-        return ERR_PARAM_INVALID;
-    if (const pugi::xml_node found = (board.*node)())
+    if (kind == kSelfCalDocument) {
+        sval = xpugi::toString(*selfCal, false);
+        return ERR_NONE;
+    }
+    if (const pugi::xml_node found = kind == kBaseCalNode ? board.getCalNode() : board.getSelfCalNode())
         sval = xpugi::toString(found, false);
-    return ERR_NONE;
-}
-
-} // namespace board_documents
-
-int GetBaseEEPromBaseCalXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return calNodeText(nBoardNo, &QorinBoard::getCalNode, sval);
-}
-
-int GetBaseEEPromSelfCalXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return calNodeText(nBoardNo, &QorinBoard::getSelfCalNode, sval);
-}
-
-int GetConEEPromXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (isOutsideBoardTable(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    const XmlDocumentPtr connector = managedBoard(nBoardNo).getConEepromXml();
-    if (!connector)
-        return ERR_PARAM_INVALID;
-    sval = xpugi::toString(connector->document_element(), false);
     return ERR_NONE;
 }
 
@@ -183,26 +152,16 @@ int GetBoardXMLKey_Str(int nBoardNo, int nChannelNo, std::string& sval)
     return ERR_NONE;
 }
 
-int GetListingRaw_Str(int nBoardNo, int nChannelNo, std::string& sval)
+int answerListingSection(int32_t kind, std::string& sval)
 {
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
+    if (kind == kSectionEncKey2Name) {
+        const auto listings = listingDocuments();
+        const auto listing = listings ? listings->enclosureListing : nullptr;
+        return sectionText(listing ? pugi::xml_node(*listing) : pugi::xml_node(), "EnclosureListing/Key2Name", sval);
+    }
     const auto listing = DocumentCache::boardListing();
-    return sectionText(listing ? listing->document_element() : pugi::xml_node(), "Listing", sval);
-}
-
-int GetKey2NameRaw_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    const auto listing = DocumentCache::boardListing();
-    return sectionText(listing ? listing->document_element() : pugi::xml_node(), "Key2Name", sval);
-}
-
-int GetEncKey2NameRaw_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    const auto listings = listingDocuments();
-    const auto listing = listings ? listings->enclosureListing : nullptr;
-    return sectionText(listing ? pugi::xml_node(*listing) : pugi::xml_node(), "EnclosureListing/Key2Name", sval);
+    return sectionText(listing ? listing->document_element() : pugi::xml_node(),
+                       kind == kSectionListing ? "Listing" : "Key2Name", sval);
 }
 
 int GetBoardPropertiesXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)

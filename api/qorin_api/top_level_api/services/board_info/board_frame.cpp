@@ -2,6 +2,7 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/services/board_info/board_documents.h"
 #include "qorin_api/top_level_api/services/board_info/board_number.h"
 #include "qorin_api/top_level_api/services/board_info/board_temperatures.h"
 #include "qorin_api/top_level_api/services/board_info/channel_groups.h"
@@ -96,6 +97,12 @@ int32_t show(const BoardPropRow& row, const BoardPropCall& call, std::string& ou
         return answerListing(row.selector, row.show == Show::OneLine, out, row.codes.notValid);
     case Show::Refused:
         return row.codes.notValid;
+    case Show::Document:
+        if (isOutsideBoardTable(call.boardNo()))
+            return ERR_BOARD_NOT_FOUND;
+        return answerBoardDocument(row.selector, call.board(), out);
+    case Show::Section:
+        return answerListingSection(row.selector, out);
     default:
         return ERR_INTERNAL_ERROR;
     }

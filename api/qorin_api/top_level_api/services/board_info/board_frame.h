@@ -19,7 +19,9 @@
 //   Listing      the listing document `selector` names (listing_entries.h); codes.notValid
 //   OneLine      while start-up has not built it. OneLine: every line break a blank.
 //   Refused      codes.notValid, always.
-// The board's check comes first for every store and for Hex, Decimal, Group.
+//   Document     the board's document `selector` names (board_documents.h).
+//   Section      the listing section `selector` names (board_documents.h).
+// The board's check comes first for every store and for Hex, Decimal, Group, Document.
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
@@ -43,7 +45,7 @@ struct BoardPropFamily {
     using Call = BoardPropCall;
 
     enum class Store : uint8_t { None, Code, Group };
-    enum class Show : uint8_t { None, Hex, Decimal, Group, Temperature, Listing, OneLine, Refused };
+    enum class Show : uint8_t { None, Hex, Decimal, Group, Temperature, Listing, OneLine, Refused, Document, Section };
 
     static constexpr PropListExpander boardList = &GetBoardIndexList;
     static constexpr std::nullptr_t itemList = nullptr;

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/board_info/board_info_tables.h"
 
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/top_level_api/services/board_info/board_documents.h"
 #include "qorin_api/top_level_api/services/board_info/board_frame.h"
 #include "qorin_api/top_level_api/services/board_info/board_identity_targets.h"
@@ -139,81 +140,98 @@ constexpr BoardPropRow listing(const char* name, int32_t kind, Show show, int32_
     return {.name = name, .codes = {.notValid = missing}, .show = show, .selector = kind, .set = set, .get = get};
 }
 
+// A document of the board, as text.
+constexpr BoardPropRow document(const char* name, int32_t kind, const char* getTrace, prop::Direction set)
+{
+    return {.name = name, .show = Show::Document, .selector = kind, .set = set, .get = traced(getTrace)};
+}
+
+// A section of a listing, as element text; refused as a SET.
+constexpr BoardPropRow section(int32_t kind, const char* getTrace)
+{
+    return {.name = boardprop::raw,
+            .show = Show::Section,
+            .selector = kind,
+            .set = single(kNotAllowed),
+            .get = singleTraced(getTrace)};
+}
+
 constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
-    readOnly("boardname", &GetBoardTypeInfoBoardName_Str),
-    {.name = "serialnumber", .set = listed(&SetSerialNumber_Str), .get = listed(&GetBoardTypeInfoSerialNumber_Str)},
-    {.name = "boardassembly",
+    readOnly(boardprop::boardname, &GetBoardTypeInfoBoardName_Str),
+    {.name = boardprop::serialnumber, .set = listed(&SetSerialNumber_Str), .get = listed(&GetBoardTypeInfoSerialNumber_Str)},
+    {.name = boardprop::boardassembly,
      .codes = {.notValid = ERR_FUNCTION_NOT_IMPLEMENTED},
      .show = Show::Refused,
      .set = kReadOnly,
      .get = traced("GetBoardTypeInfoBoardAssembly_Str")},
-    identityCode<int32_t, &R::m_base_model>("basemodel", 0, "GetBoardTypeInfoBaseModel_Str"),
-    identityCode<uint32_t, &R::m_base_version>("baseversion", 0, "GetBoardTypeInfoBaseVersion_Str"),
-    {.name = "basefwrevision",
+    identityCode<int32_t, &R::m_base_model>(boardprop::basemodel, 0, "GetBoardTypeInfoBaseModel_Str"),
+    identityCode<uint32_t, &R::m_base_version>(boardprop::baseversion, 0, "GetBoardTypeInfoBaseVersion_Str"),
+    {.name = boardprop::basefwrevision,
      .member = recordField<uint32_t, &R::BoardFWRevision>(),
      .show = Show::Hex,
      .set = kReadOnly,
      .get = traced("GetBoardTypeInfoBaseFWRevision_Str")},
-    identityCode<int32_t, &R::m_connector_model>("conmodel", 8, "GetBoardTypeInfoConnectorPanelModel_Str"),
-    identityCode<uint32_t, &R::m_connector_version>("conversion", 4, "GetBoardTypeInfoConnectorPanelVersion_Str"),
-    readOnly("chassisname", &GetSystemInfoChassisName_Str),
-    location<&R::m_enclosure_no>("chassisno", "GetSystemInfoChassisNo_Str"),
-    location<&R::m_pci_bus_no>("pcibusno", "GetSystemInfoPCIBusNo_Str"),
-    location<&R::m_pci_dev_no>("devno", "GetSystemInfoDevNo_Str"),
-    location<&R::m_slot_no>("slotno", "GetSystemInfoSlotNo_Str", WARNING_PXISLOTNO_INVALID),
-    readOnly("boardproperties", &GetBoardPropertiesXML_Str),
-    {.name = "boardpropertiesfile", .set = single(kCommandInvalid), .get = listed(&GetBoardPropertiesXMLFile_Str)},
-    {.name = "baseeeprom", .set = single(&SetBaseEEPromXML_Str), .get = listed(&GetBaseEEPromXML_Str)},
-    {.name = "baseeepromfile", .set = single(&SetBaseEEPromXMLFile_Str), .get = single(&GetBaseEEPromXMLFile_Str)},
-    {.name = "baseeeprombinfile", .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
-    {.name = "baseeepromzipfile", .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
-    {.name = "baseeeprom/basecal", .set = single(kNotImplemented), .get = listed(&GetBaseEEPromBaseCalXML_Str)},
-    {.name = "baseeeprom/selfcal", .set = single(kNotImplemented), .get = listed(&GetBaseEEPromSelfCalXML_Str)},
-    {.name = "baseeepromselfcal", .set = single(kNotImplemented), .get = listed(&GetBaseEEPromSelfCalDocXML_Str)},
-    {.name = "coneeprom", .set = single(&SetConEEPromXML_Str), .get = listed(&GetConEEPromXML_Str)},
-    {.name = "coneepromfile", .set = single(&SetConEEPromXMLFile_Str), .get = single(&GetConEEPromXMLFile_Str)},
-    {.name = "coneeprombinfile", .set = single(kNotImplemented), .get = single(&GetConEEPromBinFile_Str)},
-    {.name = "coneepromzipfile", .set = single(kNotImplemented), .get = single(&GetConEEPromZipFile_Str)},
-    temperature("BaseTemp", kBaseBoardTemperature, "GetBaseBoardTemperature_Str"),
-    readOnly("ConTemp", &GetConBoardTemperature_Str),
-    temperature("FpgaTemp", kFpgaTemperature, "GetFpgaTemperature_Str"),
-    temperature("CPUTemp", kCpuTemperature, "GetCPUTemperature_Str"),
-    {.name = "config", .set = single(&SetBoardConfigXML_Str), .get = listed(&GetBoardConfigXML_Str)},
-    {.name = "configfile",
+    identityCode<int32_t, &R::m_connector_model>(boardprop::conmodel, 8, "GetBoardTypeInfoConnectorPanelModel_Str"),
+    identityCode<uint32_t, &R::m_connector_version>(boardprop::conversion, 4, "GetBoardTypeInfoConnectorPanelVersion_Str"),
+    readOnly(boardprop::chassisname, &GetSystemInfoChassisName_Str),
+    location<&R::m_enclosure_no>(boardprop::chassisno, "GetSystemInfoChassisNo_Str"),
+    location<&R::m_pci_bus_no>(boardprop::pcibusno, "GetSystemInfoPCIBusNo_Str"),
+    location<&R::m_pci_dev_no>(boardprop::devno, "GetSystemInfoDevNo_Str"),
+    location<&R::m_slot_no>(boardprop::slotno, "GetSystemInfoSlotNo_Str", WARNING_PXISLOTNO_INVALID),
+    readOnly(boardprop::boardproperties, &GetBoardPropertiesXML_Str),
+    {.name = boardprop::boardpropertiesfile, .set = single(kCommandInvalid), .get = listed(&GetBoardPropertiesXMLFile_Str)},
+    {.name = boardprop::baseeeprom, .set = single(&SetBaseEEPromXML_Str), .get = listed(&GetBaseEEPromXML_Str)},
+    {.name = boardprop::baseeepromfile, .set = single(&SetBaseEEPromXMLFile_Str), .get = single(&GetBaseEEPromXMLFile_Str)},
+    {.name = boardprop::baseeeprombinfile, .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
+    {.name = boardprop::baseeepromzipfile, .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
+    document(boardprop::baseeepromBasecal, kBaseCalNode, "GetBaseEEPromBaseCalXML_Str", single(kNotImplemented)),
+    document(boardprop::baseeepromSelfcal, kSelfCalNode, "GetBaseEEPromSelfCalXML_Str", single(kNotImplemented)),
+    document(boardprop::baseeepromselfcal, kSelfCalDocument, "GetBaseEEPromSelfCalDocXML_Str",
+             single(kNotImplemented)),
+    document(boardprop::coneeprom, kConnectorDocument, "GetConEEPromXML_Str", single(&SetConEEPromXML_Str)),
+    {.name = boardprop::coneepromfile, .set = single(&SetConEEPromXMLFile_Str), .get = single(&GetConEEPromXMLFile_Str)},
+    {.name = boardprop::coneeprombinfile, .set = single(kNotImplemented), .get = single(&GetConEEPromBinFile_Str)},
+    {.name = boardprop::coneepromzipfile, .set = single(kNotImplemented), .get = single(&GetConEEPromZipFile_Str)},
+    temperature(boardprop::BaseTemp, kBaseBoardTemperature, "GetBaseBoardTemperature_Str"),
+    readOnly(boardprop::ConTemp, &GetConBoardTemperature_Str),
+    temperature(boardprop::FpgaTemp, kFpgaTemperature, "GetFpgaTemperature_Str"),
+    temperature(boardprop::CPUTemp, kCpuTemperature, "GetCPUTemperature_Str"),
+    {.name = boardprop::config, .set = single(&SetBoardConfigXML_Str), .get = listed(&GetBoardConfigXML_Str)},
+    {.name = boardprop::configfile,
      .set = single(&SetBoardConfigXMLFile_Str),
      .get = singleWithArgument(&GetBoardConfigXMLFile_Str)},
-    {.name = "lastconfig", .set = single(&SetLastBoardConfigXML_Str), .get = listed(&GetLastBoardConfigXML_Str)},
-    {.name = "lastconfigfile", .set = single(kCommandInvalid), .get = single(&GetLastBoardConfigXMLFile_Str)},
-    {.name = "defaultconfig",
+    {.name = boardprop::lastconfig, .set = single(&SetLastBoardConfigXML_Str), .get = listed(&GetLastBoardConfigXML_Str)},
+    {.name = boardprop::lastconfigfile, .set = single(kCommandInvalid), .get = single(&GetLastBoardConfigXMLFile_Str)},
+    {.name = boardprop::defaultconfig,
      .set = single(&SetDefaultBoardConfigXML_Str),
      .get = listed(&GetDefaultBoardConfigXML_Str)},
-    {.name = "defaultconfigfile", .set = single(kCommandInvalid), .get = single(&GetDefaultBoardConfigXMLFile_Str)},
-    {.name = "configresult", .set = single(kCommandInvalid), .get = single(&GetBoardConfigResultXML_Str)},
-    {.name = "configresultfile", .set = single(kCommandInvalid), .get = single(&GetBoardConfigResultXMLFile_Str)},
-    group("groupai", kGroupAi, "SetGroupAI_Str", "GetGroupAI_Str"),
-    group("grouparef", kGroupARef, "SetGroupARef_Str", "GetGroupARef_Str"),
-    group("groupcnt", kGroupCnt, "SetGroupCNT_Str", "GetGroupCNT_Str"),
-    group("groupbdcnt", kGroupBoardCnt, "SetGroupBoardCNT_Str", "GetGroupBoardCNT_Str"),
-    group("groupdiscret", kGroupDiscret, "SetGroupDiscret_Str", "GetGroupDiscret_Str"),
-    {.name = "WriteUart", .set = listed(&SetWriteUart_Str), .get = listed(&answerGet<ERR_COMMAND_INVALID>)},
-    readOnly("ReadUart", &GetReadUartLine_Str),
-    readOnly("key", &GetBoardXMLKey_Str),
-    {.name = "datatransfercheck",
+    {.name = boardprop::defaultconfigfile, .set = single(kCommandInvalid), .get = single(&GetDefaultBoardConfigXMLFile_Str)},
+    {.name = boardprop::configresult, .set = single(kCommandInvalid), .get = single(&GetBoardConfigResultXML_Str)},
+    {.name = boardprop::configresultfile, .set = single(kCommandInvalid), .get = single(&GetBoardConfigResultXMLFile_Str)},
+    group(boardprop::groupai, kGroupAi, "SetGroupAI_Str", "GetGroupAI_Str"),
+    group(boardprop::grouparef, kGroupARef, "SetGroupARef_Str", "GetGroupARef_Str"),
+    group(boardprop::groupcnt, kGroupCnt, "SetGroupCNT_Str", "GetGroupCNT_Str"),
+    group(boardprop::groupbdcnt, kGroupBoardCnt, "SetGroupBoardCNT_Str", "GetGroupBoardCNT_Str"),
+    group(boardprop::groupdiscret, kGroupDiscret, "SetGroupDiscret_Str", "GetGroupDiscret_Str"),
+    {.name = boardprop::WriteUart, .set = listed(&SetWriteUart_Str), .get = listed(&answerGet<ERR_COMMAND_INVALID>)},
+    readOnly(boardprop::ReadUart, &GetReadUartLine_Str),
+    readOnly(boardprop::key, &GetBoardXMLKey_Str),
+    {.name = boardprop::datatransfercheck,
      .set = raw(&SetBoardDataTransferCheck_Str),
      .get = raw(&GetBoardDataTransferCheck_Str)},
-    {.name = "hardwarecheck", .set = raw(&SetBoardHardwareCheck_Str), .get = raw(&GetBoardHardwareCheck_Str)},
-    {.name = "i2ccheck", .set = raw(&SetBoardI2CCheck_Str), .get = raw(&GetBoardI2CCheck_Str)},
-    {.name = "cancheck", .set = raw(&SetBoardCANCheck_Str), .get = raw(&GetBoardCANCheck_Str)},
-    {.name = "scandescriptor", .get = listed(&GetBoardScanDescriptor_Str)},
-    {.name = "scandescriptor_v2/", .prefix = true, .get = listed(&GetBoardScanDescriptorV2_Str)},
-    {.name = "scandescriptor_v2", .get = listed(&GetBoardScanDescriptorV2_Str)},
-    {.name = "scandescriptor_v3/", .prefix = true, .get = listed(&GetBoardScanDescriptorV3_Str)},
-    {.name = "scandescriptor_v3", .get = listed(&GetBoardScanDescriptorV3_Str)},
-    {.name = "rebase", .set = single(kNotImplemented)},
-    {.name = "ptpmacaddress",
+    {.name = boardprop::hardwarecheck, .set = raw(&SetBoardHardwareCheck_Str), .get = raw(&GetBoardHardwareCheck_Str)},
+    {.name = boardprop::i2ccheck, .set = raw(&SetBoardI2CCheck_Str), .get = raw(&GetBoardI2CCheck_Str)},
+    {.name = boardprop::cancheck, .set = raw(&SetBoardCANCheck_Str), .get = raw(&GetBoardCANCheck_Str)},
+    {.name = boardprop::scandescriptor, .get = listed(&GetBoardScanDescriptor_Str)},
+    {.name = boardprop::scandescriptor_v2Prefix, .prefix = true, .get = listed(&GetBoardScanDescriptorV2_Str)},
+    {.name = boardprop::scandescriptor_v2, .get = listed(&GetBoardScanDescriptorV2_Str)},
+    {.name = boardprop::scandescriptor_v3Prefix, .prefix = true, .get = listed(&GetBoardScanDescriptorV3_Str)},
+    {.name = boardprop::scandescriptor_v3, .get = listed(&GetBoardScanDescriptorV3_Str)},
+    {.name = boardprop::rebase, .set = single(kNotImplemented)},
+    {.name = boardprop::ptpmacaddress,
      .set = listed(&SetBoardInfoPTPMacAddress_Str),
      .get = listed(&GetBoardInfoPTPMacAddress_Str)},
-    {.name = "clockcompensationvalue",
+    {.name = boardprop::clockcompensationvalue,
      .set = listed(&SetBoardInfoClockCompensationValue_Str),
      .get = listed(&GetBoardInfoClockCompensationValue_Str)},
 }};
@@ -223,7 +241,7 @@ constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
 template <auto Count>
 constexpr std::array<BoardPropRow, 1> channelsRows(const char* trace)
 {
-    return {{{.name = "channels",
+    return {{{.name = boardprop::channels,
               .member = channelCount<Count>(),
               .show = Show::Decimal,
               .set = kReadOnly,
@@ -238,56 +256,55 @@ constexpr auto kBoardCntFeatureRows =
 constexpr auto kCanFeatureRows = channelsRows<&QorinChannelCounts::can>("GetBoardFeaturesCANChannels_Str");
 
 constexpr std::array<BoardPropRow, 3> kBaseEepromListingRows {{
-    {.name = "entriesshort", .get = raw(&GetBaseEEPROMEntriesShort_Str)},
-    listing("entries", kListingBaseEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
+    {.name = boardprop::entriesshort, .get = raw(&GetBaseEEPROMEntriesShort_Str)},
+    listing(boardprop::entries, kListingBaseEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
             {.lists = prop::Lists::Passed, .trace = "GetBaseEEPROMEntries_Str"}),
-    {.name = "default/", .prefix = true, .get = raw(&GetBaseEEPROMDefault_Str)},
+    {.name = boardprop::defaultPrefix, .prefix = true, .get = raw(&GetBaseEEPROMDefault_Str)},
 }};
 constexpr std::array<BoardPropRow, 2> kConEepromListingRows {{
-    listing("entries", kListingConEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
+    listing(boardprop::entries, kListingConEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
             {.lists = prop::Lists::Passed, .trace = "GetConEEPROMEntries_Str"}),
-    {.name = "default/", .prefix = true, .get = raw(&GetConEEPROMDefault_Str)},
+    {.name = boardprop::defaultPrefix, .prefix = true, .get = raw(&GetConEEPROMDefault_Str)},
 }};
 constexpr std::array<BoardPropRow, 2> kKey2NameListingRows {{
-    listing("entries", kListingKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,
+    listing(boardprop::entries, kListingKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,
             singleTraced("GetKey2NameEntries_Str"), single(kNotAllowed)),
-    {.name = "raw", .set = single(kNotAllowed), .get = single(&GetKey2NameRaw_Str)},
+    section(kSectionKey2Name, "GetKey2NameRaw_Str"),
 }};
-constexpr std::array<BoardPropRow, 1> kBoardListingRows {
-    {{.name = "raw", .set = single(kNotAllowed), .get = single(&GetListingRaw_Str)}}};
+constexpr std::array<BoardPropRow, 1> kBoardListingRows {{section(kSectionListing, "GetListingRaw_Str")}};
 // The cross-board sampling rates answer every item name: the row's getter serves a catch-all entry.
 constexpr std::array<BoardPropRow, 1> kSamplingRateRows {
     {listing("", kListingSamplingRates, Show::Listing, ERR_INTERNAL_ERROR, {.lists = prop::Lists::Single})}};
 constexpr std::array<BoardPropRow, 2> kPeripheralListingRows {{
-    {.name = "entries", .get = raw(&GetPeripheralEntries_Str)},
-    {.name = "default/", .prefix = true, .get = raw(&GetPeripheralEEPROMDefault_Str)},
+    {.name = boardprop::entries, .get = raw(&GetPeripheralEntries_Str)},
+    {.name = boardprop::defaultPrefix, .prefix = true, .get = raw(&GetPeripheralEEPROMDefault_Str)},
 }};
-constexpr std::array<BoardPropRow, 1> kEnclosureListingRows {{listing("raw", kListingEnclosure, Show::Listing,
+constexpr std::array<BoardPropRow, 1> kEnclosureListingRows {{listing(boardprop::raw, kListingEnclosure, Show::Listing,
                                                                        ERR_INTERNAL_ERROR,
                                                                        {.lists = prop::Lists::Single},
                                                                        single(kNotAllowed))}};
 constexpr std::array<BoardPropRow, 2> kEncKey2NameListingRows {{
-    listing("entries", kListingEncKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,
+    listing(boardprop::entries, kListingEncKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,
             singleTraced("GetEncKey2NameEntries_Str"), single(kNotAllowed)),
-    {.name = "raw", .set = single(kNotAllowed), .get = single(&GetEncKey2NameRaw_Str)},
+    section(kSectionEncKey2Name, "GetEncKey2NameRaw_Str"),
 }};
 
 constexpr std::array<BoardPropRow, 2> kDeviceEepromRows {{
-    {.name = "read", .get = raw(&GetDeviceEEPROM_Str)},
-    {.name = "write", .set = raw(&SetDeviceEEPROM_Str)},
+    {.name = boardprop::read, .get = raw(&GetDeviceEEPROM_Str)},
+    {.name = boardprop::write, .set = raw(&SetDeviceEEPROM_Str)},
 }};
 
 constexpr std::array<BoardPropRow, 6> kVirtualBoardRows {{
-    {.name = "key", .set = single(&SetVirtualBoardKey_Str), .get = single(&GetVirtualBoardKey_Str)},
-    {.name = "properties", .set = single(kNotAllowed), .get = single(&GetVirtualBoardProperties_Str)},
-    {.name = "config", .set = single(kNotAllowed), .get = single(&GetVirtualBoardConfigXML_Str)},
-    {.name = "firmware", .set = single(kNotAllowed), .get = single(&GetVirtualBoardFirmware_Str)},
-    {.name = "hardwarecheck", .set = single(kNotAllowed), .get = single(&GetVirtualBoardCheckResult_Str)},
-    {.name = "selftest", .set = single(&SetVirtualBoardSelfTest_Str), .get = single(&GetVirtualBoardSelfTest_Str)},
+    {.name = boardprop::key, .set = single(&SetVirtualBoardKey_Str), .get = single(&GetVirtualBoardKey_Str)},
+    {.name = boardprop::properties, .set = single(kNotAllowed), .get = single(&GetVirtualBoardProperties_Str)},
+    {.name = boardprop::config, .set = single(kNotAllowed), .get = single(&GetVirtualBoardConfigXML_Str)},
+    {.name = boardprop::firmware, .set = single(kNotAllowed), .get = single(&GetVirtualBoardFirmware_Str)},
+    {.name = boardprop::hardwarecheck, .set = single(kNotAllowed), .get = single(&GetVirtualBoardCheckResult_Str)},
+    {.name = boardprop::selftest, .set = single(&SetVirtualBoardSelfTest_Str), .get = single(&GetVirtualBoardSelfTest_Str)},
 }};
 constexpr std::array<BoardPropRow, 2> kVirtualEnclosureRows {{
-    {.name = "key", .set = single(&SetVirtualEnclosureKey_Str), .get = single(&GetVirtualEnclosureKey_Str)},
-    {.name = "properties", .set = single(kNotAllowed), .get = single(&GetVirtualEnclosureProperties_Str)},
+    {.name = boardprop::key, .set = single(&SetVirtualEnclosureKey_Str), .get = single(&GetVirtualEnclosureKey_Str)},
+    {.name = boardprop::properties, .set = single(kNotAllowed), .get = single(&GetVirtualEnclosureProperties_Str)},
 }};
 
 template <const auto& Rows>

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/board_info/board_info_rows.h"
 
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -26,10 +27,10 @@ struct SystemPath {
 };
 
 constexpr std::array<SystemPath, 4> kSystemPaths {{
-    {"log", &uni::getLogDirectory},
-    {"systemxml", &uni::getSystemXmlDirectory},
-    {"testresults", &uni::getHwTestDirectory},
-    {"backup", &uni::getBackupDirectory},
+    {systemprop::log, &uni::getLogDirectory},
+    {systemprop::systemxml, &uni::getSystemXmlDirectory},
+    {systemprop::testresults, &uni::getHwTestDirectory},
+    {systemprop::backup, &uni::getBackupDirectory},
 }};
 
 } // namespace board_info_rows
@@ -77,7 +78,7 @@ int GetBoardPropertiesXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
 int GetApiPath_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget, std::string& sval)
 {
     QN_TARGET_GETTER_TRACE(tgt, stgt, pcTarget, sval);
-    if (stgt.keyword == "config") {
+    if (stgt.keyword == systemprop::config) {
         DocumentCache::apiConfig();
         sval = DocumentCache::dataDirectory();
         return 0;

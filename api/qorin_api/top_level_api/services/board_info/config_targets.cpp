@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/board_info/config_targets.h"
 
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -28,6 +29,7 @@
 
 namespace config_targets {
 
+constexpr size_t kDefaultPrefixLength = sizeof(boardprop::defaultPrefix) - 1;
 
 bool parseDocument(const std::string& text, pugi::xml_document& document)
 {
@@ -268,7 +270,7 @@ int SetLastBoardConfigXML_Str(int nBoardNo, int, const std::string&)
         return ERROR_LAST_CONFIG_NOT_FOUND;
     // A load that only warns (a reference output read back at its real step loads adjusted to
     // its nominal one) has put the configuration back.
-    if (InternalSetParamStruct_str(fmt::format("BoardId{}", nBoardNo), "configfile", path) > ERR_NONE)
+    if (InternalSetParamStruct_str(fmt::format("BoardId{}", nBoardNo), boardprop::configfile, path) > ERR_NONE)
         return ERROR_LAST_CONFIG_FAILED;
     return ERR_NONE;
 }
@@ -331,10 +333,10 @@ int GetPeripheralEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt
     const auto listings = listingDocuments();
     if (!listings)
         return ERROR_BASEEEPROM_FILE_NULL;
-    if (::strncasecmp(pcTarget.c_str(), "default/", 8) != 0)
+    if (::strncasecmp(pcTarget.c_str(), boardprop::defaultPrefix, kDefaultPrefixLength) != 0)
         return ERR_PARAM_INVALID;
     pugi::xml_document request;
-    if (!request.load_string(pcTarget.c_str() + 8))
+    if (!request.load_string(pcTarget.c_str() + kDefaultPrefixLength))
         return ERR_PARAM_INVALID;
     const pugi::xml_node root = request.document_element();
     const pugi::xml_node model = root ? root.child("BaseModel") : pugi::xml_node();
@@ -366,10 +368,10 @@ int eepromDefault(const std::string& pcTarget, std::string& sval, const char* el
 {
     if (!listingDocuments())
         return withoutDriver;
-    if (::strncasecmp(pcTarget.c_str(), "default/", 8) != 0)
+    if (::strncasecmp(pcTarget.c_str(), boardprop::defaultPrefix, kDefaultPrefixLength) != 0)
         return ERR_PARAM_INVALID;
     pugi::xml_document request;
-    if (!request.load_string(pcTarget.c_str() + 8))
+    if (!request.load_string(pcTarget.c_str() + kDefaultPrefixLength))
         return ERR_PARAM_INVALID;
     const pugi::xml_node root = request.document_element();
     if (!root || !equalsNoCase(root.name(), element))

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/board_reset/board_reset.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -46,10 +47,10 @@ struct AcqItem {
     const char* value;
 };
 constexpr std::array<AcqItem, 4> kFlushAcqItems {{
-    {"OperationMode", "Slave"},
-    {"ExtClk", "False"},
-    {"ExtTrigger", "False"},
-    {"SampleRate", "50000"},
+    {acqprop::OperationMode, "Slave"},
+    {acqprop::ExtClk, "False"},
+    {acqprop::ExtTrigger, "False"},
+    {acqprop::SampleRate, "50000"},
 }};
 
 bool isError(int result)

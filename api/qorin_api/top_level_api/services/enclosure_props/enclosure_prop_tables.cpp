@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_prop_tables.h"
 
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_props.h"
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_store.h"
 
@@ -42,7 +43,7 @@ constexpr std::array<PropHandlerEntry, 14> EnclosurePropTable {{
     {direct(PropSetter1(&SetEnclosurePropertiesXMLFile_Str)), direct(PropGetter1(&GetEnclosurePropertiesXMLFile_Str)),
      "enclosurepropertiesfile", false, false},
     {listed(kNoSet), listed(PropGetter1(&GetEnclosurePropertySync_Str)), "SYNC", false, false},
-    {listed(kNoSet), listed(PropGetter1(&GetEnclosureXMLKey_Str)), "key", false, false},
+    {listed(kNoSet), listed(PropGetter1(&GetEnclosureXMLKey_Str)), boardprop::key, false, false},
     {listed(PropSetter1(&SetEnclosureName_Str)), listed(PropGetter1(&GetEnclosureName_Str)), "EncName", false, false},
     {listed(PropSetter1(&SetEnclosureDisplayName_Str)), listed(PropGetter1(&GetEnclosureDisplayName_Str)),
      "DisplayName", false, false},

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/services/firmware/firmware_prop_tables.h"
 
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/top_level_api/services/firmware/board_checks.h"
 #include "qorin_api/top_level_api/services/firmware/firmware_listing.h"
 #include "qorin_api/top_level_api/services/firmware/firmware_update.h"
@@ -93,19 +94,19 @@ IfBoardChecks& boardChecks()
 }
 
 constexpr std::array<PropHandlerEntry, 8> FirmwarePropTable {{
-    {single(4, PropSetter4(&SetFirmwareUpdate_Str)), single(4, PropGetter4(&refuseGet4)), "FWUpdate", false, false},
-    {everyBoard(PropSetter4(&refuseSet4)), everyBoard(PropGetter4(&GetFirmwareCheck_Str)), "FWCheck", false, false},
-    {everyBoard(PropSetter4(&refuseSet4)), everyBoard(PropGetter4(&GetFirmwareRevisions_Str)), "FWRevision", false,
+    {single(4, PropSetter4(&SetFirmwareUpdate_Str)), single(4, PropGetter4(&refuseGet4)), firmwareprop::FWUpdate, false, false},
+    {everyBoard(PropSetter4(&refuseSet4)), everyBoard(PropGetter4(&GetFirmwareCheck_Str)), firmwareprop::FWCheck, false, false},
+    {everyBoard(PropSetter4(&refuseSet4)), everyBoard(PropGetter4(&GetFirmwareRevisions_Str)), firmwareprop::FWRevision, false,
      false},
-    checkRow<BoardCheck::DataTransfer>("datatransfercheck"),
-    checkRow<BoardCheck::I2C>("i2ccheck"),
-    checkRow<BoardCheck::Hardware>("hardwarecheck"),
-    checkRow<BoardCheck::CAN>("cancheck"),
+    checkRow<BoardCheck::DataTransfer>(boardprop::datatransfercheck),
+    checkRow<BoardCheck::I2C>(boardprop::i2ccheck),
+    checkRow<BoardCheck::Hardware>(boardprop::hardwarecheck),
+    checkRow<BoardCheck::CAN>(boardprop::cancheck),
     {},
 }};
 
 constexpr std::array<PropHandlerEntry, 2> FirmwareListPropTable {{
-    {single(1, PropSetter1(&refuseSet1)), single(1, PropGetter1(&GetFirmwareFileListing_Str)), "FileList", false,
+    {single(1, PropSetter1(&refuseSet1)), single(1, PropGetter1(&GetFirmwareFileListing_Str)), firmwareprop::FileList, false,
      false},
     {},
 }};

@@ -1,4 +1,5 @@
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
@@ -82,7 +83,7 @@ int startDelaySteps(QorinBoard& board, const Scalar& delay, uint32_t* steps)
     *steps = 0;
     if (!delay.isValid())
         return ERR_NONE;
-    Prop::Property* property = prop_util::getAcqProperty(board.getProperties(), "StartDelay");
+    Prop::Property* property = prop_util::getAcqProperty(board.getProperties(), acqprop::StartDelay);
     if (property == nullptr)
         return ERR_INTERNAL_ERROR;
     const ValueVariant* unit = prop_util::getAttribute(property, "Unit");

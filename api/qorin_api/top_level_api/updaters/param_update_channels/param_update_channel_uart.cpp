@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/updaters/param_update_channels/param_update_channel_uart.h"
 
+#include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
@@ -51,7 +52,7 @@ QorinUartChannelBlock& uartSettings(int board, int channel)
 Prop::Property* gpsUartRates(int board)
 {
     Prop::Board* properties = QorinBoardMgr::instance()->getBoard(board)->getProperties();
-    return prop_util::getAcqTimingProperty(properties, "OptionGPSUart");
+    return prop_util::getAcqTimingProperty(properties, acqprop::OptionGPSUart);
 }
 
 // A command text through the board item "WriteUart"; an empty text sends nothing.

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/updaters/param_update_channels/update_services.h"
 
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/low_level_api/board_access/installed_service.h"
 #include "qorin_api/top_level_api/parameters/api_props/param_xml_str.h"
 #include "qorin_api/top_level_api/chips/bus_api/scoped_uart_access.h"
@@ -34,7 +35,7 @@ public:
     }
     int writeUart(int board, const std::string& text) override
     {
-        return ::InternalSetParamStruct_str("BoardId" + std::to_string(board), "WriteUart", text);
+        return ::InternalSetParamStruct_str("BoardId" + std::to_string(board), boardprop::WriteUart, text);
     }
     int swFlushUART(int board, int channel, int timeoutMs) override
     {

@@ -1,4 +1,5 @@
 #include "board_info_fixture.h"
+#include "board_row_test_support.h"
 
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
@@ -118,6 +119,41 @@ TEST_F(BoardDocumentTargets, DefaultEepromDocumentsOfExactlyTheAskedVersion)
     EXPECT_EQ(defaultOf(""), "code 100007");
     clearListingDocuments();
     EXPECT_EQ(defaultOf("<BaseEEPROM BaseModel='0000ABCD' BaseVersion='1'/>"), "code 220001") << "before start-up";
+}
+
+// Each document row refuses a number outside the board table and a board without its
+// document, and answers the document, or its calibration node, as text once the board has it;
+// a document without the node answers nothing.
+TEST_F(BoardDocumentTargets, BoardDocumentsAsTextOnceTheBoardHasThem)
+{
+    struct Case {
+        const char* item;
+        const char* expected;
+    };
+    const Case cases[] = {{"baseeepromselfcal", "<SelfCal><Offset>2</Offset></SelfCal>"},
+                          {"baseeeprom/selfcal", "<SelfCal><Offset>2</Offset></SelfCal>"},
+                          {"baseeeprom/basecal", "<BaseCal><Gain>1</Gain></BaseCal>"},
+                          {"coneeprom", "<ConEEPROM><Tag>c</Tag>"}};
+    for (const Case& c : cases) {
+        std::string answer;
+        EXPECT_EQ(get("BoardId0", c.item, answer), ERR_PARAM_INVALID) << c.item;
+        EXPECT_EQ(board_rows::boardGetter(c.item)(200, 0, answer), ERR_BOARD_NOT_FOUND) << c.item;
+    }
+    board(0).setPropertyDoc(document("<Properties/>"));
+    board(0).setBaseEepromXml(document("<BaseEEPROM><BaseCal><Gain>1</Gain></BaseCal></BaseEEPROM>"), 4);
+    board(0).setSelfCalEepromXml(document("<BaseEEPROM><SelfCal><Offset>2</Offset></SelfCal></BaseEEPROM>"), 4);
+    board(0).setConEepromXml(document("<ConEEPROM><Tag>c</Tag></ConEEPROM>"), 4);
+    for (const Case& c : cases) {
+        const std::string answer = text("BoardId0", c.item);
+        EXPECT_NE(answer.find(c.expected), std::string::npos) << c.item << ": " << answer;
+    }
+    EXPECT_EQ(text("BoardId0", "coneeprom").rfind("<ConEEPROM>", 0), 0U) << "the root element only";
+
+    board(1).setPropertyDoc(document("<Properties/>"));
+    board(1).setSelfCalEepromXml(document("<BaseEEPROM/>"), 4);
+    std::string answer;
+    EXPECT_EQ(get("BoardId1", "baseeeprom/selfcal", answer), 0);
+    EXPECT_EQ(answer, "");
 }
 
 TEST_F(BoardDocumentTargets, ListingSectionsAsText)
