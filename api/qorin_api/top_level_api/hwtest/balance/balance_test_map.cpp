@@ -24,7 +24,6 @@ namespace balance {
 
 namespace {
 
-
 // The text of a property; empty when its read fails.
 bool readText(const std::string& target, const char* property, std::string& text)
 {

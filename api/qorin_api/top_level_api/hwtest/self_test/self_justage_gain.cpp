@@ -24,7 +24,6 @@ namespace self_justage {
 
 namespace {
 
-
 // The measured ranges a computed range's gain error is made of: a - b + c.
 struct CalcRange {
     float range;

@@ -124,7 +124,3 @@ int SetBoardResolutionAnalog(int nBoardNo, int nTargetNo, const char* key, uint3
     return runSetting(qorinTraceScope, nBoardNo, nTargetNo, {}, setting, Kind::Elements, stored, resolution);
 }
 
-
-
-
-

@@ -69,6 +69,3 @@ int SetTimingSysTimeSecond(int nBoardNo, int nTargetNo, BOARD_ACQUISITION_PROP& 
     return setTimePart(nBoardNo, kSecond, BrdAcqProp.SystemTimeSec);
 }
 
-
-
-

@@ -26,7 +26,6 @@ using acq_steps::boardOutOfRange;
 namespace acq_text_getters {
 namespace {
 
-
 const BOARD_ACQUISITION_PROP& acqSettingsOf(int nBoardNo)
 {
     return acqRecord(nBoardNo).m_acq.AcqProp;
@@ -128,34 +127,6 @@ int formatFilterValue(std::string& out, float x)
     return ERR_NONE;
 }
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 int GetACQCLKChainInfo_Str(int nBoardNo, int nTargetNo, std::string& sval)
 {
     ACQ_GETTER_TRACE();
@@ -166,11 +137,6 @@ int GetACQCLKChainInfo_Str(int nBoardNo, int nTargetNo, std::string& sval)
                        chain.P, chain.Q, chain.PDiv, chain.ACQ_SRC_DIV, static_cast<uint32_t>(chain.Skipper));
     return ERR_NONE;
 }
-
-
-
-
-
 
 int32_t AcqFamily::get(const AcqRow& row, int32_t nBoardNo, int32_t nTargetNo, const std::string&, std::string& sval)
 {

@@ -25,7 +25,6 @@
 
 namespace board_documents {
 
-
 // The base document with the self-calibration document (without its "Source") merged in; null
 // when the merge fails or the board has no self-calibration document.
 XmlDocumentPtr mergedBaseEeprom(const QorinBoard& board)

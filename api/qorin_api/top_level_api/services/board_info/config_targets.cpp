@@ -50,7 +50,6 @@ int loadClientFile(const std::string& name, XmlDocumentPtr& document)
     return ERR_NONE;
 }
 
-
 bool equalsNoCase(const char* a, const char* b)
 {
     return ::strcasecmp(a, b) == 0;

@@ -11,7 +11,6 @@
 // ERROR_BASEEEPROM_FILE_NULL (for every listing) and sval unchanged before start-up built the
 // document. Documents are written raw with the declaration, nodes without.
 
-
 // The whole listings, as their rows' selector names them: the base and connector EEPROM
 // entries, the key-to-name documents (answered on one line: every carriage return and line
 // feed a blank), the whole enclosure listing and the cross-board sampling-rate listing.

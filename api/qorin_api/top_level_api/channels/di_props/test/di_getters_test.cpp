@@ -15,7 +15,6 @@
 
 namespace {
 
-
 using DiGetters = di_test::DiBoard;
 using di_test::kNotUsedFloat;
 using Getter = int32_t (*)(int32_t, int32_t, std::string&);

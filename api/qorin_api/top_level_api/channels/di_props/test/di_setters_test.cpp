@@ -11,7 +11,6 @@
 
 namespace {
 
-
 using DiSetters = di_test::DiBoard;
 using di_test::kNotUsedFloat;
 using TextSetter = int32_t (*)(int32_t, int32_t, const std::string&);
