@@ -484,9 +484,11 @@ TEST_F(DataServerV2Test, AStalledClientTripsTheFillLimitAndThenReadsWholePackets
     auto client = connectClient("127.0.0.1", nullptr, 4096);
     server->startAcquisition(0);
     barrier();
-    ASSERT_TRUE(server->isStreaming());
+    const char* const tripped = "#DS# send-queue fill-limit reached!: m_snd_queue.fillSize() > limit (300000)";
+    // On a busy machine the limit can trip before the first look: streaming, or already stopped by it.
+    ASSERT_TRUE(server->isStreaming() || log.count("qndsv2", tripped) >= 1u);
     ASSERT_TRUE(eventually([&] { return !server->isStreaming(); }, 30s)) << "the fill limit never tripped";
-    EXPECT_GE(log.count("qndsv2", "#DS# send-queue fill-limit reached!: m_snd_queue.fillSize() > limit (300000)"), 1u);
+    EXPECT_GE(log.count("qndsv2", tripped), 1u);
 
     client->setTimeout(5s);
     ASSERT_EQ(client->read(76).size(), 76u);
