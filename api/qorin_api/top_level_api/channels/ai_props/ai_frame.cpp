@@ -31,7 +31,7 @@ Prop::Property* AiCall::modeNode(const char* name) const
 
 Prop::Property* AiCall::channelNode(const char* name) const
 {
-    return prop_util::getChannelProperty(document(), itemNo(), PropChannelAI, name);
+    return PropCall::channelNode(PropChannelAI, name);
 }
 
 namespace ai_frame {

@@ -13,14 +13,13 @@
 template <class Kind>
 Prop::Property* BusCall<Kind>::modeNode(const char* name) const
 {
-    return prop_util::getChannelModeProperty(document(), itemNo(), Kind::type,
-                                             GetChannelModeName(&record(), itemNo(), Kind::type), name);
+    return this->channelModeNode(Kind::type, name);
 }
 
 template <class Kind>
 Prop::Property* BusCall<Kind>::channelNode(const char* name) const
 {
-    return prop_util::getChannelProperty(document(), itemNo(), Kind::type, name);
+    return PropCall::channelNode(Kind::type, name);
 }
 
 namespace bus_frame {

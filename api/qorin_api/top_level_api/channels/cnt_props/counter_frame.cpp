@@ -6,13 +6,12 @@
 
 Prop::Property* CounterCall::modeNode(const char* name) const
 {
-    const char* mode = GetChannelModeName(&record(), itemNo(), kind_.channelType);
-    return prop_util::getChannelModeProperty(document(), itemNo(), kind_.channelType, mode, name);
+    return channelModeNode(kind_.channelType, name);
 }
 
 Prop::Property* CounterCall::channelNode(const char* name) const
 {
-    return prop_util::getChannelProperty(document(), itemNo(), kind_.channelType, name);
+    return PropCall::channelNode(kind_.channelType, name);
 }
 
 namespace counter_frame {

@@ -11,13 +11,12 @@
 
 Prop::Property* DiCall::modeNode(const char* name) const
 {
-    const char* mode = GetChannelModeName(&record(), itemNo(), PropChannelDIO);
-    return prop_util::getChannelModeProperty(document(), itemNo(), PropChannelDIO, mode, name);
+    return channelModeNode(PropChannelDIO, name);
 }
 
 Prop::Property* DiCall::channelNode(const char* name) const
 {
-    return prop_util::getChannelProperty(document(), itemNo(), PropChannelDIO, name);
+    return PropCall::channelNode(PropChannelDIO, name);
 }
 
 namespace di_frame {

@@ -11,6 +11,7 @@
 class QorinBoard;
 namespace Prop {
 class Board;
+class Property;
 }
 namespace uni::log {
 class TraceScopeBase;
@@ -43,6 +44,10 @@ public:
     QorinBoard& board() const;
     // The board's property tree; null for a board without one.
     Prop::Board* document() const;
+    // The property of the item's channel, of the given channel type, in the channel's current
+    // mode, or outside its modes; null when the document has none.
+    Prop::Property* channelModeNode(uint32_t channelType, const char* name) const;
+    Prop::Property* channelNode(uint32_t channelType, const char* name) const;
 
     // The trace scope that the frame opened for the call; null when it opened none.
     uni::log::TraceScopeBase* trace() const { return trace_; }
