@@ -89,11 +89,13 @@ enum class Lists : uint8_t {
 
 // One direction of a row. A hand-written handler (of today's forms) is used as it is;
 // without one the frame serves the direction when the row has a step for it, with its
-// handler form 1, or 2 when the handler is told the name the client wrote.
+// handler form 1, or 2 when the handler is told the name the client wrote, or 4 when its
+// family's step takes the target's parts (their keywords name what the item is).
 struct Direction {
     PropHandler handler {};
     Lists lists = Lists::Expanded;
     bool withName = false;
+    bool parts = false;          // the family's setParts or getParts step serves it, with form 4
     bool valueText = false;      // a hand-written getter of form 5, which reads the value text written
     const char* trace = nullptr; // the entry line's name of this direction; null for the row's trace
 };

@@ -7,7 +7,9 @@
 // Family::get(row, board, item, name, out). A family names its record and call types, its
 // Store and Show step enumerations (the first enumerator: no step) and the expanders of its
 // board and item lists (boardList, itemList; an item expander of type std::nullptr_t refuses
-// item groups).
+// item groups). A direction marked `parts` becomes a handler of form 4 instead, which calls
+// Family::setParts(row, board, item, name, text) or Family::getParts(row, board, item, name,
+// out) with the target's parts; only a family with such rows names these steps.
 
 #include "qorin_api/top_level_api/parameters/param_text/prop_descriptor.h"
 
@@ -44,6 +46,19 @@ template <class Family, const auto& Rows, size_t I>
 int32_t getNamedText(int32_t board, int32_t item, const std::string& name, std::string& out)
 {
     return Family::get(Rows[I], board, item, name, out);
+}
+
+template <class Family, const auto& Rows, size_t I>
+int32_t setPartsText(const TargetPart& board, const TargetPart& item, const std::string& name,
+                     const std::string& text)
+{
+    return Family::setParts(Rows[I], board, item, name, text);
+}
+
+template <class Family, const auto& Rows, size_t I>
+int32_t getPartsText(const TargetPart& board, const TargetPart& item, const std::string& name, std::string& out)
+{
+    return Family::getParts(Rows[I], board, item, name, out);
 }
 
 // A hand-written handler's form by its type; a getter of form 5 is not a row's.
@@ -87,6 +102,8 @@ constexpr PropHandlerSlot setterOf()
     constexpr const auto& row = Rows[I];
     if constexpr (!std::holds_alternative<std::monostate>(row.set.handler))
         return slotOf<Family>(row.set, row.set.handler);
+    else if constexpr (row.set.parts)
+        return slotOf<Family>(row.set, PropSetter4 {&setPartsText<Family, Rows, I>});
     else if constexpr (row.store == typename Family::Store {})
         return noSlot(row.set);
     else if constexpr (row.set.withName)
@@ -101,6 +118,8 @@ constexpr PropHandlerSlot getterOf()
     constexpr const auto& row = Rows[I];
     if constexpr (!std::holds_alternative<std::monostate>(row.get.handler))
         return slotOf<Family>(row.get, row.get.handler);
+    else if constexpr (row.get.parts)
+        return slotOf<Family>(row.get, PropGetter4 {&getPartsText<Family, Rows, I>});
     else if constexpr (row.show == typename Family::Show {})
         return noSlot(row.get);
     else if constexpr (row.get.withName)

@@ -158,6 +158,70 @@ TEST(PropFrame, SetterToldTheName)
     EXPECT_EQ(TestFamily::seen[0].text, "v");
 }
 
+// A family whose rows take the target's parts: its steps see the keywords and the name.
+struct PartsFamily {
+    struct Record {};
+    using Call = PropCall;
+    enum class Store : uint8_t { None, Keep };
+    enum class Show : uint8_t { None, Echo };
+
+    static constexpr PropListExpander boardList = &expandBoards;
+    static constexpr std::nullptr_t itemList = nullptr;
+
+    static inline std::vector<std::string> seen;
+
+    static int32_t set(const prop::Descriptor<PartsFamily>&, int32_t, int32_t, const std::string&) { return 1; }
+    static int32_t get(const prop::Descriptor<PartsFamily>&, int32_t, int32_t, const std::string&, std::string&)
+    {
+        return 1;
+    }
+    static int32_t setParts(const prop::Descriptor<PartsFamily>& row, const TargetPart& board, const TargetPart& item,
+                            const std::string& name, const std::string& text)
+    {
+        seen.push_back(std::string(row.name) + " " + board.keyword + std::to_string(board.nNo) + " " + item.keyword +
+                       std::to_string(item.nNo) + " " + name + "=" + text);
+        return 11;
+    }
+    static int32_t getParts(const prop::Descriptor<PartsFamily>& row, const TargetPart& board, const TargetPart& item,
+                            const std::string& name, std::string& out)
+    {
+        seen.push_back(std::string(row.name) + " " + board.keyword + " " + item.keyword + std::to_string(item.nNo) +
+                       " " + name);
+        out = "parts";
+        return 12;
+    }
+};
+
+constexpr std::array<prop::Descriptor<PartsFamily>, 2> kPartsRows {{
+    {.name = "route",
+     .set = {.lists = prop::Lists::Passed, .parts = true},
+     .get = {.lists = prop::Lists::Passed, .parts = true}},
+    {.name = "readOnly", .show = PartsFamily::Show::Echo, .get = {.lists = prop::Lists::Passed, .parts = true}},
+}};
+constexpr auto kPartsEntries = prop::handlerEntries<PartsFamily, kPartsRows>();
+
+TEST(PropFrame, PartsRowsHandTheTargetsPartsToTheFamily)
+{
+    EXPECT_EQ(kPartsEntries[0].setter.handlerForm, kFormParts);
+    EXPECT_EQ(kPartsEntries[0].getter.handlerForm, kFormParts);
+    EXPECT_EQ(kPartsEntries[0].setter.boardListForm, kListPassed);
+    EXPECT_EQ(kPartsEntries[1].setter.handlerForm, 0) << "no store, no setter";
+    EXPECT_EQ(kPartsEntries[1].getter.handlerForm, kFormParts);
+
+    PartsFamily::seen.clear();
+    TargetPart board;
+    board.keyword = "Board";
+    board.nNo = 2;
+    TargetPart item;
+    item.keyword = "Star";
+    item.nNo = 5;
+    EXPECT_EQ(std::get<PropSetter4>(kPartsEntries[0].setter.handler)(board, item, "Source", "TRIG0"), 11);
+    std::string out;
+    EXPECT_EQ(std::get<PropGetter4>(kPartsEntries[1].getter.handler)(board, item, "readonly", out), 12);
+    EXPECT_EQ(out, "parts");
+    EXPECT_EQ(PartsFamily::seen, (std::vector<std::string> {"route Board2 Star5 Source=TRIG0", "readOnly Board Star5 readonly"}));
+}
+
 TEST(PropDescriptor, MembersAndNodes)
 {
     using Record = TestFamily::Record;
