@@ -73,16 +73,17 @@ configure_with() { # dir build-type sanitizers c-compiler c++-compiler debug-fla
 # check each pointer it follows for null and alignment, nor each call's dynamic type, a fifth
 # of its compile time: a null pointer still ends the test with the address checker's report,
 # and the library's code, where the faults to be found are, keeps every check. The
-# ThreadSanitizer tree stays with gcc, whose runtime sees the hand-over inside Boost.Log's
-# uninstrumented queue that clang's reports as races; its -g1 too gives the reports their
-# functions and lines at a sixth less compile time than -g.
+# ThreadSanitizer tree is clang's too, for the same reason (about two fifths less compile time
+# than gcc, and its runtime checks the tests in less time as well); Boost.Log, built without the
+# checker, hands records to its sink's thread in a way the checker cannot see, so reports
+# through that library are suppressed (cmake/tsan_suppressions.txt).
 # The configure step also writes the link graph of the targets, which check_link_cycles reads.
 link_graph="$root/build/asan/link_graph/targets.dot"
 configure_asan() {
   configure_with asan Debug "address;undefined" clang-14 clang++-14 -gline-tables-only \
     "-DQN_TEST_COMPILE_OPTIONS=-g0;-fno-sanitize=alignment,null,vptr,function" --graphviz="$link_graph"
 }
-configure_tsan() { configure_with tsan Debug thread cc c++ -g1; }
+configure_tsan() { configure_with tsan Debug thread clang-14 clang++-14 -gline-tables-only; }
 
 # The node that ./build.sh run starts has a tree of its own, with the same checks as the
 # ASan+UBSan tree but optimised as the address checker's authors advise (-O1): unoptimised, the
@@ -118,7 +119,7 @@ run_asan_tests() {
 run_tsan_tests() {
   configure_tsan
   timed "Build time (ThreadSanitizer)" cmake --build build/tsan -j "$jobs" --target qn_tsan_tests
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/cmake/tsan_suppressions.txt" \
     timed "Test time (ThreadSanitizer)" ctest --test-dir build/tsan -j "$test_jobs" --output-on-failure -L tsan
 }
 
