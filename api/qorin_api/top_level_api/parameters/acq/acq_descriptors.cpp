@@ -4,6 +4,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_frame.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_getters.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_route_rows.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setters.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_value_handlers.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_answers.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace acq_descriptors {
 
@@ -110,6 +112,12 @@ constexpr AcqRow count(const char* name, uint32_t R::*member, AcqPropSetter appl
             .apply = apply};
 }
 
+// A rate of the board's rate table, entry `entry`, read back as "%G" with a level-3 trace.
+constexpr AcqRow rate(const char* name, int32_t entry, const char* trace, prop::Direction set)
+{
+    return {.name = name, .show = Show::Rate, .selector = entry, .trace = trace, .traceLevel = 3, .set = set};
+}
+
 // A time stamp that cannot be written and is read one board at a time.
 constexpr AcqRow timestamp(AcqUnixTime R::*member, const char* trace)
 {
@@ -117,23 +125,7 @@ constexpr AcqRow timestamp(AcqUnixTime R::*member, const char* trace)
             .get = kSingle};
 }
 
-constexpr std::array<AcqRow, 33> kRows {{
-    {.name = acqprop::Source, .set = own(&SetAcqSigRouteSource_Str), .get = own(&GetAcqSigRouteSource_Str)},
-    {.name = acqprop::TrigSource, .set = own(&SetAcqSigRouteTrigSource_Str), .get = own(&GetAcqSigRouteTrigSource_Str)},
-    {.name = acqprop::Inverted, .set = own(&SetAcqSigRouteInverted_Str), .get = own(&GetAcqSigRouteInverted_Str)},
-    {.name = acqprop::GlitchFilt, .set = own(&SetAcqSigRouteGlitchFilt_Str), .get = own(&GetAcqSigRouteGlitchFilt_Str)},
-    {.name = acqprop::Divider, .set = own(&SetAcqSigRouteDivider_Str), .get = own(&GetAcqSigRouteDivider_Str)},
-    {.name = acqprop::DivHigh, .set = own(&SetAcqSigRouteDivHigh_Str), .get = own(&GetAcqSigRouteDivHigh_Str)},
-    {.name = acqprop::ClkInterval, .set = own(&SetAcqClkInterval_Str), .get = own(&GetAcqSigRouteClkInterval_Str)},
-    {.name = acqprop::ClkDenom,
-     .set = own(&SetAcqClkDenom_Str, Lists::WithoutAll),
-     .get = own(&GetAcqSigRouteClkDenom_Str)},
-    {.name = acqprop::ClkNum, .set = own(&SetAcqClkNum_Str), .get = own(&GetAcqSigRouteClkNum_Str)},
-    {.name = acqprop::ContinuousOutput, .set = own(&SetAcqSigRouteContOut_Str), .get = own(&GetAcqSigRouteContOut_Str)},
-    {.name = acqprop::Inverted_Input,
-     .set = own(&SetAcqSigRouteInvertedInput_Str),
-     .get = own(&GetAcqSigRouteInvertedInput_Str)},
-    {.name = acqprop::StartSync, .set = own(&SetAcqSigRouteStartSync_Str), .get = own(&GetAcqSigRouteStartSync_Str)},
+constexpr std::array<AcqRow, 21> kRows {{
     word(acqprop::OverSampling, &R::OverSampling, kOversamplingKind, &SetOversampling, "GetOversampling_Str"),
     {.name = acqprop::sampleratecheck,
      .set = own(&answerSet<ERR_COMMAND_INVALID>),
@@ -147,8 +139,8 @@ constexpr std::array<AcqRow, 33> kRows {{
     {.name = acqprop::acqoverclock,
      .set = own(&answerSet<ERR_COMMAND_INVALID>),
      .get = own(&answerGet<ERR_FUNCTION_NOT_IMPLEMENTED>)},
-    {.name = acqprop::SampleRate, .set = own(&SetSampleRate_Str), .get = own(&GetSampleRate_Str)},
-    {.name = acqprop::OutputSampleRate, .set = own(&SetOutputSampleRate_Str), .get = own(&GetOutputSampleRate_Str)},
+    rate(acqprop::SampleRate, 0, "GetSampleRate_Str", own(&SetSampleRate_Str)),
+    rate(acqprop::OutputSampleRate, 1, "GetOutputSampleRate_Str", own(&SetOutputSampleRate_Str)),
     count(acqprop::SampleRateDivider, &R::SampleRateDivider, &SetAcqSampleRateDivider, "GetAcqSampleRateDivider_Str"),
     count(acqprop::StartCounter, &R::StartCounter, &SetAcqStartCounter, "GetAcqStartCounter_Str"),
     quantity(acqprop::StartDelay, &R::StartDelay, ERROR_STARTDELAY_NOT_VALID, &SetAcqStartDelay, "GetAcqStartDelay_Str",
@@ -224,10 +216,26 @@ constexpr std::array<AcqRow, 1> kStartTimeRows {{
     timestamp(&R::AcqStartTimeUnix, "GetTimingAcqStartTime_UnixTimestamp_Str"),
 }};
 
+// The board target's table: the route rows, then the board's own, closed by the last one's end.
+template <size_t N, size_t M, size_t... I, size_t... J>
+constexpr std::array<PropHandlerEntry, N + M - 1> joined(const std::array<PropHandlerEntry, N>& first,
+                                                         const std::array<PropHandlerEntry, M>& second,
+                                                         std::index_sequence<I...>, std::index_sequence<J...>)
+{
+    return {{first[I]..., second[J]...}};
+}
+template <size_t N, size_t M>
+constexpr std::array<PropHandlerEntry, N + M - 1> joined(const std::array<PropHandlerEntry, N>& first,
+                                                         const std::array<PropHandlerEntry, M>& second)
+{
+    return joined(first, second, std::make_index_sequence<N - 1>(), std::make_index_sequence<M>());
+}
+
 } // namespace acq_descriptors
 
 constinit const std::array<PropHandlerEntry, 34> AcqPropTable =
-    prop::handlerEntries<AcqFamily, acq_descriptors::kRows>();
+    acq_descriptors::joined(prop::handlerEntries<AcqRouteFamily, acq_route_rows::kRows>(),
+                            prop::handlerEntries<AcqFamily, acq_descriptors::kRows>());
 constinit const std::array<PropHandlerEntry, 14> AcqTimingPropTable =
     prop::handlerEntries<AcqFamily, acq_descriptors::kTimingRows>();
 constinit const std::array<PropHandlerEntry, 6> AcqSysTimePropTable =

@@ -14,8 +14,8 @@
 //                 `selector` names (0 input, 1 output; SetBoardResolutionAnalog, no apply):
 //                 ERROR_RESOLUTIONAI_NOT_VALID when none converts
 //   Quantity      a number with a unit (setAcqValueWithUnit); codes.notValid
-// Shows (ERR_BOARD_NOT_FOUND for a board outside 0..128, sval untouched then), traced at
-// level 4 with the row's trace name:
+// Shows (ERR_BOARD_NOT_FOUND for a board outside 0..128, sval untouched then), traced at the
+// row's trace level (4 unless it names one) with the row's trace name:
 //   Word           the member's word of the row's dictionary kind ("" for a code without one)
 //   Number         as formatAcqFloat writes it with any kind
 //   Filter         as formatFilterValue writes it
@@ -24,6 +24,8 @@
 //   LimitQuantity  a special value by name, else the value with its unit
 //   Resolution     the sample width of the stream `selector` names (0 input, 1 output)
 //   UnixTime       "s.nnnnnnnnn" less trailing zeros, at least one decimal
+//   Rate           the rate of the board's rate table entry `selector` names, "%G"; the trace
+//                  calls the item number nChannelNo
 
 #include "qorin_api/low_level_api/acq_settings.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_value_handlers.h"
@@ -47,7 +49,7 @@ struct AcqFamily {
     using Apply = AcqPropSetter;
 
     enum class Store : uint8_t { None, Word, Count, Number, SignedNumber, Quantity, Resolution };
-    enum class Show : uint8_t { None, Word, Number, Filter, Count, Quantity, LimitQuantity, Resolution, UnixTime };
+    enum class Show : uint8_t { None, Word, Number, Filter, Count, Quantity, LimitQuantity, Resolution, UnixTime, Rate };
 
     static constexpr PropListExpander boardList = &GetBoardIndexList;
     static constexpr std::nullptr_t itemList = nullptr;

@@ -21,35 +21,8 @@ int formatFilterValue(std::string& out, float x);
 // "PllClk: %11.4f [P: %u; Q: %u; PDiv: %u]; ACQ_SRC_DIV: %u; Skipper: %u" of the clock chain.
 int GetACQCLKChainInfo_Str(int nBoardNo, int nTargetNo, std::string& sval);
 
-// Not rows: the item's keyword chooses the record (a route, an internal signal, a frequency
-// output) and the number range, which a row of the board's target cannot say.
-// Signal-route getters: Target carries the board number, SubTarget the route keyword and
-// number. ERR_TARGET_UNKNOWN for a keyword the property does not have, 170012 or 180012 for a
-// number outside the route's range. Switches read "False"/"True", sources as signal words,
-// numbers as unsigned decimal (special codes as numbers too).
-int GetAcqSigRouteSource_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                             std::string& sval);
-int GetAcqSigRouteGlitchFilt_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                                 std::string& sval);
-int GetAcqSigRouteDivider_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                              std::string& sval);
-int GetAcqSigRouteDivHigh_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                              std::string& sval);
-int GetAcqSigRouteInvertedInput_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                                    std::string& sval);
-int GetAcqSigRouteStartSync_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                                std::string& sval);
-int GetAcqSigRouteClkInterval_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                                  std::string& sval);
-int GetAcqSigRouteClkDenom_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                               std::string& sval);
-int GetAcqSigRouteClkNum_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                             std::string& sval);
-int GetAcqSigRouteContOut_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                              std::string& sval);
-// Frequency output SubTarget.nNo (0 or 1) whatever the keyword.
-int GetAcqSigRouteTrigSource_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                                 std::string& sval);
+// The stored signal-route settings are read back by the route rows (acq_route_frame.h,
+// acq_route_rows.h).
 
 // The signal that drives frequency output nTargetNo (0 or 1), checked against the elements of
 // "TrigSource" in group keyword + number; stored with the routing change flag. -171010 while
@@ -57,6 +30,7 @@ int GetAcqSigRouteTrigSource_Str(const TargetPart& Target, const TargetPart& Sub
 // for a missing property (with an error line) or an unlisted value; ERR_PARAM_INVALID for a
 // null code.
 int SetAcqSigRouteTrigSource(int nBoardNo, int nTargetNo, const std::string& keyword, const int* code);
+// Not a row: its typed setter takes the code by pointer, refusing a null one.
 // The signal word of kind 0x50000 (an unknown word as 0x7ffff800).
 int SetAcqSigRouteTrigSource_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                                  const std::string& sval);

@@ -4,7 +4,6 @@
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_getters.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
-#include "qorin_api/top_level_api/parameters/acq/acq_value_handlers.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 namespace acq_prop_tables {
@@ -40,22 +39,4 @@ int SetBoardEnableSyncDma_Str(int nBoardNo, int nTargetNo, const std::string& va
     return acq_steps::runSetting(qorinTraceScope, nBoardNo, nTargetNo, std::string(), kDmaBuffer0Enabled,
                                  acq_steps::Kind::Elements, stored, StrToEnum_Acq(value.c_str(), kDmaBufferWordKind),
                                  false);
-}
-
-int SetAcqClkInterval_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                          const std::string& value)
-{
-    return setFreqOutWord(Target, SubTarget, value, &BOARD_INT_SIG_PROP::ClkInterval, SetAcqClkInterval);
-}
-
-int SetAcqClkDenom_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                       const std::string& value)
-{
-    return setFreqOutWord(Target, SubTarget, value, &BOARD_INT_SIG_PROP::ClkDenom, SetAcqClkDenom);
-}
-
-int SetAcqClkNum_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                     const std::string& value)
-{
-    return setFreqOutWord(Target, SubTarget, value, &BOARD_INT_SIG_PROP::ClkNum, SetAcqClkNum);
 }

@@ -30,27 +30,13 @@ int acqRowText(PropHandlerTable table, const char* name, int nBoardNo, int nTarg
 // lacks the property, 0 for the stored value.
 int SetBoardEnableSyncDma_Str(int nBoardNo, int nTargetNo, const std::string& value);
 
-// The rows of the typed setters read the value text as acq_frame.h says; the handlers below
-// are what a row cannot say.
-
-// Not rows: a clock word of the target's "FreqOut" item only (form 4, the item's keyword
-// decides). ERR_TARGET_UNKNOWN for another keyword than "FreqOut".
-int SetAcqClkInterval_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                          const std::string& value);
-int SetAcqClkDenom_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                       const std::string& value);
-int SetAcqClkNum_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                     const std::string& value);
-
-// Not rows: the rates are entries of the board's rate table, not members of the record.
+// Not rows: each guards the board and the running acquisition in its own order before its rate setter.
 // A rate read with "%f" (text after the number ignored): the setting's NOT_VALID error when
 // none converts, ERR_DAQ_ALREADY_STARTED while the board acquires (nothing stored), else the
 // answer of SetSampleRate / SetOutputSampleRate.
 int SetSampleRate_Str(int nBoardNo, int nTargetNo, const std::string& value);
 int SetOutputSampleRate_Str(int nBoardNo, int nTargetNo, const std::string& value);
-// The stored rate of entry 0 / 1 with "%G" ("1E+06", "12345.7").
-int GetSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
-int GetOutputSampleRate_Str(int nBoardNo, int nTargetNo, std::string& sval);
+// The rows read the stored rates back (Show::Rate, acq_frame.h).
 // Not rows: the checks read the wanted rate from sval and compute without storing.
 // sval holds the wanted rate, the whole text a number (ERR_PARAM_INVALID, sval untouched,
 // otherwise). Answers with "%f" the rate the board would run at, computed as the sample-rate

@@ -1,5 +1,4 @@
-// The sample rates as text: the setters convert and guard, the getters print the stored rates
-// and the check query repeats the rate calculation of the sample-rate setter on a scratch
+// The sample rates as text: the setters convert and guard, and the check query repeats the rate calculation of the sample-rate setter on a scratch
 // value, so that a client learns the rate a board would really run at without changing it.
 
 #include "qorin_api/model/property_tree/prop_util.h"
@@ -33,7 +32,7 @@ using uni::log::TextItem;
                       (CStringItem {" const char* String = '%s' (0x%p),", " const char* String = %s (0x%p),",    \
                                     value.c_str()}))
 
-#define SAMPLE_RATE_GETTER_TRACE()                                                                             \
+#define SAMPLE_RATE_CHECK_TRACE()                                                                             \
     QORIN_TRACE_ITEMS(3, intItem(" int nBoardNo = %d,", nBoardNo), intItem(" int nChannelNo = %d,", nChannelNo), \
                       (TextItem {" std::string sval = '%s',", sval}))
 
@@ -45,14 +44,6 @@ bool readRate(const std::string& text, float* rate)
         return false;
     *rate = *hertz;
     return true;
-}
-
-int printRate(int nBoardNo, size_t entry, std::string& sval)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%G", static_cast<double>(acqRecord(nBoardNo).m_sample_rates.at(entry).rate));
-    sval = text;
-    return ERR_NONE;
 }
 
 } // namespace
@@ -86,27 +77,11 @@ int SetOutputSampleRate_Str(int nBoardNo, int nChannelNo, const std::string& val
     return SetOutputSampleRate(nBoardNo, nChannelNo, rate, 0);
 }
 
-int GetSampleRate_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    SAMPLE_RATE_GETTER_TRACE();
-    if (boardOutOfRange(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    return printRate(nBoardNo, 0, sval);
-}
-
-int GetOutputSampleRate_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    SAMPLE_RATE_GETTER_TRACE();
-    if (boardOutOfRange(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    return printRate(nBoardNo, 1, sval);
-}
-
 int GetSampleRateCheck_Str(int nBoardNo, int nChannelNo, std::string& sval)
 {
     if (boardOutOfRange(nBoardNo))
         return ERR_BOARD_NOT_FOUND;
-    SAMPLE_RATE_GETTER_TRACE();
+    SAMPLE_RATE_CHECK_TRACE();
     float wanted = 0.0F;
     if (!wholeTextAsFloat(sval, &wanted))
         return ERR_PARAM_INVALID;

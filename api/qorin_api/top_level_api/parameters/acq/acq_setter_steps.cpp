@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
 
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
 #include <cmath>
 
@@ -40,7 +40,7 @@ QorinDeviceRecord& acqRecord(int nBoardNo)
 
 Prop::Board* boardTree(int nBoardNo)
 {
-    return QorinBoardMgr::instance()->getBoard(nBoardNo)->getProperties();
+    return PropCall(nBoardNo).document();
 }
 
 bool isNotUsed(uint32_t stored)

@@ -101,6 +101,16 @@ int unixTimeText(int nBoardNo, AcqUnixTime BOARD_ACQUISITION_PROP::*field, std::
     return ERR_NONE;
 }
 
+int rateText(int nBoardNo, size_t entry, std::string& sval)
+{
+    if (boardOutOfRange(nBoardNo))
+        return ERR_BOARD_NOT_FOUND;
+    char text[32];
+    std::snprintf(text, sizeof text, "%G", static_cast<double>(acqRecord(nBoardNo).m_sample_rates.at(entry).rate));
+    sval = text;
+    return ERR_NONE;
+}
+
 } // namespace
 } // namespace acq_text_getters
 
@@ -141,9 +151,11 @@ int GetACQCLKChainInfo_Str(int nBoardNo, int nTargetNo, std::string& sval)
 int32_t AcqFamily::get(const AcqRow& row, int32_t nBoardNo, int32_t nTargetNo, const std::string&, std::string& sval)
 {
     using R = BOARD_ACQUISITION_PROP;
+    const char* itemItem = row.show == Show::Rate ? " int nChannelNo = %d," : " int nTargetNo = %d,";
     auto qorinTraceScope = ::uni::log::makeItemTraceScope(
-        4, 0, ::uni::log::SourceLocation {__FILE__, __LINE__, row.trace}, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo),
-        ::uni::log::intItem(" int nTargetNo = %d,", nTargetNo), ::uni::log::TextItem {" std::string sval = '%s',", sval});
+        row.traceLevel != 0 ? row.traceLevel : 4, 0, ::uni::log::SourceLocation {__FILE__, __LINE__, row.trace},
+        ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo), ::uni::log::intItem(itemItem, nTargetNo),
+        ::uni::log::TextItem {" std::string sval = '%s',", sval});
     switch (row.show) {
     case Show::Word:
         return wordText(nBoardNo, std::get<uint32_t R::*>(row.member), static_cast<uint32_t>(row.words), sval);
@@ -160,6 +172,8 @@ int32_t AcqFamily::get(const AcqRow& row, int32_t nBoardNo, int32_t nTargetNo, c
         return resolutionText(PropCall(nBoardNo), row.selector, sval);
     case Show::UnixTime:
         return unixTimeText(nBoardNo, std::get<AcqUnixTime R::*>(row.member), sval);
+    case Show::Rate:
+        return rateText(nBoardNo, static_cast<size_t>(row.selector), sval);
     default:
         return ERR_INTERNAL_ERROR;
     }

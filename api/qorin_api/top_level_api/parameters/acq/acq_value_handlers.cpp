@@ -2,9 +2,9 @@
 
 #include "qorin_api/top_level_api/PropertyXML/acq_enum_dictionary.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_frame.h"
+#include "qorin_api/top_level_api/parameters/acq/acq_route_frame.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_support.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_setter_steps.h"
-#include "qorin_api/top_level_api/parameters/acq/acq_signal_routes.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/scalar_text.h"
 
@@ -40,31 +40,52 @@ bool switchValue(const std::string& text, uint8_t* value)
     return true;
 }
 
-bool isIntSig(const TargetPart& SubTarget)
-{
-    return StrEqualNoCase(SubTarget.keyword, "IntSig");
-}
-
 bool isFreqOut(const TargetPart& SubTarget)
 {
     return StrEqualNoCase(SubTarget.keyword, "FreqOut");
 }
 
-using RouteSetter = int (*)(int nBoardNo, int nTargetNo, std::string keyword, BOARD_SIG_ROUTE_PROP& BrdRouteProp);
-
-// "IntSig" goes to the internal-signal setter, every other signal to the route setter.
-template <class T>
-int toIntSigOrRoute(const TargetPart& Target, const TargetPart& SubTarget, T value, T IntSigEntry::*intSigField,
-                    AcqIntSigSetter intSig, T SigRouteEntry::*routeField, RouteSetter route)
+// The value a route row's text reads as; false when it does not read.
+bool routeValue(AcqRouteFamily::Store store, const std::string& text, uint32_t* value)
 {
-    if (isIntSig(SubTarget)) {
-        BOARD_INT_SIG_PROP record;
-        record.*intSigField = value;
-        return intSig(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
+    using Store = AcqRouteFamily::Store;
+    switch (store) {
+    case Store::Signal:
+        *value = StrToEnum_Acq(text.c_str(), kSignalSourceKind);
+        return true;
+    case Store::Switch:
+        *value = StrToEnum_Acq(text.c_str(), kSwitchKind);
+        return true;
+    case Store::KnownSwitch:
+        *value = StrToEnum_Acq(text.c_str(), kSwitchKind);
+        if (*value == kAcqValueNotMappable)
+            return false;
+        *value &= 0xFFu;
+        return true;
+    case Store::SwitchFlag: {
+        uint8_t flag = 0;
+        const bool read = switchValue(text, &flag);
+        *value = flag;
+        return read;
     }
-    BOARD_SIG_ROUTE_PROP record;
-    record.*routeField = value;
-    return route(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
+    case Store::Count:
+        return countingNumber(text, value);
+    default:
+        return false;
+    }
+}
+
+// The text read into the target's record and handed to its typed setter.
+template <class Record, class Setter>
+int setRoute(const AcqRouteRow& row, const AcqRouteTarget<Record, Setter>& target, const TargetPart& Target,
+             const TargetPart& SubTarget, const std::string& text)
+{
+    Record record;
+    uint32_t value = 0;
+    if (!routeValue(row.store, text, &value))
+        return row.codes.notValid;
+    target.field.write(record, value);
+    return target.setter(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
 }
 
 } // namespace
@@ -111,128 +132,20 @@ int setAcqName(int nBoardNo, int nTargetNo, const std::string& text, uint32_t co
     return setter(nBoardNo, nTargetNo, record);
 }
 
-int setFreqOutWord(const TargetPart& Target, const TargetPart& SubTarget, const std::string& text,
-                   uint32_t BOARD_INT_SIG_PROP::*field, AcqIntSigSetter setter)
+int32_t AcqRouteFamily::setParts(const AcqRouteRow& row, const TargetPart& Target, const TargetPart& SubTarget,
+                                 const std::string&, const std::string& text)
 {
-    if (!isFreqOut(SubTarget))
-        return ERR_TARGET_UNKNOWN;
-    BOARD_INT_SIG_PROP record;
-    if (!countingNumber(text, &(record.*field)))
-        return ERR_PARAM_INVALID;
-    return setter(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-}
-
-int SetAcqSigRouteSource_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                             const std::string& value)
-{
-    return toIntSigOrRoute(Target, SubTarget, StrToEnum_Acq(value.c_str(), kSignalSourceKind), &IntSigEntry::Source,
-                           SetAcqIntSigSource, &SigRouteEntry::Source, SetAcqSigRouteSource);
-}
-
-int SetAcqSigRouteInverted_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                               const std::string& value)
-{
-    if (acq_steps::boardOutOfRange(Target.nNo))
+    if ((row.store == Store::Switch || row.store == Store::KnownSwitch) && acq_steps::boardOutOfRange(Target.nNo))
         return ERR_BOARD_NOT_FOUND;
-    const uint32_t code = StrToEnum_Acq(value.c_str(), kSwitchKind);
-    if (code == kAcqValueNotMappable)
-        return ERR_PARAM_INVALID;
-    return toIntSigOrRoute(Target, SubTarget, static_cast<uint8_t>(code & 0xFFu), &IntSigEntry::Inverted,
-                           SetAcqIntSigInverted, &SigRouteEntry::Inverted, SetAcqSigRouteInverted);
-}
-
-int SetAcqSigRouteGlitchFilt_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                                 const std::string& value)
-{
-    if (acq_steps::boardOutOfRange(Target.nNo))
-        return ERR_BOARD_NOT_FOUND;
-    return toIntSigOrRoute(Target, SubTarget, StrToEnum_Acq(value.c_str(), kSwitchKind), &IntSigEntry::GlitchFilt,
-                           SetAcqIntSigGlitchFilt, &SigRouteEntry::GlitchFilt, SetAcqSigRouteGlitchFilt);
-}
-
-int SetAcqSigRouteDivider_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                              const std::string& value)
-{
-    if (!isIntSig(SubTarget) && !isFreqOut(SubTarget))
-        return ERR_TARGET_UNKNOWN;
-    BOARD_INT_SIG_PROP record;
-    if (!countingNumber(value, &record.Divider))
-        return ERR_PARAM_INVALID;
-    if (isIntSig(SubTarget))
-        return SetAcqIntSigDivider(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-    return SetAcqFreqOutDivider(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-}
-
-int SetAcqSigRouteDivHigh_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                              const std::string& value)
-{
-    if (!isIntSig(SubTarget))
-        return ERR_TARGET_UNKNOWN;
-    BOARD_INT_SIG_PROP record;
-    if (!countingNumber(value, &record.DivHigh))
-        return ERROR_INTSIG_DIVHIGH_NOT_VALID;
-    return SetAcqIntSigDivHigh(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-}
-
-int SetAcqSigRouteContOut_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                              const std::string& value)
-{
-    if (acq_steps::boardOutOfRange(Target.nNo))
-        return ERR_BOARD_NOT_FOUND;
-    if (!isFreqOut(SubTarget))
-        return ERR_INTERNAL_ERROR;
-    BOARD_SIG_ROUTE_PROP record;
-    record.ContinuousOutput = StrToEnum_Acq(value.c_str(), kSwitchKind);
-    return SetAcqSigRouteContOut(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-}
-
-int SetAcqSigRouteInvertedInput_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                                    const std::string& value)
-{
-    if (!isIntSig(SubTarget))
-        return ERR_TARGET_UNKNOWN;
-    BOARD_INT_SIG_PROP record;
-    if (!switchValue(value, &record.Inverted_Input))
-        return ERR_PARAM_INVALID;
-    return SetAcqIntSigInvertedInput(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-}
-
-int SetAcqSigRouteStartSync_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                                const std::string& value)
-{
-    if (!isIntSig(SubTarget))
-        return ERR_TARGET_UNKNOWN;
-    BOARD_INT_SIG_PROP record;
-    if (!switchValue(value, &record.StartSync))
-        return ERR_PARAM_INVALID;
-    return SetAcqIntSigStartSync(Target.nNo, SubTarget.nNo, SubTarget.keyword, record);
-}
-
-int GetAcqSigRouteInverted_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                               std::string& output)
-{
-    if (acq_steps::boardOutOfRange(Target.nNo))
-        return ERR_BOARD_NOT_FOUND;
-    const AcqStoredSettings& acq = acq_steps::acqRecord(Target.nNo).m_acq;
-    const auto number = static_cast<unsigned>(SubTarget.nNo);
-    uint8_t inverted = 0;
-    if (const SignalFamily* family = findSignalFamily(SubTarget.keyword)) {
-        if (family->count != 0 && number >= family->count)
-            return ERR_SIGROUTE_CHANNEL_NOT_VALID;
-        inverted = acq.SigRoute[routeIndex(*family, SubTarget.nNo)].Inverted;
-    } else if (isFreqOut(SubTarget)) {
-        if (number >= kFreqOutCount)
-            return ERR_SIGROUTE_CHANNEL_NOT_VALID;
-        inverted = acq.FreqOut[number].Inverted;
-    } else if (isIntSig(SubTarget)) {
-        if (number >= kIntSigCount)
-            return ERR_INTSIG_CHANNEL_NOT_VALID;
-        inverted = acq.IntSig[number].Inverted;
-    } else {
-        return ERR_TARGET_UNKNOWN;
-    }
-    output = EnumToStr_Acq(inverted, kSwitchKind);
-    return ERR_NONE;
+    const AcqRouteApply& apply = row.apply;
+    if (apply.intSig.setter != nullptr && StrEqualNoCase(SubTarget.keyword, "IntSig"))
+        return setRoute(row, apply.intSig, Target, SubTarget, text);
+    if (apply.freqOut.setter != nullptr && isFreqOut(SubTarget))
+        return setRoute(row, apply.freqOut, Target, SubTarget, text);
+    if (apply.route.setter != nullptr &&
+        (apply.routeKeyword == nullptr || StrEqualNoCase(SubTarget.keyword, apply.routeKeyword)))
+        return setRoute(row, apply.route, Target, SubTarget, text);
+    return apply.otherKeyword;
 }
 
 int32_t AcqFamily::set(const AcqRow& row, int32_t board, int32_t item, const std::string& text)

@@ -28,35 +28,3 @@ int setAcqValueWithUnit(int nBoardNo, int nTargetNo, const std::string& text, Sc
 // 0x7FFFF800 and fails there. ERR_BOARD_NOT_FOUND first for a board outside 0..128.
 int setAcqName(int nBoardNo, int nTargetNo, const std::string& text, uint32_t context,
                uint32_t BOARD_ACQUISITION_PROP::*field, AcqPropSetter setter);
-// A clock word of "FreqOut0"/"FreqOut1": ERR_TARGET_UNKNOWN for another item keyword, then as
-// a counting number.
-int setFreqOutWord(const TargetPart& Target, const TargetPart& SubTarget, const std::string& text,
-                   uint32_t BOARD_INT_SIG_PROP::*field, AcqIntSigSetter setter);
-
-// Not rows: the item's keyword chooses the record and the typed setter, and each answers a
-// keyword it lacks in its own way.
-// The signal-route rows ("Source", "Inverted", "GlitchFilt", "Divider", "DivHigh",
-// "ContinuousOutput", "Inverted_Input", "StartSync"): Target carries the board number,
-// SubTarget the signal keyword and number. "IntSig" goes to the internal-signal setters.
-// A word the dictionary lacks is refused with ERR_PARAM_INVALID by "Inverted",
-// "Inverted_Input" and "StartSync"; "Source", "GlitchFilt" and "ContinuousOutput" pass it on
-// to fail as not valid.
-int SetAcqSigRouteSource_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                             const std::string& value);
-int SetAcqSigRouteInverted_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                               const std::string& value);
-int SetAcqSigRouteGlitchFilt_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                                 const std::string& value);
-int SetAcqSigRouteDivider_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                              const std::string& value);
-int SetAcqSigRouteDivHigh_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                              const std::string& value);
-int SetAcqSigRouteContOut_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                              const std::string& value);
-int SetAcqSigRouteInvertedInput_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                                    const std::string& value);
-int SetAcqSigRouteStartSync_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                                const std::string& value);
-// The stored "Inverted" byte of the addressed signal as "False" or "True" ("" for other bytes).
-int GetAcqSigRouteInverted_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                               std::string& output);

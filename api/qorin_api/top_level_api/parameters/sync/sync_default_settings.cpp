@@ -1,8 +1,9 @@
 #include "qorin_api/top_level_api/parameters/sync/sync_default_settings.h"
 
 #include "qorin_api/log/logging_to_uni.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/src/property_resolution.h"
 
 #include <pugixml.hpp>
@@ -30,7 +31,7 @@ int32_t applySyncDefaultSettings(int board, const std::string& xpath)
                         LookupErrorConstantText(ERR_INTERNAL_ERROR));
         return ERR_INTERNAL_ERROR;
     }
-    const auto document = QorinBoardMgr::instance()->getBoard(board)->getPropertyDocShared();
+    const auto document = PropCall(board).board().getPropertyDocShared();
     if (!document)
         return ERR_NONE;
     return applyDefaultSettings(board, document->select_nodes(xpath.c_str()));

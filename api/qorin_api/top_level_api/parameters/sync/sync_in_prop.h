@@ -9,6 +9,7 @@
 
 inline constexpr size_t kSyncInItems = 28;
 
+// Not a row: the mode switch resets the record and takes the new mode's defaults.
 // The setter of "mode": stores the mode the board's document offers under that name (letter
 // case ignored), resets the record, fills it from the mode's defaults (Profile first), applies
 // the mode's DefaultSettings and, when the mode changed, the connectors' defaults. Answers the

@@ -16,29 +16,26 @@
 
 inline constexpr size_t kSyncOutItems = 23;
 
-int32_t setSyncOutItem(size_t row, const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                       const std::string& value);
-int32_t getSyncOutItem(size_t row, const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                       std::string& text);
+// The rows of the connector's settings are sync_out_rows.h's; the setters below are what a
+// row cannot say.
 
+// Not a row: the mode switch resets the record and takes the new mode's defaults.
 // The connector's mode: the record is reset and rebuilt from the mode's defaults, the current
 // sync-in mode's and the new mode's DefaultSettings, and last the backend's implied settings.
 // 311212 for a mode the connector does not offer under the current sync-in mode (nothing
 // changed); ERR_INTERNAL_ERROR without a backend, after everything else was applied.
 int32_t SetTimingSyncOutMode_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                                  const std::string& value);
+// Not a row: the backend makes the frequency it can produce, which is stored.
 // "Frequency" only ("Frequency[asRational()]" and other names: ERR_COMMAND_INVALID): the
 // exact value in the property's "Unit" as the backend can produce it; -311311 when that
 // differs from the request.
 int32_t SetTimingSyncOutFrequency_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                                       const std::string& value);
+// Not a row: the stored value is programmed into the backend at once.
 // Stored, then programmed: the backend's result (ERR_INTERNAL_ERROR without a backend).
 int32_t SetContinuousOutput_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
                                 const std::string& value);
-int32_t SetProtocol_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                        const std::string& value);
-int32_t SetDelayMechanism_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string& name,
-                              const std::string& value);
 
 // Each connector ("AUX", "RJ45", "BNC") takes the default mode that the current sync-in mode's
 // "SyncOut" offers it through the text interface; a connector it offers nothing, or whose

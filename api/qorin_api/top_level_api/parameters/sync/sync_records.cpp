@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/parameters/sync/sync_records.h"
 
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/parameters/param_text/split_string.h"
 
 #include <strings.h>
@@ -9,7 +10,7 @@ namespace {
 
 QorinDeviceRecord* recordOf(int board)
 {
-    return QorinBoardMgr::instance()->getBoard(board)->getDeviceRecord();
+    return PropCall(board).board().getDeviceRecord();
 }
 
 } // namespace
@@ -64,7 +65,7 @@ SyncOutTarget resolveSyncOutTarget(const TargetPart& Target, const TargetPart& S
     if (!segments.empty())
         target.connector = segments.back();
     target.board = Target.nNo;
-    target.boardObject = QorinBoardMgr::instance()->getBoard(Target.nNo);
+    target.boardObject = &PropCall(Target.nNo).board();
     target.record = target.boardObject->getDeviceRecord();
     return target;
 }

@@ -1,7 +1,8 @@
 #include "qorin_api/top_level_api/parameters/sync/sync_tree.h"
 
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/model/property_tree/prop_util.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/parameters/sync_props/sync_name_table.h"
 
 namespace {
@@ -22,7 +23,7 @@ Prop::Property& syncInModeNode(Prop::Property& syncIn, uint32_t mode)
 Prop::Property* findAcqPropNode(int nBoardNo)
 {
     try {
-        const std::shared_ptr<Prop::Board> board = QorinBoardMgr::instance()->getBoard(nBoardNo)->getPropertiesShared();
+        const std::shared_ptr<Prop::Board> board = PropCall(nBoardNo).board().getPropertiesShared();
         Prop::Property* settings = prop_util::getAcqProperty(board.get(), "SyncSettings");
         if (settings == nullptr)
             return nullptr;

@@ -101,12 +101,8 @@ TEST(AcqPropTables, SlotCodesOfEveryRow)
 
 TEST(AcqPropTables, SampledRowsNameTheirHandlers)
 {
-    EXPECT_TRUE(row(AcqPropTable, "Source").getter.handler == PropHandler {PropGetter4 {&GetAcqSigRouteSource_Str}});
-    EXPECT_TRUE(row(AcqPropTable, "Inverted").setter.handler ==
-                PropHandler {PropSetter4 {&SetAcqSigRouteInverted_Str}});
     EXPECT_TRUE(row(AcqPropTable, "TrigSource").setter.handler ==
                 PropHandler {PropSetter4 {&SetAcqSigRouteTrigSource_Str}});
-    EXPECT_TRUE(row(AcqPropTable, "ClkNum").setter.handler == PropHandler {PropSetter4 {&SetAcqClkNum_Str}});
     EXPECT_TRUE(row(AcqPropTable, "DMABuffer0Enabled").setter.handler ==
                 PropHandler {PropSetter1 {&SetBoardEnableSyncDma_Str}});
     EXPECT_TRUE(row(AcqPropTable, "acqclkchaininfo").getter.handler ==
@@ -337,6 +333,22 @@ TEST_F(AcqPropTablesLog, MissingPropertiesWriteTheirLine)
                         "'True',) : DMABuffer0Enabled not found");
     EXPECT_EQ(lines[2], "Entering SetAcqSigRouteTrigSource( int nBoardNo = 0, int nTargetNo = 1, BOARD_SIG_ROUTE_PROP "
                         "BrdRouteProp = {...},) : Item not found");
+}
+
+// The rate rows trace at level 3 under the getters' old names, the item as a channel number.
+TEST_F(AcqPropTablesLog, RateRowsTraceAsTheGettersTheyWere)
+{
+    AcqBoardTree board;
+    log_test::setUp("", 0, devLog, 0);
+    uni::log::setLogLevel(uni::log::LogFuncCalls);
+    std::string text = "in";
+    EXPECT_EQ(acq_rows::getter(AcqPropTable, "OutputSampleRate")(0, 2, text), ERR_NONE);
+    EXPECT_EQ(acq_rows::getter(AcqTimingPropTable, "TimeSource")(0, 2, text), ERR_NONE) << "level 4: no line";
+    const std::vector<std::string> lines = log_test::messages(devLog);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Entering GetOutputSampleRate_Str( int nBoardNo = 0, int nChannelNo = 2, std::string sval = "
+                        "'in',) : ");
+    EXPECT_EQ(lines[1], "... exiting GetOutputSampleRate_Str.");
 }
 
 } // namespace acq_prop_tables_test

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_prop_tables.h"
 
+#include "acq_row_test_support.h"
 #include "acq_test_fixture.h"
 #include "qorin_api/testing/fake_acq_rate_services.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -73,14 +74,14 @@ TEST_F(AcqRateText, GettersPrintWithSixSignificantDigits)
     for (const auto& [value, text] : cases) {
         rate(1) = value;
         std::string out = "left over";
-        EXPECT_EQ(GetOutputSampleRate_Str(0, 0, out), ERR_NONE);
+        EXPECT_EQ(acq_rows::getter(AcqPropTable, "OutputSampleRate")(0, 0, out), ERR_NONE);
         EXPECT_EQ(out, text);
         rate(0) = value;
-        EXPECT_EQ(GetSampleRate_Str(0, 0, out), ERR_NONE);
+        EXPECT_EQ(acq_rows::getter(AcqPropTable, "SampleRate")(0, 0, out), ERR_NONE);
         EXPECT_EQ(out, text);
     }
     std::string out = "kept";
-    EXPECT_EQ(GetSampleRate_Str(129, 0, out), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::getter(AcqPropTable, "SampleRate")(129, 0, out), ERR_BOARD_NOT_FOUND);
     EXPECT_EQ(out, "kept");
 }
 

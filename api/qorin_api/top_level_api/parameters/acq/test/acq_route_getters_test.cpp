@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_getters.h"
 
+#include "acq_row_test_support.h"
 #include "acq_test_fixture.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
@@ -13,6 +14,19 @@ namespace acq_route_getters_test {
 using namespace acq_test;
 
 using RouteGetter = int (*)(const TargetPart&, const TargetPart&, const std::string&, std::string&);
+
+// The route rows' getters.
+const RouteGetter GetSource = acq_rows::routeGetter("Source");
+const RouteGetter GetGlitchFilt = acq_rows::routeGetter("GlitchFilt");
+const RouteGetter GetDivider = acq_rows::routeGetter("Divider");
+const RouteGetter GetDivHigh = acq_rows::routeGetter("DivHigh");
+const RouteGetter GetInvertedInput = acq_rows::routeGetter("Inverted_Input");
+const RouteGetter GetStartSync = acq_rows::routeGetter("StartSync");
+const RouteGetter GetClkInterval = acq_rows::routeGetter("ClkInterval");
+const RouteGetter GetClkDenom = acq_rows::routeGetter("ClkDenom");
+const RouteGetter GetClkNum = acq_rows::routeGetter("ClkNum");
+const RouteGetter GetContOut = acq_rows::routeGetter("ContinuousOutput");
+const RouteGetter GetTrigSource = acq_rows::routeGetter("TrigSource");
 
 TargetPart boardPart(int boardNo)
 {
@@ -48,62 +62,62 @@ TEST_F(AcqRouteGetters, EachGetterReadsItsRoutesAndRefusesTheOthers)
 {
     const std::vector<RouteCase> cases {
         // Sources: signal words, whole codes, special codes, unnamed values.
-        {GetAcqSigRouteSource_Str, "TRIG", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = 13; }, 0, "PLL_CLK"},
-        {GetAcqSigRouteSource_Str, "trig", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = 0x5000d; }, 0,
+        {GetSource, "TRIG", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = 13; }, 0, "PLL_CLK"},
+        {GetSource, "trig", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = 0x5000d; }, 0,
          "PLL_CLK"},
-        {GetAcqSigRouteSource_Str, "TRIG", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = 12; }, 0, ""},
-        {GetAcqSigRouteSource_Str, "TRIG", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = kNotUsedCode; }, 0,
+        {GetSource, "TRIG", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = 12; }, 0, ""},
+        {GetSource, "TRIG", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = kNotUsedCode; }, 0,
          "PARAM_NOT_USED"},
-        {GetAcqSigRouteSource_Str, "TRIG", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = 0x7FFFF200; }, 0,
+        {GetSource, "TRIG", 3, [](auto& a) { a.SigRoute[kSigRouteTrig + 3].Source = 0x7FFFF200; }, 0,
          "Off"},
-        {GetAcqSigRouteSource_Str, "TRIG", 8, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
-        {GetAcqSigRouteSource_Str, "Star", 12, [](auto& a) { a.SigRoute[kSigRouteStar + 12].Source = 84; }, 0,
+        {GetSource, "TRIG", 8, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
+        {GetSource, "Star", 12, [](auto& a) { a.SigRoute[kSigRouteStar + 12].Source = 84; }, 0,
          "FreqOut0"},
-        {GetAcqSigRouteSource_Str, "Star", 13, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
-        {GetAcqSigRouteSource_Str, "ExtSync", 31, [](auto& a) { a.SigRoute[kSigRouteExtSync + 31].Source = 255; }, 0,
+        {GetSource, "Star", 13, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
+        {GetSource, "ExtSync", 31, [](auto& a) { a.SigRoute[kSigRouteExtSync + 31].Source = 255; }, 0,
          "Disable"},
-        {GetAcqSigRouteSource_Str, "ExtSync", 32, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
-        {GetAcqSigRouteSource_Str, "IntSig", 1, [](auto& a) { a.IntSig[1].Source = 16; }, 0, "IntSig0"},
-        {GetAcqSigRouteSource_Str, "IntSig", 2, nullptr, ERR_INTSIG_CHANNEL_NOT_VALID, "kept"},
-        {GetAcqSigRouteSource_Str, "StarHub", 0, [](auto& a) { a.SigRoute[kSigRouteStarHub].Source = 8; }, 0,
+        {GetSource, "ExtSync", 32, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
+        {GetSource, "IntSig", 1, [](auto& a) { a.IntSig[1].Source = 16; }, 0, "IntSig0"},
+        {GetSource, "IntSig", 2, nullptr, ERR_INTSIG_CHANNEL_NOT_VALID, "kept"},
+        {GetSource, "StarHub", 0, [](auto& a) { a.SigRoute[kSigRouteStarHub].Source = 8; }, 0,
          "STAR_HUB"},
-        {GetAcqSigRouteSource_Str, "AUX", 1, [](auto& a) { a.SigRoute[kSigRouteAux].Source = 10; }, 0, "AUX"},
-        {GetAcqSigRouteSource_Str, "FreqOut", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
-        {GetAcqSigRouteSource_Str, "AcqProp", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
+        {GetSource, "AUX", 1, [](auto& a) { a.SigRoute[kSigRouteAux].Source = 10; }, 0, "AUX"},
+        {GetSource, "FreqOut", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
+        {GetSource, "AcqProp", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
         // Switches.
-        {GetAcqSigRouteStartSync_Str, "IntSig", 0, [](auto& a) { a.IntSig[0].StartSync = 1; }, 0, "True"},
-        {GetAcqSigRouteStartSync_Str, "IntSig", 0, [](auto& a) { a.IntSig[0].StartSync = 0; }, 0, "False"},
-        {GetAcqSigRouteStartSync_Str, "IntSig", 0, [](auto& a) { a.IntSig[0].StartSync = 2; }, 0, ""},
-        {GetAcqSigRouteStartSync_Str, "TRIG", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
-        {GetAcqSigRouteInvertedInput_Str, "IntSig", 1, [](auto& a) { a.IntSig[1].Inverted_Input = 1; }, 0, "True"},
-        {GetAcqSigRouteInvertedInput_Str, "IntSig", 2, nullptr, ERR_INTSIG_CHANNEL_NOT_VALID, "kept"},
-        {GetAcqSigRouteGlitchFilt_Str, "TRIG_IN", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
-        {GetAcqSigRouteGlitchFilt_Str, "AcqClk", 0, [](auto& a) { a.SigRoute[kSigRouteAcqClk].GlitchFilt = 1; }, 0,
+        {GetStartSync, "IntSig", 0, [](auto& a) { a.IntSig[0].StartSync = 1; }, 0, "True"},
+        {GetStartSync, "IntSig", 0, [](auto& a) { a.IntSig[0].StartSync = 0; }, 0, "False"},
+        {GetStartSync, "IntSig", 0, [](auto& a) { a.IntSig[0].StartSync = 2; }, 0, ""},
+        {GetStartSync, "TRIG", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
+        {GetInvertedInput, "IntSig", 1, [](auto& a) { a.IntSig[1].Inverted_Input = 1; }, 0, "True"},
+        {GetInvertedInput, "IntSig", 2, nullptr, ERR_INTSIG_CHANNEL_NOT_VALID, "kept"},
+        {GetGlitchFilt, "TRIG_IN", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
+        {GetGlitchFilt, "AcqClk", 0, [](auto& a) { a.SigRoute[kSigRouteAcqClk].GlitchFilt = 1; }, 0,
          "True"},
-        {GetAcqSigRouteGlitchFilt_Str, "LBR", 8, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
-        {GetAcqSigRouteGlitchFilt_Str, "IntSig", 1, [](auto& a) { a.IntSig[1].GlitchFilt = kNotUsedCode; }, 0,
+        {GetGlitchFilt, "LBR", 8, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
+        {GetGlitchFilt, "IntSig", 1, [](auto& a) { a.IntSig[1].GlitchFilt = kNotUsedCode; }, 0,
          "PARAM_NOT_USED"},
-        {GetAcqSigRouteContOut_Str, "FreqOut", 1, [](auto& a) { a.FreqOut[1].ContinuousOutput = 0; }, 0, "False"},
-        {GetAcqSigRouteContOut_Str, "FreqOut", 2, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
+        {GetContOut, "FreqOut", 1, [](auto& a) { a.FreqOut[1].ContinuousOutput = 0; }, 0, "False"},
+        {GetContOut, "FreqOut", 2, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
         // Numbers, special codes included.
-        {GetAcqSigRouteClkNum_Str, "FreqOut", 1, [](auto& a) { a.FreqOut[1].ClkNum = 25; }, 0, "25"},
-        {GetAcqSigRouteClkNum_Str, "FreqOut", 1, [](auto& a) { a.FreqOut[1].ClkNum = kNotUsedCode; }, 0,
+        {GetClkNum, "FreqOut", 1, [](auto& a) { a.FreqOut[1].ClkNum = 25; }, 0, "25"},
+        {GetClkNum, "FreqOut", 1, [](auto& a) { a.FreqOut[1].ClkNum = kNotUsedCode; }, 0,
          "2147482624"},
-        {GetAcqSigRouteClkNum_Str, "FreqOut", 1, [](auto& a) { a.FreqOut[1].ClkNum = 0xFFFFFFFF; }, 0, "4294967295"},
-        {GetAcqSigRouteClkNum_Str, "FreqOut", 2, nullptr, ERR_INTSIG_CHANNEL_NOT_VALID, "kept"},
-        {GetAcqSigRouteClkInterval_Str, "FreqOut", 0, [](auto& a) { a.FreqOut[0].ClkInterval = 7; }, 0, "7"},
-        {GetAcqSigRouteClkDenom_Str, "FreqOut", 0, [](auto& a) { a.FreqOut[0].ClkDenom = 0; }, 0, "0"},
-        {GetAcqSigRouteClkDenom_Str, "IntSig", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
-        {GetAcqSigRouteDivider_Str, "IntSig", 1, [](auto& a) { a.IntSig[1].Divider = 11; }, 0, "11"},
-        {GetAcqSigRouteDivider_Str, "FreqOut", 1, [](auto& a) { a.FreqOut[1].Divider = 12; }, 0, "12"},
-        {GetAcqSigRouteDivider_Str, "TRIG", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
-        {GetAcqSigRouteDivHigh_Str, "IntSig", 0, [](auto& a) { a.IntSig[0].DivHigh = 3; }, 0, "3"},
-        {GetAcqSigRouteDivHigh_Str, "FreqOut", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
+        {GetClkNum, "FreqOut", 1, [](auto& a) { a.FreqOut[1].ClkNum = 0xFFFFFFFF; }, 0, "4294967295"},
+        {GetClkNum, "FreqOut", 2, nullptr, ERR_INTSIG_CHANNEL_NOT_VALID, "kept"},
+        {GetClkInterval, "FreqOut", 0, [](auto& a) { a.FreqOut[0].ClkInterval = 7; }, 0, "7"},
+        {GetClkDenom, "FreqOut", 0, [](auto& a) { a.FreqOut[0].ClkDenom = 0; }, 0, "0"},
+        {GetClkDenom, "IntSig", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
+        {GetDivider, "IntSig", 1, [](auto& a) { a.IntSig[1].Divider = 11; }, 0, "11"},
+        {GetDivider, "FreqOut", 1, [](auto& a) { a.FreqOut[1].Divider = 12; }, 0, "12"},
+        {GetDivider, "TRIG", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
+        {GetDivHigh, "IntSig", 0, [](auto& a) { a.IntSig[0].DivHigh = 3; }, 0, "3"},
+        {GetDivHigh, "FreqOut", 0, nullptr, ERR_TARGET_UNKNOWN, "kept"},
         // The trigger source of frequency output n, whatever the keyword.
-        {GetAcqSigRouteTrigSource_Str, "FreqOut", 1, [](auto& a) { a.FreqOut[1].TrigSource = 84; }, 0, "FreqOut0"},
-        {GetAcqSigRouteTrigSource_Str, "IntSig", 1, [](auto& a) { a.FreqOut[1].TrigSource = 13; }, 0, "PLL_CLK"},
-        {GetAcqSigRouteTrigSource_Str, "AcqProp", 0, [](auto& a) { a.FreqOut[0].TrigSource = 85; }, 0, "FreqOut1"},
-        {GetAcqSigRouteTrigSource_Str, "TRIG", 3, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
+        {GetTrigSource, "FreqOut", 1, [](auto& a) { a.FreqOut[1].TrigSource = 84; }, 0, "FreqOut0"},
+        {GetTrigSource, "IntSig", 1, [](auto& a) { a.FreqOut[1].TrigSource = 13; }, 0, "PLL_CLK"},
+        {GetTrigSource, "AcqProp", 0, [](auto& a) { a.FreqOut[0].TrigSource = 85; }, 0, "FreqOut1"},
+        {GetTrigSource, "TRIG", 3, nullptr, ERR_SIGROUTE_CHANNEL_NOT_VALID, "kept"},
     };
     for (const RouteCase& c : cases) {
         if (c.store)
@@ -117,10 +131,10 @@ TEST_F(AcqRouteGetters, EachGetterReadsItsRoutesAndRefusesTheOthers)
 TEST_F(AcqRouteGetters, BoardsOutsideTheTableAreRefused)
 {
     for (const RouteGetter getter :
-         {GetAcqSigRouteSource_Str, GetAcqSigRouteGlitchFilt_Str, GetAcqSigRouteDivider_Str, GetAcqSigRouteDivHigh_Str,
-          GetAcqSigRouteInvertedInput_Str, GetAcqSigRouteStartSync_Str, GetAcqSigRouteClkInterval_Str,
-          GetAcqSigRouteClkDenom_Str, GetAcqSigRouteClkNum_Str, GetAcqSigRouteContOut_Str,
-          GetAcqSigRouteTrigSource_Str})
+         {GetSource, GetGlitchFilt, GetDivider, GetDivHigh,
+          GetInvertedInput, GetStartSync, GetClkInterval,
+          GetClkDenom, GetClkNum, GetContOut,
+          GetTrigSource})
         for (const int boardNo : {129, -1}) {
             std::string text = "kept";
             EXPECT_EQ(read(getter, "IntSig", 0, text, boardNo), ERR_BOARD_NOT_FOUND);
@@ -149,7 +163,7 @@ TEST_F(AcqTrigSourceSetter, StoresAListedSignalAndFlagsTheRoutes)
     EXPECT_EQ(stored(), 13u);
     EXPECT_EQ(acq().SigRouteChanged, 1);
     std::string text;
-    EXPECT_EQ(read(GetAcqSigRouteTrigSource_Str, "FreqOut", 1, text), ERR_NONE);
+    EXPECT_EQ(read(GetTrigSource, "FreqOut", 1, text), ERR_NONE);
     EXPECT_EQ(text, "PLL_CLK");
 
     // The same value again changes nothing and does not look at the tree.

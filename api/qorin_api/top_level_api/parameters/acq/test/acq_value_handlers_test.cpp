@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/acq/acq_value_handlers.h"
 
+#include "acq_row_test_support.h"
 #include "acq_test_fixture.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
@@ -17,15 +18,6 @@ int recordingSetter(int, int, BOARD_ACQUISITION_PROP& record)
 {
     received.push_back(record);
     return 42;
-}
-
-std::vector<BOARD_INT_SIG_PROP> receivedIntSig;
-std::vector<std::string> receivedKeywords;
-int recordingIntSigSetter(int, int, std::string keyword, BOARD_INT_SIG_PROP& record)
-{
-    receivedIntSig.push_back(record);
-    receivedKeywords.push_back(keyword);
-    return 43;
 }
 
 TargetPart boardPart(int board)
@@ -117,24 +109,22 @@ TEST(AcqValueHandlers_Kinds, NamesWithinTheirKind)
 
 TEST(AcqValueHandlers_Kinds, FrequencyOutputWords)
 {
-    receivedIntSig.clear();
-    receivedKeywords.clear();
-    EXPECT_EQ(setFreqOutWord(boardPart(0), item("IntSig", 1), "5", &BOARD_INT_SIG_PROP::ClkNum, recordingIntSigSetter),
-              ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(setFreqOutWord(boardPart(0), item("FreqOut", 1), "-5", &BOARD_INT_SIG_PROP::ClkNum, recordingIntSigSetter),
-              ERR_PARAM_INVALID);
-    EXPECT_EQ(setFreqOutWord(boardPart(0), item("freqout", 1), "5", &BOARD_INT_SIG_PROP::ClkNum, recordingIntSigSetter),
-              43);
-    ASSERT_EQ(receivedIntSig.size(), 1u);
-    EXPECT_EQ(receivedIntSig[0].ClkNum, 5u);
-    EXPECT_EQ(receivedKeywords[0], "freqout");
+    AcqBoardTree board;
+    limits(board.group("FreqOut1", "ClkNum"), "1", "10");
+    const PropSetter4 clkNum = acq_rows::routeSetter("ClkNum");
+    EXPECT_EQ(clkNum(boardPart(0), item("IntSig", 1), "ClkNum", "5"), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(clkNum(boardPart(0), item("FreqOut", 1), "ClkNum", "-5"), ERR_PARAM_INVALID);
+    EXPECT_EQ(board.acq().FreqOut[1].ClkNum, 0u);
+    EXPECT_EQ(clkNum(boardPart(0), item("freqout", 1), "ClkNum", "5"), ERR_INTERNAL_ERROR)
+        << "the keyword reaches the setter as written: its group freqout1 is not the tree's FreqOut1";
+    EXPECT_EQ(board.acq().FreqOut[1].ClkNum, 0u);
 }
 
 TEST(AcqValueHandlers_Kinds, FrequencyOutputWordReachesItsGroup)
 {
     AcqBoardTree board;
     limits(board.group("FreqOut1", "ClkNum"), "1", "10");
-    EXPECT_EQ(setFreqOutWord(boardPart(0), item("FreqOut", 1), "7", &BOARD_INT_SIG_PROP::ClkNum, SetAcqClkNum), 0);
+    EXPECT_EQ(acq_rows::routeSetter("ClkNum")(boardPart(0), item("FreqOut", 1), "ClkNum", "7"), 0);
     EXPECT_EQ(board.acq().FreqOut[1].ClkNum, 7u);
     EXPECT_EQ(board.acq().AcqSettingsChanged, 0) << "the clock words raise no flag";
 }
@@ -148,12 +138,12 @@ protected:
 TEST_F(AcqValueHandlers_Signals, SourceWordsAndUnknownWords)
 {
     words(board.group("TRIG5", "Source"), {0x43});
-    EXPECT_EQ(SetAcqSigRouteSource_Str(boardPart(0), item("TRIG", 5), "Source", "TRIG_OUT3"), 0);
+    EXPECT_EQ(acq_rows::routeSetter("Source")(boardPart(0), item("TRIG", 5), "Source", "TRIG_OUT3"), 0);
     EXPECT_EQ(board.acq().SigRoute[kSigRouteTrig + 5].Source, 0x43u);
-    EXPECT_EQ(SetAcqSigRouteSource_Str(boardPart(0), item("TRIG", 5), "Source", "NoSuchSignal"),
+    EXPECT_EQ(acq_rows::routeSetter("Source")(boardPart(0), item("TRIG", 5), "Source", "NoSuchSignal"),
               ERR_SIGROUTE_ITEM_NOT_VALID);
     words(board.group("IntSig0", "Source"), {0x10});
-    EXPECT_EQ(SetAcqSigRouteSource_Str(boardPart(0), item("IntSig", 0), "Source", "IntSig0"), 0);
+    EXPECT_EQ(acq_rows::routeSetter("Source")(boardPart(0), item("IntSig", 0), "Source", "IntSig0"), 0);
     EXPECT_EQ(board.acq().IntSig[0].Source, 0x10u);
     EXPECT_EQ(board.acq().IntSig0Changed, 1);
 }
@@ -161,70 +151,70 @@ TEST_F(AcqValueHandlers_Signals, SourceWordsAndUnknownWords)
 TEST_F(AcqValueHandlers_Signals, InvertedWordsRefuseUnknownOnes)
 {
     words(board.group("IntSig1", "Inverted"), {0, 1});
-    EXPECT_EQ(SetAcqSigRouteInverted_Str(boardPart(0), item("IntSig", 1), "Inverted", "True"), 0);
+    EXPECT_EQ(acq_rows::routeSetter("Inverted")(boardPart(0), item("IntSig", 1), "Inverted", "True"), 0);
     EXPECT_EQ(board.acq().IntSig[1].Inverted, 1);
     EXPECT_EQ(board.acq().IntSig1Changed, 1);
     EXPECT_EQ(board.acq().IntSig0Changed, 0);
-    EXPECT_EQ(SetAcqSigRouteInverted_Str(boardPart(0), item("IntSig", 1), "Inverted", "Maybe"), ERR_PARAM_INVALID)
+    EXPECT_EQ(acq_rows::routeSetter("Inverted")(boardPart(0), item("IntSig", 1), "Inverted", "Maybe"), ERR_PARAM_INVALID)
         << "no longer taken for False";
     EXPECT_EQ(board.acq().IntSig[1].Inverted, 1);
-    EXPECT_EQ(SetAcqSigRouteInverted_Str(boardPart(129), item("IntSig", 1), "Inverted", "True"), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(SetAcqSigRouteInverted_Str(boardPart(0), item("IntSig", 1), "Inverted", "false"), 0);
+    EXPECT_EQ(acq_rows::routeSetter("Inverted")(boardPart(129), item("IntSig", 1), "Inverted", "True"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::routeSetter("Inverted")(boardPart(0), item("IntSig", 1), "Inverted", "false"), 0);
     EXPECT_EQ(board.acq().IntSig[1].Inverted, 0);
 }
 
 TEST_F(AcqValueHandlers_Signals, DividersAndTheirKeywords)
 {
-    EXPECT_EQ(SetAcqSigRouteDivider_Str(boardPart(0), item("TRIG", 0), "Divider", "4"), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(SetAcqSigRouteDivider_Str(boardPart(0), item("IntSig", 0), "Divider", "-1"), ERR_PARAM_INVALID);
+    EXPECT_EQ(acq_rows::routeSetter("Divider")(boardPart(0), item("TRIG", 0), "Divider", "4"), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(acq_rows::routeSetter("Divider")(boardPart(0), item("IntSig", 0), "Divider", "-1"), ERR_PARAM_INVALID);
     for (const char* text : {"-1", "abc"})
-        EXPECT_EQ(SetAcqSigRouteDivHigh_Str(boardPart(0), item("IntSig", 0), "DivHigh", text),
+        EXPECT_EQ(acq_rows::routeSetter("DivHigh")(boardPart(0), item("IntSig", 0), "DivHigh", text),
                   ERROR_INTSIG_DIVHIGH_NOT_VALID)
             << text;
-    EXPECT_EQ(SetAcqSigRouteDivHigh_Str(boardPart(0), item("FreqOut", 0), "DivHigh", "3"), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(acq_rows::routeSetter("DivHigh")(boardPart(0), item("FreqOut", 0), "DivHigh", "3"), ERR_TARGET_UNKNOWN);
     limits(board.group("IntSig0", "Divider"), "1", "100");
-    EXPECT_EQ(SetAcqSigRouteDivider_Str(boardPart(0), item("IntSig", 0), "Divider", "101"),
+    EXPECT_EQ(acq_rows::routeSetter("Divider")(boardPart(0), item("IntSig", 0), "Divider", "101"),
               ERROR_INTSIG_DIVIDER_TOO_HIGH);
     EXPECT_EQ(board.acq().IntSig[0].Divider, 0u);
     limits(board.group("FreqOut1", "Divider"), "1", "100");
-    EXPECT_EQ(SetAcqSigRouteDivider_Str(boardPart(0), item("FreqOut", 1), "Divider", "50"), 0);
+    EXPECT_EQ(acq_rows::routeSetter("Divider")(boardPart(0), item("FreqOut", 1), "Divider", "50"), 0);
     EXPECT_EQ(board.acq().FreqOut[1].Divider, 50u);
 }
 
 TEST_F(AcqValueHandlers_Signals, ContinuousOutputAndSwitches)
 {
-    EXPECT_EQ(SetAcqSigRouteContOut_Str(boardPart(0), item("IntSig", 0), "ContinuousOutput", "True"),
+    EXPECT_EQ(acq_rows::routeSetter("ContinuousOutput")(boardPart(0), item("IntSig", 0), "ContinuousOutput", "True"),
               ERR_INTERNAL_ERROR);
-    EXPECT_EQ(SetAcqSigRouteContOut_Str(boardPart(0), item("FreqOut", 2), "ContinuousOutput", "True"),
+    EXPECT_EQ(acq_rows::routeSetter("ContinuousOutput")(boardPart(0), item("FreqOut", 2), "ContinuousOutput", "True"),
               ERR_SIGROUTE_CHANNEL_NOT_VALID);
-    EXPECT_EQ(SetAcqSigRouteContOut_Str(boardPart(129), item("FreqOut", 0), "ContinuousOutput", "True"),
+    EXPECT_EQ(acq_rows::routeSetter("ContinuousOutput")(boardPart(129), item("FreqOut", 0), "ContinuousOutput", "True"),
               ERR_BOARD_NOT_FOUND);
     board.acq().FreqOut[0].ContinuousOutput = kNotUsedCode;
-    EXPECT_EQ(SetAcqSigRouteContOut_Str(boardPart(0), item("FreqOut", 0), "ContinuousOutput", "True"),
+    EXPECT_EQ(acq_rows::routeSetter("ContinuousOutput")(boardPart(0), item("FreqOut", 0), "ContinuousOutput", "True"),
               WARNING_SIGROUTE_GLITCHFILT_NOT_USED);
 
     words(board.group("IntSig0", "StartSync"), {1});
-    EXPECT_EQ(SetAcqSigRouteStartSync_Str(boardPart(0), item("IntSig", 0), "StartSync", "Off"), 0)
+    EXPECT_EQ(acq_rows::routeSetter("StartSync")(boardPart(0), item("IntSig", 0), "StartSync", "Off"), 0)
         << "a word every kind has counts as set";
     EXPECT_EQ(board.acq().IntSig[0].StartSync, 1);
-    EXPECT_EQ(SetAcqSigRouteStartSync_Str(boardPart(0), item("IntSig", 0), "StartSync", "Sometimes"),
+    EXPECT_EQ(acq_rows::routeSetter("StartSync")(boardPart(0), item("IntSig", 0), "StartSync", "Sometimes"),
               ERR_PARAM_INVALID);
-    EXPECT_EQ(SetAcqSigRouteStartSync_Str(boardPart(0), item("TRIG", 0), "StartSync", "True"), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(acq_rows::routeSetter("StartSync")(boardPart(0), item("TRIG", 0), "StartSync", "True"), ERR_TARGET_UNKNOWN);
     words(board.group("IntSig1", "Inverted_Input"), {0, 1});
     board.acq().IntSig[1].Inverted_Input = 1;
-    EXPECT_EQ(SetAcqSigRouteInvertedInput_Str(boardPart(0), item("IntSig", 1), "Inverted_Input", "FALSE"), 0);
+    EXPECT_EQ(acq_rows::routeSetter("Inverted_Input")(boardPart(0), item("IntSig", 1), "Inverted_Input", "FALSE"), 0);
     EXPECT_EQ(board.acq().IntSig[1].Inverted_Input, 0);
-    EXPECT_EQ(SetAcqSigRouteInvertedInput_Str(boardPart(0), item("IntSig", 1), "Inverted_Input", ""),
+    EXPECT_EQ(acq_rows::routeSetter("Inverted_Input")(boardPart(0), item("IntSig", 1), "Inverted_Input", ""),
               ERR_PARAM_INVALID);
 }
 
 TEST_F(AcqValueHandlers_Signals, GlitchFilterThroughTheText)
 {
     words(board.group("Star12", "GlitchFilt"), {1});
-    EXPECT_EQ(SetAcqSigRouteGlitchFilt_Str(boardPart(0), item("Star", 12), "GlitchFilt", "True"), 0);
+    EXPECT_EQ(acq_rows::routeSetter("GlitchFilt")(boardPart(0), item("Star", 12), "GlitchFilt", "True"), 0);
     EXPECT_EQ(board.acq().SigRoute[kSigRouteStar + 12].GlitchFilt, 1u);
-    EXPECT_EQ(SetAcqSigRouteGlitchFilt_Str(boardPart(0), item("TRIG_IN", 0), "GlitchFilt", "True"), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(SetAcqSigRouteGlitchFilt_Str(boardPart(-1), item("Star", 0), "GlitchFilt", "True"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::routeSetter("GlitchFilt")(boardPart(0), item("TRIG_IN", 0), "GlitchFilt", "True"), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(acq_rows::routeSetter("GlitchFilt")(boardPart(-1), item("Star", 0), "GlitchFilt", "True"), ERR_BOARD_NOT_FOUND);
 }
 
 TEST_F(AcqValueHandlers_Signals, ReadingInverted)
@@ -244,12 +234,12 @@ TEST_F(AcqValueHandlers_Signals, ReadingInverted)
                          Case {"IntSig", 2, ERR_INTSIG_CHANNEL_NOT_VALID, "-"}, Case {"IntSig", 1, 0, "False"},
                          Case {"Bogus", 0, ERR_TARGET_UNKNOWN, "-"}}) {
         std::string out = "-";
-        EXPECT_EQ(GetAcqSigRouteInverted_Str(boardPart(0), item(c.keyword, c.number), "Inverted", out), c.result)
+        EXPECT_EQ(acq_rows::routeGetter("Inverted")(boardPart(0), item(c.keyword, c.number), "Inverted", out), c.result)
             << c.keyword << c.number;
         EXPECT_EQ(out, c.text) << c.keyword << c.number;
     }
     std::string out;
-    EXPECT_EQ(GetAcqSigRouteInverted_Str(boardPart(129), item("AUX", 0), "Inverted", out), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(acq_rows::routeGetter("Inverted")(boardPart(129), item("AUX", 0), "Inverted", out), ERR_BOARD_NOT_FOUND);
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_sync_settings.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/parameters/sync/test/sync_board_fixture.h"
+#include "qorin_api/testing/log_test_support.h"
 
 #include <boost/rational.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -239,6 +241,32 @@ TEST_F(SyncOutPtpProperties, SettingsWithReferencesAliasesAndLimits)
     EXPECT_EQ(SyncBoard::getOut("RJ45", "priority1"), "128");
     EXPECT_EQ(SyncBoard::getOut("RJ45", "profile"), "gPTP");
     EXPECT_EQ(SyncBoard::getOut("RJ45", "Protocol"), "ETH");
+}
+
+// Protocol and DelayMechanism keep the entry lines of their former setters; the other rows
+// of the connector's settings write none.
+class SyncOutPtpLog : public log_test::LogFiles {
+protected:
+    SyncOutPtpLog() { EXPECT_EQ(SyncBoard::setIn("mode", "PTP"), ERR_NONE); }
+
+    SyncBoard fx;
+};
+
+TEST_F(SyncOutPtpLog, TheSettersOfProtocolAndDelayMechanismTraceUnderTheirNames)
+{
+    log_test::setUp("", 0, devLog, 0);
+    uni::log::setLogLevel(uni::log::LogFuncCalls);
+    EXPECT_EQ(SyncBoard::setOut("RJ45", "profile", "Standard_End_To_End"), ERR_NONE);
+    EXPECT_EQ(SyncBoard::setOut("RJ45", "Protocol", "udp_ipv4"), ERR_NONE);
+    EXPECT_EQ(SyncBoard::setOut("RJ45", "DelayMechanism", "e2e"), ERR_NONE);
+    std::vector<std::string> rowLines;
+    for (const std::string& line : log_test::messages(devLog))
+        if (line.find("_Str") != std::string::npos)
+            rowLines.push_back(line);
+    EXPECT_THAT(rowLines, ElementsAre("Entering SetProtocol_Str( std::string value = 'udp_ipv4',) : ",
+                                      "... exiting SetProtocol_Str.",
+                                      "Entering SetDelayMechanism_Str( std::string value = 'e2e',) : ",
+                                      "... exiting SetDelayMechanism_Str."));
 }
 
 TEST_F(SyncOutPtpProperties, ADefaultPassCutShortStillAppliesTheListsAndEndsInInternalError)

@@ -233,8 +233,7 @@ TEST(SyncPropTables, TwentyEightSyncInAndTwentyThreeSyncOutRows)
     for (size_t i = 0; i < std::size(named); ++i)
         EXPECT_STREQ(SyncOutPropTable[i].name, named[i]);
     EXPECT_STREQ(SyncOutPropTable[19].name, "announcereceipttimeout");
-    const PropSetter4 setters[] = {&SetTimingSyncOutMode_Str, &SetTimingSyncOutFrequency_Str, &SetContinuousOutput_Str,
-                                   &SetProtocol_Str, &SetDelayMechanism_Str};
+    const PropSetter4 setters[] = {&SetTimingSyncOutMode_Str, &SetTimingSyncOutFrequency_Str, &SetContinuousOutput_Str};
     for (size_t i = 0; i < std::size(setters); ++i)
         EXPECT_EQ(std::get<PropSetter4>(SyncOutPropTable[i].setter.handler), setters[i]) << i;
     for (size_t i = 0; i < 28; ++i) {
