@@ -1,11 +1,14 @@
 #include "qorin_api/top_level_api/chips/fpga_bar/fpga_bar_targets.h"
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
 #include "qorin_api/top_level_api/parameters/param_text/split_string.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <array>
+#include <cstddef>
 #include <charconv>
 #include <strings.h>
 #include <vector>
@@ -29,8 +32,10 @@ std::optional<uint16_t> parseHexOrDecimal16(const std::string& text)
 
 int32_t GetFPGABarRegister(int32_t board, const std::string& item, uint32_t bar, std::string& value)
 {
-    // The rows pass the board number unexpanded: the all-boards code names no device to read.
-    if (!QorinBoardMgr::instance()->isValidBoard(board))
+    // The rows pass the board number unexpanded: the all-boards code names no device to read,
+    // and gives the manager's empty board, the one without a record.
+    const PropCall call(board);
+    if (call.board().getDeviceRecord() == nullptr)
         return ERR_BOARD_NOT_FOUND;
     std::vector<std::string> parts;
     SplitString(item, "/", parts, false);
@@ -41,7 +46,7 @@ int32_t GetFPGABarRegister(int32_t board, const std::string& item, uint32_t bar,
     if (!offset || *offset % kRegisterBytes != 0)
         return ERR_PARAM_INVALID;
     uint32_t word = 0;
-    const int result = QorinBoardMgr::instance()->getBoard(board)->registerRead(bar, *offset, &word);
+    const int result = call.board().registerRead(bar, *offset, &word);
     if (result == ERR_NONE)
         value = std::to_string(word);
     return result;
@@ -50,41 +55,42 @@ int32_t GetFPGABarRegister(int32_t board, const std::string& item, uint32_t bar,
 namespace fpga_bar {
 namespace {
 
-template <uint32_t Bar>
-int32_t getBar(const TargetPart& tgt, const std::string& item, std::string& value)
+struct FpgaBarFamily;
+using FpgaBarRow = prop::Descriptor<FpgaBarFamily>;
+
+// The register windows of a board, each row's selector the window's number; read only.
+struct FpgaBarFamily {
+    using Record = QorinDeviceRecord;
+    using Call = PropCall;
+
+    enum class Store : uint8_t { None };
+    enum class Show : uint8_t { None, Register };
+
+    static constexpr PropListExpander boardList = &GetBoardIndexList;
+    static constexpr std::nullptr_t itemList = nullptr;
+
+    static int32_t getParts(const FpgaBarRow& row, const TargetPart& board, const TargetPart&, const std::string& name,
+                            std::string& out)
+    {
+        return GetFPGABarRegister(board.nNo, name, static_cast<uint32_t>(row.selector), out);
+    }
+};
+
+// The board number as the target gave it: GetFPGABarRegister refuses the all-boards code.
+constexpr FpgaBarRow window(const char* name, int32_t bar)
 {
-    return GetFPGABarRegister(tgt.nNo, item, Bar, value);
+    return {.name = name,
+            .prefix = true,
+            .show = FpgaBarFamily::Show::Register,
+            .selector = bar,
+            .get = {.lists = prop::Lists::Passed, .parts = true}};
 }
 
-constexpr PropHandlerSlot barGetter(PropGetter4 getter)
-{
-    return {4, kListPassed, nullptr, kListPassed, nullptr, getter};
-}
-
-constexpr std::array<PropHandlerEntry, 4> kFpgaBarTable {{
-    {{}, barGetter(&GetFPGABar0_Str), "Bar0", true, false},
-    {{}, barGetter(&GetFPGABar1_Str), "Bar1", true, false},
-    {{}, barGetter(&GetFPGABar2_Str), "Bar2", true, false},
-    {},
-}};
+constexpr std::array<FpgaBarRow, 3> kFpgaBarRows {{window("Bar0", 0), window("Bar1", 1), window("Bar2", 2)}};
+constexpr auto kFpgaBarTable = prop::handlerEntries<FpgaBarFamily, kFpgaBarRows>();
 
 } // namespace
 } // namespace fpga_bar
-
-int32_t GetFPGABar0_Str(const TargetPart& tgt, const TargetPart&, const std::string& item, std::string& value)
-{
-    return fpga_bar::getBar<0>(tgt, item, value);
-}
-
-int32_t GetFPGABar1_Str(const TargetPart& tgt, const TargetPart&, const std::string& item, std::string& value)
-{
-    return fpga_bar::getBar<1>(tgt, item, value);
-}
-
-int32_t GetFPGABar2_Str(const TargetPart& tgt, const TargetPart&, const std::string& item, std::string& value)
-{
-    return fpga_bar::getBar<2>(tgt, item, value);
-}
 
 PropHandlerTable fpgaBarPropTable()
 {

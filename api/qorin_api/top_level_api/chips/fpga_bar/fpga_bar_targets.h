@@ -11,10 +11,6 @@
 PropHandlerTable fpgaBarPropTable();
 void registerFpgaBarPropTable();
 
-int32_t GetFPGABar0_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item, std::string& value);
-int32_t GetFPGABar1_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item, std::string& value);
-int32_t GetFPGABar2_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item, std::string& value);
-
 // 0, ERR_BOARD_NOT_FOUND for a number that names no board, ERR_PARAM_INVALID for an item that
 // is not "Bar<...>/<offset>", ERR_GET_VALUE when the read fails (value untouched then).
 int32_t GetFPGABarRegister(int32_t board, const std::string& item, uint32_t bar, std::string& value);

@@ -163,13 +163,13 @@ int answerListingSection(int32_t kind, std::string& sval)
                        kind == kSectionListing ? "Listing" : "Key2Name", sval);
 }
 
-int GetBoardPropertiesXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
+int answerBoardDocumentFile(int32_t kind, const QorinBoard& board, std::string& sval, int missing)
 {
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    const XmlDocumentPtr properties = managedBoard(nBoardNo).getPropertyDocShared();
-    if (!properties)
-        return ERR_PARAM_INVALID;
-    return writeToNamedFile(*properties, sval);
+    const XmlDocumentPtr properties = kind == kPropertiesFile ? board.getPropertyDocShared() : nullptr;
+    const pugi::xml_document* document = kind == kPropertiesFile ? properties.get() : board.getConfigResultDoc();
+    if (document == nullptr)
+        return missing;
+    return writeToNamedFile(*document, sval);
 }
 
 int GetBaseEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
@@ -209,15 +209,6 @@ int GetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& filename, st
     return written != ERR_NONE ? written : rebuilt;
 }
 
-int GetBoardConfigResultXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    const pugi::xml_document* result = managedBoard(nBoardNo).getConfigResultDoc();
-    if (result == nullptr)
-        return ERROR_CONFIG_RESULT_NULL;
-    return writeToNamedFile(*result, sval);
-}
-
 int WriteFile(const char* String, const uint8_t* data, int64_t length)
 {
     QORIN_TRACE_ITEMS(3, (::uni::log::CStringItem {" const char* String = '%s' (0x%p),",
@@ -233,9 +224,7 @@ int WriteFile(const char* String, const uint8_t* data, int64_t length)
     return ERR_NONE;
 }
 
-namespace board_documents {
-
-int conImageFile(int nBoardNo, std::string& sval, size_t skip)
+int answerConImageFile(int nBoardNo, std::string& sval, size_t skip)
 {
     auto image = std::make_shared<uni::ManagedBuffer>();
     if (const int built = ConEEProm2Stream(nBoardNo, image); built != ERR_NONE)
@@ -247,18 +236,4 @@ int conImageFile(int nBoardNo, std::string& sval, size_t skip)
     const uint8_t* data = image->size() >= skip ? image->data() + skip : image->data();
     sval.clear();
     return WriteFile(path->c_str(), data, length);
-}
-
-} // namespace board_documents
-
-int GetConEEPromZipFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return conImageFile(nBoardNo, sval, 32);
-}
-
-int GetConEEPromBinFile_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return conImageFile(nBoardNo, sval, 0);
 }

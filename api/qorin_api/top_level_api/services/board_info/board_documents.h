@@ -5,6 +5,7 @@
 
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,24 +33,36 @@ enum ListingSectionKind : int32_t {
 };
 int answerListingSection(int32_t kind, std::string& sval);
 
-// Hand-written, as text (the base document with the self-calibration document merged in; the
-// configuration, rebuilt first; the last configuration file; the board's KEY in the board
-// listing): each reads its document its own way.
+// As text, each reading its document its own way.
+// Not a row: the base document with the self-calibration document merged in.
 int GetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
+// Not a row: the configuration is rebuilt first, and the rebuild's code is the answer.
 int GetBoardConfigXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
+// Not a row: the last configuration file is found and loaded, emptying sval when there is none.
 int GetLastBoardConfigXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
+// Not a row: the board's KEY is looked up in the board listing by four of the record's codes.
 int GetBoardXMLKey_Str(int nBoardNo, int nChannelNo, std::string& sval);
 
 // Into the file sval names (emptied after a write); "configfile" takes the name as its argument
 // and keeps it. A name outside the library's data directories answers ERR_PARAM_INVALID;
 // an XML file not written answers ERR_INTERNAL_ERROR with sval kept.
-int GetBoardPropertiesXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
+
+// The documents of a board that its rows write into a file, as their selector names them: the
+// property document and the configuration result; `missing` without the document.
+enum BoardDocumentFileKind : int32_t {
+    kPropertiesFile,
+    kConfigResultFile,
+};
+int answerBoardDocumentFile(int32_t kind, const QorinBoard& board, std::string& sval, int missing);
+// The connector EEPROM's image built from the board's document, less its first `skip` bytes
+// (32: the ZIP archive without its header).
+int answerConImageFile(int nBoardNo, std::string& sval, size_t skip);
+
+// Not rows: the base document is merged first, and both write nothing for an empty name.
 int GetBaseEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
 int GetConEEPromXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
+// Not a row: a getter of the argument form, which takes the file name as its argument.
 int GetBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, const std::string& filename, std::string& sval);
-int GetBoardConfigResultXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetConEEPromZipFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetConEEPromBinFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
 // The bytes into the named file (created or truncated); 0, or ERR_INTERNAL_ERROR for a
 // negative length or a file that could not be written.
 int WriteFile(const char* String, const uint8_t* data, int64_t length);

@@ -3,10 +3,15 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/services/board_info/board_documents.h"
+#include "qorin_api/top_level_api/services/board_info/board_identity_targets.h"
 #include "qorin_api/top_level_api/services/board_info/board_number.h"
 #include "qorin_api/top_level_api/services/board_info/board_temperatures.h"
 #include "qorin_api/top_level_api/services/board_info/channel_groups.h"
+#include "qorin_api/top_level_api/services/board_info/config_targets.h"
+#include "qorin_api/top_level_api/services/board_info/hardware_check_rows.h"
 #include "qorin_api/top_level_api/services/board_info/listing_entries.h"
+#include "qorin_api/top_level_api/services/board_info/scan_descriptor_targets.h"
+#include "qorin_api/top_level_api/services/virtual_target/virtual_target.h"
 
 #include <fmt/format.h>
 
@@ -49,17 +54,35 @@ bool parseWholeCode(const std::string& text, uint32_t& value)
     return true;
 }
 
-int32_t store(const BoardPropRow& row, const BoardPropCall& call, const std::string& text)
+int32_t storeCode(const BoardPropRow& row, const BoardPropCall& call, const std::string& text)
 {
-    if (isOutsideBoardTable(call.boardNo()))
-        return ERR_BOARD_NOT_FOUND;
-    if (row.store == Store::Group)
-        return setChannelGroup(call.record(), row.selector, text);
     uint32_t code = 0;
     if (!parseWholeCode(text, code))
         return ERR_PARAM_INVALID;
     storeMember(row, call.record(), code);
     return 0;
+}
+
+int32_t store(const BoardPropRow& row, const BoardPropCall& call, const std::string& text)
+{
+    switch (row.store) {
+    case Store::EepromFile:
+        return storeEepromFile(row.selector, call.board(), text);
+    case Store::Build:
+        return buildVirtualTarget(row.selector, text);
+    default:
+        break;
+    }
+    if (isOutsideBoardTable(call.boardNo()))
+        return ERR_BOARD_NOT_FOUND;
+    switch (row.store) {
+    case Store::Group:
+        return setChannelGroup(call.record(), row.selector, text);
+    case Store::BaseNode:
+        return storeBaseEepromNode(call.board(), row.nodeName(), text, row.codes.notValid);
+    default:
+        return storeCode(row, call, text);
+    }
 }
 
 int32_t showRecord(const BoardPropRow& row, const BoardPropCall& call, std::string& out)
@@ -101,8 +124,18 @@ int32_t show(const BoardPropRow& row, const BoardPropCall& call, std::string& ou
         if (isOutsideBoardTable(call.boardNo()))
             return ERR_BOARD_NOT_FOUND;
         return answerBoardDocument(row.selector, call.board(), out);
+    case Show::ListingNode:
+        return answerListingNode(row.selector, row.nodeName(), out, row.codes.notValid);
     case Show::Section:
         return answerListingSection(row.selector, out);
+    case Show::DocumentFile:
+        return answerBoardDocumentFile(row.selector, call.board(), out, row.codes.notValid);
+    case Show::ConImage:
+        return answerConImageFile(call.boardNo(), out, static_cast<size_t>(row.selector));
+    case Show::BaseNode:
+        return answerBaseEepromNode(call.board(), row.nodeName(), out, row.codes.notValid);
+    case Show::Virtual:
+        return answerVirtualDocument(row.selector, out);
     default:
         return ERR_INTERNAL_ERROR;
     }
@@ -133,4 +166,23 @@ int32_t BoardPropFamily::get(const BoardPropRow& row, int32_t board, int32_t ite
                                               uni::log::intItem(" int nChannelNo = %d,", item),
                                               uni::log::TextItem {" std::string sval = '%s',", out});
     return show(row, BoardPropCall(board, item, scope), out);
+}
+
+int32_t BoardPropFamily::setParts(const BoardPropRow& row, const TargetPart& board, const TargetPart& item,
+                                  const std::string&, const std::string& text)
+{
+    return row.store == Store::Check ? setBoardCheck(row.selector, board, item, text) : ERR_INTERNAL_ERROR;
+}
+
+int32_t BoardPropFamily::getParts(const BoardPropRow& row, const TargetPart& board, const TargetPart& item,
+                                  const std::string& name, std::string& out)
+{
+    switch (row.show) {
+    case Show::Check:
+        return getBoardCheck(row.selector, board, item, out);
+    case Show::ScanDescriptor:
+        return answerScanDescriptor(row.selector, board, item, name, out);
+    default:
+        return ERR_INTERNAL_ERROR;
+    }
 }

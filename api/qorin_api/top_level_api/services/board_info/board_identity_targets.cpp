@@ -28,6 +28,23 @@ bool nodeTextOf(const std::shared_ptr<pugi::xml_document>& document, const char*
 
 using namespace board_identity_targets;
 
+int answerBaseEepromNode(const QorinBoard& board, const char* path, std::string& sval, int missing)
+{
+    return nodeTextOf(board.getBaseEepromXml(), path, sval) ? 0 : missing;
+}
+
+int storeBaseEepromNode(const QorinBoard& board, const char* path, const std::string& text, int missing)
+{
+    if (text.empty())
+        return ERR_PARAM_INVALID;
+    const XmlDocumentPtr base = board.getBaseEepromXml();
+    const pugi::xml_node node = base ? selectNode(base->document_element(), path) : pugi::xml_node();
+    if (!node)
+        return missing;
+    xpugi::setNodeText(node, text);
+    return ERR_NONE;
+}
+
 int GetBoardTypeInfoBoardName_Str(int nBoardNo, int nChannelNo, std::string& sval)
 {
     QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
@@ -35,13 +52,6 @@ int GetBoardTypeInfoBoardName_Str(int nBoardNo, int nChannelNo, std::string& sva
         return ERR_BOARD_NOT_FOUND;
     sval = QorinBoardMgr::instance()->getBoard(nBoardNo)->getDisplayName();
     return 0;
-}
-
-int GetBoardTypeInfoSerialNumber_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    const auto base = QorinBoardMgr::instance()->getBoard(nBoardNo)->getBaseEepromXml();
-    return nodeTextOf(base, "BoardInfo/SerialNumber", sval) ? 0 : ERR_INTERNAL_ERROR;
 }
 
 int GetSystemInfoChassisName_Str(int nBoardNo, int nChannelNo, std::string& sval)

@@ -73,7 +73,14 @@ constexpr prop::Direction singleTraced(const char* trace)
 {
     return {.lists = prop::Lists::Single, .trace = trace};
 }
-constexpr prop::Direction kRawFrame {.lists = prop::Lists::Passed};
+constexpr prop::Direction rawTraced(const char* trace)
+{
+    return {.lists = prop::Lists::Passed, .trace = trace};
+}
+constexpr prop::Direction kSingleFrame {.lists = prop::Lists::Single};
+// The family's parts steps, which get the target's parts: listed, or as the target gave them.
+constexpr prop::Direction kListedParts {.parts = true};
+constexpr prop::Direction kRawParts {.lists = prop::Lists::Passed, .parts = true};
 
 // The rows that only answer a fixed code: no trace, no effect.
 using prop::answerGet;
@@ -105,6 +112,51 @@ constexpr BoardPropRow identityCode(const char* name, int32_t digits, const char
             .show = Show::Hex,
             .selector = digits,
             .get = traced(getTrace)};
+}
+
+// A board check, set up and answered with the target's parts as they are.
+constexpr BoardPropRow boardCheck(const char* name, int32_t kind)
+{
+    return {.name = name,
+            .store = Store::Check,
+            .show = Show::Check,
+            .selector = kind,
+            .set = kRawParts,
+            .get = kRawParts};
+}
+
+// A scan description of the version, which reads the buffer from the item text.
+constexpr BoardPropRow scanDescriptor(const char* name, bool prefix, int32_t version)
+{
+    return {.name = name, .prefix = prefix, .show = Show::ScanDescriptor, .selector = version, .get = kListedParts};
+}
+
+// A document of the board written into the file the getter's text names; `missing` without it.
+constexpr BoardPropRow documentFile(const char* name, int32_t kind, int32_t missing, prop::Direction get)
+{
+    return {.name = name,
+            .codes = {.notValid = missing},
+            .show = Show::DocumentFile,
+            .selector = kind,
+            .set = single(kCommandInvalid),
+            .get = get};
+}
+
+// An EEPROM document replaced by the file a SET names; the getter is hand-written.
+template <class Getter>
+constexpr BoardPropRow eepromFile(const char* name, int32_t kind, Getter getter)
+{
+    return {.name = name, .store = Store::EepromFile, .selector = kind, .set = kSingleFrame, .get = single(getter)};
+}
+
+// The connector EEPROM's image, less its first `skip` bytes, into the file the getter's text names.
+constexpr BoardPropRow conImageFile(const char* name, int32_t skip, const char* getTrace)
+{
+    return {.name = name,
+            .show = Show::ConImage,
+            .selector = skip,
+            .set = single(kNotImplemented),
+            .get = singleTraced(getTrace)};
 }
 
 // A location number of the board, read only, in unsigned decimal.
@@ -158,7 +210,12 @@ constexpr BoardPropRow section(int32_t kind, const char* getTrace)
 
 constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
     readOnly(boardprop::boardname, &GetBoardTypeInfoBoardName_Str),
-    {.name = boardprop::serialnumber, .set = listed(&SetSerialNumber_Str), .get = listed(&GetBoardTypeInfoSerialNumber_Str)},
+    {.name = boardprop::serialnumber,
+     .node = "BoardInfo/SerialNumber",
+     .codes = {.notValid = ERR_INTERNAL_ERROR},
+     .store = Store::BaseNode,
+     .show = Show::BaseNode,
+     .get = traced("GetBoardTypeInfoSerialNumber_Str")},
     {.name = boardprop::boardassembly,
      .codes = {.notValid = ERR_FUNCTION_NOT_IMPLEMENTED},
      .show = Show::Refused,
@@ -179,9 +236,10 @@ constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
     location<&R::m_pci_dev_no>(boardprop::devno, "GetSystemInfoDevNo_Str"),
     location<&R::m_slot_no>(boardprop::slotno, "GetSystemInfoSlotNo_Str", WARNING_PXISLOTNO_INVALID),
     readOnly(boardprop::boardproperties, &GetBoardPropertiesXML_Str),
-    {.name = boardprop::boardpropertiesfile, .set = single(kCommandInvalid), .get = listed(&GetBoardPropertiesXMLFile_Str)},
+    documentFile(boardprop::boardpropertiesfile, kPropertiesFile, ERR_PARAM_INVALID,
+                 traced("GetBoardPropertiesXMLFile_Str")),
     {.name = boardprop::baseeeprom, .set = single(&SetBaseEEPromXML_Str), .get = listed(&GetBaseEEPromXML_Str)},
-    {.name = boardprop::baseeepromfile, .set = single(&SetBaseEEPromXMLFile_Str), .get = single(&GetBaseEEPromXMLFile_Str)},
+    eepromFile(boardprop::baseeepromfile, kBaseEepromFile, &GetBaseEEPromXMLFile_Str),
     {.name = boardprop::baseeeprombinfile, .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
     {.name = boardprop::baseeepromzipfile, .set = single(kNotImplemented), .get = single(kNotImplementedGetter)},
     document(boardprop::baseeepromBasecal, kBaseCalNode, "GetBaseEEPromBaseCalXML_Str", single(kNotImplemented)),
@@ -189,9 +247,9 @@ constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
     document(boardprop::baseeepromselfcal, kSelfCalDocument, "GetBaseEEPromSelfCalDocXML_Str",
              single(kNotImplemented)),
     document(boardprop::coneeprom, kConnectorDocument, "GetConEEPromXML_Str", single(&SetConEEPromXML_Str)),
-    {.name = boardprop::coneepromfile, .set = single(&SetConEEPromXMLFile_Str), .get = single(&GetConEEPromXMLFile_Str)},
-    {.name = boardprop::coneeprombinfile, .set = single(kNotImplemented), .get = single(&GetConEEPromBinFile_Str)},
-    {.name = boardprop::coneepromzipfile, .set = single(kNotImplemented), .get = single(&GetConEEPromZipFile_Str)},
+    eepromFile(boardprop::coneepromfile, kConEepromFile, &GetConEEPromXMLFile_Str),
+    conImageFile(boardprop::coneeprombinfile, 0, "GetConEEPromBinFile_Str"),
+    conImageFile(boardprop::coneepromzipfile, 32, "GetConEEPromZipFile_Str"),
     temperature(boardprop::BaseTemp, kBaseBoardTemperature, "GetBaseBoardTemperature_Str"),
     readOnly(boardprop::ConTemp, &GetConBoardTemperature_Str),
     temperature(boardprop::FpgaTemp, kFpgaTemperature, "GetFpgaTemperature_Str"),
@@ -207,7 +265,8 @@ constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
      .get = listed(&GetDefaultBoardConfigXML_Str)},
     {.name = boardprop::defaultconfigfile, .set = single(kCommandInvalid), .get = single(&GetDefaultBoardConfigXMLFile_Str)},
     {.name = boardprop::configresult, .set = single(kCommandInvalid), .get = single(&GetBoardConfigResultXML_Str)},
-    {.name = boardprop::configresultfile, .set = single(kCommandInvalid), .get = single(&GetBoardConfigResultXMLFile_Str)},
+    documentFile(boardprop::configresultfile, kConfigResultFile, ERROR_CONFIG_RESULT_NULL,
+                 singleTraced("GetBoardConfigResultXMLFile_Str")),
     group(boardprop::groupai, kGroupAi, "SetGroupAI_Str", "GetGroupAI_Str"),
     group(boardprop::grouparef, kGroupARef, "SetGroupARef_Str", "GetGroupARef_Str"),
     group(boardprop::groupcnt, kGroupCnt, "SetGroupCNT_Str", "GetGroupCNT_Str"),
@@ -216,17 +275,15 @@ constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
     {.name = boardprop::WriteUart, .set = listed(&SetWriteUart_Str), .get = listed(&answerGet<ERR_COMMAND_INVALID>)},
     readOnly(boardprop::ReadUart, &GetReadUartLine_Str),
     readOnly(boardprop::key, &GetBoardXMLKey_Str),
-    {.name = boardprop::datatransfercheck,
-     .set = raw(&SetBoardDataTransferCheck_Str),
-     .get = raw(&GetBoardDataTransferCheck_Str)},
-    {.name = boardprop::hardwarecheck, .set = raw(&SetBoardHardwareCheck_Str), .get = raw(&GetBoardHardwareCheck_Str)},
-    {.name = boardprop::i2ccheck, .set = raw(&SetBoardI2CCheck_Str), .get = raw(&GetBoardI2CCheck_Str)},
-    {.name = boardprop::cancheck, .set = raw(&SetBoardCANCheck_Str), .get = raw(&GetBoardCANCheck_Str)},
-    {.name = boardprop::scandescriptor, .get = listed(&GetBoardScanDescriptor_Str)},
-    {.name = boardprop::scandescriptor_v2Prefix, .prefix = true, .get = listed(&GetBoardScanDescriptorV2_Str)},
-    {.name = boardprop::scandescriptor_v2, .get = listed(&GetBoardScanDescriptorV2_Str)},
-    {.name = boardprop::scandescriptor_v3Prefix, .prefix = true, .get = listed(&GetBoardScanDescriptorV3_Str)},
-    {.name = boardprop::scandescriptor_v3, .get = listed(&GetBoardScanDescriptorV3_Str)},
+    boardCheck(boardprop::datatransfercheck, kDataTransferCheck),
+    boardCheck(boardprop::hardwarecheck, kHardwareCheck),
+    boardCheck(boardprop::i2ccheck, kI2cCheck),
+    boardCheck(boardprop::cancheck, kCanCheck),
+    scanDescriptor(boardprop::scandescriptor, false, 1),
+    scanDescriptor(boardprop::scandescriptor_v2Prefix, true, 2),
+    scanDescriptor(boardprop::scandescriptor_v2, false, 2),
+    scanDescriptor(boardprop::scandescriptor_v3Prefix, true, 3),
+    scanDescriptor(boardprop::scandescriptor_v3, false, 3),
     {.name = boardprop::rebase, .set = single(kNotImplemented)},
     {.name = boardprop::ptpmacaddress,
      .set = listed(&SetBoardInfoPTPMacAddress_Str),
@@ -258,12 +315,12 @@ constexpr auto kCanFeatureRows = channelsRows<&QorinChannelCounts::can>("GetBoar
 constexpr std::array<BoardPropRow, 3> kBaseEepromListingRows {{
     {.name = boardprop::entriesshort, .get = raw(&GetBaseEEPROMEntriesShort_Str)},
     listing(boardprop::entries, kListingBaseEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
-            {.lists = prop::Lists::Passed, .trace = "GetBaseEEPROMEntries_Str"}),
+            rawTraced("GetBaseEEPROMEntries_Str")),
     {.name = boardprop::defaultPrefix, .prefix = true, .get = raw(&GetBaseEEPROMDefault_Str)},
 }};
 constexpr std::array<BoardPropRow, 2> kConEepromListingRows {{
     listing(boardprop::entries, kListingConEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
-            {.lists = prop::Lists::Passed, .trace = "GetConEEPROMEntries_Str"}),
+            rawTraced("GetConEEPROMEntries_Str")),
     {.name = boardprop::defaultPrefix, .prefix = true, .get = raw(&GetConEEPROMDefault_Str)},
 }};
 constexpr std::array<BoardPropRow, 2> kKey2NameListingRows {{
@@ -276,7 +333,12 @@ constexpr std::array<BoardPropRow, 1> kBoardListingRows {{section(kSectionListin
 constexpr std::array<BoardPropRow, 1> kSamplingRateRows {
     {listing("", kListingSamplingRates, Show::Listing, ERR_INTERNAL_ERROR, {.lists = prop::Lists::Single})}};
 constexpr std::array<BoardPropRow, 2> kPeripheralListingRows {{
-    {.name = boardprop::entries, .get = raw(&GetPeripheralEntries_Str)},
+    {.name = boardprop::entries,
+     .node = "Peripherals/Key2Name",
+     .codes = {.notValid = ERROR_BASEEEPROM_FILE_NULL},
+     .show = Show::ListingNode,
+     .selector = kListingPeripheral,
+     .get = rawTraced("GetPeripheralEntries_Str")},
     {.name = boardprop::defaultPrefix, .prefix = true, .get = raw(&GetPeripheralEEPROMDefault_Str)},
 }};
 constexpr std::array<BoardPropRow, 1> kEnclosureListingRows {{listing(boardprop::raw, kListingEnclosure, Show::Listing,
@@ -294,17 +356,39 @@ constexpr std::array<BoardPropRow, 2> kDeviceEepromRows {{
     {.name = boardprop::write, .set = raw(&SetDeviceEEPROM_Str)},
 }};
 
+// A virtual target's key, which a SET builds it from; its getter refuses.
+constexpr BoardPropRow virtualKey(const char* name, int32_t build, const char* getTrace)
+{
+    return {.name = name,
+            .codes = {.notValid = ERR_COMMAND_NOT_ALLOWED},
+            .store = Store::Build,
+            .show = Show::Refused,
+            .selector = build,
+            .set = kSingleFrame,
+            .get = singleTraced(getTrace)};
+}
+
+// A document a build kept, read only.
+constexpr BoardPropRow virtualDocument(const char* name, int32_t kind, const char* getTrace)
+{
+    return {.name = name,
+            .show = Show::Virtual,
+            .selector = kind,
+            .set = single(kNotAllowed),
+            .get = singleTraced(getTrace)};
+}
+
 constexpr std::array<BoardPropRow, 6> kVirtualBoardRows {{
-    {.name = boardprop::key, .set = single(&SetVirtualBoardKey_Str), .get = single(&GetVirtualBoardKey_Str)},
-    {.name = boardprop::properties, .set = single(kNotAllowed), .get = single(&GetVirtualBoardProperties_Str)},
-    {.name = boardprop::config, .set = single(kNotAllowed), .get = single(&GetVirtualBoardConfigXML_Str)},
-    {.name = boardprop::firmware, .set = single(kNotAllowed), .get = single(&GetVirtualBoardFirmware_Str)},
-    {.name = boardprop::hardwarecheck, .set = single(kNotAllowed), .get = single(&GetVirtualBoardCheckResult_Str)},
-    {.name = boardprop::selftest, .set = single(&SetVirtualBoardSelfTest_Str), .get = single(&GetVirtualBoardSelfTest_Str)},
+    virtualKey(boardprop::key, kBuildVirtualBoard, "GetVirtualBoardKey_Str"),
+    virtualDocument(boardprop::properties, kVirtualBoardProperties, "GetVirtualBoardProperties_Str"),
+    virtualDocument(boardprop::config, kVirtualBoardConfig, "GetVirtualBoardConfigXML_Str"),
+    virtualDocument(boardprop::firmware, kVirtualBoardFirmwareCheck, "GetVirtualBoardFirmware_Str"),
+    virtualDocument(boardprop::hardwarecheck, kVirtualBoardCheckResult, "GetVirtualBoardCheckResult_Str"),
+    virtualKey(boardprop::selftest, kBuildVirtualBoardSelfTest, "GetVirtualBoardSelfTest_Str"),
 }};
 constexpr std::array<BoardPropRow, 2> kVirtualEnclosureRows {{
-    {.name = boardprop::key, .set = single(&SetVirtualEnclosureKey_Str), .get = single(&GetVirtualEnclosureKey_Str)},
-    {.name = boardprop::properties, .set = single(kNotAllowed), .get = single(&GetVirtualEnclosureProperties_Str)},
+    virtualKey(boardprop::key, kBuildVirtualEnclosure, "GetVirtualEnclosureKey_Str"),
+    virtualDocument(boardprop::properties, kVirtualEnclosureProperties, "GetVirtualEnclosureProperties_Str"),
 }};
 
 template <const auto& Rows>

@@ -25,6 +25,6 @@ inline constexpr int32_t kCpuTemperature = 3;
 // reading's warnings and errors are logged in the caller's scope.
 int readBoardTemperature(uni::log::TraceScopeBase& qorinTraceScope, const QorinBoard& board, int32_t kind,
                          std::string& sval);
-// Hand-written: the connector panel's reading asks the board listing for a panel first and
+// Not a row: the connector panel's reading asks the board listing for a panel first and
 // answers "0.00" without temperature access, where the others refuse.
 int GetConBoardTemperature_Str(int nBoardNo, int nChannelNo, std::string& sval);

@@ -69,21 +69,6 @@ std::string trimmed(const char* text)
 
 using namespace config_targets;
 
-int SetSerialNumber_Str(int nBoardNo, int, const std::string& value)
-{
-    if (isOutsideBoardTable(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    const QorinBoard& board = managedBoard(nBoardNo);
-    if (value.empty())
-        return ERR_PARAM_INVALID;
-    const XmlDocumentPtr base = board.getBaseEepromXml();
-    const pugi::xml_node serial = base ? selectNode(base->document_element(), "BoardInfo/SerialNumber") : pugi::xml_node();
-    if (!serial)
-        return ERR_INTERNAL_ERROR;
-    xpugi::setNodeText(serial, value);
-    return ERR_NONE;
-}
-
 int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
 {
     if (isOutsideBoardTable(nBoardNo))
@@ -127,10 +112,9 @@ int baseEepromDocument(const QorinBoard& board, const pugi::xml_document& docume
     return checkBaseEepromCandidate(board, document, board.getSelfCalEepromXml());
 }
 
-int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*store)(XmlDocumentPtr, int32_t),
+int setEepromFile(QorinBoard& board, const std::string& value, void (QorinBoard::*store)(XmlDocumentPtr, int32_t),
                   DocumentCheck fits)
 {
-    QorinBoard& board = managedBoard(nBoardNo);
     if (value.empty())
         return ERR_PARAM_INVALID;
     XmlDocumentPtr document;
@@ -150,14 +134,11 @@ int setEepromFile(int nBoardNo, const std::string& value, void (QorinBoard::*sto
 
 } // namespace config_targets
 
-int SetBaseEEPromXMLFile_Str(int nBoardNo, int, const std::string& value)
+int storeEepromFile(int32_t kind, QorinBoard& board, const std::string& value)
 {
-    return setEepromFile(nBoardNo, value, &QorinBoard::setBaseEepromXml, &baseEepromDocument);
-}
-
-int SetConEEPromXMLFile_Str(int nBoardNo, int, const std::string& value)
-{
-    return setEepromFile(nBoardNo, value, &QorinBoard::setConEepromXml, &anyDocument);
+    if (kind == kConEepromFile)
+        return setEepromFile(board, value, &QorinBoard::setConEepromXml, &anyDocument);
+    return setEepromFile(board, value, &QorinBoard::setBaseEepromXml, &baseEepromDocument);
 }
 
 int SetConEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)

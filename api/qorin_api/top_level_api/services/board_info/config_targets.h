@@ -1,33 +1,55 @@
 #pragma once
 
-// Board-info and listing items that replace a board's documents (EEPROM documents, the serial
-// number, the configuration, which is then applied), write the default or last configuration
+// Board-info and listing items that replace a board's documents (EEPROM documents, the
+// configuration, which is then applied), write the default or last configuration
 // into a file, read and write a peripheral's EEPROM document and answer default EEPROM
 // documents of any model.
 
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
+#include <cstdint>
 #include <string>
 
-int SetSerialNumber_Str(int nBoardNo, int nChannelNo, const std::string& value);
+class QorinBoard;
+
+// The EEPROM documents that a file the client names replaces, as the rows' selector names them:
+// the base document (checked against the board, beside its self-calibration document) and the
+// connector document. ERR_PARAM_INVALID for an empty or refused name, ERROR_BASE_EEPROM_READ for
+// a file that does not load or is not kept.
+enum EepromFileKind : int32_t {
+    kBaseEepromFile,
+    kConEepromFile,
+};
+int storeEepromFile(int32_t kind, QorinBoard& board, const std::string& value);
+
+// Not a row: the text is split into the base and the self-calibration document, both checked.
 int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int SetBaseEEPromXMLFile_Str(int nBoardNo, int nChannelNo, const std::string& value);
+// Not a row: its entry line comes after its first checks, and it needs a connector document.
 int SetConEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int SetConEEPromXMLFile_Str(int nBoardNo, int nChannelNo, const std::string& value);
+// Not a row: the document it keeps is loaded onto the board at once, answering the load's code.
 int SetBoardConfigXML_Str(int nBoardNo, int nChannelNo, const std::string& value);
+// Not a row: as the one above, from a file that must exist first.
 int SetBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, const std::string& value);
+// Not a row: the default is built, kept even when it does not parse and loaded, each with its code.
 int SetDefaultBoardConfigXML_Str(int nBoardNo, int nChannelNo, const std::string& value);
+// Not a row: the only property answering a configuration built on request; a step would be its body.
 int GetDefaultBoardConfigXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
+// Not a row: the last file is found, loaded and written again, with a warning of its own.
 int GetLastBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
+// Not a row: a write that fails answers a code of its own, but a refused name its own code.
 int GetDefaultBoardConfigXMLFile_Str(int nBoardNo, int nChannelNo, std::string& sval);
-// "lastconfig" SET: the board's last configuration file loaded again.
+// Not a row: "lastconfig" SET loads the board's last configuration file again through "configfile".
 int SetLastBoardConfigXML_Str(int nBoardNo, int nChannelNo, const std::string& value);
 
+// Not a row: a peripheral device's document, or one built from its name and model without it.
 int GetDeviceEEPROM_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& item, std::string& sval);
+// Not a row: the document goes to the peripheral box first, then replaces the device's.
 int SetDeviceEEPROM_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& item,
                         const std::string& value);
+// Not a row: the request's model is looked up among the listing's peripheral devices.
 int GetPeripheralEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
                                    std::string& sval);
+// Not rows: the fuzz target of default requests (fuzz/) drives these two by name.
 int GetBaseEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
                              std::string& sval);
 int GetConEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,

@@ -5,48 +5,33 @@
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks_data_transfer.h"
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks_i2c.h"
 
-int32_t SetBoardHardwareCheck_Str(const TargetPart& board, const TargetPart& item, const std::string&,
-                                  const std::string& value)
+#include <array>
+
+namespace hardware_check_rows {
+
+struct BoardCheck {
+    int (*set)(int board, int item, const std::string& name, const std::string& text);
+    int (*get)(int board, int item, const std::string& name, std::string& out);
+};
+
+// In the order of BoardCheckKind.
+const std::array<BoardCheck, 4> kChecks {{
+    {&SetDataTransferCheck, &GetDataTransferCheckResult},
+    {&SetHardwareCheck, &GetHardwareCheck},
+    {&SetI2CCheck, &GetI2CCheckResult},
+    {&SetCANCheck, &GetCANCheckResult},
+}};
+
+} // namespace hardware_check_rows
+
+using hardware_check_rows::kChecks;
+
+int32_t setBoardCheck(int32_t kind, const TargetPart& board, const TargetPart& item, const std::string& text)
 {
-    return SetHardwareCheck(board.nNo, item.nNo, item.written, value);
+    return kChecks.at(static_cast<size_t>(kind)).set(board.nNo, item.nNo, item.written, text);
 }
 
-int32_t GetBoardHardwareCheck_Str(const TargetPart& board, const TargetPart& item, const std::string&,
-                                  std::string& out)
+int32_t getBoardCheck(int32_t kind, const TargetPart& board, const TargetPart& item, std::string& out)
 {
-    return GetHardwareCheck(board.nNo, item.nNo, item.written, out);
-}
-
-int32_t SetBoardI2CCheck_Str(const TargetPart& board, const TargetPart& item, const std::string&,
-                             const std::string& value)
-{
-    return SetI2CCheck(board.nNo, item.nNo, item.written, value);
-}
-
-int32_t GetBoardI2CCheck_Str(const TargetPart& board, const TargetPart& item, const std::string&, std::string& out)
-{
-    return GetI2CCheckResult(board.nNo, item.nNo, item.written, out);
-}
-
-int32_t SetBoardCANCheck_Str(const TargetPart& board, const TargetPart& item, const std::string&,
-                             const std::string& value)
-{
-    return SetCANCheck(board.nNo, item.nNo, item.written, value);
-}
-
-int32_t GetBoardCANCheck_Str(const TargetPart& board, const TargetPart& item, const std::string&, std::string& out)
-{
-    return GetCANCheckResult(board.nNo, item.nNo, item.written, out);
-}
-
-int32_t SetBoardDataTransferCheck_Str(const TargetPart& board, const TargetPart& item, const std::string&,
-                                      const std::string& value)
-{
-    return SetDataTransferCheck(board.nNo, item.nNo, item.written, value);
-}
-
-int32_t GetBoardDataTransferCheck_Str(const TargetPart& board, const TargetPart& item, const std::string&,
-                                      std::string& out)
-{
-    return GetDataTransferCheckResult(board.nNo, item.nNo, item.written, out);
+    return kChecks.at(static_cast<size_t>(kind)).get(board.nNo, item.nNo, item.written, out);
 }

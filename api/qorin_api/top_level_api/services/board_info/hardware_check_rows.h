@@ -1,6 +1,6 @@
 #pragma once
 
-// The board-info rows of the board hardware checks: board number, item number and item text
+// The board hardware checks of the board-info rows: board number, item number and item text
 // of the target go to the checks in hwtest/src/ as they are.
 
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
@@ -8,19 +8,14 @@
 #include <cstdint>
 #include <string>
 
-int32_t SetBoardHardwareCheck_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
-                                  const std::string& value);
-int32_t GetBoardHardwareCheck_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
-                                  std::string& out);
-int32_t SetBoardI2CCheck_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
-                             const std::string& value);
-int32_t GetBoardI2CCheck_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
-                             std::string& out);
-int32_t SetBoardCANCheck_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
-                             const std::string& value);
-int32_t GetBoardCANCheck_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
-                             std::string& out);
-int32_t SetBoardDataTransferCheck_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
-                                      const std::string& value);
-int32_t GetBoardDataTransferCheck_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
-                                      std::string& out);
+// The checks, as the rows' selector names them.
+enum BoardCheckKind : int32_t {
+    kDataTransferCheck,
+    kHardwareCheck,
+    kI2cCheck,
+    kCanCheck,
+};
+
+// The check's set-up from the text, and its result into out.
+int32_t setBoardCheck(int32_t kind, const TargetPart& board, const TargetPart& item, const std::string& text);
+int32_t getBoardCheck(int32_t kind, const TargetPart& board, const TargetPart& item, std::string& out);

@@ -44,6 +44,8 @@ ListingField listingField(int32_t listing)
         return &ListingDocuments::enclosureListing;
     case kListingSamplingRates:
         return &ListingDocuments::listing6;
+    case kListingPeripheral:
+        return &ListingDocuments::peripheralListing;
     default:
         return &ListingDocuments::baseEepromListing;
     }
@@ -97,6 +99,15 @@ int answerListing(int32_t listing, bool oneLine, std::string& sval, int missing)
     return result;
 }
 
+int answerListingNode(int32_t listing, const char* path, std::string& sval, int missing)
+{
+    const auto document = listingOf(listingField(listing));
+    if (!document)
+        return missing;
+    sval = xpugi::toString(document->first_element_by_path(path), false);
+    return 0;
+}
+
 int GetBaseEEPROMEntriesShort_Str(int nBoardNo, int nChannelNo, std::string& sval)
 {
     QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
@@ -104,15 +115,5 @@ int GetBaseEEPROMEntriesShort_Str(int nBoardNo, int nChannelNo, std::string& sva
     if (!listing)
         return ERROR_BASEEEPROM_FILE_NULL;
     sval = xpugi::toString(*MakeShortBaseEEPROMEntries(*listing), false);
-    return 0;
-}
-
-int GetPeripheralEntries_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    const auto listing = listingOf(&ListingDocuments::peripheralListing);
-    if (!listing)
-        return ERROR_BASEEEPROM_FILE_NULL;
-    sval = xpugi::toString(listing->first_element_by_path("Peripherals/Key2Name"), false);
     return 0;
 }

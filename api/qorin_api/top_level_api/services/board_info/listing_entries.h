@@ -21,16 +21,16 @@ enum BoardListingKind : int32_t {
     kListingEncKey2Name,
     kListingEnclosure,
     kListingSamplingRates,
+    kListingPeripheral,
 };
 
 // The listing's text into sval: 0, or `missing` while start-up has not built it.
 int answerListing(int32_t listing, bool oneLine, std::string& sval, int missing);
+// The first element at the path of the listing, the same way; an empty text when it is missing.
+int answerListingNode(int32_t listing, const char* path, std::string& sval, int missing);
 
-// Hand-written: the base EEPROM entries reduced to the first entry of each base model.
+// Not a row: the base EEPROM entries reduced to the first entry of each base model.
 int GetBaseEEPROMEntriesShort_Str(int nBoardNo, int nChannelNo, std::string& sval);
-// Hand-written, answering one node of the listing: "Peripherals/Key2Name"; an empty text when
-// it is missing.
-int GetPeripheralEntries_Str(int nBoardNo, int nChannelNo, std::string& sval);
 
 // A new document "Entries" holding, in listing order, a copy of the first "Entries/BaseEEPROM"
 // element of each distinct "BaseModel" (read as "%X" reads it: "0000000A" and "A" are one

@@ -2,9 +2,9 @@
 
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
-#include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/parameters/param_text/make_target_string.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/parameters/param_text/split_string.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
@@ -130,7 +130,7 @@ int GetBoardScanDescriptorGeneric_Str(const TargetPart& tgt, const TargetPart& s
     try {
         pugi::xml_document document;
         const pugi::xml_node description =
-            describe(document, board, version, 0, QorinBoardMgr::instance()->getBoard(board)->getScanDescriptor(0));
+            describe(document, board, version, 0, PropCall(board).board().getScanDescriptor(0));
         for (const char* group : kChannelGroups) {
             if (const int result = addGroup(qorinTraceScope, board, group, version, description); result != 0)
                 return result;
@@ -152,7 +152,8 @@ int GetBoardScanDescriptorAdditionalBuffers_Str(const TargetPart& tgt, const Tar
         return ERR_TARGET_UNKNOWN;
     const int board = tgt.nNo;
     try {
-        const QorinBoard& boardObject = *QorinBoardMgr::instance()->getBoard(board);
+        const PropCall call(board);
+        const QorinBoard& boardObject = call.board();
         const std::shared_ptr<IfScanDescriptor> descriptor = boardObject.getScanDescriptor(buffer_sel);
         if (!descriptor)
             return ERR_INTERNAL_ERROR;
@@ -178,20 +179,10 @@ int GetBoardScanDescriptorAdditionalBuffers_Str(const TargetPart& tgt, const Tar
     }
 }
 
-int GetBoardScanDescriptor_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                               std::string& sval)
+int answerScanDescriptor(int version, const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
+                         std::string& sval)
 {
-    return GetBoardScanDescriptorGeneric_Str(tgt, stgt, pcTarget, sval, 1);
-}
-
-int GetBoardScanDescriptorV2_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                                 std::string& sval)
-{
-    return byBuffer(tgt, stgt, pcTarget, sval, 2);
-}
-
-int GetBoardScanDescriptorV3_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                                 std::string& sval)
-{
-    return byBuffer(tgt, stgt, pcTarget, sval, 3);
+    if (version == 1)
+        return GetBoardScanDescriptorGeneric_Str(tgt, stgt, pcTarget, sval, version);
+    return byBuffer(tgt, stgt, pcTarget, sval, version);
 }

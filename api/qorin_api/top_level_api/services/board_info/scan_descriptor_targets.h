@@ -16,22 +16,20 @@
 // be read, does not parse or holds no description adds nothing. ERR_TARGET_UNKNOWN for all
 // boards, all items or the group number; ERR_INTERNAL_ERROR when building throws. sval is
 // replaced only on 0.
+// Not a row: the rows' step, which asks the parameter core for each group's description.
 int GetBoardScanDescriptorGeneric_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
                                       std::string& sval, int version);
 // Another buffer (1), version 2 only, straight from the board's scan descriptor of that buffer:
 // one `Channel` element per AI channel that has a valid entry. ERR_TARGET_UNKNOWN for another
 // version; ERR_INTERNAL_ERROR without a descriptor for the buffer, for a channel with more
 // than one entry or when building throws. sval is replaced only on 0.
+// Not a row: the rows' step, which builds the description from the board's scan descriptor.
 int GetBoardScanDescriptorAdditionalBuffers_Str(const TargetPart& tgt, const TargetPart& stgt,
                                                 const std::string& pcTarget, std::string& sval, int version,
                                                 int buffer_sel);
 
-// The handlers of the rows: version 1 describes buffer 0; versions 2 and 3 take the buffer from
+// The step of the rows: version 1 describes buffer 0; versions 2 and 3 take the buffer from
 // the item text ("scandescriptor_v2/buffer1", letter case ignored; none or "buffer0": buffer
 // 0; another name ERR_TARGET_UNKNOWN).
-int GetBoardScanDescriptor_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                               std::string& sval);
-int GetBoardScanDescriptorV2_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                                 std::string& sval);
-int GetBoardScanDescriptorV3_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                                 std::string& sval);
+int answerScanDescriptor(int version, const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
+                         std::string& sval);

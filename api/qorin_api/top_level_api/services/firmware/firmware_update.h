@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-// Setter of "FWUpdate" (sub-targets "Base", "mcu", "Con").
+// Not a row: "FWUpdate" (sub-targets "Base", "mcu", "Con") selects and downloads an image.
 int SetFirmwareUpdate_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
                           const std::string& value);
 // Reads the file and writes it with the target's updater, up to three attempts.

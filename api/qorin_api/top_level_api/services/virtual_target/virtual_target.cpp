@@ -12,7 +12,6 @@
 #include "qorin_api/top_level_api/services/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/services/board_config/config_document.h"
 #include "qorin_api/top_level_api/services/board_files/enclosure_property_xml.h"
-#include "qorin_api/top_level_api/services/board_info/board_info_trace.h"
 #include "qorin_api/top_level_api/services/board_reset/board_reset.h"
 #include "qorin_api/top_level_api/services/cmd_functions/board_open_commands.h"
 #include "qorin_api/top_level_api/services/firmware/firmware_listing.h"
@@ -146,65 +145,26 @@ int buildVirtualEnclosure(const std::string& key)
     return ERR_NONE;
 }
 
-int SetVirtualBoardKey_Str(int, int, const std::string& value)
+int buildVirtualTarget(int32_t kind, const std::string& key)
 {
-    return buildVirtualBoard(value, false);
+    if (kind == kBuildVirtualEnclosure)
+        return buildVirtualEnclosure(key);
+    return buildVirtualBoard(key, kind == kBuildVirtualBoardSelfTest);
 }
 
-int SetVirtualBoardSelfTest_Str(int, int, const std::string& value)
+int answerVirtualDocument(int32_t kind, std::string& sval)
 {
-    return buildVirtualBoard(value, true);
-}
-
-int GetVirtualBoardKey_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return ERR_COMMAND_NOT_ALLOWED;
-}
-
-int GetVirtualBoardSelfTest_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return ERR_COMMAND_NOT_ALLOWED;
-}
-
-int GetVirtualBoardProperties_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return answerDocument(apiRuntimeSettings().virtualBoardProperties, sval);
-}
-
-int GetVirtualBoardConfigXML_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return answerDocument(apiRuntimeSettings().virtualBoardConfigXml, sval);
-}
-
-int GetVirtualBoardFirmware_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return answerDocument(apiRuntimeSettings().virtualBoardFirmwareCheck, sval);
-}
-
-int GetVirtualBoardCheckResult_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return answerDocument(apiRuntimeSettings().virtualBoardCheckResult, sval);
-}
-
-int SetVirtualEnclosureKey_Str(int, int, const std::string& value)
-{
-    return buildVirtualEnclosure(value);
-}
-
-int GetVirtualEnclosureKey_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return ERR_COMMAND_NOT_ALLOWED;
-}
-
-int GetVirtualEnclosureProperties_Str(int nBoardNo, int nChannelNo, std::string& sval)
-{
-    QN_BOARD_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return answerDocument(apiRuntimeSettings().virtualEnclosureProperties, sval);
+    ApiRuntimeSettings& documents = apiRuntimeSettings();
+    switch (kind) {
+    case kVirtualBoardProperties:
+        return answerDocument(documents.virtualBoardProperties, sval);
+    case kVirtualBoardConfig:
+        return answerDocument(documents.virtualBoardConfigXml, sval);
+    case kVirtualBoardFirmwareCheck:
+        return answerDocument(documents.virtualBoardFirmwareCheck, sval);
+    case kVirtualBoardCheckResult:
+        return answerDocument(documents.virtualBoardCheckResult, sval);
+    default:
+        return answerDocument(documents.virtualEnclosureProperties, sval);
+    }
 }

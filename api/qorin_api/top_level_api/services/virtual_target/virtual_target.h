@@ -4,6 +4,7 @@
 // that is not installed, built from a key text in board slot 128 and enclosure slot 64 and
 // kept in the library's virtual documents.
 
+#include <cstdint>
 #include <string>
 
 // Builds the virtual board that the key's "IDDEMO" entry describes (other entries are ignored),
@@ -13,20 +14,25 @@ int buildVirtualBoard(const std::string& key, bool selfTest);
 // Builds the virtual enclosure that the key's "IDDEMO" entry describes; 0.
 int buildVirtualEnclosure(const std::string& key);
 
-// The handlers of the "virtualboard" and "virtualenclosure" targets, in the board form; the
-// board part of the target is not used. The document getters answer the document with its XML
-// declaration (the declaration alone before the first build).
-int SetVirtualBoardKey_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int SetVirtualBoardSelfTest_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int GetVirtualBoardKey_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetVirtualBoardSelfTest_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetVirtualBoardProperties_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetVirtualBoardConfigXML_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetVirtualBoardFirmware_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetVirtualBoardCheckResult_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int SetVirtualEnclosureKey_Str(int nBoardNo, int nChannelNo, const std::string& value);
-int GetVirtualEnclosureKey_Str(int nBoardNo, int nChannelNo, std::string& sval);
-int GetVirtualEnclosureProperties_Str(int nBoardNo, int nChannelNo, std::string& sval);
+// The steps of the "virtualboard" and "virtualenclosure" rows (board_info_descriptors.cpp):
+// the builds a key text starts and the documents a build kept, as the rows' selector names
+// them. A document answers with its XML declaration (the declaration alone before the first
+// build); 0.
+enum VirtualBuildKind : int32_t {
+    kBuildVirtualBoard,
+    kBuildVirtualBoardSelfTest,
+    kBuildVirtualEnclosure,
+};
+int buildVirtualTarget(int32_t kind, const std::string& key);
+
+enum VirtualDocumentKind : int32_t {
+    kVirtualBoardProperties,
+    kVirtualBoardConfig,
+    kVirtualBoardFirmwareCheck,
+    kVirtualBoardCheckResult,
+    kVirtualEnclosureProperties,
+};
+int answerVirtualDocument(int32_t kind, std::string& sval);
 
 // Fills a board record from its board's information block (device words, channel counts, CAN
 // set-up): the simulated-board set-up of driver start-up, above this module; the library

@@ -83,16 +83,17 @@ TEST_F(BoardIdentity, BoardNumbersSlotZeroAndAssembly)
 
 TEST_F(BoardIdentity, SerialNumberNameAndChassisNameFromTheirDocuments)
 {
+    const PropGetter1 serialNumber = board_rows::boardGetter("serialnumber");
     std::string sval = "caller";
-    EXPECT_EQ(GetBoardTypeInfoSerialNumber_Str(1, 0, sval), ERR_INTERNAL_ERROR) << "no base document";
+    EXPECT_EQ(serialNumber(1, 0, sval), ERR_INTERNAL_ERROR) << "no base document";
     board(1).setBaseEepromXml(documentOf("<BaseEEPROM><BoardInfo/></BaseEEPROM>"), 4);
-    EXPECT_EQ(GetBoardTypeInfoSerialNumber_Str(1, 0, sval), ERR_INTERNAL_ERROR) << "no serial number";
+    EXPECT_EQ(serialNumber(1, 0, sval), ERR_INTERNAL_ERROR) << "no serial number";
     EXPECT_EQ(sval, "caller");
     board(1).setBaseEepromXml(
         documentOf("<BaseEEPROM><BoardInfo><SerialNumber> 0012AB34\n</SerialNumber></BoardInfo></BaseEEPROM>"), 4);
-    EXPECT_EQ(GetBoardTypeInfoSerialNumber_Str(1, 0, sval), 0);
+    EXPECT_EQ(serialNumber(1, 0, sval), 0);
     EXPECT_EQ(sval, "0012AB34");
-    EXPECT_EQ(GetBoardTypeInfoSerialNumber_Str(129, 0, sval), ERR_INTERNAL_ERROR) << "the empty board has no document";
+    EXPECT_EQ(serialNumber(129, 0, sval), ERR_INTERNAL_ERROR) << "the empty board has no document";
 
     board(1).setPropertyDoc(documentOf("<P><Key2Name><KEY><DisplayName>QORIN-7324-dLV</DisplayName></KEY></Key2Name></P>"));
     board(1).setupFromPropertyDoc();

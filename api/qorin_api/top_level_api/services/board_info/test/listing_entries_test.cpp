@@ -80,7 +80,7 @@ TEST_F(ListingEntries, EachListingAsText)
     listings->peripheralListing = documentOf("<Peripherals/>");
     installListingDocuments(listings);
     std::string sval = "caller";
-    EXPECT_EQ(GetPeripheralEntries_Str(0, 0, sval), 0);
+    EXPECT_EQ(board_rows::getter(listingPropTable(67), "entries")(0, 0, sval), 0);
     EXPECT_EQ(sval, "") << "no Key2Name";
 }
 
@@ -91,7 +91,7 @@ TEST_F(ListingEntries, BeforeStartUpBuiltThem)
     using board_rows::getter;
     for (const Getter getter : {getter(listingPropTable(55), "entries"), &GetBaseEEPROMEntriesShort_Str,
                                 getter(listingPropTable(56), "entries"), getter(listingPropTable(58), "entries"),
-                                getter(listingPropTable(63), "entries"), &GetPeripheralEntries_Str}) {
+                                getter(listingPropTable(63), "entries"), getter(listingPropTable(67), "entries")}) {
         std::string sval = "caller";
         EXPECT_EQ(getter(0, 0, sval), ERROR_BASEEEPROM_FILE_NULL);
         EXPECT_EQ(sval, "caller");
