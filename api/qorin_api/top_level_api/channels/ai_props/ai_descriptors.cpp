@@ -104,6 +104,21 @@ constexpr AiRow filterValue(const char* name, int32_t notValid, AiFamily::Apply 
             .apply = coercer};
 }
 
+// A word setting whose node names the dependent properties, with aliases of its own kind; its
+// engine answers -base while it is not used.
+template <auto Member>
+constexpr AiRow referenceNode(const char* name, int32_t words, int32_t notValid, int32_t base)
+{
+    return {.name = name,
+            .member = field<Member>(),
+            .kind = K::Word,
+            .words = words,
+            .codes = {.notValid = notValid, .base = base},
+            .store = Store::ReferenceNode,
+            .show = Show::Word,
+            .selector = words};
+}
+
 // The coefficients of an output channel, one row each: every name of the pattern.
 constexpr AiRow coefficient(const char* name)
 {
@@ -507,14 +522,8 @@ constexpr std::array<AiRow, 109> kRows {{
      .codes = {.base = 125002},
      .store = Store::Engine,
      .show = Show::Word},
-    {.name = aioutputvaluetype,
-     .member = field<&R::OutputValueType>(),
-     .kind = K::Word,
-     .words = kOutputValueType,
-     .codes = {.notValid = ERROR_AO_OUTPUT_VALUE_TYPE_NOT_VALID, .base = ERROR_AO_OUTPUT_VALUE_TYPE_NOT_USED},
-     .store = Store::ReferenceNode,
-     .show = Show::Word,
-     .selector = kOutputValueType},
+    referenceNode<&R::OutputValueType>(aioutputvaluetype, kOutputValueType, ERROR_AO_OUTPUT_VALUE_TYPE_NOT_VALID,
+                                       ERROR_AO_OUTPUT_VALUE_TYPE_NOT_USED),
     {.name = aioutputvaluewindowtype,
      .member = field<&R::OutputValueWindowType>(),
      .kind = K::Word,
@@ -541,14 +550,7 @@ constexpr std::array<AiRow, 109> kRows {{
      .codes = {.base = 125214},
      .store = Store::Engine,
      .show = Show::Word},
-    {.name = aiwaveform,
-     .member = field<&R::WaveForm>(),
-     .kind = K::Word,
-     .words = kWaveForm,
-     .codes = {.notValid = ERROR_AO_WAVEFORM_NOT_VALID, .base = WARNING_AO_WAVEFORM_NOT_USED},
-     .store = Store::ReferenceNode,
-     .show = Show::Word,
-     .selector = kWaveForm},
+    referenceNode<&R::WaveForm>(aiwaveform, kWaveForm, ERROR_AO_WAVEFORM_NOT_VALID, WARNING_AO_WAVEFORM_NOT_USED),
     {.name = aiphase,
      .member = field<&R::Phase>(),
      .kind = K::Quantity,
