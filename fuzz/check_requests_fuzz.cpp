@@ -8,7 +8,8 @@
 #include "fuzz_target.h"
 
 #include "qorin_api/testing/fake_ai_self_test.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_check_requests.h"
+#include "qorin_api/testing/prop_table_rows.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 #include "qorin_api/top_level_api/hwtest/balance_checks.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -49,7 +50,13 @@ private:
     IfBalanceChecks* previous_;
 };
 
-using Request = int32_t (*)(int32_t, int32_t, const std::string&);
+using Request = PropSetter1;
+
+// The setter of the AI row that serves the property.
+Request rowSetter(const char* property)
+{
+    return qn_testing::setterOf<Request>(AiPropHandlerTable, property);
+}
 
 struct Offset {
     int32_t result;
@@ -116,16 +123,16 @@ QN_FUZZ_TARGET(check_requests)
     const int32_t board = (data[0] & 4) != 0 ? TARGET_BOARD_ALL : 3;
     switch (data[0] & 3) {
     case 0:
-        checkOffset(&SetSensorOffsetTest_Str, BalanceCheckKind::SensorOffset, board, value);
+        checkOffset(rowSetter("sensoroffset"), BalanceCheckKind::SensorOffset, board, value);
         break;
     case 1:
-        checkOffset(&SetAmplifierOffsetTest_Str, BalanceCheckKind::AmplifierOffset, board, value);
+        checkOffset(rowSetter("amplifieroffset"), BalanceCheckKind::AmplifierOffset, board, value);
         break;
     case 2:
-        checkHardware(&SetChannelAIHardwareCheck_Str, false, board, value);
+        checkHardware(rowSetter("hardwarecheck"), false, board, value);
         break;
     default:
-        checkHardware(&SetChannelAIHardwareCheckRange_Str, true, board, value);
+        checkHardware(rowSetter("hardwarecheckrange"), true, board, value);
         break;
     }
     return 0;

@@ -15,7 +15,7 @@
 // Board above 128: ERR_BOARD_NOT_FOUND; channel above 31 or a group number:
 // ERR_AI_CHANNEL_NOT_VALID. A coefficient the mode does not use: -126406 (the getter still
 // writes its text). A text neither "Off", "Auto" nor a number: 126407.
-// Not rows: the property name written selects the coefficient, constant or table.
+// Not rows: the property name written selects the coefficient, and the engine gets that name.
 int32_t SetChannelPropAoCoefficient_Str(const TargetPart& Target, const TargetPart& SubTarget,
                                         const std::string& propertyName, const std::string& value);
 int32_t GetChannelPropAoCoefficient_Str(const TargetPart& Target, const TargetPart& SubTarget,
@@ -23,6 +23,7 @@ int32_t GetChannelPropAoCoefficient_Str(const TargetPart& Target, const TargetPa
 
 // A table the board does not have: ERR_TARGET_UNKNOWN; a text that does not read:
 // ERR_INVALID_VALUE, the table unchanged.
+// Not rows: the name written selects the board's table, which is no channel member.
 int32_t SetChannelPropAoLookupCsv_Str(const TargetPart& Target, const TargetPart& SubTarget,
                                       const std::string& propertyName, const std::string& value);
 int32_t GetChannelPropAoLookupCsv_Str(const TargetPart& Target, const TargetPart& SubTarget,
@@ -31,6 +32,7 @@ int32_t GetChannelPropAoLookupCsv_Str(const TargetPart& Target, const TargetPart
 // A number within the board's "SourceChannel_A_CONST" property of that name, clamped into its
 // limits (-125115, -125116) and stored truncated. Not a number: ERR_INVALID_VALUE; no such
 // property: ERR_INTERNAL_ERROR; the getter ERR_INTERNAL_ERROR for a constant never stored.
+// Not rows: the name written selects the board's constant, clamped by its own limits.
 int32_t SetChannelPropAoConst_Str(const TargetPart& Target, const TargetPart& SubTarget,
                                   const std::string& propertyName, const std::string& value);
 int32_t GetChannelPropAoConst_Str(const TargetPart& Target, const TargetPart& SubTarget,

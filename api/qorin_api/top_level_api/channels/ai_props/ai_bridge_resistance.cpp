@@ -68,15 +68,3 @@ int32_t SetChannelPropAiBridgeResistance(int nBoardNo, int nChannelNo, const tag
     stored.bridgeres = requested;
     return updateChannelShunt(qorinTraceScope, *board, stored);
 }
-
-int32_t SetChannelPropAiBridgeResistance_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (ai_channel_access::storedChannel(nBoardNo, nChannelNo).bridgeres == ai_channel_access::kNotUsedFloat)
-        return WARNING_AI_BRIDGERESISTANCE_NOT_USED;
-    tagBOARD_AI_CHANNEL_PROP requested;
-    if (!readAiFilterValue(value, ai_channel_access::kOhmUnit, &requested.bridgeres))
-        return ERROR_AI_BRIDGERESISTANCE_NOT_VALID;
-    return SetChannelPropAiBridgeResistance(nBoardNo, nChannelNo, requested);
-}

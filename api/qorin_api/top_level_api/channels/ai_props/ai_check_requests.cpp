@@ -1,8 +1,6 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_check_requests.h"
 
-#include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/hwtest/ai_self_tests.h"
-#include "qorin_api/top_level_api/hwtest/balance_checks.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/scalar_text.h"
@@ -39,20 +37,6 @@ std::optional<int32_t> durationMs(const std::string& value)
     return static_cast<int32_t>(truncated);
 }
 
-int32_t requestOffsetTest(int32_t nBoardNo, int32_t nChannelNo, const std::string& value, BalanceCheckKind kind)
-{
-    IfBalanceChecks* checks = balanceChecks();
-    if (isCancelWord(value)) {
-        if (nBoardNo != TARGET_BOARD_ALL)
-            return ERR_NOT_SUPPORTED_FUNCTION;
-        return checks != nullptr ? checks->cancelBalanceChecks() : ERR_INTERNAL_ERROR;
-    }
-    const std::optional<int32_t> ms = durationMs(value);
-    if (!ms)
-        return ERR_INVALID_VALUE;
-    return checks != nullptr ? checks->performBalanceCheck(nBoardNo, nChannelNo, *ms, kind) : ERR_INTERNAL_ERROR;
-}
-
 struct SelfTestTypeName {
     std::string_view name;
     int32_t type;
@@ -75,46 +59,33 @@ std::optional<int32_t> selfTestType(const std::string& value, bool rangeCheck)
     return std::nullopt;
 }
 
-template <class Start>
-int32_t requestHardwareCheck(const std::string& value, bool rangeCheck, Start start)
+} // namespace ai_check_requests
+
+int32_t RequestOffsetTest(BalanceCheckKind kind, int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {
+    using namespace ai_check_requests;
+    IfBalanceChecks* checks = balanceChecks();
+    if (isCancelWord(value)) {
+        if (nBoardNo != TARGET_BOARD_ALL)
+            return ERR_NOT_SUPPORTED_FUNCTION;
+        return checks != nullptr ? checks->cancelBalanceChecks() : ERR_INTERNAL_ERROR;
+    }
+    const std::optional<int32_t> ms = durationMs(value);
+    if (!ms)
+        return ERR_INVALID_VALUE;
+    return checks != nullptr ? checks->performBalanceCheck(nBoardNo, nChannelNo, *ms, kind) : ERR_INTERNAL_ERROR;
+}
+
+int32_t RequestAiHardwareCheck(AiHardwareCheck check, int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    using namespace ai_check_requests;
+    const bool rangeCheck = check == AiHardwareCheck::Range;
     const std::optional<int32_t> type = selfTestType(value, rangeCheck);
     if (!type)
         return ERR_PARAM_INVALID;
     IfAiSelfTests* selfTests = aiSelfTests();
     if (selfTests == nullptr)
         return ERR_INTERNAL_ERROR;
-    return start(*selfTests, *type);
-}
-
-} // namespace ai_check_requests
-
-int32_t SetSensorOffsetTest_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    using namespace ai_check_requests;
-    QORIN_AI_TRACE(listJ, 3, nBoardNo, nChannelNo);
-    return requestOffsetTest(nBoardNo, nChannelNo, value, BalanceCheckKind::SensorOffset);
-}
-
-int32_t SetAmplifierOffsetTest_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    using namespace ai_check_requests;
-    QORIN_AI_TRACE(listJ, 3, nBoardNo, nChannelNo);
-    return requestOffsetTest(nBoardNo, nChannelNo, value, BalanceCheckKind::AmplifierOffset);
-}
-
-int32_t SetChannelAIHardwareCheck_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    using namespace ai_check_requests;
-    return requestHardwareCheck(value, false, [&](IfAiSelfTests& check, int32_t type) {
-        return check.performHWCheckAI(nBoardNo, nChannelNo, type);
-    });
-}
-
-int32_t SetChannelAIHardwareCheckRange_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    using namespace ai_check_requests;
-    return requestHardwareCheck(value, true, [&](IfAiSelfTests& check, int32_t type) {
-        return check.performHWCheckRangeAI(nBoardNo, nChannelNo, type);
-    });
+    return rangeCheck ? selfTests->performHWCheckRangeAI(nBoardNo, nChannelNo, *type)
+                      : selfTests->performHWCheckAI(nBoardNo, nChannelNo, *type);
 }

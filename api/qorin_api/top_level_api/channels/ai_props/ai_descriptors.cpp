@@ -6,7 +6,6 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_bridge_resistance.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_check_requests.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_check_results.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_filter_getters.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_filter_value_setters.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_fir_cutoff_setters.h"
@@ -55,6 +54,23 @@ constexpr prop::Direction kWithName {.withName = true};
 constexpr prop::Direction kPassed {.lists = prop::Lists::Passed};
 
 constexpr int32_t kHertz = ai_channel_access::kHertzUnit;
+constexpr int32_t kOhm = ai_channel_access::kOhmUnit;
+
+// The record form of a setter that takes the record by its address.
+template <int32_t (*Setter)(int, int, const R*)>
+int32_t byPointer(int nBoardNo, int nChannelNo, const R& AiChnProp)
+{
+    return Setter(nBoardNo, nChannelNo, &AiChnProp);
+}
+
+// The stored range applied again after the sensor resistance, whatever either answers: the
+// resistance's answer is the call's.
+int32_t reapplyRange(const AiCall& call, const AiRow&, int32_t result)
+{
+    const R current = call.stored();
+    SetChannelPropAiRange(call.boardNo(), call.itemNo(), &current);
+    return result;
+}
 constexpr int32_t kFirBase = 124810;
 
 // A FIR stage's cut-off: read as a frequency, checked by the engine through the node the FIR
@@ -71,6 +87,36 @@ constexpr AiRow firCutOff(const char* name)
             .show = Show::Stage,
             .onSet = &adjustFirCutOff,
             .get = kWithName};
+}
+
+// A filter's frequency: a word or a frequency read into a record of its own, which the filter's
+// coercer stores.
+template <auto Member>
+constexpr AiRow filterValue(const char* name, int32_t notValid, AiFamily::Apply coercer)
+{
+    return {.name = name,
+            .member = field<Member>(),
+            .kind = K::Number,
+            .unit = kHertz,
+            .codes = {.notValid = notValid},
+            .store = Store::Record,
+            .show = Show::Number,
+            .apply = coercer};
+}
+
+// A word setting whose node names the dependent properties, with aliases of its own kind; its
+// engine answers -base while it is not used.
+template <auto Member>
+constexpr AiRow referenceNode(const char* name, int32_t words, int32_t notValid, int32_t base)
+{
+    return {.name = name,
+            .member = field<Member>(),
+            .kind = K::Word,
+            .words = words,
+            .codes = {.notValid = notValid, .base = base},
+            .store = Store::ReferenceNode,
+            .show = Show::Word,
+            .selector = words};
 }
 
 // The coefficients of an output channel, one row each: every name of the pattern.
@@ -93,15 +139,48 @@ constexpr AiRow monitor(const char* name, const char* trace, int32_t polarity, A
             .get = kPassed};
 }
 
-// A self-test request: writing the property starts the check, reading gives its result.
-template <class Getter>
-constexpr AiRow selfTest(const char* name, AiSelfTest test, Getter result)
+// A self-test request: writing the property starts the check, reading gives its result (a
+// `parts` getter hands the channel level's name on as the check's target).
+constexpr AiRow selfTest(const char* name, AiSelfTest test, const char* trace, Show result = Show::SelfTest,
+                         bool parts = false)
 {
     return {.name = name,
             .store = Store::SelfTest,
+            .show = result,
             .selector = static_cast<int32_t>(test),
             .set = kPassed,
-            .get = ownPassed(result)};
+            .get = {.lists = prop::Lists::Passed, .parts = parts, .trace = trace}};
+}
+
+// An offset test: writing a duration starts it, reading gives its result.
+constexpr AiRow offsetTest(const char* name, BalanceCheckKind kind, const char* setTrace, const char* getTrace)
+{
+    return {.name = name,
+            .store = Store::OffsetTest,
+            .show = Show::BalanceResult,
+            .selector = static_cast<int32_t>(kind),
+            .set = {.lists = prop::Lists::Passed, .trace = setTrace},
+            .get = {.lists = prop::Lists::Passed, .trace = getTrace}};
+}
+
+// An AI hardware check: writing a self-test type name starts it, reading gives its report.
+constexpr AiRow hardwareCheck(const char* name, AiHardwareCheck check, const char* trace)
+{
+    return {.name = name,
+            .store = Store::HardwareCheck,
+            .show = Show::HardwareCheck,
+            .selector = static_cast<int32_t>(check),
+            .set = kPassed,
+            .get = {.lists = prop::Lists::Passed, .parts = true, .trace = trace}};
+}
+
+// The board's scan description of the channel, in one of its versions.
+constexpr AiRow scanDescription(const char* name, int32_t version)
+{
+    return {.name = name,
+            .show = Show::ScanDescription,
+            .selector = version,
+            .get = {.lists = prop::Lists::Passed, .parts = true}};
 }
 
 // Rows are tried in order, the first match wins: "range" before the prefix rows "rangemin"
@@ -124,8 +203,7 @@ constexpr std::array<AiRow, 109> kRows {{
     {.name = airangeunitproperty, .member = field<&R::rangeunit>(), .kind = K::Unit, .show = Show::Unit},
     {.name = aiscalevalue, .get = ownPassed(&GetChannelPropAiScaleValue_Str)},
     {.name = aiscaleoffset, .get = ownPassed(&GetChannelPropAiScaleOffset_Str)},
-    {.name = ailpfilter_val, .member = field<&R::lpfilter_val>(), .kind = K::Number, .show = Show::Number,
-     .set = own(&SetChannelPropAiLPFilterVal_Str)},
+    filterValue<&R::lpfilter_val>(ailpfilter_val, ERROR_AI_LPFILTER_VAL_NOT_VALID, &SetChannelPropAiLPFilterVal),
     {.name = ailpfilter_type,
      .member = field<&R::lpfilter_type>(),
      .kind = K::Word,
@@ -143,7 +221,12 @@ constexpr std::array<AiRow, 109> kRows {{
      .trace = "SetChannelPropAiLPFilterOrder"},
     {.name = aihpfilter_val,
      .prefix = true,
-     .set = own(&SetChannelPropAiHPFilterVal_Str),
+     .member = field<&R::hpfilter_val>(),
+     .kind = K::Number,
+     .unit = kHertz,
+     .codes = {WARNING_AI_HPFILTER_VAL_NOT_USED, ERROR_AI_HPFILTER_VAL_NOT_VALID},
+     .store = Store::StoredRecord,
+     .apply = &SetChannelPropAiHPFilterVal,
      .get = own(&GetChannelPropAiHPFilterVal_Str)},
     {.name = aihpfilter_type,
      .member = field<&R::hpfilter_type>(),
@@ -160,8 +243,7 @@ constexpr std::array<AiRow, 109> kRows {{
      .store = Store::Listed,
      .show = Show::Number,
      .trace = "SetChannelPropAiHPFilterOrder"},
-    {.name = aiiirfilter_val, .member = field<&R::iirfilter_val>(), .kind = K::Number, .show = Show::Number,
-     .set = own(&SetChannelPropAiIIRFilterVal_Str)},
+    filterValue<&R::iirfilter_val>(aiiirfilter_val, ERROR_AI_IIRFILTER_VAL_NOT_VALID, &SetChannelPropAiIIRFilterVal),
     {.name = aiiirfilter_type,
      .member = field<&R::iirfilter_type>(),
      .kind = K::Word,
@@ -190,7 +272,12 @@ constexpr std::array<AiRow, 109> kRows {{
      .get = kWithName},
     {.name = aihpiirfilter_val,
      .prefix = true,
-     .set = own(&SetChannelPropAiHPIIRFilterVal_Str),
+     .member = field<&R::hpiirfilter_val>(),
+     .kind = K::Number,
+     .unit = kHertz,
+     .codes = {.notValid = ERROR_AI_HPIIRFILTER_VAL_NOT_VALID},
+     .store = Store::Record,
+     .apply = &SetChannelPropAiHPIIRFilterVal,
      .get = own(&GetChannelPropAiHPIIRFilterVal_Str)},
     {.name = aihpiirfilter_type,
      .member = field<&R::hpiirfilter_type>(),
@@ -207,12 +294,15 @@ constexpr std::array<AiRow, 109> kRows {{
      .store = Store::Listed,
      .show = Show::Number,
      .trace = "SetChannelPropAiHPIIRFilterOrder"},
-    {.name = aifirfilter_advantialiasing,
+    {.name = aifirfilter_advantialiasing, // the auto-ranging's codes
      .member = field<&R::firfilter_advantialiasing>(),
      .kind = K::Word,
      .words = kFIRAdvAntiAliasing,
+     .codes = {.notValid = ERROR_AI_AUTORANGING_NOT_VALID, .base = WARNING_AI_AUTORANGING_NOT_USED},
+     .flags = {.refreshDelay = true},
+     .store = Store::ReferenceNode,
      .show = Show::Word,
-     .set = own(&SetChannelPropAiFIRAdvAntiAliasing_Str),
+     .selector = kFIRAdvAntiAliasing,
      .get = kWithName},
     {.name = aifirfilter_delaycompensation,
      .member = field<&R::firfilter_delaycompensation>(),
@@ -273,8 +363,13 @@ constexpr std::array<AiRow, 109> kRows {{
      .show = Show::Stage,
      .set = own(&SetChannelPropAiFIRTapsLength_Str),
      .get = kWithName},
-    {.name = aiinputtype, .member = field<&R::InputType>(), .kind = K::Word, .words = kInputType, .show = Show::Word,
-     .set = own(&SetChannelPropAiInputType_Str)},
+    {.name = aiinputtype,
+     .member = field<&R::InputType>(),
+     .kind = K::Word,
+     .words = kInputType,
+     .store = Store::Record,
+     .show = Show::Word,
+     .apply = &SetChannelPropAiInputType},
     {.name = aiexcitationunit, .member = field<&R::ExcitationUnit>(), .kind = K::Unit, .show = Show::Unit},
     {.name = aiexcitation,
      .prefix = true,
@@ -284,17 +379,36 @@ constexpr std::array<AiRow, 109> kRows {{
      .prefix = true,
      .member = field<&R::SensorSupply>(),
      .kind = K::Quantity,
+     .codes = {WARNING_AI_SENSORSUPPLY_NOT_USED, ERROR_AI_SENSORSUPPLY_NOT_VALID},
+     .store = Store::Record,
      .show = Show::Quantity,
-     .set = own(&SetChannelPropAiSensorSupply_Str),
+     .selector = static_cast<int32_t>(AiQuantityText::OrOffAuto),
+     .apply = &SetChannelPropAiSensorSupply,
      .get = kWithName},
     {.name = aibridgeres,
      .prefix = true,
-     .set = own(&SetChannelPropAiBridgeResistance_Str),
+     .member = field<&R::bridgeres>(),
+     .kind = K::Number,
+     .unit = kOhm,
+     .codes = {WARNING_AI_BRIDGERESISTANCE_NOT_USED, ERROR_AI_BRIDGERESISTANCE_NOT_VALID},
+     .store = Store::Record,
+     .apply = &SetChannelPropAiBridgeResistance,
      .get = own(&GetChannelPropAiBridgeResistance_Str)},
-    {.name = aishunttype, .member = field<&R::shunttype>(), .kind = K::Word, .words = kShuntType, .show = Show::Word,
-     .set = own(&SetChannelPropAiShuntType_Str)},
-    {.name = aishuntresistance, .member = field<&R::shuntresistance>(), .kind = K::Quantity, .show = Show::Quantity,
-     .set = own(&SetChannelPropAiShuntResistance_Str)},
+    {.name = aishunttype,
+     .member = field<&R::shunttype>(),
+     .kind = K::Word,
+     .words = kShuntType,
+     .store = Store::Record,
+     .show = Show::Word,
+     .apply = &byPointer<&SetChannelPropAiShuntType>},
+    {.name = aishuntresistance,
+     .member = field<&R::shuntresistance>(),
+     .kind = K::Quantity,
+     .codes = {WARNING_AI_SHUNTRESISTANCE_NOT_USED, ERROR_AI_SHUNTRESISTANCE_NOT_VALID},
+     .store = Store::Record,
+     .show = Show::Quantity,
+     .selector = static_cast<int32_t>(AiQuantityText::OrAnyWord),
+     .apply = &byPointer<&SetChannelPropAiShuntResistance>},
     {.name = aishunttarget, .set = own(&SetChannelPropAiShuntTarget_Str), .get = own(&GetChannelPropAiShuntTarget_Str)},
     {.name = aiinputoffset, .set = own(&SetChannelPropAiInputOffset_Str), .get = own(&GetChannelPropAiInputOffset_Str)},
     {.name = aipowerpeak,
@@ -329,8 +443,15 @@ constexpr std::array<AiRow, 109> kRows {{
      .store = Store::Listed,
      .show = Show::Word,
      .trace = "SetChannelPropAiLinearisationTable"},
-    {.name = aisensorres0, .member = field<&R::SensorRes0>(), .kind = K::Quantity, .show = Show::Quantity,
-     .set = own(&SetChannelPropAiSensorRes0_Str)},
+    {.name = aisensorres0,
+     .member = field<&R::SensorRes0>(),
+     .kind = K::Quantity,
+     .codes = {WARNING_AI_SENSORRES0_NOT_USED, ERROR_AI_SENSORRES0_NOT_VALID},
+     .store = Store::Record,
+     .show = Show::Quantity,
+     .selector = static_cast<int32_t>(AiQuantityText::OrAnyWord),
+     .onSet = &reapplyRange,
+     .apply = &SetChannelPropAiSensorRes0},
     {.name = aiadcmode,
      .member = field<&R::adcmode>(),
      .kind = K::Integer,
@@ -351,8 +472,13 @@ constexpr std::array<AiRow, 109> kRows {{
      .trace = "SetChannelPropAiInputImpedance"},
     {.name = aiadcmaxsamplerate, .member = field<&R::adcmaxsamplerate>(), .kind = K::Integer, .show = Show::Integer},
     {.name = aiadcphasecompensation, .get = own(&GetChannelPropAiAdcPhaseCompensation_Str)},
-    {.name = aidelaycompensation, .member = field<&R::delaycompensation>(), .kind = K::Quantity,
-     .show = Show::Quantity, .set = own(&SetChannelPropAiDelayCompensation_Str)},
+    {.name = aidelaycompensation,
+     .member = field<&R::delaycompensation>(),
+     .kind = K::Quantity,
+     .codes = {WARNING_AI_DELAYCOMPENSATION_NOT_USED, ERROR_AI_DELAYCOMPENSATION_NOT_VALID},
+     .store = Store::Record,
+     .show = Show::Quantity,
+     .apply = &SetChannelPropAiDelayCompensation},
     {.name = aieffectivedelaycompensation, .member = field<&R::effectivedelaycompensation>(), .kind = K::Quantity,
      .show = Show::Quantity},
     {.name = aimoduleserialnumber, .member = field<&R::moduleserialnumber>(), .kind = K::Integer,
@@ -396,8 +522,8 @@ constexpr std::array<AiRow, 109> kRows {{
      .codes = {.base = 125002},
      .store = Store::Engine,
      .show = Show::Word},
-    {.name = aioutputvaluetype, .member = field<&R::OutputValueType>(), .kind = K::Word, .words = kOutputValueType,
-     .show = Show::Word, .set = own(&SetChannelPropAoOutputValueType_Str)},
+    referenceNode<&R::OutputValueType>(aioutputvaluetype, kOutputValueType, ERROR_AO_OUTPUT_VALUE_TYPE_NOT_VALID,
+                                       ERROR_AO_OUTPUT_VALUE_TYPE_NOT_USED),
     {.name = aioutputvaluewindowtype,
      .member = field<&R::OutputValueWindowType>(),
      .kind = K::Word,
@@ -424,8 +550,7 @@ constexpr std::array<AiRow, 109> kRows {{
      .codes = {.base = 125214},
      .store = Store::Engine,
      .show = Show::Word},
-    {.name = aiwaveform, .member = field<&R::WaveForm>(), .kind = K::Word, .words = kWaveForm, .show = Show::Word,
-     .set = own(&SetChannelPropAoWaveform_Str)},
+    referenceNode<&R::WaveForm>(aiwaveform, kWaveForm, ERROR_AO_WAVEFORM_NOT_VALID, WARNING_AO_WAVEFORM_NOT_USED),
     {.name = aiphase,
      .member = field<&R::Phase>(),
      .kind = K::Quantity,
@@ -463,8 +588,14 @@ constexpr std::array<AiRow, 109> kRows {{
      .set = own(&SetChannelPropAoAmplitude_Str)},
     {.name = aioffset, .member = field<&R::Offset>(), .kind = K::Quantity, .show = Show::Quantity,
      .set = own(&SetChannelPropAoOffset_Str)},
-    {.name = aiautoranging, .member = field<&R::AutoRanging>(), .kind = K::Word, .words = kSwitch, .show = Show::Word,
-     .set = own(&SetChannelPropAutoRanging_Str)},
+    {.name = aiautoranging,
+     .member = field<&R::AutoRanging>(),
+     .kind = K::Word,
+     .words = kSwitch,
+     .codes = {WARNING_AI_AUTORANGING_NOT_USED, ERROR_AI_AUTORANGING_NOT_VALID, WARNING_AI_AUTORANGING_NOT_USED},
+     .store = Store::ReferenceNode,
+     .show = Show::Word,
+     .selector = kAiKindAny},
     {.name = aismallrangesamplecount,
      .member = field<&R::SmallRangeSampleCount>(),
      .kind = K::Number,
@@ -483,31 +614,29 @@ constexpr std::array<AiRow, 109> kRows {{
     monitor(aiinputnegscaled, "GetInputNegativeADCScaled_Str", kMonitorNegative, &monitorScaledInputText),
     monitor(ailimitsposscaled, "GetLimitsPositiveADCScaled_Str", kMonitorPositive, &monitorScaledLimitsText, 3),
     monitor(ailimitsnegscaled, "GetLimitsNegativeADCScaled_Str", kMonitorNegative, &monitorScaledLimitsText, 3),
-    {.name = aisensoroffset, .set = ownPassed(&SetSensorOffsetTest_Str), .get = ownPassed(&GetSensorOffsetTest_Str)},
-    {.name = aiamplifieroffset,
-     .set = ownPassed(&SetAmplifierOffsetTest_Str),
-     .get = ownPassed(&GetAmplifierOffsetTest_Str)},
-    {.name = aihardwarecheck,
-     .set = ownPassed(&SetChannelAIHardwareCheck_Str),
-     .get = ownPassed(&GetChannelAIHardwareCheck_Str)},
-    {.name = aihardwarecheckrange,
-     .set = ownPassed(&SetChannelAIHardwareCheckRange_Str),
-     .get = ownPassed(&GetChannelAIHardwareCheckRange_Str)},
+    offsetTest(aisensoroffset, BalanceCheckKind::SensorOffset, "SetSensorOffsetTest_Str", "GetSensorOffsetTest_Str"),
+    offsetTest(aiamplifieroffset, BalanceCheckKind::AmplifierOffset, "SetAmplifierOffsetTest_Str",
+               "GetAmplifierOffsetTest_Str"),
+    hardwareCheck(aihardwarecheck, AiHardwareCheck::Plain, "GetChannelAIHardwareCheck_Str"),
+    hardwareCheck(aihardwarecheckrange, AiHardwareCheck::Range, "GetChannelAIHardwareCheckRange_Str"),
     selfTest(aithreewireinternallineresistance, AiSelfTest::ThreeWireOffsetMeasurement,
-             &GetChannelAIThreeWireInternalLineResistance_Str),
+             "GetChannelAIThreeWireInternalLineResistance_Str", Show::SelfTestIfPresent, true),
     {.name = aioffsetcompensation,
+     .member = field<&R::OffsetCompensation>(),
+     .kind = K::Quantity,
+     .show = Show::Quantity,
      .set = own(&SetChannelAIOffsetCompensation_Str),
-     .get = own(&GetChannelAIOffsetCompensation_Str)},
+     .get = {.parts = true, .trace = "GetChannelAIOffsetCompensation_Str"}},
     selfTest(aioffsetcompensationmeasurement, AiSelfTest::OffsetCompensationMeasurement,
-             &GetChannelAIOffsetCompensationMeasurement_Str),
-    selfTest(aiselfjustage, AiSelfTest::SelfJustage, &GetChannelAISelfJustage_Str),
-    selfTest(aimodecheck, AiSelfTest::ModeChecks, &GetChannelAIModeCheck_Str),
+             "GetChannelAIOffsetCompensationMeasurement_Str", Show::SelfTestIfPresent, true),
+    selfTest(aiselfjustage, AiSelfTest::SelfJustage, "GetChannelAISelfJustage_Str", Show::SelfTest, true),
+    selfTest(aimodecheck, AiSelfTest::ModeChecks, "GetChannelAIModeCheck_Str"),
     selfTest(aicompletionvoltagemeasurement, AiSelfTest::CompletionVoltageMeasurement,
-             &GetChannelAICompletionVoltageMeasurement_Str),
-    selfTest(ailineresistancemeasurement, AiSelfTest::LineResistanceMeasurement, &GetChannelAILineResitance_Str),
-    {.name = aiscandescriptor, .get = ownPassed(&GetChannelAIScanDescriptor_Str)},
-    {.name = aiscandescriptor_v2, .get = ownPassed(&GetChannelAIScanDescriptorV2_Str)},
-    {.name = aiscandescriptor_v3, .get = ownPassed(&GetChannelAIScanDescriptorV3_Str)},
+             "GetChannelAICompletionVoltageMeasurement_Str"),
+    selfTest(ailineresistancemeasurement, AiSelfTest::LineResistanceMeasurement, "GetChannelAILineResitance_Str"),
+    scanDescription(aiscandescriptor, 1),
+    scanDescription(aiscandescriptor_v2, 2),
+    scanDescription(aiscandescriptor_v3, 3),
 }};
 
 // The output sources' targets: one prefix row each, its handlers told the name written.

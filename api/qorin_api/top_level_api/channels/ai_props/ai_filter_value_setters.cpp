@@ -15,7 +15,6 @@
 #include "qorin_api/units/scalar_text.h"
 
 #include <cstdio>
-#include <limits>
 #include <optional>
 
 namespace ai_filter_value_setters {
@@ -69,29 +68,6 @@ constexpr FilterCodes kHighPassIir {ERROR_AI_HPIIRFILTER_VAL_TO_HIGH, ERROR_AI_H
                                     WARNING_AI_HPIIRFILTER_VAL_ADJUSTED, WARNING_AI_HPIIRFILTER_VAL_NOT_USED};
 constexpr FilterCodes kIir {ERROR_AI_IIRFILTER_VAL_TO_HIGH, ERROR_AI_IIRFILTER_VAL_TO_LOW,
                             WARNING_AI_IIRFILTER_VAL_ADJUSTED, WARNING_AI_IIRFILTER_VAL_NOT_USED};
-
-// The record of a text form: floats NaN, units invalid; only the one member is read.
-tagBOARD_AI_CHANNEL_PROP emptyRecord()
-{
-    tagBOARD_AI_CHANNEL_PROP record;
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    record.lpfilter_val = nan;
-    record.hpfilter_val = nan;
-    record.iirfilter_val = nan;
-    record.delaycompensation = {0.0F, UNIT_INVALID};
-    return record;
-}
-
-// The text form of a filter value on a record of its own; the record form checks the address.
-int32_t fromText(float tagBOARD_AI_CHANNEL_PROP::*member, int32_t notValid,
-                 int32_t (*apply)(int, int, const tagBOARD_AI_CHANNEL_PROP&), int32_t nBoardNo, int32_t nChannelNo,
-                 const std::string& text)
-{
-    tagBOARD_AI_CHANNEL_PROP requested = emptyRecord();
-    if (!readAiFilterValue(text, ai_channel_access::kHertzUnit, &(requested.*member)))
-        return notValid;
-    return apply(nBoardNo, nChannelNo, requested);
-}
 
 } // namespace ai_filter_value_setters
 
@@ -256,54 +232,4 @@ int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const ta
     flag = 1;
     RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);
     return 0;
-}
-
-int32_t SetChannelPropAiLPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    return ai_filter_value_setters::fromText(&tagBOARD_AI_CHANNEL_PROP::lpfilter_val, ERROR_AI_LPFILTER_VAL_NOT_VALID,
-                                             &SetChannelPropAiLPFilterVal, nBoardNo, nChannelNo, value);
-}
-
-int32_t SetChannelPropAiIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    return ai_filter_value_setters::fromText(&tagBOARD_AI_CHANNEL_PROP::iirfilter_val,
-                                             ERROR_AI_IIRFILTER_VAL_NOT_VALID, &SetChannelPropAiIIRFilterVal,
-                                             nBoardNo, nChannelNo, value);
-}
-
-int32_t SetChannelPropAiHPIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    return ai_filter_value_setters::fromText(&tagBOARD_AI_CHANNEL_PROP::hpiirfilter_val,
-                                             ERROR_AI_HPIIRFILTER_VAL_NOT_VALID, &SetChannelPropAiHPIIRFilterVal,
-                                             nBoardNo, nChannelNo, value);
-}
-
-int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    using namespace ai_filter_value_setters;
-    using namespace ai_channel_access;
-    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    // A copy of the stored settings: they select the property's variant.
-    tagBOARD_AI_CHANNEL_PROP requested = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
-    if (requested.hpfilter_val == kNotUsedFloat)
-        return WARNING_AI_HPFILTER_VAL_NOT_USED;
-    if (!readAiFilterValue(value, ai_channel_access::kHertzUnit, &requested.hpfilter_val))
-        return ERROR_AI_HPFILTER_VAL_NOT_VALID;
-    return SetChannelPropAiHPFilterVal(nBoardNo, nChannelNo, requested);
-}
-
-int32_t SetChannelPropAiDelayCompensation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    using namespace ai_filter_value_setters;
-    using namespace ai_channel_access;
-    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (ai_channel_access::storedChannel(nBoardNo, nChannelNo).delaycompensation.value == kNotUsedFloat)
-        return WARNING_AI_DELAYCOMPENSATION_NOT_USED;
-    tagBOARD_AI_CHANNEL_PROP requested = emptyRecord();
-    if (parseScalarText(&requested.delaycompensation, value.c_str(), nullptr) == nullptr ||
-        !requested.delaycompensation.isValid())
-        return ERROR_AI_DELAYCOMPENSATION_NOT_VALID;
-    return SetChannelPropAiDelayCompensation(nBoardNo, nChannelNo, requested);
 }

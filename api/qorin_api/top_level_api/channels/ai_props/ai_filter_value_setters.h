@@ -22,15 +22,9 @@ int32_t SetChannelPropAiIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOAR
 int32_t SetChannelPropAiHPIIRFilterVal(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 int32_t SetChannelPropAiDelayCompensation(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 
-// Text forms: a dictionary word ("Auto", "Off" ...) or a frequency ("1e5", "2.5 kHz"), a bare
-// number in Hz; the delay compensation a number with a unit ("5 ms").
-// Not rows: the filters' coercers (clamp, or move up or down to a listed value), which store what
-// results also when they refuse.
-int32_t SetChannelPropAiLPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAiHPFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAiIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAiHPIIRFilterVal_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropAiDelayCompensation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+// The text forms, a dictionary word ("Auto", "Off" ...) or a frequency ("1e5", "2.5 kHz", a
+// bare number in Hz), the delay compensation a number with a unit ("5 ms"), are rows of
+// ai_descriptors.cpp that read the text into a record of their own and end in these.
 
 // A dictionary word as its value (a word of every kind whole), else a number in `unit`: given
 // bare, or with a unit of that quantity, which it is converted from. False for another text,

@@ -5,18 +5,25 @@
 #include "qorin_api/top_level_api/PropertyXML/ai_channel_members.h"
 #include "qorin_api/top_level_api/channels/ai_mode_engine/generic_setter.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_check_requests.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_check_results.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_filter_getters.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_filter_value_setters.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_getter_rules.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_range_setter.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_reference_node_setter.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_self_test_requests.h"
+#include "qorin_api/top_level_api/channels/ai_props/ai_sensor_setters.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
 #include "qorin_api/top_level_api/parameters/api_props/availability_checker.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/ai_delay_refresh.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
+#include "qorin_api/top_level_api/scandescriptor/channel_scan_description.h"
 #include "qorin_api/units/scalar_text.h"
 
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 const char* AiCall::modeName() const
@@ -47,14 +54,15 @@ T& memberOf(const AiRow& row, Record& record)
     return std::get<prop::Access<Record, T>>(row.member)(record);
 }
 
-// The row's trace scope over the step, when the row names one.
+// The trace scope of the row's direction over the step, when the direction or the row names one.
 template <class MakeScope, class Step>
-int32_t traced(const AiRow& row, int defaultLevel, MakeScope makeScope, Step step)
+int32_t traced(const AiRow& row, const prop::Direction& direction, int defaultLevel, MakeScope makeScope, Step step)
 {
-    if (row.trace == nullptr)
+    const char* name = direction.trace != nullptr ? direction.trace : row.trace;
+    if (name == nullptr)
         return step(nullptr);
     const int level = row.traceLevel != 0 ? row.traceLevel : defaultLevel;
-    auto qorinTraceScope = makeScope(level, uni::log::SourceLocation {__FILE__, __LINE__, row.trace});
+    auto qorinTraceScope = makeScope(level, uni::log::SourceLocation {__FILE__, __LINE__, name});
     return step(&qorinTraceScope);
 }
 
@@ -142,7 +150,8 @@ template <class T>
 int32_t listed(const AiRow& row, int32_t board, int32_t channel, const T& requested)
 {
     return traced(
-        row, 3, [&](int level, const uni::log::SourceLocation& where) { return ai_trace::listA(level, where, board, channel); },
+        row, row.set, 3,
+        [&](int level, const uni::log::SourceLocation& where) { return ai_trace::listA(level, where, board, channel); },
         [&](uni::log::TraceScopeBase* scope) {
             return storeListed(row, scope != nullptr ? AiCall(board, channel, *scope) : AiCall(board, channel),
                                requested);
@@ -285,6 +294,112 @@ int32_t setEngine(const AiRow& row, int32_t board, int32_t channel, const std::s
     }
 }
 
+// -- Record ------------------------------------------------------------------------------
+
+bool isNotUsed(float value)
+{
+    return value == ai_channel_access::kNotUsedFloat;
+}
+
+// The record of a text form: floats NaN, units invalid; only the row's member is read.
+Record emptyRecord()
+{
+    Record record;
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    record.lpfilter_val = nan;
+    record.hpfilter_val = nan;
+    record.iirfilter_val = nan;
+    record.delaycompensation = {0.0F, UNIT_INVALID};
+    return record;
+}
+
+bool holdsNotUsed(const AiRow& row, Record& stored)
+{
+    if (const auto* number = std::get_if<prop::Access<Record, float>>(&row.member))
+        return isNotUsed((*number)(stored));
+    return isNotUsed(memberOf<Scalar>(row, stored));
+}
+
+bool readQuantity(AiQuantityText form, const std::string& text, Scalar& value)
+{
+    switch (form) {
+    case AiQuantityText::OrOffAuto:
+        return readScalarText(text, true, &value);
+    case AiQuantityText::OrAnyWord:
+        return readScalarOrWord(text, &value);
+    default:
+        return parseScalarText(&value, text.c_str(), nullptr) != nullptr && value.isValid();
+    }
+}
+
+bool readInto(const AiRow& row, Record& requested, const std::string& text)
+{
+    switch (row.kind) {
+    case prop::Kind::Word:
+        memberOf<uint32_t>(row, requested) = wordValue(text, row.words);
+        return true;
+    case prop::Kind::Number:
+        return readAiFilterValue(text, row.unit, &memberOf<float>(row, requested));
+    default:
+        return readQuantity(static_cast<AiQuantityText>(row.selector), text, memberOf<Scalar>(row, requested));
+    }
+}
+
+int32_t setRecord(const AiRow& row, int32_t board, int32_t channel, const std::string& text)
+{
+    const bool fromStored = row.store == Store::StoredRecord;
+    if (fromStored || row.codes.notUsed != 0) {
+        if (const int32_t refused = checkAddress(board, channel); refused != 0)
+            return refused;
+        if (holdsNotUsed(row, ai_channel_access::storedChannel(board, channel)))
+            return row.codes.notUsed;
+    }
+    Record requested = fromStored ? ai_channel_access::storedChannel(board, channel) : emptyRecord();
+    if (!readInto(row, requested, text))
+        return row.codes.notValid;
+    const int32_t result = row.apply(board, channel, requested);
+    return row.onSet != nullptr ? row.onSet(AiCall(board, channel), row, result) : result;
+}
+
+// -- ReferenceNode -----------------------------------------------------------------------
+
+int32_t setReferenceNode(const AiRow& row, int32_t board, int32_t channel, const std::string& text)
+{
+    uint32_t& stored = memberOf<uint32_t>(row, ai_channel_access::storedChannel(board, channel));
+    if (row.codes.notUsed != 0 && isNotUsed(stored))
+        return row.codes.notUsed;
+    const uint32_t value = wordValue(text, row.words);
+    const int32_t result = setChannelPropGenericReferenceNode(board, channel, row.nodeName(), &value, &stored,
+                                                              row.codes.base, row.codes.notValid, row.selector);
+    if (row.flags.refreshDelay)
+        RefreshEffectiveDelayCompensation(board, channel);
+    return result;
+}
+
+// -- Check results -----------------------------------------------------------------------
+
+bool isCheckResult(Show show)
+{
+    return show == Show::BalanceResult || show == Show::SelfTest || show == Show::SelfTestIfPresent ||
+           show == Show::HardwareCheck;
+}
+
+int32_t checkResult(const AiRow& row, int32_t board, int32_t channel, const std::string& target, std::string& out)
+{
+    switch (row.show) {
+    case Show::BalanceResult:
+        return AiBalanceCheckResult(static_cast<BalanceCheckKind>(row.selector), board, channel, out);
+    case Show::SelfTestIfPresent:
+        if (aiSelfTests() == nullptr)
+            return ERR_INTERNAL_ERROR;
+        return AiSelfTestResult(static_cast<AiSelfTest>(row.selector), board, channel, target, out);
+    case Show::SelfTest:
+        return AiSelfTestResult(static_cast<AiSelfTest>(row.selector), board, channel, target, out);
+    default:
+        return AiHardwareCheckResult(static_cast<AiHardwareCheck>(row.selector), board, channel, target, out);
+    }
+}
+
 // -- Shows -------------------------------------------------------------------------------
 
 int32_t numberOrNotUsed(uint32_t value, std::string& out)
@@ -351,6 +466,20 @@ int32_t AiFamily::set(const AiRow& row, int32_t board, int32_t channel, const st
         return setEngine(row, board, channel, text);
     case Store::SelfTest:
         return RequestAiSelfTest(static_cast<AiSelfTest>(row.selector), board, channel);
+    case Store::OffsetTest:
+        return traced(
+            row, row.set, 3,
+            [&](int level, const uni::log::SourceLocation& where) { return ai_trace::listJ(level, where, board, channel); },
+            [&](uni::log::TraceScopeBase*) {
+                return RequestOffsetTest(static_cast<BalanceCheckKind>(row.selector), board, channel, text);
+            });
+    case Store::HardwareCheck:
+        return RequestAiHardwareCheck(static_cast<AiHardwareCheck>(row.selector), board, channel, text);
+    case Store::Record:
+    case Store::StoredRecord:
+        return setRecord(row, board, channel, text);
+    case Store::ReferenceNode:
+        return setReferenceNode(row, board, channel, text);
     default:
         return ERR_INTERNAL_ERROR;
     }
@@ -359,10 +488,37 @@ int32_t AiFamily::set(const AiRow& row, int32_t board, int32_t channel, const st
 int32_t AiFamily::get(const AiRow& row, int32_t board, int32_t channel, const std::string& name, std::string& out)
 {
     using namespace ai_frame;
+    if (isCheckResult(row.show))
+        return traced(
+            row, row.get, 3,
+            [&](int level, const uni::log::SourceLocation& where) {
+                return ai_trace::listK(level, where, board, channel, out);
+            },
+            [&](uni::log::TraceScopeBase*) { return checkResult(row, board, channel, std::string(), out); });
     return traced(
-        row, 4,
+        row, row.get, 4,
         [&](int level, const uni::log::SourceLocation& where) { return ai_trace::listB(level, where, board, channel, out); },
         [&](uni::log::TraceScopeBase* scope) {
             return show(row, scope != nullptr ? AiCall(board, channel, *scope) : AiCall(board, channel), name, out);
+        });
+}
+
+int32_t AiFamily::getParts(const AiRow& row, const TargetPart& board, const TargetPart& channel,
+                           const std::string& name, std::string& out)
+{
+    using namespace ai_frame;
+    return traced(
+        row, row.get, 4,
+        [&](int level, const uni::log::SourceLocation& where) {
+            return ai_trace::listL(level, where, board.nNo, channel.nNo, name.c_str(), out);
+        },
+        [&](uni::log::TraceScopeBase* scope) {
+            if (isCheckResult(row.show))
+                return checkResult(row, board.nNo, channel.nNo, channel.written, out);
+            if (row.show == Show::ScanDescription)
+                return channelScanDescription(kScanAiType, board, channel, out, row.selector);
+            return show(row,
+                        scope != nullptr ? AiCall(board.nNo, channel.nNo, *scope) : AiCall(board.nNo, channel.nNo),
+                        name, out);
         });
 }

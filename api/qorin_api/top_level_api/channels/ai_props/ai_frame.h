@@ -23,6 +23,21 @@
 //                    answer -base while not used, then read "Off", "Auto" or a number with a
 //                    unit. An unreadable text answers codes.notValid.
 //   SelfTest         requests the analog self-test `selector` names (ai_self_test_requests.h).
+//   OffsetTest       requests the offset test of the BalanceCheckKind `selector` names, and
+//   HardwareCheck    the AI hardware check `selector` names (AiHardwareCheck), with the value
+//                    text (ai_check_requests.h); board and channel as the target gave them.
+//   Record           the record form of the setter (`apply`) gets a record of its own (the
+//   StoredRecord     filter values NaN; StoredRecord: a copy of the stored settings, which select
+//                    the property's variant) whose member holds the text read: a word a word of
+//                    the row's kind; a number a word of every kind or a number in the row's unit;
+//                    a quantity as the AiQuantityText `selector` names.
+//                    codes.notValid for a text that does not read. With codes.notUsed (always
+//                    for StoredRecord) the address and the not-used marker are looked at first.
+//                    The onSet hook, when the row has one, gets the answer.
+//   ReferenceNode    a word of the row's kind, through setChannelPropGenericReferenceNode with
+//                    the row's error base and codes.notValid, aliases read as words of the kind
+//                    `selector` names; with codes.notUsed the not-used marker answers it first;
+//                    flags.refreshDelay refreshes the effective delay whatever the answer.
 // Shows (board 0 .. 128 and channel 0 .. 31 checked first, sval untouched when refused):
 //   Word      the member's word of the row's kind ("" for a value without one)
 //   Unit      the unit code's name
@@ -32,6 +47,16 @@
 //   Stage     as getChannelPropGeneric: the row's name the number, "<name>[asUnit(<unit>)]"
 //             the value taken as hertz in that unit
 //   Hook      the row's text hook alone, without the address check
+// Shows of check results, without the address check, board and channel as the target gave
+// them; their entry line is list K, or list L for a `parts` getter (an offset test's setter:
+// list J):
+//   BalanceResult   the result of the offset test of the BalanceCheckKind `selector` names
+//   SelfTest        the result of the analog self-test `selector` names; throws without the
+//                   self-test object, which SelfTestIfPresent answers with ERR_INTERNAL_ERROR
+//   HardwareCheck   the report of the AI hardware check `selector` names (AiHardwareCheck)
+// A `parts` getter hands the channel level's name on as the check's target; the form-1 ones
+// hand on "". Its other shows: ScanDescription, the board's AI scan description of the
+// version `selector` names; the shows above with the target's numbers.
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/property_tree/prop_tree.h"
@@ -45,6 +70,10 @@
 
 struct AiFamily;
 using AiRow = prop::Descriptor<AiFamily>;
+
+// How a Record store reads a quantity: a number with a unit; or "Off" and "Auto" as plain
+// numbers of their codes as well, other words refused; or any other word as no value.
+enum class AiQuantityText : uint8_t { WithUnit, OrOffAuto, OrAnyWord };
 
 // One AI channel of one board: the number of the item is the channel's.
 class AiCall : public PropCall {
@@ -70,12 +99,18 @@ struct AiFamily {
     using Record = tagBOARD_AI_CHANNEL_PROP;
     using Call = AiCall;
 
-    enum class Store : uint8_t { None, Listed, Engine, EngineDependent, SelfTest };
-    enum class Show : uint8_t { None, Word, Unit, Number, Integer, Quantity, Stage, Hook };
+    enum class Store : uint8_t { None, Listed, Engine, EngineDependent, SelfTest, OffsetTest, HardwareCheck, Record,
+                                 StoredRecord, ReferenceNode };
+    enum class Show : uint8_t { None, Word, Unit, Number, Integer, Quantity, Stage, Hook, BalanceResult, SelfTest,
+                                SelfTestIfPresent, HardwareCheck, ScanDescription };
+    // The record form of a setter, which the Record stores end in.
+    using Apply = int32_t (*)(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 
     static constexpr PropListExpander boardList = &GetBoardIndexList;
     static constexpr PropListExpander itemList = &GetAIChannelIndexList;
 
     static int32_t set(const AiRow& row, int32_t board, int32_t channel, const std::string& text);
     static int32_t get(const AiRow& row, int32_t board, int32_t channel, const std::string& name, std::string& out);
+    static int32_t getParts(const AiRow& row, const TargetPart& board, const TargetPart& channel,
+                            const std::string& name, std::string& out);
 };

@@ -6,7 +6,6 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_frame.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_prop_value_text.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
-#include "qorin_api/top_level_api/scandescriptor/channel_scan_description.h"
 
 #include <cstdio>
 
@@ -75,25 +74,4 @@ int32_t GetChannelPropAiScaleValue_Str(int32_t nBoardNo, int32_t nChannelNo, std
     const double step = (static_cast<double>(stored.RangeMax) - static_cast<double>(stored.RangeMin)) / divisor;
     sval = FormatAIPropValueDouble(UNIT_INVALID, step);
     return 0;
-}
-
-int32_t GetChannelAIScanDescriptor_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                                       std::string& sval)
-{
-    using namespace ai_hardware_info_getters;
-    return channelScanDescription(kScanAiType, Target, SubTarget, sval, 1);
-}
-
-int32_t GetChannelAIScanDescriptorV2_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                                         std::string& sval)
-{
-    using namespace ai_hardware_info_getters;
-    return channelScanDescription(kScanAiType, Target, SubTarget, sval, 2);
-}
-
-int32_t GetChannelAIScanDescriptorV3_Str(const TargetPart& Target, const TargetPart& SubTarget, const std::string&,
-                                         std::string& sval)
-{
-    using namespace ai_hardware_info_getters;
-    return channelScanDescription(kScanAiType, Target, SubTarget, sval, 3);
 }

@@ -101,10 +101,3 @@ int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_A
     }
     return updateChannelShunt(qorinTraceScope, *board, stored);
 }
-
-int32_t SetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    tagBOARD_AI_CHANNEL_PROP requested;
-    requested.InputType = ai_input_type_setters::inputTypeValue(value.c_str());
-    return SetChannelPropAiInputType(nBoardNo, nChannelNo, requested);
-}

@@ -3,12 +3,12 @@
 // The "InputType" of an AI channel: what the channel's input is connected to (short, input,
 // single-ended, differential, a bridge configuration, a thermocouple type ...). The setters
 // check the type against the "InputType" node of the channel's current mode and store it with
-// the channel's change flag; the AI update carries it to the board.
+// the channel's change flag; the AI update carries it to the board. The text form is a row of
+// ai_descriptors.cpp.
 
 #include "qorin_api/low_level_api/device_table.h"
 
 #include <cstdint>
-#include <string>
 
 // Applies AiChnProp.InputType to the channel (0 .. 31) of the board (0 .. 128). The type must
 // be an element of the mode's "InputType" node, or the "Alias" of one (then that element's
@@ -19,6 +19,3 @@
 // the board's AI updater recomputes the shunt; its result is the answer.
 int32_t SetChannelPropAiInputType(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 
-// The text forms: an input type name ("Short", "Input", "DIFF" ..., letter case ignored).
-// Not a row: aliases, the bridge resistance and the referenced nodes follow the type.
-int32_t SetChannelPropAiInputType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

@@ -224,22 +224,6 @@ int32_t _setExcitationForBridge(int nBoardNo, int nChannelNo)
     return updateChannelShunt(qorinTraceScope, PropCall(nBoardNo, nChannelNo).board(), stored);
 }
 
-int32_t SetChannelPropAiSensorRes0_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    const tagBOARD_AI_CHANNEL_PROP& stored = ai_channel_access::storedChannel(nBoardNo, nChannelNo);
-    if (stored.SensorRes0.value == ai_channel_access::kNotUsedFloat)
-        return WARNING_AI_SENSORRES0_NOT_USED;
-    tagBOARD_AI_CHANNEL_PROP requested;
-    if (!readScalarOrWord(value, &requested.SensorRes0))
-        return ERROR_AI_SENSORRES0_NOT_VALID;
-    const int32_t result = SetChannelPropAiSensorRes0(nBoardNo, nChannelNo, requested);
-    const tagBOARD_AI_CHANNEL_PROP current = stored;
-    SetChannelPropAiRange(nBoardNo, nChannelNo, &current);
-    return result;
-}
-
 void setDefaultExcitation(Prop::Board* board, const PropertyMap* modeProperties, int nBoardNo, int nChannelNo,
                           const std::string& modeName, tagBOARD_AI_CHANNEL_PROP* record)
 {

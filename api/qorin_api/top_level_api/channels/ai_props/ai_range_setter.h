@@ -34,10 +34,6 @@ int32_t _setExcitationForResistance(int nBoardNo, int nChannelNo);
 // default excitation of the other kind; the shunt then follows.
 int32_t _setExcitationForBridge(int nBoardNo, int nChannelNo);
 
-// "100 Ohm", "Auto" or "Off"; stored by SetChannelPropAiSensorRes0, then the stored range is
-// applied again whatever that answered.
-// Not a row: a value between listed ones is moved to one, by the range setter's rules.
-int32_t SetChannelPropAiSensorRes0_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 
 // The excitation a mode change gives the record being filled, for its range unit.
 void setDefaultExcitation(Prop::Board* board, const PropertyMap* modeProperties, int nBoardNo, int nChannelNo,

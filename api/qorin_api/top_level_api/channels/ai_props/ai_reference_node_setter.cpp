@@ -10,8 +10,6 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_dependent_sets.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_prop_value_converters.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_word_kinds.h"
-#include "qorin_api/top_level_api/parameters/channel_prop_support/ai_delay_refresh.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/units/result_merge.h"
 
@@ -19,15 +17,15 @@
 
 namespace ai_reference_node_setter {
 
-// The value an element's "Alias" stands for, when one names the requested value.
-template <int32_t AliasKind>
-bool resolveAlias(const IDElementVec& elements, uint32_t& value)
+// The value an element's "Alias" (a word of the kind) stands for, when one names the requested
+// value.
+bool resolveAlias(const IDElementVec& elements, int32_t aliasKind, uint32_t& value)
 {
     for (const IDElement& element : elements) {
         const ValueVariant* alias = element.getAttributes().find("Alias");
         if (alias == nullptr)
             continue;
-        if (static_cast<uint32_t>(GetAIEnumValue(alias->toString().c_str(), AliasKind)) == value) {
+        if (static_cast<uint32_t>(GetAIEnumValue(alias->toString().c_str(), aliasKind)) == value) {
             value = element.getValue().toDW();
             return true;
         }
@@ -74,9 +72,8 @@ int32_t visitDependents(Scope& qorinTraceScope, int nBoardNo, int nChannelNo, co
 
 } // namespace ai_reference_node_setter
 
-template <int32_t AliasKind>
 int setChannelPropGenericReferenceNode(int nBoardNo, int nChannelNo, const char* prop_name, const uint32_t* newValue,
-                                       uint32_t* storedMember, int B, int notValid)
+                                       uint32_t* storedMember, int B, int notValid, int32_t aliasKind)
 {
     using namespace ai_reference_node_setter;
     QORIN_AI_TRACE(listC, 3, nBoardNo, nChannelNo);
@@ -98,7 +95,7 @@ int setChannelPropGenericReferenceNode(int nBoardNo, int nChannelNo, const char*
     const Prop::Property& property = found->second;
     uint32_t value = *newValue;
     if (prop_util::findElementIndex(property.getElements(), ValueVariant(value)) < 0 &&
-        !resolveAlias<AliasKind>(property.getElements(), value))
+        !resolveAlias(property.getElements(), aliasKind, value))
         return notValid;
     if (value == *storedMember)
         return 0;
@@ -109,52 +106,4 @@ int setChannelPropGenericReferenceNode(int nBoardNo, int nChannelNo, const char*
         return 0;
     return visitDependents(qorinTraceScope, nBoardNo, nChannelNo, property, value, *modeProperties,
                            references->toString());
-}
-
-namespace ai_reference_node_setter {
-
-template <int32_t TextKind, int32_t AliasKind>
-int32_t setFromText(int32_t nBoardNo, int32_t nChannelNo, const std::string& text, const char* name,
-                    uint32_t tagBOARD_AI_CHANNEL_PROP::*member, int B, int notValid)
-{
-    const auto value = static_cast<uint32_t>(GetAIEnumValue(text.c_str(), TextKind));
-    return setChannelPropGenericReferenceNode<AliasKind>(
-        nBoardNo, nChannelNo, name, &value, &(ai_channel_access::storedChannel(nBoardNo, nChannelNo).*member), B,
-        notValid);
-}
-
-} // namespace ai_reference_node_setter
-
-int32_t SetChannelPropAutoRanging_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    if (ai_channel_access::storedChannel(nBoardNo, nChannelNo).AutoRanging == ai_channel_access::kNotUsedCode)
-        return WARNING_AI_AUTORANGING_NOT_USED;
-    return ai_reference_node_setter::setFromText<kAiKindSwitch, kAiKindAny>(
-        nBoardNo, nChannelNo, value, channelpropai::aiautoranging, &tagBOARD_AI_CHANNEL_PROP::AutoRanging,
-        WARNING_AI_AUTORANGING_NOT_USED, ERROR_AI_AUTORANGING_NOT_VALID);
-}
-
-int32_t SetChannelPropAoWaveform_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    return ai_reference_node_setter::setFromText<ai_word_kinds::kWaveForm, ai_word_kinds::kWaveForm>(
-        nBoardNo, nChannelNo, value, channelpropai::aiwaveform, &tagBOARD_AI_CHANNEL_PROP::WaveForm,
-        WARNING_AO_WAVEFORM_NOT_USED, ERROR_AO_WAVEFORM_NOT_VALID);
-}
-
-int32_t SetChannelPropAoOutputValueType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    return ai_reference_node_setter::setFromText<ai_word_kinds::kOutputValueType, ai_word_kinds::kOutputValueType>(
-        nBoardNo, nChannelNo, value, channelpropai::aioutputvaluetype, &tagBOARD_AI_CHANNEL_PROP::OutputValueType,
-        ERROR_AO_OUTPUT_VALUE_TYPE_NOT_USED, ERROR_AO_OUTPUT_VALUE_TYPE_NOT_VALID);
-}
-
-int32_t SetChannelPropAiFIRAdvAntiAliasing_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    const int32_t result =
-        ai_reference_node_setter::setFromText<ai_word_kinds::kFIRAdvAntiAliasing, ai_word_kinds::kFIRAdvAntiAliasing>(
-            nBoardNo, nChannelNo, value, channelpropai::aifirfilter_advantialiasing,
-            &tagBOARD_AI_CHANNEL_PROP::firfilter_advantialiasing, WARNING_AI_AUTORANGING_NOT_USED,
-            ERROR_AI_AUTORANGING_NOT_VALID);
-    RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);
-    return result;
 }

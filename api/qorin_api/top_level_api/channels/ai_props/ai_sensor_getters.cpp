@@ -90,11 +90,3 @@ int32_t GetChannelPropAiBridgeResistance_Str(int32_t nBoardNo, int32_t nChannelN
     return ai_getter_rules::unitRequest(qorinTraceScope, channelpropai::aibridgeres, pcItem.c_str(),
                                         Scalar {ohms, ai_sensor_getters::kOhm}, sval);
 }
-
-int32_t GetChannelAIOffsetCompensation_Str(const TargetPart& Target, const TargetPart& SubTarget,
-                                           const std::string& pcItem, std::string& sval)
-{
-    QORIN_AI_TRACE(listL, 4, Target.nNo, SubTarget.nNo, pcItem.c_str(), sval);
-    return ai_getter_rules::memberScalarText(Target.nNo, SubTarget.nNo, &tagBOARD_AI_CHANNEL_PROP::OffsetCompensation,
-                                             sval);
-}

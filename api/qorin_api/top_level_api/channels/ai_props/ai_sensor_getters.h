@@ -4,8 +4,6 @@
 // others are rows of ai_descriptors.cpp). Board 0 .. 128 and channel 0 .. 31 (unsigned):
 // ERR_BOARD_NOT_FOUND or ERR_AI_CHANNEL_NOT_VALID with sval untouched.
 
-#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
-
 #include <cstdint>
 #include <string>
 
@@ -27,8 +25,3 @@ int32_t GetChannelPropAiExcitation_Str(int32_t nBoardNo, int32_t nChannelNo, con
 // Not a row: the item may ask for another unit.
 int32_t GetChannelPropAiBridgeResistance_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
                                              std::string& sval);
-
-// Call form 4: the board's and the channel's number from the target's parts.
-// Not a row: its handler form is the targets' parts, which the check results share.
-int32_t GetChannelAIOffsetCompensation_Str(const TargetPart& Target, const TargetPart& SubTarget,
-                                           const std::string& pcItem, std::string& sval);

@@ -13,14 +13,13 @@
 
 namespace ai_sensor_setters {
 
-
 Prop::Board* sensorBoardProperties(int nBoardNo)
 {
     return PropCall(nBoardNo).document();
 }
 
-// A text that is no dictionary word as a number with a unit; "Off" and "Auto" as plain
-// numbers of their codes when allowed. Other words and unreadable texts are refused.
+} // namespace ai_sensor_setters
+
 bool readScalarText(const std::string& text, bool offAuto, Scalar* out)
 {
     const auto code = static_cast<uint32_t>(GetAIEnumValue(text.c_str(), kAiKindAny));
@@ -33,8 +32,6 @@ bool readScalarText(const std::string& text, bool offAuto, Scalar* out)
     *out = parseScalar(text.c_str(), nullptr);
     return out->isValid();
 }
-
-} // namespace ai_sensor_setters
 
 int32_t SetChannelPropAiSensorRes0(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp)
 {
@@ -178,18 +175,4 @@ int32_t SetChannelPropAiSensorSupply(int nBoardNo, int nChannelNo, const tagBOAR
     stored = {scratch, unit};
     flag = 1;
     return result == kLimitAdjusted ? WARNING_AI_SENSORSUPPLY_ADJUSTED : 0;
-}
-
-int32_t SetChannelPropAiSensorSupply_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    using namespace ai_sensor_setters;
-    using namespace ai_channel_access;
-    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (ai_channel_access::storedChannel(nBoardNo, nChannelNo).SensorSupply.value == kNotUsedFloat)
-        return WARNING_AI_SENSORSUPPLY_NOT_USED;
-    tagBOARD_AI_CHANNEL_PROP requested;
-    if (!readScalarText(value, true, &requested.SensorSupply))
-        return ERROR_AI_SENSORSUPPLY_NOT_VALID;
-    return SetChannelPropAiSensorSupply(nBoardNo, nChannelNo, requested);
 }

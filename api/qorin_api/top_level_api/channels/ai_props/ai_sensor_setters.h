@@ -30,6 +30,7 @@ int32_t SetChannelPropAiShuntTarget_Str(int32_t nBoardNo, int32_t nChannelNo, co
 // (WARNING_AI_SENSORSUPPLY_ADJUSTED), or without limits moved down to a listed value. The
 // address is the caller's to check.
 int32_t SetChannelPropAiSensorSupply(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
-// A number with a unit, "Off" or "Auto"; ERROR_AI_SENSORSUPPLY_NOT_VALID for anything else.
-// Not a row: a coercer of its own (clamped into the limits, else moved down).
-int32_t SetChannelPropAiSensorSupply_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+
+// A text that is no dictionary word as a number with a unit; "Off" and "Auto" as plain
+// numbers of their codes when allowed. Other words and unreadable texts are refused.
+bool readScalarText(const std::string& text, bool offAuto, Scalar* out);

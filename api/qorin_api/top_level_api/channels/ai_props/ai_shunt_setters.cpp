@@ -59,13 +59,6 @@ bool isResistanceDerived(const PropertyMap& modeProperties)
 
 } // namespace ai_shunt_setters
 
-int32_t SetChannelPropAiShuntType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    tagBOARD_AI_CHANNEL_PROP requested;
-    requested.shunttype = static_cast<uint32_t>(GetAIEnumValue(value.c_str(), 0x70000));
-    return SetChannelPropAiShuntType(nBoardNo, nChannelNo, &requested);
-}
-
 int32_t SetChannelPropAiShuntType(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP* AiChnProp)
 {
     QORIN_AI_TRACE(listA, 3, nBoardNo, nChannelNo);
@@ -88,19 +81,6 @@ int32_t SetChannelPropAiShuntType(int nBoardNo, int nChannelNo, const tagBOARD_A
     if (!ai_shunt_setters::isResistanceDerived(*choice.modeProperties))
         stored.shuntresistance = {ai_channel_access::kNotUsedFloat, UNIT_PLAIN};
     return 0;
-}
-
-int32_t SetChannelPropAiShuntResistance_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    if (const int32_t refused = ai_channel_access::checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (ai_channel_access::storedChannel(nBoardNo, nChannelNo).shuntresistance.value ==
-        ai_channel_access::kNotUsedFloat)
-        return WARNING_AI_SHUNTRESISTANCE_NOT_USED;
-    tagBOARD_AI_CHANNEL_PROP requested;
-    if (!readScalarOrWord(value, &requested.shuntresistance))
-        return ERROR_AI_SHUNTRESISTANCE_NOT_VALID;
-    return SetChannelPropAiShuntResistance(nBoardNo, nChannelNo, &requested);
 }
 
 int32_t SetChannelPropAiShuntResistance(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP* AiChnProp)

@@ -10,6 +10,7 @@
 // devices, sets the sample-generation policies or the SPI behaviour of a simulated CAN-FD
 // controller; a get answers an XML query with the state of a simulated chip or sub-simulator.
 
+// Not rows: the name written is the simulator's command or query, which they parse.
 int32_t SetQorinSystemSim_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
                               const std::string& value);
 int32_t GetQorinSystemSim_Str(const TargetPart& board, const TargetPart& item, const std::string& name,

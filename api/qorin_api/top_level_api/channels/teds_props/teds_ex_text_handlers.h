@@ -20,15 +20,19 @@ void registerTedsPropTables();
 // The longest chain selector kept.
 inline constexpr std::size_t kMaxTedsChainSelector = 1024;
 
+// Not rows: TEDS documents through the board's TEDS access, in a table no row family serves.
 int32_t GetTEDSReadEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                           std::string& sval);
 int32_t GetTEDSReadExChain_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                                std::string& sval);
+// Not rows: the selector is the board's, and a set checks it as an XPath query.
 int32_t GetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                                  std::string& sval);
-int32_t SetTEDSWriteEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
-                           const std::string& String);
-int32_t SetTEDSInitEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
-                          const std::string& String);
 int32_t SetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                                  const std::string& String);
+// Not a row: reads a TEDS document and writes it to the sensor.
+int32_t SetTEDSWriteEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
+                           const std::string& String);
+// Not a row: initialises the selected chain member from the listing or a memory image.
+int32_t SetTEDSInitEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
+                          const std::string& String);

@@ -17,9 +17,12 @@ class IfTEDSData;
 PropHandlerTable tedsTextPropTable();
 void registerTedsTextPropTable();
 
+// Not a row: the ROM code cannot be written; the refusal is logged with its name.
 int32_t SetTEDSTedsType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+// Not a row: identifies the sensor through the board's TEDS access and writes its ROM code.
 int32_t GetTEDSTedsType_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                             std::string& sval);
+// Not rows: TEDS memory access, a word the name's number addresses over the regions.
 int32_t GetTEDSTedsMem_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                            std::string& sval);
 int32_t SetTEDSTedsMem_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,

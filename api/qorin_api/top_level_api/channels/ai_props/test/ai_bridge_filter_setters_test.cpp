@@ -4,6 +4,7 @@
 
 #include "qorin_api/testing/ai_mode_board_fixture.h"
 #include "qorin_api/testing/fake_board_backends.h"
+#include "qorin_api/top_level_api/channels/ai_props/test/ai_row_test_support.h"
 #include "qorin_api/top_level_api/channels/ai_props/test/ai_setter_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
@@ -50,23 +51,23 @@ protected:
 
 TEST_F(AiBridgeFilterSetters, BridgeResistanceAmongTheInputTypes)
 {
-    EXPECT_EQ(SetChannelPropAiBridgeResistance_Str(0, 0, "350"), 0);
+    EXPECT_EQ(ai_rows::setter("bridgeres")(0, 0, "350"), 0);
     EXPECT_EQ(changed(0), 0) << "unchanged: no flag";
     EXPECT_EQ(shunts->updates, 0) << "unchanged: no shunt update";
 
-    EXPECT_EQ(SetChannelPropAiBridgeResistance_Str(0, 0, "120"), 0);
+    EXPECT_EQ(ai_rows::setter("bridgeres")(0, 0, "120"), 0);
     EXPECT_EQ(channel(0).bridgeres, 120.0F);
     EXPECT_EQ(changed(0), 1);
     EXPECT_EQ(shunts->updates, 1);
 
     for (const char* text : {"121", "Off", "Auto", "abc"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(SetChannelPropAiBridgeResistance_Str(0, 0, text), ERROR_AI_BRIDGERESISTANCE_NOT_VALID);
+        EXPECT_EQ(ai_rows::setter("bridgeres")(0, 0, text), ERROR_AI_BRIDGERESISTANCE_NOT_VALID);
         EXPECT_EQ(channel(0).bridgeres, 120.0F);
     }
-    EXPECT_EQ(SetChannelPropAiBridgeResistance_Str(0, 2, "350"), ERR_INTERNAL_ERROR) << "no input type";
+    EXPECT_EQ(ai_rows::setter("bridgeres")(0, 2, "350"), ERR_INTERNAL_ERROR) << "no input type";
     channel(0).bridgeres = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropAiBridgeResistance_Str(0, 0, "350"), WARNING_AI_BRIDGERESISTANCE_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("bridgeres")(0, 0, "350"), WARNING_AI_BRIDGERESISTANCE_NOT_USED);
 }
 
 TEST_F(AiBridgeFilterSetters, DependentNodeFromTheControllingElements)
@@ -101,7 +102,7 @@ TEST_F(AiBridgeFilterSetters, HighPassIirValue)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         channel(c.channel).hpiirfilter_val = -1.0F;
-        EXPECT_EQ(SetChannelPropAiHPIIRFilterVal_Str(0, c.channel, c.text), c.result);
+        EXPECT_EQ(ai_rows::setter("hpiirfilter_val")(0, c.channel, c.text), c.result);
         EXPECT_EQ(channel(c.channel).hpiirfilter_val, c.stored);
     }
 }

@@ -1,5 +1,3 @@
-#include "qorin_api/top_level_api/channels/ai_props/ai_check_requests.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_check_results.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
 
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
@@ -8,6 +6,8 @@
 #include "qorin_api/testing/scoped_device_table.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+
+#include "ai_row_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ TEST_F(AiCheckProperties, OffsetTestsRefuseBadValuesAndAnswerWithoutTheChecks)
         for (const char* property : {"sensoroffset", "amplifieroffset"})
             EXPECT_EQ(InternalSetParamStruct_str(c.target, property, c.value), c.result) << c.value << property;
     std::string out = "kept";
-    EXPECT_EQ(GetSensorOffsetTest_Str(1, 4, out), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(ai_rows::getter("sensoroffset")(1, 4, out), ERR_INTERNAL_ERROR);
     EXPECT_EQ(out, "kept");
     EXPECT_EQ(InternalGetParamStruct_str("BoardId1/AI4", "amplifieroffset", out), ERR_INTERNAL_ERROR);
 }
@@ -142,11 +142,11 @@ TEST_F(AiCheckProperties, HardwareChecksWithoutTheSelfTestObject)
     const TargetPart board {0, 0, {}, {}};
     const TargetPart channel {2, 1, {}, "AI"};
     std::string out = "kept";
-    EXPECT_EQ(GetChannelAIThreeWireInternalLineResistance_Str(board, channel, "", out), ERR_INTERNAL_ERROR);
-    EXPECT_EQ(GetChannelAIOffsetCompensationMeasurement_Str(board, channel, "", out), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(ai_rows::partsGetter("ThreeWireInternalLineResistance")(board, channel, "", out), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(ai_rows::partsGetter("OffsetCompensationMeasurement")(board, channel, "", out), ERR_INTERNAL_ERROR);
     EXPECT_EQ(out, "kept");
     // The other engines reach the object themselves and fail as it does.
-    EXPECT_THROW(GetChannelAIModeCheck_Str(0, 1, out), std::runtime_error);
+    EXPECT_THROW(ai_rows::getter("modecheck")(0, 1, out), std::runtime_error);
 }
 
 TEST_F(AiCheckProperties, ResultsComeFromTheirEngines)

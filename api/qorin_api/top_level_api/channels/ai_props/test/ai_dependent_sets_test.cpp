@@ -66,7 +66,7 @@ TEST_F(AiDependentSets, KeptValuesAreSetAgainThroughTheChannelsTarget)
     EXPECT_EQ(aiChannelTarget(0, 3), "BoardId0/AI3");
     channel(3).HWRangeMax = 0.0F; // not derived yet
     channel(3).HWRangeMin = 0.0F;
-    EXPECT_EQ(SetChannelPropAiInputType_Str(0, 3, "SE"), 0);
+    EXPECT_EQ(ai_rows::setter("InputType")(0, 3, "SE"), 0);
     EXPECT_EQ(channel(3).HWRangeMax, 10.0F) << "range set again: the amplifier follows";
     EXPECT_EQ(channel(3).HWRangeMin, -10.0F);
     EXPECT_EQ(channel(3).RangeMax, 10.0F);
@@ -77,7 +77,7 @@ TEST_F(AiDependentSets, KeptValuesAreSetAgainThroughTheChannelsTarget)
 
 TEST_F(AiDependentSets, DefaultsOrUnusedWithoutKeepValue)
 {
-    EXPECT_EQ(SetChannelPropAiInputType_Str(0, 0, "SE"), 0);
+    EXPECT_EQ(ai_rows::setter("InputType")(0, 0, "SE"), 0);
     EXPECT_EQ(channel(0).RangeMax, 1.0F) << "the range's default";
     EXPECT_EQ(channel(0).RangeMin, -1.0F);
     EXPECT_EQ(channel(0).Excitation, kNotUsedFloat) << "no excitation: unused";
@@ -109,9 +109,9 @@ TEST_F(AiDependentSets, InputTypeNamesInAnyLetterCase)
     types.elements.emplace_back(ValueVariant(3U)); // SE
     types.elements.emplace_back(ValueVariant(4U)); // DIFF
     channel(2).InputType = 3;
-    EXPECT_EQ(SetChannelPropAiInputType_Str(0, 2, "diff"), 0);
+    EXPECT_EQ(ai_rows::setter("InputType")(0, 2, "diff"), 0);
     EXPECT_EQ(channel(2).InputType, 4U);
-    EXPECT_EQ(SetChannelPropAiInputType_Str(0, 2, "BRHALF"), ERROR_AI_INPUTTYPE_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("InputType")(0, 2, "BRHALF"), ERROR_AI_INPUTTYPE_NOT_VALID);
     EXPECT_EQ(channel(2).InputType, 4U);
 }
 
@@ -121,32 +121,32 @@ TEST_F(AiDependentSets, ReferenceNodeEngine)
     channel(1).RangeMax = 1.0F; // not the Square variant's default
     channel(1).RangeMin = -1.0F;
     changed(1) = 0;
-    EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Square"), 0);
+    EXPECT_EQ(ai_rows::setter("WaveForm")(0, 1, "Square"), 0);
     EXPECT_EQ(changed(1), 0) << "unchanged: nothing visited";
     EXPECT_EQ(channel(1).RangeMax, 1.0F);
 
-    EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "PATTERN0"), 0);
+    EXPECT_EQ(ai_rows::setter("WaveForm")(0, 1, "PATTERN0"), 0);
     EXPECT_EQ(channel(1).WaveForm, 5U) << "the aliased element's value";
     EXPECT_EQ(channel(1).RangeMax, 1.0F) << "range to the Sine variant's default";
     EXPECT_EQ(channel(1).Excitation, kNotUsedFloat) << "no default: unused";
     EXPECT_EQ(channel(1).ExcitationUnit, kNotUsedCode);
     EXPECT_EQ(channel(1).iirfilter_val, 100.0F);
-    EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "PATTERN1"), ERROR_AO_WAVEFORM_NOT_VALID);
-    EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Sinus"), ERROR_AO_WAVEFORM_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("WaveForm")(0, 1, "PATTERN1"), ERROR_AO_WAVEFORM_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("WaveForm")(0, 1, "Sinus"), ERROR_AO_WAVEFORM_NOT_VALID);
 
-    EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Square"), 0);
+    EXPECT_EQ(ai_rows::setter("WaveForm")(0, 1, "Square"), 0);
     EXPECT_EQ(channel(1).RangeMax, 10.0F) << "the Square variant's default";
 
     channel(1).WaveForm = kNotUsedCode;
-    EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Sine"), ERROR_AO_WAVEFORM_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("WaveForm")(0, 1, "Sine"), ERROR_AO_WAVEFORM_NOT_USED);
     channel(1).AutoRanging = kNotUsedCode;
-    EXPECT_EQ(SetChannelPropAutoRanging_Str(0, 1, "True"), WARNING_AI_AUTORANGING_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("AutoRanging")(0, 1, "True"), WARNING_AI_AUTORANGING_NOT_USED);
     channel(1).firfilter_advantialiasing = kNotUsedCode;
-    EXPECT_EQ(SetChannelPropAiFIRAdvAntiAliasing_Str(0, 1, "Manual"), ERROR_AI_AUTORANGING_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("firfilter_advantialiasing")(0, 1, "Manual"), ERROR_AI_AUTORANGING_NOT_USED);
     channel(1).OutputValueType = kNotUsedCode;
-    EXPECT_EQ(SetChannelPropAoOutputValueType_Str(0, 1, "AVG"), WARNING_AO_OUTPUT_VALUE_TYPE_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("OutputValueType")(0, 1, "AVG"), WARNING_AO_OUTPUT_VALUE_TYPE_NOT_USED);
     channel(0).OutputValueType = 0;
-    EXPECT_EQ(SetChannelPropAoOutputValueType_Str(0, 0, "AVG"), ERR_INTERNAL_ERROR) << "no such property";
+    EXPECT_EQ(ai_rows::setter("OutputValueType")(0, 0, "AVG"), ERR_INTERNAL_ERROR) << "no such property";
 }
 
 TEST_F(AiDependentSets, ADependentErrorIsNotHiddenByALaterSuccess)
@@ -154,7 +154,7 @@ TEST_F(AiDependentSets, ADependentErrorIsNotHiddenByALaterSuccess)
     // The Sine variant's range may not be set.
     setAttribute(modeProperty(1, "range Unit='V' Type='S'"), "Config", "derived");
     channel(1).WaveForm = kSquare;
-    EXPECT_EQ(SetChannelPropAoWaveform_Str(0, 1, "Sine"), ERROR_AI_RANGE_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("WaveForm")(0, 1, "Sine"), ERROR_AI_RANGE_NOT_VALID);
     EXPECT_EQ(channel(1).WaveForm, kSine) << "the value itself stays";
     EXPECT_EQ(channel(1).iirfilter_val, 100.0F) << "later dependents are still set";
 }

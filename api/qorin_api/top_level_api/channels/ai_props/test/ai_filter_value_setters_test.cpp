@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/parameters/channel_prop_support/ai_delay_refresh.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
+#include "ai_row_test_support.h"
 #include "ai_setter_test_support.h"
 
 #include <gtest/gtest.h>
@@ -49,43 +50,43 @@ TEST_F(AiFilterValueSetters, ListedLimitedOrMoved)
         int32_t result;
         float stored; // starting from 1000
     } cases[] = {
-        {"low-pass listed", &SetChannelPropAiLPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0, "10000", 0,
+        {"low-pass listed", ai_rows::setter("lpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0, "10000", 0,
          10000.0F},
-        {"low-pass up", &SetChannelPropAiLPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0, "5000",
+        {"low-pass up", ai_rows::setter("lpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0, "5000",
          WARNING_AI_LPFILTER_VAL_ADJUSTED, 10000.0F},
-        {"low-pass above all", &SetChannelPropAiLPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0,
+        {"low-pass above all", ai_rows::setter("lpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0,
          "200000", ERROR_AI_LPFILTER_VAL_TO_HIGH, 100000.0F},
-        {"low-pass below all", &SetChannelPropAiLPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0, "10",
+        {"low-pass below all", ai_rows::setter("lpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0, "10",
          ERROR_AI_LPFILTER_VAL_TO_LOW, 1000.0F},
-        {"low-pass text as float", &SetChannelPropAiLPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0,
+        {"low-pass text as float", ai_rows::setter("lpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0,
          "1e5", 0, 100000.0F},
-        {"low-pass clamped", &SetChannelPropAiLPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 1, "500",
+        {"low-pass clamped", ai_rows::setter("lpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 1, "500",
          ERROR_AI_LPFILTER_VAL_TO_HIGH, 100.0F},
-        {"low-pass within", &SetChannelPropAiLPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 1, "50", 0,
+        {"low-pass within", ai_rows::setter("lpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 1, "50", 0,
          50.0F},
-        {"low-pass unreadable", &SetChannelPropAiLPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0, "abc",
+        {"low-pass unreadable", ai_rows::setter("lpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0, "abc",
          ERROR_AI_LPFILTER_VAL_NOT_VALID, 1000.0F},
-        {"low-pass Auto unlisted", &SetChannelPropAiLPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0,
+        {"low-pass Auto unlisted", ai_rows::setter("lpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::lpfilter_val, 0,
          "Auto", ERROR_AI_LPFILTER_VAL_NOT_VALID, 1000.0F},
-        {"high-pass down", &SetChannelPropAiHPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 0, "5000",
+        {"high-pass down", ai_rows::setter("hpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 0, "5000",
          WARNING_AI_HPFILTER_VAL_ADJUSTED, 1000.0F},
-        {"high-pass below all", &SetChannelPropAiHPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 0, "10",
+        {"high-pass below all", ai_rows::setter("hpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 0, "10",
          ERROR_AI_HPFILTER_VAL_TO_LOW, 1000.0F},
-        {"high-pass above all", &SetChannelPropAiHPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 0,
+        {"high-pass above all", ai_rows::setter("hpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 0,
          "200000", ERROR_AI_HPFILTER_VAL_TO_HIGH, 100000.0F},
-        {"high-pass clamped low", &SetChannelPropAiHPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 1,
+        {"high-pass clamped low", ai_rows::setter("hpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 1,
          "0.5", ERROR_AI_HPFILTER_VAL_TO_LOW, 1.0F},
-        {"high-pass unreadable", &SetChannelPropAiHPFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 0, "x",
+        {"high-pass unreadable", ai_rows::setter("hpfilter_val"), &tagBOARD_AI_CHANNEL_PROP::hpfilter_val, 0, "x",
          ERROR_AI_HPFILTER_VAL_NOT_VALID, 1000.0F},
-        {"iir up", &SetChannelPropAiIIRFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 0, "20000",
+        {"iir up", ai_rows::setter("iirfilter_val"), &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 0, "20000",
          WARNING_AI_IIRFILTER_VAL_ADJUSTED, 100000.0F},
-        {"iir Auto always", &SetChannelPropAiIIRFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 0, "Auto", 0,
+        {"iir Auto always", ai_rows::setter("iirfilter_val"), &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 0, "Auto", 0,
          kAutoFloat},
-        {"iir clamped", &SetChannelPropAiIIRFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 1, "500",
+        {"iir clamped", ai_rows::setter("iirfilter_val"), &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 1, "500",
          ERROR_AI_IIRFILTER_VAL_TO_HIGH, 100.0F},
-        {"iir unreadable", &SetChannelPropAiIIRFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 0, "abc",
+        {"iir unreadable", ai_rows::setter("iirfilter_val"), &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 0, "abc",
          ERROR_AI_IIRFILTER_VAL_NOT_VALID, 1000.0F},
-        {"no property", &SetChannelPropAiIIRFilterVal_Str, &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 2, "1000",
+        {"no property", ai_rows::setter("iirfilter_val"), &tagBOARD_AI_CHANNEL_PROP::iirfilter_val, 2, "1000",
          ERR_INTERNAL_ERROR, 1000.0F},
     };
     for (const auto& c : cases) {
@@ -98,29 +99,29 @@ TEST_F(AiFilterValueSetters, ListedLimitedOrMoved)
 TEST_F(AiFilterValueSetters, SpecialValuesAndNotUsed)
 {
     modeProperty(0, "lpfilter_val").elements.emplace_back(ValueVariant(kOffFloat));
-    EXPECT_EQ(SetChannelPropAiLPFilterVal_Str(0, 0, "Off"), 0) << "listed";
+    EXPECT_EQ(ai_rows::setter("lpfilter_val")(0, 0, "Off"), 0) << "listed";
     EXPECT_EQ(channel(0).lpfilter_val, kOffFloat);
 
     channel(0).lpfilter_type = 0x7ffffc00;
     channel(0).lpfilter_val = 10.0F;
-    EXPECT_EQ(SetChannelPropAiLPFilterVal_Str(0, 0, "10000"), WARNING_AI_LPFILTER_VAL_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("lpfilter_val")(0, 0, "10000"), WARNING_AI_LPFILTER_VAL_NOT_USED);
     EXPECT_EQ(channel(0).lpfilter_val, 10.0F);
 
     channel(0).hpfilter_val = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropAiHPFilterVal_Str(0, 0, "10000"), WARNING_AI_HPFILTER_VAL_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("hpfilter_val")(0, 0, "10000"), WARNING_AI_HPFILTER_VAL_NOT_USED);
     channel(0).iirfilter_val = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropAiIIRFilterVal_Str(0, 0, "5000"), WARNING_AI_IIRFILTER_VAL_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("iirfilter_val")(0, 0, "5000"), WARNING_AI_IIRFILTER_VAL_NOT_USED);
     EXPECT_EQ(channel(0).iirfilter_val, kNotUsedFloat);
-    EXPECT_EQ(SetChannelPropAiLPFilterVal_Str(129, 0, "10000"), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(SetChannelPropAiHPFilterVal_Str(0, 32, "10000"), ERR_AI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("lpfilter_val")(129, 0, "10000"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(ai_rows::setter("hpfilter_val")(0, 32, "10000"), ERR_AI_CHANNEL_NOT_VALID);
 }
 
 TEST_F(AiFilterValueSetters, IirValueRefreshesExceptWhenClampedOut)
 {
-    EXPECT_EQ(SetChannelPropAiIIRFilterVal_Str(0, 0, "1000"), 0);
-    EXPECT_EQ(SetChannelPropAiIIRFilterVal_Str(0, 0, "5000"), WARNING_AI_IIRFILTER_VAL_ADJUSTED);
-    EXPECT_EQ(SetChannelPropAiIIRFilterVal_Str(0, 1, "50"), 0);
-    EXPECT_EQ(SetChannelPropAiIIRFilterVal_Str(0, 1, "500"), ERROR_AI_IIRFILTER_VAL_TO_HIGH);
+    EXPECT_EQ(ai_rows::setter("iirfilter_val")(0, 0, "1000"), 0);
+    EXPECT_EQ(ai_rows::setter("iirfilter_val")(0, 0, "5000"), WARNING_AI_IIRFILTER_VAL_ADJUSTED);
+    EXPECT_EQ(ai_rows::setter("iirfilter_val")(0, 1, "50"), 0);
+    EXPECT_EQ(ai_rows::setter("iirfilter_val")(0, 1, "500"), ERROR_AI_IIRFILTER_VAL_TO_HIGH);
     EXPECT_EQ(updater->calls, (std::vector<std::string> {"delay 0", "delay 0", "delay 1"}));
 }
 
@@ -160,16 +161,16 @@ TEST_F(AiFilterValueSetters, DelayCompensation)
         channel(c.channel).delaycompensation = {1.0F, kMilliSecondUnit};
         changed(c.channel) = 0;
         updater->calls.clear();
-        EXPECT_EQ(SetChannelPropAiDelayCompensation_Str(0, c.channel, c.text), c.result) << c.text;
+        EXPECT_EQ(ai_rows::setter("delaycompensation")(0, c.channel, c.text), c.result) << c.text;
         EXPECT_EQ(channel(c.channel).delaycompensation.value, c.stored) << c.text;
         EXPECT_EQ(channel(c.channel).delaycompensation.unit, kMilliSecondUnit) << c.text;
         EXPECT_EQ(changed(c.channel), c.flag) << c.text;
         EXPECT_EQ(updater->calls.size(), c.result == 0 ? 1U : 0U) << c.text;
     }
     channel(0).delaycompensation.value = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropAiDelayCompensation_Str(0, 0, "5 ms"), WARNING_AI_DELAYCOMPENSATION_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("delaycompensation")(0, 0, "5 ms"), WARNING_AI_DELAYCOMPENSATION_NOT_USED);
     modeProperty(2, "delaycompensation"); // no unit to compare in
-    EXPECT_EQ(SetChannelPropAiDelayCompensation_Str(0, 2, "3 ms"), ERROR_AI_DELAYCOMPENSATION_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("delaycompensation")(0, 2, "3 ms"), ERROR_AI_DELAYCOMPENSATION_NOT_VALID);
 }
 
 TEST_F(AiFilterValueSetters, RefreshNeedsAnUpdater)

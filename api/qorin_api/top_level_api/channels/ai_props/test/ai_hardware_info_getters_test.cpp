@@ -105,7 +105,7 @@ TEST_F(AiHardwareInfo, ScanDescriptionRefusesGroups)
         EXPECT_EQ(InternalGetParamStruct_str("BoardId0/aigrp", property, out), ERR_TARGET_UNKNOWN) << property;
     }
     out = "kept";
-    EXPECT_EQ(GetChannelAIScanDescriptorV2_Str({0, TARGET_BOARD_ALL, {}, {}}, {2, 0, {}, {}}, "", out),
+    EXPECT_EQ(ai_rows::partsGetter("scandescriptor_v2")({0, TARGET_BOARD_ALL, {}, {}}, {2, 0, {}, {}}, "", out),
               ERR_TARGET_UNKNOWN);
     EXPECT_EQ(out, "kept");
 }

@@ -115,7 +115,7 @@ TEST_F(AiInputTypeSetters, TextSetterChecksAgainstTheModesNode)
         channel(ch).InputType = c.stored;
         channel(ch).bridgeres = c.bridge;
         table.record(0).m_ai_update[static_cast<size_t>(ch)].changed = 0;
-        EXPECT_EQ(SetChannelPropAiInputType_Str(c.board, c.channel, c.value), c.result);
+        EXPECT_EQ(ai_rows::setter("InputType")(c.board, c.channel, c.value), c.result);
         EXPECT_EQ(channel(ch).InputType, c.storedAfter);
         EXPECT_EQ(changed(ch), c.changedAfter);
         EXPECT_EQ(channel(ch).bridgeres, c.bridgeAfter);
@@ -132,11 +132,11 @@ TEST_F(AiInputTypeSetters, ShuntUpdateAnswersAfterAChange)
     board().setBackends(backends);
 
     updater->shuntResult = -7;
-    EXPECT_EQ(SetChannelPropAiInputType_Str(0, 0, "SE"), -7);
+    EXPECT_EQ(ai_rows::setter("InputType")(0, 0, "SE"), -7);
     EXPECT_EQ(channel(0).InputType, 3U) << "the change stays";
-    EXPECT_EQ(SetChannelPropAiInputType_Str(0, 0, "SE"), 0) << "unchanged: no shunt update";
+    EXPECT_EQ(ai_rows::setter("InputType")(0, 0, "SE"), 0) << "unchanged: no shunt update";
     updater->shuntResult = ERR_SET_VALUE;
-    EXPECT_EQ(SetChannelPropAiInputType_Str(0, 0, "Short"), ERR_SET_VALUE);
+    EXPECT_EQ(ai_rows::setter("InputType")(0, 0, "Short"), ERR_SET_VALUE);
     EXPECT_EQ(updater->shuntUpdates, 2);
 }
 

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_setter.h"
 
 #include "qorin_api/testing/ai_mode_board_fixture.h"
+#include "qorin_api/top_level_api/channels/ai_props/test/ai_row_test_support.h"
 #include "qorin_api/top_level_api/channels/ai_props/test/ai_setter_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
@@ -149,10 +150,10 @@ TEST_F(AiRangeSetter, SensorResistanceAppliesTheRangeAgain)
 {
     channel(0).RangeMax = 20.0F; // beyond ProgMax: applying the range again shows
     channel(0).RangeMin = -20.0F;
-    EXPECT_EQ(SetChannelPropAiSensorRes0_Str(0, 0, "100"), ERROR_AI_SENSORRES0_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("SensorRes0")(0, 0, "100"), ERROR_AI_SENSORRES0_NOT_VALID);
     EXPECT_EQ(channel(0).RangeMax, 20.0F) << "a refused value applies nothing";
 
-    EXPECT_EQ(SetChannelPropAiSensorRes0_Str(0, 0, "100 Ohm"), 0) << "the range's warning is not the answer";
+    EXPECT_EQ(ai_rows::setter("SensorRes0")(0, 0, "100 Ohm"), 0) << "the range's warning is not the answer";
     EXPECT_EQ(channel(0).SensorRes0.value, 100.0F);
     EXPECT_EQ(channel(0).SensorRes0.unit, kOhmUnit);
     EXPECT_EQ(channel(0).RangeMax, 10.0F);
@@ -160,7 +161,7 @@ TEST_F(AiRangeSetter, SensorResistanceAppliesTheRangeAgain)
     EXPECT_EQ(channel(0).HWRangeMax, 10.0F);
 
     channel(0).SensorRes0.value = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropAiSensorRes0_Str(0, 0, "100 Ohm"), WARNING_AI_SENSORRES0_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("SensorRes0")(0, 0, "100 Ohm"), WARNING_AI_SENSORRES0_NOT_USED);
 }
 
 // Amplifier and offset limits: channel 0 within -10..10 V and an amplifier of at most 5 V;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The setter of form 1 and the getters of forms 1 and 2 of an AI row, by the property's name.
+// The setter of form 1 and the getters of forms 1, 2 and 4 of an AI row, by the property's name.
 
 #include "qorin_api/testing/prop_table_rows.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_descriptors.h"
@@ -18,6 +18,10 @@ inline PropGetter1 getter(const char* name)
 inline PropGetter2 namedGetter(const char* name)
 {
     return qn_testing::getterOf<PropGetter2>(AiPropHandlerTable, name);
+}
+inline PropGetter4 partsGetter(const char* name)
+{
+    return qn_testing::getterOf<PropGetter4>(AiPropHandlerTable, name);
 }
 
 } // namespace ai_rows

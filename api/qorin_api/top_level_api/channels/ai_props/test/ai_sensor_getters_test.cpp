@@ -152,6 +152,7 @@ TEST_F(AiSensorGetters, SensorSupplyReadsTheSameForEveryItem)
 
 TEST_F(AiSensorGetters, OffsetCompensationByTheTargetsNumbers)
 {
+    const PropGetter4 offsetCompensation = ai_rows::partsGetter("OffsetCompensation");
     TargetPart board {0, 0, "BoardId", "BoardId"};
     TargetPart item {2, 5, "AI", "ai"};
     const struct {
@@ -166,16 +167,16 @@ TEST_F(AiSensorGetters, OffsetCompensationByTheTargetsNumbers)
     for (const auto& c : cases) {
         stored(5).OffsetCompensation = c.stored;
         std::string sval;
-        EXPECT_EQ(GetChannelAIOffsetCompensation_Str(board, item, "OffsetCompensation", sval), 0);
+        EXPECT_EQ(offsetCompensation(board, item, "OffsetCompensation", sval), 0);
         EXPECT_EQ(sval, c.text);
     }
     std::string sval = "kept";
     board.nNo = 200;
     item.nNo = 40;
-    EXPECT_EQ(GetChannelAIOffsetCompensation_Str(board, item, "OffsetCompensation", sval), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(offsetCompensation(board, item, "OffsetCompensation", sval), ERR_BOARD_NOT_FOUND);
     board.nNo = 1;
     item.nNo = 32;
-    EXPECT_EQ(GetChannelAIOffsetCompensation_Str(board, item, "OffsetCompensation", sval), ERR_AI_CHANNEL_NOT_VALID);
+    EXPECT_EQ(offsetCompensation(board, item, "OffsetCompensation", sval), ERR_AI_CHANNEL_NOT_VALID);
     EXPECT_EQ(sval, "kept");
 }
 

@@ -3,6 +3,7 @@
 #include "qorin_api/testing/fake_board_backends.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
+#include "ai_row_test_support.h"
 #include "ai_setter_test_support.h"
 
 #include <gtest/gtest.h>
@@ -134,13 +135,13 @@ TEST_F(AiSensorSetters, SensorSupplyIsClampedOrMovedDown)
     };
     for (const auto& c : cases) {
         channel(c.channel).SensorSupply = {3.0F, kVoltUnit};
-        EXPECT_EQ(SetChannelPropAiSensorSupply_Str(0, c.channel, c.text), c.result) << c.text;
+        EXPECT_EQ(ai_rows::setter("SensorSupply")(0, c.channel, c.text), c.result) << c.text;
         EXPECT_EQ(channel(c.channel).SensorSupply.value, c.stored) << c.text;
         EXPECT_EQ(channel(c.channel).SensorSupply.unit, kVoltUnit) << c.text;
     }
     channel(0).SensorSupply.value = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropAiSensorSupply_Str(0, 0, "5 V"), WARNING_AI_SENSORSUPPLY_NOT_USED);
-    EXPECT_EQ(SetChannelPropAiSensorSupply_Str(129, 0, "5 V"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(ai_rows::setter("SensorSupply")(0, 0, "5 V"), WARNING_AI_SENSORSUPPLY_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("SensorSupply")(129, 0, "5 V"), ERR_BOARD_NOT_FOUND);
 }
 
 } // namespace

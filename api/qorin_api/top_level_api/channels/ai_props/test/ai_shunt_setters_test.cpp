@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_shunt_setters.h"
 
 #include "qorin_api/testing/ai_mode_board_fixture.h"
+#include "qorin_api/top_level_api/channels/ai_props/test/ai_row_test_support.h"
 #include "qorin_api/top_level_api/channels/ai_props/test/ai_setter_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(AiShuntSetters, TypeTakesItsResistanceAndReappliesACurrentRange)
 {
-    EXPECT_EQ(SetChannelPropAiShuntType_Str(0, 0, "External"), 0);
+    EXPECT_EQ(ai_rows::setter("shunttype")(0, 0, "External"), 0);
     EXPECT_EQ(channel(0).shunttype, kExternal);
     EXPECT_EQ(channel(0).shuntresistance.value, 50.0F);
     EXPECT_EQ(channel(0).shuntresistance.unit, kOhmUnit);
@@ -52,7 +53,7 @@ TEST_F(AiShuntSetters, TypeTakesItsResistanceAndReappliesACurrentRange)
     // Applied again: -10..20 mA is off centre, and the amplifier sees the new shunt.
     channel(0).rangeunit = kMilliAmpereUnit;
     channel(0).RangeMax = 20.0F;
-    EXPECT_EQ(SetChannelPropAiShuntType_Str(0, 0, "External"), WARNING_AI_RANGE_OUTPUT_OFFSET_ADJUSTED);
+    EXPECT_EQ(ai_rows::setter("shunttype")(0, 0, "External"), WARNING_AI_RANGE_OUTPUT_OFFSET_ADJUSTED);
     EXPECT_EQ(channel(0).RangeMin, -20.0F);
     EXPECT_FLOAT_EQ(channel(0).HWRangeMax, 1.0F) << "20 mA across 50 Ohm";
     EXPECT_FLOAT_EQ(channel(0).HWRangeMin, -1.0F);
@@ -62,19 +63,19 @@ TEST_F(AiShuntSetters, TypeWithoutResistance)
 {
     channel(0).shunttype = kExternal;
     changed(0) = 0;
-    EXPECT_EQ(SetChannelPropAiShuntType_Str(0, 0, "Internal"), 0);
+    EXPECT_EQ(ai_rows::setter("shunttype")(0, 0, "Internal"), 0);
     EXPECT_EQ(channel(0).shunttype, kInternal);
     EXPECT_EQ(channel(0).shuntresistance.value, kNotUsedFloat);
     EXPECT_EQ(channel(0).shuntresistance.unit, UNIT_PLAIN);
     EXPECT_EQ(changed(0), 1);
 
     changed(0) = 0;
-    EXPECT_EQ(SetChannelPropAiShuntType_Str(0, 0, "Internal"), 0);
+    EXPECT_EQ(ai_rows::setter("shunttype")(0, 0, "Internal"), 0);
     EXPECT_EQ(changed(0), 1) << "flagged also when unchanged";
 
-    EXPECT_EQ(SetChannelPropAiShuntType_Str(0, 1, "Internal"), 0);
+    EXPECT_EQ(ai_rows::setter("shunttype")(0, 1, "Internal"), 0);
     EXPECT_EQ(channel(1).shuntresistance.value, 7.0F) << "derived elsewhere";
-    EXPECT_EQ(SetChannelPropAiShuntType_Str(0, 0, "Extern"), ERROR_AI_SHUNTTYPE_NOT_VALID);
+    EXPECT_EQ(ai_rows::setter("shunttype")(0, 0, "Extern"), ERROR_AI_SHUNTTYPE_NOT_VALID);
     EXPECT_EQ(channel(0).shunttype, kInternal);
 }
 
@@ -84,7 +85,7 @@ TEST_F(AiShuntSetters, ResistanceMustBeTheTypesOwn)
     channel(0).shuntresistance = {50.0F, kOhmUnit};
     channel(0).rangeunit = kMilliAmpereUnit;
     changed(0) = 0;
-    EXPECT_EQ(SetChannelPropAiShuntResistance_Str(0, 0, "0.05 kOhm"), 0);
+    EXPECT_EQ(ai_rows::setter("shuntresistance")(0, 0, "0.05 kOhm"), 0);
     EXPECT_EQ(channel(0).shuntresistance.unit, kOhmUnit) << "equal: the stored unit stays";
     EXPECT_EQ(changed(0), 1) << "the range applied again flags the channel";
     EXPECT_FLOAT_EQ(channel(0).HWRangeMax, 0.5F) << "10 mA across 50 Ohm";
@@ -92,7 +93,7 @@ TEST_F(AiShuntSetters, ResistanceMustBeTheTypesOwn)
     // The range is applied before the new resistance is stored: the amplifier still sees 7 Ohm.
     channel(0).shuntresistance = {7.0F, kOhmUnit};
     channel(0).RangeMin = -5.0F;
-    EXPECT_EQ(SetChannelPropAiShuntResistance_Str(0, 0, "0.05 kOhm"), WARNING_AI_RANGE_OUTPUT_OFFSET_ADJUSTED);
+    EXPECT_EQ(ai_rows::setter("shuntresistance")(0, 0, "0.05 kOhm"), WARNING_AI_RANGE_OUTPUT_OFFSET_ADJUSTED);
     EXPECT_FLOAT_EQ(channel(0).shuntresistance.value, 0.05F);
     EXPECT_EQ(channel(0).shuntresistance.unit, 0x30003);
     EXPECT_EQ(channel(0).RangeMin, -10.0F);
@@ -100,10 +101,10 @@ TEST_F(AiShuntSetters, ResistanceMustBeTheTypesOwn)
 
     for (const char* text : {"51 Ohm", "50", "Auto", "50 V"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(SetChannelPropAiShuntResistance_Str(0, 0, text), ERROR_AI_SHUNTRESISTANCE_NOT_VALID);
+        EXPECT_EQ(ai_rows::setter("shuntresistance")(0, 0, text), ERROR_AI_SHUNTRESISTANCE_NOT_VALID);
     }
     channel(0).shuntresistance.value = kNotUsedFloat;
-    EXPECT_EQ(SetChannelPropAiShuntResistance_Str(0, 0, "50 Ohm"), WARNING_AI_SHUNTRESISTANCE_NOT_USED);
+    EXPECT_EQ(ai_rows::setter("shuntresistance")(0, 0, "50 Ohm"), WARNING_AI_SHUNTRESISTANCE_NOT_USED);
 }
 
 } // namespace

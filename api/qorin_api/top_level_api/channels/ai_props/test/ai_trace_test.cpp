@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,30 @@ TEST_F(AiTrace, EntryLinesByLogLevel)
         EXPECT_EQ(log_test::messages(devLog), c.lines) << "log level " << c.level;
     }
     QorinBoardMgr::DestroyInstance();
+}
+
+// The offset tests' rows keep the entry lines of level 3 the handlers they replaced wrote.
+TEST_F(AiTrace, OffsetTestRowsKeepTheirEntryNames)
+{
+    std::string sval;
+    const struct {
+        std::function<int32_t()> call;
+        int32_t result;
+        std::string entry;
+        std::string name;
+    } cases[] = {
+        {[] { return ai_rows::setter("sensoroffset")(1, 2, "5"); }, ERR_INVALID_VALUE,
+         "Entering SetSensorOffsetTest_Str( int BoardNo = 1, int ChannelNo = 2,) : ", "SetSensorOffsetTest_Str"},
+        {[&] { return ai_rows::getter("amplifieroffset")(1, 2, sval); }, ERR_INTERNAL_ERROR,
+         "Entering GetAmplifierOffsetTest_Str( int nTarget = 1, int nSubTarget = 2, std::string sval = '',) : ",
+         "GetAmplifierOffsetTest_Str"},
+    };
+    for (const auto& c : cases) {
+        startLog();
+        ulog::setLogLevel(3);
+        EXPECT_EQ(c.call(), c.result) << c.name;
+        EXPECT_EQ(log_test::messages(devLog), (std::vector<std::string> {c.entry, "... exiting " + c.name + "."}));
+    }
 }
 
 TEST_F(AiTrace, LongTextIsCutAndTheExitLineStillFollows)
