@@ -19,19 +19,20 @@ struct ARefRealValue {
     Scalar value;
 };
 
-// ERROR_AREF_MODE_NOT_VALID for a mode the channel does not have; the current mode too
-// reloads its defaults.
+// Not a row: selecting a mode loads its default value and unit. ERROR_AREF_MODE_NOT_VALID for
+// a mode the channel does not have; the current mode too reloads its defaults.
 int32_t SetChannelPropARefMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropARefMode(int32_t nBoardNo, int32_t nChannelNo, int32_t mode);
 // The mode, and the default of the first value property (in name order) that has one; -1 for
 // a mode the channel does not have.
 int32_t SetChannelPropARefDefault(int32_t nBoardNo, int32_t nChannelNo, int32_t mode);
 
-// A number with a unit name ("2.5 V", "2500mV"); the unit goes first, then the checked value.
-// A value refused as not valid leaves value and unit as they were.
+// Not a row: the unit goes first, then the value, checked against the base calibration's steps;
+// a value refused as not valid restores the unit. A number with a unit name ("2.5 V", "2500mV").
 int32_t SetChannelPropARefValue_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 // ERROR_AREF_UNIT_NOT_VALID for a unit the mode's value properties cannot express.
 int32_t SetChannelPropARefValueUnit(int32_t nBoardNo, int32_t nChannelNo, int32_t unit);
+// No row: the table has no unit property; the value's setter sets the unit.
 int32_t SetChannelPropARefValueUnit_Str(int32_t nBoardNo, int32_t nChannelNo, const char* unit);
 // The value in its own unit; stored as checkARefValue hands it back unless refused as not valid.
 int32_t SetChannelPropARefValue(int32_t nBoardNo, int32_t nChannelNo, Scalar value);

@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/setting_value_text.h"
 
+#include <cstdio>
 #include <type_traits>
 
 template <class Kind>
@@ -162,12 +163,34 @@ int32_t storeUnchecked(const Row<Kind>& row, int32_t board, int32_t channel, uin
 }
 
 template <class Kind>
+int32_t applyRate(const Row<Kind>& row, int32_t board, int32_t channel, const std::string& text, uint32_t code)
+{
+    if (const int32_t refused = checkAddress<Kind>(board, channel); refused != 0)
+        return refused;
+    if (wordOf<Kind>(row, BusCall<Kind>(board, channel).stored()) == kParamNotUsed)
+        return row.codes.notUsed;
+    typename Kind::Record requested {};
+    int32_t& rate = wordOf<Kind>(row, requested);
+    if (code != text_prop_frame::kWordNotKnown)
+        rate = static_cast<int32_t>(code);
+    else if (std::sscanf(text.c_str(), "%d", &rate) != 1)
+        return row.codes.notValid;
+    return row.apply(board, channel, requested);
+}
+
+template <class Kind>
 int32_t show(const Row<Kind>& row, int32_t board, int32_t channel, std::string& out)
 {
     auto qorinTraceScope = uni::log::makeItemTraceScope(
         4, 0, uni::log::SourceLocation {__FILE__, __LINE__, row.get.trace},
         uni::log::intItem(" int nBoardNo = %d,", board), uni::log::intItem(" int nChannelNo = %d,", channel),
         uni::log::TextItem {" std::string sval = '%s',", out});
+    if (row.show == BusFamily<Kind>::Show::FirstWord) {
+        if (!boardInRange(board))
+            return ERR_BOARD_NOT_FOUND;
+        out = wordText<Kind>(0, static_cast<uint32_t>(row.words));
+        return 0;
+    }
     if (const int32_t refused = checkAddress<Kind>(board, channel); refused != 0)
         return refused;
     const BusCall<Kind> call(board, channel, qorinTraceScope);
@@ -201,6 +224,8 @@ int32_t BusFamily<Kind>::set(const prop::Descriptor<BusFamily>& row, int32_t boa
         return setListed<Kind>(row, board, channel, text, static_cast<int32_t>(code));
     case Store::Unchecked:
         return storeUnchecked<Kind>(row, board, channel, code);
+    case Store::Rate:
+        return applyRate<Kind>(row, board, channel, text, code);
     default:
         return ERR_INTERNAL_ERROR;
     }

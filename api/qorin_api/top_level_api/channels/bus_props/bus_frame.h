@@ -12,10 +12,17 @@
 //   UseState  as Listed, a number or a special word refused first with codes.notValid.
 //   Unchecked a word the dictionary does not know is ERR_INVALID_VALUE; then the address and
 //             the store as Listed, without the document.
+//   Rate      untraced: the address as Listed; codes.notUsed while the member holds the
+//             not-used marker; a word of the row's context as its code, else a leading decimal
+//             number as "%d" reads it (codes.notValid for neither); then the value, in the member
+//             of an otherwise empty record, handed to the row's apply, which checks it against
+//             the CAN backend, stores and traces it.
 // Shows (the row's getter trace at level 4):
 //   Word      the address as Listed; the member's word ("" for a value without one).
 //   Rate      the address as Listed; a CAN kind's bit rate as a number, or the special word it
 //             stands for.
+//   FirstWord the board only checked; the word of code 0 of the row's context, whatever the
+//             record holds.
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -90,8 +97,10 @@ template <class Kind>
 struct BusFamily {
     using Record = typename Kind::Record;
     using Call = BusCall<Kind>;
-    enum class Store : uint8_t { None, Listed, UseState, Unchecked };
-    enum class Show : uint8_t { None, Word, Rate };
+    // The kind's record setter a Rate store ends in.
+    using Apply = int32_t (*)(int32_t nBoardNo, int32_t nChannelNo, Record settings);
+    enum class Store : uint8_t { None, Listed, UseState, Unchecked, Rate };
+    enum class Show : uint8_t { None, Word, Rate, FirstWord };
 
     static constexpr PropListExpander boardList = &GetBoardIndexList;
     static constexpr PropListExpander itemList = Kind::itemList;

@@ -4,6 +4,7 @@
 #include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
 #include "qorin_api/top_level_api/PropertyXML/uart_enum_table.h"
 #include "qorin_api/top_level_api/channels/bus_props/bus_frame.h"
+#include "qorin_api/top_level_api/parameters/channel_prop_support/text_prop_frame.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_types.h"
 
@@ -68,17 +69,43 @@ constexpr prop::Descriptor<Family> uncheckedWord(const char* name, Member member
             .get = {.trace = getter}};
 }
 
+// The mode a getter always answers with the first word of its context; the setter loads the
+// mode's defaults.
+template <class Family>
+constexpr prop::Descriptor<Family> modeRow(PropSetter1 setter, const char* getter)
+{
+    return {.name = canmodeitem,
+            .words = static_cast<int32_t>(kCanKindMode),
+            .show = Family::Show::FirstWord,
+            .set = {.handler = setter},
+            .get = {.trace = getter}};
+}
+
+// A bit rate: a word or a number handed to the kind's record setter (apply), which the CAN
+// backend's achievable rate may replace.
+template <class Family, class Member>
+constexpr prop::Descriptor<Family> rateRow(const char* name, bool prefix, Member member, prop::Codes codes,
+                                           typename Family::Apply apply, const char* getter)
+{
+    return {.name = name,
+            .prefix = prefix,
+            .member = member,
+            .kind = prop::Kind::Integer,
+            .words = static_cast<int32_t>(text_prop_frame::kAnyCategory),
+            .codes = codes,
+            .store = Family::Store::Rate,
+            .show = Family::Show::Rate,
+            .apply = apply,
+            .get = {.trace = getter}};
+}
+
 constexpr std::array<CanRow, 10> kCanRows {{
-    {.name = canmodeitem,
-     .set = {.handler = &SetChannelPropCANMode_Str},
-     .get = {.handler = &GetChannelPropCANMode_Str}},
+    modeRow<CanFamily>(&SetChannelPropCANMode_Str, "GetChannelPropCANMode_Str"),
     useState<CanFamily>(field<&CanRecord::used>(), kCanKindUsed, ERROR_CAN_USED_NOT_VALID, "SetChannelPropCANUsed",
                         "GetChannelPropCANUsed_Str"),
-    {.name = canbaudrateitem,
-     .member = field<&CanRecord::baudRate>(),
-     .show = CanFamily::Show::Rate,
-     .set = {.handler = &SetChannelPropCANBaudRate_Str},
-     .get = {.trace = "GetChannelPropCANBaudRate_Str"}},
+    rateRow<CanFamily>(canbaudrateitem, false, field<&CanRecord::baudRate>(),
+                       {ERROR_CAN_BAUDRATE_NOT_USED, ERROR_CAN_BAUDRATE_NOT_VALID}, &SetChannelPropCANBaudRate,
+                       "GetChannelPropCANBaudRate_Str"),
     listedWord<CanFamily>(canlistenonlyitem, canlistenonly, field<&CanRecord::listenOnly>(), 0x30000,
                           {ERROR_CAN_LISTENONLY_NOT_USED, ERROR_CAN_LISTENONLY_NOT_VALID},
                           "SetChannelPropCANListenOnly", "GetChannelPropCANListenOnly_Str"),
@@ -101,25 +128,17 @@ constexpr std::array<CanRow, 10> kCanRows {{
                              "GetChannelPropCANStatusMessages_Str"),
 }};
 
+constexpr prop::Codes kFdRateCodes {ERROR_CANFD_BAUDRATE_NOT_USED, ERROR_CANFD_BAUDRATE_NOT_VALID};
+
 // Longer prefix names first: "baudratehigh" before "baudrate".
 constexpr std::array<CanFdRow, 14> kCanFdRows {{
-    {.name = canmodeitem,
-     .set = {.handler = &SetChannelPropCANFDMode_Str},
-     .get = {.handler = &GetChannelPropCANFDMode_Str}},
+    modeRow<CanFdFamily>(&SetChannelPropCANFDMode_Str, "GetChannelPropCANFDMode_Str"),
     useState<CanFdFamily>(field<&FdRecord::used>(), kCanKindUsed, ERROR_CANFD_USED_NOT_VALID,
                           "SetChannelPropCANFDUsed", "GetChannelPropCANFDUsed_Str"),
-    {.name = canbaudratehighitem,
-     .prefix = true,
-     .member = field<&FdRecord::baudRateHigh>(),
-     .show = CanFdFamily::Show::Rate,
-     .set = {.handler = &SetChannelPropCANFDBaudRateHigh_Str},
-     .get = {.trace = "GetChannelPropCANFDBaudRateHigh_Str"}},
-    {.name = canbaudrateitem,
-     .prefix = true,
-     .member = field<&FdRecord::baudRate>(),
-     .show = CanFdFamily::Show::Rate,
-     .set = {.handler = &SetChannelPropCANFDBaudRate_Str},
-     .get = {.trace = "GetChannelPropCANFDBaudRate_Str"}},
+    rateRow<CanFdFamily>(canbaudratehighitem, true, field<&FdRecord::baudRateHigh>(), kFdRateCodes,
+                         &SetChannelPropCANFDBaudRateHigh, "GetChannelPropCANFDBaudRateHigh_Str"),
+    rateRow<CanFdFamily>(canbaudrateitem, true, field<&FdRecord::baudRate>(), kFdRateCodes,
+                         &SetChannelPropCANFDBaudRate, "GetChannelPropCANFDBaudRate_Str"),
     listedWord<CanFdFamily>(canlistenonlyitem, canlistenonly, field<&FdRecord::listenOnly>(), 0x30000,
                             {ERROR_CANFD_LISTENONLY_NOT_USED, ERROR_CANFD_LISTENONLY_NOT_VALID},
                             "SetChannelPropCANFDListenOnly", "GetChannelPropCANFDListenOnly_Str"),

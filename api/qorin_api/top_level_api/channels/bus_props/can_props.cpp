@@ -9,7 +9,6 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <cmath>
-#include <cstdio>
 
 #define QN_CAN_SETTER_TRACE()                                                                                          \
     QN_CHANNEL_PROP_TRACE(3, nBoardNo, nChannelNo,                                                                     \
@@ -96,23 +95,6 @@ int32_t SetChannelPropCANBaudRate(int32_t nBoardNo, int32_t nChannelNo, BOARD_CA
     return kept == requested ? 0 : WARNING_CANFD_BAUDRATE_ADJUSTED;
 }
 
-// A dictionary word of any kind as its value (a special word whole), else a leading decimal
-// number as "%d" reads it.
-int32_t SetChannelPropCANBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    if (const int32_t refused = canAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (canStored(nBoardNo, nChannelNo).baudRate == kParamNotUsed)
-        return ERROR_CAN_BAUDRATE_NOT_USED;
-    CanRecord requested {};
-    const uint32_t code = StrToEnum_CAN(value.c_str(), text_prop_frame::kAnyCategory);
-    if (code != text_prop_frame::kWordNotKnown)
-        requested.baudRate = static_cast<int32_t>(code);
-    else if (std::sscanf(value.c_str(), "%d", &requested.baudRate) != 1)
-        return ERROR_CAN_BAUDRATE_NOT_VALID;
-    return SetChannelPropCANBaudRate(nBoardNo, nChannelNo, requested);
-}
-
 int32_t SetChannelPropCANMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_CAN_CHANNEL_PROP_EX CanChnProp)
 {
     return setBusMode(kCanChannel, nBoardNo, nChannelNo, CanChnProp,
@@ -125,15 +107,6 @@ int32_t SetChannelPropCANMode_Str(int32_t nBoardNo, int32_t nChannelNo, const st
     CanRecord requested {};
     requested.mode = static_cast<int32_t>(StrToEnum_CAN(value.c_str(), kCanKindMode));
     return SetChannelPropCANMode(nBoardNo, nChannelNo, requested);
-}
-
-int32_t GetChannelPropCANMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (!boardInRange(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    sval = EnumToStr_CAN(0, static_cast<int32_t>(kCanKindMode));
-    return 0;
 }
 
 int32_t SetChannelPropCANDefault(int32_t nBoardNo, int32_t nChannelNo, BOARD_CAN_CHANNEL_PROP_EX CanChnProp)

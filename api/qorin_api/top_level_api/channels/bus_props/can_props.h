@@ -1,8 +1,8 @@
 #pragma once
 
-// The classic CAN channel properties ("BoardId{}/CAN{}", "canall") that are no rows of the bus
-// family (bus_prop_tables.cpp): the mode, which loads its defaults, and the bit rate, which the
-// CAN backend may adjust. A change sets the channel's CAN change flag; the CAN update carries it
+// The classic CAN channel properties ("BoardId{}/CAN{}", "canall") that the rows of the bus
+// family (bus_prop_tables.cpp) hand on: the mode, which loads its defaults, and the bit rate,
+// which the CAN backend may adjust. A change sets the channel's CAN change flag; the CAN update carries it
 // to the hardware. A refused value stores nothing. Callers hold the API mutex;
 // std::runtime_error without the board manager.
 
@@ -21,10 +21,6 @@ int32_t SetChannelPropCANDefault(int32_t nBoardNo, int32_t nChannelNo, BOARD_CAN
 
 // Not a row: the mode setter, which loads the mode's defaults.
 int32_t SetChannelPropCANMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-// Not a row: a number or any dictionary word, which the backend's achievable rate may replace.
-int32_t SetChannelPropCANBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-// Not a row: always "HighSpeed", whatever the record holds, after a look at the board only.
-int32_t GetChannelPropCANMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 
 // The CAN channels of the board a channel number addresses (-1 and TARGET_INDEX_ALL: all);
 // ERR_CAN_CHANNEL_NOT_VALID for one the board lacks.

@@ -7,7 +7,6 @@
 #include "qorin_api/top_level_api/channels/bus_props/canfd_channel_access.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace canfd_bit_timing_detail {
@@ -66,24 +65,6 @@ int32_t setRate(const Phase& phase, int32_t nBoardNo, int32_t nChannelNo, uint32
     if (PropertyMap* mode = currentModeMap(nBoardNo, nChannelNo); mode != nullptr)
         RefreshCANFDBitTimingChoices(nBoardNo, nChannelNo, phase.index, kept, *mode, nullptr, true);
     return kept == requested ? 0 : WARNING_CANFD_BAUDRATE_ADJUSTED;
-}
-
-// A dictionary word of any kind as its value (a special word whole), else a leading decimal
-// number as "%d" reads it.
-int32_t setRateText(const Phase& phase, int32_t nBoardNo, int32_t nChannelNo, const std::string& text,
-                    int32_t (*setter)(int32_t, int32_t, FdSettings))
-{
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (stored(nBoardNo, nChannelNo).*phase.rate == kParamNotUsed)
-        return ERROR_CANFD_BAUDRATE_NOT_USED;
-    FdSettings requested {};
-    const uint32_t code = StrToEnum_CANFD(text.c_str(), text_prop_frame::kAnyCategory);
-    if (code != text_prop_frame::kWordNotKnown)
-        requested.*phase.rate = static_cast<int32_t>(code);
-    else if (std::sscanf(text.c_str(), "%d", &(requested.*phase.rate)) != 1)
-        return ERROR_CANFD_BAUDRATE_NOT_VALID;
-    return setter(nBoardNo, nChannelNo, requested);
 }
 
 int32_t setTiming(const Phase& phase, int32_t nBoardNo, int32_t nChannelNo, const CANBitTiming& wanted)
@@ -179,16 +160,6 @@ int32_t SetChannelPropCANFDBaudRateHigh(int32_t nBoardNo, int32_t nChannelNo, BO
 {
     QN_CANFD_SETTER_TRACE();
     return setRate(kData, nBoardNo, nChannelNo, static_cast<uint32_t>(CanFDChnProp.baudRateHigh));
-}
-
-int32_t SetChannelPropCANFDBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    return setRateText(kNominal, nBoardNo, nChannelNo, value, &SetChannelPropCANFDBaudRate);
-}
-
-int32_t SetChannelPropCANFDBaudRateHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    return setRateText(kData, nBoardNo, nChannelNo, value, &SetChannelPropCANFDBaudRateHigh);
 }
 
 int32_t SetChannelPropCANFDBitTiming(int32_t nBoardNo, int32_t nChannelNo, const CANBitTiming& wanted)

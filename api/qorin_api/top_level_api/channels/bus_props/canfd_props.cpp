@@ -74,15 +74,6 @@ int32_t SetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, const 
     return SetChannelPropCANFDMode(nBoardNo, nChannelNo, requested);
 }
 
-int32_t GetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (!boardInRange(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    sval = EnumToStr_CANFD(0, static_cast<int32_t>(kCanKindMode));
-    return 0;
-}
-
 int32_t GetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
                                          std::string& sval)
 {

@@ -44,9 +44,6 @@ void RefreshCANFDBitTimingChoices(int32_t nBoardNo, int32_t nChannelNo, int32_t 
 
 // Not a row: the mode setter, which loads the mode's defaults and rebuilds both timing lists.
 int32_t SetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-// Not rows: a rate the backend's achievable rate may replace, followed by its phase's timings.
-int32_t SetChannelPropCANFDBaudRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-int32_t SetChannelPropCANFDBaudRateHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 // Not rows: the name must be exactly "BitTiming" / "BitTimingHigh"; the value one
 // "CANBitTimingParameters" element, applied as the nearest allowed timing.
 int32_t SetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
@@ -54,8 +51,6 @@ int32_t SetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, c
 int32_t SetChannelPropCANFDBitTimingHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
                                              const std::string& value);
 
-// Not a row: always "HighSpeed", whatever the record holds, after a look at the board only.
-int32_t GetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 // Not rows: "BitTiming": the stored timing's text without the prescaler; a name holding
 // "[dynamicConstraints()]": a declaration followed by the mode's allowed timings; any other
 // spelling leaves sval as it came.

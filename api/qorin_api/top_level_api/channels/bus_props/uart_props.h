@@ -38,6 +38,8 @@ int32_t SetChannelPropUARTNMEMsg_Str(int32_t nBoardNo, int32_t nChannelNo, const
 int32_t SetChannelPropUARTNMEMsgUpdateRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
                                                const std::string& value);
 
+// Not a row: the rate of a channel the board declares (ERR_INVALID_CHANNEL_NO), as an unsigned
+// number, traced with its own argument names.
 int32_t GetChannelPropUARTBaudRate_Str(int32_t board_no, int32_t channel_no, std::string& val);
 // Not rows, as the sentence setters; the rate as "5 Hz", or the special word it stands for.
 int32_t GetChannelPropUARTNMEMsg_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcTarget,

@@ -4,7 +4,7 @@
 #include "qorin_api/top_level_api/parameters/channel_prop_support/setting_value_text.h"
 #include "qorin_api/top_level_api/channels/cnt_props/counter_getter_frame.h"
 #include "qorin_api/top_level_api/updaters/param_update_channels/param_update_channel_cnt.h"
-#include "qorin_api/top_level_api/scandescriptor/channel_scan_description.h"
+#include "qorin_api/top_level_api/channels/cnt_props/counter_frame.h"
 
 using cnt_channel_access::kBoardCounter;
 
@@ -20,8 +20,7 @@ int32_t GetChannelPropBdCntThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, s
                                            });
 }
 
-int32_t GetChannelBdCntScanDescriptorGeneric_Str(const TargetPart& board, const TargetPart& channel,
-                                                 std::string& sval, int32_t version)
+int32_t boardCounterScanReach(const TargetPart& board, const TargetPart& channel)
 {
     if (board.nNo == TARGET_BOARD_ALL || channel.nNo == TARGET_INDEX_GROUP)
         return ERR_TARGET_UNKNOWN;
@@ -29,9 +28,7 @@ int32_t GetChannelBdCntScanDescriptorGeneric_Str(const TargetPart& board, const 
     const QorinChannelCounts* counts = deviceChannelCounts(board.nNo);
     const int32_t count = counts != nullptr ? counts->boardCnt : 0;
     const int32_t last = channel.nNo == TARGET_INDEX_ALL ? count - 1 : (channel.nNo < count ? channel.nNo : 0);
-    if (last > 0)
-        return ERR_BOARDCNT_CHANNEL_NOT_VALID;
-    return channelScanDescription(kScanBoardCntType, board, channel, sval, version);
+    return last > 0 ? ERR_BOARDCNT_CHANNEL_NOT_VALID : 0;
 }
 
 std::string FormatBdCntPropValue(int32_t categoryMask, float value)

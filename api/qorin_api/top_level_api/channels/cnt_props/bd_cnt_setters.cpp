@@ -8,12 +8,6 @@ using namespace counter_setter_frame;
 QN_COUNTER_LEVEL_SETTER(BdCnt, kBoardCounter, BdCntChnProp, Threshold, kThreshold, true)
 QN_COUNTER_LEVEL_SETTER(BdCnt, kBoardCounter, BdCntChnProp, ReTrigger, kReTrigger, false)
 
-// Not a row: any text is accepted and nothing is stored.
-int32_t SetChannelPropBdCntSupportTEDS_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string&)
-{
-    return checkAddress(kBoardCounter, nBoardNo, nChannelNo);
-}
-
 // Not a row: selecting a mode loads its defaults.
 int32_t SetChannelPropBdCntMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
 {

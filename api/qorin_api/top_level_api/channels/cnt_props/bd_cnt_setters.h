@@ -15,17 +15,16 @@
 int32_t SetChannelPropBdCntThreshold(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP BdCntChnProp);
 int32_t SetChannelPropBdCntReTrigger(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP BdCntChnProp);
 
-// The levels' setters of the handler table: numbers or any dictionary word ("High" is 12).
+// Not rows: each level's setter moves the other level when the re-arm level is no longer below.
+// Numbers or any dictionary word ("High" is 12).
 int32_t SetChannelPropBdCntThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropBdCntReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-
-// Any text is accepted and nothing is stored.
-int32_t SetChannelPropBdCntSupportTEDS_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 
 // Mode selection (any channel the document describes): ERROR_CNT_MODE_NOT_VALID for a mode
 // the channel does not have, ERR_BOARD_NOT_FOUND / ERR_BOARDCNT_CHANNEL_NOT_VALID from the
 // defaults for a board or channel they do not serve; the current mode too reloads its defaults.
 int32_t SetChannelPropBdCntMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP BdCntChnProp);
+// Not a row: selecting a mode loads its defaults.
 int32_t SetChannelPropBdCntMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 // Stores the record's mode and loads that mode's defaults, as for counters. -1 for a mode the
 // channel does not have.

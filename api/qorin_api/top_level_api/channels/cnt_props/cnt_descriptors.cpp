@@ -6,7 +6,6 @@
 #include "qorin_api/top_level_api/channels/cnt_props/cnt_getters.h"
 #include "qorin_api/top_level_api/channels/cnt_props/cnt_setters.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
-#include "qorin_api/top_level_api/scandescriptor/channel_scan_description.h"
 
 #include <initializer_list>
 
@@ -140,20 +139,11 @@ constexpr Row<Kind> modeRow(const char* name)
             .get = {.trace = getTrace<Kind, stem::Mode>()}};
 }
 
-template <class Kind, int Version>
-int32_t boardCounterScanDescription(const TargetPart& board, const TargetPart& item, const std::string&,
-                                    std::string& sval)
+// The scan description of a version: the target as parsed, keywords included.
+template <class Kind>
+constexpr Row<Kind> scan(const char* name, int32_t version)
 {
-    return GetChannelBdCntScanDescriptorGeneric_Str(board, item, sval, Version);
-}
-
-// The parsed target handed through, keywords included.
-template <class Kind, int Version>
-constexpr Row<Kind> scan(const char* name)
-{
-    constexpr PropGetter4 getter = Kind::boardCounter ? &boardCounterScanDescription<Kind, Version>
-                                                      : &GetChannelScanDescriptor_Str<kScanCntType, Version>;
-    return {.name = name, .get = {.handler = getter, .lists = prop::Lists::Passed}};
+    return {.name = name, .selector = version, .get = {.lists = prop::Lists::Passed, .parts = true}};
 }
 
 // Rows are tried in order; the board counters name the high-pass filters without the
@@ -211,8 +201,8 @@ constexpr auto rows()
              .member = field<&R::SupportTEDS>(),
              .kind = K::Word,
              .words = 21,
+             .store = Store::Ignored,
              .show = Show::Word,
-             .set = own(&SetChannelPropBdCntSupportTEDS_Str),
              .get = {.trace = getTrace<Kind, stem::SupportTEDS>()}});
     add(word<Kind, stem::SourceZ, &R::Source_Z>(source_z, e::Source_Z, 2, kItemSourceZ, Store::ListedOrSame));
     add(word<Kind, stem::InvertedZ, &R::Inverted_Z>(inverted_z, e::Inverted_Z, 3, kItemInvertedZ,
@@ -233,9 +223,9 @@ constexpr auto rows()
     for (const char* name : {inputsub, source_sub})
         add(word<Kind, stem::InputSub, &R::Source_Sub>(name, e::Source_Sub, 20, kItemInputSub, Store::ListedInTrace,
                                                        {.channelNode = true}));
-    add(scan<Kind, 1>(scandescriptor));
-    add(scan<Kind, 2>(scandescriptor_v2));
-    add(scan<Kind, 3>(scandescriptor_v3));
+    add(scan<Kind>(scandescriptor, 1));
+    add(scan<Kind>(scandescriptor_v2, 2));
+    add(scan<Kind>(scandescriptor_v3, 3));
     if constexpr (!board)
         add({.name = sampleratedivider,
              .node = e::SampleRateDivider,

@@ -17,6 +17,7 @@ struct CntKind {
     static constexpr char recordItem[] = " BOARD_CNT_CHANNEL_PROP CntChnProp = {...},";
     static constexpr char prefix[] = "Cnt";
     static constexpr bool boardCounter = false;
+    static constexpr int32_t scanType = kScanCntType;
 };
 
 struct BdCntKind {
@@ -25,6 +26,7 @@ struct BdCntKind {
     static constexpr char recordItem[] = " BOARD_CNT_CHANNEL_PROP BdCntChnProp = {...},";
     static constexpr char prefix[] = "BdCnt";
     static constexpr bool boardCounter = true;
+    static constexpr int32_t scanType = kScanBoardCntType;
 };
 
 using CntFamily = CounterFamily<CntKind>;

@@ -4,7 +4,6 @@
 #include "qorin_api/top_level_api/channels/cnt_props/counter_getter_frame.h"
 #include "qorin_api/top_level_api/updaters/param_update_channels/cnt_trigger_levels.h"
 #include "qorin_api/top_level_api/updaters/param_update_channels/param_update_channel_cnt.h"
-#include "qorin_api/top_level_api/scandescriptor/channel_scan_description.h"
 
 using cnt_channel_access::kCounter;
 using CntSettings = BOARD_CNT_CHANNEL_PROP;
@@ -30,10 +29,4 @@ int32_t GetChannelPropCntReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, std
         (void)CheckRetriggerExtDep(nBoardNo, nChannelNo, &limited, stored.Threshold, stored.ReTrigger);
         return limited;
     });
-}
-
-int32_t GetChannelCntScanDescriptorGeneric_Str(const TargetPart& board, const TargetPart& channel, std::string& sval,
-                                               int32_t version)
-{
-    return channelScanDescription(kScanCntType, board, channel, sval, version);
 }

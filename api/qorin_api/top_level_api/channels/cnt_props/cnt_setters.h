@@ -20,13 +20,15 @@
 int32_t SetChannelPropCntThreshold(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP CntChnProp);
 int32_t SetChannelPropCntReTrigger(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP CntChnProp);
 
-// The levels' setters of the handler table: numbers or any dictionary word.
+// Not rows: each level's setter moves the other level when the re-arm level is no longer below.
+// Numbers or any dictionary word.
 int32_t SetChannelPropCntThreshold_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 int32_t SetChannelPropCntReTrigger_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 
 // Mode selection: ERROR_CNT_MODE_NOT_VALID for a mode the channel does not have; the current
 // mode too reloads its defaults.
 int32_t SetChannelPropCntMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_CNT_CHANNEL_PROP CntChnProp);
+// Not a row: selecting a mode loads its defaults.
 int32_t SetChannelPropCntMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
 // Stores the record's mode and loads every listed setting from that mode's defaults (a setting
 // the mode lacks becomes PARAM_NOT_USED), then "Mode_Sub" and "Source_Sub" from the channel's.

@@ -1,12 +1,14 @@
 #include "qorin_api/top_level_api/channels/cnt_props/cnt_signal_sources.h"
 
-#include "qorin_api/log/api_trace.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/PropertyXML/cnt_property_names.h"
 #include "qorin_api/top_level_api/parameters/api_props/availability_checker.h"
 #include "qorin_api/top_level_api/parameters/api_props/calculated_limits.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
+#include "qorin_api/top_level_api/channels/cnt_props/cnt_channel_access.h"
+#include "qorin_api/top_level_api/channels/cnt_props/signal_source_frame.h"
 #include "qorin_api/top_level_api/updaters/param_update_channels/cnt_trigger_levels.h"
 #include "qorin_api/units/scalar_text.h"
 
@@ -21,34 +23,6 @@ namespace cnt_signal_sources {
 
 constexpr int32_t kAnyCategory = static_cast<int32_t>(0xFFFF0000u);
 constexpr Scalar kNoLimit {0.0F, UNIT_INVALID};
-
-class TriggerLevelTraitsThreshold final : public IfTriggerLevelTraits {
-public:
-    explicit TriggerLevelTraitsThreshold(QorinTriggerLevel& pair) : pair_(pair) {}
-    const char* name() const override { return cntelement::Threshold; }
-    float getLevel() const override { return pair_.first; }
-    void setLevel(float percent) override { pair_.first = percent; }
-    int32_t notUsedResult() const override { return WARNING_CNT_THRESHOLD_NOT_USED; }
-    int32_t notValidResult() const override { return ERROR_CNT_THRESHOLD_NOT_VALID; }
-    int32_t adjustedResult() const override { return WARNING_CNT_THRESHOLD_ADJUSTED; }
-
-private:
-    QorinTriggerLevel& pair_;
-};
-
-class TriggerLevelTraitsRetrigger final : public IfTriggerLevelTraits {
-public:
-    explicit TriggerLevelTraitsRetrigger(QorinTriggerLevel& pair) : pair_(pair) {}
-    const char* name() const override { return cntelement::ReTrigger; }
-    float getLevel() const override { return pair_.second; }
-    void setLevel(float percent) override { pair_.second = percent; }
-    int32_t notUsedResult() const override { return WARNING_CNT_RETRIGGER_NOT_USED; }
-    int32_t notValidResult() const override { return ERROR_CNT_RETRIGGER_NOT_VALID; }
-    int32_t adjustedResult() const override { return WARNING_CNT_RETRIGGER_ADJUSTED; }
-
-private:
-    QorinTriggerLevel& pair_;
-};
 
 // The non-empty pieces between "/".
 std::vector<std::string> SplitTargetPath(const std::string& text)
@@ -124,51 +98,6 @@ std::pair<Scalar, Scalar> fullScale(int32_t nBoardNo, const Prop::Property& leve
     if (!isCalculatedProperty(level))
         return {kNoLimit, kNoLimit};
     return DeriveTriggerLevelLimits(nBoardNo, "FullScaleMin", "FullScaleMax", level);
-}
-
-// The level pair of the target's signal, or the refusal.
-int32_t findLevels(const TargetPart& target, const TargetPart& item, SignalSourceTarget* signal,
-                   QorinTriggerLevel** levels)
-{
-    if (target.nNo == TARGET_BOARD_ALL)
-        return ERR_INVALID_BOARD_NO;
-    if (!ParseSignalSourceTarget(target, item, signal))
-        return ERR_TARGET_UNKNOWN;
-    QorinDeviceRecord* record = deviceRecord(signal->board);
-    if (record == nullptr)
-        return ERR_INVALID_BOARD_NO;
-    const auto found = record->m_trigger_levels.find(signal->signal);
-    if (found == record->m_trigger_levels.end())
-        return ERR_TARGET_UNKNOWN;
-    *levels = &found->second;
-    return 0;
-}
-
-template <class Traits>
-int32_t setLevelText(const TargetPart& target, const TargetPart& item, const std::string& value)
-{
-    SignalSourceTarget signal;
-    QorinTriggerLevel* levels = nullptr;
-    if (const int32_t refused = findLevels(target, item, &signal, &levels); refused != 0)
-        return refused;
-    Traits traits(*levels);
-    return SetSignalSourceTriggerLevel(traits, signal.board, signal.signal, value.c_str());
-}
-
-template <class Traits>
-int32_t getLevelText(const TargetPart& target, const TargetPart& item, const std::string& name, std::string& out)
-{
-    SignalSourceTarget signal;
-    QorinTriggerLevel* levels = nullptr;
-    if (const int32_t refused = findLevels(target, item, &signal, &levels); refused != 0)
-        return refused;
-    Traits traits(*levels);
-    return GetSignalSourceTriggerLevel(traits, signal.board, signal.signal, name, out);
-}
-
-constexpr PropHandlerSlot slot(PropHandler handler)
-{
-    return {4, kListExpanded, &GetBoardIndexList, kListPassed, nullptr, handler};
 }
 
 } // namespace cnt_signal_sources
@@ -280,37 +209,47 @@ int32_t GetSignalSourceTriggerLevel(IfTriggerLevelTraits& traits, int32_t nBoard
     return 0;
 }
 
-int32_t SetCounterSignalSourceThreshold_Str(const TargetPart& target, const TargetPart& item, const std::string&,
-                                            const std::string& value)
+namespace cnt_signal_sources {
+
+using prop::field;
+
+// Counter properties lie in area 13.
+constexpr int32_t kThresholdBase = text_prop_frame::propCodes(13, cnt_channel_access::kItemThreshold).base;
+constexpr int32_t kReTriggerBase = text_prop_frame::propCodes(13, cnt_channel_access::kItemReTrigger).base;
+static_assert(text_prop_frame::PropCodes {kThresholdBase}.notUsed() == WARNING_CNT_THRESHOLD_NOT_USED &&
+              text_prop_frame::PropCodes {kThresholdBase}.notValid() == ERROR_CNT_THRESHOLD_NOT_VALID &&
+              text_prop_frame::PropCodes {kThresholdBase}.adjusted() == WARNING_CNT_THRESHOLD_ADJUSTED &&
+              text_prop_frame::PropCodes {kReTriggerBase}.notUsed() == WARNING_CNT_RETRIGGER_NOT_USED &&
+              text_prop_frame::PropCodes {kReTriggerBase}.notValid() == ERROR_CNT_RETRIGGER_NOT_VALID &&
+              text_prop_frame::PropCodes {kReTriggerBase}.adjusted() == WARNING_CNT_RETRIGGER_ADJUSTED);
+
+// A level of the signal: every name the row's begins ("threshold[asUnit(mV)]"), the boards of
+// a group one at a time, the item's path as written; the setter traces under its own name.
+constexpr SignalSourceRow level(const char* name, const char* node, prop::Access<QorinTriggerLevel, float> member,
+                                int32_t base, const char* setter)
 {
-    QORIN_TRACE_SCOPE(4, "");
-    return setLevelText<TriggerLevelTraitsThreshold>(target, item, value);
+    constexpr prop::Direction kParts {.lists = prop::Lists::ItemPassed, .parts = true};
+    return {.name = name,
+            .prefix = true,
+            .node = node,
+            .member = member,
+            .codes = {.base = base},
+            .trace = setter,
+            .set = kParts,
+            .get = kParts};
 }
 
-int32_t SetCounterSignalSourceRetrigger_Str(const TargetPart& target, const TargetPart& item, const std::string&,
-                                            const std::string& value)
-{
-    QORIN_TRACE_SCOPE(4, "");
-    return setLevelText<TriggerLevelTraitsRetrigger>(target, item, value);
-}
-
-int32_t GetCounterSignalSourceThreshold_Str(const TargetPart& target, const TargetPart& item, const std::string& name,
-                                            std::string& out)
-{
-    return getLevelText<TriggerLevelTraitsThreshold>(target, item, name, out);
-}
-
-int32_t GetCounterSignalSourceRetrigger_Str(const TargetPart& target, const TargetPart& item, const std::string& name,
-                                            std::string& out)
-{
-    return getLevelText<TriggerLevelTraitsRetrigger>(target, item, name, out);
-}
-
-constexpr std::array<PropHandlerEntry, 3> CounterSignalSourcePropTable {{
-    {slot(&SetCounterSignalSourceThreshold_Str), slot(&GetCounterSignalSourceThreshold_Str), cntprop::threshold, true, false},
-    {slot(&SetCounterSignalSourceRetrigger_Str), slot(&GetCounterSignalSourceRetrigger_Str), cntprop::retrigger, true, false},
-    {},
+constexpr std::array<SignalSourceRow, 2> kRows {{
+    level(cntprop::threshold, cntelement::Threshold, field<&QorinTriggerLevel::first>(), kThresholdBase,
+          "SetCounterSignalSourceThreshold_Str"),
+    level(cntprop::retrigger, cntelement::ReTrigger, field<&QorinTriggerLevel::second>(), kReTriggerBase,
+          "SetCounterSignalSourceRetrigger_Str"),
 }};
+
+} // namespace cnt_signal_sources
+
+constinit const std::array<PropHandlerEntry, 3> CounterSignalSourcePropTable =
+    prop::handlerEntries<SignalSourceFamily, cnt_signal_sources::kRows>();
 
 void registerCounterSignalSourcePropTable()
 {

@@ -63,20 +63,8 @@ int32_t SetSignalSourceTriggerLevel(IfTriggerLevelTraits& traits, int32_t nBoard
 int32_t GetSignalSourceTriggerLevel(IfTriggerLevelTraits& traits, int32_t nBoardNo, const std::string& signalName,
                                     const std::string& request, std::string& out);
 
-// The handlers of the two rows: ERR_INVALID_BOARD_NO for the every-board keyword or a board
-// without a record, ERR_TARGET_UNKNOWN for a target without a signal or a signal the board's
-// level table does not hold.
-int32_t SetCounterSignalSourceThreshold_Str(const TargetPart& target, const TargetPart& item, const std::string& name,
-                                            const std::string& value);
-int32_t SetCounterSignalSourceRetrigger_Str(const TargetPart& target, const TargetPart& item, const std::string& name,
-                                            const std::string& value);
-int32_t GetCounterSignalSourceThreshold_Str(const TargetPart& target, const TargetPart& item, const std::string& name,
-                                            std::string& out);
-int32_t GetCounterSignalSourceRetrigger_Str(const TargetPart& target, const TargetPart& item, const std::string& name,
-                                            std::string& out);
-
-// Target type 4: "threshold" and "retrigger", each serving every name it begins (such as
-// "threshold[asUnit(mV)]"); then the null-name row.
+// Target type 4: the rows of "threshold" and "retrigger" (signal_source_frame.h), each serving
+// every name it begins (such as "threshold[asUnit(mV)]"); then the null-name row.
 extern const std::array<PropHandlerEntry, 3> CounterSignalSourcePropTable;
 
 // Installs the table in the handler registry.

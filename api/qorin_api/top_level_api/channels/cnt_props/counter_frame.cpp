@@ -161,6 +161,8 @@ int32_t set(const CounterKind& kind, const char* recordItem, const Row& row, int
             return codesOf(call, row).notValid();
         return ERR_FUNCTION_NOT_IMPLEMENTED;
     }
+    case Store::Ignored:
+        return 0;
     default:
         return ERR_INTERNAL_ERROR;
     }

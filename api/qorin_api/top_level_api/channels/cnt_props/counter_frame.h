@@ -18,14 +18,19 @@
 //   Limited         a number (any word, or a number in the unit of the mode's node) clamped to
 //   LimitedDown     "ProgMin"/"ProgMax", else rounded up (Down: down) to an element.
 //   Refused         the text is checked, then ERR_FUNCTION_NOT_IMPLEMENTED: the defaults give it.
+//   Ignored         any text is taken and nothing is stored.
 // Shows (the address checked first, the text untouched when refused):
 //   Word            the member's word of the row's category
 //   Number          the member through the kind's value formatter
+// A getter of the target's parts (get.parts) writes the scan description of the version the
+// row's selector names, of the channels the parts address (channel_scan_description.h); the
+// board counters serve channel 0 only (boardCounterScanReach).
 
 #include "qorin_api/top_level_api/channels/cnt_props/cnt_channel_access.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_descriptor.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
+#include "qorin_api/top_level_api/scandescriptor/channel_scan_description.h"
 
 #include <array>
 #include <cstddef>
@@ -61,7 +66,8 @@ enum class CounterStore : uint8_t {
     ListedOrSameInTrace,
     Limited,
     LimitedDown,
-    Refused
+    Refused,
+    Ignored
 };
 enum class CounterShow : uint8_t { None, Word, Number };
 
@@ -99,8 +105,13 @@ int32_t get(const cnt_channel_access::CounterKind& kind, const Row& row, int32_t
 
 } // namespace counter_frame
 
+// Only board-counter channel 0 has a scan description: ERR_TARGET_UNKNOWN for every board or
+// "boardcntgrp", ERR_BOARDCNT_CHANNEL_NOT_VALID when the target selects another channel.
+int32_t boardCounterScanReach(const TargetPart& board, const TargetPart& channel);
+
 // Kind: a struct naming the CounterKind (kind()), the channel expander (itemList), the record
-// argument of the setters' entry trace (recordItem) and the prefix of the functions' names.
+// argument of the setters' entry trace (recordItem), the prefix of the functions' names and
+// the channel type of its scan description (scanType).
 template <class Kind>
 struct CounterFamily {
     using Record = BOARD_CNT_CHANNEL_PROP;
@@ -119,5 +130,13 @@ struct CounterFamily {
     static int32_t get(const Row& row, int32_t board, int32_t channel, const std::string&, std::string& out)
     {
         return counter_frame::get(Kind::kind(), row, board, channel, out);
+    }
+    static int32_t getParts(const Row& row, const TargetPart& board, const TargetPart& channel, const std::string&,
+                            std::string& out)
+    {
+        if constexpr (Kind::boardCounter)
+            if (const int32_t refused = boardCounterScanReach(board, channel); refused != 0)
+                return refused;
+        return channelScanDescription(Kind::scanType, board, channel, out, row.selector);
     }
 };

@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_support.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/text_prop_frame.h"
+#include "qorin_api/top_level_api/scandescriptor/channel_scan_description.h"
 
 Prop::Property* DiCall::modeNode(const char* name) const
 {
@@ -215,4 +216,10 @@ int32_t DiFamily::get(const DiRow& row, int32_t board, int32_t channel, const st
 {
     using namespace di_frame;
     return tracedGet(row, board, channel, out, [&] { return show(row, DiCall(board, channel), name, out); });
+}
+
+int32_t DiFamily::getParts(const DiRow& row, const TargetPart& board, const TargetPart& item, const std::string&,
+                           std::string& out)
+{
+    return channelScanDescription(kScanDiscretType, board, item, out, row.selector);
 }

@@ -24,6 +24,8 @@
 //   Used     the use state's word
 //   Number   the number, or the word of every kind it stands for ("PARAM_NOT_USED", "Auto")
 //   Hook     the row's text hook
+// A getter of the target's parts (get.parts) writes the scan description of the version the
+// row's selector names, of the DI channels the parts address (channel_scan_description.h).
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/channels/di_props/di_channel_index_list.h"
@@ -67,6 +69,8 @@ struct DiFamily {
 
     static int32_t set(const DiRow& row, int32_t board, int32_t channel, const std::string& text);
     static int32_t get(const DiRow& row, int32_t board, int32_t channel, const std::string& name, std::string& out);
+    static int32_t getParts(const DiRow& row, const TargetPart& board, const TargetPart& item, const std::string& name,
+                            std::string& out);
 
     // The traced store of a Limited row's value, as a set after its text is read.
     static int32_t storeLimited(const DiRow& row, int32_t board, int32_t channel, float value);

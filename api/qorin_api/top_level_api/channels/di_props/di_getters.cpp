@@ -2,7 +2,6 @@
 
 #include "qorin_api/top_level_api/PropertyXML/di_enum_table.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/setting_value_text.h"
-#include "qorin_api/top_level_api/scandescriptor/channel_scan_description.h"
 #include "qorin_api/top_level_api/updaters/param_update_channels/param_update_channel_cnt.h"
 
 void DiValueToText(std::string& out, int32_t context, float value)
@@ -17,28 +16,4 @@ int32_t GetDiThresholdText(const DiCall& call, const DiRow&, const std::string&,
     CheckThreshHold(&threshold, stored.Threshold, stored.ReTrigger);
     DiValueToText(sval, static_cast<int32_t>(kDiKindAny), threshold);
     return 0;
-}
-
-int32_t GetChannelDIScanDescriptorGeneric_Str(const TargetPart& board, const TargetPart& channel, std::string& sval,
-                                              int32_t version)
-{
-    return channelScanDescription(kScanDiscretType, board, channel, sval, version);
-}
-
-int32_t GetChannelDIScanDescriptor_Str(const TargetPart& board, const TargetPart& channel, const std::string&,
-                                       std::string& sval)
-{
-    return GetChannelDIScanDescriptorGeneric_Str(board, channel, sval, 1);
-}
-
-int32_t GetChannelDIScanDescriptorV2_Str(const TargetPart& board, const TargetPart& channel, const std::string&,
-                                         std::string& sval)
-{
-    return GetChannelDIScanDescriptorGeneric_Str(board, channel, sval, 2);
-}
-
-int32_t GetChannelDIScanDescriptorV3_Str(const TargetPart& board, const TargetPart& channel, const std::string&,
-                                         std::string& sval)
-{
-    return GetChannelDIScanDescriptorGeneric_Str(board, channel, sval, 3);
 }

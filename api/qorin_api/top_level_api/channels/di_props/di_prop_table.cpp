@@ -29,19 +29,19 @@ static_assert(text_prop_frame::PropCodes {kThresholdBase}.toHigh() == ERROR_DI_T
 
 // A hand-written direction: what a row cannot say.
 template <class Handler>
-constexpr prop::Direction own(Handler handler, prop::Lists lists = prop::Lists::Expanded)
+constexpr prop::Direction own(Handler handler)
 {
-    return {.handler = handler, .lists = lists};
+    return {.handler = handler};
 }
 constexpr prop::Direction traced(const char* trace)
 {
     return {.trace = trace};
 }
 
-// The scan description rows: the target as parsed, keywords included.
-constexpr DiRow scanDescriptor(const char* name, PropGetter4 getter)
+// The scan description of a version: the target as parsed, keywords included.
+constexpr DiRow scanDescriptor(const char* name, int32_t version)
 {
-    return {.name = name, .get = own(getter, prop::Lists::Passed)};
+    return {.name = name, .selector = version, .get = {.lists = prop::Lists::Passed, .parts = true}};
 }
 
 constexpr DiRow kThreshold {.name = dithreshold,
@@ -120,9 +120,9 @@ constexpr std::array<DiRow, 10> kRows {{
      .show = Show::Number,
      .set = own(&SetChannelPropDiSampleRateDivider_Str),
      .get = traced("GetChannelPropDiSampleRateDivider_Str")},
-    scanDescriptor(discandescriptor, &GetChannelDIScanDescriptor_Str),
-    scanDescriptor(discandescriptor_v2, &GetChannelDIScanDescriptorV2_Str),
-    scanDescriptor(discandescriptor_v3, &GetChannelDIScanDescriptorV3_Str),
+    scanDescriptor(discandescriptor, 1),
+    scanDescriptor(discandescriptor_v2, 2),
+    scanDescriptor(discandescriptor_v3, 3),
 }};
 
 } // namespace di_prop_table

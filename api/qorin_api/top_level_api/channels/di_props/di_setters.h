@@ -22,6 +22,7 @@ int32_t SetChannelPropDiMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_DI_CHAN
 // does not have. `Used` stays.
 int32_t SetChannelPropDiDefault(int32_t nBoardNo, int32_t nChannelNo, BOARD_DI_CHANNEL_PROP DiChnProp);
 
-// The setters of the handler table: a mode word ("DI", "DIO" ...), a divider's number.
+// Not a row: a mode word ("DI", "DIO" ...), whose selection loads the mode's defaults.
 int32_t SetChannelPropDiMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
+// Not a row: a divider's number, which goes to every DI channel of the board.
 int32_t SetChannelPropDiSampleRateDivider_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-// The board item "WriteUart" (its row is the board-info table's): the bytes of the value text go
-// to the board's UART channel that the target's item number names (0 for a board target),
-// through the real-time UART write.
+// Not a row's store: the board item "WriteUart" (its row is the board-info table's) sends the
+// bytes of the value text to the board's UART channel that the target's item number names (0
+// for a board target), through the real-time UART write; nothing is stored.
 int32_t SetWriteUart_Str(int32_t board, int32_t item, const std::string& value);
 
 // The UART lines of a board's GPS receiver, sent one after another through "WriteUart" of the

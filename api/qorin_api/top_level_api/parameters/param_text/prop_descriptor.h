@@ -85,6 +85,7 @@ enum class Lists : uint8_t {
     Passed,     // as the target gave them, group numbers included
     Single,     // one board and item: group numbers refused
     WithoutAll, // as Expanded, but the all-boards number is not accepted
+    ItemPassed, // every board of a group number, one at a time; the item as the target gave it
 };
 
 // One direction of a row. A hand-written handler (of today's forms) is used as it is;

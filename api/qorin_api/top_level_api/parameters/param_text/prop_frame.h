@@ -80,6 +80,8 @@ constexpr PropHandlerSlot slotOf(const Direction& direction, PropHandler handler
         return {form, kListPassed, nullptr, kListPassed, nullptr, handler};
     if (direction.lists == Lists::Single)
         return {form, kListRefused, nullptr, kListRefused, nullptr, handler};
+    if (direction.lists == Lists::ItemPassed)
+        return {form, kListExpanded, Family::boardList, kListPassed, nullptr, handler};
     // List form 0: the all-boards number is no list this direction serves.
     const int32_t boards = direction.lists == Lists::WithoutAll ? 0 : kListExpanded;
     if constexpr (std::is_null_pointer_v<std::remove_cv_t<decltype(Family::itemList)>>)

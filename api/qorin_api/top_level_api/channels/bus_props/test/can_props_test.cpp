@@ -57,16 +57,16 @@ TEST_F(CanProps, BaudRateKeepsTheRequestWithinATolerance)
         channel(0).baudRate = 125000;
         flag(0) = 0;
         can().reachable = {{static_cast<uint32_t>(std::atoi(c.text)), c.reached}, {1, 1}, {500, 500}};
-        EXPECT_EQ(SetChannelPropCANBaudRate_Str(0, 0, c.text), c.result) << c.text << " " << c.reached;
+        EXPECT_EQ(bus_rows::setter(CanPropTable, "baudrate")(0, 0, c.text), c.result) << c.text << " " << c.reached;
         EXPECT_EQ(channel(0).baudRate, c.stored) << c.text << " " << c.reached;
         EXPECT_EQ(flag(0), c.stored != 125000 ? 1 : 0) << c.text;
     }
     can().reachable.clear();
-    EXPECT_EQ(SetChannelPropCANBaudRate_Str(0, 0, "300000"), ERROR_CANFD_BAUDRATE_NOT_VALID) << "no timing reaches it";
+    EXPECT_EQ(bus_rows::setter(CanPropTable, "baudrate")(0, 0, "300000"), ERROR_CANFD_BAUDRATE_NOT_VALID) << "no timing reaches it";
     EXPECT_EQ(can().rateQueries.back(), (qn_testing::FakeCANBackend::RateQuery {300000, 0, 0}));
     channel(1).baudRate = kNotUsed;
-    EXPECT_EQ(SetChannelPropCANBaudRate_Str(0, 1, "abc"), ERROR_CAN_BAUDRATE_NOT_USED);
-    EXPECT_EQ(SetChannelPropCANBaudRate_Str(129, 0, "500000"), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(bus_rows::setter(CanPropTable, "baudrate")(0, 1, "abc"), ERROR_CAN_BAUDRATE_NOT_USED);
+    EXPECT_EQ(bus_rows::setter(CanPropTable, "baudrate")(129, 0, "500000"), ERR_BOARD_NOT_FOUND);
 }
 
 TEST_F(CanProps, EnumeratedSettersCheckTheModesElements)
@@ -163,7 +163,7 @@ TEST_F(CanProps, GettersNameTheStoredWords)
         {bus_rows::getter(CanPropTable, "StatusMessages"), 0, "OnPoll"},
         {bus_rows::getter(CanPropTable, "baudrate"), 0, "1000000"},
         {bus_rows::getter(CanPropTable, "baudrate"), 1, "PARAM_NOT_USED"},
-        {&GetChannelPropCANMode_Str, 1, "HighSpeed"},
+        {bus_rows::getter(CanPropTable, "mode"), 1, "HighSpeed"},
         {bus_rows::getter(CanPropTable, "used"), 1, "True"},
         {bus_rows::getter(CanPropTable, "phylayer"), 1, "HighSpeed"},
     };

@@ -4,6 +4,7 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include "bus_props_fixture.h"
+#include "bus_row_test_support.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ TEST_F(CanFdTiming, BitRateToleranceAndTheRebuiltList)
     for (const auto& c : cases) {
         *published("BitTiming").attributes["Default"] = ValueVariant(0U);
         can().reachable = {{500000, c.reached}};
-        EXPECT_EQ(SetChannelPropCANFDBaudRate_Str(0, 0, "500000"), c.result) << c.reached;
+        EXPECT_EQ(bus_rows::setter(CanFdPropTable, "baudrate")(0, 0, "500000"), c.result) << c.reached;
         EXPECT_EQ(channel(0).baudRate, c.stored) << c.reached;
         const std::vector<CANBitTimingRecord> list = kept(0);
         const Prop::Property& node = published("BitTiming");
@@ -59,7 +60,7 @@ TEST_F(CanFdTiming, BitRateToleranceAndTheRebuiltList)
     for (const CANBitTimingRecord& t : kept(0))
         EXPECT_EQ(80000000 / (t.Prescaler * t.BTL), 503144) << "the rate the cores reach nearest to 502000";
     can().reachable = {{500000, 500000}};
-    ASSERT_EQ(SetChannelPropCANFDBaudRate_Str(0, 0, "500000"), 0);
+    ASSERT_EQ(bus_rows::setter(CanFdPropTable, "baudrate")(0, 0, "500000"), 0);
     const std::vector<CANBitTimingRecord> list = kept(0);
     ASSERT_FALSE(list.empty());
     for (const CANBitTimingRecord& t : list) {
@@ -69,19 +70,19 @@ TEST_F(CanFdTiming, BitRateToleranceAndTheRebuiltList)
     }
 
     can().reachable = {{1, 1}, {2000000, 2000000}};
-    EXPECT_EQ(SetChannelPropCANFDBaudRate_Str(0, 0, "True"), ERROR_CANFD_BAUDRATE_NOT_VALID) << "1 is below the limits";
-    EXPECT_EQ(SetChannelPropCANFDBaudRate_Str(0, 0, "fast"), ERROR_CANFD_BAUDRATE_NOT_VALID);
-    EXPECT_EQ(SetChannelPropCANFDBaudRateHigh_Str(0, 0, "2000000 bit/s"), 0);
+    EXPECT_EQ(bus_rows::setter(CanFdPropTable, "baudrate")(0, 0, "True"), ERROR_CANFD_BAUDRATE_NOT_VALID) << "1 is below the limits";
+    EXPECT_EQ(bus_rows::setter(CanFdPropTable, "baudrate")(0, 0, "fast"), ERROR_CANFD_BAUDRATE_NOT_VALID);
+    EXPECT_EQ(bus_rows::setter(CanFdPropTable, "baudratehigh")(0, 0, "2000000 bit/s"), 0);
     EXPECT_EQ(channel(0).baudRateHigh, 2000000);
-    EXPECT_EQ(SetChannelPropCANFDBaudRate_Str(0, 0, "700000"), ERROR_CANFD_BAUDRATE_NOT_VALID) << "not reachable";
+    EXPECT_EQ(bus_rows::setter(CanFdPropTable, "baudrate")(0, 0, "700000"), ERROR_CANFD_BAUDRATE_NOT_VALID) << "not reachable";
     channel(1).baudRate = kNotUsed;
-    EXPECT_EQ(SetChannelPropCANFDBaudRate_Str(0, 1, "fast"), ERROR_CANFD_BAUDRATE_NOT_USED);
+    EXPECT_EQ(bus_rows::setter(CanFdPropTable, "baudrate")(0, 1, "fast"), ERROR_CANFD_BAUDRATE_NOT_USED);
 }
 
 TEST_F(CanFdTiming, ATimingIsAppliedAsTheNearestAllowedOne)
 {
     can().reachable = {{500000, 500000}};
-    ASSERT_EQ(SetChannelPropCANFDBaudRate_Str(0, 0, "500000"), 0);
+    ASSERT_EQ(bus_rows::setter(CanFdPropTable, "baudrate")(0, 0, "500000"), 0);
     const std::vector<CANBitTimingRecord> list = kept(0);
     ASSERT_GT(list.size(), 3U);
     const auto other = std::find_if(list.begin(), list.end(),
@@ -114,7 +115,7 @@ TEST_F(CanFdTiming, ATimingIsAppliedAsTheNearestAllowedOne)
 
     // A new rate starts from the stored timing without its prescaler.
     can().reachable = {{250000, 250000}};
-    ASSERT_EQ(SetChannelPropCANFDBaudRate_Str(0, 0, "250000"), 0);
+    ASSERT_EQ(bus_rows::setter(CanFdPropTable, "baudrate")(0, 0, "250000"), 0);
     EXPECT_FLOAT_EQ(channel(0).bitTiming.SamplePoint, 0.7F);
     EXPECT_EQ(channel(0).bitTiming.BTL, 10);
     EXPECT_EQ(channel(0).bitTiming.Prescaler, 32);

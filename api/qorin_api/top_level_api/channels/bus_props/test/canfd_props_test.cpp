@@ -119,7 +119,7 @@ TEST_F(CanFdProps, GettersNameTheStoredWords)
         {bus_rows::getter(CanFdPropTable, "used"), 1, "PARAM_NOT_USED"},
         {bus_rows::getter(CanFdPropTable, "TxSelfAcknowledge"), 1, "PARAM_NOT_KNOWN"},
         {bus_rows::getter(CanFdPropTable, "synccounter"), 1, ""},
-        {&GetChannelPropCANFDMode_Str, 1, "HighSpeed"},
+        {bus_rows::getter(CanFdPropTable, "mode"), 1, "HighSpeed"},
     };
     std::string text;
     for (const auto& c : cases) {

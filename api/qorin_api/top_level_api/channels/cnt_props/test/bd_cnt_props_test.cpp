@@ -163,7 +163,7 @@ TEST_F(BdCntSetters, EnumeratedProperties)
     record().m_acq_running = 0;
     EXPECT_EQ(cnt_rows::boardSetter("used")(0, 0, "True"), 0);
     EXPECT_EQ(counter().used, 1);
-    EXPECT_EQ(SetChannelPropBdCntSupportTEDS_Str(0, 0, "whatever"), 0);
+    EXPECT_EQ(cnt_rows::boardSetter("supportteds")(0, 0, "whatever"), 0);
     EXPECT_EQ(counter().SupportTEDS, 0);
 }
 
@@ -173,7 +173,7 @@ TEST_F(BdCntSetters, OnlyChannelZeroOfAKnownBoard)
     const TextSetter setters[] = {
         cnt_rows::boardSetter("used"),    &SetChannelPropBdCntThreshold_Str,  cnt_rows::boardSetter("source_a"),
         cnt_rows::boardSetter("filter_a"), cnt_rows::boardSetter("countdown"),  cnt_rows::boardSetter("threshold_a"),
-        cnt_rows::boardSetter("modesub"), &SetChannelPropBdCntSupportTEDS_Str,
+        cnt_rows::boardSetter("modesub"), cnt_rows::boardSetter("supportteds"),
     };
     for (const TextSetter setter : setters) {
         EXPECT_EQ(setter(0, 1, "1"), ERR_BOARDCNT_CHANNEL_NOT_VALID);
@@ -429,11 +429,11 @@ TEST_F(BdCntScanDescription, RefusedSelections)
     read("BoardId0/BoardCNT1", "scandescriptor_v3", ERR_BOARDCNT_CHANNEL_NOT_VALID);
     read("BoardId0/boardcntall", "scandescriptor_v3", ERR_BOARDCNT_CHANNEL_NOT_VALID);
     // The getter itself leaves the caller's text on a refusal.
+    const PropGetter4 version3 = cnt_rows::boardPartsGetter("scandescriptor_v3");
     std::string text = "old";
-    EXPECT_EQ(GetChannelBdCntScanDescriptorGeneric_Str(TargetPart {0, 0, {}, {}}, TargetPart {9, 1, {}, {}}, text, 3),
+    EXPECT_EQ(version3(TargetPart {0, 0, {}, {}}, TargetPart {9, 1, {}, {}}, "scandescriptor_v3", text),
               ERR_BOARDCNT_CHANNEL_NOT_VALID);
-    EXPECT_EQ(GetChannelBdCntScanDescriptorGeneric_Str(TargetPart {0, TARGET_BOARD_ALL, {}, {}},
-                                                       TargetPart {9, 0, {}, {}}, text, 3),
+    EXPECT_EQ(version3(TargetPart {0, TARGET_BOARD_ALL, {}, {}}, TargetPart {9, 0, {}, {}}, "scandescriptor_v3", text),
               ERR_TARGET_UNKNOWN);
     EXPECT_EQ(text, "old");
     record().m_channel_counts.boardCnt = 0;

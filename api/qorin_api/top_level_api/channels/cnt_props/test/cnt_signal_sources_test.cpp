@@ -4,6 +4,8 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/units/scalar_text.h"
 
+#include "qorin_api/testing/prop_table_rows.h"
+
 #include "cnt_board_fixture.h"
 
 #include <cmath>
@@ -169,6 +171,22 @@ TEST_F(SignalSources, SetInPhysicalUnits)
     EXPECT_FLOAT_EQ(levels("Input_AI1").second, 55.0F);
 }
 
+// Each level's row expands a group of boards and hands the signal's path on as written.
+TEST(SignalSourceRows, BoardsExpandedItemPassed)
+{
+    ASSERT_EQ(CounterSignalSourcePropTable.back().name, nullptr);
+    for (size_t row = 0; row + 1 < CounterSignalSourcePropTable.size(); ++row) {
+        const PropHandlerEntry& entry = CounterSignalSourcePropTable[row];
+        EXPECT_TRUE(entry.prefix) << entry.name;
+        for (const PropHandlerSlot& slot : {entry.setter, entry.getter}) {
+            EXPECT_EQ(slot.handlerForm, kFormParts) << entry.name;
+            EXPECT_EQ(slot.boardListForm, kListExpanded) << entry.name;
+            EXPECT_EQ(slot.boardListExpander, &GetBoardIndexList) << entry.name;
+            EXPECT_EQ(slot.itemListForm, kListPassed) << entry.name;
+        }
+    }
+}
+
 TEST_F(SignalSources, RefusalsStoreNothing)
 {
     EXPECT_EQ(write("NoRearm", "retrigger", "1 V"), WARNING_CNT_RETRIGGER_NOT_USED);
@@ -179,9 +197,10 @@ TEST_F(SignalSources, RefusalsStoreNothing)
     // The every-board keyword names no record of its own.
     const TargetPart every {0, TARGET_BOARD_ALL, "BoardIdAll", "boardidall"};
     const TargetPart item {4, -1, "CounterSignalSources/Input_AI1", "CounterSignalSources*"};
-    EXPECT_EQ(SetCounterSignalSourceThreshold_Str(every, item, "threshold", "1 V"), ERR_INVALID_BOARD_NO);
+    const PropHandlerEntry& threshold = qn_testing::rowServing(CounterSignalSourcePropTable, "threshold");
+    EXPECT_EQ(std::get<PropSetter4>(threshold.setter.handler)(every, item, "threshold", "1 V"), ERR_INVALID_BOARD_NO);
     std::string text = "old";
-    EXPECT_EQ(GetCounterSignalSourceThreshold_Str(every, item, "threshold", text), ERR_INVALID_BOARD_NO);
+    EXPECT_EQ(std::get<PropGetter4>(threshold.getter.handler)(every, item, "threshold", text), ERR_INVALID_BOARD_NO);
     EXPECT_EQ(text, "old");
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/CounterSignalSources", "threshold", "1 V"), ERR_TARGET_UNKNOWN);
 

@@ -142,33 +142,36 @@ protected:
 
 TEST_F(DiScanDescriptor, OneChannelAllAndGroups)
 {
+    const PropGetter4 version1 = di_rows::partsGetter("scandescriptor");
+    const PropGetter4 version2 = di_rows::partsGetter("scandescriptor_v2");
+    const PropGetter4 version3 = di_rows::partsGetter("scandescriptor_v3");
     const TargetPart board {0, 0, {}, {}};
     std::string text = "old";
-    EXPECT_EQ(GetChannelDIScanDescriptor_Str(board, {8, 3, {}, {}}, "scandescriptor", text), 0);
+    EXPECT_EQ(version1(board, {8, 3, {}, {}}, "scandescriptor", text), 0);
     EXPECT_EQ(text, document(ScanDescriptorData::toXMLString(one, 1), 1));
 
     text = "old";
-    EXPECT_EQ(GetChannelDIScanDescriptor_Str(board, {8, 4, {}, {}}, "scandescriptor", text), 0);
+    EXPECT_EQ(version1(board, {8, 4, {}, {}}, "scandescriptor", text), 0);
     EXPECT_EQ(text, "") << "a channel without nodes";
     text = "old";
-    EXPECT_EQ(GetChannelDIScanDescriptor_Str(board, {8, 9, {}, {}}, "scandescriptor", text), 0);
+    EXPECT_EQ(version1(board, {8, 9, {}, {}}, "scandescriptor", text), 0);
     EXPECT_EQ(text, "") << "an invalid channel lists none";
 
     text = "old";
-    EXPECT_EQ(GetChannelDIScanDescriptorV2_Str(board, {8, 5, {}, {}}, "scandescriptor_v2", text), ERR_INTERNAL_ERROR);
+    EXPECT_EQ(version2(board, {8, 5, {}, {}}, "scandescriptor_v2", text), ERR_INTERNAL_ERROR);
     EXPECT_EQ(text, "old");
-    EXPECT_EQ(GetChannelDIScanDescriptorV3_Str(board, {8, 5, {}, {}}, "scandescriptor_v3", text), 0);
+    EXPECT_EQ(version3(board, {8, 5, {}, {}}, "scandescriptor_v3", text), 0);
     EXPECT_EQ(text, document(ScanDescriptorDataListToXML({one, two}), 3));
 
-    EXPECT_EQ(GetChannelDIScanDescriptor_Str(board, {8, 100001, {}, {}}, "scandescriptor", text), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(GetChannelDIScanDescriptor_Str({0, 100010, {}, {}}, {8, 3, {}, {}}, "scandescriptor", text),
+    EXPECT_EQ(version1(board, {8, 100001, {}, {}}, "scandescriptor", text), ERR_TARGET_UNKNOWN);
+    EXPECT_EQ(version1({0, 100010, {}, {}}, {8, 3, {}, {}}, "scandescriptor", text),
               ERR_TARGET_UNKNOWN);
 
     // Every channel: the v2 answer stops at channel 5.
     text = "old";
-    EXPECT_EQ(GetChannelDIScanDescriptorV2_Str(board, {8, 100000, {}, {}}, "scandescriptor_v2", text),
+    EXPECT_EQ(version2(board, {8, 100000, {}, {}}, "scandescriptor_v2", text),
               ERR_INTERNAL_ERROR);
-    EXPECT_EQ(GetChannelDIScanDescriptorV3_Str(board, {8, 100000, {}, {}}, "scandescriptor_v3", text), 0);
+    EXPECT_EQ(version3(board, {8, 100000, {}, {}}, "scandescriptor_v3", text), 0);
     EXPECT_EQ(text, document(ScanDescriptorDataListToXML({one}) + ScanDescriptorDataListToXML({one, two}), 3));
 }
 

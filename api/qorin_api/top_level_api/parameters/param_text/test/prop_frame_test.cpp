@@ -222,6 +222,21 @@ TEST(PropFrame, PartsRowsHandTheTargetsPartsToTheFamily)
     EXPECT_EQ(PartsFamily::seen, (std::vector<std::string> {"route Board2 Star5 Source=TRIG0", "readOnly Board Star5 readonly"}));
 }
 
+// A direction that expands the boards and hands the item on as the target gave it.
+constexpr std::array<prop::Descriptor<PartsFamily>, 1> kItemPassedRows {{
+    {.name = "level", .get = {.lists = prop::Lists::ItemPassed, .parts = true}},
+}};
+
+TEST(PropFrame, ItemPassedRowsExpandTheBoardsOnly)
+{
+    constexpr auto entries = prop::handlerEntries<PartsFamily, kItemPassedRows>();
+    EXPECT_EQ(entries[0].getter.handlerForm, kFormParts);
+    EXPECT_EQ(entries[0].getter.boardListForm, kListExpanded);
+    EXPECT_EQ(entries[0].getter.boardListExpander, &expandBoards);
+    EXPECT_EQ(entries[0].getter.itemListForm, kListPassed);
+    EXPECT_EQ(entries[0].getter.itemListExpander, nullptr);
+}
+
 TEST(PropDescriptor, MembersAndNodes)
 {
     using Record = TestFamily::Record;
