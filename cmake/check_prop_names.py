@@ -73,6 +73,8 @@ HOMONYMS = {
     "top_level_api/services/firmware/firmware_listing.cpp": {"FWRevision", "FileList"},  # a listing's elements
     "top_level_api/parameters/sim_config/simulated_definitions.cpp": {"FWRevision"},  # a simulated board's element
     "math_expr/builtin_functions.cpp": {"log"},  # the logarithm
+    "top_level_api/services/board_info/scan_descriptor_targets.cpp": {"version"},  # a description's attribute
+    "top_level_api/src/xpath_tokens.cpp": {"comment"},  # the XPath node type
 }
 
 NAMES_HEADER = re.compile(r"_property_names\.h$")

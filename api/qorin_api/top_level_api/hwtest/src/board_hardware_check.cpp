@@ -16,6 +16,7 @@
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks.h"
 #include "qorin_api/top_level_api/hwtest/src/hardware_checks_can.h"
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
+#include "qorin_api/top_level_api/parameters/api_props/api_property_names.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include "uni/api_support/text_utils.h"
@@ -299,7 +300,7 @@ int GetHardwareCheck(int board_no, int TargetNo, const std::string& Target, std:
         pugi::xml_document document;
         pugi::xml_node root = document.append_child("HardwareCheck");
         std::string version;
-        if (checkServices().getText("driver/api", "version", version) != 0)
+        if (checkServices().getText("driver/api", apiprop::version, version) != 0)
             version.clear();
         xpugi::setAttribute(root, "ApiVersion", version);
         for (const int board : boardList(board_no)) {

@@ -1,6 +1,8 @@
 #include "qorin_api/top_level_api/parameters/api_props/api_config_props.h"
 
 #include "qorin_api/model/config/qorin_config.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
 #include "qorin_api/top_level_api/parameters/param_text/split_string.h"
 #include "qorin_api/top_level_api/parameters/api_props/plain_file_name.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -75,19 +77,59 @@ std::string configDocument(bool withValues)
     return xpugi::toString(driver, false);
 }
 
-const PropHandlerEntry kApiConfigRows[] = {
-    {{4, kListRefused, nullptr, kListRefused, nullptr, &SetApiConfigDefinition_Str},
-     {4, kListRefused, nullptr, kListRefused, nullptr, &GetApiConfigDefinition_Str},
-     "Definition"},
-    {{4, kListRefused, nullptr, kListRefused, nullptr, &SetApiConfigListing_Str},
-     {4, kListRefused, nullptr, kListRefused, nullptr, &GetApiConfigListing_Str},
-     "Listing"},
-    {{4, kListRefused, nullptr, kListRefused, nullptr, &SetApiConfig_Str},
-     {4, kListRefused, nullptr, kListRefused, nullptr, &GetApiConfig_Str},
-     "",
-     false,
-     true},
+// The configuration's own documents: every key, as its definition or with its value.
+struct ApiConfigFamily;
+using ApiConfigRow = prop::Descriptor<ApiConfigFamily>;
+
+struct ApiConfigFamily {
+    using Record = QorinConfig;
+    using Call = PropCall;
+
+    // Refused: codes.notValid. Document: the whole configuration, with the values when the
+    // selector is 1.
+    enum class Store : uint8_t { None, Refused };
+    enum class Show : uint8_t { None, Document };
+
+    static constexpr PropListExpander boardList = nullptr;
+    static constexpr std::nullptr_t itemList = nullptr;
+
+    static int32_t setParts(const ApiConfigRow& row, const TargetPart&, const TargetPart&, const std::string&,
+                            const std::string&)
+    {
+        return row.codes.notValid;
+    }
+    static int32_t getParts(const ApiConfigRow& row, const TargetPart&, const TargetPart&, const std::string&,
+                            std::string& out)
+    {
+        out = configDocument(row.selector == 1);
+        return 0;
+    }
 };
+
+constexpr prop::Direction kParts {.lists = prop::Lists::Single, .parts = true};
+
+constexpr ApiConfigRow configDocumentRow(const char* name, int32_t withValues)
+{
+    return {.name = name,
+            .codes = {.notValid = ERR_NOT_SUPPORTED_FUNCTION},
+            .store = ApiConfigFamily::Store::Refused,
+            .show = ApiConfigFamily::Show::Document,
+            .selector = withValues,
+            .set = kParts,
+            .get = kParts};
+}
+
+constexpr std::array<ApiConfigRow, 2> kDocumentRows {{configDocumentRow("Definition", 0), configDocumentRow("Listing", 1)}};
+constexpr auto kDocumentEntries = prop::handlerEntries<ApiConfigFamily, kDocumentRows>();
+
+// Not rows: every other name is a key, of the group the target's part names.
+constexpr PropHandlerEntry kKeyRow {{kFormParts, kListRefused, nullptr, kListRefused, nullptr, &SetApiConfig_Str},
+                                    {kFormParts, kListRefused, nullptr, kListRefused, nullptr, &GetApiConfig_Str},
+                                    "",
+                                    false,
+                                    true};
+
+constexpr std::array<PropHandlerEntry, 3> kApiConfigRows {{kDocumentEntries[0], kDocumentEntries[1], kKeyRow}};
 
 } // namespace
 
@@ -131,28 +173,6 @@ int32_t SetApiConfig_Str(const TargetPart&, const TargetPart& stgt, const std::s
         return ERR_PARAM_INVALID;
     config.setValue(key, sval);
     return 0;
-}
-
-int32_t GetApiConfigListing_Str(const TargetPart&, const TargetPart&, const std::string&, std::string& sval)
-{
-    sval = configDocument(true);
-    return 0;
-}
-
-int32_t GetApiConfigDefinition_Str(const TargetPart&, const TargetPart&, const std::string&, std::string& sval)
-{
-    sval = configDocument(false);
-    return 0;
-}
-
-int32_t SetApiConfigListing_Str(const TargetPart&, const TargetPart&, const std::string&, const std::string&)
-{
-    return ERR_NOT_SUPPORTED_FUNCTION;
-}
-
-int32_t SetApiConfigDefinition_Str(const TargetPart&, const TargetPart&, const std::string&, const std::string&)
-{
-    return ERR_NOT_SUPPORTED_FUNCTION;
 }
 
 PropHandlerTable apiConfigPropTable()

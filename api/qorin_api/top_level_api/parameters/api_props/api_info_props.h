@@ -26,38 +26,21 @@ struct VersionInfo {
 };
 const VersionInfo& versionInfo();
 
-int32_t GetVersion_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+// Not rows: each joins several members of the version record in a text of its own.
 int32_t GetVersionEx_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 int32_t GetVersionRevision_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetComment_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetBuildType_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetBuildDate_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetLogLevel_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetLogLocation_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetCmdLogLocation_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetLogType_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetLogAppend_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+// Not a row: the version is the kernel driver's, asked through the first open board.
 int32_t GetSysVersion_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
+// Not rows: counts of the device table and the enclosure manager, neither a setting nor a
+// member of the version record; the enclosure count answers ERR_INTERNAL_ERROR without a manager.
 int32_t GetBoardCount_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 int32_t GetEnclosureCount_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
 
-// The log setters. A word of the setting's kind is applied at once and stored under the
-// setting's configuration key ("log/level", "log/type", "log/write_mode"); ERR_PARAM_INVALID
-// for any other word, ERROR_API_CONFIG_KEY_NOT_FOUND when the key is missing.
-int32_t SetLogLevel_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& sval);
-int32_t SetLogType_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& sval);
-int32_t SetLogAppend_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& sval);
-// Rotation sizes: a whole unsigned 64-bit decimal number, else ERR_PARAM_INVALID.
-int32_t SetLogFileRotationSize_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& sval);
-int32_t SetCmdLogFileRotationSize_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& sval);
-int32_t GetLogFileRotationSize_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-int32_t GetCmdLogFileRotationSize_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-// Log file locations: a plain file name placed in the log directory, empty for the generated
-// name; ERR_PARAM_INVALID (logs unchanged) for anything with a directory part, "." or "..".
-int32_t SetLogLocation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& sval);
-int32_t SetCmdLogLocation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& sval);
-
-// The tables of target types 23, 24 and 25.
+// The tables of target types 23, 24 and 25, made of the rows of api_info_descriptors.cpp: the
+// version record's members and the log settings (api_info_frame.h). A log word is applied at
+// once and stored under the setting's configuration key ("log/level", "log/type",
+// "log/write_mode"); a rotation size is a whole unsigned 64-bit decimal number; a log file is a
+// plain file name placed in the log directory, empty for the generated name.
 PropHandlerTable apiInfoPropTable();
 PropHandlerTable driverSysPropTable();
 PropHandlerTable systemCountPropTable();

@@ -1,5 +1,6 @@
 #include "qorin_api/top_level_api/parameters/api_props/system_versions.h"
 
+#include "qorin_api/top_level_api/parameters/api_props/api_property_names.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -37,9 +38,9 @@ Entry libraryEntry()
     if (uni::getApiLibraryDirectory(path.data(), path.size()) != nullptr)
         entry["FilePath"] = path.data();
     std::string text;
-    if (readProperty("driver/api", "version", text))
+    if (readProperty("driver/api", apiprop::version, text))
         entry["Version"] = text;
-    if (readProperty("driver/api", "comment", text))
+    if (readProperty("driver/api", apiprop::comment, text))
         entry["Comment"] = text;
     return entry;
 }
@@ -48,7 +49,7 @@ Entry driverEntry()
 {
     Entry entry {{"Description", "ZORVATEK QORIN Driver"}};
     std::string text;
-    if (readProperty("driver/sys", "version", text))
+    if (readProperty("driver/sys", apiprop::version, text))
         entry["Version"] = text;
     return entry;
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+// Not a row: the document is built from the library, the driver, the identification and the listings.
 int32_t GetSystemVersions_Str(int32_t Item, int32_t SubItem, std::string& sval);
 // Adds "Versions" and the entries to an empty document; ERR_INTERNAL_ERROR when "Versions"
 // cannot be added, else the combined result of the entries ID2 to ID7.

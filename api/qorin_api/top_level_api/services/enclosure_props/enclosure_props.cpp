@@ -1,10 +1,12 @@
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_props.h"
 
+#include "qorin_api/top_level_api/services/enclosure_props/enclosure_frame.h"
+#include "qorin_api/top_level_api/services/enclosure_props/enclosure_property_names.h"
+
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/log/logging_to_uni.h"
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
-#include "qorin_api/low_level_api/enclosure_mgr/enc_sync_names.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/top_level_api/services/board_config/client_files.h"
 #include "qorin_api/top_level_api/services/board_files/enclosure_property_xml.h"
@@ -14,9 +16,6 @@
 #include "uni/api_support/conversion.h"
 #include "xml_wrapper/xpugi_document.h"
 
-#include <fmt/format.h>
-
-#include <cctype>
 #include <optional>
 #include <strings.h>
 
@@ -30,34 +29,7 @@ QorinEnclosureMgr& manager()
 // The enclosure of a valid number, else none.
 QorinEnclosure* validEnclosure(int32_t nEnclosureNo)
 {
-    QorinEnclosureMgr& enclosures = manager();
-    QorinEnclosure& enclosure = enclosures.getEnclosure(nEnclosureNo);
-    return enclosures.isValidEnclosure(nEnclosureNo) ? &enclosure : nullptr;
-}
-
-// Hexadecimal after blanks and an optional "0x", up to the first other character; at least
-// one digit and no more than 32 bits.
-bool parseHexU32(const std::string& text, uint32_t& out)
-{
-    size_t at = text.find_first_not_of(" \t");
-    if (at == std::string::npos)
-        return false;
-    if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0)
-        at += 2;
-    uint64_t value = 0;
-    size_t digits = 0;
-    for (; at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])) != 0; ++at, ++digits) {
-        const char c = text[at];
-        value = value * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(c)) != 0
-                                                       ? c - '0'
-                                                       : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
-        if (value > 0xFFFFFFFFu)
-            return false;
-    }
-    if (digits == 0)
-        return false;
-    out = static_cast<uint32_t>(value);
-    return true;
+    return EnclosurePropCall(nEnclosureNo).enclosure();
 }
 
 // A client's file name inside the system XML directory, by the rule of every client's file.
@@ -77,42 +49,6 @@ int32_t installDocument(QorinEnclosure& enclosure, std::shared_ptr<pugi::xml_doc
     } catch (const std::exception&) {
         return ERROR_BASE_EEPROM_READ;
     }
-}
-
-template <class Setter>
-int32_t setHex(int32_t nEnclosureNo, const std::string& value, Setter&& set)
-{
-    QorinEnclosure* enclosure = validEnclosure(nEnclosureNo);
-    if (enclosure == nullptr)
-        return ERR_BOARD_NOT_FOUND;
-    uint32_t number = 0;
-    if (!parseHexU32(value, number))
-        return ERR_PARAM_INVALID;
-    set(*enclosure, number);
-    return 0;
-}
-
-template <class Setter>
-int32_t setDecimal(int32_t nEnclosureNo, const std::string& value, Setter&& set)
-{
-    QorinEnclosure* enclosure = validEnclosure(nEnclosureNo);
-    if (enclosure == nullptr)
-        return ERR_BOARD_NOT_FOUND;
-    uint32_t number = 0;
-    if (!uni::parseUInt32(value, number, 0))
-        return ERR_PARAM_INVALID;
-    set(*enclosure, static_cast<int32_t>(number));
-    return 0;
-}
-
-template <class Getter>
-int32_t get(int32_t nEnclosureNo, std::string& sval, Getter&& read)
-{
-    const QorinEnclosure* enclosure = validEnclosure(nEnclosureNo);
-    if (enclosure == nullptr)
-        return ERR_BOARD_NOT_FOUND;
-    sval = read(*enclosure);
-    return 0;
 }
 
 EncOption* findOption(QorinEnclosure& enclosure, int32_t id)
@@ -148,16 +84,6 @@ std::shared_ptr<pugi::xml_document> GetEnclosureKeyDocument(int nEnclosureNo)
     auto document = std::make_shared<pugi::xml_document>();
     document->append_copy(key);
     return document;
-}
-
-int32_t EnclosurePropNotSupported(int32_t, int32_t, const std::string&)
-{
-    return ERR_COMMAND_INVALID;
-}
-
-int32_t EnclosurePropNotSupportedGet(int32_t, int32_t, std::string&)
-{
-    return ERR_COMMAND_INVALID;
 }
 
 int32_t SetEnclosurePropertiesXML_Str(int32_t nEnclosureNo, int32_t, const std::string& value)
@@ -218,14 +144,6 @@ int32_t GetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t nItemNo,
     return 0;
 }
 
-int32_t GetEnclosurePropertySync_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval)
-{
-    QORIN_ENCLOSURE_GETTER_TRACE();
-    return get(nEnclosureNo, sval, [](const QorinEnclosure& e) {
-        return std::string(EncSyncTextFromCode(static_cast<int32_t>(e.getSync()), kEncSyncKind));
-    });
-}
-
 int32_t GetEnclosureXMLKey_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval)
 {
     QORIN_ENCLOSURE_GETTER_TRACE();
@@ -236,63 +154,6 @@ int32_t GetEnclosureXMLKey_Str(int32_t nEnclosureNo, int32_t nItemNo, std::strin
         return ERR_INTERNAL_ERROR;
     sval = xpugi::toString(*key, false);
     return 0;
-}
-
-int32_t SetEnclosureName_Str(int32_t nEnclosureNo, int32_t, const std::string& value)
-{
-    return setHex(nEnclosureNo, value, [](QorinEnclosure& e, uint32_t n) { e.setEncIdent(n); });
-}
-
-int32_t GetEnclosureName_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval)
-{
-    QORIN_ENCLOSURE_GETTER_TRACE();
-    return get(nEnclosureNo, sval, [](const QorinEnclosure& e) { return fmt::format("{:08X}", e.getEncIdent()); });
-}
-
-int32_t SetEnclosureOption_Str(int32_t nEnclosureNo, int32_t, const std::string& value)
-{
-    return setHex(nEnclosureNo, value, [](QorinEnclosure& e, uint32_t n) { e.setEncOptId(n); });
-}
-
-int32_t GetEnclosureOption_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval)
-{
-    QORIN_ENCLOSURE_GETTER_TRACE();
-    return get(nEnclosureNo, sval, [](const QorinEnclosure& e) { return fmt::format("{:08X}", e.getEncOptId()); });
-}
-
-int32_t SetEnclosureDisplayName_Str(int32_t nEnclosureNo, int32_t, const std::string& value)
-{
-    QorinEnclosure* enclosure = validEnclosure(nEnclosureNo);
-    if (enclosure == nullptr)
-        return ERR_BOARD_NOT_FOUND;
-    enclosure->setName(value);
-    return 0;
-}
-
-int32_t GetEnclosureDisplayName_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval)
-{
-    QORIN_ENCLOSURE_GETTER_TRACE();
-    return get(nEnclosureNo, sval, [](const QorinEnclosure& e) { return e.getName(); });
-}
-
-int32_t SetEnclosureType_Str(int32_t nEnclosureNo, int32_t, const std::string& value)
-{
-    return setDecimal(nEnclosureNo, value, [](QorinEnclosure& e, int32_t n) { e.setEncType(n); });
-}
-
-int32_t GetEnclosureType_Str(int32_t nEnclosureNo, int32_t, std::string& sval)
-{
-    return get(nEnclosureNo, sval, [](const QorinEnclosure& e) { return std::to_string(e.getEncType()); });
-}
-
-int32_t SetEnclosureVersion_Str(int32_t nEnclosureNo, int32_t, const std::string& value)
-{
-    return setDecimal(nEnclosureNo, value, [](QorinEnclosure& e, int32_t n) { e.setEncVersion(n); });
-}
-
-int32_t GetEnclosureVersion_Str(int32_t nEnclosureNo, int32_t, std::string& sval)
-{
-    return get(nEnclosureNo, sval, [](const QorinEnclosure& e) { return std::to_string(e.getEncVersion()); });
 }
 
 int32_t SetEnclosureRegenXML_Str(int32_t nEnclosureNo, int32_t, const std::string&)
@@ -319,18 +180,13 @@ int32_t GetEnclosureMaxUserData_Str(int32_t nEnclosureNo, int32_t nItemNo, std::
     return 0;
 }
 
-int32_t GetEnclosureClear_Str(int32_t nEnclosureNo, int32_t, std::string&)
-{
-    return validEnclosure(nEnclosureNo) == nullptr ? ERR_BOARD_NOT_FOUND : ERR_NOT_SUPPORTED_FUNCTION;
-}
-
 int32_t SetEnclosureOptionsItem_Str(const TargetPart& target, const TargetPart&, const std::string& name,
                                     const std::string& value)
 {
     QorinEnclosure* enclosure = validEnclosure(target.nNo);
     if (enclosure == nullptr)
         return ERR_BOARD_NOT_FOUND;
-    if (::strcasecmp(name.c_str(), "Clear") == 0) {
+    if (::strcasecmp(name.c_str(), encprop::clear) == 0) {
         enclosure->getOptions().clear();
         return 0;
     }

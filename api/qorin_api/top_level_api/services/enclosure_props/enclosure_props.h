@@ -1,9 +1,10 @@
 #pragma once
 
-// The enclosure properties of the text interface ("EnclosureId<n>" and its "options"): the
-// identity code, name, type, version, option word and entries, sync kind and the property
-// document of an enclosure record. Each answers an API result code; an enclosure number that is
-// not valid answers ERR_BOARD_NOT_FOUND and changes nothing.
+// The enclosure properties of the text interface ("EnclosureId<n>" and its "options") that
+// are not one field of the enclosure record: the property document, the listing's key, the
+// regeneration, the user data size and the option entries; the fields are rows of the
+// enclosure family (enclosure_frame.h). Each answers an API result code; an enclosure number
+// that is not valid answers ERR_BOARD_NOT_FOUND and changes nothing.
 
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
@@ -20,40 +21,27 @@ int32_t GetEnclosureIndexList(std::vector<int32_t>* list, int32_t nEnclosureNo, 
 // A copy of the enclosure's KEY element of the enclosure listing; null without one.
 std::shared_ptr<pugi::xml_document> GetEnclosureKeyDocument(int nEnclosureNo);
 
-// The direction a row does not offer: ERR_COMMAND_INVALID.
-int32_t EnclosurePropNotSupported(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
-int32_t EnclosurePropNotSupportedGet(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
-
 // The property document as text. The file form reads and writes only inside the system XML
 // directory: a relative name without "..", no link as the file (ERR_PARAM_INVALID otherwise);
 // a failed save answers ERR_INTERNAL_ERROR. The getter's sval names the file and stays.
+// Not rows: a document is parsed, loaded or saved, not a field stored.
 int32_t SetEnclosurePropertiesXML_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
 int32_t GetEnclosurePropertiesXML_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
 int32_t SetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
 int32_t GetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
 
-int32_t GetEnclosurePropertySync_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
+// Not a row: the key is the enclosure listing's element, copied, not a field of the record.
 int32_t GetEnclosureXMLKey_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
-// Identity code and option word as hexadecimal ("{:08X}").
-int32_t SetEnclosureName_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
-int32_t GetEnclosureName_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
-int32_t SetEnclosureOption_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
-int32_t GetEnclosureOption_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
-int32_t SetEnclosureDisplayName_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
-int32_t GetEnclosureDisplayName_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
-// Unsigned decimal texts; -1 reads for an absent type or version.
-int32_t SetEnclosureType_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
-int32_t GetEnclosureType_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
-int32_t SetEnclosureVersion_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
-int32_t GetEnclosureVersion_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
 // Clears serial number and user data, then regenerates the property document from the listing.
+// Not a row: it changes two fields and the manager's document, and stores no text.
 int32_t SetEnclosureRegenXML_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
+// Not a row: the size is the identification's, asked by number, and its failure is passed on.
 int32_t GetEnclosureMaxUserData_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
-int32_t GetEnclosureClear_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);
 
 // An option entry by its name: "Clear" removes all; the value is a signed 32-bit decimal text
 // (else ERR_PARAM_INVALID) whose low 16 bits are stored. Reading an option without entry answers
 // WARNING_UNMAPPABLE_VALUE and "", as does an entry without value words.
+// Not rows: the entry is found or added by the name the client wrote.
 int32_t SetEnclosureOptionsItem_Str(const TargetPart& target, const TargetPart& item, const std::string& name,
                                     const std::string& value);
 int32_t GetEnclosureOptionsItem_Str(const TargetPart& target, const TargetPart& item, const std::string& name,

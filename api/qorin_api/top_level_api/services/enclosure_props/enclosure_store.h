@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+// Not rows: each writes or removes the identity in the place its enclosure's family keeps it.
 int32_t SetEnclosureStoreData_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
 int32_t SetEnclosureClear_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
 

@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/enclosure_ident/enc_ident.h"
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/prop_table_rows.h"
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_prop_tables.h"
 #include "qorin_api/top_level_api/services/enclosure_props/enclosure_store.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -105,6 +106,29 @@ TEST_F(EnclosureProps, IdentityMembersAsTexts)
     }
 }
 
+// The field rows check the enclosure before they read the text or touch the caller's text.
+TEST_F(EnclosureProps, FieldRowsRefuseAnEnclosureThatIsNotValid)
+{
+    enclosure(1).setEncIdent(0x11);
+    const uint32_t first = enclosure().getEncIdent();
+    for (const char* name : {"EncName", "EncOption", "DisplayName", "EncType", "EncVersion"}) {
+        EXPECT_EQ(qn_testing::setterOf<PropSetter1>(EnclosurePropTable, name)(5, 0, "7"), ERR_BOARD_NOT_FOUND) << name;
+        EXPECT_EQ(qn_testing::setterOf<PropSetter1>(EnclosurePropTable, name)(5, 0, "not a number"),
+                  ERR_BOARD_NOT_FOUND)
+            << name;
+    }
+    for (const char* name : {"EncName", "EncOption", "DisplayName", "EncType", "EncVersion", "SYNC", "Clear"}) {
+        std::string text = "kept";
+        EXPECT_EQ(qn_testing::getterOf<PropGetter1>(EnclosurePropTable, name)(5, 0, text), ERR_BOARD_NOT_FOUND)
+            << name;
+        EXPECT_EQ(text, "kept") << name;
+    }
+    EXPECT_EQ(get("EncName", "EnclosureId1"), (std::pair<int, std::string> {0, "00000011"}));
+    EXPECT_EQ(set("EncName", "22", "EnclosureId1"), 0);
+    EXPECT_EQ(enclosure(1).getEncIdent(), 0x22u);
+    EXPECT_EQ(enclosure().getEncIdent(), first) << "the other enclosure keeps its code";
+}
+
 TEST_F(EnclosureProps, SyncClearAndNumbers)
 {
     enclosure().setSync(3);
@@ -118,8 +142,9 @@ TEST_F(EnclosureProps, SyncClearAndNumbers)
 
     EXPECT_EQ(get("Clear").first, ERR_NOT_SUPPORTED_FUNCTION);
     std::string text;
-    EXPECT_EQ(GetEnclosureClear_Str(5, 0, text), ERR_BOARD_NOT_FOUND);
-    EXPECT_EQ(GetEnclosureType_Str(64, 0, text), 0) << "the default enclosure";
+    EXPECT_EQ(qn_testing::getterOf<PropGetter1>(EnclosurePropTable, "Clear")(5, 0, text), ERR_BOARD_NOT_FOUND);
+    EXPECT_EQ(qn_testing::getterOf<PropGetter1>(EnclosurePropTable, "EncType")(64, 0, text), 0)
+        << "the default enclosure";
 
     std::vector<int32_t> list {9};
     EXPECT_EQ(GetEnclosureIndexList(&list, 1, 0), 0);

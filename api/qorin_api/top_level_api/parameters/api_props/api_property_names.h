@@ -1,0 +1,31 @@
+#pragma once
+
+// Names of the library's own properties: the items of "driver/api", "driver/sys" and
+// "System". The rows (api_info_descriptors.cpp), the versions document and every other reader
+// take them from here, so that each is spelled once; spellings stay as clients write them.
+
+namespace apiprop {
+
+// The build's version record ("driver/api"; "version" of "driver/sys" too).
+inline constexpr char version[] = "version";
+inline constexpr char versionex[] = "versionex";
+inline constexpr char versionrevision[] = "versionrevision";
+inline constexpr char comment[] = "comment";
+inline constexpr char buildtype[] = "buildtype";
+inline constexpr char builddate[] = "builddate";
+inline constexpr char SystemVersions[] = "SystemVersions";
+
+// The log settings.
+inline constexpr char loglevel[] = "loglevel";
+inline constexpr char logfilelocation[] = "logfilelocation";
+inline constexpr char cmdlogfilelocation[] = "cmdlogfilelocation";
+inline constexpr char logtype[] = "logtype";
+inline constexpr char logappend[] = "logappend";
+inline constexpr char cmdlogfilerotationsize[] = "cmdlogfilerotationsize";
+inline constexpr char logfilerotationsize[] = "logfilerotationsize";
+
+// The system's counts ("System").
+inline constexpr char BoardCount[] = "BoardCount";
+inline constexpr char EnclosureCount[] = "EnclosureCount";
+
+} // namespace apiprop
