@@ -68,10 +68,10 @@ struct AcqRouteField {
 };
 
 struct AcqRouteMembers {
-    AcqRouteField<SigRouteEntry> route;
+    AcqRouteField<SigRouteEntry> route {};
     bool glitchOnly = false;
-    AcqRouteField<IntSigEntry> intSig;
-    AcqRouteField<FreqOutEntry> freqOut;
+    AcqRouteField<IntSigEntry> intSig {};
+    AcqRouteField<FreqOutEntry> freqOut {};
     int32_t freqOutRange = ERR_INTSIG_CHANNEL_NOT_VALID;
     bool anyKeyword = false;
 };
@@ -86,9 +86,9 @@ struct AcqRouteTarget {
 };
 
 struct AcqRouteApply {
-    AcqRouteTarget<BOARD_INT_SIG_PROP, AcqIntSigSetter> intSig;
-    AcqRouteTarget<BOARD_INT_SIG_PROP, AcqIntSigSetter> freqOut;
-    AcqRouteTarget<BOARD_SIG_ROUTE_PROP, AcqRouteSetter> route;
+    AcqRouteTarget<BOARD_INT_SIG_PROP, AcqIntSigSetter> intSig {};
+    AcqRouteTarget<BOARD_INT_SIG_PROP, AcqIntSigSetter> freqOut {};
+    AcqRouteTarget<BOARD_SIG_ROUTE_PROP, AcqRouteSetter> route {};
     const char* routeKeyword = nullptr;
     int32_t otherKeyword = ERR_TARGET_UNKNOWN;
 };
