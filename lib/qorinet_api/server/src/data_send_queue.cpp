@@ -28,6 +28,7 @@ uni::IfDataQueueState* DSQTransferringStateZQ::process(uni::DataQueue& queue)
         if (!beginUnit(queue))
             return nullptr;
         cut_ = false;
+        onTake_();
     }
     const int32_t written = writePending(queue);
     if (written <= 0 && written != uni::kUniTimeout) {
@@ -75,7 +76,7 @@ void DSQTransferringStateZQ::cutAfterCurrentPacket(uni::DataQueue& queue)
 
 DataSendQueue::DataSendQueue(QORINetIfClockInfoProvider& owner)
 {
-    replaceTransferringState(std::make_unique<DSQTransferringStateZQ>(owner));
+    replaceTransferringState(std::make_unique<DSQTransferringStateZQ>(owner, [this] { noteTake(); }));
 }
 
 DataSendQueue::~DataSendQueue()
@@ -92,6 +93,22 @@ int32_t DataSendQueue::attachConsumer(std::unique_ptr<uni::IfDataQueueConsumer> 
     if (result != 0)
         consumer_.reset();
     return result;
+}
+
+void DataSendQueue::noteTake()
+{
+    {
+        std::lock_guard lock(takeLock_);
+        ++takes_;
+    }
+    taken_.notify_one();
+}
+
+bool DataSendQueue::awaitTake(std::chrono::microseconds limit)
+{
+    std::unique_lock lock(takeLock_);
+    const uint64_t before = takes_;
+    return taken_.wait_for(lock, limit, [&] { return takes_ != before; });
 }
 
 int32_t DataSendQueue::pushPacket(const DataPacketDescriptor& packet)

@@ -10,8 +10,12 @@
 #include "uni/net/tcp_socket.h"
 #include "uni/uni_osal/data_queue.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace qorinet_api {
 
@@ -46,7 +50,11 @@ public:
     // Pause before a write that failed outright is tried again.
     static constexpr uint32_t kRetryPauseMs = 10;
 
-    explicit DSQTransferringStateZQ(QORINetIfClockInfoProvider& owner) : owner_(owner) {}
+    // onTake runs on the queue's thread each time a unit is taken.
+    DSQTransferringStateZQ(QORINetIfClockInfoProvider& owner, std::function<void()> onTake)
+        : owner_(owner), onTake_(std::move(onTake))
+    {
+    }
 
     const char* name() const override { return "DSQTransferringStateZQ"; }
     uni::IfDataQueueState* process(uni::DataQueue& queue) override;
@@ -57,6 +65,7 @@ private:
     void cutAfterCurrentPacket(uni::DataQueue& queue);
 
     QORINetIfClockInfoProvider& owner_;
+    std::function<void()> onTake_;
     // Whether the unit in transfer has been cut for a reset already.
     bool cut_ = false;
 };
@@ -72,8 +81,17 @@ public:
     // 12 + payload (+ 32 with digest) bytes appended, -2 while the queue does not run, -5
     // for a second range longer than the payload.
     int32_t pushPacket(const DataPacketDescriptor& packet);
+    // Producer: waits until the queue's thread takes its next unit, at most for limit; false
+    // when it took none meanwhile.
+    bool awaitTake(std::chrono::microseconds limit);
+
 private:
+    void noteTake();
+
     std::unique_ptr<uni::IfDataQueueConsumer> consumer_;
+    std::mutex takeLock_;
+    std::condition_variable taken_;
+    uint64_t takes_ = 0;
 };
 
 } // namespace qorinet_api

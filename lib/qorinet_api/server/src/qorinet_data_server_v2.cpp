@@ -19,6 +19,10 @@ constexpr int32_t kAcceptWaitUs = 20000;
 constexpr int32_t kStreamingCheckMs = 5;
 constexpr int32_t kStreamingCheckStepUs = 500;
 constexpr int32_t kIdleCheckMs = 20;
+// Queued bytes waiting behind the unit in transfer up to which the next pass follows at once,
+// and the longest pause for them to go.
+constexpr uint32_t kQueueBacklogBytes = 256 * 1024;
+constexpr auto kQueueRoomWait = std::chrono::milliseconds(2);
 constexpr uint32_t kDataSocketTimeoutMs = 1000;
 constexpr uint32_t kQueueBlockingTimeoutMs = 5000;
 // How long a stopping server lets the queue hand its last packets to the client.
@@ -113,14 +117,17 @@ void QorinetDataServerV2::run()
                 eventWaitMs = kIdleWaitMs;
             }
         }
-        if (!anyListenerOpen_ || !connected_)
+        if (!anyListenerOpen_ || !connected_) {
             eventWaitMs = kIdleWaitMs;
-        else if (loopQueued_ != queuedBefore)
+        } else if (loopQueued_ != queuedBefore) {
             checkClientSocket(0);  // more data is likely waiting: no pause
-        else if (acqStreaming_)
+            if (acqStreaming_ && !realtime_)
+                awaitQueueRoom();
+        } else if (acqStreaming_) {
             awaitStreamingCheck();
-        else
+        } else {
             checkClientSocket(kIdleCheckMs * 1000);
+        }
         handleEvents(eventWaitMs);
     }
     drainAndStopQueue();
@@ -263,6 +270,25 @@ void QorinetDataServerV2::awaitStreamingCheck()
         checkClientSocket(kStreamingCheckStepUs);
         waitedUs += kStreamingCheckStepUs;
     } while (waitedUs < kStreamingCheckMs * 1000 && queueHoldsData());
+}
+
+void QorinetDataServerV2::awaitQueueRoom()
+{
+    // Copying far ahead of the queue's thread gains nothing: the bytes leave the cache before
+    // they are written, and on two cores the copying takes the writer's or the client's core.
+    // The next pass waits for a take instead, until little is left behind the unit in transfer.
+    const auto deadline = std::chrono::steady_clock::now() + kQueueRoomWait;
+    for (;;) {
+        {
+            std::lock_guard lock(sendMutex_);
+            if (m_snd_queue.fillSize() <= kQueueBacklogBytes)
+                return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline
+            || !m_snd_queue.awaitTake(std::chrono::duration_cast<std::chrono::microseconds>(deadline - now)))
+            return;
+    }
 }
 
 bool QorinetDataServerV2::queueHoldsData()

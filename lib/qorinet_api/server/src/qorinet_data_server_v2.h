@@ -80,6 +80,9 @@ private:
     // The client check of a pass that queued nothing while acquisition streams.
     void awaitStreamingCheck();
     bool queueHoldsData();
+    // The pause of a pass that queued data while the send queue holds more behind the unit in
+    // transfer than it needs to stay busy.
+    void awaitQueueRoom();
     // Accepts the pending connection of a listener; null when accepting failed.
     std::unique_ptr<uni::TCPSocket> acceptFrom(uni::TCPSocket& listener);
     bool isApprovedPeer(const uni::TCPSocket& socket) const;

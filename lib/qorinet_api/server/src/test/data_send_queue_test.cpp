@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -198,6 +199,27 @@ TEST_F(DataSendQueueTest, PacketsPushedDuringAWriteFollowAsOneUnitWithoutAFurthe
     const Bytes expected = join({wire(0, 0, 0, a), clockMarker(1), wire(0, 1, 0, b), clockMarker(2), wire(0, 2, 0, c),
                                  wire(0, 3, 0, d), clockMarker(3)});
     EXPECT_EQ(consumer->waitFor(expected.size()), expected);
+}
+
+TEST_F(DataSendQueueTest, AWaitForATakeEndsWithTheNextUnitOrItsLimit)
+{
+    auto* consumer = attach();
+    EXPECT_FALSE(queue.awaitTake(20ms)) << "nothing queued, nothing taken";
+    consumer->holdAfter(12);
+    push(0, 0, 0, payloadOf(40, 0));
+    ASSERT_TRUE(consumer->waitHeld());
+    push(0, 1, 0, payloadOf(30, 50));
+    push(0, 2, 0, payloadOf(20, 90));
+    EXPECT_FALSE(queue.awaitTake(20ms)) << "the queue's thread is still writing the first unit";
+    // Two units wait: the one handed over and the one behind it. The release comes while this
+    // thread waits.
+    auto releaser = std::async(std::launch::async, [consumer] {
+        std::this_thread::sleep_for(100ms);
+        consumer->release();
+    });
+    EXPECT_TRUE(queue.awaitTake(10s));
+    releaser.get();
+    EXPECT_EQ(consumer->waitFor(3 * 12 + 90 + 3 * 52).size(), 3 * 12 + 90 + 3 * 52u);
 }
 
 TEST_F(DataSendQueueTest, ShortAndFailedWritesContinueFromTheRightPosition)
