@@ -21,7 +21,7 @@ void registerTedsPropTables();
 // The longest chain selector kept.
 inline constexpr std::size_t kMaxTedsChainSelector = 1024;
 
-// Not rows: the selector is the board's, and a set checks it as an XPath query.
+// Not rows: the selector is kept by the board object, and a set checks it as an XPath query.
 int32_t GetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                                  std::string& sval);
 int32_t SetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
