@@ -10,7 +10,9 @@
 
 #include "shipped_listing.h"
 
+#include "qorin_api/testing/prop_table_rows.h"
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
+#include "qorin_api/top_level_api/services/board_info/board_info_tables.h"
 #include "qorin_api/top_level_api/services/board_info/config_targets.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
@@ -45,19 +47,25 @@ public:
     StartedDriverListings& operator=(const StartedDriverListings&) = delete;
 };
 
-using Getter = int (*)(const TargetPart&, const TargetPart&, const std::string&, std::string&);
+using Getter = PropGetter4;
 
 struct Kind {
-    Getter get;
+    int32_t listingType; // the listing target whose "default/" row answers
     const char* element;
     const char* model;
     const char* version;
 };
 
 constexpr Kind kKinds[] = {
-    {&GetBaseEEPROMDefault_Str, "BaseEEPROM", "BaseModel", "BaseVersion"},
-    {&GetConEEPROMDefault_Str, "ConEEPROM", "ConModel", "ConVersion"},
+    {55, "BaseEEPROM", "BaseModel", "BaseVersion"},
+    {56, "ConEEPROM", "ConModel", "ConVersion"},
 };
+
+// The getter of the listing target's row that serves the default requests.
+Getter defaultRow(const Kind& kind)
+{
+    return qn_testing::getterOf<Getter>(listingPropTable(kind.listingType), "default/");
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -93,8 +101,9 @@ void checkDefault(const Kind& kind, const std::string& request)
 {
     const TargetPart board {0, 0, "boardlisting", "boardlisting"};
     const TargetPart item {0, 0, kind.element, kind.element};
+    const Getter get = defaultRow(kind);
     std::string answer = "kept";
-    const int result = kind.get(board, item, "default/" + request, answer);
+    const int result = get(board, item, "default/" + request, answer);
     FUZZ_CHECK(result == 0 || result == ERR_PARAM_INVALID || result == ERR_INTERNAL_ERROR);
     if (result != 0) {
         FUZZ_CHECK(answer == "kept");
@@ -119,7 +128,7 @@ void checkDefault(const Kind& kind, const std::string& request)
     const std::string again = "DEFAULT/<" + fuzz::caseSwapped(kind.element) + " " + kind.model + "=\" " + attributeText(model) +
                               "\t\" " + kind.version + "=\"" + attributeText(version) + " \"/>";
     std::string second;
-    FUZZ_CHECK(kind.get(board, item, again, second) == 0);
+    FUZZ_CHECK(get(board, item, again, second) == 0);
     FUZZ_CHECK(second == answer);
 }
 

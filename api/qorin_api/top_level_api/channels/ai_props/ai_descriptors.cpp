@@ -53,6 +53,19 @@ constexpr prop::Direction ownPassed(Handler handler)
 constexpr prop::Direction kWithName {.withName = true};
 constexpr prop::Direction kPassed {.lists = prop::Lists::Passed};
 
+// A limit of the range: the group numbers handed through, the name the client wrote read.
+template <auto Limit>
+constexpr AiRow rangeLimit(const char* name, const char* trace)
+{
+    return {.name = name,
+            .prefix = true,
+            .member = field<Limit>(),
+            .kind = K::Range,
+            .show = Show::Limit,
+            .trace = trace,
+            .get = {.lists = prop::Lists::Passed, .withName = true}};
+}
+
 constexpr int32_t kHertz = ai_channel_access::kHertzUnit;
 constexpr int32_t kOhm = ai_channel_access::kOhmUnit;
 
@@ -198,8 +211,8 @@ constexpr std::array<AiRow, 109> kRows {{
     {.name = aimode, .member = field<&R::Mode>(), .kind = K::Word, .words = kMode, .show = Show::Word,
      .set = own(&SetChannelPropAiMode_Str)},
     {.name = airange, .kind = K::Range, .set = own(&SetChannelPropAiRange_Str), .get = own(&GetChannelPropAiRange_Str)},
-    {.name = airangemin, .prefix = true, .get = ownPassed(&GetChannelPropAiRangeMin_Str)},
-    {.name = airangemax, .prefix = true, .get = ownPassed(&GetChannelPropAiRangeMax_Str)},
+    rangeLimit<&R::RangeMin>(airangemin, "GetChannelPropAiRangeMin_Str"),
+    rangeLimit<&R::RangeMax>(airangemax, "GetChannelPropAiRangeMax_Str"),
     {.name = airangeunitproperty, .member = field<&R::rangeunit>(), .kind = K::Unit, .show = Show::Unit},
     {.name = aiscalevalue, .get = ownPassed(&GetChannelPropAiScaleValue_Str)},
     {.name = aiscaleoffset, .get = ownPassed(&GetChannelPropAiScaleOffset_Str)},

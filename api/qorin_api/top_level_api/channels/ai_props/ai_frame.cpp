@@ -425,6 +425,22 @@ int32_t stageText(const AiRow& row, Record& stored, const std::string& name, std
     return getChannelPropGeneric(name.c_str(), out, row.name, &memberOf<uint32_t>(row, stored));
 }
 
+int32_t limitText(const AiRow& row, const AiCall& call, Record& stored, const std::string& item, std::string& out)
+{
+    const Scalar value {memberOf<float>(row, stored), static_cast<int32_t>(stored.rangeunit)};
+    if (value.unit == UNIT_PLAIN) {
+        out = ai_getter_rules::numberText(value.value);
+        return 0;
+    }
+    if (ai_getter_rules::isPropertyItself(item.c_str(), row.name)) {
+        out = formatScalar(value);
+        return 0;
+    }
+    if (call.trace() == nullptr)
+        return ERR_INTERNAL_ERROR;
+    return ai_getter_rules::unitRequest(*call.trace(), row.name, item.c_str(), value, out);
+}
+
 int32_t show(const AiRow& row, const AiCall& call, const std::string& name, std::string& out)
 {
     if (row.show == Show::Hook)
@@ -448,6 +464,8 @@ int32_t show(const AiRow& row, const AiCall& call, const std::string& name, std:
         return 0;
     case Show::Stage:
         return stageText(row, stored, name, out);
+    case Show::Limit:
+        return limitText(row, call, stored, name, out);
     default:
         return ERR_INTERNAL_ERROR;
     }

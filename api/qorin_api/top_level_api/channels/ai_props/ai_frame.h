@@ -46,6 +46,11 @@
 //   Quantity  "10 V" for a real unit, else as Number
 //   Stage     as getChannelPropGeneric: the row's name the number, "<name>[asUnit(<unit>)]"
 //             the value taken as hertz in that unit
+//   Limit     a range limit: the member in the channel's range unit. A plain number range
+//             the number alone whatever the item; the item that is the row's name (any letter
+//             case) the limit with its unit ("-10 V"); "<name>[asUnit(<unit>)]" the limit in
+//             that unit as a bare number; another item ERR_COMMAND_INVALID, logged through the
+//             row's trace scope (the row names its trace), sval untouched
 //   Hook      the row's text hook alone, without the address check
 // Shows of check results, without the address check, board and channel as the target gave
 // them; their entry line is list K, or list L for a `parts` getter (an offset test's setter:
@@ -101,8 +106,8 @@ struct AiFamily {
 
     enum class Store : uint8_t { None, Listed, Engine, EngineDependent, SelfTest, OffsetTest, HardwareCheck, Record,
                                  StoredRecord, ReferenceNode };
-    enum class Show : uint8_t { None, Word, Unit, Number, Integer, Quantity, Stage, Hook, BalanceResult, SelfTest,
-                                SelfTestIfPresent, HardwareCheck, ScanDescription };
+    enum class Show : uint8_t { None, Word, Unit, Number, Integer, Quantity, Stage, Limit, Hook, BalanceResult,
+                                SelfTest, SelfTestIfPresent, HardwareCheck, ScanDescription };
     // The record form of a setter, which the Record stores end in.
     using Apply = int32_t (*)(int nBoardNo, int nChannelNo, const tagBOARD_AI_CHANNEL_PROP& AiChnProp);
 

@@ -1,6 +1,5 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_getters.h"
 
-#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_channel_access.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_getter_rules.h"
 #include "qorin_api/top_level_api/channels/ai_props/ai_trace_items.h"
@@ -13,26 +12,6 @@ namespace ai_range_getters {
 
 using ai_channel_access::checkAddress;
 using ai_channel_access::storedChannel;
-
-// A range limit: the plain number alone; the item that names the property the limit with its
-// unit; an annotated item the limit in the unit it asks for.
-int32_t limitText(uni::log::TraceScopeBase& scope, int32_t nBoardNo, int32_t nChannelNo, const char* name,
-                  const std::string& pcItem, float tagBOARD_AI_CHANNEL_PROP::*limit, std::string& sval)
-{
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    const tagBOARD_AI_CHANNEL_PROP& stored = storedChannel(nBoardNo, nChannelNo);
-    const Scalar value {stored.*limit, static_cast<int32_t>(stored.rangeunit)};
-    if (value.unit == UNIT_PLAIN) {
-        sval = ai_getter_rules::numberText(value.value);
-        return 0;
-    }
-    if (ai_getter_rules::isPropertyItself(pcItem.c_str(), name)) {
-        sval = formatScalar(value);
-        return 0;
-    }
-    return ai_getter_rules::unitRequest(scope, name, pcItem.c_str(), value, sval);
-}
 
 } // namespace ai_range_getters
 
@@ -59,22 +38,6 @@ int32_t GetChannelPropAiRange_Str(int32_t nBoardNo, int32_t nChannelNo, std::str
     else
         sval = low + ".." + high + " " + unitText;
     return 0;
-}
-
-int32_t GetChannelPropAiRangeMin_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
-                                     std::string& sval)
-{
-    QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
-    return ai_range_getters::limitText(qorinTraceScope, nBoardNo, nChannelNo, channelpropai::airangemin, pcItem,
-                                       &tagBOARD_AI_CHANNEL_PROP::RangeMin, sval);
-}
-
-int32_t GetChannelPropAiRangeMax_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
-                                     std::string& sval)
-{
-    QORIN_AI_TRACE(listB, 4, nBoardNo, nChannelNo, sval);
-    return ai_range_getters::limitText(qorinTraceScope, nBoardNo, nChannelNo, channelpropai::airangemax, pcItem,
-                                       &tagBOARD_AI_CHANNEL_PROP::RangeMax, sval);
 }
 
 int32_t GetChannelPropAiScaleOffset_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval)

@@ -1,9 +1,9 @@
 #pragma once
 
-// The getters of an analog channel's input range: the range as one text ("10 V", "0..10 V"),
-// its two limits and its middle. Board 0 .. 128 and channel 0 .. 31 (unsigned), checked first
-// also when the handler row passes group numbers: ERR_BOARD_NOT_FOUND or
-// ERR_AI_CHANNEL_NOT_VALID with sval untouched.
+// The getters of an analog channel's input range: the range as one text ("10 V", "0..10 V")
+// and its middle; its limits are rows (ai_frame.h, Show::Limit). Board 0 .. 128 and channel
+// 0 .. 31 (unsigned), checked first also when the handler row passes group numbers:
+// ERR_BOARD_NOT_FOUND or ERR_AI_CHANNEL_NOT_VALID with sval untouched.
 
 #include <cstdint>
 #include <string>
@@ -12,16 +12,6 @@
 // number range the maximum alone.
 // Not a row: the range is two members and a unit, written as one text.
 int32_t GetChannelPropAiRange_Str(int32_t nBoardNo, int32_t nChannelNo, std::string& sval);
-
-// pcItem "rangemin" (any letter case) reads "-10 V"; "rangemin[asUnit(mV)]" the limit in that
-// unit as a bare number ("-10000"), "[asUnit(NoUnit)]" the stored number; an item that is
-// neither answers ERR_COMMAND_INVALID and logs it. A plain number range reads the number alone
-// whatever the item.
-// Not rows: a prefix row's annotated item asks for another unit.
-int32_t GetChannelPropAiRangeMin_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
-                                     std::string& sval);
-int32_t GetChannelPropAiRangeMax_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
-                                     std::string& sval);
 
 // The middle of the range, without a unit.
 // Not a row: computed from two members.

@@ -19,9 +19,9 @@ int32_t GetChannelPropAiInputOffset_Str(int32_t nBoardNo, int32_t nChannelNo, st
 // as its word whatever the item; "bridgeres" reads the number of ohms. Both answer
 // "<name>[asUnit(<unit>)]" with the value in that unit as a bare number, and any other item
 // with ERR_COMMAND_INVALID, which they log.
-// Not a row: the value and its unit are two members.
+// Not a row: traced with the item (list D), the marker read first, the unit's name after any number.
 int32_t GetChannelPropAiExcitation_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
                                        std::string& sval);
-// Not a row: the item may ask for another unit.
+// Not a row: traced with the item (list D); its own name reads the bare number of ohms.
 int32_t GetChannelPropAiBridgeResistance_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcItem,
                                              std::string& sval);

@@ -7,6 +7,7 @@
 #include "qorin_api/top_level_api/channels/bus_props/bus_prop_access.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/setting_value_text.h"
+#include "qorin_api/units/scalar_text.h"
 
 #include <cstdio>
 #include <type_traits>
@@ -29,6 +30,11 @@ using bus_prop_access::boardInRange;
 using bus_prop_access::isSpecialCode;
 using bus_prop_access::kBusChannelRecords;
 using bus_prop_access::listed;
+
+constexpr int32_t kHertzUnit = 0x00040000;
+// The words of every context, the same code in each kind's dictionary.
+constexpr uint32_t kAnyWord = kUartKindAny;
+static_assert(kAnyWord == kCanKindAny);
 
 template <class Kind>
 using Row = prop::Descriptor<BusFamily<Kind>>;
@@ -175,16 +181,55 @@ int32_t applyRate(const Row<Kind>& row, int32_t board, int32_t channel, const st
         rate = static_cast<int32_t>(code);
     else if (std::sscanf(text.c_str(), "%d", &rate) != 1)
         return row.codes.notValid;
-    return row.apply(board, channel, requested);
+    return std::get<typename BusFamily<Kind>::RecordApply>(row.apply)(board, channel, requested);
+}
+
+// A rate text in Hz: a number, optionally with a frequency unit; a text without a number
+// counts as 0. False for a unit the table lacks or a unit of another kind.
+bool rateFromText(const std::string& text, int32_t* hertz)
+{
+    Scalar scalar {};
+    if (parseScalarText(&scalar, text.c_str(), nullptr) == nullptr) {
+        float number = 0.0F;
+        if (std::sscanf(text.c_str(), "%f", &number) == 1)
+            return false;
+        scalar = {};
+    }
+    if (scalar.unit != UNIT_INVALID && scalar.unit != UNIT_PLAIN) {
+        if (scalar.kind() != kHertzUnit)
+            return false;
+        scalar = scalar.convertTo(kHertzUnit);
+    }
+    *hertz = static_cast<int32_t>(scalar.value);
+    return true;
 }
 
 template <class Kind>
-int32_t show(const Row<Kind>& row, int32_t board, int32_t channel, std::string& out)
+int32_t applySentence(const Row<Kind>& row, int32_t board, int32_t channel, const std::string& name,
+                      const std::string& text)
+{
+    typename Kind::Record requested {};
+    int32_t& value = wordOf<Kind>(row, requested);
+    if (row.kind == prop::Kind::Quantity) {
+        if (!rateFromText(text, &value))
+            return row.codes.notValid;
+    } else {
+        value = static_cast<int32_t>(wordCode<Kind>(text, static_cast<uint32_t>(row.words)));
+    }
+    return std::get<typename BusFamily<Kind>::NamedApply>(row.apply)(board, channel, name, &requested);
+}
+
+template <class Kind>
+int32_t show(const Row<Kind>& row, int32_t board, int32_t channel, const std::string& name, std::string& out)
 {
     auto qorinTraceScope = uni::log::makeItemTraceScope(
         4, 0, uni::log::SourceLocation {__FILE__, __LINE__, row.get.trace},
         uni::log::intItem(" int nBoardNo = %d,", board), uni::log::intItem(" int nChannelNo = %d,", channel),
         uni::log::TextItem {" std::string sval = '%s',", out});
+    if constexpr (std::is_same_v<Kind, CanFdKind>) {
+        if (row.show == BusFamily<Kind>::Show::Timing)
+            return canFDBitTimingText(row.selector, board, channel, name, out);
+    }
     if (row.show == BusFamily<Kind>::Show::FirstWord) {
         if (!boardInRange(board))
             return ERR_BOARD_NOT_FOUND;
@@ -195,6 +240,11 @@ int32_t show(const Row<Kind>& row, int32_t board, int32_t channel, std::string& 
         return refused;
     const BusCall<Kind> call(board, channel, qorinTraceScope);
     const int32_t word = wordOf<Kind>(row, call.stored());
+    if (row.show == BusFamily<Kind>::Show::Hertz) {
+        const char* special = wordText<Kind>(word, kAnyWord);
+        out = *special != '\0' ? std::string(special) : formatScalar({static_cast<float>(word), kHertzUnit});
+        return 0;
+    }
     if constexpr (!std::is_same_v<Kind, UartKind>) {
         if (row.show == BusFamily<Kind>::Show::Rate) {
             const auto lookup = std::is_same_v<Kind, CanFdKind> ? &EnumToStr_CANFD : &EnumToStr_CAN;
@@ -232,12 +282,25 @@ int32_t BusFamily<Kind>::set(const prop::Descriptor<BusFamily>& row, int32_t boa
 }
 
 template <class Kind>
+int32_t BusFamily<Kind>::setNamed(const prop::Descriptor<BusFamily>& row, int32_t board, int32_t channel,
+                                  const std::string& name, const std::string& text)
+{
+    if (row.store == Store::Sentence)
+        return bus_frame::applySentence<Kind>(row, board, channel, name, text);
+    if constexpr (std::is_same_v<Kind, CanFdKind>) {
+        if (row.store == Store::Timing)
+            return setCANFDBitTimingText(row.selector, board, channel, name, text);
+    }
+    return set(row, board, channel, text);
+}
+
+template <class Kind>
 int32_t BusFamily<Kind>::get(const prop::Descriptor<BusFamily>& row, int32_t board, int32_t channel,
-                             const std::string&, std::string& out)
+                             const std::string& name, std::string& out)
 {
     if (row.show == Show::None)
         return ERR_INTERNAL_ERROR;
-    return bus_frame::show<Kind>(row, board, channel, out);
+    return bus_frame::show<Kind>(row, board, channel, name, out);
 }
 
 template struct BusFamily<CanKind>;

@@ -17,12 +17,24 @@
 //             number as "%d" reads it (codes.notValid for neither); then the value, in the member
 //             of an otherwise empty record, handed to the row's apply, which checks it against
 //             the CAN backend, stores and traces it.
+//   Sentence  (UART, a setter told the name written) untraced: a word row's text read as a word
+//             of its context; a quantity row's as a rate in Hz (a number, optionally with a
+//             frequency unit; a text without a number is 0 Hz), codes.notValid for a unit of
+//             another kind or one the table lacks. The value, in the member of an otherwise
+//             empty record, goes with the name to the row's apply (the sentence's record
+//             setter, which traces, checks and stores it).
+//   Timing    (CAN-FD, a setter told the name written) untraced: the bit timing of the phase
+//             `selector` names, as setCANFDBitTimingText (canfd_props.h) takes it.
 // Shows (the row's getter trace at level 4):
 //   Word      the address as Listed; the member's word ("" for a value without one).
 //   Rate      the address as Listed; a CAN kind's bit rate as a number, or the special word it
 //             stands for.
 //   FirstWord the board only checked; the word of code 0 of the row's context, whatever the
 //             record holds.
+//   Hertz     the address as Listed; the special word the member stands for, else the member as
+//             a rate in Hz ("5 Hz").
+//   Timing    (CAN-FD) the bit timing of the phase `selector` names, as canFDBitTimingText
+//             writes it for the name the client wrote.
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -36,6 +48,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 // Where a bus kind's channels and their change flags lie in the board's record.
 template <auto Channels, auto Changed>
@@ -97,16 +110,21 @@ template <class Kind>
 struct BusFamily {
     using Record = typename Kind::Record;
     using Call = BusCall<Kind>;
-    // The kind's record setter a Rate store ends in.
-    using Apply = int32_t (*)(int32_t nBoardNo, int32_t nChannelNo, Record settings);
-    enum class Store : uint8_t { None, Listed, UseState, Unchecked, Rate };
-    enum class Show : uint8_t { None, Word, Rate, FirstWord };
+    // The kind's record setter a Rate store ends in, or the named one a Sentence store ends in.
+    using RecordApply = int32_t (*)(int32_t nBoardNo, int32_t nChannelNo, Record settings);
+    using NamedApply = int32_t (*)(int32_t nBoardNo, int32_t nTargetNo, const std::string& sTarget,
+                                   const Record* ChnProp);
+    using Apply = std::variant<RecordApply, NamedApply>;
+    enum class Store : uint8_t { None, Listed, UseState, Unchecked, Rate, Sentence, Timing };
+    enum class Show : uint8_t { None, Word, Rate, FirstWord, Hertz, Timing };
 
     static constexpr PropListExpander boardList = &GetBoardIndexList;
     static constexpr PropListExpander itemList = Kind::itemList;
 
     static int32_t set(const prop::Descriptor<BusFamily>& row, int32_t board, int32_t channel,
                        const std::string& text);
+    static int32_t setNamed(const prop::Descriptor<BusFamily>& row, int32_t board, int32_t channel,
+                            const std::string& name, const std::string& text);
     static int32_t get(const prop::Descriptor<BusFamily>& row, int32_t board, int32_t channel,
                        const std::string& name, std::string& out);
 };

@@ -131,6 +131,19 @@ constexpr std::array<CanRow, 10> kCanRows {{
 constexpr prop::Codes kFdRateCodes {ERROR_CANFD_BAUDRATE_NOT_USED, ERROR_CANFD_BAUDRATE_NOT_VALID};
 
 // Longer prefix names first: "baudratehigh" before "baudrate".
+// The bit timing of a phase (0 nominal, 1 data): every name that begins with the timing's, the
+// name the client wrote told to both directions.
+constexpr CanFdRow bitTiming(const char* name, int32_t phase, const char* getter)
+{
+    return {.name = name,
+            .prefix = true,
+            .store = CanFdFamily::Store::Timing,
+            .show = CanFdFamily::Show::Timing,
+            .selector = phase,
+            .set = {.withName = true},
+            .get = {.withName = true, .trace = getter}};
+}
+
 constexpr std::array<CanFdRow, 14> kCanFdRows {{
     modeRow<CanFdFamily>(&SetChannelPropCANFDMode_Str, "GetChannelPropCANFDMode_Str"),
     useState<CanFdFamily>(field<&FdRecord::used>(), kCanKindUsed, ERROR_CANFD_USED_NOT_VALID,
@@ -161,14 +174,8 @@ constexpr std::array<CanFdRow, 14> kCanFdRows {{
                                "GetChannelPropCANFDTxSelfAcknowledge_Str"),
     uncheckedWord<CanFdFamily>(canstatusmessages, field<&FdRecord::statusMessages>(), 0xA0000,
                                "GetChannelPropCANFDStatusMessages_Str"),
-    {.name = canbittiminghigh,
-     .prefix = true,
-     .set = {.handler = &SetChannelPropCANFDBitTimingHigh_Str},
-     .get = {.handler = &GetChannelPropCANFDBitTimingHigh_Str}},
-    {.name = canbittiming,
-     .prefix = true,
-     .set = {.handler = &SetChannelPropCANFDBitTiming_Str},
-     .get = {.handler = &GetChannelPropCANFDBitTiming_Str}},
+    bitTiming(canbittiminghigh, 1, "GetChannelPropCANFDBitTimingHigh_Str"),
+    bitTiming(canbittiming, 0, "GetChannelPropCANFDBitTiming_Str"),
 }};
 
 constexpr prop::Codes kReceiverCodes {WARNING_UART_PARAM_NOT_USED, ERROR_UART_PARAM_NOT_VALID};
@@ -193,16 +200,35 @@ constexpr UartRow receiverSetting(const char* name, uint32_t context)
                                   kReceiverCodes, "setValue_str", "getValue_str");
 }
 
-template <class Setter, class Getter>
-constexpr UartRow sentence(const char* name, Setter setter, Getter getter)
+// A sentence's enable word at the record's index; its rate in Hz follows it. Both are told the
+// name the client wrote, which the sentence's record setter traces.
+template <size_t Index>
+constexpr UartRow sentenceEnable(const char* name, uint32_t context)
 {
-    return {.name = name, .set = {.handler = setter}, .get = {.handler = getter}};
+    return {.name = name,
+            .member = element<&UartRecord::words, Index>(),
+            .kind = prop::Kind::Word,
+            .words = static_cast<int32_t>(context),
+            .store = UartFamily::Store::Sentence,
+            .show = UartFamily::Show::Word,
+            .apply = &SetChannelPropUARTNMEMsg,
+            .set = {.withName = true},
+            .get = {.withName = true, .trace = "GetChannelPropUARTNMEMsg_Str"}};
 }
 
-constexpr auto kEnable = &SetChannelPropUARTNMEMsg_Str;
-constexpr auto kEnableText = &GetChannelPropUARTNMEMsg_Str;
-constexpr auto kRate = &SetChannelPropUARTNMEMsgUpdateRate_Str;
-constexpr auto kRateText = &GetChannelPropUARTNMEMsgUpdateRate_Str;
+template <size_t Index>
+constexpr UartRow sentenceRate(const char* name)
+{
+    return {.name = name,
+            .member = element<&UartRecord::words, Index + 1>(),
+            .kind = prop::Kind::Quantity,
+            .codes = {.notValid = ERROR_UART_NMEAUPDATERATE_NOT_VALID},
+            .store = UartFamily::Store::Sentence,
+            .show = UartFamily::Show::Hertz,
+            .apply = &SetChannelPropUARTNMEMsgUpdateRate,
+            .set = {.withName = true},
+            .get = {.withName = true, .trace = "GetChannelPropUARTNMEMsgUpdateRate_Str"}};
+}
 
 constexpr UartRow withSetter(UartRow row, PropSetter1 setter)
 {
@@ -234,20 +260,20 @@ constexpr std::array<UartRow, 22> kUartRows {{
     receiverSetting<QorinUartChannelBlock::kPositionSmoothing>(uartpositionsmoothing, 0xD0000),
     receiverSetting<QorinUartChannelBlock::kSBAS>(uartsbas, 0xE0000),
     receiverSetting<QorinUartChannelBlock::kVelocityType>(uartvelocitytype, 0xF0000),
-    sentence(uartzda_msg, kEnable, kEnableText),
-    sentence(uartgga_msg, kEnable, kEnableText),
-    sentence(uartgll_msg, kEnable, kEnableText),
-    sentence(uartgsa_msg, kEnable, kEnableText),
-    sentence(uartgsv_msg, kEnable, kEnableText),
-    sentence(uartrmc_msg, kEnable, kEnableText),
-    sentence(uartvtg_msg, kEnable, kEnableText),
-    sentence(uartzda_updaterate, kRate, kRateText),
-    sentence(uartgga_updaterate, kRate, kRateText),
-    sentence(uartgll_updaterate, kRate, kRateText),
-    sentence(uartgsa_updaterate, kRate, kRateText),
-    sentence(uartgsv_updaterate, kRate, kRateText),
-    sentence(uartrmc_updaterate, kRate, kRateText),
-    sentence(uartvtg_updaterate, kRate, kRateText),
+    sentenceEnable<12>(uartzda_msg, 0x30000),
+    sentenceEnable<14>(uartgga_msg, 0x40000),
+    sentenceEnable<16>(uartgll_msg, 0x50000),
+    sentenceEnable<18>(uartgsa_msg, 0x60000),
+    sentenceEnable<20>(uartgsv_msg, 0x70000),
+    sentenceEnable<22>(uartrmc_msg, 0x80000),
+    sentenceEnable<24>(uartvtg_msg, 0x90000),
+    sentenceRate<12>(uartzda_updaterate),
+    sentenceRate<14>(uartgga_updaterate),
+    sentenceRate<16>(uartgll_updaterate),
+    sentenceRate<18>(uartgsa_updaterate),
+    sentenceRate<20>(uartgsv_updaterate),
+    sentenceRate<22>(uartrmc_updaterate),
+    sentenceRate<24>(uartvtg_updaterate),
 }};
 
 } // namespace bus_descriptors

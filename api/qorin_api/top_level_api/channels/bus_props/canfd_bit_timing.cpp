@@ -81,15 +81,6 @@ int32_t setTiming(const Phase& phase, int32_t nBoardNo, int32_t nChannelNo, cons
     return 0;
 }
 
-int32_t setTimingText(int32_t phase, int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                      const std::string& value, int32_t (*setter)(int32_t, int32_t, const CANBitTiming&))
-{
-    CANBitTiming wanted {};
-    if (name != timingName(phase) || !parseCANBitTimingParameters(value, &wanted))
-        return ERROR_CANFD_BITTIMING_PARAM_NOT_VALID;
-    return setter(nBoardNo, nChannelNo, wanted);
-}
-
 int32_t storeTiming(const Phase& phase, int32_t nBoardNo, int32_t nChannelNo, const CANBitTiming& timing)
 {
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
@@ -112,9 +103,7 @@ void reselect(int32_t nBoardNo, int32_t nChannelNo, int32_t phase, const CANBitT
         candidate = *requested;
     } else {
         std::string text;
-        const int32_t read = phase == 1 ? GetChannelPropCANFDBitTimingHigh_Str(nBoardNo, nChannelNo, kBitTimingHigh, text)
-                                        : GetChannelPropCANFDBitTiming_Str(nBoardNo, nChannelNo, kBitTiming, text);
-        if (read == 0)
+        if (canFDBitTimingText(phase, nBoardNo, nChannelNo, timingName(phase), text) == 0)
             (void)parseCANBitTimingParameters(text, &candidate);
     }
     const CANBitTiming chosen = SelectCANFDBitTiming(candidate, allowed);
@@ -174,16 +163,14 @@ int32_t SetChannelPropCANFDBitTimingHigh(int32_t nBoardNo, int32_t nChannelNo, c
     return setTiming(kData, nBoardNo, nChannelNo, wanted);
 }
 
-int32_t SetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                         const std::string& value)
+int32_t setCANFDBitTimingText(int32_t phase, int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                              const std::string& value)
 {
-    return setTimingText(0, nBoardNo, nChannelNo, name, value, &SetChannelPropCANFDBitTiming);
-}
-
-int32_t SetChannelPropCANFDBitTimingHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                             const std::string& value)
-{
-    return setTimingText(1, nBoardNo, nChannelNo, name, value, &SetChannelPropCANFDBitTimingHigh);
+    CANBitTiming wanted {};
+    if (name != timingName(phase) || !parseCANBitTimingParameters(value, &wanted))
+        return ERROR_CANFD_BITTIMING_PARAM_NOT_VALID;
+    return phase == 1 ? SetChannelPropCANFDBitTimingHigh(nBoardNo, nChannelNo, wanted)
+                      : SetChannelPropCANFDBitTiming(nBoardNo, nChannelNo, wanted);
 }
 
 int32_t SetChannelPropCANFDBitTimingUnchecked(int32_t nBoardNo, int32_t nChannelNo, const CANBitTiming& timing)

@@ -33,7 +33,26 @@ const std::string& emptyDocumentDeclaration()
     return text;
 }
 
-int32_t fdTimingText(int32_t nBoardNo, int32_t nChannelNo, int32_t phase, const std::string& name, std::string& sval)
+} // namespace canfd_props_detail
+
+using namespace canfd_props_detail;
+
+int32_t SetChannelPropCANFDMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp)
+{
+    return setBusMode(kFdChannel, nBoardNo, nChannelNo, CanFDChnProp,
+                      EnumToStr_CANFD(CanFDChnProp.mode, static_cast<int32_t>(kCanKindMode)), ERROR_CANFD_MODE_NOT_VALID,
+                      &SetChannelPropCANFDDefault);
+}
+
+int32_t SetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
+{
+    FdRecord requested {};
+    requested.mode = static_cast<int32_t>(StrToEnum_CANFD(value.c_str(), kCanKindMode));
+    return SetChannelPropCANFDMode(nBoardNo, nChannelNo, requested);
+}
+
+int32_t canFDBitTimingText(int32_t phase, int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                           std::string& sval)
 {
     if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
         return refused;
@@ -54,38 +73,6 @@ int32_t fdTimingText(int32_t nBoardNo, int32_t nChannelNo, int32_t phase, const 
         writeCANBitTimingParameters(sval, phase == 1 ? record.bitTimingHigh : record.bitTiming, false);
     }
     return 0;
-}
-
-} // namespace canfd_props_detail
-
-using namespace canfd_props_detail;
-
-int32_t SetChannelPropCANFDMode(int32_t nBoardNo, int32_t nChannelNo, BOARD_CANFD_CHANNEL_PROP_EX CanFDChnProp)
-{
-    return setBusMode(kFdChannel, nBoardNo, nChannelNo, CanFDChnProp,
-                      EnumToStr_CANFD(CanFDChnProp.mode, static_cast<int32_t>(kCanKindMode)), ERROR_CANFD_MODE_NOT_VALID,
-                      &SetChannelPropCANFDDefault);
-}
-
-int32_t SetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    FdRecord requested {};
-    requested.mode = static_cast<int32_t>(StrToEnum_CANFD(value.c_str(), kCanKindMode));
-    return SetChannelPropCANFDMode(nBoardNo, nChannelNo, requested);
-}
-
-int32_t GetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                         std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return fdTimingText(nBoardNo, nChannelNo, 0, name, sval);
-}
-
-int32_t GetChannelPropCANFDBitTimingHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                             std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    return fdTimingText(nBoardNo, nChannelNo, 1, name, sval);
 }
 
 int32_t GetCANFDChannelIndexList(std::vector<int32_t>* list, int32_t nBoardNo, int32_t nChannelNo)

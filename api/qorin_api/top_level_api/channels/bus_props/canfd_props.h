@@ -1,12 +1,12 @@
 #pragma once
 
-// The CAN-FD channel properties ("BoardId{}/CANFD{}", "canfdall") that are no rows of the bus
-// family (bus_prop_tables.cpp): the mode, which loads its defaults, the two bit rates and the
-// two bit timings. A change sets the channel's CAN-FD change flag; the CAN-FD update carries it
-// to the hardware. A refused value stores nothing. Every bit-rate set rebuilds the allowed bit timings of its phase from
-// the board's CAN backend and publishes them as the mode's "BitTiming" or "BitTimingHigh"
-// elements; a bit timing is applied as the nearest allowed one. Callers hold the API mutex;
-// std::runtime_error without the board manager.
+// The CAN-FD channel properties ("BoardId{}/CANFD{}", "canfdall") that the rows of the bus
+// family (bus_prop_tables.cpp) cannot say or hand on: the mode, which loads its defaults, the
+// two bit rates and the two bit timings. A change sets the channel's CAN-FD change flag; the
+// CAN-FD update carries it to the hardware. A refused value stores nothing. Every bit-rate set
+// rebuilds the allowed bit timings of its phase from the board's CAN backend and publishes them
+// as the mode's "BitTiming" or "BitTimingHigh" elements; a bit timing is applied as the nearest
+// allowed one. Callers hold the API mutex; std::runtime_error without the board manager.
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/model/property_tree/prop_tree.h"
@@ -44,20 +44,18 @@ void RefreshCANFDBitTimingChoices(int32_t nBoardNo, int32_t nChannelNo, int32_t 
 
 // Not a row: the mode setter, which loads the mode's defaults and rebuilds both timing lists.
 int32_t SetChannelPropCANFDMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value);
-// Not rows: the name must be exactly "BitTiming" / "BitTimingHigh"; the value one
-// "CANBitTimingParameters" element, applied as the nearest allowed timing.
-int32_t SetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                         const std::string& value);
-int32_t SetChannelPropCANFDBitTimingHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                             const std::string& value);
-
-// Not rows: "BitTiming": the stored timing's text without the prescaler; a name holding
-// "[dynamicConstraints()]": a declaration followed by the mode's allowed timings; any other
-// spelling leaves sval as it came.
-int32_t GetChannelPropCANFDBitTiming_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                         std::string& sval);
-int32_t GetChannelPropCANFDBitTimingHigh_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                             std::string& sval);
+// The bit timing of a phase (0: "BitTiming", 1: "BitTimingHigh") as text, which the timing
+// rows of the bus family (bus_frame.h) read and write with the name the client wrote. A set
+// takes the name exactly as the phase's and one "CANBitTimingParameters" element, else
+// ERROR_CANFD_BITTIMING_PARAM_NOT_VALID, and applies it as the nearest allowed timing. A get
+// writes for the phase's name the stored timing's text without the prescaler, for a name
+// holding "[dynamicConstraints()]" a declaration followed by the mode's allowed timings, and
+// for any other spelling leaves sval as it came; ERROR_CANFD_BITTIMING_ITEM_NOT_VALID for an
+// empty name.
+int32_t setCANFDBitTimingText(int32_t phase, int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                              const std::string& value);
+int32_t canFDBitTimingText(int32_t phase, int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
+                           std::string& sval);
 
 // The CAN-FD channels of the board a channel number addresses (-1 and TARGET_INDEX_ALL: all);
 // ERR_CANFD_CHANNEL_NOT_VALID for one the board lacks.

@@ -11,7 +11,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <strings.h>
 
@@ -75,16 +74,6 @@ int32_t setUartMember(const UartMember& m, int32_t nBoardNo, int32_t nChannelNo,
     return 0;
 }
 
-int32_t uartWordText(int32_t nBoardNo, int32_t nChannelNo, size_t index, uint32_t context, std::string& sval)
-{
-    if (!boardInRange(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    if (!inRecords(nChannelNo))
-        return ERR_UART_CHANNEL_NOT_VALID;
-    sval = EnumToStr_UART(static_cast<uint32_t>(uartWord(nBoardNo, nChannelNo, index)), context);
-    return 0;
-}
-
 // The mode's defaults, in this order.
 struct UartDefault {
     const char* node;
@@ -103,17 +92,16 @@ struct Sentence {
     const char* enable;
     const char* rate;
     size_t enableIndex; // the rate follows it
-    uint32_t context;
 };
 
 constexpr std::array<Sentence, 7> kSentences {{
-    {uartzda_msg, uartzda_updaterate, 12, 0x30000},
-    {uartgga_msg, uartgga_updaterate, 14, 0x40000},
-    {uartgll_msg, uartgll_updaterate, 16, 0x50000},
-    {uartgsa_msg, uartgsa_updaterate, 18, 0x60000},
-    {uartgsv_msg, uartgsv_updaterate, 20, 0x70000},
-    {uartrmc_msg, uartrmc_updaterate, 22, 0x80000},
-    {uartvtg_msg, uartvtg_updaterate, 24, 0x90000},
+    {uartzda_msg, uartzda_updaterate, 12},
+    {uartgga_msg, uartgga_updaterate, 14},
+    {uartgll_msg, uartgll_updaterate, 16},
+    {uartgsa_msg, uartgsa_updaterate, 18},
+    {uartgsv_msg, uartgsv_updaterate, 20},
+    {uartrmc_msg, uartrmc_updaterate, 22},
+    {uartvtg_msg, uartvtg_updaterate, 24},
 }};
 
 const Sentence* sentenceOf(const std::string& name, bool rate)
@@ -153,26 +141,6 @@ bool baudRateWithUnit(const std::string& text, uint32_t* out)
         return false;
     const auto magnitude = static_cast<uint32_t>(std::fabs(*hertz));
     *out = *hertz < 0.0F ? 0U - magnitude : magnitude;
-    return true;
-}
-
-// A rate text in Hz: a number, optionally with a frequency unit; a text without a number
-// counts as 0. False for a unit the table lacks or a unit of another kind.
-bool rateFromText(const std::string& text, int32_t* hertz)
-{
-    Scalar scalar {};
-    if (parseScalarText(&scalar, text.c_str(), nullptr) == nullptr) {
-        float number = 0.0F;
-        if (std::sscanf(text.c_str(), "%f", &number) == 1)
-            return false;
-        scalar = {};
-    }
-    if (scalar.unit != UNIT_INVALID && scalar.unit != UNIT_PLAIN) {
-        if (scalar.kind() != static_cast<int32_t>(kHertz))
-            return false;
-        scalar = scalar.convertTo(static_cast<int32_t>(kHertz));
-    }
-    *hertz = static_cast<int32_t>(scalar.value);
     return true;
 }
 
@@ -287,59 +255,6 @@ int32_t SetChannelPropUARTNMEMsgUpdateRate(int32_t nBoardNo, int32_t nTargetNo, 
     const UartMember member {s->enableIndex + 1, s->rate, WARNING_UART_NMEAUPDATERATE_NOT_USED,
                          ERROR_UART_NMEAUPDATERATE_NOT_VALID, false};
     return setUartMember(member, nBoardNo, nTargetNo, static_cast<uint32_t>(ChnProp->words[s->enableIndex + 1]));
-}
-
-int32_t SetChannelPropUARTNMEMsg_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                     const std::string& value)
-{
-    const Sentence* s = sentenceOf(name, false);
-    if (s == nullptr)
-        return ERR_TARGET_UNKNOWN;
-    UartRecord requested {};
-    requested.words[s->enableIndex] = static_cast<int32_t>(StrToEnum_UART(value.c_str(), s->context));
-    return SetChannelPropUARTNMEMsg(nBoardNo, nChannelNo, name, &requested);
-}
-
-int32_t SetChannelPropUARTNMEMsgUpdateRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& name,
-                                               const std::string& value)
-{
-    const Sentence* s = sentenceOf(name, true);
-    if (s == nullptr)
-        return ERR_TARGET_UNKNOWN;
-    UartRecord requested {};
-    if (!rateFromText(value, &requested.words[s->enableIndex + 1]))
-        return ERROR_UART_NMEAUPDATERATE_NOT_VALID;
-    return SetChannelPropUARTNMEMsgUpdateRate(nBoardNo, nChannelNo, name, &requested);
-}
-
-int32_t GetChannelPropUARTNMEMsg_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcTarget,
-                                     std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (!boardInRange(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    const Sentence* s = sentenceOf(pcTarget, false);
-    if (s == nullptr)
-        return ERR_TARGET_UNKNOWN;
-    return uartWordText(nBoardNo, nChannelNo, s->enableIndex, s->context, sval);
-}
-
-int32_t GetChannelPropUARTNMEMsgUpdateRate_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& pcTarget,
-                                               std::string& sval)
-{
-    QN_CHANNEL_GETTER_TRACE(nBoardNo, nChannelNo, sval);
-    if (!boardInRange(nBoardNo))
-        return ERR_BOARD_NOT_FOUND;
-    const Sentence* s = sentenceOf(pcTarget, true);
-    if (s == nullptr)
-        return ERR_TARGET_UNKNOWN;
-    if (!inRecords(nChannelNo))
-        return ERR_UART_CHANNEL_NOT_VALID;
-    const int32_t rate = uartWord(nBoardNo, nChannelNo, s->enableIndex + 1);
-    const char* special = EnumToStr_UART(static_cast<uint32_t>(rate), kUartKindAny);
-    sval = *special != '\0' ? std::string(special)
-                            : formatScalar({static_cast<float>(rate), static_cast<int32_t>(kHertz)});
-    return 0;
 }
 
 int32_t GetUartChannelIndexList(std::vector<int32_t>* out, int32_t nBoardNo, int32_t nChannelNo)

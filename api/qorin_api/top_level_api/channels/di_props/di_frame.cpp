@@ -155,6 +155,20 @@ int32_t setLimited(const DiRow& row, int32_t board, int32_t channel, const std::
     return DiFamily::storeLimited(row, board, channel, value);
 }
 
+// -- Record ----------------------------------------------------------------------------
+
+int32_t setRecord(const DiRow& row, int32_t board, int32_t channel, const std::string& text)
+{
+    if (const int32_t refused = checkAddress(board, channel); refused != 0)
+        return refused;
+    if (memberOf<int32_t>(row, DiCall(board, channel).stored()) == kParamNotUsed)
+        return row.codes.notUsed;
+    Record requested {};
+    if (!text_prop_frame::intFromText(text.c_str(), &StrToEnum_Di, &memberOf<int32_t>(row, requested)))
+        return row.codes.notValid;
+    return row.apply(board, channel, requested);
+}
+
 // -- Shows -------------------------------------------------------------------------------
 
 float numberOf(const DiRow& row, Record& stored)
@@ -197,6 +211,8 @@ int32_t DiFamily::set(const DiRow& row, int32_t board, int32_t channel, const st
         return setListed(row, board, channel, text);
     case Store::Limited:
         return setLimited(row, board, channel, text);
+    case Store::Record:
+        return setRecord(row, board, channel, text);
     default:
         return ERR_INTERNAL_ERROR;
     }

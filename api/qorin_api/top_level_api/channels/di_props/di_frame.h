@@ -19,6 +19,10 @@
 //            that does not read; then (traced) clamped to the node's "ProgMin"/"ProgMax", or
 //            rounded up to one of its elements, and stored with the change flag; the errors and
 //            warnings count from codes.base. The row's onSet step follows a store.
+//   Record   codes.notUsed while the member holds PARAM_NOT_USED; a word of any kind as its
+//            code, else a leading decimal integer ("%d"), codes.notValid for neither; then the
+//            value, in the member of an otherwise empty record, handed to the row's apply (the
+//            record setter, which traces, checks and stores it).
 // Shows:
 //   Word     the member's word of the row's kind ("" for a value without one)
 //   Used     the use state's word
@@ -61,8 +65,10 @@ struct DiFamily {
     using Record = BOARD_DI_CHANNEL_PROP;
     using Call = DiCall;
 
-    enum class Store : uint8_t { None, Used, Listed, Limited };
+    enum class Store : uint8_t { None, Used, Listed, Limited, Record };
     enum class Show : uint8_t { None, Word, Used, Number, Hook };
+    // The record setter a Record store ends in.
+    using Apply = int32_t (*)(int32_t nBoardNo, int32_t nChannelNo, BOARD_DI_CHANNEL_PROP DiChnProp);
 
     static constexpr PropListExpander boardList = &GetBoardIndexList;
     static constexpr PropListExpander itemList = &GetDIChannelIndexList;

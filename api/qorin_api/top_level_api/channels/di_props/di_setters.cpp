@@ -5,7 +5,6 @@
 #include "qorin_api/model/property_tree/prop_util.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_mode_name.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/channel_prop_trace.h"
-#include "qorin_api/top_level_api/parameters/channel_prop_support/text_prop_frame.h"
 #include "qorin_api/top_level_api/channels/di_props/di_channel_access.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
 
@@ -150,16 +149,4 @@ int32_t SetChannelPropDiMode_Str(int32_t nBoardNo, int32_t nChannelNo, const std
     BOARD_DI_CHANNEL_PROP requested {};
     requested.Mode = static_cast<int32_t>(StrToEnum_Di(value.c_str(), kDiKindMode));
     return SetChannelPropDiMode(nBoardNo, nChannelNo, requested);
-}
-
-int32_t SetChannelPropDiSampleRateDivider_Str(int32_t nBoardNo, int32_t nChannelNo, const std::string& value)
-{
-    if (const int32_t refused = checkAddress(nBoardNo, nChannelNo); refused != 0)
-        return refused;
-    if (storedChannel(nBoardNo, nChannelNo).sampleRateDivider == kParamNotUsed)
-        return WARNING_DI_SAMPLERATEDIVIDER_NOT_USED;
-    BOARD_DI_CHANNEL_PROP requested {};
-    if (!text_prop_frame::intFromText(value.c_str(), &StrToEnum_Di, &requested.sampleRateDivider))
-        return ERROR_DI_SAMPLERATEDIVIDER_NOT_VALID;
-    return SetChannelPropDiSampleRateDivider(nBoardNo, nChannelNo, requested);
 }

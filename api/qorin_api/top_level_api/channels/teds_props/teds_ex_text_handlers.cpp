@@ -13,7 +13,9 @@
 #include "qorin_api/top_level_api/channels/teds_hw/teds_data.h"
 #include "qorin_api/top_level_api/channels/teds_hw/teds_xml_converter.h"
 #include "qorin_api/top_level_api/channels/teds_props/teds_ex_commands.h"
+#include "qorin_api/top_level_api/channels/teds_props/teds_ex_frame.h"
 #include "qorin_api/top_level_api/channels/teds_props/teds_prop_support.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
 
@@ -80,21 +82,6 @@ pugi::xml_node listingKey(const DocumentCache::DocumentPtr& listing, const std::
     return {};
 }
 
-using DocumentRead = int32_t (*)(int, int, std::shared_ptr<pugi::xml_document>&);
-
-// The document a read produced, as compact text; empty when the read failed.
-int32_t answerDocument(const TargetPart& tgt, const TargetPart& subtgt, std::string& sval, DocumentRead read)
-{
-    sval.clear();
-    if (subtgt.nType != kTedsChannelType)
-        return ERROR_TEDS_NOT_SUPPORTED;
-    std::shared_ptr<pugi::xml_document> document;
-    const int32_t result = read(tgt.nNo, subtgt.nNo, document);
-    if (result <= 0 && document)
-        sval = xpugi::toString(document->document_element(), false);
-    return result;
-}
-
 bool isValidSelector(const std::string& text)
 {
     if (text.size() > kMaxTedsChainSelector)
@@ -111,20 +98,6 @@ bool isValidSelector(const std::string& text)
 } // namespace teds_ex_text
 
 using namespace teds_ex_text;
-
-int32_t GetTEDSReadEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
-                          std::string& sval)
-{
-    QN_TEDS_GETTER_TRACE();
-    return answerDocument(tgt, subtgt, sval, &GetTEDSReadEx_Xml);
-}
-
-int32_t GetTEDSReadExChain_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
-                               std::string& sval)
-{
-    QN_TEDS_GETTER_TRACE();
-    return answerDocument(tgt, subtgt, sval, &GetTEDSReadExChain_Xml);
-}
 
 int32_t GetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                                  std::string& sval)
@@ -198,25 +171,37 @@ int32_t SetTEDSInitEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const
 namespace teds_ex_text {
 namespace {
 
-constexpr int32_t kTargetForm = 4;
-
-constexpr PropHandlerSlot tedsSlot(PropHandler handler)
+// A hand-written direction, over every board and AI channel of a group number.
+template <class Handler>
+constexpr prop::Direction own(Handler handler)
 {
-    return {kTargetForm, kListExpanded, &GetBoardIndexList, kListExpanded, &GetAIChannelIndexList, handler};
+    return {.handler = handler};
 }
+
+// One sensor's or the chain's TEDS document; the getter traces under its own name.
+constexpr TedsExRow document(const char* name, TedsDocument which, const char* trace)
+{
+    return {.name = name,
+            .show = TedsExFamily::Show::Document,
+            .selector = static_cast<int32_t>(which),
+            .get = {.parts = true, .trace = trace}};
+}
+
+constexpr std::array<TedsExRow, 5> kRows {{
+    document("tedsreadex", TedsDocument::Sensor, "GetTEDSReadEx_Str"),
+    {.name = "tedswriteex", .set = own(PropSetter4 {&SetTEDSWriteEx_Str})},
+    {.name = "tedsinitex", .set = own(PropSetter4 {&SetTEDSInitEx_Str})},
+    document("tedsreadexchain", TedsDocument::Chain, "GetTEDSReadExChain_Str"),
+    {.name = "tedschainselector",
+     .set = own(PropSetter4 {&SetTEDSChainSelector_Str}),
+     .get = own(PropGetter4 {&GetTEDSChainSelector_Str})},
+}};
 
 } // namespace
 } // namespace teds_ex_text
 
-constinit const std::array<PropHandlerEntry, 6> TedsExStrCommandTable {{
-    {{}, tedsSlot(PropGetter4 {&GetTEDSReadEx_Str}), "tedsreadex"},
-    {tedsSlot(PropSetter4 {&SetTEDSWriteEx_Str}), {}, "tedswriteex"},
-    {tedsSlot(PropSetter4 {&SetTEDSInitEx_Str}), {}, "tedsinitex"},
-    {{}, tedsSlot(PropGetter4 {&GetTEDSReadExChain_Str}), "tedsreadexchain"},
-    {tedsSlot(PropSetter4 {&SetTEDSChainSelector_Str}), tedsSlot(PropGetter4 {&GetTEDSChainSelector_Str}),
-     "tedschainselector"},
-    {},
-}};
+constinit const std::array<PropHandlerEntry, 6> TedsExStrCommandTable =
+    prop::handlerEntries<TedsExFamily, teds_ex_text::kRows>();
 
 void registerTedsPropTables()
 {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The extended TEDS text properties of the analog inputs ("tedsreadex", "tedswriteex",
-// "tedsinitex", "tedsreadexchain", "tedschainselector"), searched for every target type; the
-// handlers accept AI channels only.
+// "tedsinitex", "tedsreadexchain", "tedschainselector"), searched for every target type: rows
+// of the extended TEDS family (teds_ex_frame.h), and the handlers below for what a row cannot
+// say. All of them accept AI channels only.
 
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 
@@ -20,12 +21,7 @@ void registerTedsPropTables();
 // The longest chain selector kept.
 inline constexpr std::size_t kMaxTedsChainSelector = 1024;
 
-// Not rows: TEDS documents through the board's TEDS access, in a table no row family serves.
-int32_t GetTEDSReadEx_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
-                          std::string& sval);
-int32_t GetTEDSReadExChain_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
-                               std::string& sval);
-// Not rows: the selector is the board's, and a set checks it as an XPath query.
+// Not rows: the selector is kept by the board object, and a set checks it as an XPath query.
 int32_t GetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,
                                  std::string& sval);
 int32_t SetTEDSChainSelector_Str(const TargetPart& tgt, const TargetPart& subtgt, const std::string& item_str,

@@ -3,7 +3,8 @@
 // The frame that turns a family's array of descriptor rows into the handler entries of its
 // target type, so that dispatch and the handler registry stay as they are. Each row's
 // directions become small handlers of the forms 1 and 2 that call the family's step with the
-// row: Family::set(row, board, item, text) (a setter of form 2 drops the name) and
+// row: Family::set(row, board, item, text) (a setter of form 2 drops the name, unless the
+// family names Family::setNamed(row, board, item, name, text), which gets it) and
 // Family::get(row, board, item, name, out). A family names its record and call types, its
 // Store and Show step enumerations (the first enumerator: no step) and the expanders of its
 // board and item lists (boardList, itemList; an item expander of type std::nullptr_t refuses
@@ -30,9 +31,12 @@ int32_t setText(int32_t board, int32_t item, const std::string& text)
 }
 
 template <class Family, const auto& Rows, size_t I>
-int32_t setNamedText(int32_t board, int32_t item, const std::string&, const std::string& text)
+int32_t setNamedText(int32_t board, int32_t item, const std::string& name, const std::string& text)
 {
-    return Family::set(Rows[I], board, item, text);
+    if constexpr (requires { Family::setNamed(Rows[I], board, item, name, text); })
+        return Family::setNamed(Rows[I], board, item, name, text);
+    else
+        return Family::set(Rows[I], board, item, text);
 }
 
 template <class Family, const auto& Rows, size_t I>

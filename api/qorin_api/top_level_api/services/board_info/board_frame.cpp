@@ -174,15 +174,36 @@ int32_t BoardPropFamily::setParts(const BoardPropRow& row, const TargetPart& boa
     return row.store == Store::Check ? setBoardCheck(row.selector, board, item, text) : ERR_INTERNAL_ERROR;
 }
 
-int32_t BoardPropFamily::getParts(const BoardPropRow& row, const TargetPart& board, const TargetPart& item,
-                                  const std::string& name, std::string& out)
+namespace board_frame {
+
+int32_t showParts(const BoardPropRow& row, const TargetPart& board, const TargetPart& item, const std::string& name,
+                  std::string& out)
 {
     switch (row.show) {
     case Show::Check:
         return getBoardCheck(row.selector, board, item, out);
     case Show::ScanDescriptor:
         return answerScanDescriptor(row.selector, board, item, name, out);
+    case Show::EepromDefault:
+        return answerEepromDefault(row.selector, name, out, row.codes.notValid);
     default:
         return ERR_INTERNAL_ERROR;
     }
+}
+
+} // namespace board_frame
+
+int32_t BoardPropFamily::getParts(const BoardPropRow& row, const TargetPart& board, const TargetPart& item,
+                                  const std::string& name, std::string& out)
+{
+    using namespace board_frame;
+    if (row.get.trace == nullptr)
+        return showParts(row, board, item, name, out);
+    auto scope = uni::log::makeItemTraceScope(
+        4, 0, SourceLocation {__FILE__, __LINE__, row.get.trace}, uni::log::intItem(" int tgt.nNo = %d,", board.nNo),
+        uni::log::intItem(" int stgt.nNo = %d,", item.nNo),
+        uni::log::CStringItem {" const char* pcTarget = '%s' (0x%p),", " const char* pcTarget = %s (0x%p),",
+                               name.c_str()},
+        uni::log::TextItem {" std::string sval = '%s',", out});
+    return showParts(row, board, item, name, out);
 }

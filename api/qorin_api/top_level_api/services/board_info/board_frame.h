@@ -39,8 +39,11 @@
 //   Check           (parts) the result of the board check `selector` names.
 //   ScanDescriptor  (parts) the board's scan description of version `selector`
 //                   (scan_descriptor_targets.h).
+//   EepromDefault   (parts) the default EEPROM document of kind `selector` that the name written
+//                   asks for (config_targets.h); codes.notValid before start-up read the listings.
 // The board's check comes first for every store that has one and for Hex, Decimal, Group,
-// Document. A parts direction is not traced: the check or description it hands over traces.
+// Document. A parts direction is traced only when it names its trace, with the target-form
+// arguments; the checks and descriptions trace themselves.
 
 #include "qorin_api/low_level_api/device_table.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_call.h"
@@ -82,6 +85,7 @@ struct BoardPropFamily {
         Virtual,
         Check,
         ScanDescriptor,
+        EepromDefault,
     };
 
     static constexpr PropListExpander boardList = &GetBoardIndexList;

@@ -312,16 +312,27 @@ constexpr auto kBoardCntFeatureRows =
     channelsRows<&QorinChannelCounts::boardCnt>("GetBoardFeaturesBoardCntChannels_Str");
 constexpr auto kCanFeatureRows = channelsRows<&QorinChannelCounts::can>("GetBoardFeaturesCANChannels_Str");
 
+// The default document of the model and version the name written after "default/" asks for.
+constexpr BoardPropRow eepromDefault(int32_t kind, int32_t withoutListings, const char* trace)
+{
+    return {.name = boardprop::defaultPrefix,
+            .prefix = true,
+            .codes = {.notValid = withoutListings},
+            .show = Show::EepromDefault,
+            .selector = kind,
+            .get = {.lists = prop::Lists::Passed, .parts = true, .trace = trace}};
+}
+
 constexpr std::array<BoardPropRow, 3> kBaseEepromListingRows {{
     {.name = boardprop::entriesshort, .get = raw(&GetBaseEEPROMEntriesShort_Str)},
     listing(boardprop::entries, kListingBaseEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
             rawTraced("GetBaseEEPROMEntries_Str")),
-    {.name = boardprop::defaultPrefix, .prefix = true, .get = raw(&GetBaseEEPROMDefault_Str)},
+    eepromDefault(kBaseEepromDefault, ERROR_BASEEEPROM_FILE_NULL, "GetBaseEEPROMDefault_Str"),
 }};
 constexpr std::array<BoardPropRow, 2> kConEepromListingRows {{
     listing(boardprop::entries, kListingConEeprom, Show::Listing, ERROR_BASEEEPROM_FILE_NULL,
             rawTraced("GetConEEPROMEntries_Str")),
-    {.name = boardprop::defaultPrefix, .prefix = true, .get = raw(&GetConEEPROMDefault_Str)},
+    eepromDefault(kConEepromDefault, ERROR_CONEEPROM_FILE_NULL, "GetConEEPROMDefault_Str"),
 }};
 constexpr std::array<BoardPropRow, 2> kKey2NameListingRows {{
     listing(boardprop::entries, kListingKey2Name, Show::OneLine, ERROR_BASEEEPROM_FILE_NULL,

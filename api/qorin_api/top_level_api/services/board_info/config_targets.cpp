@@ -24,6 +24,7 @@
 
 #include <strings.h>
 
+#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -343,26 +344,41 @@ namespace config_targets {
 using LoadDefault = bool (DefaultE2PromLoader::*)(const std::string&, const std::string&, bool,
                                                   pugi::xml_document&) const;
 
-int eepromDefault(const std::string& pcTarget, std::string& sval, const char* element, const char* modelName,
-                  const char* versionName, LoadDefault load, int withoutDriver)
+// A kind's request element, its attributes and the loader's step.
+struct EepromDefault {
+    const char* element;
+    const char* model;
+    const char* version;
+    LoadDefault load;
+};
+
+constexpr std::array<EepromDefault, 2> kEepromDefaults {{
+    {"BaseEEPROM", "BaseModel", "BaseVersion", &DefaultE2PromLoader::loadBaseEEPromDefault},
+    {"ConEEPROM", "ConModel", "ConVersion", &DefaultE2PromLoader::loadConEEPromDefault},
+}};
+
+} // namespace config_targets
+
+int answerEepromDefault(int32_t kind, const std::string& request, std::string& sval, int32_t withoutListings)
 {
+    const EepromDefault& wanted = kEepromDefaults.at(static_cast<size_t>(kind));
     if (!listingDocuments())
-        return withoutDriver;
-    if (::strncasecmp(pcTarget.c_str(), boardprop::defaultPrefix, kDefaultPrefixLength) != 0)
+        return withoutListings;
+    if (::strncasecmp(request.c_str(), boardprop::defaultPrefix, kDefaultPrefixLength) != 0)
         return ERR_PARAM_INVALID;
-    pugi::xml_document request;
-    if (!request.load_string(pcTarget.c_str() + kDefaultPrefixLength))
+    pugi::xml_document asked;
+    if (!asked.load_string(request.c_str() + kDefaultPrefixLength))
         return ERR_PARAM_INVALID;
-    const pugi::xml_node root = request.document_element();
-    if (!root || !equalsNoCase(root.name(), element))
+    const pugi::xml_node root = asked.document_element();
+    if (!root || !equalsNoCase(root.name(), wanted.element))
         return ERR_PARAM_INVALID;
-    const pugi::xml_attribute model = root.attribute(modelName);
-    const pugi::xml_attribute version = root.attribute(versionName);
+    const pugi::xml_attribute model = root.attribute(wanted.model);
+    const pugi::xml_attribute version = root.attribute(wanted.version);
     if (!model || !version)
         return ERR_PARAM_INVALID;
     pugi::xml_document result;
     const DefaultE2PromLoader loader;
-    if (!(loader.*load)(trimmed(model.value()), trimmed(version.value()), true, result))
+    if (!(loader.*wanted.load)(trimmed(model.value()), trimmed(version.value()), true, result))
         return ERR_PARAM_INVALID;
     if (!result.document_element())
         return ERR_INTERNAL_ERROR;
@@ -370,22 +386,4 @@ int eepromDefault(const std::string& pcTarget, std::string& sval, const char* el
         return ERR_INTERNAL_ERROR;
     sval = xpugi::toString(result, false);
     return ERR_NONE;
-}
-
-} // namespace config_targets
-
-int GetBaseEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                             std::string& sval)
-{
-    QN_TARGET_GETTER_TRACE(tgt, stgt, pcTarget, sval);
-    return eepromDefault(pcTarget, sval, "BaseEEPROM", "BaseModel", "BaseVersion",
-                         &DefaultE2PromLoader::loadBaseEEPromDefault, ERROR_BASEEEPROM_FILE_NULL);
-}
-
-int GetConEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                            std::string& sval)
-{
-    QN_TARGET_GETTER_TRACE(tgt, stgt, pcTarget, sval);
-    return eepromDefault(pcTarget, sval, "ConEEPROM", "ConModel", "ConVersion",
-                         &DefaultE2PromLoader::loadConEEPromDefault, ERROR_CONEEPROM_FILE_NULL);
 }

@@ -49,8 +49,16 @@ int SetDeviceEEPROM_Str(const TargetPart& tgt, const TargetPart& stgt, const std
 // Not a row: the request's model is looked up among the listing's peripheral devices.
 int GetPeripheralEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
                                    std::string& sval);
-// Not rows: the fuzz target of default requests (fuzz/) drives these two by name.
-int GetBaseEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                             std::string& sval);
-int GetConEEPROMDefault_Str(const TargetPart& tgt, const TargetPart& stgt, const std::string& pcTarget,
-                            std::string& sval);
+
+// The default EEPROM documents of any model, as the rows' selector names them: a request
+// "default/<BaseEEPROM BaseModel=\"..\" BaseVersion=\"..\"/>" (the prefix and the element in any
+// letter case, blanks around the values ignored; "ConEEPROM", "ConModel" and "ConVersion" for
+// the connector) answers the listing's entry of that model and version, every import
+// resolved. withoutListings before start-up has read the listings; ERR_PARAM_INVALID for
+// another request or an entry the listing lacks, ERR_INTERNAL_ERROR for an entry that does
+// not resolve; sval is written only on success.
+enum EepromDefaultKind : int32_t {
+    kBaseEepromDefault,
+    kConEepromDefault,
+};
+int answerEepromDefault(int32_t kind, const std::string& request, std::string& sval, int32_t withoutListings);

@@ -273,11 +273,6 @@ pugi::xml_node FindListedFirmwareFile(const pugi::xml_document& listing, const s
     return found;
 }
 
-int GetFirmwareCheck_Str(const TargetPart& board, const TargetPart& item, const std::string&, std::string& out)
-{
-    return CheckFirmware(board.nNo, item.written, out);
-}
-
 int GetFirmwareRevisions_Str(const TargetPart& board, const TargetPart& item, const std::string&, std::string& out)
 {
     if (static_cast<uint32_t>(board.nNo) > kMaxBoardNo)

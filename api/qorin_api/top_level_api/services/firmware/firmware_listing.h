@@ -51,8 +51,6 @@ int CheckFirmware(int nBoardNo, const std::string& subTarget, std::string& text)
 // the listing is missing or when a History has no FileName.
 pugi::xml_node FindListedFirmwareFile(const pugi::xml_document& listing, const std::string& value);
 
-// Not a row: the virtual board's build asks it for its base board's check, with the parts it makes.
-int GetFirmwareCheck_Str(const TargetPart& board, const TargetPart& item, const std::string& name, std::string& out);
 // Not a row: the sub-target's firmware key is picked in the listing and its histories copied.
 int GetFirmwareRevisions_Str(const TargetPart& board, const TargetPart& item, const std::string& name,
                              std::string& out);

@@ -1,7 +1,9 @@
 #include "qorin_api/top_level_api/services/firmware/firmware_prop_tables.h"
 
 #include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
+#include "qorin_api/top_level_api/parameters/param_text/prop_frame.h"
 #include "qorin_api/top_level_api/services/firmware/board_checks.h"
+#include "qorin_api/top_level_api/services/firmware/firmware_frame.h"
 #include "qorin_api/top_level_api/services/firmware/firmware_listing.h"
 #include "qorin_api/top_level_api/services/firmware/firmware_update.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -33,51 +35,57 @@ int32_t refuseSet1(int32_t, int32_t, const std::string&)
     return ERR_COMMAND_NOT_ALLOWED;
 }
 
-int32_t refuseSet4(const TargetPart&, const TargetPart&, const std::string&, const std::string&)
-{
-    return ERR_COMMAND_NOT_ALLOWED;
-}
-
-int32_t refuseGet4(const TargetPart&, const TargetPart&, const std::string&, std::string&)
-{
-    return ERR_COMMAND_NOT_ALLOWED;
-}
-
-template <BoardCheck check>
-int32_t setCheck(const TargetPart& board, const TargetPart& item, const std::string&, const std::string& value)
-{
-    return boardChecks().setCheck(check, board.nNo, item.nNo, item.written, value);
-}
-
-template <BoardCheck check>
-int32_t getCheck(const TargetPart& board, const TargetPart& item, const std::string&, std::string& out)
-{
-    return boardChecks().getCheck(check, board.nNo, item.nNo, item.written, out);
-}
-
 template <class Handler>
 constexpr PropHandlerSlot single(int32_t form, Handler handler)
 {
     return {form, kListRefused, nullptr, kListRefused, nullptr, handler};
 }
 
-template <class Handler>
-constexpr PropHandlerSlot everyBoard(Handler handler)
+using Store = FirmwareFamily::Store;
+using Show = FirmwareFamily::Show;
+using prop::Lists;
+
+// A refused direction of the target's parts, over the lists given.
+constexpr prop::Direction refused(Lists lists)
 {
-    return {4, kListExpanded, &GetBoardIndexList, kListPassed, nullptr, handler};
+    return {.lists = lists, .parts = true};
 }
 
-template <class Handler>
-constexpr PropHandlerSlot passed(Handler handler)
+// A board check: its setup and its result, the numbers as the target gave them.
+constexpr FirmwareRow checkRow(const char* name, BoardCheck check)
 {
-    return {4, kListPassed, nullptr, kListPassed, nullptr, handler};
+    return {.name = name,
+            .store = Store::Check,
+            .show = Show::Check,
+            .selector = static_cast<int32_t>(check),
+            .set = {.lists = Lists::Passed, .parts = true},
+            .get = {.lists = Lists::Passed, .parts = true}};
 }
 
-template <BoardCheck check>
-constexpr PropHandlerEntry checkRow(const char* name)
-{
-    return {passed(PropSetter4(&setCheck<check>)), passed(PropGetter4(&getCheck<check>)), name, false, false};
-}
+// The update goes to one board; the check and the revisions to every board of a group, the
+// sub-target as written.
+constexpr std::array<FirmwareRow, 7> kRows {{
+    {.name = firmwareprop::FWUpdate,
+     .codes = {.notValid = ERR_COMMAND_NOT_ALLOWED},
+     .show = Show::Refused,
+     .set = {.handler = PropSetter4(&SetFirmwareUpdate_Str), .lists = Lists::Single},
+     .get = refused(Lists::Single)},
+    {.name = firmwareprop::FWCheck,
+     .codes = {.notValid = ERR_COMMAND_NOT_ALLOWED},
+     .store = Store::Refused,
+     .show = Show::Firmware,
+     .set = refused(Lists::ItemPassed),
+     .get = {.lists = Lists::ItemPassed, .parts = true}},
+    {.name = firmwareprop::FWRevision,
+     .codes = {.notValid = ERR_COMMAND_NOT_ALLOWED},
+     .store = Store::Refused,
+     .set = refused(Lists::ItemPassed),
+     .get = {.handler = PropGetter4(&GetFirmwareRevisions_Str), .lists = Lists::ItemPassed}},
+    checkRow(boardprop::datatransfercheck, BoardCheck::DataTransfer),
+    checkRow(boardprop::i2ccheck, BoardCheck::I2C),
+    checkRow(boardprop::hardwarecheck, BoardCheck::Hardware),
+    checkRow(boardprop::cancheck, BoardCheck::CAN),
+}};
 
 } // namespace firmware_prop_tables
 
@@ -93,17 +101,8 @@ IfBoardChecks& boardChecks()
     return *installedChecks.load(std::memory_order_acquire);
 }
 
-constexpr std::array<PropHandlerEntry, 8> FirmwarePropTable {{
-    {single(4, PropSetter4(&SetFirmwareUpdate_Str)), single(4, PropGetter4(&refuseGet4)), firmwareprop::FWUpdate, false, false},
-    {everyBoard(PropSetter4(&refuseSet4)), everyBoard(PropGetter4(&GetFirmwareCheck_Str)), firmwareprop::FWCheck, false, false},
-    {everyBoard(PropSetter4(&refuseSet4)), everyBoard(PropGetter4(&GetFirmwareRevisions_Str)), firmwareprop::FWRevision, false,
-     false},
-    checkRow<BoardCheck::DataTransfer>(boardprop::datatransfercheck),
-    checkRow<BoardCheck::I2C>(boardprop::i2ccheck),
-    checkRow<BoardCheck::Hardware>(boardprop::hardwarecheck),
-    checkRow<BoardCheck::CAN>(boardprop::cancheck),
-    {},
-}};
+constexpr std::array<PropHandlerEntry, 8> FirmwarePropTable =
+    prop::handlerEntries<FirmwareFamily, firmware_prop_tables::kRows>();
 
 constexpr std::array<PropHandlerEntry, 2> FirmwareListPropTable {{
     {single(1, PropSetter1(&refuseSet1)), single(1, PropGetter1(&GetFirmwareFileListing_Str)), firmwareprop::FileList, false,

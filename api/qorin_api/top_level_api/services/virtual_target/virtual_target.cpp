@@ -63,13 +63,11 @@ int answerDocument(const pugi::xml_document& document, std::string& sval)
     return ERR_NONE;
 }
 
-// The firmware check of the base board, as the parser would hand the firmware target over.
+// The firmware check of the base board, as its "fwcheck" row answers for "BoardId<n>/base".
 void checkFirmware(ApiRuntimeSettings& documents)
 {
-    const TargetPart board {0, kVirtualBoardNo, "boardid", "boardid"};
-    const TargetPart item {61, 0, "base", "base"};
     std::string answer;
-    (void)GetFirmwareCheck_Str(board, item, "fwcheck", answer);
+    (void)CheckFirmware(kVirtualBoardNo, "base", answer);
     keepParsed(documents.virtualBoardFirmwareCheck, answer);
 }
 

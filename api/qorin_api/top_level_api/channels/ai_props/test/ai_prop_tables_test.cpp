@@ -3,7 +3,6 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/fake_ai_self_test.h"
 #include "qorin_api/testing/scoped_device_table.h"
-#include "qorin_api/top_level_api/channels/ai_props/ai_range_getters.h"
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -113,7 +112,7 @@ TEST(AiPropHandlerTable, SampledRows)
         EXPECT_EQ(kindOf(row(c.number).getter), c.getter);
         EXPECT_EQ(row(c.number).getter.handlerForm, c.getterForm);
     }
-    EXPECT_EQ(std::get<PropGetter2>(row(4).getter.handler), &GetChannelPropAiRangeMin_Str);
+    EXPECT_TRUE(std::holds_alternative<PropGetter2>(row(4).getter.handler));
 }
 
 TEST(AiPropHandlerTable, NamesFindTheirRows)

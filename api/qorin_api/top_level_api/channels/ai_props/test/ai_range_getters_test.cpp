@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/channels/ai_props/ai_range_getters.h"
 
 #include "ai_getter_test_support.h"
+#include "ai_row_test_support.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
@@ -67,7 +68,7 @@ TEST_F(AiRangeGetters, LimitsWithAndWithoutUnitRequests)
     };
     for (const auto& c : cases) {
         std::string sval = "in";
-        const auto getter = c.minimum ? &GetChannelPropAiRangeMin_Str : &GetChannelPropAiRangeMax_Str;
+        const PropGetter2 getter = ai_rows::namedGetter(c.minimum ? "rangemin" : "rangemax");
         EXPECT_EQ(getter(2, 5, c.item, sval), 0) << c.item;
         EXPECT_EQ(sval, c.text) << c.item;
     }
@@ -81,7 +82,7 @@ TEST_F(AiRangeGetters, UnitRequestsThatCannotBeServed)
                              "rangemin[asUnit(mV)]x", "rangeminimum"}) {
         startLog();
         std::string sval = "in";
-        EXPECT_EQ(GetChannelPropAiRangeMin_Str(2, 5, item, sval), ERR_COMMAND_INVALID) << item;
+        EXPECT_EQ(ai_rows::namedGetter("rangemin")(2, 5, item, sval), ERR_COMMAND_INVALID) << item;
         EXPECT_EQ(sval, "in");
         const std::vector<std::string> lines = log_test::messages(devLog);
         ASSERT_EQ(lines.size(), 2u) << item;
@@ -95,9 +96,9 @@ TEST_F(AiRangeGetters, PlainLimitsIgnoreTheItem)
 {
     store(-5.0F, 5.0F, kPlain);
     std::string sval;
-    EXPECT_EQ(GetChannelPropAiRangeMin_Str(2, 5, "rangemin[asunit(bad)]", sval), 0);
+    EXPECT_EQ(ai_rows::namedGetter("rangemin")(2, 5, "rangemin[asunit(bad)]", sval), 0);
     EXPECT_EQ(sval, "-5");
-    EXPECT_EQ(GetChannelPropAiRangeMax_Str(2, 5, "rangemax", sval), 0);
+    EXPECT_EQ(ai_rows::namedGetter("rangemax")(2, 5, "rangemax", sval), 0);
     EXPECT_EQ(sval, "5");
     EXPECT_EQ(GetChannelPropAiScaleOffset_Str(2, 5, sval), 0);
     EXPECT_EQ(sval, "0");
@@ -136,8 +137,8 @@ TEST_F(AiRangeGetters, AddressesOutsideLeaveTheTextAlone)
     for (const auto& c : cases) {
         std::string sval = "kept";
         EXPECT_EQ(GetChannelPropAiRange_Str(c.board, c.channel, sval), c.result);
-        EXPECT_EQ(GetChannelPropAiRangeMin_Str(c.board, c.channel, "rangemin", sval), c.result);
-        EXPECT_EQ(GetChannelPropAiRangeMax_Str(c.board, c.channel, "x", sval), c.result);
+        EXPECT_EQ(ai_rows::namedGetter("rangemin")(c.board, c.channel, "rangemin", sval), c.result);
+        EXPECT_EQ(ai_rows::namedGetter("rangemax")(c.board, c.channel, "x", sval), c.result);
         EXPECT_EQ(GetChannelPropAiScaleOffset_Str(c.board, c.channel, sval), c.result);
         EXPECT_EQ(sval, "kept");
     }

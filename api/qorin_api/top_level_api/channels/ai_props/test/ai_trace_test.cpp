@@ -120,7 +120,7 @@ TEST_F(AiTrace, EntryLinesByLogLevel)
         // Getters of level 4 that log nothing write nothing at any level.
         EXPECT_EQ(ai_rows::getter("Used")(0, 3, sval), 0);
         EXPECT_EQ(ai_rows::namedGetter("firfilter_window")(0, 3, "firfilter_window", sval), 0);
-        EXPECT_EQ(GetChannelPropAiRangeMin_Str(0, 40, "x", sval), ERR_AI_CHANNEL_NOT_VALID);
+        EXPECT_EQ(ai_rows::namedGetter("rangemin")(0, 40, "x", sval), ERR_AI_CHANNEL_NOT_VALID);
         EXPECT_EQ(log_test::messages(devLog), c.lines) << "log level " << c.level;
     }
     QorinBoardMgr::DestroyInstance();

@@ -12,6 +12,12 @@ namespace {
 
 using bus_props_test::kNotUsed;
 
+// A timing row's setter on channel 0 of board 0, with the name as the client wrote it.
+int32_t setTiming(const char* row, const char* name, const std::string& value)
+{
+    return bus_rows::namedSetter(CanFdPropTable, row)(0, 0, name, value);
+}
+
 class CanFdTiming : public bus_props_test::BusProps {
 protected:
     CanFdTiming() { (void)SetChannelPropCANFDMode_Str(0, 0, "HighSpeed"); }
@@ -90,26 +96,26 @@ TEST_F(CanFdTiming, ATimingIsAppliedAsTheNearestAllowedOne)
     ASSERT_NE(other, list.end());
     const CANBitTimingRecord allowed = *other;
     flag(0) = 0;
-    EXPECT_EQ(SetChannelPropCANFDBitTiming_Str(0, 0, "BitTiming", text(allowed, true)), 0);
+    EXPECT_EQ(setTiming("BitTiming", "BitTiming", text(allowed, true)), 0);
     EXPECT_EQ(channel(0).bitTiming, allowed);
     EXPECT_EQ(flag(0), 1);
     flag(0) = 0;
-    EXPECT_EQ(SetChannelPropCANFDBitTiming_Str(0, 0, "BitTiming", text(allowed, true)), 0);
+    EXPECT_EQ(setTiming("BitTiming", "BitTiming", text(allowed, true)), 0);
     EXPECT_EQ(flag(0), 0) << "the same timing again";
 
-    EXPECT_EQ(SetChannelPropCANFDBitTiming_Str(
-                  0, 0, "BitTiming", R"(<CANBitTimingParameters SamplePoint="40" BTL="10" TSeg1="6" TSeg2="3"/>)"),
-              0);
+    EXPECT_EQ(
+        setTiming("BitTiming", "BitTiming", R"(<CANBitTimingParameters SamplePoint="40" BTL="10" TSeg1="6" TSeg2="3"/>)"),
+        0);
     EXPECT_FLOAT_EQ(channel(0).bitTiming.SamplePoint, 0.7F) << "chosen as for 70 %";
     EXPECT_EQ(channel(0).bitTiming.BTL, 10);
     EXPECT_EQ(channel(0).bitTiming.Prescaler, 16);
 
     const CANBitTimingRecord before = channel(0).bitTiming;
-    EXPECT_EQ(SetChannelPropCANFDBitTiming_Str(0, 0, "bittiming", text(allowed, true)),
+    EXPECT_EQ(setTiming("BitTiming", "bittiming", text(allowed, true)),
               ERROR_CANFD_BITTIMING_PARAM_NOT_VALID);
-    EXPECT_EQ(SetChannelPropCANFDBitTiming_Str(0, 0, "BitTiming", "<CANBitTimingParameters SamplePoint=\"x\"/>"),
+    EXPECT_EQ(setTiming("BitTiming", "BitTiming", "<CANBitTimingParameters SamplePoint=\"x\"/>"),
               ERROR_CANFD_BITTIMING_PARAM_NOT_VALID);
-    EXPECT_EQ(SetChannelPropCANFDBitTimingHigh_Str(0, 0, "BitTiming", text(allowed, true)),
+    EXPECT_EQ(setTiming("BitTimingHigh", "BitTiming", text(allowed, true)),
               ERROR_CANFD_BITTIMING_PARAM_NOT_VALID);
     EXPECT_EQ(channel(0).bitTiming, before);
 

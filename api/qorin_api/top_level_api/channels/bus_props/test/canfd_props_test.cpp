@@ -11,6 +11,12 @@ namespace {
 
 using bus_props_test::kNotUsed;
 
+// A timing row's getter on channel 0 of board 0, with the name as the client wrote it.
+int32_t getTiming(const char* row, const char* name, std::string& text)
+{
+    return bus_rows::namedGetter(CanFdPropTable, row)(0, 0, name, text);
+}
+
 class CanFdProps : public bus_props_test::BusProps {
 protected:
     QorinCanFdChannelProps& channel(int n) { return record().m_canfd_channels.at(static_cast<size_t>(n)); }
@@ -132,19 +138,19 @@ TEST_F(CanFdProps, BitTimingGetters)
 {
     channel(0).bitTiming = {0.7F, 20, 0, 6, 3};
     std::string text = "mine";
-    EXPECT_EQ(GetChannelPropCANFDBitTiming_Str(0, 0, "BitTiming", text), 0);
+    EXPECT_EQ(getTiming("BitTiming", "BitTiming", text), 0);
     EXPECT_EQ(text, R"(<CANBitTimingParameters SamplePoint="70.00" BTL="0" TSeg1="6" TSeg2="3"/>)");
     text = "mine";
-    EXPECT_EQ(GetChannelPropCANFDBitTiming_Str(0, 0, "bittiming", text), 0);
+    EXPECT_EQ(getTiming("BitTiming", "bittiming", text), 0);
     EXPECT_EQ(text, "mine") << "another letter case answers the caller's text";
-    EXPECT_EQ(GetChannelPropCANFDBitTiming_Str(0, 0, "", text), ERROR_CANFD_BITTIMING_ITEM_NOT_VALID);
+    EXPECT_EQ(getTiming("BitTiming", "", text), ERROR_CANFD_BITTIMING_ITEM_NOT_VALID);
 
     Prop::Property& list = *(*mode(0, PropChannelCANFD, "HighSpeed"))["BitTimingHigh"];
-    EXPECT_EQ(GetChannelPropCANFDBitTimingHigh_Str(0, 0, "BitTimingHigh[dynamicConstraints()]", text), 0);
+    EXPECT_EQ(getTiming("BitTimingHigh", "BitTimingHigh[dynamicConstraints()]", text), 0);
     EXPECT_EQ(text, R"(<?xml version="1.0"?>)") << "the declaration alone";
     for (const char* element : {"<a/>", "<b/>", "<c/>"})
         list.elements.emplace_back(ValueVariant(element));
-    EXPECT_EQ(GetChannelPropCANFDBitTimingHigh_Str(0, 0, "BitTimingHigh[dynamicConstraints()]", text), 0);
+    EXPECT_EQ(getTiming("BitTimingHigh", "BitTimingHigh[dynamicConstraints()]", text), 0);
     EXPECT_EQ(text, R"(<?xml version="1.0"?><a/><b/><c/>)");
 }
 

@@ -12,6 +12,16 @@ namespace {
 
 using bus_props_test::kNotUsed;
 
+// A sentence row of board 0, with the name as the client wrote it.
+int32_t setSentence(int32_t channel, const char* name, const std::string& value)
+{
+    return bus_rows::namedSetter(UartPropTable, name)(0, channel, name, value);
+}
+int32_t getSentence(const char* name, std::string& text)
+{
+    return bus_rows::namedGetter(UartPropTable, name)(0, 0, name, text);
+}
+
 class UartProps : public bus_props_test::BusProps {
 protected:
     UartProps() { EXPECT_EQ(SetChannelPropUARTMode_Str(0, 0, "nmea"), 0); }
@@ -48,13 +58,13 @@ TEST_F(UartProps, ModeLoadsItsDefaults)
     EXPECT_EQ(field(0, 9), kNotUsed) << "no PositionSmoothing in the mode";
     EXPECT_EQ(field(0, 14), 1);
     EXPECT_EQ(field(0, 15), 1);
-    EXPECT_EQ(SetChannelPropUARTNMEMsg_Str(0, 0, "GGA_MSG", "disabled"), 0);
+    EXPECT_EQ(setSentence(0, "GGA_MSG", "disabled"), 0);
     EXPECT_EQ(field(0, 14), 0);
 
     EXPECT_EQ(SetChannelPropUARTMode_Str(0, 0, "Raw"), 0);
     EXPECT_EQ(field(0, QorinUartChannelBlock::kMode), 1);
     EXPECT_EQ(field(0, 14), kNotUsed);
-    EXPECT_EQ(SetChannelPropUARTNMEMsg_Str(0, 0, "gga_msg", "Enabled"), WARNING_UART_NMEAMSG_NOT_USED);
+    EXPECT_EQ(setSentence(0, "gga_msg", "Enabled"), WARNING_UART_NMEAMSG_NOT_USED);
     EXPECT_EQ(SetChannelPropUARTMode_Str(0, 0, "Morse"), ERROR_UART_MODE_NOT_VALID);
     EXPECT_EQ(field(0, QorinUartChannelBlock::kMode), 1);
 
@@ -130,22 +140,22 @@ TEST_F(UartProps, SentenceRates)
     };
     for (const auto& c : cases) {
         field(0, 13) = 1;
-        EXPECT_EQ(SetChannelPropUARTNMEMsgUpdateRate_Str(0, 0, "zda_updaterate", c.text), c.result) << c.text;
+        EXPECT_EQ(setSentence(0, "zda_updaterate", c.text), c.result) << c.text;
         EXPECT_EQ(field(0, 13), c.stored) << c.text;
     }
     std::string text;
-    EXPECT_EQ(GetChannelPropUARTNMEMsgUpdateRate_Str(0, 0, "ZDA_UPDATERATE", text), 0);
+    EXPECT_EQ(getSentence("ZDA_UPDATERATE", text), 0);
     EXPECT_EQ(text, "65535 Hz");
     field(0, 13) = kNotUsed;
-    EXPECT_EQ(GetChannelPropUARTNMEMsgUpdateRate_Str(0, 0, "zda_updaterate", text), 0);
+    EXPECT_EQ(getSentence("zda_updaterate", text), 0);
     EXPECT_EQ(text, "PARAM_NOT_USED");
-    EXPECT_EQ(SetChannelPropUARTNMEMsgUpdateRate_Str(0, 0, "zda_updaterate", "5"), WARNING_UART_NMEAUPDATERATE_NOT_USED);
+    EXPECT_EQ(setSentence(0, "zda_updaterate", "5"), WARNING_UART_NMEAUPDATERATE_NOT_USED);
     field(0, 12) = 0xFFFF;
-    EXPECT_EQ(GetChannelPropUARTNMEMsg_Str(0, 0, "zda_msg", text), 0);
+    EXPECT_EQ(getSentence("zda_msg", text), 0);
     EXPECT_EQ(text, "NoConfig");
     BOARD_UART_CHANNEL_PROP_EX record {};
     EXPECT_EQ(SetChannelPropUARTNMEMsg(0, 0, "gga_updaterate", &record), ERR_TARGET_UNKNOWN);
-    EXPECT_EQ(SetChannelPropUARTNMEMsg_Str(0, 7, "gga_msg", "Enabled"), ERR_UART_CHANNEL_NOT_VALID);
+    EXPECT_EQ(setSentence(7, "gga_msg", "Enabled"), ERR_UART_CHANNEL_NOT_VALID);
 }
 
 TEST_F(UartProps, ThroughTheTargetsOfTheTable)

@@ -38,19 +38,23 @@ TEST(TedsExStrCommandTable, HoldsFiveCommandsWithEmptySlotsWhereADirectionIsMiss
         const char* name;
         PropHandler setter;
         PropHandler getter;
+        bool frameGetter = false; // the getter is the frame's, of form 4, for the row
     };
-    const Row rows[] = {{"tedsreadex", {}, PropGetter4 {&GetTEDSReadEx_Str}},
+    const Row rows[] = {{"tedsreadex", {}, {}, true},
                         {"tedswriteex", PropSetter4 {&SetTEDSWriteEx_Str}, {}},
                         {"tedsinitex", PropSetter4 {&SetTEDSInitEx_Str}, {}},
-                        {"tedsreadexchain", {}, PropGetter4 {&GetTEDSReadExChain_Str}},
+                        {"tedsreadexchain", {}, {}, true},
                         {"tedschainselector", PropSetter4 {&SetTEDSChainSelector_Str},
                          PropGetter4 {&GetTEDSChainSelector_Str}}};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const PropHandlerEntry& row = TedsExStrCommandTable[i];
         EXPECT_STREQ(row.name, rows[i].name);
         EXPECT_FALSE(row.prefix || row.catchAll) << row.name;
+        const PropHandler getter =
+            rows[i].frameGetter ? PropHandler {std::get<PropGetter4>(row.getter.handler)} : rows[i].getter;
+        EXPECT_TRUE(!rows[i].frameGetter || std::get<PropGetter4>(row.getter.handler) != nullptr) << row.name;
         const std::pair<const PropHandlerSlot*, const PropHandler*> slots[] = {{&row.setter, &rows[i].setter},
-                                                                               {&row.getter, &rows[i].getter}};
+                                                                               {&row.getter, &getter}};
         for (const auto& [slot, handler] : slots) {
             if (std::holds_alternative<std::monostate>(*handler)) {
                 EXPECT_TRUE(isEmptySlot(*slot)) << row.name;
@@ -64,6 +68,8 @@ TEST(TedsExStrCommandTable, HoldsFiveCommandsWithEmptySlotsWhereADirectionIsMiss
             EXPECT_EQ(slot->itemListExpander, &GetAIChannelIndexList) << row.name;
         }
     }
+    EXPECT_FALSE(TedsExStrCommandTable[0].getter.handler == TedsExStrCommandTable[3].getter.handler)
+        << "each document its own row's getter";
 }
 
 // The table installed as at library load, over four available boards of three AI channels.
@@ -99,10 +105,10 @@ TEST_F(TedsRegistered, LookupFindsTheRowsAfterEveryTargetType)
     };
     const Case cases[] = {
         {2, "domainnumber", ERR_AI_ITEM_NOT_VALID, {}, {}},
-        {2, "TedsReadEx", 0, {}, PropGetter4 {&GetTEDSReadEx_Str}},
+        {2, "TedsReadEx", 0, {}, TedsExStrCommandTable[0].getter.handler},
         {41, "tedsinitex", 0, PropSetter4 {&SetTEDSInitEx_Str}, {}},
         {14, "tedschainselector", 0, PropSetter4 {&SetTEDSChainSelector_Str}, PropGetter4 {&GetTEDSChainSelector_Str}},
-        {69, "tedsreadexchain", 0, {}, PropGetter4 {&GetTEDSReadExChain_Str}},
+        {69, "tedsreadexchain", 0, {}, TedsExStrCommandTable[3].getter.handler},
     };
     for (const Case& c : cases) {
         PropHandlerSlot setter {4, 4, &GetBoardIndexList, 4, nullptr, PropSetter4 {&SetTEDSWriteEx_Str}};

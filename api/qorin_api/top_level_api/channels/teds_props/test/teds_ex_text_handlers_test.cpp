@@ -2,6 +2,7 @@
 
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "qorin_api/testing/prop_table_rows.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
@@ -52,7 +53,8 @@ TEST_F(TedsExText, ReadTextsAreCompactDocuments)
     // A counter channel is not served; the getters leave an empty text.
     const TargetPart board {0, 1, {}, {}};
     const TargetPart counter {3, 0, {}, {}};
-    for (const auto getter : {&GetTEDSReadEx_Str, &GetTEDSReadExChain_Str}) {
+    for (const char* name : {"tedsreadex", "tedsreadexchain"}) {
+        const auto getter = qn_testing::getterOf<PropGetter4>(TedsExStrCommandTable, name);
         std::string out = "old";
         EXPECT_EQ(getter(board, counter, "", out), ERROR_TEDS_NOT_SUPPORTED);
         EXPECT_EQ(out, "");

@@ -117,6 +117,10 @@ TEST_F(BoardDocumentTargets, DefaultEepromDocumentsOfExactlyTheAskedVersion)
               std::string::npos);
     EXPECT_EQ(defaultOf("<BaseEEPROM basemodel='0000ABCD' BaseVersion='1'/>"), "code 100007");
     EXPECT_EQ(defaultOf(""), "code 100007");
+    std::string answer;
+    EXPECT_EQ(get("boardlisting/ConEEPROM", "default/<BaseEEPROM BaseModel='0000ABCD' BaseVersion='1'/>", answer),
+              ERR_PARAM_INVALID)
+        << "the connector listing answers connector requests only";
     clearListingDocuments();
     EXPECT_EQ(defaultOf("<BaseEEPROM BaseModel='0000ABCD' BaseVersion='1'/>"), "code 220001") << "before start-up";
 }

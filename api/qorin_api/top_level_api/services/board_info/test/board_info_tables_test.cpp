@@ -133,6 +133,7 @@ TEST_F(BoardInfoRouting, RowsThatAnswerAFixedCode)
         {"BoardId0", "config", true, ERR_INTERNAL_ERROR},
         {"BoardId0/deviceeeprom0", "read", false, ERROR_EEPROM_READ_FAILED},
         {"boardlisting/BaseEEPROM", "default/0A000001", false, ERROR_BASEEEPROM_FILE_NULL},
+        {"boardlisting/ConEEPROM", "default/<ConEEPROM/>", false, ERROR_CONEEPROM_FILE_NULL},
         {"BoardId0", "baseeepromzipfile", false, ERR_FUNCTION_NOT_IMPLEMENTED},
         {"BoardId0", "FpgaTemp", true, ERR_COMMAND_INVALID},
         {"BoardId0", "coneepromzipfile", true, ERR_FUNCTION_NOT_IMPLEMENTED},

@@ -2,6 +2,8 @@
 
 #include "firmware_test_env.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/testing/prop_table_rows.h"
+#include "qorin_api/top_level_api/services/firmware/firmware_prop_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,7 @@ TargetPart board(int number)
 std::string check(const char* subTarget, int& result)
 {
     std::string out;
-    result = GetFirmwareCheck_Str(board(0), sub(subTarget), "FWCheck", out);
+    result = qn_testing::getterOf<PropGetter4>(FirmwarePropTable, "FWCheck")(board(0), sub(subTarget), "FWCheck", out);
     return out;
 }
 

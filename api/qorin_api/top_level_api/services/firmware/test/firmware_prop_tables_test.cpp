@@ -2,6 +2,7 @@
 
 #include "qorin_api/testing/fake_board_checks.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,42 @@ TEST(FirmwarePropTable, ChecksAnswerNotImplementedWithoutTheCheckModule)
     ASSERT_NE(update, nullptr);
     EXPECT_EQ(update->setter.boardListForm, kListRefused) << "an update goes to one board";
     EXPECT_EQ(ScanPropHandlerTable(FirmwareListPropTable, "FileList")->getter.handlerForm, 1);
+}
+
+// The update goes to one board, the check and the revisions to every board of a group with the
+// sub-target as written; the directions they lack refuse.
+TEST(FirmwarePropTable, FirmwareRowsRefuseTheirMissingDirection)
+{
+    const TargetPart board {0, 3, "BoardId", "boardid"};
+    const TargetPart item {61, 0, "Base", "Base"};
+    const struct {
+        const char* name;
+        bool setRefused;
+        int32_t boards;
+        int32_t items;
+    } cases[] = {
+        {"FWUpdate", false, kListRefused, kListRefused},
+        {"FWCheck", true, kListExpanded, kListPassed},
+        {"FWRevision", true, kListExpanded, kListPassed},
+    };
+    for (const auto& c : cases) {
+        const PropHandlerEntry* row = ScanPropHandlerTable(FirmwarePropTable, c.name);
+        ASSERT_NE(row, nullptr) << c.name;
+        for (const PropHandlerSlot* slot : {&row->setter, &row->getter}) {
+            EXPECT_EQ(slot->handlerForm, 4) << c.name;
+            EXPECT_EQ(slot->boardListForm, c.boards) << c.name;
+            EXPECT_EQ(slot->boardListExpander, c.boards == kListExpanded ? &GetBoardIndexList : nullptr) << c.name;
+            EXPECT_EQ(slot->itemListForm, c.items) << c.name;
+            EXPECT_EQ(slot->itemListExpander, nullptr) << c.name;
+        }
+        if (c.setRefused) {
+            EXPECT_EQ(std::get<PropSetter4>(row->setter.handler)(board, item, c.name, "1"), ERR_COMMAND_NOT_ALLOWED);
+            continue;
+        }
+        std::string out = "kept";
+        EXPECT_EQ(std::get<PropGetter4>(row->getter.handler)(board, item, c.name, out), ERR_COMMAND_NOT_ALLOWED);
+        EXPECT_EQ(out, "kept");
+    }
 }
 
 } // namespace firmware_prop_tables_test
