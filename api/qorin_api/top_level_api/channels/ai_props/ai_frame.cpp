@@ -48,6 +48,8 @@ using Store = AiFamily::Store;
 using Show = AiFamily::Show;
 using ai_channel_access::checkAddress;
 
+namespace {
+
 template <class T>
 T& memberOf(const AiRow& row, Record& record)
 {
@@ -470,6 +472,8 @@ int32_t show(const AiRow& row, const AiCall& call, const std::string& name, std:
         return ERR_INTERNAL_ERROR;
     }
 }
+
+} // namespace
 
 } // namespace ai_frame
 
