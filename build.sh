@@ -150,6 +150,11 @@ run_fuzzers() {
     for h in build/fuzz/fuzzers/fuzz_*; do harnesses+=("${h##*/fuzz_}"); done
   fi
   for h in "${harnesses[@]}"; do
+    if [ ! -x "build/fuzz/fuzzers/fuzz_$h" ]; then
+      echo "no fuzz harness named $h (the harnesses: $(cd build/fuzz/fuzzers && ls fuzz_* | sed 's/^fuzz_//' | tr '\n' ' '))" >&2
+      failed=1
+      continue
+    fi
     local corpus=build/fuzz/corpus/$h artifacts=build/fuzz/artifacts/$h
     mkdir -p "$corpus" "$artifacts"
     echo "== $h (${seconds}s)"
