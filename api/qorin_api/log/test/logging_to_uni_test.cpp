@@ -79,13 +79,16 @@ TEST_F(LoggingToUni, ClosedGateBuildsNoText)
 TEST_F(LoggingToUni, LineLayout)
 {
     log_test::setUp(cmdLog, 0, devLog, 0);
-    const std::time_t before = std::time(nullptr);
+    // The records' clock: time() reads a coarser one, which lags it for a moment after each
+    // second begins.
+    const auto now = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+    const std::time_t before = now();
     const int firstLine = __LINE__ + 1;
     writeEveryLevel();
     QORIN_LOG_API_CALL();
     QORIN_LOG_FUNC_CALL();
     ulog::flush();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = now();
 
     const auto lines = readLog(devLog);
     ASSERT_EQ(lines.size(), 9u);
