@@ -360,9 +360,9 @@ public:
     uint32_t fetchTrailer(uni::DataQueue& queue, uni::ByteStorage& trailer) override
     {
         const auto n = static_cast<uint32_t>(queue.unitEnd() - queue.unitStart());
-        trailer.resize(4);
-        std::memcpy(trailer.data(), &n, 4);
-        return 4;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&n);
+        trailer.assign(bytes, bytes + sizeof n);
+        return sizeof n;
     }
 };
 
