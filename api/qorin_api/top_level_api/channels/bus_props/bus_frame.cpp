@@ -29,9 +29,9 @@ namespace bus_frame {
 using bus_prop_access::boardInRange;
 using bus_prop_access::isSpecialCode;
 using bus_prop_access::kBusChannelRecords;
+using bus_prop_access::kHertz;
 using bus_prop_access::listed;
 
-constexpr int32_t kHertzUnit = 0x00040000;
 // The words of every context, the same code in each kind's dictionary.
 constexpr uint32_t kAnyWord = kUartKindAny;
 static_assert(kAnyWord == kCanKindAny);
@@ -196,9 +196,9 @@ bool rateFromText(const std::string& text, int32_t* hertz)
         scalar = {};
     }
     if (scalar.unit != UNIT_INVALID && scalar.unit != UNIT_PLAIN) {
-        if (scalar.kind() != kHertzUnit)
+        if (scalar.kind() != kHertz)
             return false;
-        scalar = scalar.convertTo(kHertzUnit);
+        scalar = scalar.convertTo(kHertz);
     }
     *hertz = static_cast<int32_t>(scalar.value);
     return true;
@@ -242,7 +242,7 @@ int32_t show(const Row<Kind>& row, int32_t board, int32_t channel, const std::st
     const int32_t word = wordOf<Kind>(row, call.stored());
     if (row.show == BusFamily<Kind>::Show::Hertz) {
         const char* special = wordText<Kind>(word, kAnyWord);
-        out = *special != '\0' ? std::string(special) : formatScalar({static_cast<float>(word), kHertzUnit});
+        out = *special != '\0' ? std::string(special) : formatScalar({static_cast<float>(word), kHertz});
         return 0;
     }
     if constexpr (!std::is_same_v<Kind, UartKind>) {

@@ -21,6 +21,8 @@ namespace bus_prop_access {
 
 // The records hold four channels of each bus type, whatever a board declares.
 inline constexpr int32_t kBusChannelRecords = 4;
+// The unit code of Hz, in which the UART rates are stored.
+inline constexpr int32_t kHertz = 0x00040000;
 
 inline bool boardInRange(int32_t nBoardNo)
 {

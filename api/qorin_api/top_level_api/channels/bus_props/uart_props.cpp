@@ -20,8 +20,6 @@ using namespace bus_prop_access;
 using namespace channelpropuart;
 using UartRecord = BOARD_UART_CHANNEL_PROP_EX;
 
-constexpr uint32_t kHertz = 0x00040000;
-
 int32_t channelCount(int32_t nBoardNo)
 {
     return std::min(deviceRecord(nBoardNo)->m_channel_counts.uart, kBusChannelRecords);
@@ -136,7 +134,7 @@ bool baudRateWithUnit(const std::string& text, uint32_t* out)
 {
     if (parseScalar(text.c_str(), nullptr).unit == UNIT_INVALID)
         return false; // a bare number is read strictly, a blank behind it refused
-    const std::optional<float> hertz = parseNumberIn(text.c_str(), static_cast<int32_t>(kHertz));
+    const std::optional<float> hertz = parseNumberIn(text.c_str(), bus_prop_access::kHertz);
     if (!hertz || std::nearbyint(*hertz) != *hertz || !(std::fabs(*hertz) < 4294967296.0F))
         return false;
     const auto magnitude = static_cast<uint32_t>(std::fabs(*hertz));
