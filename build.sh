@@ -100,6 +100,7 @@ export PATH="/usr/lib/llvm-14/bin:$PATH"
 
 build_asan() {
   configure_asan
+  python3 "$root/cmake/check_test_scopes.py" build/asan/test_sources.txt # each test source in a namespace of its own
   cmake --build build/asan -j "$jobs"
 }
 

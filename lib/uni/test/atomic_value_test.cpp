@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace atomic_value_test {
 
 struct Record {
     uni::AtomicValue<uint8_t> opened = 0;
@@ -60,4 +60,4 @@ TEST(AtomicValue, ReadersSeeWholeValuesWhileOneThreadWrites)
     EXPECT_EQ(torn.load(), 0);
 }
 
-} // namespace
+} // namespace atomic_value_test

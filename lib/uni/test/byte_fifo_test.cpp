@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace byte_fifo_test {
 
 std::vector<uint8_t> bytes(size_t n, uint8_t first = 0)
 {
@@ -139,4 +139,4 @@ TEST(ByteFifo, APushThatCannotGetMemoryChangesNothing)
     }
 }
 
-} // namespace
+} // namespace byte_fifo_test

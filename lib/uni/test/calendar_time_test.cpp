@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace {
+namespace calendar_time_test {
 
 uni::DateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int32_t ns = 0)
 {
@@ -270,4 +270,4 @@ TEST(Capabilities, ReadRaiseAndDropOfTheOwnProcess)
         uni::dropCapability(uni::kCapSysTime, uni::kCapEffective);
 }
 
-} // namespace
+} // namespace calendar_time_test

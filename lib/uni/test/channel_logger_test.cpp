@@ -7,7 +7,7 @@
 
 #include <thread>
 
-namespace {
+namespace channel_logger_test {
 
 using Level = uni::log::UniLogSeverityLevel;
 
@@ -18,18 +18,18 @@ struct Probe {
     int* formatted;
 };
 
-} // namespace
+} // namespace channel_logger_test
 
 template <>
-struct fmt::formatter<Probe> : fmt::formatter<int> {
-    auto format(const Probe& p, format_context& ctx) const
+struct fmt::formatter<channel_logger_test::Probe> : fmt::formatter<int> {
+    auto format(const channel_logger_test::Probe& p, format_context& ctx) const
     {
         ++*p.formatted;
         return fmt::formatter<int>::format(*p.formatted, ctx);
     }
 };
 
-namespace {
+namespace channel_logger_test {
 
 class RefusingBackend : public uni::log::IfLogBackend {
 public:
@@ -91,4 +91,4 @@ TEST(ChannelLogger, RenameWhileOthersLog)
     EXPECT_EQ(capture.records().size(), 200u);
 }
 
-} // namespace
+} // namespace channel_logger_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace command_runner_test {
 
 TEST(SpawnCommandRunner, ReportsOutputExitStatusAndSignals)
 {
@@ -70,4 +70,4 @@ TEST(SpawnCommandRunner, OutputIsCappedButTheProgramRunsToTheEnd)
     EXPECT_EQ(result.output.size(), uni::SpawnCommandRunner::kMaxOutput);
 }
 
-} // namespace
+} // namespace command_runner_test

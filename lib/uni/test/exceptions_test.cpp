@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace exceptions_test {
 
 TEST(FileAccessException, MessageAndFields)
 {
@@ -49,4 +49,4 @@ TEST(ParsingException, Message)
     EXPECT_EQ(uni::ParsingException("d").line(), -1);
 }
 
-} // namespace
+} // namespace exceptions_test

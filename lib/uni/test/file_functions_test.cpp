@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace file_functions_test {
+
 
 namespace fs = std::filesystem;
 
@@ -186,3 +188,5 @@ TEST(AdoptFileOwnership, CreatedDirectoryGoesToInvokingUserButExistingOneStays)
 }
 
 } // namespace
+
+} // namespace file_functions_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace hash_sha3_test {
 
 std::vector<uint8_t> message(size_t n)
 {
@@ -198,4 +198,4 @@ TEST(HashSHA3, DigestAccessorsAnswerOnlyWhenFinished)
     EXPECT_FALSE(wider.equals(hash));
 }
 
-} // namespace
+} // namespace hash_sha3_test

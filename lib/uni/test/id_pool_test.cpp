@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace {
+namespace id_pool_test {
 
 TEST(IdPool, HandsOutInOrderAndGrowsByBlocksOf64)
 {
@@ -55,4 +55,4 @@ TEST(IdPool, ReleasedIdentifiersAreReusedBeforeTheGrownOnes)
     EXPECT_EQ(pool.acquire(), 65); // 65..128 were still free
 }
 
-} // namespace
+} // namespace id_pool_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace leap_seconds_test {
 
 TEST(TaiUtcOffset, EveryRowOfTheTzdataListMatches)
 {
@@ -31,4 +31,4 @@ TEST(TaiUtcOffset, TheInsertedSecondRepeatsMidnight)
     static_assert(uni::taiUtcOffset(4102444800) == 37);
 }
 
-} // namespace
+} // namespace leap_seconds_test

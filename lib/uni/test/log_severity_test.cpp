@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-namespace {
+namespace log_severity_test {
 
 using Level = uni::log::UniLogSeverityLevel;
 
@@ -36,4 +36,4 @@ TEST(ParseSeverity, StreamForms)
     EXPECT_EQ(second, Level::DEBUG);
 }
 
-} // namespace
+} // namespace log_severity_test

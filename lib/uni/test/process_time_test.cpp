@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-namespace {
+namespace process_time_test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -129,4 +129,4 @@ TEST(Daemonize, WithoutPidFileOrWithUnwritableDirectoryStillStarts)
     EXPECT_FALSE(std::filesystem::exists(unwritable));
 }
 
-} // namespace
+} // namespace process_time_test

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-namespace {
+namespace random_test {
 
 std::vector<uint32_t> draws(uni::RandomGenerator& generator, size_t n)
 {
@@ -147,4 +147,4 @@ TEST(HexToBinary, DigitsToBytes)
     EXPECT_EQ(uni::hexToBinary(nullptr, "00", 8), -4);
 }
 
-} // namespace
+} // namespace random_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace safe_file_writer_test {
 
 namespace fs = std::filesystem;
 
@@ -231,4 +231,4 @@ TEST(OpenAppendFileSafely, APlantedLinkOrFifoIsRefusedAndLeftAlone)
     ::close(reader);
 }
 
-} // namespace
+} // namespace safe_file_writer_test

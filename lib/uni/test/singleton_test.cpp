@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace singleton_test {
 
 class Counter : public uni::Singleton<Counter> {
 public:
@@ -68,4 +68,4 @@ TEST_F(SingletonTest, ConstructorFailureLeavesHolderEmpty)
     EXPECT_FALSE(Failing::hasInstance());
 }
 
-} // namespace
+} // namespace singleton_test

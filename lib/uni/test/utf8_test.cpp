@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace utf8_test {
 
 TEST(Utf8, StrictDecodingStopsAtTheFirstMalformedCharacter)
 {
@@ -47,4 +47,4 @@ TEST(Utf8, EncodingRoundTripsAndReplacesWhatUtf8CannotCarry)
     EXPECT_EQ(uni::toUtf8(surrogate), "\xef\xbf\xbd");
 }
 
-} // namespace
+} // namespace utf8_test

@@ -11,7 +11,7 @@
 #include "uni/exceptions.h"
 #include "xml_wrapper/empty_tag_spacer.h"
 
-namespace {
+namespace xpugi_document_test {
 
 const char* const kPretty = "<?xml version=\"1.0\"?>\n<a>\n\t<b />\n</a>\n";
 
@@ -236,4 +236,4 @@ TEST(XpugiDocument, CheckParseResult)
     }
 }
 
-} // namespace
+} // namespace xpugi_document_test

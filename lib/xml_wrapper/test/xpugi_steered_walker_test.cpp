@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xpugi_steered_walker_test {
 
 using xpugi::Traversal::MaskElement;
 using xpugi::Traversal::MaskPcdata;
@@ -135,4 +135,4 @@ TEST(SteeredTreeWalker, FalseStepEndsTheWalk)
     EXPECT_EQ(entered, (std::vector<std::string> {"r", "a"}));
 }
 
-} // namespace
+} // namespace xpugi_steered_walker_test

@@ -4,7 +4,7 @@
 
 #include "xml_wrapper/xpugi_document.h"
 
-namespace {
+namespace xpugi_test {
 
 // Keeps comments and processing instructions, which the default options drop.
 pugi::xml_document& load(pugi::xml_document& doc, const char* text)
@@ -305,4 +305,4 @@ TEST(XpugiNaming, DescribeAndPath)
     EXPECT_EQ(xpugi::nodeName(pugi::xml_node()), "");
 }
 
-} // namespace
+} // namespace xpugi_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xpugi_traversal_test {
 
 using xpugi::Traversal::MaskElement;
 using xpugi::Traversal::MaskPcdata;
@@ -235,4 +235,4 @@ TEST(Compare, SameNodeIsEqual)
     EXPECT_EQ(reports, 1);
 }
 
-} // namespace
+} // namespace xpugi_traversal_test

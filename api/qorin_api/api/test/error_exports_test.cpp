@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace error_exports_test {
 
 using HxcorApiLibrary = qn_testing::LoadedLibrary;
 
@@ -64,4 +64,4 @@ TEST_F(HxcorApiLibrary, OnlyTheInterfaceIsExported)
     EXPECT_EQ(symbol("_ZN5qorin8apiMutexEv"), nullptr);
 }
 
-} // namespace
+} // namespace error_exports_test

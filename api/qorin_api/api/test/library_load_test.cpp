@@ -4,7 +4,7 @@
 
 #include <dlfcn.h>
 
-namespace {
+namespace library_load_test {
 
 // Every load runs the library's load stage and every unload its destructors: a table that
 // depends on another unit's load order, or an object that cannot be destroyed cleanly, shows
@@ -22,4 +22,4 @@ TEST(HxcorApiLibraryLoad, LoadsAndUnloadsAHundredTimes)
     }
 }
 
-} // namespace
+} // namespace library_load_test

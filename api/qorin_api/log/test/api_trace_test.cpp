@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace api_trace_test {
 
 using log_test::messages;
 using log_test::readLog;
@@ -338,4 +338,4 @@ TEST(SteadyMs, FollowsTheSteadyClock)
     EXPECT_LE(ms - expected, 1000);
 }
 
-} // namespace
+} // namespace api_trace_test

@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace data_directories_test {
 
 using log_test::LogEnvironment;
 namespace fs = std::filesystem;
@@ -209,4 +209,4 @@ TEST_F(DataDirectories, LibraryObjectPath)
     EXPECT_EQ(uni::getApiLibraryDirectory(small, 0), nullptr);
 }
 
-} // namespace
+} // namespace data_directories_test

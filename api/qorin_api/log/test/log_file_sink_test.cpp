@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace log_file_sink_test {
 
 namespace fs = std::filesystem;
 using uni::log_internal::LogFileSink;
@@ -145,4 +145,4 @@ TEST(LogFileSink, AFailedWriteIsReported)
         << log.errors.front();
 }
 
-} // namespace
+} // namespace log_file_sink_test

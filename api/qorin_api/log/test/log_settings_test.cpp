@@ -9,7 +9,7 @@
 #include <cerrno> // program_invocation_short_name
 #include <ctime>
 
-namespace {
+namespace log_settings_test {
 
 using log_test::LogEnvironment;
 using log_test::messages;
@@ -209,4 +209,4 @@ TEST_F(LogSettings, ShutdownLogging)
     EXPECT_EQ(messages(dev).back(), "written");
 }
 
-} // namespace
+} // namespace log_settings_test

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-namespace {
+namespace logging_threads_test {
 
 using log_test::readLog;
 namespace fs = std::filesystem;
@@ -83,4 +83,4 @@ TEST_F(LoggingThreads, SizeRotationWhileThreadsLogKeepsLinesWhole)
     }
 }
 
-} // namespace
+} // namespace logging_threads_test

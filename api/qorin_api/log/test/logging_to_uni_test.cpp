@@ -14,7 +14,7 @@
 #include <ctime>
 #include <thread>
 
-namespace {
+namespace logging_to_uni_test {
 
 using log_test::messages;
 using log_test::readLog;
@@ -282,4 +282,4 @@ TEST_F(LoggingToUni, HandlesBindByNameOnly)
     EXPECT_EQ(messages(devLog), std::vector<std::string>{"routed 1"});
 }
 
-} // namespace
+} // namespace logging_to_uni_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace start_up_failure_test {
 
 namespace fs = std::filesystem;
 namespace ulog = uni::log;
@@ -58,4 +58,4 @@ TEST_F(StartUpFailureReport, WithoutLoggersOnlyTheLine)
     EXPECT_FALSE(fs::exists(devLog));
 }
 
-} // namespace
+} // namespace start_up_failure_test

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace {
+namespace can_tx_frame_test {
 
 const uint8_t eightBytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
@@ -69,4 +69,4 @@ TEST(CanTxFrame, NeverCopiesMoreThanEightDataBytes)
     EXPECT_EQ(bytes[20], 0); // the send flag is not overwritten
 }
 
-} // namespace
+} // namespace can_tx_frame_test

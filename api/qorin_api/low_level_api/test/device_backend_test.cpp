@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace {
+namespace device_backend_test {
 
 class BackendMode : public ::testing::Test {
 protected:
@@ -108,4 +108,4 @@ TEST(VirtualBoardSlot, OnlyTheBuildingThreadSeesTheSlot)
     EXPECT_EQ(deviceTable().count, 3) << "the table's count never changes";
 }
 
-} // namespace
+} // namespace device_backend_test

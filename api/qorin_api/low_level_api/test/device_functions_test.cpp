@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace device_functions_test {
 
 using qn_testing::FakeBoardDriver;
 using qn_testing::RecordingDeviceBackend;
@@ -555,4 +555,4 @@ TEST_F(DeviceFunctions, BufferDescriptionAddressOnlyOnSuccess)
     EXPECT_EQ(scan, 64u);
 }
 
-} // namespace
+} // namespace device_functions_test

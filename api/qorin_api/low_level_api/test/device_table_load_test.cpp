@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace {
+namespace device_table_load_test {
 
 // The Scalar members of an AI channel record, all invalid until a setter writes them.
 constexpr Scalar tagBOARD_AI_CHANNEL_PROP::* kAiScalars[] = {
@@ -72,4 +72,4 @@ TEST(DeviceTableAtLoad, HoldsNoBoardsAndEveryRecordInItsDefaultState)
     EXPECT_EQ(deviceRecord(129), nullptr);
 }
 
-} // namespace
+} // namespace device_table_load_test

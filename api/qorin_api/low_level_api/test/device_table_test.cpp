@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace {
+namespace device_table_test {
 
 TEST(QorinDeviceTable, HoldsOneRecordPerBoardNumberWithUnsetMarks)
 {
@@ -47,4 +47,4 @@ TEST(QorinDeviceTable, RecordsMoveWhole)
     EXPECT_TRUE(table.record(1).m_trigger_levels.empty());
 }
 
-} // namespace
+} // namespace device_table_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace device_trace_test {
 
 using Strings = std::vector<std::string>;
 
@@ -80,4 +80,4 @@ TEST_F(DeviceTrace, ErrorsCarryTheEntryTextAtHigherLevels)
     EXPECT_EQ(lines[4], "... exiting DevDeviceOpen.");
 }
 
-} // namespace
+} // namespace device_trace_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace driver_status_test {
 
 TEST(DriverStatusName, NamesBothBlocksAndNothingBetween)
 {
@@ -35,4 +35,4 @@ TEST(DriverStatusName, NamesBothBlocksAndNothingBetween)
     EXPECT_EQ(ApiCANBadCounter, 775u);
 }
 
-} // namespace
+} // namespace driver_status_test

@@ -3,30 +3,30 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace allocation_counter {
 
 thread_local std::size_t* countedBytes = nullptr;
 
-} // namespace
+} // namespace allocation_counter
 
 namespace math_expr_test {
 
-AllocationCounter::AllocationCounter() : previous_(countedBytes)
+AllocationCounter::AllocationCounter() : previous_(allocation_counter::countedBytes)
 {
-    countedBytes = &bytes_;
+    allocation_counter::countedBytes = &bytes_;
 }
 
 AllocationCounter::~AllocationCounter()
 {
-    countedBytes = previous_;
+    allocation_counter::countedBytes = previous_;
 }
 
 } // namespace math_expr_test
 
 void* operator new(std::size_t size)
 {
-    if (countedBytes != nullptr)
-        *countedBytes += size;
+    if (allocation_counter::countedBytes != nullptr)
+        *allocation_counter::countedBytes += size;
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace ast_test {
 
 using namespace math_expr::ast;
 using math_expr_test::treeText;
@@ -168,4 +168,4 @@ TEST(Operand, AssigningFromItsOwnSubTree)
     EXPECT_EQ(self, operandOfEachKind()[9]);
 }
 
-} // namespace
+} // namespace ast_test

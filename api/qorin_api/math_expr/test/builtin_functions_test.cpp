@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace builtin_functions_test {
 
 using math_expr::builtinRegistry;
 using math_expr::TimeBase;
@@ -213,4 +213,4 @@ TEST(BuiltinNoise, StaysWithinTheAmplitude)
     EXPECT_FALSE(builtinRegistry()->isPureFunction("NOISE"));
 }
 
-} // namespace
+} // namespace builtin_functions_test

@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace builtin_registry_test {
 
 using math_expr::BuiltinRegistry;
 using math_expr::builtinRegistry;
@@ -277,4 +277,4 @@ TEST(ValueInfo, TakesTheDimensionFromTheCatalogue)
     EXPECT_EQ(out.str(), "[-10, 10], unit: 'V'");
 }
 
-} // namespace
+} // namespace builtin_registry_test

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace delays_test {
 
 using math_expr::ValueInfo;
 using math_expr_test::clock;
@@ -121,4 +121,4 @@ TEST(DelaysAndCounters, DescribeTheirResults)
     }
 }
 
-} // namespace
+} // namespace delays_test

@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace evaluator_test {
 
 using math_expr::Evaluator;
 using math_expr::IfVariableProvider;
@@ -361,4 +361,4 @@ TEST_F(EvaluatorTest, GivesTheUnwrittenTokensTheirMeaning)
     }
 }
 
-} // namespace
+} // namespace evaluator_test

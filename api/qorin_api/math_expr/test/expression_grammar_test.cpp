@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace expression_grammar_test {
 
 using namespace math_expr;
 using namespace math_expr::ast;
@@ -498,4 +498,4 @@ TEST(ExpressionGrammar, NestingIsBounded)
     EXPECT_TRUE(runGrammar(chain).wholeTextRead);
 }
 
-} // namespace
+} // namespace expression_grammar_test

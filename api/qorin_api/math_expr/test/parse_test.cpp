@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace {
+namespace parse_test {
 
 using namespace math_expr;
 using namespace math_expr::ast;
@@ -127,4 +127,4 @@ TEST(Parse, MemoryGrowsLinearlyWithTheFormula)
     EXPECT_LT(large, 6 * small) << small << " bytes for 500 terms, " << large << " for 2000";
 }
 
-} // namespace
+} // namespace parse_test

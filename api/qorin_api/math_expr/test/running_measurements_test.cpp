@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace running_measurements_test {
 
 using math_expr::ValueInfo;
 using math_expr_test::clock;
@@ -232,4 +232,4 @@ TEST(RunningMeasurements, DescribeTheirResults)
     EXPECT_THROW(infer("measdiff", 3, {}), std::out_of_range);
 }
 
-} // namespace
+} // namespace running_measurements_test

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace signal_generators_test {
 
 using math_expr::TimeBase;
 using math_expr::ValueInfo;
@@ -315,4 +315,4 @@ TEST(GeneratorsAndFilters, DescribeTheirResults)
     }
 }
 
-} // namespace
+} // namespace signal_generators_test

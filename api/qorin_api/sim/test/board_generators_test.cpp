@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-namespace {
+namespace board_generators_test {
 
 using acq_common::ScanEntry;
 
@@ -214,4 +214,4 @@ TEST(BoardGenerators, AttachingNeedsTheSimulatedSystem)
     }
 }
 
-} // namespace
+} // namespace board_generators_test

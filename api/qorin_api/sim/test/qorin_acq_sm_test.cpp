@@ -1,6 +1,6 @@
 #include "qorin_api/sim/test/sim_test_fixture.h"
 
-namespace {
+namespace qorin_acq_sm_test {
 
 using sim::QorinAcqSM;
 
@@ -118,4 +118,4 @@ TEST_F(QorinAcqSMTest, StatusStartBitSyncsAnIdleBoardAndClearingTheHoldingBitsSt
     EXPECT_EQ(acqSM().getState(), QorinAcqSM::Running);
 }
 
-} // namespace
+} // namespace qorin_acq_sm_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qorin_bar_sim_test {
 
 using sim::QorinBarSim;
 
@@ -127,4 +127,4 @@ TEST_F(QorinBarSimTest, InitDropsHooksAndValues)
     EXPECT_EQ(calls.size(), 1u);
 }
 
-} // namespace
+} // namespace qorin_bar_sim_test

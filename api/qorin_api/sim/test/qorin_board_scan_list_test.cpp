@@ -1,6 +1,6 @@
 #include "qorin_api/sim/test/sim_test_fixture.h"
 
-namespace {
+namespace qorin_board_scan_list_test {
 
 using acq_common::ScanEntry;
 
@@ -75,4 +75,4 @@ TEST_F(QorinBoardScanListTest, StreamWithoutDescriptionIsEmpty)
     EXPECT_THROW(system->updateScanDescriptors(3), std::out_of_range);
 }
 
-} // namespace
+} // namespace qorin_board_scan_list_test

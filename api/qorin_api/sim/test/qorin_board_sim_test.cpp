@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace qorin_board_sim_test {
 
 using sim::QorinBoardSim;
 using sim_test::recordedSleeps;
@@ -359,4 +359,4 @@ TEST_F(QorinBoardSimTest, StartAndStopMoveStateAndRunningFlag)
     EXPECT_TRUE(acq->boards[0].prepared);
 }
 
-} // namespace
+} // namespace qorin_board_sim_test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qorin_dma_sm_test {
 
 using sim::QorinDmaSM;
 
@@ -56,4 +56,4 @@ TEST(QorinDmaSM, ResetAndStateNames)
     EXPECT_EQ(dma.getState(), 6);
 }
 
-} // namespace
+} // namespace qorin_dma_sm_test

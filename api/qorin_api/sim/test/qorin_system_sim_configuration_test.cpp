@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace qorin_system_sim_configuration_test {
 
 tagBOARD_AI_CHANNEL_PROP simAiBlock(uint32_t used, uint32_t mode, uint32_t inputType)
 {
@@ -387,4 +387,4 @@ TEST_F(OutputEchoConfigurationTest, OutputModesGetTheBoardEchoesAttached)
     }
 }
 
-} // namespace
+} // namespace qorin_system_sim_configuration_test

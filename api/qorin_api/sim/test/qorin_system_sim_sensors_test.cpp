@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qorin_system_sim_sensors_test {
 
 namespace fs = std::filesystem;
 using qorin_api_sim::ds2482::Device;
@@ -266,4 +266,4 @@ TEST_F(CanSimBehaviourTest, BoardOutOfRangeIsAnInternalError)
     EXPECT_EQ(system->applyCanSimBehaviour(1, 0, behaviour), 0u);
 }
 
-} // namespace
+} // namespace qorin_system_sim_sensors_test

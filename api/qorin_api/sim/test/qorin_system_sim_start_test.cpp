@@ -1,6 +1,6 @@
 #include "qorin_api/sim/test/sim_test_fixture.h"
 
-namespace {
+namespace qorin_system_sim_start_test {
 
 using sim::QorinAcqSM;
 
@@ -104,4 +104,4 @@ TEST_F(QorinSystemSimStartTest, SlaveBoards)
     EXPECT_EQ(acq->log, (std::vector<std::string> {"start 1", "stop 1"}));
 }
 
-} // namespace
+} // namespace qorin_system_sim_start_test

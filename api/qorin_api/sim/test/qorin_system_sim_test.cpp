@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace qorin_system_sim_test {
 
 class QorinSystemSimTest : public sim_test::SimSystemTest {
 protected:
@@ -145,4 +145,4 @@ TEST_F(QorinSystemSimTest, PositionsOfBothBuffers)
     EXPECT_EQ(position, memory1.data() + 12);
 }
 
-} // namespace
+} // namespace qorin_system_sim_test

@@ -7,7 +7,7 @@
 #include "qorin_api/sim/test/sim_test_fixture.h"
 #include "qorin_api/testing/teds_templates.h"
 
-namespace {
+namespace sim_dev_i2c_test {
 
 using sim_test::handleOf;
 
@@ -117,4 +117,4 @@ TEST_F(SimDevI2CTest, SnxChannelsGetTheirAdapterAtOpen)
     EXPECT_EQ(system->setOneWireDevice(4, 0, "SNX-BR-ACC"), ApiFailed);
 }
 
-} // namespace
+} // namespace sim_dev_i2c_test

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace sim_dev_test {
 
 using sim_test::handleOf;
 using sim_test::SimDevTest;
@@ -139,4 +139,4 @@ TEST(SimDev, SystemIsModeZeroOnlyWhileItExists)
     EXPECT_EQ(&deviceBackend(DEV_BACKEND_SIMULATOR), before);
 }
 
-} // namespace
+} // namespace sim_dev_test

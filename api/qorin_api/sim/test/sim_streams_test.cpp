@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace sim_streams_test {
 
 using qn_testing::FakeCANDataSimulationBackend;
 using sim_test::handleOf;
@@ -409,4 +409,4 @@ TEST_F(SimUartStreamTest, StartOfAChannelOutsideTheUartRestartsNothing)
     EXPECT_EQ(info().UARTReplayTimeOffset, 1u);
 }
 
-} // namespace
+} // namespace sim_streams_test

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace {
+namespace configurable_sleep_test {
 
 using Sleeps = std::vector<uint32_t>;
 
@@ -78,4 +78,4 @@ TEST_F(ConfigurableSleep, WithoutStartUpTheBoardsCountAsReal)
     EXPECT_FALSE(shouldSkipSleep()); // the fake took itself away again
 }
 
-} // namespace
+} // namespace configurable_sleep_test

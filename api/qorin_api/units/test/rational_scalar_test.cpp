@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
+namespace rational_scalar_test {
 
 using namespace unit_codes;
 
@@ -296,4 +296,4 @@ TEST(QuantizeFloat, SixDecimalTexts)
     EXPECT_THROW(quantizeFloat(1.0f, 0.0f), boost::bad_rational);
 }
 
-} // namespace
+} // namespace rational_scalar_test

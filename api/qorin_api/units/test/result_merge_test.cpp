@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace result_merge_test {
 
 struct Case {
     int32_t first;
@@ -44,4 +44,4 @@ TEST(CombineResultFirstError, TheEarliestErrorSurvives)
         EXPECT_EQ(combineResultFirstError(c.first, c.second), c.expected) << c.first << ", " << c.second;
 }
 
-} // namespace
+} // namespace result_merge_test

@@ -8,7 +8,7 @@
 #include <limits>
 #include <sstream>
 
-namespace {
+namespace scalar_test {
 
 using namespace unit_codes;
 
@@ -259,4 +259,4 @@ TEST(Scalar, StreamOutput)
     }
 }
 
-} // namespace
+} // namespace scalar_test

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace scalar_text_test {
 
 using namespace unit_codes;
 
@@ -298,4 +298,4 @@ TEST(ParseAsUnitAnnotation, ConvertsOnRequest)
     EXPECT_EQ(parseAsUnitAnnotation("range.in", "rangemin[asUnit(mV)]", stored, &out), 100009);
 }
 
-} // namespace
+} // namespace scalar_text_test

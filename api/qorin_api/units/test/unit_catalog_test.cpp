@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_catalog_test {
 
 using Codes = std::vector<uint32_t>;
 using Texts = std::vector<std::string>;
@@ -163,4 +163,4 @@ TEST(Quantity, DimensionExponents)
     EXPECT_EQ(empty, (Exponents {1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-} // namespace
+} // namespace unit_catalog_test

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace unit_converter_test {
 
 TEST(ScaleOffsetUnitConverter, TemperatureScales)
 {
@@ -59,4 +59,4 @@ TEST(ScaleOffsetUnitConverter, ResultsOutsideTheWholeNumbers)
     EXPECT_EQ(huge->offset(), 0.0);
 }
 
-} // namespace
+} // namespace unit_converter_test

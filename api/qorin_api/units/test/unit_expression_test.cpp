@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace unit_expression_test {
 
 using Exponents = std::vector<int32_t>;
 
@@ -132,4 +132,4 @@ TEST(Quantity, TextForms)
     EXPECT_EQ(voltage->splitTerms().denominator.size(), 2u);
 }
 
-} // namespace
+} // namespace unit_expression_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace unit_registry_test {
 
 constexpr int32_t kNotKnown = 0x7FFFF800;
 
@@ -84,4 +84,4 @@ TEST_F(UnitRegistryTest, NameFromCode)
     EXPECT_STREQ(registry.nameFromCode(static_cast<int32_t>(0xFFFFFFFFu), 0), "");
 }
 
-} // namespace
+} // namespace unit_registry_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace build_info_test {
 
 // 'd' stands for a digit, 'x' for a lower-case hexadecimal digit, '+' repeats the one before.
 bool hasShape(const std::string& text, const std::string& shape)
@@ -49,4 +49,4 @@ TEST(BuildInfo, TextsComeFromTheBuild)
     EXPECT_EQ(&info, &version_info::buildInfo());
 }
 
-} // namespace
+} // namespace build_info_test

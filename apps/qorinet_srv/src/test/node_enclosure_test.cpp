@@ -12,7 +12,7 @@
 #include <map>
 #include <optional>
 
-namespace {
+namespace node_enclosure_test {
 
 using namespace qorinet_srv;
 using ::testing::ElementsAre;
@@ -339,4 +339,4 @@ TEST(SerialNumberFilePath, FollowsTheDataFolders)
     }
 }
 
-} // namespace
+} // namespace node_enclosure_test

@@ -13,7 +13,7 @@
 #include <memory>
 #include <mutex>
 
-namespace {
+namespace node_firmware_device_test {
 
 using qorinet_srv::NodeFirmwareDevice;
 using qorinet_srv_test::FakePanel;
@@ -590,4 +590,4 @@ TEST_F(PanelLinkTest, PortThatDoesNotOpenFailsEveryExchange)
     EXPECT_EQ(read, std::vector<uint8_t>(512, 0));
 }
 
-} // namespace
+} // namespace node_firmware_device_test

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace {
+namespace node_firmware_fake_test {
 
 using qorinet_srv::NodeFirmwareFake;
 using ::testing::ElementsAre;
@@ -78,4 +78,4 @@ TEST(NodeFirmwareFakePanel, EachCallLogsItsRecord)
     EXPECT_EQ(log.records().front().level, uni::log::UniLogSeverityLevel::INFO);
 }
 
-} // namespace
+} // namespace node_firmware_fake_test

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace {
+namespace node_firmware_records_test {
 
 using namespace qorinet_srv;
 
@@ -64,4 +64,4 @@ TEST(PanelText, VersionsAndFields)
     EXPECT_FALSE(panelUnsigned("-1").has_value());
 }
 
-} // namespace
+} // namespace node_firmware_records_test

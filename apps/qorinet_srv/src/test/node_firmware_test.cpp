@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace {
+namespace node_firmware_test {
 
 using qorinet_srv::NodeFirmware;
 
@@ -56,4 +56,4 @@ TEST(NodeFirmwareForwarder, SerialLinkOnAMissingPortStillConstructs)
     EXPECT_EQ(firmware.getVersion(), "");
 }
 
-} // namespace
+} // namespace node_firmware_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace node_logwatcher_test {
 
 namespace fs = std::filesystem;
 
@@ -155,4 +155,4 @@ TEST_F(SrvLogFileWatcher, AMovedFileIsStillFollowed)
     EXPECT_EQ(poll(), std::vector<std::string> {"after the move\n"});
 }
 
-} // namespace
+} // namespace node_logwatcher_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace node_server_cmdline_test {
 
 using qorinet_srv::NodeServer;
 
@@ -227,9 +227,9 @@ TEST(NodeServerCmdLine, NodeServerCmdLine_HelpAndParseErrorsEndWithStatusOne)
     }
 }
 
-} // namespace
+} // namespace node_server_cmdline_test
 
-namespace {
+namespace node_server_cmdline_test {
 
 TEST(NodeServerPciCheck, NodeServerPciCheck_RestartScriptRunsWhateverLspciDid)
 {
@@ -247,4 +247,4 @@ TEST(NodeServerPciCheck, NodeServerPciCheck_RestartScriptRunsWhateverLspciDid)
     }
 }
 
-} // namespace
+} // namespace node_server_cmdline_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace node_server_ctrl_test {
 
 using qorinet_api::kMessageOverhead;
 using qorinet_api::QORINetMessageHeader;
@@ -399,4 +399,4 @@ TEST(SrvNodeServerCtrlConfigure, GivesUpAfterTenAttemptsOnABusyPort)
     EXPECT_EQ(holder.listeningPort(), options.port);
 }
 
-} // namespace
+} // namespace node_server_ctrl_test

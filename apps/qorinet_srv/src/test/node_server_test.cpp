@@ -29,7 +29,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace node_server_test {
 
 using qorinet_srv::NodeServer;
 
@@ -679,4 +679,4 @@ TEST_F(NodeServerLoop, NodeServerLoop_AddressWaitEndsAsSoonAsTheInterfaceHasOne)
     EXPECT_EQ(node->getNetmask(), "255.255.0.0");
 }
 
-} // namespace
+} // namespace node_server_test

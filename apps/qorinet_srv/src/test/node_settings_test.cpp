@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace node_settings_test {
 
 namespace fs = std::filesystem;
 using qn_testing::TempDir;
@@ -147,4 +147,4 @@ TEST_F(SrvNodeSettings, KeysThatAreNotElementNamesAreRefused)
     }
 }
 
-} // namespace
+} // namespace node_settings_test

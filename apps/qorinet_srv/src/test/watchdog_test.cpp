@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace watchdog_test {
 
 using qorinet_srv::WatchdogKickSchedule;
 
@@ -166,4 +166,4 @@ TEST(SrvWatchdogKickSchedule, KicksAboutEveryIntervalInALoop)
     EXPECT_EQ(watchdog.kicks, 3);
 }
 
-} // namespace
+} // namespace watchdog_test

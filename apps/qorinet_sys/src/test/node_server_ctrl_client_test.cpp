@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace node_server_ctrl_client_test {
 
 using qorinet_sys::CtrlClientSettings;
 using qorinet_sys::NodeServerCtrlClient;
@@ -210,4 +210,4 @@ TEST(NodeServerCtrlClient, AnnounceAndMainLoopShareTheSocket)
     EXPECT_GT(texts.load(), 0);
 }
 
-} // namespace
+} // namespace node_server_ctrl_client_test

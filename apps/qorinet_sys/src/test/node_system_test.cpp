@@ -27,7 +27,7 @@
 #include <system_error>
 #include <vector>
 
-namespace {
+namespace node_system_test {
 
 using qn_testing::FakeCommandRunner;
 using qn_testing::FakeNetIfProvider;
@@ -472,4 +472,4 @@ TEST_F(NodeSysTakenPort, RunServesTheOtherAddressesAndNamesTheUnboundOne)
     EXPECT_EQ(log.count("QNSYS", problem), 1u);
 }
 
-} // namespace
+} // namespace node_system_test

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace server_supervision_test {
 
 using qn_testing::CapturingLogBackend;
 using qn_testing::FakeCommandRunner;
@@ -220,4 +220,4 @@ TEST_F(SupervisionFixture, RebootTellsTheControllerBeforeTheSystem)
     EXPECT_EQ(runner->calls().size(), 2u);
 }
 
-} // namespace
+} // namespace server_supervision_test

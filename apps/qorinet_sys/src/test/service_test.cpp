@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace service_test {
 
 using qn_testing::FakeCommandRunner;
 using qorinet_sys::ServiceSystemD;
@@ -114,4 +114,4 @@ TEST_F(ServiceFixture, SysVRunsTheInitScriptSilentlyOnce)
     EXPECT_TRUE(events.empty());
 }
 
-} // namespace
+} // namespace service_test

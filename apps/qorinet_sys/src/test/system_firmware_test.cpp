@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace system_firmware_test {
 
 using qn_sys_testing::PtyPeer;
 using qorinet_sys::SystemFirmware;
@@ -75,4 +75,4 @@ TEST(SystemFirmware, SilentOrMissingControllerGivesPortErrors)
     EXPECT_LT(missing.request(text), 0);
 }
 
-} // namespace
+} // namespace system_firmware_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace assertion_test {
 
 struct Report {
     std::string expression;
@@ -74,4 +74,4 @@ TEST_F(AssertionReporting, PrintedReport)
                   "\nLocation:\ttable.cpp : 42\n\n\n");
 }
 
-} // namespace
+} // namespace assertion_test

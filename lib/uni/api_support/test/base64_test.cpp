@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace base64_test {
 
 std::vector<uint8_t> bytes(std::string_view text)
 {
@@ -82,4 +82,4 @@ TEST(MonotonicClock, NeverDecreasesAndCountsMicroseconds)
     EXPECT_LT(reading - referenceUs + 1, 1'000'000u);
 }
 
-} // namespace
+} // namespace base64_test

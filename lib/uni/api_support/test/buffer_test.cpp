@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-namespace {
+namespace buffer_test {
 
 void expectOutOfRange(const std::function<void()>& call)
 {
@@ -101,4 +101,4 @@ TEST(Buffer, EmptyBuffersRaiseForEveryIndex)
     }
 }
 
-} // namespace
+} // namespace buffer_test

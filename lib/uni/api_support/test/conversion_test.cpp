@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace {
+namespace conversion_test {
 
 // One parser case: the text and the value it gives, or nullopt for an invalid text.
 template <class T>
@@ -138,6 +138,8 @@ TEST(ParseHex, PrefixedForms)
     check<int32_t>(PARSER(parseHexInt32, int32_t), {{"0x7FFFFFFF", INT32_MAX}, {"0x80000000", {}}}, 7);
 }
 
+#undef PARSER
+
 template <class T>
 std::string formatted(bool (*format)(T, std::string&, const std::string&), std::type_identity_t<T> value)
 {
@@ -174,4 +176,4 @@ TEST(FormatHex, Texts)
     EXPECT_EQ(uni::toString(0x100000000ULL), "100000000");
 }
 
-} // namespace
+} // namespace conversion_test

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace {
+namespace crc_test {
 
 constexpr std::string_view kCheck = "123456789";
 
@@ -60,4 +60,4 @@ TEST(Crc, EmptyInput)
     EXPECT_EQ(crc32, 0x12345678u);
 }
 
-} // namespace
+} // namespace crc_test

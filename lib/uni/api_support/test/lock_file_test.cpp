@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 
+namespace lock_file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -198,3 +200,5 @@ TEST(LockFile, DescriptorOfARemovedFileDoesNotOwnThePath)
 }
 
 } // namespace
+
+} // namespace lock_file_test

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace {
+namespace text_utils_test {
 
 TEST(NoCaseComparisons, Table)
 {
@@ -207,4 +207,4 @@ TEST(EscapeXmlText, CopiesAndMovesKeepTheirOwnText)
     EXPECT_EQ(borrowedCopy.view().data(), input.data());
 }
 
-} // namespace
+} // namespace text_utils_test

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace thread_pool_test {
 
 using namespace std::chrono_literals;
 using uni::thread::ThreadPool;
@@ -374,4 +374,4 @@ TEST(UsableCoreCount, FollowsTheAffinityMaskNotTheMachine)
     }
 }
 
-} // namespace
+} // namespace thread_pool_test

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-namespace log_test {
+namespace log_test::log_core_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -365,4 +365,4 @@ TEST_F(LogCoreTest, RejectedSettingsAreReportedOnStandardError)
 }
 
 } // namespace
-} // namespace log_test
+} // namespace log_test::log_core_test

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace log_test {
+namespace log_test::log_file_backend_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,4 +86,4 @@ TEST_F(LogFileBackendTest, CreatedFilesAreReadableByAllWhateverTheMask)
 }
 
 } // namespace
-} // namespace log_test
+} // namespace log_test::log_file_backend_test

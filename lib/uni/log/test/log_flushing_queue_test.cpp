@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace log_flushing_queue_test {
 
 // The queue as the asynchronous front end drives it.
 class DrivenQueue : public uni::log_internal::FlushingFifoQueue {
@@ -70,4 +70,4 @@ TEST(FlushingFifoQueue, HandsEveryRecordOverOnceWhileOthersInterruptAndFlush)
     EXPECT_EQ(taken, kProducers * kRecords);
 }
 
-} // namespace
+} // namespace log_flushing_queue_test

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace log_test {
+namespace log_test::log_forwarding_test {
 namespace {
 
 using Received = CapturingReceiver::Received;
@@ -264,4 +264,4 @@ TEST_F(ConcurrentForwarding, ForwardersRemovedWhileOthersLog)
 }
 
 } // namespace
-} // namespace log_test
+} // namespace log_test::log_forwarding_test

@@ -17,7 +17,7 @@
 #include <set>
 #include <sstream>
 
-namespace log_test {
+namespace log_test::log_layout_test {
 namespace {
 
 namespace src = boost::log::sources;
@@ -181,4 +181,4 @@ TEST_F(LogCoreTest, SettingsFilterRejectsOtherRelationsAndBadArguments)
 }
 
 } // namespace
-} // namespace log_test
+} // namespace log_test::log_layout_test

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-namespace log_test {
+namespace log_test::severity_filter_test {
 namespace {
 
 // Counts how often it is formatted: a record refused in advance costs no formatting.
@@ -19,17 +19,17 @@ struct Probe {
 };
 
 } // namespace
-} // namespace log_test
+} // namespace log_test::severity_filter_test
 
 template <>
-struct fmt::formatter<log_test::Probe> : fmt::formatter<int> {
-    auto format(const log_test::Probe& p, format_context& ctx) const
+struct fmt::formatter<log_test::severity_filter_test::Probe> : fmt::formatter<int> {
+    auto format(const log_test::severity_filter_test::Probe& p, format_context& ctx) const
     {
         return fmt::formatter<int>::format(++*p.formatted, ctx);
     }
 };
 
-namespace log_test {
+namespace log_test::severity_filter_test {
 namespace {
 
 using uni::log::SeverityFilter;
@@ -240,4 +240,4 @@ TEST_F(SeverityFilterTest, RefusedRecordsAreNotFormatted)
 }
 
 } // namespace
-} // namespace log_test
+} // namespace log_test::severity_filter_test

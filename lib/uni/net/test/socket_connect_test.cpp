@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace {
+namespace socket_connect_test {
 
 TEST(SocketConnect, ConnectsAClosedSocketAndLeavesAnOpenOneAlone)
 {
@@ -61,4 +61,4 @@ TEST(SocketConnect, FakeSocketsConnectThroughTheRegistry)
     uni::net::FakeSocketList::instance()->clear();
 }
 
-} // namespace
+} // namespace socket_connect_test

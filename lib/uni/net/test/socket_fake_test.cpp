@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace socket_fake_test {
 
 using uni::net::FakeSocketList;
 using uni::net::TCPSocketFake;
@@ -311,4 +311,4 @@ TEST_F(SocketFakeTest, ClientAndServerOnTwoThreads)
     EXPECT_EQ(next, kMessages);
 }
 
-} // namespace
+} // namespace socket_fake_test

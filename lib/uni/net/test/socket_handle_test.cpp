@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace socket_handle_test {
 
 using uni::net::ServerSocketHandle;
 using uni::net::SocketGroup;
@@ -217,4 +217,4 @@ TEST(SocketHandle, FakeDatagramReceiveOnEmptyQueue)
     uni::net::FakeSocketList::instance()->clear();
 }
 
-} // namespace
+} // namespace socket_handle_test

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace socket_set_test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -252,4 +252,4 @@ TEST_F(SocketSetTest, InterruptedSelectCarriesOn)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
 }
 
-} // namespace
+} // namespace socket_set_test

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace socket_test {
 
 using Clock = std::chrono::steady_clock;
 using loopback::Connection;
@@ -601,4 +601,4 @@ TEST(UDPSocket, ReceiverJoinsAMulticastPeerGroup)
     EXPECT_NE(qn_testing::TempDir::read("/proc/net/igmp6").find("ff150000000000000000000000001234"), std::string::npos);
 }
 
-} // namespace
+} // namespace socket_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace udp_raw_socket_test {
 
 using uni::net::buildBroadcastUdpPacket;
 using uni::net::internetChecksum;
@@ -162,4 +162,4 @@ TEST(UDPRawSocket, BroadcastReachesAPlainUdpSocketAcrossAVethPair)
     EXPECT_EQ(result, 0);
 }
 
-} // namespace
+} // namespace udp_raw_socket_test

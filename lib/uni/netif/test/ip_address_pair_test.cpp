@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ip_address_pair_test {
 
 using uni::IpAddressPair;
 using uni::IpAddressPairVec;
@@ -214,4 +214,4 @@ TEST(IpAddressPairXml, ReadBack)
     EXPECT_TRUE(uni::ipAddressPairVecFromXml("").empty());
 }
 
-} // namespace
+} // namespace ip_address_pair_test

@@ -20,8 +20,6 @@
 
 #include "uni/netif/net_if_monitor_unix.h"
 
-extern char** environ;
-
 namespace uni {
 // Readable names in failure messages.
 void PrintTo(NetIfEvent event, std::ostream* out)
@@ -29,6 +27,8 @@ void PrintTo(NetIfEvent event, std::ostream* out)
     *out << netIfEventName(event);
 }
 } // namespace uni
+
+namespace net_if_monitor_test {
 
 namespace {
 
@@ -402,3 +402,5 @@ TEST(NetIfMonitorLive, ReportsAddressesAddedAndRemoved)
 }
 
 } // namespace
+
+} // namespace net_if_monitor_test

@@ -14,7 +14,7 @@
 
 #include "uni/netif/ip_address_pair.h"
 
-namespace {
+namespace net_interface_test {
 
 using uni::net::NetInterface;
 using uni::net::NetInterfaceAddress;
@@ -316,4 +316,4 @@ TEST(NetInterfaceAddress, MaskTextForPrefix)
     }
 }
 
-} // namespace
+} // namespace net_interface_test

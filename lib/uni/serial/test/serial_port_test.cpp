@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace serial_port_test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -404,4 +404,4 @@ TEST(SerialPortFiles, EndOfStreamAndFailedSettingsOnAPlainFile)
     EXPECT_EQ(port.bytesAvailable(), -9);
 }
 
-} // namespace
+} // namespace serial_port_test

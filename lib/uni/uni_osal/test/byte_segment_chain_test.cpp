@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace byte_segment_chain_test {
 
 using uni::ByteSegmentChain;
 constexpr uint32_t kSegment = ByteSegmentChain::kSegmentBytes;
@@ -163,4 +163,4 @@ TEST(ByteSegmentChainThreads, TheReaderSeesOnlyWholePublishedBytes)
     EXPECT_EQ(read, chain.writeEnd());
 }
 
-} // namespace
+} // namespace byte_segment_chain_test

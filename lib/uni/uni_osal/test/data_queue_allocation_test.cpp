@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+namespace data_queue_allocation_test {
 
 // Takes everything and lets the test wait until a total has arrived.
 class CountingConsumer : public uni::IfDataQueueConsumer {
@@ -68,4 +68,4 @@ TEST(DataQueue, ASteadyStreamAllocatesNothing)
     EXPECT_FALSE(allocated);
 }
 
-} // namespace
+} // namespace data_queue_allocation_test

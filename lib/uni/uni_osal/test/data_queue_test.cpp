@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-namespace {
+namespace data_queue_test {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -387,4 +387,4 @@ TEST(DataQueue, ADerivedTransferringStateFramesTheBytes)
     EXPECT_EQ(length, data.size());
 }
 
-} // namespace
+} // namespace data_queue_test

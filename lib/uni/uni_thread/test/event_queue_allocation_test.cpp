@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-namespace {
+namespace event_queue_allocation_test {
 
 // The failed event leaves neither an entry nor payload bytes: the next one keeps its own id,
 // length and bytes.
@@ -45,4 +45,4 @@ TEST(EventQueue, APostThatCannotStoreItsPayloadChangesNothing)
     EXPECT_EQ(queue.wait(id, length, 0), -8);
 }
 
-} // namespace
+} // namespace event_queue_allocation_test

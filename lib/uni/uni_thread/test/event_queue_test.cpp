@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace event_queue_test {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -219,4 +219,4 @@ TEST(EventQueue, RejectsAPayloadItCannotCopy)
     EXPECT_EQ(queue.wait(id, length, 0), -8);
 }
 
-} // namespace
+} // namespace event_queue_test

@@ -16,7 +16,7 @@
 #include <future>
 #include <thread>
 
-namespace {
+namespace thread_test {
 
 using namespace std::chrono_literals;
 using Level = uni::log::UniLogSeverityLevel;
@@ -427,4 +427,4 @@ TEST(Thread, PriorityIsClampedToTheRangeOfThePolicy)
     EXPECT_EQ(currentPriority(rt.handle), ::sched_get_priority_min(SCHED_RR));
 }
 
-} // namespace
+} // namespace thread_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace acq_path_test {
+
 using acq_clk_test::ClockPathBoard;
 using u32s = std::vector<uint32_t>;
 
@@ -107,3 +109,5 @@ TEST(AcqPathBoardBackends, DefaultFactoriesSelectFromTheBoardDocument)
 }
 
 } // namespace
+
+} // namespace acq_path_test

@@ -28,7 +28,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace {
+namespace composition_root_test {
 
 TEST(CompositionRoot, BackendFactoriesGiveKm43dAlwaysAndNoDmaPastTheTable)
 {
@@ -272,4 +272,4 @@ TEST_F(CompositionRootTemplates, WithoutAnArchiveEveryFileFailsToExtract)
     EXPECT_EQ(extractionErrors(), 4u);
 }
 
-} // namespace
+} // namespace composition_root_test

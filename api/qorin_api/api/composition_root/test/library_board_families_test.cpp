@@ -86,7 +86,7 @@
 #include <typeindex>
 #include <vector>
 
-namespace {
+namespace library_board_families_test {
 
 using board_plugins::BoardFamily;
 using strings = std::vector<std::string>;
@@ -349,4 +349,4 @@ TEST_F(LibraryFamilies_Test, EveryKeyValueMakesItsClass)
     });
 }
 
-} // namespace
+} // namespace library_board_families_test

@@ -41,7 +41,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace listing_catalogue_test {
 
 const std::filesystem::path kLibraryDir = QN_LISTING_ARCHIVE_DIR;
 
@@ -1332,4 +1332,4 @@ TEST_F(ListingCatalogue, LowVoltageAccelerometerDefaultCalibration)
     EXPECT_FALSE(root.child("BaseCal").child("AI6"));
 }
 
-} // namespace
+} // namespace listing_catalogue_test

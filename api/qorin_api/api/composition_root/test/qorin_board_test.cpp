@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-namespace {
+namespace qorin_board_test {
 
 constexpr char kPropertyXml[] = "<BoardProperties><AcquisitionProperties/></BoardProperties>";
 
@@ -269,4 +269,4 @@ TEST_F(QorinBoardAccessors, ScanDescriptorsAndCaches)
     EXPECT_EQ(board.getScanState().entryBytes(6), 0U);
 }
 
-} // namespace
+} // namespace qorin_board_test

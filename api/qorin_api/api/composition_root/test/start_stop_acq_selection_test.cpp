@@ -15,7 +15,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-namespace {
+namespace start_stop_acq_selection_test {
 
 using start_stop_test::StartStopBoards;
 
@@ -95,4 +95,4 @@ TEST(StartStopAcqSelection_Board, TheBoardsFactoryGivesTheNamedBackendAndNoneOth
     EXPECT_EQ(GetAcqState(0), -1);
 }
 
-} // namespace
+} // namespace start_stop_acq_selection_test

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace acc_board_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
 constexpr int kCmdStartAcquisition = 4;
@@ -104,4 +104,4 @@ TEST_F(AccBoardSimulated, ALinearisationTableReachesTheInterpolationRegisters)
     EXPECT_EQ(static_cast<int32_t>(BoardRegisterRead(board_, 1, 0x270)), -33554428);
 }
 
-} // namespace
+} // namespace acc_board_sim_path_test

@@ -15,7 +15,7 @@
 
 #include <string>
 
-namespace {
+namespace acc_boards_parallel_init_test {
 
 constexpr int kCmdOpenBoard = 1;
 
@@ -33,4 +33,4 @@ TEST(AccBoardsOnThePool, EightBoardsInitialiseTheirRelaysInParallel)
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
 }
 
-} // namespace
+} // namespace acc_boards_parallel_init_test

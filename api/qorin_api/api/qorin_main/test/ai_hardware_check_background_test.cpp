@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace ai_hardware_check_background_test {
 
 using namespace ai_check_sim;
 
@@ -100,4 +100,4 @@ TEST_F(AiHardwareCheckInBackground, AStoppedBoardEndsTheWholeRun)
     EXPECT_NE(channelCheck(getText("BoardId1/AI0", "hardwarecheck"), 0).find("Passed=\"True\""), std::string::npos);
 }
 
-} // namespace
+} // namespace ai_hardware_check_background_test

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace ai_hardware_check_sim_path_test {
 
 using namespace ai_check_sim;
 
@@ -225,4 +225,4 @@ TEST_F(AiHardwareCheckSimulatedBoards, AResetWhoseFlushCannotStartGivesTheSettin
     EXPECT_EQ(getText("BoardId00", "config"), config);
 }
 
-} // namespace
+} // namespace ai_hardware_check_sim_path_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_props_sim_path_test {
 
 constexpr int kCmdOpen = 1;
 constexpr int kCmdUpdateParamAi = 0x17;
@@ -197,4 +197,4 @@ TEST_F(AiPropsSimulatedBoard, HardwareInformationAndCheckRequests)
     EXPECT_NE(text.find("<Check Target=\"AI0\" Type=\"HardwareCheck\" Test=\"AICheck\""), std::string::npos) << text;
 }
 
-} // namespace
+} // namespace ai_props_sim_path_test

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace analog_output_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
 constexpr int kCmdUpdateAll = 16;
@@ -118,4 +118,4 @@ TEST_F(AnalogOutputSimulatedBoards, DigitalLinesEnableTheirBusGroupAndDriveTheir
     EXPECT_EQ(reg(board, 0x40AC) & (1U << 17), 1U << 17);
 }
 
-} // namespace
+} // namespace analog_output_sim_path_test

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace background_sim_path_test {
 
 constexpr int kOpenBoard = 1;
 constexpr int kStartAcquisition = 4;
@@ -304,4 +304,4 @@ TEST_F(BackgroundShortedInput, ASilentBoardEndsTheTaskAfterTwoSeconds)
     stop();
 }
 
-} // namespace
+} // namespace background_sim_path_test

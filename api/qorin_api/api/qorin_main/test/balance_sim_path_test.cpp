@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace balance_sim_path_test {
 
 using balance::BalanceTestGroup;
 
@@ -428,4 +428,4 @@ TEST_F(BalanceSimulatedBoard, UsedChannels)
     EXPECT_TRUE(names.empty());
 }
 
-} // namespace
+} // namespace balance_sim_path_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cal_data_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
 constexpr int kCmdUpdateParamAll = 16;
@@ -107,4 +107,4 @@ TEST(CalDataSimulatedBoard, EveryListedRateCalibratesEveryCalibrationRange)
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
 }
 
-} // namespace
+} // namespace cal_data_sim_path_test

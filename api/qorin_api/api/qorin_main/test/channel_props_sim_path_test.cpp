@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace channel_props_sim_path_test {
 
 constexpr int kCmdOpenBoards = 1;
 constexpr int kCmdCloseBoards = 2;
@@ -234,4 +234,4 @@ TEST_F(ChannelPropsSimulatedBoard, CounterSignalSourceOfAnAnalogInput)
     EXPECT_EQ(get("BoardId0/CounterSignalSources/DI1", "threshold", text), ERR_NONE) << "the board's other source";
 }
 
-} // namespace
+} // namespace channel_props_sim_path_test

@@ -26,7 +26,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace {
+namespace driver_init_test {
 
 using driver_test::DriverEnvironment;
 namespace fs = std::filesystem;
@@ -364,4 +364,4 @@ TEST_F(DriverInit_Start, BoardThrowingOnTheCallingThreadEndsStartUp)
     ::testing::internal::GetCapturedStderr();
 }
 
-} // namespace
+} // namespace driver_init_test

@@ -14,7 +14,7 @@
 #include <functional>
 #include <random>
 
-namespace {
+namespace driver_start_up_failure_test {
 
 using driver_test::DriverEnvironment;
 namespace fs = std::filesystem;
@@ -142,4 +142,4 @@ TEST(DriverStartUpFailure, NamesTheInputAndLeavesNothingBehind)
     }
 }
 
-} // namespace
+} // namespace driver_start_up_failure_test

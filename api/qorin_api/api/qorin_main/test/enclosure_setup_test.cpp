@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace enclosure_setup_test {
 
 using driver_test::DriverEnvironment;
 namespace fs = std::filesystem;
@@ -143,4 +143,4 @@ TEST_F(EnclosureSetup_Driver, OnlyBoardsWithADefinitionAreCreated)
     EXPECT_EQ(deviceTable().records[0].m_slot_no, 2);
 }
 
-} // namespace
+} // namespace enclosure_setup_test

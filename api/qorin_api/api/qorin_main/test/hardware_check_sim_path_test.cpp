@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace hardware_check_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
 
@@ -147,4 +147,4 @@ TEST_F(HardwareCheckSimulatedBoard, DataTransferCheckFindsACorruptedWord)
         << report;
 }
 
-} // namespace
+} // namespace hardware_check_sim_path_test

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace iir_filter_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
 
@@ -176,4 +176,4 @@ TEST(IIRFilterSimulatedBoard, ButterworthOfAChannelMatchesTheOutsideDesign)
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
 }
 
-} // namespace
+} // namespace iir_filter_sim_path_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace lv_acc_board_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
 constexpr int kCmdStartAcquisition = 4;
@@ -111,4 +111,4 @@ TEST_F(LvAccBoardSimulated, AntiAliasingStageZeroIsTheWindowMethodReferenceAtThe
     EXPECT_STREQ(report.select_node("//FIRSkipper[@Channel='0']/Register").node().text().get(), "00030904");
 }
 
-} // namespace
+} // namespace lv_acc_board_sim_path_test

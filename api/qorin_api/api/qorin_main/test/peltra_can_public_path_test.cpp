@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace peltra_can_public_path_test {
 
 constexpr int kCmdOpenBoards = 1;
 constexpr int kCmdUpdateParamCanFd = 0x23;
@@ -119,4 +119,4 @@ TEST(PeltraCanPublicPath, AnUpdateOfAStoppedChannelConfiguresItsInterface)
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
 }
 
-} // namespace
+} // namespace peltra_can_public_path_test

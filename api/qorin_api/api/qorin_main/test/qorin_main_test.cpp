@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace qorin_main_test {
 
 using driver_test::DriverEnvironment;
 
@@ -142,4 +142,4 @@ TEST_F(QorinMain_InitBoards, SecondInitAppliesChangedThreadSettings)
     EXPECT_EQ(QorinMain::instance()->getThreadPool().threadCount(), 3u);
 }
 
-} // namespace
+} // namespace qorin_main_test

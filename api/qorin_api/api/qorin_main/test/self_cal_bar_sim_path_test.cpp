@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace {
+namespace self_cal_bar_sim_path_test {
 
 constexpr int kCmdOpenBoard = 1;
 constexpr int kCmdResetSelfCal = 773;
@@ -50,4 +50,4 @@ TEST(SelfCalAndBarSimulatedBoard, RegistersAndSelfCalibrationReset)
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
 }
 
-} // namespace
+} // namespace self_cal_bar_sim_path_test

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace self_justage_sim_path_test {
 
 using namespace ai_check_sim;
 
@@ -148,4 +148,4 @@ TEST_F(SelfJustageSimulatedBoards, ARunIsRefusedWhileABoardOfItAcquires)
     EXPECT_EQ(KaLoSetParam_i32(1, kCmdStopAcquisition, 0), ERR_NONE);
 }
 
-} // namespace
+} // namespace self_justage_sim_path_test

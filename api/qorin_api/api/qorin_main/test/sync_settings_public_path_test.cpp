@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sync_settings_public_path_test {
 
 constexpr int kCmdOpenBoard = 1;
 constexpr const char* kSyncIn = "BoardID0/AcqProp/SyncSettings/SyncIn";
@@ -65,4 +65,4 @@ TEST(SyncSettingsPublicPath, PtpOnASimulatedBoard)
     EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
 }
 
-} // namespace
+} // namespace sync_settings_public_path_test

@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace {
+namespace three_wire_background_test {
 
 using namespace ai_check_sim;
 using namespace three_wire_sim;
@@ -96,4 +96,4 @@ TEST_F(ThreeWireInBackground, AStoppedAcquisitionEndsTheWholeRun)
     EXPECT_EQ(selfCalText(1), before[1]);
 }
 
-} // namespace
+} // namespace three_wire_background_test

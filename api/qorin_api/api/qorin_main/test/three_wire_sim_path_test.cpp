@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace {
+namespace three_wire_sim_path_test {
 
 using namespace ai_check_sim;
 using namespace three_wire_sim;
@@ -77,4 +77,4 @@ TEST_F(ThreeWireSimulatedBoards, AFailedAcquisitionGivesTheEarlierValuesBackAndW
     EXPECT_EQ(selfCalText(0), before);
 }
 
-} // namespace
+} // namespace three_wire_sim_path_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace board_backends_test {
 
 // Backends with operations of their own, made only to be counted.
 struct StubPll : pll::IfPLLAccess {
@@ -371,4 +371,4 @@ TEST(QorinBackendsInjector, CopiesTheTableInstalledWhenItIsMade)
     EXPECT_EQ(after.createPll(0), nullptr);
 }
 
-} // namespace
+} // namespace board_backends_test

@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-namespace {
+namespace board_records_test {
 
 XmlDocumentPtr parse(const char* text)
 {
@@ -160,4 +160,4 @@ TEST(BalanceSlotBlock, ClearsTheTableOfTheCheckType)
     EXPECT_EQ(block.first().get(3), nullptr);
 }
 
-} // namespace
+} // namespace board_records_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace qorin_board_type_test {
+
 TEST(QorinBoardTypeNames, TableHoldsEveryArchetypeInValueOrder)
 {
     ASSERT_EQ(kQorinBoardTypeNames.size(), 23u);
@@ -45,3 +47,5 @@ TEST(QorinBoardTypeNames, ToStringGivesUnknownOutsideTheTable)
     EXPECT_EQ(boardTypeToString(-1), "TAT_UNKNOWN");
     EXPECT_EQ(boardTypeToString(0), "TAT_UNKNOWN");
 }
+
+} // namespace qorin_board_type_test

@@ -15,7 +15,7 @@
 
 #include <cstring>
 
-namespace {
+namespace board_open_close_test {
 
 using qn_testing::FakeBoardDriver;
 using qn_testing::RecordingDeviceBackend;
@@ -192,4 +192,4 @@ TEST(BoardOpenCloseWithoutManager, RaisesSingletonNotInstantiated)
     setBoardAccess(previous);
 }
 
-} // namespace
+} // namespace board_open_close_test

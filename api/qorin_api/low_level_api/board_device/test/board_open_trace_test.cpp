@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-namespace {
+namespace board_open_trace_test {
 
 using TraceLines = std::vector<std::string>;
 
@@ -50,4 +50,4 @@ TEST_F(BoardOpenTrace, OpenTracesItsMappingUpToLevelThree)
     EXPECT_EQ(log_test::messages(devLog).size(), 3U);
 }
 
-} // namespace
+} // namespace board_open_trace_test

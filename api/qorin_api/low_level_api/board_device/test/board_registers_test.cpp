@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace board_registers_test {
 
 using qn_testing::RecordingDeviceBackend;
 using Call = RecordingDeviceBackend::Call;
@@ -120,4 +120,4 @@ TEST_F(BoardRegisters, BitPatternFailures)
     EXPECT_EQ(writtenValues().size(), 1U);
 }
 
-} // namespace
+} // namespace board_registers_test

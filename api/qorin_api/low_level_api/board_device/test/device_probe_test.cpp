@@ -12,7 +12,7 @@
 #include <set>
 #include <utility>
 
-namespace {
+namespace device_probe_test {
 
 constexpr intptr_t kFirstDescriptor = 100;
 
@@ -214,4 +214,4 @@ TEST(SortDeviceTable, OneRecordNeedsNoBoardManager)
     EXPECT_THROW(SortDeviceTable(), std::runtime_error);
 }
 
-} // namespace
+} // namespace device_probe_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace rt_uart_test {
 
 const std::vector<uint8_t> kText {'o', 'k'};
 
@@ -89,4 +89,4 @@ TEST_F(RtUart, CheckOfAStartedUartIsDeprecated)
     EXPECT_EQ(RtUartCheck(1, nullptr), WARNING_FUNCTION_DEPRECATED);
 }
 
-} // namespace
+} // namespace rt_uart_test

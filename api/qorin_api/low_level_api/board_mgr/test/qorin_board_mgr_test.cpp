@@ -15,7 +15,7 @@
 #include <optional>
 #include <set>
 
-namespace {
+namespace qorin_board_mgr_test {
 
 class BoardMgr : public ::testing::Test {
 protected:
@@ -336,4 +336,4 @@ TEST_F(BoardMgrStartUp, NeedsTheEnclosureManagerWhenBoardsAnswer)
     EXPECT_THROW(mgr->initBoards(), std::runtime_error);
 }
 
-} // namespace
+} // namespace qorin_board_mgr_test

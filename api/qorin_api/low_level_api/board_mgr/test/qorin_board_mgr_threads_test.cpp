@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace qorin_board_mgr_threads_test {
 
 // Lookups come from every thread (the board initialisation tasks among them) while the table
 // stands still; the first of them may be the one that makes the shared empty board.
@@ -35,4 +35,4 @@ TEST(QorinBoardMgrThreads, LookupsFromManyThreadsAgree)
     QorinBoardMgr::DestroyInstance();
 }
 
-} // namespace
+} // namespace qorin_board_mgr_threads_test

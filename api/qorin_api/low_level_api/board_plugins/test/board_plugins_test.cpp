@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace board_plugins_test {
 
 using strings = std::vector<std::string>;
 
@@ -47,4 +47,4 @@ TEST(BoardPluginTable, RoutinesByTheirExactName)
     EXPECT_FALSE(table.routine(&board_plugins::BoardFamily::initSequences, "initqorin"));
 }
 
-} // namespace
+} // namespace board_plugins_test

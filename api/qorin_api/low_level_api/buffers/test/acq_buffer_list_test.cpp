@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace {
+namespace acq_buffer_list_test {
 
 using qn_testing::RecordingDeviceBackend;
 
@@ -65,4 +65,4 @@ TEST_F(MakeAcqBuffers, NoBufferWithoutASizeOrAMapping)
     EXPECT_TRUE(makeAcqBuffers(handle, kTirvoBaseModel, false).empty());
 }
 
-} // namespace
+} // namespace acq_buffer_list_test

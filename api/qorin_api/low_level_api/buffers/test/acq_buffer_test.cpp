@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace {
+namespace acq_buffer_test {
 
 TEST(AcqBuffer, SecondAllocateKeepsTheFirstMemoryUntilReleased)
 {
@@ -49,4 +49,4 @@ TEST(AcqBuffer, ResetClearsTheGeometryFreeKeepsIt)
     EXPECT_EQ(buffer.getBlockSize(), 0u);
 }
 
-} // namespace
+} // namespace acq_buffer_test

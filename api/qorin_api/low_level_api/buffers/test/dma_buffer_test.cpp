@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace {
+namespace dma_buffer_test {
 
 TEST(DmaBuffer, ResizeAllocatesOnlyForANewGeometry)
 {
@@ -77,4 +77,4 @@ TEST(DmaBuffer, ReleaseAndClearEmptyTheRecord)
     EXPECT_EQ(buffer.byteSize(), 0u);
 }
 
-} // namespace
+} // namespace dma_buffer_test

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace {
+namespace mmap_buffer_test {
 
 constexpr uint32_t kMappedLength = 1048576;
 
@@ -74,4 +74,4 @@ TEST(MMAPBuffer, RefusedMappingGivesNoBuffer)
     close(pipeFds[1]);
 }
 
-} // namespace
+} // namespace mmap_buffer_test

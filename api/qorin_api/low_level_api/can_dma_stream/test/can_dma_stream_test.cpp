@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace {
+namespace can_dma_stream_test {
 
 class CanDmaStreamTest : public ::testing::Test {
 protected:
@@ -94,4 +94,4 @@ TEST(CanDmaStreamUnbound, EveryOperationThrows)
     EXPECT_THROW(stream.pollFrames(position, count, 0), boost::bad_function_call);
 }
 
-} // namespace
+} // namespace can_dma_stream_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <tuple>
 
-namespace {
+namespace ai_channel_layout_test {
 
 template <class Record>
 std::string text(const Record& record)
@@ -128,4 +128,4 @@ TEST(IsEightChannelBoard, ReadsTheRecordsAiCount)
     EXPECT_THROW(isEightChannelBoard(3), std::out_of_range);
 }
 
-} // namespace
+} // namespace ai_channel_layout_test

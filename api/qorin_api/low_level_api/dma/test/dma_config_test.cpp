@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace dma_config_test {
 
 class CreateDmaConfig : public ::testing::Test, public qn_testing::DmaSetupFixture {
 protected:
@@ -53,4 +53,4 @@ TEST(CreateDmaConfigWithoutBoards, RaisesTheMissingManager)
     EXPECT_THROW(dma::createDmaConfig(0), std::runtime_error);
 }
 
-} // namespace
+} // namespace dma_config_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qorin_dev_dma_test {
 
 using Call = qn_testing::RecordingDeviceBackend::Call;
 using Strings = std::vector<std::string>;
@@ -168,4 +168,4 @@ TEST(QorinDevDmaWithoutBoards, RaiseTheMissingManager)
     EXPECT_THROW(qorin_dev::DevCloseBoardDma(0), std::runtime_error);
 }
 
-} // namespace
+} // namespace qorin_dev_dma_test

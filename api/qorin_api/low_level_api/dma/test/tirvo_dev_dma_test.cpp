@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace {
+namespace tirvo_dev_dma_test {
 
 using Call = qn_testing::RecordingDeviceBackend::Call;
 using Strings = std::vector<std::string>;
@@ -102,4 +102,4 @@ TEST_F(TirvoDevDma, BoardWithoutItsMappedBufferThrows)
     EXPECT_THROW(tirvo_dev::devInitDma(0), std::out_of_range);
 }
 
-} // namespace
+} // namespace tirvo_dev_dma_test

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+namespace enclosure_data_log_test {
 
 class CountedEnclosure : public IfEnclosureRecord {
 public:
@@ -50,4 +50,4 @@ TEST_F(EnclosureDataLog, EveryEnclosureWithoutDataIsLoggedWithTheResultText)
     EXPECT_EQ(count("EEPROM data invalid for enclosure no.  int Enclosure->GetEncHandle() = 1,"), 1);
 }
 
-} // namespace
+} // namespace enclosure_data_log_test

@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace {
+namespace enclosure_data_test {
 
 // An enclosure record that keeps what it was given.
 class RecordedEnclosure : public IfEnclosureRecord {
@@ -100,4 +100,4 @@ TEST(EncPassThrough, WithoutIdentificationRaises)
     EXPECT_THROW(EncScanEnclosures(&found, nullptr, 0), std::runtime_error);
 }
 
-} // namespace
+} // namespace enclosure_data_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace enclosure_walk_test {
 
 PciNodePtr walkNode(int32_t bus, int32_t dev, bool isBoard = false, bool boundary = false)
 {
@@ -82,4 +82,4 @@ TEST(FindEntryByBus, FirstEntryOnTheBusOrTheCount)
     EXPECT_EQ(FindEntryByBus(entries, 4), std::make_pair(true, 3U));
 }
 
-} // namespace
+} // namespace enclosure_walk_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace key_groups_test {
 
 std::vector<std::vector<std::pair<int32_t, bool>>> contents(const std::list<KeyGroup>& groups)
 {
@@ -66,4 +66,4 @@ TEST(HexText, TwoUpperCaseDigitsPerByte)
     EXPECT_EQ(text, "");
 }
 
-} // namespace
+} // namespace key_groups_test

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace {
+namespace enc_ident_codec_test {
 
 TEST(EncIdentCrc, MatchesCrc16ModbusVectors)
 {
@@ -182,4 +182,4 @@ TEST(EncIdentDecode, FindsTheSmallAreaFirstThenTheWholeImage)
     EXPECT_EQ(EncIdentDecode(blank, 4, nothing), 5);
 }
 
-} // namespace
+} // namespace enc_ident_codec_test

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+namespace enc_ident_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -270,3 +272,5 @@ TEST(EncIdentVersionInfo, IsEmpty)
 }
 
 } // namespace
+
+} // namespace enc_ident_test

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace enc_sync_names_test {
 
 TEST(EncSyncNames, HoldsTheSyncKindsThenTheSpecialCodes)
 {
@@ -58,4 +58,4 @@ TEST(EncSyncTextFromCode, NamesTheIndexTheFullCodeAndTheSpecialCodes)
         EXPECT_STREQ(EncSyncTextFromCode(c.code, kEncSyncKind), c.name) << std::hex << c.code;
 }
 
-} // namespace
+} // namespace enc_sync_names_test

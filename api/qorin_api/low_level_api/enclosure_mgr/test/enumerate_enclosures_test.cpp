@@ -8,7 +8,7 @@
 
 #include <set>
 
-namespace {
+namespace enumerate_enclosures_test {
 
 class EnumerateEnclosuresTest : public ::testing::Test {
 protected:
@@ -169,4 +169,4 @@ TEST_F(EnumerateEnclosuresTest, ListsBeyondTheRecordsAreDropped)
     EXPECT_FALSE(mgr->getEnclosure(QorinEnclosureMgr::kDefaultEnclosure).hasBusNumber(129));
 }
 
-} // namespace
+} // namespace enumerate_enclosures_test

@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace {
+namespace qorin_enclosure_mgr_test {
 
 class QorinEnclosureMgrTest : public ::testing::Test {
 protected:
@@ -361,4 +361,4 @@ TEST_F(QorinEnclosureMgrCatalogue, DefaultOptionsComeFromTheEntry)
     EXPECT_EQ(enclosure.getOptions(), expected);
 }
 
-} // namespace
+} // namespace qorin_enclosure_mgr_test

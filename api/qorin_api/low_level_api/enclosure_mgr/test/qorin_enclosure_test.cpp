@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace {
+namespace qorin_enclosure_test {
 
 TEST(EncFamilies, NamesEveryFamilyCode)
 {
@@ -288,4 +288,4 @@ TEST(QorinEnclosure, AddDefaultOptionsFillsOnlyMissingOptions)
     EXPECT_EQ(enclosure.getOptions(), expected);
 }
 
-} // namespace
+} // namespace qorin_enclosure_test

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace {
+namespace device_instance_info_test {
 
 TEST(ParseSlotName, ReadsTheRequestedFields)
 {
@@ -77,4 +77,4 @@ TEST(GetDeviceInstanceInfo, KnownBridgesAndDevicesWithoutSlotNameAreBoundaries)
     }
 }
 
-} // namespace
+} // namespace device_instance_info_test

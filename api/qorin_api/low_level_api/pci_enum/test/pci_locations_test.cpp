@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace pci_locations_test {
 
 // The driver's class directory and device directories below a temporary sysfs root.
 class PciLocations : public ::testing::Test {
@@ -99,4 +99,4 @@ TEST(PciEnumerationOnTheHost, FindsNoBoardAndNoError)
         EXPECT_FALSE(top->HasBoard || top->IsBoard);
 }
 
-} // namespace
+} // namespace pci_locations_test

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace {
+namespace pci_node_test {
 
 std::shared_ptr<PciNode> makeNode(int32_t bus, int32_t dev, uint32_t vendor, uint32_t device, bool board = false)
 {
@@ -99,4 +99,4 @@ TEST_F(PciNodeTreeTest, WritesTheTreeAsXml)
               "\n");
 }
 
-} // namespace
+} // namespace pci_node_test

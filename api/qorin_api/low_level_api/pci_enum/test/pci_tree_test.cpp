@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace pci_tree_test {
 
 using qn_testing::FakePciDevices;
 
@@ -146,4 +146,4 @@ TEST(PciNodeDevNoLess, OrdersByDeviceNumber)
     EXPECT_FALSE(PciNodeDevNoLess(makeNode(0, 2), makeNode(5, 2)));
 }
 
-} // namespace
+} // namespace pci_tree_test

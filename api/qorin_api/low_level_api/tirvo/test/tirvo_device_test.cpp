@@ -12,7 +12,7 @@
 #include <cstring>
 #include <optional>
 
-namespace {
+namespace tirvo_device_test {
 
 // Sets "KALO_BASE_MODEL" (or unsets it) for one test and restores what was there.
 class ScopedBaseModel {
@@ -156,4 +156,4 @@ TEST(TirvoDeviceNode, OpenedThroughTheDeviceFunctions)
     EXPECT_STREQ(TirvoErrorText(text, sizeof text), "No such file or directory");
 }
 
-} // namespace
+} // namespace tirvo_device_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace tirvo_i2c_test {
 
 // One bus with one fake slave: each selection is acknowledged or refused as scripted (then
 // acknowledged), writes are kept, reads take scripted bytes.
@@ -161,4 +161,4 @@ TEST(TirvoI2c, OpenAndClose)
     EXPECT_EQ(TirvoI2cClose(7), -1);
 }
 
-} // namespace
+} // namespace tirvo_i2c_test

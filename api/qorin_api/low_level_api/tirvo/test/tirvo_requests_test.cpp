@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
+namespace tirvo_requests_test {
 
 using qn_testing::FakeBoardDriver;
 
@@ -218,4 +218,4 @@ TEST_F(TirvoRequests, DeviceFunctionsInModeTwo)
     DevSetBackendMode(savedMode);
 }
 
-} // namespace
+} // namespace tirvo_requests_test

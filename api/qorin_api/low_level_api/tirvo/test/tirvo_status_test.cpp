@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace tirvo_status_test {
 
 TEST(TirvoStatusName, TableHoldsTwoBlocksOfCodes)
 {
@@ -45,4 +45,4 @@ TEST(TirvoStatusName, SampledNamesAndUnknownValues)
         EXPECT_STREQ(TirvoStatusName(row.value), row.name) << row.value;
 }
 
-} // namespace
+} // namespace tirvo_status_test

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace pci_requests_test {
 
 using qn_testing::FakeBoardDriver;
 
@@ -318,4 +318,4 @@ TEST(I2cClockSourceName, NamesThirteenSources)
     EXPECT_STREQ(I2cClockSourceName(-1), "bummer clock");
 }
 
-} // namespace
+} // namespace pci_requests_test

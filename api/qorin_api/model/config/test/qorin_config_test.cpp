@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace qorin_config_test {
 
 class QorinConfigTest : public ::testing::Test {
 protected:
@@ -84,4 +84,4 @@ TEST_F(QorinConfigTest, ReleaseRestoresTheInitialValues)
     EXPECT_EQ(QorinConfig::instance().getString("log/level"), "");
 }
 
-} // namespace
+} // namespace qorin_config_test

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace {
+namespace prop_tree_test {
 
 TEST(PropBoard, AddChannel)
 {
@@ -195,4 +195,4 @@ TEST(PropPrint, Board)
                                 "Attribute Sync = Out\n");
 }
 
-} // namespace
+} // namespace prop_tree_test

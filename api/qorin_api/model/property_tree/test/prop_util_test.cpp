@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-namespace {
+namespace prop_util_test {
 
 IDElementVec valuesOf(std::initializer_list<ValueVariant> values)
 {
@@ -266,4 +266,4 @@ TEST(PropUtilPaths, RolesAreCreatedOnFirstAccess)
     EXPECT_EQ(board.roles.size(), 2u);
 }
 
-} // namespace
+} // namespace prop_util_test

@@ -9,7 +9,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
+namespace value_variant_test {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -169,4 +169,4 @@ TEST(ValueVariant, CopiesAreDeep)
     EXPECT_EQ(copy.toString(), "abc");
 }
 
-} // namespace
+} // namespace value_variant_test

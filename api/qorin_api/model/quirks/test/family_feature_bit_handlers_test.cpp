@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace family_feature_bit_handlers_test {
 
 using quirks::createFeatureBitHandler;
 
@@ -53,4 +53,4 @@ TEST(FamilyFeatureBitHandlers, ReadingAndWritingFollowAnOverriddenSplit)
     EXPECT_EQ(handler.setFeatureBits(0x12345678, 0x1), 0x12345770u);
 }
 
-} // namespace
+} // namespace family_feature_bit_handlers_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace feature_bit_handler_test {
 
 using quirks::createFeatureBitHandler;
 using quirks::FeatureBitHandlerDefault;
@@ -49,4 +49,4 @@ TEST(CreateFeatureBitHandler, ChoosesByBoardTypeWord)
         EXPECT_EQ(createFeatureBitHandler(word)->getFeatureBits(0x12345678), 0x5678u) << std::hex << word;
 }
 
-} // namespace
+} // namespace feature_bit_handler_test

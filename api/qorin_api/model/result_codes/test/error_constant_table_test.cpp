@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace error_constant_table_test {
 
 std::string nameOf(const ErrorConstant& entry)
 {
@@ -186,4 +186,4 @@ TEST(ErrorConstantTable, SmallCodesNumberedWithoutGapsPerGroup)
     }
 }
 
-} // namespace
+} // namespace error_constant_table_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace scan_descriptor_test {
 
 using acq_common::ScanDescriptor;
 using acq_common::ScanEntry;
@@ -35,4 +35,4 @@ TEST(ScanDescriptor, FindTakesTheFrontMostAndTellsTypesApart)
     EXPECT_TRUE(list.getEntries().empty());
 }
 
-} // namespace
+} // namespace scan_descriptor_test

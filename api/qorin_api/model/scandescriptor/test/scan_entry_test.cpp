@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-namespace {
+namespace scan_entry_test {
 
 using acq_common::ScanEntry;
 
@@ -64,4 +64,4 @@ TEST(ScanDescriptorData, BitMaskAndValidity)
     EXPECT_FALSE(ScanDescriptorData("", Analog, 0, 0, 16).isValid());
 }
 
-} // namespace
+} // namespace scan_entry_test

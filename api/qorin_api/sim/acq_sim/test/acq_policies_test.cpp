@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace acq_policies_test {
 
 TEST(AcqPolicies, KeysIgnoreCaseValuesDoNot)
 {
@@ -54,4 +54,4 @@ TEST(AcqPolicies, EveryValueNameOfEveryKey)
     EXPECT_EQ(policies.getPolicy("SET_SAMPLE_GENERATION_METHOD"), "SAMPLE_GEN_AUTO");
 }
 
-} // namespace
+} // namespace acq_policies_test

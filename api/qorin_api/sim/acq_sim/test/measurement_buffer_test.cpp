@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-namespace {
+namespace measurement_buffer_test {
 
 using acq_sim::MeasurementBuffer;
 
@@ -185,4 +185,4 @@ TEST(MeasurementBuffer, CursorLoadAndStoreWrapAtTheEnd)
     EXPECT_NE(at, MeasurementBuffer::Cursor(&ring, memory.data() + 1));
 }
 
-} // namespace
+} // namespace measurement_buffer_test

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace can_data_simulation_test {
 
 // A replay writer never puts more data into a stream record than it holds: a 64-byte script
 // frame goes into the 32-byte record with its first 8 bytes and length 8.
@@ -61,4 +61,4 @@ TEST(CANDataSimulationRecord, LoopBackFramesComeBackInOrder)
     EXPECT_FALSE(backend.hasWrittenFrames());
 }
 
-} // namespace
+} // namespace can_data_simulation_test

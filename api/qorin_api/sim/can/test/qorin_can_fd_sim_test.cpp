@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace {
+namespace qorin_can_fd_sim_test {
 
 using namespace sim::can_fd;
 using sim::SimCanFdInfoBlock;
@@ -285,4 +285,4 @@ TEST(QorinCanFDSimAlone, WithoutBoardEverythingIsPlain)
     EXPECT_STREQ(root.first_child().child("BitTiming").attribute("ipcore_register_btr_val").value(), "0");
 }
 
-} // namespace
+} // namespace qorin_can_fd_sim_test

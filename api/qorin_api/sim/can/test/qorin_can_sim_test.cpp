@@ -8,7 +8,7 @@
 
 #include <sstream>
 
-namespace {
+namespace qorin_can_sim_test {
 
 std::string report(sim::IfQorinCANSim& can, uint32_t mask)
 {
@@ -165,4 +165,4 @@ TEST_F(BoardCANSim, StartRestartsTheReplay)
     EXPECT_EQ(info.CANReplayIndex, 5);
 }
 
-} // namespace
+} // namespace qorin_can_sim_test

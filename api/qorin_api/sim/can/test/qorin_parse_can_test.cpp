@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qorin_parse_can_test {
 
 std::string bytesLine(int count)
 {
@@ -109,4 +109,4 @@ TEST_F(ParseCanLog, RejectionIsLoggedAtDebugLevel)
     EXPECT_EQ(lines[1], "... exiting parseCan.");
 }
 
-} // namespace
+} // namespace qorin_parse_can_test

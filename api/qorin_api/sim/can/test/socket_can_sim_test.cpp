@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-namespace {
+namespace socket_can_sim_test {
 
 std::string report(sim::SocketCanSim& can, uint32_t mask)
 {
@@ -138,4 +138,4 @@ TEST(SocketCanSim, ChannelOperationsAreRefused)
     EXPECT_FALSE(can.reservedC(0, nullptr));
 }
 
-} // namespace
+} // namespace socket_can_sim_test

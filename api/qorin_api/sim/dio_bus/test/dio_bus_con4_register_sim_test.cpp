@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace {
+namespace dio_bus_con4_register_sim_test {
 
 uint32_t busValue(sim::QorinBarSim& bars)
 {
@@ -55,9 +55,9 @@ TEST(DioBusCon4RegisterSim, BanksWithoutTheRegisterAreLeftAlone)
     EXPECT_FALSE(bars.writeRegister(1, 0x40B0, 1, true));
 }
 
-} // namespace
+} // namespace dio_bus_con4_register_sim_test
 
-namespace {
+namespace dio_bus_con4_register_sim_test {
 
 class DioBusOnBoard : public sim_test::SimSystemTest {};
 
@@ -72,4 +72,4 @@ TEST_F(DioBusOnBoard, EveryBoardHasTheHandshake)
     }
 }
 
-} // namespace
+} // namespace dio_bus_con4_register_sim_test

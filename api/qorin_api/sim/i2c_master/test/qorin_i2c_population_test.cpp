@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <tuple>
 
-namespace {
+namespace qorin_i2c_population_test {
 
 using sim::QorinI2CSim;
 
@@ -397,4 +397,4 @@ TEST_F(Population, ReopeningReplacesBoardChipsAndKeepsCommonOnes)
     EXPECT_EQ(chipsOn(1).size(), 1u);
 }
 
-} // namespace
+} // namespace qorin_i2c_population_test

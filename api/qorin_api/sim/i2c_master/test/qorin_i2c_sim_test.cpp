@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace {
+namespace qorin_i2c_sim_test {
 
 using i2c_master_test::RecordingChip;
 using sim::QorinI2CSim;
@@ -354,4 +354,4 @@ TEST_F(QorinI2CSimLog, WbRegisterOnlyLogs)
               }));
 }
 
-} // namespace
+} // namespace qorin_i2c_sim_test

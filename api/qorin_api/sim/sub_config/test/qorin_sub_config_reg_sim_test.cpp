@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace qorin_sub_config_reg_sim_test {
 
 using sim::QorinSubConfigRegSim;
 using sim::SimSubConfigRegisterOffsets;
@@ -97,4 +97,4 @@ TEST_F(QorinSubConfigRegSimTest, OtherBoardTypesReportInternalErrors)
     EXPECT_EQ(elements, 4);
 }
 
-} // namespace
+} // namespace qorin_sub_config_reg_sim_test

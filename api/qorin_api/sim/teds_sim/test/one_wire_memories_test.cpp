@@ -10,7 +10,7 @@
 #include <array>
 #include <numeric>
 
-namespace {
+namespace one_wire_memories_test {
 
 using qorin_api_sim::onewire::BaseDevice;
 
@@ -141,4 +141,4 @@ TEST(CreateDS2430A, ApplicationRegisterWithoutContentLeavesMemoryBlank)
     EXPECT_EQ(std::accumulate(memory.begin(), memory.end(), 0U), 0u);
 }
 
-} // namespace
+} // namespace one_wire_memories_test

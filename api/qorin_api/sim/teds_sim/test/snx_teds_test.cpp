@@ -16,7 +16,7 @@
 #include <numeric>
 #include <stdexcept>
 
-namespace {
+namespace snx_teds_test {
 
 using sim::kSnxTedsTable;
 using sim::SnxImageKind;
@@ -299,4 +299,4 @@ TEST_F(SnxTeds, AdapterMemoryIsALockedDs2430aWithChecksum)
     EXPECT_EQ(device->romId()[6], '0');
 }
 
-} // namespace
+} // namespace snx_teds_test

@@ -16,7 +16,7 @@
 #include <numeric>
 #include <string>
 
-namespace {
+namespace sub_module_identification_test {
 
 using teds_test::TedsBitReader;
 
@@ -261,4 +261,4 @@ TEST(SubModuleOneWireDevices, UnknownModuleGivesOneEmptyEntry)
     EXPECT_EQ(devices[0], nullptr);
 }
 
-} // namespace
+} // namespace sub_module_identification_test

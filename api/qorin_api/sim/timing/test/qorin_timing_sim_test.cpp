@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
+namespace qorin_timing_sim_test {
 
 constexpr uint32_t bar1 = 1;
 constexpr uint32_t timeCode = 0xA0;
@@ -236,4 +236,4 @@ TEST_F(QorinTimingSimTest, TimingV3FollowsTheRecordsSyncInModeAsItChanges)
     EXPECT_EQ(read(timeCode), 0x1234u);
 }
 
-} // namespace
+} // namespace qorin_timing_sim_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qorin_uart_sim_test {
 
 class QorinUARTSimTest : public sim_test::SimSystemTest {
 protected:
@@ -125,4 +125,4 @@ TEST_F(QorinUARTSimTest, ChannelRecords)
     EXPECT_EQ(out.settings.cnfWord, 0x0201);
 }
 
-} // namespace
+} // namespace qorin_uart_sim_test

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace acq_enum_dictionary_test {
 
 TEST(AcqEnumDictionary, HoldsItsEntriesInOrder)
 {
@@ -98,4 +98,4 @@ TEST(AcqEnumDictionary, SignalRoutePropertyKinds)
     EXPECT_EQ(GetSigRoutePropKind(nullptr), kAcqKindAny);
 }
 
-} // namespace
+} // namespace acq_enum_dictionary_test

@@ -9,7 +9,7 @@
 #include <functional>
 #include <limits>
 
-namespace {
+namespace ai_channel_members_test {
 
 using Record = tagBOARD_AI_CHANNEL_PROP;
 using Field = std::function<double(const Record&)>;
@@ -284,4 +284,4 @@ TEST(AiChannelMembers_Unit, PropertyUnitNeedsTheExactName)
     EXPECT_EQ(getPropertyUnitCode(nullptr), UNIT_INVALID);
 }
 
-} // namespace
+} // namespace ai_channel_members_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace ai_enum_dictionary_test {
 
 TEST(AiEnumDictionary, HoldsEveryWordOnceByCode)
 {
@@ -53,4 +53,4 @@ TEST(AiEnumDictionary, ValuesToWords)
     EXPECT_STREQ(GetAIEnumText(0x10005, kAiKindAny), "Bridge");
 }
 
-} // namespace
+} // namespace ai_enum_dictionary_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace can_bit_timing_test {
 
 constexpr CANBitTimingRecord kTiming {0.7F, 20, 16, 13, 2};
 
@@ -145,4 +145,4 @@ TEST(CANBitTimingParameters, ListsInDocumentOrder)
               R"(<BitTiming><CANBitTimingParameters SamplePoint="70.00" BTL="16" TSeg1="13" TSeg2="2" Prescaler="20"/></BitTiming>)");
 }
 
-} // namespace
+} // namespace can_bit_timing_test

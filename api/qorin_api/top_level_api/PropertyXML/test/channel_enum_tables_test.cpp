@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace channel_enum_tables_test {
 
 TEST(CntEnumTable, EightyThreeRowsInLookupOrder)
 {
@@ -133,4 +133,4 @@ TEST(UartEnumTable, WordsToValues)
     });
 }
 
-} // namespace
+} // namespace channel_enum_tables_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace di_enum_table_test {
 
 TEST(DiEnumTable, ThirtyTwoRowsInLookupOrder)
 {
@@ -59,4 +59,4 @@ TEST(DiEnumTable, ValuesToWords)
             << std::hex << c.code << " " << c.context;
 }
 
-} // namespace
+} // namespace di_enum_table_test

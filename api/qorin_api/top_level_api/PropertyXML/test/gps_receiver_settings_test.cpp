@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace gps_receiver_settings_test {
 
 TEST(GetGpsReceiverSettingName, NamesAndValuesOutside)
 {
@@ -15,4 +15,4 @@ TEST(GetGpsReceiverSettingName, NamesAndValuesOutside)
     EXPECT_EQ(GetGpsReceiverSettingName(4), nullptr);
 }
 
-} // namespace
+} // namespace gps_receiver_settings_test

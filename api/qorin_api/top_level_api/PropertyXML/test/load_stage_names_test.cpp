@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace load_stage_names_test {
 
 TEST(LoadStageNames, SpecialValueNamesAndTheFeaturesElementAreSpelledExactly)
 {
@@ -55,4 +55,4 @@ TEST(SelfTestRangeKeyTable, LookupFindsTheRowOfAnEqualRangeOrEndsAtTheEndRow)
     }
 }
 
-} // namespace
+} // namespace load_stage_names_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace property_handler_map_test {
 
 using Strings = std::vector<std::string>;
 
@@ -233,4 +233,4 @@ TEST_F(ProcessNodeLog, QuietWhenEverythingSucceeds)
     EXPECT_TRUE(run(2, "<P/>", 0).empty());
 }
 
-} // namespace
+} // namespace property_handler_map_test

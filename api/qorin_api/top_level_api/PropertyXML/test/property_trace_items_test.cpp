@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace property_trace_items_test {
 
 // What the C library prints for a pointer.
 std::string printed(const void* pointer)
@@ -101,4 +101,4 @@ TEST(PropertyTraceItems, MessageItems)
     EXPECT_EQ(text.view(), " const char* sName = *NA* (0x" + printed(nullptr) + "),");
 }
 
-} // namespace
+} // namespace property_trace_items_test

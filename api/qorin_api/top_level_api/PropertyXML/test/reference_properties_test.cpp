@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace {
+namespace reference_properties_test {
 
 using Attributes = std::initializer_list<std::pair<const char*, const char*>>;
 
@@ -159,4 +159,4 @@ TEST(ReferenceProperties, AIChannelRecord)
     EXPECT_TRUE(out.isEmpty());
 }
 
-} // namespace
+} // namespace reference_properties_test

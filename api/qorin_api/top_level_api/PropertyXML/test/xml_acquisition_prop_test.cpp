@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_acquisition_prop_test {
 
 using Strings = std::vector<std::string>;
 
@@ -256,4 +256,4 @@ TEST_F(AcquisitionPropertyXmlLog, BareIndexedSignalIsAnInternalError)
     EXPECT_TRUE(lines[0].ends_with(", int nChannelNo = 0,) : ERR_INTERNAL_ERROR (100010)")) << lines[0];
 }
 
-} // namespace
+} // namespace xml_acquisition_prop_test

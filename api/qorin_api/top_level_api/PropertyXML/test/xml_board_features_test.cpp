@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_board_features_test {
 
 using Counts = std::vector<int32_t>;
 
@@ -134,4 +134,4 @@ TEST_F(BoardFeaturesXmlLog, ABadCountIsLoggedAndReported)
     EXPECT_EQ(lines[2], "... exiting ProcessNode.");
 }
 
-} // namespace
+} // namespace xml_board_features_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_channel_prop_ai_elements_test {
 
 using channel_xml_test::Strings;
 
@@ -237,4 +237,4 @@ TEST_F(AiModeElementXml, NothingWithoutBoardOrMode)
     EXPECT_EQ(propertyNames(PropChannelAI, 0, "Voltage"), Strings {});
 }
 
-} // namespace
+} // namespace xml_channel_prop_ai_elements_test

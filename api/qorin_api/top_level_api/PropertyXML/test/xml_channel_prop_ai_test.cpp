@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_channel_prop_ai_test {
 
 using channel_xml_test::Strings;
 
@@ -148,4 +148,4 @@ TEST_F(AiChannelXmlLog, TheUsedRefusalShowsTheNameConstantAndTheDispatchWarns)
     EXPECT_TRUE(readTwoUsed(255).empty());
 }
 
-} // namespace
+} // namespace xml_channel_prop_ai_test

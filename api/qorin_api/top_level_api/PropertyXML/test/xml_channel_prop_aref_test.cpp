@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_channel_prop_aref_test {
 
 using channel_xml_test::Strings;
 
@@ -138,4 +138,4 @@ TEST_F(ARefChannelXmlLog, RefusalsNameWhatTheyRefused)
     }
 }
 
-} // namespace
+} // namespace xml_channel_prop_aref_test

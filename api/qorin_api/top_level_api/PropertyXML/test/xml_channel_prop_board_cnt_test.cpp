@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_channel_prop_board_cnt_test {
 
 using channel_xml_test::Strings;
 
@@ -187,4 +187,4 @@ TEST_F(BoardCntChannelXmlLog, LinesOfTheReaders)
     }
 }
 
-} // namespace
+} // namespace xml_channel_prop_board_cnt_test

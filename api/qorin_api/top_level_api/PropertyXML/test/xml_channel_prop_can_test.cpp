@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_channel_prop_can_test {
 
 using channel_xml_test::Strings;
 
@@ -145,4 +145,4 @@ TEST_F(CanChannelXmlLog, LinesOfTheReaders)
     }
 }
 
-} // namespace
+} // namespace xml_channel_prop_can_test

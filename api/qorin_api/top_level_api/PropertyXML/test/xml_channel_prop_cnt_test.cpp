@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_channel_prop_cnt_test {
 
 using channel_xml_test::Strings;
 
@@ -141,4 +141,4 @@ TEST_F(CntChannelXmlLog, LinesOfTheReaders)
     }
 }
 
-} // namespace
+} // namespace xml_channel_prop_cnt_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_channel_prop_dio_test {
 
 using channel_xml_test::Strings;
 
@@ -115,4 +115,4 @@ TEST_F(DioChannelXmlLog, LinesOfTheReaders)
     EXPECT_TRUE(missing[0].ends_with(") : Channel not found")) << missing[0];
 }
 
-} // namespace
+} // namespace xml_channel_prop_dio_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_channel_prop_uart_test {
 
 using channel_xml_test::Strings;
 
@@ -142,4 +142,4 @@ TEST_F(UartChannelXmlLog, LinesOfTheReaders)
         EXPECT_NE(traced[0].find(item), std::string::npos) << item;
 }
 
-} // namespace
+} // namespace xml_channel_prop_uart_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_signalsources_test {
 
 using channel_xml_test::Strings;
 
@@ -122,4 +122,4 @@ TEST_F(SignalSourcesXmlLog, UnnumberedChildrenAreReported)
     EXPECT_TRUE(lines[0].ends_with("ERR_INTERNAL_ERROR (100010)")) << lines[0];
 }
 
-} // namespace
+} // namespace xml_signalsources_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_sync_settings_test {
 
 using SyncKeys = std::vector<std::string>;
 
@@ -161,4 +161,4 @@ TEST_F(SyncSettingsXml, SyncOutHandlersRefuseWithoutBoardOrReader)
         EXPECT_EQ(handler(mode, nullptr, "GPS"), -1);
 }
 
-} // namespace
+} // namespace xml_sync_settings_test

@@ -10,7 +10,7 @@
 
 #include <array>
 
-namespace {
+namespace xml_sync_settings_threads_test {
 
 constexpr const char* kSyncDocument = R"(<AcquisitionProperties><AcqProp><SyncSettings><SyncIn Default="PTP">
   <Mode Mode="PTP">
@@ -41,4 +41,4 @@ TEST(SyncSettingsXmlThreads, EightBoardsReadOnThePoolAtOnce)
     }
 }
 
-} // namespace
+} // namespace xml_sync_settings_threads_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_value_readers_test {
 
 using Strings = std::vector<std::string>;
 
@@ -252,4 +252,4 @@ TEST_F(XmlValueReadersLog, EntryLineAtOnceAtTraceLevels)
     EXPECT_EQ(lines[2], "... exiting XML2Elements_Span.");
 }
 
-} // namespace
+} // namespace xml_value_readers_test

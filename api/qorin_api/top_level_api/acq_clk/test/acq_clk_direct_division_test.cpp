@@ -10,6 +10,8 @@
 #include <limits>
 #include <numeric>
 
+namespace acq_clk_direct_division_test {
+
 using namespace acq_clk;
 using acq_clk_test::ClockPathBoard;
 using u32s = std::vector<uint32_t>;
@@ -161,3 +163,5 @@ TEST(AcqClkNoClock, ReportsTheWantedRateAndWritesNothing)
 }
 
 } // namespace
+
+} // namespace acq_clk_direct_division_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace acq_clk_legacy_test {
+
 using namespace acq_clk;
 using acq_clk_test::ClockPathBoard;
 using u32s = std::vector<uint32_t>;
@@ -279,3 +281,5 @@ TEST_F(AcqClkLegacy_Test, Gen2MultiModeWithoutChannelBitsStillRunsItsOwnSkipper)
 }
 
 } // namespace
+
+} // namespace acq_clk_legacy_test

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace acq_clk_reset_bit_test {
 
 // Records each wait with the number of reset writes made when it began and when it ended; a
 // wait that overlaps another board's pulse shows as a count that moved while it waited.
@@ -113,4 +113,4 @@ TEST(AcqClkResetBit_Threads, AFailedWriteStillWaitsAndReportsNothing)
     EXPECT_EQ(log.waits()[0].ms, 75u);
 }
 
-} // namespace
+} // namespace acq_clk_reset_bit_test

@@ -10,6 +10,8 @@
 #include <typeindex>
 #include <typeinfo>
 
+namespace acq_clk_selection_test {
+
 using namespace acq_clk;
 using acq_clk_test::ClockPathBoard;
 
@@ -136,3 +138,5 @@ TEST(AcqClkSelection_SkipperRegister, LegacyAndDirectDivisionListsPerBoardType)
 }
 
 } // namespace
+
+} // namespace acq_clk_selection_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cal_access_base_test {
 
 using cal_test::CalBoard;
 using Registers = std::vector<uint32_t>;
@@ -290,4 +290,4 @@ TEST_F(CalAccessBase_Test, PotentiometerBoardsSetTheirWordsAfterTheRegisters)
     EXPECT_EQ(bus.trace(), "");
 }
 
-} // namespace
+} // namespace cal_access_base_test

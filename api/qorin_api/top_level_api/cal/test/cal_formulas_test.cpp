@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-namespace {
+namespace cal_formulas_test {
 
 using cal::CalPointInfo;
 
@@ -122,4 +122,4 @@ TEST(CalFormulas, PointText)
     EXPECT_EQ(text.str(), "bValid=1 fVal=10 nID=0 fGain=1.001 fOffset=0.5 fOffsetAC=0");
 }
 
-} // namespace
+} // namespace cal_formulas_test

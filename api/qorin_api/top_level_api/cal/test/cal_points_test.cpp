@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace {
+namespace cal_points_test {
 
 using cal::CalPointInfo;
 
@@ -152,4 +152,4 @@ TEST(CalPointsModeOffset, ByTheChannelsMode)
     }
 }
 
-} // namespace
+} // namespace cal_points_test

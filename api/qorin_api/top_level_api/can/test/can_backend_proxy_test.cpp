@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace can_backend_proxy_test {
 
 TEST(CANBackendProxy, WithoutABackendAnswersTheBaseAnswers)
 {
@@ -76,4 +76,4 @@ TEST(CANBackendProxy, ForwardsToTheBackendItHolds)
     EXPECT_TRUE(simulation->hasWrittenFrames());
 }
 
-} // namespace
+} // namespace can_backend_proxy_test

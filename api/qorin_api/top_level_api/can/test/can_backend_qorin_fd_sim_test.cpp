@@ -11,7 +11,7 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace can_backend_qorin_fd_sim_test {
 
 class CanFdBackendOverSimulator : public sim_test::SimDevTest {
 protected:
@@ -85,4 +85,4 @@ TEST_F(CanFdBackendOverSimulator, FdFrameSentComesBackWithItsStatusPair)
     EXPECT_EQ(backend.closeChannel(), 0);
 }
 
-} // namespace
+} // namespace can_backend_qorin_fd_sim_test

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace {
+namespace can_backend_qorin_fd_test {
 
 using namespace can::qorin_can_fd;
 using fd_test::FdBackendTest;
@@ -477,4 +477,4 @@ TEST(CanFdSimulationSlots, WrittenFramesComeBackStampedOnceTheirTimeHasCome)
     EXPECT_FALSE(backend.hasWrittenFrames());
 }
 
-} // namespace
+} // namespace can_backend_qorin_fd_test

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace can_backend_qorin_test {
 
 using can::RawCanFrame;
 
@@ -427,4 +427,4 @@ TEST_F(CanBackendQorinTest, SimulatedFramesReadBackUnchanged)
     EXPECT_EQ(backend_.getRawFrameSize(), 32u);
 }
 
-} // namespace
+} // namespace can_backend_qorin_test

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace can_backend_sim_loop_test {
 
 class CanBackendOverSimulator : public sim_test::SimDevTest {
 protected:
@@ -85,4 +85,4 @@ TEST_F(CanBackendOverSimulator, WrittenFrameComesBackWithItsStatusFrame)
     EXPECT_EQ(backend.closeChannel(), 0);
 }
 
-} // namespace
+} // namespace can_backend_sim_loop_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace can_backend_socket_test {
 
 // The mock access with writes and an open that answer what the test says.
 class ScriptedAccess : public can::SocketCANImplMock {
@@ -249,4 +249,4 @@ TEST_F(SocketCanBackendTest, BitTimingListsPerPhaseAndChannel)
     EXPECT_EQ(backend->setBitTimingList(-1, 3, data), ERR_INTERNAL_ERROR);
 }
 
-} // namespace
+} // namespace can_backend_socket_test

@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-namespace {
+namespace can_fd_bit_timing_test {
 
 using namespace can::qorin_can_fd;
 
@@ -154,4 +154,4 @@ TEST(CanFdBitTiming, MemoAnswersEachRequestAsTheSearch)
     }
 }
 
-} // namespace
+} // namespace can_fd_bit_timing_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace can_fd_core_access_test {
 
 using namespace can::qorin_can_fd;
 
@@ -100,4 +100,4 @@ TEST_F(CanFdCoreAccess, TransmitRingsAreBoundInOrderUntilTheDriverRefusesOne)
     EXPECT_EQ(board.operations(), std::vector<std::string> {"initTxBuffer"}) << "stops at the first refusal";
 }
 
-} // namespace
+} // namespace can_fd_core_access_test

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace can_fd_raw_frame_test {
 
 using namespace can::qorin_can_fd;
 
@@ -103,4 +103,4 @@ TEST(CanFdRawFrame, TimeWords)
     EXPECT_EQ(frameChannel(received), 3);
 }
 
-} // namespace
+} // namespace can_fd_raw_frame_test

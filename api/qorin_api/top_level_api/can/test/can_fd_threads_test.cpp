@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace can_fd_threads_test {
 
 using can::qorin_can_fd::CanFdRawFrame;
 
@@ -64,4 +64,4 @@ TEST(CanFdBackendThreads, ReadsBesideReferenceResetsAndTheSimulatorsQueue)
     DevSetBackendMode(previousMode);
 }
 
-} // namespace
+} // namespace can_fd_threads_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace can_netlink_messages_test {
 
 namespace netlink = can_socket_utils_proxy::netlink;
 
@@ -157,4 +157,4 @@ TEST(CanNetlinkMessages, MalformedAnswersAreRefused)
     EXPECT_FALSE(netlink::readAnswer({}, 3).status);
 }
 
-} // namespace
+} // namespace can_netlink_messages_test

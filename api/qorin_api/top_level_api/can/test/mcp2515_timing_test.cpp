@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace {
+namespace mcp2515_timing_test {
 
 // The rate a configuration really gives: bit = SYNC + (PRSEG + 1) + (PHSEG1 + 1) + (PHSEG2 + 1)
 // quanta, quantum = 2 (BRP + 1) / 16 MHz.
@@ -59,4 +59,4 @@ TEST(Mcp2515Timing, BelowTheLowestRateNothingIsFound)
     EXPECT_FALSE(can::determineBestAchievableBaudRateTimings(0).has_value());
 }
 
-} // namespace
+} // namespace mcp2515_timing_test

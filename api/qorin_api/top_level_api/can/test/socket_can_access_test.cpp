@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace socket_can_access_test {
 
 using socket_can_test::frameOf;
 using socket_can_test::SocketCanAccessTest;
@@ -320,4 +320,4 @@ TEST_F(SocketCanAccessTest, OnThisHostsKernelAStartFails)
     EXPECT_TRUE(real.close());
 }
 
-} // namespace
+} // namespace socket_can_access_test

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace socket_can_frames_test {
 
 using can::socket_can::FrameTime;
 using can::socket_can::SocketCanQueuedFrame;
@@ -198,4 +198,4 @@ TEST(SocketCanTransmitFrame, ClassicAndFdFrames)
     }
 }
 
-} // namespace
+} // namespace socket_can_frames_test

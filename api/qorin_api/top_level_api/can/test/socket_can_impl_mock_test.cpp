@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace socket_can_impl_mock_test {
 
 TEST(SocketCanImplMock, ChannelFlags)
 {
@@ -42,4 +42,4 @@ TEST(SocketCanImplMock, NoFramesAndAQueueOfAnyPositiveSize)
     EXPECT_EQ(mock.writeFrame(&frame), 0);
 }
 
-} // namespace
+} // namespace socket_can_impl_mock_test

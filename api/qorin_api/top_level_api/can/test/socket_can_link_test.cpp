@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace socket_can_link_test {
 
 namespace link = can_socket_utils_proxy;
 
@@ -139,4 +139,4 @@ TEST(SocketCanLink, NeedsTheSimulator)
     EXPECT_THROW(can_socket_utils_proxy::SocketUtilProxy::forBoard(0), std::runtime_error);
 }
 
-} // namespace
+} // namespace socket_can_link_test

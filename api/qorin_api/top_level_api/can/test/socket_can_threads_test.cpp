@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-namespace {
+namespace socket_can_threads_test {
 
 using socket_can_test::frameOf;
 using SocketCanThreads = socket_can_test::SocketCanAccessTest;
@@ -77,4 +77,4 @@ TEST_F(SocketCanThreads, ReceiveThreadBesideStartsStopsReadersAndResets)
     EXPECT_EQ(os->openSockets(), 0U);
 }
 
-} // namespace
+} // namespace socket_can_threads_test

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
+namespace e2prom_flash_test {
 
 using e2prom_test::bufferOf;
 using qn_testing::FakeBoardDriver;
@@ -236,4 +236,4 @@ TEST(AvalonFlashChoice, SimulatedBoardsGetTheMemoryFlash)
     EXPECT_TRUE(access.init(5, 0x50, 0, 0));
 }
 
-} // namespace
+} // namespace e2prom_flash_test

@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace e2prom_header_test {
 
 using e2prom_test::bufferOf;
 using e2prom_test::bytesOf;
@@ -256,4 +256,4 @@ TEST_F(E2PromHeaderTest, SetFileSizeGrowsTheList)
     EXPECT_THAT(logged(), IsEmpty());
 }
 
-} // namespace
+} // namespace e2prom_header_test

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace e2prom_mgr_test {
 
 using e2prom_test::bufferOf;
 using e2prom_test::extendedHeader;
@@ -316,4 +316,4 @@ TEST_F(E2PromMgrTest, SimulatedStoreHoldsAnImage)
     EXPECT_FALSE(manager->readE2Prom());
 }
 
-} // namespace
+} // namespace e2prom_mgr_test

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace e2prom_store_test {
 
 using e2prom_test::bufferOf;
 using e2prom_test::bytesOf;
@@ -154,4 +154,4 @@ TEST(E2PromFileHelpers, ExistSizeAndRemove)
     EXPECT_THROW(fileSize(file), std::filesystem::filesystem_error);
 }
 
-} // namespace
+} // namespace e2prom_store_test

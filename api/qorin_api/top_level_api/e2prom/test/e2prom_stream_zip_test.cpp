@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace e2prom_stream_zip_test {
 
 using e2prom_test::bufferOf;
 using ::testing::Contains;
@@ -185,4 +185,4 @@ TEST_F(E2PromStreamInterop, SingleEntryArchivesMadeByPythonReadBack)
     }
 }
 
-} // namespace
+} // namespace e2prom_stream_zip_test

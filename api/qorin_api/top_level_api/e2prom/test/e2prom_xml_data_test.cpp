@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace e2prom_xml_data_test {
 
 xpugi::DocumentPtr parsed(const std::string& text)
 {
@@ -188,9 +188,9 @@ TEST(E2PromXmlDataMgr, SelectProcessorSwitchesTheHeaderVersion)
     EXPECT_EQ(printed(readBack.getSelfCalDocument()), "<Board><SelfCal /></Board>");
 }
 
-} // namespace
+} // namespace e2prom_xml_data_test
 
-namespace copy_selfcal_test {
+namespace e2prom_xml_data_test::copy_selfcal_test {
 
 std::string printedDocument(const pugi::xml_document& document)
 {
@@ -227,9 +227,9 @@ TEST(CopySelfCalNode, WithoutSelfCalChildrenTheBaseKeepsEverything)
     EXPECT_FALSE(CopySelfCalNode(empty, base, selfcal));
 }
 
-} // namespace copy_selfcal_test
+} // namespace e2prom_xml_data_test::copy_selfcal_test
 
-namespace split_merge_selfcal_test {
+namespace e2prom_xml_data_test::split_merge_selfcal_test {
 
 TEST(SplitSelfCalFromBase, MovesBothPlacesOutInPlace)
 {
@@ -297,4 +297,4 @@ TEST(MergeSelfCalIntoBase, SplitGivesTheSelfCalibrationBack)
     EXPECT_EQ(printed(merged), printed(source));
 }
 
-} // namespace split_merge_selfcal_test
+} // namespace e2prom_xml_data_test::split_merge_selfcal_test

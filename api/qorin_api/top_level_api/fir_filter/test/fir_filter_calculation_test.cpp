@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace fir_filter_calculation_test {
 
 using Words = std::vector<uint32_t>;
 
@@ -198,4 +198,4 @@ TEST(FIRRegisterAccessOperations, EmptyOperationsThrowWhenNeeded)
     EXPECT_EQ(reads, 1) << "the read came first";
 }
 
-} // namespace
+} // namespace fir_filter_calculation_test

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace i2c_spi_test {
 
 int fakeNowMs = 0;
 int fakeSteadyMs()
@@ -119,9 +119,9 @@ TEST_F(I2CSetChnClkSourceTest, IdleChannelSwitchEndsThePolling)
     EXPECT_EQ(sleeps.sleeps(), (std::vector<uint32_t>{1}));
 }
 
-} // namespace
+} // namespace i2c_spi_test
 
-namespace i2c_primitives_test {
+namespace i2c_spi_test::i2c_primitives_test {
 
 class I2CRegisterPrimitives : public ::testing::Test, public chip_test::ChipBusBoard {};
 
@@ -177,4 +177,4 @@ TEST_F(I2CRegisterPrimitives, MultiplexerSwitchesThroughTheAccessObject)
     EXPECT_EQ(deselectChannels(0, 0xE0, 0x10000), ERR_INTERNAL_ERROR);
 }
 
-} // namespace i2c_primitives_test
+} // namespace i2c_spi_test::i2c_primitives_test

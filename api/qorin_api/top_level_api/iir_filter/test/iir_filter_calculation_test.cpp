@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace iir_filter_calculation_test {
 
 struct GoldenIIRDesign {
     const char* name;
@@ -233,4 +233,4 @@ TEST(IIRStageFactors, SlotsFilledAndPassThrough)
     EXPECT_EQ(factors[1].a2, d.stages[1].a2);
 }
 
-} // namespace
+} // namespace iir_filter_calculation_test

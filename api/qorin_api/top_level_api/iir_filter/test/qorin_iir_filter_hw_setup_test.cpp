@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qorin_iir_filter_hw_setup_test {
 
 using Words = std::vector<RegisterWrite>;
 
@@ -384,4 +384,4 @@ TEST_F(IIRFilterHwLog, FailuresAreLoggedWithTheEntryText)
         << "the deselect failure in WriteIIRRegisterSet and the bypass result in UpdateIIRFilter";
 }
 
-} // namespace
+} // namespace qorin_iir_filter_hw_setup_test

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace {
+namespace pll_access_test {
 
 using namespace pll;
 using bytes = std::vector<uint8_t>;
@@ -216,4 +216,4 @@ TEST(PllAccess_None, AnswersZeroAndWritesNothing)
     EXPECT_EQ(s.result + s.ADCMode + s.AcqOverClock + s.PLLOverClock, 0);
 }
 
-} // namespace
+} // namespace pll_access_test

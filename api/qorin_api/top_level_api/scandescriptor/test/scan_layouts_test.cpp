@@ -8,7 +8,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace scan_layout_test {
+namespace scan_layout_test::scan_layouts_test {
 
 TEST(CreateScanDescriptors, ByBoardType)
 {
@@ -262,4 +262,4 @@ TEST_F(ScanDescriptorCanFdLayout, ChannelCountsBeyondTheRecordAreBounded)
     EXPECT_EQ(d.getScanSize(), 4U * kBoardCounterChannelBlocks);
 }
 
-} // namespace scan_layout_test
+} // namespace scan_layout_test::scan_layouts_test

@@ -23,6 +23,8 @@
 #include "testing/temp_dir.h"
 #include "xml_wrapper/xpugi.h"
 
+namespace document_cache_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -613,3 +615,5 @@ TEST_F(DocumentCacheLog, TheLibrarysOwnLocations)
 }
 
 } // namespace
+
+} // namespace document_cache_test

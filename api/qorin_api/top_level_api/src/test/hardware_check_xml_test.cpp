@@ -6,7 +6,7 @@
 #include "xml_wrapper/xpugi_document.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
-namespace {
+namespace hardware_check_xml_test {
 
 using xml_services_test::parsed;
 
@@ -122,4 +122,4 @@ TEST_F(CheckpointPreparation, MarkApplyAndReset)
     EXPECT_EQ(printed(), before);
 }
 
-} // namespace
+} // namespace hardware_check_xml_test

@@ -11,6 +11,8 @@
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "testing/temp_dir.h"
 
+namespace listing_archive_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -123,3 +125,5 @@ TEST_P(ListingArchiveTest, OldFileThatCannotBeRemovedIsReported)
 INSTANTIATE_TEST_SUITE_P(Writers, ListingArchiveTest, ::testing::Values("zip_made.lst", "python_made.lst"));
 
 } // namespace
+
+} // namespace listing_archive_test

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace property_default_readers_test {
 
 using property_test::addElement;
 using property_test::withAttributes;
@@ -145,4 +145,4 @@ TEST(PropertyDefaultReaders, MapFormFindsThePropertyByName)
     EXPECT_EQ(dw, 5u);
 }
 
-} // namespace
+} // namespace property_default_readers_test

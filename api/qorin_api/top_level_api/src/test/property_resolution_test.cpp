@@ -11,7 +11,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace {
+namespace property_resolution_test {
 
 using property_test::withAttributes;
 
@@ -185,4 +185,4 @@ TEST_F(ApplyDefaultSettings, MergesTheResults)
     }
 }
 
-} // namespace
+} // namespace property_resolution_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_import_cache_test {
 
 // Ranges holds Voltage (text, comment, Min) and Current; Defaults holds Voltage; Ranges
 // appears twice, and only the first contributes its Voltage.
@@ -92,4 +92,4 @@ TEST_F(XMLImportResolverCacheTest, ChildIndexWinsAndFetchesMatchTheirTable)
     EXPECT_EQ(cache.nodeSet("Ctx:Only").size(), 1u);
 }
 
-} // namespace
+} // namespace xml_import_cache_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_import_resolver_test {
 
 const std::string kCases = std::string(QN_XML_SERVICES_TEST_DATA) + "/import_resolver_cases.xml";
 
@@ -474,4 +474,4 @@ TEST(XMLImportResolver, Helpers)
     EXPECT_EQ(updateRootPrefix("//a/b"), "//a/b");
 }
 
-} // namespace
+} // namespace xml_import_resolver_test

@@ -12,7 +12,7 @@
 #include "xml_wrapper/xpugi_document.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
-namespace {
+namespace xml_merge_util_test {
 
 using xml_services_test::parsed;
 
@@ -264,9 +264,9 @@ TEST(UpdateBlockElements, ReplacesEveryPlaceholderOccurrence)
               "<c3 a=\"3-3/5\">33<![CDATA[5]]><d /></c3>");
 }
 
-} // namespace
+} // namespace xml_merge_util_test
 
-namespace {
+namespace xml_merge_util_test {
 
 using ::testing::ElementsAre;
 
@@ -344,4 +344,4 @@ TEST_F(MergeLog, AnOversizedBlockIsNamed)
                 ElementsAre("BlockCnt 70000 of A is above 65536: block not expanded"));
 }
 
-} // namespace
+} // namespace xml_merge_util_test

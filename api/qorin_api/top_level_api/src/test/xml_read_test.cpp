@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace xml_read_test {
 
 using Strings = std::vector<std::string>;
 
@@ -279,4 +279,4 @@ TEST(PropertyHandlerMap, BuiltOnceFromSeveralThreads)
     EXPECT_FALSE(map.find("Gamma").found);
 }
 
-} // namespace
+} // namespace xml_read_test

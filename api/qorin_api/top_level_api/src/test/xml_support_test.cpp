@@ -15,6 +15,8 @@
 #include "xml_wrapper/xpugi_document.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
+namespace xml_support_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -328,3 +330,5 @@ TEST_F(XmlSupportLog, TracedHelpersAtFunctionCallLevel)
 }
 
 } // namespace
+
+} // namespace xml_support_test

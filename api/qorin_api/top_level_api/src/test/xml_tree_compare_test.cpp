@@ -5,7 +5,7 @@
 #include "xml_wrapper/xpugi_document.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 
-namespace {
+namespace xml_tree_compare_test {
 
 using xml_services_test::parsed;
 
@@ -129,4 +129,4 @@ TEST(SetNodeTextByPath, FindsEachPartAnywhereBelowThePreviousOne)
     }
 }
 
-} // namespace
+} // namespace xml_tree_compare_test

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace xpath_visit_bound_test {
 
 using xml_services_test::repeated;
 using xml_services_test::selfSteps;
@@ -168,4 +168,4 @@ TEST(XPathDocumentSize, CountsNodesStringValuesAndTheTreesShape)
     EXPECT_EQ(xpathDocumentSize(empty).depth, 1u);
 }
 
-} // namespace
+} // namespace xpath_visit_bound_test

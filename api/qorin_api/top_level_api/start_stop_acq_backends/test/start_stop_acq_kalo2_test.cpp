@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace start_stop_acq_kalo2_test {
 
 using namespace start_stop_test;
 using Calls = std::vector<std::pair<int, std::string>>;
@@ -243,4 +243,4 @@ TEST_F(StartStopAcqKalo2Test, LibraryUpdatersWriteTheStartCounter)
     qorin::setStartStopUpdaters(test);
 }
 
-} // namespace
+} // namespace start_stop_acq_kalo2_test

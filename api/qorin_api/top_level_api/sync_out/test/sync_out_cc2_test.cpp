@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sync_out_cc2_test {
 
 using namespace sync_out_test;
 using Texts = std::vector<std::string>;
@@ -108,4 +108,4 @@ TEST(SyncOutTIRVO, AnswersOneAndRefusesFrequencyAndContinuousOutput)
     EXPECT_TRUE(fx.recorded.calls().empty());
 }
 
-} // namespace
+} // namespace sync_out_cc2_test

@@ -11,7 +11,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-namespace {
+namespace sync_out_divider_test {
 
 using sync_out::calculateDividerParameters;
 using sync_out::DividerParameters;
@@ -110,4 +110,4 @@ TEST(SyncOutSelection_Factory, WithoutBoardManagerThrows)
     }
 }
 
-} // namespace
+} // namespace sync_out_divider_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sync_out_timing_v3_test {
 
 using namespace sync_out_test;
 using sync_out::SyncOutBackendTimingV3Compatible;
@@ -207,4 +207,4 @@ TEST_F(SyncOutTimingV3, ContinuousOutputSetsStartSyncAndTheStartCondition)
     EXPECT_EQ(fx.recorded.calls().front().item, 0);
 }
 
-} // namespace
+} // namespace sync_out_timing_v3_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace aref_updaters_test {
 
 // A reference updater of a family, standing in for the plug-ins' classes.
 class FamilyARef : public param_update_a_ref::IfUpdateARef {
@@ -63,4 +63,4 @@ TEST_F(ARefUpdaters_Test, NoneAnswersForChannelZeroOnlyAndTouchesNothing)
     EXPECT_TRUE(fx.registers.reads().empty());
 }
 
-} // namespace
+} // namespace aref_updaters_test

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace cal_pwm_points_test {
 
 // "CalMethod/IntRef" and "BaseCal/IntRef" as separate nodes of one document.
 class CalPwmPoints_Test : public ::testing::Test {
@@ -65,4 +65,4 @@ TEST_F(CalPwmPoints_Test, HalvesRoundAwayFromZeroAndTooFewPointsGiveNothing)
     EXPECT_FALSE(interpolateCalPwm({{0.0F, 0}, {1.0F, 1}}, NAN).ok);
 }
 
-} // namespace
+} // namespace cal_pwm_points_test

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace {
+namespace adc_enable_updaters_test {
 
 using words = std::vector<uint32_t>;
 using namespace paramupdateai;
@@ -126,4 +126,4 @@ TEST(ParamUpdateAi_AdcEnableMask, TwoBitsPerUsedChannel)
     EXPECT_EQ(ComputeAdcEnableMask(record), 0U);
 }
 
-} // namespace
+} // namespace adc_enable_updaters_test

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace ai_update_computations_test {
 
 struct GoldenDelay {
     uint32_t order;
@@ -149,4 +149,4 @@ TEST(ReplaceByte, OneByteModuloFour)
         EXPECT_EQ(replaceByte(0x11223344, c.index, c.value), c.word) << c.index;
 }
 
-} // namespace
+} // namespace ai_update_computations_test

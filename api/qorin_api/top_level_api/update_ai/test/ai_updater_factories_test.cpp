@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace ai_updater_factories_test {
 
 using strings = std::vector<std::string>;
 
@@ -139,4 +139,4 @@ TEST(AiUpdaterFactories_NoManager, AnalogOutputAboveBoard128AnswersEmptyAndOther
     EXPECT_THROW(createChannelUpdateAI(0), std::runtime_error);
 }
 
-} // namespace
+} // namespace ai_updater_factories_test

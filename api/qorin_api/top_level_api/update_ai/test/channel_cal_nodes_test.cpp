@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace channel_cal_nodes_test {
 
 using namespace paramupdateai;
 
@@ -110,4 +110,4 @@ TEST_F(ChannelCalNodes_Test, SpecialCorrectionsOrTheirNeutralValues)
     EXPECT_EQ(GetSpecialGainExcVoltMon(0, 3), 1.0F) << "no document";
 }
 
-} // namespace
+} // namespace channel_cal_nodes_test

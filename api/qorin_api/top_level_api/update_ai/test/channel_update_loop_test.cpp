@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace channel_update_loop_test {
 
 using strings = std::vector<std::string>;
 using paramupdateai::ParamUpdateChannelAI;
@@ -155,4 +155,4 @@ TEST_F(ChannelUpdateLoop_Test, BoardChecks)
     EXPECT_EQ(ParamUpdateChannelAI(0, TARGET_INDEX_ALL), 0) << "no AI channels, no updater needed";
 }
 
-} // namespace
+} // namespace channel_update_loop_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace excitation_calculator_test {
 
 using paramupdateai::DualDacExcitationHandler;
 using paramupdateai::ExcitationCalculator;
@@ -237,4 +237,4 @@ TEST_F(Excitation_Test, StoredExcitationChoosesTheSide)
                  boost::bad_function_call);
 }
 
-} // namespace
+} // namespace excitation_calculator_test

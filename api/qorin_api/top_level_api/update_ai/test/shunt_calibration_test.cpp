@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace shunt_calibration_test {
 
 using paramupdateai::ShuntCalibration;
 using paramupdateai::computeShuntCalibration;
@@ -106,4 +106,4 @@ TEST(ShuntCalibration, EqualityToleranceAndText)
     EXPECT_NE(text.str().find(", error 0"), std::string::npos) << text.str();
 }
 
-} // namespace
+} // namespace shunt_calibration_test

@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-namespace {
+namespace pmc_service_test {
 
 using linuxptp::PMCAnswer;
 using linuxptp::PMCService;
@@ -126,4 +126,4 @@ TEST(PMCService, AsyncAnswersThePreviousQuery)
     EXPECT_TRUE(answer.empty()) << "a failed query delivers nothing";
 }
 
-} // namespace
+} // namespace pmc_service_test

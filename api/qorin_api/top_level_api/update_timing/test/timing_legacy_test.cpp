@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace timing_legacy_test {
 
 using namespace param_update_timing;
 using u32s = std::vector<uint32_t>;
@@ -203,4 +203,4 @@ TEST_F(TimingLegacy_Test, ModeAndTheSlotsItDoesNotOffer)
     EXPECT_EQ(updater.writeMcuRegister(0, 0x10, 1), WARNING_FUNCTION_NOT_IMPLEMENTED);
 }
 
-} // namespace
+} // namespace timing_legacy_test

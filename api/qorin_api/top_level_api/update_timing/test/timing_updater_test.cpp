@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace timing_updater_test {
 
 using namespace param_update_timing;
 
@@ -98,4 +98,4 @@ TEST(TimingBcd, FourDigitsBothWays)
     EXPECT_EQ(fromBcd(0x0599), 599U);
 }
 
-} // namespace
+} // namespace timing_updater_test

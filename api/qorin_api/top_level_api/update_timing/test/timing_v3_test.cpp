@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace timing_v3_test {
 
 using namespace param_update_timing;
 using timing_test::steps;
@@ -333,4 +333,4 @@ TEST_F(TimingV3_Test, SystemTimeFailuresKeepTheRecord)
     EXPECT_EQ(settings().SystemTimeSec, 53205.0F);
 }
 
-} // namespace
+} // namespace timing_v3_test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace {
+namespace address_namespace_test {
 
 // The command server follows addresses that come and go on a real interface. The interface is
 // the loopback of a network namespace that only the probe program lives in: the host's
@@ -22,4 +22,4 @@ TEST(QORINetServerNamespace, AddedAndRemovedAddressesAreFollowed)
     EXPECT_TRUE(probe.succeeded()) << probe.output;
 }
 
-} // namespace
+} // namespace address_namespace_test

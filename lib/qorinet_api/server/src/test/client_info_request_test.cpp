@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace client_info_request_test {
 
 using qorinet_api::ClientInfoRequest;
 using qorinet_api::parseClientInfoRequest;
@@ -206,4 +206,4 @@ TEST(ClientInfoRequest_Parse, RefusesBrokenFraming)
     EXPECT_TRUE(parseClientInfoRequest(trailing.data(), static_cast<uint32_t>(trailing.size()), request));
 }
 
-} // namespace
+} // namespace client_info_request_test

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace hxcor_api_library_test {
 
 using qorinet_api::hxcorApiLoader;
 
@@ -55,4 +55,4 @@ TEST(HxcorApiLoaderLibrary, BindsTheBuiltLibraryAndStartsItsSimulatedDriver)
     EXPECT_EQ(hxcorEntryPoints.KaLoDriverInit, nullptr);
 }
 
-} // namespace
+} // namespace hxcor_api_library_test

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace hxcor_api_loader_test {
 
 using qorinet_api::hxcorApiLoader;
 
@@ -221,4 +221,4 @@ TEST(HxcorApiLoaderFlags, OpensLazilyUnderTheDefaultName)
     EXPECT_STREQ(hxcorApiLoader::defaultLibraryName(), "libhxcor_api_x64.so");
 }
 
-} // namespace
+} // namespace hxcor_api_loader_test

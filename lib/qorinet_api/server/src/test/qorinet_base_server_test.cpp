@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace qorinet_base_server_test {
 
 using namespace node_connection_testing;
 using qorinet_api::QORINetBaseServer;
@@ -451,4 +451,4 @@ TEST_F(QORINetBaseServerAddressTest, RemovingTheClientsAddressClosesEveryConnect
     EXPECT_EQ(server.closes(), std::vector<int> {0});
 }
 
-} // namespace
+} // namespace qorinet_base_server_test

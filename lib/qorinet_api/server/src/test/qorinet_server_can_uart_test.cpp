@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace {
+namespace qorinet_server_can_uart_test {
 
 using namespace command_dispatch_testing;
 using Entries = std::vector<std::string>;
@@ -205,4 +205,4 @@ TEST_F(QORINetCanUartTest, CountsBeyondThePayloadAreRefused)
     EXPECT_TRUE(callLog().take().empty());
 }
 
-} // namespace
+} // namespace qorinet_server_can_uart_test

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace qorinet_server_concurrency_test {
 
 using namespace command_server_testing;
 
@@ -80,4 +80,4 @@ TEST_F(QORINetServerConcurrencyTest, SessionsChangeWhileOthersReadAndHeartbeatsA
     EXPECT_GT(heartbeats, 0) << "the frames were checked with heartbeats between them";
 }
 
-} // namespace
+} // namespace qorinet_server_concurrency_test

@@ -4,7 +4,7 @@
 
 #include <random>
 
-namespace {
+namespace qorinet_server_dispatch_test {
 
 using namespace command_dispatch_testing;
 using Entries = std::vector<std::string>;
@@ -397,4 +397,4 @@ TEST_F(QORINetDispatchTest, RandomRequestsEachGetOneReply)
     }
 }
 
-} // namespace
+} // namespace qorinet_server_dispatch_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-namespace {
+namespace qorinet_server_scan_test {
 
 using command_server_testing::CommandServerTest;
 using command_server_testing::FakeLibrary;
@@ -422,4 +422,4 @@ TEST_F(ServerScan_Test, DiscoveryRequestGetsTheNodeInfoOnItsPort)
     EXPECT_NE(text.find("<enc_serial>SER1</enc_serial>"), std::string::npos) << text;
 }
 
-} // namespace
+} // namespace qorinet_server_scan_test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace qorinet_server_session_test {
 
 using namespace command_server_testing;
 using qorinet_api::QORINetServer;
@@ -306,4 +306,4 @@ TEST_F(QORINetServerLivenessTest, FlowingDataAndNodeInfoRequestsCountAsLife)
     EXPECT_EQ(pings().size(), count);
 }
 
-} // namespace
+} // namespace qorinet_server_session_test

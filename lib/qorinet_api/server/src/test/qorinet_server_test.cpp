@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qorinet_server_test {
 
 using namespace command_server_testing;
 using qorinet_api::QORINetServer;
@@ -208,4 +208,4 @@ TEST_F(QORINetServerCoreTest, AddressChangesReachTheLogAndDataServersAndTheNodeS
     EXPECT_EQ(dataV2->configurations[2].size(), 1u);
 }
 
-} // namespace
+} // namespace qorinet_server_test

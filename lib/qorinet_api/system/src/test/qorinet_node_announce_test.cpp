@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qorinet_node_announce_test {
 
 using qorinet_api::QORINetNodeAnnounce;
 using qn_testing::FakeNetIfProvider;
@@ -265,4 +265,4 @@ TEST(QORINetNodeAnnounceLink, OneDatagramPerAddressOnTheLinkWithItsOwnIdentity)
     EXPECT_EQ(result, 0);
 }
 
-} // namespace
+} // namespace qorinet_node_announce_test

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-namespace qorinet_api::sys_server_test {
+namespace qorinet_api::sys_server_test::qorinet_system_server_test {
 namespace {
 
 using SysServer_Commands = SysServerTest;
@@ -510,9 +510,9 @@ TEST_F(SysServer_Addresses, AReconfigurationWhileRunningMovesTheListenersAndKeep
 }
 
 } // namespace
-} // namespace qorinet_api::sys_server_test
+} // namespace qorinet_api::sys_server_test::qorinet_system_server_test
 
-namespace qorinet_api::sys_server_test {
+namespace qorinet_api::sys_server_test::qorinet_system_server_test {
 namespace {
 
 using SysServer_Datagrams = SysServerTest;
@@ -584,4 +584,4 @@ TEST_F(SysServer_Connection, AClientThatKeepsTalkingCannotHoldUpTheStop)
 }
 
 } // namespace
-} // namespace qorinet_api::sys_server_test
+} // namespace qorinet_api::sys_server_test::qorinet_system_server_test

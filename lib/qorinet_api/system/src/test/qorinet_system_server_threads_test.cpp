@@ -2,7 +2,7 @@
 
 #include <thread>
 
-namespace qorinet_api::sys_server_test {
+namespace qorinet_api::sys_server_test::qorinet_system_server_threads_test {
 namespace {
 
 using SysServer_Threads = SysServerTest;
@@ -67,4 +67,4 @@ TEST_F(SysServer_Threads, AddressChangesClientsAndDatagramsMeetOnTheServerThread
 }
 
 } // namespace
-} // namespace qorinet_api::sys_server_test
+} // namespace qorinet_api::sys_server_test::qorinet_system_server_threads_test

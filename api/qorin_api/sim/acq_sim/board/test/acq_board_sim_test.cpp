@@ -1,6 +1,6 @@
 #include "qorin_api/sim/acq_sim/board/test/acq_board_fixture.h"
 
-namespace {
+namespace acq_board_sim_test {
 
 using acq_board_test::AcqBoardFixture;
 
@@ -362,9 +362,9 @@ TEST_F(AcqBoardSimTest, MasterOutOfRangeStartsNothing)
     EXPECT_FALSE(acq.samplesDue(0, count));
 }
 
-} // namespace
+} // namespace acq_board_sim_test
 
-namespace {
+namespace acq_board_sim_test {
 
 TEST(AcqBoardTimeBase, ElapsedTimeIsAnExactFractionOfTheClock)
 {
@@ -399,4 +399,4 @@ TEST(AcqBoardTimeBase, ElapsedTimeIsAnExactFractionOfTheClock)
     EXPECT_EQ(timeBase.elapsedTime(1'000'000), 0u);
 }
 
-} // namespace
+} // namespace acq_board_sim_test

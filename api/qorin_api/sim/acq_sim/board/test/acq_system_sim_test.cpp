@@ -3,7 +3,7 @@
 
 #include <thread>
 
-namespace {
+namespace acq_system_sim_test {
 
 using acq_board_test::AcqBoardFixture;
 
@@ -54,4 +54,4 @@ TEST_F(AcqBoardSimConcurrencyTest, PregenerationBesideGeneratorChanges)
     EXPECT_EQ(wordAt(31 * scanBytes), 31u);
 }
 
-} // namespace
+} // namespace acq_system_sim_test

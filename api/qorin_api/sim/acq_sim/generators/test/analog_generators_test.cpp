@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-namespace {
+namespace analog_generators_test {
 
 using acq_common::ScanEntry;
 using acq_sim_test::FakeTimeBase;
@@ -310,4 +310,4 @@ TEST(ConstantSignalAnalogSampleGenerator, OneValuePerScanAtTheFirstEntry)
     EXPECT_EQ(constant.getParam("SIGNAL_AMPLITUDE"), "-100");
 }
 
-} // namespace
+} // namespace analog_generators_test

@@ -8,7 +8,7 @@
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>
 
-namespace {
+namespace counter_generators_test {
 
 using acq_common::ScanEntry;
 using acq_sim_test::FakeTimeBase;
@@ -107,4 +107,4 @@ TEST(BufferPosSampleGenerator, NumbersTheScansOfABlock)
     EXPECT_FALSE(position.setParam("X", "1"));
 }
 
-} // namespace
+} // namespace counter_generators_test

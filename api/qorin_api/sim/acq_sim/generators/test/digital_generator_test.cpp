@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace {
+namespace digital_generator_test {
 
 using acq_common::ScanEntry;
 using acq_sim::DefaultDigitalSampleGenerator;
@@ -125,4 +125,4 @@ TEST(DefaultDigitalSampleGenerator, ResetStartsOver)
         EXPECT_EQ(static_cast<uint16_t>(ring.word16(k, 0)), repeatedStep(k) & 0xFFFF) << k;
 }
 
-} // namespace
+} // namespace digital_generator_test

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace generator_params_test {
 
 namespace params = acq_sim::params;
 
@@ -39,4 +39,4 @@ TEST(GeneratorParams, DoublesPrintWithSeventeenDigits)
     EXPECT_EQ(params::formatDouble(INFINITY), "inf");
 }
 
-} // namespace
+} // namespace generator_params_test

@@ -16,7 +16,7 @@
 
 #include <typeinfo>
 
-namespace {
+namespace generator_registry_test {
 
 using acq_common::ScanEntry;
 using acq_sim::GeneratorCreatorT;
@@ -142,4 +142,4 @@ TEST(GeneratorRegistry, BuiltInGeneratorsStayInsideTheRing)
     }
 }
 
-} // namespace
+} // namespace generator_registry_test

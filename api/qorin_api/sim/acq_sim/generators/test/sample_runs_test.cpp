@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace sample_runs_test {
 
 using acq_common::ScanEntry;
 using acq_sim_test::FakeTimeBase;
@@ -121,4 +121,4 @@ TEST(DefaultAnalogSampleGenerator, RunsLandWhereSingleStoresWould)
     }
 }
 
-} // namespace
+} // namespace sample_runs_test

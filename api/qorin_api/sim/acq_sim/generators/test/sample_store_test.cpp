@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace {
+namespace sample_store_test {
 
 using acq_sim::AnalogSampleStore;
 using acq_sim::MeasurementBuffer;
@@ -52,4 +52,4 @@ TEST(AnalogSampleStore, WordAtTheEndOfTheRingContinuesAtItsStart)
     EXPECT_EQ(ring.writeCursor().word(), 0x44332211u);
 }
 
-} // namespace
+} // namespace sample_store_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace qorin_mcu_sim_test {
 
 using Bytes = std::vector<uint8_t>;
 using mcu_test::BootLoaderLink;
@@ -209,4 +209,4 @@ TEST_F(QorinMCUSimTest, EachOpeningWiresAFreshModel)
     EXPECT_EQ(dynamic_cast<mcu_sim::MCUSTM32&>(*first).operationModeName(), "BootLoaderMode") << "kept by its holder";
 }
 
-} // namespace
+} // namespace qorin_mcu_sim_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ao_47xx_tables_test {
 
 using namespace qorin_47xx_ao;
 
@@ -73,4 +73,4 @@ TEST(Ao47xxTables, WordCodesAgreeWithTheAnalogDictionary)
         EXPECT_EQ(static_cast<uint32_t>(GetAIEnumValue(row.name, row.kind)), row.code) << row.name;
 }
 
-} // namespace
+} // namespace ao_47xx_tables_test

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-namespace {
+namespace board_family_47xx_ao_test {
 
 using paramupdateai::ChannelUpdateAI_47xx_AO;
 
@@ -74,4 +74,4 @@ TEST_F(Ao47xxFamily, ItsRoutinesAndIoClassesAreRegistered)
     EXPECT_NE(di, createUpdateDI(3)) << "a new one each time";
 }
 
-} // namespace
+} // namespace board_family_47xx_ao_test

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace board_init_47xx_ao_test {
 
 using Bytes = std::vector<std::vector<uint8_t>>;
 
@@ -89,4 +89,4 @@ TEST_F(Ao47xxBoardInit, WithoutTheFamilyUpdaterOrChannels)
     EXPECT_TRUE(bus.frames().empty());
 }
 
-} // namespace
+} // namespace board_init_47xx_ao_test

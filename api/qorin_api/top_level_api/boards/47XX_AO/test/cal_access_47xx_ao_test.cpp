@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace {
+namespace cal_access_47xx_ao_test {
 
 using namespace qorin_47xx_ao;
 
@@ -99,4 +99,4 @@ TEST_F(Ao47xxCalAccess, NoCorrectionWithoutRanges)
     EXPECT_EQ(out[1], 7.0);
 }
 
-} // namespace
+} // namespace cal_access_47xx_ao_test

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace {
+namespace device_updates_47xx_ao_test {
 
 using namespace param_update::traits::qorin_47xx_ao;
 using Bytes = std::vector<std::vector<uint8_t>>;
@@ -171,4 +171,4 @@ TEST_F(Ao47xxDeviceUpdates, BuilderErrorStillWritesAndTheFirstFailedWriteStops)
     EXPECT_EQ(attempts, bus.byteCalls()) << "register 5 is not tried after register 2 failed";
 }
 
-} // namespace
+} // namespace device_updates_47xx_ao_test

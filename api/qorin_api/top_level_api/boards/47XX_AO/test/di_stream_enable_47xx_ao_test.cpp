@@ -10,7 +10,7 @@
 
 #include <array>
 
-namespace {
+namespace di_stream_enable_47xx_ao_test {
 
 using namespace qorin_47xx_ao;
 using Words = std::vector<uint32_t>;
@@ -111,4 +111,4 @@ TEST_F(Ao47xxStreamEnable, ChannelsBeyondTheRegisterAndFailures)
     EXPECT_EQ(paramupdateai::UpdateStreamDataEn_47xx_AO_Reg(5).updateStreamDataEn(), ERR_BOARD_NOT_FOUND);
 }
 
-} // namespace
+} // namespace di_stream_enable_47xx_ao_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace discret_access_qorin_ao_test {
 
 constexpr uint32_t kOutputs = 0x40AC;
 constexpr int kAll = 100000;
@@ -102,4 +102,4 @@ TEST_F(Ao47xxDiscrete, GroupValuesHaveTheirOwnLayout)
     EXPECT_TRUE(bus.reads().empty()) << "a group write does not read the register";
 }
 
-} // namespace
+} // namespace discret_access_qorin_ao_test

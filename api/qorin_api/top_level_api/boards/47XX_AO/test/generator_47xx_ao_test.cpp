@@ -11,7 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
+namespace generator_47xx_ao_test {
 
 using namespace qorin_47xx_ao;
 using paramupdateai::ChannelUpdateAI_47xx_AO;
@@ -261,4 +261,4 @@ TEST(Ao47xxGeneratorMath, PhaseScaleOfTheGeometry)
     EXPECT_EQ(paramupdateai::phaseScale({1, 64}), std::nullopt) << "beyond a 64-bit scale";
 }
 
-} // namespace
+} // namespace generator_47xx_ao_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace output_stage_47xx_ao_test {
 
 using namespace qorin_47xx_ao;
 using Bytes = std::vector<std::vector<uint8_t>>;
@@ -206,4 +206,4 @@ TEST_F(Ao47xxOutputStage, FilterStateStartsEmptyAfterClearing)
     EXPECT_EQ(writes(kIirSelectRegister).at(2), 1U << 5);
 }
 
-} // namespace
+} // namespace output_stage_47xx_ao_test

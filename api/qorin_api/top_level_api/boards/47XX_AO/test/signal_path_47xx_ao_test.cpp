@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace signal_path_47xx_ao_test {
 
 using namespace qorin_47xx_ao;
 using paramupdateai::ChannelUpdateAI_47xx_AO;
@@ -196,4 +196,4 @@ TEST_F(Ao47xxSignalPath, RangeAdjustmentTakesTheScaleAndTheFullScaleGain)
     EXPECT_EQ(writes(rangeAdjustOffsetRegister(1)).size(), 3U) << "no offset after a failed gain";
 }
 
-} // namespace
+} // namespace signal_path_47xx_ao_test

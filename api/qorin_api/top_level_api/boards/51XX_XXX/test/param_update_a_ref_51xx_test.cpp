@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace param_update_a_ref_51xx_test {
 
 constexpr uint32_t kPwmRegister = 0x140;
 
@@ -139,4 +139,4 @@ TEST_F(Qorin51xxARef_Test, RawWordKeepsTheUpperBitsAndARefusedWriteIsReported)
     EXPECT_EQ(updater.updateHardware(0, 0), ERR_SET_VALUE) << "the refusal reaches the caller";
 }
 
-} // namespace
+} // namespace param_update_a_ref_51xx_test

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-namespace lv51xx_test {
+namespace lv51xx_test::paramupdateai_51xx_xxx_l1b_test {
 
 using paramupdateai::ChannelUpdateAI_51xx_xxx_l1b;
 using Bytes = std::vector<uint8_t>;
@@ -153,4 +153,4 @@ TEST(ChannelUpdateAI_51xx_xxx_l1b, ShuntSwitchFollowsTheShuntType)
     }
 }
 
-} // namespace lv51xx_test
+} // namespace lv51xx_test::paramupdateai_51xx_xxx_l1b_test

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace lv51xx_test {
+namespace lv51xx_test::paramupdateai_51xx_xxx_test {
 
 using paramupdateai::ChannelUpdateAI_51xx_xxx;
 using Board = Lv51xxBoard<ChannelUpdateAI_51xx_xxx>;
@@ -160,4 +160,4 @@ TEST(ChannelUpdateAI_51xx_xxx, DigitalLowPassWrittenOnlyWhenChanged)
     EXPECT_EQ(b.updater->updateDigitalFilters(8), ERR_INVALID_CHANNEL_NO);
 }
 
-} // namespace lv51xx_test
+} // namespace lv51xx_test::paramupdateai_51xx_xxx_test

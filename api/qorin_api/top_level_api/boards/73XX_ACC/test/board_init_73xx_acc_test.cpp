@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace board_init_73xx_acc_test {
 
 using boards_73xx_acc::initQorin_73xx_ACC;
 
@@ -154,4 +154,4 @@ TEST(Acc73xxFamily, ItsRowOfTheRegistry)
     EXPECT_NE(std::dynamic_pointer_cast<paramupdateai::ChannelUpdateAI_73XX_ACC>(updater), nullptr);
 }
 
-} // namespace
+} // namespace board_init_73xx_acc_test

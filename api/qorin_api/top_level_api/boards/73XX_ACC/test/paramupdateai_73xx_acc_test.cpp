@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace paramupdateai_73xx_acc_test {
 
 using paramupdateai::ChannelUpdateAI_73XX_ACC;
 using qn_testing::kAutoValue;
@@ -284,4 +284,4 @@ TEST_F(Acc73xxUpdater, FixedAnswers)
     EXPECT_FALSE(updater.areChannelIndicesValid({0, 8}));
 }
 
-} // namespace
+} // namespace paramupdateai_73xx_acc_test

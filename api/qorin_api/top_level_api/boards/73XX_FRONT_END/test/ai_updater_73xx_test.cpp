@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_updater_73xx_test {
 
 using paramupdateai::Ai73xxVariant;
 using paramupdateai::ChannelUpdateAI_73xx;
@@ -416,4 +416,4 @@ TEST_F(Updater73xx, TrimsOfAllChannelsAndTheirFailures)
     EXPECT_EQ(chips(0x80000, 0).tpl0401, 64) << "the second channel still trimmed";
 }
 
-} // namespace
+} // namespace ai_updater_73xx_test

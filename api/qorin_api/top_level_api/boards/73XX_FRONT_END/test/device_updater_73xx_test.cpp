@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace device_updater_73xx_test {
 
 using qn_testing::FrontEndI2cBus;
 
@@ -235,4 +235,4 @@ TEST(AIChannelList, TheBoardsChannelsOrNone)
     EXPECT_TRUE(getAIChannelList(200, TARGET_INDEX_ALL).empty());
 }
 
-} // namespace
+} // namespace device_updater_73xx_test

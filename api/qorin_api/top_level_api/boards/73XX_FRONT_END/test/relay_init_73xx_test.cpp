@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace relay_init_73xx_test {
 
 using qn_testing::FrontEndI2cBus;
 
@@ -147,4 +147,4 @@ TEST_F(RelayInit73xx, ACompensationErrorSkipsTheCTrimOfThatChannelOnly)
     EXPECT_TRUE(routines.calls.empty());
 }
 
-} // namespace
+} // namespace relay_init_73xx_test

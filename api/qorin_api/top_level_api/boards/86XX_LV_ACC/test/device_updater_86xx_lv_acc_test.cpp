@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace device_updater_86xx_lv_acc_test {
 
 using namespace boards_86xx_lv_acc;
 using Texts = std::vector<std::string>;
@@ -117,4 +117,4 @@ TEST_F(DeviceUpdater86xx, DacWriteLeavesThePortSelected)
     EXPECT_EQ(board.bus.group(kChannelClock, 0).mcp4725, 0);
 }
 
-} // namespace
+} // namespace device_updater_86xx_lv_acc_test

@@ -9,7 +9,7 @@
 #include <bitset>
 #include <cmath>
 
-namespace {
+namespace paramupdateai_86xx_lv_acc_test {
 
 using lv_acc_86xx_test::kSymbolOn;
 using paramupdateai::ChannelUpdateAI_86XX_LV_ACC;
@@ -342,4 +342,4 @@ TEST_F(Updater86xx, FoldKeepsTheLastError)
     EXPECT_EQ(channel(0).iirfilter_delay, 0x7FFFFC00u) << "the filter update still ran";
 }
 
-} // namespace
+} // namespace paramupdateai_86xx_lv_acc_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace side_plugins_86xx_lv_acc_test {
 
 using paramupdateai::ChannelUpdateAI_86XX_LV_ACC;
 using Texts = std::vector<std::string>;
@@ -230,4 +230,4 @@ TEST(BoardFamily86xx, RegistersEveryStrategy)
     EXPECT_EQ(family.trimRoutines.at(0).name, "ChannelUpdateAI_86XX_LV_ACC::updateCTrimm");
 }
 
-} // namespace
+} // namespace side_plugins_86xx_lv_acc_test

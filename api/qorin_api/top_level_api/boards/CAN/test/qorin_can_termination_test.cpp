@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace {
+namespace qorin_can_termination_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -73,4 +73,4 @@ TEST(CanBoardFamily, NamesItsTerminationUpdater)
     EXPECT_NE(std::dynamic_pointer_cast<param_update_can::QorinCan>(family.canUpdaters[0].make(3)), nullptr);
 }
 
-} // namespace
+} // namespace qorin_can_termination_test

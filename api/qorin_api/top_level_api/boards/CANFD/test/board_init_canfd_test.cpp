@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace board_init_canfd_test {
 
 using namespace canfd_board;
 
@@ -215,4 +215,4 @@ TEST(CanFdBoardFamily, RegistersItsInitialisationAndDiUpdater)
     EXPECT_EQ(family.diUpdaters[0].key, "DiUpdate_CANFD");
 }
 
-} // namespace
+} // namespace board_init_canfd_test

@@ -9,7 +9,7 @@
 
 #include <initializer_list>
 
-namespace {
+namespace paramupdatedi_canfd_test {
 
 constexpr uint32_t kDiBar = 1;
 constexpr uint32_t kDioBusEnable = 0x40A0;
@@ -98,4 +98,4 @@ TEST_F(UpdateDiCanFd, AnUnconfirmedBusWriteIsAnError)
     EXPECT_EQ(record().m_di_bus[0].enabled, 1) << "the flags keep what was computed";
 }
 
-} // namespace
+} // namespace paramupdatedi_canfd_test

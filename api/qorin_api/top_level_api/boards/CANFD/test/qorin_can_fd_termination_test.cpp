@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace qorin_can_fd_termination_test {
 
 // The CAN-FD backend writes the termination when it configures a channel: the updater has
 // nothing to do, for any board and channel.
@@ -18,4 +18,4 @@ TEST(CanFdBoardFamily, TerminationUpdaterLeavesItToTheBackend)
         EXPECT_EQ(updater->updateTermination(board, 7), 0);
 }
 
-} // namespace
+} // namespace qorin_can_fd_termination_test

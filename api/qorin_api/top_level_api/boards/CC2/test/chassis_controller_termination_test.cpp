@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace chassis_controller_termination_test {
 
 constexpr uint32_t kCc2Bar = 1;
 constexpr uint32_t kTermination = 0x602C;
@@ -81,4 +81,4 @@ TEST(Cc2BoardFamily, InitialisesWithNothingToDoAndNamesItsTerminationUpdater)
     }
 }
 
-} // namespace
+} // namespace chassis_controller_termination_test

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace timing_cc2_test {
 
 using namespace param_update_timing;
 using u32s = std::vector<uint32_t>;
@@ -240,4 +240,4 @@ TEST_F(TimingCC2_Test, TimingModeAndStartTime)
     EXPECT_EQ(settings().AcqStartTimeUnix.nanoseconds, 0x3FFFFFFF);
 }
 
-} // namespace
+} // namespace timing_cc2_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace idled_update_dio3900_test {
 
 using LedBytes = std::vector<uint8_t>;
 
@@ -70,4 +70,4 @@ TEST(Dio3900BoardFamily, NamesItsLedUpdater)
     EXPECT_NE(std::dynamic_pointer_cast<idled_board::IDLEDUpdate_DIO3900>(family.idLedUpdaters[0].make(0)), nullptr);
 }
 
-} // namespace
+} // namespace idled_update_dio3900_test

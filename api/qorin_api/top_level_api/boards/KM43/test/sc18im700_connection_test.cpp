@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace sc18im700_connection_test {
 
 using teds::SC18IM700Connection;
 using Message = std::vector<uint8_t>;
@@ -131,4 +131,4 @@ TEST(SC18IM700Connection, BitOperationsAreRefusedWithoutATransfer)
     EXPECT_TRUE(box.sent().empty());
 }
 
-} // namespace
+} // namespace sc18im700_connection_test

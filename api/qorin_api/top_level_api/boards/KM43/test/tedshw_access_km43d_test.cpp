@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace tedshw_access_km43d_test {
 
 using teds::TEDSHWAccess_KM43D;
 using BoxBytes = std::vector<uint8_t>;
@@ -69,9 +69,9 @@ TEST(TEDSHWAccessKM43D, ReadsTheSensorChainOfAChannel)
     EXPECT_EQ(chain[0]->getROMCode().front(), 0x2D);
 }
 
-} // namespace
+} // namespace tedshw_access_km43d_test
 
-namespace {
+namespace tedshw_access_km43d_test {
 
 TEST(Km43BoxFamily, MakesTheAccessItsTedsTypeNames)
 {
@@ -85,4 +85,4 @@ TEST(Km43BoxFamily, MakesTheAccessItsTedsTypeNames)
               nullptr);
 }
 
-} // namespace
+} // namespace tedshw_access_km43d_test

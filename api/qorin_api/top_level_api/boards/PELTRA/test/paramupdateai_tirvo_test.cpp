@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace paramupdateai_tirvo_test {
 
 using paramupdateai::ChannelUpdateAI_TIRVO;
 using tirvo_test::TirvoBoard;
@@ -128,9 +128,9 @@ TEST_F(ChannelUpdateAiTirvo, AChannelUpdateWritesItsImageAndUnsetExcitationAsZer
     EXPECT_TRUE(fx.registers.writesTo(1, 0x724).empty()) << "a calibration error writes no supply DAC";
 }
 
-} // namespace
+} // namespace paramupdateai_tirvo_test
 
-namespace {
+namespace paramupdateai_tirvo_test {
 
 // Supply and excitation calibrated on channel 3: 1 V and 5 V give 1000 and 5000, 0 V and 10 V
 // give 0 and 10000.
@@ -174,4 +174,4 @@ TEST_F(TirvoDacs, TheExcitationDacFollowsItsCalibration)
     EXPECT_TRUE(fx.registers.writesTo(1, 0x708).empty()) << "an error writes no DAC";
 }
 
-} // namespace
+} // namespace paramupdateai_tirvo_test

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+namespace ptp4l_reference_test {
 
 namespace {
 
@@ -172,3 +172,5 @@ TEST_F(Ptp4lAbsent, PmcAloneGivesNoStateAndNoRole)
 }
 
 } // namespace
+
+} // namespace ptp4l_reference_test

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace scan_layout_test {
+namespace scan_layout_test::scan_layouts_tirvo_test {
 
 using ScanDescriptorTIRVOLayout = LayoutFixture;
 
@@ -226,4 +226,4 @@ TEST_F(ScanDescriptorTIRVOLayout, InputBitsPerGroup)
     }
 }
 
-} // namespace scan_layout_test
+} // namespace scan_layout_test::scan_layouts_tirvo_test

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace start_stop_acq_tirvo_test {
 
 using namespace start_stop_test;
 using Calls = std::vector<std::pair<int, std::string>>;
@@ -200,4 +200,4 @@ TEST_P(StartStopAcqSimulated, ChassisControllerIsNotTouched)
 INSTANTIATE_TEST_SUITE_P(BothClasses, StartStopAcqSimulated, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Tirvo" : "Kalo2"; });
 
-} // namespace
+} // namespace start_stop_acq_tirvo_test

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <sstream>
 
-namespace {
+namespace timing_peltra_test {
 
 using namespace param_update_timing;
 using timing_test::steps;
@@ -356,4 +356,4 @@ TEST_F(TimingPeltra_Test, SystemTimeFromThePtpClockOnTai)
     EXPECT_EQ(updater->writeMcuRegister(0, 0, 0), WARNING_FUNCTION_NOT_IMPLEMENTED);
 }
 
-} // namespace
+} // namespace timing_peltra_test

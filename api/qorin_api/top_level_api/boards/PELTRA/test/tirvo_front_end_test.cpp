@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace tirvo_front_end_test {
 
 using tirvo_test::TirvoBoard;
 using Frame = std::vector<uint8_t>;
@@ -116,4 +116,4 @@ TEST(TirvoCmrTrim, WritesEveryChannelsTrimInOrder)
     EXPECT_EQ(updater.updateDividerCompResCMR(100000), RESULT_MUX_SELECT_FAILED);
 }
 
-} // namespace
+} // namespace tirvo_front_end_test

@@ -16,7 +16,7 @@
 
 #include <initializer_list>
 
-namespace {
+namespace tirvo_small_plugins_test {
 
 using tirvo_test::TirvoBoard;
 using Argv = std::vector<std::string>;
@@ -220,9 +220,9 @@ TEST_F(UpdateARefTirvo, RefusesWhatItCannotProgram)
     EXPECT_TRUE(fx.registers.writesTo(1, 0x740).empty());
 }
 
-} // namespace
+} // namespace tirvo_small_plugins_test
 
-namespace {
+namespace tirvo_small_plugins_test {
 
 // Each key value of the board document reaches its class through the family's row.
 TEST(PeltraBoardFamily, NamesEveryStrategyOfTheBoard)
@@ -252,4 +252,4 @@ TEST(PeltraBoardFamily, NamesEveryStrategyOfTheBoard)
     EXPECT_EQ(family.trimRoutines[0].name, "ChannelUpdateAI_TIRVO::updateDividerCompResCMR");
 }
 
-} // namespace
+} // namespace tirvo_small_plugins_test

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace sub_module_updates_test {
 
 using paramupdateai::SubModuleCT;
 using paramupdateai::SubModuleXV;
@@ -207,4 +207,4 @@ TEST_F(SubModuleHighVoltage, RefusesWhatItCannotWriteSafely)
     EXPECT_EQ((SubModuleXV {0, 4}.updateRange(range(10.0F, 0))), ERR_INTERNAL_ERROR);
 }
 
-} // namespace
+} // namespace sub_module_updates_test

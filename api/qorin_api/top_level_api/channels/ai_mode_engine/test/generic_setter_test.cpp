@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace generic_setter_test {
 
 constexpr int kBase = 125006; // "OutputValueWindow"
 constexpr float kNotUsedFloat = 2147482624.0F;
@@ -312,4 +312,4 @@ TEST(ParseHexInt, ReadsTheLeadingNumber)
     }
 }
 
-} // namespace
+} // namespace generic_setter_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_ao_sources_test {
 
 using namespace ai_setter_test;
 using Samples = std::vector<int32_t>;
@@ -210,4 +210,4 @@ TEST(AiAoSourcesWithoutBoards, NeedTheBoardManager)
     EXPECT_THROW(GetChannelPropAoLookupCsv_Str({0, 0, {}, {}}, {}, "lookupcsv1", out), std::runtime_error);
 }
 
-} // namespace
+} // namespace ai_ao_sources_test

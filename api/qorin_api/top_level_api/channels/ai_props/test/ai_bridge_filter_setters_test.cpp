@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace {
+namespace ai_bridge_filter_setters_test {
 
 using namespace ai_setter_test;
 
@@ -107,4 +107,4 @@ TEST_F(AiBridgeFilterSetters, HighPassIirValue)
     }
 }
 
-} // namespace
+} // namespace ai_bridge_filter_setters_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_check_properties_test {
 
 using qn_testing::AiCheckCall;
 using Calls = std::vector<AiCheckCall>;
@@ -185,4 +185,4 @@ TEST_F(AiCheckProperties, ResultsComeFromTheirEngines)
     EXPECT_EQ(reports.calls, (Calls {{TARGET_BOARD_ALL, 1, 0, "AI"}, {1, TARGET_INDEX_ALL, 1, "aiall"}}));
 }
 
-} // namespace
+} // namespace ai_check_properties_test

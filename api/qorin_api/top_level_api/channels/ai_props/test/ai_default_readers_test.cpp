@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace {
+namespace ai_default_readers_test {
 
 using namespace ai_setter_test;
 
@@ -177,4 +177,4 @@ TEST_F(AiDefaultReaders, RangeUnitNeedsARangeOfItsKind)
     EXPECT_EQ(SetChannelPropAiRangeUnit(0, 32, &requested), ERR_AI_CHANNEL_NOT_VALID);
 }
 
-} // namespace
+} // namespace ai_default_readers_test

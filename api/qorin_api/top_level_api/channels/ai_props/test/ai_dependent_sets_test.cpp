@@ -16,7 +16,7 @@
 #include <array>
 #include <string>
 
-namespace {
+namespace ai_dependent_sets_test {
 
 using namespace ai_setter_test;
 
@@ -185,4 +185,4 @@ TEST_F(AiDependentSets, ACircleOfReferencesEndsWithAnError)
         << "the count starts again with the next request";
 }
 
-} // namespace
+} // namespace ai_dependent_sets_test

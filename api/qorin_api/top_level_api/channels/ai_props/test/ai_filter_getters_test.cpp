@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace ai_filter_getters_test {
 
 using Channel = tagBOARD_AI_CHANNEL_PROP;
 using namespace ai_test;
@@ -149,4 +149,4 @@ TEST_F(AiFilterGetters, AddressesOutsideLeaveTheTextAlone)
     }
 }
 
-} // namespace
+} // namespace ai_filter_getters_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_filter_value_setters_test {
 
 using namespace ai_setter_test;
 
@@ -185,4 +185,4 @@ TEST_F(AiFilterValueSetters, RefreshNeedsAnUpdater)
     EXPECT_EQ(RefreshEffectiveDelayCompensation(0, 1), ERR_INTERNAL_ERROR);
 }
 
-} // namespace
+} // namespace ai_filter_value_setters_test

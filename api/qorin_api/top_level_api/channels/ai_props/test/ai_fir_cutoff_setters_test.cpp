@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace {
+namespace ai_fir_cutoff_setters_test {
 
 using namespace ai_setter_test;
 
@@ -103,4 +103,4 @@ TEST_F(AiFirCutOffSetters, EachPropertyItsOwnEntry)
     }
 }
 
-} // namespace
+} // namespace ai_fir_cutoff_setters_test

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
+namespace ai_hardware_info_getters_test {
 
 constexpr uint32_t kNotUsedWord = 0x7ffffc00;
 
@@ -116,4 +116,4 @@ TEST(AiScaleValue, WithoutTheBoardManager)
     EXPECT_THROW(GetChannelPropAiScaleValue_Str(0, 0, out), std::runtime_error);
 }
 
-} // namespace
+} // namespace ai_hardware_info_getters_test

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace ai_input_type_setters_test {
 
 constexpr uint32_t kTypeNotUsed = 0x7ffffc00;
 constexpr float kResistanceNotUsed = 2147482624.0F;
@@ -174,4 +174,4 @@ TEST_F(AiInputTypeSetters, ModeReaderKeepsTheFirstInputType)
     EXPECT_EQ(ProcessChannelPropAIInputType(doc.first_child(), nullptr, 0, "Voltage"), -1);
 }
 
-} // namespace
+} // namespace ai_input_type_setters_test

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_limit_monitor_reads_test {
 
 using Sleeps = std::vector<uint32_t>;
 
@@ -254,4 +254,4 @@ TEST_F(MonitorGetters, FailuresLeaveTheTextAlone)
     EXPECT_EQ(out, "kept");
 }
 
-} // namespace
+} // namespace ai_limit_monitor_reads_test

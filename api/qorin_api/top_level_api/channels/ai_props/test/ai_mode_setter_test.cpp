@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace ai_mode_setter_test {
 
 using namespace ai_setter_test;
 
@@ -172,4 +172,4 @@ TEST_F(AiModeSetter, AResistanceModeTakesItsDefaultExcitationInItsUnit)
     EXPECT_EQ(channel(1).ExcitationUnit, 0x21006U) << "uA, not the mA a resistance range asks for";
 }
 
-} // namespace
+} // namespace ai_mode_setter_test

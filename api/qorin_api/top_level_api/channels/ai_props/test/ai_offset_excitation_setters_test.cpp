@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace {
+namespace ai_offset_excitation_setters_test {
 
 using namespace ai_setter_test;
 
@@ -165,4 +165,4 @@ TEST_F(AiOffsetExcitationSetters, ABridgesRangeUnitFollowsTheExcitation)
     EXPECT_EQ(SetChannelPropAiExcitation_Str(0, 2, "10 V"), ERR_INTERNAL_ERROR);
 }
 
-} // namespace
+} // namespace ai_offset_excitation_setters_test

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace ai_prop_tables_test {
 
 // Rows by their number (1 is the first).
 const PropHandlerEntry& row(int number)
@@ -259,4 +259,4 @@ TEST_F(AiPropTables, SelfTestRequestsWithoutTheirExecutors)
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI0", "modecheck", "1"), ERR_INTERNAL_ERROR);
 }
 
-} // namespace
+} // namespace ai_prop_tables_test

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace {
+namespace ai_prop_value_converters_test {
 
 const ValueVariant kNoUnit;
 
@@ -58,4 +58,4 @@ TEST(AiPropValueText, TextsAsTheDependentSettersReadThem)
     EXPECT_NE(GetAIEnumText(1, 0x800000), std::string());
 }
 
-} // namespace
+} // namespace ai_prop_value_converters_test

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace ai_prop_value_text_test {
 
 constexpr int32_t kAnyKind = static_cast<int32_t>(0xffff0000u);
 
@@ -95,4 +95,4 @@ TEST(AiValueCode, TruncatesTowardZeroInto32Bits)
     EXPECT_EQ(aiValueCode(9.3e18), 0u);
 }
 
-} // namespace
+} // namespace ai_prop_value_text_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_range_getters_test {
 
 using namespace ai_test;
 
@@ -160,4 +160,4 @@ TEST_F(AiRangeGetters, DebugLinesOfTheRange)
               }));
 }
 
-} // namespace
+} // namespace ai_range_getters_test

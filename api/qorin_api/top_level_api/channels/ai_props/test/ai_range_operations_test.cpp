@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ai_range_operations_test {
 
 using namespace ai_setter_test;
 
@@ -131,4 +131,4 @@ TEST_F(AiRangeOperations, FeaturesAreMatchedExactly)
     EXPECT_FALSE(IsChannelAIFeatureSupported(0, 0, "SupportTEDS")) << "no ChannelFeatures";
 }
 
-} // namespace
+} // namespace ai_range_operations_test

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace {
+namespace ai_range_setter_test {
 
 using namespace ai_setter_test;
 
@@ -222,4 +222,4 @@ TEST_F(AiRangeSetterLimits, TheFirstWarningIsTheAnswer)
     EXPECT_EQ(channel(2).HWRangeMax, 5.0F);
 }
 
-} // namespace
+} // namespace ai_range_setter_test

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace ai_sensor_getters_test {
 
 using Channel = tagBOARD_AI_CHANNEL_PROP;
 using namespace ai_test;
@@ -254,4 +254,4 @@ TEST_F(AiSensorGetters, InputOffsetNeedsTheBoardManager)
     EXPECT_THROW(GetChannelPropAiInputOffset_Str(0, 3, sval), std::runtime_error);
 }
 
-} // namespace
+} // namespace ai_sensor_getters_test

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace ai_sensor_setters_test {
 
 using namespace ai_setter_test;
 
@@ -144,4 +144,4 @@ TEST_F(AiSensorSetters, SensorSupplyIsClampedOrMovedDown)
     EXPECT_EQ(ai_rows::setter("SensorSupply")(129, 0, "5 V"), ERR_BOARD_NOT_FOUND);
 }
 
-} // namespace
+} // namespace ai_sensor_setters_test

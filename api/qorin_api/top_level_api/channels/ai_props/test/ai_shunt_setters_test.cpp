@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ai_shunt_setters_test {
 
 using namespace ai_setter_test;
 
@@ -107,4 +107,4 @@ TEST_F(AiShuntSetters, ResistanceMustBeTheTypesOwn)
     EXPECT_EQ(ai_rows::setter("shuntresistance")(0, 0, "50 Ohm"), WARNING_AI_SHUNTRESISTANCE_NOT_USED);
 }
 
-} // namespace
+} // namespace ai_shunt_setters_test

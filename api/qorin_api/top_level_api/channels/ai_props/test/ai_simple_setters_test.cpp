@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace ai_simple_setters_test {
 
 using namespace ai_setter_test;
 
@@ -170,4 +170,4 @@ TEST_F(AiSimpleSetters, IirChangesRefreshTheEffectiveDelay)
     EXPECT_EQ(channel(0).iirfilter_type, 0U);
 }
 
-} // namespace
+} // namespace ai_simple_setters_test

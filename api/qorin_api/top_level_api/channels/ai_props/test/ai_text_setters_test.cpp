@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace ai_text_setters_test {
 
 using namespace ai_setter_test;
 
@@ -144,4 +144,4 @@ TEST_F(AiTextSetters, ValuesWithUnits)
     EXPECT_EQ(ai_rows::setter("OutputValueWindow")(0, 0, "x"), 125007);
 }
 
-} // namespace
+} // namespace ai_text_setters_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_trace_test {
 
 namespace ulog = uni::log;
 
@@ -166,4 +166,4 @@ TEST_F(AiTrace, LongTextIsCutAndTheExitLineStillFollows)
     EXPECT_EQ(lines[2], "... exiting GetChannelPropAiRange_Str.");
 }
 
-} // namespace
+} // namespace ai_trace_test

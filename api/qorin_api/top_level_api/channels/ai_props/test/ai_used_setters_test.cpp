@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_used_setters_test {
 
 constexpr int32_t kParamNotUsed = static_cast<int32_t>(0x7ffffc00);
 
@@ -147,4 +147,4 @@ TEST_F(AiUsedSetters, TextTargetsReachEveryChannel)
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/AI4", "Used", "True"), ERR_AI_CHANNEL_NOT_VALID);
 }
 
-} // namespace
+} // namespace ai_used_setters_test

@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace {
+namespace ai_waveform_setters_test {
 
 using namespace ai_setter_test;
 
@@ -143,4 +143,4 @@ TEST_F(AiWaveformSetters, OffsetCompensationChecksItsOwnAddress)
     EXPECT_EQ(changed(0), 1);
 }
 
-} // namespace
+} // namespace ai_waveform_setters_test

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace ai_word_getters_test {
 
 using Channel = tagBOARD_AI_CHANNEL_PROP;
 using Getter = std::function<int32_t(int32_t, int32_t, std::string&)>;
@@ -144,4 +144,4 @@ TEST_F(AiWordGetters, AddressesOutsideLeaveTheTextAlone)
     EXPECT_EQ(mode, "Voltage");
 }
 
-} // namespace
+} // namespace ai_word_getters_test

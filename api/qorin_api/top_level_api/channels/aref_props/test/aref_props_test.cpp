@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace aref_props_test {
 
 constexpr int32_t kVolt = 0x00010000;
 constexpr int32_t kMilliVolt = 0x00011003;
@@ -281,4 +281,4 @@ TEST_F(ARefProps, ChannelListsAndValueTexts)
     EXPECT_EQ(formatARefValue(1e30F, kAny), "1E+30");
 }
 
-} // namespace
+} // namespace aref_props_test

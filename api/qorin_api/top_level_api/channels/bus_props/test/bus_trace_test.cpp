@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace bus_trace_test {
 
 // The bus board with a developer log that takes what the test's log level lets through.
 class BusTrace : public bus_props_test::BusProps {
@@ -167,4 +167,4 @@ TEST_F(BusTrace, MissingNodesAreLoggedAtErrorLevel)
     EXPECT_EQ(lines, expected);
 }
 
-} // namespace
+} // namespace bus_trace_test

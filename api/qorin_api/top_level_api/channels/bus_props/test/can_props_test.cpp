@@ -8,7 +8,7 @@
 #include "bus_props_fixture.h"
 #include "bus_row_test_support.h"
 
-namespace {
+namespace can_props_test {
 
 using bus_props_test::kNotUsed;
 
@@ -199,4 +199,4 @@ TEST_F(CanProps, ThroughTheTargetsOfTheTable)
     EXPECT_EQ(list.size(), 4U);
 }
 
-} // namespace
+} // namespace can_props_test

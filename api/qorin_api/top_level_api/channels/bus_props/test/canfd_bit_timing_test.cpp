@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace canfd_bit_timing_test {
 
 using bus_props_test::kNotUsed;
 
@@ -162,4 +162,4 @@ TEST(FakeCanBackendCandidates, FpgaRuleAtEightyMegahertz)
     EXPECT_TRUE(backend.getBitTimingCandidates(1, 500000, 0, 97.0F, 50.0F, 0.1F).empty());
 }
 
-} // namespace
+} // namespace canfd_bit_timing_test

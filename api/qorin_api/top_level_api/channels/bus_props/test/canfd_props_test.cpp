@@ -7,7 +7,7 @@
 #include "bus_props_fixture.h"
 #include "bus_row_test_support.h"
 
-namespace {
+namespace canfd_props_test {
 
 using bus_props_test::kNotUsed;
 
@@ -174,4 +174,4 @@ TEST_F(CanFdProps, ThroughTheTargetsOfTheTable)
     EXPECT_EQ(GetCANFDChannelIndexList(&list, 129, 0), ERR_BOARD_NOT_FOUND);
 }
 
-} // namespace
+} // namespace canfd_props_test

@@ -8,7 +8,7 @@
 #include "bus_props_fixture.h"
 #include "bus_row_test_support.h"
 
-namespace {
+namespace uart_props_test {
 
 using bus_props_test::kNotUsed;
 
@@ -186,4 +186,4 @@ TEST_F(UartProps, ThroughTheTargetsOfTheTable)
     EXPECT_TRUE(list.empty());
 }
 
-} // namespace
+} // namespace uart_props_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace bd_cnt_props_test {
 
 using cnt_test::addElements;
 using cnt_test::kNotUsed;
@@ -440,4 +440,4 @@ TEST_F(BdCntScanDescription, RefusedSelections)
     EXPECT_EQ(read("BoardId0/boardcntall", "scandescriptor_v3"), "") << "a board without board counters";
 }
 
-} // namespace
+} // namespace bd_cnt_props_test

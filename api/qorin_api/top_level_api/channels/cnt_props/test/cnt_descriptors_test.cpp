@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace {
+namespace cnt_descriptors_test {
 
 template <class Rows>
 const auto& rowOf(const Rows& rows, const std::string& name)
@@ -53,4 +53,4 @@ TEST(CntDescriptors, EntryLinesNameTheFunctionsOfBothKinds)
     }
 }
 
-} // namespace
+} // namespace cnt_descriptors_test

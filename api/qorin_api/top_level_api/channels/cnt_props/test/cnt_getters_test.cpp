@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cnt_getters_test {
 
 using CntGetters = cnt_test::CntBoard;
 using cnt_test::kNotUsed;
@@ -147,4 +147,4 @@ TEST_F(CntGetters, ScanDescriptionOfTwoNodes)
     EXPECT_EQ(text, "") << "a counter without nodes";
 }
 
-} // namespace
+} // namespace cnt_getters_test

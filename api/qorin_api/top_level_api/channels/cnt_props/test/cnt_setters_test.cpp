@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace {
+namespace cnt_setters_test {
 
 using CntSetters = cnt_test::CntBoard;
 using cnt_test::kNotUsed;
@@ -236,4 +236,4 @@ TEST(CntDefaultsList, TwentyEightEntriesWithTheDocumentsSpelling)
     EXPECT_EQ(kCntDefaults[27].element, nullptr);
 }
 
-} // namespace
+} // namespace cnt_setters_test

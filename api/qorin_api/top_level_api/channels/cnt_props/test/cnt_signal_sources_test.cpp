@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace cnt_signal_sources_test {
 
 using cnt_test::kNotUsedFloat;
 
@@ -218,4 +218,4 @@ TEST_F(SignalSources, RefusalsStoreNothing)
     EXPECT_EQ(parsed.signal, "DI3");
 }
 
-} // namespace
+} // namespace cnt_signal_sources_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace di_getters_test {
 
 using DiGetters = di_test::DiBoard;
 using di_test::kNotUsedFloat;
@@ -184,4 +184,4 @@ TEST_F(DiScanDescriptor, ThroughTheTable)
     EXPECT_EQ(InternalGetParamStruct_str("BoardId0/digrp", "scandescriptor", text), ERR_TARGET_UNKNOWN);
 }
 
-} // namespace
+} // namespace di_getters_test

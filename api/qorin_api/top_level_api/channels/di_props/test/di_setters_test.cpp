@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace di_setters_test {
 
 using DiSetters = di_test::DiBoard;
 using di_test::kNotUsedFloat;
@@ -236,4 +236,4 @@ TEST_F(DiSetters, DefaultsByKindOfValue)
     EXPECT_EQ(channelAt(7).Mode, 1);
 }
 
-} // namespace
+} // namespace di_setters_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace di_trace_test {
 
 // The developer log of the DI rows' calls, at the level that writes every setter's entry.
 class DiTrace : public di_test::DiBoard {
@@ -60,4 +60,4 @@ TEST_F(DiTrace, SettersKeepTheirEntryLines)
     EXPECT_EQ(lines, expected);
 }
 
-} // namespace
+} // namespace di_trace_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace teds_ex_test {
+namespace teds_ex_test::teds_ex_commands_test {
 
 using TedsExCommands = TedsExBoard;
 
@@ -247,4 +247,4 @@ TEST(TedsEepromRegion, FoundByItsExactName)
         }
 }
 
-} // namespace teds_ex_test
+} // namespace teds_ex_test::teds_ex_commands_test

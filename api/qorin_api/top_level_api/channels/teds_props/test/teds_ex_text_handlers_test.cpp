@@ -14,7 +14,7 @@
 
 #include <fstream>
 
-namespace teds_ex_test {
+namespace teds_ex_test::teds_ex_text_handlers_test {
 
 // The rows registered, and a TEDS listing with one key.
 class TedsExText : public TedsExBoard {
@@ -141,4 +141,4 @@ TEST_F(TedsExText, InitFromListingKeyOnTheSelectedMember)
     EXPECT_EQ(storedChildren(3).size(), 1u) << "kept once written";
 }
 
-} // namespace teds_ex_test
+} // namespace teds_ex_test::teds_ex_text_handlers_test

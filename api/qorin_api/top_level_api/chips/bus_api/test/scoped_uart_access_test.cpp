@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scoped_uart_access_test {
 
 using Strings = std::vector<std::string>;
 
@@ -145,4 +145,4 @@ TEST_F(ScopedUartAccessTest, FlushRxIsBounded)
     EXPECT_EQ(callsOf("registerRead"), 1u);
 }
 
-} // namespace
+} // namespace scoped_uart_access_test

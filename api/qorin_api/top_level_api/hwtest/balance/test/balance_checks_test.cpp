@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace balance_checks_test {
 
 using balance::BalanceTestCase;
 using balance::BalanceTestGroup;
@@ -415,4 +415,4 @@ TEST(BalanceFloatText, LexicalForm)
     EXPECT_EQ(balance::leadingNumber(""), 0.0f);
 }
 
-} // namespace
+} // namespace balance_checks_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace ai_check_documents_test {
 
 // Steps of one channel, built by hand.
 class ChannelSteps {
@@ -127,4 +127,4 @@ TEST(GenerateResultXML_AICheck, AChannelWithoutSteps)
         << "an empty temperature leaves the element empty";
 }
 
-} // namespace
+} // namespace ai_check_documents_test

@@ -19,7 +19,7 @@
 #include <regex>
 #include <string>
 
-namespace {
+namespace self_justage_ai_test {
 
 using namespace self_test_testing;
 using self_justage::SelfJustageAI;
@@ -382,4 +382,4 @@ TEST_F(SelfJustage, TheObjectServesTheProperty)
     EXPECT_EQ(out.rfind("<SelfJustage><BoardId0 ", 0), 0u) << out;
 }
 
-} // namespace
+} // namespace self_justage_ai_test

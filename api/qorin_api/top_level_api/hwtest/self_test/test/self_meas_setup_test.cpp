@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace {
+namespace self_meas_setup_test {
 
 using namespace self_meas;
 
@@ -108,4 +108,4 @@ TEST(SelfMeasSetup, SettingTargets)
     EXPECT_EQ(boardTarget(-1, "/AcqProp"), "BoardId-1/AcqProp");
 }
 
-} // namespace
+} // namespace self_meas_setup_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace self_test_ai_test {
 
 using namespace self_test_testing;
 using Call = qn_testing::RecordingPropHandlers::Call;
@@ -312,4 +312,4 @@ TEST_F(SelfTestAIRun, TheObjectServesTheChannelProperties)
     SelfTestAISingleton::CreateInstance();
 }
 
-} // namespace
+} // namespace self_test_ai_test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace board_hardware_check_test {
 
 using namespace hwtest;
 using hwcheck_testing::masked;
@@ -185,4 +185,4 @@ TEST_F(BoardHardwareCheck, RangeReportWhileTestsRun)
     SelfTestAISingleton::DestroyInstance();
 }
 
-} // namespace
+} // namespace board_hardware_check_test

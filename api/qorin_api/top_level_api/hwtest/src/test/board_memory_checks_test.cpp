@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace board_memory_checks_test {
 
 using namespace hwtest;
 
@@ -152,4 +152,4 @@ TEST_F(BoardMemoryChecks, SimulatedBoardsPassWithoutRegisterAccess)
     EXPECT_TRUE(registers.reads().empty());
 }
 
-} // namespace
+} // namespace board_memory_checks_test

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace hardware_checks_can_test {
 
 using namespace hwtest;
 using hwcheck_testing::masked;
@@ -129,4 +129,4 @@ TEST_F(CANCheck, OneSequencePerChannelInTheDocument)
     EXPECT_EQ(boards.board(0).getSelfTestContext().canCheck().get(0), before);
 }
 
-} // namespace
+} // namespace hardware_checks_can_test

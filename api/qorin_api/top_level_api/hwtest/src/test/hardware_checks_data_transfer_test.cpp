@@ -8,7 +8,7 @@
 
 #include <numeric>
 
-namespace {
+namespace hardware_checks_data_transfer_test {
 
 using namespace hwtest;
 
@@ -210,4 +210,4 @@ TEST(TransferVerification, SizeAttribute)
     }
 }
 
-} // namespace
+} // namespace hardware_checks_data_transfer_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace hardware_checks_i2c_test {
 
 using namespace hwtest;
 using hwcheck_testing::masked;
@@ -158,4 +158,4 @@ TEST_F(I2CCheck, PotentiometerSequencesOnePerChannel)
     EXPECT_EQ(access->writes, std::vector<std::string> {"wb 30 0 22"}) << "the following sequence ran normally";
 }
 
-} // namespace
+} // namespace hardware_checks_i2c_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace hardware_checks_test {
 
 using namespace hwtest;
 using hwcheck_testing::CheckBoards;
@@ -111,4 +111,4 @@ TEST(HardwareCheckResults, TargetKindsAndStateTexts)
         EXPECT_EQ(CheckResultToString(value), text) << value;
 }
 
-} // namespace
+} // namespace hardware_checks_test

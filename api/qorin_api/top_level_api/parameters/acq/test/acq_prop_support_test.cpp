@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace acq_prop_support_test {
 
 TEST(AcqPropSupport_Names, StrEqualNoCase)
 {
@@ -54,4 +54,4 @@ TEST(AcqPropSupport_Buffer, GrowsOutOfItsInlineStorageUpTo1024)
     EXPECT_EQ(std::string(big.c_str()), std::string(1023, 'x'));
 }
 
-} // namespace
+} // namespace acq_prop_support_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace acq_rate_setters_test {
 
 using namespace acq_test;
 
@@ -214,4 +214,4 @@ TEST(AcqRateSetters_Align, NothingToAlign)
     EXPECT_EQ(rates[1].rate, 30.0F);
 }
 
-} // namespace
+} // namespace acq_rate_setters_test

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace {
+namespace acq_setters_test {
 
 using namespace acq_test;
 
@@ -371,4 +371,4 @@ TEST_F(AcqSettersLog, MissingPropertyLineCarriesTheEntryText)
     EXPECT_TRUE(lines[2].ends_with(",) : ProgMin or ProgMax not found")) << lines[2];
 }
 
-} // namespace
+} // namespace acq_setters_test

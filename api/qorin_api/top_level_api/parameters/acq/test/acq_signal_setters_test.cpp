@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace acq_signal_setters_test {
 
 using namespace acq_test;
 
@@ -302,4 +302,4 @@ TEST(AcqSignalSetters_Routes, ContinuousOutputOnlyOnFrequencyOutputs)
     EXPECT_EQ(SetAcqSigRouteContOut(-1, 0, "FreqOut", request), ERR_BOARD_NOT_FOUND);
 }
 
-} // namespace
+} // namespace acq_signal_setters_test

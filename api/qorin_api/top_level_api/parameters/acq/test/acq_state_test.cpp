@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
+namespace acq_state_test {
 
 TEST(AcqState_Get, TranslatesTheBackendsState)
 {
@@ -40,4 +40,4 @@ TEST(AcqState_Get, NeedsTheBoardManager)
     EXPECT_THROW(GetAcqState(0), std::runtime_error);
 }
 
-} // namespace
+} // namespace acq_state_test

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace {
+namespace acq_value_handlers_test {
 
 using namespace acq_test;
 
@@ -242,4 +242,4 @@ TEST_F(AcqValueHandlers_Signals, ReadingInverted)
     EXPECT_EQ(acq_rows::routeGetter("Inverted")(boardPart(129), item("AUX", 0), "Inverted", out), ERR_BOARD_NOT_FOUND);
 }
 
-} // namespace
+} // namespace acq_value_handlers_test

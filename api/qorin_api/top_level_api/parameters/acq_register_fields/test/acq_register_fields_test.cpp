@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace acq_register_fields_test {
 
 constexpr int32_t kNotUsed = 0x7FFFFC00;
 
@@ -101,4 +101,4 @@ TEST(AcqRegisterFields_SmallFields, SourceUsedAndValueWithMode)
     EXPECT_EQ(out, 0x01FFFFFFu);
 }
 
-} // namespace
+} // namespace acq_register_fields_test

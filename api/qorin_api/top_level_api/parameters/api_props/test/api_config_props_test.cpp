@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-namespace {
+namespace api_config_props_test {
 
 using ApiConfigProps = ApiProps;
 
@@ -95,4 +95,4 @@ TEST_F(ApiConfigProps, ValuesMustFitTheKeyType)
     }
 }
 
-} // namespace
+} // namespace api_config_props_test

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace api_info_props_test {
 
 using ApiInfoProps = ApiProps;
 
@@ -155,4 +155,4 @@ TEST_F(ApiInfoProps, LogFilesTakePlainNamesInTheLogDirectory)
     EXPECT_NE(generated, dev);
 }
 
-} // namespace
+} // namespace api_info_props_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace api_prop_tables_test {
 
 using ApiPropTables = ApiProps;
 
@@ -29,4 +29,4 @@ TEST_F(ApiPropTables, InstallTheSyncAndAcquisitionTablesWithTheLibrarysOwn)
     EXPECT_TRUE(slot.handler == SyncInPropTable[27].setter.handler);
 }
 
-} // namespace
+} // namespace api_prop_tables_test

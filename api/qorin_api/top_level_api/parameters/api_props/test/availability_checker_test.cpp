@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace {
+namespace availability_checker_test {
 
 class AvailabilityCheckerTest : public ::testing::Test {
 protected:
@@ -94,4 +94,4 @@ TEST_F(AvailabilityCheckerTest, ElementAvailability)
     EXPECT_EQ(handlers_.calls().size(), 3u);
 }
 
-} // namespace
+} // namespace availability_checker_test

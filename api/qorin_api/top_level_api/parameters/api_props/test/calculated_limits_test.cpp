@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace calculated_limits_test {
 
 Prop::Property limitNode(const char* min, const char* max, bool calculated)
 {
@@ -151,4 +151,4 @@ TEST_F(CalculatedLimits, EvaluateLimitExpression)
     EXPECT_TRUE(std::isnan(EvaluateLimitExpression(checker, "min('MaxRate', 5) ")));
 }
 
-} // namespace
+} // namespace calculated_limits_test

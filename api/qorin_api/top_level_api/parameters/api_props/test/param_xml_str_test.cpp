@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace {
+namespace param_xml_str_test {
 
 std::shared_ptr<pugi::xml_document> parse(const char* text)
 {
@@ -275,4 +275,4 @@ TEST_F(ParamXmlStr, DocumentRootsOfTheTargetTypes)
     EXPECT_EQ(GetXmlTargetRoot(&root, 0, 1, 68), ERR_TARGET_UNKNOWN);
 }
 
-} // namespace
+} // namespace param_xml_str_test

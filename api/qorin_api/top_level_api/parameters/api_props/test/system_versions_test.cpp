@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
+namespace system_versions_test {
 
 namespace fs = std::filesystem;
 
@@ -119,4 +119,4 @@ TEST_F(SystemVersions, EnclosureIdentificationEntriesWhenItTellsThem)
     EXPECT_EQ(entryNames(parsed).size(), 6u);
 }
 
-} // namespace
+} // namespace system_versions_test

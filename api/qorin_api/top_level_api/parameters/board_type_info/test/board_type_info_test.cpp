@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <map>
 
-namespace {
+namespace board_type_info_test {
 
 // BAR 1 registers by offset; every read is counted.
 class RegisterBackend : public qn_testing::RecordingDeviceBackend {
@@ -165,4 +165,4 @@ TEST_F(BoardTypeInfo_Record, ConnectorModelClearedOnlyOnHardware)
     EXPECT_EQ(connector, 5u);
 }
 
-} // namespace
+} // namespace board_type_info_test

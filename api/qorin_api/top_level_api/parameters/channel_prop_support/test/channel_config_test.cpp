@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace channel_config_test {
+
 
 class ChannelConfigUpdate_Test : public ::testing::Test {
 protected:
@@ -64,3 +66,5 @@ TEST_F(ChannelConfigUpdate_Test, BadBoardOrTypeChangesNothing)
     EXPECT_EQ(updateChannelConfig(0, 9, {3, 4}, {}), ERR_CHANNEL_NOT_AVAILABLE);
     EXPECT_EQ(counts(), before);
 }
+
+} // namespace channel_config_test

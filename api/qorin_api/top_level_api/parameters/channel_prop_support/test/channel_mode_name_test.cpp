@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace channel_mode_name_test {
 
 TEST(GetChannelModeName, AiModesByTheStoredCode)
 {
@@ -88,4 +88,4 @@ TEST(GetChannelModeName, TypesRecordsAndChannelsWithoutAName)
         EXPECT_NE(GetChannelModeName(record.get(), 0, type), nullptr) << type;
 }
 
-} // namespace
+} // namespace channel_mode_name_test

@@ -12,7 +12,7 @@
 #include <limits>
 #include <memory>
 
-namespace {
+namespace channel_prop_support_test {
 
 constexpr float kNotUsed = 2147482624.0F;
 
@@ -249,4 +249,4 @@ TEST(ChannelPropLimits_XmlNode, ByBoardChecksTheNumberAndTheDocument)
     QorinBoardMgr::DestroyInstance();
 }
 
-} // namespace
+} // namespace channel_prop_support_test

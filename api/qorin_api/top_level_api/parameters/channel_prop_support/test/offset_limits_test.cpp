@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-namespace {
+namespace offset_limits_test {
 
 AttributeMap attributes(std::initializer_list<std::pair<const char*, const char*>> texts)
 {
@@ -84,4 +84,4 @@ TEST(OffsetLimits, UnitAttributeReadsTheSecondMapFirst)
     EXPECT_EQ(unit, UNIT_INVALID);
 }
 
-} // namespace
+} // namespace offset_limits_test

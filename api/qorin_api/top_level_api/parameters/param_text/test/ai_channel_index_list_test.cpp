@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ai_channel_index_list_test {
 
 TEST(GetAIChannelIndexList, ExpandsChannelsAllAndGroup)
 {
@@ -41,4 +41,4 @@ TEST(GetAIChannelIndexList, ExpandsChannelsAllAndGroup)
     EXPECT_THROW(aiGroupList(129), std::out_of_range);
 }
 
-} // namespace
+} // namespace ai_channel_index_list_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace make_target_string_test {
 
 using MakeTargetStringRoundTrip = FourBoards;
 
@@ -48,4 +48,4 @@ TEST(MakeTargetStringChannel, NamesTheChannelElements)
         EXPECT_EQ(MakeTargetStringChannel(c.type, c.channel), c.name) << c.type << "/" << c.channel;
 }
 
-} // namespace
+} // namespace make_target_string_test

@@ -12,7 +12,7 @@
 #include <map>
 #include <utility>
 
-namespace {
+namespace param_struct_str_test {
 
 using Channel = std::pair<int32_t, int32_t>;
 std::vector<Channel> seen;
@@ -214,4 +214,4 @@ TEST_F(ParamStructStr, LengthOfTheAnswer)
     EXPECT_EQ(InternalGetParamStruct_strLEN("BoardId0/AI0", "Range", nullptr), ERR_PARAM_INVALID);
 }
 
-} // namespace
+} // namespace param_struct_str_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace prop_frame_test {
 
 int32_t expandBoards(std::vector<int32_t>*, int32_t, int32_t)
 {
@@ -271,4 +271,4 @@ TEST(PropCall, LooksTheBoardUpOnlyWhenAsked)
     QorinBoardMgr::DestroyInstance();
 }
 
-} // namespace
+} // namespace prop_frame_test

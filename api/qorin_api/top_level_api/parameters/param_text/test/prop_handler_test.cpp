@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace prop_handler_test {
 
 QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal assigned cannot overlap the string
 int32_t getA(int32_t, int32_t, std::string& out)
@@ -126,4 +126,4 @@ TEST(FindPropHandler, AcquisitionItemsShareOneTableAndXmlTypesHaveNone)
     setPropHandlerTable(36, previous);
 }
 
-} // namespace
+} // namespace prop_handler_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace split_string_test {
 
 TEST(SplitString, CutsAtEveryDelimiter)
 {
@@ -33,4 +33,4 @@ TEST(SplitString, CutsAtEveryDelimiter)
     }
 }
 
-} // namespace
+} // namespace split_string_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace target_parse_test {
 
 using TargetParse = FourBoards;
 
@@ -152,4 +152,4 @@ TEST_F(TargetParse, ExpandsBoardNumbersIntoLists)
     EXPECT_TRUE(list.empty());
 }
 
-} // namespace
+} // namespace target_parse_test

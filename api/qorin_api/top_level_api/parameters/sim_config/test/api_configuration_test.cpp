@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace api_configuration_test {
 
 using sim_config_test::SimConfigEnvironment;
 
@@ -162,4 +162,4 @@ TEST(ApiConfiguration_SimMode, TextForms)
     EXPECT_STREQ(SimModeToText(static_cast<ApiSimulationMode>(7)), "SIMMODE_NORMAL");
 }
 
-} // namespace
+} // namespace api_configuration_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace simulated_definitions_test {
 
 using sim_config_test::SimConfigEnvironment;
 
@@ -212,4 +212,4 @@ TEST(SimulatedDefinitions_SimType, TextForms)
     EXPECT_STREQ(SimTypeToText(9), "auto");
 }
 
-} // namespace
+} // namespace simulated_definitions_test

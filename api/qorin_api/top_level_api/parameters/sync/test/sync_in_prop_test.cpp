@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace {
+namespace sync_in_prop_test {
 
 using namespace sync_test;
 
@@ -250,4 +250,4 @@ TEST_F(SyncInProperties, TheBoardDefaultComesFromTheSyncInDefault)
     EXPECT_EQ(SyncBoard::getOut("BNC", "mode"), "Disable") << "the mode changed: the connectors follow";
 }
 
-} // namespace
+} // namespace sync_in_prop_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace sync_out_prop_test {
 
 using namespace sync_test;
 using ::testing::ElementsAre;
@@ -307,4 +307,4 @@ TEST_F(SyncOutPtpProperties, SyncInSwitchesResetTheConnectorsOnlyWhenTheModeChan
     EXPECT_EQ(SyncBoard::getOut("BNC", "Frequency"), "10 Hz");
 }
 
-} // namespace
+} // namespace sync_out_prop_test

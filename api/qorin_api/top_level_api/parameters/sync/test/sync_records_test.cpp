@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-namespace {
+namespace sync_records_test {
 
 using namespace sync_test;
 using Segments = std::vector<std::string>;
@@ -269,4 +269,4 @@ TEST(SyncPropTables, EveryRowReadsTheFieldOfItsName)
     EXPECT_EQ(SyncBoard::getOut("BNC", "syncinterval"), "interval_1_every_1_sec");
 }
 
-} // namespace
+} // namespace sync_records_test

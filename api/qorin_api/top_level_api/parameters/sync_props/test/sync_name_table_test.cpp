@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace sync_name_table_test {
 
 namespace in = sync_in_category;
 namespace out = sync_out_category;
@@ -131,4 +131,4 @@ TEST(SyncNameTables, ModeNames)
     EXPECT_STREQ(SyncOutModeName(7), "");
 }
 
-} // namespace
+} // namespace sync_name_table_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace sync_values_test {
 
 uint32_t bitsOf(float value)
 {
@@ -92,4 +92,4 @@ TEST(SyncValueText, ParsesWholeFloatTexts)
     }
 }
 
-} // namespace
+} // namespace sync_values_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace background_avg_test {
 
 // Board 0 running, its acquisition ring of 4096 bytes (64 scans of 64 bytes) written by the
 // test, the oldest unreleased scan where the test puts it. The record of board 0 is emptied.
@@ -313,4 +313,4 @@ TEST_F(BackgroundAvg, AMissingBufferOrOneOfNoWholeScansEndsTheTask)
     EXPECT_EQ(calls, 0);
 }
 
-} // namespace
+} // namespace background_avg_test

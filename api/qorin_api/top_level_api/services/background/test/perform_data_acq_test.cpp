@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace perform_data_acq_test {
 
 using namespace std::chrono_literals;
 
@@ -256,4 +256,4 @@ TEST_F(PerformDataAcqTwoBoards, TheLockGateSeesTheArmedTaskWhileTheRunProceeds)
     EXPECT_FALSE(watched.hasPendingWork());
 }
 
-} // namespace
+} // namespace perform_data_acq_test

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <optional>
 
-namespace board_config_test {
+namespace board_config_test::client_files_test {
 
 namespace fs = std::filesystem;
 
@@ -110,4 +110,4 @@ TEST_F(ClientFiles, ConfigurationFilesAreBounded)
     EXPECT_FALSE(loadConfigFile((path.parent_path() / "missing.xml").string(), document));
 }
 
-} // namespace board_config_test
+} // namespace board_config_test::client_files_test

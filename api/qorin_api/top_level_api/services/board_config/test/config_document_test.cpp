@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace board_config_test {
+namespace board_config_test::config_document_test {
 
 class BuildBoardConfigXML : public ConfigFixture {
 protected:
@@ -142,4 +142,4 @@ TEST_F(BuildBoardConfigXML, ForcedContainersSignalsAndResultTexts)
     EXPECT_EQ(ConfigResultText(WARNING_LAST_CONFIG_NOT_FOUND).rfind("Warning -400000, ", 0), 0U);
 }
 
-} // namespace board_config_test
+} // namespace board_config_test::config_document_test

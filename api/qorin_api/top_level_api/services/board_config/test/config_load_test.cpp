@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace board_config_test {
+namespace board_config_test::config_load_test {
 
 class BoardLoadParameters : public ConfigFixture {
 protected:
@@ -105,4 +105,4 @@ TEST_F(BoardLoadParameters, RefusesWhatItCannotLoad)
               ERR_INTERNAL_ERROR);
 }
 
-} // namespace board_config_test
+} // namespace board_config_test::config_load_test

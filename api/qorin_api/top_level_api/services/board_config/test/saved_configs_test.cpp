@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace board_config_test {
+namespace board_config_test::saved_configs_test {
 
 std::vector<std::string>* configWrites = nullptr;
 
@@ -156,4 +156,4 @@ TEST_F(SavedConfigSteps, ThePopRunsItsStepsInTheOrderOfItsFlags)
     }
 }
 
-} // namespace board_config_test
+} // namespace board_config_test::saved_configs_test

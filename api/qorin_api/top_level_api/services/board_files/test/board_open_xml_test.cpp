@@ -23,7 +23,7 @@
 #include <filesystem>
 #include <sstream>
 
-namespace {
+namespace board_open_xml_test {
 
 using board_files_test::ListingEnvironment;
 using board_files_test::readTestData;
@@ -374,4 +374,4 @@ TEST(BoardApiSectionSingletons, MissingManagersThrow)
     EXPECT_THROW(GenerateBoardApiSection(0, api.append_child("__API"), key.append_child("KEY")), std::runtime_error);
 }
 
-} // namespace
+} // namespace board_open_xml_test

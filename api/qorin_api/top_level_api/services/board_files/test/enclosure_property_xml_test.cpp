@@ -8,7 +8,7 @@
 
 #include <sstream>
 
-namespace {
+namespace enclosure_property_xml_test {
 
 using board_files_test::ListingEnvironment;
 using board_files_test::readTestData;
@@ -130,4 +130,4 @@ TEST(EnclosurePropertyXmlListing, MissingPartsGiveNoDocument)
     QorinEnclosureMgr::DestroyInstance();
 }
 
-} // namespace
+} // namespace enclosure_property_xml_test

@@ -8,7 +8,7 @@
 
 #include <sstream>
 
-namespace {
+namespace listing_documents_test {
 
 using board_files_test::ListingEnvironment;
 using board_files_test::readTestData;
@@ -109,4 +109,4 @@ TEST(ListingDocumentsWithoutSections, LeaveHoldersAndTablesAlone)
     clearListingDocuments();
 }
 
-} // namespace
+} // namespace listing_documents_test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace listing_lookups_test {
 
 using board_files_test::ListingEnvironment;
 using board_files_test::readTestData;
@@ -123,4 +123,4 @@ TEST(ListingLookupsWithoutListing, AnswerNothing)
     EXPECT_FALSE(FindPropertiesVersion(-1));
 }
 
-} // namespace
+} // namespace listing_lookups_test

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace listing_lookups_threads_test {
 
 // Boards initialise in parallel: the "-UNKNOWN" mark is written once while others look up
 // names in the same listing.
@@ -34,4 +34,4 @@ TEST(Key2NameThreads, ParallelLookupsMarkTheNameOnce)
         EXPECT_EQ(names[static_cast<size_t>(i)], i % 2 == 0 ? "FAM-T1-UNKNOWN" : "FAM-T1") << i;
 }
 
-} // namespace
+} // namespace listing_lookups_threads_test

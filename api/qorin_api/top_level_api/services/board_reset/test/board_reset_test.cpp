@@ -2,7 +2,7 @@
 
 #include "qorin_api/top_level_api/services/board_reset/board_reset.h"
 
-namespace board_reset_test {
+namespace board_reset_test::board_reset_test {
 
 using board_config_test::ConfigFixture;
 
@@ -47,4 +47,4 @@ TEST_F(BoardReset, TheCompactBoardsPulseOnlyForOlderSerials)
     EXPECT_EQ(executeBoardSpecificResetCode(0), 0);
 }
 
-} // namespace board_reset_test
+} // namespace board_reset_test::board_reset_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace board_reset_test {
+namespace board_reset_test::channel_reset_test {
 
 using board_config_test::ConfigFixture;
 
@@ -150,4 +150,4 @@ TEST_F(ChannelReset, MissingChannelsClearTheRecordAndAreErrorsOnlyWithinTheDocum
     EXPECT_TRUE(settings.writes.empty());
 }
 
-} // namespace board_reset_test
+} // namespace board_reset_test::channel_reset_test

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace board_reset_test {
+namespace board_reset_test::default_config_test {
 
 using board_config_test::ConfigFixture;
 
@@ -61,4 +61,4 @@ TEST_F(LastConfigFile, NamesTheBoardsFileWhenItHoldsAConfigurationOfThatBoard)
     EXPECT_EQ(GetLastConfigFileName(3, path), WARNING_LAST_CONFIG_NOT_FOUND);
 }
 
-} // namespace board_reset_test
+} // namespace board_reset_test::default_config_test

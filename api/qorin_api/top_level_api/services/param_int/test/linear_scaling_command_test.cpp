@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace linear_scaling_command_test {
 
 using fpga_linear_scaling_test::FpgaLinearScaling_Test;
 using fpga_linear_scaling_test::Writes;
@@ -21,4 +21,4 @@ TEST_F(FpgaLinearScaling_Test, CommandCodeTakesTheValueAsChannel)
     EXPECT_EQ(cal->writes, (Writes {{0, 3}, {0, 6}, {0, 2}}));
 }
 
-} // namespace
+} // namespace linear_scaling_command_test

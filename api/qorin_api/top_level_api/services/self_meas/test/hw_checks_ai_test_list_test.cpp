@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-namespace {
+namespace hw_checks_ai_test_list_test {
 
 constexpr int32_t kListVolt = 0x00010000;
 
@@ -178,4 +178,4 @@ TEST_F(HWChecksAITestListRead, QueriesAndStatesOfTheList)
     EXPECT_EQ(list.boardSettings.size(), 2U);
 }
 
-} // namespace
+} // namespace hw_checks_ai_test_list_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace self_meas_test_test {
 
 constexpr int32_t kVolt = 0x00010000;
 constexpr int32_t kPercent = 0x00090000;
@@ -193,4 +193,4 @@ TEST(SelfMeasTestBoards, SplitByAcquisitionStopsAtANumberAbove128)
     EXPECT_EQ(splitBoardsByAcqState({-1}, idle, running), ERR_BOARD_NOT_FOUND);
 }
 
-} // namespace
+} // namespace self_meas_test_test

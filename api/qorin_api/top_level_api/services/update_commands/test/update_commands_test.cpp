@@ -13,6 +13,8 @@
 #include <map>
 #include <tuple>
 
+namespace update_commands_test {
+
 using param_update_test::FakeClockPath;
 using param_update_test::UpdaterBoard;
 using u32s = std::vector<uint32_t>;
@@ -239,3 +241,5 @@ TEST_F(CmdUpdateCommands_Test, FrequencyOutputCommandWritesThroughTheUpdater)
     EXPECT_EQ(writesTo(0x3A0), u32s {9});
     EXPECT_TRUE(writesTo(0x380).empty());
 }
+
+} // namespace update_commands_test

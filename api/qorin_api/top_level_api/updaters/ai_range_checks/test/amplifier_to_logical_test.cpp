@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace amplifier_to_logical_test {
 
 using namespace range_test;
 
@@ -248,4 +248,4 @@ TEST(ConversionDispatch, BothDirectionsByMode)
     }
 }
 
-} // namespace
+} // namespace amplifier_to_logical_test

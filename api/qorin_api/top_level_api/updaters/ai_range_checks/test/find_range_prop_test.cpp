@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace find_range_prop_test {
 
 constexpr uint32_t kAnyUnit = 0xFFFF0000u;
 
@@ -118,4 +118,4 @@ TEST_F(FindRangeProp_Test, NothingToFindGivesAnEmptyProperty)
     EXPECT_FALSE(UnitAttributeHasKind(nullptr, kAnyUnit));
 }
 
-} // namespace
+} // namespace find_range_prop_test

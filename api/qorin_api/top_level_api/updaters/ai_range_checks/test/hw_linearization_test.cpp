@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace hw_linearization_test {
 
 using namespace range_test;
 using QorinLinearization::TableBaseLinearization;
@@ -221,4 +221,4 @@ TEST_F(HwLinearization, TheShippedTypeKTableReachesTheInterpolationTable)
     }
 }
 
-} // namespace
+} // namespace hw_linearization_test

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace lin_tables_test {
 
 using namespace range_test;
 
@@ -387,4 +387,4 @@ TEST_F(ShippedLinTables, AThermocoupleRangeResamplesOnTheTablesLines)
         EXPECT_NEAR(point.phys.value, interp(point.val.toBaseUnit().value, byVal), 1e-3) << point.val.value;
 }
 
-} // namespace
+} // namespace lin_tables_test

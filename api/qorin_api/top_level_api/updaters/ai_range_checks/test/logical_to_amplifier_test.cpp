@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace logical_to_amplifier_test {
 
 using namespace range_test;
 
@@ -155,4 +155,4 @@ TEST(CurrentToAmplifier, DirectTakesTheCurrentItself)
     EXPECT_EQ(record.HWInputOffset, 0.25F);
 }
 
-} // namespace
+} // namespace logical_to_amplifier_test

@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace {
+namespace range_checks_test {
 
 using namespace range_test;
 
@@ -250,4 +250,4 @@ TEST(GetSNXInputRange, FixedRangesOfTheAdapterTypes)
     EXPECT_FALSE(getSNXInputRange(lo, hi, 17));
 }
 
-} // namespace
+} // namespace range_checks_test

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace {
+namespace sensor_adapter_conversions_test {
 
 using namespace range_test;
 
@@ -146,4 +146,4 @@ TEST_F(SensorAdapterConversions, BridgeRtdAdapterScalesToTheSensor)
     EXPECT_NEAR(stored.points.back().val.value, 1385.055F, 0.01F);
 }
 
-} // namespace
+} // namespace sensor_adapter_conversions_test

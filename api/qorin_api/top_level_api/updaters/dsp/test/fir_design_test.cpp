@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace fir_design_test {
 
 using dsp::FirWindowType;
 
@@ -246,4 +246,4 @@ TEST(FirTaps, EstimatingDesignsUseTheFixedLengthDesigns)
               dsp::designFirBandStop(byAttenuation, type, 1000.0, 100.0, 200.0, kBeta));
 }
 
-} // namespace
+} // namespace fir_design_test

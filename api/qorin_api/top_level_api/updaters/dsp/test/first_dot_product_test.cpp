@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace first_dot_product_test {
 
 // The value of the first "<key>\t: value" line of /proc/cpuinfo.
 std::string cpuinfoValue(const std::string& key)
@@ -85,4 +85,4 @@ TEST(FirstDotProduct, EightThreadsBuildTheHostDescriptionOnce)
     uni::log_internal::UniSpdLogRegistry::clearHandles();
 }
 
-} // namespace
+} // namespace first_dot_product_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace host_system_info_test {
 
 using dsp::CpuidFeatureWords;
 
@@ -151,4 +151,4 @@ TEST(HostSystemInfo, ProcessorsAndMemory)
     EXPECT_LE(dsp::HostSystemInfo::availableRamMb(), dsp::HostSystemInfo::totalRamMb());
 }
 
-} // namespace
+} // namespace host_system_info_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace vector_kernels_test {
 
 using Doubles = std::vector<double>;
 
@@ -243,4 +243,4 @@ TEST(VectorKernels, DispatchWithoutAvx2FmaTakesTheSse2Variant)
     EXPECT_EQ(dsp::vecDot(x.data(), y.data(), 2), dsp::vecDotSse2(x.data(), y.data(), 2));
 }
 
-} // namespace
+} // namespace vector_kernels_test

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <utility>
 
-namespace {
+namespace fpga_linear_scaling_test {
 
 using fpga_linear_scaling_test::FpgaLinearScaling_Test;
 using fpga_linear_scaling_test::Writes;
@@ -159,4 +159,4 @@ TEST(FpgaLinearScalingRegisters_Test, ExponentFieldByNameAndRevision)
     EXPECT_TRUE(cal::supportsGainExponent("", 0));
 }
 
-} // namespace
+} // namespace fpga_linear_scaling_test

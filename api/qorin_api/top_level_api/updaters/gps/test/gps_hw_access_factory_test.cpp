@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace gps_hw_access_factory_test {
 
 class GpsFactoryTest : public ::testing::Test, public update_test::UpdateBoardFixture {
 protected:
@@ -49,4 +49,4 @@ TEST_F(GpsFactoryTest, ReceiverTypeChoosesTheCommandSet)
     }
 }
 
-} // namespace
+} // namespace gps_hw_access_factory_test

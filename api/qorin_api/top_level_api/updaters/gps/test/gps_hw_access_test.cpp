@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gps_hw_access_test {
 
 using namespace gps;
 using Strings = std::vector<std::string>;
@@ -224,4 +224,4 @@ TEST(GpsCommandSets, Liv3fSendsNothingButFramesAsTheOem719)
     EXPECT_EQ(liv3f.getFramedCommand("#UNLOGALL;COM1,TRUE"), "#UNLOGALL;COM1,TRUE*559AC3B4\r\n");
 }
 
-} // namespace
+} // namespace gps_hw_access_test

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace gps_uart_update_test {
 
 class GpsUartUpdateTest : public ::testing::Test, public update_test::UpdateBoardFixture {
 protected:
@@ -50,4 +50,4 @@ TEST_F(GpsUartUpdateTest, NmeaModeUnlogsAllThenLogsTheEnabledSentences)
     EXPECT_EQ(uart->rateWrites, (std::vector<uint32_t> {115200}));
 }
 
-} // namespace
+} // namespace gps_uart_update_test

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace nmea_utils_test {
 
 // "$" + body + "*" + its checksum.
 std::string sentence(const std::string& body)
@@ -149,4 +149,4 @@ TEST(NmeaUtils_Rebase, ShiftsToStartAndJoins)
     EXPECT_EQ(joinNMEALines({}), "");
 }
 
-} // namespace
+} // namespace nmea_utils_test

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace calc_oversampling_test {
+
 using param_update_test::UpdaterBoard;
 
 
@@ -145,3 +147,5 @@ TEST_F(ParamUpdateOversampling_Test, MaximumFactorPerBoardType)
     EXPECT_EQ(families[2].factors[7].factor, 260);
     EXPECT_EQ(families[4].factors[0].factor, 665);
 }
+
+} // namespace calc_oversampling_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace param_update_acq_adc_con_test {
+
 using param_update_test::FakeClockPath;
 using param_update_test::UpdaterBoard;
 using u32s = std::vector<uint32_t>;
@@ -199,3 +201,5 @@ TEST_F(ParamUpdateAdcCon_Test, ExternalInputFilterCodes)
     EXPECT_EQ(updateExtInputFilters(0), ERR_GET_VALUE);
     EXPECT_TRUE(device.writes().empty());
 }
+
+} // namespace param_update_acq_adc_con_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace param_update_acq_sample_rate_test {
+
 using param_update_test::FakeClockPath;
 using param_update_test::UpdaterBoard;
 using strings = std::vector<std::string>;
@@ -105,3 +107,5 @@ TEST_F(ParamUpdateSampleRate_Test, AcquisitionSettersUseTheUpdatersRateCalculati
     EXPECT_EQ(updaterRateCalc().calculateActualSamplingRate(0, &rate, 800.0F), 0);
     EXPECT_EQ(rate, 400.0);
 }
+
+} // namespace param_update_acq_sample_rate_test

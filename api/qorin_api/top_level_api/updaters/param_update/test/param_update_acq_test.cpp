@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace param_update_acq_test {
+
 using param_update_test::UpdaterBoard;
 using u32s = std::vector<uint32_t>;
 
@@ -314,3 +316,5 @@ TEST_F(ParamUpdateAcq_Test, ChassisControllerHookWritesTheClockSelection)
     EXPECT_EQ(ParamUpdateAcq(0).runBoardTypeSpecificHook(), 0) << "other types have no hook work";
     EXPECT_TRUE(device.writes().empty());
 }
+
+} // namespace param_update_acq_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace param_update_channel_ai_test {
+
 using param_update_test::UpdaterBoard;
 using strings = std::vector<std::string>;
 
@@ -183,3 +185,5 @@ TEST_F(ParamUpdateAi_Test, AnalogOutputCommandsAndCalibrationNode)
     EXPECT_FALSE(findChannelAINodeBase(-1, 0));
     EXPECT_FALSE(findChannelAINodeBase(0, 0)) << "no base EEPROM document";
 }
+
+} // namespace param_update_channel_ai_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace param_update_channel_aref_di_test {
+
 using param_update_test::UpdaterBoard;
 using strings = std::vector<std::string>;
 
@@ -168,3 +170,5 @@ TEST_F(ParamUpdateDi_Test, ResultsPassThroughUnchanged)
     EXPECT_EQ(paramUpdateChannelDI(0, 0), 0);
     EXPECT_EQ(made, 0);
 }
+
+} // namespace param_update_channel_aref_di_test

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace param_update_sim_test {
+
 // The acquisition register updater against a simulated board: its registers and I2C master.
 class ParamUpdateAcqOnSimulator_Test : public sim_test::SimDevTest {
 protected:
@@ -46,3 +48,5 @@ TEST_F(ParamUpdateAcqOnSimulator_Test, RoutesReachTheBoardsRegisters)
     EXPECT_EQ(read(0, 1, 0x24), 0x00234567U);
     EXPECT_EQ(read(0, 1, 0x2C), 5U);
 }
+
+} // namespace param_update_sim_test

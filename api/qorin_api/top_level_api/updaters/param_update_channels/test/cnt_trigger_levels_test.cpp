@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace cnt_trigger_levels_test {
 
 // Board 0 with counters 0..3: counter n's "SignalSource" is sources[n] (none for null); AI
 // channels 0..3 measure -10..10.
@@ -125,4 +125,4 @@ TEST(FormatCntPropValue, SevenSignificantDigitsOrTheSpecialWord)
     EXPECT_EQ(FormatCntPropValue(static_cast<int32_t>(0xFFFF0000), 1.0F), "1");
 }
 
-} // namespace
+} // namespace cnt_trigger_levels_test
