@@ -32,7 +32,7 @@ LEXEME = re.compile(r"""
 
 
 def _blanked(match):
-    kind = match.lastgroup if match.lastgroup != 'delimiter' else 'raw'
+    kind = match.lastgroup
     text = match.group(0)
     if kind == 'number':
         return text
@@ -118,12 +118,12 @@ def problems_of(path, text, owners):
     code = strip_comments_and_literals(text)
     for name in sorted(set(re.findall(r'^\s*#\s*define\s+(\w+)', code, re.M))):
         if not re.search(rf'^\s*#\s*undef\s+{name}\b', code, re.M):
-            found.append(f'{path}: macro {name} is defined and not undefined at the end')
+            found.append(f'{path}: macro {name} is defined and never undefined')
     return found
 
 
-def main():
-    sources = [line.strip() for line in open(sys.argv[1]) if line.strip()]
+def problems(sources):
+    """What breaks the rule in the given test sources, each naming its source."""
     owners = {}
     found = []
     for path in sources:
@@ -133,6 +133,12 @@ def main():
         if len(opened) > 1 and any(has_tests for _, has_tests in opened):
             paths = [path for path, _ in opened]
             found.append(f'namespace {name} is opened by {len(paths)} test sources: ' + ', '.join(paths))
+    return found
+
+
+def main():
+    sources = [line.strip() for line in open(sys.argv[1]) if line.strip()]
+    found = problems(sources)
     if found:
         print('\n'.join(found))
         print(f'{len(found)} test-source scope problems (cmake/check_test_scopes.py)')
