@@ -314,7 +314,8 @@ TEST_F(QORINetBaseServerTest, OtherConnectionsAreServedWhileTheClientConverses)
     ASSERT_GT(other.send(43, {}), 0);
     const int answeredBefore = answered;
     EXPECT_TRUE(eventually([&] { return server.pendingCommands() == std::vector<uint32_t> {kApprove, 43}; }));
-    EXPECT_GT(answered, answeredBefore) << "the conversation went on meanwhile";
+    // The other's message may be served before the conversation's next reply is counted.
+    EXPECT_TRUE(eventually([&] { return answered > answeredBefore; })) << "the conversation goes on meanwhile";
     done = true;
     conversation.join();
 }
