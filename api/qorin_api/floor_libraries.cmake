@@ -3,6 +3,14 @@
 # trees each folder's sources still form unity batches of their own, so that names private
 # to a source need not differ from those of another folder of the floor.
 
+# The folders where a simulated board's bring-up spends most of its time (QN_OPTIMISE_BRING_UP
+# in cmake/QnCompiler.cmake): building the property document, reading it into the property
+# tree, the property texts, the default configuration and the simulated boards' registers.
+# Whole batches, so that no batch boundary moves.
+set(QN_BRING_UP_FOLDERS
+  top_level_api/src top_level_api/PropertyXML model/property_tree top_level_api/parameters/param_text
+  top_level_api/services/board_config units sim)
+
 # qn_floor_sources(<floor library> <sources...>)
 function(qn_floor_sources library)
   target_sources(${library} PRIVATE ${ARGN})
@@ -21,6 +29,11 @@ function(qn_floor_sources library)
       math(EXPR batch "${count} / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
     endif()
     set_source_files_properties(${source} TARGET_DIRECTORY ${library} PROPERTIES UNITY_GROUP ${group}_${batch})
+    if(QN_OPTIMISE_BRING_UP AND folder IN_LIST QN_BRING_UP_FOLDERS)
+      get_target_property(binary_dir ${library} BINARY_DIR)
+      set_source_files_properties(${binary_dir}/CMakeFiles/${library}.dir/Unity/unity_${group}_${batch}_cxx.cxx
+        TARGET_DIRECTORY ${library} PROPERTIES COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     math(EXPR count "${count} + 1")
   endforeach()
   set_property(DIRECTORY PROPERTY QN_UNITY_COUNT ${count})
