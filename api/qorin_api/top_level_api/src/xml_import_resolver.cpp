@@ -70,6 +70,14 @@ struct XMLImportResolver::Patterns {
     boost::regex bracketed {"\\[((.+?):)?(.+)\\]", boost::regex::perl};
     boost::regex embedded {"\\$\\{((.+?):)?(.+)\\}", boost::regex::perl};
     boost::regex placeholder {"(\\$[A-Z_]+)", boost::regex::perl};
+
+    // Compiled once for every resolver: a compiled regex is read, never changed, by matching,
+    // so resolvers on other threads share it.
+    static const Patterns& shared()
+    {
+        static const Patterns patterns;
+        return patterns;
+    }
 };
 
 // Registers a node that stands in a document only for the moment.
@@ -139,7 +147,7 @@ private:
 };
 
 XMLImportResolver::XMLImportResolver(int mode, size_t nodeBudget, size_t visitBudget, size_t byteBudget)
-    : cache_(std::make_shared<XMLImportResolverCache>()), patterns_(std::make_unique<Patterns>()),
+    : cache_(std::make_shared<XMLImportResolverCache>()), patterns_(&Patterns::shared()),
       walker_(std::make_unique<xpugi::Traversal::special::SteeredTreeWalker>(
           xpugi::Traversal::MaskElement, [this](pugi::xml_node& node) { enterElement(node); },
           [this](pugi::xml_node& node) { leaveElement(node); })),

@@ -126,7 +126,7 @@ private:
 
     std::shared_ptr<XMLImportResolverCache> cache_;
     std::map<std::string, std::shared_ptr<pugi::xml_document>> contexts_;
-    std::unique_ptr<Patterns> patterns_;
+    const Patterns* patterns_;
     std::unique_ptr<xpugi::Traversal::special::SteeredTreeWalker> walker_;
     int depth_ = 0;
     pugi::xml_node currentChannel_;
