@@ -164,7 +164,7 @@ bool XMLImportResolver::registerContext(const pugi::xml_node& node, const std::s
     auto document = std::make_shared<pugi::xml_document>();
     if (!document->append_copy(node))
         return false;
-    if (!contexts_.emplace(name, document).second)
+    if (!contexts_.emplace(name, Context {document, std::nullopt}).second)
         return false;
     cache_->indexContext(document->first_child(), name, "");
     return true;
@@ -173,7 +173,7 @@ bool XMLImportResolver::registerContext(const pugi::xml_node& node, const std::s
 pugi::xml_node XMLImportResolver::contextNode(const std::string& name) const
 {
     const auto found = contexts_.find(name);
-    return found == contexts_.end() ? pugi::xml_node() : found->second->first_child();
+    return found == contexts_.end() ? pugi::xml_node() : found->second.document->first_child();
 }
 
 bool XMLImportResolver::resolve(pugi::xml_node node)
@@ -242,12 +242,29 @@ void XMLImportResolver::spendCopy(const pugi::xml_node& node)
 // Charged before the evaluation, so that no single one runs past the budget.
 void XMLImportResolver::chargeEvaluation(const std::string& xpath_expr, const pugi::xml_node& start)
 {
-    const XPathCost cost = xpathEvaluationCost(xpath_expr, xpathDocumentSize(start));
+    const XPathCost cost = xpathEvaluationCost(xpath_expr, documentSize(start));
     if (cost.bytes > kMaxXPathEvaluationBytes)
         throw BudgetExceeded {"hold", kMaxXPathEvaluationBytes, "bytes in one evaluation"};
     if (cost.work > visitBudget_ - nodesVisited_)
         throw BudgetExceeded {"visit", visitBudget_, "nodes"};
     nodesVisited_ += cost.work;
+}
+
+// The measure of the start's document, as it stands. Outside the life of a temporary copy, a
+// registered context is as it was registered, and it is measured once.
+XPathDocumentSize XMLImportResolver::documentSize(const pugi::xml_node& start)
+{
+    if (!temporaries_.empty())
+        return xpathDocumentSize(start);
+    const pugi::xml_node root = start.root();
+    for (auto& [name, context] : contexts_) {
+        if (static_cast<const pugi::xml_node&>(*context.document) != root)
+            continue;
+        if (!context.size)
+            context.size = xpathDocumentSize(root);
+        return *context.size;
+    }
+    return xpathDocumentSize(start);
 }
 
 // The texts of nodes joined without separators, each charged before it is added.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorin_api/top_level_api/src/xml_import_cache.h"
+#include "qorin_api/top_level_api/src/xpath_document_size.h"
 #include "uni/non_copyable.h"
 
 #include <pugixml.hpp>
@@ -70,6 +71,12 @@ private:
     struct Patterns;
     class TemporaryScope;
     class Snapshot;
+    struct Context {
+        std::shared_ptr<pugi::xml_document> document;
+        // Its measure for the XPath budget, taken at its first evaluation: the document holds
+        // more than was registered only while temporaries_ stand in it.
+        std::optional<XPathDocumentSize> size;
+    };
     struct BudgetExceeded {
         const char* verb;
         size_t budget;
@@ -85,6 +92,7 @@ private:
     void spendBytes(size_t bytes);
     void spendCopy(const pugi::xml_node& node);
     void chargeEvaluation(const std::string& xpath_expr, const pugi::xml_node& start);
+    XPathDocumentSize documentSize(const pugi::xml_node& start);
     template <class Range>
     std::string joinedText(const Range& nodes);
 
@@ -125,7 +133,7 @@ private:
     pugi::xml_node resolveCopy(const pugi::xml_node& selected, pugi::xml_node copy);
 
     std::shared_ptr<XMLImportResolverCache> cache_;
-    std::map<std::string, std::shared_ptr<pugi::xml_document>> contexts_;
+    std::map<std::string, Context> contexts_;
     const Patterns* patterns_;
     std::unique_ptr<xpugi::Traversal::special::SteeredTreeWalker> walker_;
     int depth_ = 0;

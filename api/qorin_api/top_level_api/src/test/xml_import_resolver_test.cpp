@@ -1,7 +1,9 @@
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
+#include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
 #include "qorin_api/log/log_settings.h"
 #include "qorin_api/testing/log_test_support.h"
+#include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi_traversal.h"
 
 #include <gtest/gtest.h>
@@ -315,7 +317,9 @@ std::string failingLevels(int levels, int fanOut, const std::string& failing, in
         lib += "<p/>";
     lib += "</Pad><L0><v/></L0>";
     for (int i = 1; i <= levels; ++i) {
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the number's text
         const std::string level = "L" + std::to_string(i);
+        QN_GCC12_FALSE_POSITIVE_END
         lib += "<" + level + ">";
         for (int n = 0; n < fanOut; ++n)
             lib += "<ImportFrom src=\"Ctx:L" + std::to_string(i - 1) + "[1]\"/>";
@@ -460,6 +464,37 @@ TEST(XMLImportResolver, VisitBudgetIsTheResolversOwn)
     ASSERT_TRUE(ample.registerContext(lib.document_element(), "Ctx"));
     EXPECT_TRUE(ample.resolve(doc.document_element()));
     EXPECT_EQ(doc.select_nodes("/Doc/L1/L0/v").size(), 1u);
+}
+
+// Each evaluation is charged for the document as it stands: a context that a temporary copy
+// stands in is measured with the copy, though the context was measured before without it.
+TEST(XMLImportResolver, EvaluationsAreChargedForTheDocumentAsItStands)
+{
+    const std::string ps = repeated("<p/>", 30);
+    const std::string counting = "<ImportFrom src=\"Ctx:count(//p)\"/>";
+    pugi::xml_document lib;
+    ASSERT_TRUE(lib.load_string(("<Lib><Pad>" + repeated("<p/>", 50) + "</Pad><E>" + ps + counting + "</E></Lib>").c_str()));
+    pugi::xml_document withCopy;
+    withCopy.append_copy(lib.document_element());
+    const pugi::xml_node e = withCopy.document_element().child("E");
+    e.parent().insert_copy_before(e, e);
+    const size_t charged = xpathEvaluationCost("count(//p)", xpathDocumentSize(lib)).work +
+                           xpathEvaluationCost("E", xpathDocumentSize(lib)).work +
+                           xpathEvaluationCost("count(//p)", xpathDocumentSize(withCopy)).work;
+    const std::string text = "<Doc><X>" + counting + "</X><ImportFrom src=\"Ctx:E\"/></Doc>";
+    for (const size_t budget : {charged, charged - 1}) {
+        SCOPED_TRACE(budget);
+        XMLImportResolver resolver(0, XMLImportResolver::MaxImportedNodes, budget);
+        ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(text.c_str()));
+        if (budget == charged) {
+            EXPECT_TRUE(resolver.resolve(doc.document_element()));
+            EXPECT_EQ(printed(doc), "<Doc><X>80</X><E>" + ps + "110</E></Doc>") << "the copy was counted";
+        } else {
+            EXPECT_THROW(resolver.resolve(doc.document_element()), std::runtime_error);
+        }
+    }
 }
 
 TEST(XMLImportResolver, Helpers)
