@@ -37,9 +37,9 @@ if(QN_SANITIZE)
   # Nearly every test brings simulated boards up, and most of that time is spent in a few
   # folders of the library (QN_BRING_UP_FOLDERS in api/qorin_api/floor_libraries.cmake) and in
   # the XML layer. The unoptimised sanitized trees compile that code as the address checker's
-  # authors advise (-O1), without the tree's precompiled header, which unoptimised code cannot
-  # share: the tests then take about a third less CPU time, for about two CPU minutes more of
-  # compiling.
+  # authors advise (-O1), without the tree's precompiled header, which was compiled unoptimised
+  # and cannot serve it: the tests then take about a third less CPU time, for about two CPU
+  # minutes more of compiling.
   if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT CMAKE_CXX_FLAGS_DEBUG MATCHES "-O[1-3gs]")
     set(QN_OPTIMISE_BRING_UP ON)
   endif()
