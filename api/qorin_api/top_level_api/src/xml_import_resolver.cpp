@@ -147,7 +147,7 @@ private:
 };
 
 XMLImportResolver::XMLImportResolver(int mode, size_t nodeBudget, size_t visitBudget, size_t byteBudget)
-    : cache_(std::make_shared<XMLImportResolverCache>()), patterns_(&Patterns::shared()),
+    : cache_(std::make_shared<XMLImportResolverCache>()),
       walker_(std::make_unique<xpugi::Traversal::special::SteeredTreeWalker>(
           xpugi::Traversal::MaskElement, [this](pugi::xml_node& node) { enterElement(node); },
           [this](pugi::xml_node& node) { leaveElement(node); })),
@@ -329,7 +329,8 @@ bool XMLImportResolver::parseSource(const std::string& text, Source& out) const
         return true;
     }
     boost::smatch match;
-    if (boost::regex_match(text, match, patterns_->bracketed) || boost::regex_search(text, match, patterns_->reference)) {
+    const Patterns& patterns = Patterns::shared();
+    if (boost::regex_match(text, match, patterns.bracketed) || boost::regex_search(text, match, patterns.reference)) {
         out = {match[2].str(), match[3].str()};
         return true;
     }
@@ -344,7 +345,7 @@ bool XMLImportResolver::isPlaceholder(const std::string& text)
 std::string XMLImportResolver::substitutePlaceholders(const pugi::xml_node& node, const std::string& text) const
 {
     boost::smatch match;
-    if (!boost::regex_search(text, match, patterns_->placeholder))
+    if (!boost::regex_search(text, match, Patterns::shared().placeholder))
         return text;
     const std::string name = match[1].str();
     std::string result = text;
@@ -361,7 +362,7 @@ std::string XMLImportResolver::expandReference(const pugi::xml_node& node, const
     std::string whole;
     std::string context;
     std::string inner;
-    if (boost::regex_search(text, match, patterns_->embedded)) {
+    if (boost::regex_search(text, match, Patterns::shared().embedded)) {
         whole = match[0].str();
         context = match[2].str();
         inner = match[3].str();

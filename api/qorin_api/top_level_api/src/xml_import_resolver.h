@@ -134,7 +134,6 @@ private:
 
     std::shared_ptr<XMLImportResolverCache> cache_;
     std::map<std::string, Context> contexts_;
-    const Patterns* patterns_;
     std::unique_ptr<xpugi::Traversal::special::SteeredTreeWalker> walker_;
     int depth_ = 0;
     pugi::xml_node currentChannel_;
