@@ -34,6 +34,9 @@ if(QN_SANITIZE)
   endif()
   # Precompiled headers, for the same reason (cmake/QnPch.cmake).
   option(QN_PCH "Precompiled headers in sanitized trees" ON)
+  # In both precompiled headers: the batches share one formatting engine (lib/uni). A batch
+  # without them takes it with -include.
+  set(QN_FMT_FORMATTING_ENGINE ${PROJECT_SOURCE_DIR}/lib/uni/fmt_formatting_engine.h)
   # Nearly every test brings simulated boards up, and most of that time is spent in a few
   # folders of the library (QN_BRING_UP_FOLDERS in api/qorin_api/floor_libraries.cmake) and in
   # the XML layer. The unoptimised sanitized trees compile that code as the address checker's

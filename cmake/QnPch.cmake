@@ -14,7 +14,7 @@ set(QN_LIBRARY_PCH_HEADERS
   <pugixml.hpp>
   # gcc takes a precompiled header only where it sees the same definitions, and fmt's differ
   # between targets (FMT_SHARED); clang takes it all the same.
-  $<$<CXX_COMPILER_ID:Clang>:<fmt/format.h$<ANGLE-R>>
+  $<$<CXX_COMPILER_ID:Clang>:${QN_FMT_FORMATTING_ENGINE}>
 )
 
 function(_qn_targets_below dir out)

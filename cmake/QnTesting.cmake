@@ -74,7 +74,7 @@ set(QN_TEST_PCH_HEADERS
   <thread> <utility> <vector>
   <boost/container/flat_map.hpp> <boost/rational.hpp> <boost/variant.hpp> <pugixml.hpp>
   # As for the libraries' header: clang only (cmake/QnPch.cmake).
-  $<$<CXX_COMPILER_ID:Clang>:<fmt/format.h$<ANGLE-R>>
+  $<$<CXX_COMPILER_ID:Clang>:${QN_FMT_FORMATTING_ENGINE}>
 )
 
 # Compile options of the test programs' own sources after the tree's (./build.sh: -g0 in the

@@ -32,7 +32,7 @@ function(qn_floor_sources library)
     if(QN_OPTIMISE_BRING_UP AND folder IN_LIST QN_BRING_UP_FOLDERS)
       get_target_property(binary_dir ${library} BINARY_DIR)
       set_source_files_properties(${binary_dir}/CMakeFiles/${library}.dir/Unity/unity_${group}_${batch}_cxx.cxx
-        TARGET_DIRECTORY ${library} PROPERTIES COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
+        TARGET_DIRECTORY ${library} PROPERTIES COMPILE_OPTIONS "-O1;-include;${QN_FMT_FORMATTING_ENGINE}" SKIP_PRECOMPILE_HEADERS ON)
     endif()
     math(EXPR count "${count} + 1")
   endforeach()
