@@ -2,7 +2,8 @@
 # ./build.sh          build (sanitized debug tree)
 # ./build.sh test     install missing packages, check the library's floors, build with
 #                     ASan+UBSan, check that no libraries link each other in a circle, run all
-#                     tests, then the concurrency tests under ThreadSanitizer
+#                     tests while the ThreadSanitizer tree builds, then the concurrency tests
+#                     under ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build (warnings are errors), run the benchmarks
 # ./build.sh run      build the daemons (ASan+UBSan, optimised, in build/run), then run the node
@@ -118,11 +119,46 @@ run_asan_tests() {
     ctest --test-dir build/asan -j "$test_jobs" --output-on-failure --no-tests=error
 }
 
-run_tsan_tests() {
+build_tsan() {
   configure_tsan
-  timed "Build time (ThreadSanitizer)" cmake --build build/tsan -j "$jobs" --target qn_tsan_tests
+  cmake --build build/tsan -j "$jobs" --target qn_tsan_tests
+}
+
+test_tsan() {
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/cmake/tsan_suppressions.txt" \
     timed "Test time (ThreadSanitizer)" ctest --test-dir build/tsan -j "$test_jobs" --output-on-failure -L tsan
+}
+
+run_tsan_tests() {
+  timed "Build time (ThreadSanitizer)" build_tsan
+  test_tsan
+}
+
+# In ./build.sh test the ThreadSanitizer tree builds while the ASan+UBSan tests run, at the
+# lowest priority: it takes the cores that the tests leave idle (while they wait on sockets and
+# time-outs, and while the last shards run alone) and little else. Its output waits in a log
+# until the tests have ended; a run that stops early stops the build with it.
+start_tsan_build() {
+  tsan_log=$root/build/tsan_build.log
+  mkdir -p "$root/build"
+  set -m # a process group of its own, which the trap ends whole
+  (
+    start=$(date +%s) builder=$BASHPID
+    renice -n 19 -p "$builder" >/dev/null
+    build_tsan
+    echo "Build time (ThreadSanitizer, beside the ASan+UBSan tests): $(elapsed "$start") (CPU $(cpu_seconds "$builder")s)"
+  ) >"$tsan_log" 2>&1 &
+  tsan_build=$!
+  set +m
+  trap 'kill -- -"$tsan_build" 2>/dev/null || true' EXIT
+}
+
+finish_tsan_build() {
+  local status=0
+  wait "$tsan_build" || status=$?
+  trap - EXIT
+  cat "$tsan_log"
+  return "$status"
 }
 
 
@@ -247,8 +283,8 @@ elapsed() { echo "$(( $(date +%s) - $1 ))s"; }
 
 # CPU seconds (user+sys) of this script's finished children: compilers and linkers count
 # through ninja, so a build's figure is the difference around it.
-cpu_seconds() {
-  awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }' "/proc/$$/stat"
+cpu_seconds() { # [pid], this script's by default
+  awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($16 + $17) / hz }' "/proc/${1:-$$}/stat"
 }
 
 timed() { # label command...: runs the command, then prints its wall and CPU time
@@ -272,10 +308,12 @@ case "${1:-build}" in
     start=$(date +%s)
     timed "Build time (ASan+UBSan)" build_asan
     check_link_cycles
+    start_tsan_build
     timed "Test time (ASan+UBSan)" run_asan_tests
     sstart=$(date +%s)
-    run_tsan_tests
-    echo "ThreadSanitizer stage (build and tests): $(elapsed "$sstart")"
+    finish_tsan_build
+    test_tsan
+    echo "ThreadSanitizer stage after the ASan+UBSan tests (the rest of its build, and its tests): $(elapsed "$sstart")"
     echo "Total: $(elapsed "$start")"
     ;;
   tsan)
