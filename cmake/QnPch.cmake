@@ -1,7 +1,7 @@
 # Precompiled headers of the sanitized trees (QN_PCH), which CI builds cold: the standard,
 # Boost, fmt and pugixml headers that most batches of the libraries parse are parsed once for
-# the whole tree. Every library reuses one header, built without the definitions and options
-# of any of them. A header precompiled under other options is not valid for a target, so
+# the whole tree, and so are the board's headers for the floors above it. Every library reuses
+# one of the two headers, built without the definitions and options of any of them. A header precompiled under other options is not valid for a target, so
 # programs (position-independent executables), targets and sources with compile options of
 # their own (floating-point contraction) and targets with C sources keep parsing their headers. The
 # release tree goes without, so that it still shows a source that does not include what it
@@ -16,6 +16,16 @@ set(QN_LIBRARY_PCH_HEADERS
   # between targets (FMT_SHARED); clang takes it all the same.
   $<$<CXX_COMPILER_ID:Clang>:${QN_FMT_FORMATTING_ENGINE}>
 )
+
+# The floors from the device layer up parse the board and its manager in most of their batches,
+# and with them the property tree, its values and the backend interfaces: their libraries share
+# a second header that holds those as well.
+set(QN_BOARD_PCH_HEADERS
+  ${PROJECT_SOURCE_DIR}/api/qorin_api/low_level_api/board/qorin_board.h
+  ${PROJECT_SOURCE_DIR}/api/qorin_api/low_level_api/board_mgr/qorin_board_mgr.h)
+set(QN_BOARD_PCH_LIBRARIES
+  qorin_device qorin_parameters qorin_chips qorin_updaters qorin_channels qorin_services qorin_families
+  qorin_exports)
 
 function(_qn_targets_below dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -40,6 +50,14 @@ function(qn_precompile_library_headers)
   target_link_libraries(qn_library_pch PRIVATE pugixml::pugixml Boost::headers)
   target_precompile_headers(qn_library_pch PRIVATE ${QN_LIBRARY_PCH_HEADERS})
   qn_cacheable_pch(qn_library_pch)
+  set(source ${CMAKE_BINARY_DIR}/qn_board_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Owner of the upper floors' precompiled header.\n")
+  add_library(qn_board_pch OBJECT ${source})
+  # The device floor's include paths and definitions, without a dependency on its library.
+  target_include_directories(qn_board_pch PRIVATE $<TARGET_PROPERTY:qorin_device,INCLUDE_DIRECTORIES>)
+  target_compile_definitions(qn_board_pch PRIVATE $<TARGET_PROPERTY:qorin_device,COMPILE_DEFINITIONS>)
+  target_precompile_headers(qn_board_pch PRIVATE ${QN_LIBRARY_PCH_HEADERS} ${QN_BOARD_PCH_HEADERS})
+  qn_cacheable_pch(qn_board_pch)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
@@ -53,7 +71,11 @@ function(qn_precompile_library_headers)
     if(own_headers OR reused OR sources OR NOT options STREQUAL tree_options)
       continue()
     endif()
-    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM qn_library_pch)
+    set(header qn_library_pch)
+    if(target IN_LIST QN_BOARD_PCH_LIBRARIES)
+      set(header qn_board_pch)
+    endif()
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${header})
   endforeach()
 endfunction()
 
