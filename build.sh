@@ -137,7 +137,8 @@ run_tsan_tests() {
 # In ./build.sh test the ThreadSanitizer tree builds while the ASan+UBSan tests run, at the
 # lowest priority: it takes the cores that the tests leave idle (while they wait on sockets and
 # time-outs, and while the last shards run alone) and little else. Its output waits in a log
-# until the tests have ended; a run that stops early stops the build with it.
+# until the tests have ended. A run that stops early (a failure, Ctrl-C, TERM or HUP) stops the
+# build with it.
 start_tsan_build() {
   tsan_log=$root/build/tsan_build.log
   mkdir -p "$root/build"
@@ -151,12 +152,14 @@ start_tsan_build() {
   tsan_build=$!
   set +m
   trap 'kill -- -"$tsan_build" 2>/dev/null || true' EXIT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
 }
 
 finish_tsan_build() {
   local status=0
   wait "$tsan_build" || status=$?
-  trap - EXIT
+  trap - EXIT TERM HUP
   cat "$tsan_log"
   return "$status"
 }
