@@ -4,7 +4,6 @@
 #include "qorin_api/low_level_api/tirvo/tirvo_status.h"
 #include "qorin_api/low_level_api/unix/pci_request_core.h"
 
-
 namespace {
 
 // This driver's payload layouts (`dataType`) over the shared record.
@@ -35,8 +34,6 @@ QN_AT(syncControl.bufferSelect, 8); // 9
 
 // Request 400 overflows the number field into the type field; the driver expects exactly this.
 static_assert(driverRequestCode(400) == 0xC00A9B90);
-
-constexpr size_t kVersionTextSize = 24;
 
 bool refusedHandle(int64_t handle)
 {

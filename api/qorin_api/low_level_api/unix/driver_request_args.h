@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Every version text the driver answers fills this many bytes.
+constexpr size_t kVersionTextSize = 24;
+
 // The 32-byte argument record of every board driver request (little-endian). The driver
 // writes `status`; `dataType` tells it which payload layout follows. 64-bit values travel
 // as two words, the low one first.
@@ -32,7 +35,7 @@ struct DriverRequestArgs {
             uint32_t high;
         } counters;
         uint32_t words[6]; // 5: per request
-        char text[24];     // 10
+        char text[kVersionTextSize]; // 10
         struct Flash {     // 12
             uint32_t addressLow;
             uint32_t addressHigh;

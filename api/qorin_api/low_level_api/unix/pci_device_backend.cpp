@@ -6,16 +6,6 @@
 
 #include <cstring>
 
-namespace {
-
-// The descriptor carried in a handle's bits.
-int64_t descriptorOf(void* handle)
-{
-    return reinterpret_cast<intptr_t>(handle);
-}
-
-} // namespace
-
 PciDeviceBackend& pciDeviceBackend()
 {
     static PciDeviceBackend backend;

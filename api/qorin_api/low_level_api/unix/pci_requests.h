@@ -6,6 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// The descriptor that a device backend's handle carries in its bits.
+inline int64_t descriptorOf(void* handle)
+{
+    return reinterpret_cast<intptr_t>(handle);
+}
+
 // One function per board driver request: each fills a zeroed DriverRequestArgs, sends it on
 // the handle and answers the driver's status (770 when the call itself fails). Results reach
 // the caller's pointers only on 512; null result pointers are skipped.

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr size_t kVersionTextSize = 24;
-
 uint32_t withoutArguments(int64_t handle, uint32_t nr)
 {
     DriverRequestArgs args = pci_request::record(kDataNone);

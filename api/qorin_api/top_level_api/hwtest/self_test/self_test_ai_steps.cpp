@@ -85,7 +85,9 @@ void doubleLimits(HWChecksAITestList& list, int board, bool spareOpenInput)
             test->doubleLimit();
 }
 
-std::string temperatureKey(int board, const std::string& name)
+// Its own name: the mode checks' temperatureKey puts no separator before the suffix, and in a
+// unity batch with them these calls would bind to it.
+std::string boardTemperatureKey(int board, const std::string& name)
 {
     return "BoardId" + std::to_string(board) + "_" + name;
 }
@@ -195,24 +197,24 @@ int SelfTestAI::updateTemperatureFromSensor(int board_id, const std::string& tem
 
 void SelfTestAI::storeTemperature(int board, const std::string& name, const std::string& text)
 {
-    temperatures[temperatureKey(board, name)] = text;
+    temperatures[boardTemperatureKey(board, name)] = text;
 }
 
 std::string SelfTestAI::getBaseTemp(int board) const
 {
-    const auto found = temperatures.find(temperatureKey(board, boardprop::BaseTemp));
+    const auto found = temperatures.find(boardTemperatureKey(board, boardprop::BaseTemp));
     return found != temperatures.end() ? found->second : kFalse;
 }
 
 std::string SelfTestAI::getConTemp(int board) const
 {
-    const auto found = temperatures.find(temperatureKey(board, boardprop::ConTemp));
+    const auto found = temperatures.find(boardTemperatureKey(board, boardprop::ConTemp));
     return found != temperatures.end() ? found->second : kFalse;
 }
 
 std::string SelfTestAI::getCalTemp(int board) const
 {
-    const auto found = temperatures.find(temperatureKey(board, "CalTemp"));
+    const auto found = temperatures.find(boardTemperatureKey(board, "CalTemp"));
     return found != temperatures.end() ? found->second : kFalse;
 }
 
