@@ -34,9 +34,9 @@ struct DriverRequestArgs {
             uint32_t value;
             uint32_t high;
         } counters;
-        uint32_t words[6]; // 5: per request
+        uint32_t words[6];           // 5: per request
         char text[kVersionTextSize]; // 10
-        struct Flash {     // 12
+        struct Flash {               // 12
             uint32_t addressLow;
             uint32_t addressHigh;
             uint32_t flashAddress;
