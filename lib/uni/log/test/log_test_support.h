@@ -21,8 +21,15 @@ namespace log_test {
 
 // Boost.Log's library is not built for ThreadSanitizer: where it synchronises inside (the
 // asynchronous sink's lock-free queue, reference counts of sinks), hand-overs look like races.
+// gcc tells of ThreadSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_THREAD__)
 inline constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kUnderThreadSanitizer = true;
+#else
+inline constexpr bool kUnderThreadSanitizer = false;
+#endif
 #else
 inline constexpr bool kUnderThreadSanitizer = false;
 #endif
