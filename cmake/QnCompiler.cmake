@@ -27,7 +27,8 @@ if(QN_SANITIZE)
   # batches, so the standard, Boost and GoogleTest headers are parsed once per batch instead
   # of once per file. A source that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION.
   # The release tree stays per file for quick incremental builds.
-  set(QN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch in sanitized trees (0: one batch per target, 1: per file)")
+  set(QN_UNITY_BATCH_SIZE 8 CACHE STRING
+    "Sources per unity batch of the other targets in sanitized trees, whose floor libraries batch by folder (0: one batch per target, 1: per file)")
   if(NOT QN_UNITY_BATCH_SIZE EQUAL 1)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QN_UNITY_BATCH_SIZE})

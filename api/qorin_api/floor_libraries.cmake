@@ -1,12 +1,11 @@
 # One static library per floor of cmake/floors.txt, each linking only floors below its own.
 # A folder adds its sources to its floor's library with qn_floor_sources; in the sanitized
-# trees each folder's sources still form unity batches of their own, so that names private
-# to a source need not differ from those of another folder of the floor.
+# trees each folder's sources form one unity batch, so that names private to a source need
+# not differ from those of another folder, only from those of its own folder.
 
 # The folders where a simulated board's bring-up spends most of its time (QN_OPTIMISE_BRING_UP
 # in cmake/QnCompiler.cmake): building the property document, reading it into the property
 # tree, the property texts, the default configuration and the simulated boards' registers.
-# Whole batches, so that no batch boundary moves.
 set(QN_BRING_UP_FOLDERS
   top_level_api/src top_level_api/PropertyXML model/property_tree top_level_api/parameters/param_text
   top_level_api/services/board_config units sim)
@@ -19,24 +18,12 @@ function(qn_floor_sources library)
   endif()
   file(RELATIVE_PATH folder ${CMAKE_CURRENT_FUNCTION_LIST_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(MAKE_C_IDENTIFIER "${folder}" group)
-  get_property(count DIRECTORY PROPERTY QN_UNITY_COUNT)
-  if(NOT count)
-    set(count 0)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${library} PROPERTIES UNITY_GROUP ${group})
+  if(QN_OPTIMISE_BRING_UP AND folder IN_LIST QN_BRING_UP_FOLDERS)
+    get_target_property(binary_dir ${library} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/CMakeFiles/${library}.dir/Unity/unity_${group}_cxx.cxx
+      TARGET_DIRECTORY ${library} PROPERTIES COMPILE_OPTIONS "-O1;-include;${QN_FMT_FORMATTING_ENGINE}" SKIP_PRECOMPILE_HEADERS ON)
   endif()
-  foreach(source IN LISTS ARGN)
-    set(batch 0)
-    if(CMAKE_UNITY_BUILD_BATCH_SIZE GREATER 0)
-      math(EXPR batch "${count} / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
-    endif()
-    set_source_files_properties(${source} TARGET_DIRECTORY ${library} PROPERTIES UNITY_GROUP ${group}_${batch})
-    if(QN_OPTIMISE_BRING_UP AND folder IN_LIST QN_BRING_UP_FOLDERS)
-      get_target_property(binary_dir ${library} BINARY_DIR)
-      set_source_files_properties(${binary_dir}/CMakeFiles/${library}.dir/Unity/unity_${group}_${batch}_cxx.cxx
-        TARGET_DIRECTORY ${library} PROPERTIES COMPILE_OPTIONS "-O1;-include;${QN_FMT_FORMATTING_ENGINE}" SKIP_PRECOMPILE_HEADERS ON)
-    endif()
-    math(EXPR count "${count} + 1")
-  endforeach()
-  set_property(DIRECTORY PROPERTY QN_UNITY_COUNT ${count})
 endfunction()
 
 add_library(qorin_ground STATIC)  # floor ground

@@ -178,7 +178,7 @@ const PropertyHandlerDesc dmaBufferRows[] = {
     {},
 };
 
-const PropertyHandlerDesc signalRows[] = {
+const PropertyHandlerDesc acquisitionSignalRows[] = {
     {acqprop::Source, false, &ProcessAcqPropAcqSignalSource},
     {acqprop::TrigSource, false, &ProcessAcqPropAcqSignalSource},
     {acqprop::Inverted, false, &ProcessAcqPropAcqSignalRoutingToggle},
@@ -218,7 +218,7 @@ PropertyHandlerMap acquisitionSet;
 PropertyHandlerMap acqPropSet;
 PropertyHandlerMap dmaSet;
 PropertyHandlerMap dmaBufferSet;
-PropertyHandlerMap signalSet;
+PropertyHandlerMap acquisitionSignalSet;
 PropertyHandlerMap timingSet;
 
 } // namespace acq_prop_xml_detail
@@ -282,8 +282,8 @@ QORIN_GROUP_PROPERTY_HANDLER(ProcessAcqPropAcqSignalRoutingFloat, numbersOnly(&X
 int ProcessAcqPropSignalsNoIndex(pugi::xml_node pNode, Prop::Board* pBd, int nPassThroughParameter)
 {
     QORIN_TRACE_ITEMS(3, trace_items::node(pNode), trace_items::board(pBd));
-    signalSet.buildOnce(signalRows);
-    return dispatchNewGroup(qorinTraceScope, pNode, pBd, signalSet, nPassThroughParameter);
+    acquisitionSignalSet.buildOnce(acquisitionSignalRows);
+    return dispatchNewGroup(qorinTraceScope, pNode, pBd, acquisitionSignalSet, nPassThroughParameter);
 }
 
 int ProcessAcqPropSignals(pugi::xml_node pNode, Prop::Board* pBd, int, int, int nPassThroughParameter)

@@ -1,9 +1,9 @@
 #include "qorin_api/top_level_api/can/can_netlink_messages.h"
 
-#include <linux/if.h>
 #include <linux/if_link.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <net/if.h>
 #include <sys/socket.h>
 
 #include <algorithm>

@@ -69,7 +69,7 @@ using namespace hsmulti_updater_detail;
 ChannelUpdateAI_HighSpeed_Multi::ChannelUpdateAI_HighSpeed_Multi(int boardno)
     : ChannelUpdateAI_73xx(boardno, layoutOf(boardno), kHighSpeedMulti),
       m_bridgeShuntExcitation(kMicroampere, "AI_BridgeShunt", "BridgeShunt"),
-      m_iepeExcitation(kMilliampere, "AI_IEPEExcCur", "IEPEExcCur")
+      m_iepeExcitation(hsmulti_updater_detail::kMilliampere, "AI_IEPEExcCur", "IEPEExcCur")
 {
 }
 
@@ -174,7 +174,7 @@ int ChannelUpdateAI_HighSpeed_Multi::updateChannel(int channelno)
                           properties != nullptr ? properties->document_element() : pugi::xml_node(), *record, boardno,
                           channelno));
 
-    Set_TCA6424_ChannelBits(boardno, channelno, 1, record->Mode == kModeCan ? 1 : 0);
+    Set_TCA6424_ChannelBits(boardno, channelno, 1, record->Mode == hsmulti_updater_detail::kModeCan ? 1 : 0);
     return result;
 }
 

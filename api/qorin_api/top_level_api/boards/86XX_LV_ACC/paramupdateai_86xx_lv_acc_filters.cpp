@@ -138,13 +138,13 @@ int ChannelUpdateAI_86XX_LV_ACC::getIIRSetup(int channel, int kind, IIRFilterSet
     if (kind == static_cast<int>(kIIRLowPass)) {
         request = {rec.iirfilter_val, static_cast<int>(rec.iirfilter_order), static_cast<int>(rec.iirfilter_type)};
     } else if (kind == static_cast<int>(kIIRHighPass)) {
-        if (rec.InputType == kIepeBias || rec.InputType == kIepeCurrent) {
+        if (rec.InputType == filters_86xx_detail::kIepeBias || rec.InputType == kIepeCurrent) {
             setup.bypass = true;
             return 0;
         }
         float value = rec.hpiirfilter_val;
         // Under an automatic analog high-pass these digital corners would stack onto it.
-        if (isMarker(rec.hpfilter_val, SYMBOL_AUTO) && (value == 3.5F || value == 0.16F))
+        if (filters_86xx_detail::isMarker(rec.hpfilter_val, SYMBOL_AUTO) && (value == 3.5F || value == 0.16F))
             value = kReplacedHighPassHz;
         request = {value, static_cast<int>(rec.hpiirfilter_order), static_cast<int>(rec.hpiirfilter_type)};
     } else {
@@ -225,7 +225,7 @@ int ChannelUpdateAI_86XX_LV_ACC::updateLowPassFilter(int channel, const IIRFilte
     QORIN_TRACE_SCOPE(4, " int channelno = {},", channel);
     tagBOARD_AI_CHANNEL_PROP& rec = channelRecord(channel);
     int result = 0;
-    const bool automatic = isMarker(rec.lpfilter_val, SYMBOL_AUTO);
+    const bool automatic = filters_86xx_detail::isMarker(rec.lpfilter_val, SYMBOL_AUTO);
     if (automatic) {
         float value = 1000000.0F;
         if (setup.valid && !setup.bypass && setup.freq.f_low <= 100000.0)
@@ -252,7 +252,7 @@ int ChannelUpdateAI_86XX_LV_ACC::fillLPFSelection(int boardno, int channel, cons
                                                   Image& image)
 {
     QORIN_TRACE_SCOPE(4, " int boardno = {}, int channelno = {},", boardno, channel);
-    if (isMarker(rec.lpfilter_val, SYMBOL_PARAM_NOT_USED)) {
+    if (filters_86xx_detail::isMarker(rec.lpfilter_val, SYMBOL_PARAM_NOT_USED)) {
         image.set(kLpSelectLow).reset(kLpSelectHigh);
         return 0;
     }

@@ -72,7 +72,7 @@ int SelfTestAI::HWTestAIProcessingFunc(void*, int nSamplesProcessed, void* pData
     QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nSamplesProcessed = %d,", nSamplesProcessed),
                       ::uni::log::pointerItem(" void* pDataAcq = 0x%p,", pDataAcq),
                       ::uni::log::pointerItem(" void* fAcquisition = 0x%p,", reinterpret_cast<void*>(fAcquisition)));
-    SelfTestAI& self = executor();
+    SelfTestAI& self = self_test_ai::executor();
     if (pDataAcq == nullptr)
         return ERR_INTERNAL_ERROR;
     return self.process(nSamplesProcessed, *static_cast<AVGDATAACQ*>(pDataAcq), fAcquisition, abnormal);
@@ -86,7 +86,7 @@ int SelfTestAI::HWTestAIRangeProcessingFunc(void*, int nSamplesProcessed, void* 
                       ::uni::log::pointerItem(" void* pDataAcq = 0x%p,", pDataAcq),
                       ::uni::log::pointerItem(" void* pDataProc = 0x%p,", pDataProc),
                       ::uni::log::pointerItem(" void* fAcquisition = 0x%p,", reinterpret_cast<void*>(fAcquisition)));
-    SelfTestAI& self = executor();
+    SelfTestAI& self = self_test_ai::executor();
     if (pDataAcq == nullptr)
         return ERR_INTERNAL_ERROR;
     self.process(nSamplesProcessed, *static_cast<AVGDATAACQ*>(pDataAcq), fAcquisition, abnormal);
@@ -115,5 +115,5 @@ void SelfTestAI::AbnormalBackgroundTermination(void*, int nBoardNo, int error)
 {
     QORIN_TRACE_ITEMS(4, ::uni::log::intItem(" int nBoardNo = %d,", nBoardNo));
     QORIN_LOG_DEBUG("Abnormal Termination called");
-    executor().endRun(error);
+    self_test_ai::executor().endRun(error);
 }

@@ -189,7 +189,7 @@ int SelfTestAI::updateTemperatureFromSensor(int board_id, const std::string& tem
     const int result = InternalGetParamStruct_str("BoardId" + std::to_string(board_id), temperature_name, text);
     if (result != 0) {
         logNonZero(qorinTraceScope, result);
-        text = kFalse;
+        text = self_test_ai_steps::kFalse;
     }
     storeTemperature(board_id, temperature_name, text);
     return result;
@@ -203,19 +203,19 @@ void SelfTestAI::storeTemperature(int board, const std::string& name, const std:
 std::string SelfTestAI::getBaseTemp(int board) const
 {
     const auto found = temperatures.find(boardTemperatureKey(board, boardprop::BaseTemp));
-    return found != temperatures.end() ? found->second : kFalse;
+    return found != temperatures.end() ? found->second : self_test_ai_steps::kFalse;
 }
 
 std::string SelfTestAI::getConTemp(int board) const
 {
     const auto found = temperatures.find(boardTemperatureKey(board, boardprop::ConTemp));
-    return found != temperatures.end() ? found->second : kFalse;
+    return found != temperatures.end() ? found->second : self_test_ai_steps::kFalse;
 }
 
 std::string SelfTestAI::getCalTemp(int board) const
 {
     const auto found = temperatures.find(boardTemperatureKey(board, "CalTemp"));
-    return found != temperatures.end() ? found->second : kFalse;
+    return found != temperatures.end() ? found->second : self_test_ai_steps::kFalse;
 }
 
 int SelfTestAI::performcalctests(int boardno)
