@@ -80,7 +80,7 @@ set(QN_TEST_PCH_HEADERS
 # Compile options of the test programs' own sources after the tree's (./build.sh: -g0 in the
 # ASan+UBSan tree).
 set(QN_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test sources, after the tree's")
-set(QN_TEST_UNITY_BATCH_SIZE 48 CACHE STRING "Test sources per unity batch in sanitized trees")
+set(QN_TEST_UNITY_BATCH_SIZE 96 CACHE STRING "Test sources per unity batch in sanitized trees")
 
 function(_qn_add_test_pch)
   set(source ${CMAKE_BINARY_DIR}/qn_test_pch.cpp)
