@@ -31,7 +31,6 @@
 
 namespace mode_checks_ai_steps {
 
-constexpr const char* kFalse = "False";
 constexpr const char* kNoCalibrationTemperature = "0.0";
 constexpr int32_t kAmpere = 0x00020000;
 constexpr int32_t kOhm = 0x00030000;
@@ -96,7 +95,7 @@ int ModeChecksAI::getBoardTemperatures(int nBoardNo)
             codes[i] = InternalGetParamStruct_str(target, names[i], text);
             if (codes[i] != 0) {
                 logNonZero(qorinTraceScope, codes[i]);
-                text = kFalse;
+                text = self_meas::kUnreadTemperature;
             }
             temperatures.emplace(temperatureKey(b, suffixes[i]), text);
         }
@@ -121,12 +120,12 @@ int ModeChecksAI::getBoardTemperatures(int nBoardNo)
 
 std::string ModeChecksAI::getBaseTemp(int board) const
 {
-    return storedOr(temperatures, temperatureKey(board, "_BaseTemp"), kFalse);
+    return storedOr(temperatures, temperatureKey(board, "_BaseTemp"), self_meas::kUnreadTemperature);
 }
 
 std::string ModeChecksAI::getConTemp(int board) const
 {
-    return storedOr(temperatures, temperatureKey(board, "_ConTemp"), kFalse);
+    return storedOr(temperatures, temperatureKey(board, "_ConTemp"), self_meas::kUnreadTemperature);
 }
 
 bool ModeChecksAI::checkAiTestLimitUpdate(int board)

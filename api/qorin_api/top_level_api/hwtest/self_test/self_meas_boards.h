@@ -61,6 +61,9 @@ inline std::optional<Scalar> channelAverage(const AvgStorageData& storage)
     return Scalar {static_cast<float>(storage.averager->getAverage()), unit};
 }
 
+// The temperature text of a sensor that could not be read.
+inline constexpr const char* kUnreadTemperature = "False";
+
 // The text before "deg", without the blank in front of it: "25.0 degC" is 25.0.
 inline std::string calibrationTemperatureText(std::string text)
 {

@@ -31,8 +31,6 @@
 
 namespace self_test_ai_steps {
 
-constexpr const char* kFalse = "False";
-
 const char* hardwareCheckName(int testType)
 {
     switch (testType) {
@@ -189,7 +187,7 @@ int SelfTestAI::updateTemperatureFromSensor(int board_id, const std::string& tem
     const int result = InternalGetParamStruct_str("BoardId" + std::to_string(board_id), temperature_name, text);
     if (result != 0) {
         logNonZero(qorinTraceScope, result);
-        text = self_test_ai_steps::kFalse;
+        text = self_meas::kUnreadTemperature;
     }
     storeTemperature(board_id, temperature_name, text);
     return result;
@@ -203,19 +201,19 @@ void SelfTestAI::storeTemperature(int board, const std::string& name, const std:
 std::string SelfTestAI::getBaseTemp(int board) const
 {
     const auto found = temperatures.find(boardTemperatureKey(board, boardprop::BaseTemp));
-    return found != temperatures.end() ? found->second : self_test_ai_steps::kFalse;
+    return found != temperatures.end() ? found->second : self_meas::kUnreadTemperature;
 }
 
 std::string SelfTestAI::getConTemp(int board) const
 {
     const auto found = temperatures.find(boardTemperatureKey(board, boardprop::ConTemp));
-    return found != temperatures.end() ? found->second : self_test_ai_steps::kFalse;
+    return found != temperatures.end() ? found->second : self_meas::kUnreadTemperature;
 }
 
 std::string SelfTestAI::getCalTemp(int board) const
 {
     const auto found = temperatures.find(boardTemperatureKey(board, "CalTemp"));
-    return found != temperatures.end() ? found->second : self_test_ai_steps::kFalse;
+    return found != temperatures.end() ? found->second : self_meas::kUnreadTemperature;
 }
 
 int SelfTestAI::performcalctests(int boardno)
