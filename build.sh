@@ -90,8 +90,8 @@ configure_tsan() { configure_with tsan Debug thread clang-14 clang++-14 -gline-t
 # ASan+UBSan tree but optimised as the address checker's authors advise (-O1): unoptimised, the
 # checked library takes over three times as long to bring up the default node's simulated
 # boards. Only the two daemons and what they load are built there; the tests stay in the
-# unoptimised tree, which CI builds cold and which optimises only the code of that bring-up's
-# path (QN_OPTIMISE_BRING_UP in cmake/QnCompiler.cmake).
+# unoptimised tree, which CI builds cold and which optimises only the folders where the tests
+# spend most of their time (QN_OPTIMISE_BRING_UP in cmake/QnCompiler.cmake).
 build_run_tree() {
   configure_with run Debug "address;undefined" clang-14 clang++-14 "-O1 -gline-tables-only"
   cmake --build build/run -j "$jobs" --target qorinet-srv qorinet-sys

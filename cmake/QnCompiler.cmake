@@ -38,12 +38,12 @@ if(QN_SANITIZE)
   # In both precompiled headers: the batches share one formatting engine (lib/uni). A batch
   # without them takes it with -include.
   set(QN_FMT_FORMATTING_ENGINE ${PROJECT_SOURCE_DIR}/lib/uni/fmt_formatting_engine.h)
-  # Nearly every test brings simulated boards up, and most of that time is spent in a few
-  # folders of the library (QN_BRING_UP_FOLDERS in api/qorin_api/floor_libraries.cmake) and in
-  # the XML layer. The unoptimised sanitized trees compile that code as the address checker's
-  # authors advise (-O1), without the tree's precompiled header, which was compiled unoptimised
-  # and cannot serve it: the tests then take about a third less CPU time, for about two CPU
-  # minutes more of compiling.
+  # Nearly every test brings simulated boards up and calls on them, and most of that time is
+  # spent in a few folders of the library (QN_BRING_UP_FOLDERS in
+  # api/qorin_api/floor_libraries.cmake) and in the XML layer. The unoptimised sanitized trees
+  # compile that code as the address checker's authors advise (-O1), with the shared headers
+  # precompiled optimised as well (qn_optimise_batch in cmake/QnPch.cmake): each of those folders
+  # saves the tests more CPU time than its batch takes longer to compile.
   if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT CMAKE_CXX_FLAGS_DEBUG MATCHES "-O[1-3gs]")
     set(QN_OPTIMISE_BRING_UP ON)
   endif()

@@ -1,11 +1,12 @@
 # Precompiled headers of the sanitized trees (QN_PCH), which CI builds cold: the standard,
 # Boost, fmt and pugixml headers that most batches of the libraries parse are parsed once for
 # the whole tree, and so are the board's headers for the floors above it. Every library reuses
-# one of the two headers, built without the definitions and options of any of them. A header precompiled under other options is not valid for a target, so
-# programs (position-independent executables), targets and sources with compile options of
-# their own (floating-point contraction) and targets with C sources keep parsing their headers. The
-# release tree goes without, so that it still shows a source that does not include what it
-# uses.
+# one of the two headers, built without the definitions and options of any of them; the batches
+# that are optimised take the same two precompiled optimised (qn_optimise_batch). A header
+# precompiled under other options is not valid for a target, so programs (position-independent
+# executables), targets and sources with compile options of their own (floating-point
+# contraction) and targets with C sources keep parsing their headers. The release tree goes
+# without, so that it still shows a source that does not include what it uses.
 set(QN_LIBRARY_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <functional> <map>
   <memory> <mutex> <optional> <set> <sstream> <stdexcept> <string> <string_view>
@@ -19,7 +20,7 @@ set(QN_LIBRARY_PCH_HEADERS
 
 # The floors from the device layer up parse the board and its manager in most of their batches,
 # and with them the property tree, its values and the backend interfaces: their libraries share
-# a second header that holds those as well.
+# a second header that holds those as well, and so do other targets that set QN_BOARD_HEADERS.
 set(QN_BOARD_PCH_HEADERS
   ${PROJECT_SOURCE_DIR}/api/qorin_api/low_level_api/board/qorin_board.h
   ${PROJECT_SOURCE_DIR}/api/qorin_api/low_level_api/board_mgr/qorin_board_mgr.h)
@@ -46,6 +47,40 @@ function(_qn_pch_owner target what)
   qn_cacheable_pch(${target})
 endfunction()
 
+# qn_optimise_batch(<library> <unity batch source>)
+# Compiles one batch of a library optimised (QN_OPTIMISE_BRING_UP in cmake/QnCompiler.cmake). The
+# shared headers were precompiled unoptimised and cannot serve it: with clang it takes the same
+# header precompiled at -O1 (qn_precompile_library_headers), otherwise it parses its headers.
+function(qn_optimise_batch library source)
+  if(QN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(header qn_library_pch_o1)
+    if(library IN_LIST QN_BOARD_PCH_LIBRARIES)
+      set(header qn_board_pch_o1)
+    endif()
+    set(header ${CMAKE_BINARY_DIR}/CMakeFiles/${header}.dir/cmake_pch.hxx)
+    set_source_files_properties(${source} TARGET_DIRECTORY ${library} PROPERTIES
+      COMPILE_OPTIONS "-O1;-Xclang;-include-pch;-Xclang;${header}.pch;-Xclang;-include;-Xclang;${header}"
+      OBJECT_DEPENDS ${header}.pch SKIP_PRECOMPILE_HEADERS ON)
+  else()
+    set_source_files_properties(${source} TARGET_DIRECTORY ${library} PROPERTIES
+      COMPILE_OPTIONS "-O1;-include;${QN_FMT_FORMATTING_ENGINE}" SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# The two shared headers, named <name><suffix>, compiled with the given options as well.
+function(_qn_shared_headers suffix)
+  _qn_pch_owner(qn_library_pch${suffix} "the libraries' precompiled header" ${QN_LIBRARY_PCH_HEADERS})
+  target_link_libraries(qn_library_pch${suffix} PRIVATE pugixml::pugixml Boost::headers)
+  _qn_pch_owner(qn_board_pch${suffix} "the upper floors' precompiled header" ${QN_LIBRARY_PCH_HEADERS} ${QN_BOARD_PCH_HEADERS})
+  # The device floor's include paths and definitions, without a dependency on its library.
+  target_include_directories(qn_board_pch${suffix} PRIVATE $<TARGET_PROPERTY:qorin_device,INCLUDE_DIRECTORIES>)
+  target_compile_definitions(qn_board_pch${suffix} PRIVATE $<TARGET_PROPERTY:qorin_device,COMPILE_DEFINITIONS>)
+  if(ARGN)
+    target_compile_options(qn_library_pch${suffix} PRIVATE ${ARGN})
+    target_compile_options(qn_board_pch${suffix} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # Gives every compiled target of the tree that has no precompiled header yet the shared one.
 function(qn_precompile_library_headers)
   if(NOT QN_PCH)
@@ -53,12 +88,10 @@ function(qn_precompile_library_headers)
   endif()
   _qn_targets_below(${PROJECT_SOURCE_DIR} targets)
   get_property(tree_options DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY COMPILE_OPTIONS)
-  _qn_pch_owner(qn_library_pch "the libraries' precompiled header" ${QN_LIBRARY_PCH_HEADERS})
-  target_link_libraries(qn_library_pch PRIVATE pugixml::pugixml Boost::headers)
-  _qn_pch_owner(qn_board_pch "the upper floors' precompiled header" ${QN_LIBRARY_PCH_HEADERS} ${QN_BOARD_PCH_HEADERS})
-  # The device floor's include paths and definitions, without a dependency on its library.
-  target_include_directories(qn_board_pch PRIVATE $<TARGET_PROPERTY:qorin_device,INCLUDE_DIRECTORIES>)
-  target_compile_definitions(qn_board_pch PRIVATE $<TARGET_PROPERTY:qorin_device,COMPILE_DEFINITIONS>)
+  _qn_shared_headers("")
+  if(QN_OPTIMISE_BRING_UP AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    _qn_shared_headers(_o1 -O1) # for qn_optimise_batch
+  endif()
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
@@ -72,8 +105,9 @@ function(qn_precompile_library_headers)
     if(own_headers OR reused OR sources OR NOT options STREQUAL tree_options)
       continue()
     endif()
+    get_target_property(board_headers ${target} QN_BOARD_HEADERS)
     set(header qn_library_pch)
-    if(target IN_LIST QN_BOARD_PCH_LIBRARIES)
+    if(target IN_LIST QN_BOARD_PCH_LIBRARIES OR board_headers)
       set(header qn_board_pch)
     endif()
     set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${header})

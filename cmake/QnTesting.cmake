@@ -201,6 +201,9 @@ function(qn_add_benchmark name)
     add_library(${name} OBJECT ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES
       CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/compile_syntax_only.sh)
+    # Most benchmarks measure the floors from the device layer up: they take those floors'
+    # precompiled header (cmake/QnPch.cmake).
+    set_target_properties(${name} PROPERTIES QN_BOARD_HEADERS ON)
   else()
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

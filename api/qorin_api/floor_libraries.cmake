@@ -6,9 +6,22 @@
 # The folders where a simulated board's bring-up spends most of its time (QN_OPTIMISE_BRING_UP
 # in cmake/QnCompiler.cmake): building the property document, reading it into the property
 # tree, the property texts, the default configuration and the simulated boards' registers.
+# Then the folders that the tests' calls on a running board spend most time in, which save more
+# test time optimised than their batches take longer to compile: the device layer, the board and
+# its manager, the analog-input, digital-input and bus properties, the acquisition and sync
+# settings, the integer commands and command functions, the background tasks, calibration, the
+# PLL, the parameter updates and range checks, the I2C chips, and the simulator's acquisition,
+# signal generators, I2C master and devices.
 set(QN_BRING_UP_FOLDERS
   top_level_api/src top_level_api/PropertyXML model/property_tree top_level_api/parameters/param_text
-  top_level_api/services/board_config units sim)
+  top_level_api/services/board_config units sim
+  low_level_api low_level_api/board low_level_api/board_mgr low_level_api/board_device model/config
+  top_level_api/channels/ai_props top_level_api/channels/di_props top_level_api/channels/bus_props
+  top_level_api/parameters/acq top_level_api/parameters/sync
+  top_level_api/services/param_int top_level_api/services/cmd_functions top_level_api/services/background
+  top_level_api/cal top_level_api/pll top_level_api/updaters/param_update
+  top_level_api/updaters/ai_range_checks top_level_api/i2c
+  sim/acq_sim sim/acq_sim/board sim/acq_sim/generators sim/i2c_master sim/i2c_devices)
 
 # qn_floor_sources(<floor library> <sources...>)
 function(qn_floor_sources library)
@@ -21,8 +34,7 @@ function(qn_floor_sources library)
   set_source_files_properties(${ARGN} TARGET_DIRECTORY ${library} PROPERTIES UNITY_GROUP ${group})
   if(QN_OPTIMISE_BRING_UP AND folder IN_LIST QN_BRING_UP_FOLDERS)
     get_target_property(binary_dir ${library} BINARY_DIR)
-    set_source_files_properties(${binary_dir}/CMakeFiles/${library}.dir/Unity/unity_${group}_cxx.cxx
-      TARGET_DIRECTORY ${library} PROPERTIES COMPILE_OPTIONS "-O1;-include;${QN_FMT_FORMATTING_ENGINE}" SKIP_PRECOMPILE_HEADERS ON)
+    qn_optimise_batch(${library} ${binary_dir}/CMakeFiles/${library}.dir/Unity/unity_${group}_cxx.cxx)
   endif()
 endfunction()
 
