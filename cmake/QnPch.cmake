@@ -47,17 +47,32 @@ function(_qn_pch_owner target what)
   qn_cacheable_pch(${target})
 endfunction()
 
+# The optimised batches (qn_optimise_batch) take the shared headers precompiled at -O1 as well;
+# only clang can be given a precompiled header by hand.
+set(QN_OPTIMISED_PCH OFF)
+if(QN_PCH AND QN_OPTIMISE_BRING_UP AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(QN_OPTIMISED_PCH ON)
+endif()
+
+# The shared header that a target reuses: the upper floors' or the libraries'.
+function(_qn_shared_header_of target out)
+  get_target_property(board_headers ${target} QN_BOARD_HEADERS)
+  if(target IN_LIST QN_BOARD_PCH_LIBRARIES OR board_headers)
+    set(${out} qn_board_pch PARENT_SCOPE)
+  else()
+    set(${out} qn_library_pch PARENT_SCOPE)
+  endif()
+endfunction()
+
 # qn_optimise_batch(<library> <unity batch source>)
 # Compiles one batch of a library optimised (QN_OPTIMISE_BRING_UP in cmake/QnCompiler.cmake). The
-# shared headers were precompiled unoptimised and cannot serve it: with clang it takes the same
-# header precompiled at -O1 (qn_precompile_library_headers), otherwise it parses its headers.
+# shared headers were precompiled unoptimised and cannot serve it: it takes its library's header
+# precompiled at -O1 (QN_OPTIMISED_PCH), or else parses its headers.
 function(qn_optimise_batch library source)
-  if(QN_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    set(header qn_library_pch_o1)
-    if(library IN_LIST QN_BOARD_PCH_LIBRARIES)
-      set(header qn_board_pch_o1)
-    endif()
-    set(header ${CMAKE_BINARY_DIR}/CMakeFiles/${header}.dir/cmake_pch.hxx)
+  if(QN_OPTIMISED_PCH)
+    _qn_shared_header_of(${library} header)
+    # Where CMake puts the header of the owner target qn_precompile_library_headers makes.
+    set(header ${CMAKE_BINARY_DIR}/CMakeFiles/${header}_o1.dir/cmake_pch.hxx)
     set_source_files_properties(${source} TARGET_DIRECTORY ${library} PROPERTIES
       COMPILE_OPTIONS "-O1;-Xclang;-include-pch;-Xclang;${header}.pch;-Xclang;-include;-Xclang;${header}"
       OBJECT_DEPENDS ${header}.pch SKIP_PRECOMPILE_HEADERS ON)
@@ -89,8 +104,8 @@ function(qn_precompile_library_headers)
   _qn_targets_below(${PROJECT_SOURCE_DIR} targets)
   get_property(tree_options DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY COMPILE_OPTIONS)
   _qn_shared_headers("")
-  if(QN_OPTIMISE_BRING_UP AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    _qn_shared_headers(_o1 -O1) # for qn_optimise_batch
+  if(QN_OPTIMISED_PCH)
+    _qn_shared_headers(_o1 -O1)
   endif()
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -105,11 +120,7 @@ function(qn_precompile_library_headers)
     if(own_headers OR reused OR sources OR NOT options STREQUAL tree_options)
       continue()
     endif()
-    get_target_property(board_headers ${target} QN_BOARD_HEADERS)
-    set(header qn_library_pch)
-    if(target IN_LIST QN_BOARD_PCH_LIBRARIES OR board_headers)
-      set(header qn_board_pch)
-    endif()
+    _qn_shared_header_of(${target} header)
     set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${header})
   endforeach()
 endfunction()

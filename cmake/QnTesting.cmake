@@ -199,11 +199,11 @@ function(qn_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(QN_SANITIZE)
     add_library(${name} OBJECT ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES
-      CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/compile_syntax_only.sh)
     # Most benchmarks measure the floors from the device layer up: they take those floors'
-    # precompiled header (cmake/QnPch.cmake).
-    set_target_properties(${name} PROPERTIES QN_BOARD_HEADERS ON)
+    # precompiled header (QN_BOARD_HEADERS, cmake/QnPch.cmake).
+    set_target_properties(${name} PROPERTIES
+      CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/compile_syntax_only.sh
+      QN_BOARD_HEADERS ON)
   else()
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
