@@ -3,6 +3,7 @@
 // The client's end of a data connection on plain sockets, for the data servers' tests.
 
 #include "qorinet_api/common/src/qorinet_base.h"
+#include "testing/free_port_block.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -35,17 +36,10 @@ bool eventually(Predicate predicate, std::chrono::milliseconds limit = 10s)
     return predicate();
 }
 
+// A port of this test process's own, where nobody listens.
 inline uint16_t freePort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return qn_testing::freePortBlock(1);
 }
 
 struct Packet {

@@ -6,8 +6,7 @@
 #include "qorinet_api/common/src/stream_read_ahead.h"
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
 #include "qorinet_api/server/src/if_qorinet_node_servers.h"
-#include "qorinet_api/server/src/if_qorinet_data_server.h"
-#include "qorinet_api/server/src/if_qorinet_node_servers.h"
+#include "testing/free_port_block.h"
 #include "uni/net/tcp_socket.h"
 #include "uni/uni_thread/event_queue.h"
 
@@ -27,43 +26,11 @@
 
 namespace node_connection_testing {
 
-// True when the loopback port can be bound now, for the socket type.
-inline bool loopbackPortBindable(uint16_t port, int type)
-{
-    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
-}
-
-// A base port whose node ports (the base and the ten above it, TCP and UDP) were free a moment
-// ago on the loopback address. The ports lie below the kernel's range of ephemeral ports, so
-// that no client socket of a test running beside this one can take one of them before the
-// server binds it; each process starts its search at a place of its own.
+// A base port whose node ports (the base and the ten above it, TCP and UDP) are this test
+// process's own.
 inline uint16_t freeLoopbackPort()
 {
-    constexpr uint16_t kFirst = 20000;
-    constexpr uint16_t kBlocks = 1000;
-    constexpr uint16_t kBlock = 11;
-    static std::atomic<uint32_t> next {static_cast<uint32_t>(::getpid()) * 7919u};
-    for (int attempt = 0; attempt < kBlocks; ++attempt) {
-        const auto base = static_cast<uint16_t>(kFirst + (next.fetch_add(1) % kBlocks) * kBlock);
-        bool free = true;
-        for (uint16_t offset = 0; free && offset < kBlock; ++offset)
-            free = loopbackPortBindable(static_cast<uint16_t>(base + offset), SOCK_STREAM) &&
-                   loopbackPortBindable(static_cast<uint16_t>(base + offset), SOCK_DGRAM);
-        if (free)
-            return base;
-    }
-    return 0;
+    return qn_testing::freePortBlock(11);
 }
 
 // Polls until the condition holds or five seconds pass.

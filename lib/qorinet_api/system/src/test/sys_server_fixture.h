@@ -6,6 +6,7 @@
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_server.h"
 #include "testing/fake_command_runner.h"
+#include "testing/free_port_block.h"
 
 #include <gtest/gtest.h>
 
@@ -107,19 +108,10 @@ inline uint64_t sysServerMonotonic()
     return sysServerMonotonicUs.load();
 }
 
-// A port nobody listens on right now (the kernel's next ephemeral one).
-inline uint16_t freePort(bool stream)
+// A port of this test process's own, free for TCP and UDP.
+inline uint16_t freePort(bool /*stream*/)
 {
-    uni::TCPSocket tcp(uni::SocketFlag::Listener, uni::kFamilyIpv4);
-    uni::UDPSocket udp(uni::SocketFlag::Receiver, uni::kFamilyIpv4);
-    uni::Socket& socket = stream ? static_cast<uni::Socket&>(tcp) : static_cast<uni::Socket&>(udp);
-    socket.setLocalAddress(stream ? "127.0.0.1" : "0.0.0.0", 0);
-    if (socket.open() != 0)
-        return 0;
-    sockaddr_in bound {};
-    socklen_t length = sizeof bound;
-    ::getsockname(socket.getDescriptor(), reinterpret_cast<sockaddr*>(&bound), &length);
-    return ntohs(bound.sin_port);
+    return qn_testing::freePortBlock(1);
 }
 
 struct SysReply {
