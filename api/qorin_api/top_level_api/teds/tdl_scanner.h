@@ -66,8 +66,9 @@ enum TokenKind : int {
     // Punctuation tokens are their character: '[', ']', '=', ',', '(', ')'.
 };
 
-// The largest template file the listing ships: a file is read whole, and a larger one refused.
-constexpr std::size_t kMaxTdlFileBytes = 5077;
+// A file is read whole. The bound only refuses what is plainly no template: the largest one the
+// listing ships has about 5 KB, and a user's own may well be larger.
+constexpr std::size_t kMaxTdlFileBytes = std::size_t {1} << 20;
 
 struct Token {
     int kind = kTokenEnd;

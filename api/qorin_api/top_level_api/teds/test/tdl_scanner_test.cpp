@@ -130,14 +130,23 @@ TEST(TdlScanner, FileGivesTheTokensOfItsText)
     }
 }
 
-// The limit is the largest template the listing holds: a larger one could not be read, and a
-// limit far above it would let any file in.
-TEST(TdlScanner, FileLimitIsTheLargestShippedTemplate)
+// A template larger than every shipped one, a user's own, is read; the limit lies far above
+// them all.
+TEST(TdlScanner, FileLimitLeavesRoomForTemplatesLargerThanTheShippedOnes)
 {
     std::uintmax_t largest = 0;
     for (const std::filesystem::path& file : shippedTemplateFiles())
         largest = std::max(largest, std::filesystem::file_size(file));
-    EXPECT_EQ(largest, kMaxTdlFileBytes);
+    EXPECT_GE(kMaxTdlFileBytes, 100 * largest);
+
+    const qn_testing::TempDir dir;
+    std::string own;
+    for (const std::filesystem::path& file : shippedTemplateFiles())
+        own += qn_testing::TempDir::read(file) + "\n";
+    ASSERT_GT(own.size(), largest + 1000) << "a template larger than each shipped one";
+    TdlScanner scanner;
+    ASSERT_FALSE(scanner.setInputFile(dir.write("own.tdl", own).string()));
+    EXPECT_EQ(remainingTokens(scanner), tokensOf(own));
 }
 
 // A refused file leaves the input the scanner had.
