@@ -50,6 +50,23 @@ IfFileSync& fileSync()
     return *installedSync.load(std::memory_order_acquire);
 }
 
+// A writer creates its file or replaces a regular one. Whatever else the path names (a link,
+// a device, a FIFO, a socket, a folder) stays as it is: renamed over, a device node would be
+// gone for every reader of the machine.
+int replaceableError(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISREG(status.st_mode))
+        return 0;
+    if (S_ISLNK(status.st_mode))
+        return ELOOP;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    return EINVAL;
+}
+
 std::string directoryOf(const std::string& path)
 {
     const std::string directory = std::filesystem::path(path).parent_path().string();
@@ -66,6 +83,10 @@ IfFileSync* setFileSync(IfFileSync* sync)
 SafeFileWriter::SafeFileWriter(const std::string& path, mode_t mode, Durability durability)
     : path_(path), durability_(durability)
 {
+    if (const int error = replaceableError(path); error != 0) {
+        fail(error);
+        return;
+    }
     const std::string directory = std::filesystem::path(path).parent_path().string();
     for (int attempt = 0; attempt < kNameAttempts && descriptor_ < 0; ++attempt) {
         temporary_ = uniqueFilePath(directory.c_str(), "tmp");
@@ -123,6 +144,8 @@ std::error_code SafeFileWriter::commit()
         descriptor_ = -1;
         if (::close(descriptor) != 0) {
             fail(errno);
+        } else if (const int error = replaceableError(path_); error != 0) {
+            fail(error);
         } else if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
             fail(errno);
         } else {
@@ -232,6 +255,25 @@ std::error_code writeAll(int descriptor, const void* data, size_t size)
         size -= static_cast<size_t>(written);
     }
     return {};
+}
+
+std::string fileRefusalText(const std::error_code& error)
+{
+    if (error.category() == std::generic_category()) {
+        switch (error.value()) {
+        case ELOOP:
+            return "a symbolic link";
+        case EISDIR:
+            return "a folder";
+        case EINVAL:
+            return "not a regular file";
+        case EFBIG:
+            return "too large";
+        default:
+            break;
+        }
+    }
+    return error.message();
 }
 
 } // namespace uni

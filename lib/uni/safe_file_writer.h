@@ -34,8 +34,10 @@ enum class Durability { synced, unsynced };
 // to a new temporary file beside the path (opened with O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC),
 // whose mode is set on the descriptor whatever the creation mask; when every write, the sync
 // of the data and the close succeeded it is renamed over the path, and the directory is synced
-// so that the rename itself lasts. A link planted at the path is replaced, never followed, and
-// no existing file's mode is touched. On failure before the rename the path keeps what it held
+// so that the rename itself lasts. It creates the path or replaces a regular file there; a path
+// that names anything else is refused before and again right before the rename, and left as it
+// is: a link (ELOOP, never followed), a folder (EISDIR), a device, FIFO or socket (EINVAL). No
+// existing file's mode is touched. On failure before the rename the path keeps what it held
 // and the temporary file is removed.
 class SafeFileWriter {
 public:
@@ -81,6 +83,11 @@ int openAppendFileSafely(const std::string& path, mode_t mode, bool truncate, st
 // anything but a regular file is refused on the descriptor (EINVAL), and so is one larger than
 // maxBytes (EFBIG), before a byte is read. `content` holds the file only on success.
 std::error_code readFileSafely(const std::string& path, size_t maxBytes, std::string& content);
+
+// The reason of a failure of the functions above in the operator's words: their own refusals
+// ("a symbolic link", "a folder", "not a regular file", "too large") and otherwise the
+// system's text.
+std::string fileRefusalText(const std::error_code& error);
 
 // Writes every byte to the descriptor, going on after interruptions and partial writes.
 std::error_code writeAll(int descriptor, const void* data, size_t size);

@@ -1,6 +1,7 @@
 #include "qorin_api/log/data_directories.h"
 
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "uni/file_functions.h"
 #include "uni/safe_file_writer.h"
 
 #include <dlfcn.h>
@@ -45,7 +46,8 @@ std::string join(const std::string& base, const std::string& part)
 // The probe's error, none when the directory takes files.
 std::error_code writeProbe(const std::string& directory)
 {
-    const std::string probe = join(directory, "_wt");
+    // A name of its own each time: a link planted under a fixed name would fail the probe.
+    const std::string probe = uniqueFilePath(directory.c_str(), "wt");
     // Removed again at once: the probe need not survive a power loss.
     if (const std::error_code error = writeFileSafely(probe, "Test\n", kSharedFileMode, Durability::unsynced))
         return error;

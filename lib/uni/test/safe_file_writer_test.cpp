@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +56,50 @@ TEST(SafeFileWriter, GivesTheModeWhateverTheMaskAndLeavesNoTemporaryFile)
     }
 }
 
-TEST(SafeFileWriter, APlantedLinkIsReplacedNeverFollowed)
+// What a path names besides a regular file, made in the test's folder.
+struct Planted {
+    const char* name;
+    std::errc refusal;
+    std::function<bool(const fs::path&)> make;  // false: this host cannot make it
+    std::function<bool(const fs::path&)> stillThere;
+};
+
+std::vector<Planted> plantedKinds(const fs::path& secret, const fs::path& guarded)
+{
+    const auto isLink = [](const fs::path& p) { return fs::is_symlink(p); };
+    return {
+        {"link to a file", std::errc::too_many_symbolic_link_levels,
+         [secret](const fs::path& p) { return (fs::create_symlink(secret, p), true); }, isLink},
+        {"link to a folder", std::errc::too_many_symbolic_link_levels,
+         [guarded](const fs::path& p) { return (fs::create_symlink(guarded, p), true); }, isLink},
+        {"dangling link", std::errc::too_many_symbolic_link_levels,
+         [](const fs::path& p) { return (fs::create_symlink(p.parent_path() / "nowhere", p), true); }, isLink},
+        {"folder", std::errc::is_a_directory,
+         [](const fs::path& p) { return fs::create_directory(p); },
+         [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)) && fs::is_empty(p); }},
+        {"FIFO", std::errc::invalid_argument, [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+         [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+        {"socket", std::errc::invalid_argument,
+         [](const fs::path& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address {};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", p.c_str());
+             const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         },
+         [](const fs::path& p) { return fs::is_socket(fs::symlink_status(p)); }},
+        // The null device's numbers: a node of the test's own, never the machine's.
+        {"character device", std::errc::invalid_argument,
+         [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         [](const fs::path& p) { return fs::is_character_file(fs::symlink_status(p)); }},
+    };
+}
+
+// Renamed over, a planted link would be gone and a device node replaced for every reader of
+// the machine: the writer refuses whatever is not a regular file, before and at the commit.
+TEST(SafeFileWriter, APathThatNamesNoRegularFileIsRefusedAndLeftAsItIs)
 {
     qn_testing::TempDir dir;
     const fs::path secret = dir.write("secret", "secret");
@@ -60,14 +108,26 @@ TEST(SafeFileWriter, APlantedLinkIsReplacedNeverFollowed)
     fs::create_directory(guarded);
     fs::permissions(guarded, static_cast<fs::perms>(0700), fs::perm_options::replace);
 
-    for (const fs::path& target : {secret, guarded}) {
-        const fs::path link = dir / "link";
-        fs::create_symlink(target, link);
-        EXPECT_FALSE(uni::writeFileSafely(link, "Test\n", uni::kSharedFileMode)) << target;
-        EXPECT_FALSE(fs::is_symlink(link));
-        EXPECT_EQ(qn_testing::TempDir::read(link), "Test\n");
-        EXPECT_EQ(qn_testing::TempDir::modeOf(link), 0644u);
-        fs::remove(link);
+    for (const Planted& kind : plantedKinds(secret, guarded)) {
+        SCOPED_TRACE(kind.name);
+        const size_t before = entries(dir.path()).size();
+        const fs::path planted = dir / "planted";
+        if (!kind.make(planted)) {
+            EXPECT_EQ(std::string(kind.name), "character device") << "only a device node may need a privilege";
+            continue;
+        }
+        EXPECT_EQ(uni::writeFileSafely(planted, "Test\n", uni::kSharedFileMode), kind.refusal);
+        EXPECT_TRUE(kind.stillThere(planted));
+
+        // Planted while the content is written: the commit refuses it.
+        fs::remove(planted);
+        uni::SafeFileWriter writer(planted, uni::kSharedFileMode);
+        EXPECT_TRUE(writer.write("Test\n", 5));
+        ASSERT_TRUE(kind.make(planted));
+        EXPECT_EQ(writer.commit(), kind.refusal);
+        EXPECT_TRUE(kind.stillThere(planted));
+        EXPECT_EQ(entries(dir.path()).size(), before + 1) << "no temporary file left";
+        fs::remove(planted);
     }
     EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
     EXPECT_EQ(qn_testing::TempDir::modeOf(secret), 0600u);

@@ -157,8 +157,8 @@ TEST(XpugiDocument, SaveToFile)
     EXPECT_TRUE(std::filesystem::exists(dir / "n(\xe2\x82\xac.xml"));
 }
 
-// The file replaces whatever the path held, a link included; a save that fails half-way
-// leaves the old file and says so.
+// The file replaces a regular file; a link at the path is refused and left, never followed; a
+// save that fails half-way leaves the old file and says so.
 TEST(XpugiDocument, SaveToFileNeverFollowsALinkAndReportsAFailedWrite)
 {
     qn_testing::TempDir dir;
@@ -167,17 +167,20 @@ TEST(XpugiDocument, SaveToFileNeverFollowsALinkAndReportsAFailedWrite)
     std::filesystem::permissions(secret, std::filesystem::perms(0600), std::filesystem::perm_options::replace);
     const std::filesystem::path link = dir / "link.xml";
     std::filesystem::create_symlink(secret, link);
-    EXPECT_TRUE(xpugi::saveToFile(doc->child("a"), link.string(), false));
-    EXPECT_EQ(qn_testing::TempDir::read(link), "<a><b /></a>");
+    EXPECT_FALSE(xpugi::saveToFile(doc->child("a"), link.string(), false));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
     EXPECT_EQ(std::filesystem::status(secret).permissions(), std::filesystem::perms(0600));
 
+    const std::filesystem::path file = dir.write("file.xml", "old");
+    EXPECT_TRUE(xpugi::saveToFile(doc->child("a"), file.string(), false));
+    EXPECT_EQ(qn_testing::TempDir::read(file), "<a><b /></a>");
     const auto big = parsed("<a>" + std::string(200, 'x') + "</a>");
     {
         const qn_testing::ScopedFileSizeLimit limit(64);
-        EXPECT_FALSE(xpugi::saveToFile(*big, link.string(), true));
+        EXPECT_FALSE(xpugi::saveToFile(*big, file.string(), true));
     }
-    EXPECT_EQ(qn_testing::TempDir::read(link), "<a><b /></a>");
+    EXPECT_EQ(qn_testing::TempDir::read(file), "<a><b /></a>");
 }
 
 TEST(XpugiDocument, CheckParseResult)

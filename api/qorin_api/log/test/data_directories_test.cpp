@@ -93,7 +93,7 @@ TEST_F(DataDirectories, DataDirectoryBelowTheVariable)
         EXPECT_EQ(out, path(expected));
         EXPECT_TRUE(fs::is_directory(out));
         EXPECT_EQ(permissions(out), fs::perms(0755));
-        EXPECT_FALSE(fs::exists(out + "/_wt")); // the probe is gone
+        EXPECT_TRUE(fs::is_empty(out)); // the probe is gone
     }
 }
 
@@ -111,15 +111,15 @@ TEST_F(DataDirectories, CandidatesInOrder)
 
 TEST_F(DataDirectories, UnwritableCandidatesAreSkipped)
 {
-    // the probe cannot be written where "_wt" is a directory, nor below a regular file
-    fs::create_directories(path("log/Qorin/LogFiles/_wt"));
+    // no directory can be made, nor a probe written, where a regular file stands in the path
+    env.dir.write("log/Qorin", "a regular file");
     env.dir.write("zhome", "a regular file");
     std::string out;
     EXPECT_EQ(uni::getLogDirectory(out), 0);
     EXPECT_EQ(out, path("home") + "/Zorvatek/Qorin/LogFiles");
 
-    fs::create_directories(path("home/Zorvatek/Qorin/SystemXML/_wt"));
-    fs::create_directories(path("system/Qorin/SystemXML/_wt"));
+    env.dir.write("home/Zorvatek/Qorin/SystemXML", "a regular file");
+    env.dir.write("system/Qorin/SystemXML", "a regular file");
     out.clear();
     EXPECT_EQ(uni::getSystemXmlDirectory(out), ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH);
     EXPECT_EQ(out, "");
@@ -165,7 +165,8 @@ TEST_F(DataDirectories, TheProbeNeverWritesThroughAPlantedLink)
     std::string out;
     EXPECT_EQ(uni::getLogDirectory(out), 0);
     EXPECT_EQ(out, path("log/Qorin/LogFiles"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(out + "/_wt")));
+    EXPECT_TRUE(fs::is_symlink(out + "/_wt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << "no probe left";
     EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
     EXPECT_EQ(permissions(secret), fs::perms(0600));
 }

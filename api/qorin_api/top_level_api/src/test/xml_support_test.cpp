@@ -81,8 +81,8 @@ TEST(SaveXml, NeverWritesThroughAPlantedLinkNorChangesItsTargetsMode)
     for (const fs::path& target : {secret, guarded}) {
         const fs::path link = dir / "planted.xml";
         fs::create_symlink(target, link);
-        EXPECT_TRUE(saveXmlFile(*document, link.string(), false)) << target;
-        EXPECT_EQ(qn_testing::TempDir::read(link), "<a />");
+        EXPECT_FALSE(saveXmlFile(*document, link.string(), false)) << target;
+        EXPECT_TRUE(fs::is_symlink(link)) << target;
         fs::remove(link);
     }
     EXPECT_EQ(qn_testing::TempDir::read(secret), "secret");
