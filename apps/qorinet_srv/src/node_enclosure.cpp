@@ -2,6 +2,7 @@
 
 #include "qorinet_srv/src/qnsrv_logger.h"
 
+#include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "uni/safe_file_writer.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace qorinet_srv {
 
@@ -186,32 +188,32 @@ std::string serialNumberFilePath(const qorinet_api::EnvironmentLookup& environme
     };
     if (std::string file = set("ZORVATEK_SERIAL_NUMBER_FILE"); !file.empty())
         return file;
-    std::filesystem::path folder;
     if (const std::string writable = set("ZORVATEK_WRITEABLE"); !writable.empty())
-        folder = writable;
-    else if (const std::string home = set("ZORVATEK_HOME"); !home.empty())
-        folder = home;
-    else if (const std::string userHome = set("HOME"); !userHome.empty())
-        folder = std::filesystem::path(userHome) / "Zorvatek";
-    else
-        return kSerialNumberFile;
-    return (folder / "serial_number.txt").string();
+        return (std::filesystem::path(writable) / "serial_number.txt").string();
+    return kSerialNumberFile;
 }
 
 bool updateSerialNumberFile(const std::string& path, const std::string& serialNumber)
 {
+    // A serial is a few characters; anything longer is no serial-number file.
+    constexpr size_t kMaxSerialFileBytes = 64;
     if (serialNumber.empty() || serialNumber == "12345678")
         return false;
-    std::string stored;
-    {
-        std::ifstream file(path);
-        file >> stored;
+    std::string content;
+    if (const std::error_code error = uni::readFileSafely(path, kMaxSerialFileBytes, content);
+        error && error != std::errc::no_such_file_or_directory) {
+        qorinet_api::reportWarning(unilogger_QNSRV(), fmt::format("serial-number file {} not read, left as it is: {}",
+                                                                  path, uni::fileRefusalText(error)));
+        return false;
     }
+    std::istringstream words(content);
+    std::string stored;
+    words >> stored;
     if (stored == serialNumber)
         return false;
-    const auto error = uni::writeFileSafely(path, serialNumber, uni::kSharedFileMode);
-    if (error) {
-        unilogger_QNSRV().log(UniLogSeverityLevel::ERROR, "NodeServer: could not write {}: {}", path, error.message());
+    if (const auto error = uni::writeFileSafely(path, serialNumber, uni::kSharedFileMode)) {
+        qorinet_api::reportWarning(unilogger_QNSRV(),
+                                   fmt::format("serial-number file {} not written: {}", path, uni::fileRefusalText(error)));
         return false;
     }
     return true;

@@ -27,9 +27,9 @@ enum EnclosureReadResult : int {
 
 constexpr const char* kSerialNumberFile = "/writeable/Zorvatek/serial_number.txt";
 
-// Where the serial-number file lies: ZORVATEK_SERIAL_NUMBER_FILE when set, else
-// "serial_number.txt" in the daemon's writable data folder, the first of ZORVATEK_WRITEABLE,
-// ZORVATEK_HOME and HOME's "Zorvatek" that is set (not empty); kSerialNumberFile without any.
+// Where the serial-number file lies: ZORVATEK_SERIAL_NUMBER_FILE when set (not empty), else
+// "serial_number.txt" in ZORVATEK_WRITEABLE when that is set, else kSerialNumberFile, the fixed
+// path that readers outside the node look at.
 std::string serialNumberFilePath(const qorinet_api::EnvironmentLookup& environment);
 constexpr const char* kEnclosureRedirectFileName = "enclosure_eeprom.bin";
 
@@ -92,7 +92,9 @@ void settleSerialNumber(IfNodeFirmware* firmware, const IfNodeIdentity& server,
                         const std::string& serialNumberFile = kSerialNumberFile);
 
 // Writes serialNumber (no line end) unless it is empty or "12345678" or the file's first word
-// already equals it. True when the file was written.
+// already equals it. True when the file was written. A file that cannot be read as the short
+// regular file it is (a link, a device, a FIFO, one far too long) is left as it is and, like one
+// that cannot be written, named in a warning on standard error and in the log.
 bool updateSerialNumberFile(const std::string& path, const std::string& serialNumber);
 
 // eventNodeUpdate: a client renamed the node. The title goes to the panel and to saveTitle (the

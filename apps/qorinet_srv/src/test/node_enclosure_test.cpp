@@ -8,7 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -306,7 +309,12 @@ TEST_F(NodeEnclosureTest, SerialNumberFileFollowsTheSerial)
         else
             EXPECT_EQ(qn_testing::TempDir::read(file), c.after) << c.serial;
     }
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(updateSerialNumberFile((home / "missing" / "serial_number.txt").string(), "A1B2"));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("warning: serial-number file " + (home / "missing" / "serial_number.txt").string() +
+                                   " not written: No such file or directory\n"));
+    EXPECT_EQ(log.records().back().level, uni::log::UniLogSeverityLevel::WARNING);
 
     ScriptedPanel panel;
     FakeServerIdentity server;
@@ -316,18 +324,53 @@ TEST_F(NodeEnclosureTest, SerialNumberFileFollowsTheSerial)
     EXPECT_EQ(qn_testing::TempDir::read(file), "C3D4");
 }
 
-// A simulated start away from a node writes below its own data folders, not the node's path.
-TEST(SerialNumberFilePath, FollowsTheDataFolders)
+// A device, a FIFO or a link named as the file is neither read (an endless device would grow
+// the daemon without bound) nor replaced (renamed over, a device node would be gone for the
+// whole machine); a file far too long for a serial is left alone too. Each is told.
+TEST_F(NodeEnclosureTest, SerialNumberFileThatIsNoShortRegularFileIsToldAndLeftAsItIs)
+{
+    const auto secret = home.write("secret", "kept");
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* reason;
+    } cases[] = {
+        {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"link", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(secret, p); }, "a symbolic link"},
+        {"long", [&](const std::filesystem::path& p) { home.write(p.filename().string(), std::string(100000, '7')); },
+         "too large"},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = home / c.name;
+        c.plant(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(updateSerialNumberFile(path.string(), "A1B2"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string(program_invocation_short_name) + ": warning: serial-number file " + path.string() +
+                      " not read, left as it is: " + c.reason + "\n");
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+        EXPECT_EQ(log.records().back().level, uni::log::UniLogSeverityLevel::WARNING);
+    }
+    EXPECT_EQ(qn_testing::TempDir::read(secret), "kept");
+    EXPECT_EQ(qn_testing::TempDir::read(home / "long"), std::string(100000, '7'));
+}
+
+// Whatever reads the node's serial outside the daemon looks at the fixed path: only the two
+// variables that name the file or the writable folder move it, never the home folders.
+TEST(SerialNumberFilePath, StaysAtTheFixedPathUnlessTheFileOrTheWritableFolderIsNamed)
 {
     using Environment = std::map<std::string, std::string>;
     const std::vector<std::pair<Environment, std::string>> cases = {
         {{}, "/writeable/Zorvatek/serial_number.txt"},
-        {{{"HOME", "/home/op"}}, "/home/op/Zorvatek/serial_number.txt"},
-        {{{"HOME", "/home/op"}, {"ZORVATEK_HOME", "/zk"}}, "/zk/serial_number.txt"},
-        {{{"HOME", "/home/op"}, {"ZORVATEK_HOME", "/zk"}, {"ZORVATEK_WRITEABLE", "/writeable/Zorvatek"}},
-         "/writeable/Zorvatek/serial_number.txt"},
-        {{{"ZORVATEK_WRITEABLE", ""}, {"ZORVATEK_HOME", "/zk"}}, "/zk/serial_number.txt"},
+        {{{"HOME", "/home/op"}}, "/writeable/Zorvatek/serial_number.txt"},
+        {{{"HOME", "/home/op"}, {"ZORVATEK_HOME", "/zk"}}, "/writeable/Zorvatek/serial_number.txt"},
+        {{{"HOME", "/home/op"}, {"ZORVATEK_HOME", "/zk"}, {"ZORVATEK_WRITEABLE", "/w"}}, "/w/serial_number.txt"},
+        {{{"ZORVATEK_WRITEABLE", ""}, {"ZORVATEK_HOME", "/zk"}}, "/writeable/Zorvatek/serial_number.txt"},
         {{{"ZORVATEK_SERIAL_NUMBER_FILE", "/t/sn.txt"}, {"ZORVATEK_WRITEABLE", "/w"}}, "/t/sn.txt"},
+        {{{"ZORVATEK_SERIAL_NUMBER_FILE", ""}, {"HOME", "/home/op"}}, "/writeable/Zorvatek/serial_number.txt"},
     };
     for (const auto& [variables, path] : cases) {
         const Environment& environment = variables;

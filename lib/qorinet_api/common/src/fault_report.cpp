@@ -10,13 +10,28 @@
 
 namespace qorinet_api {
 
-void reportFault(const uni::log::ChannelLogger& channel, const std::string& text)
+namespace {
+
+void report(const uni::log::ChannelLogger& channel, uni::log::UniLogSeverityLevel::T level, std::string_view kind,
+            const std::string& text)
 {
-    const std::string line = fmt::format("{}: {}\n", program_invocation_short_name, text);
+    const std::string line = fmt::format("{}: {}{}\n", program_invocation_short_name, kind, text);
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
-    channel.write(uni::log::UniLogSeverityLevel::ERROR, text);
+    channel.write(level, text);
     uni::log::flushLogCore();
+}
+
+} // namespace
+
+void reportFault(const uni::log::ChannelLogger& channel, const std::string& text)
+{
+    report(channel, uni::log::UniLogSeverityLevel::ERROR, "", text);
+}
+
+void reportWarning(const uni::log::ChannelLogger& channel, const std::string& text)
+{
+    report(channel, uni::log::UniLogSeverityLevel::WARNING, "warning: ", text);
 }
 
 std::string listenFailureText(const uni::Socket& socket, std::string_view role)
