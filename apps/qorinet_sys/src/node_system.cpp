@@ -355,7 +355,8 @@ int NodeSystem::run(const std::string& version)
     if (startChild_)
         startServerChild();
     for (;;) {
-        supervision_->finishOnSignal([this] { destroySystemServer(); });
+        if (supervision_->finishOnSignal([this] { destroySystemServer(); }))
+            return 0;
         if (!loopOnce())
             pause(100);
     }

@@ -78,7 +78,7 @@ public:
     // False when the new server cannot serve (said on stderr and in the log).
     bool restartSystemServer();
     void applyIpSettings();
-    // The main loop; returns only when the system-settings server cannot serve, with 1.
+    // The main loop: 1 when the system-settings server cannot serve, 0 after SIGINT or SIGTERM.
     int run(const std::string& version);
     // One pass of the main loop; false when no event was there.
     bool loopOnce();

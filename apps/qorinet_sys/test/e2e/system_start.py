@@ -12,6 +12,7 @@ protocol, address, port and error, written to its log file as well.
 Stage "second_instance": a second qorinet-sys on the same port while the first serves is
 refused, naming the first process and its lock file, and ends with status 1; the first serves
 on and ends with 0 on SIGINT.
+Stage "sigterm": SIGTERM ends it with status 0, its lock file removed.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
 /run), so the fixed ports and the lock directory under /run touch nothing of the host.
@@ -266,11 +267,31 @@ def stage_read_only_home(program, workdir, version):
         unmount(mount)
 
 
+# --- the lock file ---------------------------------------------------------------------
+
+def lock_owner():
+    check(os.path.isfile(LOCK_FILE), "no lock file %s while it serves" % LOCK_FILE)
+    with open(LOCK_FILE) as f:
+        return int(f.read().strip() or "0")
+
+
+def stage_sigterm(program, workdir, version):
+    """A clean stop by SIGTERM releases the lock file, as a stop by SIGINT does."""
+    with reported(SystemDaemon(program, workdir, "sigterm")) as daemon:
+        settings_client(daemon).close()
+        check(lock_owner() == daemon.process.pid, "the lock file does not name the daemon")
+        os.kill(daemon.process.pid, signal.SIGTERM)
+        status = daemon.wait(STOP_SECONDS)
+        check(status == 0, "exit status %r after SIGTERM" % status)
+        check(not os.path.exists(LOCK_FILE), "the lock file %s is left after SIGTERM" % LOCK_FILE)
+
+
 STAGES = {
     "start": stage_start,
     "read_only_home": stage_read_only_home,
     "port_taken": stage_port_taken,
     "second_instance": stage_second_instance,
+    "sigterm": stage_sigterm,
 }
 
 
