@@ -385,6 +385,10 @@ int NodeServer::run(const std::string& version)
         return 0;
     }
     startServer();
+    // Only an address whose ports are bound is one the node listens on.
+    if (startResult_ == 0)
+        printNodeLine(fmt::format("Listening on address: {}:{}, mask: {}", address, static_cast<uint32_t>(port),
+                                  netmask));
     if (firmware) {
         firmware->enableDeviceResetButton();
         firmware->sendServerVersion(serverVersion);

@@ -288,8 +288,6 @@ int startUp(int argc, char** argv)
     if (!linkAfterFork)
         node->createFirmwareLink();
     node->waitForAddress();
-    out(fmt::format("Listening on address: {}:{}, mask: {}\n", node->getAddress(),
-                    static_cast<uint32_t>(node->getPort()), node->getNetmask()));
     if (node->isDaemon()) {
         out("  daemonize:");
         if (!uni::daemonize(kPidFile)) {

@@ -496,6 +496,9 @@ TEST_F(NodeServerLoop, NodeServerLoop_ANodeThatCannotServeSaysSoAndEndsWithStatu
         const auto [out, err] = runToItsEnd();
         EXPECT_EQ(result, 1);
         EXPECT_NE(err.find(": " + told + "\n"), std::string::npos) << err;
+        // The address listens once its ports are bound; discovery and the library come after.
+        const bool addressBound = fault == DiscoveryPortTaken || fault == DriverDidNotStart;
+        EXPECT_EQ(linesWith(out, "Listening on address: ").size(), addressBound ? 1u : 0u) << out;
         EXPECT_EQ(linesWith(out, "ERROR: Server startup failed").size(), 1u) << out;
         // Nothing after the failure says that the node serves.
         EXPECT_TRUE(linesWith(out, "EVENT: NODE_ADDED").empty()) << out;
@@ -509,6 +512,16 @@ TEST_F(NodeServerLoop, NodeServerLoop_ANodeThatCannotServeSaysSoAndEndsWithStatu
         }
         node.reset();
     }
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_TheNodeSaysWhereItListensOnceItsPortsAreBound)
+{
+    node = build(qorinet_srv::FW_NONE);
+    const std::string out = runOver({});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(linesWith(out, "Listening on address: "),
+              std::vector<std::string> {"Listening on address: 127.0.0.1:" + std::to_string(node->port) +
+                                        ", mask: 255.0.0.0"});
 }
 
 TEST(NodeServerNames, NodeServerNames_ShortBoardNames)

@@ -22,7 +22,6 @@ import argparse
 import os
 import pathlib
 import random
-import re
 import shutil
 import socket
 import subprocess
@@ -44,6 +43,7 @@ LIBRARY_FILES = (LIBRARY, "hxcor_api_config.xml", "ZkQorin.lst")
 # Printed once the node is announced, and once the library's start succeeded.
 NODE_ADDED = "EVENT: NODE_ADDED"
 LIBRARY_STARTED = "NodeServer: loaded QORIN API succesfully"
+LISTENING = "Listening on address: "
 
 
 def ended(daemon, what):
@@ -65,12 +65,6 @@ def expect_refusal(status, out, err, what, named, not_printed=(NODE_ADDED,)):
     check(lines, "%s: no standard-error line names %s\n%s" % (what, " and ".join(map(repr, named)), context))
     for text in not_printed:
         check(text not in out, "%s: %r printed\n%s" % (what, text, context))
-
-
-def listening_address(out):
-    found = re.search(r"^Listening on address: ([0-9.]+):", out, re.M)
-    check(found is not None, "no \"Listening on address\" line:\n%s" % out[-3000:])
-    return found.group(1)
 
 
 # --- stage "ports" ---------------------------------------------------------------------
@@ -95,9 +89,12 @@ def stage_ports(program, workdir):
             daemon = node_client.Daemon(program, casedir, PORT, [], errors_apart=True)
             status, out, err = ended(daemon, "%s port taken" % service)
         transport = "TCP" if kind == socket.SOCK_STREAM else "UDP"
-        address = bound or listening_address(out)
+        # The node serves the address lo holds; no port of it bound, it does not say that it
+        # listens there.
+        not_printed = (NODE_ADDED,) if bound else (NODE_ADDED, LISTENING)
         expect_refusal(status, out, err, "%s port taken" % service,
-                       ["cannot listen on %s:%d (%s, %s): Address already in use" % (address, port, transport, service)])
+                       ["cannot listen on %s:%d (%s, %s): Address already in use" %
+                        (bound or node_client.LOOPBACK, port, transport, service)], not_printed)
 
 
 # --- stage "instance" ------------------------------------------------------------------
