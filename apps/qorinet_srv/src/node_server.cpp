@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace qorinet_srv {
 
@@ -578,6 +579,8 @@ void NodeServer::eventNodeAdded()
         return;
     }
     printEvent("EVENT: NODE_ADDED");
+    if (servingNotice_)
+        std::exchange(servingNotice_, nullptr)();
 }
 
 void NodeServer::eventNodeUpdate()

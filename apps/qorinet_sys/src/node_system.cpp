@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 namespace qorinet_sys {
 
@@ -352,6 +353,8 @@ int NodeSystem::run(const std::string& version)
         destroySystemServer();
         return 1;
     }
+    if (servingNotice_)
+        std::exchange(servingNotice_, nullptr)();
     if (startChild_)
         startServerChild();
     for (;;) {
