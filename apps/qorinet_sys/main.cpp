@@ -5,8 +5,8 @@
 
 #include "qorinet_api/common/src/program_paths.h"
 #include "qorinet_api/common/src/single_instance.h"
+#include "uni/background_start.h"
 #include "uni/log/log_core.h"
-#include "uni/process_time.h"
 
 #include <filesystem>
 #include <iostream>
@@ -49,15 +49,17 @@ int main(int argc, char** argv)
     node->gatherNetworkSettings();
     std::cout << "  address:" << node->address() << "\n  netmask:" << node->netmask() << "\n  port:" << node->port()
               << std::endl;
+    uni::BackgroundStart background({.program = "qorinet-sys", .pidFile = "/var/run/qorinet-sys.pid"});
     if (node->daemonFlag()) {
         std::cout << "  daemonize:" << std::flush;
-        if (!uni::daemonize("/var/run/qorinet-sys.pid")) {
+        if (!background.daemonize()) {
             std::cout << " FAILED" << std::endl;
             std::cerr << "ERROR: fork failed !!" << std::endl;
-            return 0;
+            return 1;
         }
         std::cout << " OK" << std::endl;
         instance.recordOwner();
     }
+    node->whenServing([&background] { background.serving(); });
     return node->run(kVersion);
 }

@@ -1,19 +1,12 @@
 #include "uni/process_time.h"
 
-#include "uni/safe_file_writer.h"
-
 #include <sys/time.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <string>
 
 namespace uni {
 namespace {
-
-constexpr int kForkAttempts = 4;
 
 TimeStampUs wallClockUs()
 {
@@ -22,35 +15,7 @@ TimeStampUs wallClockUs()
     return static_cast<TimeStampUs>(now.tv_sec) * 1000000u + static_cast<TimeStampUs>(now.tv_usec);
 }
 
-// Problems with the pid file are silent: the daemon runs without it.
-void writePidFile(const char* path, pid_t child)
-{
-    (void)writeFileSafely(path, std::to_string(child) + "\n", kSharedFileMode);
-}
-
 } // namespace
-
-bool daemonize(const char* pidFilePath)
-{
-    pid_t child = -1;
-    for (int attempt = 1; attempt <= kForkAttempts; ++attempt) {
-        child = ::fork();
-        if (child >= 0)
-            break;
-        sleepMs(1000);
-    }
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        ::dup2(STDIN_FILENO, STDERR_FILENO);
-        ::setsid();
-        return true;
-    }
-    if (pidFilePath != nullptr)
-        writePidFile(pidFilePath, child);
-    sleepMs(1000);
-    std::exit(0);
-}
 
 void sleepMs(uint32_t milliseconds)
 {

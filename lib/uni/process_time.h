@@ -12,12 +12,6 @@ struct SleepDuration {
     int32_t nanoseconds;
 };
 
-// Forks into the background. In the child: standard error becomes a copy of standard input,
-// a new session is started and true is returned. The parent writes the child's pid to
-// pidFilePath (when given; failures are silent), waits a second and exits with status 0.
-// False when no child could be created after four attempts.
-bool daemonize(const char* pidFilePath);
-
 // Sleeps the whole duration; signals do not cut it short.
 void sleepMs(uint32_t milliseconds);
 void sleepFor(SleepDuration duration);

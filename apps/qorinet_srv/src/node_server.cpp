@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace qorinet_srv {
 
@@ -385,6 +386,10 @@ int NodeServer::run(const std::string& version)
         return 0;
     }
     startServer();
+    // Only an address whose ports are bound is one the node listens on.
+    if (startResult_ == 0)
+        printNodeLine(fmt::format("Listening on address: {}:{}, mask: {}", address, static_cast<uint32_t>(port),
+                                  netmask));
     if (firmware) {
         firmware->enableDeviceResetButton();
         firmware->sendServerVersion(serverVersion);
@@ -574,6 +579,8 @@ void NodeServer::eventNodeAdded()
         return;
     }
     printEvent("EVENT: NODE_ADDED");
+    if (servingNotice_)
+        std::exchange(servingNotice_, nullptr)();
 }
 
 void NodeServer::eventNodeUpdate()

@@ -68,6 +68,9 @@ public:
     // serve (a port it could not open, the library's driver that did not start), which was
     // said on standard error, and the system service starts it again.
     int run(const std::string& version);
+    // Called once, when the node first serves: its ports bound, the library started and
+    // discovery open.
+    void whenServing(std::function<void()> notice) { servingNotice_ = std::move(notice); }
 
     std::string getNodeInfo() override;
 
@@ -189,6 +192,7 @@ private:
     std::unique_ptr<IfWatchdog> watchdog;
     int startResult_ = 0;
     bool cannotServe_ = false;  // the loop ends at its next pass
+    std::function<void()> servingNotice_;
 };
 
 // One standard-output line, flushed at once so that the lines keep their order.

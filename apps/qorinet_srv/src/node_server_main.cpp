@@ -6,10 +6,10 @@
 #include "qorinet_api/common/src/single_instance.h"
 #include "qorinet_srv/src/node_server.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
+#include "uni/background_start.h"
 #include "uni/log/log_core.h"
 #include "uni/log/severity_filter.h"
 #include "uni/log_severity.h"
-#include "uni/process_time.h"
 
 #include <boost/program_options.hpp>
 #include <fmt/format.h>
@@ -288,11 +288,10 @@ int startUp(int argc, char** argv)
     if (!linkAfterFork)
         node->createFirmwareLink();
     node->waitForAddress();
-    out(fmt::format("Listening on address: {}:{}, mask: {}\n", node->getAddress(),
-                    static_cast<uint32_t>(node->getPort()), node->getNetmask()));
+    uni::BackgroundStart background({.program = "qorinet-srv", .pidFile = kPidFile});
     if (node->isDaemon()) {
         out("  daemonize:");
-        if (!uni::daemonize(kPidFile)) {
+        if (!background.daemonize()) {
             out(" FAILED\n");
             std::fputs("ERROR: fork failed !!\n", stderr);
             return 1;
@@ -303,6 +302,7 @@ int startUp(int argc, char** argv)
         if (linkAfterFork)
             node->createFirmwareLink();
     }
+    node->whenServing([&background] { background.serving(); });
     const int status = node->run(version);
     // The node server's threads log while they stop: it goes now, while the log is still
     // there, and not in the static destruction after main, which may have taken the log first.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 namespace qorinet_sys {
 
@@ -352,10 +353,13 @@ int NodeSystem::run(const std::string& version)
         destroySystemServer();
         return 1;
     }
+    if (servingNotice_)
+        std::exchange(servingNotice_, nullptr)();
     if (startChild_)
         startServerChild();
     for (;;) {
-        supervision_->finishOnSignal([this] { destroySystemServer(); });
+        if (supervision_->finishOnSignal([this] { destroySystemServer(); }))
+            return 0;
         if (!loopOnce())
             pause(100);
     }

@@ -78,8 +78,11 @@ public:
     // False when the new server cannot serve (said on stderr and in the log).
     bool restartSystemServer();
     void applyIpSettings();
-    // The main loop; returns only when the system-settings server cannot serve, with 1.
+    // The main loop: 1 when the system-settings server cannot serve, 0 after SIGINT or SIGTERM.
     int run(const std::string& version);
+    // Called once, when the system-settings server first serves (before the server daemon is
+    // started as a child).
+    void whenServing(std::function<void()> notice) { servingNotice_ = std::move(notice); }
     // One pass of the main loop; false when no event was there.
     bool loopOnce();
 
@@ -148,6 +151,7 @@ private:
     std::unique_ptr<ServerSupervision> supervision_;
     std::unique_ptr<uni::IfSystemClockAccess> dryRunClock_;
     NodeServerCtrlClient ctrlClient_;
+    std::function<void()> servingNotice_;
 };
 
 } // namespace qorinet_sys

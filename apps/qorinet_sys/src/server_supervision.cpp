@@ -132,10 +132,6 @@ bool ServerSupervision::finishOnSignal(const std::function<void()>& destroyServe
     killServerChild();
     if (destroyServer)
         destroyServer();
-    if (host_.exitProcess)
-        host_.exitProcess(0);
-    else
-        std::exit(0);
     return true;
 }
 

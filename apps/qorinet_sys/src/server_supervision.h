@@ -56,8 +56,9 @@ public:
     static void installSignalHandlers();
     // The signal recorded by onSignal, 0 while none came.
     static int pendingSignal();
-    // Main loop: after a signal, kills the child, lets destroyServer take the system-settings
-    // server down and ends the process with 0. False while no signal came.
+    // Main loop: after a signal, kills the child and lets destroyServer take the system-settings
+    // server down; true then, and the loop ends with 0 (through main, which releases what the
+    // process holds). False while no signal came.
     bool finishOnSignal(const std::function<void()>& destroyServer);
 
     static pid_t serverChildPid();

@@ -1,15 +1,10 @@
 #include "uni/process_time.h"
 
-#include "testing/temp_dir.h"
-
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 namespace process_time_test {
@@ -82,51 +77,6 @@ TEST(TimeStamps, FollowTheWallClock)
     earlier = uni::plusUs(earlier, -2'000'000);
     EXPECT_NEAR(static_cast<double>(uni::elapsedUs(earlier)), 2e6, 2e5);
     EXPECT_LT(uni::elapsedUs(uni::plusUs(stamp, 60'000'000)), 0); // a stamp from the future
-}
-
-// daemonize ends its calling process, so each case runs it in a child of the test.
-// Returns the pid the daemon saw for itself (written to `marker`), after the parent exited.
-pid_t runDaemonize(const char* pidFile, const std::filesystem::path& marker)
-{
-    const pid_t launcher = ::fork();
-    if (launcher == 0) {
-        if (uni::daemonize(pidFile)) {
-            std::ofstream(marker) << ::getpid() << ' ' << ::getsid(0) << '\n';
-            ::_exit(0);
-        }
-        ::_exit(3);
-    }
-    int status = 0;
-    ::waitpid(launcher, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
-        uni::sleepMs(10);
-    uni::sleepMs(20);
-    pid_t daemon = 0;
-    pid_t session = 0;
-    std::ifstream(marker) >> daemon >> session;
-    EXPECT_EQ(daemon, session) << "the daemon leads a new session";
-    return daemon;
-}
-
-TEST(Daemonize, WritesThePidFileReplacingAnOldOne)
-{
-    qn_testing::TempDir dir;
-    const auto pidFile = dir.write("d.pid", "stale content that is longer\n");
-    const pid_t daemon = runDaemonize(pidFile.c_str(), dir / "marker");
-    EXPECT_EQ(qn_testing::TempDir::read(pidFile), std::to_string(daemon) + "\n");
-    EXPECT_EQ(std::filesystem::status(pidFile).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms(0644));
-}
-
-TEST(Daemonize, WithoutPidFileOrWithUnwritableDirectoryStillStarts)
-{
-    qn_testing::TempDir dir;
-    EXPECT_GT(runDaemonize(nullptr, dir / "m1"), 0);
-    const auto unwritable = dir / "missing-dir" / "d.pid";
-    EXPECT_GT(runDaemonize(unwritable.c_str(), dir / "m2"), 0);
-    EXPECT_FALSE(std::filesystem::exists(unwritable));
 }
 
 } // namespace process_time_test

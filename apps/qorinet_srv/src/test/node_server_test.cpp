@@ -493,9 +493,13 @@ TEST_F(NodeServerLoop, NodeServerLoop_ANodeThatCannotServeSaysSoAndEndsWithStatu
                    "ERR_CONFIG_BROKEN (100012)";
         }
 
+        node->whenServing([] { ADD_FAILURE() << "told that it serves"; });
         const auto [out, err] = runToItsEnd();
         EXPECT_EQ(result, 1);
         EXPECT_NE(err.find(": " + told + "\n"), std::string::npos) << err;
+        // The address listens once its ports are bound; discovery and the library come after.
+        const bool addressBound = fault == DiscoveryPortTaken || fault == DriverDidNotStart;
+        EXPECT_EQ(linesWith(out, "Listening on address: ").size(), addressBound ? 1u : 0u) << out;
         EXPECT_EQ(linesWith(out, "ERROR: Server startup failed").size(), 1u) << out;
         // Nothing after the failure says that the node serves.
         EXPECT_TRUE(linesWith(out, "EVENT: NODE_ADDED").empty()) << out;
@@ -509,6 +513,26 @@ TEST_F(NodeServerLoop, NodeServerLoop_ANodeThatCannotServeSaysSoAndEndsWithStatu
         }
         node.reset();
     }
+}
+
+TEST_F(NodeServerLoop, NodeServerLoop_TheNodeSaysWhereItListensAndIsToldServingOnceItServes)
+{
+    node = build(qorinet_srv::FW_NONE);
+    int notices = 0;
+    node->whenServing([&] {
+        ++notices;
+        node->events().post(qorinet_api::EVENT_GOV_NODE_ADDED, nullptr, 0);  // a second one tells nothing
+        node->events().post(qorinet_srv::EVENT_GOV_EXIT, nullptr, 0);
+    });
+    const auto [out, err] = runToItsEnd();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(notices, 1);
+    const std::string listening =
+        "Listening on address: 127.0.0.1:" + std::to_string(node->port) + ", mask: 255.0.0.0\n";
+    const size_t said = out.find(listening);
+    ASSERT_NE(said, std::string::npos) << out;
+    EXPECT_LT(said, out.find("EVENT: NODE_ADDED")) << out;
+    EXPECT_EQ(linesWith(out, "Listening on address: ").size(), 1u) << out;
 }
 
 TEST(NodeServerNames, NodeServerNames_ShortBoardNames)

@@ -13,8 +13,9 @@ acquisition of board 0 checked sample by sample, ending in turn by the close not
 for the node to end the data connection, or closing it right away), by the data connection
 first, or by resetting both connections; the next session begins at once, and every session's
 data connection gets SERVER_INFO at once.
-Stage "daemon": the same daemon with --daemon: the pid file names the serving child, which
-answers discovery and the local control link and stops on SIGINT with status 0.
+Stage "daemon": the same daemon with --daemon: the starting process ends with 0 once the child
+serves (the library started, the node announced), the pid file names the child, which answers
+discovery and the local control link, stops on SIGINT with status 0 and removes its pid file.
 Stage "boards": every analog-input board of the default node: its "slot:" line names the slot
 of its definition; each streams alone (opened, updated, started, its blocks counted, stopped,
 closed), then all of them at once, the master started last; every board's blocks arrive
@@ -46,7 +47,7 @@ sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" 
 import node_frames  # noqa: E402  (the framing peer: message, data_packet, node_sha3_256)
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, loopback_up,  # noqa: E402
-                           fresh_run_directory, become_subreaper)
+                           fresh_run_directory, become_subreaper, wait_for_status)
 
 LOOPBACK = "127.0.0.1"
 LOCAL_CONTROL_PORT = 9257
@@ -291,17 +292,6 @@ class Daemon:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-
-
-def wait_for_status(pid, seconds):
-    """Exit status of a child (or adopted) process, or None when it still runs."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done == pid:
-            return os.waitstatus_to_exitcode(status)
-        time.sleep(0.05)
-    return None
 
 
 def discover(port, seconds):
@@ -675,6 +665,15 @@ def stage_client(program, workdir, port, samples):
         stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+def check_served_before_the_start_ended(daemon, pid_file):
+    """The starting process ended once the daemon served: the library started and the node
+    announced, the pid file written."""
+    out = daemon.text()
+    for line in ("NodeServer: loaded QORIN API succesfully", "EVENT: NODE_ADDED"):
+        check(line in out, "the start ended before the daemon printed %r:\n%s" % (line, out[-3000:]))
+    check(os.path.isfile(pid_file), "no pid file once the start ended")
+
+
 def stage_daemon(program, workdir, port):
     become_subreaper()
     pid_file = "/var/run/qorinet-srv.pid"
@@ -684,6 +683,7 @@ def stage_daemon(program, workdir, port):
     try:
         status = wait_for_status(daemon.process.pid, START_SECONDS)
         check(status == 0, "the starting process ended with %r" % status)
+        check_served_before_the_start_ended(daemon, pid_file)
         with open(pid_file) as f:
             text = f.read()
         check(text.endswith("\n") and text.strip().isdigit(), "pid file holds %r" % text)
@@ -697,6 +697,7 @@ def stage_daemon(program, workdir, port):
         check_node_info(local_node_info(), address, port, "local control link of the daemon")
         stop_with_sigint(child, "daemon")
         child = None
+        check(not os.path.exists(pid_file), "the pid file is left after the daemon's clean stop")
     except BaseException:
         sys.stderr.write("--- qorinet-srv output ---\n%s\n" % daemon.text()[-6000:])
         raise

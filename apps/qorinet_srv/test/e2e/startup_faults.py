@@ -12,6 +12,9 @@ Stage "config": the library's hxcor_api_config.xml cut in half, and a text that 
 Stage "listing": the library's ZkQorin.lst missing, cut short, and random bytes.
 Stage "folders": ZORVATEK_HOME, ZORVATEK_WRITEABLE, ZORVATEK_PERSISTANCE,
 ZORVATEK_QORIN_CONFIG_DIR and HOME inside a read-only mount.
+Stage "daemon": with --daemon, the configuration cut in half and the control port taken: the
+starting process ends with 1, the daemon's line and its own on its standard error, and no pid
+file is left.
 The library's cases run the daemon from a directory of its own that holds the program, the
 library and the files the library reads beside it, so that the broken file is the copy's.
 
@@ -22,7 +25,6 @@ import argparse
 import os
 import pathlib
 import random
-import re
 import shutil
 import socket
 import subprocess
@@ -44,6 +46,8 @@ LIBRARY_FILES = (LIBRARY, "hxcor_api_config.xml", "ZkQorin.lst")
 # Printed once the node is announced, and once the library's start succeeded.
 NODE_ADDED = "EVENT: NODE_ADDED"
 LIBRARY_STARTED = "NodeServer: loaded QORIN API succesfully"
+LISTENING = "Listening on address: "
+PID_FILE = "/var/run/qorinet-srv.pid"
 
 
 def ended(daemon, what):
@@ -65,12 +69,6 @@ def expect_refusal(status, out, err, what, named, not_printed=(NODE_ADDED,)):
     check(lines, "%s: no standard-error line names %s\n%s" % (what, " and ".join(map(repr, named)), context))
     for text in not_printed:
         check(text not in out, "%s: %r printed\n%s" % (what, text, context))
-
-
-def listening_address(out):
-    found = re.search(r"^Listening on address: ([0-9.]+):", out, re.M)
-    check(found is not None, "no \"Listening on address\" line:\n%s" % out[-3000:])
-    return found.group(1)
 
 
 # --- stage "ports" ---------------------------------------------------------------------
@@ -95,9 +93,12 @@ def stage_ports(program, workdir):
             daemon = node_client.Daemon(program, casedir, PORT, [], errors_apart=True)
             status, out, err = ended(daemon, "%s port taken" % service)
         transport = "TCP" if kind == socket.SOCK_STREAM else "UDP"
-        address = bound or listening_address(out)
+        # The node serves the address lo holds; no port of it bound, it does not say that it
+        # listens there.
+        not_printed = (NODE_ADDED,) if bound else (NODE_ADDED, LISTENING)
         expect_refusal(status, out, err, "%s port taken" % service,
-                       ["cannot listen on %s:%d (%s, %s): Address already in use" % (address, port, transport, service)])
+                       ["cannot listen on %s:%d (%s, %s): Address already in use" %
+                        (bound or node_client.LOOPBACK, port, transport, service)], not_printed)
 
 
 # --- stage "instance" ------------------------------------------------------------------
@@ -186,8 +187,37 @@ def stage_folders(program, workdir):
         e2e_namespace.unmount(mount)  # the temporary directory goes as a whole
 
 
+# --- stage "daemon" --------------------------------------------------------------------
+
+def expect_daemon_refusal(daemon, what, named):
+    """With --daemon: the starting process ends with 1 and its standard error holds the daemon's
+    line naming its input, then its own that the daemon ended before it served; no pid file."""
+    status, out, err = ended(daemon, what)
+    expect_refusal(status, out, err, what, named, (NODE_ADDED, LIBRARY_STARTED))
+    expect_refusal(status, out, err, what,
+                   ["qorinet-srv: not started: process ", " ended with status 1 before it served"])
+    check(not os.path.exists(PID_FILE), "%s: a pid file names a daemon that does not serve" % what)
+
+
+def stage_daemon(program, workdir):
+    copy = own_program_directory(program, workdir)
+    broken = pathlib.Path(copy).parent / "hxcor_api_config.xml"
+    cut_in_half(broken)
+    daemon = node_client.Daemon(copy, tempfile.mkdtemp(prefix="case_", dir=workdir), PORT, ["--daemon"],
+                                errors_apart=True)
+    expect_daemon_refusal(daemon, "--daemon, configuration cut in half", [str(broken)])
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as holder:
+        holder.bind(("0.0.0.0", PORT))
+        holder.listen(1)
+        daemon = node_client.Daemon(program, tempfile.mkdtemp(prefix="case_", dir=workdir), PORT, ["--daemon"],
+                                    errors_apart=True)
+        expect_daemon_refusal(daemon, "--daemon, control port taken",
+                              ["cannot listen on %s:%d (TCP, control): Address already in use" %
+                               (node_client.LOOPBACK, PORT)])
+
+
 STAGES = {"ports": stage_ports, "instance": stage_instance, "config": stage_config, "listing": stage_listing,
-          "folders": stage_folders}
+          "folders": stage_folders, "daemon": stage_daemon}
 
 
 def main():

@@ -388,12 +388,11 @@ TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
     const char* arguments[] = {"qorinet-sys", "--start-qorinet", portOption.c_str()};
     system.parseOptions(3, arguments);
     post(system, qorinet_api::SYS_EVENT_RESTART_SERVER);
-    try {
-        system.run("1.2.3");
-        FAIL() << "run returned";
-    } catch (const NodeSysExit& exit) {
-        EXPECT_EQ(exit.code, 0);
-    }
+    std::vector<bool> servingNotices;
+    system.whenServing([&] { servingNotices.push_back(system.systemServer() != nullptr); });
+    // Returning, not exiting: main's locks and files are released on the way out.
+    EXPECT_EQ(system.run("1.2.3"), 0);
+    EXPECT_EQ(servingNotices, std::vector<bool> {true});
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(system.systemServer(), nullptr);
     EXPECT_EQ(runner->commandLines(), std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart"});
@@ -444,6 +443,7 @@ protected:
 TEST_F(NodeSysTakenPort, RunEndsWithOneWhenNoAddressCanBeServed)
 {
     auto system = runnable({});
+    system->whenServing([] { ADD_FAILURE() << "told that it serves"; });
     EXPECT_EQ(system->run("1.2.3"), 1);
     const std::string problem = "not started: " + unbound();
     EXPECT_EQ(err.str(), "qorinet-sys: " + problem + "\n");
@@ -461,12 +461,7 @@ TEST_F(NodeSysTakenPort, RunServesTheOtherAddressesAndNamesTheUnboundOne)
         if (ms == 100)
             qorinet_sys::ServerSupervision::onSignal(SIGTERM);
     });
-    try {
-        system->run("1.2.3");
-        FAIL() << "run returned";
-    } catch (const NodeSysExit& exit) {
-        EXPECT_EQ(exit.code, 0);
-    }
+    EXPECT_EQ(system->run("1.2.3"), 0);
     const std::string problem = unbound() + "; serving the other addresses";
     EXPECT_EQ(err.str(), "qorinet-sys: " + problem + "\n");
     EXPECT_EQ(log.count("QNSYS", problem), 1u);

@@ -175,7 +175,7 @@ TEST_F(SupervisionFixture, SignalIsOnlyRecordedAndTheLoopEndsTheChildAndServer)
     EXPECT_TRUE(node.finishOnSignal([this] { journal.push_back("server destroyed"); }));
     const int status = reap(child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(journal, (std::vector<std::string> {"server destroyed", "exit 0"}));
+    EXPECT_EQ(journal, (std::vector<std::string> {"server destroyed"})) << "the loop ends; the process is not ended";
 
     ::sigaction(SIGINT, &savedInt, nullptr);
     ::sigaction(SIGTERM, &savedTerm, nullptr);

@@ -12,9 +12,16 @@ protocol, address, port and error, written to its log file as well.
 Stage "second_instance": a second qorinet-sys on the same port while the first serves is
 refused, naming the first process and its lock file, and ends with status 1; the first serves
 on and ends with 0 on SIGINT.
+Stage "sigterm": SIGTERM ends it with status 0, its lock file removed.
+Stage "daemon": with --daemon the starting process ends with 0 once the daemon serves; the pid
+file names the daemon, which answers on the settings connection; SIGTERM ends it with 0, and
+its pid file and lock file are gone.
+Stage "daemon_port_taken": with --daemon and the settings port held by the test, the starting
+process ends with 1, its standard error naming the port; no pid file is left.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
-/run), so the fixed ports and the lock directory under /run touch nothing of the host.
+/run), so the fixed ports, the pid file under /var/run and the lock directory under /run touch
+nothing of the host.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here.
 Python standard library only."""
 import argparse
@@ -36,13 +43,14 @@ sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" 
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 import node_frames  # noqa: E402  (the framing peer: message, node_sha3_256)
 from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up,  # noqa: E402
-                           read_only_mount, unmount)
+                           read_only_mount, unmount, become_subreaper, wait_for_status)
 
 LOOPBACK = "127.0.0.1"
 CONTROL_PORT = 9237
 SETTINGS_PORT = CONTROL_PORT + 6
 REQUEST_PORT = 9237
 LOCK_FILE = "/run/lock/Zorvatek/qorinet_sys/qorinet_sys.%d.lock" % CONTROL_PORT
+PID_FILE = "/var/run/qorinet-sys.pid"
 SYS_CMD_CLOSE_NOTICE = 1
 SYS_CMD_RESERVED = 0x14CC
 REPLY = 0x4000
@@ -66,7 +74,7 @@ class SystemDaemon:
     """qorinet-sys --debugsim with HOME and ZORVATEK_HOME in its own folder of the work
     directory, run from a sandbox there (the dry run writes below it)."""
 
-    def __init__(self, program, workdir, name, home=None):
+    def __init__(self, program, workdir, name, home=None, extra=()):
         self.folder = pathlib.Path(workdir) / name
         self.home = pathlib.Path(home) if home is not None else self.folder / "home"
         sandbox = self.folder / "sandbox"
@@ -76,8 +84,8 @@ class SystemDaemon:
         self.err = open(self.folder / "stderr", "w+b")
         env = dict(os.environ, HOME=str(self.home), ZORVATEK_HOME=str(self.home), TMPDIR=str(self.folder))
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
-        self.process = subprocess.Popen([program, "--debugsim"], cwd=sandbox, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=self.out, stderr=self.err)
+        self.process = subprocess.Popen([program, "--debugsim"] + list(extra), cwd=sandbox, env=env,
+                                        stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err)
 
     @staticmethod
     def read(stream):
@@ -266,11 +274,87 @@ def stage_read_only_home(program, workdir, version):
         unmount(mount)
 
 
+# --- the lock file, and the start in the background -------------------------------------
+
+def lock_owner():
+    check(os.path.isfile(LOCK_FILE), "no lock file %s while it serves" % LOCK_FILE)
+    with open(LOCK_FILE) as f:
+        return int(f.read().strip() or "0")
+
+
+def stage_sigterm(program, workdir, version):
+    """A clean stop by SIGTERM releases the lock file, as a stop by SIGINT does."""
+    with reported(SystemDaemon(program, workdir, "sigterm")) as daemon:
+        settings_client(daemon).close()
+        check(lock_owner() == daemon.process.pid, "the lock file does not name the daemon")
+        os.kill(daemon.process.pid, signal.SIGTERM)
+        status = daemon.wait(STOP_SECONDS)
+        check(status == 0, "exit status %r after SIGTERM" % status)
+        check(not os.path.exists(LOCK_FILE), "the lock file %s is left after SIGTERM" % LOCK_FILE)
+
+
+def stage_daemon(program, workdir, version):
+    """--daemon: the starting process ends with 0 once the daemon serves; the pid file names the
+    daemon and goes, with the lock file, when SIGTERM stops it."""
+    become_subreaper()
+    check(not os.path.exists(PID_FILE), "a pid file exists before the start")
+    starter = SystemDaemon(program, workdir, "daemon", extra=["--daemon"])
+    child = None
+    try:
+        status = starter.wait(START_SECONDS)
+        check(status == 0, "the starting process ended with %r" % status)
+        check(os.path.isfile(PID_FILE), "no pid file %s once the start ended" % PID_FILE)
+        with open(PID_FILE) as f:
+            text = f.read()
+        check(text.endswith("\n") and text.strip().isdigit(), "pid file holds %r" % text)
+        child = int(text)
+        check(child != starter.process.pid, "the pid file names the starting process")
+        check("  daemonize: OK\n" in starter.stdout(), "no \"  daemonize: OK\" line")
+        check(starter.stderr() == "", "standard error holds %r" % starter.stderr())
+        check(lock_owner() == child, "the lock file does not name the daemon")
+        with socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS) as client:
+            client.sendall(node_frames.message(0x5154, SYS_CMD_RESERVED, b""))
+            expect_answer(client)
+        os.kill(child, signal.SIGTERM)
+        status = wait_for_status(child, STOP_SECONDS)
+        check(status == 0, "the daemon ended with %r after SIGTERM" % status)
+        child = None
+        for path in (PID_FILE, LOCK_FILE):
+            check(not os.path.exists(path), "%s is left after the daemon's clean stop" % path)
+    except BaseException:
+        starter.report()
+        raise
+    finally:
+        if child is not None:
+            os.kill(child, signal.SIGKILL)
+            wait_for_status(child, 5)
+        starter.kill()
+
+
+def stage_daemon_port_taken(program, workdir, version):
+    """--daemon with the settings port taken: the start ends with 1, and its standard error
+    says why."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as holder:
+        holder.bind((LOOPBACK, SETTINGS_PORT))
+        holder.listen(1)
+        with reported(SystemDaemon(program, workdir, "daemon_port_taken", extra=["--daemon"])) as starter:
+            line = "qorinet-sys: not started: cannot listen on %s:%d (TCP, system settings): %s" % (
+                LOOPBACK, SETTINGS_PORT, os.strerror(errno.EADDRINUSE))
+            ended_refused(starter, version, line)
+            check(any(l.startswith("qorinet-sys: not started: process ") and l.endswith(
+                " ended with status 1 before it served") for l in starter.stderr().splitlines()),
+                "the starting process does not say that the daemon ended: %r" % starter.stderr())
+            check(not os.path.exists(PID_FILE), "a pid file %s names a daemon that does not serve" % PID_FILE)
+
+
 STAGES = {
     "start": stage_start,
     "read_only_home": stage_read_only_home,
     "port_taken": stage_port_taken,
     "second_instance": stage_second_instance,
+    "sigterm": stage_sigterm,
+    "daemon": stage_daemon,
+    "daemon_port_taken": stage_daemon_port_taken,
 }
 
 

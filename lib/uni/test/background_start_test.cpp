@@ -1,0 +1,201 @@
+#include "uni/background_start.h"
+
+#include "testing/temp_dir.h"
+#include "uni/process_time.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace background_start_test {
+
+namespace fs = std::filesystem;
+using uni::BackgroundStart;
+
+// Bounds of the test's own waits for a daemon that should act at once.
+constexpr int kWaitSteps = 500;
+constexpr uint32_t kWaitStepMs = 10;
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int step = 0; step < kWaitSteps; ++step) {
+        if (condition())
+            return true;
+        uni::sleepMs(kWaitStepMs);
+    }
+    return condition();
+}
+
+struct Outcome {
+    int status = -1;         // the starting process's exit status
+    std::string errors;      // its standard error
+    pid_t daemon = 0;        // the daemon's process id and session
+    pid_t session = 0;
+};
+
+// The starting process is a child of the test, its standard input and error files of dir; the
+// daemon does what `act` says, then leaves the scope of its BackgroundStart, as a return from
+// main would, and writes the file "ended".
+class BackgroundStartTest : public ::testing::Test {
+protected:
+    BackgroundStart::Settings settings(const std::string& pidFile = {}) const
+    {
+        BackgroundStart::Settings settings;
+        settings.program = "test-daemon";
+        settings.pidFile = pidFile;
+        return settings;
+    }
+
+    Outcome start(const BackgroundStart::Settings& settings, const std::function<void(BackgroundStart&)>& act)
+    {
+        const fs::path errors = dir / "stderr";
+        const fs::path marker = dir / "daemon";
+        const pid_t starter = ::fork();
+        if (starter == 0) {
+            ::dup2(::open(input.c_str(), O_RDWR | O_CLOEXEC), STDIN_FILENO);
+            ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+            {
+                BackgroundStart background(settings);
+                if (!background.daemonize())
+                    ::_exit(99);
+                std::ofstream(marker.string() + ".part") << ::getpid() << ' ' << ::getsid(0) << '\n';
+                fs::rename(marker.string() + ".part", marker);
+                act(background);
+            }
+            std::ofstream(dir / "ended") << "ended\n";
+            ::_exit(0);
+        }
+        Outcome outcome;
+        int status = 0;
+        ::waitpid(starter, &status, 0);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.errors = qn_testing::TempDir::read(errors);
+        std::ifstream(marker) >> outcome.daemon >> outcome.session;
+        return outcome;
+    }
+
+    // The daemon's part of a clean stop: it ends once the test says so.
+    void untilTold() const
+    {
+        waitFor([this] { return fs::exists(dir / "stop"); });
+    }
+    void tell() const { dir.write("stop", ""); }
+
+    qn_testing::TempDir dir;
+    fs::path input = dir.write("stdin", "");
+};
+
+TEST_F(BackgroundStartTest, ServingEndsTheStartWithZeroAndThePidFileNamesTheDaemonUntilItsCleanStop)
+{
+    const fs::path pidFile = dir.write("d.pid", "stale content that is longer\n");
+    const Outcome outcome = start(settings(pidFile), [this](BackgroundStart& background) {
+        std::fputs("a line while starting\n", stderr);
+        background.serving();
+        background.serving();  // only the first counts
+        std::fputs("a line while serving\n", stderr);
+        untilTold();
+    });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors, "a line while starting\n");
+    ASSERT_GT(outcome.daemon, 0);
+    EXPECT_EQ(outcome.daemon, outcome.session) << "the daemon leads a new session";
+    EXPECT_EQ(qn_testing::TempDir::read(pidFile), std::to_string(outcome.daemon) + "\n");
+    EXPECT_EQ(qn_testing::TempDir::modeOf(pidFile), 0644u);
+    // Serving, its standard error is a copy of its standard input.
+    EXPECT_TRUE(waitFor([this] { return qn_testing::TempDir::read(input) == "a line while serving\n"; }));
+
+    tell();
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(pidFile); })) << "the clean stop removes the pid file";
+}
+
+TEST_F(BackgroundStartTest, TheCleanStopLeavesAPidFileThatAnotherStartWrote)
+{
+    const fs::path pidFile = dir / "d.pid";
+    const Outcome outcome = start(settings(pidFile), [this](BackgroundStart& background) {
+        background.serving();
+        untilTold();
+    });
+    EXPECT_EQ(outcome.status, 0);
+    dir.write("d.pid", "4321\n");
+    tell();
+    EXPECT_TRUE(waitFor([this] { return fs::exists(dir / "ended"); }));
+    EXPECT_EQ(qn_testing::TempDir::read(pidFile), "4321\n");
+}
+
+TEST_F(BackgroundStartTest, AnUnwritablePidFileIsOneWarningAndTheStartGoesOn)
+{
+    const fs::path pidFile = dir / "missing-dir" / "d.pid";
+    const Outcome outcome = start(settings(pidFile), [](BackgroundStart& background) { background.serving(); });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors, "test-daemon: no pid file: cannot write " + pidFile.string() + ": " +
+                                  std::generic_category().message(ENOENT) + "\n");
+    EXPECT_FALSE(fs::exists(pidFile));
+}
+
+// A daemon that ends before it serves: its lines, then the starting process's own, and its
+// status (never 0).
+TEST_F(BackgroundStartTest, ADaemonThatEndsBeforeItServesEndsTheStartWithItsStatus)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        int status;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"status 3", [] { ::_exit(3); }, 3, "ended with status 3 before it served"},
+        {"status 0", [] { ::_exit(0); }, 1, "ended with status 0 before it served"},
+        {"killed", [] { ::raise(SIGKILL); }, 128 + SIGKILL,
+         "ended by signal 9 (" + std::string(::strsignal(SIGKILL)) + ") before it served"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path pidFile = dir / "d.pid";
+        const Outcome outcome = start(settings(pidFile), [&c](BackgroundStart&) {
+            std::fputs("test-daemon: cannot listen on 127.0.0.1:9 (TCP, control): Address already in use\n", stderr);
+            c.end();
+        });
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.errors,
+                  "test-daemon: cannot listen on 127.0.0.1:9 (TCP, control): Address already in use\n"
+                  "test-daemon: not started: process " + std::to_string(outcome.daemon) + " " + c.told + "\n");
+        EXPECT_FALSE(fs::exists(pidFile));
+    }
+}
+
+// Past the bound the daemon is stopped, with SIGKILL when SIGTERM does not end it, and the
+// start fails; the starting process does not end before the daemon did.
+TEST_F(BackgroundStartTest, ADaemonThatDoesNotServeWithinTheBoundIsStopped)
+{
+    for (const bool ignoresSigterm : {false, true}) {
+        SCOPED_TRACE(ignoresSigterm ? "SIGTERM ignored" : "SIGTERM ends it");
+        BackgroundStart::Settings bounded = settings();
+        bounded.servingWaitMs = 300;
+        bounded.stopWaitMs = 200;
+        const Outcome outcome = start(bounded, [ignoresSigterm](BackgroundStart&) {
+            if (ignoresSigterm)
+                ::signal(SIGTERM, SIG_IGN);
+            for (int i = 0; i < 1000; ++i)
+                uni::sleepMs(10);
+        });
+        EXPECT_EQ(outcome.status, 1);
+        std::string told = "test-daemon: not started: process " + std::to_string(outcome.daemon) +
+                           " does not serve after 0.3 s; stopping it\n";
+        if (ignoresSigterm)
+            told += "test-daemon: process " + std::to_string(outcome.daemon) +
+                    " did not end 0.2 s after SIGTERM; killing it\n";
+        EXPECT_EQ(outcome.errors, told);
+        EXPECT_NE(::kill(outcome.daemon, 0), 0) << "the daemon outlived its start";
+    }
+}
+
+} // namespace background_start_test
