@@ -70,7 +70,7 @@ protected:
         EXPECT_TRUE(client->connected());
         return client;
     }
-    // Board 0: scans of 8 bytes, blocks of 4 samples (32 bytes), a ring of 3.5 blocks.
+    // An open board: scans of 8 bytes, blocks of 4 samples (32 bytes), a ring of 3.5 blocks.
     void configureRingBoard(uint32_t board, int available)
     {
         library->setRing(board, 8, 112);
@@ -79,6 +79,7 @@ protected:
             b[board].actSampleCount = 1000 + board;
             return 0;
         });
+        server->setBoardOpen(board, true);
         server->configureDaq(board, 4);
     }
 
@@ -103,6 +104,8 @@ TEST_F(DataServerV2Test, ServerInfoAndClockInformationMatchTheIndependentPeer)
         return 0;
     });
     idle.setBoardCount(3);  // handled once the thread runs
+    for (uint32_t board = 0; board < 3; ++board)
+        idle.setBoardOpen(board, true);
     uni::ByteStorage buffer(10, 0xEE);
     ASSERT_EQ(idle.start(), 0);
     idle.configureDaq(99, 0);
@@ -435,11 +438,15 @@ TEST_F(DataServerV2Test, AHealthyStreamLogsItsStartAndRisingFillBelowError)
     }
 }
 
-TEST_F(DataServerV2Test, EveryUnitEndsWithTheSampleCountOfEachBoard)
+TEST_F(DataServerV2Test, EveryUnitEndsWithTheSampleCountOfEachOpenBoard)
 {
-    startServer(2);
+    startServer(3);
     configureRingBoard(0, 4);
     configureRingBoard(1, 0);
+    library->with([](auto& b) {
+        b[2].open = false;
+        return 0;
+    });
     auto client = connectClient();
     ASSERT_EQ(client->read(76).size(), 76u);
     server->startAcquisition(0);
@@ -455,6 +462,49 @@ TEST_F(DataServerV2Test, EveryUnitEndsWithTheSampleCountOfEachBoard)
         std::memcpy(payload.data(), &value, 8);
         EXPECT_EQ(count->wire, wire(board, 5, 0x81, payload));
     }
+    // Asked with every unit, a closed board would fill the library's command log with errors.
+    EXPECT_EQ(library->with([](auto& b) { return b[2].actSampleCountQueries; }), 0);
+}
+
+// The clock information follows what the command server says of each board; a new board
+// count closes them all.
+TEST_F(DataServerV2Test, OnlyBoardsTheLibraryHoldsOpenAreAskedTheirSampleCount)
+{
+    startServer(3);
+    library->with([](auto& b) {
+        for (size_t board = 0; board < b.size(); ++board)
+            b[board].actSampleCount = 100 + static_cast<int64_t>(board);
+        return 0;
+    });
+    const auto clockBoards = [this] {
+        uni::ByteStorage buffer;
+        const int32_t written = server->appendClockInfo(buffer, 0);
+        std::vector<int> boards;
+        for (int32_t at = 0; at + 52 <= written; at += 52)
+            boards.push_back(buffer[static_cast<size_t>(at) + 3]);
+        EXPECT_EQ(written % 52, 0);
+        return boards;
+    };
+    const auto queries = [this] {
+        return library->with([](auto& b) {
+            std::vector<int> counts;
+            for (const auto& board : b)
+                counts.push_back(board.actSampleCountQueries);
+            return counts;
+        });
+    };
+    EXPECT_EQ(clockBoards(), std::vector<int> {}) << "after the board count every board is closed";
+    server->setBoardOpen(2, true);
+    server->setBoardOpen(0, true);
+    EXPECT_EQ(clockBoards(), (std::vector<int> {0, 2}));
+    server->setBoardOpen(0, false);
+    server->setBoardOpen(7, true); // beyond the table: nothing
+    EXPECT_EQ(clockBoards(), (std::vector<int> {2}));
+    EXPECT_EQ(queries(), (std::vector<int> {1, 0, 2}));
+    server->setBoardCount(3);
+    barrier();
+    EXPECT_EQ(clockBoards(), std::vector<int> {});
+    EXPECT_EQ(queries(), (std::vector<int> {1, 0, 2}));
 }
 
 TEST_F(DataServerV2Test, WithoutAClientPollingReleasesEverythingAndCountsNothing)
