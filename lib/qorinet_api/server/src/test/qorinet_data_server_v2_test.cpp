@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -629,26 +630,46 @@ TEST_F(DataServerV2Test, OnlyTheApprovedClientKeepsADataConnection)
     EXPECT_TRUE(again.readStreamPacket());
 }
 
-TEST_F(DataServerV2Test, AClosedClientIsDroppedOnTheSecondFailedRead)
+// Both reads that end a data connection are told at the level of what they read: a client's
+// orderly close (0) as information, a failed read (below 0) as an error.
+TEST_F(DataServerV2Test, AnEndedDataConnectionIsDroppedOnTheSecondFailedRead)
 {
-    startServer(1);
-    auto client = connectClient();
-    ASSERT_EQ(client->read(76).size(), 76u);
-    client->close();
-    ASSERT_TRUE(eventually([&] {
-        for (const auto& m : log.messages("qndsv2"))
-            if (m.rfind("Connection error, disconnect client, error ", 0) == 0)
-                return true;
-        return false;
-    }));
-    const auto messages = log.messages("qndsv2");
-    const auto first = std::find_if(messages.begin(), messages.end(),
-                                    [](const auto& m) { return m.rfind("#DS# daq socket received error ", 0) == 0; });
-    ASSERT_NE(first, messages.end());
-    EXPECT_NE(first->find(" --> close socket"), std::string::npos);
+    using Level = uni::log::UniLogSeverityLevel;
+    const std::string firstText = "#DS# daq socket received error ";
+    const std::string secondText = "Connection error, disconnect client, error ";
+    const struct {
+        const char* name;
+        void (DataClient::*end)();
+        bool firstFails;
+    } endings[] = {{"closed", &DataClient::close, false}, {"reset", &DataClient::reset, true}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        startServer(1);
+        auto client = connectClient();
+        ASSERT_EQ(client->read(76).size(), 76u);
+        log.clear();
+        ((*client).*ending.end)();
+        const auto told = [this](const std::string& text) {
+            std::optional<qn_testing::CapturingLogBackend::Record> found;
+            for (const auto& record : log.records())
+                if (record.channel == "qndsv2" && record.message.rfind(text, 0) == 0)
+                    found = record;
+            return found;
+        };
+        ASSERT_TRUE(eventually([&] { return told(secondText).has_value(); }));
+        const auto first = told(firstText);
+        ASSERT_TRUE(first);
+        const int firstResult = std::atoi(first->message.c_str() + firstText.size());
+        EXPECT_EQ(first->message, firstText + std::to_string(firstResult) + " --> close socket");
+        EXPECT_EQ(firstResult < 0, ending.firstFails) << first->message;
+        EXPECT_EQ(first->level, firstResult < 0 ? Level::ERROR : Level::INFO) << first->message;
+        const auto second = told(secondText);
+        const int secondResult = std::atoi(second->message.c_str() + secondText.size());
+        EXPECT_EQ(second->level, secondResult < 0 ? Level::ERROR : Level::INFO) << second->message;
 
-    auto next = connectClient();
-    EXPECT_EQ(next->read(76).size(), 76u) << "a new connection is accepted afterwards";
+        auto next = connectClient();
+        EXPECT_EQ(next->read(76).size(), 76u) << "a new connection is accepted afterwards";
+    }
 }
 
 TEST_F(DataServerV2Test, ConfigureLogsTheAddressChanges)
