@@ -37,7 +37,9 @@ SteadyMsSource setSteadyMsSource(SteadyMsSource source)
 namespace uni::log {
 namespace {
 
-constexpr int sinkLevels[8] = {5, 1, 0, 2, 2, 3, 4, 5};
+// Index 0 is the trace scopes' own: their lines are trace records, never critical ones, so a
+// function that wrote an error is told once, by its error.
+constexpr int sinkLevels[8] = {0, 1, 0, 2, 2, 3, 4, 5};
 constexpr size_t commandLineSize = 2048;
 constexpr int valueTextLimit = 512;
 

@@ -25,7 +25,8 @@ SteadyMsSource setSteadyMsSource(SteadyMsSource source);
 
 namespace uni::log {
 
-// Record level of a level index: {5, 1, 0, 2, 2, 3, 4, 5}, 4 outside 0..7.
+// Record level of a level index: {0, 1, 0, 2, 2, 3, 4, 5}, 4 outside 0..7. The trace scopes
+// take index 0.
 int LogLevelToSinkLevel(int levelIndex);
 
 // The text a trace scope builds in: 2048 characters, of which 2047 hold text.

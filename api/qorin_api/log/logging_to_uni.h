@@ -153,6 +153,6 @@ inline constexpr uni::log::NoTraceScope qorinTraceScope{};
 #define QORIN_LOG_API_CALL() QORIN_LOG(5, ::uni::log::RecordLevel::trace, "Call")
 #define QORIN_LOG_DEBUG(...) QORIN_LOG(4, ::uni::log::RecordLevel::debug, __VA_ARGS__)
 // The "Call" line of an internal traced function.
-#define QORIN_LOG_FUNC_CALL() QORIN_LOG(3, ::uni::log::RecordLevel::critical, "Call")
+#define QORIN_LOG_FUNC_CALL() QORIN_LOG(3, ::uni::log::RecordLevel::trace, "Call")
 #define QORIN_LOG_KERNEL(...) QORIN_LOG(2, ::uni::log::RecordLevel::critical, __VA_ARGS__)
 #define QORIN_LOG_NOTICE(...) QORIN_LOG(255, ::uni::log::RecordLevel::critical, __VA_ARGS__)

@@ -26,6 +26,13 @@ void exportedCall(int nBoardNo, const std::string& target)
     QORIN_LOG_API_CALL();
 }
 
+// An internal function that reports its calls.
+void internalCall(int value)
+{
+    QORIN_TRACE_SCOPE(3, " int value = {},", value);
+    QORIN_LOG_FUNC_CALL();
+}
+
 void silentFunction(int value)
 {
     QORIN_TRACE_SCOPE(3, " int value = {},", value);
@@ -58,16 +65,21 @@ std::vector<std::string> levelsOf(const fs::path& file)
     return levels;
 }
 
+// Every line of a trace frame is a trace record: none is critical.
 TEST_F(ApiTrace, EntryLineAtOnceAtLevelThree)
 {
     ulog::setLogLevel(ulog::LogFuncCalls);
     exportedCall(1, "BoardId01/AI0");
+    internalCall(2);
     EXPECT_EQ(messages(devLog), (std::vector<std::string>{
                                     "Entering exportedCall( int nBoardNo = 1, std::string target = 'BoardId01/AI0',) : ",
                                     "Call",
                                     "... exiting exportedCall.",
+                                    "Entering internalCall( int value = 2,) : ",
+                                    "Call",
+                                    "... exiting internalCall.",
                                 }));
-    EXPECT_EQ(levelsOf(devLog), (std::vector<std::string>{"C", "T", "C"}));
+    EXPECT_EQ(levelsOf(devLog), (std::vector<std::string>(6, "T")));
     const auto lines = readLog(devLog);
     EXPECT_EQ(lines[0].file, "api_trace_test.cpp");
     EXPECT_EQ(lines[0].line, lines[2].line); // entry and exit carry the scope's location
@@ -94,7 +106,8 @@ TEST_F(ApiTrace, NothingUnlessTheFunctionWrites)
                                     "Entering failingFunction( int value = 5,) : failed with 5",
                                     "... exiting failingFunction.",
                                 }));
-    EXPECT_EQ(levelsOf(devLog), (std::vector<std::string>{"E", "C"}));
+    // The error alone tells of the failure; its frame's exit line is no second, worse record.
+    EXPECT_EQ(levelsOf(devLog), (std::vector<std::string>{"E", "T"}));
 }
 
 TEST_F(ApiTrace, EntryLinesByTraceLevel)
@@ -212,7 +225,7 @@ TEST(TraceText, AppendsAreCutToTheRoomLeft)
 
 TEST_F(ApiTrace, LevelIndexToSinkLevel)
 {
-    const int expected[] = {5, 1, 0, 2, 2, 3, 4, 5, 4, 4};
+    const int expected[] = {0, 1, 0, 2, 2, 3, 4, 5, 4, 4};
     for (int index = 0; index < 10; ++index)
         EXPECT_EQ(ulog::LogLevelToSinkLevel(index), expected[index]) << index;
     EXPECT_EQ(ulog::LogLevelToSinkLevel(-1), 4);

@@ -92,7 +92,7 @@ TEST_F(LoggingToUni, LineLayout)
 
     const auto lines = readLog(devLog);
     ASSERT_EQ(lines.size(), 9u);
-    const std::string letters[] = {"C", "C", "D", "T", "W", "E", "C", "T", "C"};
+    const std::string letters[] = {"C", "C", "D", "T", "W", "E", "C", "T", "T"};
     const std::string texts[] = {"2", "3", "4", "5", "6", "7", "255", "Call", "Call"};
     const std::string thread = std::to_string(::syscall(SYS_gettid));
     for (size_t i = 0; i < lines.size(); ++i) {

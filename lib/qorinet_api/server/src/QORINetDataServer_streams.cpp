@@ -154,7 +154,7 @@ void QORINetDataServer::onFillLimitReached()
 int32_t QORINetDataServer::appendClockInfo(uni::ByteStorage& buffer, uint32_t offset)
 {
     std::shared_lock lock(boardLock_);
-    return appendSampleCounts(*this, boards_.size(), buffer, offset, [](uint32_t board, int64_t count) {
+    return appendSampleCounts(*this, boards_, buffer, offset, [](uint32_t board, int64_t count) {
         unilogger_qnds().log(V1StreamLevel::INFO, "##DS## board: {} QORIN_CMD_BOARD_ACT_SAMPLE_COUNT: {}", board, count);
     });
 }

@@ -29,6 +29,10 @@ public:
     // whether the board drives the clock is read again, so that the master rule follows the
     // library. Returns once applied.
     virtual int32_t refreshBoardRole(uint32_t board) = 0;
+    // Whether the library holds the board open: only open boards are asked their actual sample
+    // count. After setBoardCount every board counts as closed, as the board scan leaves them.
+    // Returns once applied while the server runs; before, it is applied when the server starts.
+    virtual int32_t setBoardOpen(uint32_t board, bool open) = 0;
     virtual int32_t startAcquisition(uint32_t board) = 0;
     virtual int32_t stopSamplers() = 0;
     virtual int32_t stopAcquisition(uint32_t board) = 0;

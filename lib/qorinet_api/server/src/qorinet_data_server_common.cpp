@@ -82,6 +82,18 @@ int32_t QorinetDataServerCommon::refreshBoardRole(uint32_t board)
     return 0;
 }
 
+int32_t QorinetDataServerCommon::setBoardOpen(uint32_t board, bool open)
+{
+    const uint32_t payload[2] = {board, open ? 1U : 0U};
+    const State state = threadState();
+    // Queued behind a board count that the thread has still to apply, when it does not run.
+    if (state != Starting && state != Running)
+        events_.post(EventBoardOpen, payload, sizeof payload);
+    else
+        events_.send(EventBoardOpen, payload, sizeof payload);
+    return 0;
+}
+
 int32_t QorinetDataServerCommon::startAcquisition(uint32_t board)
 {
     events_.post(EventStartAcquisition, &board, sizeof board);
@@ -209,6 +221,9 @@ void QorinetDataServerCommon::dispatchEvent(int32_t id, const uint8_t* payload, 
     case EventBoardRole:
         eventBoardRole(first);
         break;
+    case EventBoardOpen:
+        eventBoardOpen(first, second != 0);
+        break;
     case EventStartAcquisition:
         eventStartAcquisition(first);
         break;
@@ -256,6 +271,14 @@ void QorinetDataServerCommon::eventBoardRole(uint32_t board)
     const bool drivesClock = board_streams::drivesClock(board);
     std::unique_lock lock(boardLock_);
     boards_[board].isMasterOrTiming = drivesClock;
+}
+
+void QorinetDataServerCommon::eventBoardOpen(uint32_t board, bool open)
+{
+    // Exclusive: once a closing board is marked, no sample-count query of it is still running.
+    std::unique_lock lock(boardLock_);
+    if (board < boards_.size())
+        boards_[board].isOpen = open;
 }
 
 void QorinetDataServerCommon::computeFillLimit()

@@ -31,6 +31,7 @@ public:
         EventBoardCount = 16,
         EventDaqConfig = 17,
         EventBoardRole = 18,
+        EventBoardOpen = 19,
         EventStartAcquisition = 33,
         EventStopAcquisition = 34,
         EventCanStarted = 49,
@@ -56,6 +57,7 @@ public:
     int32_t getReservedValue(uint32_t board) override;
     int32_t configureDaq(uint32_t board, uint32_t blockSamples) override;
     int32_t refreshBoardRole(uint32_t board) override;
+    int32_t setBoardOpen(uint32_t board, bool open) override;
     int32_t startAcquisition(uint32_t board) override;
     int32_t stopAcquisition(uint32_t board) override;
     int32_t canStarted(uint32_t board, uint32_t channel) override;
@@ -158,6 +160,7 @@ private:
     void dispatchEvent(int32_t id, const uint8_t* payload, uint32_t length);
     void eventBoardCount(uint32_t count);
     void eventBoardRole(uint32_t board);
+    void eventBoardOpen(uint32_t board, bool open);
     void eventCanStarted(uint32_t board, int32_t channel);
     void eventCanStopped(uint32_t board, int32_t channel);
     void eventUartStarted(uint32_t board, int32_t channel);

@@ -316,16 +316,17 @@ void QorinetDataServerV2::checkClientSocket(int32_t timeoutUs)
     uint32_t flags = 0;
     const int32_t result =
         receiveDataPacket(*ready, board, receiveBuffer_, value, flags, ReceiveLimits::smallRequest());
-    // A client ending its data connection reads as a receive error too: it is told as the
-    // event it mostly is, not as a fault of the node.
     if (result <= 0) {
+        // A client's orderly close reads 0 and is told as the event it is; a failed read is a
+        // fault that the log service's clients see at its default level.
+        const Level::T level = result == 0 ? Level::INFO : Level::ERROR;
         if (receiveError_) {
-            logger.log(Level::INFO, "Connection error, disconnect client, error {}", result);
+            logger.log(level, "Connection error, disconnect client, error {}", result);
             // The client stays approved: it may connect again.
             dropDataConnection();
         } else {
             receiveError_ = true;
-            logger.log(Level::INFO, "#DS# daq socket received error {} --> close socket", result);
+            logger.log(level, "#DS# daq socket received error {} --> close socket", result);
         }
         return;
     }

@@ -228,7 +228,7 @@ void QorinetDataServerV2::onFillLimitReached()
 int32_t QorinetDataServerV2::appendClockInfo(uni::ByteStorage& buffer, uint32_t offset)
 {
     std::shared_lock lock(boardLock_);
-    return appendSampleCounts(*this, boards_.size(), buffer, offset);
+    return appendSampleCounts(*this, boards_, buffer, offset);
 }
 
 void QorinetDataServerV2::noteSamplerOverwrite(unsigned int board)

@@ -253,6 +253,29 @@ bool QORINetServer::boardIsOpen(uint32_t board)
     return hxcorEntryPoints.KaLoGetParam_i32(static_cast<int>(board), CMD_OPEN_BOARD, &open) != 0 || open != 0;
 }
 
+QORINetServer::BoardsOpening QORINetServer::boardsOpening(uint32_t board, uint32_t code) const
+{
+    const uint32_t count = boardRecordCount();
+    const uint32_t end = std::min(board + 1, count);
+    switch (code) {
+    case CMD_OPEN_BOARD: return {board, end, false};
+    case CMD_CLOSE_BOARD:
+    case CMD_BOARD_REINIT: return {board, end, true};
+    case CMD_OPEN_BOARD_ALL: return {0, count, false};
+    case CMD_CLOSE_BOARD_ALL: return {0, count, true};
+    default: return {};
+    }
+}
+
+void QORINetServer::tellBoardsOpen(const BoardsOpening& boards, bool askLibrary)
+{
+    for (uint32_t board = boards.first; board < boards.end; ++board) {
+        const bool open = askLibrary && boardIsOpen(board);
+        parts_.dataServerV1.server->setBoardOpen(board, open);
+        parts_.dataServerV2.server->setBoardOpen(board, open);
+    }
+}
+
 void QORINetServer::releaseDriver()
 {
     uint32_t count = 0;

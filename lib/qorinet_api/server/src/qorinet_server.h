@@ -211,6 +211,18 @@ private:
     // Whether the library holds the board open: a board that is not open has nothing to stop or
     // close, and asking it would answer an error the library logs as a fault of the caller.
     static bool boardIsOpen(uint32_t board);
+    // The boards a set-parameter command may open or close (none for other commands), and
+    // whether it may close them.
+    struct BoardsOpening {
+        uint32_t first = 0;
+        uint32_t end = 0;
+        bool mayClose = false;
+    };
+    BoardsOpening boardsOpening(uint32_t board, uint32_t code) const;
+    // Tells both data servers, either of which may serve the next client, whether the library
+    // holds each of the boards open: closed, or as it answers (a board it cannot answer for
+    // counts as open).
+    void tellBoardsOpen(const BoardsOpening& boards, bool askLibrary);
     void readSystemVersions(const std::string& text);
 
     // Commands of the approved client; each sends exactly one reply from the message buffer.

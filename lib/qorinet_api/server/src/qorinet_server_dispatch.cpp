@@ -277,6 +277,10 @@ void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
     beginCommand(command);
     if (code == static_cast<uint32_t>(CMD_STOP_ACQUISITION))
         selectedDataServer().stopSamplers();
+    const BoardsOpening opening = boardsOpening(board, code);
+    // A board is no longer asked its sample count once it begins to close.
+    if (opening.mayClose)
+        tellBoardsOpen(opening, false);
     int result = kDispatchNoEntry;
     int32_t postValue = 0;
     if (command == CMD_SETPARAM_I32) {
@@ -295,6 +299,8 @@ void QORINetServer::handleSetParam(uint32_t command, uint32_t length)
     endCommand(command);
     writeWord(buffer, 0, result);
     replyFromBuffer(command, 4);
+    // Whatever the result: an open that failed may have left the board open.
+    tellBoardsOpen(opening, true);
     if (result <= 0)
         postProcessSetParam(board, code, postValue, result);
 }

@@ -68,8 +68,8 @@ TEST_F(ParameterExports, TraceAndResultLinesByLogLevel)
         bool resultLine;
     };
     const Case cases[] = {
-        {ulog::LogFuncCalls, {kSetEntry, "Call", "... exiting KaLoSetParam_i32."}, {"C", "T", "C"}, true},
-        {ulog::LogDeveloperDebug, {kSetEntry + "Call", "... exiting KaLoSetParam_i32."}, {"T", "C"}, true},
+        {ulog::LogFuncCalls, {kSetEntry, "Call", "... exiting KaLoSetParam_i32."}, {"T", "T", "T"}, true},
+        {ulog::LogDeveloperDebug, {kSetEntry + "Call", "... exiting KaLoSetParam_i32."}, {"T", "T"}, true},
         {ulog::LogOnWarning, {}, {}, false}, // success: no result line from level 6 on
         {ulog::LogOnError, {}, {}, false},
         {ulog::LogNotice, {}, {}, true},

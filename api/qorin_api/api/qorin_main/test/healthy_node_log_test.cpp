@@ -107,17 +107,10 @@ void scanDevice(NodeQueries& q, int boards)
     KaLoSetParam_i32(0, kCmdCloseBoardAll, 0);
 }
 
-// A record at error level, or a critical one that is not a line of a call's trace frame (its
-// entry line alone, "Call", its exit line).
+// A record at error level or a critical one: a call's trace frame is neither.
 bool isErrorRecord(const log_test::LogLine& line)
 {
-    if (line.level == "E")
-        return true;
-    if (line.level != "C")
-        return false;
-    const std::string& text = line.message;
-    const bool entryAlone = text.starts_with("Entering ") && text.ends_with(") : ");
-    return !(entryAlone || text == "Call" || text.starts_with("... exiting "));
+    return line.level == "E" || line.level == "C";
 }
 
 std::vector<std::filesystem::path> logFiles(const std::filesystem::path& directory)

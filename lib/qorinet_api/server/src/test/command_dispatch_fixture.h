@@ -34,6 +34,7 @@ public:
     int32_t getReservedValue(uint32_t b) override { return static_cast<int32_t>(b * 10 + 6); }
     int32_t configureDaq(uint32_t b, uint32_t size) override { return note("configureDaq {} {}", b, size); }
     int32_t refreshBoardRole(uint32_t b) override { return note("refreshBoardRole {}", b); }
+    int32_t setBoardOpen(uint32_t b, bool open) override { return note("setBoardOpen {} {}", b, open); }
     int32_t startAcquisition(uint32_t b) override { return note("startAcquisition {}", b); }
     int32_t stopSamplers() override { return note("stopSamplers"); }
     int32_t stopAcquisition(uint32_t b) override { return note("stopAcquisition {}", b); }

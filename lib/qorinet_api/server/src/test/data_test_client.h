@@ -85,6 +85,13 @@ public:
             ::close(fd_);
         fd_ = -1;
     }
+    // Ends the connection with a reset, as a client that fails does.
+    void reset()
+    {
+        const linger abort {1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close();
+    }
     bool connected() const { return connected_; }
     int descriptor() const { return fd_; }
     void setTimeout(std::chrono::milliseconds limit)

@@ -50,6 +50,9 @@ inline CallLog& callLog()
 struct Script {
     int result = 0;
     int i32Value = 0;
+    // The board-open query (CMD_OPEN_BOARD) answers apart from the command before it.
+    int openResult = 0;
+    int openValue = 0;
     int64_t i64Value = 0;
     int errorCount = 0;
     int stopResult = 0;
@@ -97,8 +100,9 @@ struct FakeCommandLibrary {
     static int getI32(int b, int c, int* v)
     {
         const auto held = callLog().record(fmt::format("GetParam_i32 {} {}", b, c));
-        *v = script().i32Value;
-        return script().result;
+        const bool openQuery = c == ::CMD_OPEN_BOARD;
+        *v = openQuery ? script().openValue : script().i32Value;
+        return openQuery ? script().openResult : script().result;
     }
     static int setI32(int b, int c, int v)
     {

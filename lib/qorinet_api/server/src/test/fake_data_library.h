@@ -21,6 +21,8 @@
 
 namespace qn_datafake {
 
+inline constexpr int kErrBoardNotOpen = 0x0105;
+
 // A board's sample buffer lies on its own pages, as the driver's DMA buffers do.
 template <class T>
 struct PageAllocator {
@@ -51,7 +53,9 @@ struct FakeBoard {
     int availableResult = 0;
     int acqState = 0x11;
     int64_t actSampleCount = 0;
+    // What an open board answers; a closed one answers ERR_BOARD_NOT_OPEN.
     int actSampleCountResult = 0;
+    int actSampleCountQueries = 0;
     std::string operationMode = "Slave";
     bool open = true;
     std::string sampleRate;  // empty: the item cannot be read
@@ -229,6 +233,9 @@ private:
             *value = base + fake->readOffset;
             return 0;
         case qorinet_api::datalib::kBoardActSampleCount:
+            ++fake->actSampleCountQueries;
+            if (!fake->open)
+                return kErrBoardNotOpen;
             *value = fake->actSampleCount;
             return fake->actSampleCountResult;
         default:

@@ -58,6 +58,7 @@ protected:
             b[board].available = available;
             return 0;
         });
+        server->setBoardOpen(board, true);
         server->configureDaq(board, 4);
     }
     std::vector<int> released(size_t board)

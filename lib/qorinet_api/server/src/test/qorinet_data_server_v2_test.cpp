@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -70,7 +71,7 @@ protected:
         EXPECT_TRUE(client->connected());
         return client;
     }
-    // Board 0: scans of 8 bytes, blocks of 4 samples (32 bytes), a ring of 3.5 blocks.
+    // An open board: scans of 8 bytes, blocks of 4 samples (32 bytes), a ring of 3.5 blocks.
     void configureRingBoard(uint32_t board, int available)
     {
         library->setRing(board, 8, 112);
@@ -79,6 +80,7 @@ protected:
             b[board].actSampleCount = 1000 + board;
             return 0;
         });
+        server->setBoardOpen(board, true);
         server->configureDaq(board, 4);
     }
 
@@ -103,6 +105,8 @@ TEST_F(DataServerV2Test, ServerInfoAndClockInformationMatchTheIndependentPeer)
         return 0;
     });
     idle.setBoardCount(3);  // handled once the thread runs
+    for (uint32_t board = 0; board < 3; ++board)
+        idle.setBoardOpen(board, true);
     uni::ByteStorage buffer(10, 0xEE);
     ASSERT_EQ(idle.start(), 0);
     idle.configureDaq(99, 0);
@@ -435,11 +439,15 @@ TEST_F(DataServerV2Test, AHealthyStreamLogsItsStartAndRisingFillBelowError)
     }
 }
 
-TEST_F(DataServerV2Test, EveryUnitEndsWithTheSampleCountOfEachBoard)
+TEST_F(DataServerV2Test, EveryUnitEndsWithTheSampleCountOfEachOpenBoard)
 {
-    startServer(2);
+    startServer(3);
     configureRingBoard(0, 4);
     configureRingBoard(1, 0);
+    library->with([](auto& b) {
+        b[2].open = false;
+        return 0;
+    });
     auto client = connectClient();
     ASSERT_EQ(client->read(76).size(), 76u);
     server->startAcquisition(0);
@@ -455,6 +463,49 @@ TEST_F(DataServerV2Test, EveryUnitEndsWithTheSampleCountOfEachBoard)
         std::memcpy(payload.data(), &value, 8);
         EXPECT_EQ(count->wire, wire(board, 5, 0x81, payload));
     }
+    // Asked with every unit, a closed board would fill the library's command log with errors.
+    EXPECT_EQ(library->with([](auto& b) { return b[2].actSampleCountQueries; }), 0);
+}
+
+// The clock information follows what the command server says of each board; a new board
+// count closes them all.
+TEST_F(DataServerV2Test, OnlyBoardsTheLibraryHoldsOpenAreAskedTheirSampleCount)
+{
+    startServer(3);
+    library->with([](auto& b) {
+        for (size_t board = 0; board < b.size(); ++board)
+            b[board].actSampleCount = 100 + static_cast<int64_t>(board);
+        return 0;
+    });
+    const auto clockBoards = [this] {
+        uni::ByteStorage buffer;
+        const int32_t written = server->appendClockInfo(buffer, 0);
+        std::vector<int> boards;
+        for (int32_t at = 0; at + 52 <= written; at += 52)
+            boards.push_back(buffer[static_cast<size_t>(at) + 3]);
+        EXPECT_EQ(written % 52, 0);
+        return boards;
+    };
+    const auto queries = [this] {
+        return library->with([](auto& b) {
+            std::vector<int> counts;
+            for (const auto& board : b)
+                counts.push_back(board.actSampleCountQueries);
+            return counts;
+        });
+    };
+    EXPECT_EQ(clockBoards(), std::vector<int> {}) << "after the board count every board is closed";
+    server->setBoardOpen(2, true);
+    server->setBoardOpen(0, true);
+    EXPECT_EQ(clockBoards(), (std::vector<int> {0, 2}));
+    server->setBoardOpen(0, false);
+    server->setBoardOpen(7, true); // beyond the table: nothing
+    EXPECT_EQ(clockBoards(), (std::vector<int> {2}));
+    EXPECT_EQ(queries(), (std::vector<int> {1, 0, 2}));
+    server->setBoardCount(3);
+    barrier();
+    EXPECT_EQ(clockBoards(), std::vector<int> {});
+    EXPECT_EQ(queries(), (std::vector<int> {1, 0, 2}));
 }
 
 TEST_F(DataServerV2Test, WithoutAClientPollingReleasesEverythingAndCountsNothing)
@@ -579,26 +630,46 @@ TEST_F(DataServerV2Test, OnlyTheApprovedClientKeepsADataConnection)
     EXPECT_TRUE(again.readStreamPacket());
 }
 
-TEST_F(DataServerV2Test, AClosedClientIsDroppedOnTheSecondFailedRead)
+// Both reads that end a data connection are told at the level of what they read: a client's
+// orderly close (0) as information, a failed read (below 0) as an error.
+TEST_F(DataServerV2Test, AnEndedDataConnectionIsDroppedOnTheSecondFailedRead)
 {
-    startServer(1);
-    auto client = connectClient();
-    ASSERT_EQ(client->read(76).size(), 76u);
-    client->close();
-    ASSERT_TRUE(eventually([&] {
-        for (const auto& m : log.messages("qndsv2"))
-            if (m.rfind("Connection error, disconnect client, error ", 0) == 0)
-                return true;
-        return false;
-    }));
-    const auto messages = log.messages("qndsv2");
-    const auto first = std::find_if(messages.begin(), messages.end(),
-                                    [](const auto& m) { return m.rfind("#DS# daq socket received error ", 0) == 0; });
-    ASSERT_NE(first, messages.end());
-    EXPECT_NE(first->find(" --> close socket"), std::string::npos);
+    using Level = uni::log::UniLogSeverityLevel;
+    const std::string firstText = "#DS# daq socket received error ";
+    const std::string secondText = "Connection error, disconnect client, error ";
+    const struct {
+        const char* name;
+        void (DataClient::*end)();
+        bool firstFails;
+    } endings[] = {{"closed", &DataClient::close, false}, {"reset", &DataClient::reset, true}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        startServer(1);
+        auto client = connectClient();
+        ASSERT_EQ(client->read(76).size(), 76u);
+        log.clear();
+        ((*client).*ending.end)();
+        const auto told = [this](const std::string& text) {
+            std::optional<qn_testing::CapturingLogBackend::Record> found;
+            for (const auto& record : log.records())
+                if (record.channel == "qndsv2" && record.message.rfind(text, 0) == 0)
+                    found = record;
+            return found;
+        };
+        ASSERT_TRUE(eventually([&] { return told(secondText).has_value(); }));
+        const auto first = told(firstText);
+        ASSERT_TRUE(first);
+        const int firstResult = std::atoi(first->message.c_str() + firstText.size());
+        EXPECT_EQ(first->message, firstText + std::to_string(firstResult) + " --> close socket");
+        EXPECT_EQ(firstResult < 0, ending.firstFails) << first->message;
+        EXPECT_EQ(first->level, firstResult < 0 ? Level::ERROR : Level::INFO) << first->message;
+        const auto second = told(secondText);
+        const int secondResult = std::atoi(second->message.c_str() + secondText.size());
+        EXPECT_EQ(second->level, secondResult < 0 ? Level::ERROR : Level::INFO) << second->message;
 
-    auto next = connectClient();
-    EXPECT_EQ(next->read(76).size(), 76u) << "a new connection is accepted afterwards";
+        auto next = connectClient();
+        EXPECT_EQ(next->read(76).size(), 76u) << "a new connection is accepted afterwards";
+    }
 }
 
 TEST_F(DataServerV2Test, ConfigureLogsTheAddressChanges)

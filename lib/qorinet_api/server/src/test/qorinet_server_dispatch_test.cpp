@@ -76,6 +76,7 @@ TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
         int result;
         Entries calls;
         std::vector<int32_t> events;
+        int openValue = 0;
     };
     const std::vector<Case> cases = {
         {"stop refused: samplers stopped first, nothing after",
@@ -87,11 +88,25 @@ TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
          words({1, 5, 0}), 0, {"+32", "stopSamplers", "SetParam_i32 1 5 0", "-32", "stopAcquisition 1"},
          {qorinet_api::EVENT_GOV_ACQU_STOPPED, qorinet_api::EVENT_GOV_NODE_UPDATE}},
         // The board's settings went back to its defaults: the master rule reads its role again.
-        {"close", words({1, 2, 0}), -100401, {"+32", "SetParam_i32 1 2 0", "-32", "refreshBoardRole 1"}, {}},
+        // A closing board is no longer asked its sample count; afterwards the data servers learn
+        // what the library holds open, whatever the command's result.
+        {"close", words({1, 2, 0}), -100401,
+         {"+32", "setBoardOpen 1 false", "SetParam_i32 1 2 0", "-32", "GetParam_i32 1 1", "setBoardOpen 1 false",
+          "refreshBoardRole 1"}, {}},
         {"reset", words({0, 3, 0}), 0, {"+32", "SetParam_i32 0 3 0", "-32", "refreshBoardRole 0"}, {}},
         {"reset refused", words({0, 3, 0}), 7, {"+32", "SetParam_i32 0 3 0", "-32"}, {}},
         {"close all", words({0, 1105, 0}), 0,
-         {"+32", "SetParam_i32 0 1105 0", "-32", "refreshBoardRole 0", "refreshBoardRole 1"}, {}},
+         {"+32", "setBoardOpen 0 false", "setBoardOpen 1 false", "SetParam_i32 0 1105 0", "-32", "GetParam_i32 0 1",
+          "setBoardOpen 0 false", "GetParam_i32 1 1", "setBoardOpen 1 false", "refreshBoardRole 0",
+          "refreshBoardRole 1"}, {}},
+        {"open", words({1, 1, 0}), 0, {"+32", "SetParam_i32 1 1 0", "-32", "GetParam_i32 1 1", "setBoardOpen 1 true"},
+         {}, 1},
+        {"an open that failed can leave the board open", words({1, 1, 0}), 9,
+         {"+32", "SetParam_i32 1 1 0", "-32", "GetParam_i32 1 1", "setBoardOpen 1 true"}, {}, 1},
+        {"open all", words({0, 1104, 0}), 0,
+         {"+32", "SetParam_i32 0 1104 0", "-32", "GetParam_i32 0 1", "setBoardOpen 0 true", "GetParam_i32 1 1",
+          "setBoardOpen 1 true"}, {}, 1},
+        {"a board without a record is told nothing", words({2, 1, 0}), 0, {"+32", "SetParam_i32 2 1 0", "-32"}, {}},
         {"reset all", words({0, 1106, 0}), 0,
          {"+32", "SetParam_i32 0 1106 0", "-32", "refreshBoardRole 0", "refreshBoardRole 1"}, {}},
         {"a board without a record gets no post-processing",
@@ -101,6 +116,7 @@ TEST_F(QORINetDispatchTest, SetParamTellsTheDataServerAndTheNodeServer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         script().result = c.result;
+        script().openValue = c.openValue;
         EXPECT_EQ(ask(32, c.request).u32(0), static_cast<uint32_t>(c.result));
         // The post-processing runs after the reply: a second request orders it.
         ask(99, {});
@@ -157,14 +173,16 @@ TEST_F(QORINetDispatchTest, BoardReinitRereadsThatBoardsTextsAndKeepsItsBlockSiz
     script().result = 0;
     ask(32, words({2, 1056, 0}));
     ask(99, {});
-    EXPECT_EQ(callLog().take(), (Entries {"+32", "SetParam_i32 1 1536 1024", "-32", "+32", "SetParam_i32 1 1056 0",
-                                          "-32", "+32", "SetParam_i32 2 1056 0", "-32"}));
+    EXPECT_EQ(callLog().take(),
+              (Entries {"+32", "SetParam_i32 1 1536 1024", "-32", "+32", "setBoardOpen 1 false", "SetParam_i32 1 1056 0",
+                        "-32", "GetParam_i32 1 1", "setBoardOpen 1 false", "+32", "SetParam_i32 2 1056 0", "-32"}));
     EXPECT_EQ(ask(18, words({1})).payload, words({1, 0}));
 
     ask(32, words({1, 1056, 0}));
     ask(99, {});
     EXPECT_EQ(callLog().take(),
-              (Entries {"+32", "SetParam_i32 1 1056 0", "-32", "GetParamStruct_strLEN BoardID1 BoardProperties",
+              (Entries {"+32", "setBoardOpen 1 false", "SetParam_i32 1 1056 0", "-32", "GetParam_i32 1 1",
+                        "setBoardOpen 1 false", "GetParamStruct_strLEN BoardID1 BoardProperties",
                         "GetParamStruct_str BoardID1 BoardProperties in: size:26",
                         "GetParamStruct_strLEN BoardID1 BoardName", "GetParamStruct_str BoardID1 BoardName in: size:26",
                         "GetParamXML_str BoardID1/boardproperties/BoardInfo SerialNumber size:1024",
