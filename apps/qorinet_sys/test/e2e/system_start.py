@@ -12,6 +12,9 @@ protocol, address, port and error, written to its log file as well.
 Stage "second_instance": a second qorinet-sys on the same port while the first serves is
 refused, naming the first process and its lock file, and ends with status 1; the first serves
 on and ends with 0 on SIGINT.
+Stage "refused_setting": static IP settings no host can have (0.0.0.0 / 0.0.0.0 and others), by
+datagram and on the connection, are refused (700015 on the connection) and leave the dry run's
+interface file untouched; a usable one sent behind them is the only one applied.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
 /run), so the fixed ports and the lock directory under /run touch nothing of the host.
@@ -44,9 +47,13 @@ SETTINGS_PORT = CONTROL_PORT + 6
 REQUEST_PORT = 9237
 LOCK_FILE = "/run/lock/Zorvatek/qorinet_sys/qorinet_sys.%d.lock" % CONTROL_PORT
 SYS_CMD_CLOSE_NOTICE = 1
+SYS_CMD_IP_CONFIG = 0x13BB
 SYS_CMD_RESERVED = 0x14CC
 REPLY = 0x4000
 NOT_IMPLEMENTED = 700012
+NOT_USABLE = 700015
+# The dry run's interface file of --debugsim's interface.
+INTERFACE_FILE = pathlib.Path("qorinet_sys_dryrun") / "etc" / "network" / "interfaces.d" / "lo"
 # Bounds of the waits, generous for a sanitized daemon on a machine busy with builds.
 START_SECONDS = 60
 REPLY_SECONDS = 30
@@ -72,6 +79,7 @@ class SystemDaemon:
         sandbox = self.folder / "sandbox"
         for path in ([self.home] if home is None else []) + [sandbox]:
             path.mkdir(parents=True)
+        self.sandbox = sandbox
         self.out = open(self.folder / "stdout", "w+b")
         self.err = open(self.folder / "stderr", "w+b")
         env = dict(os.environ, HOME=str(self.home), ZORVATEK_HOME=str(self.home), TMPDIR=str(self.folder))
@@ -266,11 +274,58 @@ def stage_read_only_home(program, workdir, version):
         unmount(mount)
 
 
+def ip_config(mode, address, netmask):
+    text = ("<Cmd><IPConfig><mode>%s</mode><address>%s</address><netmask>%s</netmask></IPConfig></Cmd>"
+            % (mode, address, netmask)).encode()
+    return struct.pack("<II", 0, len(text)) + text
+
+
+def wait_for(condition, seconds, text):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        check(time.monotonic() < deadline, text)
+        time.sleep(0.05)
+
+
+def stage_refused_setting(program, workdir, version):
+    refused = (("0", "0.0.0.0", "0.0.0.0"), ("0", "255.255.255.255", "255.255.255.0"),
+               ("0", "10.1.2.3", "255.255.255.255"), ("0", "10.1.2.0", "255.255.255.0"),
+               ("-1", "10.1.2.3", "255.255.255.0"))
+    usable = "STATIC  addr:10.1.2.3 mask:255.255.255.0"
+    daemon = SystemDaemon(program, workdir, "first")
+    with reported(daemon):
+        client = settings_client(daemon)
+        interface_file = daemon.sandbox / INTERFACE_FILE
+        before = interface_file.read_bytes() if interface_file.exists() else None
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+            for tag, setting in enumerate(refused):
+                request = ip_config(*setting)
+                sender.sendto(node_frames.message(0x5160 + tag, SYS_CMD_IP_CONFIG, request), (LOOPBACK, REQUEST_PORT))
+                client.sendall(node_frames.message(0x5170 + tag, SYS_CMD_IP_CONFIG, request))
+                command, payload = framed_message(client, 8 + 4 + 32)
+                check(command == SYS_CMD_IP_CONFIG | REPLY, "IP settings answered with command 0x%04X" % command)
+                answer = struct.unpack("<i", payload)[0]
+                check(answer == NOT_USABLE, "%s / %s (mode %s) answered %d" % (setting[1], setting[2], setting[0], answer))
+            # Datagrams of one sender are taken in order: once this one is applied, every
+            # refused one before it would have been.
+            sender.sendto(node_frames.message(0x5180, SYS_CMD_IP_CONFIG, ip_config("0", "10.1.2.3", "255.255.255.0")),
+                          (LOOPBACK, REQUEST_PORT))
+        wait_for(lambda: "NodeSystem: qorinet-sys server up again" in daemon.stdout(), REPLY_SECONDS,
+                 "the usable IP settings were not applied within %d s" % REPLY_SECONDS)
+        applied = [line for line in daemon.stdout().splitlines() if line.startswith("NodeSystem: apply ip-settings: ")]
+        check(applied == ["NodeSystem: apply ip-settings: " + usable], "applied %r" % applied)
+        written = interface_file.read_text() if interface_file.exists() else ""
+        check(written == "iface eth0 inet static\n  address 10.1.2.3\n  netmask 255.255.255.0\n",
+              "the interface file holds %r (before the usable setting: %r)" % (written, before))
+        stop_with_sigint(daemon, client)
+
+
 STAGES = {
     "start": stage_start,
     "read_only_home": stage_read_only_home,
     "port_taken": stage_port_taken,
     "second_instance": stage_second_instance,
+    "refused_setting": stage_refused_setting,
 }
 
 

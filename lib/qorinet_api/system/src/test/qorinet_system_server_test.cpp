@@ -91,6 +91,40 @@ TEST_F(SysServer_Commands, IpConfigurationAnswersOnTheConnectionOnly)
     EXPECT_TRUE(noEventWithin(100));
 }
 
+// One datagram from anywhere must not take the node off its network: a static setting no host
+// can have is refused, on the connection with 700015 and by datagram silently, and nothing
+// reaches the node system.
+TEST_F(SysServer_Commands, IpSettingsNoHostCanHaveAreRefusedAndNotApplied)
+{
+    startServer();
+    auto client = connect();
+    const auto request = [](const char* mode, const char* address, const char* netmask) {
+        return xmlPayload(std::string("<Cmd><IPConfig><mode>") + mode + "</mode><address>" + address
+                          + "</address><netmask>" + netmask + "</netmask></IPConfig></Cmd>");
+    };
+    const std::vector<std::vector<uint8_t>> refused = {
+        request("0", "0.0.0.0", "0.0.0.0"),
+        request("0", "255.255.255.255", "255.255.255.0"),
+        request("0", "10.1.2.3", "255.255.255.255"),
+        request("-1", "10.1.2.3", "255.255.255.0"),
+    };
+    for (const std::vector<uint8_t>& payload : refused) {
+        ASSERT_GT(client->send(SYS_CMD_IP_CONFIG, payload), 0);
+        const SysReply reply = client->receive();
+        EXPECT_EQ(reply.command, 0x53BBu);
+        EXPECT_EQ(reply.value(), 700015);
+        sendDatagram(framed(SYS_CMD_IP_CONFIG, payload));
+    }
+    // Behind the refused datagrams, a usable one is the only event.
+    sendDatagram(framed(SYS_CMD_IP_CONFIG, request("4352", "0.0.0.0", "0.0.0.0")));
+    int32_t id = 0;
+    std::string payload;
+    ASSERT_TRUE(nextEvent(id, payload));
+    EXPECT_EQ(id, SYS_EVENT_APPLY_IP);
+    EXPECT_EQ(payload, "4352;0.0.0.0;0.0.0.0;");
+    EXPECT_TRUE(noEventWithin(100));
+}
+
 TEST_F(SysServer_Commands, DatagramsReachTheConnectedClientAndBadOnesAreDropped)
 {
     startServer();
