@@ -15,6 +15,9 @@ on and ends with 0 on SIGINT.
 Stage "refused_setting": static IP settings no host can have (0.0.0.0 / 0.0.0.0 and others), by
 datagram and on the connection, are refused (700015 on the connection) and leave the dry run's
 interface file untouched; a usable one sent behind them is the only one applied.
+Stage "silent_peer": beside a connection that sends nothing, and beside one that trickles a
+header, another client's request is answered within a few seconds, and the holder is told
+to go.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
 /run), so the fixed ports and the lock directory under /run touch nothing of the host.
@@ -31,6 +34,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[4]
@@ -54,6 +58,9 @@ NOT_IMPLEMENTED = 700012
 NOT_USABLE = 700015
 # The dry run's interface file of --debugsim's interface.
 INTERFACE_FILE = pathlib.Path("qorinet_sys_dryrun") / "etc" / "network" / "interfaces.d" / "lo"
+# A client kept out by a connection that sends no request gets in after this (the server's
+# idle time of 3 s, with room for a sanitized daemon on a busy machine).
+TAKEOVER_SECONDS = 10
 # Bounds of the waits, generous for a sanitized daemon on a machine busy with builds.
 START_SECONDS = 60
 REPLY_SECONDS = 30
@@ -320,12 +327,90 @@ def stage_refused_setting(program, workdir, version):
         stop_with_sigint(daemon, client)
 
 
+def connection_refused(sock):
+    """True when the server turned the connection away: it ended or was reset."""
+    try:
+        return sock.recv(1) == b""
+    except OSError:
+        return True
+
+
+def holder_connection():
+    """A connection the daemon has taken as its client: a second one is turned away."""
+    holder = socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS)
+    with socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS) as probe:
+        check(connection_refused(probe), "a second connection was not turned away")
+    return holder
+
+
+def answered_request(seconds):
+    """The seconds until a new connection's request is answered; the connection is kept."""
+    start = time.monotonic()
+    while True:
+        check(time.monotonic() - start < seconds, "no request answered within %d s" % seconds)
+        sock = socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS)
+        try:
+            sock.sendall(node_frames.message(0x5190, SYS_CMD_RESERVED, b""))
+            expect_answer(sock)
+            return time.monotonic() - start, sock
+        except (OSError, CheckFailed):
+            sock.close()
+            time.sleep(0.1)
+
+
+def trickle(sock, stop):
+    """One byte of a header every 500 ms, the header never completed."""
+    header = node_frames.message(0x51A0, SYS_CMD_RESERVED, b"")[:7]
+    for byte in header:
+        if stop.wait(0.5):
+            return
+        try:
+            sock.sendall(bytes([byte]))
+        except OSError:
+            return
+
+
+def stage_silent_peer(program, workdir, version):
+    daemon = SystemDaemon(program, workdir, "first")
+    with reported(daemon):
+        client = settings_client(daemon)
+        client.sendall(node_frames.message(0x5154, SYS_CMD_CLOSE_NOTICE, b""))
+        check(client.recv(1) == b"", "the close notice did not end the connection")
+        client.close()
+        for kind in ("silent", "trickling"):
+            holder = holder_connection()
+            stop = threading.Event()
+            trickler = threading.Thread(target=trickle, args=(holder, stop))
+            if kind == "trickling":
+                trickler.start()
+            try:
+                seconds, client = answered_request(TAKEOVER_SECONDS)
+                print("%s holder: a request answered after %.2f s" % (kind, seconds))
+                try:
+                    command, _ = framed_message(holder, 8 + 32)
+                    check(command == SYS_CMD_CLOSE_NOTICE, "the %s holder got command 0x%04X" % (kind, command))
+                except ConnectionResetError:
+                    # A byte that came after the server's last read makes the close a reset.
+                    check(kind == "trickling", "the silent holder's connection was reset, not closed")
+            finally:
+                stop.set()
+                if trickler.is_alive():
+                    trickler.join()
+                holder.close()
+            if kind == "silent":
+                client.sendall(node_frames.message(0x5155, SYS_CMD_CLOSE_NOTICE, b""))
+                check(client.recv(1) == b"", "the close notice did not end the connection")
+                client.close()
+        stop_with_sigint(daemon, client)
+
+
 STAGES = {
     "start": stage_start,
     "read_only_home": stage_read_only_home,
     "port_taken": stage_port_taken,
     "second_instance": stage_second_instance,
     "refused_setting": stage_refused_setting,
+    "silent_peer": stage_silent_peer,
 }
 
 
