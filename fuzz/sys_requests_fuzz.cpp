@@ -1,6 +1,7 @@
 // The request texts of the system-settings service: the text of a payload lies inside it; an
 // IP configuration that is taken becomes an event text of exactly its mode, address, netmask
-// and hardware address, each a value the node system can apply; a date that is taken is the
+// and hardware address, each a value the node system can apply (a static setting one a host
+// can have); a date that is taken is the
 // moment whose answer text reads back to it, and the PTP clock is set to it on the TAI scale.
 //
 // Input: byte 0 picks the IP configuration or the date, the rest is the request payload.
@@ -10,9 +11,11 @@
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "qorinet_api/system/src/test/sys_time_zone.h"
+#include "uni/netif/ip_address_pair.h"
 
 #include <arpa/inet.h>
 
+#include <charconv>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -49,6 +52,12 @@ void checkIpConfig(const std::string& xml)
     for (const std::string& field : fields)
         FUZZ_CHECK(!field.empty());
     FUZZ_CHECK(isIpv4(fields[1]) && isIpv4(fields[2]));
+    int32_t mode = -1;
+    const char* modeEnd = fields[0].data() + fields[0].size();
+    FUZZ_CHECK(std::from_chars(fields[0].data(), modeEnd, mode).ptr == modeEnd);
+    FUZZ_CHECK(mode == qorinet_api::kSysIpModeStatic || mode == qorinet_api::kSysIpModeDhcp);
+    if (mode == qorinet_api::kSysIpModeStatic)
+        FUZZ_CHECK(uni::isHostAddressSetting(uni::ipTextToU32(fields[1]), uni::ipTextToU32(fields[2])));
     if (fields.size() == 4)
         FUZZ_CHECK(fields[3].size() == 17);
 

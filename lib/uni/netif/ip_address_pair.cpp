@@ -145,6 +145,23 @@ std::string broadcastOf(const std::string& address, const std::string& netmask)
     return ipU32ToText(broadcastOf(ipTextToU32(address), ipTextToU32(netmask)));
 }
 
+bool isHostAddressSetting(uint32_t address, uint32_t netmask)
+{
+    const uint32_t host = ntohl(address);
+    const uint32_t mask = ntohl(netmask);
+    const uint32_t hostBits = ~mask;
+    const bool contiguous = (hostBits & (hostBits + 1)) == 0;
+    if (!contiguous || mask == 0 || hostBits == 0)
+        return false;
+    const uint32_t firstOctet = host >> 24;
+    if (firstOctet == 0 || firstOctet == 127 || (firstOctet & 0xF0) == 0xE0 || host == 0xFFFFFFFFu)
+        return false;
+    if (hostBits == 1)
+        return true;
+    const uint32_t inSubnet = host & hostBits;
+    return inSubnet != 0 && inSubnet != hostBits;
+}
+
 IpAddressPair findSubnetMatch(const IpAddressPairVec& list, const IpAddressPair& probe)
 {
     const uint32_t probeAddress = ipTextToU32(probe.getAddress());

@@ -58,6 +58,12 @@ uint32_t ipFromOctets(uint32_t o0, uint32_t o1, uint32_t o2, uint32_t o3);
 uint32_t broadcastOf(uint32_t address, uint32_t netmask);
 std::string broadcastOf(const std::string& address, const std::string& netmask);
 
+// Whether an interface can take the address with the netmask (network byte order) as its own:
+// a contiguous netmask of 1 to 31 bits, an address outside 0.0.0.0/8, loopback and multicast and
+// not the limited broadcast, and not its subnet's network or broadcast address (a /31 has
+// neither: both its addresses are hosts of a point-to-point link).
+bool isHostAddressSetting(uint32_t address, uint32_t netmask);
+
 // The first pair of the list whose network equals the probe address cut by the probe's netmask
 // (by the pair's own netmask when the probe has none); the empty pair when none does.
 IpAddressPair findSubnetMatch(const IpAddressPairVec& list, const IpAddressPair& probe);

@@ -18,6 +18,12 @@ file names the daemon, which answers on the settings connection; SIGTERM ends it
 its pid file and lock file are gone.
 Stage "daemon_port_taken": with --daemon and the settings port held by the test, the starting
 process ends with 1, its standard error naming the port; no pid file is left.
+Stage "refused_setting": static IP settings no host can have (0.0.0.0 / 0.0.0.0 and others), by
+datagram and on the connection, are refused (700015 on the connection) and leave the dry run's
+interface file untouched; a usable one sent behind them is the only one applied.
+Stage "silent_peer": beside a connection that sends nothing, and beside one that trickles a
+header, another client's request is answered within a few seconds, and the holder is told
+to go.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
 /run), so the fixed ports, the pid file under /var/run and the lock directory under /run touch
@@ -35,6 +41,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[4]
@@ -52,9 +59,16 @@ REQUEST_PORT = 9237
 LOCK_FILE = "/run/lock/Zorvatek/qorinet_sys/qorinet_sys.%d.lock" % CONTROL_PORT
 PID_FILE = "/var/run/qorinet-sys.pid"
 SYS_CMD_CLOSE_NOTICE = 1
+SYS_CMD_IP_CONFIG = 0x13BB
 SYS_CMD_RESERVED = 0x14CC
 REPLY = 0x4000
 NOT_IMPLEMENTED = 700012
+NOT_USABLE = 700015
+# The dry run's interface file of --debugsim's interface.
+INTERFACE_FILE = pathlib.Path("qorinet_sys_dryrun") / "etc" / "network" / "interfaces.d" / "lo"
+# A client kept out by a connection that sends no request gets in after this (the server's
+# idle time of 3 s, with room for a sanitized daemon on a busy machine).
+TAKEOVER_SECONDS = 10
 # Bounds of the waits, generous for a sanitized daemon on a machine busy with builds.
 START_SECONDS = 60
 REPLY_SECONDS = 30
@@ -80,6 +94,7 @@ class SystemDaemon:
         sandbox = self.folder / "sandbox"
         for path in ([self.home] if home is None else []) + [sandbox]:
             path.mkdir(parents=True)
+        self.sandbox = sandbox
         self.out = open(self.folder / "stdout", "w+b")
         self.err = open(self.folder / "stderr", "w+b")
         env = dict(os.environ, HOME=str(self.home), ZORVATEK_HOME=str(self.home), TMPDIR=str(self.folder))
@@ -345,6 +360,127 @@ def stage_daemon_port_taken(program, workdir, version):
                 " ended with status 1 before it served") for l in starter.stderr().splitlines()),
                 "the starting process does not say that the daemon ended: %r" % starter.stderr())
             check(not os.path.exists(PID_FILE), "a pid file %s names a daemon that does not serve" % PID_FILE)
+def ip_config(mode, address, netmask):
+    text = ("<Cmd><IPConfig><mode>%s</mode><address>%s</address><netmask>%s</netmask></IPConfig></Cmd>"
+            % (mode, address, netmask)).encode()
+    return struct.pack("<II", 0, len(text)) + text
+
+
+def wait_for(condition, seconds, text):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        check(time.monotonic() < deadline, text)
+        time.sleep(0.05)
+
+
+def stage_refused_setting(program, workdir, version):
+    refused = (("0", "0.0.0.0", "0.0.0.0"), ("0", "255.255.255.255", "255.255.255.0"),
+               ("0", "10.1.2.3", "255.255.255.255"), ("0", "10.1.2.0", "255.255.255.0"),
+               ("-1", "10.1.2.3", "255.255.255.0"))
+    usable = "STATIC  addr:10.1.2.3 mask:255.255.255.0"
+    daemon = SystemDaemon(program, workdir, "first")
+    with reported(daemon):
+        client = settings_client(daemon)
+        interface_file = daemon.sandbox / INTERFACE_FILE
+        before = interface_file.read_bytes() if interface_file.exists() else None
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+            for tag, setting in enumerate(refused):
+                request = ip_config(*setting)
+                sender.sendto(node_frames.message(0x5160 + tag, SYS_CMD_IP_CONFIG, request), (LOOPBACK, REQUEST_PORT))
+                client.sendall(node_frames.message(0x5170 + tag, SYS_CMD_IP_CONFIG, request))
+                command, payload = framed_message(client, 8 + 4 + 32)
+                check(command == SYS_CMD_IP_CONFIG | REPLY, "IP settings answered with command 0x%04X" % command)
+                answer = struct.unpack("<i", payload)[0]
+                check(answer == NOT_USABLE, "%s / %s (mode %s) answered %d" % (setting[1], setting[2], setting[0], answer))
+            # Datagrams of one sender are taken in order: once this one is applied, every
+            # refused one before it would have been.
+            sender.sendto(node_frames.message(0x5180, SYS_CMD_IP_CONFIG, ip_config("0", "10.1.2.3", "255.255.255.0")),
+                          (LOOPBACK, REQUEST_PORT))
+        wait_for(lambda: "NodeSystem: qorinet-sys server up again" in daemon.stdout(), REPLY_SECONDS,
+                 "the usable IP settings were not applied within %d s" % REPLY_SECONDS)
+        applied = [line for line in daemon.stdout().splitlines() if line.startswith("NodeSystem: apply ip-settings: ")]
+        check(applied == ["NodeSystem: apply ip-settings: " + usable], "applied %r" % applied)
+        written = interface_file.read_text() if interface_file.exists() else ""
+        check(written == "iface eth0 inet static\n  address 10.1.2.3\n  netmask 255.255.255.0\n",
+              "the interface file holds %r (before the usable setting: %r)" % (written, before))
+        stop_with_sigint(daemon, client)
+
+
+def connection_refused(sock):
+    """True when the server turned the connection away: it ended or was reset."""
+    try:
+        return sock.recv(1) == b""
+    except OSError:
+        return True
+
+
+def holder_connection():
+    """A connection the daemon has taken as its client: a second one is turned away."""
+    holder = socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS)
+    with socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS) as probe:
+        check(connection_refused(probe), "a second connection was not turned away")
+    return holder
+
+
+def answered_request(seconds):
+    """The seconds until a new connection's request is answered; the connection is kept."""
+    start = time.monotonic()
+    while True:
+        check(time.monotonic() - start < seconds, "no request answered within %d s" % seconds)
+        sock = socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS)
+        try:
+            sock.sendall(node_frames.message(0x5190, SYS_CMD_RESERVED, b""))
+            expect_answer(sock)
+            return time.monotonic() - start, sock
+        except (OSError, CheckFailed):
+            sock.close()
+            time.sleep(0.1)
+
+
+def trickle(sock, stop):
+    """One byte of a header every 500 ms, the header never completed."""
+    header = node_frames.message(0x51A0, SYS_CMD_RESERVED, b"")[:7]
+    for byte in header:
+        if stop.wait(0.5):
+            return
+        try:
+            sock.sendall(bytes([byte]))
+        except OSError:
+            return
+
+
+def stage_silent_peer(program, workdir, version):
+    daemon = SystemDaemon(program, workdir, "first")
+    with reported(daemon):
+        client = settings_client(daemon)
+        client.sendall(node_frames.message(0x5154, SYS_CMD_CLOSE_NOTICE, b""))
+        check(client.recv(1) == b"", "the close notice did not end the connection")
+        client.close()
+        for kind in ("silent", "trickling"):
+            holder = holder_connection()
+            stop = threading.Event()
+            trickler = threading.Thread(target=trickle, args=(holder, stop))
+            if kind == "trickling":
+                trickler.start()
+            try:
+                seconds, client = answered_request(TAKEOVER_SECONDS)
+                print("%s holder: a request answered after %.2f s" % (kind, seconds))
+                try:
+                    command, _ = framed_message(holder, 8 + 32)
+                    check(command == SYS_CMD_CLOSE_NOTICE, "the %s holder got command 0x%04X" % (kind, command))
+                except ConnectionResetError:
+                    # A byte that came after the server's last read makes the close a reset.
+                    check(kind == "trickling", "the silent holder's connection was reset, not closed")
+            finally:
+                stop.set()
+                if trickler.is_alive():
+                    trickler.join()
+                holder.close()
+            if kind == "silent":
+                client.sendall(node_frames.message(0x5155, SYS_CMD_CLOSE_NOTICE, b""))
+                check(client.recv(1) == b"", "the close notice did not end the connection")
+                client.close()
+        stop_with_sigint(daemon, client)
 
 
 STAGES = {
@@ -355,6 +491,8 @@ STAGES = {
     "sigterm": stage_sigterm,
     "daemon": stage_daemon,
     "daemon_port_taken": stage_daemon_port_taken,
+    "refused_setting": stage_refused_setting,
+    "silent_peer": stage_silent_peer,
 }
 
 

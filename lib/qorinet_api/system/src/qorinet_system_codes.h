@@ -27,6 +27,10 @@ enum QORINetSystemEvent : int32_t {
     SYS_EVENT_NETIF_CHANGE = 0x200000,
 };
 
+// The network modes of an IP configuration request.
+inline constexpr int32_t kSysIpModeStatic = 0;
+inline constexpr int32_t kSysIpModeDhcp = 0x1100;
+
 // Answer values.
 inline constexpr int32_t kSysAnswerDone = 0;
 inline constexpr int32_t kSysAnswerNotImplemented = 700012;

@@ -1,11 +1,12 @@
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 
+#include "qorinet_api/common/src/eth_configuration.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "uni/calendar_time.h"
 #include "uni/leap_seconds.h"
+#include "uni/netif/ip_address_pair.h"
 #include "xml_wrapper/xpugi_document.h"
 
-#include <arpa/inet.h>
 #include <pugixml.hpp>
 
 #include <cctype>
@@ -19,30 +20,26 @@ namespace {
 
 constexpr char kDateTimeForm[] = "%Y-%m-%dT%H:%M:%S";
 
-bool isDecimalNumber(const std::string& text)
+std::optional<int32_t> decimalNumber(const std::string& text)
 {
     int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, value);
-    return !text.empty() && error == std::errc() && last == end;
+    if (text.empty() || error != std::errc() || last != end)
+        return std::nullopt;
+    return value;
 }
 
-bool parseIpv4(const std::string& text, uint32_t& networkOrder)
+// The node system writes a static setting into the interface configuration as it comes, and one
+// datagram from anywhere on the network can bring it: a setting no host can have would cut the
+// node off until someone resets it at the device. A DHCP setting's address and netmask are
+// not applied.
+bool isUsableSetting(int32_t mode, const std::string& address, const std::string& netmask)
 {
-    in_addr address {};
-    if (::inet_pton(AF_INET, text.c_str(), &address) != 1)
+    if ((mode != kSysIpModeStatic && mode != kSysIpModeDhcp) || !IfEthConfiguration::isValidAddress(address)
+        || !IfEthConfiguration::isValidNetmask(netmask))
         return false;
-    networkOrder = address.s_addr;
-    return true;
-}
-
-bool isContiguousNetmask(const std::string& text)
-{
-    uint32_t networkOrder = 0;
-    if (!parseIpv4(text, networkOrder))
-        return false;
-    const uint32_t hostBits = ~ntohl(networkOrder);
-    return (hostBits & (hostBits + 1)) == 0;
+    return mode == kSysIpModeDhcp || uni::isHostAddressSetting(uni::ipTextToU32(address), uni::ipTextToU32(netmask));
 }
 
 bool isHardwareAddress(const std::string& text)
@@ -87,8 +84,8 @@ IpConfigRequest parseIpConfigRequest(const std::string& xml)
     const std::string address = config.child_value("address");
     const std::string netmask = config.child_value("netmask");
     const std::string hwAddress = config.child_value("hw-addr");
-    uint32_t unused = 0;
-    if (!isDecimalNumber(mode) || !parseIpv4(address, unused) || !isContiguousNetmask(netmask)
+    const std::optional<int32_t> modeValue = decimalNumber(mode);
+    if (!modeValue || !isUsableSetting(*modeValue, address, netmask)
         || (!hwAddress.empty() && !isHardwareAddress(hwAddress)))
         return {kSysAnswerNotUsable, {}};
     std::string text = mode + ";" + address + ";" + netmask + ";";

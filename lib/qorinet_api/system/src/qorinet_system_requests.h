@@ -19,8 +19,9 @@ struct IpConfigRequest {
     std::string eventText;  // "mode;address;netmask;" and "hw-addr;" when given; empty unless result is 0
 };
 
-// "Cmd/IPConfig" with "mode" (a decimal number), "address" and "netmask" (IPv4, the netmask
-// contiguous) and an optional "hw-addr" (six hex pairs separated by ":").
+// "Cmd/IPConfig" with "mode" (0 static or 4352 DHCP, in decimal), "address" and "netmask"
+// (IPv4, the netmask contiguous; for a static mode a setting a host can have) and an optional
+// "hw-addr" (six hex pairs separated by ":").
 IpConfigRequest parseIpConfigRequest(const std::string& xml);
 
 // "Cmd/DateTime" as local "%Y-%m-%dT%H:%M:%S" in seconds since the epoch; the daylight-saving

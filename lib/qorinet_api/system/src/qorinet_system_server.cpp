@@ -22,8 +22,12 @@ constexpr int kDrainTimeouts = 50;
 // Messages of the connected client taken before a new connection is judged: enough for a
 // request and the end behind it, few enough that a talkative client cannot stall the loop.
 constexpr int kSettleRounds = 4;
-// Lets the stream reader look at its deadline between reads of a slow client.
+// The client is read only when the wait set names it, so a read does not wait; this bounds
+// the rare one that would.
 constexpr uint32_t kClientReceiveTimeoutMs = 100;
+// A client that does not read its answers fills the connection; a send waits this long for
+// room before the client is given up, instead of holding the loop.
+constexpr uint32_t kClientSendTimeoutMs = 1000;
 
 uint64_t wallClockNowUs()
 {
@@ -185,12 +189,13 @@ void QORINetSystemServer::run()
             handleReadySocket(ready);
         else if (waited != uni::kUniTimeout)
             host_.sleepMs(kErrorPauseMs);
+        expireClientMessage();
         processEvent();
         announceIfDue();
     }
 
     closeConnections();
-    client_.close();
+    closeClient();
     socketSet_.clear();
     acceptSockets_.clear();
     requestSocket_.close();
@@ -232,7 +237,7 @@ void QORINetSystemServer::handleReadySocket(uni::Socket* ready)
     if (ready == &requestSocket_) {
         handleDatagram();
     } else if (ready == &client_) {
-        handleClientMessage();
+        handleClientInput();
     } else if (const std::shared_ptr<uni::TCPSocket> listener = acceptSocketOf(ready)) {
         acceptClient(*listener);
     }
@@ -247,19 +252,59 @@ void QORINetSystemServer::handleDatagram()
         dispatchCommand(command, length, buffer_.data() + sizeof(QORINetMessageHeader), false);
 }
 
-void QORINetSystemServer::handleClientMessage()
+void QORINetSystemServer::handleClientInput()
+{
+    const size_t heldBefore = clientInput_.held();
+    size_t wanted = kMessageOverhead;
+    if (heldBefore >= sizeof(QORINetMessageHeader)) {
+        QORINetMessageHeader header;
+        std::memcpy(&header, clientInput_.data(), sizeof header);
+        wanted = std::min<size_t>(size_t {header.length} + kMessageOverhead, clientInput_.capacity());
+    }
+    const uni::UniResult got = clientInput_.fill(client_, wanted);
+    if (got == uni::kUniTimeout || got == uni::kUniInterrupted)
+        return;
+    if (got <= 0) {
+        endClient();
+        return;
+    }
+    bool taken = false;
+    while (!quit_ && clientInput_.held() >= sizeof(QORINetMessageHeader)) {
+        QORINetMessageHeader header;
+        std::memcpy(&header, clientInput_.data(), sizeof header);
+        // Refused as soon as its header is in: the rest is never waited for.
+        if (header.length > kMaxRequestPayload) {
+            endClient();
+            return;
+        }
+        if (!clientInput_.holdsMessage())
+            break;
+        if (!takeClientMessage())
+            return;
+        taken = true;
+    }
+    if (clientInput_.held() == 0)
+        clientPartialUs_ = 0;
+    else if (taken || heldBefore == 0)
+        clientPartialUs_ = host_.monotonicUs();
+}
+
+bool QORINetSystemServer::takeClientMessage()
 {
     uint32_t command = 0;
     uint32_t length = 0;
     const ReceiveLimits limits {kMaxRequestPayload, kRequestDeadlineUs, host_.monotonicUs};
-    const int32_t received = receiveStreamMessage(client_, buffer_, command, length, limits);
+    // The message is held whole: this takes it without a read.
+    const int32_t received = receiveStreamMessage(client_, clientInput_, buffer_, command, length, limits);
     if (received <= 0 || command == SYS_CMD_CLOSE_NOTICE) {
-        closeClient();
-        postEvent(SYS_EVENT_CLIENT_CLOSED);
+        endClient();
     } else {
+        clientRequestUs_ = host_.monotonicUs();
         dispatchCommand(command, length, buffer_.data(), true);
     }
     buffer_.resize(kBufferSize, 0);
+    // An answer the client did not take ends it too.
+    return client_.getDescriptor() != -1;
 }
 
 void QORINetSystemServer::acceptClient(const uni::TCPSocket& listener)
@@ -269,17 +314,27 @@ void QORINetSystemServer::acceptClient(const uni::TCPSocket& listener)
     // round as its old connection's end: that end is taken first, so the client is not
     // turned away as a second one.
     settleClientInput();
-    if (client_.getDescriptor() == -1) {
-        client_.setLocalAddress(listener.getLocalAddress(), listener.getLocalPort());
-        client_.setReceiveTimeout(kClientReceiveTimeoutMs);
-        if (client_.accept(listener) == uni::kUniOk)
-            socketSet_.add(&client_);
-        return;
+    if (client_.getDescriptor() != -1) {
+        const uint64_t silentUs = host_.monotonicUs() - clientRequestUs_;
+        if (silentUs < kClientIdleUs) {
+            unilogger_qnsys().log(Severity::DEBUG, "client connect attempt - failed (socket is open)");
+            uni::TCPSocket refused(0, uni::kFamilyIpv4);
+            refused.accept(listener);
+            refused.close();
+            return;
+        }
+        unilogger_qnsys().log(Severity::INFO, "client connect attempt - replaces the client silent for {} ms",
+                              silentUs / 1000);
+        sendCloseNotice();
+        endClient();
     }
-    unilogger_qnsys().log(Severity::DEBUG, "client connect attempt - failed (socket is open)");
-    uni::TCPSocket refused(0, uni::kFamilyIpv4);
-    refused.accept(listener);
-    refused.close();
+    client_.setLocalAddress(listener.getLocalAddress(), listener.getLocalPort());
+    client_.setReceiveTimeout(kClientReceiveTimeoutMs);
+    client_.setSendTimeout(kClientSendTimeoutMs);
+    if (client_.accept(listener) == uni::kUniOk) {
+        clientRequestUs_ = host_.monotonicUs();
+        socketSet_.add(&client_);
+    }
 }
 
 void QORINetSystemServer::settleClientInput()
@@ -291,7 +346,7 @@ void QORINetSystemServer::settleClientInput()
         const timeval now {0, 0};
         if (probe.wait(&now) != uni::kUniOk)
             break;
-        handleClientMessage();
+        handleClientInput();
         handled = true;
     }
     // The loop's pending result for the client is stale now; the next round selects afresh.
@@ -299,10 +354,24 @@ void QORINetSystemServer::settleClientInput()
         socketSet_.moveToBack(&client_);
 }
 
+void QORINetSystemServer::endClient()
+{
+    closeClient();
+    postEvent(SYS_EVENT_CLIENT_CLOSED);
+}
+
 void QORINetSystemServer::closeClient()
 {
     socketSet_.remove(&client_);
     client_.close();
+    clientInput_.clear();
+    clientPartialUs_ = 0;
+}
+
+void QORINetSystemServer::expireClientMessage()
+{
+    if (clientInput_.held() > 0 && host_.monotonicUs() - clientPartialUs_ >= kRequestDeadlineUs)
+        endClient();
 }
 
 void QORINetSystemServer::processEvent()
@@ -398,7 +467,17 @@ int32_t QORINetSystemServer::sendReply(uint16_t command, uint32_t payloadLength)
         return uni::kUniNotReady;
     std::vector<uint8_t> message(size_t {payloadLength} + kMessageOverhead);
     std::memcpy(message.data() + sizeof(QORINetMessageHeader), buffer_.data(), payloadLength);
-    return sendMessage(client_, message.data(), command, payloadLength);
+    const int32_t sent = sendMessage(client_, message.data(), command, payloadLength);
+    // Part of an answer leaves the stream unreadable for the client.
+    if (sent != static_cast<int32_t>(message.size()))
+        endClient();
+    return sent;
+}
+
+void QORINetSystemServer::sendCloseNotice()
+{
+    uint8_t notice[kMessageOverhead] = {};
+    sendMessage(client_, notice, SYS_CMD_CLOSE_NOTICE, 0);
 }
 
 void QORINetSystemServer::closeConnections()
@@ -407,8 +486,7 @@ void QORINetSystemServer::closeConnections()
     if (client_.getDescriptor() == -1)
         return;
     socketSet_.remove(&client_);
-    uint8_t notice[kMessageOverhead] = {};
-    sendMessage(client_, notice, SYS_CMD_CLOSE_NOTICE, 0);
+    sendCloseNotice();
 
     // Wait for the client to close its side, reading what it still sends, but not for ever:
     // a client that keeps talking is cut off after the deadline.
@@ -430,7 +508,7 @@ void QORINetSystemServer::closeConnections()
             host_.sleepMs(kErrorPauseMs);
         }
     }
-    client_.close();
+    closeClient();
 }
 
 } // namespace qorinet_api

@@ -10,6 +10,7 @@
 #include "qorinet_api/common/src/qorinet_net_observer.h"
 #include "qorinet_api/common/src/qorinet_ports.h"
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
+#include "qorinet_api/common/src/stream_read_ahead.h"
 #include "qorinet_api/system/src/qorinet_node_announce.h"
 #include "uni/calendar_time.h"
 #include "uni/command_runner.h"
@@ -66,6 +67,11 @@ private:
     std::atomic<QORINetSystemServer*> server_;
 };
 
+// One client at a time, but no client can keep the others out: a connection that has sent no
+// whole request for kClientIdleUs gives way to the next one that connects, a message that
+// arrives in parts is gathered across loop turns instead of holding the loop, and a client that
+// takes no answers is given up once its connection is full.
+//
 // Threads: the owner constructs, sets the version, DHCP flag and event sink, starts, stops and
 // destroys; the interface monitor calls onNetIfChange; getAddresses may be called from any
 // thread. Everything else, socket work included, runs on the server thread once it runs.
@@ -79,6 +85,9 @@ public:
     // A message on the connection: at most 64 KiB of payload, whole within 5 s.
     static constexpr uint32_t kMaxRequestPayload = 64 * 1024;
     static constexpr uint64_t kRequestDeadlineUs = 5'000'000;
+    // A client keeps its connection this long after its accept or its last whole request while
+    // another one wants to connect.
+    static constexpr uint64_t kClientIdleUs = 3'000'000;
     static constexpr uint64_t kDrainDeadlineUs = 1'000'000;
 
     QORINetSystemServer(const QORINetSystemServerParameters& parameters,
@@ -126,11 +135,18 @@ private:
     bool noteUnboundSockets();
     void handleReadySocket(uni::Socket* ready);
     void handleDatagram();
-    void handleClientMessage();
+    // Reads what the client has sent and handles every whole message of it.
+    void handleClientInput();
+    // Takes the whole message at the front of the client's input; false when the client is gone.
+    bool takeClientMessage();
     void acceptClient(const uni::TCPSocket& listener);
     // Handles what the connected client has sent already, its end included.
     void settleClientInput();
+    // Ends the connection, its partial message dropped, and posts the client's end.
+    void endClient();
     void closeClient();
+    // Ends a client whose message has been arriving for longer than kRequestDeadlineUs.
+    void expireClientMessage();
     void processEvent();
     void announceIfDue();
     bool hasOpenAcceptSocket() const;
@@ -139,7 +155,9 @@ private:
     void rebuildSocketSet();
     // Closes the client when its address is no longer served.
     void dropClientOfLostAddress();
+    // An answer the client does not take in whole ends the connection.
     int32_t sendReply(uint16_t command, uint32_t payloadLength);
+    void sendCloseNotice();
     void closeConnections();
     void postEvent(int32_t eventId, const std::string& payload = {});
 
@@ -179,6 +197,9 @@ private:
 
     QORINetSocketSetHandler acceptSockets_;
     uni::TCPSocket client_;
+    StreamReadAhead clientInput_ {kMaxRequestPayload + kMessageOverhead};
+    uint64_t clientRequestUs_ = 0;  // monotonic: the accept or the last whole request
+    uint64_t clientPartialUs_ = 0;  // monotonic: first bytes of the message held in part
     uni::UDPSocket requestSocket_;
     uni::SocketSet socketSet_;
 

@@ -57,6 +57,45 @@ TEST(IpConversion, Broadcast)
     EXPECT_EQ(pair.getBroadcastText(), "172.31.255.255");
 }
 
+TEST(IpConversion, HostAddressSettings)
+{
+    struct Case {
+        const char* address;
+        const char* netmask;
+        bool host;
+    };
+    const Case cases[] = {
+        {"10.1.2.3", "255.255.255.0", true},
+        {"192.168.1.10", "255.255.255.0", true},
+        {"169.254.7.1", "255.255.0.0", true},
+        {"1.0.0.1", "128.0.0.0", true},
+        {"10.0.0.1", "255.255.255.252", true},
+        {"10.0.0.2", "255.255.255.252", true},
+        {"10.0.0.0", "255.255.255.254", true},  // both addresses of a /31 are hosts
+        {"10.0.0.1", "255.255.255.254", true},
+        {"223.255.255.254", "255.255.255.0", true},
+        {"0.0.0.0", "0.0.0.0", false},
+        {"0.0.0.0", "255.255.255.0", false},
+        {"0.1.2.3", "255.255.255.0", false},
+        {"255.255.255.255", "255.255.255.255", false},
+        {"255.255.255.255", "255.255.255.0", false},
+        {"10.1.2.3", "255.255.255.255", false},
+        {"10.1.2.3", "0.0.0.0", false},
+        {"10.1.2.3", "255.0.255.0", false},
+        {"10.1.2.3", "0.255.255.255", false},
+        {"127.0.0.1", "255.0.0.0", false},
+        {"127.1.2.3", "255.255.255.0", false},
+        {"224.1.1.1", "255.255.255.0", false},
+        {"239.255.255.250", "255.255.255.0", false},
+        {"10.1.2.0", "255.255.255.0", false},
+        {"10.1.2.255", "255.255.255.0", false},
+        {"10.1.0.0", "255.255.0.0", false},
+        {"10.0.0.3", "255.255.255.252", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uni::isHostAddressSetting(pton(c.address), pton(c.netmask)), c.host) << c.address << "/" << c.netmask;
+}
+
 TEST(IpAddressPair, ValueSemantics)
 {
     const IpAddressPair empty;

@@ -59,8 +59,10 @@ TEST(SysRequests_IpConfig, UsableRequestsGiveTheEventText)
         {ipConfigXml("0", "192.168.1.10", "255.255.255.0", "00:11:22:33:44:55"),
          "0;192.168.1.10;255.255.255.0;00:11:22:33:44:55;"},
         {ipConfigXml("4352", "10.0.0.2", "255.0.0.0", ""), "4352;10.0.0.2;255.0.0.0;"},
-        {ipConfigXml("1", "10.0.0.2", "255.255.255.252", "aA:bB:cC:dD:eE:fF"),
-         "1;10.0.0.2;255.255.255.252;aA:bB:cC:dD:eE:fF;"},
+        {ipConfigXml("0", "10.0.0.2", "255.255.255.252", "aA:bB:cC:dD:eE:fF"),
+         "0;10.0.0.2;255.255.255.252;aA:bB:cC:dD:eE:fF;"},
+        // DHCP applies neither address nor netmask: they are not judged as a host's.
+        {ipConfigXml("4352", "0.0.0.0", "0.0.0.0", nullptr), "4352;0.0.0.0;0.0.0.0;"},
     };
     for (const Case& c : cases) {
         const IpConfigRequest request = parseIpConfigRequest(c.xml);
@@ -92,6 +94,36 @@ TEST(SysRequests_IpConfig, RefusesWhatTheNodeSystemCouldNotApply)
         const IpConfigRequest request = parseIpConfigRequest(xml);
         EXPECT_EQ(request.result, kSysAnswerNotUsable) << xml;
         EXPECT_TRUE(request.eventText.empty()) << xml;
+    }
+}
+
+TEST(SysRequests_IpConfig, RefusesStaticSettingsNoHostCanHaveAndUnknownModes)
+{
+    struct Case {
+        const char* mode;
+        const char* address;
+        const char* netmask;
+    };
+    const Case cases[] = {
+        {"0", "0.0.0.0", "0.0.0.0"},
+        {"0", "0.0.0.0", "255.255.255.0"},
+        {"0", "255.255.255.255", "255.255.255.0"},
+        {"0", "10.1.2.3", "255.255.255.255"},
+        {"0", "10.1.2.3", "0.0.0.0"},
+        {"0", "127.0.0.1", "255.0.0.0"},
+        {"0", "224.1.1.1", "255.255.255.0"},
+        {"0", "192.168.1.0", "255.255.255.0"},
+        {"0", "192.168.1.255", "255.255.255.0"},
+        {"-1", "192.168.1.10", "255.255.255.0"},
+        {"1", "192.168.1.10", "255.255.255.0"},
+        {"256", "192.168.1.10", "255.255.255.0"},
+        {"4096", "192.168.1.10", "255.255.255.0"},
+        {"4353", "192.168.1.10", "255.255.255.0"},
+    };
+    for (const Case& c : cases) {
+        const IpConfigRequest request = parseIpConfigRequest(ipConfigXml(c.mode, c.address, c.netmask, nullptr));
+        EXPECT_EQ(request.result, kSysAnswerNotUsable) << c.mode << " " << c.address << "/" << c.netmask;
+        EXPECT_TRUE(request.eventText.empty());
     }
 }
 

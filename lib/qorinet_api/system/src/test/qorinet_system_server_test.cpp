@@ -91,6 +91,40 @@ TEST_F(SysServer_Commands, IpConfigurationAnswersOnTheConnectionOnly)
     EXPECT_TRUE(noEventWithin(100));
 }
 
+// One datagram from anywhere must not take the node off its network: a static setting no host
+// can have is refused, on the connection with 700015 and by datagram silently, and nothing
+// reaches the node system.
+TEST_F(SysServer_Commands, IpSettingsNoHostCanHaveAreRefusedAndNotApplied)
+{
+    startServer();
+    auto client = connect();
+    const auto request = [](const char* mode, const char* address, const char* netmask) {
+        return xmlPayload(std::string("<Cmd><IPConfig><mode>") + mode + "</mode><address>" + address
+                          + "</address><netmask>" + netmask + "</netmask></IPConfig></Cmd>");
+    };
+    const std::vector<std::vector<uint8_t>> refused = {
+        request("0", "0.0.0.0", "0.0.0.0"),
+        request("0", "255.255.255.255", "255.255.255.0"),
+        request("0", "10.1.2.3", "255.255.255.255"),
+        request("-1", "10.1.2.3", "255.255.255.0"),
+    };
+    for (const std::vector<uint8_t>& payload : refused) {
+        ASSERT_GT(client->send(SYS_CMD_IP_CONFIG, payload), 0);
+        const SysReply reply = client->receive();
+        EXPECT_EQ(reply.command, 0x53BBu);
+        EXPECT_EQ(reply.value(), 700015);
+        sendDatagram(framed(SYS_CMD_IP_CONFIG, payload));
+    }
+    // Behind the refused datagrams, a usable one is the only event.
+    sendDatagram(framed(SYS_CMD_IP_CONFIG, request("4352", "0.0.0.0", "0.0.0.0")));
+    int32_t id = 0;
+    std::string payload;
+    ASSERT_TRUE(nextEvent(id, payload));
+    EXPECT_EQ(id, SYS_EVENT_APPLY_IP);
+    EXPECT_EQ(payload, "4352;0.0.0.0;0.0.0.0;");
+    EXPECT_TRUE(noEventWithin(100));
+}
+
 TEST_F(SysServer_Commands, DatagramsReachTheConnectedClientAndBadOnesAreDropped)
 {
     startServer();
@@ -248,10 +282,131 @@ TEST_F(SysServer_Connection, ASecondClientIsTurnedAwayAndTheFirstKeepsWorking)
 {
     startServer();
     auto first = connectServed();
+    sysServerMonotonicUs += QORINetSystemServer::kClientIdleUs - 1;
     auto second = connect();
     EXPECT_TRUE(second->closedByServer());
     ASSERT_GT(first->send(SYS_CMD_RESERVED, {}), 0);
     EXPECT_EQ(first->receive().command, 0x54CCu);
+    // Its request counts anew.
+    sysServerMonotonicUs += QORINetSystemServer::kClientIdleUs - 1;
+    EXPECT_TRUE(connect()->closedByServer());
+    ASSERT_GT(first->send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(first->receive().command, 0x54CCu);
+    EXPECT_TRUE(noEventWithin(100));
+}
+
+// A connection that says nothing, or only part of a message, must not keep the operator out.
+TEST_F(SysServer_Connection, AClientSilentForTheIdleTimeGivesWayToTheNextOne)
+{
+    startServer();
+    const std::vector<uint8_t> message = framed(SYS_CMD_RESERVED, {});
+    for (const size_t sent : {size_t {0}, size_t {5}, size_t {8}, message.size() - 1}) {
+        SCOPED_TRACE(sent);
+        auto silent = connect();
+        if (sent > 0) {
+            ASSERT_EQ(silent->sendRaw({message.begin(), message.begin() + static_cast<ptrdiff_t>(sent)}),
+                      static_cast<int32_t>(sent));
+        }
+        // Connections are accepted in order: one turned away shows that the first one is held.
+        EXPECT_TRUE(connect()->closedByServer());
+        sysServerMonotonicUs += QORINetSystemServer::kClientIdleUs;
+        auto next = connect();
+        ASSERT_GT(next->send(SYS_CMD_RESERVED, {}), 0);
+        EXPECT_EQ(next->receive().command, 0x54CCu);
+        EXPECT_EQ(nextEventId(), SYS_EVENT_CLIENT_CLOSED);
+        EXPECT_EQ(silent->receive().command, uint32_t {SYS_CMD_CLOSE_NOTICE});
+        EXPECT_TRUE(silent->closedByServer());
+        ASSERT_GT(next->send(SYS_CMD_CLOSE_NOTICE, {}), 0);
+        EXPECT_EQ(nextEventId(), SYS_EVENT_CLIENT_CLOSED);
+    }
+}
+
+// Waiting for answers to its datagrams, a client sends nothing itself: it keeps its place as
+// long as nobody else connects.
+TEST_F(SysServer_Connection, AClientWaitingForDatagramAnswersKeepsItsPlaceAlone)
+{
+    startServer();
+    auto client = connectServed();
+    sysServerMonotonicUs += 10 * QORINetSystemServer::kClientIdleUs;
+    sendDatagram(framed(SYS_CMD_RESTART_SERVER, {}));
+    EXPECT_EQ(client->receive().command, 0x51AAu);
+    EXPECT_EQ(nextEventId(), SYS_EVENT_RESTART_SERVER);
+    EXPECT_TRUE(noEventWithin(100));
+}
+
+// A client that reads none of its answers fills its connection: the server gives it up instead
+// of waiting for room for ever.
+TEST_F(SysServer_Connection, AClientThatReadsNoAnswersIsGivenUp)
+{
+    startServer();
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_NE(descriptor, -1);
+    // A small window, so that a few answers fill the connection.
+    const int window = 4096;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in server {};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(acceptPort());
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(descriptor, reinterpret_cast<const sockaddr*>(&server), sizeof server), 0);
+    const std::vector<uint8_t> request = framed(SYS_CMD_RESERVED, {});
+    ASSERT_EQ(::send(descriptor, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+
+    // Datagram requests answered on that connection, until the server lets it go.
+    uni::UDPSocket sender(uni::SocketFlag::Sender, uni::kFamilyIpv4);
+    sender.setPeerAddress("127.0.0.1", requestPort_);
+    ASSERT_EQ(sender.open(), 0);
+    const std::vector<uint8_t> query = framed(SYS_CMD_GET_DATE_TIME, {});
+    int32_t id = 0;
+    std::string payload;
+    bool givenUp = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!givenUp && std::chrono::steady_clock::now() < end) {
+        for (int i = 0; i < 100; ++i)
+            sender.send(query.data(), query.size());
+        givenUp = nextEvent(id, payload, 1);
+    }
+    ::close(descriptor);
+    ASSERT_TRUE(givenUp);
+    EXPECT_EQ(id, SYS_EVENT_CLIENT_CLOSED);
+    // The next client is served; the queries still queued are answered to it first.
+    auto next = connect();
+    ASSERT_GT(next->send(SYS_CMD_RESERVED, {}), 0);
+    SysReply reply = next->receive();
+    while (reply.command == 0x5500u)
+        reply = next->receive();
+    EXPECT_EQ(reply.command, 0x54CCu);
+}
+
+// The message of a slow client is gathered across loop turns: datagrams are served meanwhile,
+// and the message is answered once its last byte is in.
+TEST_F(SysServer_Connection, AMessageArrivingInPartsDoesNotHoldTheLoop)
+{
+    startServer();
+    auto slow = connect();
+    const std::vector<uint8_t> message = framed(SYS_CMD_RESERVED, {1, 2, 3, 4});
+    // A datagram request that answers nobody.
+    const std::vector<uint8_t> setting = framed(
+        SYS_CMD_IP_CONFIG,
+        xmlPayload("<Cmd><IPConfig><mode>4352</mode><address>10.0.0.2</address><netmask>255.0.0.0</netmask>"
+                   "</IPConfig></Cmd>"));
+    for (size_t at = 0; at < message.size(); ++at) {
+        ASSERT_EQ(slow->sendRaw({message[at]}), 1);
+        if (at % 13 == 2) {
+            sendDatagram(setting);
+            ASSERT_EQ(nextEventId(), SYS_EVENT_APPLY_IP) << at;
+        }
+    }
+    EXPECT_EQ(slow->receive().command, 0x54CCu);
+    // Two messages and the start of a third in one write: two answers, the third on its rest.
+    std::vector<uint8_t> burst = message;
+    burst.insert(burst.end(), message.begin(), message.end());
+    burst.insert(burst.end(), message.begin(), message.begin() + 3);
+    ASSERT_GT(slow->sendRaw(burst), 0);
+    EXPECT_EQ(slow->receive().command, 0x54CCu);
+    EXPECT_EQ(slow->receive().command, 0x54CCu);
+    ASSERT_GT(slow->sendRaw({message.begin() + 3, message.end()}), 0);
+    EXPECT_EQ(slow->receive().command, 0x54CCu);
 }
 
 // The old connection's end and the new connection reach the server together: the client is
