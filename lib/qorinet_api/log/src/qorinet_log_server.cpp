@@ -139,6 +139,12 @@ void QORINetLogServer::addressesRemoved(const uni::IpAddressPairVec& remaining)
     events_.post(RemoveAddressesEvent, payload.data(), static_cast<int32_t>(payload.size()));
 }
 
+void QORINetLogServer::setApprovedClients(const IfApprovedClients* approved)
+{
+    std::lock_guard<std::mutex> lock(approvedLock_);
+    approved_ = approved;
+}
+
 void QORINetLogServer::setVersionText(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(versionLock_);
@@ -280,15 +286,40 @@ void QORINetLogServer::acceptClient(uni::TCPSocket& listener)
         if (client_.accept(listener) != 0)
             return;
         unilogger_qnlog().write(Level::DEBUG, "log client connect attempt - success");
-        clientConnected_ = true;
-        socketSet_.add(&client_);
-        sendLogHistory();
+        beginClient();
         return;
     }
-    unilogger_qnlog().write(Level::DEBUG, "log client connect attempt - failed (socket is open)");
-    uni::TCPSocket refused(0, uni::kFamilyIpv4);
-    if (refused.accept(listener) == 0)
-        refused.close();
+    uni::TCPSocket incoming(0, uni::kFamilyIpv4);
+    incoming.setSendTimeout(limits_.sendTimeoutMs);
+    incoming.setReceiveTimeout(limits_.receiveTimeoutMs);
+    if (incoming.accept(listener) != 0)
+        return;
+    const std::string current = client_.getPeerAddress();
+    if (!takesClientPlace(incoming.getPeerAddress(), current)) {
+        unilogger_qnlog().write(Level::DEBUG, "log client connect attempt - failed (socket is open)");
+        return;
+    }
+    // As a read failure would: the connection displaced gets no close notice and no drain,
+    // which its peer could stretch.
+    closeClient();
+    client_.takeOver(incoming);
+    unilogger_qnlog().log(Level::INFO, "log client connect attempt - success: the command client at {} replaces the "
+                                       "log client at {}",
+                          client_.getPeerAddress(), current);
+    beginClient();
+}
+
+bool QORINetLogServer::takesClientPlace(const std::string& incoming, const std::string& current)
+{
+    std::lock_guard<std::mutex> lock(approvedLock_);
+    return approved_ != nullptr && approved_->isApprovedClient(incoming) && !approved_->isApprovedClient(current);
+}
+
+void QORINetLogServer::beginClient()
+{
+    clientConnected_ = true;
+    socketSet_.add(&client_);
+    sendLogHistory();
 }
 
 void QORINetLogServer::serveScanSocket()

@@ -8,6 +8,7 @@
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
 #include "qorinet_api/common/src/server_ip_config.h"
+#include "qorinet_api/log/src/if_approved_clients.h"
 #include "qorinet_api/log/src/log_history.h"
 #include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "uni/byte_fifo.h"
@@ -62,6 +63,9 @@ public:
     void addLogRecord(const std::string& message) override;
     void setVersionText(const std::string& text) override;
     bool setPriority(int32_t priority) override { return uni::Thread::setPriority(priority); }
+    // A connection from an approved command client's address takes the client place from one
+    // that is not: a silent connection cannot keep the log from the node's user.
+    void setApprovedClients(const IfApprovedClients* approved) override;
 
     bool isRunning() const;
     bool isClientConnected() const { return clientConnected_; }
@@ -85,6 +89,8 @@ private:
 
     void serveClient();
     void acceptClient(uni::TCPSocket& listener);
+    bool takesClientPlace(const std::string& incoming, const std::string& current);
+    void beginClient();
     void serveScanSocket();
     std::string buildScanReply(const uni::IpAddressPair& chosen, const std::string& clientAddress);
     int sendToRequester(const std::string& address, uint16_t port, uint16_t command, uint32_t length);
@@ -110,6 +116,11 @@ private:
     bool accepting_ = false;  // under queueLock_: the server thread runs
     std::deque<uint32_t> queuedLengths_;
     uni::ByteFifo queuedBytes_;
+
+    // Held while the approved clients are asked, so that a change returns only when the
+    // previous one is asked no more. Taken before any lock of the one asked.
+    std::mutex approvedLock_;
+    const IfApprovedClients* approved_ = nullptr;
 
     std::mutex versionLock_;
     std::string versionText_;

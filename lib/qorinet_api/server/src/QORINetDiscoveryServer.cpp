@@ -19,9 +19,10 @@ constexpr uint32_t kDiscoveryFailurePauseMs = 100;
 
 } // namespace
 
-QORINetDiscoveryServer::QORINetDiscoveryServer(NodeInfoProvider provider)
+QORINetDiscoveryServer::QORINetDiscoveryServer(NodeInfoProvider provider, ReplyRateLimiter limiter)
     : uni::Thread("QORINet_Discovery_Server", true)
     , provider_(std::move(provider))
+    , limiter_(std::move(limiter))
     , scanSocket_(uni::SocketFlag::Receiver | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4)
 {
 }
@@ -149,8 +150,11 @@ void QORINetDiscoveryServer::handleScanMessage(uint32_t command, uint32_t length
     const std::optional<ScanRequest> request = parseScanRequest(payload, length);
     if (!request)
         return;
-    // The answer goes to whoever asked: a request cannot aim it at another host.
+    // The answer goes to whoever asked: a request cannot aim it at another host. A forged
+    // source can, and a reply is many times its request: the limiter bounds what goes out.
     const uint16_t port = request->port.value_or(static_cast<uint16_t>(ctrlPort() + 2));
+    if (!limiter_.admit(sourceAddress))
+        return;
     const std::string text = provider_ ? provider_(kDiscoveryMode, sourceAddress) : std::string();
     if (text.empty())
         return;

@@ -1,9 +1,11 @@
 #pragma once
 
 // Lets clients find the node: a discovery request datagram on the control port + 1 is
-// answered with the node-information document, in one datagram to the requester.
+// answered with the node-information document, in one datagram to the requester, as often as
+// the reply limiter lets it.
 
 #include "qorinet_api/common/src/qorinet_base.h"
+#include "qorinet_api/common/src/reply_rate_limiter.h"
 #include "qorinet_api/common/src/server_ip_config.h"
 #include "qorinet_api/server/src/if_qorinet_node_servers.h"
 #include "uni/net/socket_set.h"
@@ -30,7 +32,7 @@ public:
     static constexpr uint32_t kBufferSize = 8192;
     static constexpr int kDiscoveryMode = 2;
 
-    explicit QORINetDiscoveryServer(NodeInfoProvider provider);
+    explicit QORINetDiscoveryServer(NodeInfoProvider provider, ReplyRateLimiter limiter = {});
     ~QORINetDiscoveryServer() override;
 
     // Binds the scan socket to 0.0.0.0, control port + 1, and starts the thread; 0 or the
@@ -56,6 +58,7 @@ private:
     uint32_t ctrlPort() const;
 
     NodeInfoProvider provider_;
+    ReplyRateLimiter limiter_;  // the server's thread only
     mutable std::mutex configLock_;  // current_ and pending_; never held around a socket call
     ServerIpConfig current_;
     ServerIpConfig pending_;

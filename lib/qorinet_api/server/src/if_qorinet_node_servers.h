@@ -4,6 +4,7 @@
 // on the command server's thread unless it says otherwise.
 
 #include "qorinet_api/common/src/qorinet_ports.h"
+#include "qorinet_api/log/src/if_approved_clients.h"
 #include "uni/netif/ip_address_pair.h"
 
 #include <cstdint>
@@ -43,6 +44,9 @@ public:
     virtual void addLogRecord(const std::string& record) = 0;
     virtual void setVersionText(const std::string& version) = 0;
     virtual bool setPriority(int32_t priority) = 0;
+    // Who may take the client place from a log client that is not approved; null: nobody.
+    // Returns once the previous one is no longer asked.
+    virtual void setApprovedClients(const IfApprovedClients* approved) = 0;
 };
 
 // The node-info text for a client: mode, client address.

@@ -122,6 +122,7 @@ QORINetServer::QORINetServer(const QORINetServerParameters& parameters, Parts pa
         if (logSink_ != nullptr)
             defaultLogger_ = std::move(logger);
     }
+    parts_.logServer->setApprovedClients(this);
     discoveryServer_ = parts_.makeDiscoveryServer(
         [this](int mode, const uni::IpAddressPair& client) { return nodeInfoCallback(mode, client); });
 
@@ -141,6 +142,7 @@ QORINetServer::QORINetServer(const QORINetServerParameters& parameters, Parts pa
 
 QORINetServer::~QORINetServer()
 {
+    parts_.logServer->setApprovedClients(nullptr);
     interfaceMonitor_->stop();
     stopServer();
     if (logSink_ != nullptr)
@@ -481,6 +483,12 @@ QORINetClientRecord QORINetServer::clientRecord() const
 {
     std::lock_guard<std::mutex> hold(stateLock_);
     return client_;
+}
+
+bool QORINetServer::isApprovedClient(const std::string& address) const
+{
+    std::lock_guard<std::mutex> hold(stateLock_);
+    return clientConnected_ && !address.empty() && client_.address == address;
 }
 
 IfQorinetDataServer& QORINetServer::dataServerFor(uint32_t dataProtocol) const

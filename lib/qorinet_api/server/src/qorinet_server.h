@@ -88,7 +88,7 @@ struct QORINetClientRecord {
     uint64_t session = 0;
 };
 
-class QORINetServer : public QORINetBaseServer, public NetAddressObserver {
+class QORINetServer : public QORINetBaseServer, public NetAddressObserver, public IfApprovedClients {
 public:
     static constexpr uint64_t kLivenessTimeoutUs = 4'000'000;
     static constexpr int32_t kActivityEvent = 4;
@@ -179,6 +179,8 @@ public:
 
     // A copy of the client record; the session number is not logged anywhere.
     QORINetClientRecord clientRecord() const;
+    // Any thread: the address is the approved client's peer address.
+    bool isApprovedClient(const std::string& address) const override;
 
     void addressesAdded(const uni::IpAddressPairVec& added) override;
     void addressesRemoved(const uni::IpAddressPairVec& remaining) override;

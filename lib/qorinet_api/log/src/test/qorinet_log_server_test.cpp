@@ -12,9 +12,16 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +237,108 @@ TEST_F(LogServer_Test, SecondClientIsTurnedAwayAndTheFirstKeepsReceiving)
 
     server.addLogRecord("still here");
     EXPECT_EQ(first.readRecords(1), std::vector<std::string>({kStampText + "still here"}));
+}
+
+// The command server's answer: a set of approved addresses.
+class ApprovedAddresses : public qorinet_api::IfApprovedClients {
+public:
+    void set(std::set<std::string> addresses)
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        addresses_ = std::move(addresses);
+    }
+    bool isApprovedClient(const std::string& address) const override
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        return addresses_.count(address) != 0;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::set<std::string> addresses_;
+};
+
+// A connection from another loopback address that never sends and reads only when asked.
+class SilentConnection {
+public:
+    SilentConnection(const char* from, uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        const timeval timeout {3, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        sockaddr_in local {};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = ::inet_addr(from);
+        sockaddr_in peer {};
+        peer.sin_family = AF_INET;
+        peer.sin_port = htons(port);
+        peer.sin_addr.s_addr = ::inet_addr("127.0.0.1");
+        connected = ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0
+                 && ::connect(fd_, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0;
+    }
+    ~SilentConnection() { ::close(fd_); }
+    SilentConnection(const SilentConnection&) = delete;
+    SilentConnection& operator=(const SilentConnection&) = delete;
+
+    // Reads until the server closes the connection (true) or nothing comes for 3 s (false).
+    bool closedByServer()
+    {
+        char bytes[4096];
+        ssize_t got = 0;
+        while ((got = ::recv(fd_, bytes, sizeof bytes, 0)) > 0) {
+        }
+        return got == 0;
+    }
+
+    bool connected = false;
+
+private:
+    int fd_;
+};
+
+// A silent connection holds the one client place; the approved command client's address takes
+// it, any other connection is turned away.
+TEST_F(LogServer_Test, ApprovedClientTakesThePlaceFromAnotherConnection)
+{
+    struct Case {
+        const char* name;
+        std::set<std::string> approved;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"newcomer approved", {"127.0.0.1"}, true},
+        {"nobody approved", {}, false},
+        {"holder approved too", {"127.0.0.1", "127.0.0.2"}, false},
+        {"only the holder approved", {"127.0.0.2"}, false},
+    };
+    ApprovedAddresses approved;
+    server.setApprovedClients(&approved);
+    startServer(server);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        approved.set(c.approved);
+        auto holder = std::make_unique<SilentConnection>("127.0.0.2", logPort);
+        ASSERT_TRUE(holder->connected);
+        settle();
+        ASSERT_TRUE(server.isClientConnected());
+
+        LogClient newcomer("127.0.0.1", logPort);
+        ASSERT_TRUE(newcomer.connected);
+        const std::string record = std::string("after ") + c.name;
+        if (c.replaced) {
+            EXPECT_TRUE(holder->closedByServer());
+            server.addLogRecord(record);
+            EXPECT_TRUE(newcomer.waitForRecord(kStampText + record));
+        } else {
+            EXPECT_EQ(newcomer.read().result, 0);  // closed at once, nothing sent
+            settle();
+            EXPECT_TRUE(server.isClientConnected());  // the holder's
+        }
+        holder.reset();
+        newcomer.socket.close();
+        settle();
+        ASSERT_FALSE(server.isClientConnected());
+    }
+    server.setApprovedClients(nullptr);
 }
 
 TEST_F(LogServer_Test, ClientCloseNoticeEndsTheConnectionWithoutAnswer)

@@ -152,7 +152,7 @@ protected:
     qorinet_api::QORINetServer::Parts makeParts()
     {
         qorinet_api::QORINetServer::Parts parts;
-        parts.logServer = logServer;
+        parts.logServer = daemonLogServer ? daemonLogServer : logServer;
         parts.heartbeat = heartbeat;
         parts.dataServerV1 = qorinet_api::QORINetServer::DataServerParts::of(dataV1);
         parts.dataServerV2 = qorinet_api::QORINetServer::DataServerParts::of(dataV2);
@@ -227,6 +227,8 @@ protected:
     qorinet_api::QORINetServer::QORINetServerParameters parameters;
     uint16_t port = 0;
     std::shared_ptr<RecordingLogServer> logServer = std::make_shared<RecordingLogServer>();
+    // When set, the daemon's own log server in the recording one's place.
+    std::shared_ptr<qorinet_api::IfQorinetLogServer> daemonLogServer;
     std::shared_ptr<RecordingHeartbeat> heartbeat = std::make_shared<RecordingHeartbeat>();
     std::shared_ptr<RecordingDataServer> dataV1 = std::make_shared<RecordingDataServer>();
     std::shared_ptr<RecordingDataServer> dataV2 = std::make_shared<RecordingDataServer>();

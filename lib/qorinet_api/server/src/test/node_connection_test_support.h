@@ -293,6 +293,17 @@ public:
         priority = value;
         return true;
     }
+    void setApprovedClients(const qorinet_api::IfApprovedClients* clients) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        approved = clients;
+    }
+    // What the approved clients say of the address; false without any.
+    bool approves(const std::string& address)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return approved != nullptr && approved->isApprovedClient(address);
+    }
 
     std::mutex lock;
     uni::IpAddressPairVec configured;
@@ -303,6 +314,7 @@ public:
     std::vector<std::string> records;
     std::string version;
     int32_t priority = -1;
+    const qorinet_api::IfApprovedClients* approved = nullptr;
     std::atomic<bool> cannotListen {false};
 };
 

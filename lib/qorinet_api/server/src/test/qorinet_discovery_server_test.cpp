@@ -88,13 +88,22 @@ protected:
              + "</NetBase></Cmd>";
     }
 
+    size_t callCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls.size();
+    }
+
     std::mutex mutex;
     std::vector<ProviderCall> calls;
     const std::string answer = "<Cmd><NetBase/></Cmd>";
     std::atomic<bool> emptyNext {false};
     std::atomic<bool> throwNext {false};
     qorinet_api::QORINetBase framing;
-    QORINetDiscoveryServer server {[this](int mode, const std::string& address) { return provide(mode, address); }};
+    // The reply limiter's clock: it stands still unless a test moves it.
+    std::atomic<uint64_t> clockUs {1'000'000};
+    QORINetDiscoveryServer server {[this](int mode, const std::string& address) { return provide(mode, address); },
+                                   qorinet_api::ReplyRateLimiter({}, [this] { return clockUs.load(); })};
     std::unique_ptr<uni::UDPSocket> receiver;
     uint32_t ctrlPort = 0;
     bool started = false;
@@ -216,6 +225,56 @@ TEST_F(DiscoveryServer_Test, StartIsIdempotentAndStopReleasesTheSocket)
     EXPECT_EQ(server.startServer(), 0);
     request(requestFor("127.0.0.1"));
     EXPECT_EQ(receiveReply(*receiver).text, answer + "#1");
+}
+
+// A requester on a loopback address of its own, asking for the reply on its own port.
+class Requester {
+public:
+    Requester(const char* address, uint32_t ctrlPort)
+    {
+        socket.setLocalAddress(address, 0);
+        socket.setPeerAddress("127.0.0.1", static_cast<uint16_t>(ctrlPort + 1));
+        socket.setReceiveTimeout(3000);
+        opened = socket.open() == 0;
+        document = "<Cmd><NetBase><net-addr>" + std::string(address) + "</net-addr><port>"
+                 + std::to_string(loopback::boundPort(socket.getDescriptor())) + "</port></NetBase></Cmd>";
+    }
+
+    void ask(int times)
+    {
+        std::vector<uint8_t> buffer;
+        const uint32_t length = qorinet_api::placeScanText(buffer, document);
+        for (int i = 0; i < times; ++i)
+            ASSERT_GT(framing.sendMessage(socket, buffer.data(), qorinet_api::kDiscoveryRequest, length), 0);
+    }
+
+    uni::UDPSocket socket {uni::SocketFlag::Connected, uni::kFamilyIpv4};
+    qorinet_api::QORINetBase framing;
+    std::string document;
+    bool opened = false;
+};
+
+// Requests with a forged source would aim every reply at the forged host: one source gets its
+// burst and then its rate, while another is answered at once.
+TEST_F(DiscoveryServer_Test, FloodFromOneSourceIsAnsweredAtItsRate)
+{
+    Requester flooding("127.0.0.1", ctrlPort);
+    Requester other("127.0.0.2", ctrlPort);
+    ASSERT_TRUE(flooding.opened);
+    ASSERT_TRUE(other.opened);
+    flooding.ask(30);
+    other.ask(1);
+    // The scan socket is read in order: when the other's reply is here, the flood was handled.
+    EXPECT_EQ(receiveReply(other.socket).command, qorinet_api::kDiscoveryReply);
+    EXPECT_EQ(callCount(), 21u);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(receiveReply(flooding.socket).command, qorinet_api::kDiscoveryReply) << i;
+
+    clockUs += 50'000;  // one reply more
+    flooding.ask(3);
+    other.ask(1);
+    EXPECT_EQ(receiveReply(flooding.socket).text, answer + "#22");
+    EXPECT_EQ(receiveReply(other.socket).text, answer + "#23");
 }
 
 TEST(DiscoveryServer_Idle, BufferSizeAndNoThreadBeforeStart)

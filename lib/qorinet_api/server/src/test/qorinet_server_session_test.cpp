@@ -1,4 +1,6 @@
+#include "qorinet_api/log/src/qorinet_log_server.h"
 #include "qorinet_api/server/src/test/command_server_fixture.h"
+#include "qorinet_api/server/src/test/data_test_client.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,66 @@ TEST_F(QORINetServerSessionTest, ReconnectWithTheSessionTakesOverFromTheOldConne
 
     ASSERT_GT(again.client->send(32, {}), 0);
     EXPECT_GT(again.client->receive().result, 0);
+}
+
+// The log server asks who may take its client place from another log client.
+TEST_F(QORINetServerSessionTest, TheLogServerIsToldWhoTheApprovedClientIs)
+{
+    buildAndStart();
+    EXPECT_FALSE(logServer->approves("127.0.0.1"));
+    auto approval = approved();
+    EXPECT_TRUE(logServer->approves("127.0.0.1"));
+    EXPECT_FALSE(logServer->approves("127.0.0.2"));
+    EXPECT_FALSE(logServer->approves(""));
+    approval.client->send(qorinet_api::kCloseNotice, {});
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_DISCONNECTED));
+    EXPECT_FALSE(logServer->approves("127.0.0.1"));
+
+    // The log server outlives the command server here: it must not ask a destroyed one.
+    server.reset();
+    std::lock_guard<std::mutex> hold(logServer->lock);
+    EXPECT_EQ(logServer->approved, nullptr);
+}
+
+// The daemon's log server asks on its own thread while the command server approves and ends
+// sessions on its own.
+TEST_F(QORINetServerSessionTest, ApprovedClientsLogConnectionTakesThePlaceOfASilentOne)
+{
+    auto log = std::make_shared<qorinet_api::QORINetLogServer>();
+    daemonLogServer = log;
+    buildAndStart();
+    const auto logPort = static_cast<uint16_t>(port + 5);
+    qn_datatest::DataClient silent("127.0.0.1", logPort, "127.0.0.2");
+    ASSERT_TRUE(silent.connected());
+    ASSERT_TRUE(eventually([&] { return log->isClientConnected(); }));
+
+    auto approval = approved();
+    TestClient logClient(logPort);
+    ASSERT_TRUE(logClient.connected());
+    EXPECT_TRUE(silent.peerClosed());
+    log->addLogRecord("for the command client");
+    bool arrived = false;
+    for (Frame batch; !arrived && (batch = logClient.receive()).result > 0;)
+        arrived = std::string(batch.payload.begin(), batch.payload.end()).find("for the command client")
+               != std::string::npos;
+    EXPECT_TRUE(arrived);
+
+    // Once the session has ended, its address takes nothing from anyone.
+    approval.client->send(qorinet_api::kCloseNotice, {});
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_DISCONNECTED));
+    logClient.close();
+    ASSERT_TRUE(eventually([&] { return !log->isClientConnected(); }));
+    qn_datatest::DataClient holder("127.0.0.1", logPort, "127.0.0.2");
+    ASSERT_TRUE(eventually([&] { return log->isClientConnected(); }));
+    TestClient late(logPort);
+    Frame refused = late.receive();
+    EXPECT_EQ(refused.result, 0);
+
+    // The log server outlives the command server: a connection then asks nobody.
+    server.reset();
+    TestClient afterwards(logPort);
+    refused = afterwards.receive();
+    EXPECT_EQ(refused.result, 0);
 }
 
 TEST_F(QORINetServerSessionTest, PendingConnectionIsAnsweredNotApprovedAndStaysPending)
