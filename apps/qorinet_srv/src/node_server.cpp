@@ -88,9 +88,10 @@ private:
     const std::string& serialOverride_;
 };
 
-// The program's host. The serial-number file follows the data folders; the local control port
-// can be moved by the environment, so that a run of the program outside a node (a test) keeps
-// to its own ports (a whole number 1-65535; anything else keeps the default).
+// The program's host. The serial-number file keeps its fixed path unless the environment names
+// its file or the writable folder; the local control port can be moved by the environment, so
+// that a run of the program outside a node (a test) keeps to its own ports (a whole number
+// 1-65535; anything else keeps the default).
 NodeServer::Host environmentHost()
 {
     NodeServer::Host host;

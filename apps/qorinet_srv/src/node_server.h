@@ -48,8 +48,9 @@ public:
         std::string serialNumberFile = kSerialNumberFile;
     };
 
-    // The program's node server: the real host, with the serial-number file in the data folders
-    // (serialNumberFilePath) and the local control port from ZORVATEK_QORINET_CTRL_PORT when set.
+    // The program's node server: the real host, with the serial-number file where
+    // serialNumberFilePath puts it and the local control port from ZORVATEK_QORINET_CTRL_PORT
+    // when set.
     NodeServer();
     explicit NodeServer(Host host);
     ~NodeServer() override;
