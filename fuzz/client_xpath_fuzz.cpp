@@ -3,9 +3,12 @@
 // stays within what it was charged. A budget that counts something cheaper than the work
 // fails here. The first node in document order is the one pugixml's sort puts first.
 //
-// Input: "<children> <depth>\n<expression>\0<document>". The document ("<R/>" without one)
-// gets that many empty children and a chain of elements that deep below its element, so that
-// small inputs reach the large documents where uncharged work shows.
+// Input: "<children> <depth> <comb> <from>\n<expression>\0<document>" (numbers left out are
+// 0). The document ("<R/>" without one) gets that many empty children, a chain of elements
+// that deep and a comb of that many levels ("<c><l/><c><l/>...<z/>") below its element, so that
+// small inputs reach the large documents where uncharged work shows. The text is evaluated
+// from the element, or with a non-zero <from> from the last node in document order: the
+// bottom of the comb or the chain, where walks that climb the tree cost the most.
 
 #include "fuzz_target.h"
 #include "work_meter.h"
@@ -23,6 +26,7 @@ namespace fuzz_client_xpath {
 
 constexpr size_t kMaxChildren = 50'000;
 constexpr size_t kMaxDepth = 5'000;
+constexpr size_t kMaxCombLevels = 50'000;
 // Far below the library's budgets, so that runs stay fast.
 constexpr size_t kWorkBudget = 2'000'000;
 constexpr size_t kBytesBudget = 16U << 20U;
@@ -45,13 +49,27 @@ size_t leadingNumber(std::string_view& text, size_t most)
     return error == std::errc() ? std::min(value, most) : 0;
 }
 
-void grow(pugi::xml_node element, size_t children, size_t depth)
+void grow(pugi::xml_node element, size_t children, size_t depth, size_t combLevels)
 {
     for (size_t i = 0; i < children; ++i)
         element.append_child("p");
     pugi::xml_node at = element;
     for (size_t i = 0; i < depth; ++i)
         at = at.append_child("c");
+    at = element;
+    for (size_t i = 0; i < combLevels; ++i) {
+        at = at.append_child("c");
+        at.append_child("l");
+    }
+    if (combLevels > 0)
+        at.append_child("z");
+}
+
+pugi::xml_node lastNode(pugi::xml_node node)
+{
+    while (node.last_child())
+        node = node.last_child();
+    return node;
 }
 
 // The node set, when the query answers one.
@@ -88,6 +106,8 @@ QN_FUZZ_TARGET(client_xpath)
     std::string_view shape = rest.substr(0, lineEnd);
     const size_t children = leadingNumber(shape, kMaxChildren);
     const size_t depth = leadingNumber(shape, kMaxDepth);
+    const size_t combLevels = leadingNumber(shape, kMaxCombLevels);
+    const bool fromLast = leadingNumber(shape, 1) != 0;
     rest.remove_prefix(lineEnd + 1);
     const size_t expressionEnd = std::min(rest.find('\0'), rest.size());
     const std::string expression(rest.substr(0, expressionEnd));
@@ -96,8 +116,8 @@ QN_FUZZ_TARGET(client_xpath)
     pugi::xml_document document;
     if (!document.load_string(text.c_str()) || !document.document_element())
         return 0;
-    const pugi::xml_node context = document.document_element();
-    grow(context, children, depth);
+    grow(document.document_element(), children, depth, combLevels);
+    const pugi::xml_node context = fromLast ? lastNode(document.document_element()) : document.document_element();
 
     std::optional<pugi::xpath_query> query;
     try {

@@ -60,6 +60,7 @@ XPathDocumentSize xpathDocumentSize(const pugi::xml_node& node)
         size.depth = std::max(size.depth, depth);
         size.ancestry = std::max(size.ancestry, ancestry);
         if (pugi::xml_node child = current.first_child()) {
+            ++size.parents;
             elementsAround += current.type() == pugi::node_element ? 1 : 0;
             ++depth;
             current = child;

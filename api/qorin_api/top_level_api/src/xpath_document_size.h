@@ -15,6 +15,7 @@ struct XPathDocumentSize {
     size_t width = 0;        // children and attributes of one node, at most
     size_t ancestry = 0;     // a node with its ancestors and their attributes, at most
     size_t textBytes = 0;    // the bytes of all names and values: no string taken from the document is longer
+    size_t parents = 0;      // nodes with children
 };
 
 // Counts that stop at the largest value instead of wrapping around.

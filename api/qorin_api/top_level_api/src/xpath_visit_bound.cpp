@@ -91,11 +91,12 @@ bool axisNamed(std::string_view name, Axis& axis)
     return false;
 }
 
-// What walking an axis visits: the nodes of one context's walk, and the contexts whose walks
-// visit one node.
+// What walking an axis costs: the nodes of one context's walk, the contexts whose walks visit
+// one node, and the steps up the tree that one context's walk takes besides its visits.
 struct Walk {
     size_t perContext;
     size_t contextsPerNode;
+    size_t climbs = 0;
 };
 
 Walk walkOf(Axis axis, const XPathDocumentSize& document)
@@ -115,8 +116,11 @@ Walk walkOf(Axis axis, const XPathDocumentSize& document)
     case Axis::ancestorOrSelf: return {depth, n};
     case Axis::followingSibling:
     case Axis::precedingSibling: return {width, width};
-    case Axis::following:
-    case Axis::preceding: break;
+    // Up out of the context's subtree first; the walk passes each ancestor once.
+    case Axis::following: return {n, n, depth};
+    // The same, and at every parent it climbs to, a walk up from the context to learn whether
+    // that parent is one of its ancestors.
+    case Axis::preceding: return {n, n, add(depth, mul(document.parents, depth))};
     }
     return {n, n};
 }
@@ -448,6 +452,7 @@ private:
         const size_t reach = mul(input.mult, walked.contextsPerNode);
         const size_t visits = std::min(mul(input.total, walked.perContext), mul(reach, nodes()));
         charge(add(input.total, mul(visits, kVisitWork + testBytes / kNameBytesPerVisit)));
+        charge(mul(input.total, walked.climbs));
         const size_t eachBefore = std::min(mul(input.each, walked.perContext), mul(walked.contextsPerNode, nodes()));
         // Only these axes give each node once from any set of contexts without a check.
         const bool distinct = axis == Axis::child || axis == Axis::attribute || axis == Axis::self;

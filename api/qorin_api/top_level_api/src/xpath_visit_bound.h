@@ -19,7 +19,8 @@ struct XPathCost {
 inline constexpr size_t kMaxXPathEvaluationBytes = 64U << 20U;
 
 // The document's measure (xpathDocumentSize) is one walk of its nodes. Every step charges each
-// node its axis walks from every context it is evaluated from: a
+// node its axis walks from every context it is evaluated from, and the steps up the tree the
+// walk takes besides (preceding:: walks up from the context at every parent it passes): a
 // relative path in a predicate whose contexts are distinct nodes walks the children of each
 // once over all of them, an absolute one, or one along an axis that reaches beyond the
 // context's children and attributes, walks anew for each. Every union branch, every node set a

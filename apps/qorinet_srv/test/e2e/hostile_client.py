@@ -7,7 +7,8 @@ XPath texts whose work grows with every step, union branch, count() term or ance
 each is refused with ERR_PARAM_INVALID and the document answers as before. While that client
 sends the worst of them again and again, other clients are answered (the node refuses them a
 session beside the approved one) each within a second: one client's text never holds the
-node. Then the next client is approved and served.
+node. The same with a deep comb in the wide element's place and texts that climb the tree
+from its bottom or from each of its levels. Then the next client is approved and served.
 
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
@@ -89,6 +90,68 @@ def refused_approval(address, port):
     raise nc.CheckFailed("a second client was approved beside the first")
 
 
+def texts_refused(first, texts):
+    for target, item in texts:
+        result, text = get_xml(first, target, item)
+        nc.check(result == ERR_PARAM_INVALID, "%.40s... from %.40s answered %d" % (item, target, result))
+        nc.check(text == "", "%.40s... answered the text %r" % (item, text[:40]))
+
+
+def others_answered_while_refused(first, address, port, worst):
+    """While the first client sends the worst text again and again, each refused, a second
+    client's approval is answered (refused beside the first) within a second, for a while."""
+    stop = threading.Event()
+    failures = []
+
+    def hostile():
+        try:
+            while not stop.is_set():
+                result, _ = get_xml(first, *worst)
+                if result != ERR_PARAM_INVALID:
+                    failures.append("%.40s... answered %d" % (worst[1], result))
+                    return
+        except (OSError, nc.CheckFailed) as error:
+            failures.append(str(error))
+
+    sender = threading.Thread(target=hostile)
+    sender.start()
+    try:
+        deadline = time.monotonic() + HOSTILE_SECONDS
+        while time.monotonic() < deadline and not failures:
+            timed("a second client's approval", lambda: refused_approval(address, port))
+    finally:
+        stop.set()
+        sender.join()
+    nc.check(not failures, "the first client: %s" % "; ".join(failures))
+
+
+def comb(levels):
+    """A comb: that many levels of an element beside a nested one, "z" at the bottom."""
+    return "<HuntWide>%s<z/>%s</HuntWide>" % ("<c><l/>" * levels, "</c>" * levels)
+
+
+# Texts that climb the tree from the levels of a comb in the wide element's place: preceding::
+# walks up from its context at each parent it passes, D * D / 2 steps from the bottom of a comb
+# D levels deep (seconds here, for 19 bytes), and again from each context a predicate gives.
+COMB_LEVELS = 40000
+COMB_BOTTOM = PROPERTIES + "/descendant::z"
+COMB_TEXTS = [
+    (COMB_BOTTOM, "count(preceding::*)"),
+    (COMB_BOTTOM, "count(preceding::*) + count(preceding::*)"),
+    (COMB_BOTTOM, "count(ancestor::*[count(preceding::*) > 0])"),
+    (PROPERTIES, "count(//l[count(preceding::*) > 0])"),
+    (PROPERTIES + "/HuntWide//l[count(preceding::*) > 0]", "x"),
+]
+
+
+def comb_texts_refused(first, address, port):
+    nc.expect("the comb", set_xml(first, PROPERTIES, "HuntWide", comb(COMB_LEVELS)))
+    texts_refused(first, COMB_TEXTS)
+    result, text = get_xml(first, COMB_BOTTOM, "count(preceding-sibling::*)")
+    nc.check(result == 0 and text == "1.000000", "a walk beside the bottom answered %d %r" % (result, text))
+    others_answered_while_refused(first, address, port, COMB_TEXTS[0])
+
+
 def stage_xpath(program, workdir, port):
     with nc.serving_daemon(program, workdir, port) as daemon:
         nc.discover(port, nc.START_SECONDS)
@@ -100,36 +163,11 @@ def stage_xpath(program, workdir, port):
                                           "<HuntWide>%s</HuntWide>" % ("<p/>" * WIDE_CHILDREN)))
             nc.expect("HuntDeep", set_xml(first, PROPERTIES, "HuntDeep",
                                           "<HuntDeep>%s%s</HuntDeep>" % ("<c>" * CHAIN_DEPTH, "</c>" * CHAIN_DEPTH)))
-            for target, item in HOSTILE_TEXTS:
-                result, text = get_xml(first, target, item)
-                nc.check(result == ERR_PARAM_INVALID, "%.40s... answered %d" % (item, result))
-                nc.check(text == "", "%.40s... answered the text %r" % (item, text[:40]))
+            texts_refused(first, HOSTILE_TEXTS)
             result, text = get_xml(first, PROPERTIES + "/HuntWide", "count(*)")
             nc.check(result == 0 and text == "%d.000000" % WIDE_CHILDREN, "count(*) answered %d %r" % (result, text))
-
-            stop = threading.Event()
-            failures = []
-
-            def hostile():
-                try:
-                    while not stop.is_set():
-                        result, _ = get_xml(first, *WORST)
-                        if result != ERR_PARAM_INVALID:
-                            failures.append("the worst text answered %d" % result)
-                            return
-                except (OSError, nc.CheckFailed) as error:
-                    failures.append(str(error))
-
-            sender = threading.Thread(target=hostile)
-            sender.start()
-            try:
-                deadline = time.monotonic() + HOSTILE_SECONDS
-                while time.monotonic() < deadline and not failures:
-                    timed("a second client's approval", lambda: refused_approval(address, port))
-            finally:
-                stop.set()
-                sender.join()
-            nc.check(not failures, "the first client: %s" % "; ".join(failures))
+            others_answered_while_refused(first, address, port, WORST)
+            comb_texts_refused(first, address, port)
         finally:
             first.close()
         # The node serves the next client as before.

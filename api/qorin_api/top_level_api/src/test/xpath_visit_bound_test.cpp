@@ -32,6 +32,17 @@ void makeChain(pugi::xml_document& document, size_t depth)
         at = at.append_child("c");
 }
 
+// A comb: that many levels of "<c><l/><c>...", a "z" at the bottom, which is returned.
+pugi::xml_node makeComb(pugi::xml_document& document, size_t levels)
+{
+    pugi::xml_node at = document.root();
+    for (size_t i = 0; i < levels; ++i) {
+        at = at.append_child("c");
+        at.append_child("l");
+    }
+    return at.append_child("z");
+}
+
 struct Shape {
     const char* name;
     std::function<std::string(size_t)> expression; // with that many steps, branches or terms
@@ -88,6 +99,31 @@ TEST(XPathEvaluationCost, ChargesTheAncestorsAFunctionWalks)
         EXPECT_GE(xpathEvaluationCost(expression, size).work, kDepth * kDepth) << expression;
 }
 
+// An axis walk that climbs the tree is charged its climbs from every context: preceding::
+// walks up from the context at each parent it passes, D * D / 2 steps from the bottom of a comb D
+// levels deep; following:: and ancestor:: climb as far as the context is deep.
+TEST(XPathEvaluationCost, ChargesTheClimbsOfEveryAxisWalkFromEveryContext)
+{
+    constexpr size_t kLevels = 1000;
+    pugi::xml_document document;
+    const XPathDocumentSize size = xpathDocumentSize(makeComb(document, kLevels));
+    const struct {
+        const char* expression;
+        size_t steps;
+    } cases[] = {
+        {"count(preceding::*)", kLevels * kLevels / 2},
+        {"count(ancestor::*[count(preceding::*) > 0])", kLevels * kLevels * kLevels / 6},
+        {"count(//l[count(preceding::*) > 0])", kLevels * kLevels * kLevels / 6},
+        {"count(//l[following::*])", kLevels * kLevels / 2},
+        {"count(//l[count(ancestor::*) > 0])", kLevels * kLevels / 2},
+    };
+    for (const auto& c : cases) {
+        const XPathCost cost = xpathEvaluationCost(c.expression, size);
+        EXPECT_GE(cost.work, c.steps) << c.expression;
+        EXPECT_LT(cost.work, kSaturated) << c.expression;
+    }
+}
+
 // A predicate whose paths stay beside its context walks each node's children and attributes
 // once over all the contexts, so that what clients and listings ask stays linear.
 TEST(XPathEvaluationCost, PredicatesBesideTheirContextStayLinear)
@@ -105,7 +141,8 @@ TEST(XPathEvaluationCost, PredicatesBesideTheirContextStayLinear)
     for (const char* expression :
          {"ChannelProperties/AI[@Name = '17']/Range", "ChannelProperties/*[Range = '10'][1]",
           "count(ChannelProperties/AI[not(@Missing)])", "ChannelProperties/AI[last()]/@Name",
-          "//AI[Range and string-length(@Name) > 3]", "sum(//Range) > 10", "ChannelProperties/AI/Range/text()"})
+          "//AI[Range and string-length(@Name) > 3]", "sum(//Range) > 10", "ChannelProperties/AI/Range/text()",
+          "count(preceding::Range)"})
         EXPECT_LE(xpathEvaluationCost(expression, size).work, linear) << expression;
     // A path that reaches the whole document walks it anew for every context.
     EXPECT_GE(xpathEvaluationCost("ChannelProperties/AI[//Range = '10']", size).work, 5000 * size.nodes);
@@ -156,6 +193,7 @@ TEST(XPathDocumentSize, CountsNodesStringValuesAndTheTreesShape)
     EXPECT_EQ(size.width, 5u);                    // a: three children, two attributes
     EXPECT_EQ(size.ancestry, 1u + 3 + 2);         // b and its attribute, a and its, the document
     EXPECT_EQ(size.textBytes, 5u + 4 + 4 + 1); // names a x y b z, values 1 22 3, the text, the comment
+    EXPECT_EQ(size.parents, 2u);                  // the document and a
     EXPECT_EQ(xpathDocumentSize(doc).nodes, 8u);
 
     // Nested elements: the text at the bottom is part of every element's string value.
@@ -163,6 +201,7 @@ TEST(XPathDocumentSize, CountsNodesStringValuesAndTheTreesShape)
     ASSERT_TRUE(nested.load_string("<a><a><a>xyz</a></a></a>"));
     EXPECT_EQ(xpathDocumentSize(nested).stringValues, 1u + 1 + 2 + 3 + 4 * 4);
     EXPECT_EQ(xpathDocumentSize(nested).depth, 5u);
+    EXPECT_EQ(xpathDocumentSize(nested).parents, 4u);
     pugi::xml_document empty;
     EXPECT_EQ(xpathDocumentSize(empty).nodes, 1u);
     EXPECT_EQ(xpathDocumentSize(empty).depth, 1u);

@@ -238,6 +238,35 @@ TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
     EXPECT_EQ(answer, "first");
 }
 
+// Texts that climb the tree from every level of a comb ("<c><l/><c><l/>...<z/>"): preceding::
+// walks up from its context at each parent it passes, D * D / 2 steps from the bottom, and
+// again from each context a predicate gives. The walk from the bottom alone is answered.
+TEST_F(ParamXmlStr, TextsThatClimbTheTreeFromEveryLevelAreRefused)
+{
+    constexpr size_t kLevels = 2'000;
+    const std::string properties = "BoardId0/BoardProperties";
+    const std::string comb = repeated("<c><l/>", "", kLevels) + "<z/>" + repeated("</c>", "", kLevels);
+    ASSERT_EQ(InternalSetParamXML_str(properties, "HuntComb", "<HuntComb>" + comb + "</HuntComb>"), 0);
+    const std::string bottom = properties + "/HuntComb/descendant::z";
+    const struct {
+        std::string target;
+        std::string item;
+    } cases[] = {
+        {bottom, "count(ancestor::*[count(preceding::*) > 0])"},
+        {properties, "count(//l[count(preceding::*) > 0])"},
+        {properties + "/HuntComb//l[count(preceding::*) > 0]", "x"},
+    };
+    for (const auto& c : cases) {
+        std::string answer = "stale";
+        EXPECT_EQ(InternalGetParamXML_str(c.target, c.item, answer), ERR_PARAM_INVALID) << c.item;
+        EXPECT_EQ(answer, "");
+    }
+    // The comb's teeth and the nine elements before it in the document.
+    std::string answer;
+    EXPECT_EQ(InternalGetParamXML_str(bottom, "count(preceding::*)", answer), 0);
+    EXPECT_EQ(answer, "2009.000000");
+}
+
 // A sub-path or an item the compiler refuses is answered with the compiler's refusal by the
 // setter and the getter alike.
 TEST_F(ParamXmlStr, TextsTheCompilerRefusesAreAnsweredAsSuch)
