@@ -66,7 +66,7 @@ HOMONYMS = {
     "top_level_api/services/board_files/listing_documents.cpp": {"Value"},  # a listed option's attribute
     "low_level_api/board/board_records.cpp": {"Source"},  # where an EEPROM document came from
     "top_level_api/e2prom/e2prom_stream_from_xml.cpp": {"Source"},
-    "top_level_api/services/board_files/base_eeprom_candidate.cpp": {"Source"},
+    "top_level_api/services/board_files/catalogue_eeprom_match.cpp": {"Source"},
     "top_level_api/channels/sim_props/qorin_system_sim_props.cpp": {"channels"},  # a simulator query's attribute
     "top_level_api/parameters/api_props/api_config_props.cpp": {"config"},  # the API configuration's element
     "top_level_api/services/firmware/firmware_update.cpp": {"firmware"},  # the listing archive's folder

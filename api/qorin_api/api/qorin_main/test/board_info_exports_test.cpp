@@ -12,6 +12,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -191,16 +192,38 @@ TEST_F(BoardInfoExports, ABaseEepromDocumentNotOfTheBoardIsRefusedAndNothingIsLo
     EXPECT_EQ(text("BoardId0", "boardname"), "QORIN-7324-dLV");
 }
 
-// Letters that a zip cannot shrink much.
+// Digits that a zip cannot shrink much.
 std::string scrambled(size_t length)
 {
-    std::string text(length, 'a');
+    std::string text(length, '0');
     uint32_t state = 1;
     for (char& c : text) {
         state = state * 1103515245U + 12345U;
-        c = static_cast<char>('a' + (state >> 16) % 26);
+        c = static_cast<char>('0' + (state >> 16) % 10);
     }
     return text;
+}
+
+// The document changed by `change`, which gets its root element.
+std::string reshaped(const std::string& document, const std::function<void(pugi::xml_node)>& change)
+{
+    pugi::xml_document parsed;
+    EXPECT_TRUE(parsed.load_string(document.c_str()));
+    change(parsed.document_element());
+    std::ostringstream text;
+    parsed.save(text, "", pugi::format_raw);
+    return text.str();
+}
+
+// The calibration section the board's feature set selects, and the first gain of its channel 0.
+pugi::xml_node featureSetCal(pugi::xml_node root)
+{
+    return root.find_child_by_attribute("BaseCal", "FeatureSet", "00000000");
+}
+
+pugi::xml_node firstGain(pugi::xml_node root)
+{
+    return featureSetCal(root).first_element_by_path("AI0/ADC/Range/ID0/Gain");
 }
 
 // The board's document with one change: its serial, or a section taken away.
@@ -240,8 +263,9 @@ TEST_F(BoardInfoExports, ABaseEepromDocumentIsCheckedWholeBeforeItIsTaken)
         {changed(before, "BaseCal", nullptr), ERROR_DEFAULT_CONFIG_FAILED},
         {changed(before, "CalMethod", nullptr), ERROR_DEFAULT_CONFIG_FAILED},
         {changed(before, "BoardInfo/SerialNumber", nullptr), ERROR_BASE_EEPROM_READ},
-        // Far more than any board's EEPROM holds, even zipped.
-        {changed(before, nullptr, scrambled(400'000).c_str()), ERROR_BASEEEPROM_WRITE_ERROR},
+        // Far more than any board's EEPROM holds, even zipped: a calibration value of that many digits.
+        {reshaped(before, [](pugi::xml_node root) { firstGain(root).text().set(("1." + scrambled(400'000)).c_str()); }),
+         ERROR_BASEEEPROM_WRITE_ERROR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document.substr(0, 120));
@@ -264,6 +288,107 @@ TEST_F(BoardInfoExports, ABaseEepromDocumentIsCheckedWholeBeforeItIsTaken)
     EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(0, kCloseBoard, 0), ERR_NONE);
     EXPECT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+}
+
+// A document holding every element can still keep the board from opening: the open takes the
+// first calibration section of a name and walks lists in order, and reads counts, serials and
+// calibration values as numbers. Each shape is refused by the element it fails at, nothing is
+// stored, and the board still opens after a write-back.
+TEST_F(BoardInfoExports, ABaseEepromDocumentIsTakenOnlyWhenTheBoardWouldOpenWithIt)
+{
+    ASSERT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+    const std::string before = text("BoardId0", "baseeeprom");
+    const fs::path log = directoryOf(&uni::getLogDirectory);
+    const auto setText = [](const char* path, std::string value) {
+        return [path, value](pugi::xml_node root) { root.first_element_by_path(path).text().set(value.c_str()); };
+    };
+    const auto twice = [](const char* path) {
+        return [path](pugi::xml_node root) {
+            const pugi::xml_node element = root.first_element_by_path(path);
+            element.parent().insert_copy_after(element, element);
+        };
+    };
+    const struct {
+        const char* shape;
+        std::function<void(pugi::xml_node)> change;
+        int refusal;
+    } cases[] = {
+        {"children reversed",
+         [](pugi::xml_node root) {
+             std::vector<pugi::xml_node> children;
+             for (const pugi::xml_node child : root.children())
+                 children.push_back(child);
+             for (const pugi::xml_node child : children)
+                 root.prepend_move(child);
+         },
+         ERROR_DEFAULT_CONFIG_FAILED},
+        {"calibration sections swapped",
+         [](pugi::xml_node root) {
+             root.insert_move_before(featureSetCal(root), root.find_child_by_attribute("BaseCal", "FeatureSet", "80000000"));
+         },
+         ERROR_DEFAULT_CONFIG_FAILED},
+        {"range list reversed",
+         [](pugi::xml_node root) {
+             pugi::xml_node ranges = root.first_element_by_path("CalMethod/AI_ADC/Range");
+             ranges.append_move(ranges.first_child());
+         },
+         ERROR_DEFAULT_CONFIG_FAILED},
+        {"an element the catalogue has not", [](pugi::xml_node root) { root.append_child("Extra"); },
+         ERROR_DEFAULT_CONFIG_FAILED},
+        {"AI 4294967295", setText("BoardFeatures/AI", "4294967295"), ERROR_DEFAULT_CONFIG_FAILED},
+        {"AI -1", setText("BoardFeatures/AI", "-1"), ERROR_DEFAULT_CONFIG_FAILED},
+        {"AI many", setText("BoardFeatures/AI", "many"), ERROR_DEFAULT_CONFIG_FAILED},
+        {"CNT 100000", setText("BoardFeatures/CNT", "100000"), ERROR_DEFAULT_CONFIG_FAILED},
+        {"serial of 100000 digits", setText("BoardInfo/SerialNumber", std::string(100'000, '7')), ERROR_BASE_EEPROM_READ},
+        {"serial abc<>", setText("BoardInfo/SerialNumber", "abc<>"), ERROR_BASE_EEPROM_READ},
+        {"serial 2^64", setText("BoardInfo/SerialNumber", "18446744073709551616"), ERROR_BASE_EEPROM_READ},
+        {"BoardInfo twice", twice("BoardInfo"), ERROR_DEFAULT_CONFIG_FAILED},
+        {"SerialNumber twice", twice("BoardInfo/SerialNumber"), ERROR_BASE_EEPROM_READ},
+        {"gain nan", [](pugi::xml_node root) { firstGain(root).text().set("nan"); }, ERROR_DEFAULT_CONFIG_FAILED},
+        {"gain 1e400", [](pugi::xml_node root) { firstGain(root).text().set("1e400"); }, ERROR_DEFAULT_CONFIG_FAILED},
+        {"gain 1e39", [](pugi::xml_node root) { firstGain(root).text().set("1e39"); }, ERROR_DEFAULT_CONFIG_FAILED},
+        {"temperature in another unit", setText("BoardInfo/BaseCal/BaseBoardTemp", "25.0 degF"),
+         ERROR_DEFAULT_CONFIG_FAILED},
+        {"root name of 300000 characters",
+         [](pugi::xml_node root) { root.attribute("Name").set_value(std::string(300'000, 'N').c_str()); },
+         ERROR_DEFAULT_CONFIG_FAILED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const std::string document = reshaped(before, c.change);
+        std::ofstream(log / "candidate.xml") << document;
+        EXPECT_EQ(set("BoardId0", "baseeeprom", document), c.refusal);
+        EXPECT_EQ(set("BoardId0", "baseeepromfile", "candidate.xml"), c.refusal);
+        EXPECT_EQ(text("BoardId0", "baseeeprom"), before);
+    }
+    EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kCloseBoard, 0), ERR_NONE);
+    EXPECT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+    EXPECT_EQ(text("BoardID0/ai", "channels"), "16");
+}
+
+// The check measures against the catalogue's document of the board, not against the one the
+// board holds: a document with more than the catalogue's is refused, so no later one has to
+// carry it, and after any document that was taken the board's own is taken back; the board
+// opens with each after a write-back.
+TEST_F(BoardInfoExports, TheBoardsOwnBaseEepromDocumentIsTakenBackAfterAnother)
+{
+    ASSERT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+    const std::string own = text("BoardId0", "baseeeprom");
+    EXPECT_EQ(set("BoardId0", "baseeeprom", reshaped(own, [](pugi::xml_node root) { root.append_child("Extra"); })),
+              ERROR_DEFAULT_CONFIG_FAILED);
+    const std::string calibrated = reshaped(own, [](pugi::xml_node root) {
+        firstGain(root).text().set("1.0125");
+        root.first_element_by_path("BoardInfo/SerialNumber").text().set("4711");
+    });
+    for (const std::string* document : {&calibrated, &own}) {
+        ASSERT_EQ(set("BoardId0", "baseeeprom", *document), ERR_NONE);
+        // Its source mark aside.
+        EXPECT_EQ(changed(text("BoardId0", "baseeeprom"), "Source", nullptr), changed(*document, "Source", nullptr));
+        EXPECT_EQ(KaLoSetParam_i32(0, kBaseEepromWrite, 0), ERR_NONE);
+        EXPECT_EQ(KaLoSetParam_i32(0, kCloseBoard, 0), ERR_NONE);
+        EXPECT_EQ(KaLoSetParam_i32(0, kOpenBoard, 0), ERR_NONE);
+    }
 }
 
 } // namespace board_info_exports_test

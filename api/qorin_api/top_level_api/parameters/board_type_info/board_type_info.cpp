@@ -121,13 +121,11 @@ int TypeInfoBoardFromXML(int nBoardNo)
     }
 
     QorinChannelCounts& counts = record.m_channel_counts;
-    const std::pair<const char*, int32_t*> fields[] = {
-        {"AI", &counts.ai},   {"CNT", &counts.cnt},       {"BoardCNT", &counts.boardCnt}, {"CAN", &counts.can},
-        {"CANFD", &counts.canfd}, {"Discret", &counts.dio}, {"ARef", &counts.aref},         {"UART", &counts.uart},
-    };
-    for (const auto& [name, field] : fields) {
-        if (!readDecimal(features.child(name), *field))
-            *field = 0;
+    int32_t* const fields[kBoardFeatureCounts.size()] = {&counts.ai,    &counts.cnt, &counts.boardCnt, &counts.can,
+                                                         &counts.canfd, &counts.dio, &counts.aref,     &counts.uart};
+    for (size_t k = 0; k < kBoardFeatureCounts.size(); ++k) {
+        if (!readDecimal(features.child(kBoardFeatureCounts[k]), *fields[k]))
+            *fields[k] = 0;
     }
     counts.dioFeatures = 0;
     return ERR_NONE;

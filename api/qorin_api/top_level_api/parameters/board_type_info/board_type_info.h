@@ -4,7 +4,13 @@
 // from the board's base, self-calibration and connector EEPROM documents. Each touches only
 // its own board, so boards may be handled in parallel.
 
+#include <array>
 #include <cstdint>
+
+// The elements of the base document's "BoardFeatures" that the board's channel counts are read
+// from, in the order TypeInfoBoardFromXML fills them.
+inline constexpr std::array<const char*, 8> kBoardFeatureCounts {"AI",      "CNT",     "BoardCNT", "CAN",
+                                                                 "CANFD",   "Discret", "ARef",     "UART"};
 
 // Board type, base model and firmware revision from BAR 1 (KALO_BASE_MODEL, when set, stands
 // for the board). ERR_BOARD_NOT_FOUND above 128, ERR_BOARD_NOT_OPEN when a closed board does

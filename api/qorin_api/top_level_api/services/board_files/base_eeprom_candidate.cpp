@@ -4,109 +4,83 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/e2prom/base_image_trial.h"
+#include "qorin_api/top_level_api/e2prom/default_e2prom_loader.h"
+#include "qorin_api/top_level_api/e2prom/e2prom_xml_data_proc.h"
+#include "qorin_api/top_level_api/parameters/board_type_info/board_type_info.h"
+#include "qorin_api/top_level_api/services/board_files/catalogue_eeprom_match.h"
 #include "qorin_api/top_level_api/services/board_files/eeprom_write_back.h"
 
 #include <cstring>
-#include <map>
-#include <string>
-#include <utility>
-#include <vector>
+#include <stdexcept>
 
 namespace base_eeprom_candidate {
 
-// An element told apart from its siblings: its name and the attributes that choose among
-// calibration sections.
-std::string elementKey(const pugi::xml_node& element)
+// What TypeInfoBoardFromXML reads of the base and self-calibration documents.
+constexpr const char* kIdentity[] = {"BoardInfo/BaseModel", "BoardInfo/BaseVersion", "BoardInfo/SerialNumber"};
+constexpr const char* kWords[] = {"BoardInfo/SelfCal/FeatureSet"};
+constexpr EepromReading kBaseReading {kIdentity, kWords, "BoardFeatures", kBoardFeatureCounts};
+
+int32_t refused(int32_t code, const std::string& why)
 {
-    return std::string(element.name()) + '\n' + element.attribute("FeatureSet").value() + '\n' +
-           element.attribute("FeatureMask").value();
+    QORIN_LOG_WARNING("Base EEPROM document refused: {} ({})", why, LookupErrorConstantText(code));
+    return code;
 }
 
-// Numbers for the elements of a document, one for each path of keys from the root, in
-// document order and without recursion; the root's "Source" (which the board adds) left out.
-class ElementPaths {
-public:
-    template <class Visit>
-    void walk(const pugi::xml_node& root, Visit visit)
-    {
-        std::vector<std::pair<pugi::xml_node, size_t>> pending {{root, number(0, elementKey(root))}};
-        while (!pending.empty()) {
-            const auto [element, path] = pending.back();
-            pending.pop_back();
-            if (!visit(element, path))
-                return;
-            for (const pugi::xml_node& child : element.children()) {
-                if (child.type() != pugi::node_element || (element == root && std::strcmp(child.name(), "Source") == 0))
-                    continue;
-                pending.emplace_back(child, number(path, elementKey(child)));
-            }
-        }
-    }
-
-private:
-    size_t number(size_t parent, std::string key)
-    {
-        return numbers_.try_emplace({parent, std::move(key)}, numbers_.size() + 1).first->second;
-    }
-
-    std::map<std::pair<size_t, std::string>, size_t> numbers_;
-};
-
-// The first element of the current document without counterpart in the candidate; empty when
-// every one has one.
-pugi::xml_node firstMissing(const pugi::xml_node& current, const pugi::xml_node& candidate)
+int32_t refused(const EepromDeparture& departure)
 {
-    ElementPaths paths;
-    std::vector<bool> present;
-    paths.walk(candidate, [&present](const pugi::xml_node&, size_t path) {
-        if (present.size() <= path)
-            present.resize(path + 1);
-        present[path] = true;
-        return true;
-    });
-    pugi::xml_node missing;
-    paths.walk(current, [&](const pugi::xml_node& element, size_t path) {
-        if (path < present.size() && present[path])
-            return true;
-        missing = element;
+    return refused(departure.identity ? ERROR_BASE_EEPROM_READ : ERROR_DEFAULT_CONFIG_FAILED,
+                   "its " + departure.element + " " + departure.problem);
+}
+
+// The catalogue's document of the board as the board takes it for a default, split as the
+// open splits what it reads; false when the catalogue holds none.
+bool catalogueDocument(const QorinBoard& board, pugi::xml_document& base, pugi::xml_document& selfCal)
+{
+    const DefaultE2PromLoader loader;
+    pugi::xml_document whole;
+    try {
+        return loader.FindDefaultBaseEEPromXML(board, false, whole) && loader.resolveVariables(whole) &&
+               CopySelfCalNode(whole, base, selfCal);
+    } catch (const std::runtime_error&) {
         return false;
-    });
-    return missing;
-}
-
-std::string pathOf(pugi::xml_node element)
-{
-    std::vector<const char*> names;
-    for (; element && element.type() == pugi::node_element; element = element.parent())
-        names.push_back(element.name());
-    std::string path;
-    for (auto name = names.rbegin(); name != names.rend(); ++name)
-        path.append("/").append(*name);
-    return path;
+    }
 }
 
 } // namespace base_eeprom_candidate
 
-int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& base,
-                                 const xpugi::DocumentPtr& selfCal)
+int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& given,
+                                 const pugi::xml_document& base, const xpugi::DocumentPtr& selfCal)
 {
     using namespace base_eeprom_candidate;
-    if (std::strcmp(base.document_element().name(), "BaseEEPROM") != 0 || !isBaseEepromDocumentOf(board, base)) {
-        QORIN_LOG_WARNING("Base EEPROM document refused: not a \"BaseEEPROM\" document of the board with its "
-                          "\"BoardInfo/SerialNumber\" ({})",
-                          LookupErrorConstantText(ERROR_BASE_EEPROM_READ));
-        return ERROR_BASE_EEPROM_READ;
-    }
+    if (std::strcmp(given.document_element().name(), "BaseEEPROM") != 0 || !isBaseEepromDocumentOf(board, given))
+        return refused(ERROR_BASE_EEPROM_READ,
+                       "not a \"BaseEEPROM\" document of the board with its \"BoardInfo/SerialNumber\"");
+    pugi::xml_document ownBase;
+    pugi::xml_document ownSelfCal;
+    if (!catalogueDocument(board, ownBase, ownSelfCal))
+        return refused(ERROR_BASEEEPROM_FILE_NULL, "the catalogue holds no base EEPROM document of the board");
+    pugi::xml_document givenBase;
+    pugi::xml_document givenSelfCal;
+    if (!CopySelfCalNode(given, givenBase, givenSelfCal))
+        return refused(ERROR_BASEEEPROM_FILE_NULL, "its self-calibration part does not split off");
+    if (const auto departure = firstDeparture(ownBase.document_element(), givenBase.document_element(), kBaseReading))
+        return refused(*departure);
+    // A document without a self-calibration part leaves the board's.
+    if (givenSelfCal.document_element().first_child())
+        if (const auto departure =
+                firstDeparture(ownSelfCal.document_element(), givenSelfCal.document_element(), kBaseReading))
+            return refused(*departure);
+
     xpugi::DocumentPtr readBack;
-    if (const int32_t refused = readBackThroughImage(board, base, selfCal, readBack); refused != ERR_NONE)
-        return refused;
-    const XmlDocumentPtr current = board.getBaseEepromXml();
-    if (!current)
-        return ERR_NONE;
-    if (const pugi::xml_node missing = firstMissing(current->document_element(), readBack->document_element())) {
-        QORIN_LOG_WARNING("Base EEPROM document refused: the board does not open without its {} ({})",
-                          pathOf(missing), LookupErrorConstantText(ERROR_DEFAULT_CONFIG_FAILED));
-        return ERROR_DEFAULT_CONFIG_FAILED;
-    }
+    if (const int32_t refusal = readBackThroughImage(board, base, selfCal, readBack); refusal != ERR_NONE)
+        return refusal;
+    // What the next start reads holds both parts; the self-calibration part is the one given
+    // above, or the board's own.
+    pugi::xml_document readBase;
+    pugi::xml_document readSelfCal;
+    if (!CopySelfCalNode(*readBack, readBase, readSelfCal))
+        return refused(ERROR_BASE_EEPROM_READ, "its EEPROM image does not read back");
+    if (const auto departure = firstDeparture(ownBase.document_element(), readBase.document_element(), kBaseReading))
+        return refused(*departure);
     return ERR_NONE;
 }

@@ -6,13 +6,16 @@
 
 class QorinBoard;
 
-// Whether a document may replace the board's base EEPROM document, checked whole before
-// anything is stored or written: 0, or the code of the step that failed (logged with what it
-// found). In turn: it is a "BaseEEPROM" document of the board (isBaseEepromDocumentOf), else
-// ERROR_BASE_EEPROM_READ; the board's EEPROM image is built of it and the self-calibration
-// document in memory and read back (readBackThroughImage and its codes); what is read back
-// holds every element of the board's current base document that the board opens with (by
-// name below the same parent, calibration sections also by their "FeatureSet" and
-// "FeatureMask"), else ERROR_DEFAULT_CONFIG_FAILED, as the open would answer.
-int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& base,
-                                 const xpugi::DocumentPtr& selfCal);
+// Whether a document may replace the board's base EEPROM document: only when the board would
+// open with it. Checked whole before anything is stored or written: 0, or the code of the first
+// failing step (logged with the element it found). In turn: it is a "BaseEEPROM" document of
+// the board (isBaseEepromDocumentOf), else ERROR_BASE_EEPROM_READ; the catalogue holds the
+// board's document, else ERROR_BASEEEPROM_FILE_NULL; `given` (the document as the caller gave
+// it, self-calibration part included) is read as the catalogue's document of the board
+// (firstDeparture, each part of the self-calibration split against its own); the board's EEPROM
+// image is built of `base` and `selfCal` in memory and read back (readBackThroughImage and its
+// codes), and what the next start reads back is read as the catalogue's too. A departure at an
+// element the board is told by (model, version, serial) answers ERROR_BASE_EEPROM_READ, any
+// other ERROR_DEFAULT_CONFIG_FAILED, as the open would answer.
+int32_t checkBaseEepromCandidate(const QorinBoard& board, const pugi::xml_document& given,
+                                 const pugi::xml_document& base, const xpugi::DocumentPtr& selfCal);

@@ -90,7 +90,7 @@ int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
     auto selfCal = std::make_shared<pugi::xml_document>();
     if (!CopySelfCalNode(parsed, *base, *selfCal))
         return ERROR_BASEEEPROM_FILE_NULL;
-    if (const int refused = checkBaseEepromCandidate(board, *base, selfCal); refused != ERR_NONE)
+    if (const int refused = checkBaseEepromCandidate(board, parsed, *base, selfCal); refused != ERR_NONE)
         return refused;
     board.setBaseEepromXml(base, E2PromSourceE2Prom);
     board.setSelfCalEepromXml(selfCal, E2PromSourceE2Prom);
@@ -110,7 +110,7 @@ int anyDocument(const QorinBoard&, const pugi::xml_document&)
 // The whole file stands as the base document, beside the board's self-calibration document.
 int baseEepromDocument(const QorinBoard& board, const pugi::xml_document& document)
 {
-    return checkBaseEepromCandidate(board, document, board.getSelfCalEepromXml());
+    return checkBaseEepromCandidate(board, document, document, board.getSelfCalEepromXml());
 }
 
 int setEepromFile(QorinBoard& board, const std::string& value, void (QorinBoard::*store)(XmlDocumentPtr, int32_t),

@@ -15,7 +15,8 @@ namespace board_documents_test {
 std::string baseDefault(const std::string& version)
 {
     return "<BaseEEPROM><BoardInfo><BaseModel>0000ABCD</BaseModel><BaseVersion>" + version +
-           "</BaseVersion></BoardInfo><Tag>v" + version + "</Tag></BaseEEPROM>";
+           "</BaseVersion><SerialNumber>0</SerialNumber></BoardInfo><Tag>v" + version +
+           "</Tag><SelfCal><Offset>0</Offset></SelfCal></BaseEEPROM>";
 }
 
 // A board listing with defaults of one model in versions 1 and 3 and a Key2Name section.
@@ -67,9 +68,14 @@ private:
 
 TEST_F(BoardDocumentTargets, BaseEepromSetSplitsTheSelfCalibrationPartAndGetMergesIt)
 {
+    // A board of the listing's model in version 3, whose document the set is read against.
+    table.record(0).m_base_model = 0x0000ABCD;
+    table.record(0).m_base_version = 3;
     board(0).setBaseEepromXml(document("<BaseEEPROM><BoardInfo/></BaseEEPROM>"), 4);
-    EXPECT_EQ(set("BoardId0", "baseeeprom", "<BaseEEPROM><BoardInfo><SerialNumber>7</SerialNumber></BoardInfo>"
-                                            "<SelfCal><Offset>1</Offset></SelfCal></BaseEEPROM>"),
+    EXPECT_EQ(set("BoardId0", "baseeeprom",
+                  "<BaseEEPROM><BoardInfo><BaseModel>0000ABCD</BaseModel><BaseVersion>3</BaseVersion>"
+                  "<SerialNumber>7</SerialNumber></BoardInfo><Tag>v3</Tag><SelfCal><Offset>1</Offset></SelfCal>"
+                  "</BaseEEPROM>"),
               0);
     const std::string base = xpugi::toString(*board(0).getBaseEepromXml(), false);
     const std::string selfCal = xpugi::toString(*board(0).getSelfCalEepromXml(), false);
