@@ -230,6 +230,22 @@ int KaLoWriteDmaUart(int nBoardNo, PBOARD_UART_FRAME pFrames, int nFrameCount, i
 #endif
 
 #ifdef __cplusplus
+// Items that clients of the library, the node's server among them, ask by name (KaLoGetParamStruct_str).
+// The library's names headers take these names from here; an item matches without regard to case.
+namespace hxcor_item {
+// Of a board ("BoardId<n>"), its base ("BoardId<n>/Base") and its acquisition ("BoardId<n>/AcqProp").
+inline constexpr char BoardName[] = "BoardName";
+inline constexpr char BoardProperties[] = "BoardProperties";
+inline constexpr char ChassisNo[] = "ChassisNo";
+inline constexpr char SlotNo[] = "SlotNo";
+inline constexpr char FWCheck[] = "FWCheck";
+inline constexpr char OperationMode[] = "OperationMode";
+inline constexpr char SampleRate[] = "SampleRate";
+// Of the library ("driver/api") and of the system ("System").
+inline constexpr char SystemVersions[] = "SystemVersions";
+inline constexpr char EnclosureCount[] = "EnclosureCount";
+} // namespace hxcor_item
+
 // Exported under their C++ (typed) names.
 
 int KaloDriverInit(int* boardCount);

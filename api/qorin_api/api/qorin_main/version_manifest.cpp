@@ -4,6 +4,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/log/data_directories.h"
 #include "qorin_api/top_level_api/parameters/api_props/api_info_props.h"
+#include "qorin_api/top_level_api/parameters/api_props/api_property_names.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "qorin_api/version_info/build_info.h"
@@ -68,11 +69,11 @@ void buildManifest(pugi::xml_document& document)
     appendText(root, "SysDriverVersion", system);
 
     pugi::xml_node configuration = root.append_child("DllConfiguration");
-    appendText(configuration, "LogLevel", driverApiText("Loglevel"));
-    appendText(configuration, "LogAppend", driverApiText("LogAppend"));
-    appendText(configuration, "LogFile", driverApiText("LogFileLocation"));
-    appendText(configuration, "CmdLogFile", driverApiText("CmdLogFileLocation"));
-    appendText(configuration, "LogType", driverApiText("LogType"));
+    appendText(configuration, "LogLevel", driverApiText(apiprop::loglevel));
+    appendText(configuration, "LogAppend", driverApiText(apiprop::logappend));
+    appendText(configuration, "LogFile", driverApiText(apiprop::logfilelocation));
+    appendText(configuration, "CmdLogFile", driverApiText(apiprop::cmdlogfilelocation));
+    appendText(configuration, "LogType", driverApiText(apiprop::logtype));
     appendText(configuration, "SimulatedMode", QorinConfig::instance().getString("simulation/mode"));
 }
 

@@ -4,8 +4,9 @@
 // targets, of "AcqProp/Timing", of the system time and of the acquisition's start time, spelled
 // as the documents and clients write them. The property XML readers, the acquisition rows
 // (parameters/acq/acq_descriptors.cpp) and every other reader take them from here, so that each
-// is spelled once.
+// is spelled once; the items the node's server asks too are the public header's.
 
+#include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_property_names.h"
 
@@ -33,13 +34,13 @@ inline constexpr char afspancheck[] = "afspancheck";
 inline constexpr const auto& adcmode = channelpropai::aiadcmode;
 inline constexpr const auto& SampleRateDivider = channelpropai::aisampleratedivider;
 inline constexpr char acqoverclock[] = "acqoverclock";
-inline constexpr char SampleRate[] = "SampleRate";
+inline constexpr const auto& SampleRate = hxcor_item::SampleRate;
 inline constexpr char OutputSampleRate[] = "OutputSampleRate";
 inline constexpr char StartCounter[] = "StartCounter";
 inline constexpr char StartDelay[] = "StartDelay";
 inline constexpr char ResolutionAI[] = "ResolutionAI";
 inline constexpr char ResolutionAO[] = "ResolutionAO";
-inline constexpr char OperationMode[] = "OperationMode";
+inline constexpr const auto& OperationMode = hxcor_item::OperationMode;
 inline constexpr char ExtTrigger[] = "ExtTrigger";
 inline constexpr char ExtClk[] = "ExtClk";
 inline constexpr char StartCondition[] = "StartCondition";

@@ -75,7 +75,7 @@ inline constexpr char aioutputvaluetype[] = "OutputValueType";
 inline constexpr char aioutputvaluewindowtype[] = "OutputValueWindowType";
 inline constexpr char aioutputvaluewindow[] = "OutputValueWindow";
 inline constexpr char aifullscalegain[] = "fullscalegain";
-inline constexpr char aidirection[] = "Direction";
+inline constexpr const auto& aidirection = channelprop::direction;
 inline constexpr char aiwaveform[] = "WaveForm";
 inline constexpr char aiphase[] = "Phase";
 inline constexpr char aifrequency[] = "Frequency";
@@ -125,9 +125,10 @@ inline constexpr char ailineresistancemeasurement[] = "LineResistanceMeasurement
 inline constexpr char aiscandescriptor[] = "scandescriptor";
 inline constexpr char aiscandescriptor_v2[] = "scandescriptor_v2";
 inline constexpr char aiscandescriptor_v3[] = "scandescriptor_v3";
-// The prefixes of the output sources' targets: "Const<n>", "LookupCsv<n>", "Coefficient<n>".
-inline constexpr char aiconst[] = "const";
-inline constexpr char ailookupcsv[] = "lookupcsv";
-inline constexpr char aicoefficient[] = "coefficient";
+// The prefixes of the output sources' targets, "Const<n>", "LookupCsv<n>" and "Coefficient<n>",
+// spelled as the board's document and its record name the sources.
+inline constexpr char aiconst[] = "Const";
+inline constexpr char ailookupcsv[] = "LookupCsv";
+inline constexpr char aicoefficient[] = "Coefficient";
 
 } // namespace channelpropai

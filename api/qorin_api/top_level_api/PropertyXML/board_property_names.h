@@ -5,14 +5,15 @@
 // the firmware targets (firmwareprop) and of the system paths (systemprop). The board descriptor
 // rows (services/board_info/board_info_descriptors.cpp), the firmware tables, the target parser
 // and every other reader take them from here, so that each is spelled once; spellings stay as
-// clients write them.
+// clients write them. The items the node's server asks too are the public header's.
 
+#include "qorin_api/api/hxcor_api.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 
 namespace boardprop {
 
 // The board's identity and location.
-inline constexpr char boardname[] = "boardname";
+inline constexpr const auto& boardname = hxcor_item::BoardName;
 inline constexpr char serialnumber[] = "serialnumber";
 inline constexpr char boardassembly[] = "boardassembly";
 inline constexpr char basemodel[] = "basemodel";
@@ -21,13 +22,13 @@ inline constexpr char basefwrevision[] = "basefwrevision";
 inline constexpr char conmodel[] = "conmodel";
 inline constexpr char conversion[] = "conversion";
 inline constexpr char chassisname[] = "chassisname";
-inline constexpr char chassisno[] = "chassisno";
+inline constexpr const auto& chassisno = hxcor_item::ChassisNo;
 inline constexpr char pcibusno[] = "pcibusno";
 inline constexpr char devno[] = "devno";
-inline constexpr char slotno[] = "slotno";
+inline constexpr const auto& slotno = hxcor_item::SlotNo;
 
 // The board's documents.
-inline constexpr char boardproperties[] = "boardproperties";
+inline constexpr const auto& boardproperties = hxcor_item::BoardProperties;
 inline constexpr char boardpropertiesfile[] = "boardpropertiesfile";
 inline constexpr char baseeeprom[] = "baseeeprom";
 inline constexpr char baseeepromfile[] = "baseeepromfile";
@@ -103,7 +104,7 @@ inline constexpr char selftest[] = "selftest";
 namespace firmwareprop {
 
 inline constexpr char FWUpdate[] = "FWUpdate";
-inline constexpr char FWCheck[] = "FWCheck";
+inline constexpr const auto& FWCheck = hxcor_item::FWCheck;
 inline constexpr char FWRevision[] = "FWRevision";
 inline constexpr char FileList[] = "FileList";
 

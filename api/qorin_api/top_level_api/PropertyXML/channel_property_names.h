@@ -4,6 +4,8 @@
 // counter's, a CAN channel's ... too), for code that sets or reads them on any channel. A
 // kind's own names header names them through these.
 
+#include "qorin_api/low_level_api/board/trigger_level_property_names.h"
+
 namespace channelprop {
 
 inline constexpr char used[] = "Used";
@@ -13,8 +15,10 @@ inline constexpr char mode[] = "Mode";
 inline constexpr char usedItem[] = "used";
 inline constexpr char modeItem[] = "mode";
 // Shared by the counters' and the digital inputs' tables.
-inline constexpr char thresholdItem[] = "threshold";
-inline constexpr char retriggerItem[] = "retrigger";
-inline constexpr char sampleRateDividerItem[] = "sampleratedivider";
+inline constexpr const auto& thresholdItem = triggerlevelprop::threshold;
+inline constexpr const auto& retriggerItem = triggerlevelprop::retrigger;
+// An analog channel's mode element; a digital input's mode and table spell it in lower case.
+inline constexpr char direction[] = "Direction";
+inline constexpr char directionItem[] = "direction";
 
 } // namespace channelprop

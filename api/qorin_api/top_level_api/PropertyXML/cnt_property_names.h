@@ -93,7 +93,7 @@ inline constexpr const auto& scandescriptor_v3 = channelpropai::aiscandescriptor
 inline constexpr char hpfilter_val_a[] = "hpfilter_val_a";
 inline constexpr char hpfilter_val_b[] = "hpfilter_val_b";
 inline constexpr char hpfilter_val_z[] = "hpfilter_val_z";
-inline constexpr const auto& sampleratedivider = channelprop::sampleRateDividerItem;
+inline constexpr const auto& sampleratedivider = channelpropai::aisampleratedivider;
 
 // Board counters only.
 inline constexpr char hpfilterval_a[] = "hpfilterval_a";

@@ -3,8 +3,9 @@
 // Names of the sync settings: the settings of a sync-in mode and of a sync-out connector's
 // mode as the property documents and the records spell them (syncprop), and the items of the
 // sync-in and sync-out handler tables, which spell most of them in lower case (syncitem; the
-// lookup ignores case). The property XML readers, the sync setters and getters and the sync-out
-// backends take them from here, so that each is spelled once.
+// lookup ignores case), the coefficients and the control value as the timing settings do. The
+// property XML readers, the sync setters and getters and the sync-out backends take them from
+// here, so that each is spelled once.
 
 #include "qorin_api/top_level_api/PropertyXML/acq_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
@@ -56,9 +57,6 @@ inline constexpr char ipmode[] = "ipmode";
 inline constexpr char irigformat[] = "irigformat";
 inline constexpr char invertedinput[] = "invertedinput";
 inline constexpr char cablelengthcompensation[] = "cablelengthcompensation";
-inline constexpr char propcoeff[] = "propcoeff";
-inline constexpr char intcoeff[] = "intcoeff";
-inline constexpr char controlvalue[] = "controlvalue";
 inline constexpr char majorsdoid[] = "majorsdoid";
 inline constexpr char minorsdoid[] = "minorsdoid";
 inline constexpr char domainnumber[] = "domainnumber";

@@ -1,18 +1,19 @@
 #include "qorin_api/top_level_api/PropertyXML/xml_const_signalsources.h"
 
 #include "qorin_api/top_level_api/PropertyXML/ai_enum_dictionary.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/PropertyXML/channel_element_readers.h"
 #include "qorin_api/top_level_api/PropertyXML/property_trace_items.h"
 
 namespace xml_const_signalsources {
 
 const PropertyHandlerDesc constRows[] = {
-    {"Const", true, &process_const_signalsources_const},
+    {channelpropai::aiconst, true, &process_const_signalsources_const},
     {},
 };
 
 const PropertyHandlerDesc lookupRows[] = {
-    {"LookupCsv", true, &process_fgen_properties_lookupcsv},
+    {channelpropai::ailookupcsv, true, &process_fgen_properties_lookupcsv},
     {},
 };
 

@@ -1,6 +1,7 @@
 #include "qorinet_api/server/src/board_streams.h"
 
 #include "qorinet_api/server/src/data_server_library.h"
+#include "hxcor_api.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,7 +114,7 @@ uint32_t fillLimit(const BoardStreamTable& boards, uint32_t maxSendQueue)
 bool readsMasterOrTiming(uint32_t board)
 {
     std::string text;
-    return datalib::getStructText(fmt::format("BoardID{}/AcqProp", board), "OperationMode", text) &&
+    return datalib::getStructText(fmt::format("BoardID{}/AcqProp", board), hxcor_item::OperationMode, text) &&
            (text == "Master" || text == "Timing");
 }
 
@@ -140,7 +141,7 @@ void queryDaqSettings(uint32_t board, uint32_t blockSamples, const SampleRatePar
     const bool isMasterOrTiming = readsMasterOrTiming(board);
     int32_t sampleRate = 0;
     int64_t bytesPerSecond = int64_t {scanSize} * kRateWithoutSampleRate;
-    if (datalib::getStructText(target, "SampleRate", text)) {
+    if (datalib::getStructText(target, hxcor_item::SampleRate, text)) {
         sampleRate = parseRate(text);
         bytesPerSecond = int64_t {scanSize} * sampleRate;
     }

@@ -107,13 +107,13 @@ void readBoardTexts(ScanQueries& queries, const std::string& target, NodeBoardIn
                     QORINetBoardDetails& details)
 {
     std::string text;
-    if (queries.structSized(target, "BoardProperties", text))
+    if (queries.structSized(target, hxcor_item::BoardProperties, text))
         details.properties = text;
-    if (queries.structSized(target, "BoardName", text))
+    if (queries.structSized(target, hxcor_item::BoardName, text))
         board.boardName = text;
     if (queries.xmlText(target + "/boardproperties/BoardInfo", "SerialNumber", text))
         board.boardSerial = text;
-    if (queries.structText(target + "/Base", "FWCheck", text)) {
+    if (queries.structText(target + "/Base", hxcor_item::FWCheck, text)) {
         pugi::xml_document check;
         if (check.load_string(text.c_str()))
             board.boardFirmware = check.document_element().attribute("InstalledVersion").as_string();
@@ -173,16 +173,16 @@ uint32_t QORINetServer::scanDevice()
         if (i == 0 && board.boardName == kControllerBoardName)
             controller = true;
         std::string text;
-        if (queries.structText(target, "ChassisNo", text)) {
+        if (queries.structText(target, hxcor_item::ChassisNo, text)) {
             board.enclosureIndex = decimalOf(text);
             if (queries.lengthKnown("EnclosureId" + std::to_string(board.enclosureIndex), "EncName") &&
-                queries.structText(target, "SlotNo", text))
+                queries.structText(target, hxcor_item::SlotNo, text))
                 board.slotIndex = decimalOf(text) - kFirstBoardSlotNumber;
         }
     }
 
     int32_t enclosureCount = 1;
-    if (std::string text; queries.structText("System", "EnclosureCount", text) && decimalOf(text) != 0)
+    if (std::string text; queries.structText("System", hxcor_item::EnclosureCount, text) && decimalOf(text) != 0)
         enclosureCount = decimalOf(text);
     std::string nodeName = getNodeTitle();
     std::string serialOverride;
@@ -226,7 +226,7 @@ uint32_t QORINetServer::scanDevice()
         std::lock_guard<std::mutex> hold(stateLock_);
         driverInitialised_ = true;
     }
-    if (std::string versions; queries.structText("driver/api", "SystemVersions", versions))
+    if (std::string versions; queries.structText("driver/api", hxcor_item::SystemVersions, versions))
         readSystemVersions(versions);
     setParam(0, CMD_CLOSE_BOARD_ALL);
     return count;

@@ -184,7 +184,7 @@ TEST_F(BoardConfigPublicPath, TheResetFlushesTheAnalogPathAndPutsTheConfiguratio
         "Entering InternalSetParam_i32( int nBoardNo = 0, CMD_START_ACQUISITION",
         "Entering InternalSetParam_i32( int nBoardNo = 0, CMD_BUFFER_FREE_NO_SAMPLE",
         "Entering InternalSetParam_i32( int nBoardNo = 0, CMD_STOP_ACQUISITION",
-        "Entering InternalSetParamStruct_str( std::string Target = 'BoardId0', std::string Item = 'Config'",
+        "Entering InternalSetParamStruct_str( std::string Target = 'BoardId0', std::string Item = 'config'",
         "CMD_BUFFER_0_BLOCK_SIZE,  int nVal = " + std::to_string(blockSize) + ",",
         "CMD_BUFFER_0_BLOCK_COUNT,  int nVal = " + std::to_string(blockCount) + ",",
         "CMD_UPDATE_PARAM_ACQ_TIMING",

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_generator_math.h"
 
 #include "qorin_api/low_level_api/board_device/board_registers.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ uint64_t patternLength(const QorinDeviceRecord& record, uint32_t waveForm)
         return kBuiltInLength;
     if (!isPatternWave(waveForm))
         return 0;
-    const auto table = record.m_function_generators.find("LookupCsv" + std::to_string(waveForm - kPattern0));
+    const auto table = record.m_function_generators.find(channelpropai::ailookupcsv + std::to_string(waveForm - kPattern0));
     return table != record.m_function_generators.end() ? table->second.values.size() : 0;
 }
 

@@ -6,6 +6,7 @@
 #include "qorin_api/top_level_api/init/init_folds.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_register_writers.h"
 #include "qorin_api/top_level_api/boards/47XX_AO/ao_47xx_tables.h"
+#include "qorin_api/top_level_api/PropertyXML/ai_property_names.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ int ChannelUpdateAI_47xx_AO::updateAOPatternMemory(int wanted_patter_idx)
             result = combineResult(result, placed);
             continue;
         }
-        const auto table = record.m_function_generators.find("LookupCsv" + std::to_string(k));
+        const auto table = record.m_function_generators.find(channelpropai::ailookupcsv + std::to_string(k));
         // A table longer than its slot would run into the next pattern's.
         if (table == record.m_function_generators.end() || table->second.values.size() > slotWords) {
             failed();

@@ -7,6 +7,7 @@
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/top_level_api/updaters/ai_range_checks/interpolate_table.h"
 #include "qorin_api/top_level_api/boards/73XX_FRONT_END/front_end_steps.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/low_level_api/board_plugins/plugin_support.h"
 #include "qorin_api/top_level_api/i2c/i2c_transfer.h"
 #include "qorin_api/top_level_api/i2c/port_expanders.h"
@@ -188,7 +189,7 @@ int ChannelUpdateAI_8652_dSTG::updateConPanel(int channel)
     int access = 0;
     std::string name;
     const auto getParamText = boardModules().getParamText;
-    access = getParamText ? getParamText(fmt::format("BoardId{}", m_boardno), "BoardName", name) : ERR_INTERNAL_ERROR;
+    access = getParamText ? getParamText(fmt::format("BoardId{}", m_boardno), boardprop::boardname, name) : ERR_INTERNAL_ERROR;
     if (access != 0)
         i2c_transfer::logResultCode(qorinTraceScope, access);
     for (const std::string_view suffix : {".TE", "NoConnectorPanel", "-OEM"})

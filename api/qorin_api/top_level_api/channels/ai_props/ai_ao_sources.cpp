@@ -68,7 +68,7 @@ QorinFunctionGenerator* lookupTable(int32_t board, const std::string& name, int3
         return nullptr;
     }
     const std::optional<int> n = numberedName(name, channelpropai::ailookupcsv);
-    const auto table = n ? record->m_function_generators.find("LookupCsv" + std::to_string(*n))
+    const auto table = n ? record->m_function_generators.find(channelpropai::ailookupcsv + std::to_string(*n))
                          : record->m_function_generators.end();
     if (table == record->m_function_generators.end()) {
         *refused = ERR_TARGET_UNKNOWN;
@@ -176,7 +176,7 @@ int32_t SetChannelPropAoConst_Str(const TargetPart& Target, const TargetPart&, c
     QorinDeviceRecord* record = board->getDeviceRecord();
     if (record == nullptr)
         return ERR_BOARD_NOT_FOUND;
-    const std::string key = "Const" + std::to_string(*n);
+    const std::string key = channelpropai::aiconst + std::to_string(*n);
     const std::shared_ptr<Prop::Board> properties = board->getPropertiesShared();
     const Prop::Property* node = nullptr;
     if (properties) {
@@ -213,7 +213,7 @@ int32_t GetChannelPropAoConst_Str(const TargetPart& Target, const TargetPart&, c
     const QorinDeviceRecord* record = boardRecord(Target.nNo);
     if (record == nullptr)
         return ERR_BOARD_NOT_FOUND;
-    const auto constant = record->m_const_sources.find("Const" + std::to_string(*n));
+    const auto constant = record->m_const_sources.find(channelpropai::aiconst + std::to_string(*n));
     if (constant == record->m_const_sources.end())
         return ERR_INTERNAL_ERROR;
     sval = FormatAIPropValue(UNIT_INVALID, static_cast<float>(constant->second));

@@ -355,7 +355,7 @@ int32_t setChannelPropAiDefault(int nBoardNo, int nChannelNo, const tagBOARD_AI_
     RefreshEffectiveDelayCompensation(nBoardNo, nChannelNo);
     for (size_t i = 0; i < kAoCoefficients; ++i) {
         const ValueVariant value = prop_util::getDefaultValue(
-            *modeProperties, "Coefficient" + FormatAIPropValue(kAiKindAny, static_cast<float>(i)));
+            *modeProperties, channelpropai::aicoefficient + FormatAIPropValue(kAiKindAny, static_cast<float>(i)));
         record.Coefficient[i] = value.isNumeric() ? value.getF() : kNotUsedFloat;
     }
     return 0;

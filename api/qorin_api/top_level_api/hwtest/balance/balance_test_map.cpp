@@ -212,8 +212,8 @@ int prepareTestMap(int nBoardNo, int nChannelNo, int eTestType, int nAvgTimeMs)
     for (const int32_t b : boards) {
         BalanceBoardTests entry;
         const std::string target = boardTarget(b);
-        readText(target, "BoardName", entry.BoardName);
-        readText(target, "SlotNo", entry.SlotNo);
+        readText(target, boardprop::boardname, entry.BoardName);
+        readText(target, boardprop::slotno, entry.SlotNo);
         entry.BaseTemp = temperatureOf(target, boardprop::BaseTemp, entry.BaseTemp);
         entry.ConTemp = temperatureOf(target, boardprop::ConTemp, entry.ConTemp);
         std::vector<int32_t> channels;

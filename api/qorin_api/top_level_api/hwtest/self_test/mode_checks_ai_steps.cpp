@@ -250,7 +250,8 @@ int ModeChecksAI::RetrieveDynamicTestcaseData(hwctestptrvec_t filteredvec)
         if (test->testType != ModeCheckCompletionVoltage)
             continue;
         std::string text;
-        const int result = InternalGetParamStruct_str(channelTarget(test->boardNo, test->channel), "BridgeRes", text);
+        const int result =
+            InternalGetParamStruct_str(channelTarget(test->boardNo, test->channel), channelpropai::aibridgeres, text);
         logNonZero(qorinTraceScope, result);
         if (result > 0) {
             test->setState(eTR_SetupError, -1);

@@ -167,9 +167,9 @@ int OffsetCompensationMeasurement::RetrieveDynamicTestcaseData(hwctestptrvec_t f
 {
     QORIN_TRACE_ITEMS(4, ::uni::log::RecordItem {" listtype_t::hwctestptrvec_t filteredvec = {...},"});
     for (HWChecksAITestTest* step : filteredvec) {
+        const std::string target = self_meas::boardTarget(step->boardNo, ("/AI" + std::to_string(step->channel)).c_str());
         std::string text;
-        const int result = InternalGetParamStruct_str(
-            self_meas::boardTarget(step->boardNo, ("/AI" + std::to_string(step->channel)).c_str()), "Range", text);
+        const int result = InternalGetParamStruct_str(target, channelpropai::airange, text);
         logNonZero(qorinTraceScope, result);
         if (result > 0 || step->setCheckpoint(text) != 0)
             step->setState(eTR_SetupError, -1);

@@ -110,7 +110,7 @@ int ThreeWireOffsetMeasurement::RetrieveDynamicTestcaseData(hwctestptrvec_t filt
     for (HWChecksAITestTest* step : filteredvec) {
         const std::string target = self_meas::boardTarget(step->boardNo, "/AI") + std::to_string(step->channel);
         std::string range;
-        if (!readText(*step, target, "Range", range))
+        if (!readText(*step, target, channelpropai::airange, range))
             continue;
         if (const int set = step->setCheckpoint(range); set != 0) {
             logNonZero(qorinTraceScope, set);

@@ -156,9 +156,9 @@ int runDataTransferCheckStep(int board_no, int, const std::string& Target)
         return 0;
     const std::string target =
         board_no == TARGET_BOARD_ALL ? std::string("BoardIdAll/Base") : fmt::format("BoardId{}/Base", board_no);
-    int code = checkServices().setText(target, "DataTransferCheck", "ConfigBrds");
+    int code = checkServices().setText(target, boardprop::datatransfercheck, "ConfigBrds");
     if (code == 0)
-        code = checkServices().setText(target, "DataTransferCheck", "ExecuteBrds");
+        code = checkServices().setText(target, boardprop::datatransfercheck, "ExecuteBrds");
     return code;
 }
 

@@ -2,7 +2,10 @@
 
 // Names of the library's own properties: the items of "driver/api", "driver/sys" and
 // "System". The rows (api_info_descriptors.cpp), the versions document and every other reader
-// take them from here, so that each is spelled once; spellings stay as clients write them.
+// take them from here, so that each is spelled once; spellings stay as clients write them. The
+// items the node's server asks too are the public header's.
+
+#include "qorin_api/api/hxcor_api.h"
 
 namespace apiprop {
 
@@ -13,7 +16,7 @@ inline constexpr char versionrevision[] = "versionrevision";
 inline constexpr char comment[] = "comment";
 inline constexpr char buildtype[] = "buildtype";
 inline constexpr char builddate[] = "builddate";
-inline constexpr char SystemVersions[] = "SystemVersions";
+inline constexpr const auto& SystemVersions = hxcor_item::SystemVersions;
 
 // The log settings.
 inline constexpr char loglevel[] = "loglevel";
@@ -26,6 +29,6 @@ inline constexpr char logfilerotationsize[] = "logfilerotationsize";
 
 // The system's counts ("System").
 inline constexpr char BoardCount[] = "BoardCount";
-inline constexpr char EnclosureCount[] = "EnclosureCount";
+inline constexpr const auto& EnclosureCount = hxcor_item::EnclosureCount;
 
 } // namespace apiprop

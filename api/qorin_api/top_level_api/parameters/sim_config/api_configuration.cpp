@@ -2,6 +2,7 @@
 
 #include "qorin_api/model/config/qorin_config.h"
 #include "qorin_api/log/log_settings.h"
+#include "qorin_api/top_level_api/parameters/api_props/api_property_names.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/parameters/sim_config/simulated_definitions.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
@@ -72,14 +73,14 @@ void applyLogSettings(QorinConfig& config, const ConfigurationReader& reader)
     const std::string logType = reader.textOrEmpty("Configuration/Logger/LogType");
     const std::string logAppend = reader.textOrEmpty("Configuration/Logger/LogAppend");
     const std::string logLevel = reader.textOrEmpty("Configuration/Logger/LogLevel");
-    setItem("LogFileLocation", reader.textOrEmpty("Configuration/Logger/LogFile"));
-    setItem("CmdLogFileLocation", reader.textOrEmpty("Configuration/Logger/CmdLogFile"));
-    applyLogItem(config, "log/level", "LogLevel", logLevel);
-    applyLogItem(config, "log/type", "LogType", logType);
-    applyLogItem(config, "log/write_mode", "LogAppend", logAppend);
-    setItem("LogFileRotationSize",
+    setItem(apiprop::logfilelocation, reader.textOrEmpty("Configuration/Logger/LogFile"));
+    setItem(apiprop::cmdlogfilelocation, reader.textOrEmpty("Configuration/Logger/CmdLogFile"));
+    applyLogItem(config, "log/level", apiprop::loglevel, logLevel);
+    applyLogItem(config, "log/type", apiprop::logtype, logType);
+    applyLogItem(config, "log/write_mode", apiprop::logappend, logAppend);
+    setItem(apiprop::logfilerotationsize,
             reader.text("Configuration/Logger/LogFileRotationSize").value_or(kDefaultRotationSize));
-    setItem("CmdLogFileRotationSize",
+    setItem(apiprop::cmdlogfilerotationsize,
             reader.text("Configuration/Logger/CmdLogFileRotationSize").value_or(kDefaultRotationSize));
 }
 

@@ -4,6 +4,7 @@
 #include "qorin_api/log/result_log.h"
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/top_level_api/services/cmd_functions/cmd_frame.h"
 #include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -40,7 +41,7 @@ template <class Scope>
 void restoreConfig(Scope& qorinTraceScope, int nBoardNo, const BoardConfigEntry& entry)
 {
     const std::string target = boardTarget(nBoardNo);
-    if (const int code = InternalSetParamStruct_str(target, "Config", entry.sConfigXml); code > 0)
+    if (const int code = InternalSetParamStruct_str(target, boardprop::config, entry.sConfigXml); code > 0)
         logFailure(qorinTraceScope, code, "Failed to pop the old Board Configuration for ", target);
 }
 
@@ -93,7 +94,7 @@ int PushBoardConfig(_mBoardConfig& mapBoardConfig, int nBoardNo)
     for (const int board : boards) {
         const std::string target = boardTarget(board);
         std::string text;
-        int code = InternalGetParamStruct_str(target, "Config", text);
+        int code = InternalGetParamStruct_str(target, boardprop::config, text);
         if (code > 0) {
             logFailure(qorinTraceScope, code, "Failed to retrieve the current Board Configuration for ", target);
             folded = combineResult(folded, code);

@@ -47,14 +47,15 @@ constexpr ChannelKind kAi {"_ResetChannelAI", PropChannelAI, channelprop::mode, 
                            &GetAIEnumText, 0x90000,
                            FoldRule::ModeThenUsed, "Channel Configuration AI not retrievable", true,
                            &QorinChannelCounts::ai};
-constexpr ChannelKind kCnt {"_ResetChannelCNT", PropChannelCNT, "CounterMode", {channelprop::used, cntelement::UsedSub},
-                            &EnumToStr_Cnt, 0x160000, FoldRule::Counter,
+constexpr ChannelKind kCnt {"_ResetChannelCNT", PropChannelCNT, cntprop::countermode,
+                            {channelprop::used, cntelement::UsedSub}, &EnumToStr_Cnt, 0x160000, FoldRule::Counter,
                             "Channel Configuration CNT not retrievable", false, &QorinChannelCounts::cnt};
 constexpr ChannelKind kDi {"_ResetChannelDI", PropChannelDIO, channelprop::modeItem, {channelprop::used, nullptr},
                            &EnumToStr_Di, 0x20000,
                            FoldRule::BothWrites, "Channel Configuration DI not retrievable", false,
                            &QorinChannelCounts::dio};
-constexpr ChannelKind kBdCnt {"_ResetChannelBDCNT", PropChannelBoardCNT, "CounterMode", {channelprop::used, cntelement::UsedSub},
+constexpr ChannelKind kBdCnt {"_ResetChannelBDCNT", PropChannelBoardCNT, cntprop::countermode,
+                              {channelprop::used, cntelement::UsedSub},
                               &EnumToStr_BdCnt, 0x160000, FoldRule::BoardCounter,
                               "Channel Configuration BoardCNT not retrievable", false, &QorinChannelCounts::boardCnt};
 constexpr ChannelKind kCan {"_ResetChannelCAN", PropChannelCAN, channelprop::mode, {channelprop::used, nullptr},

@@ -5,6 +5,7 @@
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/top_level_api/services/board_config/client_files.h"
 #include "qorin_api/top_level_api/services/board_config/config_document.h"
 #include "qorin_api/top_level_api/services/board_reset/board_reset.h"
@@ -68,7 +69,7 @@ int GetLastConfigFileName(int nBoardNo, std::string& out)
     if (!saved)
         return WARNING_LAST_CONFIG_NOT_FOUND;
     std::string name;
-    if (InternalGetParamStruct_str(fmt::format("BoardId{}", nBoardNo), "BoardName", name) != ERR_NONE)
+    if (InternalGetParamStruct_str(fmt::format("BoardId{}", nBoardNo), boardprop::boardname, name) != ERR_NONE)
         return ERR_INTERNAL_ERROR;
     if (xpugi::getNodeText(saved) != name)
         return WARNING_LAST_CONFIG_NOT_FOUND;

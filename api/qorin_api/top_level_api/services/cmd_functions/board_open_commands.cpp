@@ -9,6 +9,7 @@
 #include "qorin_api/low_level_api/board_device/board_open_close.h"
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_table.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/top_level_api/services/api_support/board_rebuild.h"
 #include "qorin_api/top_level_api/services/cmd_functions/board_reset_seam.h"
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
@@ -138,7 +139,7 @@ int CmdOpenBoard(int nBoardNo, int nCommandId, int nVal)
     } else if (board->getPropertyDocShared() != nullptr) {
         result = folded(qorinTraceScope, result, qorin::initBoardHighLevel(nBoardNo));
         result = folded(qorinTraceScope, result,
-                        InternalSetParamStruct_str(fmt::format("BoardId{}", nBoardNo), "DefaultConfig", ""));
+                        InternalSetParamStruct_str(fmt::format("BoardId{}", nBoardNo), boardprop::defaultconfig, ""));
     } else {
         QN_CMD_LOG_RESULT(ERR_INTERNAL_ERROR);
         result = ERR_INTERNAL_ERROR;
@@ -168,7 +169,8 @@ int CmdCloseBoard(int nBoardNo, int, int, bool keepHardware)
         const std::string path =
             (std::filesystem::path(directory) / fmt::format("Board{}_Config.XML", nBoardNo)).string();
         std::string answer;
-        if (const int saved = InternalGetParamStructEx_str(fmt::format("BoardId{}", nBoardNo), "ConfigFile", path, answer);
+        if (const int saved =
+                InternalGetParamStructEx_str(fmt::format("BoardId{}", nBoardNo), boardprop::configfile, path, answer);
             saved > 0)
             result = saved;
     }

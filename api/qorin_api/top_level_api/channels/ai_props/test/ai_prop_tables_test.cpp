@@ -43,9 +43,9 @@ TEST(AiPropHandlerTable, RowsAndTheirClosingRow)
         EXPECT_TRUE(table[0].prefix) << table[0].name;
         EXPECT_EQ(table[1].name, nullptr);
     }
-    EXPECT_STREQ(AiConstHandlerTable[0].name, "const");
-    EXPECT_STREQ(AiLookupCsvHandlerTable[0].name, "lookupcsv");
-    EXPECT_STREQ(AiCoefficientHandlerTable[0].name, "coefficient");
+    EXPECT_STREQ(AiConstHandlerTable[0].name, "Const");
+    EXPECT_STREQ(AiLookupCsvHandlerTable[0].name, "LookupCsv");
+    EXPECT_STREQ(AiCoefficientHandlerTable[0].name, "Coefficient");
 }
 
 enum class Slot { Empty, Standard, Raw };

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace cnt_descriptors_test {
 
+// The row of the name, letter case aside as the lookup finds it.
 template <class Rows>
 const auto& rowOf(const Rows& rows, const std::string& name)
 {
     for (const auto& row : rows)
-        if (name == row.name)
+        if (::strcasecmp(name.c_str(), row.name) == 0)
             return row;
     throw std::invalid_argument("no row " + name);
 }

@@ -93,7 +93,7 @@ TEST_F(CntGetters, TableRowsThroughTheTextInterface)
     EXPECT_STREQ(CntPropTable[8].name, "retrigger_a");
     EXPECT_STREQ(CntPropTable[30].name, "mode_sub");
     EXPECT_STREQ(CntPropTable[35].name, "scandescriptor_v3");
-    EXPECT_STREQ(CntPropTable[36].name, "sampleratedivider");
+    EXPECT_STREQ(CntPropTable[36].name, "SampleRateDivider");
     const ScopedPropHandlerTable rows(3, CntPropTable);
 
     EXPECT_EQ(InternalSetParamStruct_str("BoardId0/CNT2", "SOURCE_A", "DI1"), 0);

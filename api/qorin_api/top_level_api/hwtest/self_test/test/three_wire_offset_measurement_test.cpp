@@ -190,7 +190,7 @@ TEST_F(ThreeWire, AStepTakesItsChannelsRangeAndExcitation)
         } else {
             EXPECT_EQ(line.errorCode, -1);
         }
-        EXPECT_EQ(handlers.calls().front().name, "Range");
+        EXPECT_EQ(handlers.calls().front().name, "range");
         EXPECT_EQ(handlers.calls().front().board, 1);
         EXPECT_EQ(handlers.calls().front().item, 3);
         EXPECT_FALSE(gain.channelExcitation.isValid()) << "only a line resistance reads the excitation";

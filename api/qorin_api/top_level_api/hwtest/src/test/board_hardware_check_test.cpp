@@ -91,8 +91,8 @@ TEST_F(BoardHardwareCheck, ConRunsOnlyTheI2CStep)
 TEST_F(BoardHardwareCheck, BaseRunsEveryBoardStepInOrder)
 {
     EXPECT_EQ(SetHardwareCheck(0, 0, "base", ""), 0);
-    EXPECT_EQ(services.texts, (std::vector<std::string> {"BoardId0 i2ccheck=", "BoardId0/Base DataTransferCheck=ConfigBrds",
-                                                         "BoardId0/Base DataTransferCheck=ExecuteBrds",
+    EXPECT_EQ(services.texts, (std::vector<std::string> {"BoardId0 i2ccheck=", "BoardId0/Base datatransfercheck=ConfigBrds",
+                                                         "BoardId0/Base datatransfercheck=ExecuteBrds",
                                                          "BoardId0 cancheck="}));
     EXPECT_EQ(document(false), "null");
     // The I2C check itself ran through the recorded property: its sequence is not loaded here.

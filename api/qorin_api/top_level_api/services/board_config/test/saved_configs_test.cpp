@@ -2,7 +2,10 @@
 
 #include "qorin_api/low_level_api/acq_running_flag.h"
 #include "qorin_api/low_level_api/buffers/acq_buffer.h"
+#include "qorin_api/top_level_api/PropertyXML/board_property_names.h"
 #include "qorin_api/top_level_api/services/board_config/saved_configs.h"
+
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <memory>
@@ -118,7 +121,7 @@ protected:
         std::vector<std::string> steps;
         for (const std::string& line : log_test::messages(devLog)) {
             if (line.find("Entering InternalSetParamStruct_str") != std::string::npos &&
-                line.find("Item = 'Config'") != std::string::npos)
+                line.find(fmt::format("Item = '{}'", boardprop::config)) != std::string::npos)
                 steps.push_back("Config");
             for (const char* command : {"CMD_BUFFER_0_BLOCK_SIZE", "CMD_BUFFER_0_BLOCK_COUNT",
                                         "CMD_UPDATE_PARAM_CHN_ALL", "CMD_UPDATE_PARAM_ALL,"}) {

@@ -50,7 +50,7 @@ TEST(BoardInfoTables, CountsAndSampledRows)
         int32_t setterForm, setterBoards, getterForm, getterBoards;
     };
     const Sample samples[] = {
-        {0, "boardname", false, 1, kListExpanded, 1, kListExpanded},
+        {0, "BoardName", false, 1, kListExpanded, 1, kListExpanded},
         {3, "basemodel", false, 1, kListExpanded, 1, kListExpanded},
         {14, "boardpropertiesfile", false, 1, kListRefused, 1, kListExpanded},
         {16, "baseeepromfile", false, 1, kListRefused, 1, kListRefused},

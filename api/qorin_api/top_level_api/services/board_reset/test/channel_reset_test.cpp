@@ -72,7 +72,7 @@ TEST_F(ChannelReset, CounterUseStatesAreNamedByTheCounterDictionary)
     addUseState(counter, "UsedSub", 0x7FFFFC00);
     table[0].cnt = 1;
     EXPECT_EQ(_ResetChannelCNT(0, 0), 0);
-    EXPECT_EQ(settings.writes, (std::vector<std::string> {"CNT0/CounterMode=Events", "CNT0/Used=True",
+    EXPECT_EQ(settings.writes, (std::vector<std::string> {"CNT0/countermode=Events", "CNT0/Used=True",
                                                           "CNT0/UsedSub=PARAM_NOT_USED"}));
 }
 
@@ -109,9 +109,9 @@ TEST_F(ChannelReset, ResultRulesPerType)
          &_ResetChannelDI, 100007, 2},
         {"DI: a warning is answered", PropChannelDIO, "Discret0/mode", 0, "Discret0/Used", -5, &_ResetChannelDI,
          -5, 2},
-        {"BoardCNT: Used and UsedSub after a refused mode", PropChannelBoardCNT, "BoardCNT0/CounterMode", 100007,
+        {"BoardCNT: Used and UsedSub after a refused mode", PropChannelBoardCNT, "BoardCNT0/countermode", 100007,
          "BoardCNT0/Used", 0, &_ResetChannelBDCNT, 0, 3},
-        {"BoardCNT: a refused Used stops", PropChannelBoardCNT, "BoardCNT0/CounterMode", 0, "BoardCNT0/Used",
+        {"BoardCNT: a refused Used stops", PropChannelBoardCNT, "BoardCNT0/countermode", 0, "BoardCNT0/Used",
          100007, &_ResetChannelBDCNT, 100007, 2},
     };
     table[0].dio = 1;
