@@ -386,6 +386,74 @@ TEST_F(QORINetBaseServerTest, SeventeenthPendingConnectionClosesTheOldest)
     EXPECT_GT(clients.back()->receive().result, 0);
 }
 
+// Peers that trickle the header of their first message hold no one else: the approved client
+// is answered and a fresh one approved while their headers stand unfinished.
+TEST_F(QORINetBaseServerTest, TricklingPendingPeersHoldNoOneElse)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto approved = approvedClient();
+    const qorinet_api::QORINetBase framing;
+    std::vector<uint8_t> header(qorinet_api::kMessageOverhead);
+    framing.sealMessage(header.data(), kApprove, 0);
+    std::vector<std::unique_ptr<TestClient>> tricklers;
+    for (int peer = 0; peer < 3; ++peer) {
+        tricklers.push_back(std::make_unique<TestClient>(port));
+        ASSERT_EQ(tricklers.back()->socket().send(header.data(), 1), 1);
+    }
+    ASSERT_TRUE(eventually([&] { return server.opened == 4; }));
+    // Up to the seventh byte, never the eighth.
+    std::thread trickle([&] {
+        for (size_t byte = 1; byte < 7; ++byte) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (const auto& peer : tricklers)
+                peer->socket().send(&header[byte], 1);
+        }
+    });
+    for (uint8_t request = 0; request < 3; ++request) {
+        ASSERT_GT(approved->send(40, {request}), 0);
+        const Frame echo = approved->receive(5);
+        ASSERT_GT(echo.result, 0) << "request " << int {request} << " of the approved client";
+        EXPECT_EQ(echo.payload, std::vector<uint8_t> {request});
+    }
+    TestClient fresh(port);
+    ASSERT_GT(fresh.send(kApprove, {}), 0);
+    EXPECT_EQ(fresh.receive(5).command, kApprove | qorinet_api::kReplyBit) << "a fresh client is approved";
+    trickle.join();
+    EXPECT_EQ(server.pendingCommands(), (std::vector<uint32_t> {kApprove, kApprove}));
+}
+
+// From its first byte a pending connection's message has a second to be whole, however its
+// bytes keep coming; a connection that has sent nothing yet keeps its place.
+TEST_F(QORINetBaseServerTest, PendingMessageNotWholeInTimeClosesItsConnection)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    TestClient silent(port);
+    TestClient trickling(port);
+    ASSERT_TRUE(eventually([&] { return server.opened == 2; }));
+    // An empty message of zero bytes lacks its last one after 39: it would take four seconds.
+    constexpr int kBytes = static_cast<int>(qorinet_api::kMessageOverhead) - 1;
+    std::atomic<int> sent {0};
+    std::atomic<bool> done {false};
+    const auto began = std::chrono::steady_clock::now();
+    std::thread trickle([&] {
+        const uint8_t zero = 0;
+        while (!done && sent < kBytes && trickling.socket().send(&zero, 1) == 1) {
+            ++sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const Frame end = trickling.receive(50);
+    const auto closedAfter = std::chrono::steady_clock::now() - began;
+    const int sentBeforeClose = sent;
+    done = true;
+    trickle.join();
+    EXPECT_EQ(end.result, 0) << "closed without a word";
+    EXPECT_LT(sentBeforeClose, kBytes) << "closed while its bytes kept coming";
+    EXPECT_GE(closedAfter, std::chrono::milliseconds(QORINetBaseServer::kPendingMessageTimeoutMs));
+    ASSERT_GT(silent.send(kApprove, {}), 0);
+    EXPECT_EQ(silent.receive().command, kApprove | qorinet_api::kReplyBit);
+}
+
 TEST_F(QORINetBaseServerTest, SameConfigurationChangesNothingAndAnotherModeOnlyTheObserver)
 {
     const uni::IpAddressPairVec addresses {uni::IpAddressPair("127.0.0.1", "255.0.0.0")};
