@@ -8,6 +8,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -162,7 +163,7 @@ void QORINetBaseServer::serveWaitSet()
         if (ready == &client_) {
             readClientMessage();
         } else if (const auto listener = findAcceptSocket(ready)) {
-            acceptConnection(*listener);
+            acceptConnection(*listener, now);
         } else {
             readPendingMessage(ready, now);
         }
@@ -172,6 +173,7 @@ void QORINetBaseServer::serveWaitSet()
         uni::sleepMs(kFailurePauseMs);
     }
     closeLatePending(now);
+    resumeAccepting(now);
 }
 
 std::shared_ptr<uni::TCPSocket> QORINetBaseServer::findAcceptSocket(const uni::Socket* socket) const
@@ -323,23 +325,63 @@ void QORINetBaseServer::evictOldestPending()
     oldest->close();
 }
 
-void QORINetBaseServer::acceptConnection(uni::TCPSocket& listener)
+void QORINetBaseServer::acceptConnection(uni::TCPSocket& listener, uint64_t nowUs)
 {
     logAt(Severity::DEBUG, "client connect attempt");
     auto socket = std::make_shared<uni::TCPSocket>(0, uni::kFamilyIpv4);
     socket->setLocalAddress(listener.getLocalAddress(), static_cast<uint16_t>(current_.ports().getCtrlPort()));
     socket->setReceiveTimeout(kPendingReceiveTimeoutMs);
-    if (socket->accept(listener) != uni::kUniOk) {
+    if (const int error = acceptInto(*socket, listener); error != 0) {
         logAt(Severity::DEBUG, "client connect attempt - acceptConnection failed");
+        if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
+            acceptStarved(error, nowUs);
         return;
     }
     logAt(Severity::DEBUG, "client connect attempt - acceptConnection success");
+    acceptStarved_ = false;
     // The oldest gives way to the newest.
     if (pending_.size() >= kMaxPendingConnections)
         evictOldestPending();
     pending_.emplace_back(socket);
     waitSet_.add(socket.get());
     connectionOpened(*socket);
+}
+
+int QORINetBaseServer::acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener)
+{
+    if (socket.accept(listener) == uni::kUniOk)
+        return 0;
+    return socket.openError() != 0 ? socket.openError() : EIO;
+}
+
+void QORINetBaseServer::acceptStarved(int error, uint64_t nowUs)
+{
+    const bool pendingGivesWay = !pending_.empty();
+    if (!acceptStarved_) {
+        logAt(Severity::WARNING, "cannot accept a control connection: {}; {}", std::strerror(error),
+              pendingGivesWay ? "the oldest pending connection is closed"
+                              : "connections are accepted again after a pause");
+        acceptStarved_ = true;
+    }
+    if (pendingGivesWay) {
+        evictOldestPending();
+        return;
+    }
+    acceptResumeUs_ = nowUs + uint64_t {kAcceptPauseMs} * 1000;
+    for (const auto& socket : m_sock_accept.heldSockets())
+        waitSet_.remove(socket.get());
+}
+
+void QORINetBaseServer::resumeAccepting(uint64_t nowUs)
+{
+    if (acceptResumeUs_ == 0 || nowUs < acceptResumeUs_)
+        return;
+    acceptResumeUs_ = 0;
+    // An address change in the pause may have put them back already.
+    for (const auto& socket : m_sock_accept.heldSockets()) {
+        if (socket->getDescriptor() != -1 && !waitSet_.contains(socket.get()))
+            waitSet_.add(socket.get());
+    }
 }
 
 void QORINetBaseServer::processEvents()

@@ -37,6 +37,9 @@ public:
     // A pending connection's message is read as its bytes arrive, never waited for: from its
     // first byte the whole of it must be there within this, or the connection is closed.
     static constexpr uint32_t kPendingMessageTimeoutMs = 1000;
+    // How long the accept sockets are left out of the wait after an accept failed for lack of
+    // descriptors while no pending connection could give its own up.
+    static constexpr uint32_t kAcceptPauseMs = 100;
     // The client connection's receive time-out, and how long after the wait set was last asked
     // the client's next request is waited for in the read itself (see clientRequestArrived).
     static constexpr uint32_t kConversationWindowMs = 5;
@@ -104,6 +107,9 @@ protected:
     // The buffer of the message being dispatched; a reply may be written into it and may grow it.
     std::vector<uint8_t>& messageBuffer() { return message_; }
     void setDrainLimits(const DrainLimits& limits) { drain_ = limits; }
+    // Takes the listener's next connection into socket: 0, or the errno of the failure. Tests
+    // replace it to run out of descriptors.
+    virtual int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener);
 
 private:
     void doConfigureServer(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports);
@@ -125,7 +131,11 @@ private:
     };
     using PendingList = std::list<PendingConnection>;
 
-    void acceptConnection(uni::TCPSocket& listener);
+    void acceptConnection(uni::TCPSocket& listener, uint64_t nowUs);
+    // Out of descriptors the accept socket stays readable: the oldest pending connection gives
+    // its descriptor to the newcomer, or, with none, the accept sockets rest a while.
+    void acceptStarved(int error, uint64_t nowUs);
+    void resumeAccepting(uint64_t nowUs);
     // Reads the client connection straight away while its conversation goes on: true when
     // bytes, the end of the connection or an error came, so that readClientMessage takes them.
     bool clientRequestArrived();
@@ -175,6 +185,10 @@ private:
     uint64_t lastWaitSetPassUs_ = 0;
     bool conversing_ = false;
     PendingList pending_;
+    // Monotonic microseconds when the accept sockets rejoin the wait; 0 while they are in it.
+    uint64_t acceptResumeUs_ = 0;
+    // The last accept failed for lack of descriptors: told once until one succeeds again.
+    bool acceptStarved_ = false;
     uni::EventQueue events_;
     DrainLimits drain_;
 };

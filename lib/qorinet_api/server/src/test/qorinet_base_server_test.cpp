@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -52,6 +53,10 @@ public:
         return sendReply(&byte, 0x4020, 1);
     }
 
+    // Accepts still to fail as for lack of descriptors (the connection stays in the backlog),
+    // and those that did.
+    std::atomic<int> failingAccepts {0};
+    std::atomic<int> failedAccepts {0};
     std::atomic<int> started {0};
     std::atomic<int> opened {0};
     std::atomic<size_t> bufferAfterMessage {0};
@@ -78,6 +83,15 @@ protected:
     {
         sendReply(payload, static_cast<uint16_t>(command | qorinet_api::kReplyBit),
                   command == kEchoWhole ? length : std::min<uint32_t>(length, 64));
+    }
+    int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener) override
+    {
+        if (failingAccepts > 0) {
+            --failingAccepts;
+            ++failedAccepts;
+            return EMFILE;
+        }
+        return QORINetBaseServer::acceptInto(socket, listener);
     }
     void onServerStarted() override { ++started; }
     void connectionOpened(uni::TCPSocket&) override { ++opened; }
@@ -452,6 +466,53 @@ TEST_F(QORINetBaseServerTest, PendingMessageNotWholeInTimeClosesItsConnection)
     EXPECT_GE(closedAfter, std::chrono::milliseconds(QORINetBaseServer::kPendingMessageTimeoutMs));
     ASSERT_GT(silent.send(kApprove, {}), 0);
     EXPECT_EQ(silent.receive().command, kApprove | qorinet_api::kReplyBit);
+}
+
+// Out of descriptors, the control port cannot take its next connection: the server does not
+// take it again and again, the approved client is answered meanwhile, and the connection is
+// accepted once descriptors are there again.
+TEST_F(QORINetBaseServerTest, ConnectionsBeyondTheDescriptorLimitWaitWithoutHoldingTheServer)
+{
+    qn_testing::CapturingLogBackend log;
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto approved = approvedClient();
+    server.failingAccepts = 1'000'000;
+    TestClient newcomer(port);
+    ASSERT_TRUE(newcomer.connected());
+    ASSERT_TRUE(eventually([&] { return server.failedAccepts > 0; }));
+    for (uint8_t request = 0; request < 3; ++request) {
+        ASSERT_GT(approved->send(40, {request}), 0);
+        EXPECT_GT(approved->receive(5).result, 0) << "request " << int {request} << " of the approved client";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(server.failedAccepts, 10) << "the accept is tried again after a pause, not at once";
+    EXPECT_EQ(log.count("qnbsrv", "cannot accept a control connection: Too many open files; connections are "
+                                  "accepted again after a pause"),
+              1u);
+    EXPECT_EQ(server.opened, 1);
+    server.failingAccepts = 0;
+    EXPECT_TRUE(eventually([&] { return server.opened == 2; }));
+}
+
+// Out of descriptors, the oldest pending connection gives its own up for the newcomer.
+TEST_F(QORINetBaseServerTest, OldestPendingConnectionGivesWayWhenDescriptorsRunOut)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    TestClient oldest(port);
+    TestClient older(port);
+    ASSERT_TRUE(eventually([&] { return server.opened == 2; }));
+    server.failingAccepts = 1;
+    TestClient newcomer(port);
+    ASSERT_TRUE(newcomer.connected());
+    const Frame notice = oldest.receive();
+    ASSERT_GT(notice.result, 0);
+    EXPECT_EQ(notice.command, qorinet_api::kCloseNotice);
+    EXPECT_TRUE(eventually([&] { return server.opened == 3; }));
+    for (TestClient* peer : {&older, &newcomer}) {
+        ASSERT_GT(peer->send(43, {}), 0);
+    }
+    EXPECT_TRUE(eventually([&] { return server.pendingCommands() == std::vector<uint32_t> {43, 43}; }))
+        << "the others are still pending";
 }
 
 TEST_F(QORINetBaseServerTest, SameConfigurationChangesNothingAndAnotherModeOnlyTheObserver)
