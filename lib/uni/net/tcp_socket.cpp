@@ -96,9 +96,9 @@ UniResult TCPSocket::accept(const TCPSocket& listener)
     return kUniOk;
 }
 
-UniResult TCPSocket::readOnce(char* buffer, size_t size)
+UniResult TCPSocket::readOnce(char* buffer, size_t size, int flags)
 {
-    return readResult(::recv(descriptor_, buffer, size, 0));
+    return readResult(::recv(descriptor_, buffer, size, flags));
 }
 
 UniResult TCPSocket::receive(void* buffer, size_t size, bool partial)
@@ -108,12 +108,12 @@ UniResult TCPSocket::receive(void* buffer, size_t size, bool partial)
     const auto lock = lockTransfer();
     char* const bytes = static_cast<char*>(buffer);
     if (partial)
-        return readOnce(bytes, size);
+        return readOnce(bytes, size, 0);
 
     size_t total = 0;
     int retries = kStallRetries;
     while (total < size) {
-        const UniResult got = readOnce(bytes + total, size - total);
+        const UniResult got = readOnce(bytes + total, size - total, 0);
         if (got == kUniTimeout) {
             sleepMs(kStallPauseMs);
             if (retries == 0)
@@ -127,6 +127,14 @@ UniResult TCPSocket::receive(void* buffer, size_t size, bool partial)
         retries = kStallRetries;
     }
     return static_cast<UniResult>(total);
+}
+
+UniResult TCPSocket::receiveAvailable(void* buffer, size_t size)
+{
+    if (const UniResult refused = checkTransfer(buffer, size); refused != kUniOk)
+        return refused;
+    const auto lock = lockTransfer();
+    return readOnce(static_cast<char*>(buffer), size, MSG_DONTWAIT);
 }
 
 UniResult TCPSocket::receiveSpread(void* first, size_t firstSize, void* second, size_t secondSize)

@@ -20,6 +20,9 @@ public:
     // The same as receive; the sender outputs are not touched.
     UniResult receiveFrom(void* buffer, size_t size, std::string& address, int& port, bool partial) override;
     UniResult receiveSpread(void* first, size_t firstSize, void* second, size_t secondSize) override;
+    // One read of what has arrived, never waiting whatever the receive time-out: -8 when
+    // nothing has, 0 when the peer closed.
+    UniResult receiveAvailable(void* buffer, size_t size);
     // Sends everything; after a partial success the count sent so far.
     UniResult send(const void* data, size_t size) override;
     UniResult sendSpread(const void* first, size_t firstSize, const void* second, size_t secondSize) override;
@@ -31,7 +34,7 @@ public:
     UniResult connect();
 
 private:
-    UniResult readOnce(char* buffer, size_t size);
+    UniResult readOnce(char* buffer, size_t size, int flags);
     UniResult writeOnce(const iovec* parts, int count);
 };
 

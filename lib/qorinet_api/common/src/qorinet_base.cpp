@@ -242,7 +242,7 @@ int32_t QORINetBase::receiveDatagramMessage(uni::Socket& socket, std::vector<uin
 {
     if (buffer.empty())
         return kQnLengthMismatch;
-    return checkDatagram(buffer, socket.receive(buffer.data(), buffer.size(), false), command, length);
+    return checkMessage(buffer, socket.receive(buffer.data(), buffer.size(), false), command, length);
 }
 
 int32_t QORINetBase::receiveDatagramMessage(uni::Socket& socket, std::vector<uint8_t>& buffer, uint32_t& command,
@@ -251,12 +251,12 @@ int32_t QORINetBase::receiveDatagramMessage(uni::Socket& socket, std::vector<uin
     if (buffer.empty())
         return kQnLengthMismatch;
     int port = 0;
-    return checkDatagram(buffer, socket.receiveFrom(buffer.data(), buffer.size(), sourceAddress, port, false), command,
-                         length);
+    return checkMessage(buffer, socket.receiveFrom(buffer.data(), buffer.size(), sourceAddress, port, false), command,
+                        length);
 }
 
-int32_t QORINetBase::checkDatagram(const std::vector<uint8_t>& buffer, int32_t received, uint32_t& command,
-                                   uint32_t& length)
+int32_t QORINetBase::checkMessage(const std::vector<uint8_t>& buffer, int32_t received, uint32_t& command,
+                                  uint32_t& length)
 {
     if (received <= 0)
         return received;

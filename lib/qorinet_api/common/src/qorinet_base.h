@@ -126,6 +126,11 @@ public:
     // As above, and the sender's address text.
     int32_t receiveDatagramMessage(uni::Socket& socket, std::vector<uint8_t>& buffer, uint32_t& command,
                                    uint32_t& length, std::string& sourceAddress) const;
+    // Checks the length and digest of a message whose received bytes lie at the start of the
+    // buffer (a datagram, or a stream message gathered as it arrived): received when good, and
+    // only then the outputs are set.
+    static int32_t checkMessage(const std::vector<uint8_t>& buffer, int32_t received, uint32_t& command,
+                                uint32_t& length);
     // The payload lands at the start of the vector, which only grows.
     int32_t receiveStreamMessage(uni::Socket& socket, std::vector<uint8_t>& payload, uint32_t& command,
                                  uint32_t& length, const ReceiveLimits& limits) const;
@@ -164,9 +169,6 @@ private:
     template <class Bytes>
     int32_t buildDataPacketIn(Bytes& packet, uint8_t boardIndex, uint32_t length, uint32_t value, uint8_t flags,
                               uint32_t position) const;
-    // Checks a received datagram's length and digest; the outputs are set only for a good one.
-    static int32_t checkDatagram(const std::vector<uint8_t>& buffer, int32_t received, uint32_t& command,
-                                 uint32_t& length);
 };
 
 } // namespace qorinet_api

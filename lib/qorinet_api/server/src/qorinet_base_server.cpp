@@ -8,6 +8,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -142,8 +143,8 @@ void QORINetBaseServer::run()
     }
     for (const auto& socket : m_sock_accept.heldSockets())
         socket->close();
-    for (const auto& socket : pending_)
-        socket->close();
+    for (const PendingConnection& pending : pending_)
+        pending.socket->close();
     pending_.clear();
     waitSet_.clear();
 }
@@ -155,21 +156,24 @@ void QORINetBaseServer::serveWaitSet()
     timeval timeout {0, clientMessageHeld ? 0 : kLoopWaitUs};
     uni::Socket* ready = nullptr;
     const uni::UniResult waited = waitSet_.nextReady(&ready, &timeout);
-    lastWaitSetPassUs_ = uni::monotonicMicroseconds();
+    const uint64_t now = uni::monotonicMicroseconds();
+    lastWaitSetPassUs_ = now;
     conversing_ = false;
     if (waited == uni::kUniOk && ready != nullptr) {
         if (ready == &client_) {
             readClientMessage();
         } else if (const auto listener = findAcceptSocket(ready)) {
-            acceptConnection(*listener);
+            acceptConnection(*listener, now);
         } else {
-            readPendingMessage(ready);
+            readPendingMessage(ready, now);
         }
     } else if (waited == uni::kUniTimeout && clientMessageHeld) {
         readClientMessage();
     } else if (waited != uni::kUniTimeout) {
         uni::sleepMs(kFailurePauseMs);
     }
+    closeLatePending(now);
+    resumeAccepting(now);
 }
 
 std::shared_ptr<uni::TCPSocket> QORINetBaseServer::findAcceptSocket(const uni::Socket* socket) const
@@ -181,10 +185,11 @@ std::shared_ptr<uni::TCPSocket> QORINetBaseServer::findAcceptSocket(const uni::S
     return nullptr;
 }
 
-std::list<std::shared_ptr<uni::TCPSocket>>::iterator QORINetBaseServer::findPending(int descriptor)
+QORINetBaseServer::PendingList::iterator QORINetBaseServer::findPending(int descriptor)
 {
-    return std::find_if(pending_.begin(), pending_.end(),
-                        [descriptor](const auto& socket) { return socket->getDescriptor() == descriptor; });
+    return std::find_if(pending_.begin(), pending_.end(), [descriptor](const PendingConnection& pending) {
+        return pending.socket->getDescriptor() == descriptor;
+    });
 }
 
 void QORINetBaseServer::restoreMessageBuffer()
@@ -237,50 +242,146 @@ void QORINetBaseServer::dropClientConnection()
     client_.close();
 }
 
-void QORINetBaseServer::readPendingMessage(uni::Socket* ready)
+void QORINetBaseServer::readPendingMessage(uni::Socket* ready, uint64_t nowUs)
 {
     const auto found = findPending(ready->getDescriptor());
     if (found == pending_.end())
         return;
-    // Held here: the hook may promote or reject the connection, which drops it from the list.
-    const std::shared_ptr<uni::TCPSocket> socket = *found;
+    const int32_t received = readArrived(*found, nowUs);
+    if (received == uni::kUniTimeout)
+        return;
     uint32_t command = 0;
     uint32_t length = 0;
-    const int32_t received =
-        receiveStreamMessage(*socket, message_, command, length, ReceiveLimits::smallRequest());
-    if (received < 1 || command == kCloseNotice) {
-        waitSet_.remove(socket.get());
-        socket->close();
-        pending_.erase(found);
-        restoreMessageBuffer();
+    if (received < 1 || checkMessage(found->arriving, received, command, length) < 1 || command == kCloseNotice) {
+        dropPending(found);
         return;
     }
+    if (message_.size() < length)
+        message_.resize(length, 0);
+    std::memcpy(message_.data(), found->arriving.data() + sizeof(QORINetMessageHeader), length);
+    found->arriving.clear();
+    found->arrived = 0;
+    // Held here: the hook may promote or reject the connection, which drops it from the list.
+    const std::shared_ptr<uni::TCPSocket> socket = found->socket;
     handlePendingMessage(*socket, command, length, message_.data());
     restoreMessageBuffer();
 }
 
-void QORINetBaseServer::acceptConnection(uni::TCPSocket& listener)
+int32_t QORINetBaseServer::readArrived(PendingConnection& pending, uint64_t nowUs)
+{
+    // Only what the message lacks is read: the bytes behind it stay in the connection for the
+    // next message, or for the client connection this one may become.
+    for (;;) {
+        if (pending.arriving.empty())
+            pending.arriving.resize(sizeof(QORINetMessageHeader));
+        const uni::UniResult got = pending.socket->receiveAvailable(pending.arriving.data() + pending.arrived,
+                                                                    pending.arriving.size() - pending.arrived);
+        if (got == uni::kUniInterrupted)
+            return uni::kUniTimeout;
+        if (got <= 0)
+            return got;
+        if (pending.arrived == 0)
+            pending.deadlineUs = nowUs + uint64_t {kPendingMessageTimeoutMs} * 1000;
+        pending.arrived += static_cast<size_t>(got);
+        if (pending.arrived < pending.arriving.size())
+            continue;
+        if (pending.arrived > sizeof(QORINetMessageHeader))
+            return static_cast<int32_t>(pending.arrived);
+        QORINetMessageHeader header;
+        std::memcpy(&header, pending.arriving.data(), sizeof header);
+        if (header.length > ReceiveLimits::smallRequest().maxPayload)
+            return kQnLengthMismatch;
+        pending.arriving.resize(sizeof header + header.length + kDigestSize);
+    }
+}
+
+void QORINetBaseServer::closeLatePending(uint64_t nowUs)
+{
+    for (auto pending = pending_.begin(); pending != pending_.end();) {
+        if (pending->arrived > 0 && nowUs >= pending->deadlineUs) {
+            logAt(Severity::DEBUG, "pending connection from {} closed: its message was not whole within {} ms",
+                  pending->socket->getPeerAddress(), kPendingMessageTimeoutMs);
+            pending = dropPending(pending);
+        } else {
+            ++pending;
+        }
+    }
+}
+
+QORINetBaseServer::PendingList::iterator QORINetBaseServer::dropPending(PendingList::iterator pending)
+{
+    waitSet_.remove(pending->socket.get());
+    pending->socket->close();
+    return pending_.erase(pending);
+}
+
+void QORINetBaseServer::evictOldestPending()
+{
+    // No drain, so that a flood of connections cannot hold the thread.
+    const std::shared_ptr<uni::TCPSocket> oldest = pending_.front().socket;
+    pending_.pop_front();
+    waitSet_.remove(oldest.get());
+    sendCloseNotice(*oldest);
+    oldest->close();
+}
+
+void QORINetBaseServer::acceptConnection(uni::TCPSocket& listener, uint64_t nowUs)
 {
     logAt(Severity::DEBUG, "client connect attempt");
     auto socket = std::make_shared<uni::TCPSocket>(0, uni::kFamilyIpv4);
     socket->setLocalAddress(listener.getLocalAddress(), static_cast<uint16_t>(current_.ports().getCtrlPort()));
     socket->setReceiveTimeout(kPendingReceiveTimeoutMs);
-    if (socket->accept(listener) != uni::kUniOk) {
+    if (const int error = acceptInto(*socket, listener); error != 0) {
         logAt(Severity::DEBUG, "client connect attempt - acceptConnection failed");
+        if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
+            acceptStarved(error, nowUs);
         return;
     }
     logAt(Severity::DEBUG, "client connect attempt - acceptConnection success");
-    if (pending_.size() >= kMaxPendingConnections) {
-        // The oldest gives way; no drain, so that a flood of connections cannot hold the thread.
-        const std::shared_ptr<uni::TCPSocket> oldest = pending_.front();
-        pending_.pop_front();
-        waitSet_.remove(oldest.get());
-        sendCloseNotice(*oldest);
-        oldest->close();
-    }
-    pending_.push_back(socket);
+    acceptStarved_ = false;
+    // The oldest gives way to the newest.
+    if (pending_.size() >= kMaxPendingConnections)
+        evictOldestPending();
+    pending_.emplace_back(socket);
     waitSet_.add(socket.get());
     connectionOpened(*socket);
+}
+
+int QORINetBaseServer::acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener)
+{
+    if (socket.accept(listener) == uni::kUniOk)
+        return 0;
+    return socket.openError() != 0 ? socket.openError() : EIO;
+}
+
+void QORINetBaseServer::acceptStarved(int error, uint64_t nowUs)
+{
+    const bool pendingGivesWay = !pending_.empty();
+    if (!acceptStarved_) {
+        logAt(Severity::WARNING, "cannot accept a control connection: {}; {}", std::strerror(error),
+              pendingGivesWay ? "the oldest pending connection is closed"
+                              : "connections are accepted again after a pause");
+        acceptStarved_ = true;
+    }
+    if (pendingGivesWay) {
+        evictOldestPending();
+        return;
+    }
+    acceptResumeUs_ = nowUs + uint64_t {kAcceptPauseMs} * 1000;
+    for (const auto& socket : m_sock_accept.heldSockets())
+        waitSet_.remove(socket.get());
+}
+
+void QORINetBaseServer::resumeAccepting(uint64_t nowUs)
+{
+    if (acceptResumeUs_ == 0 || nowUs < acceptResumeUs_)
+        return;
+    acceptResumeUs_ = 0;
+    // An address change in the pause may have put them back already.
+    for (const auto& socket : m_sock_accept.heldSockets()) {
+        if (socket->getDescriptor() != -1 && !waitSet_.contains(socket.get()))
+            waitSet_.add(socket.get());
+    }
 }
 
 void QORINetBaseServer::processEvents()
@@ -353,8 +454,8 @@ void QORINetBaseServer::rebuildWaitSet()
         waitSet_.add(socket.get());
     if (isClientConnected())
         waitSet_.add(&client_);
-    for (const auto& socket : pending_)
-        waitSet_.add(socket.get());
+    for (const PendingConnection& pending : pending_)
+        waitSet_.add(pending.socket.get());
 }
 
 void QORINetBaseServer::handleInterfaceEvent(int32_t interfaceIndex, int32_t event)
@@ -410,8 +511,8 @@ void QORINetBaseServer::onRemoveAddresses(const uni::IpAddressPairVec& remaining
     } else {
         if (isClientConnected())
             waitSet_.add(&client_);
-        for (const auto& socket : pending_)
-            waitSet_.add(socket.get());
+        for (const PendingConnection& pending : pending_)
+            waitSet_.add(pending.socket.get());
     }
     afterRemoveAddresses();
 }
@@ -472,18 +573,18 @@ void QORINetBaseServer::closeConnections()
         sendCloseNotice(client_);
         sockets.push_back(&client_);
     }
-    for (const auto& socket : pending_) {
-        waitSet_.remove(socket.get());
-        sendCloseNotice(*socket);
-        sockets.push_back(socket.get());
+    for (const PendingConnection& pending : pending_) {
+        waitSet_.remove(pending.socket.get());
+        sendCloseNotice(*pending.socket);
+        sockets.push_back(pending.socket.get());
     }
     drainSockets(sockets, true);
     if (isClientConnected()) {
         clientConnectionClosing();
         client_.close();
     }
-    for (const auto& socket : pending_)
-        socket->close();
+    for (const PendingConnection& pending : pending_)
+        pending.socket->close();
     pending_.clear();
 }
 
@@ -492,7 +593,7 @@ void QORINetBaseServer::promoteToClient(uni::TCPSocket& socket)
     const auto found = findPending(socket.getDescriptor());
     if (found == pending_.end())
         return;
-    const std::shared_ptr<uni::TCPSocket> pending = *found;
+    const std::shared_ptr<uni::TCPSocket> pending = found->socket;
     waitSet_.remove(pending.get());
     client_.takeOver(*pending);
     client_.applyReceiveTimeout(kConversationWindowMs);
@@ -506,7 +607,7 @@ void QORINetBaseServer::rejectPending(uni::TCPSocket& socket)
     const auto found = findPending(socket.getDescriptor());
     if (found == pending_.end())
         return;
-    const std::shared_ptr<uni::TCPSocket> pending = *found;
+    const std::shared_ptr<uni::TCPSocket> pending = found->socket;
     closeGracefully(*pending);
     pending_.erase(found);
 }

@@ -34,6 +34,12 @@ public:
     static constexpr int32_t kEventInterface = 0x200000;
     static constexpr size_t kMaxPendingConnections = 16;
     static constexpr uint32_t kPendingReceiveTimeoutMs = 1000;
+    // A pending connection's message is read as its bytes arrive, never waited for: from its
+    // first byte the whole of it must be there within this, or the connection is closed.
+    static constexpr uint32_t kPendingMessageTimeoutMs = 1000;
+    // How long the accept sockets are left out of the wait after an accept failed for lack of
+    // descriptors while no pending connection could give its own up.
+    static constexpr uint32_t kAcceptPauseMs = 100;
     // The client connection's receive time-out, and how long after the wait set was last asked
     // the client's next request is waited for in the read itself (see clientRequestArrived).
     static constexpr uint32_t kConversationWindowMs = 5;
@@ -101,20 +107,48 @@ protected:
     // The buffer of the message being dispatched; a reply may be written into it and may grow it.
     std::vector<uint8_t>& messageBuffer() { return message_; }
     void setDrainLimits(const DrainLimits& limits) { drain_ = limits; }
+    // Takes the listener's next connection into socket: 0, or the errno of the failure. Tests
+    // replace it to run out of descriptors.
+    virtual int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener);
 
 private:
     void doConfigureServer(const uni::IpAddressPairVec& addresses, const QORINetPorts& ports);
     void configureAcceptSockets();
     void configureObserver();
     void rebuildWaitSet();
-    void acceptConnection(uni::TCPSocket& listener);
+    // A connection accepted and not (yet) approved, with the message it is sending as far as
+    // that has arrived: header first, then the payload and digest it announces.
+    struct PendingConnection {
+        explicit PendingConnection(std::shared_ptr<uni::TCPSocket> accepted)
+            : socket(std::move(accepted))
+        {
+        }
+
+        std::shared_ptr<uni::TCPSocket> socket;
+        std::vector<uint8_t> arriving;
+        size_t arrived = 0;
+        uint64_t deadlineUs = 0;  // monotonic; set by the message's first byte
+    };
+    using PendingList = std::list<PendingConnection>;
+
+    void acceptConnection(uni::TCPSocket& listener, uint64_t nowUs);
+    // Out of descriptors the accept socket stays readable: the oldest pending connection gives
+    // its descriptor to the newcomer, or, with none, the accept sockets rest a while.
+    void acceptStarved(int error, uint64_t nowUs);
+    void resumeAccepting(uint64_t nowUs);
     // Reads the client connection straight away while its conversation goes on: true when
     // bytes, the end of the connection or an error came, so that readClientMessage takes them.
     bool clientRequestArrived();
     // One answer of the wait set (at most 100 ms) and the socket it names served.
     void serveWaitSet();
     void readClientMessage();
-    void readPendingMessage(uni::Socket* ready);
+    void readPendingMessage(uni::Socket* ready, uint64_t nowUs);
+    // What the message still lacks, as far as it has arrived: its size once whole, -8 while it
+    // is not, 0 when the peer closed, a negative code for an error or a length out of bounds.
+    int32_t readArrived(PendingConnection& pending, uint64_t nowUs);
+    void closeLatePending(uint64_t nowUs);
+    PendingList::iterator dropPending(PendingList::iterator pending);
+    void evictOldestPending();
     void processEvents();
     void handleInterfaceEvent(int32_t interfaceIndex, int32_t event);
     void onNewAddresses(const uni::IpAddressPairVec& addresses);
@@ -124,7 +158,7 @@ private:
     void sendCloseNotice(uni::Socket& socket);
     void drainSockets(const std::vector<uni::Socket*>& sockets, bool pauseOnFailure);
     std::shared_ptr<uni::TCPSocket> findAcceptSocket(const uni::Socket* socket) const;
-    std::list<std::shared_ptr<uni::TCPSocket>>::iterator findPending(int descriptor);
+    PendingList::iterator findPending(int descriptor);
     void restoreMessageBuffer();
 
     std::vector<uint8_t> message_;
@@ -150,7 +184,11 @@ private:
     // client was the last thing served since.
     uint64_t lastWaitSetPassUs_ = 0;
     bool conversing_ = false;
-    std::list<std::shared_ptr<uni::TCPSocket>> pending_;
+    PendingList pending_;
+    // Monotonic microseconds when the accept sockets rejoin the wait; 0 while they are in it.
+    uint64_t acceptResumeUs_ = 0;
+    // The last accept failed for lack of descriptors: told once until one succeeds again.
+    bool acceptStarved_ = false;
     uni::EventQueue events_;
     DrainLimits drain_;
 };

@@ -329,6 +329,28 @@ TEST(TCPSocket, SpreadReceiveFillsBothBuffersWithOneRead)
     EXPECT_EQ(link.server.receiveSpread(nullptr, sizeof first, second, sizeof second), -4);
 }
 
+// A receive time-out of no limit: a read that waited would never return.
+TEST(TCPSocket, AvailableReceiveTakesWhatHasArrivedWithoutWaiting)
+{
+    Connection link;
+    const auto arrived = [&link] {
+        pollfd entry {link.server.getDescriptor(), POLLIN, 0};
+        return ::poll(&entry, 1, 5000) == 1;
+    };
+    char buffer[8] = {};
+    EXPECT_EQ(link.server.receiveAvailable(buffer, sizeof buffer), -8);
+    ASSERT_EQ(link.client.send("abc", 3), 3);
+    ASSERT_TRUE(arrived());
+    EXPECT_EQ(link.server.receiveAvailable(buffer, 2), 2);
+    EXPECT_EQ(link.server.receiveAvailable(buffer + 2, sizeof buffer - 2), 1);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(link.server.receiveAvailable(buffer, sizeof buffer), -8);
+    link.client.close();
+    ASSERT_TRUE(arrived());
+    EXPECT_EQ(link.server.receiveAvailable(buffer, sizeof buffer), 0);
+    EXPECT_EQ(link.server.receiveAvailable(nullptr, sizeof buffer), -4);
+}
+
 TEST(TCPSocket, SpreadSendWritesBothPartsAsOnePieceOfTheStream)
 {
     Connection link;

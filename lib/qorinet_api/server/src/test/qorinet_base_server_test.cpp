@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -52,6 +53,10 @@ public:
         return sendReply(&byte, 0x4020, 1);
     }
 
+    // Accepts still to fail as for lack of descriptors (the connection stays in the backlog),
+    // and those that did.
+    std::atomic<int> failingAccepts {0};
+    std::atomic<int> failedAccepts {0};
     std::atomic<int> started {0};
     std::atomic<int> opened {0};
     std::atomic<size_t> bufferAfterMessage {0};
@@ -78,6 +83,15 @@ protected:
     {
         sendReply(payload, static_cast<uint16_t>(command | qorinet_api::kReplyBit),
                   command == kEchoWhole ? length : std::min<uint32_t>(length, 64));
+    }
+    int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener) override
+    {
+        if (failingAccepts > 0) {
+            --failingAccepts;
+            ++failedAccepts;
+            return EMFILE;
+        }
+        return QORINetBaseServer::acceptInto(socket, listener);
     }
     void onServerStarted() override { ++started; }
     void connectionOpened(uni::TCPSocket&) override { ++opened; }
@@ -384,6 +398,121 @@ TEST_F(QORINetBaseServerTest, SeventeenthPendingConnectionClosesTheOldest)
     // The newest is still served.
     clients.back()->send(kApprove, {});
     EXPECT_GT(clients.back()->receive().result, 0);
+}
+
+// Peers that trickle the header of their first message hold no one else: the approved client
+// is answered and a fresh one approved while their headers stand unfinished.
+TEST_F(QORINetBaseServerTest, TricklingPendingPeersHoldNoOneElse)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto approved = approvedClient();
+    const qorinet_api::QORINetBase framing;
+    std::vector<uint8_t> header(qorinet_api::kMessageOverhead);
+    framing.sealMessage(header.data(), kApprove, 0);
+    std::vector<std::unique_ptr<TestClient>> tricklers;
+    for (int peer = 0; peer < 3; ++peer) {
+        tricklers.push_back(std::make_unique<TestClient>(port));
+        ASSERT_EQ(tricklers.back()->socket().send(header.data(), 1), 1);
+    }
+    ASSERT_TRUE(eventually([&] { return server.opened == 4; }));
+    // Up to the seventh byte, never the eighth.
+    std::thread trickle([&] {
+        for (size_t byte = 1; byte < 7; ++byte) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (const auto& peer : tricklers)
+                peer->socket().send(&header[byte], 1);
+        }
+    });
+    for (uint8_t request = 0; request < 3; ++request) {
+        ASSERT_GT(approved->send(40, {request}), 0);
+        const Frame echo = approved->receive(5);
+        ASSERT_GT(echo.result, 0) << "request " << int {request} << " of the approved client";
+        EXPECT_EQ(echo.payload, std::vector<uint8_t> {request});
+    }
+    TestClient fresh(port);
+    ASSERT_GT(fresh.send(kApprove, {}), 0);
+    EXPECT_EQ(fresh.receive(5).command, kApprove | qorinet_api::kReplyBit) << "a fresh client is approved";
+    trickle.join();
+    EXPECT_EQ(server.pendingCommands(), (std::vector<uint32_t> {kApprove, kApprove}));
+}
+
+// From its first byte a pending connection's message has a second to be whole, however its
+// bytes keep coming; a connection that has sent nothing yet keeps its place.
+TEST_F(QORINetBaseServerTest, PendingMessageNotWholeInTimeClosesItsConnection)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    TestClient silent(port);
+    TestClient trickling(port);
+    ASSERT_TRUE(eventually([&] { return server.opened == 2; }));
+    // An empty message of zero bytes lacks its last one after 39: it would take four seconds.
+    constexpr int kBytes = static_cast<int>(qorinet_api::kMessageOverhead) - 1;
+    std::atomic<int> sent {0};
+    std::atomic<bool> done {false};
+    const auto began = std::chrono::steady_clock::now();
+    std::thread trickle([&] {
+        const uint8_t zero = 0;
+        while (!done && sent < kBytes && trickling.socket().send(&zero, 1) == 1) {
+            ++sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const Frame end = trickling.receive(50);
+    const auto closedAfter = std::chrono::steady_clock::now() - began;
+    const int sentBeforeClose = sent;
+    done = true;
+    trickle.join();
+    EXPECT_EQ(end.result, 0) << "closed without a word";
+    EXPECT_LT(sentBeforeClose, kBytes) << "closed while its bytes kept coming";
+    EXPECT_GE(closedAfter, std::chrono::milliseconds(QORINetBaseServer::kPendingMessageTimeoutMs));
+    ASSERT_GT(silent.send(kApprove, {}), 0);
+    EXPECT_EQ(silent.receive().command, kApprove | qorinet_api::kReplyBit);
+}
+
+// Out of descriptors, the control port cannot take its next connection: the server does not
+// take it again and again, the approved client is answered meanwhile, and the connection is
+// accepted once descriptors are there again.
+TEST_F(QORINetBaseServerTest, ConnectionsBeyondTheDescriptorLimitWaitWithoutHoldingTheServer)
+{
+    qn_testing::CapturingLogBackend log;
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto approved = approvedClient();
+    server.failingAccepts = 1'000'000;
+    TestClient newcomer(port);
+    ASSERT_TRUE(newcomer.connected());
+    ASSERT_TRUE(eventually([&] { return server.failedAccepts > 0; }));
+    for (uint8_t request = 0; request < 3; ++request) {
+        ASSERT_GT(approved->send(40, {request}), 0);
+        EXPECT_GT(approved->receive(5).result, 0) << "request " << int {request} << " of the approved client";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(server.failedAccepts, 10) << "the accept is tried again after a pause, not at once";
+    EXPECT_EQ(log.count("qnbsrv", "cannot accept a control connection: Too many open files; connections are "
+                                  "accepted again after a pause"),
+              1u);
+    EXPECT_EQ(server.opened, 1);
+    server.failingAccepts = 0;
+    EXPECT_TRUE(eventually([&] { return server.opened == 2; }));
+}
+
+// Out of descriptors, the oldest pending connection gives its own up for the newcomer.
+TEST_F(QORINetBaseServerTest, OldestPendingConnectionGivesWayWhenDescriptorsRunOut)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    TestClient oldest(port);
+    TestClient older(port);
+    ASSERT_TRUE(eventually([&] { return server.opened == 2; }));
+    server.failingAccepts = 1;
+    TestClient newcomer(port);
+    ASSERT_TRUE(newcomer.connected());
+    const Frame notice = oldest.receive();
+    ASSERT_GT(notice.result, 0);
+    EXPECT_EQ(notice.command, qorinet_api::kCloseNotice);
+    EXPECT_TRUE(eventually([&] { return server.opened == 3; }));
+    for (TestClient* peer : {&older, &newcomer}) {
+        ASSERT_GT(peer->send(43, {}), 0);
+    }
+    EXPECT_TRUE(eventually([&] { return server.pendingCommands() == std::vector<uint32_t> {43, 43}; }))
+        << "the others are still pending";
 }
 
 TEST_F(QORINetBaseServerTest, SameConfigurationChangesNothingAndAnotherModeOnlyTheObserver)
