@@ -19,6 +19,15 @@ void reportFault(const uni::log::ChannelLogger& channel, const std::string& text
     uni::log::flushLogCore();
 }
 
+void reportWarning(const uni::log::ChannelLogger& channel, const std::string& text)
+{
+    const std::string line = fmt::format("{}: warning: {}\n", program_invocation_short_name, text);
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    channel.write(uni::log::UniLogSeverityLevel::WARNING, text);
+    uni::log::flushLogCore();
+}
+
 std::string listenFailureText(const uni::Socket& socket, std::string_view role)
 {
     const char* transport = dynamic_cast<const uni::TCPSocket*>(&socket) != nullptr ? "TCP" : "UDP";

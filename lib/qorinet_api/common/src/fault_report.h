@@ -16,6 +16,9 @@ namespace qorinet_api {
 // "<program>: <text>" on standard error; the text as an error record of the channel, and the
 // log flushed so that the record does not wait for the log's own thread.
 void reportFault(const uni::log::ChannelLogger& channel, const std::string& text);
+// "<program>: warning: <text>" on standard error and the text as a warning record, flushed the
+// same way: for what the daemon takes instead of a bad input, and serves on.
+void reportWarning(const uni::log::ChannelLogger& channel, const std::string& text);
 
 // "cannot listen on 127.0.0.1:9237 (TCP, control): Address already in use" for a listening
 // stream socket or a receiving datagram socket whose open failed; role names the service.

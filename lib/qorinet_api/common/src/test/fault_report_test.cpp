@@ -49,27 +49,35 @@ TEST(FaultReport, ListenFailureNamesAddressPortTransportServiceAndReason)
     EXPECT_EQ(listenFailureText(never, "log"), "cannot listen on 127.0.0.1:9242 (TCP, log): not opened");
 }
 
-TEST(FaultReport, FaultGoesToStandardErrorAndReachesTheLogFileAtOnce)
+TEST(FaultReport, FaultAndWarningGoToStandardErrorAndReachTheLogFileAtOnce)
 {
-    qn_testing::TempDir dir;
-    const std::string path = (dir / "node.log").string();
-    ASSERT_TRUE(uni::log::initLogCore());
-    // The daemon's sink: asynchronous, written by its own thread.
-    ASSERT_TRUE(uni::log::addFileSink(path, false, uni::log::UniLogSeverityLevel::INFO, 52428800, false, "", 0, 0, ""));
-    const uni::log::ChannelLogger channel("qnbsrv");
+    struct Form {
+        void (*report)(const uni::log::ChannelLogger&, const std::string&);
+        const char* marker;   // after the program's name on standard error
+        const char* severity; // of the record
+    };
+    const std::string text = "cannot listen on 127.0.0.1:9237 (TCP, control): Address already in use";
+    for (const Form& form : {Form {&qorinet_api::reportFault, "", "ERROR"},
+                             Form {&qorinet_api::reportWarning, "warning: ", "WARNING"}}) {
+        SCOPED_TRACE(form.severity);
+        qn_testing::TempDir dir;
+        const std::string path = (dir / "node.log").string();
+        ASSERT_TRUE(uni::log::initLogCore());
+        // The daemon's sink: asynchronous, written by its own thread.
+        ASSERT_TRUE(
+            uni::log::addFileSink(path, false, uni::log::UniLogSeverityLevel::INFO, 52428800, false, "", 0, 0, ""));
+        const uni::log::ChannelLogger channel("qnbsrv");
 
-    testing::internal::CaptureStderr();
-    qorinet_api::reportFault(channel, "cannot listen on 127.0.0.1:9237 (TCP, control): Address already in use");
-    const std::string err = testing::internal::GetCapturedStderr();
-    std::ifstream file(path);
-    const std::string logged((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    uni::log::shutdownLogCore();
+        testing::internal::CaptureStderr();
+        form.report(channel, text);
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::ifstream file(path);
+        const std::string logged((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        uni::log::shutdownLogCore();
 
-    EXPECT_EQ(err, std::string(program_invocation_short_name) +
-                       ": cannot listen on 127.0.0.1:9237 (TCP, control): Address already in use\n");
-    EXPECT_NE(logged.find("qnbsrv [ERROR] cannot listen on 127.0.0.1:9237 (TCP, control): Address already in use"),
-              std::string::npos)
-        << logged;
+        EXPECT_EQ(err, std::string(program_invocation_short_name) + ": " + form.marker + text + "\n");
+        EXPECT_NE(logged.find(std::string("qnbsrv [") + form.severity + "] " + text), std::string::npos) << logged;
+    }
 }
 
 } // namespace fault_report_test
