@@ -3,6 +3,7 @@
 #include "node_system.h"
 #include "qnsys_logger.h"
 
+#include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/common/src/program_paths.h"
 #include "qorinet_api/common/src/single_instance.h"
 #include "uni/background_start.h"
@@ -38,13 +39,15 @@ int main(int argc, char** argv)
         std::cerr << "qorinet-sys: cannot make sure that no other qorinet-sys runs: " << instance.problem()
                   << std::endl;
     const std::filesystem::path logDirectory = qorinet_api::resolvePathPlaceholders(qorinet_api::LOG_DIRECTORY, paths);
-    if (qorinet_api::ensureDirectory(logDirectory))
+    if (std::string problem; qorinet_api::ensureDirectory(logDirectory, &problem))
         uni::log::addFileSink((logDirectory / "qorinet_sys.log").string(), true, level, kLogRotationSize, false, "", 0,
                               0, "");
     else
-        std::cerr << "qorinet-sys: no log file: the log directory " << logDirectory.string()
-                  << " cannot be created, or is not a directory of this user that others cannot write" << std::endl;
+        qorinet_api::reportWarning(unilogger_QNSYS(), "no log file: the log directory " + logDirectory.string() +
+                                                          " is not usable: " + problem);
     unilogger_QNSYS().log(uni::log::UniLogSeverityLevel::INFO, "QORINet System Service V{}", kVersion);
+    for (const std::string& warning : node->optionWarnings())
+        qorinet_api::reportWarning(unilogger_QNSYS(), warning);
 
     node->gatherNetworkSettings();
     std::cout << "  address:" << node->address() << "\n  netmask:" << node->netmask() << "\n  port:" << node->port()

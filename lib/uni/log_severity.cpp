@@ -32,13 +32,30 @@ const char* severityName(UniLogSeverityLevel::T level)
     return index < kNames.size() ? kNames[index] : nullptr;
 }
 
-UniLogSeverityLevel::T parseSeverity(std::string_view text)
+std::optional<UniLogSeverityLevel::T> severityNamed(std::string_view text)
 {
     for (size_t i = 0; i < kNames.size(); ++i) {
         if (equalsIgnoringCase(text, kNames[i]))
             return static_cast<UniLogSeverityLevel::T>(i);
     }
-    return UniLogSeverityLevel::DEBUG;
+    return std::nullopt;
+}
+
+UniLogSeverityLevel::T parseSeverity(std::string_view text)
+{
+    return severityNamed(text).value_or(UniLogSeverityLevel::DEBUG);
+}
+
+std::string severityNames()
+{
+    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale::classic());
+    std::string names;
+    for (const char* name : kNames) {
+        names += names.empty() ? "" : ", ";
+        for (const char* c = name; *c != '\0'; ++c)
+            names += ctype.tolower(*c);
+    }
+    return names;
 }
 
 std::ostream& operator<<(std::ostream& os, UniLogSeverityLevel::T level)

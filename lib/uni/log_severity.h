@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace uni::log {
@@ -24,8 +26,13 @@ struct UniLogSeverityLevel {
 // Upper-case name of a severity, or nullptr outside 0..7.
 const char* severityName(UniLogSeverityLevel::T level);
 
-// The eight names without regard to case; any other text, the empty one included, is DEBUG.
+// The severity one of the eight names gives, without regard to case; nothing for any other
+// text, the empty one included.
+std::optional<UniLogSeverityLevel::T> severityNamed(std::string_view text);
+// severityNamed, or DEBUG for a text that names none.
 UniLogSeverityLevel::T parseSeverity(std::string_view text);
+// "scope, debug, trace, info, assert, warning, error, fatal": the names an option may give.
+std::string severityNames();
 
 // Writes the upper-case name, or the decimal value outside 0..7.
 std::ostream& operator<<(std::ostream& os, UniLogSeverityLevel::T level);

@@ -82,21 +82,48 @@ int32_t configDirectory(std::string& out, std::string* reason)
     return ERR_NONE;
 }
 
-int32_t dataDirectory(std::string& out, const std::string& subPath, const char* variableName, std::string* reason)
+// A data directory's candidate and what put it on the list: a variable's name, or the
+// fixed base that exists.
+struct Candidate {
+    std::string path;
+    std::string origin;
+};
+
+std::vector<Candidate> candidatesOf(const std::string& subPath, const char* variableName)
 {
-    std::string refused;
-    for (const std::string& candidate : dataDirectoryCandidates(subPath, variableName)) {
+    std::vector<Candidate> candidates;
+    if (const char* value = variableName != nullptr ? std::getenv(variableName) : nullptr)
+        candidates.push_back({join(join(value, "/Qorin"), subPath), variableName});
+    if (const char* home = std::getenv("ZORVATEK_HOME"))
+        candidates.push_back({join(join(home, "/Qorin"), subPath), "ZORVATEK_HOME"});
+    const std::string var = fallbackRoot() + "/var/opt/Zorvatek";
+    if (fs::exists(var))
+        candidates.push_back({join(join(var, "/Qorin"), subPath), "/var/opt/Zorvatek"});
+    if (const char* home = std::getenv("HOME"))
+        candidates.push_back({join(join(home, "/Zorvatek/Qorin"), subPath), "HOME"});
+    return candidates;
+}
+
+// reason: why none could be taken; taken: set when one was, after others were refused.
+int32_t dataDirectory(std::string& out, const std::string& subPath, const char* variableName, std::string* reason,
+                      std::string* taken = nullptr)
+{
+    std::string refused; // each candidate refused, what named it and why
+    for (const Candidate& candidate : candidatesOf(subPath, variableName)) {
         // A directory that cannot be created still gets its probe: the probe decides.
         std::error_code error;
-        if (!fs::exists(candidate))
-            error = createDataDirectories(candidate);
-        if (const std::error_code probe = writeProbe(candidate); !probe) {
-            out = candidate;
+        if (!fs::exists(candidate.path))
+            error = createDataDirectories(candidate.path);
+        if (const std::error_code probe = writeProbe(candidate.path); !probe) {
+            out = candidate.path;
+            if (!refused.empty())
+                explain(taken, "no writable directory for " + subPath + ": " + refused + "; " + candidate.path + " (" +
+                                   candidate.origin + ") is taken instead");
             break;
         } else if (!error) {
             error = probe;
         }
-        refused += (refused.empty() ? "" : "; ") + candidate + ": " + error.message();
+        refused += (refused.empty() ? "" : "; ") + candidate.path + " (" + candidate.origin + "): " + error.message();
     }
     if (!out.empty())
         return ERR_NONE;
@@ -156,17 +183,10 @@ int32_t getConfigDirectory(std::string& out)
 
 std::vector<std::string> dataDirectoryCandidates(const std::string& subPath, const char* variableName)
 {
-    std::vector<std::string> candidates;
-    if (const char* value = variableName != nullptr ? std::getenv(variableName) : nullptr)
-        candidates.push_back(join(join(value, "/Qorin"), subPath));
-    if (const char* home = std::getenv("ZORVATEK_HOME"))
-        candidates.push_back(join(join(home, "/Qorin"), subPath));
-    const std::string var = fallbackRoot() + "/var/opt/Zorvatek";
-    if (fs::exists(var))
-        candidates.push_back(join(join(var, "/Qorin"), subPath));
-    if (const char* home = std::getenv("HOME"))
-        candidates.push_back(join(join(home, "/Zorvatek/Qorin"), subPath));
-    return candidates;
+    std::vector<std::string> paths;
+    for (Candidate& candidate : candidatesOf(subPath, variableName))
+        paths.push_back(std::move(candidate.path));
+    return paths;
 }
 
 int32_t resolveDataDirectory(std::string& out, const std::string& subPath, const char* variableName)
@@ -174,15 +194,18 @@ int32_t resolveDataDirectory(std::string& out, const std::string& subPath, const
     return dataDirectory(out, subPath, variableName, nullptr);
 }
 
-int32_t resolveStartUpDirectories(std::string& failure)
+int32_t resolveStartUpDirectories(std::string& failure, std::vector<std::string>& replaced)
 {
     std::string directory;
     if (const int32_t result = configDirectory(directory, &failure); result != 0)
         return result;
     for (const DataDirectory& data : {kLogDirectory, kSystemXmlDirectory, kHwTestDirectory, kBackupDirectory}) {
         directory.clear();
-        if (const int32_t result = dataDirectory(directory, data.subPath, data.variable, &failure); result != 0)
+        std::string taken;
+        if (const int32_t result = dataDirectory(directory, data.subPath, data.variable, &failure, &taken); result != 0)
             return result;
+        if (!taken.empty())
+            replaced.push_back(std::move(taken));
     }
     return ERR_NONE;
 }

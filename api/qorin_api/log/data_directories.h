@@ -31,8 +31,10 @@ int32_t getLogDirectory(std::string& out);       // ZORVATEK_QORIN_LOG_DIR, "/Lo
 // Driver start-up's directories in its order: the configuration base, then the log, system XML,
 // hardware-check and backup directories, each resolved as above into a text of its own. Stops at
 // the first failure: its code, with what failed in failure (the path and the system's reason,
-// or each refused candidate with its reason). 0 when all are there.
-int32_t resolveStartUpDirectories(std::string& failure);
+// or each refused candidate with its reason). 0 when all are there; replaced then holds, for
+// each directory taken after others were refused, the refused ones with what named them and
+// their reasons, and the one taken instead.
+int32_t resolveStartUpDirectories(std::string& failure, std::vector<std::string>& replaced);
 // $ZORVATEK_PERSISTANCE as it is (not checked, not created), else the system XML directory.
 int32_t getPersistenceDirectory(std::string& out);
 

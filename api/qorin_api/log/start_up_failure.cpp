@@ -17,16 +17,34 @@ std::string startUpFailureText(const StartUpFailure& failure)
            std::to_string(failure.code) + ")";
 }
 
-void reportStartUpFailure(const StartUpFailure& failure)
+namespace {
+
+void tellOperator(RecordLevel level, const std::string& text)
 {
-    const std::string text = startUpFailureText(failure);
     const std::string line = text + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     if (loggingEnabled && devLogger()->isBound()) {
-        devLogger()->write(RecordLevel::critical, QORIN_SOURCE_LOCATION, text);
+        devLogger()->write(level, QORIN_SOURCE_LOCATION, text);
         flush();
     }
+}
+
+} // namespace
+
+void reportStartUpFailure(const StartUpFailure& failure)
+{
+    tellOperator(RecordLevel::critical, startUpFailureText(failure));
+}
+
+std::string startUpWarningText(const std::string& what)
+{
+    return "libhxcor_api_x64: KaLoDriverInit: warning: " + what;
+}
+
+void reportStartUpWarning(const std::string& what)
+{
+    tellOperator(RecordLevel::warn, startUpWarningText(what));
 }
 
 } // namespace uni::log

@@ -141,6 +141,8 @@ public:
     bool watchdogEnabled = true;
     int32_t logLevel = 3;
     std::vector<std::string> watchFiles;
+    // A bad option value, what was taken instead: said once the log is open.
+    std::vector<std::string> optionWarnings;
 
 private:
     void startServer();

@@ -2,6 +2,7 @@
 // to the node server's loop.
 #include "qorinet_api/common/src/eth_configuration_systemd.h"
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
+#include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/common/src/program_paths.h"
 #include "qorinet_api/common/src/single_instance.h"
 #include "qorinet_srv/src/node_server.h"
@@ -13,6 +14,7 @@
 
 #include <boost/program_options.hpp>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace qorinet_srv {
 
@@ -111,8 +114,13 @@ void NodeServer::parseCommandLine(int argc, char** argv)
     auto number = [&values](const char* name) { return values[name].as<int32_t>(); };
 
     logLevel = UniLogSeverityLevel::ERROR;
-    if (has("log"))
+    if (has("log")) {
         logLevel = uni::log::parseSeverity(text("log"));
+        if (!uni::log::severityNamed(text("log")))
+            optionWarnings.push_back(fmt::format("--log={} names no log level ({}); the log level is {}", text("log"),
+                                                 uni::log::severityNames(),
+                                                 uni::log::severityName(UniLogSeverityLevel::DEBUG)));
+    }
     if (has("sim"))
         simulation = true;
     if (has("if")) {
@@ -174,6 +182,8 @@ void NodeServer::parseCommandLine(int argc, char** argv)
         netConfigSysV = false;
     }
     // Only the exact upper-case names choose; anything else leaves the setting.
+    const std::vector<std::string> firmwareNames = {"NONE", "FAKE", "QORINET"};
+    const std::vector<std::string> enclosureNames = {"NONE", "QORINET", "AUTO"};
     auto choose = [&](const char* name, const std::vector<std::string>& choices, int32_t& setting) {
         if (!has(name))
             return;
@@ -181,8 +191,8 @@ void NodeServer::parseCommandLine(int argc, char** argv)
         if (found != choices.end())
             setting = static_cast<int32_t>(found - choices.begin());
     };
-    choose("ucfw", {"NONE", "FAKE", "QORINET"}, firmwareSelection);
-    choose("enc", {"NONE", "QORINET", "AUTO"}, enclosureSource);
+    choose("ucfw", firmwareNames, firmwareSelection);
+    choose("enc", enclosureNames, enclosureSource);
     if (has("debugsim")) {
         firmwareSelection = FW_NONE;
         enclosureSource = ENC_SOURCE_NONE;
@@ -190,6 +200,13 @@ void NodeServer::parseCommandLine(int argc, char** argv)
         interfaceName = "lo";
         networkSelection = SELECTED_IF;
         address = "127.0.0.2";
+    }
+    // A word that chose nothing is named with the setting in force, "debugsim" applied.
+    for (const auto& [name, choices, setting] : {std::tuple {"ucfw", &firmwareNames, firmwareSelection},
+                                                 std::tuple {"enc", &enclosureNames, enclosureSource}}) {
+        if (has(name) && std::find(choices->begin(), choices->end(), text(name)) == choices->end())
+            optionWarnings.push_back(fmt::format("--{}={} is not one of {} (in capitals); {} is taken instead", name,
+                                                 text(name), fmt::join(*choices, ", "), choices->at(setting)));
     }
 
     if (!ethConfig) {
@@ -258,13 +275,14 @@ int startUp(int argc, char** argv)
         std::fprintf(stderr, "qorinet-srv: cannot make sure that no other qorinet-srv runs: %s\n",
                      instance.problem().c_str());
     const std::filesystem::path logDirectory = qorinet_api::resolvePathPlaceholders(qorinet_api::LOG_DIRECTORY, paths);
-    const bool logUsable = qorinet_api::ensureDirectory(logDirectory);
+    std::string logProblem;
+    const bool logUsable = qorinet_api::ensureDirectory(logDirectory, &logProblem);
     if (logUsable)
         out(fmt::format("Log file at {}\n", logDirectory.string()));
     else
-        std::fprintf(stderr, "qorinet-srv: no log file: the log directory %s cannot be created, or is not a "
-                             "directory of this user that others cannot write\n",
-                     logDirectory.c_str());
+        qorinet_api::reportWarning(unilogger_QNSRV(),
+                                   fmt::format("no log file: the log directory {} is not usable: {}",
+                                               logDirectory.string(), logProblem));
 
     // Threads do not survive a fork: in daemon mode the log sink and the panel link start in
     // the child, after daemonising.
@@ -276,6 +294,8 @@ int startUp(int argc, char** argv)
         // At any level: the log says which version ran, and a healthy start writes no error.
         uni::log::writeAtAnyLevel(unilogger_QNSRV(), UniLogSeverityLevel::INFO,
                                   fmt::format("QORINet Node Server V{}", version));
+        for (const std::string& warning : node->optionWarnings)
+            qorinet_api::reportWarning(unilogger_QNSRV(), warning);
     };
     if (!node->isDaemon())
         openLog();

@@ -125,8 +125,13 @@ void NodeSystem::parseOptions(int argc, const char* const* argv)
             return host_.exitProcess(1);
         std::exit(1);
     }
-    if (values.count("log"))
-        logLevel_ = uni::log::parseSeverity(values["log"].as<std::string>());
+    if (values.count("log")) {
+        const std::string& text = values["log"].as<std::string>();
+        logLevel_ = uni::log::parseSeverity(text);
+        if (!uni::log::severityNamed(text))
+            optionWarnings_.push_back("--log=" + text + " names no log level (" + uni::log::severityNames() +
+                                      "); the log level is " + uni::log::severityName(uni::log::UniLogSeverityLevel::DEBUG));
+    }
     if (values.count("noauto"))
         networkMode_ = kNetworkSelectedIf;
     if (values.count("if"))

@@ -98,6 +98,8 @@ public:
     uint32_t port() const { return port_; }
     bool daemonFlag() const { return daemon_; }
     int32_t logLevel() const { return logLevel_; }
+    // A bad option value and what was taken instead, to be said once the log is open.
+    const std::vector<std::string>& optionWarnings() const { return optionWarnings_; }
     int32_t networkMode() const { return networkMode_; }
     bool dhcp() const { return dhcp_; }
     bool ipv6() const { return ipv6_; }
@@ -148,6 +150,7 @@ private:
     std::shared_ptr<qorinet_api::QORINetNodeAnnounce> announcer_;
     std::unique_ptr<qorinet_api::QORINetSystemServer> systemServer_;
     int32_t logLevel_ = uni::log::UniLogSeverityLevel::INFO;
+    std::vector<std::string> optionWarnings_;
     std::unique_ptr<ServerSupervision> supervision_;
     std::unique_ptr<uni::IfSystemClockAccess> dryRunClock_;
     NodeServerCtrlClient ctrlClient_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string_view>
 
 namespace log_severity_test {
 
@@ -18,8 +19,13 @@ TEST(ParseSeverity, NamesInAnyCaseOtherwiseDebug)
         {"", Level::DEBUG},        {"warn", Level::DEBUG},  {"verbose", Level::DEBUG}, {" info", Level::DEBUG},
         {"info ", Level::DEBUG},
     };
-    for (const auto& [text, level] : cases)
+    for (const auto& [text, level] : cases) {
         EXPECT_EQ(uni::log::parseSeverity(text), level) << '"' << text << '"';
+        // Only a whole name is one: the debug that any other text gives is no name's.
+        const bool named = level != Level::DEBUG || std::string_view(text) == "DEBUG";
+        EXPECT_EQ(uni::log::severityNamed(text).has_value(), named) << '"' << text << '"';
+    }
+    EXPECT_EQ(uni::log::severityNames(), "scope, debug, trace, info, assert, warning, error, fatal");
 }
 
 TEST(ParseSeverity, StreamForms)

@@ -10,7 +10,9 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/top_level_api/services/param_int/int_dispatch.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "qorin_api/top_level_api/parameters/board_type_info/board_identity.h"
 #include "qorin_api/top_level_api/parameters/sim_config/api_configuration.h"
+#include "qorin_api/top_level_api/src/document_cache.h"
 #include "uni/api_support/lock_file.h"
 
 #include <fmt/format.h>
@@ -98,6 +100,8 @@ int failStartUp(const uni::log::StartUpFailure& failure)
     } catch (const std::exception&) {
         // No log file to be had: the line on standard error still tells.
     }
+    if (QorinMain::hasInstance())
+        QorinMain::instance()->reportStartUpWarnings();
     uni::log::reportStartUpFailure(failure);
     try {
         takeDown();
@@ -108,8 +112,27 @@ int failStartUp(const uni::log::StartUpFailure& failure)
     return failure.code;
 }
 
+// For a board whose key the board listing lacks: the key as it was looked up, where it came
+// from and the listing that lacks it; empty for any other board.
+std::string missingKeyText(int board)
+{
+    const QorinDeviceRecord& record = *deviceRecord(board);
+    if (lookupBoardDisplayName(record).found)
+        return {};
+    std::string listing;
+    DocumentCache::boardListing(listing);
+    const std::string origin = isSimulatedBoard(board)
+                                   ? fmt::format("given by ID{} in {}", board, apiRuntimeSettings().simulatedBoardsSource)
+                                   : std::string("read from its EEPROM");
+    return fmt::format("its KEY BaseModel=\"{:08X}\" BaseVersion=\"{:05X}\" ConModel=\"{:08X}\" FeatureSet=\"{:08X}\" "
+                       "{} is not in the board listing {}",
+                       static_cast<uint32_t>(record.m_base_model), record.m_base_version,
+                       static_cast<uint32_t>(record.m_connector_model), static_cast<uint32_t>(record.m_feature_bits),
+                       origin, listing.empty() ? std::string("(none read)") : listing);
+}
+
 // The boards whose initialisation ended in an error, each with its result unless it is the one
-// start-up answers.
+// start-up answers, and for a board of an unknown name the key that named none.
 std::string failedBoards(int count, int answered)
 {
     std::string boards;
@@ -118,9 +141,12 @@ std::string failedBoards(int count, int answered)
         const int result = QorinBoardMgr::instance()->getBoard(i)->getOpenResult();
         if (result <= 0)
             continue;
-        boards += fmt::format("{}board {}", failed == 0 ? "" : ", ", i);
+        boards += fmt::format("{}board {}", failed == 0 ? "" : "; ", i);
         if (result != answered)
             boards += fmt::format(" ({})", LookupErrorConstantText(result));
+        if (result == ERROR_BOARD_NAME_UNKNOWN)
+            if (const std::string missing = missingKeyText(i); !missing.empty())
+                boards += ": " + missing;
         ++failed;
     }
     return fmt::format("{} of {} boards did not initialise: {}", failed, count, boards);

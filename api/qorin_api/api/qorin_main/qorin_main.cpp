@@ -209,7 +209,7 @@ int QorinMain::applyThreadSettings()
 uni::log::StartUpFailure QorinMain::setupEnvironment()
 {
     uni::log::StartUpFailure failure;
-    failure.code = uni::resolveStartUpDirectories(failure.what);
+    failure.code = uni::resolveStartUpDirectories(failure.what, startUpWarnings_);
     return failure;
 }
 
@@ -242,7 +242,16 @@ void QorinMain::startLogging()
 
 int QorinMain::loadApiConfiguration()
 {
-    return ApplyApiConfiguration();
+    const int result = ApplyApiConfiguration();
+    reportStartUpWarnings();
+    return result;
+}
+
+void QorinMain::reportStartUpWarnings()
+{
+    for (const std::string& warning : startUpWarnings_)
+        uni::log::reportStartUpWarning(warning);
+    startUpWarnings_.clear();
 }
 
 void QorinMain::initTeds()

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QorinMain : public uni::Singleton<QorinMain> {
@@ -33,14 +34,19 @@ public:
     // Sizes the pool from "thread/poolsize" while "thread/enabled" is true (a negative size
     // gives no threads). 1.
     int applyThreadSettings();
-    // Resolves the data directories: none failed, or the first that did with its code.
+    // Resolves the data directories: none failed, or the first that did with its code. A
+    // directory taken in place of refused ones is kept to be told (reportStartUpWarnings).
     uni::log::StartUpFailure setupEnvironment();
     // The configuration and the listings start-up reads; none failed, or the first that did.
     uni::log::StartUpFailure readStartUpDocuments();
     void loadBoardListings();
     void loadEnclosureListings();
     void startLogging();
+    // Applies the configuration document, then tells what start-up replaced so far: the
+    // records reach the log files that the configuration chose.
     int loadApiConfiguration();
+    // Tells each kept warning once (standard error and the developer log).
+    void reportStartUpWarnings();
     void initTeds();
     // Builds the enclosure list from stored content, a redirect file, the identification tool
     // or the PCI tree, then the enclosures' property documents. 0.
@@ -81,6 +87,7 @@ private:
     int simulationKind_ = 0;
     std::unique_ptr<uni::thread::ThreadPool> pool_;
     uni::AssertionHandler savedAssertionHandler_ = nullptr;
+    std::vector<std::string> startUpWarnings_;
 };
 
 // One board: close, rebuild, open; the board keeps the first failing result. Answers the open

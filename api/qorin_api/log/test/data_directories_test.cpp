@@ -132,28 +132,54 @@ TEST_F(DataDirectories, UnwritableCandidatesAreSkipped)
 TEST_F(DataDirectories, StartUpNamesTheDirectoryThatFailedAndWhy)
 {
     std::string failure;
-    EXPECT_EQ(uni::resolveStartUpDirectories(failure), 0);
+    std::vector<std::string> replaced;
+    EXPECT_EQ(uni::resolveStartUpDirectories(failure, replaced), 0);
     EXPECT_EQ(failure, "");
+    EXPECT_TRUE(replaced.empty());
     EXPECT_TRUE(fs::is_directory(path("backup/Qorin/Backup"))) << "the last of them, backup, is made";
 
     env.dir.write("file", "a regular file");
     env.set("ZORVATEK_QORIN_CONFIG_DIR", path("file/config"));
-    EXPECT_EQ(uni::resolveStartUpDirectories(failure), ERROR_COULD_NOT_CREATE_PATH);
+    EXPECT_EQ(uni::resolveStartUpDirectories(failure, replaced), ERROR_COULD_NOT_CREATE_PATH);
     EXPECT_EQ(failure, "cannot create the configuration directory " + path("file/config") + "/Qorin: Not a directory");
 
     env.set("ZORVATEK_QORIN_CONFIG_DIR", path("config"));
     for (const char* variable : {"ZORVATEK_QORIN_HWTEST_DIR", "ZORVATEK_HOME", "HOME"})
         env.set(variable, path("file/") + variable);
-    EXPECT_EQ(uni::resolveStartUpDirectories(failure), ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH);
+    EXPECT_EQ(uni::resolveStartUpDirectories(failure, replaced), ERROR_COULD_NOT_DETERMINE_COMPONENT_PATH);
     EXPECT_EQ(failure, "no writable directory for /HWTest_Results: " + path("file/ZORVATEK_QORIN_HWTEST_DIR") +
-                           "/Qorin/HWTest_Results: Not a directory; " + path("file/ZORVATEK_HOME") +
-                           "/Qorin/HWTest_Results: Not a directory; " + path("file/HOME") +
-                           "/Zorvatek/Qorin/HWTest_Results: Not a directory");
+                           "/Qorin/HWTest_Results (ZORVATEK_QORIN_HWTEST_DIR): Not a directory; " +
+                           path("file/ZORVATEK_HOME") + "/Qorin/HWTest_Results (ZORVATEK_HOME): Not a directory; " +
+                           path("file/HOME") + "/Zorvatek/Qorin/HWTest_Results (HOME): Not a directory");
 
     unsetAll();
-    EXPECT_EQ(uni::resolveStartUpDirectories(failure), ERROR_COULD_NOT_DETERMINE_CONFIG_PATH);
+    EXPECT_EQ(uni::resolveStartUpDirectories(failure, replaced), ERROR_COULD_NOT_DETERMINE_CONFIG_PATH);
     EXPECT_EQ(failure, "no configuration directory: none of ZORVATEK_QORIN_CONFIG_DIR, ZORVATEK_HOME and HOME is set, "
                        "and " + path("root") + "/etc/Zorvatek does not exist");
+}
+
+TEST_F(DataDirectories, StartUpNamesADirectoryTakenInPlaceOfTheNamedOne)
+{
+    env.dir.write("file", "a regular file");
+    env.set("ZORVATEK_QORIN_LOG_DIR", path("file/log"));
+    fs::create_directories(path("root/var/opt/Zorvatek/Qorin/Backup/_wt")); // a probe that cannot be written
+    env.set("ZORVATEK_QORIN_BACKUP_DIR", path("file/backup"));
+    env.unset("ZORVATEK_HOME");
+    std::string failure;
+    std::vector<std::string> replaced;
+    ASSERT_EQ(uni::resolveStartUpDirectories(failure, replaced), 0) << failure;
+    EXPECT_EQ(replaced,
+              (std::vector<std::string> {
+                  "no writable directory for /LogFiles: " + path("file/log") +
+                      "/Qorin/LogFiles (ZORVATEK_QORIN_LOG_DIR): Not a directory; " + path("root/var/opt/Zorvatek") +
+                      "/Qorin/LogFiles (/var/opt/Zorvatek) is taken instead",
+                  "no writable directory for /Backup: " + path("file/backup") +
+                      "/Qorin/Backup (ZORVATEK_QORIN_BACKUP_DIR): Not a directory; " + path("root/var/opt/Zorvatek") +
+                      "/Qorin/Backup (/var/opt/Zorvatek): Is a directory; " + path("home") +
+                      "/Zorvatek/Qorin/Backup (HOME) is taken instead"}));
+    std::string out;
+    EXPECT_EQ(uni::getLogDirectory(out), 0);
+    EXPECT_EQ(out, path("root/var/opt/Zorvatek") + "/Qorin/LogFiles") << "the log goes where start-up said";
 }
 
 TEST_F(DataDirectories, TheProbeNeverWritesThroughAPlantedLink)

@@ -12,10 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -91,10 +93,17 @@ const char* listingFileName(int listing)
     return names[listing];
 }
 
-// "XML parse error at offset N: <pugixml's description>"
-std::string parseErrorText(const pugi::xml_parse_result& result)
+// "XML parse error at line L, column C (offset N): <pugixml's description>", the line and the
+// column (in bytes) counted from 1 in the parsed text.
+std::string parseErrorText(const pugi::xml_parse_result& result, std::string_view content)
 {
-    return "XML parse error at offset " + std::to_string(result.offset) + ": " + result.description();
+    const size_t offset = std::min(static_cast<size_t>(std::max<ptrdiff_t>(result.offset, 0)), content.size());
+    const std::string_view before = content.substr(0, offset);
+    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const size_t lineStart = before.rfind('\n');
+    const size_t column = 1 + offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1);
+    return "XML parse error at line " + std::to_string(line) + ", column " + std::to_string(column) + " (offset " +
+           std::to_string(result.offset) + "): " + result.description();
 }
 
 // The document of the bytes; else none, with what failed: the source as the caller names it
@@ -106,7 +115,7 @@ DocumentCache::DocumentPtr parseDocument(const std::string& content, const std::
     const pugi::xml_parse_result result = document->load_buffer(content.data(), content.size());
     if (result)
         return document;
-    failure = {ERROR_XML_PARSING_FAILED, source + ": " + parseErrorText(result)};
+    failure = {ERROR_XML_PARSING_FAILED, source + ": " + parseErrorText(result, content)};
     return {};
 }
 
@@ -281,6 +290,7 @@ DocumentCache::DocumentPtr DocumentCache::loadApiConfig()
         if (!document)
             return false;
         config_->store(std::move(document), directory);
+        configFile_ = file;
         return true;
     };
 
@@ -297,6 +307,7 @@ DocumentCache::DocumentPtr DocumentCache::loadApiConfig()
     auto builtIn = std::make_shared<pugi::xml_document>();
     builtIn->load_string(kDefaultApiConfig);
     config_->store(std::move(builtIn), haveConfigDirectory ? configDirectory : std::string());
+    configFile_.clear();
     return config_->load()->document;
 }
 
@@ -317,6 +328,15 @@ std::string DocumentCache::dataDirectory()
         return directory;
     locations()->configDirectory(directory);
     return directory;
+}
+
+std::string DocumentCache::apiConfigFile()
+{
+    if (!hasInstance())
+        return {};
+    DocumentCache* self = instance();
+    std::lock_guard lock(cacheMutex());
+    return self->configFile_;
 }
 
 // --- Board listing ---
@@ -548,7 +568,8 @@ bool DocumentCache::loadFromListingArchive(pugi::xml_document& document, const s
     document.reset();
     if (failure != nullptr)
         *failure = {ERROR_XML_PARSING_FAILED,
-                    "the member " + memberPath + " of the listing archive " + archive + ": " + parseErrorText(result)};
+                    "the member " + memberPath + " of the listing archive " + archive + ": " +
+                                                 parseErrorText(result, content)};
     return false;
 }
 

@@ -49,6 +49,9 @@ public:
     static void resetApiConfig();
     // The directory of the configuration document; "" without a cache.
     static std::string dataDirectory();
+    // The file the configuration document was last read from; "" for the built-in document
+    // and without a cache.
+    static std::string apiConfigFile();
 
     // The path receives the file or archive the document was read from. The board listing is
     // read once per process and answers empty without a cache; the others throw then.
@@ -110,4 +113,5 @@ private:
     std::unique_ptr<SlotCell> enclosure_;
     std::unique_ptr<SlotCell> firmware_;
     std::unique_ptr<SlotCell> teds_;
+    std::string configFile_; // guarded by the cache mutex
 };

@@ -127,6 +127,28 @@ TEST(NodeServerCmdLine, NodeServerCmdLine_LaterOptionsWinWhateverTheirPlace)
     }
 }
 
+TEST(NodeServerCmdLine, NodeServerCmdLine_BadValuesAreNamedWithWhatIsTaken)
+{
+    const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+        {{"--log=Info", "--ucfw=FAKE", "--enc=AUTO"}, {}},
+        {{"-l", "chatty"},
+         {"--log=chatty names no log level (scope, debug, trace, info, assert, warning, error, fatal); the log "
+          "level is DEBUG"}},
+        {{"--log", "warn"}, {"--log=warn names no log level (scope, debug, trace, info, assert, warning, error, "
+                             "fatal); the log level is DEBUG"}},
+        {{"--enc=auto", "--ucfw=fake"},
+         {"--ucfw=fake is not one of NONE, FAKE, QORINET (in capitals); QORINET is taken instead",
+          "--enc=auto is not one of NONE, QORINET, AUTO (in capitals); QORINET is taken instead"}},
+        // named with what is in force: "debugsim" chooses after them
+        {{"--ucfw=Fake", "--debugsim"},
+         {"--ucfw=Fake is not one of NONE, FAKE, QORINET (in capitals); NONE is taken instead"}},
+    };
+    for (const auto& [arguments, warnings] : cases) {
+        SCOPED_TRACE(arguments.front());
+        EXPECT_EQ(parsed(arguments)->optionWarnings, warnings);
+    }
+}
+
 TEST(NodeServerCmdLine, NodeServerCmdLine_HomeOptionNeverMovesTheSettingsDirectory)
 {
     unsetenv("ZORVATEK_HOME");

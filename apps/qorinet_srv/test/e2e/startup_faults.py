@@ -11,7 +11,8 @@ process that runs and its lock file.
 Stage "config": the library's hxcor_api_config.xml cut in half, and a text that is not XML.
 Stage "listing": the library's ZkQorin.lst missing, cut short, and random bytes.
 Stage "folders": ZORVATEK_HOME, ZORVATEK_WRITEABLE, ZORVATEK_PERSISTANCE,
-ZORVATEK_QORIN_CONFIG_DIR and HOME inside a read-only mount.
+ZORVATEK_QORIN_CONFIG_DIR and HOME inside a read-only mount, and a --log word that names no
+level: the warnings name the log folder with the system's reason, and the level taken.
 Stage "daemon": with --daemon, the configuration cut in half and the control port taken: the
 starting process ends with 1, the daemon's line and its own on its standard error, and no pid
 file is left.
@@ -178,10 +179,15 @@ def stage_folders(program, workdir):
         except OSError:
             pass
         environment = {name: os.path.join(mount, name.lower()) for name in names}
-        daemon = node_client.Daemon(program, tempfile.mkdtemp(prefix="case_", dir=workdir), PORT, [],
+        daemon = node_client.Daemon(program, tempfile.mkdtemp(prefix="case_", dir=workdir), PORT, ["--log=chatty"],
                                     environment=environment, errors_apart=True)
         status, out, err = ended(daemon, "read-only data folders")
-        for named in ([mount], ["KaLoDriverInit() failed with"], ["no log file: the log directory " + mount]):
+        home = os.path.join(mount, "zorvatek_home")
+        no_log = ("qorinet-srv: warning: no log file: the log directory %s/qorinet_srv/log is not usable: "
+                  "cannot create %s/qorinet_srv: Read-only file system" % (home, home))
+        bad_level = ("qorinet-srv: warning: --log=chatty names no log level (scope, debug, trace, info, assert, "
+                     "warning, error, fatal); the log level is DEBUG")
+        for named in ([mount], ["KaLoDriverInit() failed with"], [no_log], [bad_level]):
             expect_refusal(status, out, err, "read-only data folders", named, (NODE_ADDED, LIBRARY_STARTED))
     finally:
         e2e_namespace.unmount(mount)  # the temporary directory goes as a whole

@@ -150,7 +150,14 @@ TEST_F(NodeSysTest, OptionsAreAppliedInTheirOrder)
     EXPECT_TRUE(all->startChild());
     EXPECT_TRUE(all->ipv6());
 
-    EXPECT_EQ(node({"--log=verbose"})->logLevel(), uni::log::UniLogSeverityLevel::DEBUG);
+    EXPECT_TRUE(all->optionWarnings().empty());
+
+    // A word that names no level keeps its documented meaning, and says so.
+    auto verbose = node({"--log=verbose"});
+    EXPECT_EQ(verbose->logLevel(), uni::log::UniLogSeverityLevel::DEBUG);
+    EXPECT_EQ(verbose->optionWarnings(),
+              (std::vector<std::string> {"--log=verbose names no log level (scope, debug, trace, info, assert, "
+                                         "warning, error, fatal); the log level is DEBUG"}));
 }
 
 TEST_F(NodeSysTest, BackEndsFollowTheInitSystem)

@@ -274,15 +274,17 @@ def stage_second_instance(program, workdir, version):
 
 
 def stage_read_only_home(program, workdir, version):
-    """Its log directory cannot be made: it says so and serves on without a log file."""
+    """Its log directory cannot be made: it says so, with the system's reason, and serves on
+    without a log file."""
     mount = os.path.join(workdir, "read_only")
     read_only_mount(mount, ["home"])
     try:
         with reported(SystemDaemon(program, workdir, "read_only_home", home=os.path.join(mount, "home"))) as daemon:
             client = settings_client(daemon)
             check_banner(daemon, version)
-            line = ("qorinet-sys: no log file: the log directory %s cannot be created, or is not a directory "
-                    "of this user that others cannot write" % os.path.join(mount, "home", "qorinet_sys", "log"))
+            home = os.path.join(mount, "home")
+            line = ("qorinet-sys: warning: no log file: the log directory %s/qorinet_sys/log is not usable: "
+                    "cannot create %s/qorinet_sys: Read-only file system" % (home, home))
             check(line in daemon.stderr().splitlines(), "standard error %r lacks %r" % (daemon.stderr(), line))
             stop_with_sigint(daemon, client)
     finally:

@@ -33,7 +33,8 @@ std::string programPathTemplate(int kind, const std::string& programName);
 std::filesystem::path resolvePathPlaceholders(int kind, const ProgramPathContext& context);
 // True when the path is a directory this process may rely on: created (0755, with missing
 // parents) or already there as a real directory of our own user that others cannot write.
-// A symbolic link, another owner's directory, a writable-by-others one or a file: false.
-bool ensureDirectory(const std::filesystem::path& path);
+// A symbolic link, another owner's directory, a writable-by-others one or a file: false, and
+// problem (when given) says which path failed and why ("cannot create /a/b: Permission denied").
+bool ensureDirectory(const std::filesystem::path& path, std::string* problem = nullptr);
 
 } // namespace qorinet_api

@@ -14,10 +14,8 @@ SingleInstance::SingleInstance(const ProgramPathContext& context, int port)
 {
     const std::filesystem::path directory = resolvePathPlaceholders(LOCK_DIRECTORY, context);
     const std::string path = (directory / fmt::format("{}.{}.lock", context.programName, port)).string();
-    if (!ensureDirectory(directory)) {
-        problem_ = fmt::format("lock directory {} is not usable (it must be a directory of this user that "
-                               "others cannot write)",
-                               directory.string());
+    if (std::string reason; !ensureDirectory(directory, &reason)) {
+        problem_ = fmt::format("lock directory {} is not usable: {}", directory.string(), reason);
         return;
     }
     auto lock = std::make_unique<uni::LockFileImpl>(path);

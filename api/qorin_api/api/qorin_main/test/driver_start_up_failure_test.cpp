@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace driver_start_up_failure_test {
 
@@ -60,13 +63,13 @@ const Fault kFaults[] = {
     {"configuration cut in half",
      [](const LibraryFolder& f, DriverEnvironment&) {
          f.halve(f.config());
-         return f.config().string() + ": XML parse error at offset ";
+         return f.config().string() + ": XML parse error at line ";
      },
      "ERROR_XML_PARSING_FAILED 260803", ERROR_XML_PARSING_FAILED},
     {"configuration that is not XML",
      [](const LibraryFolder& f, DriverEnvironment&) {
          f.dir.write("hxcor_api_config.xml", "LogLevel=LogOnError\n");
-         return f.config().string() + ": XML parse error at offset ";
+         return f.config().string() + ": XML parse error at line 2, column 1 (offset 20): No document element found";
      },
      "ERROR_XML_PARSING_FAILED 260803", ERROR_XML_PARSING_FAILED},
     {"no listing archive",
@@ -139,6 +142,64 @@ TEST(DriverStartUpFailure, NamesTheInputAndLeavesNothingBehind)
         EXPECT_EQ(driverInit(&count), ERR_NONE);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(count, -1);
+    }
+}
+
+// The shipped configuration with bad values in it, a log folder that takes no file and a board
+// of a type the catalogue lacks: each is named with what start-up takes instead, on standard
+// error and in the developer log, and the board's line names the file and the key.
+TEST(DriverStartUpFailure, BadValuesAreNamedWithWhatIsTakenInstead)
+{
+    const LibraryFolder folder;
+    std::string config = qn_testing::TempDir::read(folder.config());
+    for (const auto& [from, to] : {std::pair<std::string, std::string> {"<LogLevel>LogOnError<", "<LogLevel>LogOnErorr<"},
+                                   {"<SimulationMode>SIMMODE_NORMAL<", "<SimulationMode>SIMMODE_NORMALL<"},
+                                   {"BaseModel=\"02000005\"", "BaseModel=\"02000099\""}}) {
+        ASSERT_NE(config.find(from), std::string::npos) << from;
+        config.replace(config.find(from), from.size(), to); // the first: board 0's KEY
+    }
+    folder.dir.write("hxcor_api_config.xml", config);
+    DriverEnvironment env(folder.dir.path());
+    const fs::path below = env.host().write("file", "") / "log";
+    env.logs.set("ZORVATEK_QORIN_LOG_DIR", below);
+
+    int count = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(driverInit(&count), ERROR_BOARD_NAME_UNKNOWN);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+
+    const std::string file = folder.config().string();
+    const std::string warning = "libhxcor_api_x64: KaLoDriverInit: warning: ";
+    const std::string logDirectory = (env.logs.dir / "zhome").string() + "/Qorin/LogFiles";
+    const std::vector<std::string> lines = {
+        warning + file + ": Configuration/Logger/LogLevel: Unmappable value: \"LogOnErorr\", not one of LogKernelCalls, "
+                         "LogDeveloperDebug, LogFuncCalls, LogCommand, LogOnWarning, LogOnError, LogOff; LogOnError "
+                         "is taken instead",
+        warning + file + ": Configuration/Simulation/SimulationMode: Unmappable value: \"SIMMODE_NORMALL\", not one "
+                         "of SIMMODE_OFF, SIMMODE_NORMAL, SIMMODE_FORCE; SIMMODE_NORMAL is taken instead",
+        warning + "no writable directory for /LogFiles: " + below.string() +
+            "/Qorin/LogFiles (ZORVATEK_QORIN_LOG_DIR): Not a directory; " + logDirectory +
+            " (ZORVATEK_HOME) is taken instead",
+        "libhxcor_api_x64: KaLoDriverInit failed: 1 of " + std::to_string(DriverEnvironment::configuredBoards()) +
+            " boards did not initialise: board 0: its KEY BaseModel=\"02000099\" BaseVersion=\"10000\" "
+            "ConModel=\"FFFFFFFF\" FeatureSet=\"00000000\" given by ID0 in Configuration/Simulation/SimulatedBoards "
+            "of " + file + " is not in the board listing " + folder.archive().string() +
+            " (ERROR_BOARD_NAME_UNKNOWN 100012)",
+    };
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line + "\n";
+    EXPECT_EQ(told, expected);
+
+    // What was taken: the simulated node at the shipped log level, the log in the folder named.
+    EXPECT_EQ(count, -DriverEnvironment::configuredBoards());
+    EXPECT_EQ(QorinConfig::instance().getString("log/level"), "LogOnError");
+    const auto records = log_test::readLog(fs::path(logDirectory) / "KaLoQorin_Dev.log");
+    for (const std::string& line : lines) {
+        const std::string level = line.starts_with(warning) ? "W" : "C";
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const log_test::LogLine& record) {
+            return record.level == level && record.message == line;
+        })) << line;
     }
 }
 

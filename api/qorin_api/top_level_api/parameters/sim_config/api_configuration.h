@@ -25,6 +25,10 @@ struct ApiRuntimeSettings {
     bool forceUpdateAcq = false;
     bool forceUpdateMux = false;
     bool mergeToSingleEnclosure = false;
+    // Where the simulated board definitions of the last start came from, for a report that
+    // names a board's definition: "Configuration/Simulation/SimulatedBoards of <file>", or the
+    // configuration key that carried them.
+    std::string simulatedBoardsSource;
     pugi::xml_document virtualBoardProperties;
     pugi::xml_document virtualBoardConfigXml;
     pugi::xml_document virtualBoardFirmwareCheck;

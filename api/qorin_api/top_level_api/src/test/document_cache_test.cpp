@@ -221,11 +221,14 @@ TEST_F(DocumentCacheTest, ConfigurationThatDoesNotParseEndsTheSearch)
         std::string reason;
     } cases[] = {
         {"cut in half", "lib", whole.substr(0, whole.size() / 2),
-         ": XML parse error at offset 27: Start-end tags mismatch"},
-        {"not XML", "lib", "hello world\n", ": XML parse error at offset 12: No document element found"},
-        {"empty", "lib", "", ": XML parse error at offset 0: No document element found"},
+         ": XML parse error at line 1, column 28 (offset 27): Start-end tags mismatch"},
+        {"not XML", "lib", "hello world\n",
+         ": XML parse error at line 2, column 1 (offset 12): No document element found"},
+        {"empty", "lib", "", ": XML parse error at line 1, column 1 (offset 0): No document element found"},
         {"in the temporary directory", "tmp", "<hxcor_api_config>",
-         ": XML parse error at offset 17: Start-end tags mismatch"},
+         ": XML parse error at line 1, column 18 (offset 17): Start-end tags mismatch"},
+        {"a misspelt end tag", "lib", "<hxcor_api_config>\n\t<Logger>\n\t</Loger>\n</hxcor_api_config>\n",
+         ": XML parse error at line 3, column 4 (offset 32): Start-end tags mismatch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -525,12 +528,12 @@ TEST_F(DocumentCacheTest, StartUpDocumentsNameTheArchiveTheMemberAndTheReason)
         {"TEDS listing not XML",
          [&] {
              auto members = only(whole, "XML/TedsListing.xml");
-             members.push_back({"XML/TedsListing.xml", "<T><U></T>"});
+             members.push_back({"XML/TedsListing.xml", "<T>\n<U></T>"});
              zipWithZipCommand(libraryDir(), members);
          },
          ERROR_XML_PARSING_FAILED,
          "the member XML/TedsListing.xml of the listing archive " + archive +
-             ": XML parse error at offset 8: Start-end tags mismatch"},
+             ": XML parse error at line 2, column 6 (offset 9): Start-end tags mismatch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

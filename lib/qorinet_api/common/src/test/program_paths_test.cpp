@@ -80,36 +80,48 @@ TEST(EnsureDirectory, CreatesMissingLevelsWithMode0755)
     EXPECT_TRUE(ensureDirectory(deep));
 }
 
-TEST(EnsureDirectory, RefusesWhatIsNoTrustedDirectory)
+TEST(EnsureDirectory, RefusesWhatIsNoTrustedDirectoryAndSaysWhy)
 {
     qn_testing::TempDir temp;
     const fs::path file = temp.write("file", "keep");
-    EXPECT_FALSE(ensureDirectory(file));
-    EXPECT_EQ(qn_testing::TempDir::read(file), "keep");
-    EXPECT_FALSE(ensureDirectory(file / "below"));
-
     fs::create_directory(temp / "target");
     fs::create_directory_symlink(temp / "target", temp / "link");
-    EXPECT_FALSE(ensureDirectory(temp / "link"));
-
     fs::create_directory(temp / "open");
     ::chmod((temp / "open").c_str(), 0777);
-    EXPECT_FALSE(ensureDirectory(temp / "open"));
+    const std::string tooLong(300, 'x');
 
-    EXPECT_FALSE(ensureDirectory(""));
+    const std::pair<fs::path, std::string> cases[] = {
+        {file, file.string() + " is not a directory"},
+        {file / "below", file.string() + " is not a directory"},
+        {temp / "link", (temp / "link").string() + " is a symbolic link"},
+        {temp / "open", (temp / "open").string() + " may be written by every user"},
+        // what the system refuses, with its reason
+        {temp / tooLong / "log", "cannot examine " + (temp / tooLong / "log").string() + ": File name too long"},
+        {"", "no directory is named"},
+    };
+    for (const auto& [path, problem] : cases) {
+        std::string told;
+        EXPECT_FALSE(ensureDirectory(path, &told)) << path;
+        EXPECT_EQ(told, problem);
+        EXPECT_FALSE(ensureDirectory(path)) << "the problem is the caller's choice";
+    }
+    EXPECT_EQ(qn_testing::TempDir::read(file), "keep");
 }
 
 TEST(EnsureDirectory, RefusesADirectoryOfAnotherOwner)
 {
+    std::string told;
     if (::geteuid() != 0) {
-        EXPECT_FALSE(ensureDirectory("/"));  // root's
+        EXPECT_FALSE(ensureDirectory("/", &told));  // root's
+        EXPECT_EQ(told, "/ belongs to user 0, not to user " + std::to_string(::geteuid()));
         return;
     }
     qn_testing::TempDir temp;
     const fs::path foreign = temp / "foreign";
     fs::create_directory(foreign);
     ASSERT_EQ(::chown(foreign.c_str(), 12345, 12345), 0);
-    EXPECT_FALSE(ensureDirectory(foreign));
+    EXPECT_FALSE(ensureDirectory(foreign, &told));
+    EXPECT_EQ(told, foreign.string() + " belongs to user 12345, not to user 0");
 }
 
 } // namespace program_paths_test

@@ -61,8 +61,8 @@ TEST(SingleInstance, UnusableLockDirectoryIsNamedButNotARefusal)
     SingleInstance claim(scratchContext(dir), 9237);
     EXPECT_FALSE(claim.held());
     EXPECT_FALSE(claim.refused());
-    EXPECT_NE(claim.problem().find((dir / "run/lock/Zorvatek/qorinet_srv").string()), std::string::npos)
-        << claim.problem();
+    const std::string directory = (dir / "run/lock/Zorvatek/qorinet_srv").string();
+    EXPECT_EQ(claim.problem(), "lock directory " + directory + " is not usable: " + directory + " is not a directory");
 }
 
 TEST(SingleInstance, ChildThatInheritsTheLockNamesItself)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace api_configuration_test {
 
 using sim_config_test::SimConfigEnvironment;
@@ -117,6 +121,93 @@ TEST_F(ApiConfiguration_Apply, MiscAndForceUpdateSwitches)
     ApplyApiConfiguration();
     EXPECT_EQ(config.getString("xml/configresultdocumentverbose"), "false");
     EXPECT_FALSE(settings.forceUpdateAI || settings.mergeToSingleEnclosure);
+}
+
+// A value outside its element's words is named with what start-up takes instead: the shipped
+// configuration's value, or the key's value that stays.
+TEST_F(ApiConfiguration_Apply, UnmappableValuesAreNamedWithWhatIsTaken)
+{
+    struct Case {
+        std::string parts;                        // below Configuration
+        std::vector<std::string> told;            // after "<file>: "
+        std::function<void(const QorinConfig&)> check;
+    };
+    const auto normalWithTwoBoards = [](const QorinConfig& c) {
+        EXPECT_EQ(c.getString("simulation/mode"), "SIMMODE_NORMAL");
+        EXPECT_EQ(deviceTable().count, 2);
+    };
+    const Case cases[] = {
+        {"<Logger><LogLevel>LogOnErorr</LogLevel><LogType>Fast</LogType><LogAppend>overwrite</LogAppend></Logger>",
+         {"Configuration/Logger/LogType: Unmappable value: \"Fast\", not one of Normal, FailSafe, CrashSafe; Normal "
+          "is taken instead",
+          "Configuration/Logger/LogLevel: Unmappable value: \"LogOnErorr\", not one of LogKernelCalls, "
+          "LogDeveloperDebug, LogFuncCalls, LogCommand, LogOnWarning, LogOnError, LogOff; LogOnError is taken "
+          "instead"},
+         [](const QorinConfig& c) {
+             EXPECT_EQ(uni::log::logLevel(), uni::log::LogOnError) << "not off";
+             EXPECT_EQ(c.getString("log/level"), "LogOnError");
+             EXPECT_EQ(c.getString("log/type"), "Normal");
+             EXPECT_FALSE(uni::log_internal::logAppend()) << "a word in other letter case is the word";
+         }},
+        {"<Logger><LogLevel>LogOnError</LogLevel><LogAppend>Apend</LogAppend><LogFile>/var/log/dev.log</LogFile>"
+         "<LogFileRotationSize>100 MiB</LogFileRotationSize></Logger>",
+         {"Configuration/Logger/LogAppend: Unmappable value: \"Apend\", not one of Append, Overwrite; Append is "
+          "taken instead",
+          "Configuration/Logger/LogFile: Unmappable value: \"/var/log/dev.log\", not a file name without a "
+          "directory; KaLoQorin_Dev.log is taken instead",
+          "Configuration/Logger/LogFileRotationSize: Unmappable value: \"100 MiB\", not a whole number of bytes; "
+          "104857600 is taken instead"},
+         [](const QorinConfig&) {
+             EXPECT_TRUE(uni::log_internal::logAppend());
+             EXPECT_TRUE(std::string(uni::log::devLogFilePath()).ends_with("/KaLoQorin_Dev.log"));
+             EXPECT_EQ(uni::log::devLogLimit(), 104857600u);
+         }},
+        {"<Misc><ResultType>Chatty</ResultType><CacheMergeResult>maybe</CacheMergeResult>"
+         "<MergeToSingleEnclosure>yes</MergeToSingleEnclosure></Misc>"
+         "<ParamUpdate><ForceUpdateChannel>1</ForceUpdateChannel></ParamUpdate>",
+         {"Configuration/Misc/CacheMergeResult: Unmappable value: \"maybe\", not one of false, true; false is taken "
+          "instead",
+          "Configuration/Misc/ResultType: Unmappable value: \"Chatty\", not one of false, Terse, true, Verbose; "
+          "false is taken instead",
+          "Configuration/Misc/MergeToSingleEnclosure: Unmappable value: \"yes\", not one of True, False; False is "
+          "taken instead",
+          "Configuration/ParamUpdate/ForceUpdateChannel: Unmappable value: \"1\", not one of True, False; False is "
+          "taken instead"},
+         [](const QorinConfig& c) {
+             EXPECT_EQ(c.getString("xml/configresultdocumentverbose"), "false");
+             EXPECT_EQ(c.getString("xml/allowcachedmergeresult"), "false");
+             EXPECT_FALSE(apiRuntimeSettings().mergeToSingleEnclosure || apiRuntimeSettings().forceUpdateAI);
+         }},
+        // A mistyped mode keeps the simulation the shipped configuration asks for.
+        {std::string("<Simulation><SimulationMode>SIMMODE_NORMALL</SimulationMode>") + kTwoBoards + "</Simulation>",
+         {"Configuration/Simulation/SimulationMode: Unmappable value: \"SIMMODE_NORMALL\", not one of SIMMODE_OFF, "
+          "SIMMODE_NORMAL, SIMMODE_FORCE; SIMMODE_NORMAL is taken instead"},
+         normalWithTwoBoards},
+        {std::string("<Simulation><Enabled>True</Enabled>") + kTwoBoards + "</Simulation>",
+         {"Configuration/Simulation/Enabled: Unmappable value: \"True\", not one of true, false, force; true is "
+          "taken instead"},
+         normalWithTwoBoards},
+        {"<Logger><LogLevel>logoff</LogLevel></Logger><Simulation><SimulationMode>simmode_off</SimulationMode>"
+         "</Simulation><Misc><ResultType>TERSE</ResultType></Misc>",
+         {},
+         [](const QorinConfig& c) {
+             EXPECT_EQ(uni::log::logLevel(), uni::log::LogOff);
+             EXPECT_EQ(c.getString("simulation/mode"), "SIMMODE_OFF");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parts);
+        QorinConfig::release();
+        deviceTable().count = 0;
+        env.writeConfiguration(configuration(c.parts));
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(ApplyApiConfiguration(), 0);
+        std::string expected;
+        for (const std::string& line : c.told)
+            expected += "libhxcor_api_x64: KaLoDriverInit: warning: " + env.configurationFile() + ": " + line + "\n";
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
+        c.check(QorinConfig::instance());
+    }
 }
 
 TEST_F(ApiConfiguration_Apply, SimulationWaitSwitches)

@@ -47,6 +47,7 @@ public:
     SimConfigEnvironment& operator=(const SimConfigEnvironment&) = delete;
 
     void writeConfiguration(const std::string& text) const { lib_.write("lib/hxcor_api_config.xml", text); }
+    std::string configurationFile() const { return (lib_.path() / "lib" / "hxcor_api_config.xml").string(); }
     void writeBoardListing(const std::string& text) const { lib_.write("lib/BoardListing.xml", text); }
 
 private:
