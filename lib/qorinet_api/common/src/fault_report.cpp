@@ -18,7 +18,8 @@ void report(const uni::log::ChannelLogger& channel, uni::log::UniLogSeverityLeve
     const std::string line = fmt::format("{}: {}{}\n", program_invocation_short_name, kind, text);
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
-    channel.write(level, text);
+    // Whatever the daemon's log level: what the operator was told on the terminal is in the log.
+    uni::log::writeAtAnyLevel(channel, level, text);
     uni::log::flushLogCore();
 }
 

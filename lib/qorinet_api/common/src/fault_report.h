@@ -13,8 +13,9 @@
 
 namespace qorinet_api {
 
-// "<program>: <text>" on standard error; the text as an error record of the channel, and the
-// log flushed so that the record does not wait for the log's own thread.
+// "<program>: <text>" on standard error; the text as an error record of the channel, which
+// every log level lets through, and the log flushed so that the record does not wait for the
+// log's own thread.
 void reportFault(const uni::log::ChannelLogger& channel, const std::string& text);
 // The same for an input the daemon could not take as it was given while it serves on: the line
 // reads "<program>: warning: <text>", the record is a warning.

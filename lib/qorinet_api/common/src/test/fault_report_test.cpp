@@ -68,9 +68,10 @@ TEST(FaultReport, FaultsAndWarningsGoToStandardErrorAndReachTheLogFileAtOnce)
         qn_testing::TempDir dir;
         const std::string path = (dir / "node.log").string();
         ASSERT_TRUE(uni::log::initLogCore());
-        // The daemon's sink: asynchronous, written by its own thread.
+        // The daemon's sink: asynchronous, written by its own thread; at a level that would
+        // drop both records, as the operator may have chosen.
         ASSERT_TRUE(
-            uni::log::addFileSink(path, false, uni::log::UniLogSeverityLevel::INFO, 52428800, false, "", 0, 0, ""));
+            uni::log::addFileSink(path, false, uni::log::UniLogSeverityLevel::FATAL, 52428800, false, "", 0, 0, ""));
         const uni::log::ChannelLogger channel("qnbsrv");
 
         testing::internal::CaptureStderr();
