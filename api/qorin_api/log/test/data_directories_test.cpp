@@ -162,7 +162,7 @@ TEST_F(DataDirectories, StartUpNamesADirectoryTakenInPlaceOfTheNamedOne)
 {
     env.dir.write("file", "a regular file");
     env.set("ZORVATEK_QORIN_LOG_DIR", path("file/log"));
-    fs::create_directories(path("root/var/opt/Zorvatek/Qorin/Backup/_wt")); // a probe that cannot be written
+    env.dir.write("root/var/opt/Zorvatek/Qorin/Backup", "a regular file"); // no folder can be made there
     env.set("ZORVATEK_QORIN_BACKUP_DIR", path("file/backup"));
     env.unset("ZORVATEK_HOME");
     std::string failure;
@@ -175,7 +175,7 @@ TEST_F(DataDirectories, StartUpNamesADirectoryTakenInPlaceOfTheNamedOne)
                       "/Qorin/LogFiles (/var/opt/Zorvatek) is taken instead",
                   "no writable directory for /Backup: " + path("file/backup") +
                       "/Qorin/Backup (ZORVATEK_QORIN_BACKUP_DIR): Not a directory; " + path("root/var/opt/Zorvatek") +
-                      "/Qorin/Backup (/var/opt/Zorvatek): Is a directory; " + path("home") +
+                      "/Qorin/Backup (/var/opt/Zorvatek): Not a directory; " + path("home") +
                       "/Zorvatek/Qorin/Backup (HOME) is taken instead"}));
     std::string out;
     EXPECT_EQ(uni::getLogDirectory(out), 0);
