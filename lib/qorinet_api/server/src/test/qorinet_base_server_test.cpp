@@ -461,7 +461,9 @@ TEST_F(QORINetBaseServerTest, PendingMessageNotWholeInTimeClosesItsConnection)
     const int sentBeforeClose = sent;
     done = true;
     trickle.join();
-    EXPECT_EQ(end.result, 0) << "closed without a word";
+    // Closed without a word: an end of the stream, or a reset when the server closed with a
+    // trickled byte still unread.
+    EXPECT_TRUE(end.result == 0 || end.result == uni::kUniSystemError) << end.result;
     EXPECT_LT(sentBeforeClose, kBytes) << "closed while its bytes kept coming";
     EXPECT_GE(closedAfter, std::chrono::milliseconds(QORINetBaseServer::kPendingMessageTimeoutMs));
     ASSERT_GT(silent.send(kApprove, {}), 0);
