@@ -5,6 +5,7 @@
 #include "qorin_api/top_level_api/src/xml_trace.h"
 #include "uni/api_support/conversion.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
 #include "xml_wrapper/xpugi_traversal.h"
 
 #include <strings.h>
@@ -217,27 +218,9 @@ void expandBlocksBelow(const pugi::xml_node& top)
     }
 }
 
-// Element levels below the node (the node itself not counted), checked without recursion.
-bool nestedDeeperThan(const pugi::xml_node& node, int levels)
-{
-    struct Probe : pugi::xml_tree_walker {
-        int limit;
-        bool tooDeep = false;
-        explicit Probe(int limit) : limit(limit) {}
-        bool for_each(pugi::xml_node& child) override
-        {
-            tooDeep = child.type() == pugi::node_element && depth() >= limit;
-            return !tooDeep;
-        }
-    } probe(levels);
-    pugi::xml_node start = node;
-    start.traverse(probe);
-    return probe.tooDeep;
-}
-
 bool withinMergeDepth(const pugi::xml_node& node, TraceScope& qorinTraceScope)
 {
-    if (!nestedDeeperThan(node, kMaxMergeDepth))
+    if (xpugi::levelsBelow(node, kMaxMergeDepth) <= kMaxMergeDepth)
         return true;
     QORIN_LOG_ERROR("{} is nested deeper than {} levels: merge refused", node.name(), kMaxMergeDepth);
     return false;

@@ -3,6 +3,7 @@
 // Laying the sub-type part of a board family over its general part, and expanding repeated
 // blocks ("BlockCnt") into numbered copies.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -12,7 +13,7 @@
 
 // The merge follows the override side one element level at a time on the stack; parts nested
 // deeper than this are refused (board documents go about a dozen levels deep).
-constexpr int kMaxMergeDepth = 256;
+constexpr size_t kMaxMergeDepth = 256;
 
 // Nodes that one expandBlockCnt may create. The largest board document (32 channels of each
 // of eight kinds, a few hundred nodes per channel) expands to well under 200,000.

@@ -10,8 +10,23 @@ session beside the approved one) each within a second: one client's text never h
 node. The same with a deep comb in the wide element's place and texts that climb the tree
 from its bottom or from each of its levels. Then the next client is approved and served.
 
+Stage "deep": the client hands board 0 its own base EEPROM document with chains of 25,000 and
+100,000 nested elements inside "BoardFeatures": each is refused with ERR_PARAM_INVALID and the
+board keeps its document; command 1025 (write the base EEPROM back, with its copy on disk) is
+answered within a second, and the copy it writes stays within a small multiple of the
+document. While the client sends the deepest again and again, other clients are answered each
+within a second.
+
+Stage "growth": the client adds to board 0's property document eight elements of 1,000,000
+empty children each (through the XML parameter calls): each is refused with ERR_PARAM_INVALID,
+the document answers as before and the node's resident memory does not grow with them. Elements
+of 100,000 children are taken until the document's bound, and then refused. While the client
+sends the largest and the longest that is parsed again and again, other clients are answered
+each within a second.
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
+import glob
 import os
 import struct
 import sys
@@ -23,13 +38,17 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import node_client as nc  # noqa: E402
 
+CMD_SETPARAMSTRUCT_STR = 48
+CMD_GETPARAMSTRUCT_STR = 49
 CMD_SETPARAMXML_STR = 56
+CMD_BOARD_BASEEEPROM_WRITE = 1025
 CMD_GETPARAMXML_STR = 57
 ERR_PARAM_INVALID = 100007
 SESSION_REFUSED = 700007
 PROPERTIES = "BoardId0/BoardProperties"
 WIDE_CHILDREN = 100000
-CHAIN_DEPTH = 5000
+# As deep as a client's document may go, below the property document's root and "HuntDeep".
+CHAIN_DEPTH = 250
 # What a second client may wait for an answer while the first one's text is refused.
 ANSWER_SECONDS = 1.0
 HOSTILE_SECONDS = 3.0
@@ -59,17 +78,27 @@ def xml_request(target, item, value):
     return nc.document_request(xml)
 
 
-def set_xml(control, target, item, value):
-    answer = control.request(CMD_SETPARAMXML_STR, xml_request(target, item, value))
-    nc.check(len(answer) == 4, "CMD_SETPARAMXML_STR reply of %d bytes" % len(answer))
+def set_by(command, control, target, item, value):
+    """A text set (of the XML or the structure calls), every text escaped: its result."""
+    answer = control.request(command, xml_request(target, item, value))
+    nc.check(len(answer) == 4, "command %d reply of %d bytes" % (command, len(answer)))
     return struct.unpack("<i", answer)[0]
 
 
-def get_xml(control, target, item):
-    answer = control.request(CMD_GETPARAMXML_STR, xml_request(target, item, ""))
-    nc.check(len(answer) >= 8, "CMD_GETPARAMXML_STR reply of %d bytes" % len(answer))
+def get_by(command, control, target, item):
+    """A text get (of the XML or the structure calls): its result and text."""
+    answer = control.request(command, xml_request(target, item, ""))
+    nc.check(len(answer) >= 8, "command %d reply of %d bytes" % (command, len(answer)))
     result, length = struct.unpack("<iI", answer[:8])
     return result, answer[8:8 + length].decode(errors="replace")
+
+
+def set_xml(control, target, item, value):
+    return set_by(CMD_SETPARAMXML_STR, control, target, item, value)
+
+
+def get_xml(control, target, item):
+    return get_by(CMD_GETPARAMXML_STR, control, target, item)
 
 
 def timed(what, call):
@@ -97,19 +126,18 @@ def texts_refused(first, texts):
         nc.check(text == "", "%.40s... answered the text %r" % (item, text[:40]))
 
 
-def others_answered_while_refused(first, address, port, worst):
-    """While the first client sends the worst text again and again, each refused, a second
-    client's approval is answered (refused beside the first) within a second, for a while."""
+def approvals_answered_while(address, port, hostile_step):
+    """Other clients are answered within a second, each, while the approved one repeats its
+    hostile step (which answers a failure text, or None) for HOSTILE_SECONDS."""
     stop = threading.Event()
     failures = []
 
     def hostile():
         try:
-            while not stop.is_set():
-                result, _ = get_xml(first, *worst)
-                if result != ERR_PARAM_INVALID:
-                    failures.append("%.40s... answered %d" % (worst[1], result))
-                    return
+            while not stop.is_set() and not failures:
+                failure = hostile_step()
+                if failure:
+                    failures.append(failure)
         except (OSError, nc.CheckFailed) as error:
             failures.append(str(error))
 
@@ -125,19 +153,29 @@ def others_answered_while_refused(first, address, port, worst):
     nc.check(not failures, "the first client: %s" % "; ".join(failures))
 
 
-def comb(levels):
-    """A comb: that many levels of an element beside a nested one, "z" at the bottom."""
-    return "<HuntWide>%s<z/>%s</HuntWide>" % ("<c><l/>" * levels, "</c>" * levels)
+def others_answered_while_refused(first, address, port, worst):
+    """While the first client sends the worst text again and again, each refused, a second
+    client's approval is answered (refused beside the first) within a second, for a while."""
+
+    def hostile_step():
+        result, _ = get_xml(first, *worst)
+        return "%.40s... answered %d" % (worst[1], result) if result != ERR_PARAM_INVALID else None
+
+    approvals_answered_while(address, port, hostile_step)
+
+
+def comb(levels, teeth):
+    """A comb: that many levels of an element beside teeth and a nested one, "z" at the bottom."""
+    return "<HuntWide>%s<z/>%s</HuntWide>" % (("<c>" + "<l/>" * teeth) * levels, "</c>" * levels)
 
 
 # Texts that climb the tree from the levels of a comb in the wide element's place: preceding::
-# walks up from its context at each parent it passes, D * D / 2 steps from the bottom of a comb
-# D levels deep (seconds here, for 19 bytes), and again from each context a predicate gives.
-COMB_LEVELS = 40000
+# walks up from its context at each parent it passes, and again from each context a predicate
+# gives. The comb goes as deep as a client's document may, its teeth give the contexts.
+COMB_LEVELS = 250
+COMB_TEETH = 40
 COMB_BOTTOM = PROPERTIES + "/descendant::z"
 COMB_TEXTS = [
-    (COMB_BOTTOM, "count(preceding::*)"),
-    (COMB_BOTTOM, "count(preceding::*) + count(preceding::*)"),
     (COMB_BOTTOM, "count(ancestor::*[count(preceding::*) > 0])"),
     (PROPERTIES, "count(//l[count(preceding::*) > 0])"),
     (PROPERTIES + "/HuntWide//l[count(preceding::*) > 0]", "x"),
@@ -145,24 +183,31 @@ COMB_TEXTS = [
 
 
 def comb_texts_refused(first, address, port):
-    nc.expect("the comb", set_xml(first, PROPERTIES, "HuntWide", comb(COMB_LEVELS)))
+    nc.expect("the comb", set_xml(first, PROPERTIES, "HuntWide", comb(COMB_LEVELS, COMB_TEETH)))
     texts_refused(first, COMB_TEXTS)
     result, text = get_xml(first, COMB_BOTTOM, "count(preceding-sibling::*)")
-    nc.check(result == 0 and text == "1.000000", "a walk beside the bottom answered %d %r" % (result, text))
+    nc.check(result == 0 and text == "%d.000000" % COMB_TEETH, "a walk beside the bottom answered %d %r" % (result, text))
     others_answered_while_refused(first, address, port, COMB_TEXTS[0])
+
+
+def first_client(daemon, port):
+    """The serving daemon's address, and a client approved there with board 0 open."""
+    nc.discover(port, nc.START_SECONDS)
+    address = daemon.address(port)
+    first = nc.approve(address, port)
+    nc.expect("CMD_OPEN_BOARD", first.set_i32(0, nc.OPEN_BOARD, 0))
+    return address, first
 
 
 def stage_xpath(program, workdir, port):
     with nc.serving_daemon(program, workdir, port) as daemon:
-        nc.discover(port, nc.START_SECONDS)
-        address = daemon.address(port)
-        first = nc.approve(address, port)
+        address, first = first_client(daemon, port)
         try:
-            nc.expect("CMD_OPEN_BOARD", first.set_i32(0, nc.OPEN_BOARD, 0))
             nc.expect("HuntWide", set_xml(first, PROPERTIES, "HuntWide",
                                           "<HuntWide>%s</HuntWide>" % ("<p/>" * WIDE_CHILDREN)))
-            nc.expect("HuntDeep", set_xml(first, PROPERTIES, "HuntDeep",
-                                          "<HuntDeep>%s%s</HuntDeep>" % ("<c>" * CHAIN_DEPTH, "</c>" * CHAIN_DEPTH)))
+            # Each of many leaves below the whole chain walks all its ancestors in lang().
+            nc.expect("HuntDeep", set_xml(first, PROPERTIES, "HuntDeep", "<HuntDeep>%s%s%s</HuntDeep>" % (
+                "<c>" * CHAIN_DEPTH, "<p/>" * WIDE_CHILDREN, "</c>" * CHAIN_DEPTH)))
             texts_refused(first, HOSTILE_TEXTS)
             result, text = get_xml(first, PROPERTIES + "/HuntWide", "count(*)")
             nc.check(result == 0 and text == "%d.000000" % WIDE_CHILDREN, "count(*) answered %d %r" % (result, text))
@@ -180,8 +225,137 @@ def stage_xpath(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+def set_struct(control, target, item, value):
+    return set_by(CMD_SETPARAMSTRUCT_STR, control, target, item, value)
+
+
+def get_struct(control, target, item):
+    result, text = get_by(CMD_GETPARAMSTRUCT_STR, control, target, item)
+    nc.check(result == 0, "%s %s answered %d" % (target, item, result))
+    return text
+
+
+# The chains the board's base EEPROM document is handed with inside its "BoardFeatures".
+DEEP_CHAINS = (25000, 100000)
+BASE_EEPROM = ("BoardId0", "baseeeprom")
+# What the copy on disk may take, compared with the document handed in.
+COPY_FACTOR = 6
+
+
+def with_chain(base, levels):
+    """The base EEPROM text with a chain of that many elements inside its "BoardFeatures"."""
+    chain = "<c>" * levels + "</c>" * levels
+    if "<BoardFeatures>" in base:
+        return base.replace("<BoardFeatures>", "<BoardFeatures>" + chain, 1)
+    nc.check("<BoardFeatures />" in base, "the base EEPROM document holds no BoardFeatures")
+    return base.replace("<BoardFeatures />", "<BoardFeatures>%s</BoardFeatures>" % chain, 1)
+
+
+def write_back(control):
+    """Command 1025, answered within a second; its result."""
+    return timed("command 1025", lambda: control.set_i32(0, CMD_BOARD_BASEEEPROM_WRITE, 0))
+
+
+def master_copy(workdir):
+    found = glob.glob(os.path.join(workdir, "**", "Board0_BaseEEProm_Master.XML"), recursive=True)
+    nc.check(len(found) == 1, "copies of the base EEPROM document: %s" % found)
+    return found[0]
+
+
+def stage_deep(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        address, first = first_client(daemon, port)
+        try:
+            base = get_struct(first, *BASE_EEPROM)
+            for levels in DEEP_CHAINS:
+                result = set_struct(first, *BASE_EEPROM, with_chain(base, levels))
+                nc.check(result == ERR_PARAM_INVALID, "%d nested elements answered %d" % (levels, result))
+                nc.check(get_struct(first, *BASE_EEPROM) == base, "%d nested elements changed the document" % levels)
+                nc.expect("command 1025", write_back(first))
+            copy = os.path.getsize(master_copy(workdir))
+            nc.check(copy <= COPY_FACTOR * len(base), "a copy of %d bytes of a %d-byte document" % (copy, len(base)))
+
+            worst = with_chain(base, DEEP_CHAINS[-1])
+
+            def hostile_step():
+                result = set_struct(first, *BASE_EEPROM, worst)
+                if result != ERR_PARAM_INVALID:
+                    return "the deepest document answered %d" % result
+                result = first.set_i32(0, CMD_BOARD_BASEEEPROM_WRITE, 0)
+                return "command 1025 answered %d" % result if result != 0 else None
+
+            approvals_answered_while(address, port, hostile_step)
+        finally:
+            first.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
+# Eight elements of a million empty children each (4 MB of text), the smaller ones that fit,
+# one as long as a value may be, and what the node's resident memory may grow by while the
+# large ones are refused.
+GROWTH_ITEMS = 8
+HUGE_CHILDREN = 1000000
+FITTING_CHILDREN = 100000
+FITTING_ITEMS = 2
+LONGEST_CHILDREN = (512 * 1024 - 64) // 4
+RESIDENT_GROWTH_KB = 64 * 1024
+
+
+def resident_kb(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise nc.CheckFailed("no VmRSS of process %d" % pid)
+
+
+def element_of(name, children):
+    return "<%s>%s</%s>" % (name, "<p/>" * children, name)
+
+
+def stage_growth(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        address, first = first_client(daemon, port)
+        pid = daemon.process.pid
+        try:
+            result, before = get_xml(first, PROPERTIES, "count(//*)")
+            nc.expect("count(//*)", result)
+            resident = resident_kb(pid)
+            for item in range(GROWTH_ITEMS):
+                name = "Huge%d" % item
+                result = set_xml(first, PROPERTIES, name, element_of(name, HUGE_CHILDREN))
+                nc.check(result == ERR_PARAM_INVALID, "%s answered %d" % (name, result))
+            nc.check(get_xml(first, PROPERTIES, "count(//*)") == (0, before), "the refused elements changed the document")
+            grown = resident_kb(pid) - resident
+            nc.check(grown <= RESIDENT_GROWTH_KB, "resident memory grew by %d kB with refused elements" % grown)
+
+            for item in range(FITTING_ITEMS):
+                name = "Fits%d" % item
+                nc.expect(name, set_xml(first, PROPERTIES, name, element_of(name, FITTING_CHILDREN)))
+            result = set_xml(first, PROPERTIES, "Past", element_of("Past", FITTING_CHILDREN))
+            nc.check(result == ERR_PARAM_INVALID, "an element past the document's bound answered %d" % result)
+            result, count = get_xml(first, PROPERTIES, "count(Fits0/p) + count(Fits1/p) + count(Past)")
+            nc.check((result, count) == (0, "%d.000000" % (FITTING_ITEMS * FITTING_CHILDREN)),
+                     "the elements that fit answered %d %r" % (result, count))
+
+            # The longest value is parsed before the document's bound refuses it.
+            refused = (element_of("Huge", HUGE_CHILDREN), element_of("Longest", LONGEST_CHILDREN))
+
+            def hostile_step():
+                for value in refused:
+                    result = set_xml(first, PROPERTIES, "Hostile", value)
+                    if result != ERR_PARAM_INVALID:
+                        return "an element of %d bytes answered %d" % (len(value), result)
+                return None
+
+            approvals_answered_while(address, port, hostile_step)
+        finally:
+            first.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
 def main():
-    return nc.script_main({"xpath": stage_xpath}, "qn_hostile_client_")
+    return nc.script_main({"xpath": stage_xpath, "deep": stage_deep, "growth": stage_growth}, "qn_hostile_client_")
 
 
 if __name__ == "__main__":

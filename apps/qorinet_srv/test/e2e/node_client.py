@@ -44,7 +44,7 @@ import xml.etree.ElementTree as ET
 ROOT = pathlib.Path(__file__).resolve().parents[4]
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" / "data"))
-import node_frames  # noqa: E402  (the framing peer: message, data_packet, node_sha3_256)
+import node_frames  # noqa: E402  (the framing peer: message, data_packet, frame_digest)
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, loopback_up,  # noqa: E402
                            fresh_run_directory, become_subreaper, wait_for_status)
@@ -144,7 +144,7 @@ def read_message(sock):
     check(length <= 16 << 20, "message announces %d bytes" % length)
     payload = recv_exact(sock, length)
     digest = recv_exact(sock, 32)
-    check(digest == node_frames.node_sha3_256(header + payload), "digest mismatch on command 0x%04X" % command)
+    check(digest == node_frames.frame_digest(header + payload), "digest mismatch on command 0x%04X" % command)
     return command, payload
 
 
@@ -221,7 +221,7 @@ def read_data_packet(sock):
     check(magic == 0xAAAA, "data packet magic 0x%04X" % magic)
     payload = recv_exact(sock, length)
     if flags & 0x80:
-        check(recv_exact(sock, 32) == node_frames.node_sha3_256(header + payload),
+        check(recv_exact(sock, 32) == node_frames.frame_digest(header + payload),
               "digest mismatch on data packet value %d" % value)
     return flags, board, value, payload
 
@@ -311,7 +311,7 @@ def discover(port, seconds):
             header, payload, digest = datagram[:8], datagram[8:-32], datagram[-32:]
             _, command, length = struct.unpack("<HHI", header)
             check(command == CMD_SCAN_REPLY, "discovery answered with command %d" % command)
-            check(length == len(payload) and digest == node_frames.node_sha3_256(header + payload),
+            check(length == len(payload) and digest == node_frames.frame_digest(header + payload),
                   "discovery reply framing")
             (text_length,) = struct.unpack("<I", payload[:4])
             check(text_length == len(payload) - 4, "discovery text length")

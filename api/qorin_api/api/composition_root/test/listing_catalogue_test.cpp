@@ -29,6 +29,10 @@
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "qorin_api/top_level_api/src/xml_read.h"
 #include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
+#include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
+#include "qorin_api/top_level_api/src/xml_support.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -1330,6 +1334,39 @@ TEST_F(ListingCatalogue, LowVoltageAccelerometerDefaultCalibration)
         EXPECT_EQ(xpugi::getNodeText(channel.first_element_by_path("DividerCapTuning/ID0")), "7");
     }
     EXPECT_FALSE(root.child("BaseCal").child("AI6"));
+}
+
+// The bounds of what a client may hand in or add lie far above what the catalogue holds: its
+// documents nest a sixteenth of the depth a client's may, a client may add to a board's
+// property document many times the fullest one, and one value may carry it whole.
+TEST_F(ListingCatalogue, CatalogueDocumentsLieFarWithinTheBoundsOfClientDocuments)
+{
+    size_t deepest = 0;
+    SubtreeSize fullest;
+    const auto measure = [&](const pugi::xml_node& document) {
+        deepest = std::max(deepest, xpugi::levelsBelow(document, xpugi::kMaxClientDepth));
+        const SubtreeSize size = measureSubtree(document);
+        fullest = {std::max(fullest.nodes, size.nodes), std::max(fullest.bytes, size.bytes)};
+    };
+    for (const char* member : {"BoardListing.xml", "EnclosureListing.xml", "FirmwareListing.xml", "TedsListing.xml"}) {
+        pugi::xml_document document;
+        ASSERT_TRUE(DocumentCache::loadFromListingArchive(document, "XML", member, kLibraryDir.string())) << member;
+        measure(document);
+    }
+    EXPECT_EQ(deepest, 14U) << "the listings, each board's documents among them";
+    deepest = 0;
+    fullest = {};
+    size_t longestText = 0;
+    forEveryFamily([&](const pugi::xml_node& root, const QorinBoard& board) {
+        measure(root.root());
+        measure(*board.getBaseEepromXml());
+        longestText = std::max(longestText, xpugi::toString(root, false).size());
+    });
+    EXPECT_EQ(deepest, 11U) << "the property documents built, and the base EEPROM documents";
+    EXPECT_LE(16 * 14U, xpugi::kMaxClientDepth);
+    EXPECT_LE(30 * fullest.nodes, kMaxXmlDocumentNodes) << fullest.nodes;
+    EXPECT_LE(30 * fullest.bytes, kMaxXmlDocumentBytes) << fullest.bytes;
+    EXPECT_LE(3 * longestText, kMaxXmlValueBytes) << "one value may carry a whole board document";
 }
 
 } // namespace listing_catalogue_test

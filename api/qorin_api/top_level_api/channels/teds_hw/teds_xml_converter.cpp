@@ -5,6 +5,7 @@
 #include "qorin_api/top_level_api/teds/teds_text_packing.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
 #include <boost/lexical_cast.hpp>
 #include <fmt/format.h>
@@ -185,7 +186,7 @@ std::string TEDSXmlConverter::toXmlString() const
 bool TEDSXmlConverter::readXmlText(const char* text)
 {
     pugi::xml_document document;
-    if (text == nullptr || !document.load_string(text))
+    if (text == nullptr || !document.load_string(text) || !xpugi::fitsClientDepth(document))
         return false;
     // A client's document holds one description: the TEDS element itself or its one child.
     const pugi::xml_node root = document.document_element();

@@ -32,8 +32,9 @@ public:
     // fit the chip's regions. Malformed hex texts raise boost's hex decode errors, malformed
     // numbers boost::bad_lexical_cast.
     bool readXml(pugi::xml_node node);
-    // False as well for a text that is not XML and for a document whose root is neither
-    // "TEDSData" nor holds exactly one "TEDSData" child.
+    // False as well for a text that is not XML or nests deeper than a client's document may
+    // (xpugi::kMaxClientDepth), and for a document whose root is neither "TEDSData" nor holds
+    // exactly one "TEDSData" child.
     bool readXmlText(const char* text);
 
 private:

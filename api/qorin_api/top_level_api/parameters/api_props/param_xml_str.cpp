@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/parameters/api_props/param_xml_str.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
@@ -8,12 +9,14 @@
 #include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -152,6 +155,89 @@ int32_t evaluate(const pugi::xml_node& node, const std::string& item, std::strin
     }
 }
 
+// The bytes of a value as the writers take it: up to its first NUL byte.
+size_t valueLength(const std::string& value)
+{
+    return std::strlen(value.c_str());
+}
+
+// What a text in place of the node's content takes out of the document.
+SubtreeSize contentOf(const pugi::xml_node& node)
+{
+    if (node.type() != pugi::node_element)
+        return {0, std::strlen(node.value())};
+    SubtreeSize content;
+    for (const pugi::xml_node child : node.children()) {
+        const SubtreeSize size = measureSubtree(child);
+        content.nodes += size.nodes;
+        content.bytes += size.bytes;
+    }
+    return content;
+}
+
+// A change that would nest the document deeper than a client's document may be, or grow it
+// past its bounds, is refused before anything changes.
+int32_t refusal(const pugi::xml_node& node, bool fitsDepth, const XmlDocumentChange& change)
+{
+    if (!fitsDepth) {
+        QORIN_LOG_ERROR("The value would nest the document deeper than {} levels", xpugi::kMaxClientDepth);
+        return ERR_PARAM_INVALID;
+    }
+    if (!fitsXmlDocumentBounds(node, change)) {
+        QORIN_LOG_ERROR("The value would grow the document past {} nodes or {} bytes", kMaxXmlDocumentNodes,
+                        kMaxXmlDocumentBytes);
+        return ERR_PARAM_INVALID;
+    }
+    return 0;
+}
+
+int32_t setAttribute(const pugi::xpath_node& selected, const std::string& Var)
+{
+    const XmlDocumentChange change {{0, valueLength(Var)}, {0, std::strlen(selected.attribute().value())}};
+    if (const int32_t refused = refusal(selected.parent(), true, change); refused != 0)
+        return refused;
+    xpugi::setAttributeValue(selected.attribute(), Var);
+    return 0;
+}
+
+// The element (or, when it is null, a new child of the node named by the item) gets Var: a
+// fragment replaces it and takes its name, other text becomes its text.
+int32_t setContent(const pugi::xml_node& node, pugi::xml_node element, const std::string& Item, const std::string& Var)
+{
+    const bool created = !element;
+    if (created && (Item.find('/') != std::string::npos || !isElementName(Item)))
+        return ERR_TARGET_UNKNOWN;
+    pugi::xml_node parent = created ? node : element.parent();
+    pugi::xml_document fragment;
+    const bool isFragment = fragment.load_string(Var.c_str()) && fragment.first_child();
+    pugi::xml_node replacement = fragment.first_child();
+    const size_t length = valueLength(Var);
+    XmlDocumentChange change;
+    bool fitsDepth = true;
+    if (isFragment) {
+        change = {measureSubtree(replacement), created ? SubtreeSize {} : measureSubtree(element)};
+        fitsDepth = xpugi::fitsClientDepth(replacement, xpugi::levelOf(parent));
+    } else if (created) {
+        change.added = {length != 0 ? 2U : 1U, Item.size() + length};
+        fitsDepth = xpugi::levelOf(parent) < xpugi::kMaxClientDepth;
+    } else if (length != 0) {
+        // An element's content gives way to the text, a text node's value does.
+        change = {{element.type() == pugi::node_element ? 1U : 0U, length}, contentOf(element)};
+    }
+    if (const int32_t refused = refusal(parent, fitsDepth, change); refused != 0)
+        return refused;
+    if (created)
+        element = parent.append_child(Item.c_str());
+    if (!isFragment) {
+        xpugi::setNodeText(element, Var);
+        return 0;
+    }
+    if (replacement.type() == pugi::node_element)
+        replacement.set_name(element.name());
+    xpugi::replaceChild(parent, replacement, element);
+    return 0;
+}
+
 } // namespace
 
 int32_t InternalSetParamXML_str(const std::string& Target, const std::string& Item, const std::string& Var)
@@ -167,29 +253,12 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
         result = selectTargetNode(parsedTarget, false, node);
     if (result == 0)
         result = selectClientNode(node, Item, selected);
-    if (result == 0) {
-        if (selected.attribute()) {
-            xpugi::setAttributeValue(selected.attribute(), Var);
-        } else {
-            pugi::xml_node element = selected.node();
-            if (!element && Item.find('/') == std::string::npos && isElementName(Item))
-                element = node.append_child(Item.c_str());
-            if (!element) {
-                result = ERR_TARGET_UNKNOWN;
-            } else {
-                pugi::xml_document fragment;
-                if (fragment.load_string(Var.c_str()) && fragment.first_child()) {
-                    // The fragment takes the place and the name of the element it replaces.
-                    pugi::xml_node replacement = fragment.first_child();
-                    if (replacement.type() == pugi::node_element)
-                        replacement.set_name(element.name());
-                    xpugi::replaceChild(element.parent(), replacement, element);
-                } else {
-                    xpugi::setNodeText(element, Var);
-                }
-            }
-        }
+    if (result == 0 && Var.size() > kMaxXmlValueBytes) {
+        QORIN_LOG_ERROR("A value of {} bytes is longer than the {} one set takes", Var.size(), kMaxXmlValueBytes);
+        result = ERR_PARAM_INVALID;
     }
+    if (result == 0)
+        result = selected.attribute() ? setAttribute(selected, Var) : setContent(node, selected.node(), Item, Var);
     if (result != 0) {
         logFailure(result);
         QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);

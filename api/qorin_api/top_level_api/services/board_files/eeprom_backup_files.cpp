@@ -13,6 +13,7 @@
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "uni/safe_file_writer.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -26,11 +27,22 @@ std::string systemXmlPath(int board, const char* suffix)
     return directory + "/Board" + std::to_string(board) + suffix;
 }
 
+// Tabs indent a copy while it nests no deeper than this: a board's documents go a few levels
+// deep, and an indented copy stays within about five times the size of the compact one
+// (each element's line gains at most this many tabs). A deeper document is written compact,
+// for indentation grows with the square of its depth.
+constexpr size_t kMaxIndentedLevels = 16;
+
+bool indented(const pugi::xml_node& document)
+{
+    return xpugi::levelsBelow(document, kMaxIndentedLevels) <= kMaxIndentedLevels;
+}
+
 // Every step's failure, an exception while naming or writing included, is ERR_INTERNAL_ERROR.
 int saveCopy(const XmlDocumentPtr& document, int board, const char* suffix)
 {
     try {
-        return saveXmlFile(*document, systemXmlPath(board, suffix), true) ? 0 : ERR_INTERNAL_ERROR;
+        return saveXmlFile(*document, systemXmlPath(board, suffix), indented(*document)) ? 0 : ERR_INTERNAL_ERROR;
     } catch (const std::exception&) {
         return ERR_INTERNAL_ERROR;
     }
@@ -46,10 +58,11 @@ bool hasBackup(int board, int kind)
     }
 }
 
-// The whole document with its declaration, tab-indented, through a temporary file.
+// The whole document with its declaration, tab-indented unless deep, through a temporary file.
 bool writeBackup(const std::string& directory, const std::string& name, const pugi::xml_document& document)
 {
-    return !uni::writeFileSafely(directory + "/" + name, xpugi::toString(document, true), uni::kSharedFileMode);
+    return !uni::writeFileSafely(directory + "/" + name, xpugi::toString(document, indented(document)),
+                                 uni::kSharedFileMode);
 }
 
 // Gives the board back the open state it had, also when a step throws.

@@ -7,8 +7,8 @@
 // unless forced. Each call touches only its own board's documents and files; no lock.
 
 // The base and self-calibration documents as "Board<n>_BaseEEProm_Master.XML" and
-// "Board<n>_BaseEEProm_Selfcal.XML" in the system XML directory, tab-indented without
-// declaration. ERROR_BASEEEPROM_FILE_NULL when the board lacks either document,
+// "Board<n>_BaseEEProm_Selfcal.XML" in the system XML directory, without declaration,
+// tab-indented while a document nests at most 16 levels deep, else compact. ERROR_BASEEEPROM_FILE_NULL when the board lacks either document,
 // ERR_INTERNAL_ERROR when a file could not be written. Throws "Singleton not instantiated"
 // without the board manager.
 int BaseEEProm2File(int nBoardNo);

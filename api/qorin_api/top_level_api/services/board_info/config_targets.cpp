@@ -19,6 +19,7 @@
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
 #include <fmt/format.h>
 
@@ -84,7 +85,10 @@ int SetBaseEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
     if (!board.getBaseEepromXml())
         return ERR_PARAM_INVALID;
     pugi::xml_document parsed;
-    if (!parsed.load_string(value.c_str()) || !isBaseEepromDocumentOf(board, parsed))
+    const bool read = parsed.load_string(value.c_str());
+    if (read && !xpugi::fitsClientDepth(parsed))
+        return ERR_PARAM_INVALID;
+    if (!read || !isBaseEepromDocumentOf(board, parsed))
         return ERROR_BASE_EEPROM_READ;
     auto base = std::make_shared<pugi::xml_document>();
     auto selfCal = std::make_shared<pugi::xml_document>();
@@ -123,6 +127,8 @@ int setEepromFile(QorinBoard& board, const std::string& value, void (QorinBoard:
         return refused;
     if (!document)
         return ERROR_BASE_EEPROM_READ;
+    if (!xpugi::fitsClientDepth(*document))
+        return ERR_PARAM_INVALID;
     if (const int refused = fits(board, *document); refused != ERR_NONE)
         return refused;
     try {
@@ -155,6 +161,8 @@ int SetConEEPromXML_Str(int nBoardNo, int nChannelNo, const std::string& value)
     auto connector = std::make_shared<pugi::xml_document>();
     if (!connector->load_string(value.c_str()))
         return ERROR_BASE_EEPROM_READ;
+    if (!xpugi::fitsClientDepth(*connector))
+        return ERR_PARAM_INVALID;
     board.setConEepromXml(connector, E2PromSourceE2Prom);
     return ERR_NONE;
 }
@@ -167,6 +175,8 @@ int SetBoardConfigXML_Str(int nBoardNo, int, const std::string& value)
     auto document = std::make_shared<pugi::xml_document>();
     if (!parseDocument(value, *document))
         return ERR_INTERNAL_ERROR;
+    if (!xpugi::fitsClientDepth(*document))
+        return ERR_PARAM_INVALID;
     board.setConfigDoc(document);
     return BoardLoadParameters(nBoardNo);
 }
@@ -182,7 +192,10 @@ int SetBoardConfigXMLFile_Str(int nBoardNo, int, const std::string& value)
     if (std::error_code error; !std::filesystem::exists(*path, error))
         return ERROR_CONFIG_FILE_NOT_FOUND;
     auto document = std::make_shared<pugi::xml_document>();
-    board.setConfigDoc(loadConfigFile(*path, *document) ? document : nullptr);
+    const bool loaded = loadConfigFile(*path, *document);
+    if (loaded && !xpugi::fitsClientDepth(*document))
+        return ERR_PARAM_INVALID;
+    board.setConfigDoc(loaded ? document : nullptr);
     return board.getConfigDoc() != nullptr ? BoardLoadParameters(nBoardNo) : ERR_INTERNAL_ERROR;
 }
 
@@ -299,7 +312,10 @@ int SetDeviceEEPROM_Str(const TargetPart& tgt, const TargetPart& stgt, const std
     if (box == nullptr || !box->isPresent())
         return ERROR_EEPROM_WRITE_FAILED;
     auto document = std::make_shared<pugi::xml_document>();
-    if (!document->load_string(value.c_str()) || !box->setDeviceXML(value))
+    const bool read = document->load_string(value.c_str());
+    if (read && !xpugi::fitsClientDepth(*document))
+        return ERR_PARAM_INVALID;
+    if (!read || !box->setDeviceXML(value))
         return ERROR_EEPROM_WRITE_FAILED;
     PeripheralDevice device = devices[static_cast<size_t>(stgt.nNo)];
     device.setEEPromDoc(document);

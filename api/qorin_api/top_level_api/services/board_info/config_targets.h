@@ -3,7 +3,9 @@
 // Board-info and listing items that replace a board's documents (EEPROM documents, the
 // configuration, which is then applied), write the default or last configuration
 // into a file, read and write a peripheral's EEPROM document and answer default EEPROM
-// documents of any model.
+// documents of any model. A document the client hands in, as a text or a file, that nests
+// deeper than a client's document may (xpugi::kMaxClientDepth) is refused with
+// ERR_PARAM_INVALID before anything changes.
 
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 

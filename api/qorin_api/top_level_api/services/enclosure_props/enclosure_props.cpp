@@ -15,6 +15,7 @@
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "uni/api_support/conversion.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
 #include <optional>
 #include <strings.h>
@@ -97,6 +98,8 @@ int32_t SetEnclosurePropertiesXML_Str(int32_t nEnclosureNo, int32_t, const std::
         LogParsingErrors(parsed);
         return ERROR_BASE_EEPROM_READ;
     }
+    if (!xpugi::fitsClientDepth(*document))
+        return ERR_PARAM_INVALID;
     return installDocument(*enclosure, std::move(document));
 }
 
@@ -111,6 +114,8 @@ int32_t SetEnclosurePropertiesXMLFile_Str(int32_t nEnclosureNo, int32_t, const s
     auto document = std::make_shared<pugi::xml_document>();
     if (!loadConfigFile(*path, *document))
         return ERROR_BASE_EEPROM_READ;
+    if (!xpugi::fitsClientDepth(*document))
+        return ERR_PARAM_INVALID;
     return installDocument(*enclosure, std::move(document));
 }
 

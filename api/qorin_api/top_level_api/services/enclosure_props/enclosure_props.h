@@ -23,7 +23,9 @@ std::shared_ptr<pugi::xml_document> GetEnclosureKeyDocument(int nEnclosureNo);
 
 // The property document as text. The file form reads and writes only inside the system XML
 // directory: a relative name without "..", no link as the file (ERR_PARAM_INVALID otherwise);
-// a failed save answers ERR_INTERNAL_ERROR. The getter's sval names the file and stays.
+// a failed save answers ERR_INTERNAL_ERROR. The getter's sval names the file and stays. A
+// document nested deeper than a client's may (xpugi::kMaxClientDepth) is refused with
+// ERR_PARAM_INVALID, and the enclosure keeps its own.
 // Not rows: a document is parsed, loaded or saved, not a field stored.
 int32_t SetEnclosurePropertiesXML_Str(int32_t nEnclosureNo, int32_t nItemNo, const std::string& value);
 int32_t GetEnclosurePropertiesXML_Str(int32_t nEnclosureNo, int32_t nItemNo, std::string& sval);

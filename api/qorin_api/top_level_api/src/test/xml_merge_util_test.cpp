@@ -14,6 +14,7 @@
 
 namespace xml_merge_util_test {
 
+using xml_services_test::nestedElements;
 using xml_services_test::parsed;
 
 xpugi::DocumentPtr fixture(const char* name)
@@ -156,18 +157,6 @@ TEST(ExpandBlockCnt, AnOversizedCountLeavesTheBlockAlone)
     EXPECT_TRUE(r.child("C65535"));
 }
 
-// Elements named name nested levels deep, each opened with the given attributes, around inner.
-std::string nestedElements(int levels, const std::string& name, const std::string& attributes, const std::string& inner = "")
-{
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += "<" + name + attributes + ">";
-    text += inner;
-    for (int i = 0; i < levels; ++i)
-        text += "</" + name + ">";
-    return text;
-}
-
 // Runs the call on a thread whose stack is a fraction of the usual 8 MiB.
 template <class Call>
 void onSmallStack(Call call)
@@ -224,7 +213,7 @@ TEST(ExpandBlockCnt, WorkPastTheBudgetFailsAndChangesNothing)
 
 TEST(MergeAllToDocument, NestingPastTheLimitIsRefused)
 {
-    const auto leafAt = [](int levels, const char* value) {
+    const auto leafAt = [](size_t levels, const char* value) {
         // S, the a elements and x: levels element levels below part.
         return parsed("<part><S>" + nestedElements(levels - 2, "a", "", std::string("<x>") + value + "</x>") +
                       "</S></part>");

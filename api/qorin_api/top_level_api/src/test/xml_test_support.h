@@ -26,6 +26,19 @@ inline std::string repeated(const std::string& piece, const std::string& separat
     return text;
 }
 
+// Elements named name nested levels deep, each opened with the given attributes, around inner.
+inline std::string nestedElements(size_t levels, const std::string& name, const std::string& attributes,
+                                  const std::string& inner = "")
+{
+    std::string text;
+    for (size_t i = 0; i < levels; ++i)
+        text += "<" + name + attributes + ">";
+    text += inner;
+    for (size_t i = 0; i < levels; ++i)
+        text += "</" + name + ">";
+    return text;
+}
+
 // "*" and that many "/self::*" steps after it.
 inline std::string selfSteps(size_t steps)
 {

@@ -1,6 +1,7 @@
 #include "qorin_api/top_level_api/channels/teds_hw/teds_xml_converter.h"
 
 #include "qorin_api/top_level_api/teds/teds_codec.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
 #include <boost/algorithm/hex.hpp>
 #include <boost/lexical_cast.hpp>
@@ -160,6 +161,23 @@ TEST(TEDSXml, DescriptionWrittenAndRead)
     EXPECT_EQ(boost::get<double>(properties[1].value()), 10.5);
     EXPECT_EQ(boost::get<teds::EnumValue>(properties[2].value()).code, 3u);
     EXPECT_THROW(reader.readXmlText("<TEDSData><TEDSInfo Manufacturer=\"x\"/></TEDSData>"), boost::bad_lexical_cast);
+}
+
+// A client's description may nest as deep as a client's document may go, and not deeper.
+TEST(TEDSXml, DescriptionsNestedDeeperThanAClientsDocumentMayAreRefused)
+{
+    const auto description = [](size_t levels) {
+        std::string note;
+        for (size_t i = 0; i < levels; ++i)
+            note = "<Note>" + note + "</Note>";
+        return "<TEDSData><TEDSInfo Manufacturer=\"83\" Model=\"4\" Serial=\"9\" TedsVersion=\"2\" "
+               "VersionLetter=\"A\" VersionNumber=\"1\">" + note +
+               "</TEDSInfo></TEDSData>";
+    };
+    TEDSXmlConverter reader(std::make_shared<TEDSData>());
+    reader.setDescription(std::make_shared<teds::TEDSDescription>());
+    EXPECT_TRUE(reader.readXmlText(description(xpugi::kMaxClientDepth - 2).c_str()));
+    EXPECT_FALSE(reader.readXmlText(description(xpugi::kMaxClientDepth - 1).c_str()));
 }
 
 } // namespace teds_xml_test

@@ -4,10 +4,12 @@
 #include "qorin_api/low_level_api/enclosure_mgr/qorin_enclosure_mgr.h"
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/testing/scoped_device_table.h"
+#include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,7 @@ TEST_F(ParamXmlStr, ItemsWhoseWorkMultipliesAreRefusedBeforeTheyRun)
     EXPECT_EQ(answer, "10.000000");
 }
 
+using xml_services_test::nestedElements;
 using xml_services_test::repeated;
 using xml_services_test::selfSteps;
 
@@ -197,7 +200,8 @@ TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
     const std::string properties = "BoardId0/BoardProperties";
     const std::string wide = "<HuntWide>" + repeated("<p/>", "", 20'000) + "</HuntWide>";
     ASSERT_EQ(InternalSetParamXML_str(properties, "HuntWide", wide), 0);
-    const std::string chain = repeated("<c>", "", 5'000) + repeated("</c>", "", 5'000);
+    // Nearly as deep as a client's document may go, each of many leaves below the whole chain.
+    const std::string chain = nestedElements(250, "c", "", repeated("<p/>", "", 100'000));
     ASSERT_EQ(InternalSetParamXML_str(properties, "HuntDeep", "<HuntDeep>" + chain + "</HuntDeep>"), 0);
     const std::string before = propertyText();
     const struct {
@@ -238,14 +242,17 @@ TEST_F(ParamXmlStr, TextsThatWalkEveryNodeOnceMorePerStepAreRefused)
     EXPECT_EQ(answer, "first");
 }
 
-// Texts that climb the tree from every level of a comb ("<c><l/><c><l/>...<z/>"): preceding::
-// walks up from its context at each parent it passes, D * D / 2 steps from the bottom, and
-// again from each context a predicate gives. The walk from the bottom alone is answered.
+// Texts that climb the tree from every level of a comb ("<c><l/>...<c><l/>...<z/>"), as deep
+// as a client's document may go: preceding:: walks up from its context at each parent it
+// passes, and again from each context a predicate gives. The walk from the bottom alone is
+// answered.
 TEST_F(ParamXmlStr, TextsThatClimbTheTreeFromEveryLevelAreRefused)
 {
-    constexpr size_t kLevels = 2'000;
+    constexpr size_t kLevels = 250;
+    constexpr size_t kTeeth = 40;
     const std::string properties = "BoardId0/BoardProperties";
-    const std::string comb = repeated("<c><l/>", "", kLevels) + "<z/>" + repeated("</c>", "", kLevels);
+    const std::string comb =
+        repeated("<c>" + repeated("<l/>", "", kTeeth), "", kLevels) + "<z/>" + repeated("</c>", "", kLevels);
     ASSERT_EQ(InternalSetParamXML_str(properties, "HuntComb", "<HuntComb>" + comb + "</HuntComb>"), 0);
     const std::string bottom = properties + "/HuntComb/descendant::z";
     const struct {
@@ -264,7 +271,82 @@ TEST_F(ParamXmlStr, TextsThatClimbTheTreeFromEveryLevelAreRefused)
     // The comb's teeth and the nine elements before it in the document.
     std::string answer;
     EXPECT_EQ(InternalGetParamXML_str(bottom, "count(preceding::*)", answer), 0);
-    EXPECT_EQ(answer, "2009.000000");
+    EXPECT_EQ(answer, std::to_string(kLevels * kTeeth + 9) + ".000000");
+}
+
+// A value may nest the document as deep as a client's document may go, counted from the
+// document element down through the element it lands in, and not one level deeper.
+TEST_F(ParamXmlStr, ValuesThatWouldNestTheDocumentTooDeepAreRefused)
+{
+    const std::string ai = "BoardId0/BoardProperties/AI"; // level 2
+    const size_t below = xpugi::kMaxClientDepth - 3;        // below a new child of AI
+    std::string before = propertyText();
+    const struct {
+        std::string target;
+        std::string item;
+        std::string value;
+    } refused[] = {
+        {ai, "Deep", "<Deep>" + nestedElements(below + 1, "c", "") + "</Deep>"},
+        {ai, "TRIG", "<TRIG>" + nestedElements(below + 1, "c", "") + "</TRIG>"}, // in place of an element
+        {ai + "/TRIG", "Level", nestedElements(below + 2, "c", "")},              // the fragment's root takes its name
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(InternalSetParamXML_str(c.target, c.item, c.value), ERR_PARAM_INVALID) << c.target << " " << c.item;
+        EXPECT_EQ(propertyText(), before);
+    }
+
+    ASSERT_EQ(InternalSetParamXML_str(ai, "Deep", "<Deep>" + nestedElements(below, "c", "", "x") + "</Deep>"), 0);
+    std::string answer;
+    EXPECT_EQ(InternalGetParamXML_str(ai, "count(Deep//c)", answer), 0);
+    EXPECT_EQ(answer, std::to_string(below) + ".000000");
+    // At the deepest element nothing new may be added below, one set at a time or at once;
+    // its text may change.
+    const std::string deepest = ai + "/Deep//c[not(c)]";
+    before = propertyText();
+    EXPECT_EQ(InternalSetParamXML_str(deepest, "x", "1"), ERR_PARAM_INVALID);
+    EXPECT_EQ(InternalSetParamXML_str(deepest, "x", "<x/>"), ERR_PARAM_INVALID);
+    EXPECT_EQ(InternalSetParamXML_str(ai + "/Deep//c[c and not(c/c)]", "c", "<c><c/></c>"), ERR_PARAM_INVALID);
+    EXPECT_EQ(propertyText(), before);
+    EXPECT_EQ(InternalSetParamXML_str(deepest, ".", "y"), 0);
+    EXPECT_EQ(InternalGetParamXML_str(deepest, ".", answer), 0);
+    EXPECT_EQ(answer, "y");
+}
+
+// A document grows by nodes and by the bytes of its names and values up to its bounds, one
+// value of bounded length at a time; a change that does not grow it is always taken, so room
+// freed is room to use again.
+TEST_F(ParamXmlStr, ValuesThatWouldGrowTheDocumentPastItsBoundsAreRefused)
+{
+    const std::string properties = "BoardId0/BoardProperties";
+    std::string before = propertyText();
+    const std::string tooLong(kMaxXmlValueBytes + 1, 'x');
+    for (const std::string& value : {tooLong, "<a>" + tooLong.substr(7) + "</a>"}) {
+        for (const char* item : {"AI/Mode", "AI/Range/@unit", "AI/Range/text()", "New"})
+            EXPECT_EQ(InternalSetParamXML_str(properties, item, value), ERR_PARAM_INVALID) << item;
+    }
+    EXPECT_EQ(propertyText(), before);
+
+    const std::string third = "<W>" + repeated("<p/>", "", kMaxXmlDocumentNodes / 3) + "</W>";
+    EXPECT_EQ(InternalSetParamXML_str(properties, "W1", third), 0);
+    EXPECT_EQ(InternalSetParamXML_str(properties, "W2", third), 0);
+    before = propertyText();
+    EXPECT_EQ(InternalSetParamXML_str(properties, "W3", third), ERR_PARAM_INVALID);
+    EXPECT_EQ(propertyText(), before);
+    EXPECT_EQ(InternalSetParamXML_str(properties, "W2", third), 0) << "in place of as much";
+    EXPECT_EQ(InternalSetParamXML_str(properties, "W1", "<W/>"), 0);
+    EXPECT_EQ(InternalSetParamXML_str(properties, "W3", third), 0) << "the room W1 gave up";
+
+    // Values of the longest length one set takes fill the bytes of the document, and no more.
+    const std::string longest(kMaxXmlValueBytes, 'x');
+    size_t taken = 0;
+    while (taken <= kMaxXmlDocumentBytes / kMaxXmlValueBytes &&
+           InternalSetParamXML_str(properties, "T" + std::to_string(taken), longest) == 0)
+        ++taken;
+    EXPECT_GT(taken, 0U);
+    const SubtreeSize full = measureSubtree(*board().getPropertyDoc());
+    EXPECT_LE(full.bytes, kMaxXmlDocumentBytes);
+    EXPECT_GT(full.bytes + kMaxXmlValueBytes, kMaxXmlDocumentBytes) << "refused only once full";
+    EXPECT_EQ(InternalSetParamXML_str(properties, "T0", "y"), 0) << "shrinking is always taken";
 }
 
 // A sub-path or an item the compiler refuses is answered with the compiler's refusal by the

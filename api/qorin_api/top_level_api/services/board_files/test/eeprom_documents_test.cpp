@@ -124,6 +124,35 @@ TEST_F(EepromDocuments, BackupsAndCopiesByTheirNames)
     EXPECT_NE(fileText(systemXml() / "Board2_ConEEProm.XML").find("<SerialNumber>C</SerialNumber>"), std::string::npos);
 }
 
+// Indentation grows with the square of a document's depth: a document deeper than a board's
+// own is copied and backed up compact, each file within a small multiple of the document.
+TEST_F(EepromDocuments, DeepDocumentsAreCopiedAndBackedUpCompact)
+{
+    for (const XmlDocumentPtr& document : {board(2).getBaseEepromXml(), board(2).getConEepromXml()}) {
+        pugi::xml_node node = document->document_element();
+        for (int level = 0; level < 200; ++level)
+            node = node.append_child("c");
+    }
+    ASSERT_EQ(EEProm2Backup(2, true, true), 0);
+    ASSERT_EQ(BaseEEProm2File(2), 0);
+    ASSERT_EQ(ConEEProm2File(2), 0);
+    const size_t base = xpugi::toString(*board(2).getBaseEepromXml(), false).size();
+    const size_t connector = xpugi::toString(*board(2).getConEepromXml(), false).size();
+    const std::pair<fs::path, size_t> files[] = {
+        {backupDirectory() / "D_base_S.xml", base},
+        {backupDirectory() / "D_S_con_C.xml", connector},
+        {systemXml() / "Board2_BaseEEProm_Master.XML", base},
+        {systemXml() / "Board2_ConEEProm.XML", connector},
+    };
+    for (const auto& [path, size] : files) {
+        const std::string text = fileText(path);
+        EXPECT_LE(text.size(), 2 * size) << path;
+        EXPECT_NE(text.find("<c><c><c>"), std::string::npos) << path;
+    }
+    EXPECT_EQ(fileText(systemXml() / "Board2_BaseEEProm_Selfcal.XML").rfind("<BaseEEPROM>\n\t", 0), 0U)
+        << "a shallow document is indented";
+}
+
 TEST_F(EepromDocuments, ClientTextsLeaveNoTraceOutsideTheBackupName)
 {
     setUp(2, "../x y", "a/b");

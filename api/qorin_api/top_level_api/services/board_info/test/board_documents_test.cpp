@@ -3,12 +3,18 @@
 
 #include "qorin_api/testing/fake_document_locations.h"
 #include "qorin_api/top_level_api/services/board_files/listing_documents.h"
+#include "qorin_api/log/data_directories.h"
 #include "qorin_api/top_level_api/src/document_cache.h"
+#include "qorin_api/top_level_api/src/test/xml_test_support.h"
 #include "testing/temp_dir.h"
 #include "xml_wrapper/xpugi_document.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace board_documents_test {
 
@@ -88,6 +94,48 @@ TEST_F(BoardDocumentTargets, BaseEepromSetSplitsTheSelfCalibrationPartAndGetMerg
     EXPECT_EQ(set("BoardId0", "serialnumber", "99"), 0);
     EXPECT_NE(xpugi::toString(*board(0).getBaseEepromXml(), false).find("<SerialNumber>99</SerialNumber>"),
               std::string::npos);
+}
+
+// A client's EEPROM or configuration document, as a text or as a file it names, may nest as
+// deep as a client's document may go; a deeper one is refused and the board keeps its own.
+TEST_F(BoardDocumentTargets, DocumentsNestedDeeperThanAClientsMayAreRefused)
+{
+    board(0).setBaseEepromXml(document("<BaseEEPROM><BoardInfo/></BaseEEPROM>"), 4);
+    board(0).setConEepromXml(document("<ConEEPROM/>"), 4);
+    board(0).setConfigDoc(document("<Config/>"));
+    const auto documents = [] {
+        return std::vector<const pugi::xml_document*> {board(0).getBaseEepromXml().get(),
+                                                       board(0).getSelfCalEepromXml().get(),
+                                                       board(0).getConEepromXml().get(), board(0).getConfigDoc()};
+    };
+    const std::vector<const pugi::xml_document*> kept = documents();
+    // The board's own document with a chain of that many levels inside its features, two levels down.
+    const auto deep = [](const std::string& root, size_t levels) {
+        return "<" + root + "><BoardInfo><SerialNumber>7</SerialNumber></BoardInfo><BoardFeatures>" +
+               xml_services_test::nestedElements(levels, "c", "") + "</BoardFeatures></" + root + ">";
+    };
+    const size_t pastLimit = xpugi::kMaxClientDepth - 1;
+    std::string logDirectory;
+    uni::getLogDirectory(logDirectory);
+    const struct {
+        const char* item;
+        std::string value; // the text, or the name of the file that holds it
+        std::string file;
+    } cases[] = {
+        {"baseeeprom", deep("BaseEEPROM", pastLimit), ""},
+        {"coneeprom", deep("ConEEPROM", pastLimit), ""},
+        {"config", deep("Config", pastLimit), ""},
+        {"baseeepromfile", "deep_base.xml", deep("BaseEEPROM", pastLimit)},
+        {"coneepromfile", "deep_con.xml", deep("ConEEPROM", pastLimit)},
+        {"configfile", "deep_config.xml", deep("Config", pastLimit)},
+    };
+    for (const auto& c : cases) {
+        if (!c.file.empty())
+            std::ofstream(std::filesystem::path(logDirectory) / c.value) << c.file;
+        EXPECT_EQ(set("BoardId0", c.item, c.value), ERR_PARAM_INVALID) << c.item;
+        EXPECT_EQ(documents(), kept) << c.item;
+    }
+    EXPECT_EQ(set("BoardId0", "coneeprom", deep("ConEEPROM", pastLimit - 1)), 0) << "at the limit";
 }
 
 TEST_F(BoardDocumentTargets, KeyMatchesTheBaseVersionInItsUpperBits)

@@ -11,6 +11,7 @@
 #include "qorin_api/top_level_api/parameters/param_text/param_struct_str.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "xml_wrapper/xpugi_nesting.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,25 @@ TEST_F(EnclosureProps, OptionEntriesByName)
     EXPECT_EQ(set("CLEAR", "anything", "EnclosureId0/options"), 0);
     EXPECT_TRUE(enclosure().getOptions().empty());
     EXPECT_EQ(get("Fiber", "EnclosureId0/options"), (std::pair<int, std::string> {WARNING_UNMAPPABLE_VALUE, ""}));
+}
+
+// An enclosure document, as a text or a file, may nest as deep as a client's document may go,
+// and not deeper; a refused one leaves the enclosure its document.
+TEST_F(EnclosureProps, PropertyDocumentsNestedDeeperThanAClientsMayAreRefused)
+{
+    const auto nested = [](size_t levels) {
+        std::string text = "<EnclosureInfo/>";
+        for (size_t i = 0; i < levels; ++i)
+            text = "<E>" + text + "</E>";
+        return text;
+    };
+    ASSERT_EQ(set("enclosureproperties", nested(xpugi::kMaxClientDepth - 1)), 0) << "at the limit";
+    const std::pair<int, std::string> kept = get("enclosureproperties");
+    const std::string deeper = nested(xpugi::kMaxClientDepth);
+    EXPECT_EQ(set("enclosureproperties", deeper), ERR_PARAM_INVALID);
+    std::ofstream(directory(&uni::getSystemXmlDirectory) / "deep.xml") << deeper;
+    EXPECT_EQ(SetEnclosurePropertiesXMLFile_Str(0, 0, "deep.xml"), ERR_PARAM_INVALID);
+    EXPECT_EQ(get("enclosureproperties"), kept);
 }
 
 TEST_F(EnclosureProps, PropertyDocumentAsTextAndFileInsideTheSystemDirectory)

@@ -72,14 +72,22 @@ def self_check():
         "F404D22E2E1D0522D565F860850C742F4ECBD146803F4ADC544C3D7F1650814E"
 
 
+def frame_digest(data):
+    """The node's digest, through hashlib wherever the two agree: the sponge above takes seconds
+    a megabyte."""
+    if len(data) % 136 == 135:
+        return node_sha3_256(data)
+    return hashlib.sha3_256(data).digest()
+
+
 def message(tag, command, payload):
     header = struct.pack("<HHI", tag, command, len(payload))
-    return header + payload + node_sha3_256(header + payload)
+    return header + payload + frame_digest(header + payload)
 
 
 def data_packet(board, value, flags, payload):
     header = struct.pack("<HBBII", 0xAAAA, flags, board, value, len(payload))
-    digest = node_sha3_256(header + payload) if flags & 0x80 else b""
+    digest = frame_digest(header + payload) if flags & 0x80 else b""
     return header + payload + digest
 
 
