@@ -8,7 +8,6 @@
 #include <sys/time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -51,6 +50,7 @@ QORINetBaseServer::QORINetBaseServer(NetAddressObserver* listener, std::shared_p
     : uni::Thread("QORINet_Base_Server", true)
     , listener_(listener)
     , observer_(std::move(interfaces))
+    , listenerRest_(unilogger_qnbsrv(), kRole)
 {
 }
 
@@ -162,8 +162,8 @@ void QORINetBaseServer::serveWaitSet()
     if (waited == uni::kUniOk && ready != nullptr) {
         if (ready == &client_) {
             readClientMessage();
-        } else if (const auto listener = findAcceptSocket(ready)) {
-            acceptConnection(*listener, now);
+        } else if (const auto listener = m_sock_accept.heldSocket(ready)) {
+            acceptConnection(listener, now);
         } else {
             readPendingMessage(ready, now);
         }
@@ -173,16 +173,7 @@ void QORINetBaseServer::serveWaitSet()
         uni::sleepMs(kFailurePauseMs);
     }
     closeLatePending(now);
-    resumeAccepting(now);
-}
-
-std::shared_ptr<uni::TCPSocket> QORINetBaseServer::findAcceptSocket(const uni::Socket* socket) const
-{
-    for (const auto& held : m_sock_accept.heldSockets()) {
-        if (held.get() == socket)
-            return held;
-    }
-    return nullptr;
+    listenerRest_.resume(waitSet_, now);
 }
 
 QORINetBaseServer::PendingList::iterator QORINetBaseServer::findPending(int descriptor)
@@ -325,20 +316,20 @@ void QORINetBaseServer::evictOldestPending()
     oldest->close();
 }
 
-void QORINetBaseServer::acceptConnection(uni::TCPSocket& listener, uint64_t nowUs)
+void QORINetBaseServer::acceptConnection(const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs)
 {
     logAt(Severity::DEBUG, "client connect attempt");
     auto socket = std::make_shared<uni::TCPSocket>(0, uni::kFamilyIpv4);
-    socket->setLocalAddress(listener.getLocalAddress(), static_cast<uint16_t>(current_.ports().getCtrlPort()));
+    socket->setLocalAddress(listener->getLocalAddress(), static_cast<uint16_t>(current_.ports().getCtrlPort()));
     socket->setReceiveTimeout(kPendingReceiveTimeoutMs);
-    if (const int error = acceptInto(*socket, listener); error != 0) {
+    if (const int error = acceptInto(*socket, *listener); error != 0) {
         logAt(Severity::DEBUG, "client connect attempt - acceptConnection failed");
-        if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
-            acceptStarved(error, nowUs);
+        if (ListenerRest::isShortage(error))
+            acceptStarved(error, listener, nowUs);
         return;
     }
     logAt(Severity::DEBUG, "client connect attempt - acceptConnection success");
-    acceptStarved_ = false;
+    listenerRest_.accepted();
     // The oldest gives way to the newest.
     if (pending_.size() >= kMaxPendingConnections)
         evictOldestPending();
@@ -349,38 +340,16 @@ void QORINetBaseServer::acceptConnection(uni::TCPSocket& listener, uint64_t nowU
 
 int QORINetBaseServer::acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener)
 {
-    if (socket.accept(listener) == uni::kUniOk)
-        return 0;
-    return socket.openError() != 0 ? socket.openError() : EIO;
+    return ListenerRest::accept(socket, listener);
 }
 
-void QORINetBaseServer::acceptStarved(int error, uint64_t nowUs)
+void QORINetBaseServer::acceptStarved(int error, const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs)
 {
-    const bool pendingGivesWay = !pending_.empty();
-    if (!acceptStarved_) {
-        logAt(Severity::WARNING, "cannot accept a control connection: {}; {}", std::strerror(error),
-              pendingGivesWay ? "the oldest pending connection is closed"
-                              : "connections are accepted again after a pause");
-        acceptStarved_ = true;
-    }
-    if (pendingGivesWay) {
+    if (!pending_.empty()) {
+        listenerRest_.tell(error, "the oldest pending connection is closed");
         evictOldestPending();
-        return;
-    }
-    acceptResumeUs_ = nowUs + uint64_t {kAcceptPauseMs} * 1000;
-    for (const auto& socket : m_sock_accept.heldSockets())
-        waitSet_.remove(socket.get());
-}
-
-void QORINetBaseServer::resumeAccepting(uint64_t nowUs)
-{
-    if (acceptResumeUs_ == 0 || nowUs < acceptResumeUs_)
-        return;
-    acceptResumeUs_ = 0;
-    // An address change in the pause may have put them back already.
-    for (const auto& socket : m_sock_accept.heldSockets()) {
-        if (socket->getDescriptor() != -1 && !waitSet_.contains(socket.get()))
-            waitSet_.add(socket.get());
+    } else {
+        listenerRest_.restAfter(error, waitSet_, listener, nowUs);
     }
 }
 

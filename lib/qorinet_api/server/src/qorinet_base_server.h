@@ -4,6 +4,7 @@
 // served address, the pending connections and the one approved client connection, all read on
 // the thread "QORINet_Base_Server". A derived server fills in the hooks.
 
+#include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_net_observer.h"
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
@@ -37,9 +38,6 @@ public:
     // A pending connection's message is read as its bytes arrive, never waited for: from its
     // first byte the whole of it must be there within this, or the connection is closed.
     static constexpr uint32_t kPendingMessageTimeoutMs = 1000;
-    // How long the accept sockets are left out of the wait after an accept failed for lack of
-    // descriptors while no pending connection could give its own up.
-    static constexpr uint32_t kAcceptPauseMs = 100;
     // The client connection's receive time-out, and how long after the wait set was last asked
     // the client's next request is waited for in the read itself (see clientRequestArrived).
     static constexpr uint32_t kConversationWindowMs = 5;
@@ -131,11 +129,10 @@ private:
     };
     using PendingList = std::list<PendingConnection>;
 
-    void acceptConnection(uni::TCPSocket& listener, uint64_t nowUs);
+    void acceptConnection(const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs);
     // Out of descriptors the accept socket stays readable: the oldest pending connection gives
-    // its descriptor to the newcomer, or, with none, the accept sockets rest a while.
-    void acceptStarved(int error, uint64_t nowUs);
-    void resumeAccepting(uint64_t nowUs);
+    // its descriptor to the newcomer; with none the listener rests.
+    void acceptStarved(int error, const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs);
     // Reads the client connection straight away while its conversation goes on: true when
     // bytes, the end of the connection or an error came, so that readClientMessage takes them.
     bool clientRequestArrived();
@@ -157,7 +154,6 @@ private:
     void dropClientConnection();
     void sendCloseNotice(uni::Socket& socket);
     void drainSockets(const std::vector<uni::Socket*>& sockets, bool pauseOnFailure);
-    std::shared_ptr<uni::TCPSocket> findAcceptSocket(const uni::Socket* socket) const;
     PendingList::iterator findPending(int descriptor);
     void restoreMessageBuffer();
 
@@ -185,10 +181,7 @@ private:
     uint64_t lastWaitSetPassUs_ = 0;
     bool conversing_ = false;
     PendingList pending_;
-    // Monotonic microseconds when the accept sockets rejoin the wait; 0 while they are in it.
-    uint64_t acceptResumeUs_ = 0;
-    // The last accept failed for lack of descriptors: told once until one succeeds again.
-    bool acceptStarved_ = false;
+    ListenerRest listenerRest_;
     uni::EventQueue events_;
     DrainLimits drain_;
 };

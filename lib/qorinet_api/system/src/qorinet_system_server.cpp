@@ -48,6 +48,8 @@ QORINetSystemServerHost withDefaults(QORINetSystemServerHost host)
         host.sleepMs = uni::sleepMs;
     if (host.monotonicUs == nullptr)
         host.monotonicUs = uni::monotonicMicroseconds;
+    if (!host.accept)
+        host.accept = ListenerRest::accept;
     return host;
 }
 
@@ -68,6 +70,7 @@ QORINetSystemServer::QORINetSystemServer(const QORINetSystemServerParameters& pa
                      host_.sleepMs),
       client_(0, uni::kFamilyIpv4),
       requestSocket_(uni::SocketFlag::Receiver | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4),
+      listenerRest_(unilogger_qnsys(), "system settings"),
       lastAnnounceUs_(host_.wallClockUs()),
       observer_(host_.interfaces),
       monitor_(host_.netlinkOpener),
@@ -186,6 +189,7 @@ void QORINetSystemServer::run()
         else if (waited != uni::kUniTimeout)
             host_.sleepMs(kErrorPauseMs);
         processEvent();
+        listenerRest_.resume(socketSet_, host_.monotonicUs());
         announceIfDue();
     }
 
@@ -233,8 +237,8 @@ void QORINetSystemServer::handleReadySocket(uni::Socket* ready)
         handleDatagram();
     } else if (ready == &client_) {
         handleClientMessage();
-    } else if (const std::shared_ptr<uni::TCPSocket> listener = acceptSocketOf(ready)) {
-        acceptClient(*listener);
+    } else if (const std::shared_ptr<uni::TCPSocket> listener = acceptSockets_.heldSocket(ready)) {
+        acceptClient(listener);
     }
 }
 
@@ -262,24 +266,30 @@ void QORINetSystemServer::handleClientMessage()
     buffer_.resize(kBufferSize, 0);
 }
 
-void QORINetSystemServer::acceptClient(const uni::TCPSocket& listener)
+void QORINetSystemServer::acceptClient(const std::shared_ptr<uni::TCPSocket>& listener)
 {
     unilogger_qnsys().log(Severity::DEBUG, "client connect attempt");
     // A client that closes and connects again at once makes the listener ready in the same
     // round as its old connection's end: that end is taken first, so the client is not
     // turned away as a second one.
     settleClientInput();
-    if (client_.getDescriptor() == -1) {
-        client_.setLocalAddress(listener.getLocalAddress(), listener.getLocalPort());
+    const bool forClient = client_.getDescriptor() == -1;
+    if (forClient) {
+        client_.setLocalAddress(listener->getLocalAddress(), listener->getLocalPort());
         client_.setReceiveTimeout(kClientReceiveTimeoutMs);
-        if (client_.accept(listener) == uni::kUniOk)
-            socketSet_.add(&client_);
+    } else {
+        unilogger_qnsys().log(Severity::DEBUG, "client connect attempt - failed (socket is open)");
+    }
+    uni::TCPSocket refused(0, uni::kFamilyIpv4);
+    if (const int error = host_.accept(forClient ? client_ : refused, *listener); error != 0) {
+        listenerRest_.restAfter(error, socketSet_, listener, host_.monotonicUs());
         return;
     }
-    unilogger_qnsys().log(Severity::DEBUG, "client connect attempt - failed (socket is open)");
-    uni::TCPSocket refused(0, uni::kFamilyIpv4);
-    refused.accept(listener);
-    refused.close();
+    listenerRest_.accepted();
+    if (forClient)
+        socketSet_.add(&client_);
+    else
+        refused.close();
 }
 
 void QORINetSystemServer::settleClientInput()
@@ -358,14 +368,6 @@ bool QORINetSystemServer::hasOpenAcceptSocket() const
     return std::any_of(sockets.begin(), sockets.end(), [](const auto& socket) { return socket->getDescriptor() != -1; });
 }
 
-std::shared_ptr<uni::TCPSocket> QORINetSystemServer::acceptSocketOf(const uni::Socket* socket) const
-{
-    for (const auto& held : acceptSockets_.heldSockets()) {
-        if (held.get() == socket)
-            return held;
-    }
-    return nullptr;
-}
 
 void QORINetSystemServer::rebuildSocketSet()
 {

@@ -6,6 +6,7 @@
 // system acts on them. No request is authenticated: reaching a node of unknown address by
 // broadcast is what the service is for.
 
+#include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_net_observer.h"
 #include "qorinet_api/common/src/qorinet_ports.h"
@@ -49,6 +50,7 @@ struct QORINetSystemServerHost {
     std::function<uint64_t()> wallClockUs;               // empty: the wall clock
     std::function<void(uint32_t milliseconds)> sleepMs;  // empty: really sleeps
     ReceiveLimits::Clock monotonicUs = nullptr;          // null: the system's monotonic clock
+    ListenerRest::Accept accept;                         // empty: the kernel's accept
     uint16_t requestPort = 9237;
     std::string requestGroup = "224.1.1.1";
 };
@@ -127,14 +129,13 @@ private:
     void handleReadySocket(uni::Socket* ready);
     void handleDatagram();
     void handleClientMessage();
-    void acceptClient(const uni::TCPSocket& listener);
+    void acceptClient(const std::shared_ptr<uni::TCPSocket>& listener);
     // Handles what the connected client has sent already, its end included.
     void settleClientInput();
     void closeClient();
     void processEvent();
     void announceIfDue();
     bool hasOpenAcceptSocket() const;
-    std::shared_ptr<uni::TCPSocket> acceptSocketOf(const uni::Socket* socket) const;
     // Every open accept socket, the request socket and the client connection.
     void rebuildSocketSet();
     // Closes the client when its address is no longer served.
@@ -181,6 +182,7 @@ private:
     uni::TCPSocket client_;
     uni::UDPSocket requestSocket_;
     uni::SocketSet socketSet_;
+    ListenerRest listenerRest_;
 
     mutable std::mutex unboundLock_;  // unbound_
     std::string unbound_;

@@ -2,11 +2,11 @@
 #include "qorinet_api/server/src/test/node_connection_test_support.h"
 #include "testing/capturing_log_backend.h"
 #include "testing/fake_net_if_provider.h"
+#include "testing/starved_accept.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -53,10 +53,7 @@ public:
         return sendReply(&byte, 0x4020, 1);
     }
 
-    // Accepts still to fail as for lack of descriptors (the connection stays in the backlog),
-    // and those that did.
-    std::atomic<int> failingAccepts {0};
-    std::atomic<int> failedAccepts {0};
+    qn_testing::StarvedAccept accepts;
     std::atomic<int> started {0};
     std::atomic<int> opened {0};
     std::atomic<size_t> bufferAfterMessage {0};
@@ -84,15 +81,7 @@ protected:
         sendReply(payload, static_cast<uint16_t>(command | qorinet_api::kReplyBit),
                   command == kEchoWhole ? length : std::min<uint32_t>(length, 64));
     }
-    int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener) override
-    {
-        if (failingAccepts > 0) {
-            --failingAccepts;
-            ++failedAccepts;
-            return EMFILE;
-        }
-        return QORINetBaseServer::acceptInto(socket, listener);
-    }
+    int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener) override { return accepts(socket, listener); }
     void onServerStarted() override { ++started; }
     void connectionOpened(uni::TCPSocket&) override { ++opened; }
     void connectionClosed(int byNotice) override
@@ -476,21 +465,21 @@ TEST_F(QORINetBaseServerTest, ConnectionsBeyondTheDescriptorLimitWaitWithoutHold
     qn_testing::CapturingLogBackend log;
     start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
     auto approved = approvedClient();
-    server.failingAccepts = 1'000'000;
+    server.accepts.failing = 1'000'000;
     TestClient newcomer(port);
     ASSERT_TRUE(newcomer.connected());
-    ASSERT_TRUE(eventually([&] { return server.failedAccepts > 0; }));
+    ASSERT_TRUE(eventually([&] { return server.accepts.failed > 0; }));
     for (uint8_t request = 0; request < 3; ++request) {
         ASSERT_GT(approved->send(40, {request}), 0);
         EXPECT_GT(approved->receive(5).result, 0) << "request " << int {request} << " of the approved client";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LE(server.failedAccepts, 10) << "the accept is tried again after a pause, not at once";
+    EXPECT_LE(server.accepts.failed, 10) << "the accept is tried again after a pause, not at once";
     EXPECT_EQ(log.count("qnbsrv", "cannot accept a control connection: Too many open files; connections are "
                                   "accepted again after a pause"),
               1u);
     EXPECT_EQ(server.opened, 1);
-    server.failingAccepts = 0;
+    server.accepts.failing = 0;
     EXPECT_TRUE(eventually([&] { return server.opened == 2; }));
 }
 
@@ -501,7 +490,7 @@ TEST_F(QORINetBaseServerTest, OldestPendingConnectionGivesWayWhenDescriptorsRunO
     TestClient oldest(port);
     TestClient older(port);
     ASSERT_TRUE(eventually([&] { return server.opened == 2; }));
-    server.failingAccepts = 1;
+    server.accepts.failing = 1;
     TestClient newcomer(port);
     ASSERT_TRUE(newcomer.connected());
     const Frame notice = oldest.receive();
