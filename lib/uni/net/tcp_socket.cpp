@@ -167,7 +167,7 @@ UniResult TCPSocket::writeOnce(const iovec* parts, int count)
     msghdr message {};
     message.msg_iov = const_cast<iovec*>(parts);
     message.msg_iovlen = static_cast<size_t>(count);
-    const ssize_t sent = ::sendmsg(descriptor_, &message, kSendFlags);
+    const ssize_t sent = ::sendmsg(descriptor_, &message, sendWithoutWaiting_ ? kSendFlags | MSG_DONTWAIT : kSendFlags);
     if (sent > 0)
         return static_cast<UniResult>(sent);
     if (sent == 0)
