@@ -60,7 +60,7 @@ UniResult TCPSocket::open()
         // On a listener this bounds the wait in accept.
         applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);
         if (::bind(descriptor_, reinterpret_cast<const sockaddr*>(&local_), sizeof local_) != 0
-            || ::listen(descriptor_, 1) != 0)
+            || ::listen(descriptor_, listenQueue_) != 0)
             return failOpen(errno);
     } else {
         applyTimeout(SO_SNDTIMEO, sendTimeoutMs_);

@@ -31,6 +31,9 @@ public:
     // connection has room for at once, and answers -8 when it had none. A setting of this
     // object, not of its descriptor: takeOver leaves it as it was.
     void setSendWithoutWaiting(bool on) { sendWithoutWaiting_ = on; }
+    // How many connections a listener keeps waiting for their accept (its listen backlog): 1
+    // unless set. Takes effect at the next open.
+    void setListenQueue(int connections) { listenQueue_ = connections; }
 
     // Takes the listener's next connection into this socket. 0 or -16.
     UniResult accept(const TCPSocket& listener);
@@ -42,6 +45,7 @@ private:
     UniResult writeOnce(const iovec* parts, int count);
 
     bool sendWithoutWaiting_ = false;
+    int listenQueue_ = 1;
 };
 
 } // namespace uni

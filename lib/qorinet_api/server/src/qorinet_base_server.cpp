@@ -31,6 +31,16 @@ constexpr size_t kKeptMessageRoom = 64 * 1024;
 // What a draining connection has sent is read in pieces of this size and thrown away.
 constexpr size_t kDrainReadSize = 256;
 
+// The control port keeps as many connections waiting as may be pending: with fewer, peers that
+// connect again and again fill its queue, and a fresh client's connection waits for its second
+// try, a second later.
+std::shared_ptr<uni::TCPSocket> makeAcceptSocket(uint32_t flags)
+{
+    auto socket = std::make_shared<uni::TCPSocket>(flags, uni::kFamilyIpv4);
+    socket->setListenQueue(static_cast<int>(QORINetBaseServer::kMaxPendingConnections));
+    return socket;
+}
+
 template <class... Args>
 void logAt(Severity::T level, fmt::format_string<Args...> format, Args&&... args)
 {
@@ -53,6 +63,7 @@ QORINetBaseServer::QORINetBaseServer(NetAddressObserver* listener, std::shared_p
     : uni::Thread("QORINet_Base_Server", true)
     , listener_(listener)
     , observer_(std::move(interfaces))
+    , m_sock_accept(makeAcceptSocket, uni::sleepMs)
     , listenerRest_(unilogger_qnbsrv(), kRole)
 {
 }
@@ -474,7 +485,7 @@ void QORINetBaseServer::configureAcceptSockets()
     m_sock_accept.clear();
     const uint32_t port = current_.ports().getCtrlPort();
     for (const uni::IpAddressPair& address : current_.addresses()) {
-        auto socket = std::make_shared<uni::TCPSocket>(kAcceptSocketFlags, uni::kFamilyIpv4);
+        auto socket = makeAcceptSocket(kAcceptSocketFlags);
         socket->setLocalAddress(address.getAddress(), static_cast<uint16_t>(port));
         m_sock_accept.add(socket, address.getNetmask());
         logAt(Severity::DEBUG, "create acceptance socket: ({}, {}, {})", address.getAddress(),

@@ -14,6 +14,7 @@
 #include <sys/un.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -390,6 +391,27 @@ TEST(TCPSocket, HeldTransfersKeepOtherSendersOfALockedSocketOut)
     char got[3] = {};
     ASSERT_EQ(link.server.receive(got, 3, false), 3);
     EXPECT_EQ(std::string(got, 3), "ACB");
+}
+
+// Connections that no accept takes yet: the kernel keeps one more than the queue's length and
+// drops the handshake of the next, whose connect then runs out of time.
+TEST(TCPSocket, ListenQueueKeepsTheConnectionsNotYetAccepted)
+{
+    for (const int queue : {0, 1, 4}) {
+        uni::TCPSocket listener(0x40, uni::kFamilyIpv4);
+        listener.setLocalAddress("127.0.0.1", 0);
+        if (queue != 0)
+            listener.setListenQueue(queue);
+        ASSERT_EQ(listener.open(), 0);
+        const int kept = (queue == 0 ? 1 : queue) + 1;
+        std::vector<std::unique_ptr<uni::TCPSocket>> clients;
+        for (int n = 0; n <= kept; ++n) {
+            clients.push_back(std::make_unique<uni::TCPSocket>(0x30, uni::kFamilyIpv4));
+            clients.back()->setPeerAddress("127.0.0.1", loopback::boundPort(listener.getDescriptor()));
+            clients.back()->setSendTimeout(300);
+            EXPECT_EQ(clients.back()->connect(), n < kept ? 0 : -16) << "queue " << queue << ", connection " << n;
+        }
+    }
 }
 
 TEST(TCPSocket, TakeOverMovesTheDescriptorAndSettings)
