@@ -46,7 +46,7 @@ void ListenerRest::tell(int error, std::string_view outcome)
     if (told_)
         return;
     told_ = true;
-    channel_.log(uni::log::UniLogSeverityLevel::WARNING, "cannot accept a {} connection: {}; {}", role_,
+    channel_.log(uni::log::UniLogSeverityLevel::ERROR, "cannot accept a {} connection: {}; {}", role_,
                  std::generic_category().message(error), outcome);
 }
 

@@ -24,7 +24,7 @@ public:
     // An accept as the servers take it from their host: 0, or the errno of the failure.
     using Accept = std::function<int(uni::TCPSocket& socket, const uni::TCPSocket& listener)>;
 
-    // channel and role name the service in the warning.
+    // channel and role name the service in the record that tells of a shortage.
     ListenerRest(const uni::log::ChannelLogger& channel, std::string role);
 
     // Takes the listener's next connection into socket: 0, or the errno of the failure.
@@ -36,7 +36,7 @@ public:
     // leaves the set for the pause, and true. Told as "...; connections are accepted again
     // after a pause" (see tell).
     bool restAfter(int error, uni::SocketSet& set, const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs);
-    // The first shortage since an accept succeeded is told as a warning: "cannot accept a
+    // The first shortage since an accept succeeded is told as an error: "cannot accept a
     // <role> connection: <reason>; <outcome>".
     void tell(int error, std::string_view outcome);
     // Once a pass of the loop: a listener whose pause is over rejoins the set, unless it was
