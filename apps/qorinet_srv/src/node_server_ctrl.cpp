@@ -2,6 +2,7 @@
 
 #include "qorinet_api/common/src/fault_report.h"
 
+#include "uni/api_support/monotonic_clock.h"
 #include "uni/channel_logger.h"
 #include "uni/process_time.h"
 
@@ -38,10 +39,13 @@ NodeServerCtrl::NodeServerCtrl(IfNodeServerData& nodeServer, Options options)
       options_(std::move(options)),
       listener_(std::make_shared<uni::TCPSocket>(uni::SocketFlag::Listener, uni::kFamilyIpv4)),
       connection_(std::make_shared<uni::TCPSocket>(0x130, uni::kFamilyIpv4)),
+      listenerRest_(unilogger_QNSRVCTRL(), "local control"),
       buffer_(kInitialBufferSize, 0)
 {
     if (!options_.sleep)
         options_.sleep = [](uint32_t milliseconds) { uni::sleepMs(milliseconds); };
+    if (!options_.accept)
+        options_.accept = qorinet_api::ListenerRest::accept;
     connection_->setReceiveTimeout(options_.readTimeoutMs);
     connection_->setSendTimeout(options_.sendTimeoutMs);
 }
@@ -85,6 +89,7 @@ uint16_t NodeServerCtrl::listeningPort() const
 
 int NodeServerCtrl::serve(timeval timeout)
 {
+    listenerRest_.resume(socketSet_, uni::monotonicMicroseconds());
     uni::Socket* ready = nullptr;
     const uni::UniResult waited = socketSet_.nextReady(&ready, &timeout);
     if (waited == uni::kUniTimeout)
@@ -101,12 +106,18 @@ int NodeServerCtrl::serve(timeval timeout)
 int NodeServerCtrl::acceptClient()
 {
     uni::UniResult accepted = uni::kUniSystemError;
-    if (connection_->getDescriptor() == -1)
-        accepted = connection_->accept(*listener_);
+    if (connection_->getDescriptor() == -1) {
+        const int error = options_.accept(*connection_, *listener_);
+        // A shortage is told once and rests the listener: no failure at every pass.
+        if (listenerRest_.restAfter(error, socketSet_, listener_, uni::monotonicMicroseconds()))
+            return 0;
+        accepted = error == 0 ? uni::kUniOk : uni::kUniSocketFailed;
+    }
     if (accepted != uni::kUniOk) {
         unilogger_QNSRVCTRL().write(UniLogSeverityLevel::ERROR, "acceptConnection failed");
         return accepted;
     }
+    listenerRest_.accepted();
     // A second client waits in the listen queue until this one has gone: with the listener
     // left in the set, every pass would find it ready and refuse it, and the loop would spin.
     socketSet_.remove(listener_.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_srv/src/if_node_server_data.h"
 #include "uni/net/socket_set.h"
@@ -32,6 +33,7 @@ public:
         // Bounds the send of a reply to a peer that does not read.
         uint32_t sendTimeoutMs = 1000;
         std::function<void(uint32_t milliseconds)> sleep;  // empty: the real sleep
+        qorinet_api::ListenerRest::Accept accept;            // empty: the kernel's accept
     };
 
     explicit NodeServerCtrl(IfNodeServerData& nodeServer);
@@ -44,7 +46,8 @@ public:
     // attempts 500 ms apart, which is reported to the operator.
     int configure();
     // One pass: accept a client, or read and answer one request. 0 when nothing happened,
-    // after an accept and after the peer closed; the request's size on the wire once one was
+    // after an accept, after one that failed for want of descriptors (told once; the listener
+    // rests a while) and after the peer closed; the request's size on the wire once one was
     // read; a negative UniResult on failure (the connection is then closed).
     int serve(timeval timeout);
 
@@ -63,6 +66,7 @@ private:
     std::shared_ptr<uni::TCPSocket> listener_;
     std::shared_ptr<uni::TCPSocket> connection_;
     uni::SocketSet socketSet_;
+    qorinet_api::ListenerRest listenerRest_;
     std::vector<uint8_t> buffer_;
 };
 

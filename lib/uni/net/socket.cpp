@@ -198,6 +198,13 @@ void Socket::applyReceiveTimeout(uint32_t milliseconds)
         applyTimeout(SO_RCVTIMEO, milliseconds);
 }
 
+void Socket::applySendTimeout(uint32_t milliseconds)
+{
+    sendTimeoutMs_ = milliseconds;
+    if (descriptor_ != -1)
+        applyTimeout(SO_SNDTIMEO, milliseconds);
+}
+
 void Socket::readLocalAddress(int descriptor)
 {
     socklen_t length = sizeof local_;

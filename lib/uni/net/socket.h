@@ -88,6 +88,8 @@ public:
     // Stores the receive time-out and gives it to the open descriptor at once, for a connection
     // whose reads change pace after it was accepted. 0 leaves the descriptor's as it is.
     void applyReceiveTimeout(uint32_t milliseconds);
+    // The same for the send time-out, for a connection whose writes change pace.
+    void applySendTimeout(uint32_t milliseconds);
 
     int getDescriptor() const { return descriptor_; }
     // The errno of the step that failed in the last open, connect or accept; 0 after one that

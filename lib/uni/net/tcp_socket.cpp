@@ -60,7 +60,7 @@ UniResult TCPSocket::open()
         // On a listener this bounds the wait in accept.
         applyTimeout(SO_RCVTIMEO, receiveTimeoutMs_);
         if (::bind(descriptor_, reinterpret_cast<const sockaddr*>(&local_), sizeof local_) != 0
-            || ::listen(descriptor_, 1) != 0)
+            || ::listen(descriptor_, listenQueue_) != 0)
             return failOpen(errno);
     } else {
         applyTimeout(SO_SNDTIMEO, sendTimeoutMs_);
@@ -167,7 +167,7 @@ UniResult TCPSocket::writeOnce(const iovec* parts, int count)
     msghdr message {};
     message.msg_iov = const_cast<iovec*>(parts);
     message.msg_iovlen = static_cast<size_t>(count);
-    const ssize_t sent = ::sendmsg(descriptor_, &message, kSendFlags);
+    const ssize_t sent = ::sendmsg(descriptor_, &message, sendWithoutWaiting_ ? kSendFlags | MSG_DONTWAIT : kSendFlags);
     if (sent > 0)
         return static_cast<UniResult>(sent);
     if (sent == 0)

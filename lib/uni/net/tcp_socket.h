@@ -27,6 +27,13 @@ public:
     UniResult send(const void* data, size_t size) override;
     UniResult sendSpread(const void* first, size_t firstSize, const void* second, size_t secondSize) override;
     int waitWritable(long seconds, long microseconds) override;
+    // Sends that never wait for room, whatever the send time-out: each takes what the
+    // connection has room for at once, and answers -8 when it had none. A setting of this
+    // object, not of its descriptor: takeOver leaves it as it was.
+    void setSendWithoutWaiting(bool on) { sendWithoutWaiting_ = on; }
+    // How many connections a listener keeps waiting for their accept (its listen backlog): 1
+    // unless set. Takes effect at the next open.
+    void setListenQueue(int connections) { listenQueue_ = connections; }
 
     // Takes the listener's next connection into this socket. 0 or -16.
     UniResult accept(const TCPSocket& listener);
@@ -36,6 +43,9 @@ public:
 private:
     UniResult readOnce(char* buffer, size_t size, int flags);
     UniResult writeOnce(const iovec* parts, int count);
+
+    bool sendWithoutWaiting_ = false;
+    int listenQueue_ = 1;
 };
 
 } // namespace uni

@@ -2,6 +2,7 @@
 
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "testing/capturing_log_backend.h"
+#include "testing/starved_accept.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -368,6 +370,40 @@ TEST(SrvNodeServerCtrlDeadline, ARequestNotWholeInTimeResetsTheConnection)
     EXPECT_EQ(result, qorinet_api::kQnTimeout);
     EXPECT_FALSE(ctrl.isClientConnected());
     EXPECT_TRUE(client.closedByPeer());
+}
+
+// Out of descriptors the listener stays readable while every accept fails: the passes do not
+// take it again and again, nor tell of it each time, and the client is served once descriptors
+// are back.
+TEST(SrvNodeServerCtrlStarved, AConnectionBeyondTheDescriptorLimitIsTriedAgainAfterAPause)
+{
+    qn_testing::CapturingLogBackend log;
+    SrvCtrlFakeNodeServer node;
+    const auto accepts = std::make_shared<qn_testing::StarvedAccept>();
+    accepts->failing = 1'000'000;
+    qorinet_srv::NodeServerCtrl::Options options;
+    options.port = 0;
+    options.accept = qn_testing::StarvedAccept::sharedWith(accepts);
+    qorinet_srv::NodeServerCtrl ctrl(node, options);
+    ASSERT_EQ(ctrl.configure(), 0);
+    SrvCtrlClient client(ctrl.listeningPort());
+    ASSERT_TRUE(client.connected);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < end)
+        ASSERT_EQ(ctrl.serve(timeval {0, 20000}), 0);
+    EXPECT_GE(accepts->failed, 1);
+    EXPECT_LE(accepts->failed, 10) << "the accept is tried again after a pause, not at every pass";
+    EXPECT_EQ(log.messages("QNSRVCTRL"),
+              std::vector<std::string> {"cannot accept a local control connection: Too many open files; connections "
+                                        "are accepted again after a pause"});
+
+    accepts->failing = 0;
+    client.send(SrvCtrlClient::request(0x20, 0));
+    int result = 0;
+    for (int pass = 0; pass < 100 && result == 0; ++pass)
+        result = ctrl.serve(timeval {0, 20000});
+    EXPECT_EQ(result, 40);
+    EXPECT_EQ(client.readReply().header.command, 0x4020);
 }
 
 TEST(SrvNodeServerCtrlConfigure, GivesUpAfterTenAttemptsOnABusyPort)

@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
 """Unapproved peers that would hold the node, against the built qorinet-srv on simulated boards.
 
-Stage "trickle": two peers connect to the control port and trickle the first seven bytes of
-an eight-byte header, one byte every 0.9 s, then connect again and start over. Meanwhile fresh
-clients are approved one after the other, and the last one opens board 0 and sends request
-after request: every approval and every answer comes within a second, as it would without
-those peers.
+In every stage two such peers keep at it on the control port while fresh clients are approved
+one after the other, and the last one opens board 0 and sends request after request: every
+approval and every answer comes within a second, as it would without those peers.
+
+Stage "trickle": the peers trickle the first seven bytes of an eight-byte header, one byte
+every 0.9 s, then connect again and start over.
+Stage "rejected": the peers send a client-information message the node refuses, read its
+refusal and close notice, and keep the connection open, reading and never closing it, while
+they do the same on the next one; the node ends each of them within its drain.
+Stage "unread": the peers send request after request without reading the node's answers, and
+connect again when the node has closed the connection.
 
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import os
+import select
 import socket
+import struct
 import sys
 import threading
 import time
@@ -19,11 +27,15 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import node_client as nc  # noqa: E402
 
-TRICKLERS = 2
+PEERS = 2
 TRICKLE_GAP_SECONDS = 0.9
 ANSWER_SECONDS = 1.0
 APPROVALS = 5
 REQUEST_SECONDS = 4.0
+FORMAT_ERROR = 700015
+# The node drains a rejected connection for a second; this leaves room for a busy machine.
+DRAIN_BOUND_SECONDS = 5.0
+UNREAD_BATCH = 100
 
 
 def trickle(address, port, stop, failures):
@@ -43,25 +55,105 @@ def trickle(address, port, stop, failures):
         failures.append("a trickling peer could not connect: %s" % error)
 
 
+def ended_by_node(peer):
+    """Reads what has arrived without waiting: True once the node has ended the connection."""
+    peer.setblocking(False)
+    try:
+        while peer.recv(65536, socket.MSG_DONTWAIT):
+            pass
+        return True
+    except BlockingIOError:
+        return False
+    except ConnectionResetError:
+        return True
+
+
+def rejected(address, port, stop, failures):
+    """A refused client information, its refusal and close notice read, and the connection held
+    open until the node ends it; meanwhile the next one; until stop is set."""
+    request = nc.node_frames.message(0x7272, nc.CMD_CLIENT_INFO, nc.document_request(b"<Cmd><Nobody/></Cmd>"))
+    held = []
+    try:
+        while not stop.is_set():
+            peer = socket.create_connection((address, port), timeout=nc.REPLY_SECONDS)
+            held.append((peer, time.monotonic()))
+            peer.sendall(request)
+            command, answer = nc.read_message(peer)
+            if command != nc.CMD_CLIENT_INFO | nc.REPLY or struct.unpack("<i", answer[:4])[0] != FORMAT_ERROR:
+                failures.append("a refused client information answered with 0x%04X %r" % (command, answer[:4]))
+                return
+            command, _ = nc.read_message(peer)
+            if command != nc.CMD_CLOSE:
+                failures.append("the refusal followed by 0x%04X instead of the close notice" % command)
+                return
+            still_open = []
+            for sock, since in held:
+                if ended_by_node(sock):
+                    sock.close()
+                elif time.monotonic() - since > DRAIN_BOUND_SECONDS:
+                    failures.append("a rejected connection still open %.0f s after its refusal" % DRAIN_BOUND_SECONDS)
+                    return
+                else:
+                    still_open.append((sock, since))
+            held = still_open
+    except (OSError, nc.CheckFailed) as error:
+        failures.append("a rejected peer: %s" % error)
+    finally:
+        for sock, _ in held:
+            sock.close()
+
+
+def held_until_ended(peer, stop):
+    """Keeps the connection open, nothing read, until the node ends it or stop is set."""
+    watch = select.poll()
+    watch.register(peer, select.POLLRDHUP)
+    while not stop.is_set() and not watch.poll(100):
+        pass
+
+
+def unread(address, port, stop, failures):
+    """Batches of requests other than the client information, never an answer read, and a new
+    connection when the node has ended one; until stop is set."""
+    request = nc.node_frames.message(0x7373, nc.CMD_GETPARAM_I32, struct.pack("<II", 0, nc.BUFFER_BLOCK_COUNT))
+    batch = request * UNREAD_BATCH
+    try:
+        while not stop.is_set():
+            with socket.create_connection((address, port), timeout=nc.REPLY_SECONDS) as peer:
+                peer.settimeout(ANSWER_SECONDS)
+                try:
+                    while not stop.is_set():
+                        peer.sendall(batch)
+                except socket.timeout:
+                    # The node reads no more: the connection stays, as a peer that does not
+                    # read leaves it, until the node ends it.
+                    held_until_ended(peer, stop)
+                except OSError:
+                    pass  # the node ended it
+    except OSError as error:
+        failures.append("a peer that does not read could not connect: %s" % error)
+
+
 def timed(what, call):
     started = time.monotonic()
     value = call()
     waited = time.monotonic() - started
-    nc.check(waited < ANSWER_SECONDS, "%s answered after %.2f s beside trickling peers" % (what, waited))
+    nc.check(waited < ANSWER_SECONDS, "%s answered after %.2f s beside the peers" % (what, waited))
     return value
 
 
-def stage_trickle(program, workdir, port):
+def beside_peers(program, workdir, port, peer, what):
+    """Approvals one after the other and the last client's requests, each answered within a
+    second, while the peers run."""
     with nc.serving_daemon(program, workdir, port) as daemon:
         nc.discover(port, nc.START_SECONDS)
         address = daemon.address(port)
         stop = threading.Event()
         failures = []
-        peers = [threading.Thread(target=trickle, args=(address, port, stop, failures)) for _ in range(TRICKLERS)]
-        for peer in peers:
-            peer.start()
+        peers = [threading.Thread(target=peer, args=(address, port, stop, failures)) for _ in range(PEERS)]
+        for thread in peers:
+            thread.start()
         try:
-            # Long enough for every peer to be in the middle of a header.
+            # Long enough for every peer to be at it.
             time.sleep(2 * TRICKLE_GAP_SECONDS)
             for n in range(APPROVALS):
                 control = timed("approval %d" % (n + 1), lambda: nc.approve(address, port))
@@ -83,15 +175,18 @@ def stage_trickle(program, workdir, port):
                 control.close()
         finally:
             stop.set()
-            for peer in peers:
-                peer.join()
+            for thread in peers:
+                thread.join()
         nc.check(not failures, "; ".join(failures))
-        print("%d approvals and %d answers beside %d trickling peers" % (APPROVALS, answers, TRICKLERS))
+        print("%d approvals and %d answers beside %d %s peers" % (APPROVALS, answers, PEERS, what))
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
 def main():
-    return nc.script_main({"trickle": stage_trickle}, "qn_hostile_peers_")
+    stages = {"trickle": (trickle, "trickling"), "rejected": (rejected, "rejected"), "unread": (unread, "unread")}
+    return nc.script_main({name: (lambda program, workdir, port, peer=peer, what=what:
+                                  beside_peers(program, workdir, port, peer, what))
+                           for name, (peer, what) in stages.items()}, "qn_hostile_peers_")
 
 
 if __name__ == "__main__":

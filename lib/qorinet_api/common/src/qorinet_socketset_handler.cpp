@@ -142,13 +142,13 @@ bool QORINetSocketSetHandler::anyOpen() const
                        [](const auto& entry) { return entry.first->getDescriptor() != -1; });
 }
 
-bool QORINetSocketSetHandler::holdsSocket(const uni::Socket* socket) const
+std::shared_ptr<uni::TCPSocket> QORINetSocketSetHandler::heldSocket(const uni::Socket* socket) const
 {
     for (const auto& [held, netmask] : sockets_) {
         if (held.get() == socket)
-            return true;
+            return held;
     }
-    return false;
+    return nullptr;
 }
 
 void QORINetSocketSetHandler::addSocketsTo(uni::SocketSet& waitSet) const

@@ -49,7 +49,8 @@ public:
     uni::IpAddressPairVec handleRemoveAddresses(const uni::IpAddressPairVec& addresses, uni::SocketSet& waitSet);
 
     uni::IpAddressPairVec heldAddresses() const;
-    bool holdsSocket(const uni::Socket* socket) const;
+    // The held socket that is this one; null for another.
+    std::shared_ptr<uni::TCPSocket> heldSocket(const uni::Socket* socket) const;
     // Whether a held socket has a descriptor; asked on every pass of a server's loop.
     bool anyOpen() const;
     // Puts every held socket into the wait set (a closed one is refused there).

@@ -4,6 +4,7 @@
 #include "qorinet_api/common/src/node_info_xml.h"
 #include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "qorinet_api/log/src/log_time_stamp.h"
+#include "uni/api_support/monotonic_clock.h"
 #include "uni/channel_logger.h"
 #include "uni/process_time.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -71,6 +72,7 @@ QORINetLogServer::QORINetLogServer(LocalClock clock, ClientLimits limits)
     , limits_(limits)
     , m_sock_log_scan(uni::SocketFlag::Receiver | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4)
     , client_(0, uni::kFamilyIpv4)
+    , listenerRest_(unilogger_qnlog(), kLogRole)
 {
     client_.setSendTimeout(limits_.sendTimeoutMs);
     client_.setReceiveTimeout(limits_.receiveTimeoutMs);
@@ -244,12 +246,13 @@ void QORINetLogServer::run()
                 serveClient();
             else if (ready == &m_sock_log_scan)
                 serveScanSocket();
-            else if (m_sock_accept.holdsSocket(ready))
-                acceptClient(*static_cast<uni::TCPSocket*>(ready));
+            else if (const auto listener = m_sock_accept.heldSocket(ready))
+                acceptClient(listener);
         } else if (waited != 0 && waited != kQnTimeout) {
             uni::sleepMs(kLogFailurePauseMs);
         }
         pollEvents();
+        listenerRest_.resume(socketSet_, uni::monotonicMicroseconds());
         if (const int sent = sendQueuedRecords(); sent < 0) {
             std::printf("##QNLS## ERROR: send error %d --> close socket", sent);
             std::fflush(stdout);
@@ -279,24 +282,29 @@ void QORINetLogServer::serveClient()
         receiveBuffer_.resize(kBufferSize);
 }
 
-void QORINetLogServer::acceptClient(uni::TCPSocket& listener)
+void QORINetLogServer::acceptClient(const std::shared_ptr<uni::TCPSocket>& listener)
 {
     unilogger_qnlog().write(Level::DEBUG, "log client connect attempt");
-    if (client_.getDescriptor() == -1) {
-        if (client_.accept(listener) != 0)
-            return;
+    const bool forClient = client_.getDescriptor() == -1;
+    uni::TCPSocket incoming(0, uni::kFamilyIpv4);
+    if (!forClient) {
+        incoming.setSendTimeout(limits_.sendTimeoutMs);
+        incoming.setReceiveTimeout(limits_.receiveTimeoutMs);
+    }
+    if (const int error = acceptInto(forClient ? client_ : incoming, *listener); error != 0) {
+        listenerRest_.restAfter(error, socketSet_, listener, uni::monotonicMicroseconds());
+        return;
+    }
+    listenerRest_.accepted();
+    if (forClient) {
         unilogger_qnlog().write(Level::DEBUG, "log client connect attempt - success");
         beginClient();
         return;
     }
-    uni::TCPSocket incoming(0, uni::kFamilyIpv4);
-    incoming.setSendTimeout(limits_.sendTimeoutMs);
-    incoming.setReceiveTimeout(limits_.receiveTimeoutMs);
-    if (incoming.accept(listener) != 0)
-        return;
     const std::string current = client_.getPeerAddress();
     if (!takesClientPlace(incoming.getPeerAddress(), current)) {
         unilogger_qnlog().write(Level::DEBUG, "log client connect attempt - failed (socket is open)");
+        incoming.close();
         return;
     }
     // As a read failure would: the connection displaced gets no close notice and no drain,
@@ -307,6 +315,11 @@ void QORINetLogServer::acceptClient(uni::TCPSocket& listener)
                                        "log client at {}",
                           client_.getPeerAddress(), current);
     beginClient();
+}
+
+int QORINetLogServer::acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener)
+{
+    return ListenerRest::accept(socket, listener);
 }
 
 bool QORINetLogServer::takesClientPlace(const std::string& incoming, const std::string& current)

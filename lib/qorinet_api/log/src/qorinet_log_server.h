@@ -5,6 +5,7 @@
 // connection to the log port. Log discovery (command 4 on the control port + 3) is answered
 // with a short description of the service (command 5).
 
+#include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
 #include "qorinet_api/common/src/server_ip_config.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -75,6 +77,9 @@ protected:
     void run() override;
     virtual void handleScanMessage(uint32_t command, uint32_t length, const uint8_t* payload,
                                    const std::string& sourceAddress);
+    // Takes the listener's next connection into socket: 0, or the errno of the failure. Tests
+    // replace it to run out of descriptors.
+    virtual int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener);
 
 private:
     enum Event : int32_t { ConfigureEvent = 0, NewAddressesEvent = 0x200100, RemoveAddressesEvent = 0x200101 };
@@ -88,7 +93,7 @@ private:
     void onEventRemoveAddresses(const uni::IpAddressPairVec& remaining);
 
     void serveClient();
-    void acceptClient(uni::TCPSocket& listener);
+    void acceptClient(const std::shared_ptr<uni::TCPSocket>& listener);
     bool takesClientPlace(const std::string& incoming, const std::string& current);
     void beginClient();
     void serveScanSocket();
@@ -134,6 +139,7 @@ private:
     QORINetSocketSetHandler m_sock_accept;
     uni::TCPSocket client_;
     uni::SocketSet socketSet_;
+    ListenerRest listenerRest_;
     uni::EventQueue events_;
 };
 

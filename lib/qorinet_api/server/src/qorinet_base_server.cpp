@@ -8,9 +8,9 @@
 #include <sys/time.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 UNI_CHANNEL_LOGGER(qnbsrv)
 
@@ -28,6 +28,18 @@ constexpr const char* kRole = "control";
 // it the second write and the peer's second wake-up cost more than the overlap saves.
 constexpr uint32_t kDigestWhileSendingFrom = 8192;
 constexpr size_t kKeptMessageRoom = 64 * 1024;
+// What a draining connection has sent is read in pieces of this size and thrown away.
+constexpr size_t kDrainReadSize = 256;
+
+// The control port keeps as many connections waiting as may be pending: with fewer, peers that
+// connect again and again fill its queue, and a fresh client's connection waits for its second
+// try, a second later.
+std::shared_ptr<uni::TCPSocket> makeAcceptSocket(uint32_t flags)
+{
+    auto socket = std::make_shared<uni::TCPSocket>(flags, uni::kFamilyIpv4);
+    socket->setListenQueue(static_cast<int>(QORINetBaseServer::kMaxPendingConnections));
+    return socket;
+}
 
 template <class... Args>
 void logAt(Severity::T level, fmt::format_string<Args...> format, Args&&... args)
@@ -51,6 +63,8 @@ QORINetBaseServer::QORINetBaseServer(NetAddressObserver* listener, std::shared_p
     : uni::Thread("QORINet_Base_Server", true)
     , listener_(listener)
     , observer_(std::move(interfaces))
+    , m_sock_accept(makeAcceptSocket, uni::sleepMs)
+    , listenerRest_(unilogger_qnbsrv(), kRole)
 {
 }
 
@@ -134,6 +148,7 @@ void QORINetBaseServer::run()
             serveWaitSet();
         processEvents();
         onServerIdle();
+        closeUnwritten();
     }
 
     closeConnections();
@@ -146,6 +161,9 @@ void QORINetBaseServer::run()
     for (const PendingConnection& pending : pending_)
         pending.socket->close();
     pending_.clear();
+    for (const ClosingConnection& closing : closing_)
+        closing.socket->close();
+    closing_.clear();
     waitSet_.clear();
 }
 
@@ -162,8 +180,10 @@ void QORINetBaseServer::serveWaitSet()
     if (waited == uni::kUniOk && ready != nullptr) {
         if (ready == &client_) {
             readClientMessage();
-        } else if (const auto listener = findAcceptSocket(ready)) {
-            acceptConnection(*listener, now);
+        } else if (const auto listener = m_sock_accept.heldSocket(ready)) {
+            acceptConnection(listener, now);
+        } else if (const auto closing = findClosing(ready->getDescriptor()); closing != closing_.end()) {
+            readClosing(closing, now);
         } else {
             readPendingMessage(ready, now);
         }
@@ -172,23 +192,21 @@ void QORINetBaseServer::serveWaitSet()
     } else if (waited != uni::kUniTimeout) {
         uni::sleepMs(kFailurePauseMs);
     }
-    closeLatePending(now);
-    resumeAccepting(now);
-}
-
-std::shared_ptr<uni::TCPSocket> QORINetBaseServer::findAcceptSocket(const uni::Socket* socket) const
-{
-    for (const auto& held : m_sock_accept.heldSockets()) {
-        if (held.get() == socket)
-            return held;
-    }
-    return nullptr;
+    closeExpired(now);
+    listenerRest_.resume(waitSet_, now);
 }
 
 QORINetBaseServer::PendingList::iterator QORINetBaseServer::findPending(int descriptor)
 {
     return std::find_if(pending_.begin(), pending_.end(), [descriptor](const PendingConnection& pending) {
         return pending.socket->getDescriptor() == descriptor;
+    });
+}
+
+QORINetBaseServer::ClosingList::iterator QORINetBaseServer::findClosing(int descriptor)
+{
+    return std::find_if(closing_.begin(), closing_.end(), [descriptor](const ClosingConnection& closing) {
+        return closing.socket->getDescriptor() == descriptor;
     });
 }
 
@@ -295,7 +313,21 @@ int32_t QORINetBaseServer::readArrived(PendingConnection& pending, uint64_t nowU
     }
 }
 
-void QORINetBaseServer::closeLatePending(uint64_t nowUs)
+void QORINetBaseServer::readClosing(ClosingList::iterator closing, uint64_t nowUs)
+{
+    uint8_t discarded[kDrainReadSize];
+    const uni::UniResult got = closing->socket->receiveAvailable(discarded, sizeof discarded);
+    if (got == uni::kUniTimeout || got == uni::kUniInterrupted)
+        return;
+    if (got <= 0) {
+        // The peer closed: its drain is done.
+        dropClosing(closing);
+        return;
+    }
+    closing->quietEndUs = nowUs + drain_.quietUs();
+}
+
+void QORINetBaseServer::closeExpired(uint64_t nowUs)
 {
     for (auto pending = pending_.begin(); pending != pending_.end();) {
         if (pending->arrived > 0 && nowUs >= pending->deadlineUs) {
@@ -306,6 +338,31 @@ void QORINetBaseServer::closeLatePending(uint64_t nowUs)
             ++pending;
         }
     }
+    for (auto closing = closing_.begin(); closing != closing_.end();) {
+        if (nowUs >= std::min(closing->quietEndUs, closing->endUs))
+            closing = dropClosing(closing);
+        else
+            ++closing;
+    }
+}
+
+void QORINetBaseServer::closeUnwritten()
+{
+    const int descriptor = std::exchange(unwritten_, -1);
+    if (descriptor == -1)
+        return;
+    if (isClientConnected() && client_.getDescriptor() == descriptor) {
+        logAt(Severity::WARNING, "client connection from {} closed: a reply could not be written whole",
+              client_.getPeerAddress());
+        dropClientConnection();
+        connectionClosed(0);
+    } else if (const auto pending = findPending(descriptor); pending != pending_.end()) {
+        logAt(Severity::DEBUG, "pending connection from {} closed: it does not read its replies",
+              pending->socket->getPeerAddress());
+        dropPending(pending);
+    } else if (const auto closing = findClosing(descriptor); closing != closing_.end()) {
+        dropClosing(closing);
+    }
 }
 
 QORINetBaseServer::PendingList::iterator QORINetBaseServer::dropPending(PendingList::iterator pending)
@@ -313,6 +370,13 @@ QORINetBaseServer::PendingList::iterator QORINetBaseServer::dropPending(PendingL
     waitSet_.remove(pending->socket.get());
     pending->socket->close();
     return pending_.erase(pending);
+}
+
+QORINetBaseServer::ClosingList::iterator QORINetBaseServer::dropClosing(ClosingList::iterator closing)
+{
+    waitSet_.remove(closing->socket.get());
+    closing->socket->close();
+    return closing_.erase(closing);
 }
 
 void QORINetBaseServer::evictOldestPending()
@@ -325,20 +389,21 @@ void QORINetBaseServer::evictOldestPending()
     oldest->close();
 }
 
-void QORINetBaseServer::acceptConnection(uni::TCPSocket& listener, uint64_t nowUs)
+void QORINetBaseServer::acceptConnection(const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs)
 {
     logAt(Severity::DEBUG, "client connect attempt");
     auto socket = std::make_shared<uni::TCPSocket>(0, uni::kFamilyIpv4);
-    socket->setLocalAddress(listener.getLocalAddress(), static_cast<uint16_t>(current_.ports().getCtrlPort()));
+    socket->setLocalAddress(listener->getLocalAddress(), static_cast<uint16_t>(current_.ports().getCtrlPort()));
     socket->setReceiveTimeout(kPendingReceiveTimeoutMs);
-    if (const int error = acceptInto(*socket, listener); error != 0) {
+    socket->setSendWithoutWaiting(true);
+    if (const int error = acceptInto(*socket, *listener); error != 0) {
         logAt(Severity::DEBUG, "client connect attempt - acceptConnection failed");
-        if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM)
-            acceptStarved(error, nowUs);
+        if (ListenerRest::isShortage(error))
+            acceptStarved(error, listener, nowUs);
         return;
     }
     logAt(Severity::DEBUG, "client connect attempt - acceptConnection success");
-    acceptStarved_ = false;
+    listenerRest_.accepted();
     // The oldest gives way to the newest.
     if (pending_.size() >= kMaxPendingConnections)
         evictOldestPending();
@@ -349,38 +414,19 @@ void QORINetBaseServer::acceptConnection(uni::TCPSocket& listener, uint64_t nowU
 
 int QORINetBaseServer::acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener)
 {
-    if (socket.accept(listener) == uni::kUniOk)
-        return 0;
-    return socket.openError() != 0 ? socket.openError() : EIO;
+    return ListenerRest::accept(socket, listener);
 }
 
-void QORINetBaseServer::acceptStarved(int error, uint64_t nowUs)
+void QORINetBaseServer::acceptStarved(int error, const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs)
 {
-    const bool pendingGivesWay = !pending_.empty();
-    if (!acceptStarved_) {
-        logAt(Severity::WARNING, "cannot accept a control connection: {}; {}", std::strerror(error),
-              pendingGivesWay ? "the oldest pending connection is closed"
-                              : "connections are accepted again after a pause");
-        acceptStarved_ = true;
-    }
-    if (pendingGivesWay) {
+    if (!closing_.empty()) {
+        listenerRest_.tell(error, "a rejected connection is closed before its drain is over");
+        dropClosing(closing_.begin());
+    } else if (!pending_.empty()) {
+        listenerRest_.tell(error, "the oldest pending connection is closed");
         evictOldestPending();
-        return;
-    }
-    acceptResumeUs_ = nowUs + uint64_t {kAcceptPauseMs} * 1000;
-    for (const auto& socket : m_sock_accept.heldSockets())
-        waitSet_.remove(socket.get());
-}
-
-void QORINetBaseServer::resumeAccepting(uint64_t nowUs)
-{
-    if (acceptResumeUs_ == 0 || nowUs < acceptResumeUs_)
-        return;
-    acceptResumeUs_ = 0;
-    // An address change in the pause may have put them back already.
-    for (const auto& socket : m_sock_accept.heldSockets()) {
-        if (socket->getDescriptor() != -1 && !waitSet_.contains(socket.get()))
-            waitSet_.add(socket.get());
+    } else {
+        listenerRest_.restAfter(error, waitSet_, listener, nowUs);
     }
 }
 
@@ -439,7 +485,7 @@ void QORINetBaseServer::configureAcceptSockets()
     m_sock_accept.clear();
     const uint32_t port = current_.ports().getCtrlPort();
     for (const uni::IpAddressPair& address : current_.addresses()) {
-        auto socket = std::make_shared<uni::TCPSocket>(kAcceptSocketFlags, uni::kFamilyIpv4);
+        auto socket = makeAcceptSocket(kAcceptSocketFlags);
         socket->setLocalAddress(address.getAddress(), static_cast<uint16_t>(port));
         m_sock_accept.add(socket, address.getNetmask());
         logAt(Severity::DEBUG, "create acceptance socket: ({}, {}, {})", address.getAddress(),
@@ -452,10 +498,17 @@ void QORINetBaseServer::rebuildWaitSet()
     waitSet_.clear();
     for (const auto& socket : m_sock_accept.heldSockets())
         waitSet_.add(socket.get());
+    watchConnections();
+}
+
+void QORINetBaseServer::watchConnections()
+{
     if (isClientConnected())
         waitSet_.add(&client_);
     for (const PendingConnection& pending : pending_)
         waitSet_.add(pending.socket.get());
+    for (const ClosingConnection& closing : closing_)
+        waitSet_.add(closing.socket.get());
 }
 
 void QORINetBaseServer::handleInterfaceEvent(int32_t interfaceIndex, int32_t event)
@@ -508,19 +561,15 @@ void QORINetBaseServer::onRemoveAddresses(const uni::IpAddressPairVec& remaining
         closeConnections();
         // The client is gone as surely as after a failed read: its server must hear of it.
         connectionClosed(0);
-    } else {
-        if (isClientConnected())
-            waitSet_.add(&client_);
-        for (const PendingConnection& pending : pending_)
-            waitSet_.add(pending.socket.get());
     }
+    watchConnections();
     afterRemoveAddresses();
 }
 
-void QORINetBaseServer::sendCloseNotice(uni::Socket& socket)
+bool QORINetBaseServer::sendCloseNotice(uni::Socket& socket)
 {
     uint8_t notice[kMessageOverhead] {};
-    sendMessage(socket, notice, kCloseNotice, 0);
+    return sendMessage(socket, notice, kCloseNotice, 0) == static_cast<int32_t>(kMessageOverhead);
 }
 
 void QORINetBaseServer::drainSockets(const std::vector<uni::Socket*>& sockets, bool pauseOnFailure)
@@ -550,18 +599,6 @@ void QORINetBaseServer::drainSockets(const std::vector<uni::Socket*>& sockets, b
             members.erase(std::remove(members.begin(), members.end(), ready), members.end());
         }
     }
-}
-
-void QORINetBaseServer::closeGracefully(uni::TCPSocket& socket)
-{
-    waitSet_.remove(&socket);
-    if (socket.getDescriptor() == -1)
-        return;
-    sendCloseNotice(socket);
-    drainSockets({&socket}, false);
-    if (&socket == &client_)
-        clientConnectionClosing();
-    socket.close();
 }
 
 void QORINetBaseServer::closeConnections()
@@ -597,6 +634,7 @@ void QORINetBaseServer::promoteToClient(uni::TCPSocket& socket)
     waitSet_.remove(pending.get());
     client_.takeOver(*pending);
     client_.applyReceiveTimeout(kConversationWindowMs);
+    client_.applySendTimeout(kClientSendTimeoutMs);
     clientAhead_.clear();
     pending_.erase(found);
     waitSet_.add(&client_);
@@ -607,9 +645,19 @@ void QORINetBaseServer::rejectPending(uni::TCPSocket& socket)
     const auto found = findPending(socket.getDescriptor());
     if (found == pending_.end())
         return;
-    const std::shared_ptr<uni::TCPSocket> pending = found->socket;
-    closeGracefully(*pending);
+    // Drained in the loop's wait: a peer that reads and never closes holds nobody meanwhile.
+    const std::shared_ptr<uni::TCPSocket> rejected = found->socket;
     pending_.erase(found);
+    if (!sendCloseNotice(*rejected)) {
+        // It does not read: nothing to wait for.
+        waitSet_.remove(rejected.get());
+        rejected->close();
+        return;
+    }
+    if (closing_.size() >= kMaxPendingConnections)
+        dropClosing(closing_.begin());
+    const uint64_t now = uni::monotonicMicroseconds();
+    closing_.push_back({rejected, now + drain_.quietUs(), now + drain_.totalUs});
 }
 
 void QORINetBaseServer::closeClient()
@@ -624,17 +672,24 @@ int32_t QORINetBaseServer::sendFramed(uni::Socket& socket, const uint8_t* payloa
 {
     if (payload == nullptr && length > 0)
         return kQnNullArgument;
+    int32_t sent = 0;
     if (length >= kDigestWhileSendingFrom) {
         // The peer takes the payload while its digest is computed here; the heartbeats, which
         // write on the client connection from their own thread, wait for the whole message.
         const auto hold = socket.holdTransfers();
-        return sendMessageDigestLast(socket, payload, command, length);
+        sent = sendMessageDigestLast(socket, payload, command, length);
+    } else {
+        // One buffer for the short replies of the thread: no allocation per message.
+        reply_.resize(size_t {length} + kMessageOverhead);
+        if (length > 0)
+            std::memcpy(reply_.data() + sizeof(QORINetMessageHeader), payload, length);
+        sent = sendMessage(socket, reply_.data(), command, length);
     }
-    // One buffer for the short replies of the thread: no allocation per message.
-    reply_.resize(size_t {length} + kMessageOverhead);
-    if (length > 0)
-        std::memcpy(reply_.data() + sizeof(QORINetMessageHeader), payload, length);
-    return sendMessage(socket, reply_.data(), command, length);
+    // A peer that is gone is left to the read that finds its end (and a close notice before it).
+    const bool whole = sent >= 0 && static_cast<uint64_t>(sent) == uint64_t {length} + kMessageOverhead;
+    if (!whole && sent != uni::kUniSystemError)
+        unwritten_ = socket.getDescriptor();
+    return sent;
 }
 
 int32_t QORINetBaseServer::sendReply(const uint8_t* buffer, uint16_t command, uint32_t length)

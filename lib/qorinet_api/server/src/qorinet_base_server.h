@@ -4,6 +4,7 @@
 // served address, the pending connections and the one approved client connection, all read on
 // the thread "QORINet_Base_Server". A derived server fills in the hooks.
 
+#include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_net_observer.h"
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
@@ -37,19 +38,25 @@ public:
     // A pending connection's message is read as its bytes arrive, never waited for: from its
     // first byte the whole of it must be there within this, or the connection is closed.
     static constexpr uint32_t kPendingMessageTimeoutMs = 1000;
-    // How long the accept sockets are left out of the wait after an accept failed for lack of
-    // descriptors while no pending connection could give its own up.
-    static constexpr uint32_t kAcceptPauseMs = 100;
+    // How long a write on the client connection waits for room. A client whose connection
+    // takes nothing for this long is given up, within twice this (a write that filled the
+    // connection answers after its own wait): about as long as the command server bears a
+    // silent client before it checks its host.
+    static constexpr uint32_t kClientSendTimeoutMs = 2000;
     // The client connection's receive time-out, and how long after the wait set was last asked
     // the client's next request is waited for in the read itself (see clientRequestArrived).
     static constexpr uint32_t kConversationWindowMs = 5;
 
     // How long a connection is drained after the close notice: waits without data, the length
-    // of one wait, and the whole drain whatever arrives.
+    // of one wait, and the whole drain whatever arrives. A rejected connection is drained in
+    // the loop's own wait: it is closed once nothing has arrived for idleWaits waits, or when
+    // the whole drain is over.
     struct DrainLimits {
         int idleWaits = 50;
         uint32_t waitMs = 20;
         uint64_t totalUs = 1'000'000;
+
+        uint64_t quietUs() const { return uint64_t {waitMs} * 1000 * static_cast<uint64_t>(idleWaits); }
     };
 
     // listener: told of address changes; not owned, may be null.
@@ -96,12 +103,16 @@ protected:
     // The operations below belong to the server's thread.
     bool isClientConnected() const;
     void promoteToClient(uni::TCPSocket& socket);
+    // The close notice, then the connection is drained while the loop goes on.
     void rejectPending(uni::TCPSocket& socket);
     void closeClient();
-    void closeGracefully(uni::TCPSocket& socket);
     // One framed message on the client connection, written at once under its lock.
     int32_t sendReply(const uint8_t* buffer, uint16_t command, uint32_t length);
-    // One framed message on any connection, written at once.
+    // One framed message on any connection, written at once: on the client connection waiting
+    // at most kClientSendTimeoutMs for room, on a pending one not at all. A connection whose
+    // message was cut short or found no room is closed at the end of the loop's pass, for the
+    // peer would read the rest of the stream as the next message or wait for an answer that
+    // never comes (the client's end is reported as connectionClosed(0)).
     int32_t sendFramed(uni::Socket& socket, const uint8_t* payload, uint16_t command, uint32_t length);
     uni::TCPSocket& clientConnection() { return client_; }
     // The buffer of the message being dispatched; a reply may be written into it and may grow it.
@@ -117,7 +128,8 @@ private:
     void configureObserver();
     void rebuildWaitSet();
     // A connection accepted and not (yet) approved, with the message it is sending as far as
-    // that has arrived: header first, then the payload and digest it announces.
+    // that has arrived: header first, then the payload and digest it announces. Its writes
+    // never wait: a peer that does not read its replies holds nobody.
     struct PendingConnection {
         explicit PendingConnection(std::shared_ptr<uni::TCPSocket> accepted)
             : socket(std::move(accepted))
@@ -130,12 +142,20 @@ private:
         uint64_t deadlineUs = 0;  // monotonic; set by the message's first byte
     };
     using PendingList = std::list<PendingConnection>;
+    // A rejected connection after its close notice, read and thrown away as the loop's wait
+    // names it until the peer closes or the drain is over (monotonic microseconds). At most
+    // kMaxPendingConnections of them: the oldest gives way.
+    struct ClosingConnection {
+        std::shared_ptr<uni::TCPSocket> socket;
+        uint64_t quietEndUs;  // nothing arrived until then
+        uint64_t endUs;       // whatever arrives
+    };
+    using ClosingList = std::list<ClosingConnection>;
 
-    void acceptConnection(uni::TCPSocket& listener, uint64_t nowUs);
-    // Out of descriptors the accept socket stays readable: the oldest pending connection gives
-    // its descriptor to the newcomer, or, with none, the accept sockets rest a while.
-    void acceptStarved(int error, uint64_t nowUs);
-    void resumeAccepting(uint64_t nowUs);
+    void acceptConnection(const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs);
+    // Out of descriptors the accept socket stays readable: a connection being drained, or else
+    // the oldest pending one, gives its descriptor to the newcomer; with none the listener rests.
+    void acceptStarved(int error, const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs);
     // Reads the client connection straight away while its conversation goes on: true when
     // bytes, the end of the connection or an error came, so that readClientMessage takes them.
     bool clientRequestArrived();
@@ -146,8 +166,12 @@ private:
     // What the message still lacks, as far as it has arrived: its size once whole, -8 while it
     // is not, 0 when the peer closed, a negative code for an error or a length out of bounds.
     int32_t readArrived(PendingConnection& pending, uint64_t nowUs);
-    void closeLatePending(uint64_t nowUs);
+    void readClosing(ClosingList::iterator closing, uint64_t nowUs);
+    // Pending connections whose message is late and drains that are over.
+    void closeExpired(uint64_t nowUs);
+    void closeUnwritten();
     PendingList::iterator dropPending(PendingList::iterator pending);
+    ClosingList::iterator dropClosing(ClosingList::iterator closing);
     void evictOldestPending();
     void processEvents();
     void handleInterfaceEvent(int32_t interfaceIndex, int32_t event);
@@ -155,10 +179,13 @@ private:
     void onRemoveAddresses(const uni::IpAddressPairVec& remaining);
     void closeConnections();
     void dropClientConnection();
-    void sendCloseNotice(uni::Socket& socket);
+    // True when it was written whole.
+    bool sendCloseNotice(uni::Socket& socket);
     void drainSockets(const std::vector<uni::Socket*>& sockets, bool pauseOnFailure);
-    std::shared_ptr<uni::TCPSocket> findAcceptSocket(const uni::Socket* socket) const;
     PendingList::iterator findPending(int descriptor);
+    ClosingList::iterator findClosing(int descriptor);
+    // The connections into the wait set again: the client, the pending and the closing ones.
+    void watchConnections();
     void restoreMessageBuffer();
 
     std::vector<uint8_t> message_;
@@ -185,10 +212,10 @@ private:
     uint64_t lastWaitSetPassUs_ = 0;
     bool conversing_ = false;
     PendingList pending_;
-    // Monotonic microseconds when the accept sockets rejoin the wait; 0 while they are in it.
-    uint64_t acceptResumeUs_ = 0;
-    // The last accept failed for lack of descriptors: told once until one succeeds again.
-    bool acceptStarved_ = false;
+    ClosingList closing_;
+    // The descriptor of the connection whose message was not written whole in this pass; -1.
+    int unwritten_ = -1;
+    ListenerRest listenerRest_;
     uni::EventQueue events_;
     DrainLimits drain_;
 };

@@ -3,6 +3,7 @@
 #include "qorinet_api/common/src/fault_report.h"
 #include "qorinet_api/server/src/data_server_library.h"
 #include "qorinet_api/server/src/qorinet_data_server_v2_log.h"
+#include "uni/api_support/monotonic_clock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,7 +48,8 @@ const char* changeName(int kind)
 using namespace dsv2_server;
 
 QorinetDataServerV2::QorinetDataServerV2(uint32_t maxSendQueue, bool realtime)
-    : QorinetDataServerCommon("Qorinet_Data_Server_V2", maxSendQueue), realtime_(realtime), m_snd_queue(*this),
+    : QorinetDataServerCommon("Qorinet_Data_Server_V2", maxSendQueue), realtime_(realtime),
+      listenerRest_(unilogger_qndsv2(), "data"), m_snd_queue(*this),
       prioritySetter_([](uni::Thread& thread, int32_t priority) { return thread.setPriority(priority); })
 {
     m_snd_queue.setBlockingTimeout(kQueueBlockingTimeoutMs);
@@ -98,6 +100,7 @@ void QorinetDataServerV2::run()
     announceRunning();
     uint64_t highWaterMark = 0;
     while (!stopRequested_) {
+        listenerRest_.resume(socketSet_, uni::monotonicMicroseconds());
         if (!connected_)
             acceptDataConnection();
         endOverwrittenStreams();
@@ -161,14 +164,12 @@ bool QorinetDataServerV2::isListening(const uni::Socket* socket) const
                        [socket](const auto& entry) { return entry.first.get() == socket; });
 }
 
-std::unique_ptr<uni::TCPSocket> QorinetDataServerV2::acceptFrom(uni::TCPSocket& listener)
+std::unique_ptr<uni::TCPSocket> QorinetDataServerV2::dataSocketFor(const uni::TCPSocket& listener) const
 {
     auto socket = std::make_unique<uni::TCPSocket>(uni::SocketFlag::Connected, uni::kFamilyIpv4);
     socket->setLocalAddress(listener.getLocalAddress(), static_cast<uint16_t>(config_.ports.getDataPort()));
     socket->setReceiveTimeout(kDataSocketTimeoutMs);
     socket->setSendTimeout(kDataSocketTimeoutMs);
-    if (socket->accept(listener) != uni::kUniOk)
-        return nullptr;
     return socket;
 }
 
@@ -206,12 +207,14 @@ void QorinetDataServerV2::admitDataConnection(std::shared_ptr<uni::TCPSocket> li
     if (stopRequested_ || !isListening(listener.get()) || listener->getDescriptor() == -1)
         return;
     auto& logger = unilogger_qndsv2();
-    auto socket = acceptFrom(*listener);
-    if (!socket) {
-        if (logAttempt)
+    auto socket = dataSocketFor(*listener);
+    if (const int error = accept_(*socket, *listener); error != 0) {
+        // A shortage is told once, not at every attempt.
+        if (!listenerRest_.restAfter(error, socketSet_, listener, uni::monotonicMicroseconds()) && logAttempt)
             logger.write(Level::ERROR, "data connect attempt - failure");
         return;
     }
+    listenerRest_.accepted();
     if (logAttempt)
         logger.write(Level::INFO, "data connect attempt - success");
     if (!isApprovedPeer(*socket)) {

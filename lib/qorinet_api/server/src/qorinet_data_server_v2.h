@@ -6,6 +6,7 @@
 //
 // Lock order: board-table lock, then send mutex, then the queue's own locks.
 
+#include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_ports.h"
 #include "qorinet_api/server/src/board_streams.h"
@@ -58,6 +59,8 @@ public:
 
     size_t samplerCount();
     void setPrioritySetter(PrioritySetter setter) { prioritySetter_ = std::move(setter); }
+    // The data connections' accept, replaceable for tests before the server starts.
+    void setAccept(ListenerRest::Accept accept) { accept_ = std::move(accept); }
 
     // SERVER_INFO as it goes on the wire.
     std::vector<uint8_t> buildServerInfo(uint32_t address, uint16_t port) const;
@@ -83,8 +86,8 @@ private:
     // The pause of a pass that queued data while the send queue holds more behind the unit in
     // transfer than it needs to stay busy.
     void awaitQueueRoom();
-    // Accepts the pending connection of a listener; null when accepting failed.
-    std::unique_ptr<uni::TCPSocket> acceptFrom(uni::TCPSocket& listener);
+    // A data connection to be accepted from the listener.
+    std::unique_ptr<uni::TCPSocket> dataSocketFor(const uni::TCPSocket& listener) const;
     bool isApprovedPeer(const uni::TCPSocket& socket) const;
     // A ready listener: the queued events first, then the newcomer, kept only when it is the
     // approved client.
@@ -134,6 +137,8 @@ private:
     uni::SocketSet socketSet_;
     // Listening sockets, by identity, with the netmask of their address.
     std::map<std::shared_ptr<uni::TCPSocket>, uint32_t> listeners_;
+    ListenerRest::Accept accept_ = ListenerRest::accept;
+    ListenerRest listenerRest_;
     std::unique_ptr<uni::TCPSocket> dataSocket_;
     std::string approvedClient_;
     std::atomic<bool> anyListenerOpen_{false};

@@ -52,6 +52,8 @@ QORINetSystemServerHost withDefaults(QORINetSystemServerHost host)
         host.sleepMs = uni::sleepMs;
     if (host.monotonicUs == nullptr)
         host.monotonicUs = uni::monotonicMicroseconds;
+    if (!host.accept)
+        host.accept = ListenerRest::accept;
     return host;
 }
 
@@ -72,6 +74,7 @@ QORINetSystemServer::QORINetSystemServer(const QORINetSystemServerParameters& pa
                      host_.sleepMs),
       client_(0, uni::kFamilyIpv4),
       requestSocket_(uni::SocketFlag::Receiver | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4),
+      listenerRest_(unilogger_qnsys(), "system settings"),
       lastAnnounceUs_(host_.wallClockUs()),
       observer_(host_.interfaces),
       monitor_(host_.netlinkOpener),
@@ -191,6 +194,7 @@ void QORINetSystemServer::run()
             host_.sleepMs(kErrorPauseMs);
         expireClientMessage();
         processEvent();
+        listenerRest_.resume(socketSet_, host_.monotonicUs());
         announceIfDue();
     }
 
@@ -238,8 +242,8 @@ void QORINetSystemServer::handleReadySocket(uni::Socket* ready)
         handleDatagram();
     } else if (ready == &client_) {
         handleClientInput();
-    } else if (const std::shared_ptr<uni::TCPSocket> listener = acceptSocketOf(ready)) {
-        acceptClient(*listener);
+    } else if (const std::shared_ptr<uni::TCPSocket> listener = acceptSockets_.heldSocket(ready)) {
+        acceptClient(listener);
     }
 }
 
@@ -307,7 +311,7 @@ bool QORINetSystemServer::takeClientMessage()
     return client_.getDescriptor() != -1;
 }
 
-void QORINetSystemServer::acceptClient(const uni::TCPSocket& listener)
+void QORINetSystemServer::acceptClient(const std::shared_ptr<uni::TCPSocket>& listener)
 {
     unilogger_qnsys().log(Severity::DEBUG, "client connect attempt");
     // A client that closes and connects again at once makes the listener ready in the same
@@ -319,8 +323,8 @@ void QORINetSystemServer::acceptClient(const uni::TCPSocket& listener)
         if (silentUs < kClientIdleUs) {
             unilogger_qnsys().log(Severity::DEBUG, "client connect attempt - failed (socket is open)");
             uni::TCPSocket refused(0, uni::kFamilyIpv4);
-            refused.accept(listener);
-            refused.close();
+            if (acceptInto(refused, listener))
+                refused.close();
             return;
         }
         unilogger_qnsys().log(Severity::INFO, "client connect attempt - replaces the client silent for {} ms",
@@ -328,13 +332,23 @@ void QORINetSystemServer::acceptClient(const uni::TCPSocket& listener)
         sendCloseNotice();
         endClient();
     }
-    client_.setLocalAddress(listener.getLocalAddress(), listener.getLocalPort());
+    client_.setLocalAddress(listener->getLocalAddress(), listener->getLocalPort());
     client_.setReceiveTimeout(kClientReceiveTimeoutMs);
     client_.setSendTimeout(kClientSendTimeoutMs);
-    if (client_.accept(listener) == uni::kUniOk) {
+    if (acceptInto(client_, listener)) {
         clientRequestUs_ = host_.monotonicUs();
         socketSet_.add(&client_);
     }
+}
+
+bool QORINetSystemServer::acceptInto(uni::TCPSocket& socket, const std::shared_ptr<uni::TCPSocket>& listener)
+{
+    if (const int error = host_.accept(socket, *listener); error != 0) {
+        listenerRest_.restAfter(error, socketSet_, listener, host_.monotonicUs());
+        return false;
+    }
+    listenerRest_.accepted();
+    return true;
 }
 
 void QORINetSystemServer::settleClientInput()
@@ -427,14 +441,6 @@ bool QORINetSystemServer::hasOpenAcceptSocket() const
     return std::any_of(sockets.begin(), sockets.end(), [](const auto& socket) { return socket->getDescriptor() != -1; });
 }
 
-std::shared_ptr<uni::TCPSocket> QORINetSystemServer::acceptSocketOf(const uni::Socket* socket) const
-{
-    for (const auto& held : acceptSockets_.heldSockets()) {
-        if (held.get() == socket)
-            return held;
-    }
-    return nullptr;
-}
 
 void QORINetSystemServer::rebuildSocketSet()
 {

@@ -6,6 +6,7 @@
 // system acts on them. No request is authenticated: reaching a node of unknown address by
 // broadcast is what the service is for.
 
+#include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_net_observer.h"
 #include "qorinet_api/common/src/qorinet_ports.h"
@@ -50,6 +51,7 @@ struct QORINetSystemServerHost {
     std::function<uint64_t()> wallClockUs;               // empty: the wall clock
     std::function<void(uint32_t milliseconds)> sleepMs;  // empty: really sleeps
     ReceiveLimits::Clock monotonicUs = nullptr;          // null: the system's monotonic clock
+    ListenerRest::Accept accept;                         // empty: the kernel's accept
     uint16_t requestPort = 9237;
     std::string requestGroup = "224.1.1.1";
 };
@@ -139,7 +141,10 @@ private:
     void handleClientInput();
     // Takes the whole message at the front of the client's input; false when the client is gone.
     bool takeClientMessage();
-    void acceptClient(const uni::TCPSocket& listener);
+    void acceptClient(const std::shared_ptr<uni::TCPSocket>& listener);
+    // Accepts the listener's waiting connection into the socket; false when there was none to
+    // take for want of descriptors, and the listener rests.
+    bool acceptInto(uni::TCPSocket& socket, const std::shared_ptr<uni::TCPSocket>& listener);
     // Handles what the connected client has sent already, its end included.
     void settleClientInput();
     // Ends the connection, its partial message dropped, and posts the client's end.
@@ -150,7 +155,6 @@ private:
     void processEvent();
     void announceIfDue();
     bool hasOpenAcceptSocket() const;
-    std::shared_ptr<uni::TCPSocket> acceptSocketOf(const uni::Socket* socket) const;
     // Every open accept socket, the request socket and the client connection.
     void rebuildSocketSet();
     // Closes the client when its address is no longer served.
@@ -202,6 +206,7 @@ private:
     uint64_t clientPartialUs_ = 0;  // monotonic: first bytes of the message held in part
     uni::UDPSocket requestSocket_;
     uni::SocketSet socketSet_;
+    ListenerRest listenerRest_;
 
     mutable std::mutex unboundLock_;  // unbound_
     std::string unbound_;

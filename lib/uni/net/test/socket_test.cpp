@@ -14,6 +14,7 @@
 #include <sys/un.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,8 @@ TEST(TCPSocket, TimeoutsTakeEffectAtOpenAndAcceptOrWhenApplied)
     // Stored only: the open descriptor keeps its value.
     server.setSendTimeout(3000);
     EXPECT_EQ(timeOption(server.getDescriptor(), SO_SNDTIMEO).tv_sec, 1);
+    server.applySendTimeout(4000);
+    EXPECT_EQ(timeOption(server.getDescriptor(), SO_SNDTIMEO).tv_sec, 4);
 
     // Applied at once to the open descriptor, and kept for the next accept. The kernel rounds
     // it up to whole ticks of its clock.
@@ -390,6 +393,27 @@ TEST(TCPSocket, HeldTransfersKeepOtherSendersOfALockedSocketOut)
     EXPECT_EQ(std::string(got, 3), "ACB");
 }
 
+// Connections that no accept takes yet: the kernel keeps one more than the queue's length and
+// drops the handshake of the next, whose connect then runs out of time.
+TEST(TCPSocket, ListenQueueKeepsTheConnectionsNotYetAccepted)
+{
+    for (const int queue : {0, 1, 4}) {
+        uni::TCPSocket listener(0x40, uni::kFamilyIpv4);
+        listener.setLocalAddress("127.0.0.1", 0);
+        if (queue != 0)
+            listener.setListenQueue(queue);
+        ASSERT_EQ(listener.open(), 0);
+        const int kept = (queue == 0 ? 1 : queue) + 1;
+        std::vector<std::unique_ptr<uni::TCPSocket>> clients;
+        for (int n = 0; n <= kept; ++n) {
+            clients.push_back(std::make_unique<uni::TCPSocket>(0x30, uni::kFamilyIpv4));
+            clients.back()->setPeerAddress("127.0.0.1", loopback::boundPort(listener.getDescriptor()));
+            clients.back()->setSendTimeout(300);
+            EXPECT_EQ(clients.back()->connect(), n < kept ? 0 : -16) << "queue " << queue << ", connection " << n;
+        }
+    }
+}
+
 TEST(TCPSocket, TakeOverMovesTheDescriptorAndSettings)
 {
     Connection link;
@@ -422,6 +446,30 @@ TEST(TCPSocket, PartialWriteReturnsWhatWasSent)
     EXPECT_LT(sent, static_cast<int>(data.size()));
     // Nothing more fits: the next send reports the time-out itself.
     EXPECT_EQ(link.client.send(data.data(), data.size()), -8);
+}
+
+// No send time-out: a send that waited for room would never return.
+TEST(TCPSocket, SendWithoutWaitingTakesWhatFitsAndAnswersTimeoutWhenFull)
+{
+    Connection link;
+    const int small = 4096;
+    ::setsockopt(link.client.getDescriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    ::setsockopt(link.server.getDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    link.client.setSendWithoutWaiting(true);
+    const std::vector<char> data(8 * 1024 * 1024, 'n');
+    const int sent = link.client.send(data.data(), data.size());
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, static_cast<int>(data.size()));
+    EXPECT_EQ(link.client.send(data.data(), data.size()), -8);
+
+    // Once the peer has read it all, there is room again.
+    std::vector<char> sink(64 * 1024);
+    for (int taken = 0; taken < sent;) {
+        const int got = link.server.receive(sink.data(), sink.size(), true);
+        ASSERT_GT(got, 0);
+        taken += got;
+    }
+    EXPECT_EQ(link.client.send("y", 1), 1);
 }
 
 TEST(TCPSocket, WritabilityCheckRefusesAFullConnection)

@@ -2,6 +2,7 @@
 
 #include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "testing/capturing_log_backend.h"
+#include "testing/starved_accept.h"
 #include "uni/channel_logger.h"
 #include "uni/gcc12_false_positive.h"
 #include "uni/log/log_core.h"
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -118,6 +120,17 @@ public:
     uni::TCPSocket socket {0x30, uni::kFamilyIpv4};
     qorinet_api::QORINetBase framing;
     bool connected = false;
+};
+
+class StarvedLogServer : public QORINetLogServer {
+public:
+    StarvedLogServer() : QORINetLogServer([] { return kStamp; }, ClientLimits {}) {}
+    ~StarvedLogServer() override { stopServer(); }
+
+    qn_testing::StarvedAccept accepts;
+
+protected:
+    int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener) override { return accepts(socket, listener); }
 };
 
 class LogServer_Test : public ::testing::Test {
@@ -339,6 +352,34 @@ TEST_F(LogServer_Test, ApprovedClientTakesThePlaceFromAnotherConnection)
         ASSERT_FALSE(server.isClientConnected());
     }
     server.setApprovedClients(nullptr);
+}
+
+// Out of descriptors, the log port cannot take its next connection: the server does not take
+// it again and again, answers discovery meanwhile, and takes it once descriptors are back.
+TEST_F(LogServer_Test, ConnectionBeyondTheDescriptorLimitWaitsWithoutHoldingTheServer)
+{
+    qn_testing::CapturingLogBackend log;
+    StarvedLogServer starved;
+    starved.accepts.failing = 1'000'000;
+    startServer(starved);
+    LogClient client("127.0.0.1", logPort);
+    ASSERT_TRUE(client.connected);
+    for (int i = 0; i < 500 && starved.accepts.failed == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(starved.accepts.failed, 0);
+    settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(starved.accepts.failed, 10) << "the accept is tried again after a pause, not at once";
+    EXPECT_EQ(log.count("qnlog", "cannot accept a log connection: Too many open files; connections are accepted "
+                                 "again after a pause"),
+              1u);
+    EXPECT_FALSE(starved.isClientConnected());
+
+    starved.accepts.failing = 0;
+    for (int i = 0; i < 500 && !starved.isClientConnected(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    starved.addLogRecord("accepted at last");
+    EXPECT_EQ(client.readRecords(1), std::vector<std::string>({kStampText + "accepted at last"}));
 }
 
 TEST_F(LogServer_Test, ClientCloseNoticeEndsTheConnectionWithoutAnswer)

@@ -2,12 +2,15 @@
 #include "qorinet_api/server/src/test/node_connection_test_support.h"
 #include "testing/capturing_log_backend.h"
 #include "testing/fake_net_if_provider.h"
+#include "testing/starved_accept.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
-#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,9 +25,12 @@ using qorinet_api::QORINetPorts;
 constexpr uint16_t kApprove = 17;
 constexpr uint16_t kReject = 18;
 constexpr uint16_t kEchoWhole = 50;
+constexpr uint16_t kLongReply = 51;
 
-// Approves a pending connection on command 17, rejects it on 18 and echoes client commands (the
-// first 64 bytes; the whole payload for command 50).
+// Approves a pending connection on command 17, rejects it on 18, answers any other with a
+// status word as the command server does (in a block of 4 KiB, which fills a connection
+// quickly), and echoes client commands (the first 64 bytes; the whole payload for command 50;
+// 64 KiB whatever the payload for command 51).
 class RecordingBaseServer : public QORINetBaseServer {
 public:
     explicit RecordingBaseServer(std::shared_ptr<qorinet_api::IfNetIfProvider> interfaces,
@@ -46,6 +52,7 @@ public:
         return closes_;
     }
     bool running() const { return threadState() != uni::Thread::Idle; }
+    void drainFor(const DrainLimits& limits) { setDrainLimits(limits); }
     uni::TCPSocket& connection() { return clientConnection(); }
     int32_t replyWithoutClient()
     {
@@ -53,10 +60,9 @@ public:
         return sendReply(&byte, 0x4020, 1);
     }
 
-    // Accepts still to fail as for lack of descriptors (the connection stays in the backlog),
-    // and those that did.
-    std::atomic<int> failingAccepts {0};
-    std::atomic<int> failedAccepts {0};
+    qn_testing::StarvedAccept accepts;
+    // The client connections approved from now on fill after a few long replies.
+    std::atomic<bool> smallClientSendBuffer {false};
     std::atomic<int> started {0};
     std::atomic<int> opened {0};
     std::atomic<size_t> bufferAfterMessage {0};
@@ -73,26 +79,33 @@ protected:
         if (command == kApprove) {
             closeClient();
             promoteToClient(socket);
+            if (smallClientSendBuffer) {
+                const int small = 4096;
+                ::setsockopt(clientConnection().getDescriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+            }
             const uint32_t ok = 0;
             sendReply(reinterpret_cast<const uint8_t*>(&ok), kApprove | qorinet_api::kReplyBit, sizeof ok);
         } else if (command == kReject) {
             rejectPending(socket);
+        } else {
+            std::vector<uint8_t> notApproved(4096);
+            const uint32_t status = 700020;
+            std::memcpy(notApproved.data(), &status, sizeof status);
+            sendFramed(socket, notApproved.data(), static_cast<uint16_t>(command | qorinet_api::kReplyBit),
+                       static_cast<uint32_t>(notApproved.size()));
         }
     }
     void dispatchCommand(uint32_t command, uint32_t length, const uint8_t* payload) override
     {
+        if (command == kLongReply) {
+            const std::vector<uint8_t> block(64 * 1024, 0x51);
+            sendReply(block.data(), kLongReply | qorinet_api::kReplyBit, static_cast<uint32_t>(block.size()));
+            return;
+        }
         sendReply(payload, static_cast<uint16_t>(command | qorinet_api::kReplyBit),
                   command == kEchoWhole ? length : std::min<uint32_t>(length, 64));
     }
-    int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener) override
-    {
-        if (failingAccepts > 0) {
-            --failingAccepts;
-            ++failedAccepts;
-            return EMFILE;
-        }
-        return QORINetBaseServer::acceptInto(socket, listener);
-    }
+    int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener) override { return accepts(socket, listener); }
     void onServerStarted() override { ++started; }
     void connectionOpened(uni::TCPSocket&) override { ++opened; }
     void connectionClosed(int byNotice) override
@@ -371,19 +384,97 @@ TEST_F(QORINetBaseServerTest, DrainEndsWhateverThePeerKeepsSending)
     client.send(kReject, {});
     // Keep talking while the server drains; its whole-drain bound still ends it.
     std::atomic<bool> done {false};
+    std::atomic<bool> closed {false};
     std::thread chatter([&] {
         const uint8_t byte = 0;
         while (!done && client.socket().send(&byte, 1) == 1)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        closed = true;
     });
-    const bool ended = eventually([&] { return server.opened == 1 && !server.pendingCommands().empty(); });
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(eventually([&] { return closed.load(); })) << "the server closed its side";
     // A second connection is served once the drain is over.
     TestClient other(port);
     ASSERT_TRUE(other.connected());
     EXPECT_TRUE(eventually([&] { return server.opened == 2; }));
     done = true;
     chatter.join();
+}
+
+// Rejected peers that read the close notice and never close are drained beside everyone else:
+// meanwhile the approved client is answered and a fresh client approved.
+TEST_F(QORINetBaseServerTest, RejectedPeersThatNeverCloseHoldNoOneDuringTheirDrain)
+{
+    // Ten seconds of silence, twenty in all: a drain that held the server would outlast every
+    // answer below.
+    server.drainFor({500, 20, 20'000'000});
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto approved = approvedClient();
+    std::vector<std::unique_ptr<TestClient>> rejected;
+    for (int peer = 0; peer < 2; ++peer) {
+        rejected.push_back(std::make_unique<TestClient>(port));
+        ASSERT_GT(rejected.back()->send(kReject, {}), 0);
+        const Frame notice = rejected.back()->receive(5);
+        ASSERT_GT(notice.result, 0) << "peer " << peer;
+        EXPECT_EQ(notice.command, qorinet_api::kCloseNotice);
+    }
+    for (uint8_t request = 0; request < 3; ++request) {
+        ASSERT_GT(approved->send(40, {request}), 0);
+        EXPECT_GT(approved->receive(5).result, 0) << "request " << int {request} << " of the approved client";
+    }
+    TestClient fresh(port);
+    ASSERT_GT(fresh.send(kApprove, {}), 0);
+    EXPECT_EQ(fresh.receive(5).command, kApprove | qorinet_api::kReplyBit) << "a fresh client is approved";
+}
+
+// A pending peer that sends request after request and never reads the answers fills its
+// connection: the answer that finds no room closes it at once, and nobody waits on it.
+TEST_F(QORINetBaseServerTest, PendingPeerThatDoesNotReadItsAnswersIsClosed)
+{
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto approved = approvedClient();
+    TestClient flooder(port);
+    ASSERT_TRUE(flooder.connected());
+    const int small = 4096;
+    ::setsockopt(flooder.socket().getDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    // Lets the flood go on past a server that does not read any more.
+    flooder.socket().applySendTimeout(1000);
+    std::atomic<bool> done {false};
+    std::atomic<bool> closed {false};
+    std::thread flood([&] {
+        while (!done) {
+            if (flooder.send(44, {}) == uni::kUniSystemError) {
+                closed = true;
+                return;
+            }
+        }
+    });
+    EXPECT_TRUE(eventually([&] { return closed.load(); })) << "the server closed the flooding peer";
+    for (uint8_t request = 0; request < 3; ++request) {
+        ASSERT_GT(approved->send(40, {request}), 0);
+        EXPECT_GT(approved->receive(5).result, 0) << "request " << int {request} << " of the approved client";
+    }
+    done = true;
+    flood.join();
+}
+
+// An approved client that stops reading is given up once a reply has found no room for the
+// client's send time-out; its end is reported, and the next client is approved.
+TEST_F(QORINetBaseServerTest, ApprovedClientThatStopsReadingIsDroppedAfterTheSendTimeOut)
+{
+    qn_testing::CapturingLogBackend log;
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    server.smallClientSendBuffer = true;
+    auto client = approvedClient();
+    // Long replies it never reads.
+    for (int request = 0; request < 20; ++request)
+        ASSERT_GT(client->send(kLongReply, {}), 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server.closes().empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(server.closes(), std::vector<int> {0});
+    EXPECT_EQ(log.count("qnbsrv", "client connection from 127.0.0.1 closed: a reply could not be written whole"), 1u);
+    server.smallClientSendBuffer = false;
+    approvedClient();
 }
 
 TEST_F(QORINetBaseServerTest, SeventeenthPendingConnectionClosesTheOldest)
@@ -478,21 +569,21 @@ TEST_F(QORINetBaseServerTest, ConnectionsBeyondTheDescriptorLimitWaitWithoutHold
     qn_testing::CapturingLogBackend log;
     start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
     auto approved = approvedClient();
-    server.failingAccepts = 1'000'000;
+    server.accepts.failing = 1'000'000;
     TestClient newcomer(port);
     ASSERT_TRUE(newcomer.connected());
-    ASSERT_TRUE(eventually([&] { return server.failedAccepts > 0; }));
+    ASSERT_TRUE(eventually([&] { return server.accepts.failed > 0; }));
     for (uint8_t request = 0; request < 3; ++request) {
         ASSERT_GT(approved->send(40, {request}), 0);
         EXPECT_GT(approved->receive(5).result, 0) << "request " << int {request} << " of the approved client";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LE(server.failedAccepts, 10) << "the accept is tried again after a pause, not at once";
+    EXPECT_LE(server.accepts.failed, 10) << "the accept is tried again after a pause, not at once";
     EXPECT_EQ(log.count("qnbsrv", "cannot accept a control connection: Too many open files; connections are "
                                   "accepted again after a pause"),
               1u);
     EXPECT_EQ(server.opened, 1);
-    server.failingAccepts = 0;
+    server.accepts.failing = 0;
     EXPECT_TRUE(eventually([&] { return server.opened == 2; }));
 }
 
@@ -503,7 +594,7 @@ TEST_F(QORINetBaseServerTest, OldestPendingConnectionGivesWayWhenDescriptorsRunO
     TestClient oldest(port);
     TestClient older(port);
     ASSERT_TRUE(eventually([&] { return server.opened == 2; }));
-    server.failingAccepts = 1;
+    server.accepts.failing = 1;
     TestClient newcomer(port);
     ASSERT_TRUE(newcomer.connected());
     const Frame notice = oldest.receive();

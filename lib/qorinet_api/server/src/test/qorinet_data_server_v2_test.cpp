@@ -5,6 +5,7 @@
 #include "qorinet_api/server/src/test/passes_for_events.h"
 #include "testing/capturing_log_backend.h"
 #include "testing/peer_frames.h"
+#include "testing/starved_accept.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ protected:
         library.emplace(boards);
         port = freePort();
         server = std::make_unique<QorinetDataServerV2>(maxSendQueue, realtime);
+        if (accept)
+            server->setAccept(accept);
         server->configure({uni::IpAddressPair(address, std::string(netmask))}, QORINetPorts(port - 10, port));
         ASSERT_EQ(server->start(), 0);
         server->setBoardCount(static_cast<uint32_t>(boards));
@@ -89,6 +92,7 @@ protected:
     std::optional<FakeDataLibrary> library;
     std::unique_ptr<QorinetDataServerV2> server;
     uint16_t port = 0;
+    qorinet_api::ListenerRest::Accept accept;  // empty: the kernel's
 };
 
 TEST_F(DataServerV2Test, ServerInfoAndClockInformationMatchTheIndependentPeer)
@@ -628,6 +632,34 @@ TEST_F(DataServerV2Test, OnlyTheApprovedClientKeepsADataConnection)
     while (first->readPacket()) {
     }
     EXPECT_TRUE(again.readStreamPacket());
+}
+
+// Out of descriptors, the data port cannot take the client's next connection: while the stream
+// goes on, the server does not take it again and again, and takes it once descriptors are back.
+TEST_F(DataServerV2Test, AConnectionBeyondTheDescriptorLimitIsTriedAgainAfterAPause)
+{
+    const auto accepts = std::make_shared<qn_testing::StarvedAccept>();
+    accept = qn_testing::StarvedAccept::sharedWith(accepts);
+    startServer(1);
+    configureRingBoard(0, 4);
+    auto first = connectClient();
+    ASSERT_EQ(first->read(76).size(), 76u);
+    server->startAcquisition(0);
+    ASSERT_TRUE(first->readStreamPacket());
+
+    accepts->failing = 1'000'000;
+    DataClient again("127.0.0.1", port);
+    ASSERT_TRUE(again.connected());
+    ASSERT_TRUE(eventually([&] { return accepts->failed > 0; }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LE(accepts->failed, 10) << "the accept is tried again after a pause, not at once";
+    EXPECT_EQ(log.count("qndsv2", "cannot accept a data connection: Too many open files; connections are accepted "
+                                  "again after a pause"),
+              1u);
+    EXPECT_EQ(log.count("qndsv2", "data connect attempt - failure"), 0u) << "told once, not at every attempt";
+
+    accepts->failing = 0;
+    EXPECT_EQ(again.read(76).size(), 76u) << "the client's new connection is taken at last";
 }
 
 // Both reads that end a data connection are told at the level of what they read: a client's

@@ -2,8 +2,12 @@
 
 #include "qorinet_api/system/src/test/sys_time_zone.h"
 #include "testing/capturing_log_backend.h"
+#include "testing/starved_accept.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <memory>
 #include <regex>
 #include <system_error>
 #include <thread>
@@ -407,6 +411,38 @@ TEST_F(SysServer_Connection, AMessageArrivingInPartsDoesNotHoldTheLoop)
     EXPECT_EQ(slow->receive().command, 0x54CCu);
     ASSERT_GT(slow->sendRaw({message.begin() + 3, message.end()}), 0);
     EXPECT_EQ(slow->receive().command, 0x54CCu);
+}
+
+// Out of descriptors, the settings port cannot take its next connection: the server tries it
+// again only once the pause is over on its monotonic clock, and serves the connection once
+// descriptors are back.
+TEST_F(SysServer_Connection, AConnectionBeyondTheDescriptorLimitIsTriedAgainAfterAPause)
+{
+    qn_testing::CapturingLogBackend log;
+    const auto accepts = std::make_shared<qn_testing::StarvedAccept>();
+    accepts->failing = 1'000'000;
+    accept_ = qn_testing::StarvedAccept::sharedWith(accepts);
+    const auto failedReach = [&accepts](int count) {
+        for (int i = 0; i < 500 && accepts->failed < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return accepts->failed.load();
+    };
+    startServer();
+    auto client = connect();
+    ASSERT_TRUE(client->connected());
+    ASSERT_EQ(failedReach(1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(accepts->failed, 1) << "not again while the pause lasts";
+    sysServerMonotonicUs += uint64_t {ListenerRest::kPauseMs} * 1000;
+    EXPECT_EQ(failedReach(2), 2);
+    EXPECT_EQ(log.count("qnsys", "cannot accept a system settings connection: Too many open files; connections "
+                                 "are accepted again after a pause"),
+              1u);
+
+    accepts->failing = 0;
+    sysServerMonotonicUs += uint64_t {ListenerRest::kPauseMs} * 1000;
+    ASSERT_GT(client->send(SYS_CMD_RESERVED, {}), 0);
+    EXPECT_EQ(client->receive().command, 0x54CCu);
 }
 
 // The old connection's end and the new connection reach the server together: the client is

@@ -211,6 +211,7 @@ protected:
         host.requestPort = requestPort_;
         // No multicast join in the tests: loopback unicast reaches the same socket.
         host.requestGroup = "127.0.0.1";
+        host.accept = accept_;
         return host;
     }
 
@@ -283,6 +284,7 @@ protected:
     uint16_t ctrlPort_ = 0;
     uint16_t requestPort_ = 0;
     std::unique_ptr<QORINetSystemServer> server_;
+    ListenerRest::Accept accept_;  // empty: the kernel's
 };
 
 } // namespace qorinet_api::sys_server_test
