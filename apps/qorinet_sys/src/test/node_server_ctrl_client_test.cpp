@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -191,7 +192,10 @@ TEST(NodeServerCtrlClient, AnnounceAndMainLoopShareTheSocket)
     std::atomic<bool> done {false};
     std::atomic<int> texts {0};
     std::thread announce([&] {
-        for (int i = 0; i < 200; ++i) {
+        // At least 200 asks, and on until one found the socket connected: on a loaded machine
+        // the main loop may close it before every one of the first 200.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int i = 0; i < 200 || (texts == 0 && std::chrono::steady_clock::now() < giveUp); ++i) {
             const std::string text = client.identityText();
             EXPECT_TRUE(text.empty() || text == "<Cmd/>") << text;
             texts += text.empty() ? 0 : 1;
