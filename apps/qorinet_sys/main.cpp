@@ -50,6 +50,8 @@ int main(int argc, char** argv)
         qorinet_api::reportWarning(unilogger_QNSYS(), "no log file: the log directory " + logDirectory.string() +
                                                           " is not usable: " + problem);
     unilogger_QNSYS().log(uni::log::UniLogSeverityLevel::INFO, "QORINet System Service V{}", kVersion);
+    if (!instance.takeOver().empty())
+        qorinet_api::reportWarning(unilogger_QNSYS(), instance.takeOver());
     if (!control.warning.empty())
         qorinet_api::reportWarning(unilogger_QNSYS(), control.warning);
     for (const std::string& warning : node->optionWarnings())

@@ -27,6 +27,8 @@ to go.
 Stage "control_port": with ZORVATEK_QORINET_CTRL_PORT=9300 it connects to the server daemon's
 local control port there, without a word; with a value that is no port, it names the value on
 standard error and connects to 9257.
+Stage "stale_lock": a daemon killed by SIGKILL leaves its lock file; the next start takes it
+over, says so naming the killed process, and serves.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
 /run), so the fixed ports, the pid file under /var/run and the lock directory under /run touch
@@ -523,6 +525,23 @@ def stage_control_port(program, workdir, version):
                 stop_with_sigint(daemon, client)
 
 
+def stage_stale_lock(program, workdir, version):
+    killed = SystemDaemon(program, workdir, "killed")
+    with reported(killed):
+        settings_client(killed).close()
+        os.kill(killed.process.pid, signal.SIGKILL)
+        killed.wait(STOP_SECONDS)
+        check(lock_owner() == killed.process.pid, "the killed daemon's lock file does not name it")
+    with reported(SystemDaemon(program, workdir, "next")) as daemon:
+        client = settings_client(daemon)
+        said = ("qorinet-sys: warning: took over the lock file %s of process %d, which ended without removing it\n"
+                % (LOCK_FILE, killed.process.pid))
+        check(daemon.stderr() == said, "standard error %r, not %r" % (daemon.stderr(), said))
+        check(lock_owner() == daemon.process.pid, "the lock file does not name the next daemon")
+        stop_with_sigint(daemon, client)
+        check(not os.path.exists(LOCK_FILE), "the lock file %s is left after a clean stop" % LOCK_FILE)
+
+
 STAGES = {
     "start": stage_start,
     "read_only_home": stage_read_only_home,
@@ -534,6 +553,7 @@ STAGES = {
     "refused_setting": stage_refused_setting,
     "silent_peer": stage_silent_peer,
     "control_port": stage_control_port,
+    "stale_lock": stage_stale_lock,
 }
 
 
