@@ -142,6 +142,8 @@ TEST(NodeServerCmdLine, NodeServerCmdLine_BadValuesAreNamedWithWhatIsTaken)
         // named with what is in force: "debugsim" chooses after them
         {{"--ucfw=Fake", "--debugsim"},
          {"--ucfw=Fake is not one of NONE, FAKE, QORINET (in capitals); NONE is taken instead"}},
+        {{"--debugsim", "--enc=Auto"},
+         {"--enc=Auto is not one of NONE, QORINET, AUTO (in capitals); NONE is taken instead"}},
     };
     for (const auto& [arguments, warnings] : cases) {
         SCOPED_TRACE(arguments.front());
