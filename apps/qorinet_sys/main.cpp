@@ -4,6 +4,7 @@
 #include "qnsys_logger.h"
 
 #include "qorinet_api/common/src/fault_report.h"
+#include "qorinet_api/common/src/local_control_port.h"
 #include "qorinet_api/common/src/program_paths.h"
 #include "qorinet_api/common/src/single_instance.h"
 #include "uni/background_start.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
 {
     uni::log::initLogCore();
     qorinet_sys::NodeSystem* node = uni::Singleton<qorinet_sys::NodeSystem>::CreateInstance();
+    // qorinet-srv's local control port, where the environment puts it for both daemons.
+    const qorinet_api::LocalControlPort control = qorinet_api::localControlPort();
+    node->ctrlClient().setPort(control.port);
     std::cout << "QORINet System Service V" << kVersion << "\n  [service layer]\n" << std::endl;
     node->parseOptions(argc, argv);
 
@@ -46,6 +50,10 @@ int main(int argc, char** argv)
         qorinet_api::reportWarning(unilogger_QNSYS(), "no log file: the log directory " + logDirectory.string() +
                                                           " is not usable: " + problem);
     unilogger_QNSYS().log(uni::log::UniLogSeverityLevel::INFO, "QORINet System Service V{}", kVersion);
+    if (!instance.takeOver().empty())
+        qorinet_api::reportWarning(unilogger_QNSYS(), instance.takeOver());
+    if (!control.warning.empty())
+        qorinet_api::reportWarning(unilogger_QNSYS(), control.warning);
     for (const std::string& warning : node->optionWarnings())
         qorinet_api::reportWarning(unilogger_QNSYS(), warning);
 

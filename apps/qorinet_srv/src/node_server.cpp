@@ -1,6 +1,7 @@
 #include "qorinet_srv/src/node_server.h"
 
 #include "qorinet_api/common/src/fault_report.h"
+#include "qorinet_api/common/src/local_control_port.h"
 #include "qorinet_api/common/src/node_info_xml.h"
 #include "qorinet_api/server/src/data_server_library.h"
 #include "qorinet_api/server/src/hxcor_api_loader.h"
@@ -13,7 +14,6 @@
 #include <fmt/format.h>
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -89,18 +89,16 @@ private:
 };
 
 // The program's host. The serial-number file keeps its fixed path unless the environment names
-// its file or the writable folder; the local control port can be moved by the environment, so
-// that a run of the program outside a node (a test) keeps to its own ports (a whole number
-// 1-65535; anything else keeps the default).
+// its file or the writable folder; the local control port is where the environment puts it
+// for qorinet-sys as well.
 NodeServer::Host environmentHost()
 {
     NodeServer::Host host;
     host.serialNumberFile = serialNumberFilePath(qorinet_api::processEnvironment);
-    const std::string port = envValue("ZORVATEK_QORINET_CTRL_PORT");
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (error == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535)
-        host.control.port = static_cast<uint16_t>(value);
+    const qorinet_api::LocalControlPort control = qorinet_api::localControlPort();
+    host.control.port = control.port;
+    if (!control.warning.empty())
+        host.warnings.push_back(control.warning);
     return host;
 }
 
@@ -161,6 +159,7 @@ NodeServer::NodeServer(Host host)
       control(*this, host_.control),
       settings(std::make_unique<NodeSettings>())
 {
+    optionWarnings = host_.warnings;
     homeDir = envValue("ZORVATEK_HOME");
     writableDir = envValue("ZORVATEK_WRITEABLE");
     if (writableDir.empty())

@@ -46,11 +46,12 @@ public:
         std::function<std::tm()> localTime;             // stamps the event lines
         NodeServerCtrl::Options control;
         std::string serialNumberFile = kSerialNumberFile;
+        // What the host's settings could not take as given: said with the option warnings.
+        std::vector<std::string> warnings;
     };
 
     // The program's node server: the real host, with the serial-number file where
-    // serialNumberFilePath puts it and the local control port from ZORVATEK_QORINET_CTRL_PORT
-    // when set.
+    // serialNumberFilePath puts it and the local control port that localControlPort reads.
     NodeServer();
     explicit NodeServer(Host host);
     ~NodeServer() override;
@@ -141,7 +142,7 @@ public:
     bool watchdogEnabled = true;
     int32_t logLevel = 3;
     std::vector<std::string> watchFiles;
-    // A bad option value, what was taken instead: said once the log is open.
+    // A bad option or environment value, what was taken instead: said once the log is open.
     std::vector<std::string> optionWarnings;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qorinet_api/common/src/listener_rest.h"
+#include "qorinet_api/common/src/local_control_port.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_srv/src/if_node_server_data.h"
 #include "uni/net/socket_set.h"
@@ -20,11 +21,10 @@ namespace qorinet_srv {
 // with the node-info text). No thread: the node server calls serve once per loop pass.
 class NodeServerCtrl : public qorinet_api::QORINetBase {
 public:
-    static constexpr uint16_t kDefaultPort = 9257;
     static constexpr uint16_t kCmdGetNodeInfo = 0x20;
 
     struct Options {
-        uint16_t port = kDefaultPort;  // 0: a port the system chooses
+        uint16_t port = qorinet_api::LocalControlPort::kDefault;  // 0: a port the system chooses
         // A request is bounded in size and must be whole within its deadline, so that no
         // peer stalls the node server's loop (and with it the watchdog).
         qorinet_api::ReceiveLimits limits = qorinet_api::ReceiveLimits::smallRequest();

@@ -294,6 +294,8 @@ int startUp(int argc, char** argv)
         // At any level: the log says which version ran, and a healthy start writes no error.
         uni::log::writeAtAnyLevel(unilogger_QNSRV(), UniLogSeverityLevel::INFO,
                                   fmt::format("QORINet Node Server V{}", version));
+        if (!instance.takeOver().empty())
+            qorinet_api::reportWarning(unilogger_QNSRV(), instance.takeOver());
         for (const std::string& warning : node->optionWarnings)
             qorinet_api::reportWarning(unilogger_QNSRV(), warning);
     };

@@ -44,6 +44,12 @@ void NodeServerCtrlClient::close()
         socket_->close();
 }
 
+void NodeServerCtrlClient::setPort(int32_t port)
+{
+    const std::lock_guard lock(mutex_);
+    settings_.port = port;
+}
+
 std::string NodeServerCtrlClient::identityText()
 {
     std::vector<uint8_t> buffer(qorinet_api::kMessageOverhead, 0);

@@ -5,6 +5,7 @@
 // for the text; one mutex keeps their socket operations apart, and the main loop only tries it,
 // so a slow reply never stalls the loop.
 
+#include "qorinet_api/common/src/local_control_port.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/system/src/qorinet_sys_ident_builder.h"
 #include "uni/net/tcp_socket.h"
@@ -19,7 +20,7 @@ namespace qorinet_sys {
 
 struct CtrlClientSettings {
     std::string address = "127.0.0.1";
-    int32_t port = 9257;
+    int32_t port = qorinet_api::LocalControlPort::kDefault;
     // The whole reply must arrive within this time and be at most this long.
     uint32_t replyTimeoutMs = 2000;
     uint32_t maxReplyPayload = 1024 * 1024;
@@ -36,6 +37,8 @@ public:
     int connect();
     // Closes the socket unless an exchange is using it (that one closes it when it fails).
     void close();
+    // The server daemon's port for the connects from now on.
+    void setPort(int32_t port);
     std::string identityText() override;
     // Sends the sealed request in buffer and reads messages until the reply to command comes;
     // its payload lands at the start of buffer. The reply's size, or a negative result; every

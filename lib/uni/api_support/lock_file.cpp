@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace uni {
 
@@ -41,6 +42,17 @@ int createNew(const std::string& path)
     // The creation mask may have narrowed the mode; the mask itself stays untouched.
     (void)::fchmod(fd, kLockFileMode);
     return fd;
+}
+
+// The process id an owner wrote ("%10d\n").
+std::optional<int> ownerInText(std::string_view text)
+{
+    const std::string terminated(text);
+    char* end = nullptr;
+    const long owner = std::strtol(terminated.c_str(), &end, 10);
+    if (end == terminated.c_str() || owner <= 0 || owner > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(owner);
 }
 
 } // namespace
@@ -89,7 +101,10 @@ void LockFileImpl::lock()
         }
 
         char previous[100];
-        stale_ = ::read(fd, previous, sizeof previous) > 0;
+        const ssize_t length = ::read(fd, previous, sizeof previous);
+        stale_ = length > 0;
+        if (stale_)
+            previousOwner_ = ownerInText(std::string_view(previous, static_cast<size_t>(length)));
         descriptor_ = fd;
         recordOwner();
         return;
@@ -136,16 +151,12 @@ std::optional<int> lockFileOwner(const std::string& path)
     const int fd = openExisting(path, O_RDONLY);
     if (fd < 0)
         return std::nullopt;
-    char text[32] {};
-    const ssize_t length = ::read(fd, text, sizeof text - 1);
+    char text[32];
+    const ssize_t length = ::read(fd, text, sizeof text);
     ::close(fd);
     if (length <= 0)
         return std::nullopt;
-    char* end = nullptr;
-    const long owner = std::strtol(text, &end, 10);
-    if (end == text || owner <= 0 || owner > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(owner);
+    return ownerInText(std::string_view(text, static_cast<size_t>(length)));
 }
 
 std::shared_ptr<LockFile> createLockFile(const std::string& directory, const std::string& name)

@@ -32,6 +32,9 @@ public:
 
     bool isLocked() const override;
     bool lastError() const override;
+    // The process id that the previous owner left in the file when lastError() holds, and it
+    // can be read.
+    std::optional<int> previousOwner() const { return previousOwner_; }
     void unlock() override;
     // Writes this process's id into the held file: a child that inherited the lock across a
     // fork names itself as the owner.
@@ -46,6 +49,7 @@ private:
     std::string path_;
     int descriptor_ = -1;
     bool stale_ = false;
+    std::optional<int> previousOwner_;
     int failure_ = 0;
 };
 

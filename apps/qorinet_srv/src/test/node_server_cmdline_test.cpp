@@ -142,11 +142,32 @@ TEST(NodeServerCmdLine, NodeServerCmdLine_BadValuesAreNamedWithWhatIsTaken)
         // named with what is in force: "debugsim" chooses after them
         {{"--ucfw=Fake", "--debugsim"},
          {"--ucfw=Fake is not one of NONE, FAKE, QORINET (in capitals); NONE is taken instead"}},
+        {{"--debugsim", "--enc=Auto"},
+         {"--enc=Auto is not one of NONE, QORINET, AUTO (in capitals); NONE is taken instead"}},
     };
     for (const auto& [arguments, warnings] : cases) {
         SCOPED_TRACE(arguments.front());
         EXPECT_EQ(parsed(arguments)->optionWarnings, warnings);
     }
+}
+
+// The program's node server reads its local control port as qorinet-sys does, and a value that
+// names no port is said with the option warnings, before them.
+TEST(NodeServerCmdLine, NodeServerCmdLine_ALocalControlPortThatIsNoPortIsNamedFirst)
+{
+    for (const char* value : {"abc", "0", "70000"}) {
+        setenv("ZORVATEK_QORINET_CTRL_PORT", value, 1);
+        auto node = std::make_unique<NodeServer>();
+        unsetenv("ZORVATEK_QORINET_CTRL_PORT");
+        node->ethConfig = std::make_shared<QuietEthConfiguration>();
+        std::vector<std::string> arguments = {"qorinet-srv", "--log=chatty"};
+        std::vector<char*> argv = {arguments[0].data(), arguments[1].data(), nullptr};
+        node->parseCommandLine(2, argv.data());
+        ASSERT_EQ(node->optionWarnings.size(), 2u) << value;
+        EXPECT_EQ(node->optionWarnings[0], std::string("ZORVATEK_QORINET_CTRL_PORT=") + value +
+                                               " is not a port (1-65535); the local control port is 9257");
+    }
+    EXPECT_EQ(NodeServer().optionWarnings, std::vector<std::string>()) << "unset: nothing to say";
 }
 
 TEST(NodeServerCmdLine, NodeServerCmdLine_HomeOptionNeverMovesTheSettingsDirectory)

@@ -16,6 +16,9 @@ level: the warnings name the log folder with the system's reason, and the level 
 Stage "daemon": with --daemon, the configuration cut in half and the control port taken: the
 starting process ends with 1, the daemon's line and its own on its standard error, and no pid
 file is left.
+Stage "daemon_instance": with --daemon, a second qorinet-srv on the port of one that serves is
+refused before it forks, as in the foreground: status 1 and the one line naming the running
+process, no pid file; the first serves on.
 The library's cases run the daemon from a directory of its own that holds the program, the
 library and the files the library reads beside it, so that the broken file is the copy's.
 
@@ -49,6 +52,7 @@ NODE_ADDED = "EVENT: NODE_ADDED"
 LIBRARY_STARTED = "NodeServer: loaded QORIN API succesfully"
 LISTENING = "Listening on address: "
 PID_FILE = "/var/run/qorinet-srv.pid"
+LOCK_FILE = "/run/lock/Zorvatek/qorinet_srv/qorinet_srv.%d.lock" % PORT
 
 
 def ended(daemon, what):
@@ -222,8 +226,28 @@ def stage_daemon(program, workdir):
                                (node_client.LOOPBACK, PORT)])
 
 
+# --- stage "daemon_instance" -----------------------------------------------------------
+
+def stage_daemon_instance(program, workdir):
+    with node_client.serving_daemon(program, tempfile.mkdtemp(prefix="first_", dir=workdir), PORT) as first:
+        node_client.discover(PORT, node_client.START_SECONDS)
+        second = node_client.Daemon(program, tempfile.mkdtemp(prefix="second_", dir=workdir), PORT, ["--daemon"],
+                                    errors_apart=True)
+        what = "second instance with --daemon"
+        status, out, err = ended(second, what)
+        context = "%s\n--- stdout ---\n%s\n--- stderr ---\n%s" % (what, out[-3000:], err[-3000:])
+        line = ("qorinet-srv: not started: qorinet-srv is already running on port %d as process %d (lock file %s)"
+                % (PORT, first.process.pid, LOCK_FILE))
+        check(status == 1, "%s: exit status %r, not 1\n%s" % (what, status, context))
+        check(err.splitlines() == [line], "%s: standard error is not the one line %r\n%s" % (what, line, context))
+        check("daemonize:" not in out, "%s: it forked\n%s" % (what, context))
+        check(not os.path.exists(PID_FILE), "%s: a pid file is written" % what)
+        check(first.process.poll() is None, "the first instance ended beside the refused one")
+        node_client.stop_with_sigint(first.process.pid, "the first qorinet-srv")
+
+
 STAGES = {"ports": stage_ports, "instance": stage_instance, "config": stage_config, "listing": stage_listing,
-          "folders": stage_folders, "daemon": stage_daemon}
+          "folders": stage_folders, "daemon": stage_daemon, "daemon_instance": stage_daemon_instance}
 
 
 def main():

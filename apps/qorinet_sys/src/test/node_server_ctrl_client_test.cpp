@@ -175,6 +175,23 @@ TEST(NodeServerCtrlClient, NoServerMeansRefusedConnectsAndNoText)
     EXPECT_EQ(client.identityText(), "");
 }
 
+TEST(NodeServerCtrlClient, AMovedPortIsWhereTheNextConnectGoes)
+{
+    FakeCtrlServer server([](int) { return infoReply("<Cmd/>"); });
+    int32_t gonePort = 0;
+    {
+        FakeCtrlServer gone([](int) { return Bytes(); });
+        gonePort = gone.port();
+    }
+    CtrlClientSettings settings = settingsFor(server);
+    settings.port = gonePort;
+    NodeServerCtrlClient client(settings);
+    EXPECT_EQ(client.connect(), -16);
+    client.setPort(server.port());
+    ASSERT_EQ(client.connect(), 0);
+    EXPECT_EQ(client.identityText(), "<Cmd/>");
+}
+
 TEST(NodeServerCtrlClient, DefaultsToTheLocalControlPort)
 {
     const CtrlClientSettings defaults;

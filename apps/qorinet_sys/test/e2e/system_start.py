@@ -24,6 +24,11 @@ interface file untouched; a usable one sent behind them is the only one applied.
 Stage "silent_peer": beside a connection that sends nothing, and beside one that trickles a
 header, another client's request is answered within a few seconds, and the holder is told
 to go.
+Stage "control_port": with ZORVATEK_QORINET_CTRL_PORT=9300 it connects to the server daemon's
+local control port there, without a word; with a value that is no port, it names the value on
+standard error and connects to 9257.
+Stage "stale_lock": a daemon killed by SIGKILL leaves its lock file; the next start takes it
+over, says so naming the killed process, and serves.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
 /run), so the fixed ports, the pid file under /var/run and the lock directory under /run touch
@@ -88,7 +93,7 @@ class SystemDaemon:
     """qorinet-sys --debugsim with HOME and ZORVATEK_HOME in its own folder of the work
     directory, run from a sandbox there (the dry run writes below it)."""
 
-    def __init__(self, program, workdir, name, home=None, extra=()):
+    def __init__(self, program, workdir, name, home=None, extra=(), environment=None):
         self.folder = pathlib.Path(workdir) / name
         self.home = pathlib.Path(home) if home is not None else self.folder / "home"
         sandbox = self.folder / "sandbox"
@@ -98,6 +103,7 @@ class SystemDaemon:
         self.out = open(self.folder / "stdout", "w+b")
         self.err = open(self.folder / "stderr", "w+b")
         env = dict(os.environ, HOME=str(self.home), ZORVATEK_HOME=str(self.home), TMPDIR=str(self.folder))
+        env.update(environment or {})
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         self.process = subprocess.Popen([program, "--debugsim"] + list(extra), cwd=sandbox, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err)
@@ -485,6 +491,57 @@ def stage_silent_peer(program, workdir, version):
         stop_with_sigint(daemon, client)
 
 
+def expect_control_connection(listener, daemon, what):
+    """The daemon connects to the listener (a stand-in for qorinet-srv's local control port)."""
+    listener.settimeout(1)
+    deadline = time.monotonic() + START_SECONDS
+    while True:
+        check(daemon.process.poll() is None, "%s: qorinet-sys ended with %s" % (what, daemon.process.returncode))
+        try:
+            connection, _ = listener.accept()
+            connection.close()
+            return
+        except socket.timeout:
+            check(time.monotonic() < deadline, "%s: no connection within %d s" % (what, START_SECONDS))
+
+
+def stage_control_port(program, workdir, version):
+    cases = (("9300", 9300, ""),
+             ("abc", 9257, "qorinet-sys: warning: ZORVATEK_QORINET_CTRL_PORT=abc is not a port (1-65535); "
+                           "the local control port is 9257\n"))
+    for value, port, said in cases:
+        what = "ZORVATEK_QORINET_CTRL_PORT=" + value
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as listener:
+            listener.bind((LOOPBACK, port))
+            listener.listen(4)
+            daemon = SystemDaemon(program, workdir, "control_" + value,
+                                  environment={"ZORVATEK_QORINET_CTRL_PORT": value})
+            with reported(daemon):
+                client = settings_client(daemon)
+                expect_control_connection(listener, daemon, what)
+                check(daemon.stderr() == said, "%s: standard error %r, not %r" % (what, daemon.stderr(), said))
+                if said:
+                    check(said.split("warning: ")[1].strip() in daemon.log_text(), "%s: not in the log" % what)
+                stop_with_sigint(daemon, client)
+
+
+def stage_stale_lock(program, workdir, version):
+    killed = SystemDaemon(program, workdir, "killed")
+    with reported(killed):
+        settings_client(killed).close()
+        os.kill(killed.process.pid, signal.SIGKILL)
+        killed.wait(STOP_SECONDS)
+        check(lock_owner() == killed.process.pid, "the killed daemon's lock file does not name it")
+    with reported(SystemDaemon(program, workdir, "next")) as daemon:
+        client = settings_client(daemon)
+        said = ("qorinet-sys: warning: took over the lock file %s of process %d, which ended without removing it\n"
+                % (LOCK_FILE, killed.process.pid))
+        check(daemon.stderr() == said, "standard error %r, not %r" % (daemon.stderr(), said))
+        check(lock_owner() == daemon.process.pid, "the lock file does not name the next daemon")
+        stop_with_sigint(daemon, client)
+        check(not os.path.exists(LOCK_FILE), "the lock file %s is left after a clean stop" % LOCK_FILE)
+
+
 STAGES = {
     "start": stage_start,
     "read_only_home": stage_read_only_home,
@@ -495,6 +552,8 @@ STAGES = {
     "daemon_port_taken": stage_daemon_port_taken,
     "refused_setting": stage_refused_setting,
     "silent_peer": stage_silent_peer,
+    "control_port": stage_control_port,
+    "stale_lock": stage_stale_lock,
 }
 
 

@@ -20,6 +20,12 @@ SingleInstance::SingleInstance(const ProgramPathContext& context, int port)
     }
     auto lock = std::make_unique<uni::LockFileImpl>(path);
     if (lock->isLocked()) {
+        if (lock->lastError()) {
+            const std::optional<int> owner = lock->previousOwner();
+            takeOver_ = owner ? fmt::format("took over the lock file {} of process {}, which ended without removing it",
+                                            path, *owner)
+                              : fmt::format("took over the lock file {}, which a process that ended left behind", path);
+        }
         lock_ = std::move(lock);
         return;
     }

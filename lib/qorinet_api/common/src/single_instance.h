@@ -32,6 +32,9 @@ public:
     bool refused() const;
     // What stands in the way, naming the running instance or the lock file; empty when held.
     const std::string& problem() const { return problem_; }
+    // When held, but left behind by an instance that ended without removing it (killed or
+    // crashed): names that process and the lock file taken over. Empty otherwise.
+    const std::string& takeOver() const { return takeOver_; }
     // After daemonising: the lock file names the child as the running instance.
     void recordOwner();
 
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<uni::LockFileImpl> lock_;
     bool refused_ = false;
     std::string problem_;
+    std::string takeOver_;
 };
 
 } // namespace qorinet_api

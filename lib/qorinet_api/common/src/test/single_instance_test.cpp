@@ -49,9 +49,39 @@ TEST(SingleInstance, SecondClaimIsRefusedNamingTheRunningOne)
         EXPECT_TRUE(beside.held()) << beside.problem();
         EXPECT_NE(second.problem().find(lockPath(dir).string()), std::string::npos) << second.problem();
     }
-    // The first one ended: the next start is the instance again.
+    // The first one ended: the next start is the instance again, and nothing was left behind.
     SingleInstance next(context, 9237);
     EXPECT_TRUE(next.held()) << next.problem();
+    EXPECT_EQ(next.takeOver(), "");
+}
+
+// A killed instance cannot remove its lock file; the next start takes it over and says whose.
+TEST(SingleInstance, ALockFileLeftByAnEndedInstanceIsTakenOverNamingIt)
+{
+    qn_testing::TempDir dir;
+    const ProgramPathContext context = scratchContext(dir);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SingleInstance killed(context, 9237);
+        ::_exit(killed.held() ? 0 : 1);  // ends as a killed one does: nothing torn down
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::is_regular_file(lockPath(dir)));
+    {
+        SingleInstance next(context, 9237);
+        ASSERT_TRUE(next.held()) << next.problem();
+        EXPECT_EQ(next.takeOver(), "took over the lock file " + lockPath(dir).string() + " of process " +
+                                       std::to_string(child) + ", which ended without removing it");
+        EXPECT_EQ(uni::lockFileOwner(lockPath(dir).string()), ::getpid());
+    }
+    dir.write("run/lock/Zorvatek/qorinet_srv/qorinet_srv.9237.lock", "no process id\n");
+    SingleInstance next(context, 9237);
+    ASSERT_TRUE(next.held()) << next.problem();
+    EXPECT_EQ(next.takeOver(),
+              "took over the lock file " + lockPath(dir).string() + ", which a process that ended left behind");
 }
 
 TEST(SingleInstance, UnusableLockDirectoryIsNamedButNotARefusal)
