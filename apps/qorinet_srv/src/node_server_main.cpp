@@ -3,6 +3,7 @@
 #include "qorinet_api/common/src/eth_configuration_systemd.h"
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/common/src/fault_report.h"
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_api/common/src/program_paths.h"
 #include "qorinet_api/common/src/single_instance.h"
 #include "qorinet_srv/src/node_server.h"
@@ -147,10 +148,19 @@ void NodeServer::parseCommandLine(int argc, char** argv)
         port = number("port");
     if (has("disable_watchdog"))
         watchdogEnabled = false;
-    if (has("name"))
-        nodeName = text("name");
-    if (has("sernum"))
-        serialNumber = text("sernum");
+    // Both go into the node's discovery answer, which must fit its datagram.
+    const auto bounded = [&](const char* name, size_t bound, std::string& setting) {
+        if (!has(name))
+            return;
+        if (qorinet_api::fitsBound(text(name), bound))
+            setting = text(name);
+        else
+            optionWarnings.push_back(
+                fmt::format("--{} takes {} bytes as XML text, more than the {} it may take; it is not taken", name,
+                            qorinet_api::escapedLength(text(name)), bound));
+    };
+    bounded("name", qorinet_api::kMaxNodeNameLength, nodeName);
+    bounded("sernum", qorinet_api::kMaxSerialNumberLength, serialNumber);
     if (has("max_data_send_queue"))
         maxDataSendQueue = number("max_data_send_queue");
     if (has("realtime"))

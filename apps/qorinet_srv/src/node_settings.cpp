@@ -1,7 +1,11 @@
 #include "qorinet_srv/src/node_settings.h"
 
+#include "qorinet_api/common/src/fault_report.h"
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
 #include "uni/safe_file_writer.h"
+
+#include <fmt/format.h>
 
 #include <cctype>
 #include <cstring>
@@ -80,6 +84,23 @@ void NodeSettings::setFile(const std::string& path)
         resetToDefault();
         save();
     }
+    dropUnusableTitle();
+}
+
+// A name beyond its bound would keep discovery's answer from fitting its datagram. The file
+// keeps it until the next save; in memory the title is empty, so that nothing takes it.
+void NodeSettings::dropUnusableTitle()
+{
+    const pugi::xml_node title = document_.document_element().child(kNodeTitleKey);
+    const std::string text = title.text().get();
+    if (qorinet_api::fitsBound(text, qorinet_api::kMaxNodeNameLength))
+        return;
+    qorinet_api::reportWarning(
+        unilogger_QNSRV(),
+        fmt::format("settings file {}: {} takes {} bytes as XML text, more than the {} a node name may take; the "
+                    "name is not taken",
+                    filePath_, kNodeTitleKey, qorinet_api::escapedLength(text), qorinet_api::kMaxNodeNameLength));
+    title.text().set("");
 }
 
 std::string NodeSettings::getValue(const std::string& key, const std::string& defaultValue) const

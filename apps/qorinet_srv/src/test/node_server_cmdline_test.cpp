@@ -170,6 +170,23 @@ TEST(NodeServerCmdLine, NodeServerCmdLine_ALocalControlPortThatIsNoPortIsNamedFi
     EXPECT_EQ(NodeServer().optionWarnings, std::vector<std::string>()) << "unset: nothing to say";
 }
 
+// Name and serial number go into the node's discovery answer, which must fit one datagram.
+TEST(NodeServerCmdLine, NodeServerCmdLine_ANameOrSerialBeyondItsBoundIsNotTaken)
+{
+    const auto atBound = parsed({"--name=" + std::string(255, 'n'), "--sernum=" + std::string(32, 's')});
+    EXPECT_EQ(atBound->nodeName.size(), 255u);
+    EXPECT_EQ(atBound->serialNumber.size(), 32u);
+    EXPECT_TRUE(atBound->optionWarnings.empty());
+
+    const auto beyond = parsed({"--name=" + std::string(70'000, 'n'), "--sernum=" + std::string(16, '&')});
+    EXPECT_EQ(beyond->nodeName, "");
+    EXPECT_EQ(beyond->serialNumber, "");
+    EXPECT_EQ(beyond->optionWarnings,
+              (std::vector<std::string> {
+                  "--name takes 70000 bytes as XML text, more than the 255 it may take; it is not taken",
+                  "--sernum takes 80 bytes as XML text, more than the 32 it may take; it is not taken"}));
+}
+
 TEST(NodeServerCmdLine, NodeServerCmdLine_HomeOptionNeverMovesTheSettingsDirectory)
 {
     unsetenv("ZORVATEK_HOME");

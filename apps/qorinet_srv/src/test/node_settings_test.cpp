@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -83,6 +84,61 @@ TEST_F(SrvNodeSettings, TitleIsCreatedSavedAndReadBack)
     EXPECT_EQ(reloaded.getNodeTitle(), "Lab <2> & \"B\"");
     EXPECT_EQ(reloaded.getValue("Other", "none"), "kept");
     EXPECT_EQ(reloaded.getValue("Missing", "none"), "none");
+}
+
+// The name goes into the node's discovery answer, which must fit one datagram: a title beyond a
+// node name's bound (as the file escapes it) is not taken, with a warning that names the file;
+// the rest of the file is read, and the file stays as it is until a title is saved.
+TEST_F(SrvNodeSettings, ATitleLongerThanANodeNameIsNotTaken)
+{
+    const auto amps = [](size_t count) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += "&amp;";
+        return text;
+    };
+    struct Case {
+        std::string stored;  // as the file holds it
+        bool taken;
+    };
+    const Case cases[] = {
+        {std::string(255, 'n'), true}, {amps(51), true}, {std::string(256, 'n'), false},
+        {amps(52), false},             {std::string(70'000, 'n'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.substr(0, 10) + "... of " + std::to_string(c.stored.size()));
+        const std::string content =
+            "<QORINetServer><NodeTitle>" + c.stored + "</NodeTitle><Other>kept</Other></QORINetServer>";
+        dir_.write("qorinet_srv.xml", content);
+        log_.clear();
+        qorinet_srv::NodeSettings settings;
+        testing::internal::CaptureStderr();
+        settings.setFile(path());
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(settings.getValue("Other", "none"), "kept");
+        EXPECT_EQ(TempDir::read(path()), content);
+        size_t warnings = 0;
+        for (const auto& record : log_.records())
+            warnings += record.level == uni::log::UniLogSeverityLevel::WARNING ? 1 : 0;
+        if (c.taken) {
+            EXPECT_FALSE(settings.getNodeTitle().empty());
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(warnings, 0u);
+            continue;
+        }
+        EXPECT_EQ(settings.getNodeTitle(), "");
+        const std::string warning = "settings file " + path() + ": NodeTitle takes " +
+                                    std::to_string(c.stored.size()) +
+                                    " bytes as XML text, more than the 255 a node name may take; the name is not taken";
+        EXPECT_EQ(err, std::string(program_invocation_short_name) + ": warning: " + warning + "\n");
+        EXPECT_EQ(warnings, 1u);
+        EXPECT_EQ(log_.count("QNSRV", warning), 1u);
+
+        settings.setNodeTitle("saved");
+        EXPECT_EQ(TempDir::read(path()), "<?xml version=\"1.0\"?>\n<QORINetServer>\n\t<NodeTitle>saved</NodeTitle>\n"
+                                         "\t<Other>kept</Other>\n</QORINetServer>\n");
+    }
 }
 
 TEST_F(SrvNodeSettings, AnUnchangedTitleWritesNothing)

@@ -24,6 +24,12 @@ of 100,000 children are taken until the document's bound, and then refused. Whil
 sends the largest and the longest that is parsed again and again, other clients are answered
 each within a second.
 
+Stage "name": the daemon starts with a settings file whose node title has 70,000 characters:
+it warns, naming the file, does not take the name and is discovered. An approved client's
+name of 70,000 characters is refused with 700015 and changes nothing: discovery answers with
+the name as it was, and again once the client set a name as long as a name may be, and after
+the client left; the settings file keeps that name and not the refused one.
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import glob
@@ -32,6 +38,7 @@ import struct
 import sys
 import threading
 import time
+import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -354,8 +361,68 @@ def stage_growth(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+CMD_SET_NODE_INFO = 20
+FORMAT_ERROR = 700015
+LONGEST_NAME = "b" * 255
+HUGE_NAME = "n" * 70000
+# Discovery answers within milliseconds; this is for a loaded machine with a sanitized daemon.
+DISCOVERY_SECONDS = 10
+
+
+def set_node_name(control, name):
+    xml = nc.document([("Node", "<name>%s</name>" % escape(name))])
+    answer = control.request(CMD_SET_NODE_INFO, nc.document_request(xml))
+    nc.check(len(answer) == 4, "CMD_SET_NODE_INFO reply of %d bytes" % len(answer))
+    return struct.unpack("<I", answer)[0]
+
+
+def discovered_name(port, seconds, when):
+    try:
+        return ET.fromstring(nc.discover(port, seconds)).findtext("Node/name") or ""
+    except nc.CheckFailed as failure:
+        raise nc.CheckFailed("%s: %s" % (when, failure))
+
+
+def stage_name(program, workdir, port):
+    writable = os.path.join(workdir, "zorvatek_writeable")
+    os.makedirs(writable, exist_ok=True)
+    settings = os.path.join(writable, "qorinet_srv.xml")
+    with open(settings, "w") as f:
+        f.write('<?xml version="1.0"?>\n<QORINetServer>\n\t<NodeTitle>%s</NodeTitle>\n</QORINetServer>\n' % HUGE_NAME)
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        first = discovered_name(port, nc.START_SECONDS, "with a settings file of a 70,000-character name")
+        nc.check(first != HUGE_NAME, "the settings file's name of 70,000 characters was taken")
+        warning = "warning: settings file %s: NodeTitle takes 70000 bytes" % settings
+        nc.check(warning in daemon.error_text(), "no warning naming the settings file")
+        control = nc.approve(daemon.address(port), port)
+        try:
+            result = set_node_name(control, HUGE_NAME)
+            nc.check(result == FORMAT_ERROR, "a name of 70,000 characters answered %d" % result)
+            name = discovered_name(port, DISCOVERY_SECONDS, "after a refused name")
+            nc.check(name == first, "the refused name changed the node's name to %.20r" % name)
+            nc.expect("a name of %d characters" % len(LONGEST_NAME), set_node_name(control, LONGEST_NAME))
+            name = discovered_name(port, DISCOVERY_SECONDS, "with the longest name")
+            nc.check(name == LONGEST_NAME, "the longest name was discovered as %.20r" % name)
+        finally:
+            control.close()
+        name = discovered_name(port, DISCOVERY_SECONDS, "after the client left")
+        nc.check(name == LONGEST_NAME, "after the client left the name was %.20r" % name)
+        # The node server saves the name when it takes the node's update from its queue.
+        deadline = time.monotonic() + nc.REPLY_SECONDS
+        while True:
+            with open(settings) as f:
+                saved = f.read()
+            if "<NodeTitle>%s</NodeTitle>" % LONGEST_NAME in saved or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        nc.check("<NodeTitle>%s</NodeTitle>" % LONGEST_NAME in saved and HUGE_NAME not in saved,
+                 "the settings file holds %.80r" % saved)
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
 def main():
-    return nc.script_main({"xpath": stage_xpath, "deep": stage_deep, "growth": stage_growth}, "qn_hostile_client_")
+    return nc.script_main({"xpath": stage_xpath, "deep": stage_deep, "growth": stage_growth, "name": stage_name},
+                          "qn_hostile_client_")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "qorinet_api/server/src/client_info_request.h"
 
 #include "qorinet_api/common/src/eth_configuration.h"
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <fmt/core.h>
@@ -117,7 +118,9 @@ bool parseClientInfoRequest(const uint8_t* payload, uint32_t length, ClientInfoR
         request.hasSwVersion = true;
         request.swVersion = xpugi::getNodeText(sw);
         uint64_t number = 0;
-        if (!toUnsigned(request.swVersion, std::numeric_limits<uint32_t>::max(), number))
+        // Leading zeros keep a number a number: the text goes into the node-info document.
+        if (!fitsBound(request.swVersion, kMaxVersionTextLength)
+            || !toUnsigned(request.swVersion, std::numeric_limits<uint32_t>::max(), number))
             return false;
         request.legacyClient = number == kLegacySoftwareVersion;
         if (request.legacyClient) {

@@ -34,8 +34,8 @@ struct ClientInfoRequest {
 
 // False for a payload whose document length exceeds it; a document that does not parse, has
 // no "Cmd/Client" or anything after its end; a number that is not whole (decimal, no minus
-// sign, within its width, no other text); or a "net-mask" that is not a dotted IPv4 mask with
-// contiguous one bits.
+// sign, within its width, no other text); a "sw-version" text beyond the node-info bound of a
+// version; or a "net-mask" that is not a dotted IPv4 mask with contiguous one bits.
 bool parseClientInfoRequest(const uint8_t* payload, uint32_t length, ClientInfoRequest& request);
 
 } // namespace qorinet_api

@@ -2,6 +2,7 @@
 #include "qorinet_api/server/src/QORINetDataServer.h"
 
 #include "qorinet_api/common/src/host_pinger.h"
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_api/log/src/qorinet_log_server.h"
 #include "qorinet_api/server/src/hxcor_api_loader.h"
 #include "qorinet_api/server/src/QORINetDiscoveryServer.h"
@@ -172,7 +173,7 @@ void QORINetServer::configureServers(const QORINetServerParameters& parameters)
 {
     {
         std::lock_guard<std::mutex> hold(stateLock_);
-        hardwareAddress_ = parameters.hardwareAddress;
+        hardwareAddress_ = cutToBound(parameters.hardwareAddress, kMaxAddressTextLength);
     }
     uni::IpAddressPairVec addresses;
     if (parameters.addressMode == 0)
@@ -336,11 +337,12 @@ void QORINetServer::afterRemoveAddresses()
 
 void QORINetServer::setSoftwareVersion(const std::string& version)
 {
+    const std::string bounded = cutToBound(version, kMaxVersionTextLength);
     {
         std::lock_guard<std::mutex> hold(stateLock_);
-        softwareVersion_ = version;
+        softwareVersion_ = bounded;
     }
-    parts_.logServer->setVersionText(version);
+    parts_.logServer->setVersionText(bounded);
 }
 
 void QORINetServer::setDhcp(bool dhcp)
@@ -349,10 +351,13 @@ void QORINetServer::setDhcp(bool dhcp)
     dhcp_ = dhcp;
 }
 
-void QORINetServer::setNodeTitle(const std::string& name)
+bool QORINetServer::setNodeTitle(const std::string& name)
 {
+    if (!fitsBound(name, kMaxNodeNameLength))
+        return false;
     std::lock_guard<std::mutex> hold(stateLock_);
     nodeName_ = name;
+    return true;
 }
 
 std::string QORINetServer::getNodeTitle() const
@@ -363,10 +368,11 @@ std::string QORINetServer::getNodeTitle() const
 
 void QORINetServer::setSerialNumber(const std::string& serial)
 {
+    const std::string bounded = cutToBound(serial, kMaxSerialNumberLength);
     std::lock_guard<std::mutex> hold(stateLock_);
-    serialOverride_ = serial;
+    serialOverride_ = bounded;
     if (!enclosures_.empty())
-        enclosures_.front().serial = serial;
+        enclosures_.front().serial = bounded;
 }
 
 std::string QORINetServer::getFirstEnclosureSerial() const
@@ -377,8 +383,9 @@ std::string QORINetServer::getFirstEnclosureSerial() const
 
 void QORINetServer::setFirmwareVersion(const std::string& version)
 {
+    const std::string bounded = cutToBound(version, kMaxVersionTextLength);
     std::lock_guard<std::mutex> hold(stateLock_);
-    firmwareVersion_ = version;
+    firmwareVersion_ = bounded;
 }
 
 void QORINetServer::setSyncState(int32_t state)

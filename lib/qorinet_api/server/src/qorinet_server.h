@@ -143,9 +143,11 @@ public:
     // data, log or log discovery port could be opened on none of its addresses.
     int startServer() override;
 
+    // The texts of the node-info document keep to their bounds (node_info_bounds.h): a name
+    // beyond its bound is refused (false, the name as it was), the other texts are cut.
     void setSoftwareVersion(const std::string& version);
     void setDhcp(bool dhcp);
-    void setNodeTitle(const std::string& name);
+    bool setNodeTitle(const std::string& name);
     std::string getNodeTitle() const;
     void setSerialNumber(const std::string& serial);
     std::string getFirstEnclosureSerial() const;

@@ -5,6 +5,7 @@
 // Every handler reads its request fields before writing the reply into the same buffer, writes
 // echo words from the request and zeroes every other reply byte.
 
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
 #include "uni/uni_thread/event_queue.h"
@@ -573,7 +574,8 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
         request.fits && request.parsed ? request.document.first_element_by_path(fmt::format("{}/{}", "Cmd", "Node").c_str())
                                        : pugi::xml_node();
     if (node) {
-        // Every value is converted before any is stored.
+        // Every value is converted and checked before any is stored; a name beyond its bound
+        // would keep discovery's answer from fitting its datagram.
         std::optional<uint32_t> id;
         std::optional<std::string> name;
         std::optional<bool> recording;
@@ -582,8 +584,10 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
             id = decimal<uint32_t>(xpugi::getNodeText(child));
             valid = valid && id.has_value();
         }
-        if (const pugi::xml_node child = node.child("name"))
+        if (const pugi::xml_node child = node.child("name")) {
             name = xpugi::getNodeText(child);
+            valid = valid && fitsBound(*name, kMaxNodeNameLength);
+        }
         if (const pugi::xml_node child = node.child("recording")) {
             const auto value = decimal<int32_t>(xpugi::getNodeText(child));
             valid = valid && value.has_value();

@@ -1,12 +1,14 @@
 // The device scan: what the node consists of, read from the library once the driver is up, and
 // the node-info text built from it.
 
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_api/server/src/data_server_library.h"
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,13 +112,14 @@ void readBoardTexts(ScanQueries& queries, const std::string& target, NodeBoardIn
     if (queries.structSized(target, hxcor_item::BoardProperties, text))
         details.properties = text;
     if (queries.structSized(target, hxcor_item::BoardName, text))
-        board.boardName = text;
+        board.boardName = cutToBound(text, kMaxBoardNameLength);
     if (queries.xmlText(target + "/boardproperties/BoardInfo", "SerialNumber", text))
-        board.boardSerial = text;
+        board.boardSerial = cutToBound(text, kMaxSerialNumberLength);
     if (queries.structText(target + "/Base", hxcor_item::FWCheck, text)) {
         pugi::xml_document check;
         if (check.load_string(text.c_str()))
-            board.boardFirmware = check.document_element().attribute("InstalledVersion").as_string();
+            board.boardFirmware = cutToBound(check.document_element().attribute("InstalledVersion").as_string(),
+                                             kMaxBoardFirmwareLength);
     }
     if (queries.xmlText(target + "/BaseEEPROM", "SVNRevision", text))
         details.baseEepromRevision = text;
@@ -150,7 +153,9 @@ uint32_t QORINetServer::scanDevice()
         boardCount_ = 0;
         return 0;
     }
-    const uint32_t count = static_cast<uint32_t>(std::abs(static_cast<int64_t>(reported)));
+    // The node-info text lists every board: no more than the library numbers.
+    const auto count = static_cast<uint32_t>(
+        std::min<int64_t>(std::abs(static_cast<int64_t>(reported)), int64_t {kMaxBoardRecords}));
     const auto setParam = [](int board, int command) {
         if (hxcorEntryPoints.KaLoSetParam_i32 != nullptr)
             hxcorEntryPoints.KaLoSetParam_i32(board, command, 0);
@@ -183,7 +188,7 @@ uint32_t QORINetServer::scanDevice()
 
     int32_t enclosureCount = 1;
     if (std::string text; queries.structText("System", hxcor_item::EnclosureCount, text) && decimalOf(text) != 0)
-        enclosureCount = decimalOf(text);
+        enclosureCount = std::min(decimalOf(text), kMaxEnclosureRecords);
     std::string nodeName = getNodeTitle();
     std::string serialOverride;
     {
@@ -196,15 +201,16 @@ uint32_t QORINetServer::scanDevice()
         NodeEnclosureInfo enclosure;
         std::string text;
         if (queries.xmlText(target, "EnclosureInfo/SerialNumber", text)) {
-            enclosure.serial = text;
+            enclosure.serial = cutToBound(text, kMaxSerialNumberLength);
             if (nodeName.empty() && ::strcasecmp(text.c_str(), kUnknownSerial) != 0)
-                nodeName = text;
+                nodeName = enclosure.serial;
         } else {
             enclosure.serial = kUnknownSerial;
         }
         if (!serialOverride.empty())
             enclosure.serial = serialOverride;
-        enclosure.name = queries.xmlText(target, "EnclosureInfo/Name", text) ? text : "QORINet";
+        enclosure.name = queries.xmlText(target, "EnclosureInfo/Name", text) ? cutToBound(text, kMaxEnclosureNameLength)
+                                                                              : "QORINet";
         enclosure.slotCount = queries.xmlText(target, "EnclosureInfo/UserSlotCnt", text) ? decimalOf(text) : 2;
         enclosures.push_back(std::move(enclosure));
     }
@@ -246,12 +252,13 @@ void QORINetServer::readSystemVersions(const std::string& text)
         if (!description || !version)
             break;
         const std::string what = description.as_string();
+        const std::string bounded = cutToBound(version.as_string(), kMaxVersionTextLength);
         if (what.find("ZORVATEK QORIN API") != std::string::npos)
-            api = version.as_string();
+            api = bounded;
         else if (what.find("ZORVATEK QORIN Driver") != std::string::npos)
-            driver = version.as_string();
+            driver = bounded;
         else if (what.find("ZORVATEK KALO2 Driver") != std::string::npos)
-            enclosureAccess = version.as_string();
+            enclosureAccess = bounded;
     }
     std::lock_guard<std::mutex> hold(stateLock_);
     if (!api.empty())

@@ -106,6 +106,19 @@ TEST(ClientInfoRequest_Parse, RefusesWhatDoesNotConvert)
     EXPECT_EQ(request.session, 16u);
 }
 
+// The client's software version goes into the node-info document that discovery answers in
+// one datagram: leading zeros keep it a number, but not beyond the bound of a version text.
+TEST(ClientInfoRequest_Parse, SoftwareVersionKeepsToTheBoundOfAVersionText)
+{
+    const auto version = [](size_t zeros) { return "<sw-version>" + std::string(zeros, '0') + "131586</sw-version>"; };
+    ClientInfoRequest request;
+    ASSERT_TRUE(parse(version(64 - 6), request));
+    EXPECT_EQ(request.swVersion.size(), 64u);
+    EXPECT_EQ(request.controlProtocol, 2u);
+    EXPECT_FALSE(parse(version(64 - 5), request));
+    EXPECT_FALSE(parse(version(60'000), request));
+}
+
 TEST(ClientInfoRequest_Parse, NetMaskIsAContiguousDottedMask)
 {
     struct Case {

@@ -345,6 +345,38 @@ TEST_F(QORINetDispatchTest, NodeInfoChangesOnlyWhatTheDocumentNames)
     EXPECT_TRUE(server->isRecording());
 }
 
+// The name goes into the discovery answer, which must fit one datagram: a name beyond its
+// bound, as the document's text escapes it, is refused and changes nothing, nor is it told.
+TEST_F(QORINetDispatchTest, NodeInfoRefusesANameBeyondItsBound)
+{
+    ASSERT_EQ(ask(20, document("<Cmd><Node><name>kept</name></Node></Cmd>")).u32(0), 0u);
+    ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_NODE_UPDATE));
+    const uint32_t id = server->getNodeId();
+    const auto amps = [](size_t count) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += "&amp;";
+        return text;
+    };
+    const std::vector<std::string> refused = {std::string(256, 'n'), std::string(70'000, 'n'), amps(52),
+                                              std::string(250, 'n') + "&lt;&gt;"};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name.substr(0, 12) + "... of " + std::to_string(name.size()));
+        const std::string xml = "<Cmd><Node><id>77</id><name>" + name + "</name><recording>1</recording></Node></Cmd>";
+        EXPECT_EQ(ask(20, document(xml)).u32(0), qorinet_api::kReplyFormatError);
+    }
+    EXPECT_EQ(server->getNodeTitle(), "kept");
+    EXPECT_EQ(server->getNodeId(), id);
+    EXPECT_FALSE(server->isRecording());
+    EXPECT_TRUE(takeEvents(events, 50).empty());
+
+    for (const std::string& name : {std::string(255, 'n'), amps(51)}) {
+        EXPECT_EQ(ask(20, document("<Cmd><Node><name>" + name + "</name></Node></Cmd>")).u32(0), 0u);
+        EXPECT_EQ(server->getNodeTitle().size(), name == amps(51) ? 51u : 255u);
+        EXPECT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_NODE_UPDATE));
+    }
+}
+
 TEST_F(QORINetDispatchTest, EachLibraryCommandWritesItsServerLine)
 {
     struct Case {

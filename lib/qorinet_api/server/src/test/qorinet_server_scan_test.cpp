@@ -1,5 +1,6 @@
 // The device scan over a scripted library, and the node-info text built from its records.
 
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "qorinet_api/server/src/test/command_server_fixture.h"
 #include "uni/net/test/loopback.h"
@@ -110,6 +111,45 @@ protected:
     std::string nodeInfo(const std::string& client = "192.168.5.77")
     {
         return server->buildNodeInfo(2, uni::IpAddressPair(client));
+    }
+
+    // A started server with the daemon's own discovery server, scanning the texts.
+    void startWithDaemonDiscovery()
+    {
+        qorinet_api::QORINetServer::Parts parts = makeParts();
+        parts.makeDiscoveryServer = qorinet_api::QORINetServer::daemonParts(parameters).makeDiscoveryServer;
+        server = std::make_unique<qorinet_api::QORINetServer>(parameters, std::move(parts));
+        hxcorEntryPoints.KaLoGetParamStruct_str = &ScanTexts::structText;
+        hxcorEntryPoints.KaLoGetParamStruct_strLEN = &ScanTexts::structLength;
+        hxcorEntryPoints.KaLoGetParamXML_str = &ScanTexts::xmlText;  // before the server's thread scans
+        server->attachEventQueue(&events);
+        ASSERT_EQ(server->startServer(), 0);
+        ASSERT_TRUE(node_connection_testing::waitForEvent(events, qorinet_api::EVENT_GOV_NODE_ADDED));
+    }
+
+    // The text of the discovery reply to one request from the loopback; none when no reply came.
+    std::optional<std::string> discovered()
+    {
+        auto receiver = loopback::receiver(3000);
+        const uint16_t replyPort = loopback::boundPort(receiver->getDescriptor());
+        std::vector<uint8_t> buffer;
+        const uint32_t length = qorinet_api::placeScanText(
+            buffer, "<Cmd><NetBase><net-addr>127.0.0.1</net-addr><port>" + std::to_string(replyPort) +
+                        "</port></NetBase></Cmd>");
+        qorinet_api::QORINetBase framing;
+        EXPECT_GT(qorinet_api::sendScanDatagram(framing, "127.0.0.1", static_cast<uint16_t>(port + 1), buffer,
+                                                qorinet_api::kDiscoveryRequest, length),
+                  0);
+        std::vector<uint8_t> reply(65536);
+        uint32_t command = 0;
+        uint32_t replyLength = 0;
+        std::string source;
+        if (framing.receiveDatagramMessage(*receiver, reply, command, replyLength, source) <= 0)
+            return std::nullopt;
+        EXPECT_EQ(command, qorinet_api::kDiscoveryReply);
+        uint32_t textLength = 0;
+        std::memcpy(&textLength, reply.data() + 8, 4);
+        return std::string(reinterpret_cast<const char*>(reply.data() + 12), textLength);
     }
 
     ScanTexts& texts = ScanTexts::instance();
@@ -387,39 +427,67 @@ TEST_F(ServerScan_Test, DiscoveryRequestGetsTheNodeInfoOnItsPort)
 {
     describeBoard(0, "AI16", "0", "2");
     describeEnclosure(0, "SER1", "Rack", "8");
-    qorinet_api::QORINetServer::Parts parts = makeParts();
-    parts.makeDiscoveryServer = qorinet_api::QORINetServer::daemonParts(parameters).makeDiscoveryServer;
-    server = std::make_unique<qorinet_api::QORINetServer>(parameters, std::move(parts));
-    hxcorEntryPoints.KaLoGetParamStruct_str = &ScanTexts::structText;
-    hxcorEntryPoints.KaLoGetParamStruct_strLEN = &ScanTexts::structLength;
-    hxcorEntryPoints.KaLoGetParamXML_str = &ScanTexts::xmlText;  // before the server's thread scans
-    server->attachEventQueue(&events);
-    ASSERT_EQ(server->startServer(), 0);
-    ASSERT_TRUE(node_connection_testing::waitForEvent(events, qorinet_api::EVENT_GOV_NODE_ADDED));
+    startWithDaemonDiscovery();
+    const std::optional<std::string> text = discovered();
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("<net-addr>127.0.0.1</net-addr><net-mask>255.0.0.0</net-mask>"), std::string::npos) << *text;
+    EXPECT_NE(text->find("<board_name>AI16</board_name><board_serial>SN0</board_serial>"), std::string::npos) << *text;
+    EXPECT_NE(text->find("<enc_serial>SER1</enc_serial>"), std::string::npos) << *text;
+}
 
-    auto receiver = loopback::receiver(3000);
-    const uint16_t replyPort = loopback::boundPort(receiver->getDescriptor());
-    std::vector<uint8_t> buffer;
-    const uint32_t length = qorinet_api::placeScanText(
-        buffer, "<Cmd><NetBase><net-addr>127.0.0.1</net-addr><port>" + std::to_string(replyPort) +
-                    "</port></NetBase></Cmd>");
-    qorinet_api::QORINetBase framing;
-    ASSERT_GT(qorinet_api::sendScanDatagram(framing, "127.0.0.1", static_cast<uint16_t>(port + 1), buffer,
-                                            qorinet_api::kDiscoveryRequest, length),
-              0);
+// Whatever the library, the panel and the interfaces hand the node, and whatever its client says
+// of itself, discovery answers it in one datagram: every text of the node-info document keeps
+// to its bound (an '&' takes five bytes there), the lists to the boards and enclosures the
+// library numbers.
+TEST_F(ServerScan_Test, TheLargestNodeIsStillDiscovered)
+{
+    const std::string wide(2000, '&');
+    const std::string amps = [] {
+        std::string text;
+        for (int i = 0; i < 300; ++i)
+            text += "&amp;";
+        return text;
+    }();
+    FakeLibrary::instance().boardCount = -1000;
+    for (int board = 0; board < 200; ++board) {
+        const std::string target = "BoardID" + std::to_string(board);
+        describeBoard(board, std::string(5000, '&'), "0", "5");
+        texts.structs[{target + "/Base", "FWCheck"}] = "<FW InstalledVersion=\"" + amps + "\"/>";
+        texts.xmls[{target + "/boardproperties/BoardInfo", "SerialNumber"}] = wide;
+    }
+    texts.structs[{"System", "EnclosureCount"}] = "100000";
+    for (int enclosure = 0; enclosure < 100; ++enclosure)
+        describeEnclosure(enclosure, wide, wide, "-2147483648");
+    texts.structs[{"driver/api", "SystemVersions"}] =
+        "<V><A Description=\"ZORVATEK QORIN API\" Version=\"" + amps + "\"/><B Description=\"ZORVATEK QORIN "
+        "Driver\" Version=\"" + amps + "\"/><C Description=\"ZORVATEK KALO2 Driver\" Version=\"" + amps + "\"/></V>";
+    parameters.hardwareAddress = wide;
+    parameters.realtime = true;
+    startWithDaemonDiscovery();
+    server->setSoftwareVersion(wide);
+    server->setFirmwareVersion(wide);
+    EXPECT_FALSE(server->setNodeTitle(std::string(52, '&')));
+    EXPECT_TRUE(server->setNodeTitle(std::string(51, '&')));
+    const Approval client = approved("<sw-version>" + std::string(58, '0') + "131586</sw-version>"
+                                     "<net-mask>255.255.255.255</net-mask><ctrl_port>4294967295</ctrl_port>");
 
-    std::vector<uint8_t> reply(65536);
-    uint32_t command = 0;
-    uint32_t replyLength = 0;
-    std::string source;
-    ASSERT_GT(framing.receiveDatagramMessage(*receiver, reply, command, replyLength, source), 0);
-    EXPECT_EQ(command, qorinet_api::kDiscoveryReply);
-    uint32_t textLength = 0;
-    std::memcpy(&textLength, reply.data() + 8, 4);
-    const std::string text(reinterpret_cast<const char*>(reply.data() + 12), textLength);
-    EXPECT_NE(text.find("<net-addr>127.0.0.1</net-addr><net-mask>255.0.0.0</net-mask>"), std::string::npos) << text;
-    EXPECT_NE(text.find("<board_name>AI16</board_name><board_serial>SN0</board_serial>"), std::string::npos) << text;
-    EXPECT_NE(text.find("<enc_serial>SER1</enc_serial>"), std::string::npos) << text;
+    const std::optional<std::string> text = discovered();
+    ASSERT_TRUE(text) << "no answer";
+    EXPECT_LE(qorinet_api::kMessageOverhead + 4 + text->size(), qorinet_api::kMaxDatagramPayload);
+    EXPECT_NE(text->find("<board_cnt>129</board_cnt>"), std::string::npos);
+    EXPECT_NE(text->find("<enc_cnt>65</enc_cnt>"), std::string::npos);
+    EXPECT_NE(text->find("<NetClient>"), std::string::npos);
+    // A text cut to its bound keeps its beginning: as many '&' as fit.
+    const auto escaped = [](size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+            out += "&amp;";
+        return out;
+    };
+    EXPECT_NE(text->find("<board_name>" + escaped(12) + "</board_name><board_serial>" + escaped(6) + "</board_serial>"
+                         "<board_firmware>" + escaped(6) + "</board_firmware>"),
+              std::string::npos);
+    EXPECT_NE(text->find("<name>" + escaped(51) + "</name>"), std::string::npos);
 }
 
 } // namespace qorinet_server_scan_test

@@ -1,0 +1,45 @@
+#pragma once
+
+// How much the node-info text may hold, so that discovery always answers it in one datagram:
+// a bound for every text and list in it. A bound counts the bytes a text takes in the document,
+// escaped as XML character data ("&amp;" and "&#31;" take five bytes each), because that is what
+// the datagram carries. With every text and list at its bound and every number at its widest,
+// the text and its framing stay below kMaxDatagramPayload; a test builds that text.
+//
+// Texts that somebody gives the node (a client, the settings file, the command line) are
+// refused beyond their bound; texts the node reads from its library, panel or interfaces are
+// cut to it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qorinet_api {
+
+// The largest UDP payload of an IPv4 datagram: 65,535 less the IP and UDP headers.
+inline constexpr size_t kMaxDatagramPayload = 65507;
+
+inline constexpr size_t kMaxNodeNameLength = 255;
+// The node's and the client's software versions, the panel's firmware and the library's
+// component versions.
+inline constexpr size_t kMaxVersionTextLength = 64;
+// The node's and its peer's addresses (an IPv6 text takes at most 45), a hardware address.
+inline constexpr size_t kMaxAddressTextLength = 64;
+inline constexpr size_t kMaxBoardNameLength = 64;
+inline constexpr size_t kMaxEnclosureNameLength = 64;
+// Board and enclosure serial numbers, and the serial number given on the command line.
+inline constexpr size_t kMaxSerialNumberLength = 32;
+inline constexpr size_t kMaxBoardFirmwareLength = 32;
+
+// As many boards and enclosures as the hardware-access library numbers.
+inline constexpr uint32_t kMaxBoardRecords = 129;
+inline constexpr int32_t kMaxEnclosureRecords = 65;
+
+// The bytes the text takes as XML character data.
+size_t escapedLength(std::string_view text);
+bool fitsBound(std::string_view text, size_t bound);
+// The longest beginning of the text that fits the bound, cut between two UTF-8 characters.
+std::string cutToBound(std::string_view text, size_t bound);
+
+} // namespace qorinet_api
