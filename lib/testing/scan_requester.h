@@ -1,7 +1,8 @@
 #pragma once
 
-// A discovery or log-discovery requester on a loopback address of its own (any of 127.0.0.0/8),
-// asking for the reply on its own port: the tests of reply bounds tell sources apart by it.
+// The tests of reply bounds: a discovery or log-discovery requester on a loopback address of its
+// own (any of 127.0.0.0/8), asking for the reply on its own port, and a server that counts the
+// requests it reads.
 
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_scan_request.h"
@@ -12,6 +13,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -71,6 +73,24 @@ public:
 
 private:
     uint16_t command_;
+};
+
+// Server: the discovery or the log server.
+template <class Server>
+class ReadCountingServer : public Server {
+public:
+    using Server::Server;
+    ~ReadCountingServer() override { this->stopServer(); }
+
+    std::atomic<int> read {0};
+
+protected:
+    void handleScanMessage(uint32_t command, uint32_t length, const uint8_t* payload,
+                           const std::string& sourceAddress) override
+    {
+        ++read;
+        Server::handleScanMessage(command, length, payload, sourceAddress);
+    }
 };
 
 } // namespace qn_testing

@@ -560,36 +560,16 @@ TEST_F(LogServer_Test, LogDiscoveryIgnoresWhatItCannotAnswer)
     EXPECT_TRUE(server.isRunning());
 }
 
-// Counts the discovery requests it reads; its reply limiter's clock stands still unless the
-// test moves it.
-class ReadingLogServer : public QORINetLogServer {
-public:
-    explicit ReadingLogServer(const std::atomic<uint64_t>& clockUs)
-        : QORINetLogServer([] { return kStamp; }, ClientLimits {},
-                           qorinet_api::ReplyRateLimiter({}, [&clockUs] { return clockUs.load(); }))
-    {
-    }
-    ~ReadingLogServer() override { stopServer(); }
-
-    std::atomic<int> read {0};
-
-protected:
-    void handleScanMessage(uint32_t command, uint32_t length, const uint8_t* payload,
-                           const std::string& sourceAddress) override
-    {
-        ++read;
-        QORINetLogServer::handleScanMessage(command, length, payload, sourceAddress);
-    }
-};
-
 // Requests forged with a victim's address would aim every reply at it: one source gets its
 // burst and its rate, new sources together no more than the total less what is kept for
 // sources answered before, requests without an answer spend nothing, and those refused are
 // not read.
 TEST_F(LogServer_Test, LogDiscoveryRepliesAreBoundedPerSourceAndInAll)
 {
-    std::atomic<uint64_t> clockUs {1'000'000};
-    ReadingLogServer bounded(clockUs);
+    std::atomic<uint64_t> clockUs {1'000'000};  // the reply limiter's: it moves when the test says so
+    qn_testing::ReadCountingServer<QORINetLogServer> bounded(
+        [] { return kStamp; }, QORINetLogServer::ClientLimits {},
+        qorinet_api::ReplyRateLimiter({}, [&clockUs] { return clockUs.load(); }));
     startServer(bounded);
     const auto requester = [this](const std::string& address) {
         auto made = std::make_unique<qn_testing::ScanRequester>(address, static_cast<uint16_t>(ctrlPort + 3),

@@ -32,25 +32,8 @@ struct Reply {
     std::string source;
 };
 
-// Counts the requests that are read.
-class ReadingDiscoveryServer : public QORINetDiscoveryServer {
-public:
-    using QORINetDiscoveryServer::QORINetDiscoveryServer;
-    ~ReadingDiscoveryServer() override { stopServer(); }
-
-    std::atomic<int> read {0};
-
-protected:
-    void handleScanMessage(uint32_t command, uint32_t length, const uint8_t* payload,
-                           const std::string& sourceAddress) override
-    {
-        ++read;
-        QORINetDiscoveryServer::handleScanMessage(command, length, payload, sourceAddress);
-    }
-};
-
 // A discovery server on free loopback ports with a provider that numbers its answers and
-// has none for the strangers' addresses.
+// has none for the strangers' addresses; the server counts the requests it reads.
 class DiscoveryServer_Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -124,8 +107,9 @@ protected:
     qorinet_api::QORINetBase framing;
     // The reply limiter's clock: it stands still unless a test moves it.
     std::atomic<uint64_t> clockUs {1'000'000};
-    ReadingDiscoveryServer server {[this](int mode, const std::string& address) { return provide(mode, address); },
-                                   qorinet_api::ReplyRateLimiter({}, [this] { return clockUs.load(); })};
+    qn_testing::ReadCountingServer<QORINetDiscoveryServer> server {
+        [this](int mode, const std::string& address) { return provide(mode, address); },
+        qorinet_api::ReplyRateLimiter({}, [this] { return clockUs.load(); })};
     std::unique_ptr<uni::UDPSocket> receiver;
     uint32_t ctrlPort = 0;
     bool started = false;
