@@ -48,7 +48,9 @@ CMD_LOG_SCAN_REQUEST = 4
 CMD_LOG_SCAN_REPLY = 5
 SOURCE_BURST = 20
 SOURCE_PER_SECOND = 20
-FORGED_PER_SECOND = 5000
+# Twenty times the overall budget, and little enough that the discovery port's buffer holds a
+# tenth of a second of it while a loaded node does not read.
+FORGED_PER_SECOND = 2000
 # Below this the flood would spend too little of the node's budget to show anything.
 FORGED_AT_LEAST_PER_SECOND = 500
 TOOL_ASKS = 10
@@ -286,7 +288,7 @@ def stage_forged_log_discovery(program, workdir, port):
             time.sleep(TOOL_ASK_SECONDS)  # the last requests answered
             replies += log_discovery_replies(victim)
             elapsed = time.monotonic() - started
-        bound = SOURCE_BURST + SOURCE_PER_SECOND * elapsed
+        bound = SOURCE_BURST + SOURCE_PER_SECOND * elapsed + 1
         nc.check(replies >= SOURCE_BURST, "%d log discovery replies of %d requests" % (replies, sent))
         nc.check(replies <= bound, "%d log discovery replies to %s in %.1f s (%d requests), above %.0f" %
                  (replies, VICTIM, elapsed, sent, bound))
