@@ -6,16 +6,15 @@
 
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_scan_request.h"
+#include "uni/net/test/loopback.h"
 #include "uni/net/udp_socket.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,12 +28,9 @@ public:
         socket.setPeerAddress("127.0.0.1", servicePort);
         socket.setReceiveTimeout(3000);
         opened = socket.open() == 0;
-        sockaddr_in bound {};
-        socklen_t length = sizeof bound;
-        ::getsockname(socket.getDescriptor(), reinterpret_cast<sockaddr*>(&bound), &length);
         // The netmask is what log discovery asks for; discovery reads past it.
         document = "<Cmd><NetBase><net-addr>" + address + "</net-addr><net-mask>255.0.0.0</net-mask><port>"
-                 + std::to_string(ntohs(bound.sin_port)) + "</port></NetBase></Cmd>";
+                 + std::to_string(loopback::boundPort(socket.getDescriptor())) + "</port></NetBase></Cmd>";
     }
 
     void ask(int times) { askWith(document, times); }
