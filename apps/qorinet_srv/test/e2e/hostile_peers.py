@@ -13,9 +13,16 @@ they do the same on the next one; the node ends each of them within its drain.
 Stage "unread": the peers send request after request without reading the node's answers, and
 connect again when the node has closed the connection.
 
+Two stages forge the source of datagrams instead, from addresses of 127.0.0.0/8, the node's
+network on loopback. Stage "forged_discovery": a tool that found the node asks discovery every
+0.5 s from 127.0.0.1 and is answered while requests from ever new random sources flood the
+discovery port. Stage "forged_log_discovery": log discovery requests sent fast from 127.0.0.9,
+as a forger would aim the replies at it, are answered no more often than the per-source bound.
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import os
+import random
 import select
 import socket
 import struct
@@ -36,6 +43,22 @@ FORMAT_ERROR = 700015
 # The node drains a rejected connection for a second; this leaves room for a busy machine.
 DRAIN_BOUND_SECONDS = 5.0
 UNREAD_BATCH = 100
+# Forged datagrams: the node answers one source at most 20 times a second after a burst of 20.
+CMD_LOG_SCAN_REQUEST = 4
+CMD_LOG_SCAN_REPLY = 5
+SOURCE_BURST = 20
+SOURCE_PER_SECOND = 20
+# Twenty times the overall budget, and little enough that the discovery port's buffer holds a
+# tenth of a second of it while a loaded node does not read.
+FORGED_PER_SECOND = 2000
+# Below this the flood would spend too little of the node's budget to show anything.
+FORGED_AT_LEAST_PER_SECOND = 500
+TOOL_ASKS = 10
+TOOL_ASK_SECONDS = 0.5
+TOOL_ANSWERS_AT_LEAST = 8
+VICTIM = "127.0.0.9"
+VICTIM_SECONDS = 3.0
+VICTIM_PER_SECOND = 1000
 
 
 def trickle(address, port, stop, failures):
@@ -182,11 +205,104 @@ def beside_peers(program, workdir, port, peer, what):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+def forge_discovery(port, stop, sent):
+    """Discovery requests, each from a new random source of 127.0.0.0/8, FORGED_PER_SECOND of
+    them until stop is set; sent[0] counts them."""
+    xml = b"<Cmd><NetBase><net-addr>127.0.0.1</net-addr></NetBase></Cmd>"
+    request = nc.node_frames.message(0x6161, nc.CMD_SCAN_REQUEST, struct.pack("<I", len(xml)) + xml)
+    sources = random.Random(0x5eed)
+    started = time.monotonic()
+    while not stop.is_set():
+        if sent[0] >= (time.monotonic() - started) * FORGED_PER_SECOND:
+            time.sleep(0.001)
+            continue
+        source = "127.%d.%d.%d" % (sources.randrange(1, 255), sources.randrange(256), sources.randrange(1, 255))
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as forged:
+            forged.bind((source, 0))
+            forged.sendto(request, (nc.LOOPBACK, port + 1))
+        sent[0] += 1
+
+
+def answered_once(port):
+    """One discovery request from 127.0.0.1: True when the node answered within TOOL_ASK_SECONDS."""
+    try:
+        nc.discover(port, TOOL_ASK_SECONDS)
+        return True
+    except nc.CheckFailed:
+        return False
+
+
+def stage_forged_discovery(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        nc.discover(port, nc.START_SECONDS)  # the tool found the node
+        stop = threading.Event()
+        sent = [0]
+        forger = threading.Thread(target=forge_discovery, args=(port, stop, sent))
+        started = time.monotonic()
+        forger.start()
+        try:
+            time.sleep(TOOL_ASK_SECONDS)  # the flood under way
+            answers = sum(1 for _ in range(TOOL_ASKS) if answered_once(port))
+        finally:
+            stop.set()
+            forger.join()
+        forged_rate = sent[0] / (time.monotonic() - started)
+        nc.check(forged_rate >= FORGED_AT_LEAST_PER_SECOND,
+                 "only %.0f forged requests a second were sent: no flood" % forged_rate)
+        nc.check(answers >= TOOL_ANSWERS_AT_LEAST, "the tool was answered %d of %d times beside %.0f forged "
+                 "requests a second" % (answers, TOOL_ASKS, forged_rate))
+        print("the tool answered %d of %d times beside %.0f forged requests a second" %
+              (answers, TOOL_ASKS, forged_rate))
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
+def log_discovery_replies(victim):
+    """Log discovery replies that have arrived at the victim, read without waiting."""
+    replies = 0
+    while True:
+        try:
+            datagram = victim.recv(65536, socket.MSG_DONTWAIT)
+        except BlockingIOError:
+            return replies
+        nc.check(struct.unpack("<HHI", datagram[:8])[1] == CMD_LOG_SCAN_REPLY, "log discovery reply command")
+        replies += 1
+
+
+def stage_forged_log_discovery(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        nc.discover(port, nc.START_SECONDS)
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as victim:
+            victim.bind((VICTIM, 0))
+            xml = (b"<Cmd><NetBase><net-addr>%s</net-addr><net-mask>255.0.0.0</net-mask><port>%d</port>"
+                   b"</NetBase></Cmd>" % (VICTIM.encode(), victim.getsockname()[1]))
+            request = nc.node_frames.message(0x6262, CMD_LOG_SCAN_REQUEST, struct.pack("<I", len(xml)) + xml)
+            sent = replies = 0
+            started = time.monotonic()
+            while time.monotonic() - started < VICTIM_SECONDS:
+                if sent < (time.monotonic() - started) * VICTIM_PER_SECOND:
+                    victim.sendto(request, (nc.LOOPBACK, port + 3))
+                    sent += 1
+                else:
+                    time.sleep(0.001)
+                replies += log_discovery_replies(victim)
+            time.sleep(TOOL_ASK_SECONDS)  # the last requests answered
+            replies += log_discovery_replies(victim)
+            elapsed = time.monotonic() - started
+        bound = SOURCE_BURST + SOURCE_PER_SECOND * elapsed + 1
+        nc.check(replies >= SOURCE_BURST, "%d log discovery replies of %d requests" % (replies, sent))
+        nc.check(replies <= bound, "%d log discovery replies to %s in %.1f s (%d requests), above %.0f" %
+                 (replies, VICTIM, elapsed, sent, bound))
+        print("%d log discovery replies to %d requests from %s in %.1f s" % (replies, sent, VICTIM, elapsed))
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
 def main():
     stages = {"trickle": (trickle, "trickling"), "rejected": (rejected, "rejected"), "unread": (unread, "unread")}
-    return nc.script_main({name: (lambda program, workdir, port, peer=peer, what=what:
-                                  beside_peers(program, workdir, port, peer, what))
-                           for name, (peer, what) in stages.items()}, "qn_hostile_peers_")
+    table = {name: (lambda program, workdir, port, peer=peer, what=what:
+                    beside_peers(program, workdir, port, peer, what))
+             for name, (peer, what) in stages.items()}
+    table.update({"forged_discovery": stage_forged_discovery, "forged_log_discovery": stage_forged_log_discovery})
+    return nc.script_main(table, "qn_hostile_peers_")
 
 
 if __name__ == "__main__":

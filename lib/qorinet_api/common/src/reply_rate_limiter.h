@@ -3,11 +3,17 @@
 // Bounds the replies of a datagram service. Nobody checks the source address of a datagram, so
 // requests with a forged one would aim every reply at a third host: a token bucket for each
 // source address and one for all sources together keep the node from flooding anyone.
+//
+// Only replies are counted: a request that gets none spends nothing. Sources answered before
+// are remembered, and the last part of the total bucket is theirs: requests forged from ever
+// new sources cannot spend it, so a tool that found the node keeps finding it while they flood.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace qorinet_api {
@@ -26,37 +32,57 @@ public:
         // answered.
         Rate perSource {20, 20};
         Rate total {100, 100};
-        // Sources remembered at once; one whose bucket is full again is forgotten first. The
-        // total rate keeps the others fewer: at most its burst and what it lets through while
-        // one source's bucket refills.
-        size_t maxSources = 256;
+        // Replies of the total burst that only sources answered before may take (at most the
+        // burst less one: a new source is answered from a full bucket).
+        uint32_t keptForKnown = 50;
+        // Sources remembered at once; the one answered longest ago is forgotten first, once its
+        // bucket is full again. New sources are answered at most at the total rate, so a source
+        // that asks again within maxSources / total.perSecond seconds stays known.
+        size_t maxSources = 1024;
     };
 
     // The limits above on the system's monotonic clock.
     ReplyRateLimiter();
     ReplyRateLimiter(const Limits& limits, Clock clock);
+    // Moved only: the index views the sources its own list holds.
+    ReplyRateLimiter(ReplyRateLimiter&&) = default;
+    ReplyRateLimiter& operator=(ReplyRateLimiter&&) = default;
 
+    // True when a reply to source could go now; counts nothing. Asked before a request is read,
+    // so that one refused anyway costs no parse.
+    bool wouldAdmit(const std::string& source) const;
     // True when a reply to source may go now; it is then counted against source and the total.
     bool admit(const std::string& source);
-    size_t sourceCount() const { return fullAt_.size(); }
+    size_t sourceCount() const { return known_.size(); }
 
 private:
     // A bucket is kept as the time at which it is full again: each reply moves that time on by
-    // one interval, and a reply fits while it lies at most burst - 1 intervals ahead.
+    // one interval, and a reply fits while it lies at most the slack ahead (burst - 1 intervals,
+    // less the kept replies for a new source).
     struct Pace {
         uint64_t intervalUs;
         uint64_t slackUs;
     };
-    static Pace paceOf(const Rate& rate);
+    struct Known {
+        std::string source;
+        uint64_t fullAt;
+    };
+    using KnownList = std::list<Known>;  // the source answered longest ago first
+
+    static Pace paceOf(const Rate& rate, uint32_t kept = 0);
     static bool fits(uint64_t fullAt, uint64_t now, const Pace& pace);
     static uint64_t spend(uint64_t fullAt, uint64_t now, const Pace& pace);
+    // entry: the source's, or null for a source not known.
+    bool fitsNow(const Known* entry, uint64_t now) const;
 
     size_t maxSources_;
     Pace sourcePace_;
     Pace totalPace_;
+    Pace newcomerPace_;  // the total bucket as a source not known may spend it
     Clock clock_;
     uint64_t totalFullAt_ = 0;
-    std::unordered_map<std::string, uint64_t> fullAt_;
+    KnownList known_;
+    std::unordered_map<std::string_view, KnownList::iterator> index_;  // views of known_'s sources
 };
 
 } // namespace qorinet_api

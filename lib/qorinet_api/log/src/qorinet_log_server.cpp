@@ -66,10 +66,11 @@ bool isActiveState(int32_t state)
 
 QORINetLogServer::QORINetLogServer() : QORINetLogServer([] { return localTimeNow(); }, ClientLimits {}) {}
 
-QORINetLogServer::QORINetLogServer(LocalClock clock, ClientLimits limits)
+QORINetLogServer::QORINetLogServer(LocalClock clock, ClientLimits limits, ReplyRateLimiter discoveryReplies)
     : uni::Thread("QORINet_Log_Server", true)
     , clock_(std::move(clock))
     , limits_(limits)
+    , discoveryReplies_(std::move(discoveryReplies))
     , m_sock_log_scan(uni::SocketFlag::Receiver | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4)
     , client_(0, uni::kFamilyIpv4)
     , listenerRest_(unilogger_qnlog(), kLogRole)
@@ -345,6 +346,9 @@ void QORINetLogServer::serveScanSocket()
         unilogger_qnlog().write(Level::DEBUG, "scan connect attempt - status NOT ok");
         return;
     }
+    // Asked before the request is read: a flood the limiter refuses anyway costs no parse.
+    if (!discoveryReplies_.wouldAdmit(source))
+        return;
     try {
         handleScanMessage(command, length, receiveBuffer_.data() + sizeof(QORINetMessageHeader), source);
     } catch (const std::exception&) {
@@ -386,6 +390,9 @@ std::string QORINetLogServer::buildScanReply(const uni::IpAddressPair& chosen, c
 int QORINetLogServer::sendToRequester(const std::string& address, uint16_t port, uint16_t command, uint32_t length)
 {
     if (uni::findSubnetMatch(current_.addresses, uni::IpAddressPair(address)).isEmpty())
+        return 0;
+    // A forged source would aim every reply at a third host; only a reply is counted.
+    if (!discoveryReplies_.admit(address))
         return 0;
     return sendScanDatagram(*this, address, port, receiveBuffer_, command, length);
 }

@@ -3,11 +3,12 @@
 // Hands the daemon's log to one network client: every record is stamped with the local time,
 // queued, kept in a history of the last 1000 and sent in batches (command 6) over a TCP
 // connection to the log port. Log discovery (command 4 on the control port + 3) is answered
-// with a short description of the service (command 5).
+// with a short description of the service (command 5), as often as the reply limiter lets it.
 
 #include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
+#include "qorinet_api/common/src/reply_rate_limiter.h"
 #include "qorinet_api/common/src/server_ip_config.h"
 #include "qorinet_api/log/src/if_approved_clients.h"
 #include "qorinet_api/log/src/log_history.h"
@@ -49,7 +50,7 @@ public:
     static constexpr uint32_t kBufferSize = 8192;
 
     QORINetLogServer();
-    QORINetLogServer(LocalClock clock, ClientLimits limits);
+    QORINetLogServer(LocalClock clock, ClientLimits limits, ReplyRateLimiter discoveryReplies = {});
     ~QORINetLogServer() override;
 
     // Starts the thread unless it runs; 0.
@@ -75,6 +76,7 @@ public:
 
 protected:
     void run() override;
+    // Reached only by a request that the reply limiter would answer now.
     virtual void handleScanMessage(uint32_t command, uint32_t length, const uint8_t* payload,
                                    const std::string& sourceAddress);
     // Takes the listener's next connection into socket: 0, or the errno of the failure. Tests
@@ -108,6 +110,7 @@ private:
 
     LocalClock clock_;
     ClientLimits limits_;
+    ReplyRateLimiter discoveryReplies_;  // the server thread only
 
     std::mutex controlLock_;  // start, stop and configuration on callers' threads
     ServerIpConfig current_;

@@ -134,6 +134,9 @@ void QORINetDiscoveryServer::run()
 
 void QORINetDiscoveryServer::answerRequest(uint32_t command, uint32_t length, const std::string& sourceAddress)
 {
+    // Asked before the request is read: a flood the limiter refuses anyway costs no parse.
+    if (!limiter_.wouldAdmit(sourceAddress))
+        return;
     try {
         handleScanMessage(command, length, messageBuffer_.data() + sizeof(QORINetMessageHeader), sourceAddress);
     } catch (const std::exception&) {
@@ -153,10 +156,9 @@ void QORINetDiscoveryServer::handleScanMessage(uint32_t command, uint32_t length
     // The answer goes to whoever asked: a request cannot aim it at another host. A forged
     // source can, and a reply is many times its request: the limiter bounds what goes out.
     const uint16_t port = request->port.value_or(static_cast<uint16_t>(ctrlPort() + 2));
-    if (!limiter_.admit(sourceAddress))
-        return;
     const std::string text = provider_ ? provider_(kDiscoveryMode, sourceAddress) : std::string();
-    if (text.empty())
+    // Only a reply is counted: requests from outside the node's networks spend nothing.
+    if (text.empty() || !limiter_.admit(sourceAddress))
         return;
     const uint32_t replyLength = placeScanText(messageBuffer_, text);
     sendScanDatagram(*this, sourceAddress, port, messageBuffer_, kDiscoveryReply, replyLength);

@@ -48,6 +48,7 @@ public:
 
 protected:
     void run() override;
+    // Reached only by a request that the limiter would answer now.
     virtual void handleScanMessage(uint32_t command, uint32_t length, const uint8_t* payload,
                                    const std::string& sourceAddress);
 

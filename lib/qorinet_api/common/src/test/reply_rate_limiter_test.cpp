@@ -56,23 +56,64 @@ TEST_F(ReplyRateLimiter_Test, OneSourceGetsItsBurstThenItsRate)
 TEST_F(ReplyRateLimiter_Test, SourcesAreCountedApartAndTogether)
 {
     build();
-    // Two busy hosts and seventeen more: the first hundred replies go, then the total holds
-    // everyone to 100 a second.
+    // Two busy hosts spend 40 of the 100 replies at once; of the other 60, new hosts may take
+    // only those beyond the 50 kept for hosts answered before.
     EXPECT_EQ(admitted("10.0.0.1", 20), 20);
     EXPECT_EQ(admitted("10.0.0.2", 20), 20);
-    int others = 0;
+    int newcomers = 0;
     for (int host = 3; host < 20; ++host)
-        others += admitted("10.0.0." + std::to_string(host), 5);
-    EXPECT_EQ(others, 60);
-    EXPECT_FALSE(limiter->admit("10.0.0.99"));
+        newcomers += admitted("10.0.0." + std::to_string(host), 1);
+    EXPECT_EQ(newcomers, 10);
+    // Answered once, they are known: the kept replies are theirs, then the total holds
+    // everyone to 100 a second.
+    int known = 0;
+    for (int host = 3; host < 13; ++host)
+        known += admitted("10.0.0." + std::to_string(host), 6);
+    EXPECT_EQ(known, 50);
+    EXPECT_FALSE(limiter->admit("10.0.0.3"));
 
     now += 10 * kMs;
-    EXPECT_FALSE(limiter->admit("10.0.0.1"));  // its own bucket is still empty
-    EXPECT_TRUE(limiter->admit("10.0.0.99"));
-    EXPECT_FALSE(limiter->admit("10.0.0.98"));
+    EXPECT_FALSE(limiter->admit("10.0.0.1"));   // its own bucket is still empty
+    EXPECT_FALSE(limiter->admit("10.0.0.99"));  // new: the one reply due is a kept one
+    EXPECT_TRUE(limiter->admit("10.0.0.3"));
+    EXPECT_FALSE(limiter->admit("10.0.0.4"));
 }
 
-TEST_F(ReplyRateLimiter_Test, SourceTableStaysBoundedAndForgetsOnlyFullBuckets)
+TEST_F(ReplyRateLimiter_Test, AskingCountsNothingAndForetellsTheAdmission)
+{
+    ReplyRateLimiter::Limits limits;
+    limits.maxSources = 4;
+    build(limits);
+    struct Step {
+        uint64_t advanceMs;
+        const char* source;
+        int admits;     // requests admitted or refused before the question
+        bool expected;  // the answer to the question, and the admission after it
+    };
+    const Step steps[] = {
+        {0, "10.0.0.1", 0, true},      // new, the total full
+        {0, "10.0.0.1", 20, false},    // its own burst spent; 80 left of the total
+        {0, "10.0.0.2", 19, true},     // known after its first reply; 61 left
+        {0, "10.0.0.3", 9, true},      // 51 left
+        {0, "10.0.0.4", 0, false},     // new: the 50 left are kept for known sources...
+        {0, "10.0.0.3", 0, true},      // ... such as this one
+        {0, "10.0.0.3", 10, false},    // its own burst spent
+        {600, "10.0.0.4", 0, true},    // the total full again
+        {0, "10.0.0.5", 0, false},     // the table full, and 10.0.0.1 still has replies to its account
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.source);
+        now += step.advanceMs * kMs;
+        admitted(step.source, step.admits);
+        const size_t sources = limiter->sourceCount();
+        for (int ask = 0; ask < 100; ++ask)
+            ASSERT_EQ(limiter->wouldAdmit(step.source), step.expected);
+        EXPECT_EQ(limiter->sourceCount(), sources);
+        EXPECT_EQ(limiter->admit(step.source), step.expected);
+    }
+}
+
+TEST_F(ReplyRateLimiter_Test, SourceTableForgetsTheSourceAnsweredLongestAgoOnceItsBucketIsFull)
 {
     ReplyRateLimiter::Limits limits;
     limits.total = {100'000, 100'000};
@@ -80,21 +121,73 @@ TEST_F(ReplyRateLimiter_Test, SourceTableStaysBoundedAndForgetsOnlyFullBuckets)
     build(limits);
     EXPECT_EQ(admitted("10.0.0.1", 20), 20);
 
-    // A flood of forged sources fills the table; the eighth new one has to wait until a
-    // remembered bucket is full again.
+    // A flood of new sources fills the table; the eighth new one has to wait until the source
+    // answered longest ago has its bucket full again: forgotten earlier, it would get its burst
+    // once more.
     now += 100 * kMs;
     for (int host = 2; host <= 8; ++host)
         EXPECT_TRUE(limiter->admit("10.0.1." + std::to_string(host)));
     EXPECT_FALSE(limiter->admit("10.0.2.1"));
     EXPECT_EQ(limiter->sourceCount(), 8u);
 
-    // By now the seven are full again and forgotten; the throttled source is not, so the flood
-    // did not refill it: 200 ms gave it four replies.
-    now += 100 * kMs;
-    for (int host = 0; host < 1000; ++host)
-        limiter->admit("10.1." + std::to_string(host / 250) + "." + std::to_string(host % 250));
-    EXPECT_LE(limiter->sourceCount(), 8u);
-    EXPECT_EQ(admitted("10.0.0.1", 10), 4);
+    // One of the seven asks again; at 1 s 10.0.0.1 is full again, and it and the other six
+    // make room for newcomers.
+    now += 850 * kMs;
+    EXPECT_EQ(admitted("10.0.1.2", 20), 20);
+    now += 50 * kMs;
+    for (int host = 1; host <= 7; ++host)
+        EXPECT_TRUE(limiter->admit("10.0.3." + std::to_string(host))) << host;
+    EXPECT_EQ(limiter->sourceCount(), 8u);
+    // The one that asked again is remembered, with its bucket: one reply back in 50 ms.
+    EXPECT_FALSE(limiter->admit("10.0.3.8"));
+    EXPECT_EQ(admitted("10.0.1.2", 5), 1);
+}
+
+// Requests from ever new sources (forged, say) are answered at most at the total rate and
+// only beyond the kept replies: a tool answered before keeps its answers.
+TEST_F(ReplyRateLimiter_Test, ForgedNewSourcesCannotStarveAKnownSource)
+{
+    struct Case {
+        uint32_t floodPerSecond;
+        uint64_t askEveryMs;
+        int seconds;
+    };
+    const Case cases[] = {
+        {200, 500, 10},
+        {5'000, 500, 10},
+        {20'000, 500, 10},
+        {5'000, 5'000, 30},  // asks seldom, and is still remembered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.floodPerSecond) + "/s, the tool every " + std::to_string(c.askEveryMs) + " ms");
+        now = 5'000 * kMs;
+        build();
+        ASSERT_TRUE(limiter->admit("127.0.0.1"));  // the tool found the node
+
+        const uint64_t floodGapUs = 1'000'000 / c.floodPerSecond;
+        const uint64_t end = now + static_cast<uint64_t>(c.seconds) * 1'000 * kMs;
+        uint64_t nextAsk = now + c.askEveryMs * kMs;
+        uint32_t forged = 0;
+        int asked = 0;
+        int answered = 0;
+        int floodAnswered = 0;
+        for (; now < end; now += floodGapUs) {
+            ++forged;
+            const std::string source = "10." + std::to_string(forged >> 16 & 0xFF) + "." +
+                                       std::to_string(forged >> 8 & 0xFF) + "." + std::to_string(forged & 0xFF);
+            floodAnswered += limiter->admit(source) ? 1 : 0;
+            if (now >= nextAsk) {
+                ++asked;
+                answered += limiter->admit("127.0.0.1") ? 1 : 0;
+                nextAsk += c.askEveryMs * kMs;
+            }
+        }
+        EXPECT_EQ(answered, asked);
+        EXPECT_GT(asked, 0);
+        // What goes out stays within the total: its burst and its rate.
+        EXPECT_LE(floodAnswered + answered, 100 + 100 * c.seconds + 1);
+        EXPECT_LE(limiter->sourceCount(), 1024u);
+    }
 }
 
 TEST(ReplyRateLimiter_Clock, DefaultRunsOnTheSystemClock)

@@ -2,6 +2,7 @@
 
 #include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "testing/capturing_log_backend.h"
+#include "testing/scan_requester.h"
 #include "testing/starved_accept.h"
 #include "uni/channel_logger.h"
 #include "uni/gcc12_false_positive.h"
@@ -133,6 +134,15 @@ protected:
     int acceptInto(uni::TCPSocket& socket, const uni::TCPSocket& listener) override { return accepts(socket, listener); }
 };
 
+// Settling asks discovery again and again: not what these tests count.
+qorinet_api::ReplyRateLimiter unboundedReplies()
+{
+    qorinet_api::ReplyRateLimiter::Limits limits;
+    limits.perSource = {1'000'000, 1'000'000};
+    limits.total = {1'000'000, 1'000'000};
+    return qorinet_api::ReplyRateLimiter(limits, [] { return uint64_t {0}; });
+}
+
 class LogServer_Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -209,7 +219,7 @@ protected:
     uint16_t logPort = 0;
     uint16_t replyPort = 0;
     std::unique_ptr<uni::UDPSocket> replies;
-    QORINetLogServer server {[] { return kStamp; }, QORINetLogServer::ClientLimits {}};
+    QORINetLogServer server {[] { return kStamp; }, QORINetLogServer::ClientLimits {}, unboundedReplies()};
 };
 
 TEST_F(LogServer_Test, LateClientGetsTheLastThousandThenLiveRecords)
@@ -550,6 +560,62 @@ TEST_F(LogServer_Test, LogDiscoveryIgnoresWhatItCannotAnswer)
     EXPECT_TRUE(server.isRunning());
 }
 
+// Requests forged with a victim's address would aim every reply at it: one source gets its
+// burst and its rate, new sources together no more than the total less what is kept for
+// sources answered before, requests without an answer spend nothing, and those refused are
+// not read.
+TEST_F(LogServer_Test, LogDiscoveryRepliesAreBoundedPerSourceAndInAll)
+{
+    std::atomic<uint64_t> clockUs {1'000'000};  // the reply limiter's: it moves when the test says so
+    qn_testing::ReadCountingServer<QORINetLogServer> bounded(
+        [] { return kStamp; }, QORINetLogServer::ClientLimits {},
+        qorinet_api::ReplyRateLimiter({}, [&clockUs] { return clockUs.load(); }));
+    startServer(bounded);
+    const auto requester = [this](const std::string& address) {
+        auto made = std::make_unique<qn_testing::ScanRequester>(address, static_cast<uint16_t>(ctrlPort + 3),
+                                                                 qorinet_api::kLogDiscoveryRequest);
+        EXPECT_TRUE(made->opened);
+        return made;
+    };
+    // The scan socket is read in order: when the tool's reply is here, what was sent before
+    // was handled. It asks after each part, so that no part overflows the socket's buffer.
+    auto tool = requester("127.0.0.2");
+    const auto handled = [&tool] {
+        tool->ask(1);
+        return tool->awaitReply() == qorinet_api::kLogDiscoveryReply;
+    };
+    ASSERT_TRUE(handled());
+
+    auto victim = requester("127.0.0.9");
+    victim->ask(30);
+    ASSERT_TRUE(handled());
+    EXPECT_EQ(victim->takeArrived(), 20);
+
+    std::vector<std::unique_ptr<qn_testing::ScanRequester>> outsiders;
+    for (int host = 1; host <= 6; ++host) {
+        outsiders.push_back(requester("127.0.2." + std::to_string(host)));
+        outsiders.back()->askWith(requestFor("10.1.2.3", "255.255.255.0", std::to_string(replyPort)), 20);
+    }
+    ASSERT_TRUE(handled());
+
+    std::vector<std::unique_ptr<qn_testing::ScanRequester>> forged;
+    for (int host = 1; host <= 6; ++host) {
+        forged.push_back(requester("127.0.1." + std::to_string(host)));
+        forged.back()->ask(20);
+    }
+    ASSERT_TRUE(handled());
+    int forgedAnswered = 0;
+    for (const auto& one : forged)
+        forgedAnswered += one->takeArrived();
+    EXPECT_EQ(forgedAnswered, 40);
+    EXPECT_EQ(bounded.read.load(), 1 + 20 + 1 + 6 * 20 + 1 + 40 + 1);
+
+    clockUs += 500'000;
+    victim->ask(30);
+    ASSERT_TRUE(handled());
+    EXPECT_EQ(victim->takeArrived(), 10);
+}
+
 TEST_F(LogServer_Test, PortsThatCannotBeOpenedAreToldAndNothingRuns)
 {
     for (const bool scanPortTaken : {false, true}) {
@@ -593,7 +659,7 @@ TEST_F(LogServer_Test, StalledClientIsDroppedAndRecordsStayInTheHistory)
     QORINetLogServer::ClientLimits limits;
     limits.sendTimeoutMs = 100;
     limits.drainTimeoutMs = 100;
-    QORINetLogServer bounded([] { return kStamp; }, limits);
+    QORINetLogServer bounded([] { return kStamp; }, limits, unboundedReplies());
     startServer(bounded);
     {
         LogClient stalled("127.0.0.1", logPort);

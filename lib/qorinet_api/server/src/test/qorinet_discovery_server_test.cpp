@@ -2,13 +2,16 @@
 
 #include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "testing/capturing_log_backend.h"
+#include "testing/scan_requester.h"
 #include "uni/net/test/loopback.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,7 +32,8 @@ struct Reply {
     std::string source;
 };
 
-// A discovery server on free loopback ports with a provider that numbers its answers.
+// A discovery server on free loopback ports with a provider that numbers its answers and
+// has none for the strangers' addresses; the server counts the requests it reads.
 class DiscoveryServer_Test : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +56,7 @@ protected:
     {
         std::lock_guard<std::mutex> lock(mutex);
         calls.push_back({mode, address});
-        if (emptyNext.exchange(false))
+        if (emptyNext.exchange(false) || strangers.count(address) != 0)
             return {};
         if (throwNext.exchange(false))
             throw std::runtime_error("node information unavailable");
@@ -96,14 +100,16 @@ protected:
 
     std::mutex mutex;
     std::vector<ProviderCall> calls;
+    std::set<std::string> strangers;  // under mutex
     const std::string answer = "<Cmd><NetBase/></Cmd>";
     std::atomic<bool> emptyNext {false};
     std::atomic<bool> throwNext {false};
     qorinet_api::QORINetBase framing;
     // The reply limiter's clock: it stands still unless a test moves it.
     std::atomic<uint64_t> clockUs {1'000'000};
-    QORINetDiscoveryServer server {[this](int mode, const std::string& address) { return provide(mode, address); },
-                                   qorinet_api::ReplyRateLimiter({}, [this] { return clockUs.load(); })};
+    qn_testing::ReadCountingServer<QORINetDiscoveryServer> server {
+        [this](int mode, const std::string& address) { return provide(mode, address); },
+        qorinet_api::ReplyRateLimiter({}, [this] { return clockUs.load(); })};
     std::unique_ptr<uni::UDPSocket> receiver;
     uint32_t ctrlPort = 0;
     bool started = false;
@@ -228,30 +234,12 @@ TEST_F(DiscoveryServer_Test, StartIsIdempotentAndStopReleasesTheSocket)
 }
 
 // A requester on a loopback address of its own, asking for the reply on its own port.
-class Requester {
+class Requester : public qn_testing::ScanRequester {
 public:
-    Requester(const char* address, uint32_t ctrlPort)
+    Requester(const std::string& address, uint32_t ctrlPort)
+        : ScanRequester(address, static_cast<uint16_t>(ctrlPort + 1), qorinet_api::kDiscoveryRequest)
     {
-        socket.setLocalAddress(address, 0);
-        socket.setPeerAddress("127.0.0.1", static_cast<uint16_t>(ctrlPort + 1));
-        socket.setReceiveTimeout(3000);
-        opened = socket.open() == 0;
-        document = "<Cmd><NetBase><net-addr>" + std::string(address) + "</net-addr><port>"
-                 + std::to_string(loopback::boundPort(socket.getDescriptor())) + "</port></NetBase></Cmd>";
     }
-
-    void ask(int times)
-    {
-        std::vector<uint8_t> buffer;
-        const uint32_t length = qorinet_api::placeScanText(buffer, document);
-        for (int i = 0; i < times; ++i)
-            ASSERT_GT(framing.sendMessage(socket, buffer.data(), qorinet_api::kDiscoveryRequest, length), 0);
-    }
-
-    uni::UDPSocket socket {uni::SocketFlag::Connected, uni::kFamilyIpv4};
-    qorinet_api::QORINetBase framing;
-    std::string document;
-    bool opened = false;
 };
 
 // Requests with a forged source would aim every reply at the forged host: one source gets its
@@ -275,6 +263,52 @@ TEST_F(DiscoveryServer_Test, FloodFromOneSourceIsAnsweredAtItsRate)
     other.ask(1);
     EXPECT_EQ(receiveReply(flooding.socket).text, answer + "#22");
     EXPECT_EQ(receiveReply(other.socket).text, answer + "#23");
+}
+
+// Forged requests from ever new sources: those the limiter refuses are not even read, and a
+// tool that found the node before is answered beside them.
+TEST_F(DiscoveryServer_Test, RequestsTheLimiterRefusesAreNotRead)
+{
+    Requester tool("127.0.0.2", ctrlPort);
+    ASSERT_TRUE(tool.opened);
+    tool.ask(1);
+    ASSERT_EQ(receiveReply(tool.socket).command, qorinet_api::kDiscoveryReply);
+
+    std::vector<std::unique_ptr<Requester>> forged;
+    for (int host = 1; host <= 6; ++host) {
+        forged.push_back(std::make_unique<Requester>("127.0.1." + std::to_string(host), ctrlPort));
+        ASSERT_TRUE(forged.back()->opened);
+        forged.back()->ask(20);
+    }
+    // The first three are answered until 50 of the total are left, which are kept for sources
+    // answered before: the other three get nothing.
+    tool.ask(1);
+    EXPECT_EQ(receiveReply(tool.socket).command, qorinet_api::kDiscoveryReply);
+    EXPECT_EQ(server.read.load(), 1 + 3 * 20 + 1);
+    EXPECT_EQ(callCount(), 62u);
+}
+
+// The provider has no answer for a source outside the node's networks: such requests are
+// read, and answered by nothing, and spend nothing of what the others may get.
+TEST_F(DiscoveryServer_Test, UnansweredRequestsSpendNothing)
+{
+    std::vector<std::unique_ptr<Requester>> outsiders;
+    for (int host = 1; host <= 6; ++host) {
+        const std::string address = "127.0.2." + std::to_string(host);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            strangers.insert(address);
+        }
+        outsiders.push_back(std::make_unique<Requester>(address, ctrlPort));
+        ASSERT_TRUE(outsiders.back()->opened);
+        outsiders.back()->ask(20);
+    }
+    Requester asker("127.0.0.3", ctrlPort);
+    ASSERT_TRUE(asker.opened);
+    asker.ask(20);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(receiveReply(asker.socket).command, qorinet_api::kDiscoveryReply) << i;
+    EXPECT_EQ(server.read.load(), 6 * 20 + 20);
 }
 
 TEST(DiscoveryServer_Idle, BufferSizeAndNoThreadBeforeStart)
