@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # ./build.sh          build (sanitized debug tree)
 # ./build.sh test     install missing packages, check the library's floors, build with
-#                     ASan+UBSan, check that no libraries link each other in a circle, run all
-#                     tests while the ThreadSanitizer tree builds, then the concurrency tests
-#                     under ThreadSanitizer
+#                     ASan+UBSan, check that a second build of the unchanged tree runs no step
+#                     and that no libraries link each other in a circle, run all tests while
+#                     the ThreadSanitizer tree builds, then the concurrency tests under
+#                     ThreadSanitizer
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build (warnings are errors), run the benchmarks
 # ./build.sh run      build the daemons (ASan+UBSan, optimised, in build/run), then run the node
@@ -165,6 +166,20 @@ finish_tsan_build() {
 }
 
 
+# A configure and build of a tree that nothing changed since its last build runs no step:
+# ninja names each one it would run.
+check_second_build_idle() { # dir configure-function
+  local plan
+  "$2"
+  plan=$(ninja -C "build/$1" -n 2>&1) || { printf '%s\n' "$plan" >&2; return 1; }
+  if ! grep -qx 'ninja: no work to do.' <<<"$plan"; then
+    echo "a second build of the unchanged tree build/$1 would run these steps:" >&2
+    printf '%s\n' "$plan" >&2
+    return 1
+  fi
+}
+
+
 fuzz_max_len() { # harness
   case "$1" in
     unit_expression) echo 64 ;;
@@ -310,6 +325,7 @@ case "${1:-build}" in
     python3 "$root/cmake/check_prop_names.py" "$root" # a property name is spelled in one production file
     start=$(date +%s)
     timed "Build time (ASan+UBSan)" build_asan
+    check_second_build_idle asan configure_asan
     check_link_cycles
     start_tsan_build
     timed "Test time (ASan+UBSan)" run_asan_tests
