@@ -29,13 +29,19 @@ import node_client as nc  # noqa: E402
 
 PEERS = 2
 TRICKLE_GAP_SECONDS = 0.9
-ANSWER_SECONDS = 1.0
+# "Within a second" above is the release daemon's figure; a sanitized one on a loaded machine
+# gets more.
+ANSWER_SECONDS = nc.ANSWER_BOUND_SECONDS
+# A peer that does not read takes a send that waits this long as the node no longer reading.
+UNREAD_SEND_SECONDS = 1.0
 APPROVALS = 5
 REQUEST_SECONDS = 4.0
 FORMAT_ERROR = 700015
 # The node drains a rejected connection for a second; this leaves room for a busy machine.
 DRAIN_BOUND_SECONDS = 5.0
 UNREAD_BATCH = 100
+# How long each approval and answer took.
+ANSWER_WAITS = []
 
 
 def trickle(address, port, stop, failures):
@@ -119,7 +125,7 @@ def unread(address, port, stop, failures):
     try:
         while not stop.is_set():
             with socket.create_connection((address, port), timeout=nc.REPLY_SECONDS) as peer:
-                peer.settimeout(ANSWER_SECONDS)
+                peer.settimeout(UNREAD_SEND_SECONDS)
                 try:
                     while not stop.is_set():
                         peer.sendall(batch)
@@ -137,6 +143,7 @@ def timed(what, call):
     started = time.monotonic()
     value = call()
     waited = time.monotonic() - started
+    ANSWER_WAITS.append(waited)
     nc.check(waited < ANSWER_SECONDS, "%s answered after %.2f s beside the peers" % (what, waited))
     return value
 
@@ -178,7 +185,8 @@ def beside_peers(program, workdir, port, peer, what):
             for thread in peers:
                 thread.join()
         nc.check(not failures, "; ".join(failures))
-        print("%d approvals and %d answers beside %d %s peers" % (APPROVALS, answers, PEERS, what))
+        print("%d approvals and %d answers beside %d %s peers, the slowest after %.2f s" %
+              (APPROVALS, answers, PEERS, what, max(ANSWER_WAITS)))
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 

@@ -87,6 +87,12 @@ STOP_SECONDS = 120
 # SERVER_INFO is the node's first answer on a data connection of the approved client: a slow
 # sanitized daemon on a loaded machine still sends it well within this.
 SERVER_INFO_SECONDS = 10
+# What a fresh client may wait for an answer while another client or peer works the node. A
+# healthy sanitized node answers well within a second, and within 0.8 s on 2 cores that two busy
+# loops also hold (1.4 s was seen beside a build); the faults these waits guard held the answer
+# 8 s and more. The release daemon's answer within a second is measured by the benchmarks
+# (bench/node_answers_bench.cpp).
+ANSWER_BOUND_SECONDS = 5.0
 SESSIONS = 20
 SESSION_BLOCKS = 2
 SESSION_ENDINGS = ("close notice, the node ends the data connection", "close notice, then the data connection",
