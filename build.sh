@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # ./build.sh          build (sanitized debug tree)
 # ./build.sh test     install missing packages, check the library's floors, build with
-#                     ASan+UBSan, check that no libraries link each other in a circle, run all
-#                     tests while the ThreadSanitizer tree builds, then the concurrency tests
-#                     under ThreadSanitizer
+#                     ASan+UBSan, check that a second build of the unchanged tree runs no step
+#                     and that no libraries link each other in a circle, run all tests while
+#                     the ThreadSanitizer and fuzz trees build, then the concurrency tests
+#                     under ThreadSanitizer, then every fuzz harness for a few seconds
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build (warnings are errors), run the benchmarks
 # ./build.sh run      build the daemons (ASan+UBSan, optimised, in build/run), then run the node
@@ -44,6 +45,9 @@ jobs=${QN_JOBS:-$(nproc)}
 # keep the cores busy through those waits. The test stages print their CPU seconds beside the
 # wall time, so a run on a shared machine shows what the stage costs.
 test_jobs=$(( jobs * 2 ))
+# In ./build.sh test every fuzz harness runs this long from its committed inputs: a harness
+# that fails within seconds is seen in every run, at about two minutes on 2 cores for all.
+ci_fuzz_seconds=3
 # Relative paths let clones and worktrees share one cache outside the tree.
 export CCACHE_BASEDIR="$root"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
@@ -134,34 +138,65 @@ run_tsan_tests() {
   test_tsan
 }
 
-# In ./build.sh test the ThreadSanitizer tree builds while the ASan+UBSan tests run, at the
-# lowest priority: it takes the cores that the tests leave idle (while they wait on sockets and
-# time-outs, and while the last shards run alone) and little else. Its output waits in a log
-# until the tests have ended. A run that stops early (a failure, Ctrl-C, TERM or HUP) stops the
-# build with it.
-start_tsan_build() {
+# In ./build.sh test the ThreadSanitizer tree and then the fuzz tree build while the ASan+UBSan
+# tests run, at the lowest priority: they take the cores that the tests leave idle (while they
+# wait on sockets and time-outs, and while the last shards run alone) and little else; the fuzz
+# tree goes on beside the ThreadSanitizer tests. Their output waits in logs until their stage
+# comes. A run that stops early (a failure, Ctrl-C, TERM or HUP) stops the builds with it.
+start_background_builds() {
   tsan_log=$root/build/tsan_build.log
+  tsan_status=$root/build/tsan_build.status
+  fuzz_log=$root/build/fuzz_build.log
   mkdir -p "$root/build"
+  rm -f "$tsan_status"
   set -m # a process group of its own, which the trap ends whole
   (
-    start=$(date +%s) builder=$BASHPID
+    builder=$BASHPID
     renice -n 19 -p "$builder" >/dev/null
-    build_tsan
-    echo "Build time (ThreadSanitizer, beside the ASan+UBSan tests): $(elapsed "$start") (CPU $(cpu_seconds "$builder")s)"
-  ) >"$tsan_log" 2>&1 &
-  tsan_build=$!
+    start=$(date +%s) cpu=$(cpu_seconds "$builder") status=0
+    build_tsan >"$tsan_log" 2>&1 || status=$?
+    echo "Build time (ThreadSanitizer, beside the ASan+UBSan tests): $(elapsed "$start")" \
+      "(CPU $(( $(cpu_seconds "$builder") - cpu ))s)" >>"$tsan_log"
+    echo "$status" >"$tsan_status"
+    start=$(date +%s) cpu=$(cpu_seconds "$builder")
+    build_fuzz >"$fuzz_log" 2>&1
+    echo "Build time (fuzz harnesses, beside the tests): $(elapsed "$start")" \
+      "(CPU $(( $(cpu_seconds "$builder") - cpu ))s)" >>"$fuzz_log"
+  ) &
+  background_builds=$!
   set +m
-  trap 'kill -- -"$tsan_build" 2>/dev/null || true' EXIT
+  trap 'kill -- -"$background_builds" 2>/dev/null || true' EXIT
   trap 'exit 143' TERM
   trap 'exit 129' HUP
 }
 
 finish_tsan_build() {
-  local status=0
-  wait "$tsan_build" || status=$?
-  trap - EXIT TERM HUP
+  while [ ! -s "$tsan_status" ] && kill -0 "$background_builds" 2>/dev/null; do
+    sleep 1
+  done
   cat "$tsan_log"
+  [ "$(cat "$tsan_status" 2>/dev/null)" = 0 ]
+}
+
+finish_fuzz_build() {
+  local status=0
+  wait "$background_builds" || status=$?
+  trap - EXIT TERM HUP
+  cat "$fuzz_log"
   return "$status"
+}
+
+# A configure and build of a tree that nothing changed since its last build runs no step:
+# ninja names each one it would run.
+check_second_build_idle() { # dir configure-function
+  local plan
+  "$2"
+  plan=$(ninja -C "build/$1" -n 2>&1) || { printf '%s\n' "$plan" >&2; return 1; }
+  if ! grep -qx 'ninja: no work to do.' <<<"$plan"; then
+    echo "a second build of the unchanged tree build/$1 would run these steps:" >&2
+    printf '%s\n' "$plan" >&2
+    return 1
+  fi
 }
 
 
@@ -175,41 +210,73 @@ fuzz_max_len() { # harness
   esac
 }
 
-# Builds the harnesses of fuzz/ with clang in build/fuzz and runs each for a set time, the
-# committed inputs as seeds; what grows stays in build/fuzz/corpus. Every failing input
-# lands in build/fuzz/artifacts/<harness>/, and the command fails when there is one.
-run_fuzzers() {
-  local seconds=${QN_FUZZ_SECONDS:-60}
-  cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
-    -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DQN_SANITIZE="address;undefined" -DQN_FUZZ=ON >/dev/null
+# The harnesses of fuzz/ in one libFuzzer program in build/fuzz, with the sanitizers and the
+# optimisation of the ASan+UBSan tree (its bring-up folders and XML layer at -O1, where most of
+# the harnesses' time goes as well; all at -O1 took a sixth more CPU to build) and line tables
+# for the reports. ./build.sh test builds it beside the tests, so it is built cold in every CI
+# run.
+configure_fuzz() {
+  configure_with fuzz Debug "address;undefined" clang-14 clang++-14 -gline-tables-only \
+    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DQN_FUZZ=ON
+}
+
+build_fuzz() {
+  configure_fuzz
   cmake --build build/fuzz -j "$jobs" --target qn_fuzzers
-  local harnesses=("$@") h failed=0
-  if [ ${#harnesses[@]} -eq 0 ]; then
-    for h in build/fuzz/fuzzers/fuzz_*; do harnesses+=("${h##*/fuzz_}"); done
+}
+
+fuzz_harness_names() {
+  local h
+  for h in build/fuzz/fuzzers/fuzz_*; do echo "${h##*/fuzz_}"; done
+}
+
+# One harness for that many seconds, the committed inputs as seeds; what grows stays in
+# build/fuzz/corpus/<harness>. Its summary comes out in one piece when it ends, so that runs
+# side by side do not mix their lines; it fails, naming every input that failed, when the run
+# left one in build/fuzz/artifacts/<harness>/.
+fuzz_harness() { # harness seconds
+  local h=$1 seconds=$2 corpus=build/fuzz/corpus/$1 artifacts=build/fuzz/artifacts/$1 summary input
+  if [ ! -x "build/fuzz/fuzzers/fuzz_$h" ]; then
+    echo "no fuzz harness named $h (the harnesses: $(fuzz_harness_names | tr '\n' ' '))" >&2
+    return 1
   fi
-  for h in "${harnesses[@]}"; do
-    if [ ! -x "build/fuzz/fuzzers/fuzz_$h" ]; then
-      echo "no fuzz harness named $h (the harnesses: $(cd build/fuzz/fuzzers && ls fuzz_* | sed 's/^fuzz_//' | tr '\n' ' '))" >&2
-      failed=1
-      continue
-    fi
-    local corpus=build/fuzz/corpus/$h artifacts=build/fuzz/artifacts/$h
-    mkdir -p "$corpus" "$artifacts"
-    echo "== $h (${seconds}s)"
-    # Fork mode goes on past a failure, so that one known fault does not end the run.
-    UBSAN_OPTIONS=print_stacktrace=1 "build/fuzz/fuzzers/fuzz_$h" "$corpus" "fuzz/corpus/$h" \
+  mkdir -p "$corpus"
+  rm -rf "$artifacts" # what failed before was named then: the status is this run's
+  mkdir -p "$artifacts"
+  # Fork mode goes on past a failure, so that one known fault does not end the run.
+  summary=$(UBSAN_OPTIONS=print_stacktrace=1 "build/fuzz/fuzzers/fuzz_$h" "$corpus" "fuzz/corpus/$h" \
       -max_total_time="$seconds" -max_len="$(fuzz_max_len "$h")" -timeout=10 -rss_limit_mb=2048 \
       -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-      -artifact_prefix="$artifacts/" 2>&1 | grep -E '^(INFO: (fuzzed|exiting)|#[0-9]+: cov|==[0-9]+== ?ERROR|SUMMARY|fuzz check)' || true
-    if [ -n "$(ls -A "$artifacts")" ]; then
-      echo "   failing inputs in $artifacts"
-      failed=1
-    fi
+      -artifact_prefix="$artifacts/" 2>&1 | grep -E '^(INFO: (fuzzed|exiting)|#[0-9]+: cov|==[0-9]+== ?ERROR|SUMMARY|fuzz check)' || true)
+  for input in "$artifacts"/*; do
+    [ -e "$input" ] && summary+=$'\n'"   fuzz harness $h failed on the input $input"
   done
-  return $failed
+  printf '== %s (%ss)\n%s\n' "$h" "$seconds" "$summary"
+  [ -z "$(ls -A "$artifacts")" ]
+}
+
+# The harnesses named (all by default), as many at once as there are compile jobs; fails when
+# one of them failed.
+run_fuzzers() { # seconds [harness...]
+  local seconds=$1 harnesses h running=0 failed=0
+  shift
+  harnesses=("$@")
+  [ ${#harnesses[@]} -ne 0 ] || mapfile -t harnesses < <(fuzz_harness_names)
+  ( # a shell of its own, whose waits see only these runs
+    for h in "${harnesses[@]}"; do
+      if [ "$running" -ge "$jobs" ]; then
+        wait -n || failed=1
+        running=$(( running - 1 ))
+      fi
+      fuzz_harness "$h" "$seconds" &
+      running=$(( running + 1 ))
+    done
+    while [ "$running" -gt 0 ]; do
+      wait -n || failed=1
+      running=$(( running - 1 ))
+    done
+    exit "$failed"
+  )
 }
 
 # The exit status of a background child, also when a trapped signal interrupts the wait.
@@ -310,13 +377,18 @@ case "${1:-build}" in
     python3 "$root/cmake/check_prop_names.py" "$root" # a property name is spelled in one production file
     start=$(date +%s)
     timed "Build time (ASan+UBSan)" build_asan
+    check_second_build_idle asan configure_asan
     check_link_cycles
-    start_tsan_build
+    start_background_builds
     timed "Test time (ASan+UBSan)" run_asan_tests
     sstart=$(date +%s)
     finish_tsan_build
     test_tsan
     echo "ThreadSanitizer stage after the ASan+UBSan tests (the rest of its build, and its tests): $(elapsed "$sstart")"
+    fstart=$(date +%s)
+    finish_fuzz_build
+    timed "Fuzz time (every harness ${ci_fuzz_seconds}s)" run_fuzzers "$ci_fuzz_seconds"
+    echo "Fuzz stage after the ThreadSanitizer stage (the rest of its build, and its runs): $(elapsed "$fstart")"
     echo "Total: $(elapsed "$start")"
     ;;
   tsan)
@@ -339,7 +411,8 @@ case "${1:-build}" in
   fuzz)
     shift
     install_dependencies
-    run_fuzzers "$@"
+    build_fuzz
+    run_fuzzers "${QN_FUZZ_SECONDS:-60}" "$@"
     ;;
   *)
     echo "usage: $0 [build|test|tsan|bench|run|fuzz [harness...]]" >&2

@@ -1,8 +1,8 @@
 #pragma once
 
-// One fuzz harness per source file. Under libFuzzer (QN_FUZZ_LIBFUZZER) a harness is the
-// program's LLVMFuzzerTestOneInput; in the regression suite it is a named entry of a table
-// that the corpus test replays, so that all harnesses share one test program.
+// One fuzz harness per source file, a named entry of a table: the corpus test of the regression
+// suite replays each harness's inputs, and the libFuzzer program (fuzz_main.cpp) runs the one
+// it is named after, so that all harnesses share one program in either.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,12 +34,8 @@ std::string caseSwapped(std::string text);
 
 #define FUZZ_CHECK(condition) ((condition) ? void(0) : ::fuzz::checkFailed(#condition, __FILE__, __LINE__))
 
-#ifdef QN_FUZZ_LIBFUZZER
-#define QN_FUZZ_TARGET(name) extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-#else
 #define QN_FUZZ_TARGET(name)                                                                     \
     static int qnFuzzTarget_##name(const uint8_t* data, size_t size);                            \
     [[maybe_unused]] static const bool qnFuzzRegistered_##name =                                 \
         ::fuzz::registerTarget(#name, &qnFuzzTarget_##name);                                     \
     static int qnFuzzTarget_##name(const uint8_t* data, size_t size)
-#endif

@@ -40,7 +40,9 @@ TEST(SleepMs, ZeroAndSplitRequests)
     const auto start = Clock::now();
     uni::sleepMs(0);
     uni::sleepFor({0, 0});
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+    // No sleep at all: a loaded machine may still hold the thread for tens of milliseconds,
+    // a zero taken for a second would hold it twice this long.
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
 
     const auto split = Clock::now();
     uni::sleepMs(1050); // one second and 50,000,000 nanoseconds

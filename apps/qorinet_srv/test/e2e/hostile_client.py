@@ -56,9 +56,12 @@ PROPERTIES = "BoardId0/BoardProperties"
 WIDE_CHILDREN = 100000
 # As deep as a client's document may go, below the property document's root and "HuntDeep".
 CHAIN_DEPTH = 250
-# What a second client may wait for an answer while the first one's text is refused.
-ANSWER_SECONDS = 1.0
+# What a second client may wait for an answer while the first one's text is refused: "within a
+# second" above is the release daemon's figure; a sanitized one on a loaded machine gets more.
+ANSWER_SECONDS = nc.ANSWER_BOUND_SECONDS
 HOSTILE_SECONDS = 3.0
+# How long each answer of the last round of approvals took.
+ANSWER_WAITS = []
 
 
 def union(branches):
@@ -112,6 +115,7 @@ def timed(what, call):
     started = time.monotonic()
     value = call()
     waited = time.monotonic() - started
+    ANSWER_WAITS.append(waited)
     nc.check(waited < ANSWER_SECONDS, "%s answered after %.2f s while another client's text ran" % (what, waited))
     return value
 
@@ -150,6 +154,7 @@ def approvals_answered_while(address, port, hostile_step):
 
     sender = threading.Thread(target=hostile)
     sender.start()
+    del ANSWER_WAITS[:]
     try:
         deadline = time.monotonic() + HOSTILE_SECONDS
         while time.monotonic() < deadline and not failures:
@@ -158,6 +163,8 @@ def approvals_answered_while(address, port, hostile_step):
         stop.set()
         sender.join()
     nc.check(not failures, "the first client: %s" % "; ".join(failures))
+    print("%d approvals beside the first client's work, the slowest answered after %.2f s" %
+          (len(ANSWER_WAITS), max(ANSWER_WAITS, default=0)))
 
 
 def others_answered_while_refused(first, address, port, worst):

@@ -87,6 +87,12 @@ STOP_SECONDS = 120
 # SERVER_INFO is the node's first answer on a data connection of the approved client: a slow
 # sanitized daemon on a loaded machine still sends it well within this.
 SERVER_INFO_SECONDS = 10
+# What a fresh client may wait for an answer while another client or peer works the node. A
+# healthy sanitized node answers well within a second, and within 0.8 s on 2 cores that two busy
+# loops also hold (1.4 s was seen beside a build); the faults these waits guard held the answer
+# 8 s and more. The release daemon's answer within a second is measured by the benchmarks
+# (bench/node_answers_bench.cpp).
+ANSWER_BOUND_SECONDS = 5.0
 SESSIONS = 20
 SESSION_BLOCKS = 2
 SESSION_ENDINGS = ("close notice, the node ends the data connection", "close notice, then the data connection",
@@ -294,11 +300,12 @@ class Daemon:
             self.process.wait()
 
 
-def discover(port, seconds):
-    """Discovery requests until the node answers; returns its node-information document."""
+def discover(port, seconds, ask_seconds=0.5):
+    """Discovery requests, one every ask_seconds, until the node answers; returns its
+    node-information document."""
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
         s.bind(("127.0.0.1", 0))
-        s.settimeout(0.5)
+        s.settimeout(ask_seconds)
         xml = b"<Cmd><NetBase><net-addr>127.0.0.1</net-addr><port>%d</port></NetBase></Cmd>" % s.getsockname()[1]
         request = node_frames.message(0x5151, CMD_SCAN_REQUEST, struct.pack("<I", len(xml)) + xml)
         deadline = time.monotonic() + seconds

@@ -291,7 +291,9 @@ TEST_F(SerialPortTest, ReadLineTimesOutWithinItsBudget)
     EXPECT_EQ(port_.readLine(out, 300), -8);
     const auto spent = Clock::now() - lineStart;
     writer.join();
-    EXPECT_LT(spent, std::chrono::milliseconds(550));
+    // 300 ms and what a loaded machine adds; a budget that each part renewed would run to at
+    // least 900 ms (the last part after 600 ms, then 300 ms more).
+    EXPECT_LT(spent, std::chrono::milliseconds(750));
     EXPECT_FALSE(out.empty());  // what came so far stays
 }
 
