@@ -384,7 +384,8 @@ def wait_for(condition, seconds, text):
 def stage_refused_setting(program, workdir, version):
     refused = (("0", "0.0.0.0", "0.0.0.0"), ("0", "255.255.255.255", "255.255.255.0"),
                ("0", "10.1.2.3", "255.255.255.255"), ("0", "10.1.2.0", "255.255.255.0"),
-               ("-1", "10.1.2.3", "255.255.255.0"))
+               ("-1", "10.1.2.3", "255.255.255.0"), ("0", "240.1.2.3", "255.0.0.0"),
+               ("0", "255.1.2.3", "255.0.0.0"))
     usable = "STATIC  addr:10.1.2.3 mask:255.255.255.0"
     daemon = SystemDaemon(program, workdir, "first")
     with reported(daemon):
