@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -374,15 +375,16 @@ bool NodeSystem::loopOnce()
 {
     if (ctrlClient_.connect() == uni::kUniSocketFailed)
         ctrlClient_.close();
-    if (eventQueue_.wait(eventId_, eventLength_, 0) < 0)
+    const std::optional<NodeEvent> event = eventQueue_.take();
+    if (!event)
         return false;
-    if (eventLength_ > 0) {
-        if (eventData_.size() < eventLength_)
-            eventData_.resize(eventLength_, 0);
-        eventQueue_.readData(eventData_.data(), eventLength_);
-    }
-    eventQueue_.complete(0);
+    eventId_ = event->id;
+    eventLength_ = static_cast<uint32_t>(event->payload.size());
+    if (eventData_.size() < eventLength_)
+        eventData_.resize(eventLength_, 0);
+    std::copy(event->payload.begin(), event->payload.end(), eventData_.begin());
     handleEvent();
+    eventQueue_.finish();
     if (eventData_.size() > kEventDataSize)
         eventData_.resize(kEventDataSize);
     return true;

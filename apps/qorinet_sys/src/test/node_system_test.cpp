@@ -87,6 +87,7 @@ protected:
             clockUs += ms * 1000ull;
         };
         host.wallClockUs = [this] { return clockUs; };
+        host.monotonicUs = [this] { return clockUs; };
         host.exitProcess = [](int code) { throw NodeSysExit {code}; };
         host.out = &out;
         host.err = &err;
@@ -104,7 +105,7 @@ protected:
 
     static void post(NodeSystem& system, int32_t id, const std::string& payload = {})
     {
-        system.eventQueue().post(id, payload.data(), static_cast<int32_t>(payload.size()));
+        system.eventQueue().post(id, payload);
     }
 
     qn_testing::TempDir temp;
@@ -332,6 +333,42 @@ TEST_F(NodeSysTest, EventsAreHandledInOrderAndUnknownOnesConsumed)
     EXPECT_FALSE(system->loopOnce());
     EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
                                                                  "/etc/init.d/qorinet-srv.sh stop", "/sbin/reboot"}));
+}
+
+// Restart requests come by datagram from anyone: a burst of them restarts the server daemon
+// once, and asked again within seconds of that restart, it is not restarted again.
+TEST_F(NodeSysTest, ABurstOfRestartRequestsRestartsTheServerOnce)
+{
+    auto system = node({"--nofw"});
+    for (int i = 0; i < 10000; ++i)
+        post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    EXPECT_EQ(system->eventQueue().size(), 1u);
+    // Asked again after each event it handles.
+    for (int pass = 0; pass < 100 && system->loopOnce(); ++pass)
+        post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    const std::vector<std::string> once {"/etc/init.d/qorinet-srv.sh restart"};
+    EXPECT_EQ(runner->commandLines(), once);
+    clockUs += qorinet_sys::NodeEventQueue::kRepeatQuietUs - 1;
+    post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    EXPECT_FALSE(system->loopOnce());
+    clockUs += 1;
+    post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_EQ(runner->commandLines().size(), 2u);
+}
+
+// IP settings sent again and again while one is applied: the newest waiting one is applied
+// next, and the others never.
+TEST_F(NodeSysTest, OnlyTheNewestWaitingIpSettingIsApplied)
+{
+    auto system = node({"--if=lo"});
+    for (int i = 1; i <= 200; ++i)
+        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, "0;10.0.0." + std::to_string(i) + ";255.255.255.0;");
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_FALSE(system->loopOnce());
+    EXPECT_EQ(eth->applied, std::vector<std::string> {"lo 10.0.0.200 255.255.255.0 static"});
+    EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
+                                                                 "/etc/init.d/qorinet-sys.sh restart"}));
 }
 
 TEST_F(NodeSysTest, DebugSimPrintsWhatItWouldRunInsteadOfRunningIt)

@@ -21,6 +21,8 @@ process ends with 1, its standard error naming the port; no pid file is left.
 Stage "refused_setting": static IP settings no host can have (0.0.0.0 / 0.0.0.0 and others), by
 datagram and on the connection, are refused (700015 on the connection) and leave the dry run's
 interface file untouched; a usable one sent behind them is the only one applied.
+Stage "restart_burst": a burst of restart datagrams restarts the server daemon once; a restart
+asked on the connection right after is still answered 0.
 Stage "silent_peer": beside a connection that sends nothing, and beside one that trickles a
 header, another client's request is answered within a few seconds, and the holder is told
 to go.
@@ -64,6 +66,7 @@ REQUEST_PORT = 9237
 LOCK_FILE = "/run/lock/Zorvatek/qorinet_sys/qorinet_sys.%d.lock" % CONTROL_PORT
 PID_FILE = "/var/run/qorinet-sys.pid"
 SYS_CMD_CLOSE_NOTICE = 1
+SYS_CMD_RESTART_SERVER = 0x11AA
 SYS_CMD_IP_CONFIG = 0x13BB
 SYS_CMD_RESERVED = 0x14CC
 REPLY = 0x4000
@@ -415,6 +418,52 @@ def stage_refused_setting(program, workdir, version):
         stop_with_sigint(daemon, client)
 
 
+# What the dry run prints for the node system's acts.
+SERVER_RESTART = "dry run: /etc/init.d/qorinet-srv.sh restart"
+APPLIED = "NodeSystem: apply ip-settings: "
+RESTART_BURST = 2000
+
+
+def answer_value(sock, command):
+    """The int32 answer to a request of the command."""
+    answered, payload = framed_message(sock, 8 + 4 + 32)
+    check(answered == command | REPLY, "command 0x%04X answered with command 0x%04X" % (command, answered))
+    return struct.unpack("<i", payload)[0]
+
+
+def close_client(client):
+    client.sendall(node_frames.message(0x51B9, SYS_CMD_CLOSE_NOTICE, b""))
+    check(client.recv(1) == b"", "the close notice did not end the connection")
+    client.close()
+
+
+def stage_restart_burst(program, workdir, version):
+    daemon = SystemDaemon(program, workdir, "first")
+    with reported(daemon):
+        # No client while the burst lasts: each datagram's answer would go to it.
+        close_client(settings_client(daemon))
+        restart = node_frames.message(0x51B0, SYS_CMD_RESTART_SERVER, b"")
+        marker = node_frames.message(0x51B1, SYS_CMD_IP_CONFIG, ip_config("0", "10.1.2.3", "255.255.255.0"))
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+            for _ in range(RESTART_BURST):
+                sender.sendto(restart, (LOOPBACK, REQUEST_PORT))
+            # A usable setting behind the burst: once it is applied, every restart before it has
+            # been done. The burst may have filled the socket's buffer, so it is sent until then.
+            deadline = time.monotonic() + REPLY_SECONDS
+            while APPLIED not in daemon.stdout():
+                check(time.monotonic() < deadline, "the setting behind the burst not applied within %d s" % REPLY_SECONDS)
+                sender.sendto(marker, (LOOPBACK, REQUEST_PORT))
+                time.sleep(0.5)
+        printed = daemon.stdout()
+        restarts = printed[:printed.index(APPLIED)].splitlines().count(SERVER_RESTART)
+        check(restarts == 1, "%d datagrams restarted the server %d times" % (RESTART_BURST, restarts))
+        client = settings_client(daemon)
+        client.sendall(node_frames.message(0x51B2, SYS_CMD_RESTART_SERVER, b""))
+        answer = answer_value(client, SYS_CMD_RESTART_SERVER)
+        check(answer == 0, "a restart on the connection answered %d" % answer)
+        stop_with_sigint(daemon, client)
+
+
 def connection_refused(sock):
     """True when the server turned the connection away: it ended or was reset."""
     try:
@@ -555,6 +604,7 @@ STAGES = {
     "silent_peer": stage_silent_peer,
     "control_port": stage_control_port,
     "stale_lock": stage_stale_lock,
+    "restart_burst": stage_restart_burst,
 }
 
 
