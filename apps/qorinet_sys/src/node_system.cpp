@@ -6,6 +6,7 @@
 #include "qorinet_api/common/src/eth_configuration_systemd.h"
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "uni/api_support/text_utils.h"
 #include "uni/process_time.h"
 
 #include <boost/program_options.hpp>
@@ -36,6 +37,12 @@ std::vector<std::string> splitFields(const std::string& text)
             return fields;
         begin = end + 1;
     }
+}
+
+// Hex digits in either case name the same interface.
+bool sameHardwareAddress(const std::string& one, const std::string& other)
+{
+    return one.size() == other.size() && uni::equalsNoCase(one.c_str(), other.c_str());
 }
 
 po::options_description nodeSystemOptions()
@@ -331,6 +338,13 @@ void NodeSystem::applyIpSettings()
         unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored ip-settings '{}'", text);
         return;
     }
+    // One broadcast can carry the settings of one node to all: the others stay as they are, and
+    // keep their clients' sessions.
+    if (!settings.hardwareAddress.empty() && !sameHardwareAddress(settings.hardwareAddress, hardwareAddress_)) {
+        unilogger_QNSYS().log(NodeLevel::DEBUG, "NodeSystem: ip-settings for {}, not this node ({})",
+                              settings.hardwareAddress, hardwareAddress_);
+        return;
+    }
     std::ostream& out = *host_.out;
     out << "NodeSystem: apply ip-settings: ";
     if (settings.dhcp())
@@ -339,8 +353,7 @@ void NodeSystem::applyIpSettings()
         out << "STATIC  addr:" << settings.address << " mask:" << settings.netmask;
     out << std::endl;
     out << "NodeSystem: qorinet-sys server down" << std::endl;
-    if (settings.hardwareAddress.empty() || settings.hardwareAddress == hardwareAddress_)
-        ethConfig_->applyIpSettings(interfaceName_, settings.address, settings.netmask, settings.dhcp());
+    ethConfig_->applyIpSettings(interfaceName_, settings.address, settings.netmask, settings.dhcp());
     readInterfaceAddress(interfaceName_);
     dhcp_ = ethConfig_->isDhcp(interfaceName_);
     out << "NodeSystem: restartQorinetSrv" << std::endl;

@@ -103,6 +103,13 @@ protected:
         return system;
     }
 
+    void addEth0()
+    {
+        uni::net::NetInterface& eth0 = interfaces->addInterface("eth0", 2, FakeNetIfProvider::kBroadcast);
+        eth0.addAddress(FakeNetIfProvider::ipv4("192.168.7.9", "255.255.255.0"));
+        eth0.setHwAddress({0x00, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f});
+    }
+
     static void post(NodeSystem& system, int32_t id, const std::string& payload = {})
     {
         system.eventQueue().post(id, payload);
@@ -272,11 +279,9 @@ TEST_F(NodeSysTest, IpSettingsTextsChooseDhcpOrStatic)
          "apply ip-settings: STATIC  addr:10.0.0.5 mask:255.255.255.0"},
         {"4096;10.0.0.5;255.255.255.0;", "eth0 10.0.0.5 255.255.255.0 dhcp", "DHCP"},
         {"+1;10.0.0.6;255.0.0.0;00:1b:2c:3d:4e:5f;", "eth0 10.0.0.6 255.0.0.0 static", "STATIC"},
-        {"1;10.0.0.7;255.0.0.0;00:11:22:33:44:55;", "", "STATIC  addr:10.0.0.7"},
+        {"0;10.0.0.7;255.0.0.0;00:1B:2C:3D:4E:5F;", "eth0 10.0.0.7 255.0.0.0 static", "STATIC  addr:10.0.0.7"},
     };
-    uni::net::NetInterface& eth0 = interfaces->addInterface("eth0", 2, FakeNetIfProvider::kBroadcast);
-    eth0.addAddress(FakeNetIfProvider::ipv4("192.168.7.9", "255.255.255.0"));
-    eth0.setHwAddress({0x00, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f});
+    addEth0();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         runner = std::make_shared<FakeCommandRunner>();
@@ -285,14 +290,35 @@ TEST_F(NodeSysTest, IpSettingsTextsChooseDhcpOrStatic)
         system->gatherNetworkSettings();
         post(*system, qorinet_api::SYS_EVENT_APPLY_IP, c.text);
         EXPECT_TRUE(system->loopOnce());
-        EXPECT_EQ(eth->applied, c.applied.empty() ? std::vector<std::string> {} : std::vector {c.applied});
+        EXPECT_EQ(eth->applied, std::vector {c.applied});
         EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
-        // Applied or not, both daemons are restarted with the address read again.
+        // Both daemons are restarted with the address read again.
         EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
                                                                      "/etc/init.d/qorinet-sys.sh restart"}));
         EXPECT_NE(out.str().find("qorinet-sys server up again"), std::string::npos);
         EXPECT_EQ(system->address(), "192.168.7.9");
     }
+}
+
+// A broadcast that configures one node reaches every node: the others change nothing and keep
+// their daemons, and so their clients' sessions.
+TEST_F(NodeSysTest, IpSettingsForAnotherNodeChangeNothingAndRestartNothing)
+{
+    addEth0();
+    auto system = node({"--if=eth0"});
+    system->gatherNetworkSettings();
+    sleeps.clear();
+    out.str("");
+    for (const char* text : {"0;10.0.0.7;255.0.0.0;02:00:00:00:00:01;", "4352;0.0.0.0;0.0.0.0;ff:ff:ff:ff:ff:ff;",
+                             "0;10.0.0.7;255.0.0.0;00:1b:2c:3d:4e:5e;"}) {
+        SCOPED_TRACE(text);
+        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, text);
+        EXPECT_TRUE(system->loopOnce());
+    }
+    EXPECT_TRUE(eth->applied.empty());
+    EXPECT_TRUE(runner->calls().empty());
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_TRUE(out.str().empty()) << out.str();
 }
 
 TEST_F(NodeSysTest, IpSettingsThatDoNotParseAreIgnored)
