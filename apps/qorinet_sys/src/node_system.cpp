@@ -6,6 +6,7 @@
 #include "qorinet_api/common/src/eth_configuration_systemd.h"
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "uni/api_support/text_utils.h"
 #include "uni/process_time.h"
 
 #include <boost/program_options.hpp>
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -35,6 +37,12 @@ std::vector<std::string> splitFields(const std::string& text)
             return fields;
         begin = end + 1;
     }
+}
+
+// Hex digits in either case name the same interface.
+bool sameHardwareAddress(const std::string& one, const std::string& other)
+{
+    return one.size() == other.size() && uni::equalsNoCase(one.c_str(), other.c_str());
 }
 
 po::options_description nodeSystemOptions()
@@ -330,6 +338,13 @@ void NodeSystem::applyIpSettings()
         unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored ip-settings '{}'", text);
         return;
     }
+    // One broadcast can carry the settings of one node to all: the others stay as they are, and
+    // keep their clients' sessions.
+    if (!settings.hardwareAddress.empty() && !sameHardwareAddress(settings.hardwareAddress, hardwareAddress_)) {
+        unilogger_QNSYS().log(NodeLevel::DEBUG, "NodeSystem: ip-settings for {}, not this node ({})",
+                              settings.hardwareAddress, hardwareAddress_);
+        return;
+    }
     std::ostream& out = *host_.out;
     out << "NodeSystem: apply ip-settings: ";
     if (settings.dhcp())
@@ -338,8 +353,7 @@ void NodeSystem::applyIpSettings()
         out << "STATIC  addr:" << settings.address << " mask:" << settings.netmask;
     out << std::endl;
     out << "NodeSystem: qorinet-sys server down" << std::endl;
-    if (settings.hardwareAddress.empty() || settings.hardwareAddress == hardwareAddress_)
-        ethConfig_->applyIpSettings(interfaceName_, settings.address, settings.netmask, settings.dhcp());
+    ethConfig_->applyIpSettings(interfaceName_, settings.address, settings.netmask, settings.dhcp());
     readInterfaceAddress(interfaceName_);
     dhcp_ = ethConfig_->isDhcp(interfaceName_);
     out << "NodeSystem: restartQorinetSrv" << std::endl;
@@ -374,15 +388,16 @@ bool NodeSystem::loopOnce()
 {
     if (ctrlClient_.connect() == uni::kUniSocketFailed)
         ctrlClient_.close();
-    if (eventQueue_.wait(eventId_, eventLength_, 0) < 0)
+    const std::optional<NodeEvent> event = eventQueue_.take();
+    if (!event)
         return false;
-    if (eventLength_ > 0) {
-        if (eventData_.size() < eventLength_)
-            eventData_.resize(eventLength_, 0);
-        eventQueue_.readData(eventData_.data(), eventLength_);
-    }
-    eventQueue_.complete(0);
+    eventId_ = event->id;
+    eventLength_ = static_cast<uint32_t>(event->payload.size());
+    if (eventData_.size() < eventLength_)
+        eventData_.resize(eventLength_, 0);
+    std::copy(event->payload.begin(), event->payload.end(), eventData_.begin());
     handleEvent();
+    eventQueue_.finish();
     if (eventData_.size() > kEventDataSize)
         eventData_.resize(kEventDataSize);
     return true;

@@ -4,6 +4,7 @@
 // chosen back-ends, the system-settings server and the main loop that carries out what that
 // server asks for (new IP settings, restarting the server daemon, rebooting the node).
 
+#include "node_event_queue.h"
 #include "node_server_ctrl_client.h"
 #include "server_supervision.h"
 #include "service.h"
@@ -15,7 +16,6 @@
 #include "uni/command_runner.h"
 #include "uni/log_severity.h"
 #include "uni/singleton.h"
-#include "uni/uni_thread/event_queue.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +38,7 @@ struct NodeSystemHost {
         makeEthConfiguration;
     std::function<void(uint32_t)> sleepMs;  // empty: uni::sleepMs
     std::function<uint64_t()> wallClockUs;  // empty: uni::nowUs
+    NodeEventQueue::Clock monotonicUs;      // empty: the system's monotonic clock
     std::function<std::string()> programPath;
     std::function<void(int)> exitProcess;  // empty: std::exit
     std::ostream* out = &std::cout;
@@ -109,7 +110,7 @@ public:
     const std::shared_ptr<qorinet_api::IfEthConfiguration>& ethConfig() const { return ethConfig_; }
     const std::shared_ptr<IfService>& serverService() const { return serverService_; }
     const std::shared_ptr<IfService>& ownService() const { return ownService_; }
-    uni::EventQueue& eventQueue() { return eventQueue_; }
+    NodeEventQueue& eventQueue() { return eventQueue_; }
     const std::vector<uint8_t>& eventData() const { return eventData_; }
     qorinet_api::QORINetSystemServer* systemServer() const { return systemServer_.get(); }
     NodeServerCtrlClient& ctrlClient() { return ctrlClient_; }
@@ -143,7 +144,7 @@ private:
     bool daemon_ = false;
     SupervisionSettings supervisionSettings_;
     bool startChild_ = false;
-    uni::EventQueue eventQueue_;
+    NodeEventQueue eventQueue_ {host_.monotonicUs};
     int32_t eventId_ = 0;
     uint32_t eventLength_ = 0;
     std::vector<uint8_t> eventData_ = std::vector<uint8_t>(kEventDataSize, 0);

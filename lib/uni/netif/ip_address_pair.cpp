@@ -154,7 +154,8 @@ bool isHostAddressSetting(uint32_t address, uint32_t netmask)
     if (!contiguous || mask == 0 || hostBits == 0)
         return false;
     const uint32_t firstOctet = host >> 24;
-    if (firstOctet == 0 || firstOctet == 127 || (firstOctet & 0xF0) == 0xE0 || host == 0xFFFFFFFFu)
+    // From 224 on: multicast, then the reserved 240.0.0.0/4 that no host routes to.
+    if (firstOctet == 0 || firstOctet == 127 || firstOctet >= 224)
         return false;
     if (hostBits == 1)
         return true;

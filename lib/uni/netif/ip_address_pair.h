@@ -59,9 +59,9 @@ uint32_t broadcastOf(uint32_t address, uint32_t netmask);
 std::string broadcastOf(const std::string& address, const std::string& netmask);
 
 // Whether an interface can take the address with the netmask (network byte order) as its own:
-// a contiguous netmask of 1 to 31 bits, an address outside 0.0.0.0/8, loopback and multicast and
-// not the limited broadcast, and not its subnet's network or broadcast address (a /31 has
-// neither: both its addresses are hosts of a point-to-point link).
+// a contiguous netmask of 1 to 31 bits, an address outside 0.0.0.0/8, loopback, multicast and
+// the reserved 240.0.0.0/4 (the limited broadcast with it), and not its subnet's network or
+// broadcast address (a /31 has neither: both its addresses are hosts of a point-to-point link).
 bool isHostAddressSetting(uint32_t address, uint32_t netmask);
 
 // The first pair of the list whose network equals the probe address cut by the probe's netmask

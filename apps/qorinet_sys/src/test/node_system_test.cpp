@@ -87,6 +87,7 @@ protected:
             clockUs += ms * 1000ull;
         };
         host.wallClockUs = [this] { return clockUs; };
+        host.monotonicUs = [this] { return clockUs; };
         host.exitProcess = [](int code) { throw NodeSysExit {code}; };
         host.out = &out;
         host.err = &err;
@@ -102,9 +103,16 @@ protected:
         return system;
     }
 
+    void addEth0()
+    {
+        uni::net::NetInterface& eth0 = interfaces->addInterface("eth0", 2, FakeNetIfProvider::kBroadcast);
+        eth0.addAddress(FakeNetIfProvider::ipv4("192.168.7.9", "255.255.255.0"));
+        eth0.setHwAddress({0x00, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f});
+    }
+
     static void post(NodeSystem& system, int32_t id, const std::string& payload = {})
     {
-        system.eventQueue().post(id, payload.data(), static_cast<int32_t>(payload.size()));
+        system.eventQueue().post(id, payload);
     }
 
     qn_testing::TempDir temp;
@@ -271,11 +279,9 @@ TEST_F(NodeSysTest, IpSettingsTextsChooseDhcpOrStatic)
          "apply ip-settings: STATIC  addr:10.0.0.5 mask:255.255.255.0"},
         {"4096;10.0.0.5;255.255.255.0;", "eth0 10.0.0.5 255.255.255.0 dhcp", "DHCP"},
         {"+1;10.0.0.6;255.0.0.0;00:1b:2c:3d:4e:5f;", "eth0 10.0.0.6 255.0.0.0 static", "STATIC"},
-        {"1;10.0.0.7;255.0.0.0;00:11:22:33:44:55;", "", "STATIC  addr:10.0.0.7"},
+        {"0;10.0.0.7;255.0.0.0;00:1B:2C:3D:4E:5F;", "eth0 10.0.0.7 255.0.0.0 static", "STATIC  addr:10.0.0.7"},
     };
-    uni::net::NetInterface& eth0 = interfaces->addInterface("eth0", 2, FakeNetIfProvider::kBroadcast);
-    eth0.addAddress(FakeNetIfProvider::ipv4("192.168.7.9", "255.255.255.0"));
-    eth0.setHwAddress({0x00, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f});
+    addEth0();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         runner = std::make_shared<FakeCommandRunner>();
@@ -284,14 +290,35 @@ TEST_F(NodeSysTest, IpSettingsTextsChooseDhcpOrStatic)
         system->gatherNetworkSettings();
         post(*system, qorinet_api::SYS_EVENT_APPLY_IP, c.text);
         EXPECT_TRUE(system->loopOnce());
-        EXPECT_EQ(eth->applied, c.applied.empty() ? std::vector<std::string> {} : std::vector {c.applied});
+        EXPECT_EQ(eth->applied, std::vector {c.applied});
         EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
-        // Applied or not, both daemons are restarted with the address read again.
+        // Both daemons are restarted with the address read again.
         EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
                                                                      "/etc/init.d/qorinet-sys.sh restart"}));
         EXPECT_NE(out.str().find("qorinet-sys server up again"), std::string::npos);
         EXPECT_EQ(system->address(), "192.168.7.9");
     }
+}
+
+// A broadcast that configures one node reaches every node: the others change nothing and keep
+// their daemons, and so their clients' sessions.
+TEST_F(NodeSysTest, IpSettingsForAnotherNodeChangeNothingAndRestartNothing)
+{
+    addEth0();
+    auto system = node({"--if=eth0"});
+    system->gatherNetworkSettings();
+    sleeps.clear();
+    out.str("");
+    for (const char* text : {"0;10.0.0.7;255.0.0.0;02:00:00:00:00:01;", "4352;0.0.0.0;0.0.0.0;ff:ff:ff:ff:ff:ff;",
+                             "0;10.0.0.7;255.0.0.0;00:1b:2c:3d:4e:5e;"}) {
+        SCOPED_TRACE(text);
+        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, text);
+        EXPECT_TRUE(system->loopOnce());
+    }
+    EXPECT_TRUE(eth->applied.empty());
+    EXPECT_TRUE(runner->calls().empty());
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_TRUE(out.str().empty()) << out.str();
 }
 
 TEST_F(NodeSysTest, IpSettingsThatDoNotParseAreIgnored)
@@ -332,6 +359,42 @@ TEST_F(NodeSysTest, EventsAreHandledInOrderAndUnknownOnesConsumed)
     EXPECT_FALSE(system->loopOnce());
     EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
                                                                  "/etc/init.d/qorinet-srv.sh stop", "/sbin/reboot"}));
+}
+
+// Restart requests come by datagram from anyone: a burst of them restarts the server daemon
+// once, and asked again within seconds of that restart, it is not restarted again.
+TEST_F(NodeSysTest, ABurstOfRestartRequestsRestartsTheServerOnce)
+{
+    auto system = node({"--nofw"});
+    for (int i = 0; i < 10000; ++i)
+        post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    EXPECT_EQ(system->eventQueue().size(), 1u);
+    // Asked again after each event it handles.
+    for (int pass = 0; pass < 100 && system->loopOnce(); ++pass)
+        post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    const std::vector<std::string> once {"/etc/init.d/qorinet-srv.sh restart"};
+    EXPECT_EQ(runner->commandLines(), once);
+    clockUs += qorinet_sys::NodeEventQueue::kRepeatQuietUs - 1;
+    post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    EXPECT_FALSE(system->loopOnce());
+    clockUs += 1;
+    post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_EQ(runner->commandLines().size(), 2u);
+}
+
+// IP settings sent again and again while one is applied: the newest waiting one is applied
+// next, and the others never.
+TEST_F(NodeSysTest, OnlyTheNewestWaitingIpSettingIsApplied)
+{
+    auto system = node({"--if=lo"});
+    for (int i = 1; i <= 200; ++i)
+        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, "0;10.0.0." + std::to_string(i) + ";255.255.255.0;");
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_FALSE(system->loopOnce());
+    EXPECT_EQ(eth->applied, std::vector<std::string> {"lo 10.0.0.200 255.255.255.0 static"});
+    EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
+                                                                 "/etc/init.d/qorinet-sys.sh restart"}));
 }
 
 TEST_F(NodeSysTest, DebugSimPrintsWhatItWouldRunInsteadOfRunningIt)

@@ -21,6 +21,11 @@ process ends with 1, its standard error naming the port; no pid file is left.
 Stage "refused_setting": static IP settings no host can have (0.0.0.0 / 0.0.0.0 and others), by
 datagram and on the connection, are refused (700015 on the connection) and leave the dry run's
 interface file untouched; a usable one sent behind them is the only one applied.
+Stage "restart_burst": a burst of restart datagrams restarts the server daemon once; a restart
+asked on the connection right after is still answered 0.
+Stage "foreign_node": IP settings whose hw-addr names another node, on the connection and by
+datagram, are answered as before and change nothing: no interface file written, neither daemon
+restarted.
 Stage "silent_peer": beside a connection that sends nothing, and beside one that trickles a
 header, another client's request is answered within a few seconds, and the holder is told
 to go.
@@ -64,6 +69,7 @@ REQUEST_PORT = 9237
 LOCK_FILE = "/run/lock/Zorvatek/qorinet_sys/qorinet_sys.%d.lock" % CONTROL_PORT
 PID_FILE = "/var/run/qorinet-sys.pid"
 SYS_CMD_CLOSE_NOTICE = 1
+SYS_CMD_RESTART_SERVER = 0x11AA
 SYS_CMD_IP_CONFIG = 0x13BB
 SYS_CMD_RESERVED = 0x14CC
 REPLY = 0x4000
@@ -368,9 +374,10 @@ def stage_daemon_port_taken(program, workdir, version):
                 " ended with status 1 before it served") for l in starter.stderr().splitlines()),
                 "the starting process does not say that the daemon ended: %r" % starter.stderr())
             check(not os.path.exists(PID_FILE), "a pid file %s names a daemon that does not serve" % PID_FILE)
-def ip_config(mode, address, netmask):
-    text = ("<Cmd><IPConfig><mode>%s</mode><address>%s</address><netmask>%s</netmask></IPConfig></Cmd>"
-            % (mode, address, netmask)).encode()
+def ip_config(mode, address, netmask, hw_addr=None):
+    hw = "<hw-addr>%s</hw-addr>" % hw_addr if hw_addr else ""
+    text = ("<Cmd><IPConfig><mode>%s</mode><address>%s</address><netmask>%s</netmask>%s</IPConfig></Cmd>"
+            % (mode, address, netmask, hw)).encode()
     return struct.pack("<II", 0, len(text)) + text
 
 
@@ -384,7 +391,8 @@ def wait_for(condition, seconds, text):
 def stage_refused_setting(program, workdir, version):
     refused = (("0", "0.0.0.0", "0.0.0.0"), ("0", "255.255.255.255", "255.255.255.0"),
                ("0", "10.1.2.3", "255.255.255.255"), ("0", "10.1.2.0", "255.255.255.0"),
-               ("-1", "10.1.2.3", "255.255.255.0"))
+               ("-1", "10.1.2.3", "255.255.255.0"), ("0", "240.1.2.3", "255.0.0.0"),
+               ("0", "255.1.2.3", "255.0.0.0"))
     usable = "STATIC  addr:10.1.2.3 mask:255.255.255.0"
     daemon = SystemDaemon(program, workdir, "first")
     with reported(daemon):
@@ -411,6 +419,83 @@ def stage_refused_setting(program, workdir, version):
         written = interface_file.read_text() if interface_file.exists() else ""
         check(written == "iface eth0 inet static\n  address 10.1.2.3\n  netmask 255.255.255.0\n",
               "the interface file holds %r (before the usable setting: %r)" % (written, before))
+        stop_with_sigint(daemon, client)
+
+
+# What the dry run prints for the node system's acts.
+SERVER_RESTART = "dry run: /etc/init.d/qorinet-srv.sh restart"
+OWN_RESTART = "dry run: /etc/init.d/qorinet-sys.sh restart"
+APPLIED = "NodeSystem: apply ip-settings: "
+RESTART_BURST = 2000
+
+
+def answer_value(sock, command):
+    """The int32 answer to a request of the command."""
+    answered, payload = framed_message(sock, 8 + 4 + 32)
+    check(answered == command | REPLY, "command 0x%04X answered with command 0x%04X" % (command, answered))
+    return struct.unpack("<i", payload)[0]
+
+
+def close_client(client):
+    client.sendall(node_frames.message(0x51B9, SYS_CMD_CLOSE_NOTICE, b""))
+    check(client.recv(1) == b"", "the close notice did not end the connection")
+    client.close()
+
+
+def stage_restart_burst(program, workdir, version):
+    daemon = SystemDaemon(program, workdir, "first")
+    with reported(daemon):
+        # No client while the burst lasts: each datagram's answer would go to it.
+        close_client(settings_client(daemon))
+        restart = node_frames.message(0x51B0, SYS_CMD_RESTART_SERVER, b"")
+        marker = node_frames.message(0x51B1, SYS_CMD_IP_CONFIG, ip_config("0", "10.1.2.3", "255.255.255.0"))
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+            for _ in range(RESTART_BURST):
+                sender.sendto(restart, (LOOPBACK, REQUEST_PORT))
+            # A usable setting behind the burst: once it is applied, every restart before it has
+            # been done. The burst may have filled the socket's buffer, so it is sent until then.
+            deadline = time.monotonic() + REPLY_SECONDS
+            while APPLIED not in daemon.stdout():
+                check(time.monotonic() < deadline, "the setting behind the burst not applied within %d s" % REPLY_SECONDS)
+                sender.sendto(marker, (LOOPBACK, REQUEST_PORT))
+                time.sleep(0.5)
+        printed = daemon.stdout()
+        restarts = printed[:printed.index(APPLIED)].splitlines().count(SERVER_RESTART)
+        check(restarts == 1, "%d datagrams restarted the server %d times" % (RESTART_BURST, restarts))
+        client = settings_client(daemon)
+        client.sendall(node_frames.message(0x51B2, SYS_CMD_RESTART_SERVER, b""))
+        answer = answer_value(client, SYS_CMD_RESTART_SERVER)
+        check(answer == 0, "a restart on the connection answered %d" % answer)
+        stop_with_sigint(daemon, client)
+
+
+def stage_foreign_node(program, workdir, version):
+    foreign = ("02:00:00:00:00:01", "ff:ff:ff:ff:ff:ff")
+    daemon = SystemDaemon(program, workdir, "first")
+    with reported(daemon):
+        client = settings_client(daemon)
+        interface_file = daemon.sandbox / INTERFACE_FILE
+        before = interface_file.read_bytes() if interface_file.exists() else None
+        requests = [ip_config("0", "10.1.2.3", "255.255.255.0", hw_addr) for hw_addr in foreign]
+        for tag, request in enumerate(requests):
+            client.sendall(node_frames.message(0x51C0 + tag, SYS_CMD_IP_CONFIG, request))
+            answer = answer_value(client, SYS_CMD_IP_CONFIG)
+            check(answer == 0, "IP settings for %s answered %d" % (foreign[tag], answer))
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+            for tag, request in enumerate(requests):
+                sender.sendto(node_frames.message(0x51C8 + tag, SYS_CMD_IP_CONFIG, request), (LOOPBACK, REQUEST_PORT))
+            # A restart behind them from the same socket: once it is done, so are they.
+            sender.sendto(node_frames.message(0x51CF, SYS_CMD_RESTART_SERVER, b""), (LOOPBACK, REQUEST_PORT))
+        answer = answer_value(client, SYS_CMD_RESTART_SERVER)
+        check(answer == 0, "the restart datagram answered %d" % answer)
+        wait_for(lambda: SERVER_RESTART in daemon.stdout(), REPLY_SECONDS,
+                 "the restart behind the requests not done within %d s" % REPLY_SECONDS)
+        lines = daemon.stdout().splitlines()
+        check(not any(line.startswith(APPLIED) for line in lines), "settings for another node applied")
+        check(lines.count(SERVER_RESTART) == 1 and OWN_RESTART not in lines,
+              "the daemons restarted: %r" % [line for line in lines if line.startswith("dry run:")])
+        after = interface_file.read_bytes() if interface_file.exists() else None
+        check(after == before, "the interface file changed from %r to %r" % (before, after))
         stop_with_sigint(daemon, client)
 
 
@@ -554,6 +639,8 @@ STAGES = {
     "silent_peer": stage_silent_peer,
     "control_port": stage_control_port,
     "stale_lock": stage_stale_lock,
+    "restart_burst": stage_restart_burst,
+    "foreign_node": stage_foreign_node,
 }
 
 

@@ -161,8 +161,8 @@ void QORINetSystemServer::onNetIfChange(int32_t interfaceIndex, int32_t event)
 
 void QORINetSystemServer::postEvent(int32_t eventId, const std::string& payload)
 {
-    if (uni::EventQueue* sink = eventSink_.load())
-        sink->post(eventId, payload.data(), static_cast<int32_t>(payload.size()));
+    if (IfSystemEventSink* sink = eventSink_.load())
+        sink->post(eventId, payload);
 }
 
 void QORINetSystemServer::run()

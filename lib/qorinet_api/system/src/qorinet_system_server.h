@@ -13,6 +13,7 @@
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
 #include "qorinet_api/common/src/stream_read_ahead.h"
 #include "qorinet_api/system/src/qorinet_node_announce.h"
+#include "qorinet_api/system/src/system_event_sink.h"
 #include "uni/calendar_time.h"
 #include "uni/command_runner.h"
 #include "uni/net/socket_set.h"
@@ -103,7 +104,7 @@ public:
 
     void setVersionText(const std::string& text);
     void setDhcp(bool dhcp);
-    void setEventSink(uni::EventQueue* sink) { eventSink_ = sink; }
+    void setEventSink(IfSystemEventSink* sink) { eventSink_ = sink; }
 
     bool isRunning() const { return running_; }
     // The sockets the last start found unbound, each as "TCP 127.0.0.1:9243: Address already in
@@ -214,7 +215,7 @@ private:
     mutable std::mutex identityLock_;  // versionText_ and dhcp_
     std::string versionText_;
     bool dhcp_ = false;
-    std::atomic<uni::EventQueue*> eventSink_{nullptr};
+    std::atomic<IfSystemEventSink*> eventSink_{nullptr};
     uni::EventQueue ownEvents_;
     uint64_t lastAnnounceUs_ = 0;
 

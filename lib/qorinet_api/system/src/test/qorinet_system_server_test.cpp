@@ -111,6 +111,8 @@ TEST_F(SysServer_Commands, IpSettingsNoHostCanHaveAreRefusedAndNotApplied)
         request("0", "255.255.255.255", "255.255.255.0"),
         request("0", "10.1.2.3", "255.255.255.255"),
         request("-1", "10.1.2.3", "255.255.255.0"),
+        request("0", "240.1.2.3", "255.0.0.0"),
+        request("0", "255.1.2.3", "255.0.0.0"),
     };
     for (const std::vector<uint8_t>& payload : refused) {
         ASSERT_GT(client->send(SYS_CMD_IP_CONFIG, payload), 0);

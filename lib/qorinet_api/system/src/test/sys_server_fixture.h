@@ -5,8 +5,10 @@
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_server.h"
+#include "qorinet_api/system/src/system_event_sink.h"
 #include "testing/fake_command_runner.h"
 #include "testing/free_port_block.h"
+#include "uni/uni_thread/event_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,17 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::pair<int64_t, int64_t>> settings_;
+};
+
+// Takes every event the server posts, in order, for the test to wait on.
+class SysServerSink : public IfSystemEventSink {
+public:
+    bool post(int32_t eventId, const std::string& payload) override
+    {
+        events.post(eventId, payload.data(), static_cast<int32_t>(payload.size()));
+        return true;
+    }
+    uni::EventQueue events;
 };
 
 class SysServerAnnouncer : public IfSystemAnnouncer {
@@ -245,12 +258,12 @@ protected:
     bool nextEvent(int32_t& id, std::string& payload, int32_t timeoutMs = 5000)
     {
         uint32_t length = 0;
-        if (sink_.wait(id, length, timeoutMs) < 0)
+        if (sink_.events.wait(id, length, timeoutMs) < 0)
             return false;
         payload.assign(length, '\0');
         if (length > 0)
-            sink_.readData(payload.data(), length);
-        sink_.complete(0);
+            sink_.events.readData(payload.data(), length);
+        sink_.events.complete(0);
         return true;
     }
     // The id of the next event within 5 s, -1 when none comes; the payload is dropped.
@@ -280,7 +293,7 @@ protected:
     std::shared_ptr<qn_testing::FakeCommandRunner> runner_ = std::make_shared<qn_testing::FakeCommandRunner>();
     SysServerClock clock_;
     std::shared_ptr<SysServerAnnouncer> announcer_ = std::make_shared<SysServerAnnouncer>();
-    uni::EventQueue sink_;
+    SysServerSink sink_;
     uint16_t ctrlPort_ = 0;
     uint16_t requestPort_ = 0;
     std::unique_ptr<QORINetSystemServer> server_;
