@@ -2,7 +2,8 @@
 
 // A server's accept on a host out of descriptors: while failing is above 0 each accept fails
 // with EMFILE and leaves the connection in the listen queue, as the kernel's does; after that
-// it takes the connection.
+// it takes the connection. While losing is above 0 an accept takes the connection but hands the
+// server a socket without its descriptor, one that no wait set takes.
 
 #include "qorinet_api/common/src/listener_rest.h"
 
@@ -21,7 +22,12 @@ public:
             ++failed;
             return EMFILE;
         }
-        return qorinet_api::ListenerRest::accept(socket, listener);
+        const int error = qorinet_api::ListenerRest::accept(socket, listener);
+        if (error == 0 && losing > 0) {
+            --losing;
+            socket.close();
+        }
+        return error;
     }
 
     // The accept of a server that takes it as a function; it keeps this alive for the server.
@@ -32,6 +38,7 @@ public:
 
     std::atomic<int> failing {0};
     std::atomic<int> failed {0};
+    std::atomic<int> losing {0};
 };
 
 } // namespace qn_testing

@@ -66,9 +66,10 @@ int NodeServerCtrl::configure()
             opened = listener_->open();
         }
         if (opened == uni::kUniOk) {
-            if (!socketSet_.contains(listener_.get()))
-                socketSet_.add(listener_.get());
-            return 0;
+            if (socketSet_.contains(listener_.get()) || listenerRest_.watchListener(socketSet_, *listener_))
+                return 0;
+            listener_->close();
+            return -1;
         }
         options_.sleep(kBindRetryPauseMs);
     }
@@ -121,7 +122,8 @@ int NodeServerCtrl::acceptClient()
     // A second client waits in the listen queue until this one has gone: with the listener
     // left in the set, every pass would find it ready and refuse it, and the loop would spin.
     socketSet_.remove(listener_.get());
-    socketSet_.add(connection_.get());
+    if (!listenerRest_.watchAccepted(socketSet_, *connection_))
+        socketSet_.add(listener_.get());
     return 0;
 }
 

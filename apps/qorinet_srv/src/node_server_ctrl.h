@@ -43,7 +43,8 @@ public:
     NodeServerCtrl& operator=(const NodeServerCtrl&) = delete;
 
     // Opens the listening socket (once; a second call finds it open): 0, or -1 after ten failed
-    // attempts 500 ms apart, which is reported to the operator.
+    // attempts 500 ms apart or for a listener that cannot be waited on, each reported to the
+    // operator.
     int configure();
     // One pass: accept a client, or read and answer one request. 0 when nothing happened,
     // after an accept, after one that failed for want of descriptors (told once; the listener

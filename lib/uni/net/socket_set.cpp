@@ -4,18 +4,36 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 
 namespace uni {
 namespace {
 
-bool selectable(const Socket* socket)
+// What select's read set reports: data or a connection waiting, the peer's end, an error.
+constexpr short kReadable = POLLIN | POLLHUP | POLLERR;
+
+bool isOpen(const Socket* socket)
 {
-    return socket != nullptr && socket->getDescriptor() >= 0 && socket->getDescriptor() < FD_SETSIZE;
+    return socket != nullptr && socket->getDescriptor() >= 0;
 }
 
 void sleepTimeout(const timeval& timeout)
 {
     sleepFor({static_cast<int32_t>(timeout.tv_sec), static_cast<int32_t>(timeout.tv_usec * 1000)});
+}
+
+bool isReadyEntry(const pollfd& entry)
+{
+    return entry.fd >= 0 && (entry.revents & kReadable) != 0;
+}
+
+timespec timespecOf(std::chrono::steady_clock::duration left)
+{
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    if (nanoseconds <= 0)
+        return {0, 0};
+    return {static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
 }
 
 } // namespace
@@ -28,67 +46,71 @@ SocketSet::SocketSet()
 SocketSet::SocketSet(IdleWait idleWait)
     : idleWait_(std::move(idleWait))
 {
-    clear();
 }
 
 void SocketSet::clear()
 {
-    FD_ZERO(&memberSet_);
-    FD_ZERO(&readySet_);
-    descriptorLimit_ = -1;
     members_.clear();
+    watched_.clear();
     cursor_ = 0;
 }
 
 UniResult SocketSet::add(Socket* socket)
 {
-    if (!selectable(socket))
+    if (!isOpen(socket))
         return kUniInvalidArgument;
-    const int descriptor = socket->getDescriptor();
-    FD_SET(descriptor, &memberSet_);
+    // Room first, so that a failed allocation leaves the set as it was.
+    members_.reserve(members_.size() + 1);
+    watched_.reserve(watched_.size() + 1);
     const bool atEnd = !hasPending();
     members_.push_back(socket);
+    watched_.push_back({socket->getDescriptor(), POLLIN, 0});
     if (atEnd)
         cursor_ = members_.size();
-    if (descriptorLimit_ == -1 || descriptorLimit_ <= descriptor)
-        descriptorLimit_ = descriptor + 1;
     return kUniOk;
 }
 
 UniResult SocketSet::remove(Socket* socket)
 {
-    if (!selectable(socket))
+    if (!isOpen(socket))
         return kUniOk;
     const int descriptor = socket->getDescriptor();
-    FD_CLR(descriptor, &memberSet_);
-    FD_CLR(descriptor, &readySet_);
+    const auto erase = [this](size_t index) {
+        members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(index));
+        watched_.erase(watched_.begin() + static_cast<std::ptrdiff_t>(index));
+    };
     if (hasPending() && members_[cursor_] == socket) {
-        // Only this entry: the hand-out goes on with the one after it.
-        members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(cursor_));
-    } else {
-        const auto before = std::count(members_.begin(), members_.begin() + static_cast<std::ptrdiff_t>(cursor_),
-                                       socket);
-        std::erase(members_, socket);
-        cursor_ -= static_cast<size_t>(before);
-    }
-    if (descriptor + 1 == descriptorLimit_) {
-        descriptorLimit_ = -1;
-        for (const Socket* member : members_) {
-            if (member->getDescriptor() >= 0)
-                descriptorLimit_ = std::max(descriptorLimit_, member->getDescriptor() + 1);
+        // Only this entry: the hand-out goes on with the one after it. The socket's other
+        // entries stay in the list, no longer waited on.
+        erase(cursor_);
+        for (pollfd& entry : watched_) {
+            if (entry.fd == descriptor)
+                entry = {-1, 0, 0};
         }
+        return kUniOk;
+    }
+    for (size_t index = members_.size(); index-- > 0;) {
+        if (members_[index] != socket)
+            continue;
+        erase(index);
+        if (index < cursor_)
+            --cursor_;
     }
     return kUniOk;
 }
 
 bool SocketSet::contains(const Socket* socket) const
 {
-    return selectable(socket) && !members_.empty() && FD_ISSET(socket->getDescriptor(), &memberSet_);
+    return isOpen(socket) && std::any_of(watched_.begin(), watched_.end(), [socket](const pollfd& entry) {
+               return entry.fd == socket->getDescriptor();
+           });
 }
 
 bool SocketSet::isReady(const Socket* socket) const
 {
-    return selectable(socket) && !members_.empty() && FD_ISSET(socket->getDescriptor(), &readySet_);
+    return isOpen(socket) && std::any_of(watched_.begin(), watched_.end(), [socket](const pollfd& entry) {
+               return entry.fd == socket->getDescriptor() && isReadyEntry(entry);
+           });
 }
 
 void SocketSet::moveToBack(Socket* socket)
@@ -98,7 +120,9 @@ void SocketSet::moveToBack(Socket* socket)
     const auto entry = std::find(members_.begin(), members_.end(), socket);
     if (entry == members_.end())
         return;
+    const auto index = entry - members_.begin();
     std::rotate(entry, entry + 1, members_.end());
+    std::rotate(watched_.begin() + index, watched_.begin() + index + 1, watched_.end());
     cursor_ = members_.size();
 }
 
@@ -109,27 +133,35 @@ UniResult SocketSet::wait(const timeval* timeout)
         idleWait_(timeout != nullptr ? *timeout : timeval {0, 1});
         return kUniTimeout;
     }
-    // A copy: select shortens it on Linux, and after EINTR the rest is what is left to wait.
-    timeval left {};
-    timeval* limit = nullptr;
-    if (timeout != nullptr) {
-        left = *timeout;
-        limit = &left;
-    }
+    // After EINTR the rest of the time-out is what is left to wait.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = timeout != nullptr
+                                           ? Clock::now() + std::chrono::seconds(timeout->tv_sec)
+                                                 + std::chrono::microseconds(timeout->tv_usec)
+                                           : Clock::time_point::max();
     for (;;) {
-        readySet_ = memberSet_;
-        const int ready = ::select(descriptorLimit_, &readySet_, nullptr, nullptr, limit);
+        timespec left {};
+        if (timeout != nullptr)
+            left = timespecOf(deadline - Clock::now());
+        const int ready = ::ppoll(watched_.data(), watched_.size(), timeout != nullptr ? &left : nullptr, nullptr);
         if (ready > 0) {
+            // A member closed behind the set's back fails the pass, as select fails it.
+            if (std::any_of(watched_.begin(), watched_.end(),
+                            [](const pollfd& entry) { return (entry.revents & POLLNVAL) != 0; })) {
+                for (pollfd& entry : watched_)
+                    entry.revents = 0;
+                return kUniNotOpen;
+            }
             cursor_ = 0;
             return kUniOk;
         }
         if (ready == 0)
             return kUniTimeout;
-        const int error = errno;
-        if (error == EINTR)
+        if (errno == EINTR)
             continue;
-        FD_ZERO(&readySet_);
-        return error == EBADF ? kUniNotOpen : kUniSystemError;
+        for (pollfd& entry : watched_)
+            entry.revents = 0;
+        return kUniSystemError;
     }
 }
 
@@ -152,9 +184,9 @@ UniResult SocketSet::nextReady(Socket** socket, const timeval* timeout)
 Socket* SocketSet::nextPending()
 {
     while (cursor_ < members_.size()) {
-        Socket* const member = members_[cursor_++];
-        if (isReady(member))
-            return member;
+        const size_t index = cursor_++;
+        if (isReadyEntry(watched_[index]))
+            return members_[index];
     }
     return nullptr;
 }

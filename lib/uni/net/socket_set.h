@@ -2,7 +2,8 @@
 
 #include "uni/net/socket.h"
 
-#include <sys/select.h>
+#include <poll.h>
+#include <sys/time.h>
 
 #include <functional>
 #include <string>
@@ -10,9 +11,10 @@
 
 namespace uni {
 
-// Readiness multiplexer of a network loop: select runs only when the previous result has been
-// handed out, then the ready members come out one per call in the order of add. The set never
-// opens, closes or deletes a socket, and belongs to one thread.
+// Readiness multiplexer of a network loop: poll runs only when the previous result has been
+// handed out, then the ready members come out one per call in the order of add. Any open
+// descriptor can be a member, whatever its number. The set never opens, closes or deletes a
+// socket, and belongs to one thread.
 class SocketSet {
 public:
     // How an empty set waits out its time-out; replaced in tests.
@@ -25,32 +27,31 @@ public:
     SocketSet& operator=(const SocketSet&) = delete;
 
     void clear();
-    // -5 for a null or closed socket (or one beyond select's descriptor range).
+    // -5 for a null or closed socket: a refused socket is not waited on.
     UniResult add(Socket* socket);
     // Remove a socket before closing it: a closed one changes nothing.
     UniResult remove(Socket* socket);
     bool contains(const Socket* socket) const;
     bool isReady(const Socket* socket) const;
-    // Drops a pending select result.
+    // Drops a pending poll result.
     void moveToBack(Socket* socket);
 
-    // One select pass; null time-out waits without limit. 0, -8, -1 (a member was closed) or -9.
+    // One poll pass; null time-out waits without limit. 0, -8, -1 (a member was closed) or -9.
     UniResult wait(const timeval* timeout);
-    // The next ready member, selecting again once the last pass is handed out.
+    // The next ready member, polling again once the last pass is handed out.
     UniResult nextReady(Socket** socket, const timeval* timeout);
     bool hasPending() const { return cursor_ < members_.size(); }
-    // The next ready member of the current pass, or null; never selects.
+    // The next ready member of the current pass, or null; never polls.
     Socket* nextPending();
 
     // "address:port; " for every member.
     std::string toString() const;
-    int descriptorLimit() const { return descriptorLimit_; }
 
 private:
-    int descriptorLimit_ = -1;
-    fd_set memberSet_;
-    fd_set readySet_;
+    // One poll entry per member entry, in the same order. An entry whose descriptor was
+    // removed while another entry of the same socket stays has descriptor -1: poll skips it.
     std::vector<Socket*> members_;
+    std::vector<pollfd> watched_;
     size_t cursor_ = 0;  // members_.size() when no result is pending
     IdleWait idleWait_;
 };

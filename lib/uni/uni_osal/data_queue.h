@@ -103,6 +103,8 @@ protected:
 
 private:
     void run() override;
+    // A waiting queue wakes at once: a stop does not wait out its wait step.
+    void onStopRequest() override { currentState()->notify(*this); }
     // Only while the queue thread does not run.
     void resetBuffers(bool resetStates);
 

@@ -24,9 +24,9 @@ IfDataQueueState* DQWaitingState::process(DataQueue& queue)
         if (queue.hasBytesToTake())
             return queue.transferringState();
     } while (std::chrono::steady_clock::now() < spinEnd);
-    if (signal_.waitFor(kWaitStepMs) != 0 && !queue.hasBytesToTake())
-        return nullptr;
-    return queue.transferringState();
+    // Woken without bytes (the queue stops): the state stays.
+    signal_.waitFor(kWaitStepMs);
+    return queue.hasBytesToTake() ? queue.transferringState() : nullptr;
 }
 
 IfDataQueueState* DQTransferringState::process(DataQueue& queue)

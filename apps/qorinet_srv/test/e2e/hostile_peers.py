@@ -19,6 +19,11 @@ network on loopback. Stage "forged_discovery": a tool that found the node asks d
 discovery port. Stage "forged_log_discovery": log discovery requests sent fast from 127.0.0.9,
 as a forger would aim the replies at it, are answered no more often than the per-source bound.
 
+Stage "connect_flood" floods the data port: two other addresses connect to it 2,000 times a
+second, each connection reset by its peer a moment later, while fresh clients are approved one
+after the other: each one's data connection brings SERVER_INFO within a second (at once on an
+idle node).
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import os
@@ -68,6 +73,14 @@ VICTIM_SECONDS = 3.0
 VICTIM_PER_SECOND = 1000
 # How long each approval and answer took.
 ANSWER_WAITS = []
+FLOOD_SOURCES = ("127.0.0.2", "127.0.0.3")
+FLOOD_CONNECTS_PER_SECOND = 2000
+FLOOD_BATCH_SECONDS = 0.01
+FLOOD_ROUNDS = 5
+# An idle node greets the data connection in milliseconds, a sanitized one on a loaded machine
+# within a few tenths; behind the flood's connections, taken one a pass, it came after 2 s or
+# not at all.
+FIRST_BYTES_SECONDS = 1.5
 
 
 def trickle(address, port, stop, failures):
@@ -163,6 +176,77 @@ def unread(address, port, stop, failures):
                     pass  # the node ended it
     except OSError as error:
         failures.append("a peer that does not read could not connect: %s" % error)
+
+
+def connect_flood(address, port, source, stop, made):
+    """Connections from source to the port at its share of the flood's rate, never waited for,
+    each batch reset once the next has gone out; until stop is set."""
+    per_batch = max(1, int(FLOOD_CONNECTS_PER_SECOND * FLOOD_BATCH_SECONDS) // len(FLOOD_SOURCES))
+    previous = []
+    due = time.monotonic()
+    while not stop.is_set():
+        batch = []
+        for _ in range(per_batch):
+            peer = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            peer.setblocking(False)
+            peer.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            peer.bind((source, 0))
+            peer.connect_ex((address, port))
+            batch.append(peer)
+        for peer in previous:
+            peer.close()
+        previous = batch
+        made.append(per_batch)
+        due = max(due + FLOOD_BATCH_SECONDS, time.monotonic() - FLOOD_BATCH_SECONDS)
+        stop.wait(max(0.0, due - time.monotonic()))
+    for peer in previous:
+        peer.close()
+
+
+def first_bytes_of_data_connection(address, port):
+    """A fresh client approved; the seconds from its data connect to the first bytes there."""
+    control = nc.approve(address, port)
+    try:
+        started = time.monotonic()
+        try:
+            with socket.create_connection((address, port + 10), timeout=nc.SERVER_INFO_SECONDS) as data:
+                nc.check(data.recv(1) != b"", "the data connection closed before its first bytes")
+                waited = time.monotonic() - started
+        except socket.timeout:
+            raise nc.CheckFailed("no bytes on the data connection within %d s" % nc.SERVER_INFO_SECONDS)
+        control.send(nc.CMD_CLOSE, b"")
+        nc.wait_for_end(control.sock, nc.REPLY_SECONDS)
+    finally:
+        control.sock.close()
+    return waited
+
+
+def stage_connect_flood(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        nc.discover(port, nc.START_SECONDS)
+        address = daemon.address(port)
+        idle = first_bytes_of_data_connection(address, port)
+        stop = threading.Event()
+        made = []
+        flooders = [threading.Thread(target=connect_flood, args=(address, port + 10, source, stop, made))
+                    for source in FLOOD_SOURCES]
+        for thread in flooders:
+            thread.start()
+        try:
+            time.sleep(1.0)  # the flood under way
+            flooded = time.monotonic()
+            rounds = [first_bytes_of_data_connection(address, port) for _ in range(FLOOD_ROUNDS)]
+            rate = sum(made) / (time.monotonic() - flooded + 1.0)
+        finally:
+            stop.set()
+            for thread in flooders:
+                thread.join()
+        print("first bytes of the data connection: %.3f s idle, %s s beside %.0f connects a second"
+              % (idle, " ".join("%.3f" % r for r in rounds), rate))
+        for n, waited in enumerate(rounds):
+            nc.check(waited < FIRST_BYTES_SECONDS, "round %d: the data connection's first bytes after %.2f s beside "
+                     "the connect flood" % (n + 1, waited))
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
 def timed(what, call):
@@ -312,7 +396,8 @@ def main():
     table = {name: (lambda program, workdir, port, peer=peer, what=what:
                     beside_peers(program, workdir, port, peer, what))
              for name, (peer, what) in stages.items()}
-    table.update({"forged_discovery": stage_forged_discovery, "forged_log_discovery": stage_forged_log_discovery})
+    table.update({"forged_discovery": stage_forged_discovery, "forged_log_discovery": stage_forged_log_discovery,
+                  "connect_flood": stage_connect_flood})
     return nc.script_main(table, "qn_hostile_peers_")
 
 

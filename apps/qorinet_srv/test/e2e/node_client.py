@@ -164,8 +164,8 @@ def document_request(xml):
 
 
 class CommandConnection:
-    def __init__(self, address, port):
-        self.sock = socket.create_connection((address, port), timeout=REPLY_SECONDS)
+    def __init__(self, address, port, seconds=REPLY_SECONDS):
+        self.sock = socket.create_connection((address, port), timeout=seconds)
         self.heartbeats = 0
 
     def send(self, command, payload):
@@ -255,9 +255,10 @@ def first_mismatch(payload, scan_size, first_sample):
 
 class Daemon:
     """The daemon on simulated boards, every directory it writes in workdir; environment names
-    replace those directories, and with errors_apart its standard error has a file of its own."""
+    replace those directories, and with errors_apart its standard error has a file of its own;
+    the descriptors of pass_fds stay open in the daemon, as a launcher may leave them."""
 
-    def __init__(self, program, workdir, port, extra, environment=None, errors_apart=False):
+    def __init__(self, program, workdir, port, extra, environment=None, errors_apart=False, pass_fds=()):
         self.workdir = workdir
         self.output = open(os.path.join(workdir, "qorinet-srv.out"), "w+b")
         self.errors = open(os.path.join(workdir, "qorinet-srv.err"), "w+b") if errors_apart else None
@@ -271,7 +272,7 @@ class Daemon:
         env.update(environment or {})
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         self.process = subprocess.Popen([program, "--debugsim", "--port", str(port)] + extra,
-                                        cwd=workdir, env=env, stdin=subprocess.DEVNULL,
+                                        cwd=workdir, env=env, stdin=subprocess.DEVNULL, pass_fds=pass_fds,
                                         stdout=self.output, stderr=self.errors or subprocess.STDOUT)
 
     @staticmethod
@@ -352,8 +353,8 @@ def local_node_info():
         return payload[4:].decode()
 
 
-def approve(address, port):
-    connection = CommandConnection(address, port)
+def approve(address, port, seconds=REPLY_SECONDS):
+    connection = CommandConnection(address, port, seconds)
     # Not yet approved: any other command is refused and the connection stays pending.
     refused = connection.request(CMD_GETPARAM_I32, struct.pack("<II", 0, BUFFER_ONE_SCAN_SIZE))
     check(struct.unpack("<I", refused[:4])[0] == 700020, "pending connection answered a command")
@@ -513,9 +514,9 @@ def one_session(address, port, ending):
 
 
 @contextlib.contextmanager
-def serving_daemon(program, workdir, port):
+def serving_daemon(program, workdir, port, pass_fds=()):
     """The daemon for the duration of a stage; its output is shown when the stage fails."""
-    daemon = Daemon(program, workdir, port, [])
+    daemon = Daemon(program, workdir, port, [], pass_fds=pass_fds)
     try:
         yield daemon
     except BaseException:

@@ -1,5 +1,9 @@
 #include "qorinet_api/common/src/listener_rest.h"
 
+#include "qorinet_api/common/src/fault_report.h"
+
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
@@ -60,6 +64,25 @@ void ListenerRest::resume(uni::SocketSet& set, uint64_t nowUs)
             set.add(listener.get());
         return true;
     });
+}
+
+bool ListenerRest::watchAccepted(uni::SocketSet& set, uni::Socket& accepted) const
+{
+    if (set.add(&accepted) == uni::kUniOk)
+        return true;
+    channel_.log(uni::log::UniLogSeverityLevel::ERROR, "cannot wait on a {} connection from {}; it is closed", role_,
+                 accepted.getPeerAddress());
+    accepted.close();
+    return false;
+}
+
+bool ListenerRest::watchListener(uni::SocketSet& set, uni::Socket& listener) const
+{
+    if (set.add(&listener) == uni::kUniOk)
+        return true;
+    reportFault(channel_, fmt::format("cannot wait on {}:{} (TCP, {}) for connections", listener.getLocalAddress(),
+                                      listener.getLocalPort(), role_));
+    return false;
 }
 
 } // namespace qorinet_api

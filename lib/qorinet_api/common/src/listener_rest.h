@@ -4,6 +4,8 @@
 // listen queue: the listener stays readable, and a loop that waits on it would fail again at
 // once, and again. Such a loop rests the listener instead: out of its wait set for a short
 // pause, after which it rejoins the set. The operator hears of it once.
+//
+// A socket that its wait set refuses would never be read: no loop keeps one.
 
 #include "uni/channel_logger.h"
 #include "uni/net/socket_set.h"
@@ -44,6 +46,13 @@ public:
     void resume(uni::SocketSet& set, uint64_t nowUs);
     // An accept succeeded: the next shortage is told again.
     void accepted() { told_ = false; }
+
+    // An accepted connection into the set. One the set refuses is closed and told as an error,
+    // "cannot wait on a <role> connection from <peer>; it is closed": false then.
+    bool watchAccepted(uni::SocketSet& set, uni::Socket& accepted) const;
+    // An open listener into the set. One the set refuses cannot be served: told as a start-up
+    // fault, "cannot wait on <address>:<port> (TCP, <role>) for connections", and false.
+    bool watchListener(uni::SocketSet& set, uni::Socket& listener) const;
 
 private:
     struct Resting {

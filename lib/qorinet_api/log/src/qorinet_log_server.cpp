@@ -193,12 +193,30 @@ void QORINetLogServer::doConfigureServer(const ServerIpConfig& config)
         listenFailed_ = true;
         return;
     }
-    listenFailed_ = false;
     socketSet_.clear();
     socketSet_.add(&m_sock_log_scan);
-    m_sock_accept.addSocketsTo(socketSet_);
+    if (!watchListeners()) {
+        listenFailed_ = true;
+        return;
+    }
+    listenFailed_ = false;
     if (!isActiveState(threadState()))
         startServerLocked();
+}
+
+bool QORINetLogServer::watchListeners()
+{
+    const auto listeners = m_sock_accept.heldSockets();
+    bool anyWatched = listeners.empty();
+    for (const auto& listener : listeners) {
+        if (listener->getDescriptor() == -1)
+            continue;
+        if (listenerRest_.watchListener(socketSet_, *listener))
+            anyWatched = true;
+        else
+            listener->close();
+    }
+    return anyWatched;
 }
 
 void QORINetLogServer::configureAcceptSockets()
@@ -331,8 +349,9 @@ bool QORINetLogServer::takesClientPlace(const std::string& incoming, const std::
 
 void QORINetLogServer::beginClient()
 {
+    if (!listenerRest_.watchAccepted(socketSet_, client_))
+        return;
     clientConnected_ = true;
-    socketSet_.add(&client_);
     sendLogHistory();
 }
 

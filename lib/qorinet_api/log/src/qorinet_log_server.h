@@ -89,6 +89,9 @@ private:
     int startServerLocked();
     void doConfigureServer(const ServerIpConfig& config);
     void configureAcceptSockets();
+    // The open log listeners into the wait set; one the set refuses is closed. False when
+    // listeners are held and none of them is watched.
+    bool watchListeners();
     void configureScanSocket();
     void pollEvents();
     void onEventNewAddresses(const uni::IpAddressPairVec& addresses);

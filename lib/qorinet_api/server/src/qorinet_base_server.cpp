@@ -404,11 +404,12 @@ void QORINetBaseServer::acceptConnection(const std::shared_ptr<uni::TCPSocket>& 
     }
     logAt(Severity::DEBUG, "client connect attempt - acceptConnection success");
     listenerRest_.accepted();
+    if (!listenerRest_.watchAccepted(waitSet_, *socket))
+        return;
     // The oldest gives way to the newest.
     if (pending_.size() >= kMaxPendingConnections)
         evictOldestPending();
     pending_.emplace_back(socket);
-    waitSet_.add(socket.get());
     connectionOpened(*socket);
 }
 

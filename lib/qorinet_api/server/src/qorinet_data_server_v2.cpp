@@ -5,6 +5,8 @@
 #include "qorinet_api/server/src/qorinet_data_server_v2_log.h"
 #include "uni/api_support/monotonic_clock.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -17,6 +19,14 @@ using Level = uni::log::UniLogSeverityLevel;
 
 constexpr int32_t kIdleWaitMs = 1000;
 constexpr int32_t kAcceptWaitUs = 20000;
+// While no client is connected the data port is watched between event waits this short, so
+// that a connection, the approved client's among any others, is taken within a few of them.
+constexpr int32_t kAcceptPassEventWaitMs = 20;
+// How many connections the data port keeps waiting for their accept: more than a connect flood
+// brings between two passes, so that a full queue does not turn the approved client's away.
+constexpr int kDataListenQueue = 128;
+// The most connections one pass takes: a flood cannot hold the loop.
+constexpr int kMostAcceptsPerPass = 2 * kDataListenQueue;
 constexpr int32_t kStreamingCheckMs = 5;
 constexpr int32_t kStreamingCheckStepUs = 500;
 constexpr int32_t kIdleCheckMs = 20;
@@ -41,6 +51,12 @@ const char* changeName(int kind)
     default:
         return "ADDR_UNKNOWN";
     }
+}
+
+bool hasWaitingConnection(const uni::TCPSocket& listener)
+{
+    pollfd entry {listener.getDescriptor(), POLLIN, 0};
+    return entry.fd != -1 && ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0;
 }
 
 } // namespace dsv2_server
@@ -120,8 +136,10 @@ void QorinetDataServerV2::run()
                 eventWaitMs = kIdleWaitMs;
             }
         }
-        if (!anyListenerOpen_ || !connected_) {
+        if (!anyListenerOpen_) {
             eventWaitMs = kIdleWaitMs;
+        } else if (!connected_) {
+            eventWaitMs = kAcceptPassEventWaitMs;
         } else if (loopQueued_ != queuedBefore) {
             checkClientSocket(0);  // more data is likely waiting: no pause
             if (acqStreaming_ && !realtime_)
@@ -194,48 +212,61 @@ void QorinetDataServerV2::acceptDataConnection()
         logger.write(Level::ERROR, "Acceptance flag set but not in list?");
         return;
     }
-    admitDataConnection(found->first, found->second, true);
+    admitDataConnections(found->first, found->second, true);
 }
 
-void QorinetDataServerV2::admitDataConnection(std::shared_ptr<uni::TCPSocket> listener, uint32_t listenerNetmask,
-                                              bool logAttempt)
+void QorinetDataServerV2::admitDataConnections(std::shared_ptr<uni::TCPSocket> listener, uint32_t listenerNetmask,
+                                               bool logAttempt)
 {
-    // The command server tells of a session's end and of the next approval before that client
-    // can connect: with every queued event applied, the newcomer meets the current approval,
-    // never a stale one, and no later event of an earlier session closes its connection.
-    handleEvents(0);
-    if (stopRequested_ || !isListening(listener.get()) || listener->getDescriptor() == -1)
-        return;
+    // Every connection waiting is taken: behind others' the approved client's would wait a pass
+    // each.
+    for (int taken = 0; taken < kMostAcceptsPerPass; ++taken) {
+        // The command server tells of a session's end and of the next approval before that
+        // client can connect: with every queued event applied before each accept, the newcomer
+        // meets the current approval, never a stale one, and no later event of an earlier
+        // session closes its connection.
+        handleEvents(0);
+        if (stopRequested_ || !isListening(listener.get()) || !hasWaitingConnection(*listener)
+            || !admitDataConnection(listener, listenerNetmask, logAttempt))
+            return;
+    }
+}
+
+bool QorinetDataServerV2::admitDataConnection(const std::shared_ptr<uni::TCPSocket>& listener,
+                                              uint32_t listenerNetmask, bool logAttempt)
+{
     auto& logger = unilogger_qndsv2();
     auto socket = dataSocketFor(*listener);
     if (const int error = accept_(*socket, *listener); error != 0) {
         // A shortage is told once, not at every attempt.
         if (!listenerRest_.restAfter(error, socketSet_, listener, uni::monotonicMicroseconds()) && logAttempt)
             logger.write(Level::ERROR, "data connect attempt - failure");
-        return;
+        return false;
     }
     listenerRest_.accepted();
     if (logAttempt)
         logger.write(Level::INFO, "data connect attempt - success");
     if (!isApprovedPeer(*socket)) {
-        // Only the approved client may connect; anyone else is turned away without
+        // Only the approved client may connect; anyone else is turned away at once without
         // disturbing the running stream.
         logger.log(Level::INFO, "#DS# data connection of {} closed: not the approved client", socket->getPeerAddress());
-        return;
+        return true;
     }
     takeDataConnection(std::move(socket), listenerNetmask);
+    return true;
 }
 
 void QorinetDataServerV2::takeDataConnection(std::unique_ptr<uni::TCPSocket> socket, uint32_t listenerNetmask)
 {
     auto& logger = unilogger_qndsv2();
+    if (!listenerRest_.watchAccepted(socketSet_, *socket))
+        return;
     if (dataSocket_) {
         // The approved client connected again: its new connection replaces the old one.
         m_snd_queue.stopQueue();
         socketSet_.remove(dataSocket_.get());
         dataSocket_->close();
     }
-    socketSet_.add(socket.get());
     logger.write(Level::INFO, "##DC## data-connection opened: ");
     sendServerInfo(*socket, listenerNetmask);
     m_snd_queue.attachConsumer(std::make_unique<DataQueueSocketConsumer>(*socket));
@@ -311,7 +342,7 @@ void QorinetDataServerV2::checkClientSocket(int32_t timeoutUs)
     if (isListening(ready)) {
         const auto found = std::find_if(listeners_.begin(), listeners_.end(),
                                         [ready](const auto& entry) { return entry.first.get() == ready; });
-        admitDataConnection(found->first, found->second, false);
+        admitDataConnections(found->first, found->second, false);
         return;
     }
     uint32_t board = 0;
@@ -405,8 +436,11 @@ void QorinetDataServerV2::doConfigureServer(const IpConfig& config)
     if (listeners_.empty() || anyOpen) {
         logger.write(Level::INFO, "sockets open");
         socketSet_.clear();
-        for (const auto& [listener, netmask] : listeners_)
-            socketSet_.add(listener.get());
+        for (const auto& [listener, netmask] : listeners_) {
+            // One that cannot be waited on is served nowhere: as if it had not opened.
+            if (listener->getDescriptor() != -1 && !listenerRest_.watchListener(socketSet_, *listener))
+                listener->close();
+        }
         // The client's connection stays watched, so that its notices and its end are seen.
         if (connected_ && dataSocket_)
             socketSet_.add(dataSocket_.get());
@@ -423,6 +457,7 @@ void QorinetDataServerV2::configureAcceptSockets(const std::vector<AddressChange
             auto listener = std::make_shared<uni::TCPSocket>(
                 uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4);
             listener->setLocalAddress(change.address.getAddress(), port);
+            listener->setListenQueue(kDataListenQueue);
             listeners_.emplace(std::move(listener), change.address.getNetmask());
         } else if (change.kind == ADDR_REMOVE) {
             const auto found = std::find_if(listeners_.begin(), listeners_.end(), [&](const auto& entry) {

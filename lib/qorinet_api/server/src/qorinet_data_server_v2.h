@@ -89,9 +89,12 @@ private:
     // A data connection to be accepted from the listener.
     std::unique_ptr<uni::TCPSocket> dataSocketFor(const uni::TCPSocket& listener) const;
     bool isApprovedPeer(const uni::TCPSocket& socket) const;
-    // A ready listener: the queued events first, then the newcomer, kept only when it is the
-    // approved client.
-    void admitDataConnection(std::shared_ptr<uni::TCPSocket> listener, uint32_t listenerNetmask, bool logAttempt);
+    // A ready listener: every connection waiting, each met with the queued events applied and
+    // kept only when it is the approved client's. The listener is held: an event may drop it.
+    void admitDataConnections(std::shared_ptr<uni::TCPSocket> listener, uint32_t listenerNetmask, bool logAttempt);
+    // One connection: false when the accept failed.
+    bool admitDataConnection(const std::shared_ptr<uni::TCPSocket>& listener, uint32_t listenerNetmask,
+                             bool logAttempt);
     void takeDataConnection(std::unique_ptr<uni::TCPSocket> socket, uint32_t listenerNetmask);
     void sendServerInfo(uni::TCPSocket& socket, uint32_t listenerNetmask);
     void eventConnectionUp(const uint8_t* payload, uint32_t length) override;

@@ -335,10 +335,8 @@ void QORINetSystemServer::acceptClient(const std::shared_ptr<uni::TCPSocket>& li
     client_.setLocalAddress(listener->getLocalAddress(), listener->getLocalPort());
     client_.setReceiveTimeout(kClientReceiveTimeoutMs);
     client_.setSendTimeout(kClientSendTimeoutMs);
-    if (acceptInto(client_, listener)) {
+    if (acceptInto(client_, listener) && listenerRest_.watchAccepted(socketSet_, client_))
         clientRequestUs_ = host_.monotonicUs();
-        socketSet_.add(&client_);
-    }
 }
 
 bool QORINetSystemServer::acceptInto(uni::TCPSocket& socket, const std::shared_ptr<uni::TCPSocket>& listener)

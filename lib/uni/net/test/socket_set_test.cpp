@@ -1,6 +1,9 @@
 #include "uni/net/socket_set.h"
 
 #include "loopback.h"
+#include "testing/high_descriptors.h"
+
+#include <poll.h>
 
 #include <gtest/gtest.h>
 
@@ -22,14 +25,10 @@ protected:
     static void makeReadable(uni::Socket* socket)
     {
         loopback::sendDatagram(loopback::boundPort(socket->getDescriptor()), "x");
-        // Loopback delivery is synchronous, but wait for it to be visible to select.
-        timeval zero {};
-        fd_set set;
+        // Loopback delivery is synchronous, but wait for it to be visible to poll.
+        pollfd entry {socket->getDescriptor(), POLLIN, 0};
         for (int i = 0; i < 100; ++i) {
-            FD_ZERO(&set);
-            FD_SET(socket->getDescriptor(), &set);
-            zero = {0, 10000};
-            if (::select(socket->getDescriptor() + 1, &set, nullptr, nullptr, &zero) > 0)
+            if (::poll(&entry, 1, 10) > 0)
                 return;
         }
     }
@@ -155,23 +154,27 @@ TEST_F(SocketSetTest, RemoveUnderTheCursorTakesOnlyThatEntry)
     EXPECT_TRUE(set.contains(a));
 }
 
-TEST_F(SocketSetTest, DescriptorLimitFollowsTheMembers)
+// A process started with many descriptors open (select's range ends at 1024) has its sockets
+// watched like any other.
+TEST_F(SocketSetTest, SocketsNumberedBeyondSelectsRangeAreWatched)
 {
+    const qn_testing::ScopedHighDescriptors high(1100);
+    ASSERT_TRUE(high.reached());
     uni::SocketSet set;
-    uni::Socket* low = make();
-    uni::Socket* high = make();
-    ASSERT_LT(low->getDescriptor(), high->getDescriptor());
-    EXPECT_EQ(set.descriptorLimit(), -1);
-    set.add(high);
-    set.add(low);
-    EXPECT_EQ(set.descriptorLimit(), high->getDescriptor() + 1);
-    set.remove(low);
-    EXPECT_EQ(set.descriptorLimit(), high->getDescriptor() + 1);
-    set.add(low);
-    set.remove(high);
-    EXPECT_EQ(set.descriptorLimit(), low->getDescriptor() + 1);
-    set.remove(low);
-    EXPECT_EQ(set.descriptorLimit(), -1);
+    uni::Socket* quiet = make();
+    uni::Socket* talking = make();
+    ASSERT_GE(quiet->getDescriptor(), 1100);
+    ASSERT_EQ(set.add(quiet), 0);
+    ASSERT_EQ(set.add(talking), 0);
+    EXPECT_TRUE(set.contains(talking));
+    makeReadable(talking);
+    EXPECT_EQ(next(set), talking);
+    EXPECT_TRUE(set.isReady(talking));
+    EXPECT_FALSE(set.isReady(quiet));
+    set.remove(talking);
+    EXPECT_FALSE(set.contains(talking));
+    drain(talking);
+    EXPECT_EQ(next(set), nullptr) << "the quiet one times out";
 }
 
 TEST_F(SocketSetTest, NullAndClosedSocketsAreRefused)
@@ -180,7 +183,6 @@ TEST_F(SocketSetTest, NullAndClosedSocketsAreRefused)
     uni::UDPSocket closed(0x110, uni::kFamilyIpv4);
     EXPECT_EQ(set.add(nullptr), -5);
     EXPECT_EQ(set.add(&closed), -5);
-    EXPECT_EQ(set.descriptorLimit(), -1);
     EXPECT_EQ(set.toString(), "");
     EXPECT_FALSE(set.contains(&closed));
     EXPECT_FALSE(set.contains(nullptr));
@@ -233,7 +235,7 @@ TEST_F(SocketSetTest, ToStringListsLocalAddressesInOrder)
     EXPECT_FALSE(set.contains(a));
 }
 
-TEST_F(SocketSetTest, InterruptedSelectCarriesOn)
+TEST_F(SocketSetTest, InterruptedPollCarriesOn)
 {
     loopback::Interrupter interrupter;
     uni::SocketSet set;

@@ -335,6 +335,24 @@ TEST(DataQueue, StopAndResetDropTheBytesNotYetTaken)
     EXPECT_EQ(first.received(), a);
 }
 
+// An idle queue's thread waits for bytes in steps of 100 ms; a stop ends it without waiting
+// out the step, so that a server that ends a session is free again at once.
+TEST(DataQueue, AnIdleQueueStopsAtOnce)
+{
+    constexpr int kCycles = 40;
+    uni::DataQueue queue;
+    FakeConsumer consumer;
+    const auto start = Clock::now();
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        ASSERT_EQ(queue.startQueue(&consumer), 0);
+        queue.stopQueue();
+    }
+    const auto took = Clock::now() - start;
+    // Each stop waiting out the step: 4 s.
+    EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms for "
+                        << kCycles << " starts and stops";
+}
+
 TEST(DataQueue, StreamArrivesExactlyUnderLoad)
 {
     uni::DataQueue queue;

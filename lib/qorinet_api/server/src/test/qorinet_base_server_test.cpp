@@ -2,6 +2,7 @@
 #include "qorinet_api/server/src/test/node_connection_test_support.h"
 #include "testing/capturing_log_backend.h"
 #include "testing/fake_net_if_provider.h"
+#include "testing/high_descriptors.h"
 #include "testing/starved_accept.h"
 
 #include <gtest/gtest.h>
@@ -606,6 +607,40 @@ TEST_F(QORINetBaseServerTest, OldestPendingConnectionGivesWayWhenDescriptorsRunO
     }
     EXPECT_TRUE(eventually([&] { return server.pendingCommands() == std::vector<uint32_t> {43, 43}; }))
         << "the others are still pending";
+}
+
+// A launcher may leave more descriptors open than select's range holds: the server started so
+// waits on its port and its connections all the same.
+TEST_F(QORINetBaseServerTest, ServerStartedWithDescriptorsBeyondSelectsRangeServesItsClients)
+{
+    const qn_testing::ScopedHighDescriptors high(1100);
+    ASSERT_TRUE(high.reached());
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    auto approved = approvedClient();
+    ASSERT_GE(approved->socket().getDescriptor(), 1100);
+    ASSERT_GT(approved->send(40, {7}), 0);
+    EXPECT_GT(approved->receive(5).result, 0) << "the approved client's request";
+    TestClient pending(port);
+    ASSERT_GT(pending.send(43, {}), 0);
+    EXPECT_EQ(pending.receive(5).command, 43u | qorinet_api::kReplyBit) << "a pending connection's request";
+}
+
+// A connection that the wait set does not take would never be read: it is closed and told, never
+// kept pending, and the next one is served.
+TEST_F(QORINetBaseServerTest, AConnectionTheWaitSetRefusesIsClosedAndTold)
+{
+    qn_testing::CapturingLogBackend log;
+    start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+    server.accepts.losing = 1;
+    TestClient refused(port);
+    ASSERT_TRUE(refused.connected());
+    EXPECT_TRUE(refused.closedByServer());
+    EXPECT_TRUE(eventually([&] {
+        return log.count("qnbsrv", "cannot wait on a control connection from 127.0.0.1; it is closed") == 1;
+    }));
+    EXPECT_EQ(server.opened, 0) << "never a pending connection";
+    approvedClient();
+    EXPECT_EQ(server.opened, 1);
 }
 
 TEST_F(QORINetBaseServerTest, SameConfigurationChangesNothingAndAnotherModeOnlyTheObserver)

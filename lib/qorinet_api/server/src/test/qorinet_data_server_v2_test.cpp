@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -660,6 +661,63 @@ TEST_F(DataServerV2Test, AConnectionBeyondTheDescriptorLimitIsTriedAgainAfterAPa
 
     accepts->failing = 0;
     EXPECT_EQ(again.read(76).size(), 76u) << "the client's new connection is taken at last";
+}
+
+// Connections of other addresses waiting in the data port's queue do not hold the approved
+// client's back: the server takes them all and closes them at once.
+TEST_F(DataServerV2Test, TheApprovedClientIsServedAtOnceBehindAQueueOfStrangers)
+{
+    constexpr int kStrangers = 100;
+    using Clock = std::chrono::steady_clock;
+    startServer(1);
+    server->connectionUp(0x20200, "127.0.0.1", 0);
+    barrier();
+    std::vector<int> strangers;
+    for (int n = 0; n < kStrangers; ++n) {
+        // Not waited for: a queue that cannot hold them drops their connects.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = ::inet_addr("127.0.0.2");
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        strangers.push_back(fd);
+    }
+    const auto connecting = Clock::now();
+    DataClient client("127.0.0.1", port);
+    ASSERT_TRUE(client.connected());
+    EXPECT_EQ(client.read(76), server->buildServerInfo(::inet_addr("127.0.0.1"), port));
+    const auto waited = Clock::now() - connecting;
+    // Taken a pass at a time, the strangers kept it waiting a second each.
+    EXPECT_LT(waited, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+    const auto deadline = Clock::now() + 5s;
+    int closed = 0;
+    for (const int fd : strangers) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd entry {fd, POLLIN, 0};
+        closed += ::poll(&entry, 1, static_cast<int>(std::max<int64_t>(left, 0))) == 1 ? 1 : 0;
+        ::close(fd);
+    }
+    EXPECT_EQ(closed, kStrangers) << "every stranger is closed";
+}
+
+// A data connection that the socket set does not take would never be read: it is closed and
+// told, and the client's next connection is served.
+TEST_F(DataServerV2Test, ADataConnectionTheSocketSetRefusesIsClosedAndTold)
+{
+    const auto accepts = std::make_shared<qn_testing::StarvedAccept>();
+    accept = qn_testing::StarvedAccept::sharedWith(accepts);
+    startServer(1);
+    accepts->losing = 1;
+    auto refused = connectClient();
+    EXPECT_TRUE(refused->peerClosed());
+    EXPECT_TRUE(eventually([&] {
+        return log.count("qndsv2", "cannot wait on a data connection from 127.0.0.1; it is closed") == 1;
+    }));
+    auto next = connectClient();
+    EXPECT_EQ(next->read(76), server->buildServerInfo(::inet_addr("127.0.0.1"), port));
 }
 
 // Both reads that end a data connection are told at the level of what they read: a client's
