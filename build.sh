@@ -296,13 +296,17 @@ run_node() {
   local server=build/run/api/qorin_api/api/qorinet-srv
   local system=$root/build/run/apps/qorinet_sys/qorinet-sys
   local sandbox=$root/build/run/sandbox port=9237 srv sys srv_status=0 sys_status=0 address
+  # The daemons take the local control port from the environment as this does, and name a
+  # value that is no port.
+  local control=${ZORVATEK_QORINET_CTRL_PORT:-9257}
+  [[ $control =~ ^[0-9]{1,5}$ ]] && (( 10#$control >= 1 && 10#$control <= 65535 )) || control=9257
   mkdir -p "$sandbox"
   # The 127.0.0.2 that --debugsim names comes without a netmask, so qorinet-srv takes the
   # address lo holds, its first IPv4 one (and says so when it starts).
   address=$(ip -4 -o addr show dev lo 2>/dev/null | awk '{ sub("/.*", "", $4); print $4; exit }')
   echo "qorinet-srv ports on ${address:-the address of lo}: control $port (TCP), discovery $((port + 1)) (UDP)," \
     "log discovery $((port + 3)) (UDP), log $((port + 5)) (TCP), data $((port + 10)) (TCP)," \
-    "local control 9257 (TCP, 127.0.0.1)"
+    "local control $((10#$control)) (TCP, 127.0.0.1)"
   echo "qorinet-sys ports: settings connection $((port + 6)) (TCP), requests $port (UDP), announce to $((port + 2)) (UDP)"
   echo "qorinet-sys dry run: files below $sandbox/qorinet_sys_dryrun"
   # Started without job control, a background program would ignore SIGINT: Ctrl-C reaches
