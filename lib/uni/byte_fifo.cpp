@@ -69,6 +69,16 @@ void ByteFifo::pop(uint32_t n, void* destination)
     }
 }
 
+std::span<const uint8_t> ByteFifo::front() const
+{
+    // Every chunk but the last is full, and a chunk read to its end is gone: the first one
+    // holds the oldest bytes whenever any are stored.
+    if (total_ == 0)
+        return {};
+    const Chunk& first = chunks_.front();
+    return {first.storage.get() + first.read, first.write - first.read};
+}
+
 void ByteFifo::clear()
 {
     chunks_.clear();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 
 namespace uni {
 
@@ -16,6 +17,9 @@ public:
     void push(uint32_t n, const void* data);
     // Removes up to n bytes from the front, copying them to destination unless it is null.
     void pop(uint32_t n, void* destination);
+    // The oldest stored bytes that lie together, for a reader that takes them in place and then
+    // pops what it took; empty when nothing is stored. A push leaves them where they are.
+    std::span<const uint8_t> front() const;
     uint32_t size() const { return total_; }
     void clear();
 

@@ -68,10 +68,6 @@ public:
     // 1 when the socket can be written within the time, else 0.
     virtual int waitWritable(long seconds, long microseconds);
 
-    // Held by a writer whose message takes several sends: on a socket built with
-    // SocketFlag::Locked no other thread's transfer comes between them.
-    [[nodiscard]] std::unique_lock<std::recursive_mutex> holdTransfers() { return lockTransfer(); }
-
     // Called on a closed socket: takes the other's descriptor and settings, the other ends closed.
     // Each keeps its own lock.
     void takeOver(Socket& other);

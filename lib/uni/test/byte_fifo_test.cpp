@@ -9,6 +9,7 @@
 #include <new>
 #include <numeric>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace byte_fifo_test {
@@ -88,19 +89,28 @@ TEST(ByteFifo, PopWithoutDestinationDiscards)
     EXPECT_EQ(next, 130);
 }
 
-TEST(ByteFifo, BehavesAsAQueueUnderRandomUse)
+TEST(ByteFifo, BehavesAsAQueueUnderRandomUseReadInPlaceOrCopied)
 {
     std::mt19937 random(1234);
     uni::ByteFifo fifo;
     std::deque<uint8_t> model;
     uint8_t counter = 0;
     for (int step = 0; step < 3000; ++step) {
-        if (random() % 2 == 0) {
+        const unsigned operation = random() % 3;
+        if (operation == 0) {
             std::vector<uint8_t> chunk(random() % 700);
             for (auto& b : chunk)
                 b = counter++;
             fifo.push(static_cast<uint32_t>(chunk.size()), chunk.data());
             model.insert(model.end(), chunk.begin(), chunk.end());
+        } else if (operation == 1) {
+            // Taken in place, as a writer takes what the connection has room for.
+            const std::span<const uint8_t> oldest = fifo.front();
+            ASSERT_EQ(oldest.empty(), model.empty()) << "step " << step;
+            ASSERT_TRUE(std::equal(oldest.begin(), oldest.end(), model.begin())) << "step " << step;
+            const auto taken = static_cast<uint32_t>(oldest.empty() ? 0 : random() % (oldest.size() + 1));
+            fifo.pop(taken, nullptr);
+            model.erase(model.begin(), model.begin() + taken);
         } else {
             const uint32_t n = random() % 900;
             std::vector<uint8_t> out(n);

@@ -30,10 +30,18 @@ name of 70,000 characters is refused with 700015 and changes nothing: discovery 
 the name as it was, and again once the client set a name as long as a name may be, and after
 the client left; the settings file keeps that name and not the refused one.
 
+Stage "slow": a client far away on a slow network (its connection's receive buffer holds a few
+kilobytes) grows board 0's property document to about a megabyte, asks for the whole of it 40
+times at once and then reads 8 KB of the answers every 1.5 s. Once the node has queued the
+answers it takes requests for, other clients are answered each within a second, and SIGTERM
+ends the daemon with status 0 within two seconds.
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import glob
 import os
+import signal
+import socket
 import struct
 import sys
 import threading
@@ -427,8 +435,77 @@ def stage_name(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+# The slow client: its receive buffer, what it asks for at once and how it reads the answers;
+# how long the node may take for the requests whose answers it queues before it reads no more
+# of them (each is a library call that holds every client: a few tenths of a second on a
+# sanitized daemon, more on a loaded machine); and how long the daemon may take to stop beside
+# it (half a second on a sanitized daemon, before 5.5 s or never).
+SLOW_RECEIVE_BUFFER = 4096
+SLOW_REQUESTS = 40
+SLOW_PIECE = 8192
+SLOW_PAUSE_SECONDS = 1.5
+SLOW_QUEUEING_SECONDS = 6.0
+SLOW_STOP_SECONDS = 3.0
+
+
+def slow_reads(sock, stop, pieces):
+    """A piece of the answers every SLOW_PAUSE_SECONDS until stopped or the connection ends."""
+    while not stop.wait(SLOW_PAUSE_SECONDS):
+        try:
+            piece = sock.recv(SLOW_PIECE)
+        except OSError:
+            return
+        if not piece:
+            return
+        pieces.append(len(piece))
+
+
+def stage_slow(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        nc.discover(port, nc.START_SECONDS)
+        address = daemon.address(port)
+        slow = nc.approve(address, port, receive_buffer=SLOW_RECEIVE_BUFFER)
+        stop = threading.Event()
+        pieces = []
+        reader = threading.Thread(target=slow_reads, args=(slow.sock, stop, pieces))
+        try:
+            nc.expect("CMD_OPEN_BOARD", slow.set_i32(0, nc.OPEN_BOARD, 0))
+            for item in range(FITTING_ITEMS):
+                name = "Fits%d" % item
+                nc.expect(name, set_xml(slow, PROPERTIES, name, element_of(name, FITTING_CHILDREN)))
+            for _ in range(SLOW_REQUESTS):
+                slow.send(CMD_GETPARAMXML_STR, xml_request(PROPERTIES, "/*", ""))
+            reader.start()
+            time.sleep(SLOW_QUEUEING_SECONDS)
+            # For a while, and until the slow client has read again: it is still served then.
+            started = time.monotonic()
+            read_before = len(pieces)
+            while time.monotonic() < started + HOSTILE_SECONDS or len(pieces) == read_before:
+                nc.check(time.monotonic() < started + HOSTILE_SECONDS + 2 * SLOW_PAUSE_SECONDS,
+                         "the slow client read nothing more in %.1f s" % (time.monotonic() - started))
+                timed("a fresh client's approval", lambda: refused_approval(address, port))
+            pid = daemon.process.pid
+            stopping = time.monotonic()
+            os.kill(pid, signal.SIGTERM)
+            status = nc.wait_for_status(pid, SLOW_STOP_SECONDS)
+            nc.check(status is not None, "qorinet-srv still running %.1f s after SIGTERM beside a slow client"
+                     % SLOW_STOP_SECONDS)
+            nc.check(status == 0, "qorinet-srv exit status %d after SIGTERM" % status)
+            print("stopped in %.2f s beside a client that read %d pieces" % (time.monotonic() - stopping, len(pieces)))
+        finally:
+            stop.set()
+            try:
+                slow.sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            slow.sock.close()
+            if reader.is_alive():
+                reader.join()
+
+
 def main():
-    return nc.script_main({"xpath": stage_xpath, "deep": stage_deep, "growth": stage_growth, "name": stage_name},
+    return nc.script_main({"xpath": stage_xpath, "deep": stage_deep, "growth": stage_growth, "name": stage_name,
+                           "slow": stage_slow},
                           "qn_hostile_client_")
 
 

@@ -164,8 +164,16 @@ def document_request(xml):
 
 
 class CommandConnection:
-    def __init__(self, address, port, seconds=REPLY_SECONDS):
-        self.sock = socket.create_connection((address, port), timeout=seconds)
+    def __init__(self, address, port, seconds=REPLY_SECONDS, receive_buffer=None):
+        """With receive_buffer, the connection's receive buffer holds that many bytes from the
+        handshake on, as a client's far away on a slow network does."""
+        if receive_buffer is None:
+            self.sock = socket.create_connection((address, port), timeout=seconds)
+        else:
+            self.sock = socket.socket()
+            self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+            self.sock.settimeout(seconds)
+            self.sock.connect((address, port))
         self.heartbeats = 0
 
     def send(self, command, payload):
@@ -353,8 +361,8 @@ def local_node_info():
         return payload[4:].decode()
 
 
-def approve(address, port, seconds=REPLY_SECONDS):
-    connection = CommandConnection(address, port, seconds)
+def approve(address, port, seconds=REPLY_SECONDS, receive_buffer=None):
+    connection = CommandConnection(address, port, seconds, receive_buffer)
     # Not yet approved: any other command is refused and the connection stays pending.
     refused = connection.request(CMD_GETPARAM_I32, struct.pack("<II", 0, BUFFER_ONE_SCAN_SIZE))
     check(struct.unpack("<I", refused[:4])[0] == 700020, "pending connection answered a command")

@@ -221,22 +221,6 @@ int32_t QORINetBase::sendMessage(uni::Socket& socket, uint8_t* buffer, uint16_t 
     return socket.send(buffer, size_t {length} + kMessageOverhead);
 }
 
-int32_t QORINetBase::sendMessageDigestLast(uni::Socket& socket, const uint8_t* payload, uint16_t command,
-                                           uint32_t length) const
-{
-    if (payload == nullptr)
-        return kQnNullArgument;
-    QORINetMessageHeader header {};
-    initHeader(&header, command, length);
-    const int32_t first = socket.sendSpread(&header, sizeof header, payload, length);
-    if (first != static_cast<int32_t>(sizeof header + length))
-        return first;
-    uint8_t digest[kDigestSize];
-    computeDigest(digest, &header, payload, length);
-    const int32_t second = socket.send(digest, kDigestSize);
-    return second < 0 ? second : first + second;
-}
-
 int32_t QORINetBase::receiveDatagramMessage(uni::Socket& socket, std::vector<uint8_t>& buffer, uint32_t& command,
                                             uint32_t& length) const
 {

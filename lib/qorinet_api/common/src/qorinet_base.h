@@ -114,12 +114,6 @@ public:
     // buffer holds 8 header bytes, length payload bytes already in place and 32 digest bytes.
     int32_t sendMessage(uni::Socket& socket, uint8_t* buffer, uint16_t command, uint32_t length) const;
     int32_t sealMessage(uint8_t* buffer, uint16_t command, uint32_t length) const;
-    // A message whose payload stays where it lies, in two writes: header and payload gathered
-    // into one, then the digest, computed while the peer takes the first. The caller keeps
-    // other writers off the socket in between (uni::Socket::holdTransfers). The first write's
-    // result when it did not take everything, else the bytes written or the digest write's error.
-    int32_t sendMessageDigestLast(uni::Socket& socket, const uint8_t* payload, uint16_t command,
-                                  uint32_t length) const;
     // One datagram of at most buffer.size() bytes into buffer.
     int32_t receiveDatagramMessage(uni::Socket& socket, std::vector<uint8_t>& buffer, uint32_t& command,
                                    uint32_t& length) const;

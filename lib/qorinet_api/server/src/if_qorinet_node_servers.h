@@ -11,18 +11,16 @@
 #include <functional>
 #include <string>
 
-namespace uni {
-class TCPSocket;
-}
-
 namespace qorinet_api {
+
+class MessageSendQueue;
 
 // Sends heartbeats on the client connection while a library call of a command runs.
 class IfQorinetHeartbeatDispatcher {
 public:
     virtual ~IfQorinetHeartbeatDispatcher() = default;
-    // The connection stays the command server's; -4 for none, else 0.
-    virtual int attach(uni::TCPSocket* connection) = 0;
+    // The connection's send queue stays the command server's; -4 for none, else 0.
+    virtual int attach(MessageSendQueue* connection) = 0;
     virtual void detach() = 0;
     virtual void addHeartbeat(int command) = 0;
     // Returns once no heartbeat of the command will be sent any more.

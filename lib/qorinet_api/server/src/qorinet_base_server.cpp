@@ -21,12 +21,12 @@ namespace {
 using Severity = uni::log::UniLogSeverityLevel;
 
 constexpr uint32_t kLoopWaitUs = 100'000;
+// While replies wait for the client connection's room, the loop waits for that room this long
+// at most, and only polls the other sockets.
+constexpr long kRoomWaitUs = 10'000;
 constexpr uint32_t kFailurePauseMs = 100;
 constexpr uint32_t kAcceptSocketFlags = uni::SocketFlag::Listener | uni::SocketFlag::ReuseAddress;
 constexpr const char* kRole = "control";
-// From this payload on a reply's digest is computed while the peer receives the payload: below
-// it the second write and the peer's second wake-up cost more than the overlap saves.
-constexpr uint32_t kDigestWhileSendingFrom = 8192;
 constexpr size_t kKeptMessageRoom = 64 * 1024;
 // What a draining connection has sent is read in pieces of this size and thrown away.
 constexpr size_t kDrainReadSize = 256;
@@ -66,6 +66,8 @@ QORINetBaseServer::QORINetBaseServer(NetAddressObserver* listener, std::shared_p
     , m_sock_accept(makeAcceptSocket, uni::sleepMs)
     , listenerRest_(unilogger_qnbsrv(), kRole)
 {
+    // Whatever connection it takes over: its replies wait in the send queue, never the thread.
+    client_.setSendWithoutWaiting(true);
 }
 
 QORINetBaseServer::~QORINetBaseServer()
@@ -149,13 +151,10 @@ void QORINetBaseServer::run()
         processEvents();
         onServerIdle();
         closeUnwritten();
+        writeClientReplies();
     }
 
     closeConnections();
-    if (isClientConnected()) {
-        clientConnectionClosing();
-        client_.close();
-    }
     for (const auto& socket : m_sock_accept.heldSockets())
         socket->close();
     for (const PendingConnection& pending : pending_)
@@ -169,9 +168,13 @@ void QORINetBaseServer::run()
 
 void QORINetBaseServer::serveWaitSet()
 {
-    // A message already read ahead wakes no select: the others are only polled then.
-    const bool clientMessageHeld = isClientConnected() && clientAhead_.holdsMessage();
-    timeval timeout {0, clientMessageHeld ? 0 : kLoopWaitUs};
+    // A message already read ahead wakes no select: the others are only polled then. Nor does
+    // room for the client's waiting replies: the wait is for that room then, and is short.
+    const bool clientMessageHeld = readingClient() && clientAhead_.holdsMessage();
+    const bool repliesWaiting = !clientMessageHeld && isClientConnected() && clientReplies_.queued() > 0;
+    if (repliesWaiting)
+        client_.waitWritable(0, kRoomWaitUs);
+    timeval timeout {0, clientMessageHeld || repliesWaiting ? 0 : kLoopWaitUs};
     uni::Socket* ready = nullptr;
     const uni::UniResult waited = waitSet_.nextReady(&ready, &timeout);
     const uint64_t now = uni::monotonicMicroseconds();
@@ -227,7 +230,7 @@ bool QORINetBaseServer::clientRequestArrived()
     // and the stop flag wait at most about two windows longer, and at once after it named
     // another socket; nor is a select result still being handed out passed over, in which
     // the client may stand as ready.
-    if (!conversing_ || !isClientConnected() || waitSet_.hasPending()
+    if (!conversing_ || !readingClient() || waitSet_.hasPending()
         || uni::monotonicMicroseconds() - lastWaitSetPassUs_ >= uint64_t {kConversationWindowMs} * 1000)
         return false;
     if (clientAhead_.holdsMessage())
@@ -253,11 +256,44 @@ void QORINetBaseServer::readClientMessage()
     conversing_ = true;
 }
 
+bool QORINetBaseServer::readingClient() const
+{
+    return isClientConnected() && !clientRequestsPaused_;
+}
+
 void QORINetBaseServer::dropClientConnection()
 {
     waitSet_.remove(&client_);
     clientConnectionClosing();
     client_.close();
+    clientReplies_.reset();
+    clientRequestsPaused_ = false;
+}
+
+void QORINetBaseServer::writeClientReplies()
+{
+    if (!isClientConnected())
+        return;
+    const size_t waiting = clientReplies_.writeQueued();
+    if (clientReplies_.stalledUs() >= uint64_t {kClientSendTimeoutMs} * 1000) {
+        logAt(Severity::WARNING, "client connection from {} closed: a reply could not be written whole",
+              client_.getPeerAddress());
+        dropClientConnection();
+        connectionClosed(0);
+        return;
+    }
+    pauseClientRequests(waiting > kClientBacklogBytes);
+}
+
+void QORINetBaseServer::pauseClientRequests(bool paused)
+{
+    if (paused == clientRequestsPaused_)
+        return;
+    clientRequestsPaused_ = paused;
+    if (paused)
+        waitSet_.remove(&client_);
+    else if (!waitSet_.contains(&client_))
+        waitSet_.add(&client_);
 }
 
 void QORINetBaseServer::readPendingMessage(uni::Socket* ready, uint64_t nowUs)
@@ -351,12 +387,7 @@ void QORINetBaseServer::closeUnwritten()
     const int descriptor = std::exchange(unwritten_, -1);
     if (descriptor == -1)
         return;
-    if (isClientConnected() && client_.getDescriptor() == descriptor) {
-        logAt(Severity::WARNING, "client connection from {} closed: a reply could not be written whole",
-              client_.getPeerAddress());
-        dropClientConnection();
-        connectionClosed(0);
-    } else if (const auto pending = findPending(descriptor); pending != pending_.end()) {
+    if (const auto pending = findPending(descriptor); pending != pending_.end()) {
         logAt(Severity::DEBUG, "pending connection from {} closed: it does not read its replies",
               pending->socket->getPeerAddress());
         dropPending(pending);
@@ -504,7 +535,7 @@ void QORINetBaseServer::rebuildWaitSet()
 
 void QORINetBaseServer::watchConnections()
 {
-    if (isClientConnected())
+    if (readingClient())
         waitSet_.add(&client_);
     for (const PendingConnection& pending : pending_)
         waitSet_.add(pending.socket.get());
@@ -573,6 +604,12 @@ bool QORINetBaseServer::sendCloseNotice(uni::Socket& socket)
     return sendMessage(socket, notice, kCloseNotice, 0) == static_cast<int32_t>(kMessageOverhead);
 }
 
+bool QORINetBaseServer::sendClientCloseNotice()
+{
+    return clientReplies_.send(nullptr, kCloseNotice, 0) == static_cast<int32_t>(kMessageOverhead)
+           && clientReplies_.queued() == 0;
+}
+
 void QORINetBaseServer::drainSockets(const std::vector<uni::Socket*>& sockets, bool pauseOnFailure)
 {
     uni::SocketSet local;
@@ -608,8 +645,9 @@ void QORINetBaseServer::closeConnections()
     std::vector<uni::Socket*> sockets;
     if (isClientConnected()) {
         waitSet_.remove(&client_);
-        sendCloseNotice(client_);
-        sockets.push_back(&client_);
+        // A client that does not take its replies would not read the notice behind them.
+        if (sendClientCloseNotice())
+            sockets.push_back(&client_);
     }
     for (const PendingConnection& pending : pending_) {
         waitSet_.remove(pending.socket.get());
@@ -617,10 +655,8 @@ void QORINetBaseServer::closeConnections()
         sockets.push_back(pending.socket.get());
     }
     drainSockets(sockets, true);
-    if (isClientConnected()) {
-        clientConnectionClosing();
-        client_.close();
-    }
+    if (isClientConnected())
+        dropClientConnection();
     for (const PendingConnection& pending : pending_)
         pending.socket->close();
     pending_.clear();
@@ -635,8 +671,9 @@ void QORINetBaseServer::promoteToClient(uni::TCPSocket& socket)
     waitSet_.remove(pending.get());
     client_.takeOver(*pending);
     client_.applyReceiveTimeout(kConversationWindowMs);
-    client_.applySendTimeout(kClientSendTimeoutMs);
     clientAhead_.clear();
+    clientReplies_.reset();
+    clientRequestsPaused_ = false;
     pending_.erase(found);
     waitSet_.add(&client_);
 }
@@ -671,21 +708,15 @@ void QORINetBaseServer::closeClient()
 int32_t QORINetBaseServer::sendFramed(uni::Socket& socket, const uint8_t* payload, uint16_t command,
                                       uint32_t length)
 {
+    if (&socket == &client_)
+        return sendReply(payload, command, length);
     if (payload == nullptr && length > 0)
         return kQnNullArgument;
-    int32_t sent = 0;
-    if (length >= kDigestWhileSendingFrom) {
-        // The peer takes the payload while its digest is computed here; the heartbeats, which
-        // write on the client connection from their own thread, wait for the whole message.
-        const auto hold = socket.holdTransfers();
-        sent = sendMessageDigestLast(socket, payload, command, length);
-    } else {
-        // One buffer for the short replies of the thread: no allocation per message.
-        reply_.resize(size_t {length} + kMessageOverhead);
-        if (length > 0)
-            std::memcpy(reply_.data() + sizeof(QORINetMessageHeader), payload, length);
-        sent = sendMessage(socket, reply_.data(), command, length);
-    }
+    // One buffer for the short answers to pending connections: no allocation per message.
+    reply_.resize(size_t {length} + kMessageOverhead);
+    if (length > 0)
+        std::memcpy(reply_.data() + sizeof(QORINetMessageHeader), payload, length);
+    const int32_t sent = sendMessage(socket, reply_.data(), command, length);
     // A peer that is gone is left to the read that finds its end (and a close notice before it).
     const bool whole = sent >= 0 && static_cast<uint64_t>(sent) == uint64_t {length} + kMessageOverhead;
     if (!whole && sent != uni::kUniSystemError)
@@ -697,7 +728,7 @@ int32_t QORINetBaseServer::sendReply(const uint8_t* buffer, uint16_t command, ui
 {
     if (!isClientConnected())
         return uni::kUniNotReady;
-    return sendFramed(client_, buffer, command, length);
+    return clientReplies_.send(buffer, command, length);
 }
 
 } // namespace qorinet_api

@@ -1,8 +1,9 @@
 #pragma once
 
 // The listening side of the command connection: one accept socket on the control port of every
-// served address, the pending connections and the one approved client connection, all read on
-// the thread "QORINet_Base_Server". A derived server fills in the hooks.
+// served address, the pending connections and the one approved client connection, all read and
+// written on the thread "QORINet_Base_Server", which never waits on one of them. A derived
+// server fills in the hooks.
 
 #include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
@@ -10,6 +11,7 @@
 #include "qorinet_api/common/src/qorinet_socketset_handler.h"
 #include "qorinet_api/common/src/stream_read_ahead.h"
 #include "qorinet_api/server/src/if_ip_config.h"
+#include "qorinet_api/server/src/message_send_queue.h"
 #include "uni/net/socket_set.h"
 #include "uni/net/tcp_socket.h"
 #include "uni/netif/net_if_monitor.h"
@@ -38,11 +40,13 @@ public:
     // A pending connection's message is read as its bytes arrive, never waited for: from its
     // first byte the whole of it must be there within this, or the connection is closed.
     static constexpr uint32_t kPendingMessageTimeoutMs = 1000;
-    // How long a write on the client connection waits for room. A client whose connection
-    // takes nothing for this long is given up, within twice this (a write that filled the
-    // connection answers after its own wait): about as long as the command server bears a
-    // silent client before it checks its host.
+    // The client's replies are written as its connection takes them, from its send queue. A
+    // client whose connection takes none of them for this long is given up: about as long as
+    // the command server bears a silent client before it checks its host.
     static constexpr uint32_t kClientSendTimeoutMs = 2000;
+    // While more of the client's replies than this wait in its send queue, its requests are
+    // not read: a client that asks on without reading the answers holds no more of the node.
+    static constexpr size_t kClientBacklogBytes = 4 * 1024 * 1024;
     // The client connection's receive time-out, and how long after the wait set was last asked
     // the client's next request is waited for in the read itself (see clientRequestArrived).
     static constexpr uint32_t kConversationWindowMs = 5;
@@ -106,15 +110,17 @@ protected:
     // The close notice, then the connection is drained while the loop goes on.
     void rejectPending(uni::TCPSocket& socket);
     void closeClient();
-    // One framed message on the client connection, written at once under its lock.
+    // One framed message into the client connection's send queue (see clientReplies).
     int32_t sendReply(const uint8_t* buffer, uint16_t command, uint32_t length);
-    // One framed message on any connection, written at once: on the client connection waiting
-    // at most kClientSendTimeoutMs for room, on a pending one not at all. A connection whose
-    // message was cut short or found no room is closed at the end of the loop's pass, for the
-    // peer would read the rest of the stream as the next message or wait for an answer that
-    // never comes (the client's end is reported as connectionClosed(0)).
+    // One framed message on any connection: on the client connection through its send queue,
+    // on a pending one written at once. A pending connection whose message was cut short or
+    // found no room is closed at the end of the loop's pass, for the peer would read the rest
+    // of the stream as the next message or wait for an answer that never comes.
     int32_t sendFramed(uni::Socket& socket, const uint8_t* payload, uint16_t command, uint32_t length);
     uni::TCPSocket& clientConnection() { return client_; }
+    // Every message on the client connection goes through it, from any thread: the loop writes
+    // on what the connection did not take at once.
+    MessageSendQueue& clientReplies() { return clientReplies_; }
     // The buffer of the message being dispatched; a reply may be written into it and may grow it.
     std::vector<uint8_t>& messageBuffer() { return message_; }
     void setDrainLimits(const DrainLimits& limits) { drain_ = limits; }
@@ -156,6 +162,9 @@ private:
     // Out of descriptors the accept socket stays readable: a connection being drained, or else
     // the oldest pending one, gives its descriptor to the newcomer; with none the listener rests.
     void acceptStarved(int error, const std::shared_ptr<uni::TCPSocket>& listener, uint64_t nowUs);
+    // The client connection is connected and its requests are read (its replies do not wait
+    // beyond kClientBacklogBytes).
+    bool readingClient() const;
     // Reads the client connection straight away while its conversation goes on: true when
     // bytes, the end of the connection or an error came, so that readClientMessage takes them.
     bool clientRequestArrived();
@@ -170,6 +179,11 @@ private:
     // Pending connections whose message is late and drains that are over.
     void closeExpired(uint64_t nowUs);
     void closeUnwritten();
+    // Writes the client's queued replies as far as its connection takes them, gives the client
+    // up once it took none for kClientSendTimeoutMs, and reads its requests only while few of
+    // its replies wait.
+    void writeClientReplies();
+    void pauseClientRequests(bool paused);
     PendingList::iterator dropPending(PendingList::iterator pending);
     ClosingList::iterator dropClosing(ClosingList::iterator closing);
     void evictOldestPending();
@@ -181,6 +195,8 @@ private:
     void dropClientConnection();
     // True when it was written whole.
     bool sendCloseNotice(uni::Socket& socket);
+    // True when it went out behind every queued reply.
+    bool sendClientCloseNotice();
     void drainSockets(const std::vector<uni::Socket*>& sockets, bool pauseOnFailure);
     PendingList::iterator findPending(int descriptor);
     ClosingList::iterator findClosing(int descriptor);
@@ -204,6 +220,8 @@ private:
     QORINetSocketSetHandler m_sock_accept;
     uni::SocketSet waitSet_;
     uni::TCPSocket client_{uni::SocketFlag::Locked, uni::kFamilyIpv4};
+    MessageSendQueue clientReplies_{client_};
+    bool clientRequestsPaused_ = false;
     // Pending connections are read exactly, so that nothing is left behind when one becomes
     // the client.
     StreamReadAhead clientAhead_;

@@ -13,7 +13,6 @@ namespace {
 UNI_CHANNEL_LOGGER(qnhb)
 
 constexpr int32_t kHeartbeatWaitMs = 50;
-constexpr size_t kHeartbeatBufferSize = 1024;
 
 void logHeartbeat(const char* text)
 {
@@ -32,7 +31,7 @@ int64_t timeOfDayUs()
 QORINetHeartbeatDispatcher::QORINetHeartbeatDispatcher() : QORINetHeartbeatDispatcher(&timeOfDayUs) {}
 
 QORINetHeartbeatDispatcher::QORINetHeartbeatDispatcher(WallClock clock)
-    : uni::Thread("QORINet_Heartbeat_Dispatcher", true), clock_(std::move(clock)), sendBuffer_(kHeartbeatBufferSize, 0)
+    : uni::Thread("QORINet_Heartbeat_Dispatcher", true), clock_(std::move(clock))
 {
 }
 
@@ -48,16 +47,15 @@ bool QORINetHeartbeatDispatcher::isActive() const
     return state == Starting || state == Running;
 }
 
-int QORINetHeartbeatDispatcher::attach(uni::Socket* socket, std::shared_ptr<std::mutex> sendLock)
+int QORINetHeartbeatDispatcher::attach(MessageSendQueue* connection)
 {
-    if (socket == nullptr)
+    if (connection == nullptr)
         return kQnNullArgument;
     logHeartbeat("##SRVHD## attach");
     if (isActive())
         detach();
-    // The thread has ended (or never ran): nothing reads these now.
-    socket_ = socket;
-    sendLock_ = std::move(sendLock);
+    // The thread has ended (or never ran): nothing reads it now.
+    connection_ = connection;
     start();
     started_.wait();
     logHeartbeat("##SRVHD## attach DONE");
@@ -70,8 +68,7 @@ void QORINetHeartbeatDispatcher::detach()
     if (isActive()) {
         events_.post(EndLoop, nullptr, 0);
         stop();
-        socket_ = nullptr;
-        sendLock_.reset();
+        connection_ = nullptr;
     }
     logHeartbeat("##SRVHD## detach DONE");
 }
@@ -105,13 +102,8 @@ void QORINetHeartbeatDispatcher::sendDueHeartbeats()
         if (clock_() - registration.last <= kIntervalUs)
             continue;
         const auto command = static_cast<uint16_t>((registration.command | kHeartbeatBit) & 0xFFFF);
-        {
-            // A failed write is the command server's to notice on its own side.
-            std::unique_lock<std::mutex> lock;
-            if (sendLock_)
-                lock = std::unique_lock<std::mutex>(*sendLock_);
-            sendMessage(*socket_, sendBuffer_.data(), command, 0);
-        }
+        // A failed send is the command server's to notice on its own side.
+        connection_->send(nullptr, command, 0);
         registration.last = clock_();
     }
 }

@@ -116,7 +116,7 @@ void QORINetServer::handleClientInfo(uni::TCPSocket& socket, uint32_t length, co
     replyClientInfo(socket, 0, session);
     ownEvents_.post(kActivityEvent, nullptr, 0);
     promoteToClient(socket);
-    parts_.heartbeat->attach(&clientConnection());
+    parts_.heartbeat->attach(&clientReplies());
 
     logSession(SessionSeverity::INFO, "before signal(EVENT_GOV_CONNECTED");
     bool attached = false;

@@ -377,22 +377,6 @@ TEST(TCPSocket, SpreadSendWritesBothPartsAsOnePieceOfTheStream)
     EXPECT_EQ(link.client.sendSpread("x", 1, nullptr, 2), -4);
 }
 
-TEST(TCPSocket, HeldTransfersKeepOtherSendersOfALockedSocketOut)
-{
-    Connection link(0x800);
-    std::thread other;
-    {
-        const auto hold = link.client.holdTransfers();
-        ASSERT_EQ(link.client.send("A", 1), 1);
-        other = std::thread([&] { EXPECT_EQ(link.client.send("B", 1), 1); });
-        ASSERT_EQ(link.client.send("C", 1), 1);
-    }
-    other.join();
-    char got[3] = {};
-    ASSERT_EQ(link.server.receive(got, 3, false), 3);
-    EXPECT_EQ(std::string(got, 3), "ACB");
-}
-
 // Connections that no accept takes yet: the kernel keeps one more than the queue's length and
 // drops the handshake of the next, whose connect then runs out of time.
 TEST(TCPSocket, ListenQueueKeepsTheConnectionsNotYetAccepted)

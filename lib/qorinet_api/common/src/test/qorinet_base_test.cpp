@@ -190,34 +190,6 @@ TEST(QORINetBase, EmptyMessageIsFortyBytesAndSentWithOneCall)
     EXPECT_EQ(length, 0u);
 }
 
-TEST(QORINetBase, MessageWithTheDigestLastIsTheSameMessage)
-{
-    const QORINetBase base;
-    Bytes payload(20000);
-    for (size_t i = 0; i < payload.size(); ++i)
-        payload[i] = static_cast<uint8_t>(i * 13);
-    ScriptedSocket socket;
-    EXPECT_EQ(base.sendMessageDigestLast(socket, payload.data(), 0x4031, static_cast<uint32_t>(payload.size())),
-              static_cast<int>(payload.size() + 40));
-    // The digest is written after the payload, by a call of its own.
-    EXPECT_GE(socket.sends, 2);
-    ASSERT_EQ(socket.sent.size(), payload.size() + 40);
-    EXPECT_TRUE(std::equal(payload.begin(), payload.end(), socket.sent.begin() + 8));
-
-    ScriptedSocket reader;
-    reader.queueBytes(socket.sent);
-    Bytes received;
-    uint32_t command = 0;
-    uint32_t length = 0;
-    EXPECT_EQ(base.receiveStreamMessage(reader, received, command, length, limits()),
-              static_cast<int>(payload.size() + 40));
-    EXPECT_EQ(command, 0x4031u);
-    EXPECT_EQ(length, payload.size());
-    EXPECT_TRUE(std::equal(payload.begin(), payload.end(), received.begin()));
-
-    EXPECT_EQ(base.sendMessageDigestLast(socket, nullptr, 0x4031, 0), qorinet_api::kQnNullArgument);
-}
-
 TEST(QORINetBase, EveryHeaderDrawsANewTag)
 {
     std::vector<uint16_t> tags;

@@ -111,7 +111,7 @@ struct FakeLibrary {
 // connection to the heartbeats), until the test lets it go on or 5 s passed.
 class HeldApprovalHeartbeat : public RecordingHeartbeat {
 public:
-    int attach(uni::TCPSocket* connection) override
+    int attach(qorinet_api::MessageSendQueue* connection) override
     {
         std::unique_lock<std::mutex> hold(gateLock_);
         released_.wait_for(hold, std::chrono::seconds(5), [this] { return open_; });

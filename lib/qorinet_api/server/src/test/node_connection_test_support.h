@@ -6,6 +6,7 @@
 #include "qorinet_api/common/src/stream_read_ahead.h"
 #include "qorinet_api/server/src/if_qorinet_data_server.h"
 #include "qorinet_api/server/src/if_qorinet_node_servers.h"
+#include "qorinet_api/server/src/message_send_queue.h"
 #include "testing/free_port_block.h"
 #include "uni/net/tcp_socket.h"
 #include "uni/uni_thread/event_queue.h"
@@ -65,6 +66,38 @@ struct Frame {
         return value;
     }
 };
+
+// The control messages of a byte stream, in order, each checked for its length and digest. The
+// first that fails its checks, or is cut short by the end, ends the list with its error as the
+// result.
+inline std::vector<Frame> framesIn(const std::vector<uint8_t>& wire)
+{
+    std::vector<Frame> frames;
+    size_t at = 0;
+    while (at < wire.size()) {
+        qorinet_api::QORINetMessageHeader header {};
+        const size_t left = wire.size() - at;
+        if (left >= sizeof header)
+            std::memcpy(&header, wire.data() + at, sizeof header);
+        const uint64_t size = uint64_t {header.length} + qorinet_api::kMessageOverhead;
+        Frame frame;
+        if (left < sizeof header || size > left) {
+            frame.result = qorinet_api::kQnLengthMismatch;
+            frames.push_back(frame);
+            break;
+        }
+        const std::vector<uint8_t> message(wire.begin() + static_cast<long>(at),
+                                           wire.begin() + static_cast<long>(at + size));
+        uint32_t length = 0;
+        frame.result = qorinet_api::QORINetBase::checkMessage(message, static_cast<int32_t>(size), frame.command, length);
+        frame.payload.assign(message.begin() + sizeof header, message.end() - qorinet_api::kDigestSize);
+        frames.push_back(frame);
+        if (frame.result < 1)
+            break;
+        at += static_cast<size_t>(size);
+    }
+    return frames;
+}
 
 // A peer of the command connection on the loopback address.
 class TestClient : public qorinet_api::QORINetBase {
@@ -186,7 +219,7 @@ inline bool waitForEvent(uni::EventQueue& queue, int32_t wanted, uint32_t* paylo
 
 class RecordingHeartbeat : public qorinet_api::IfQorinetHeartbeatDispatcher {
 public:
-    int attach(uni::TCPSocket* connection) override
+    int attach(qorinet_api::MessageSendQueue* connection) override
     {
         std::lock_guard<std::mutex> hold(lock_);
         ++attaches;
@@ -217,22 +250,21 @@ private:
     std::mutex lock_;
     int attaches = 0;
     int detaches = 0;
-    uni::TCPSocket* attached = nullptr;
+    qorinet_api::MessageSendQueue* attached = nullptr;
 };
 
 // Sends a heartbeat on the attached connection every millisecond from a thread of its own, as
 // the real dispatcher does every half second.
-class WritingHeartbeat : public qorinet_api::IfQorinetHeartbeatDispatcher, private qorinet_api::QORINetBase {
+class WritingHeartbeat : public qorinet_api::IfQorinetHeartbeatDispatcher {
 public:
     ~WritingHeartbeat() override { detach(); }
-    int attach(uni::TCPSocket* connection) override
+    int attach(qorinet_api::MessageSendQueue* connection) override
     {
         detach();
         running_ = true;
         worker_ = std::thread([this, connection] {
-            uint8_t buffer[qorinet_api::kMessageOverhead];
             while (running_) {
-                sendMessage(*connection, buffer, 33 | qorinet_api::kHeartbeatBit, 0);
+                connection->send(nullptr, 33 | qorinet_api::kHeartbeatBit, 0);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,11 +30,22 @@ constexpr uint16_t kApprove = 17;
 constexpr uint16_t kReject = 18;
 constexpr uint16_t kEchoWhole = 50;
 constexpr uint16_t kLongReply = 51;
+constexpr uint16_t kDocument = 52;
+constexpr uint32_t kDocumentBytes = 1024 * 1024;
+
+// The reply to kDocument, as long as a large property document.
+std::vector<uint8_t> documentText()
+{
+    std::vector<uint8_t> text(kDocumentBytes);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<uint8_t>('a' + i % 23);
+    return text;
+}
 
 // Approves a pending connection on command 17, rejects it on 18, answers any other with a
 // status word as the command server does (in a block of 4 KiB, which fills a connection
 // quickly), and echoes client commands (the first 64 bytes; the whole payload for command 50;
-// 64 KiB whatever the payload for command 51).
+// 64 KiB whatever the payload for command 51; the document for command 52).
 class RecordingBaseServer : public QORINetBaseServer {
 public:
     explicit RecordingBaseServer(std::shared_ptr<qorinet_api::IfNetIfProvider> interfaces,
@@ -54,7 +68,8 @@ public:
     }
     bool running() const { return threadState() != uni::Thread::Idle; }
     void drainFor(const DrainLimits& limits) { setDrainLimits(limits); }
-    uni::TCPSocket& connection() { return clientConnection(); }
+    qorinet_api::MessageSendQueue& replies() { return clientReplies(); }
+    std::atomic<int> documentsAsked {0};
     int32_t replyWithoutClient()
     {
         const uint8_t byte = 0;
@@ -98,6 +113,12 @@ protected:
     }
     void dispatchCommand(uint32_t command, uint32_t length, const uint8_t* payload) override
     {
+        if (command == kDocument) {
+            ++documentsAsked;
+            static const std::vector<uint8_t> document = documentText();
+            sendReply(document.data(), kDocument | qorinet_api::kReplyBit, kDocumentBytes);
+            return;
+        }
         if (command == kLongReply) {
             const std::vector<uint8_t> block(64 * 1024, 0x51);
             sendReply(block.data(), kLongReply | qorinet_api::kReplyBit, static_cast<uint32_t>(block.size()));
@@ -239,10 +260,8 @@ TEST_F(QORINetBaseServerTest, LongRepliesStayWholeBesideAnotherThreadsMessages)
     std::atomic<int> sentBeats {0};
     // Heartbeats all the while the replies are on their way.
     std::jthread heartbeats([&] {
-        const qorinet_api::QORINetBase framing;
         while (!repliesIn && sentBeats < 100000) {
-            uint8_t message[qorinet_api::kMessageOverhead] {};
-            ASSERT_EQ(framing.sendMessage(server.connection(), message, 0x2032, 0), 40);
+            ASSERT_EQ(server.replies().send(nullptr, 0x2032, 0), 40);
             ++sentBeats;
         }
     });
@@ -458,8 +477,9 @@ TEST_F(QORINetBaseServerTest, PendingPeerThatDoesNotReadItsAnswersIsClosed)
     flood.join();
 }
 
-// An approved client that stops reading is given up once a reply has found no room for the
-// client's send time-out; its end is reported, and the next client is approved.
+// An approved client that stops reading is given up once its connection has taken none of its
+// replies for the client's send time-out, not before; its end is reported, and the next client
+// is approved.
 TEST_F(QORINetBaseServerTest, ApprovedClientThatStopsReadingIsDroppedAfterTheSendTimeOut)
 {
     qn_testing::CapturingLogBackend log;
@@ -467,15 +487,220 @@ TEST_F(QORINetBaseServerTest, ApprovedClientThatStopsReadingIsDroppedAfterTheSen
     server.smallClientSendBuffer = true;
     auto client = approvedClient();
     // Long replies it never reads.
+    const auto asked = std::chrono::steady_clock::now();
     for (int request = 0; request < 20; ++request)
         ASSERT_GT(client->send(kLongReply, {}), 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = asked + std::chrono::seconds(30);
     while (server.closes().empty() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked,
+              std::chrono::milliseconds(QORINetBaseServer::kClientSendTimeoutMs));
     EXPECT_EQ(server.closes(), std::vector<int> {0});
     EXPECT_EQ(log.count("qnbsrv", "client connection from 127.0.0.1 closed: a reply could not be written whole"), 1u);
     server.smallClientSendBuffer = false;
     approvedClient();
+}
+
+// A client far away on a slow network: its connection's receive buffer holds a few kilobytes
+// from the handshake on, so that each piece it reads makes room for about as much more.
+class SmallWindowClient {
+public:
+    explicit SmallWindowClient(uint16_t port)
+        : descriptor_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        const int small = 4096;
+        ::setsockopt(descriptor_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        const timeval wait {0, 200'000};
+        ::setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(descriptor_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SmallWindowClient() { ::close(descriptor_); }
+
+    bool connected() const { return connected_; }
+    bool send(uint16_t command)
+    {
+        uint8_t message[qorinet_api::kMessageOverhead];
+        framing_.sealMessage(message, command, 0);
+        return ::send(descriptor_, message, sizeof message, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof message);
+    }
+    // One read of at most size bytes: its count, 0 at the end, -1 when nothing came for 200 ms.
+    ssize_t receive(uint8_t* buffer, size_t size) { return ::recv(descriptor_, buffer, size, 0); }
+    void widen()
+    {
+        const int wide = 1024 * 1024;
+        ::setsockopt(descriptor_, SOL_SOCKET, SO_RCVBUF, &wide, sizeof wide);
+    }
+
+private:
+    const qorinet_api::QORINetBase framing_;
+    int descriptor_;
+    bool connected_ = false;
+};
+
+// Reads a client slowly on a thread of its own: a piece of at most `piece` bytes after each
+// pause, `times` times at most, until stopped or the connection ends; afterwards fast, on
+// request, until the connection is quiet.
+class SlowReader {
+public:
+    SlowReader(SmallWindowClient& client, size_t piece, std::chrono::milliseconds pause, int times)
+        : client_(client)
+        , worker_([this, piece, pause, times] { readSlowly(piece, pause, times); })
+    {
+    }
+    ~SlowReader() { stop(); }
+
+    void stop()
+    {
+        stopped_ = true;
+        if (worker_.joinable())
+            worker_.join();
+    }
+    // After stop: everything that arrives until nothing has for a second.
+    void readRest()
+    {
+        std::vector<uint8_t> piece(64 * 1024);
+        for (int quiet = 0; quiet < 5;) {
+            const ssize_t got = client_.receive(piece.data(), piece.size());
+            if (got == 0)
+                return;
+            if (got > 0)
+                received.insert(received.end(), piece.begin(), piece.begin() + got);
+            quiet = got > 0 ? 0 : quiet + 1;
+        }
+    }
+
+    // Written by the worker until it is stopped.
+    std::vector<uint8_t> received;
+    std::atomic<int> reads {0};
+
+private:
+    void readSlowly(size_t piece, std::chrono::milliseconds pause, int times)
+    {
+        std::vector<uint8_t> buffer(piece);
+        while (reads < times) {
+            const auto due = std::chrono::steady_clock::now() + pause;
+            while (!stopped_ && std::chrono::steady_clock::now() < due)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (stopped_)
+                return;
+            const ssize_t got = client_.receive(buffer.data(), buffer.size());
+            if (got == 0)
+                return;
+            if (got > 0)
+                received.insert(received.end(), buffer.begin(), buffer.begin() + got);
+            ++reads;
+        }
+    }
+
+    SmallWindowClient& client_;
+    std::atomic<bool> stopped_ {false};
+    std::thread worker_;
+};
+
+class QORINetBaseServerSlowReaderTest : public QORINetBaseServerTest {
+protected:
+    static constexpr int kDocuments = 10;
+
+    // An approved client with buffers of a few kilobytes on both ends of its connection that
+    // has asked for ten documents at once: 10 MB of replies.
+    void askDocuments()
+    {
+        start({uni::IpAddressPair("127.0.0.1", "255.0.0.0")});
+        server.smallClientSendBuffer = true;
+        client = std::make_unique<SmallWindowClient>(port);
+        ASSERT_TRUE(client->connected());
+        ASSERT_TRUE(client->send(kApprove));
+        uint8_t approval[qorinet_api::kMessageOverhead + 4];
+        ASSERT_EQ(client->receive(approval, sizeof approval), static_cast<ssize_t>(sizeof approval));
+        const std::vector<Frame> frames = framesIn({approval, approval + sizeof approval});
+        ASSERT_EQ(frames.size(), 1u);
+        ASSERT_EQ(frames[0].command, kApprove | qorinet_api::kReplyBit);
+        for (int request = 0; request < kDocuments; ++request)
+            ASSERT_TRUE(client->send(kDocument));
+        ASSERT_TRUE(eventually([&] { return server.documentsAsked > 0; }));
+    }
+    // How long a fresh connection waits for the answer to its first message.
+    std::chrono::duration<double> freshAnswerWait()
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        TestClient fresh(port);
+        EXPECT_TRUE(fresh.connected());
+        EXPECT_GT(fresh.send(43, {}), 0);
+        const Frame answer = fresh.receive(50);
+        EXPECT_EQ(answer.command, 43u | qorinet_api::kReplyBit);
+        return std::chrono::steady_clock::now() - begin;
+    }
+
+    std::unique_ptr<SmallWindowClient> client;
+};
+
+// A client that reads 8 KB of its 10 MB of replies every 1.5 s holds no fresh connection: each
+// is answered within a second, while the client keeps its connection and its requests wait
+// beyond a few megabytes of unsent replies. Heartbeats sent meanwhile come between replies
+// only, and once the client reads fast every reply arrives whole and in order.
+TEST_F(QORINetBaseServerSlowReaderTest, ASlowReaderHoldsNoFreshConnection)
+{
+    askDocuments();
+    std::atomic<bool> beating {true};
+    std::atomic<int> beats {0};
+    std::thread heartbeats([&] {
+        while (beating) {
+            if (server.replies().send(nullptr, kDocument | qorinet_api::kHeartbeatBit, 0) > 0)
+                ++beats;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    SlowReader reader(*client, 8192, std::chrono::milliseconds(1500), 4);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(5800);
+    int probe = 0;
+    for (; std::chrono::steady_clock::now() < end; ++probe) {
+        EXPECT_LT(freshAnswerWait().count(), 1.0) << "fresh connection " << probe;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_GT(probe, 5);
+    EXPECT_GE(reader.reads, 3);
+    EXPECT_TRUE(server.closes().empty()) << "a client that takes its replies, however slowly, is kept";
+    EXPECT_LT(server.documentsAsked, kDocuments) << "its requests wait while its replies do";
+    EXPECT_LE(server.replies().queued(), QORINetBaseServer::kClientBacklogBytes + kDocumentBytes + 64 * 1024);
+
+    reader.stop();
+    beating = false;
+    heartbeats.join();
+    client->widen();
+    reader.readRest();
+    EXPECT_EQ(server.documentsAsked, kDocuments);
+    const std::vector<uint8_t> document = documentText();
+    int documents = 0;
+    int heartbeatsRead = 0;
+    for (const Frame& frame : framesIn(reader.received)) {
+        ASSERT_GT(frame.result, 0) << "after " << documents << " documents: every frame is whole";
+        if (frame.command == (kDocument | qorinet_api::kHeartbeatBit)) {
+            ++heartbeatsRead;
+            continue;
+        }
+        EXPECT_EQ(frame.command, kDocument | qorinet_api::kReplyBit);
+        EXPECT_TRUE(frame.payload == document) << "document " << documents;
+        ++documents;
+    }
+    EXPECT_EQ(documents, kDocuments);
+    EXPECT_EQ(heartbeatsRead, beats);
+    EXPECT_TRUE(server.closes().empty());
+}
+
+// A stop asked while the slow reader holds its replies comes within two seconds.
+TEST_F(QORINetBaseServerSlowReaderTest, StopComesBesideASlowReader)
+{
+    askDocuments();
+    SlowReader reader(*client, 8192, std::chrono::milliseconds(1500), 6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto begin = std::chrono::steady_clock::now();
+    server.stopServer();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 2.0);
+    EXPECT_FALSE(server.running());
 }
 
 TEST_F(QORINetBaseServerTest, SeventeenthPendingConnectionClosesTheOldest)

@@ -22,49 +22,31 @@ using qorinet_api::QORINetMessageHeader;
 
 constexpr int64_t kStart = 1'700'000'000'000'000;
 
-// Records every write, and whether the connection's send lock was held meanwhile.
+// Records every write.
 class RecordingSocket : public uni::Socket {
 public:
-    explicit RecordingSocket(std::shared_ptr<std::mutex> lock = nullptr)
-        : uni::Socket(uni::SocketFlag::Connected, uni::kFamilyIpv4), lock_(std::move(lock))
-    {
-    }
+    RecordingSocket() : uni::Socket(uni::SocketFlag::Connected, uni::kFamilyIpv4) {}
 
     uni::UniResult open() override { return 0; }
     uni::UniResult receive(void*, size_t, bool) override { return -1; }
     uni::UniResult receiveFrom(void*, size_t, std::string&, int&, bool) override { return -1; }
     uni::UniResult send(const void* data, size_t size) override
     {
-        bool lockHeld = false;
-        if (lock_) {
-            // Asked from another thread: the writer may be the lock's owner.
-            std::thread probe([&] {
-                lockHeld = !lock_->try_lock();
-                if (!lockHeld)
-                    lock_->unlock();
-            });
-            probe.join();
-        }
         std::lock_guard<std::mutex> guard(mutex_);
         const auto* bytes = static_cast<const uint8_t*>(data);
-        writes_.push_back({std::vector<uint8_t>(bytes, bytes + size), lockHeld});
+        writes_.emplace_back(bytes, bytes + size);
         return static_cast<uni::UniResult>(size);
     }
 
-    struct Write {
-        std::vector<uint8_t> bytes;
-        bool lockHeld;
-    };
-    std::vector<Write> takeWrites()
+    std::vector<std::vector<uint8_t>> takeWrites()
     {
         std::lock_guard<std::mutex> guard(mutex_);
         return std::exchange(writes_, {});
     }
 
 private:
-    std::shared_ptr<std::mutex> lock_;
     std::mutex mutex_;
-    std::vector<Write> writes_;
+    std::vector<std::vector<uint8_t>> writes_;
 };
 
 uint16_t commandOf(const std::vector<uint8_t>& message)
@@ -88,8 +70,8 @@ protected:
     {
         std::vector<uint16_t> commands;
         for (const auto& write : socket.takeWrites()) {
-            EXPECT_EQ(write.bytes.size(), 40u);
-            commands.push_back(commandOf(write.bytes));
+            EXPECT_EQ(write.size(), 40u) << "each heartbeat is one write";
+            commands.push_back(commandOf(write));
         }
         return commands;
     }
@@ -97,11 +79,12 @@ protected:
     std::atomic<int64_t> now {kStart};
     QORINetHeartbeatDispatcher dispatcher {[this] { return now.load(); }};
     RecordingSocket socket;
+    qorinet_api::MessageSendQueue connection {socket};
 };
 
 TEST_F(HeartbeatDispatcher_Test, LongCallGetsHeartbeatsStrictlyAfterEachInterval)
 {
-    ASSERT_EQ(dispatcher.attach(&socket), 0);
+    ASSERT_EQ(dispatcher.attach(&connection), 0);
     dispatcher.addHeartbeat(33);
     settle();
 
@@ -128,7 +111,7 @@ TEST_F(HeartbeatDispatcher_Test, LongCallGetsHeartbeatsStrictlyAfterEachInterval
 
 TEST_F(HeartbeatDispatcher_Test, ShortCallGetsNone)
 {
-    ASSERT_EQ(dispatcher.attach(&socket), 0);
+    ASSERT_EQ(dispatcher.attach(&connection), 0);
     dispatcher.addHeartbeat(48);
     advance(400000);
     dispatcher.removeHeartbeat(48);
@@ -139,7 +122,7 @@ TEST_F(HeartbeatDispatcher_Test, ShortCallGetsNone)
 
 TEST_F(HeartbeatDispatcher_Test, OneRemoveEndsEveryRegistrationOfTheCommand)
 {
-    ASSERT_EQ(dispatcher.attach(&socket), 0);
+    ASSERT_EQ(dispatcher.attach(&connection), 0);
     dispatcher.addHeartbeat(90);
     dispatcher.addHeartbeat(90);
     dispatcher.addHeartbeat(0x10033);  // only the low 16 bits reach the wire
@@ -160,7 +143,7 @@ TEST_F(HeartbeatDispatcher_Test, OneRemoveEndsEveryRegistrationOfTheCommand)
 
 TEST_F(HeartbeatDispatcher_Test, WallClockStepsDelayOrHastenTheNextHeartbeat)
 {
-    ASSERT_EQ(dispatcher.attach(&socket), 0);
+    ASSERT_EQ(dispatcher.attach(&connection), 0);
     dispatcher.addHeartbeat(33);
     settle();
 
@@ -179,31 +162,17 @@ TEST_F(HeartbeatDispatcher_Test, WallClockStepsDelayOrHastenTheNextHeartbeat)
     EXPECT_EQ(sentCommands(socket).size(), 1u);
 }
 
-TEST_F(HeartbeatDispatcher_Test, EachHeartbeatIsOneWriteUnderTheConnectionLock)
-{
-    auto sendLock = std::make_shared<std::mutex>();
-    RecordingSocket locked(sendLock);
-    ASSERT_EQ(dispatcher.attach(&locked, sendLock), 0);
-    dispatcher.addHeartbeat(33);
-    settle();
-    advance(500001);
-    settle();
-    const auto writes = locked.takeWrites();
-    ASSERT_EQ(writes.size(), 1u);
-    EXPECT_TRUE(writes[0].lockHeld);
-    EXPECT_EQ(writes[0].bytes.size(), 40u);
-}
-
 TEST_F(HeartbeatDispatcher_Test, ReattachKeepsRegistrationsAndMovesToTheNewSocket)
 {
     qn_testing::CapturingLogBackend log;
     RecordingSocket second;
-    ASSERT_EQ(dispatcher.attach(&socket), 0);
+    qorinet_api::MessageSendQueue secondConnection {second};
+    ASSERT_EQ(dispatcher.attach(&connection), 0);
     dispatcher.addHeartbeat(33);
     settle();
     log.clear();
 
-    ASSERT_EQ(dispatcher.attach(&second), 0);
+    ASSERT_EQ(dispatcher.attach(&secondConnection), 0);
     EXPECT_EQ(log.messages("qnhb"), std::vector<std::string>({"##SRVHD## attach", "##SRVHD## detach",
                                                               "##SRVHD## detach DONE", "##SRVHD## attach DONE"}));
     advance(500001);
@@ -225,7 +194,7 @@ TEST_F(HeartbeatDispatcher_Test, IdleOperationsReturnAtOnce)
 
     // Requests made while detached are handled after the next attach.
     dispatcher.addHeartbeat(34);
-    ASSERT_EQ(dispatcher.attach(&socket), 0);
+    ASSERT_EQ(dispatcher.attach(&connection), 0);
     settle();
     advance(500001);
     settle();
@@ -238,7 +207,8 @@ TEST(HeartbeatDispatcher_Wire, HeartbeatIsAFramedEmptyMessage)
     QORINetHeartbeatDispatcher dispatcher([&now] { return now.load(); });
     loopback::Connection connection;
     connection.client.setReceiveTimeout(2000);
-    ASSERT_EQ(dispatcher.attach(&connection.server), 0);
+    qorinet_api::MessageSendQueue replies {connection.server};
+    ASSERT_EQ(dispatcher.attach(&replies), 0);
     dispatcher.addHeartbeat(33);
     dispatcher.removeHeartbeat(-1);
     now += 500001;
@@ -261,7 +231,8 @@ TEST(HeartbeatDispatcher_Threads, CommandsRaceHeartbeats)
     std::atomic<int64_t> now {kStart};
     QORINetHeartbeatDispatcher dispatcher([&now] { return now.fetch_add(100000); });
     RecordingSocket socket;
-    ASSERT_EQ(dispatcher.attach(&socket), 0);
+    qorinet_api::MessageSendQueue connection {socket};
+    ASSERT_EQ(dispatcher.attach(&connection), 0);
     for (int i = 0; i < 200; ++i) {
         dispatcher.addHeartbeat(32 + i % 4);
         if (i % 3 == 0)
