@@ -135,6 +135,7 @@ TEST_F(NodeEventQueueTest, AFullQueueTakesNothingMore)
 TEST_F(NodeEventQueueTest, FloodsFromSeveralThreadsAreDoneOnce)
 {
     std::atomic<bool> stop {false};
+    std::atomic<int> rounds {0};
     std::vector<std::thread> posters;
     for (int t = 0; t < 4; ++t) {
         posters.emplace_back([&, t] {
@@ -142,12 +143,14 @@ TEST_F(NodeEventQueueTest, FloodsFromSeveralThreadsAreDoneOnce)
                 queue.post(kRestart, {});
                 queue.post(kApplyIp, "0;10.0.0." + std::to_string(t) + ";255.0.0.0;");
                 queue.post(2000 + i % 100, {});
+                ++rounds;
             }
         });
     }
     int restarts = 0;
     size_t largest = 0;
-    for (int pass = 0; pass < 20000; ++pass) {
+    // Taken beside the posters however late a loaded machine starts them.
+    for (int pass = 0; pass < 20000 || rounds < 20000; ++pass) {
         largest = std::max(largest, queue.size());
         if (const std::optional<NodeEvent> event = queue.take()) {
             restarts += event->id == kRestart;
