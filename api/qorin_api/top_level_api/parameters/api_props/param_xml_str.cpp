@@ -161,6 +161,27 @@ size_t valueLength(const std::string& value)
     return std::strlen(value.c_str());
 }
 
+// The text as a reader of the printed document gets it back, so that what is saved is what the
+// document holds: XML reads every line end (CR LF, or CR alone) as one line feed.
+std::string lineEndsAsRead(const std::string& value)
+{
+    std::string text;
+    for (const char* c = value.c_str(); *c != '\0'; ++c) {
+        if (*c != '\r')
+            text += *c;
+        else if (c[1] != '\n')
+            text += '\n';
+    }
+    return text;
+}
+
+// A text of XML's blanks alone, which a reader drops from an element's content: such a value
+// leaves no text, as the getter, trimming, answers it anyway.
+bool isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\n") == std::string::npos;
+}
+
 // What a text in place of the node's content takes out of the document.
 SubtreeSize contentOf(const pugi::xml_node& node)
 {
@@ -200,42 +221,65 @@ int32_t setAttribute(const pugi::xpath_node& selected, const std::string& Var)
     return 0;
 }
 
-// The element (or, when it is null, a new child of the node named by the item) gets Var: a
-// fragment replaces it and takes its name, other text becomes its text.
-int32_t setContent(const pugi::xml_node& node, pugi::xml_node element, const std::string& Item, const std::string& Var)
+// The fragment's first node, given the element's name, replaces the element (or, when it is
+// null, a new child of the node named by the item).
+int32_t setFragment(const pugi::xml_node& node, pugi::xml_node element, const std::string& Item,
+                    pugi::xml_node replacement)
 {
     const bool created = !element;
-    if (created && (Item.find('/') != std::string::npos || !isElementName(Item)))
-        return ERR_TARGET_UNKNOWN;
     pugi::xml_node parent = created ? node : element.parent();
-    pugi::xml_document fragment;
-    const bool isFragment = fragment.load_string(Var.c_str()) && fragment.first_child();
-    pugi::xml_node replacement = fragment.first_child();
-    const size_t length = valueLength(Var);
-    XmlDocumentChange change;
-    bool fitsDepth = true;
-    if (isFragment) {
-        change = {measureSubtree(replacement), created ? SubtreeSize {} : measureSubtree(element)};
-        fitsDepth = xpugi::fitsClientDepth(replacement, xpugi::levelOf(parent));
-    } else if (created) {
-        change.added = {length != 0 ? 2U : 1U, Item.size() + length};
-        fitsDepth = xpugi::levelOf(parent) < xpugi::kMaxClientDepth;
-    } else if (length != 0) {
-        // An element's content gives way to the text, a text node's value does.
-        change = {{element.type() == pugi::node_element ? 1U : 0U, length}, contentOf(element)};
-    }
-    if (const int32_t refused = refusal(parent, fitsDepth, change); refused != 0)
+    const XmlDocumentChange change {measureSubtree(replacement), created ? SubtreeSize {} : measureSubtree(element)};
+    if (const int32_t refused = refusal(parent, xpugi::fitsClientDepth(replacement, xpugi::levelOf(parent)), change);
+        refused != 0)
         return refused;
     if (created)
         element = parent.append_child(Item.c_str());
-    if (!isFragment) {
-        xpugi::setNodeText(element, Var);
-        return 0;
-    }
     if (replacement.type() == pugi::node_element)
         replacement.set_name(element.name());
     xpugi::replaceChild(parent, replacement, element);
     return 0;
+}
+
+// The element (or, when it is null, a new child of the node named by the item) gets the text
+// as its content, a text node as its value; an empty value leaves them as they are. Blanks
+// alone, which a reader drops, leave an element empty and take a text node out.
+int32_t setText(const pugi::xml_node& node, pugi::xml_node element, const std::string& Item, const std::string& Var)
+{
+    const bool created = !element;
+    if (!created && valueLength(Var) == 0)
+        return 0;
+    const std::string text = lineEndsAsRead(Var);
+    const pugi::xml_node_type kind = element.type();
+    const bool blank = (created || kind == pugi::node_element || kind == pugi::node_pcdata) && isBlank(text);
+    XmlDocumentChange change;
+    if (created)
+        change.added = {blank ? 1U : 2U, Item.size() + (blank ? 0 : text.size())};
+    else if (blank)
+        change.removed = kind == pugi::node_element ? contentOf(element) : measureSubtree(element);
+    else // an element's content gives way to the text, a text node's value does
+        change = {{kind == pugi::node_element ? 1U : 0U, text.size()}, contentOf(element)};
+    const bool fitsDepth = !created || xpugi::levelOf(node) < xpugi::kMaxClientDepth;
+    if (const int32_t refused = refusal(created ? node : element.parent(), fitsDepth, change); refused != 0)
+        return refused;
+    if (created)
+        element = pugi::xml_node(node).append_child(Item.c_str());
+    if (!blank)
+        xpugi::setNodeText(element, text);
+    else if (element.type() == pugi::node_element)
+        element.remove_children();
+    else
+        element.parent().remove_child(element);
+    return 0;
+}
+
+int32_t setContent(const pugi::xml_node& node, pugi::xml_node element, const std::string& Item, const std::string& Var)
+{
+    if (!element && (Item.find('/') != std::string::npos || !isElementName(Item)))
+        return ERR_TARGET_UNKNOWN;
+    pugi::xml_document fragment;
+    if (fragment.load_string(Var.c_str()) && fragment.first_child())
+        return setFragment(node, element, Item, fragment.first_child());
+    return setText(node, element, Item, Var);
 }
 
 } // namespace

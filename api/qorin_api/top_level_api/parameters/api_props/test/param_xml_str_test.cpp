@@ -349,6 +349,48 @@ TEST_F(ParamXmlStr, ValuesThatWouldGrowTheDocumentPastItsBoundsAreRefused)
     EXPECT_EQ(InternalSetParamXML_str(properties, "T0", "y"), 0) << "shrinking is always taken";
 }
 
+// What is saved is what the board holds: a text that a reader of the printed document would
+// drop (blanks alone) or read otherwise (a carriage return) is kept as the reader gets it back,
+// so each document prints to a text that reads back the same, and the getter answers as before.
+TEST_F(ParamXmlStr, TextsAreKeptAsThePrintedDocumentReadsThemBack)
+{
+    board().setSelfCalEepromXml(parse("<BaseEEPROM><SelfCal><AI0/></SelfCal></BaseEEPROM>"), 0);
+    const struct {
+        const char* target;
+        const char* item;
+        const char* value;
+        const char* asked; // the item the getter is asked for
+        const char* answer;
+    } cases[] = {
+        {"BoardId0/BaseEEPROM", "New", "  \n", "New", ""},
+        {"BoardId0/BaseEEPROMSelfCal", "BaseCalBBB", " ", "BaseCalBBB", ""},
+        {"BoardId0/BaseEEPROM/BoardInfo", "SerialNumber", "\t \r\n", "SerialNumber", ""}, // its text goes
+        {"BoardId0/BoardProperties/AI", "Range/text()", " ", "Range[1]", ""},              // the text node goes
+        {"BoardId0/BoardProperties/AI", "Mode", "a\r\nb\rc", "Mode", "a b c"},
+        {"BoardId0/BoardProperties/AI", "CR", " x\r", "CR", "x"},
+    };
+    const auto documents = [] {
+        return std::vector<std::shared_ptr<pugi::xml_document>> {
+            board().getPropertyDocShared(), board().getBaseEepromXml(), board().getSelfCalEepromXml()};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_EQ(InternalSetParamXML_str(c.target, c.item, c.value), 0);
+        std::string answer;
+        EXPECT_EQ(InternalGetParamXML_str(c.target, c.asked, answer), 0);
+        EXPECT_EQ(answer, c.answer);
+        for (const std::shared_ptr<pugi::xml_document>& document : documents()) {
+            const std::string printed = xpugi::toString(*document, false);
+            pugi::xml_document again;
+            ASSERT_TRUE(again.load_string(printed.c_str()));
+            EXPECT_EQ(xpugi::toString(again, false), printed);
+        }
+    }
+    EXPECT_EQ(propertyText(), "<Board><AI><Range unit=\" V \" /><Range unit=\"mV\">5</Range>"
+                              "<TRIG><Level>1</Level></TRIG><Mode>a\nb\nc</Mode><Empty /><CR> x\n</CR></AI>"
+                              "<AI3><Range>3</Range></AI3></Board>");
+}
+
 // A sub-path or an item the compiler refuses is answered with the compiler's refusal by the
 // setter and the getter alike.
 TEST_F(ParamXmlStr, TextsTheCompilerRefusesAreAnsweredAsSuch)
