@@ -98,11 +98,15 @@ bool isPlainName(const std::string& text)
            });
 }
 
-std::string trimmedLine(const std::string& text)
+// An element's text is kept as XML reads it, a CR LF as one line end, which the getter gives as
+// one blank; an attribute keeps both.
+std::string trimmedLine(const std::string& text, bool elementText)
 {
     const size_t first = text.find_first_not_of(" \t\n\v\f\r");
     std::string line = first == std::string::npos ? std::string()
                                                    : text.substr(first, text.find_last_not_of(" \t\n\v\f\r") - first + 1);
+    for (size_t end = line.find("\r\n"); elementText && end != std::string::npos; end = line.find("\r\n", end))
+        line.erase(end, 1);
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::replace(line.begin(), line.end(), '\r', ' ');
     return line;
@@ -141,6 +145,6 @@ QN_FUZZ_TARGET(param_xml)
     pugi::xml_document fragment;
     const bool isFragment = fragment.load_string(value.c_str()) && fragment.first_child();
     if (subPath.empty() && isPlainName(item) && !isFragment && !value.empty() && value.find('\0') == std::string::npos)
-        FUZZ_CHECK(read == 0 && answer == trimmedLine(value));
+        FUZZ_CHECK(read == 0 && answer == trimmedLine(value, item.front() != '@'));
     return 0;
 }

@@ -208,6 +208,7 @@ public:
     pugi::xml_document* getConfigResultDoc() const { return configResultDoc_.get(); }
     void setConfigResultDoc(XmlDocumentPtr doc) { configResultDoc_ = std::move(doc); }
     pugi::xml_document* getTedsDoc() const { return tedsDoc_.get(); }
+    XmlDocumentPtr getTedsDocShared() const { return tedsDoc_; }
     // "AI<channel>" below the TEDS root; empty when absent.
     pugi::xml_node findTedsChannelNode(int channel) const;
     // Replaces the children of "AI<channel>" (appended when absent) by copies of the element's.

@@ -2,6 +2,7 @@
 
 #include "qorin_api/low_level_api/board/qorin_board.h"
 #include "qorin_api/low_level_api/board_access/board_access.h"
+#include "qorin_api/low_level_api/board_mgr/client_document_growth.h"
 #include "uni/singleton.h"
 
 #include <array>
@@ -58,8 +59,9 @@ private:
 };
 
 // Owner of the 129 boards (128: the virtual target's extra board), each bound to its record of
-// the device table. The table of boards changes only in clear and sortBoards, at start-up and
-// shut-down; every other call only reads it and may come from any thread.
+// the device table, and of what clients have added to the node's documents. The table of
+// boards changes only in clear and sortBoards, at start-up and shut-down; every other call only
+// reads it and may come from any thread.
 class QorinBoardMgr : public uni::Singleton<QorinBoardMgr> {
     friend class uni::Singleton<QorinBoardMgr>;
 
@@ -92,6 +94,9 @@ public:
     // The start-up line of one board.
     static std::string boardLine(int board, const QorinDeviceRecord& record);
 
+    // What clients have added to the node's documents since start-up; under the API mutex.
+    ClientDocumentGrowth& clientDocumentGrowth() { return clientDocumentGrowth_; }
+
 private:
     QorinBoardMgr();
     static QorinBoard& emptyBoard();
@@ -104,6 +109,7 @@ private:
     std::array<std::shared_ptr<QorinBoard>, kBoards> boards_;
     QorinBoardMgrAccess access_;
     IfBoardAccess* previousAccess_ = nullptr;
+    ClientDocumentGrowth clientDocumentGrowth_;
 };
 
 bool boardLess(const QorinBoard& a, const QorinBoard& b);

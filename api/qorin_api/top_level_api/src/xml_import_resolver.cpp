@@ -5,6 +5,7 @@
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
 #include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_size.h"
 #include "xml_wrapper/xpugi_steered_walker.h"
 
 #include <boost/regex.hpp>
@@ -234,7 +235,7 @@ void XMLImportResolver::spendBytes(size_t bytes)
 
 void XMLImportResolver::spendCopy(const pugi::xml_node& node)
 {
-    const SubtreeSize size = measureSubtree(node);
+    const xpugi::SubtreeSize size = xpugi::measureSubtree(node);
     spend(size.nodes);
     spendBytes(size.bytes);
 }

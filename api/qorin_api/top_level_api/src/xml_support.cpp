@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -248,24 +247,6 @@ size_t countNodes(const pugi::xml_node& top)
          node = node.first_child() ? node.first_child() : nextAfterSubtree(node, top))
         ++count;
     return count;
-}
-
-SubtreeSize measureSubtree(const pugi::xml_node& top)
-{
-    SubtreeSize size;
-    if (!top)
-        return size;
-    const auto add = [&size](const pugi::xml_node& node) {
-        ++size.nodes;
-        size.bytes += std::strlen(node.name()) + std::strlen(node.value());
-        for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-            size.bytes += std::strlen(attribute.name()) + std::strlen(attribute.value());
-    };
-    add(top);
-    for (pugi::xml_node node = top.first_child(); node;
-         node = node.first_child() ? node.first_child() : nextAfterSubtree(node, top))
-        add(node);
-    return size;
 }
 
 bool HasNodeOnlyLeafs(const pugi::xml_node& node)

@@ -66,10 +66,3 @@ bool HasNodeOnlyLeafs(const pugi::xml_node& node);
 pugi::xml_node nextAfterSubtree(pugi::xml_node node, const pugi::xml_node& start);
 // The node and every node below it, of any type; counted without recursion.
 size_t countNodes(const pugi::xml_node& node);
-// The nodes of a subtree, its root included, and the bytes of their names and values and of
-// their attributes' names and values.
-struct SubtreeSize {
-    size_t nodes = 0;
-    size_t bytes = 0;
-};
-SubtreeSize measureSubtree(const pugi::xml_node& top);

@@ -36,6 +36,12 @@ times at once and then reads 8 KB of the answers every 1.5 s. Once the node has 
 answers it takes requests for, other clients are answered each within a second, and SIGTERM
 ends the daemon with status 0 within two seconds.
 
+Stage "boards": the client adds two elements of 100,000 empty children to every board's
+property document: the first are taken, and once the node's documents together hold what the
+node spares every further one is refused with ERR_PARAM_INVALID and changes nothing, while the
+node's resident memory grows by little more than what it took. Room a document gives up is
+taken again.
+
 The framing, the namespaces and the daemon come from node_client.py beside this script.
 Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
 import glob
@@ -323,6 +329,14 @@ LONGEST_CHILDREN = (512 * 1024 - 64) // 4
 RESIDENT_GROWTH_KB = 64 * 1024
 
 
+def small_quarantine():
+    """The environment of a daemon whose resident memory tells what it keeps: the address
+    checker keeps up to 256 MB of freed memory aside before it reuses any, which would hold
+    every value parsed and refused for a while, more or less of it as a loaded machine delivers
+    the requests in more or fewer pieces."""
+    return {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=1") + ":quarantine_size_mb=16"}
+
+
 def resident_kb(pid):
     with open("/proc/%d/status" % pid) as status:
         for line in status:
@@ -336,7 +350,7 @@ def element_of(name, children):
 
 
 def stage_growth(program, workdir, port):
-    with nc.serving_daemon(program, workdir, port) as daemon:
+    with nc.serving_daemon(program, workdir, port, environment=small_quarantine()) as daemon:
         address, first = first_client(daemon, port)
         pid = daemon.process.pid
         try:
@@ -503,9 +517,50 @@ def stage_slow(program, workdir, port):
                 reader.join()
 
 
+# Two elements of 100,000 empty children (400 KB of text each) for each board's property
+# document, which each document takes, and what the node's resident memory may grow by while
+# the node's documents together take only what the node spares.
+BOARD_ITEMS = 2
+NODE_GROWTH_KB = 128 * 1024
+
+
+def stage_boards(program, workdir, port):
+    boards = len(nc.configured_boards())
+    with nc.serving_daemon(program, workdir, port, environment=small_quarantine()) as daemon:
+        _, first = first_client(daemon, port)
+        pid = daemon.process.pid
+        try:
+            resident = resident_kb(pid)
+            results = []
+            for board in range(boards):
+                target = "BoardId%d/BoardProperties" % board
+                for item in range(BOARD_ITEMS):
+                    name = "Grow%d" % item
+                    results.append((target, name, set_xml(first, target, name, element_of(name, FITTING_CHILDREN))))
+            taken = [(target, name) for target, name, result in results if result == 0]
+            answers = [result for _, _, result in results]
+            nc.check(0 < len(taken) < len(results) and
+                     answers == [0] * len(taken) + [ERR_PARAM_INVALID] * (len(results) - len(taken)),
+                     "%d elements on %d boards answered %s" % (len(results), boards, answers))
+            grown = resident_kb(pid) - resident
+            nc.check(grown <= NODE_GROWTH_KB, "resident memory grew by %d kB with %d of %d elements taken" % (
+                grown, len(taken), len(results)))
+            last = results[-1][0]
+            result, count = get_xml(first, last, "count(Grow0) + count(Grow1)")
+            nc.check((result, count) == (0, "0.000000"), "the refused elements answered %d %r" % (result, count))
+            # Room given up is room to use again.
+            target, name = taken[0]
+            nc.expect("%s shrunk" % name, set_xml(first, target, name, "<%s/>" % name))
+            nc.expect("an element in the room given up", set_xml(first, last, "Grow0",
+                                                                  element_of("Grow0", FITTING_CHILDREN)))
+        finally:
+            first.close()
+        nc.stop_with_sigint(pid, "qorinet-srv")
+
+
 def main():
     return nc.script_main({"xpath": stage_xpath, "deep": stage_deep, "growth": stage_growth, "name": stage_name,
-                           "slow": stage_slow},
+                           "slow": stage_slow, "boards": stage_boards},
                           "qn_hostile_client_")
 
 

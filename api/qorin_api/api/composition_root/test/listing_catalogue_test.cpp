@@ -1338,15 +1338,18 @@ TEST_F(ListingCatalogue, LowVoltageAccelerometerDefaultCalibration)
 
 // The bounds of what a client may hand in or add lie far above what the catalogue holds: its
 // documents nest a sixteenth of the depth a client's may, a client may add to a board's
-// property document many times the fullest one, and one value may carry it whole.
+// property document many times the fullest one (its nodes and attributes, as the bound counts
+// them), and one value may carry it whole.
 TEST_F(ListingCatalogue, CatalogueDocumentsLieFarWithinTheBoundsOfClientDocuments)
 {
     size_t deepest = 0;
-    SubtreeSize fullest;
+    size_t fullestNodes = 0;
+    size_t fullestBytes = 0;
     const auto measure = [&](const pugi::xml_node& document) {
         deepest = std::max(deepest, xpugi::levelsBelow(document, xpugi::kMaxClientDepth));
-        const SubtreeSize size = measureSubtree(document);
-        fullest = {std::max(fullest.nodes, size.nodes), std::max(fullest.bytes, size.bytes)};
+        const xpugi::SubtreeSize size = xpugi::measureSubtree(document);
+        fullestNodes = std::max(fullestNodes, size.nodes + size.attributes);
+        fullestBytes = std::max(fullestBytes, size.bytes);
     };
     for (const char* member : {"BoardListing.xml", "EnclosureListing.xml", "FirmwareListing.xml", "TedsListing.xml"}) {
         pugi::xml_document document;
@@ -1355,7 +1358,8 @@ TEST_F(ListingCatalogue, CatalogueDocumentsLieFarWithinTheBoundsOfClientDocument
     }
     EXPECT_EQ(deepest, 14U) << "the listings, each board's documents among them";
     deepest = 0;
-    fullest = {};
+    fullestNodes = 0;
+    fullestBytes = 0;
     size_t longestText = 0;
     forEveryFamily([&](const pugi::xml_node& root, const QorinBoard& board) {
         measure(root.root());
@@ -1364,8 +1368,8 @@ TEST_F(ListingCatalogue, CatalogueDocumentsLieFarWithinTheBoundsOfClientDocument
     });
     EXPECT_EQ(deepest, 11U) << "the property documents built, and the base EEPROM documents";
     EXPECT_LE(16 * 14U, xpugi::kMaxClientDepth);
-    EXPECT_LE(30 * fullest.nodes, kMaxXmlDocumentNodes) << fullest.nodes;
-    EXPECT_LE(30 * fullest.bytes, kMaxXmlDocumentBytes) << fullest.bytes;
+    EXPECT_LE(20 * fullestNodes, kMaxXmlDocumentNodes) << fullestNodes;
+    EXPECT_LE(30 * fullestBytes, kMaxXmlDocumentBytes) << fullestBytes;
     EXPECT_LE(3 * longestText, kMaxXmlValueBytes) << "one value may carry a whole board document";
 }
 

@@ -10,6 +10,7 @@
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
 #include "xml_wrapper/xpugi_nesting.h"
+#include "xml_wrapper/xpugi_size.h"
 
 #include <pugixml.hpp>
 
@@ -17,6 +18,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -61,18 +63,27 @@ int32_t selectClientNode(const pugi::xml_node& root, const std::string& text, pu
     return ERR_NONE;
 }
 
+// The node a target names, with the document it lies in and where that document lies.
+struct TargetNode {
+    DocumentPlace place;
+    std::shared_ptr<pugi::xml_document> document;
+    pugi::xml_node node;
+};
+
 // The node the target names: its document's root, or the element the sub-path selects there.
-int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, pugi::xml_node& node)
+int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnswer, TargetNode& target)
 {
-    int32_t result = GetXmlTargetRoot(&node, parsedTarget.board.nNo, parsedTarget.item.nNo, parsedTarget.item.nType);
+    target.place = {parsedTarget.item.nType, parsedTarget.board.nNo, parsedTarget.item.nNo};
+    int32_t result = GetXmlTargetDocument(target.document, target.place.number, target.place.index, target.place.type);
     if (result != 0) {
         logOutcome(result, notFoundIsAnAnswer);
         return result;
     }
+    const pugi::xml_node root = target.document->document_element();
+    target.node = root;
     const std::string& subPath = parsedTarget.remaining;
     if (subPath.empty())
         return 0;
-    const pugi::xml_node root = node;
     pugi::xpath_node selected;
     result = selectClientNode(root, subPath, selected);
     // "TRIG0" finds "TRIG" when there is no "TRIG0".
@@ -83,8 +94,8 @@ int32_t selectTargetNode(const ParsedTarget& parsedTarget, bool notFoundIsAnAnsw
         logFailure(result);
         return result;
     }
-    node = selected.node();
-    return node ? 0 : ERR_TARGET_UNKNOWN;
+    target.node = selected.node();
+    return target.node ? 0 : ERR_TARGET_UNKNOWN;
 }
 
 // A name an element can carry; anything else would not print as XML.
@@ -161,81 +172,134 @@ size_t valueLength(const std::string& value)
     return std::strlen(value.c_str());
 }
 
+// The text as a reader of the printed document gets it back, so that what is saved is what the
+// document holds: XML reads every line end (CR LF, or CR alone) as one line feed.
+std::string lineEndsAsRead(const std::string& value)
+{
+    std::string text;
+    for (const char* c = value.c_str(); *c != '\0'; ++c) {
+        if (*c != '\r')
+            text += *c;
+        else if (c[1] != '\n')
+            text += '\n';
+    }
+    return text;
+}
+
+// A text of XML's blanks alone, which a reader drops from an element's content: such a value
+// leaves no text, as the getter, trimming, answers it anyway.
+bool isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\n") == std::string::npos;
+}
+
 // What a text in place of the node's content takes out of the document.
-SubtreeSize contentOf(const pugi::xml_node& node)
+xpugi::SubtreeSize contentOf(const pugi::xml_node& node)
 {
     if (node.type() != pugi::node_element)
-        return {0, std::strlen(node.value())};
-    SubtreeSize content;
+        return {0, 0, std::strlen(node.value())};
+    xpugi::SubtreeSize content;
     for (const pugi::xml_node child : node.children()) {
-        const SubtreeSize size = measureSubtree(child);
+        const xpugi::SubtreeSize size = xpugi::measureSubtree(child);
         content.nodes += size.nodes;
+        content.attributes += size.attributes;
         content.bytes += size.bytes;
     }
     return content;
 }
 
 // A change that would nest the document deeper than a client's document may be, or grow it
-// past its bounds, is refused before anything changes.
-int32_t refusal(const pugi::xml_node& node, bool fitsDepth, const XmlDocumentChange& change)
+// or the node's documents together past their bounds, is refused before anything changes.
+int32_t refusal(const TargetNode& target, bool fitsDepth, const XmlDocumentChange& change)
 {
     if (!fitsDepth) {
         QORIN_LOG_ERROR("The value would nest the document deeper than {} levels", xpugi::kMaxClientDepth);
         return ERR_PARAM_INVALID;
     }
-    if (!fitsXmlDocumentBounds(node, change)) {
+    switch (admitXmlDocumentChange(target.place, target.document, change)) {
+    case XmlGrowthRefusal::PastDocumentBounds:
         QORIN_LOG_ERROR("The value would grow the document past {} nodes or {} bytes", kMaxXmlDocumentNodes,
                         kMaxXmlDocumentBytes);
         return ERR_PARAM_INVALID;
+    case XmlGrowthRefusal::PastNodeBounds:
+        QORIN_LOG_ERROR("The value would grow what clients added to the node's documents past {} nodes or {} bytes",
+                        kMaxClientAddedNodes, kMaxClientAddedBytes);
+        return ERR_PARAM_INVALID;
+    case XmlGrowthRefusal::None:
+        break;
     }
     return 0;
 }
 
-int32_t setAttribute(const pugi::xpath_node& selected, const std::string& Var)
+int32_t setAttribute(const TargetNode& target, const pugi::xpath_node& selected, const std::string& Var)
 {
-    const XmlDocumentChange change {{0, valueLength(Var)}, {0, std::strlen(selected.attribute().value())}};
-    if (const int32_t refused = refusal(selected.parent(), true, change); refused != 0)
+    const XmlDocumentChange change {{0, 0, valueLength(Var)}, {0, 0, std::strlen(selected.attribute().value())}};
+    if (const int32_t refused = refusal(target, true, change); refused != 0)
         return refused;
     xpugi::setAttributeValue(selected.attribute(), Var);
     return 0;
 }
 
-// The element (or, when it is null, a new child of the node named by the item) gets Var: a
-// fragment replaces it and takes its name, other text becomes its text.
-int32_t setContent(const pugi::xml_node& node, pugi::xml_node element, const std::string& Item, const std::string& Var)
+// The fragment's first node, given the element's name, replaces the element (or, when it is
+// null, a new child of the target's node named by the item).
+int32_t setFragment(const TargetNode& target, pugi::xml_node element, const std::string& Item,
+                    pugi::xml_node replacement)
 {
     const bool created = !element;
-    if (created && (Item.find('/') != std::string::npos || !isElementName(Item)))
-        return ERR_TARGET_UNKNOWN;
-    pugi::xml_node parent = created ? node : element.parent();
-    pugi::xml_document fragment;
-    const bool isFragment = fragment.load_string(Var.c_str()) && fragment.first_child();
-    pugi::xml_node replacement = fragment.first_child();
-    const size_t length = valueLength(Var);
-    XmlDocumentChange change;
-    bool fitsDepth = true;
-    if (isFragment) {
-        change = {measureSubtree(replacement), created ? SubtreeSize {} : measureSubtree(element)};
-        fitsDepth = xpugi::fitsClientDepth(replacement, xpugi::levelOf(parent));
-    } else if (created) {
-        change.added = {length != 0 ? 2U : 1U, Item.size() + length};
-        fitsDepth = xpugi::levelOf(parent) < xpugi::kMaxClientDepth;
-    } else if (length != 0) {
-        // An element's content gives way to the text, a text node's value does.
-        change = {{element.type() == pugi::node_element ? 1U : 0U, length}, contentOf(element)};
-    }
-    if (const int32_t refused = refusal(parent, fitsDepth, change); refused != 0)
+    pugi::xml_node parent = created ? target.node : element.parent();
+    const XmlDocumentChange change {xpugi::measureSubtree(replacement),
+                                    created ? xpugi::SubtreeSize {} : xpugi::measureSubtree(element)};
+    if (const int32_t refused = refusal(target, xpugi::fitsClientDepth(replacement, xpugi::levelOf(parent)), change);
+        refused != 0)
         return refused;
     if (created)
         element = parent.append_child(Item.c_str());
-    if (!isFragment) {
-        xpugi::setNodeText(element, Var);
-        return 0;
-    }
     if (replacement.type() == pugi::node_element)
         replacement.set_name(element.name());
     xpugi::replaceChild(parent, replacement, element);
     return 0;
+}
+
+// The element (or, when it is null, a new child of the target's node named by the item) gets
+// the text as its content, a text node as its value; an empty value leaves them as they are.
+// Blanks alone, which a reader drops, leave an element empty and take a text node out.
+int32_t setText(const TargetNode& target, pugi::xml_node element, const std::string& Item, const std::string& Var)
+{
+    const bool created = !element;
+    if (!created && valueLength(Var) == 0)
+        return 0;
+    const std::string text = lineEndsAsRead(Var);
+    const pugi::xml_node_type kind = element.type();
+    const bool blank = (created || kind == pugi::node_element || kind == pugi::node_pcdata) && isBlank(text);
+    XmlDocumentChange change;
+    if (created)
+        change.added = {blank ? 1U : 2U, 0, Item.size() + (blank ? 0 : text.size())};
+    else if (blank)
+        change.removed = kind == pugi::node_element ? contentOf(element) : xpugi::measureSubtree(element);
+    else // an element's content gives way to the text, a text node's value does
+        change = {{kind == pugi::node_element ? 1U : 0U, 0, text.size()}, contentOf(element)};
+    const bool fitsDepth = !created || xpugi::levelOf(target.node) < xpugi::kMaxClientDepth;
+    if (const int32_t refused = refusal(target, fitsDepth, change); refused != 0)
+        return refused;
+    if (created)
+        element = pugi::xml_node(target.node).append_child(Item.c_str());
+    if (!blank)
+        xpugi::setNodeText(element, text);
+    else if (element.type() == pugi::node_element)
+        element.remove_children();
+    else
+        element.parent().remove_child(element);
+    return 0;
+}
+
+int32_t setContent(const TargetNode& target, pugi::xml_node element, const std::string& Item, const std::string& Var)
+{
+    if (!element && (Item.find('/') != std::string::npos || !isElementName(Item)))
+        return ERR_TARGET_UNKNOWN;
+    pugi::xml_document fragment;
+    if (fragment.load_string(Var.c_str()) && fragment.first_child())
+        return setFragment(target, element, Item, fragment.first_child());
+    return setText(target, element, Item, Var);
 }
 
 } // namespace
@@ -245,20 +309,21 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
     QORIN_TRACE_SCOPE(3, " std::string Target = '{}', std::string Item = '{}', std::string Var = '{}',", Target, Item,
                       Var);
     QORIN_LOG_FUNC_CALL();
-    pugi::xml_node node;
+    TargetNode target;
     pugi::xpath_node selected;
     ParsedTarget parsedTarget;
     int32_t result = parseTarget(Target, parsedTarget);
     if (result == 0)
-        result = selectTargetNode(parsedTarget, false, node);
+        result = selectTargetNode(parsedTarget, false, target);
     if (result == 0)
-        result = selectClientNode(node, Item, selected);
+        result = selectClientNode(target.node, Item, selected);
     if (result == 0 && Var.size() > kMaxXmlValueBytes) {
         QORIN_LOG_ERROR("A value of {} bytes is longer than the {} one set takes", Var.size(), kMaxXmlValueBytes);
         result = ERR_PARAM_INVALID;
     }
     if (result == 0)
-        result = selected.attribute() ? setAttribute(selected, Var) : setContent(node, selected.node(), Item, Var);
+        result = selected.attribute() ? setAttribute(target, selected, Var)
+                                      : setContent(target, selected.node(), Item, Var);
     if (result != 0) {
         logFailure(result);
         QORIN_LOG_DEBUG(" std::string Var = '{}',", Var);
@@ -272,15 +337,15 @@ int32_t InternalGetParamXML_str(const std::string& Target, const std::string& It
                       Var);
     QORIN_LOG_FUNC_CALL();
     Var.clear();
-    pugi::xml_node node;
+    TargetNode target;
     ParsedTarget parsedTarget;
     int32_t result = parseTarget(Target, parsedTarget);
     const bool parsed = result == 0;
     if (parsed)
-        result = selectTargetNode(parsedTarget, true, node);
+        result = selectTargetNode(parsedTarget, true, target);
     if (result == 0) {
         std::string answer;
-        result = evaluate(node, Item, answer);
+        result = evaluate(target.node, Item, answer);
         if (result <= 0)
             Var = oneLine(std::move(answer));
     }

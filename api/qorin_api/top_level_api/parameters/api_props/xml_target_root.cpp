@@ -6,49 +6,65 @@
 
 namespace {
 
-// The root of the document, or the code that tells it is missing.
-int32_t rootOf(const pugi::xml_document* document, int32_t missing, pugi::xml_node* root)
-{
-    if (document == nullptr || !document->document_element())
-        return missing;
-    *root = document->document_element();
-    return 0;
-}
-
 QorinBoard& boardOf(int32_t number)
 {
     return *QorinBoardMgr::instance()->getBoard(number);
 }
 
+XmlDocumentPtr documentOf(int32_t number, int32_t index, int32_t type)
+{
+    switch (type) {
+    case 29:
+        return boardOf(number).getBaseEepromXml();
+    case 30:
+        return boardOf(number).getConEepromXml();
+    case 31:
+        return boardOf(number).getPropertyDocShared();
+    case 32:
+        return QorinEnclosureMgr::instance()->getEnclosure(number).getXmlDocument();
+    case 33:
+        return boardOf(number).getSelfCalEepromXml();
+    case 34:
+        return boardOf(number).getTedsDocShared();
+    case 68: {
+        const std::vector<PeripheralDevice>& devices = boardOf(number).getPeripheralDevices();
+        if (index < 0 || static_cast<size_t>(index) >= devices.size())
+            return nullptr;
+        return devices[static_cast<size_t>(index)].getEEPromDoc();
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// The code that tells a document of the type is missing.
+int32_t missingCode(int32_t type)
+{
+    return type == 31 || type == 32 || type == 34 ? ERR_INTERNAL_ERROR : ERR_TARGET_UNKNOWN;
+}
+
 } // namespace
+
+int32_t GetXmlTargetDocument(std::shared_ptr<pugi::xml_document>& document, int32_t number, int32_t index,
+                             int32_t type)
+{
+    document.reset();
+    if (number < 0 || number > 129)
+        return ERR_BOARD_NO_NOT_VALID;
+    XmlDocumentPtr found = documentOf(number, index, type);
+    if (!found || !found->document_element())
+        return missingCode(type);
+    document = std::move(found);
+    return 0;
+}
 
 int32_t GetXmlTargetRoot(pugi::xml_node* root, int32_t number, int32_t index, int32_t type)
 {
     if (root == nullptr)
         return ERR_PARAM_INVALID;
-    if (number < 0 || number > 129)
-        return ERR_BOARD_NO_NOT_VALID;
-    switch (type) {
-    case 29:
-        return rootOf(boardOf(number).getBaseEepromXml().get(), ERR_TARGET_UNKNOWN, root);
-    case 30:
-        return rootOf(boardOf(number).getConEepromXml().get(), ERR_TARGET_UNKNOWN, root);
-    case 31:
-        return rootOf(boardOf(number).getPropertyDoc(), ERR_INTERNAL_ERROR, root);
-    case 32:
-        return rootOf(QorinEnclosureMgr::instance()->getEnclosure(number).getXmlDocument().get(), ERR_INTERNAL_ERROR,
-                      root);
-    case 33:
-        return rootOf(boardOf(number).getSelfCalEepromXml().get(), ERR_TARGET_UNKNOWN, root);
-    case 34:
-        return rootOf(boardOf(number).getTedsDoc(), ERR_INTERNAL_ERROR, root);
-    case 68: {
-        const std::vector<PeripheralDevice>& devices = boardOf(number).getPeripheralDevices();
-        if (index < 0 || static_cast<size_t>(index) >= devices.size())
-            return ERR_TARGET_UNKNOWN;
-        return rootOf(devices[static_cast<size_t>(index)].getEEPromDoc().get(), ERR_TARGET_UNKNOWN, root);
-    }
-    default:
-        return ERR_TARGET_UNKNOWN;
-    }
+    std::shared_ptr<pugi::xml_document> document;
+    const int32_t result = GetXmlTargetDocument(document, number, index, type);
+    if (result == 0)
+        *root = document->document_element();
+    return result;
 }

@@ -343,10 +343,147 @@ TEST_F(ParamXmlStr, ValuesThatWouldGrowTheDocumentPastItsBoundsAreRefused)
            InternalSetParamXML_str(properties, "T" + std::to_string(taken), longest) == 0)
         ++taken;
     EXPECT_GT(taken, 0U);
-    const SubtreeSize full = measureSubtree(*board().getPropertyDoc());
+    const xpugi::SubtreeSize full = xpugi::measureSubtree(*board().getPropertyDoc());
     EXPECT_LE(full.bytes, kMaxXmlDocumentBytes);
     EXPECT_GT(full.bytes + kMaxXmlValueBytes, kMaxXmlDocumentBytes) << "refused only once full";
     EXPECT_EQ(InternalSetParamXML_str(properties, "T0", "y"), 0) << "shrinking is always taken";
+}
+
+// What clients add is bounded across all of the node's documents together, whichever board and
+// document it lands in: at that total a change that grows the node count is refused and nothing
+// changes, while one that does not grow it is taken. The room comes back as documents shrink,
+// are replaced, are emptied in place, or go with the boards at shut-down.
+TEST_F(ParamXmlStr, WhatClientsAddToAllOfTheNodesDocumentsIsBoundedTogether)
+{
+    constexpr int kBoards = 4;
+    const auto boardOf = [](int n) -> QorinBoard& { return *QorinBoardMgr::instance()->getBoard(n); };
+    const auto setUpBoards = [&] {
+        deviceTable().count = kBoards;
+        boards_.record(0).m_acq_prop_used = 1;
+        for (int n = 1; n < kBoards; ++n) {
+            boards_.record(n).m_acq_prop_used = 1;
+            boardOf(n).setPropertyDoc(parse("<Board><Name>x</Name></Board>"));
+            boardOf(n).setBaseEepromXml(parse("<BaseEEPROM><BoardInfo/></BaseEEPROM>"), 0);
+        }
+    };
+    setUpBoards();
+    const auto texts = [&] {
+        std::string all;
+        for (int n = 0; n < kBoards; ++n)
+            all += xpugi::toString(*boardOf(n).getPropertyDoc(), false) +
+                   xpugi::toString(*boardOf(n).getBaseEepromXml(), false);
+        return all;
+    };
+    // The property and base EEPROM documents of each board in turn.
+    const auto target = [](size_t n) {
+        return "BoardId" + std::to_string(n / 2) + (n % 2 == 0 ? "/BoardProperties" : "/BaseEEPROM");
+    };
+    const auto element = [](size_t nodes) { return "<W>" + repeated("<p/>", "", nodes - 1) + "</W>"; };
+    // Each far within one document's bounds; together, as many nodes as the node spares.
+    constexpr size_t kItemNodes = 100'001;
+    const std::string item = element(kItemNodes);
+    const size_t fitting = kMaxClientAddedNodes / kItemNodes;
+    const size_t rest = kMaxClientAddedNodes - fitting * kItemNodes;
+    ASSERT_LE(fitting + 4, 2U * kBoards);
+    ASSERT_GT(rest, 2U);
+    for (size_t n = 0; n < fitting; ++n)
+        ASSERT_EQ(InternalSetParamXML_str(target(n), "W", item), 0) << target(n);
+    ASSERT_EQ(InternalSetParamXML_str(target(fitting), "W", element(rest)), 0);
+    size_t next = fitting + 1;
+
+    const std::string full = texts();
+    for (const std::string& value : {item, std::string("<W><p/></W>"), std::string("<W a=\"1\"/>")})
+        EXPECT_EQ(InternalSetParamXML_str(target(next), "W", value), ERR_PARAM_INVALID) << value.substr(0, 20);
+    EXPECT_EQ(InternalSetParamXML_str(target(0), "New", "1"), ERR_PARAM_INVALID) << "a document clients grew";
+    EXPECT_EQ(texts(), full);
+    // What does not grow the node count is taken: a shorter value, a longer text in place of an
+    // element's text (the bytes are far from their bound), an element in place of as large a one.
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties/AI", "Range/@unit", "kV"), 0);
+    EXPECT_EQ(InternalSetParamXML_str("BoardId0/BoardProperties/AI", "Mode", "a longer text"), 0);
+    EXPECT_EQ(InternalSetParamXML_str(target(0), "W", item), 0);
+
+    // Room given up is room to use again, and no more.
+    EXPECT_EQ(InternalSetParamXML_str(target(1), "W", "<W/>"), 0);
+    EXPECT_EQ(InternalSetParamXML_str(target(next), "W", item), ERR_PARAM_INVALID);
+    EXPECT_EQ(InternalSetParamXML_str(target(next), "W", element(kItemNodes - 1)), 0);
+    ++next;
+    EXPECT_EQ(InternalSetParamXML_str(target(next), "W", "<W><p/></W>"), ERR_PARAM_INVALID);
+
+    // A document read back from a copy that a client grew (a board's EEPROM, a backup) still
+    // holds what was added; one replaced, or emptied and reloaded in place by the library,
+    // takes it along.
+    boardOf(1).setPropertyDoc(xpugi::cloneDocument(*boardOf(1).getPropertyDoc()));
+    EXPECT_EQ(InternalSetParamXML_str(target(next), "W", "<W><p/></W>"), ERR_PARAM_INVALID) << "after a copy";
+    boardOf(0).setPropertyDoc(parse("<Board/>"));
+    EXPECT_EQ(InternalSetParamXML_str(target(next), "W", item), 0) << "after a replaced document";
+    EXPECT_EQ(InternalSetParamXML_str(target(next + 1), "W", item), ERR_PARAM_INVALID);
+    ASSERT_TRUE(boardOf(1).getPropertyDocShared()->load_string("<Board/>"));
+    EXPECT_EQ(InternalSetParamXML_str(target(next + 1), "W", item), 0) << "after a document reloaded in place";
+
+    // Shut-down takes the boards, and with them what clients added.
+    QorinBoardMgr::DestroyInstance();
+    QorinBoardMgr::CreateInstance();
+    setUpBoards();
+    board().setPropertyDoc(parse("<Board/>"));
+    board().setBaseEepromXml(parse("<BaseEEPROM/>"), 0);
+    for (size_t n = 0; n < fitting; ++n)
+        EXPECT_EQ(InternalSetParamXML_str(target(n), "W", item), 0) << target(n) << " after a new start";
+    EXPECT_EQ(InternalSetParamXML_str(target(fitting), "W", item), ERR_PARAM_INVALID) << "after a new start";
+}
+
+// Attributes take memory as nodes do, and count as such.
+TEST_F(ParamXmlStr, AttributesCountAsNodesTowardsTheBounds)
+{
+    const std::string attributes = "<W " + repeated("a=\"\"", " ", kMaxXmlValueBytes / 6) + "/>";
+    size_t taken = 0;
+    while (taken < 2 * kMaxXmlDocumentNodes / (kMaxXmlValueBytes / 6) &&
+           InternalSetParamXML_str("BoardId0/BoardProperties", "A" + std::to_string(taken), attributes) == 0)
+        ++taken;
+    const xpugi::SubtreeSize size = xpugi::measureSubtree(*board().getPropertyDoc());
+    EXPECT_LE(size.nodes + size.attributes, kMaxXmlDocumentNodes);
+    EXPECT_GT(size.nodes + size.attributes + kMaxXmlValueBytes / 6, kMaxXmlDocumentNodes) << "refused once full";
+}
+
+// What is saved is what the board holds: a text that a reader of the printed document would
+// drop (blanks alone) or read otherwise (a carriage return) is kept as the reader gets it back,
+// so each document prints to a text that reads back the same, and the getter answers as before.
+TEST_F(ParamXmlStr, TextsAreKeptAsThePrintedDocumentReadsThemBack)
+{
+    board().setSelfCalEepromXml(parse("<BaseEEPROM><SelfCal><AI0/></SelfCal></BaseEEPROM>"), 0);
+    const struct {
+        const char* target;
+        const char* item;
+        const char* value;
+        const char* asked; // the item the getter is asked for
+        const char* answer;
+    } cases[] = {
+        {"BoardId0/BaseEEPROM", "New", "  \n", "New", ""},
+        {"BoardId0/BaseEEPROMSelfCal", "BaseCalBBB", " ", "BaseCalBBB", ""},
+        {"BoardId0/BaseEEPROM/BoardInfo", "SerialNumber", "\t \r\n", "SerialNumber", ""}, // its text goes
+        {"BoardId0/BoardProperties/AI", "Range/text()", " ", "Range[1]", ""},              // the text node goes
+        {"BoardId0/BoardProperties/AI", "Mode", "a\r\nb\rc", "Mode", "a b c"},
+        {"BoardId0/BoardProperties/AI", "CR", " x\r", "CR", "x"},
+    };
+    const auto documents = [] {
+        return std::vector<std::shared_ptr<pugi::xml_document>> {
+            board().getPropertyDocShared(), board().getBaseEepromXml(), board().getSelfCalEepromXml()};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_EQ(InternalSetParamXML_str(c.target, c.item, c.value), 0);
+        std::string answer;
+        EXPECT_EQ(InternalGetParamXML_str(c.target, c.asked, answer), 0);
+        EXPECT_EQ(answer, c.answer);
+        for (const std::shared_ptr<pugi::xml_document>& document : documents()) {
+            const std::string printed = xpugi::toString(*document, false);
+            pugi::xml_document again;
+            ASSERT_TRUE(again.load_string(printed.c_str()));
+            EXPECT_EQ(xpugi::toString(again, false), printed);
+        }
+    }
+    EXPECT_EQ(propertyText(), "<Board><AI><Range unit=\" V \" /><Range unit=\"mV\">5</Range>"
+                              "<TRIG><Level>1</Level></TRIG><Mode>a\nb\nc</Mode><Empty /><CR> x\n</CR></AI>"
+                              "<AI3><Range>3</Range></AI3></Board>");
 }
 
 // A sub-path or an item the compiler refuses is answered with the compiler's refusal by the
