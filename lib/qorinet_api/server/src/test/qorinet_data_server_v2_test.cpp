@@ -409,8 +409,9 @@ TEST_F(DataServerV2Test, PollingCutsBlocksAcrossTheRingEndAndKeepsPartialBlocks)
         EXPECT_EQ(packet->header.value, k);
         EXPECT_EQ(packet->payload, library->ringBytes(0, (32 * k) % 112, 32)) << "packet " << k;
     }
+    // The packet of a pass can arrive before the server has recorded that pass's release.
+    ASSERT_TRUE(eventually([&] { return library->with([](auto& b) { return b[0].released.size(); }) >= 4; }));
     const auto released = library->with([](auto& b) { return b[0].released; });
-    ASSERT_GE(released.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(released[i], 8) << "two whole blocks a pass, the half block stays";
 }
