@@ -3,8 +3,9 @@
 # ./build.sh test     install missing packages, check the library's floors, build with
 #                     ASan+UBSan, check that a second build of the unchanged tree runs no step
 #                     and that no libraries link each other in a circle, run all tests while
-#                     the ThreadSanitizer and fuzz trees build, then the concurrency tests
-#                     under ThreadSanitizer, then every fuzz harness for a few seconds
+#                     the ThreadSanitizer tree and the fuzz program build, then the
+#                     concurrency tests under ThreadSanitizer, then every fuzz harness for a
+#                     few seconds
 # ./build.sh tsan     only the ThreadSanitizer stage
 # ./build.sh bench    release build (warnings are errors), run the benchmarks
 # ./build.sh run      build the daemons (ASan+UBSan, optimised, in build/run), then run the node
@@ -138,11 +139,12 @@ run_tsan_tests() {
   test_tsan
 }
 
-# In ./build.sh test the ThreadSanitizer tree and then the fuzz tree build while the ASan+UBSan
-# tests run, at the lowest priority: they take the cores that the tests leave idle (while they
-# wait on sockets and time-outs, and while the last shards run alone) and little else; the fuzz
-# tree goes on beside the ThreadSanitizer tests. Their output waits in logs until their stage
-# comes. A run that stops early (a failure, Ctrl-C, TERM or HUP) stops the builds with it.
+# In ./build.sh test the ThreadSanitizer tree and then the fuzz program of the ASan+UBSan tree
+# build while the ASan+UBSan tests run, at the lowest priority: they take the cores that the
+# tests leave idle (while they wait on sockets and time-outs, and while the last shards run
+# alone) and little else; the fuzz program goes on beside the ThreadSanitizer tests. Their
+# output waits in logs until their stage comes. A run that stops early (a failure, Ctrl-C, TERM
+# or HUP) stops the builds with it.
 start_background_builds() {
   tsan_log=$root/build/tsan_build.log
   tsan_status=$root/build/tsan_build.status
@@ -159,7 +161,7 @@ start_background_builds() {
       "(CPU $(( $(cpu_seconds "$builder") - cpu ))s)" >>"$tsan_log"
     echo "$status" >"$tsan_status"
     start=$(date +%s) cpu=$(cpu_seconds "$builder")
-    build_fuzz >"$fuzz_log" 2>&1
+    build_ci_fuzz >"$fuzz_log" 2>&1
     echo "Build time (fuzz harnesses, beside the tests): $(elapsed "$start")" \
       "(CPU $(( $(cpu_seconds "$builder") - cpu ))s)" >>"$fuzz_log"
   ) &
@@ -210,11 +212,10 @@ fuzz_max_len() { # harness
   esac
 }
 
-# The harnesses of fuzz/ in one libFuzzer program in build/fuzz, with the sanitizers and the
-# optimisation of the ASan+UBSan tree (its bring-up folders and XML layer at -O1, where most of
-# the harnesses' time goes as well; all at -O1 took a sixth more CPU to build) and line tables
-# for the reports. ./build.sh test builds it beside the tests, so it is built cold in every CI
-# run.
+# The harnesses of fuzz/ in one libFuzzer program in build/fuzz, every library instrumented,
+# with the sanitizers and the optimisation of the ASan+UBSan tree (its bring-up folders and XML
+# layer at -O1, where most of the harnesses' time goes as well; all at -O1 took a sixth more CPU
+# to build) and line tables for the reports.
 configure_fuzz() {
   configure_with fuzz Debug "address;undefined" clang-14 clang++-14 -gline-tables-only \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DQN_FUZZ=ON
@@ -225,18 +226,28 @@ build_fuzz() {
   cmake --build build/fuzz -j "$jobs" --target qn_fuzzers
 }
 
+# ./build.sh test runs the harnesses briefly from the program of the ASan+UBSan tree, whose
+# libraries are built already and not instrumented (fuzz/CMakeLists.txt): a CI run builds the
+# library once less.
+build_ci_fuzz() {
+  cmake --build build/asan -j "$jobs" --target qn_fuzzers
+}
+
+# The tree whose fuzz program runs: build/fuzz for ./build.sh fuzz, build/asan in ./build.sh test.
+fuzz_tree=build/fuzz
+
 fuzz_harness_names() {
   local h
-  for h in build/fuzz/fuzzers/fuzz_*; do echo "${h##*/fuzz_}"; done
+  for h in "$fuzz_tree"/fuzzers/fuzz_*; do echo "${h##*/fuzz_}"; done
 }
 
 # One harness for that many seconds, the committed inputs as seeds; what grows stays in
-# build/fuzz/corpus/<harness>. Its summary comes out in one piece when it ends, so that runs
-# side by side do not mix their lines; it fails, naming every input that failed, when the run
-# left one in build/fuzz/artifacts/<harness>/.
+# <tree>/corpus/<harness>. Its summary comes out in one piece when it ends, so that runs side by
+# side do not mix their lines; it fails, naming every input that failed, when the run left one
+# in <tree>/artifacts/<harness>/.
 fuzz_harness() { # harness seconds
-  local h=$1 seconds=$2 corpus=build/fuzz/corpus/$1 artifacts=build/fuzz/artifacts/$1 summary input
-  if [ ! -x "build/fuzz/fuzzers/fuzz_$h" ]; then
+  local h=$1 seconds=$2 corpus=$fuzz_tree/corpus/$1 artifacts=$fuzz_tree/artifacts/$1 summary input
+  if [ ! -x "$fuzz_tree/fuzzers/fuzz_$h" ]; then
     echo "no fuzz harness named $h (the harnesses: $(fuzz_harness_names | tr '\n' ' '))" >&2
     return 1
   fi
@@ -244,7 +255,7 @@ fuzz_harness() { # harness seconds
   rm -rf "$artifacts" # what failed before was named then: the status is this run's
   mkdir -p "$artifacts"
   # Fork mode goes on past a failure, so that one known fault does not end the run.
-  summary=$(UBSAN_OPTIONS=print_stacktrace=1 "build/fuzz/fuzzers/fuzz_$h" "$corpus" "fuzz/corpus/$h" \
+  summary=$(UBSAN_OPTIONS=print_stacktrace=1 "$fuzz_tree/fuzzers/fuzz_$h" "$corpus" "fuzz/corpus/$h" \
       -max_total_time="$seconds" -max_len="$(fuzz_max_len "$h")" -timeout=10 -rss_limit_mb=2048 \
       -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
       -artifact_prefix="$artifacts/" 2>&1 | grep -E '^(INFO: (fuzzed|exiting)|#[0-9]+: cov|==[0-9]+== ?ERROR|SUMMARY|fuzz check)' || true)
@@ -391,6 +402,7 @@ case "${1:-build}" in
     echo "ThreadSanitizer stage after the ASan+UBSan tests (the rest of its build, and its tests): $(elapsed "$sstart")"
     fstart=$(date +%s)
     finish_fuzz_build
+    fuzz_tree=build/asan
     timed "Fuzz time (every harness ${ci_fuzz_seconds}s)" run_fuzzers "$ci_fuzz_seconds"
     echo "Fuzz stage after the ThreadSanitizer stage (the rest of its build, and its runs): $(elapsed "$fstart")"
     echo "Total: $(elapsed "$start")"
