@@ -72,8 +72,12 @@ inline std::vector<uint8_t> withTail(std::vector<uint8_t> payload, size_t bytes,
 
 inline std::vector<uint8_t> document(const std::string& xml)
 {
-    std::vector<uint8_t> out = words({0, static_cast<uint32_t>(xml.size())});
-    out.insert(out.end(), xml.begin(), xml.end());
+    // Sized once: GCC 12 takes the insertion into the eight bytes of the words for a copy out of
+    // their bounds.
+    const std::vector<uint8_t> head = words({0, static_cast<uint32_t>(xml.size())});
+    std::vector<uint8_t> out(head.size() + xml.size());
+    std::memcpy(out.data(), head.data(), head.size());
+    std::memcpy(out.data() + head.size(), xml.data(), xml.size());
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
 #include "qorin_api/top_level_api/src/test/xml_test_support.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "uni/gcc12_false_positive.h"
 #include "xml_wrapper/xpugi_document.h"
 #include "xml_wrapper/xpugi_nesting.h"
 
@@ -339,9 +340,11 @@ TEST_F(ParamXmlStr, ValuesThatWouldGrowTheDocumentPastItsBoundsAreRefused)
     // Values of the longest length one set takes fill the bytes of the document, and no more.
     const std::string longest(kMaxXmlValueBytes, 'x');
     size_t taken = 0;
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
     while (taken <= kMaxXmlDocumentBytes / kMaxXmlValueBytes &&
            InternalSetParamXML_str(properties, "T" + std::to_string(taken), longest) == 0)
         ++taken;
+    QN_GCC12_FALSE_POSITIVE_END
     EXPECT_GT(taken, 0U);
     const xpugi::SubtreeSize full = xpugi::measureSubtree(*board().getPropertyDoc());
     EXPECT_LE(full.bytes, kMaxXmlDocumentBytes);
@@ -436,9 +439,11 @@ TEST_F(ParamXmlStr, AttributesCountAsNodesTowardsTheBounds)
 {
     const std::string attributes = "<W " + repeated("a=\"\"", " ", kMaxXmlValueBytes / 6) + "/>";
     size_t taken = 0;
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
     while (taken < 2 * kMaxXmlDocumentNodes / (kMaxXmlValueBytes / 6) &&
            InternalSetParamXML_str("BoardId0/BoardProperties", "A" + std::to_string(taken), attributes) == 0)
         ++taken;
+    QN_GCC12_FALSE_POSITIVE_END
     const xpugi::SubtreeSize size = xpugi::measureSubtree(*board().getPropertyDoc());
     EXPECT_LE(size.nodes + size.attributes, kMaxXmlDocumentNodes);
     EXPECT_GT(size.nodes + size.attributes + kMaxXmlValueBytes / 6, kMaxXmlDocumentNodes) << "refused once full";
