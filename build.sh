@@ -235,6 +235,9 @@ build_ci_fuzz() {
 
 # The tree whose fuzz program runs: build/fuzz for ./build.sh fuzz, build/asan in ./build.sh test.
 fuzz_tree=build/fuzz
+# The mutations of a run: new ones each time for ./build.sh fuzz; in ./build.sh test the same
+# ones every run, so that a run fails for what changed, not for where chance led it this time.
+fuzz_seed=()
 
 fuzz_harness_names() {
   local h
@@ -256,7 +259,7 @@ fuzz_harness() { # harness seconds
   mkdir -p "$artifacts"
   # Fork mode goes on past a failure, so that one known fault does not end the run.
   summary=$(UBSAN_OPTIONS=print_stacktrace=1 "$fuzz_tree/fuzzers/fuzz_$h" "$corpus" "fuzz/corpus/$h" \
-      -max_total_time="$seconds" -max_len="$(fuzz_max_len "$h")" -timeout=10 -rss_limit_mb=2048 \
+      -max_total_time="$seconds" -max_len="$(fuzz_max_len "$h")" -timeout=10 -rss_limit_mb=2048 "${fuzz_seed[@]}" \
       -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
       -artifact_prefix="$artifacts/" 2>&1 | grep -E '^(INFO: (fuzzed|exiting)|#[0-9]+: cov|==[0-9]+== ?ERROR|SUMMARY|fuzz check)' || true)
   for input in "$artifacts"/*; do
@@ -402,7 +405,7 @@ case "${1:-build}" in
     echo "ThreadSanitizer stage after the ASan+UBSan tests (the rest of its build, and its tests): $(elapsed "$sstart")"
     fstart=$(date +%s)
     finish_fuzz_build
-    fuzz_tree=build/asan
+    fuzz_tree=build/asan fuzz_seed=(-seed=1)
     timed "Fuzz time (every harness ${ci_fuzz_seconds}s)" run_fuzzers "$ci_fuzz_seconds"
     echo "Fuzz stage after the ThreadSanitizer stage (the rest of its build, and its runs): $(elapsed "$fstart")"
     echo "Total: $(elapsed "$start")"

@@ -98,8 +98,11 @@ QN_FUZZ_TARGET(enclosure_props)
     const std::string text(input.substr(0, input.find('\0')));
     const Outcome asText = byText(text);
     const Outcome file = byFile(text);
-    // A file's encoding declaration is honoured; a text is UTF-8 whatever it declares.
-    if (asText.result == 0 && text.find("encoding") == std::string::npos) {
+    // A file's encoding declaration and byte order mark are honoured; a text is UTF-8 whatever
+    // it declares.
+    const bool declaresEncoding = text.find("encoding") != std::string::npos || text.starts_with("\xFE\xFF")
+                                  || text.starts_with("\xFF\xFE");
+    if (asText.result == 0 && !declaresEncoding) {
         FUZZ_CHECK(file.result == 0);
         FUZZ_CHECK(file.document == asText.document);
     }
