@@ -34,7 +34,7 @@ TEST(DefaultOneWireSerial, NameReadLittleEndian)
     EXPECT_EQ(sim::defaultOneWireSerial("DS2406") & 0xFF, uint64_t {'D'});
 }
 
-TEST(CreateOneWireDevice, ChipAndSerialFromTheSpecification)
+TEST(CreateOneWireDevice, ChipAndSerialFromTheDeviceText)
 {
     const uint64_t ds2431 = sim::defaultOneWireSerial("DS2431");
     const struct {

@@ -16,5 +16,5 @@ bool parseLookupHex(std::string_view token, int* out);
 // The first notation after `current` (1 hexadecimal, 2 float) that reads the token; 3 for none.
 int nextLookupFormat(int current, std::string_view token);
 
-// False, and `samples` unspecified, for a token no notation reads or a sample outside its window.
+// False, with `samples` holding nothing to rely on, for a token no notation reads or a sample outside its window.
 bool parseLookupTable(std::string_view text, std::vector<int32_t>& samples);
