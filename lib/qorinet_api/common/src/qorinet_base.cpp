@@ -214,6 +214,15 @@ int32_t QORINetBase::sealMessage(uint8_t* buffer, uint16_t command, uint32_t len
     return computeDigest(buffer + sizeof header + length, buffer, buffer + sizeof header, length);
 }
 
+void QORINetBase::frameMessage(std::vector<uint8_t>& message, const uint8_t* payload, uint16_t command,
+                               uint32_t length) const
+{
+    message.resize(size_t {length} + kMessageOverhead);
+    if (payload != nullptr && length > 0)
+        std::memcpy(message.data() + sizeof(QORINetMessageHeader), payload, length);
+    sealMessage(message.data(), command, length);
+}
+
 int32_t QORINetBase::sendMessage(uni::Socket& socket, uint8_t* buffer, uint16_t command, uint32_t length) const
 {
     if (const int32_t sealed = sealMessage(buffer, command, length); sealed != 0)

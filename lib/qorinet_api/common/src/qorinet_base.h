@@ -114,6 +114,10 @@ public:
     // buffer holds 8 header bytes, length payload bytes already in place and 32 digest bytes.
     int32_t sendMessage(uni::Socket& socket, uint8_t* buffer, uint16_t command, uint32_t length) const;
     int32_t sealMessage(uint8_t* buffer, uint16_t command, uint32_t length) const;
+    // The whole message in message: header, a copy of the payload (length bytes, none when
+    // null), digest. The vector keeps its room for the next message.
+    void frameMessage(std::vector<uint8_t>& message, const uint8_t* payload, uint16_t command,
+                      uint32_t length) const;
     // One datagram of at most buffer.size() bytes into buffer.
     int32_t receiveDatagramMessage(uni::Socket& socket, std::vector<uint8_t>& buffer, uint32_t& command,
                                    uint32_t& length) const;

@@ -3,7 +3,6 @@
 #include "uni/api_support/monotonic_clock.h"
 
 #include <climits>
-#include <cstring>
 #include <span>
 
 namespace qorinet_api {
@@ -46,10 +45,7 @@ int32_t MessageSendQueue::send(const uint8_t* payload, uint16_t command, uint32_
         computeDigest(digest, &header, payload, length);
         put(digest, sizeof digest);
     } else {
-        shortMessage_.resize(size_t {length} + kMessageOverhead);
-        if (length > 0)
-            std::memcpy(shortMessage_.data() + sizeof(QORINetMessageHeader), payload, length);
-        sealMessage(shortMessage_.data(), command, length);
+        frameMessage(shortMessage_, payload, command, length);
         put(shortMessage_.data(), shortMessage_.size());
     }
     return failure_ != 0 ? failure_ : static_cast<int32_t>(length + kMessageOverhead);

@@ -713,10 +713,8 @@ int32_t QORINetBaseServer::sendFramed(uni::Socket& socket, const uint8_t* payloa
     if (payload == nullptr && length > 0)
         return kQnNullArgument;
     // One buffer for the short answers to pending connections: no allocation per message.
-    reply_.resize(size_t {length} + kMessageOverhead);
-    if (length > 0)
-        std::memcpy(reply_.data() + sizeof(QORINetMessageHeader), payload, length);
-    const int32_t sent = sendMessage(socket, reply_.data(), command, length);
+    frameMessage(reply_, payload, command, length);
+    const int32_t sent = socket.send(reply_.data(), reply_.size());
     // A peer that is gone is left to the read that finds its end (and a close notice before it).
     const bool whole = sent >= 0 && static_cast<uint64_t>(sent) == uint64_t {length} + kMessageOverhead;
     if (!whole && sent != uni::kUniSystemError)

@@ -469,9 +469,9 @@ int32_t QORINetSystemServer::sendReply(uint16_t command, uint32_t payloadLength)
 {
     if (client_.getDescriptor() == -1)
         return uni::kUniNotReady;
-    std::vector<uint8_t> message(size_t {payloadLength} + kMessageOverhead);
-    std::memcpy(message.data() + sizeof(QORINetMessageHeader), buffer_.data(), payloadLength);
-    const int32_t sent = sendMessage(client_, message.data(), command, payloadLength);
+    std::vector<uint8_t> message;
+    frameMessage(message, buffer_.data(), command, payloadLength);
+    const int32_t sent = client_.send(message.data(), message.size());
     // Part of an answer leaves the stream unreadable for the client.
     if (sent != static_cast<int32_t>(message.size()))
         endClient();

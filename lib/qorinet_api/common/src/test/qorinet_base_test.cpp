@@ -190,6 +190,27 @@ TEST(QORINetBase, EmptyMessageIsFortyBytesAndSentWithOneCall)
     EXPECT_EQ(length, 0u);
 }
 
+// One buffer frames message after message: each reads back whole, a short one after a long one
+// included, and an empty one from a null payload.
+TEST(QORINetBase, FramedMessagesReadBackWholeFromOneBuffer)
+{
+    const QORINetBase base;
+    const Bytes payloads[] = {Bytes(300, 0x5A), Bytes {1, 2, 3}, Bytes {}};
+    Bytes message(1000, 0xEE);
+    for (const Bytes& payload : payloads) {
+        const auto length = static_cast<uint32_t>(payload.size());
+        base.frameMessage(message, payload.empty() ? nullptr : payload.data(), 0x31, length);
+        ASSERT_EQ(message.size(), payload.size() + qorinet_api::kMessageOverhead);
+        uint32_t command = 0;
+        uint32_t read = 0;
+        EXPECT_EQ(QORINetBase::checkMessage(message, static_cast<int32_t>(message.size()), command, read),
+                  static_cast<int32_t>(message.size()));
+        EXPECT_EQ(command, 0x31u);
+        EXPECT_EQ(read, length);
+        EXPECT_EQ(Bytes(message.begin() + 8, message.begin() + 8 + length), payload);
+    }
+}
+
 TEST(QORINetBase, EveryHeaderDrawsANewTag)
 {
     std::vector<uint16_t> tags;
