@@ -70,9 +70,6 @@ PROPERTIES = "BoardId0/BoardProperties"
 WIDE_CHILDREN = 100000
 # As deep as a client's document may go, below the property document's root and "HuntDeep".
 CHAIN_DEPTH = 250
-# What a second client may wait for an answer while the first one's text is refused: "within a
-# second" above is the release daemon's figure; a sanitized one on a loaded machine gets more.
-ANSWER_SECONDS = nc.ANSWER_BOUND_SECONDS
 HOSTILE_SECONDS = 3.0
 # How long each answer of the last round of approvals took.
 ANSWER_WAITS = []
@@ -125,13 +122,10 @@ def get_xml(control, target, item):
     return get_by(CMD_GETPARAMXML_STR, control, target, item)
 
 
+# "Within a second" above is the release daemon's figure; a sanitized one on a loaded machine
+# gets nc.ANSWER_BOUND_SECONDS.
 def timed(what, call):
-    started = time.monotonic()
-    value = call()
-    waited = time.monotonic() - started
-    ANSWER_WAITS.append(waited)
-    nc.check(waited < ANSWER_SECONDS, "%s answered after %.2f s while another client's text ran" % (what, waited))
-    return value
+    return nc.timed_answer(what, call, ANSWER_WAITS, "while another client's text ran")
 
 
 def refused_approval(address, port):

@@ -41,9 +41,6 @@ import node_client as nc  # noqa: E402
 
 PEERS = 2
 TRICKLE_GAP_SECONDS = 0.9
-# "Within a second" above is the release daemon's figure; a sanitized one on a loaded machine
-# gets more.
-ANSWER_SECONDS = nc.ANSWER_BOUND_SECONDS
 # A peer that does not read takes a send that waits this long as the node no longer reading.
 UNREAD_SEND_SECONDS = 1.0
 APPROVALS = 5
@@ -249,13 +246,10 @@ def stage_connect_flood(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+# "Within a second" above is the release daemon's figure; a sanitized one on a loaded machine
+# gets nc.ANSWER_BOUND_SECONDS.
 def timed(what, call):
-    started = time.monotonic()
-    value = call()
-    waited = time.monotonic() - started
-    ANSWER_WAITS.append(waited)
-    nc.check(waited < ANSWER_SECONDS, "%s answered after %.2f s beside the peers" % (what, waited))
-    return value
+    return nc.timed_answer(what, call, ANSWER_WAITS, "beside the peers")
 
 
 def beside_peers(program, workdir, port, peer, what):

@@ -108,6 +108,17 @@ def check(condition, text):
         raise CheckFailed(text)
 
 
+def timed_answer(what, call, waits, beside):
+    """What call returns, once it came within ANSWER_BOUND_SECONDS; its wait goes to waits, and
+    beside says what ran meanwhile."""
+    started = time.monotonic()
+    value = call()
+    waited = time.monotonic() - started
+    waits.append(waited)
+    check(waited < ANSWER_BOUND_SECONDS, "%s answered after %.2f s %s" % (what, waited, beside))
+    return value
+
+
 # --- ports --------------------------------------------------------------------------------
 
 def free_port_base(address):
