@@ -6,7 +6,7 @@
 #include "qorinet_api/common/src/eth_configuration_systemd.h"
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
-#include "uni/api_support/text_utils.h"
+#include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "uni/process_time.h"
 
 #include <boost/program_options.hpp>
@@ -26,23 +26,37 @@ namespace {
 using NodeLevel = uni::log::UniLogSeverityLevel;
 namespace po = boost::program_options;
 
-std::vector<std::string> splitFields(const std::string& text)
+constexpr uint64_t kMicrosecondsPerSecond = 1'000'000;
+
+std::optional<int64_t> dateTimeSeconds(const std::string& text)
 {
-    std::vector<std::string> fields;
-    size_t begin = 0;
-    for (;;) {
-        const size_t end = text.find(';', begin);
-        fields.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-        if (end == std::string::npos)
-            return fields;
-        begin = end + 1;
-    }
+    int64_t seconds = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, seconds);
+    if (text.empty() || error != std::errc() || last != end || seconds < 0)
+        return std::nullopt;
+    return seconds;
 }
 
-// Hex digits in either case name the same interface.
-bool sameHardwareAddress(const std::string& one, const std::string& other)
+// What an event left in the queue would have done; empty for one that is no act.
+std::string actOf(const NodeEvent& event)
 {
-    return one.size() == other.size() && uni::equalsNoCase(one.c_str(), other.c_str());
+    switch (event.id) {
+    case qorinet_api::SYS_EVENT_RESTART_SERVER:
+        return "restart of qorinet-srv";
+    case qorinet_api::SYS_EVENT_REBOOT:
+        return "reboot";
+    case qorinet_api::SYS_EVENT_APPLY_IP: {
+        IpSettingsText settings;
+        return parseIpSettingsText(event.payload, settings) ? "ip-settings " + settings.summary() : "";
+    }
+    case qorinet_api::SYS_EVENT_SET_DATE_TIME: {
+        const std::optional<int64_t> seconds = dateTimeSeconds(event.payload);
+        return seconds ? "date and time " + qorinet_api::localDateTimeText(static_cast<std::time_t>(*seconds)) : "";
+    }
+    default:
+        return "";
+    }
 }
 
 po::options_description nodeSystemOptions()
@@ -74,23 +88,6 @@ po::options_description nodeSystemOptions()
 
 } // namespace
 
-bool parseIpSettingsText(const std::string& text, IpSettingsText& settings)
-{
-    const std::vector<std::string> fields = splitFields(text);
-    if (fields.size() < 4)
-        return false;
-    std::string_view mode = fields[0];
-    if (!mode.empty() && mode.front() == '+')
-        mode.remove_prefix(1);
-    const auto [end, error] = std::from_chars(mode.data(), mode.data() + mode.size(), settings.mode);
-    if (mode.empty() || error != std::errc() || end != mode.data() + mode.size())
-        return false;
-    settings.address = fields[1];
-    settings.netmask = fields[2];
-    settings.hardwareAddress = fields[3];
-    return true;
-}
-
 NodeSystem::NodeSystem(NodeSystemHost host) : host_(std::move(host)), ctrlClient_(host_.ctrlClient)
 {
     if (host_.installSignalHandlers)
@@ -104,6 +101,11 @@ NodeSystem::~NodeSystem()
 }
 
 void NodeSystem::pause(uint32_t milliseconds) const { pauseMs(host_.sleepMs, milliseconds); }
+
+uni::IfSystemClockAccess& NodeSystem::clock() const
+{
+    return host_.clock ? *host_.clock : uni::hostClockAccess();
+}
 
 uint64_t NodeSystem::nowUs() const
 {
@@ -182,9 +184,8 @@ void NodeSystem::parseOptions(int argc, const char* const* argv)
 void NodeSystem::enterDryRun()
 {
     host_.runner = std::make_shared<DryRunCommandRunner>(*host_.out);
-    host_.server.runner = host_.runner;
     dryRunClock_ = std::make_unique<DryRunClockAccess>(*host_.out);
-    host_.server.clock = dryRunClock_.get();
+    host_.clock = dryRunClock_.get();
     std::error_code ignored;
     if (host_.root.empty())
         host_.root = (std::filesystem::current_path(ignored) / "qorinet_sys_dryrun").string();
@@ -229,6 +230,7 @@ void NodeSystem::chooseBackends()
 void NodeSystem::readInterfaceAddress(std::string& interfaceName)
 {
     ethConfig_->getCurrentAddress(interfaceName, address_, netmask_, ipv6_ ? 1 : 0, hardwareAddress_);
+    eventQueue_.setOwnHardwareAddress(hardwareAddress_);
 }
 
 bool NodeSystem::gatherNetworkSettings()
@@ -276,8 +278,6 @@ void NodeSystem::createSystemServer()
     qorinet_api::QORINetSystemServerHost serverHost = host_.server;
     if (!serverHost.interfaces)
         serverHost.interfaces = host_.interfaces;
-    if (!serverHost.runner)
-        serverHost.runner = host_.runner;
     if (!serverHost.sleepMs)
         serverHost.sleepMs = host_.sleepMs;
     destroySystemServer();
@@ -338,20 +338,9 @@ void NodeSystem::applyIpSettings()
         unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored ip-settings '{}'", text);
         return;
     }
-    // One broadcast can carry the settings of one node to all: the others stay as they are, and
-    // keep their clients' sessions.
-    if (!settings.hardwareAddress.empty() && !sameHardwareAddress(settings.hardwareAddress, hardwareAddress_)) {
-        unilogger_QNSYS().log(NodeLevel::DEBUG, "NodeSystem: ip-settings for {}, not this node ({})",
-                              settings.hardwareAddress, hardwareAddress_);
-        return;
-    }
+    // Settings for another node never get here: the queue does not take them.
     std::ostream& out = *host_.out;
-    out << "NodeSystem: apply ip-settings: ";
-    if (settings.dhcp())
-        out << "DHCP";
-    else
-        out << "STATIC  addr:" << settings.address << " mask:" << settings.netmask;
-    out << std::endl;
+    out << "NodeSystem: apply ip-settings: " << settings.summary() << std::endl;
     out << "NodeSystem: qorinet-sys server down" << std::endl;
     ethConfig_->applyIpSettings(interfaceName_, settings.address, settings.netmask, settings.dhcp());
     readInterfaceAddress(interfaceName_);
@@ -363,6 +352,25 @@ void NodeSystem::applyIpSettings()
     restartQorinetSys();
     pause(1000);
     out << "NodeSystem: qorinet-sys server up again" << std::endl;
+}
+
+void NodeSystem::applyDateTime()
+{
+    const std::string text(reinterpret_cast<const char*>(eventData_.data()),
+                           std::min<size_t>(eventLength_, eventData_.size()));
+    const std::optional<int64_t> requested = dateTimeSeconds(text);
+    if (!requested) {
+        unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored date and time '{}'", text);
+        return;
+    }
+    // A setting waits for its turn: the clock is set to the moment asked for as it is by now,
+    // not left behind by the wait.
+    const uint64_t waitedUs = eventQueue_.now() - eventPostedUs_;
+    const int64_t seconds = *requested + static_cast<int64_t>(waitedUs / kMicrosecondsPerSecond);
+    // Neither the clock nor the programs report back: nothing would be done differently.
+    clock().setClock(seconds, static_cast<int64_t>(waitedUs % kMicrosecondsPerSecond));
+    for (const std::vector<std::string>& argv : qorinet_api::clockFollowUpCommands(seconds))
+        host_.runner->run(argv);
 }
 
 int NodeSystem::run(const std::string& version)
@@ -377,8 +385,10 @@ int NodeSystem::run(const std::string& version)
     if (startChild_)
         startServerChild();
     for (;;) {
-        if (supervision_->finishOnSignal([this] { destroySystemServer(); }))
+        if (supervision_->finishOnSignal([this] { destroySystemServer(); })) {
+            reportActsNotDone();
             return 0;
+        }
         if (!loopOnce())
             pause(100);
     }
@@ -393,6 +403,7 @@ bool NodeSystem::loopOnce()
         return false;
     eventId_ = event->id;
     eventLength_ = static_cast<uint32_t>(event->payload.size());
+    eventPostedUs_ = event->postedUs;
     if (eventData_.size() < eventLength_)
         eventData_.resize(eventLength_, 0);
     std::copy(event->payload.begin(), event->payload.end(), eventData_.begin());
@@ -415,9 +426,25 @@ void NodeSystem::handleEvent()
     case qorinet_api::SYS_EVENT_APPLY_IP:
         applyIpSettings();
         break;
+    case qorinet_api::SYS_EVENT_SET_DATE_TIME:
+        applyDateTime();
+        break;
     default:
         break;
     }
+}
+
+// Every request was answered when it came: one left undone when the daemon ends is said.
+void NodeSystem::reportActsNotDone()
+{
+    std::string acts;
+    for (const NodeEvent& event : eventQueue_.takeAll()) {
+        const std::string act = actOf(event);
+        if (!act.empty())
+            acts += (acts.empty() ? "" : ", ") + act;
+    }
+    if (!acts.empty())
+        unilogger_QNSYS().log(NodeLevel::WARNING, "NodeSystem: ended with requests answered but not done: {}", acts);
 }
 
 void NodeSystem::rebootNode() { supervision_->rebootNode(); }

@@ -2,8 +2,10 @@
 
 // The process-wide object of qorinet-sys: the options and network settings of the node, the
 // chosen back-ends, the system-settings server and the main loop that carries out what that
-// server asks for (new IP settings, restarting the server daemon, rebooting the node).
+// server asks for (new IP settings, setting the clocks, restarting the server daemon, rebooting
+// the node).
 
+#include "ip_settings_text.h"
 #include "node_event_queue.h"
 #include "node_server_ctrl_client.h"
 #include "server_supervision.h"
@@ -29,6 +31,7 @@ namespace qorinet_sys {
 // Host facilities of the node system; the defaults are the real ones.
 struct NodeSystemHost {
     std::shared_ptr<uni::IfCommandRunner> runner = std::make_shared<uni::SpawnCommandRunner>();
+    uni::IfSystemClockAccess* clock = nullptr;  // null: settimeofday
     std::shared_ptr<qorinet_api::IfNetIfProvider> interfaces = std::make_shared<qorinet_api::UniNetIfProxy>();
     // Prefixed to the configuration files of the Ethernet back-ends ("" on the node; with
     // --debugsim, "" stands for a sandbox below the current directory).
@@ -43,24 +46,12 @@ struct NodeSystemHost {
     std::function<void(int)> exitProcess;  // empty: std::exit
     std::ostream* out = &std::cout;
     std::ostream* err = &std::cerr;
-    // Runner, interfaces and sleep are taken from above.
+    // Interfaces and sleep are taken from above.
     qorinet_api::QORINetSystemServerHost server;
     qorinet_api::NodeAnnounceHost announce;
     CtrlClientSettings ctrlClient;
     bool installSignalHandlers = true;
 };
-
-// The parsed IP settings text of an apply event.
-struct IpSettingsText {
-    int32_t mode = 0;
-    std::string address;
-    std::string netmask;
-    std::string hardwareAddress;
-    bool dhcp() const { return (mode & 0x1100) != 0; }
-};
-// False when the text has fewer than four ";"-separated fields or its mode is not a decimal
-// number.
-bool parseIpSettingsText(const std::string& text, IpSettingsText& settings);
 
 class NodeSystem : public uni::Singleton<NodeSystem> {
 public:
@@ -79,7 +70,11 @@ public:
     // False when the new server cannot serve (said on stderr and in the log).
     bool restartSystemServer();
     void applyIpSettings();
-    // The main loop: 1 when the system-settings server cannot serve, 0 after SIGINT or SIGTERM.
+    // Sets the clock to the moment of the current event, as much later as the event waited,
+    // and runs what follows a clock setting.
+    void applyDateTime();
+    // The main loop: 1 when the system-settings server cannot serve, 0 after SIGINT or SIGTERM
+    // (the acts still waiting then are named in the log).
     int run(const std::string& version);
     // Called once, when the system-settings server first serves (before the server daemon is
     // started as a child).
@@ -124,6 +119,8 @@ private:
     uint64_t nowUs() const;
     void handleEvent();
     void destroySystemServer();
+    void reportActsNotDone();
+    uni::IfSystemClockAccess& clock() const;
 
     NodeSystemHost host_;
     bool sysvSelected_ = true;
@@ -147,6 +144,7 @@ private:
     NodeEventQueue eventQueue_ {host_.monotonicUs};
     int32_t eventId_ = 0;
     uint32_t eventLength_ = 0;
+    uint64_t eventPostedUs_ = 0;  // the queue's clock
     std::vector<uint8_t> eventData_ = std::vector<uint8_t>(kEventDataSize, 0);
     std::shared_ptr<qorinet_api::QORINetNodeAnnounce> announcer_;
     std::unique_ptr<qorinet_api::QORINetSystemServer> systemServer_;

@@ -4,6 +4,7 @@
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/test/sys_server_fixture.h"
+#include "qorinet_api/system/src/test/sys_time_zone.h"
 #include "testing/capturing_log_backend.h"
 #include "testing/fake_command_runner.h"
 #include "testing/fake_net_if_provider.h"
@@ -62,6 +63,20 @@ struct NodeSysExit {
     int code;
 };
 
+// The settings of the wall clock, in the order they were made.
+class NodeSysClock : public uni::IfSystemClockAccess {
+public:
+    bool hasCapability(int32_t, int32_t) override { return true; }
+    bool raiseCapability(int32_t, int32_t) override { return true; }
+    bool dropCapability(int32_t, int32_t) override { return true; }
+    bool setClock(int64_t seconds, int64_t microseconds) override
+    {
+        settings.push_back({seconds, microseconds});
+        return true;
+    }
+    std::vector<std::pair<int64_t, int64_t>> settings;
+};
+
 class NodeSysTest : public ::testing::Test {
 protected:
     NodeSysTest()
@@ -74,6 +89,7 @@ protected:
     {
         qorinet_sys::NodeSystemHost host;
         host.runner = runner;
+        host.clock = &clock;
         host.interfaces = interfaces;
         host.root = temp.path().string();
         if (fakeEth) {
@@ -85,6 +101,8 @@ protected:
         host.sleepMs = [this](uint32_t ms) {
             sleeps.push_back(ms);
             clockUs += ms * 1000ull;
+            if (onSleep)
+                onSleep(ms);
         };
         host.wallClockUs = [this] { return clockUs; };
         host.monotonicUs = [this] { return clockUs; };
@@ -93,6 +111,22 @@ protected:
         host.err = &err;
         host.installSignalHandlers = false;
         return host;
+    }
+
+    // A host for run: the server on free ports of 127.0.0.1, no announce, no server daemon.
+    qorinet_sys::NodeSystemHost runnableHost()
+    {
+        qorinet_sys::NodeSystemHost settings = host();
+        settings.server.netlinkOpener = [] { return -1; };
+        settings.server.requestGroup = "127.0.0.1";
+        settings.server.requestPort = qorinet_api::sys_server_test::freePort(false);
+        settings.announce.isRoot = [] { return false; };
+        settings.ctrlClient.port = 1;  // nobody listens
+        return settings;
+    }
+    static std::string portOption(uint16_t acceptPort)
+    {
+        return "--port=" + std::to_string(acceptPort - qorinet_api::QORINetSystemServer::kAcceptPortOffset);
     }
 
     std::unique_ptr<NodeSystem> node(std::vector<const char*> arguments, bool fakeEth = true)
@@ -122,7 +156,9 @@ protected:
     std::ostringstream out;
     std::ostringstream err;
     std::vector<uint32_t> sleeps;
+    std::function<void(uint32_t)> onSleep;
     uint64_t clockUs = 1'000'000'000;
+    NodeSysClock clock;
 };
 
 // ---- command line ----
@@ -312,13 +348,34 @@ TEST_F(NodeSysTest, IpSettingsForAnotherNodeChangeNothingAndRestartNothing)
     for (const char* text : {"0;10.0.0.7;255.0.0.0;02:00:00:00:00:01;", "4352;0.0.0.0;0.0.0.0;ff:ff:ff:ff:ff:ff;",
                              "0;10.0.0.7;255.0.0.0;00:1b:2c:3d:4e:5e;"}) {
         SCOPED_TRACE(text);
-        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, text);
-        EXPECT_TRUE(system->loopOnce());
+        // Not even taken: the node system knows its own hw-addr from the interface.
+        EXPECT_FALSE(system->eventQueue().post(qorinet_api::SYS_EVENT_APPLY_IP, text));
+        EXPECT_FALSE(system->loopOnce());
     }
     EXPECT_TRUE(eth->applied.empty());
     EXPECT_TRUE(runner->calls().empty());
     EXPECT_TRUE(sleeps.empty());
     EXPECT_TRUE(out.str().empty()) << out.str();
+}
+
+// Two nodes configured one after the other by broadcast: the request for the other node does
+// not take the place of this node's waiting setting.
+TEST_F(NodeSysTest, AWaitingIpSettingSurvivesOneForAnotherNode)
+{
+    addEth0();
+    auto system = node({"--if=eth0"});
+    system->gatherNetworkSettings();
+    post(*system, qorinet_api::SYS_EVENT_APPLY_IP, "0;10.5.0.1;255.255.0.0;");
+    // The next two come while the first is applied.
+    onSleep = [&](uint32_t) {
+        onSleep = nullptr;
+        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, "0;10.6.0.1;255.255.0.0;");
+        post(*system, qorinet_api::SYS_EVENT_APPLY_IP, "0;10.7.0.1;255.255.0.0;02:00:00:00:00:01;");
+    };
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_FALSE(system->loopOnce());
+    EXPECT_EQ(eth->applied, (std::vector<std::string> {"eth0 10.5.0.1 255.255.0.0 static", "eth0 10.6.0.1 255.255.0.0 static"}));
 }
 
 TEST_F(NodeSysTest, IpSettingsThatDoNotParseAreIgnored)
@@ -397,15 +454,64 @@ TEST_F(NodeSysTest, OnlyTheNewestWaitingIpSettingIsApplied)
                                                                  "/etc/init.d/qorinet-sys.sh restart"}));
 }
 
+// The main loop sets the clocks, at most once a second, the newest setting last; a setting
+// that waited is set as much later as it waited, the PTP clock to the whole second.
+TEST_F(NodeSysTest, ClockSettingsAreDoneByTheLoopAtMostOnceASecondAndLateByTheirWait)
+{
+    auto system = node({"--nofw"});
+    const auto followUps = [](const std::string& ptpSeconds) {
+        return std::vector<std::string> {"/sbin/hwclock --systohc", "/bin/systemctl stop linuxptp.service",
+                                         "/usr/sbin/phc_ctl /dev/ptp0 -- set " + ptpSeconds,
+                                         "/bin/systemctl restart systemd-timesyncd", "/bin/systemctl start linuxptp.service"};
+    };
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, "1483228800");
+    clockUs += 250'000;
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_EQ(clock.settings, (std::vector<std::pair<int64_t, int64_t>> {{1483228800, 250'000}}));
+    EXPECT_EQ(runner->commandLines(), followUps("1483228837"));
+
+    for (int i = 0; i < 100; ++i)
+        post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, std::to_string(1500000000 + i));
+    clockUs += 100'000;
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, "1600000000");
+    post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    // The restart goes first while the clock setting is not due.
+    EXPECT_TRUE(system->loopOnce());
+    ASSERT_EQ(runner->commandLines().size(), 6u);
+    EXPECT_EQ(runner->commandLines().back(), "/etc/init.d/qorinet-srv.sh restart");
+    clockUs += 890'000;
+    EXPECT_FALSE(system->loopOnce());
+    EXPECT_EQ(clock.settings.size(), 1u);
+    clockUs += 1'400'000;
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_FALSE(system->loopOnce());
+    ASSERT_EQ(clock.settings.size(), 2u);
+    EXPECT_EQ(clock.settings.back(), std::make_pair(int64_t {1600000002}, int64_t {290'000}));
+    const std::vector<std::string> lines = runner->commandLines();
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()), followUps("1600000039"));
+
+    // What does not name a moment is not set.
+    clockUs += qorinet_sys::NodeEventQueue::kClockSettingSpacingUs;
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, "12x");
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_EQ(clock.settings.size(), 2u);
+    EXPECT_EQ(runner->commandLines().size(), 11u);
+}
+
 TEST_F(NodeSysTest, DebugSimPrintsWhatItWouldRunInsteadOfRunningIt)
 {
     auto system = node({"--debugsim"}, false);
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, "1483228800");
     post(*system, qorinet_api::SYS_EVENT_RESTART_SERVER);
     post(*system, qorinet_api::SYS_EVENT_REBOOT);
-    EXPECT_TRUE(system->loopOnce());
-    EXPECT_TRUE(system->loopOnce());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(system->loopOnce());
     EXPECT_TRUE(runner->calls().empty());
+    EXPECT_TRUE(clock.settings.empty());
     const std::string printed = out.str();
+    EXPECT_NE(printed.find("dry run: set clock 1483228800s 0us\ndry run: /sbin/hwclock --systohc\n"), std::string::npos)
+        << printed;
     EXPECT_NE(printed.find("dry run: /etc/init.d/qorinet-srv.sh restart\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("dry run: /etc/init.d/qorinet-srv.sh stop\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("dry run: /sbin/reboot\n"), std::string::npos) << printed;
@@ -439,15 +545,10 @@ TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
 {
     const std::filesystem::path script = temp.write("bin/qorinet-srv.sh", "#!/bin/sh\nexec sleep 30\n");
     ::chmod(script.c_str(), 0755);
-    qorinet_sys::NodeSystemHost settings = host();
+    qorinet_sys::NodeSystemHost settings = runnableHost();
     settings.programPath = [&] { return (temp.path() / "bin" / "qorinet-sys").string(); };
-    settings.server.netlinkOpener = [] { return -1; };
-    settings.server.requestGroup = "127.0.0.1";
-    settings.server.requestPort = qorinet_api::sys_server_test::freePort(false);
-    const std::string portOption =
-        "--port=" + std::to_string(qorinet_api::sys_server_test::freePort(true) - qorinet_api::QORINetSystemServer::kAcceptPortOffset);
-    settings.announce.isRoot = [] { return false; };
-    settings.ctrlClient.port = 1;  // nobody listens
+    const std::string port = portOption(qorinet_api::sys_server_test::freePort(true));
+    qn_testing::CapturingLogBackend log;
     int passes = 0;
     settings.sleepMs = [&](uint32_t ms) {
         // The first idle pass of the loop brings the signal.
@@ -455,7 +556,7 @@ TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
             qorinet_sys::ServerSupervision::onSignal(SIGTERM);
     };
     NodeSystem system(settings);
-    const char* arguments[] = {"qorinet-sys", "--start-qorinet", portOption.c_str()};
+    const char* arguments[] = {"qorinet-sys", "--start-qorinet", port.c_str()};
     system.parseOptions(3, arguments);
     post(system, qorinet_api::SYS_EVENT_RESTART_SERVER);
     std::vector<bool> servingNotices;
@@ -466,11 +567,48 @@ TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
     EXPECT_EQ(passes, 1);
     EXPECT_EQ(system.systemServer(), nullptr);
     EXPECT_EQ(runner->commandLines(), std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart"});
+    // Nothing was left to do.
+    for (const qn_testing::CapturingLogBackend::Record& record : log.records())
+        EXPECT_TRUE(record.channel != "QNSYS" || record.level < uni::log::UniLogSeverityLevel::WARNING) << record.message;
     const pid_t child = qorinet_sys::ServerSupervision::serverChildPid();
     ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// SIGTERM while an IP setting is applied: that one is finished, and what was answered but still
+// waits is named in one warning before run ends.
+TEST_F(NodeSysTest, ASignalDuringAnActNamesTheActsLeftUndone)
+{
+    qorinet_api::SysRequestsZone zone("UTC");
+    qn_testing::CapturingLogBackend log;
+    NodeSystem system(runnableHost());
+    const std::string port = portOption(qorinet_api::sys_server_test::freePort(true));
+    const char* arguments[] = {"qorinet-sys", "--nofw", "--if=lo", port.c_str()};
+    system.parseOptions(4, arguments);
+    post(system, qorinet_api::SYS_EVENT_APPLY_IP, "0;10.0.0.5;255.255.255.0;");
+    post(system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+    post(system, qorinet_api::SYS_EVENT_CLIENT_CLOSED);
+    post(system, qorinet_api::SYS_EVENT_REBOOT);
+    post(system, qorinet_api::SYS_EVENT_SET_DATE_TIME, "1483228800");
+    onSleep = [&](uint32_t ms) {
+        if (ms == 1000 && qorinet_sys::ServerSupervision::pendingSignal() == 0) {
+            post(system, qorinet_api::SYS_EVENT_APPLY_IP, "4352;0.0.0.0;0.0.0.0;");
+            qorinet_sys::ServerSupervision::onSignal(SIGTERM);
+        }
+    };
+    EXPECT_EQ(system.run("1.2.3"), 0);
+    EXPECT_EQ(eth->applied, std::vector<std::string> {"lo 10.0.0.5 255.255.255.0 static"});
+    EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
+                                                                 "/etc/init.d/qorinet-sys.sh restart"}));
+    std::vector<std::string> warnings;
+    for (const qn_testing::CapturingLogBackend::Record& record : log.records())
+        if (record.channel == "QNSYS" && record.level >= uni::log::UniLogSeverityLevel::WARNING)
+            warnings.push_back(record.message);
+    EXPECT_EQ(warnings, std::vector<std::string> {"NodeSystem: ended with requests answered but not done: "
+                                                  "restart of qorinet-srv, reboot, date and time 2017-01-01T00:00:00, "
+                                                  "ip-settings DHCP"});
 }
 
 // The settings port of 127.0.0.1 held by another program while the node system runs.
@@ -483,17 +621,11 @@ protected:
     }
     std::unique_ptr<NodeSystem> runnable(std::function<void(uint32_t)> sleepMs)
     {
-        qorinet_sys::NodeSystemHost settings = host();
-        settings.server.netlinkOpener = [] { return -1; };
-        settings.server.requestGroup = "127.0.0.1";
-        settings.server.requestPort = qorinet_api::sys_server_test::freePort(false);
-        settings.announce.isRoot = [] { return false; };
-        settings.ctrlClient.port = 1;  // nobody listens
+        qorinet_sys::NodeSystemHost settings = runnableHost();
         settings.sleepMs = std::move(sleepMs);
         auto system = std::make_unique<NodeSystem>(settings);
-        const std::string portOption =
-            "--port=" + std::to_string(acceptPort - qorinet_api::QORINetSystemServer::kAcceptPortOffset);
-        const char* arguments[] = {"qorinet-sys", portOption.c_str()};
+        const std::string port = portOption(acceptPort);
+        const char* arguments[] = {"qorinet-sys", port.c_str()};
         system->parseOptions(2, arguments);
         return system;
     }

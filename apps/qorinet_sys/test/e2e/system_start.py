@@ -26,6 +26,10 @@ asked on the connection right after is still answered 0.
 Stage "foreign_node": IP settings whose hw-addr names another node, on the connection and by
 datagram, are answered as before and change nothing: no interface file written, neither daemon
 restarted.
+Stage "waiting_setting": IP settings that wait while others are applied are not replaced by
+settings for another node's hw-addr: the dry run's interface file ends with the waiting one.
+Stage "clock_burst": a burst of date and time datagrams, a new time in each, sets the clock at
+most once a second, and the last one sent is the one in force.
 Stage "silent_peer": beside a connection that sends nothing, and beside one that trickles a
 header, another client's request is answered within a few seconds, and the holder is told
 to go.
@@ -72,6 +76,7 @@ SYS_CMD_CLOSE_NOTICE = 1
 SYS_CMD_RESTART_SERVER = 0x11AA
 SYS_CMD_IP_CONFIG = 0x13BB
 SYS_CMD_RESERVED = 0x14CC
+SYS_CMD_SET_DATE_TIME = 0x1501
 REPLY = 0x4000
 NOT_IMPLEMENTED = 700012
 NOT_USABLE = 700015
@@ -499,6 +504,88 @@ def stage_foreign_node(program, workdir, version):
         stop_with_sigint(daemon, client)
 
 
+UP_AGAIN = "NodeSystem: qorinet-sys server up again"
+
+
+def stage_waiting_setting(program, workdir, version):
+    daemon = SystemDaemon(program, workdir, "first")
+    with reported(daemon):
+        client = settings_client(daemon)
+
+        def send(tag, setting):
+            client.sendall(node_frames.message(tag, SYS_CMD_IP_CONFIG, ip_config(*setting)))
+            answer = answer_value(client, SYS_CMD_IP_CONFIG)
+            check(answer == 0, "IP settings %r answered %d" % (setting, answer))
+
+        send(0x51E0, ("0", "10.5.0.1", "255.255.0.0"))
+        # Applying it takes two seconds of the dry run's restarts: the next one waits meanwhile,
+        # and the one for another node comes while it waits.
+        wait_for(lambda: APPLIED + "STATIC  addr:10.5.0.1 mask:255.255.0.0" in daemon.stdout(), REPLY_SECONDS,
+                 "the first IP settings not applied within %d s" % REPLY_SECONDS)
+        send(0x51E1, ("0", "10.6.0.1", "255.255.0.0"))
+        send(0x51E2, ("0", "10.7.0.1", "255.255.0.0", "02:00:00:00:00:01"))
+        wait_for(lambda: daemon.stdout().count(UP_AGAIN) >= 2, REPLY_SECONDS,
+                 "the waiting IP settings not applied within %d s" % REPLY_SECONDS)
+        applied = [line for line in daemon.stdout().splitlines() if line.startswith(APPLIED)]
+        check(applied == [APPLIED + "STATIC  addr:10.5.0.1 mask:255.255.0.0",
+                          APPLIED + "STATIC  addr:10.6.0.1 mask:255.255.0.0"], "applied %r" % applied)
+        written = (daemon.sandbox / INTERFACE_FILE).read_text()
+        check("  address 10.6.0.1\n" in written, "the interface file holds %r" % written)
+        stop_with_sigint(daemon, client)
+
+
+CLOCK_SET = "dry run: set clock "
+CLOCK_BURST_SECONDS = 3
+# Between the times of two requests: far more than any wait for a setting's turn.
+CLOCK_STEP_SECONDS = 1000
+
+
+def date_time(seconds):
+    """A date and time request for a moment, as the local time of a daemon on UTC."""
+    text = ("<Cmd><DateTime>%s</DateTime></Cmd>" % time.strftime("%Y-%m-%dT%H:%M:%S", time.gmtime(seconds))).encode()
+    return struct.pack("<II", 0, len(text)) + text
+
+
+def clock_settings(daemon):
+    """The seconds of every clock setting the dry run printed, in order."""
+    return [int(line[len(CLOCK_SET):].split("s ")[0]) for line in daemon.stdout().splitlines()
+            if line.startswith(CLOCK_SET)]
+
+
+def stage_clock_burst(program, workdir, version):
+    daemon = SystemDaemon(program, workdir, "first", environment={"TZ": "UTC"})
+    with reported(daemon):
+        # No client while the burst lasts: each datagram's answer would go to it.
+        close_client(settings_client(daemon))
+        first = 1700000000
+        sent = 0
+        started = time.monotonic()
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+            while time.monotonic() - started < CLOCK_BURST_SECONDS:
+                request = date_time(first + sent * CLOCK_STEP_SECONDS)
+                sender.sendto(node_frames.message(0x51D0, SYS_CMD_SET_DATE_TIME, request), (LOOPBACK, REQUEST_PORT))
+                sent += 1
+            # The burst may have filled the socket's buffer: the last one goes once there is room.
+            time.sleep(1)
+            last = first + sent * CLOCK_STEP_SECONDS
+            sender.sendto(node_frames.message(0x51D1, SYS_CMD_SET_DATE_TIME, date_time(last)), (LOOPBACK, REQUEST_PORT))
+
+        def in_force():
+            settings = clock_settings(daemon)
+            return bool(settings) and last <= settings[-1] < last + CLOCK_STEP_SECONDS
+
+        wait_for(in_force, REPLY_SECONDS, "the last setting sent not in force within %d s" % REPLY_SECONDS)
+        # A setting done after it would come within a second.
+        time.sleep(2)
+        settings = clock_settings(daemon)
+        elapsed = time.monotonic() - started
+        check(len(settings) <= 1 + int(elapsed), "%d datagrams in %.1f s set the clock %d times"
+              % (sent + 1, elapsed, len(settings)))
+        print("%d datagrams in %.1f s: the clock set %d times" % (sent + 1, elapsed, len(settings)))
+        check(in_force(), "the clock is set to %d after the last setting sent, %d" % (settings[-1], last))
+        stop_with_sigint(daemon, settings_client(daemon))
+
+
 def connection_refused(sock):
     """True when the server turned the connection away: it ended or was reset."""
     try:
@@ -641,6 +728,8 @@ STAGES = {
     "stale_lock": stage_stale_lock,
     "restart_burst": stage_restart_burst,
     "foreign_node": stage_foreign_node,
+    "waiting_setting": stage_waiting_setting,
+    "clock_burst": stage_clock_burst,
 }
 
 

@@ -17,12 +17,14 @@ enum QORINetSystemCommand : uint16_t {
     SYS_CMD_SET_DATE_TIME = 0x1501,
 };
 
-// Posted to the node system's queue (4 to 36) and to the server's own queue (273, 0x200000).
+// Posted to the node system's queue (4 to 38) and to the server's own queue (273, 0x200000).
 enum QORINetSystemEvent : int32_t {
     SYS_EVENT_CLIENT_CLOSED = 4,
     SYS_EVENT_RESTART_SERVER = 33,
     SYS_EVENT_REBOOT = 34,
     SYS_EVENT_APPLY_IP = 36,
+    // Payload: the moment the request names, in decimal seconds since the epoch.
+    SYS_EVENT_SET_DATE_TIME = 38,
     SYS_EVENT_RECONFIGURE = 273,
     SYS_EVENT_NETIF_CHANGE = 0x200000,
 };

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace qorinet_api {
 
@@ -84,15 +85,13 @@ void QORINetSystemServer::handleGetDateTime(uint16_t command)
     sendReply(command | kReplyBit, textLength + 8);
 }
 
+// Setting the clocks steps them and runs five programs: the node system does it, off this
+// thread, and at its own pace. The answer is the same either way.
 void QORINetSystemServer::handleSetDateTime(uint16_t command, uint32_t payloadLength, const uint8_t* payload)
 {
     const std::optional<std::string> text = requestText(payload, payloadLength);
-    if (const std::optional<int64_t> seconds = text ? parseDateTimeRequest(*text) : std::nullopt) {
-        // Neither the clock nor the programs report back: the answer is the same either way.
-        host_.clock->setClock(*seconds, 0);
-        for (const std::vector<std::string>& argv : clockFollowUpCommands(*seconds))
-            host_.runner->run(argv);
-    }
+    if (const std::optional<int64_t> seconds = text ? parseDateTimeRequest(*text) : std::nullopt)
+        postEvent(SYS_EVENT_SET_DATE_TIME, std::to_string(*seconds));
     answerValue(command, kSysAnswerNotUsable);
 }
 

@@ -120,14 +120,19 @@ std::optional<int64_t> parseDateTimeRequest(const std::string& xml)
     return static_cast<int64_t>(seconds);
 }
 
-std::string dateTimeAnswerText(std::time_t now)
+std::string localDateTimeText(std::time_t moment)
 {
     std::tm local {};
-    ::localtime_r(&now, &local);
+    ::localtime_r(&moment, &local);
     char text[100] = {};
     std::strftime(text, sizeof text, kDateTimeForm, &local);
+    return text;
+}
+
+std::string dateTimeAnswerText(std::time_t now)
+{
     pugi::xml_document document;
-    document.append_child("Rsp").append_child("DateTime").text().set(text);
+    document.append_child("Rsp").append_child("DateTime").text().set(localDateTimeText(now).c_str());
     return xpugi::toString(document, false);
 }
 

@@ -29,6 +29,9 @@ IpConfigRequest parseIpConfigRequest(const std::string& xml);
 // for a moment before the epoch: every clock a setting touches takes its time from here.
 std::optional<int64_t> parseDateTimeRequest(const std::string& xml);
 
+// A moment as local "%Y-%m-%dT%H:%M:%S", the form of the requests.
+std::string localDateTimeText(std::time_t moment);
+
 // The date-and-time answer text for a moment, in local time.
 std::string dateTimeAnswerText(std::time_t now);
 

@@ -42,10 +42,6 @@ QORINetSystemServerHost withDefaults(QORINetSystemServerHost host)
         host.interfaces = std::make_shared<UniNetIfProxy>();
     if (!host.netlinkOpener)
         host.netlinkOpener = uni::openNetlinkSocket;
-    if (!host.runner)
-        host.runner = std::make_shared<uni::SpawnCommandRunner>();
-    if (host.clock == nullptr)
-        host.clock = &uni::hostClockAccess();
     if (!host.wallClockUs)
         host.wallClockUs = wallClockNowUs;
     if (!host.sleepMs)

@@ -14,8 +14,6 @@
 #include "qorinet_api/common/src/stream_read_ahead.h"
 #include "qorinet_api/system/src/qorinet_node_announce.h"
 #include "qorinet_api/system/src/system_event_sink.h"
-#include "uni/calendar_time.h"
-#include "uni/command_runner.h"
 #include "uni/net/socket_set.h"
 #include "uni/net/tcp_socket.h"
 #include "uni/net/udp_socket.h"
@@ -47,8 +45,6 @@ struct QORINetSystemServerParameters {
 struct QORINetSystemServerHost {
     std::shared_ptr<IfNetIfProvider> interfaces;         // null: the system's interfaces
     uni::NetlinkSocketOpener netlinkOpener;              // empty: the kernel's netlink socket
-    std::shared_ptr<uni::IfCommandRunner> runner;        // null: spawns the programs
-    uni::IfSystemClockAccess* clock = nullptr;           // null: settimeofday
     std::function<uint64_t()> wallClockUs;               // empty: the wall clock
     std::function<void(uint32_t milliseconds)> sleepMs;  // empty: really sleeps
     ReceiveLimits::Clock monotonicUs = nullptr;          // null: the system's monotonic clock

@@ -152,36 +152,9 @@ TEST_F(SysServer_Commands, DatagramsReachTheConnectedClientAndBadOnesAreDropped)
     EXPECT_TRUE(noEventWithin(100));
 }
 
-TEST_F(SysServer_Commands, DateSettingSetsTheClocksAndStillAnswersNotUsable)
-{
-    SysRequestsZone zone("UTC");
-    startServer();
-    auto client = connect();
-
-    ASSERT_GT(client->send(SYS_CMD_SET_DATE_TIME, xmlPayload("<Cmd><DateTime>2024-13-01T00:00:00</DateTime></Cmd>")), 0);
-    SysReply reply = client->receive();
-    EXPECT_EQ(reply.command, 0x5501u);
-    EXPECT_EQ(reply.value(), 700015);
-    EXPECT_TRUE(runner_->commandLines().empty());
-    EXPECT_TRUE(clock_.settings().empty());
-
-    ASSERT_GT(client->send(SYS_CMD_SET_DATE_TIME, xmlPayload("<Cmd><DateTime>2017-01-01T00:00:00</DateTime></Cmd>")), 0);
-    reply = client->receive();
-    EXPECT_EQ(reply.command, 0x5501u);
-    EXPECT_EQ(reply.value(), 700015);
-    const std::vector<std::pair<int64_t, int64_t>> expectedClock = {{1483228800, 0}};
-    EXPECT_EQ(clock_.settings(), expectedClock);
-    const std::vector<std::string> expectedCommands = {
-        "/sbin/hwclock --systohc",
-        "/bin/systemctl stop linuxptp.service",
-        "/usr/sbin/phc_ctl /dev/ptp0 -- set 1483228837",
-        "/bin/systemctl restart systemd-timesyncd",
-        "/bin/systemctl start linuxptp.service",
-    };
-    EXPECT_EQ(runner_->commandLines(), expectedCommands);
-}
-
-TEST_F(SysServer_Commands, DateSettingRefusesDaysTheCalendarLacksAndMomentsBeforeTheEpoch)
+// Setting the clocks runs five programs: the server only hands the moment on, so a flood of
+// settings costs it no more than any other request.
+TEST_F(SysServer_Commands, DateSettingIsPostedAndStillAnswersNotUsable)
 {
     SysRequestsZone zone("UTC");
     startServer();
@@ -201,30 +174,31 @@ TEST_F(SysServer_Commands, DateSettingRefusesDaysTheCalendarLacksAndMomentsBefor
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         setDate(text);
-        EXPECT_TRUE(clock_.settings().empty());
-        EXPECT_TRUE(runner_->commandLines().empty());
     }
+    EXPECT_TRUE(noEventWithin(100));
 
     struct Accepted {
         const char* text;
-        int64_t seconds;
-        const char* ptpSetting;
+        const char* seconds;
     };
     const Accepted accepted[] = {
-        {"2024-02-29T12:00:00", 1709208000, "/usr/sbin/phc_ctl /dev/ptp0 -- set 1709208037"},
-        {"1970-01-01T00:00:00", 0, "/usr/sbin/phc_ctl /dev/ptp0 -- set 10"},
+        {"2017-01-01T00:00:00", "1483228800"},
+        {"2024-02-29T12:00:00", "1709208000"},
+        {"1970-01-01T00:00:00", "0"},
     };
-    size_t settings = 0;
     for (const Accepted& c : accepted) {
         SCOPED_TRACE(c.text);
         setDate(c.text);
-        const std::vector<std::pair<int64_t, int64_t>> clock = clock_.settings();
-        ASSERT_EQ(clock.size(), ++settings);
-        EXPECT_EQ(clock.back(), std::make_pair(c.seconds, int64_t {0}));
-        const std::vector<std::string> lines = runner_->commandLines();
-        ASSERT_EQ(lines.size(), 5 * settings);
-        EXPECT_EQ(lines[lines.size() - 3], c.ptpSetting);
+        int32_t id = 0;
+        std::string payload;
+        ASSERT_TRUE(nextEvent(id, payload));
+        EXPECT_EQ(id, SYS_EVENT_SET_DATE_TIME);
+        EXPECT_EQ(payload, c.seconds);
     }
+    // By datagram as well; the answer goes to the connected client.
+    sendDatagram(framed(SYS_CMD_SET_DATE_TIME, xmlPayload("<Cmd><DateTime>2017-01-01T00:00:00</DateTime></Cmd>")));
+    EXPECT_EQ(client->receive().command, 0x5501u);
+    EXPECT_EQ(nextEventId(), SYS_EVENT_SET_DATE_TIME);
 }
 
 TEST_F(SysServer_Commands, DateQueryAnswersTheLocalTimeAsXml)

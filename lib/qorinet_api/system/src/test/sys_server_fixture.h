@@ -6,7 +6,6 @@
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_server.h"
 #include "qorinet_api/system/src/system_event_sink.h"
-#include "testing/fake_command_runner.h"
 #include "testing/free_port_block.h"
 #include "uni/uni_thread/event_queue.h"
 
@@ -51,28 +50,6 @@ public:
 private:
     std::mutex mutex_;
     uni::net::NetInterfaceList interfaces_;
-};
-
-class SysServerClock : public uni::IfSystemClockAccess {
-public:
-    bool hasCapability(int32_t, int32_t) override { return true; }
-    bool raiseCapability(int32_t, int32_t) override { return true; }
-    bool dropCapability(int32_t, int32_t) override { return true; }
-    bool setClock(int64_t seconds, int64_t microseconds) override
-    {
-        std::lock_guard lock(mutex_);
-        settings_.push_back({seconds, microseconds});
-        return true;
-    }
-    std::vector<std::pair<int64_t, int64_t>> settings()
-    {
-        std::lock_guard lock(mutex_);
-        return settings_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::pair<int64_t, int64_t>> settings_;
 };
 
 // Takes every event the server posts, in order, for the test to wait on.
@@ -216,8 +193,6 @@ protected:
         QORINetSystemServerHost host;
         host.interfaces = interfaces_;
         host.netlinkOpener = [] { return -1; };
-        host.runner = runner_;
-        host.clock = &clock_;
         host.wallClockUs = [] { return sysServerWallUs.load(); };
         host.sleepMs = [](uint32_t) { std::this_thread::yield(); };
         host.monotonicUs = sysServerMonotonic;
@@ -290,8 +265,6 @@ protected:
     uint16_t acceptPort() const { return static_cast<uint16_t>(ctrlPort_ + 6); }
 
     std::shared_ptr<SysServerInterfaces> interfaces_ = std::make_shared<SysServerInterfaces>();
-    std::shared_ptr<qn_testing::FakeCommandRunner> runner_ = std::make_shared<qn_testing::FakeCommandRunner>();
-    SysServerClock clock_;
     std::shared_ptr<SysServerAnnouncer> announcer_ = std::make_shared<SysServerAnnouncer>();
     SysServerSink sink_;
     uint16_t ctrlPort_ = 0;
