@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Runs the example as a user runs it, its data folders in a temporary directory, and checks
-what it prints: every board of the simulated node listed, and a block of samples read from a
-board of that list that has analog inputs. Python standard library only."""
-import os
+"""Runs the example as a user runs it, its data folders in a temporary directory and none of the
+caller's node settings in its environment, and checks what it prints: every board of the
+simulated node listed, and a block of samples read from a board of that list that has analog
+inputs. Python standard library only."""
+import pathlib
 import re
 import subprocess
 import sys
 import tempfile
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "lib" / "testing"))
+from daemon_environment import daemon_environment  # noqa: E402
 
 BLOCK_SAMPLES = 100
 SAMPLES_SHOWN = 5
@@ -37,7 +42,7 @@ def failures_of(output, status):
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="qn_example_") as home:
-        env = dict(os.environ, ZORVATEK_HOME=home, HOME=home, TMPDIR=home)
+        env = daemon_environment(ZORVATEK_HOME=home, HOME=home, TMPDIR=home)
         try:
             run = subprocess.run([program], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, timeout=RUN_SECONDS, text=True)

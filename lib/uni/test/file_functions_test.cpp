@@ -1,5 +1,6 @@
 #include "uni/file_functions.h"
 
+#include "testing/file_owner_probe.h"
 #include "testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -142,10 +143,10 @@ TEST(AdoptFileOwnership, StdinOfOwnUserChangesNothing)
 
 TEST(AdoptFileOwnership, HandsOnlyOwnSingleNamedFilesToTheInvokingUser)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "changing owners needs root";
     constexpr uid_t kUser = 4242;
     qn_testing::TempDir dir;
+    if (const auto why = qn_testing::whyFilesCannotGoTo(dir.path(), {kUser, 777}))
+        GTEST_SKIP() << "the invoking user and a foreign file need other owners, but " << *why;
     const fs::path own = dir.write("own.log", "");
     const fs::path subdir = dir / "sub";
     fs::create_directory(subdir);
@@ -177,9 +178,9 @@ TEST(AdoptFileOwnership, HandsOnlyOwnSingleNamedFilesToTheInvokingUser)
 
 TEST(AdoptFileOwnership, CreatedDirectoryGoesToInvokingUserButExistingOneStays)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "changing owners needs root";
     qn_testing::TempDir dir;
+    if (const auto why = qn_testing::whyFilesCannotGoTo(dir.path(), {4242}))
+        GTEST_SKIP() << "the invoking user needs another owner, but " << *why;
     StdinOwnedBy input(dir, 4242);
     EXPECT_TRUE(uni::createDirectories((dir / "new").string()));
     EXPECT_EQ(ownerOf(dir / "new"), 4242u);

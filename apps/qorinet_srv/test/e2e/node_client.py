@@ -48,6 +48,7 @@ import node_frames  # noqa: E402  (the framing peer: message, data_packet, frame
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, loopback_up,  # noqa: E402
                            fresh_run_directory, become_subreaper, wait_for_status)
+from daemon_environment import daemon_environment  # noqa: E402
 
 LOOPBACK = "127.0.0.1"
 LOCAL_CONTROL_PORT = 9257
@@ -273,15 +274,16 @@ def first_mismatch(payload, scan_size, first_sample):
 
 
 class Daemon:
-    """The daemon on simulated boards, every directory it writes in workdir; environment names
-    replace those directories, and with errors_apart its standard error has a file of its own;
-    the descriptors of pass_fds stay open in the daemon, as a launcher may leave them."""
+    """The daemon on simulated boards, every directory it writes in workdir and none of the
+    caller's node settings in its environment; environment names replace those directories, and
+    with errors_apart its standard error has a file of its own; the descriptors of pass_fds stay
+    open in the daemon, as a launcher may leave them."""
 
     def __init__(self, program, workdir, port, extra, environment=None, errors_apart=False, pass_fds=()):
         self.workdir = workdir
         self.output = open(os.path.join(workdir, "qorinet-srv.out"), "w+b")
         self.errors = open(os.path.join(workdir, "qorinet-srv.err"), "w+b") if errors_apart else None
-        env = dict(os.environ)
+        env = daemon_environment()
         for name in ("ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR", "ZORVATEK_QORIN_SYSTEM_DIR",
                      "ZORVATEK_QORIN_HWTEST_DIR", "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE",
                      "ZORVATEK_HOME", "ZORVATEK_WRITEABLE", "HOME", "TMPDIR"):
@@ -792,13 +794,27 @@ def script_main(stages, prefix):
     return run_stage(args.stage, prefix, lambda workdir: stage(os.path.abspath(args.program), workdir, port))
 
 
+def written_state(path):
+    """What a file holds and when it was written; None when there is none."""
+    try:
+        with open(path, "rb") as f:
+            return f.read(), os.fstat(f.fileno()).st_mtime_ns
+    except FileNotFoundError:
+        return None
+
+
 def run_stage(stage, prefix, run):
     """Runs the stage in a temporary directory of its own; prints its outcome and returns the
-    script's exit status."""
+    script's exit status. A serial-number file that the caller's environment names is the
+    caller's: the stage fails when its daemon wrote it."""
+    callers_serial = os.environ.get("ZORVATEK_SERIAL_NUMBER_FILE")
+    before = written_state(callers_serial) if callers_serial else None
     with tempfile.TemporaryDirectory(prefix=prefix) as workdir:
         started = time.monotonic()
         try:
             run(workdir)
+            check(not callers_serial or written_state(callers_serial) == before,
+                  "the daemon under test wrote the caller's serial-number file %s" % callers_serial)
         except CheckFailed as failure:
             print("FAILED (%s stage): %s" % (stage, failure))
             return 1

@@ -65,6 +65,7 @@ sys.path.insert(0, str(ROOT / "lib" / "testing"))
 import node_frames  # noqa: E402  (the framing peer: message, node_sha3_256)
 from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up,  # noqa: E402
                            read_only_mount, unmount, become_subreaper, wait_for_status)
+from daemon_environment import daemon_environment  # noqa: E402
 
 LOOPBACK = "127.0.0.1"
 CONTROL_PORT = 9237
@@ -102,7 +103,8 @@ def check(condition, text):
 
 class SystemDaemon:
     """qorinet-sys --debugsim with HOME and ZORVATEK_HOME in its own folder of the work
-    directory, run from a sandbox there (the dry run writes below it)."""
+    directory and no other node setting of the caller's, run from a sandbox there (the dry run
+    writes below it)."""
 
     def __init__(self, program, workdir, name, home=None, extra=(), environment=None):
         self.folder = pathlib.Path(workdir) / name
@@ -113,7 +115,7 @@ class SystemDaemon:
         self.sandbox = sandbox
         self.out = open(self.folder / "stdout", "w+b")
         self.err = open(self.folder / "stderr", "w+b")
-        env = dict(os.environ, HOME=str(self.home), ZORVATEK_HOME=str(self.home), TMPDIR=str(self.folder))
+        env = daemon_environment(HOME=str(self.home), ZORVATEK_HOME=str(self.home), TMPDIR=str(self.folder))
         env.update(environment or {})
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         self.process = subprocess.Popen([program, "--debugsim"] + list(extra), cwd=sandbox, env=env,

@@ -101,7 +101,8 @@ static void* symbol(void* library, const char* name)
     return found;
 }
 
-/* The library's directories inside a fresh temporary directory. */
+/* The library's directories inside a fresh temporary directory, and no second-family board
+ * that the caller's environment would make up. */
 static void privateDirectories(void)
 {
     static char root[] = "/tmp/qn_e2e_XXXXXX";
@@ -117,6 +118,7 @@ static void privateDirectories(void)
         snprintf(path, sizeof path, "%s/%s", root, names[k]);
         setenv(names[k], path, 1);
     }
+    unsetenv("KALO_BASE_MODEL");
 }
 
 /* The library with its entry points bound, its directories private; the process ends when it

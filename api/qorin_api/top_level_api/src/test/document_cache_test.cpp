@@ -20,6 +20,7 @@
 #include "qorin_api/testing/log_test_support.h"
 #include "qorin_api/top_level_api/src/default_api_config.h"
 #include "qorin_api/testing/fake_document_locations.h"
+#include "testing/file_owner_probe.h"
 #include "testing/temp_dir.h"
 #include "xml_wrapper/xpugi.h"
 
@@ -282,10 +283,11 @@ TEST_F(DocumentCacheTest, TemporaryDirectoryFileMustBeOursAndClosedToOthers)
     fs::remove(file);
     fs::rename(root_ / "elsewhere.xml", file);
 
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
-        EXPECT_EQ(found(), "config");
-    }
+    // Last: where no file can be given away, the skip ends the test here.
+    if (const auto why = qn_testing::whyFilesCannotGoTo(root_.path(), {65534}))
+        GTEST_SKIP() << "a file of another owner is not tried: " << *why;
+    ASSERT_EQ(::chown(file.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+    EXPECT_EQ(found(), "config");
 }
 
 TEST_F(DocumentCacheTest, ResetLetsANewFileBeFound)

@@ -1,5 +1,6 @@
 #include "qorinet_api/common/src/program_paths.h"
 
+#include "testing/file_owner_probe.h"
 #include "testing/scoped_umask.h"
 #include "testing/temp_dir.h"
 
@@ -117,9 +118,11 @@ TEST(EnsureDirectory, RefusesADirectoryOfAnotherOwner)
         return;
     }
     qn_testing::TempDir temp;
+    if (const auto why = qn_testing::whyFilesCannotGoTo(temp.path(), {12345}))
+        GTEST_SKIP() << "a directory of another owner is needed, but " << *why;
     const fs::path foreign = temp / "foreign";
     fs::create_directory(foreign);
-    ASSERT_EQ(::chown(foreign.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(::chown(foreign.c_str(), 12345, static_cast<gid_t>(-1)), 0);
     EXPECT_FALSE(ensureDirectory(foreign, &told));
     EXPECT_EQ(told, foreign.string() + " belongs to user 12345, not to user 0");
 }
