@@ -4,6 +4,8 @@
 
 #include "command_server_driver.h"
 
+#include "qorinet_api/common/src/node_info_bounds.h"
+
 QN_FUZZ_TARGET(command_node)
 {
     using namespace fuzz_command_server;
@@ -27,6 +29,13 @@ QN_FUZZ_TARGET(command_node)
         FUZZ_CHECK(reply.payload.size() == 16);
         FUZZ_CHECK(command == 35 || zeroFrom(reply, 12));
         break;
+    case 20: {
+        FUZZ_CHECK(reply.payload.size() == 4);
+        // Whatever name a request gave, the node's goes into its node-info text whole.
+        const std::string name = session().server().getNodeTitle();
+        FUZZ_CHECK(qorinet_api::isXmlText(name) && qorinet_api::fitsBound(name, qorinet_api::kMaxNodeNameLength));
+        break;
+    }
     default:
         FUZZ_CHECK(reply.payload.size() == 4);
         break;

@@ -116,6 +116,8 @@ public:
         return reply;
     }
 
+    const qorinet_api::QORINetServer& server() const { return *server_; }
+
 private:
     std::unique_ptr<DispatchingServer> server_;
     std::unique_ptr<node_connection_testing::TestClient> client_;

@@ -2,6 +2,7 @@
 
 #include "fuzz_target.h"
 
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_api/common/src/node_info_xml.h"
 
 #include <stdexcept>
@@ -62,26 +63,35 @@ QN_FUZZ_TARGET(node_info)
     } catch (const std::out_of_range&) {
     }
 
-    // A successful read written and read again gives the same values.
+    // A successful read written and read again gives the same values; the writer takes only
+    // what XML allows, so a text that holds more comes back without it, and whatever the values
+    // the written text is XML text.
+    const auto same = [](const std::string& read, const std::string& reread) {
+        return qorinet_api::isXmlText(reread) && (reread == read || !qorinet_api::isXmlText(read));
+    };
     if (netBaseRead) {
         pugi::xml_document written;
         qorinet_api::QORINetPorts ports(netBase.ctrl, netBase.data);
         qorinet_api::buildNetBaseXml(written, netBase.version, netBase.sw, netBase.addr, 0, ports, netBase.client,
                                      netBase.mode, netBase.hw);
+        FUZZ_CHECK(qorinet_api::isXmlText(qorinet_api::nodeInfoToString(written)));
         NetBase reread;
         FUZZ_CHECK(reread.parse(written));
         FUZZ_CHECK(reread.version == netBase.version && reread.ctrl == netBase.ctrl && reread.data == netBase.data);
-        FUZZ_CHECK(reread.mode == netBase.mode && reread.sw == netBase.sw && reread.addr == netBase.addr);
+        FUZZ_CHECK(reread.mode == netBase.mode && same(netBase.sw, reread.sw) && same(netBase.addr, reread.addr));
     }
     if (nodeRead) {
         pugi::xml_document written;
         const pugi::xml_node cmd = written.append_child("Cmd");
         qorinet_api::buildNodeXml(cmd, node.boardCount, node.simulation, node.encCount, node.name, node.sync,
                                   node.api, node.driver, node.encAccess, node.firmware, node.features);
+        FUZZ_CHECK(qorinet_api::isXmlText(qorinet_api::nodeInfoToString(written)));
         Node reread;
         FUZZ_CHECK(reread.parse(written));
         FUZZ_CHECK(reread.boardCount == node.boardCount && reread.simulation == node.simulation);
-        FUZZ_CHECK(reread.name == node.name && reread.features == node.features);
+        FUZZ_CHECK(same(node.name, reread.name) && reread.features.size() == node.features.size());
+        for (size_t i = 0; i < node.features.size(); ++i)
+            FUZZ_CHECK(same(node.features[i], reread.features[i]));
     }
     return 0;
 }

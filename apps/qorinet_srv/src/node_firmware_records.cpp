@@ -1,6 +1,7 @@
 #include "qorinet_srv/src/node_firmware_device.h"
 #include "qorinet_srv/src/node_firmware_records.h"
 
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_srv/src/node_firmware_text.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
 
@@ -215,8 +216,9 @@ int NodeFirmwareDevice::eventReadSystemInfo()
     setText(&Texts::nodeTitle, {});
     const uint16_t computed = panelChecksum(systemImage_.data(), systemImage_.size());
     hooks_.printLine(fmt::format("DEBUG: CRC Server: {}   CRC FW: {}", computed, systemChecksum_));
+    // The title becomes the node's name, which goes into its node-info text.
     if (computed == systemChecksum_)
-        setText(&Texts::nodeTitle, systemInfoTitle(systemImage_));
+        setText(&Texts::nodeTitle, qorinet_api::xmlText(systemInfoTitle(systemImage_)));
     return 0;
 }
 

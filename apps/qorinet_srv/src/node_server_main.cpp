@@ -148,16 +148,22 @@ void NodeServer::parseCommandLine(int argc, char** argv)
         port = number("port");
     if (has("disable_watchdog"))
         watchdogEnabled = false;
-    // Both go into the node's discovery answer, which must fit its datagram.
+    // Both go into the node's discovery answer, which must fit its datagram and be read by
+    // strict XML parsers.
     const auto bounded = [&](const char* name, size_t bound, std::string& setting) {
         if (!has(name))
             return;
-        if (qorinet_api::fitsBound(text(name), bound))
-            setting = text(name);
+        const std::string value = text(name);
+        std::string fault;
+        if (!qorinet_api::fitsBound(value, bound))
+            fault = fmt::format("takes {} bytes as XML text, more than the {} it may take",
+                                qorinet_api::escapedLength(value), bound);
         else
-            optionWarnings.push_back(
-                fmt::format("--{} takes {} bytes as XML text, more than the {} it may take; it is not taken", name,
-                            qorinet_api::escapedLength(text(name)), bound));
+            fault = qorinet_api::xmlTextFault(value);
+        if (fault.empty())
+            setting = value;
+        else
+            optionWarnings.push_back(fmt::format("--{} {}; it is not taken", name, fault));
     };
     bounded("name", qorinet_api::kMaxNodeNameLength, nodeName);
     bounded("sernum", qorinet_api::kMaxSerialNumberLength, serialNumber);

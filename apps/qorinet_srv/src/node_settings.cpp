@@ -87,19 +87,23 @@ void NodeSettings::setFile(const std::string& path)
     dropUnusableTitle();
 }
 
-// A name beyond its bound would keep discovery's answer from fitting its datagram. The file
-// keeps it until the next save; in memory the title is empty, so that nothing takes it.
+// A name beyond its bound would keep discovery's answer from fitting its datagram, one that is
+// not XML text would keep strict parsers from reading it. The file keeps it until the next save;
+// in memory the title is empty, so that nothing takes it.
 void NodeSettings::dropUnusableTitle()
 {
     const pugi::xml_node title = document_.document_element().child(kNodeTitleKey);
     const std::string text = title.text().get();
-    if (qorinet_api::fitsBound(text, qorinet_api::kMaxNodeNameLength))
+    std::string fault;
+    if (!qorinet_api::fitsBound(text, qorinet_api::kMaxNodeNameLength))
+        fault = fmt::format("takes {} bytes as XML text, more than the {} a node name may take",
+                            qorinet_api::escapedLength(text), qorinet_api::kMaxNodeNameLength);
+    else
+        fault = qorinet_api::xmlTextFault(text);
+    if (fault.empty())
         return;
-    qorinet_api::reportWarning(
-        unilogger_QNSRV(),
-        fmt::format("settings file {}: {} takes {} bytes as XML text, more than the {} a node name may take; the "
-                    "name is not taken",
-                    filePath_, kNodeTitleKey, qorinet_api::escapedLength(text), qorinet_api::kMaxNodeNameLength));
+    qorinet_api::reportWarning(unilogger_QNSRV(), fmt::format("settings file {}: {} {}; the name is not taken",
+                                                              filePath_, kNodeTitleKey, fault));
     title.text().set("");
 }
 

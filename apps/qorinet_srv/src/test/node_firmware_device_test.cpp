@@ -530,6 +530,29 @@ TEST_F(PanelLinkTest, SystemRecordCarriesAtMostTwentyTitleBytes)
     EXPECT_THAT(panel_.linesStartingWith("#EWCS:"), ElementsAre("#EWCS:0;65535;"));
 }
 
+// The panel's title becomes the node's name, which goes into its node-info text: bytes that are
+// not UTF-8 and characters XML does not allow go, and so does a character the record's twenty
+// bytes cut.
+TEST_F(PanelLinkTest, StoredTitleLosesWhatXmlDoesNotAllow)
+{
+    struct Case {
+        std::string stored;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"\x01Rack\xFF 7\x1B", "Rack 7"},
+        {"a\tb\xEF\xBF\xBE" "c\xEF\xBF\xBD", "a\tbc\xEF\xBF\xBD"},
+        {std::string(19, 'r') + "\xC3\xA9", std::string(19, 'r')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        link_.reset();  // one link on the panel at a time
+        panel_.storeTitle(c.stored);
+        open();
+        EXPECT_EQ(link_->getNodeTitle(), c.title);
+    }
+}
+
 TEST_F(PanelLinkTest, MismatchingSystemRecordGivesEmptyTitle)
 {
     panel_.storeTitle("Stored");

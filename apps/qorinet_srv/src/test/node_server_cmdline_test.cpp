@@ -187,6 +187,39 @@ TEST(NodeServerCmdLine, NodeServerCmdLine_ANameOrSerialBeyondItsBoundIsNotTaken)
                   "--sernum takes 80 bytes as XML text, more than the 32 it may take; it is not taken"}));
 }
 
+// Both go into the node's discovery answer, which every strict XML parser must read.
+TEST(NodeServerCmdLine, NodeServerCmdLine_ANameOrSerialThatIsNotXmlTextIsNotTaken)
+{
+    const std::string a254(254, 'a');
+    struct Case {
+        std::string option;
+        std::string warning;  // empty: taken
+    };
+    const Case cases[] = {
+        {"--name=a\x01" "b", "--name \"a\\x01b\" holds U+0001, which XML does not allow; it is not taken"},
+        {"--name=a\x1F" "b", "--name \"a\\x1Fb\" holds U+001F, which XML does not allow; it is not taken"},
+        {"--name=x\xFF\xFEy", "--name \"x\\xFF\\xFEy\" is not UTF-8; it is not taken"},
+        {"--name=" + a254 + "\xC3", "--name \"" + a254 + "\\xC3\" is not UTF-8; it is not taken"},
+        {"--name=n\xC3\x28m", "--name \"n\\xC3(m\" is not UTF-8; it is not taken"},
+        {"--name=\xEF\xBF\xBE", "--name \"\\xEF\\xBF\\xBE\" holds U+FFFE, which XML does not allow; it is not taken"},
+        {"--sernum=SN\x1B" "1", "--sernum \"SN\\x1B1\" holds U+001B, which XML does not allow; it is not taken"},
+        {"--name=a\tb\xEF\xBF\xBD\xF0\x9F\x98\x80", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const auto node = parsed({c.option});
+        const std::string value = c.option.substr(c.option.find('=') + 1);
+        if (c.warning.empty()) {
+            EXPECT_EQ(node->nodeName, value);
+            EXPECT_TRUE(node->optionWarnings.empty());
+            continue;
+        }
+        EXPECT_EQ(node->nodeName, "");
+        EXPECT_EQ(node->serialNumber, "");
+        EXPECT_EQ(node->optionWarnings, std::vector<std::string> {c.warning});
+    }
+}
+
 TEST(NodeServerCmdLine, NodeServerCmdLine_HomeOptionNeverMovesTheSettingsDirectory)
 {
     unsetenv("ZORVATEK_HOME");

@@ -86,10 +86,12 @@ TEST_F(SrvNodeSettings, TitleIsCreatedSavedAndReadBack)
     EXPECT_EQ(reloaded.getValue("Missing", "none"), "none");
 }
 
-// The name goes into the node's discovery answer, which must fit one datagram: a title beyond a
-// node name's bound (as the file escapes it) is not taken, with a warning that names the file;
-// the rest of the file is read, and the file stays as it is until a title is saved.
-TEST_F(SrvNodeSettings, ATitleLongerThanANodeNameIsNotTaken)
+// The name goes into the node's discovery answer, which must fit one datagram and be read by
+// every strict XML parser: a title beyond a node name's bound (as the file escapes it), or one
+// that is not UTF-8 or holds a character XML does not allow (once the file is parsed), is not
+// taken, with a warning that names the file and what is wrong; the rest of the file is read, and
+// the file stays as it is until a title is saved.
+TEST_F(SrvNodeSettings, ATitleThatCannotBeANodeNameIsNotTaken)
 {
     const auto amps = [](size_t count) {
         std::string text;
@@ -97,13 +99,28 @@ TEST_F(SrvNodeSettings, ATitleLongerThanANodeNameIsNotTaken)
             text += "&amp;";
         return text;
     };
+    const auto beyond = [](size_t bytes) {
+        return "takes " + std::to_string(bytes) + " bytes as XML text, more than the 255 a node name may take";
+    };
+    const std::string a254(254, 'a');
     struct Case {
         std::string stored;  // as the file holds it
-        bool taken;
+        std::string fault;   // empty: taken
     };
     const Case cases[] = {
-        {std::string(255, 'n'), true}, {amps(51), true}, {std::string(256, 'n'), false},
-        {amps(52), false},             {std::string(70'000, 'n'), false},
+        {std::string(255, 'n'), ""},
+        {amps(51), ""},
+        {"a&#9;b\xEF\xBF\xBD\xF0\x9F\x98\x80", ""},
+        {std::string(256, 'n'), beyond(256)},
+        {amps(52), beyond(260)},
+        {std::string(70'000, 'n'), beyond(70'000)},
+        {"a&#1;b", "\"a\\x01b\" holds U+0001, which XML does not allow"},
+        {"a&#01;b", "\"a\\x01b\" holds U+0001, which XML does not allow"},  // as the daemon once saved it
+        {"a&#31;b", "\"a\\x1Fb\" holds U+001F, which XML does not allow"},
+        {"x\xFF\xFEy", "\"x\\xFF\\xFEy\" is not UTF-8"},
+        {a254 + "\xC3", "\"" + a254 + "\\xC3\" is not UTF-8"},
+        {"n\xC3\x28m", "\"n\\xC3(m\" is not UTF-8"},
+        {"a&#xFFFF;b", "\"a\\xEF\\xBF\\xBFb\" holds U+FFFF, which XML does not allow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.substr(0, 10) + "... of " + std::to_string(c.stored.size()));
@@ -121,16 +138,14 @@ TEST_F(SrvNodeSettings, ATitleLongerThanANodeNameIsNotTaken)
         size_t warnings = 0;
         for (const auto& record : log_.records())
             warnings += record.level == uni::log::UniLogSeverityLevel::WARNING ? 1 : 0;
-        if (c.taken) {
+        if (c.fault.empty()) {
             EXPECT_FALSE(settings.getNodeTitle().empty());
             EXPECT_EQ(err, "");
             EXPECT_EQ(warnings, 0u);
             continue;
         }
         EXPECT_EQ(settings.getNodeTitle(), "");
-        const std::string warning = "settings file " + path() + ": NodeTitle takes " +
-                                    std::to_string(c.stored.size()) +
-                                    " bytes as XML text, more than the 255 a node name may take; the name is not taken";
+        const std::string warning = "settings file " + path() + ": NodeTitle " + c.fault + "; the name is not taken";
         EXPECT_EQ(err, std::string(program_invocation_short_name) + ": warning: " + warning + "\n");
         EXPECT_EQ(warnings, 1u);
         EXPECT_EQ(log_.count("QNSRV", warning), 1u);

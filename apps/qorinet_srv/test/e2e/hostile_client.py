@@ -30,6 +30,16 @@ name of 70,000 characters is refused with 700015 and changes nothing: discovery 
 the name as it was, and again once the client set a name as long as a name may be, and after
 the client left; the settings file keeps that name and not the refused one.
 
+Stage "xml_names": the daemon starts with a settings file whose node title holds U+0001 (as
+"&#01;"): it warns, naming the file and the title, does not take the name and is discovered. An
+approved client's names that are not UTF-8 or hold a character XML does not allow (control
+characters, U+FFFE, U+FFFF; bytes that begin no character, a character cut at the name's bound)
+are each refused with 700015 and change nothing, and every discovery reply is one that a strict
+XML parser reads; names at the edges of what XML allows (a tab, U+FFFD, a four-byte character)
+are taken. A log discovery reply to a request whose address text holds U+0001 is read by a
+strict parser too. The settings file keeps the last name taken, and the restarted daemon is
+discovered with it.
+
 Stage "slow": a client far away on a slow network (its connection's receive buffer holds a few
 kilobytes) grows board 0's property document to about a megabyte, asks for the whole of it 40
 times at once and then reads 8 KB of the answers every 1.5 s. Once the node has queued the
@@ -385,6 +395,8 @@ def stage_growth(program, workdir, port):
 
 
 CMD_SET_NODE_INFO = 20
+CMD_LOG_SCAN_REQUEST = 4
+CMD_LOG_SCAN_REPLY = 5
 FORMAT_ERROR = 700015
 LONGEST_NAME = "b" * 255
 HUGE_NAME = "n" * 70000
@@ -393,17 +405,44 @@ DISCOVERY_SECONDS = 10
 
 
 def set_node_name(control, name):
-    xml = nc.document([("Node", "<name>%s</name>" % escape(name))])
+    return set_document_name(control, escape(name).encode())
+
+
+def set_document_name(control, name):
+    """The name as the request's document holds it: bytes, references included."""
+    xml = b"<Cmd><Node><name>" + name + b"</name></Node></Cmd>"
     answer = control.request(CMD_SET_NODE_INFO, nc.document_request(xml))
     nc.check(len(answer) == 4, "CMD_SET_NODE_INFO reply of %d bytes" % len(answer))
     return struct.unpack("<I", answer)[0]
 
 
+def strictly_parsed(text, what):
+    """The document of a reply, which a strict XML parser (expat, through ElementTree) must read."""
+    try:
+        return ET.fromstring(text)
+    except ET.ParseError as failure:
+        raise nc.CheckFailed("%s is no XML a strict parser reads: %s" % (what, failure))
+
+
 def discovered_name(port, seconds, when):
     try:
-        return ET.fromstring(nc.discover(port, seconds)).findtext("Node/name") or ""
+        return strictly_parsed(nc.discover(port, seconds), "the discovery reply").findtext("Node/name") or ""
     except nc.CheckFailed as failure:
         raise nc.CheckFailed("%s: %s" % (when, failure))
+    except UnicodeDecodeError as failure:
+        raise nc.CheckFailed("%s: the discovery reply is not UTF-8: %s" % (when, failure))
+
+
+def saved_settings(settings, wanted):
+    """The settings file once it holds the wanted text (the node server saves the name when it
+    takes the node's update from its queue), or as it is after REPLY_SECONDS."""
+    deadline = time.monotonic() + nc.REPLY_SECONDS
+    while True:
+        with open(settings, "rb") as f:
+            saved = f.read()
+        if wanted in saved or time.monotonic() > deadline:
+            return saved
+        time.sleep(0.1)
 
 
 def stage_name(program, workdir, port):
@@ -430,16 +469,78 @@ def stage_name(program, workdir, port):
             control.close()
         name = discovered_name(port, DISCOVERY_SECONDS, "after the client left")
         nc.check(name == LONGEST_NAME, "after the client left the name was %.20r" % name)
-        # The node server saves the name when it takes the node's update from its queue.
-        deadline = time.monotonic() + nc.REPLY_SECONDS
-        while True:
-            with open(settings) as f:
-                saved = f.read()
-            if "<NodeTitle>%s</NodeTitle>" % LONGEST_NAME in saved or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
-        nc.check("<NodeTitle>%s</NodeTitle>" % LONGEST_NAME in saved and HUGE_NAME not in saved,
+        saved = saved_settings(settings, b"<NodeTitle>%s</NodeTitle>" % LONGEST_NAME.encode())
+        nc.check(b"<NodeTitle>%s</NodeTitle>" % LONGEST_NAME.encode() in saved and HUGE_NAME.encode() not in saved,
                  "the settings file holds %.80r" % saved)
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
+# Names that are not UTF-8 or hold a character XML does not allow, as a request's document
+# holds them; and names at the edges of what XML allows, with the name the node then has.
+UNREADABLE_NAMES = (b"a&#1;b", b"a&#31;b", b"x\xff\xfey", b"a" * 254 + b"\xc3", b"n\xc3\x28m", b"a&#xFFFE;b",
+                    b"a&#xFFFF;b")
+READABLE_NAMES = ((b"a&#9;b", "a\tb"), (b"\xef\xbf\xbd", "\ufffd"), (b"\xf0\x9f\x98\x80", "\U0001F600"))
+KEPT_NAME = "bench-7"
+
+
+def log_discovered(port, net_addr):
+    """The log discovery reply to a request naming net_addr, or None when none comes."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind((nc.LOOPBACK, 0))
+        s.settimeout(0.5)
+        xml = b"<Cmd><NetBase><net-addr>%s</net-addr><net-mask>255.0.0.0</net-mask><port>%d</port></NetBase></Cmd>" % (
+            net_addr, s.getsockname()[1])
+        request = nc.node_frames.message(0x6363, CMD_LOG_SCAN_REQUEST, struct.pack("<I", len(xml)) + xml)
+        for _ in range(6):
+            s.sendto(request, (nc.LOOPBACK, port + 3))
+            try:
+                datagram = s.recv(65536)
+            except socket.timeout:
+                continue
+            nc.check(struct.unpack("<HHI", datagram[:8])[1] == CMD_LOG_SCAN_REPLY, "log discovery reply command")
+            return datagram[12:-32]
+    return None
+
+
+def stage_xml_names(program, workdir, port):
+    writable = os.path.join(workdir, "zorvatek_writeable")
+    os.makedirs(writable, exist_ok=True)
+    settings = os.path.join(writable, "qorinet_srv.xml")
+    # As a daemon that took such a name once saved it.
+    with open(settings, "w") as f:
+        f.write('<?xml version="1.0"?>\n<QORINetServer>\n\t<NodeTitle>a&#01;b</NodeTitle>\n</QORINetServer>\n')
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        first = discovered_name(port, nc.START_SECONDS, "with a settings file of a name holding U+0001")
+        warning = 'warning: settings file %s: NodeTitle "a\\x01b" holds U+0001, which XML does not allow' % settings
+        nc.check(warning in daemon.error_text(), "no warning naming the settings file and its name")
+        control = nc.approve(daemon.address(port), port)
+        try:
+            for name in UNREADABLE_NAMES:
+                result = set_document_name(control, name)
+                nc.check(result == FORMAT_ERROR, "the name %.40r answered %d" % (name, result))
+                now = discovered_name(port, DISCOVERY_SECONDS, "after the name %.40r" % name)
+                nc.check(now == first, "the name %.40r changed the node's name to %.40r" % (name, now))
+            for name, taken in READABLE_NAMES:
+                nc.expect("the name %r" % name, set_document_name(control, name))
+                now = discovered_name(port, DISCOVERY_SECONDS, "after the name %r" % name)
+                nc.check(now == taken, "the name %r was discovered as %r" % (name, now))
+            nc.expect("the name %s" % KEPT_NAME, set_node_name(control, KEPT_NAME))
+        finally:
+            control.close()
+        # The requester's own text goes into the log discovery reply.
+        reply = log_discovered(port, b"127.0.0.1 &#1;\xff")
+        if reply is not None:
+            strictly_parsed(reply, "the log discovery reply to a net-addr holding U+0001")
+        reply = log_discovered(port, b"127.0.0.1")
+        nc.check(reply is not None, "no log discovery reply")
+        strictly_parsed(reply, "the log discovery reply")
+        saved = saved_settings(settings, b"<NodeTitle>%s</NodeTitle>" % KEPT_NAME.encode())
+        nc.check(strictly_parsed(saved, "the settings file").findtext("NodeTitle") == KEPT_NAME,
+                 "the settings file holds %.80r" % saved)
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        name = discovered_name(port, nc.START_SECONDS, "after a restart")
+        nc.check(name == KEPT_NAME, "after a restart the name was %.40r" % name)
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
@@ -554,7 +655,7 @@ def stage_boards(program, workdir, port):
 
 def main():
     return nc.script_main({"xpath": stage_xpath, "deep": stage_deep, "growth": stage_growth, "name": stage_name,
-                           "slow": stage_slow, "boards": stage_boards},
+                           "xml_names": stage_xml_names, "slow": stage_slow, "boards": stage_boards},
                           "qn_hostile_client_")
 
 

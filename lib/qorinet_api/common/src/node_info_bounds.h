@@ -1,14 +1,17 @@
 #pragma once
 
-// How much the node-info text may hold, so that discovery always answers it in one datagram:
-// a bound for every text and list in it. A bound counts the bytes a text takes in the document,
-// escaped as XML character data ("&amp;" and "&#31;" take five bytes each), because that is what
-// the datagram carries. With every text and list at its bound and every number at its widest,
-// the text and its framing stay below kMaxDatagramPayload; a test builds that text.
+// What the node-info text may hold, so that discovery always answers it in one datagram and
+// every strict XML parser reads it.
 //
-// Texts that somebody gives the node (a client, the settings file, the command line) are
-// refused beyond their bound; texts the node reads from its library, panel or interfaces are
-// cut to it.
+// A bound for every text and list in it. A bound counts the bytes a text takes in the document,
+// escaped as XML character data ("&amp;" takes five bytes), because that is what the datagram
+// carries. With every text and list at its bound and every number at its widest, the text and
+// its framing stay below kMaxDatagramPayload; a test builds that text.
+//
+// Every text is XML 1.0 character data in UTF-8. Texts that somebody gives the node (a client,
+// the settings file, the command line) are refused beyond their bound or when they are not such
+// data; texts the node reads from its library, panel or interfaces are cut to their bound and
+// lose what is not.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +42,19 @@ inline constexpr int32_t kMaxEnclosureRecords = 65;
 // The bytes the text takes as XML character data.
 size_t escapedLength(std::string_view text);
 bool fitsBound(std::string_view text, size_t bound);
-// The longest beginning of the text that fits the bound, cut between two UTF-8 characters.
+
+// Whole UTF-8 characters (no overlong form, surrogate, code point above U+10FFFF or cut
+// sequence), each one XML 1.0 allows: tab, line feed, carriage return, U+0020-U+D7FF,
+// U+E000-U+FFFD, U+10000-U+10FFFF.
+bool isXmlText(std::string_view text);
+// For a warning about a text that is not: the text in double quotes, every byte other than
+// printable ASCII as \xNN, and what is wrong ("is not UTF-8", "holds U+0001, which XML does
+// not allow"). Empty for a text that is.
+std::string xmlTextFault(std::string_view text);
+
+// The text without the bytes that are not UTF-8 and the characters XML does not allow.
+std::string xmlText(std::string_view text);
+// The longest beginning of xmlText(text) that fits the bound, cut between two characters.
 std::string cutToBound(std::string_view text, size_t bound);
 
 } // namespace qorinet_api

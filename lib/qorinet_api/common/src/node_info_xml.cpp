@@ -1,5 +1,6 @@
 #include "qorinet_api/common/src/node_info_xml.h"
 
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "uni/netif/ip_address_pair.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
@@ -12,10 +13,11 @@ namespace qorinet_api {
 
 namespace {
 
+// Whatever a text holds, the document stays one that every strict XML parser reads.
 pugi::xml_node appendValue(pugi::xml_node parent, const char* name, const std::string& text)
 {
     pugi::xml_node element = parent.append_child(name);
-    xpugi::setNodeText(element, text);
+    xpugi::setNodeText(element, xmlText(text));
     return element;
 }
 
@@ -150,7 +152,7 @@ pugi::xml_node buildNodeXml(pugi::xml_node parent, uint32_t boardCount, bool sim
         if (!features.empty()) {
             pugi::xml_node list = node.append_child("features");
             for (const std::string& feature : features)
-                list.append_child("feature").append_attribute("name").set_value(feature.c_str());
+                list.append_child("feature").append_attribute("name").set_value(xmlText(feature).c_str());
         }
         return node;
     });

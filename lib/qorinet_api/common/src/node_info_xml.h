@@ -41,7 +41,8 @@ struct NodeEnclosureInfo {
 };
 
 // Builders append and return the element they describe; a standard exception on the way gives
-// a null handle, with what was appended before it left in place.
+// a null handle, with what was appended before it left in place. Each text goes in as xmlText
+// (node_info_bounds.h) makes it.
 pugi::xml_node buildNetBaseXml(pugi::xml_node parent, uint32_t cmdVersion, const std::string& swVersion,
                                const std::string& netAddr, uint32_t netmask, const QORINetPorts& ports,
                                const std::string& clientAddr, uint32_t mode, const std::string& hwAddr);

@@ -353,7 +353,7 @@ void QORINetServer::setDhcp(bool dhcp)
 
 bool QORINetServer::setNodeTitle(const std::string& name)
 {
-    if (!fitsBound(name, kMaxNodeNameLength))
+    if (!fitsBound(name, kMaxNodeNameLength) || !isXmlText(name))
         return false;
     std::lock_guard<std::mutex> hold(stateLock_);
     nodeName_ = name;

@@ -143,8 +143,9 @@ public:
     // data, log or log discovery port could be opened on none of its addresses.
     int startServer() override;
 
-    // The texts of the node-info document keep to their bounds (node_info_bounds.h): a name
-    // beyond its bound is refused (false, the name as it was), the other texts are cut.
+    // The texts of the node-info document keep to their bounds and are XML text
+    // (node_info_bounds.h): a name beyond its bound or not XML text is refused (false, the name
+    // as it was), the other texts are cut and cleaned.
     void setSoftwareVersion(const std::string& version);
     void setDhcp(bool dhcp);
     bool setNodeTitle(const std::string& name);

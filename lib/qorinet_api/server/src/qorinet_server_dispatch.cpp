@@ -575,7 +575,8 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
                                        : pugi::xml_node();
     if (node) {
         // Every value is converted and checked before any is stored; a name beyond its bound
-        // would keep discovery's answer from fitting its datagram.
+        // would keep discovery's answer from fitting its datagram, one that is not XML text
+        // would keep strict parsers from reading it.
         std::optional<uint32_t> id;
         std::optional<std::string> name;
         std::optional<bool> recording;
@@ -586,7 +587,7 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
         }
         if (const pugi::xml_node child = node.child("name")) {
             name = xpugi::getNodeText(child);
-            valid = valid && fitsBound(*name, kMaxNodeNameLength);
+            valid = valid && fitsBound(*name, kMaxNodeNameLength) && isXmlText(*name);
         }
         if (const pugi::xml_node child = node.child("recording")) {
             const auto value = decimal<int32_t>(xpugi::getNodeText(child));

@@ -33,9 +33,10 @@ TEST(NodeInfoBounds, EscapedLengthIsWhatTheWriterPrints)
     for (int c = 1; c < 256; ++c) {
         SCOPED_TRACE(c);
         const std::string text = std::string("a") + static_cast<char>(c) + "b";
-        EXPECT_EQ(escapedLength(text), printedText(text).size());
+        EXPECT_EQ(escapedLength(xmlText(text)), printedText(text).size());
     }
     EXPECT_EQ(escapedLength("A&B<C>"), 16u);
+    EXPECT_EQ(escapedLength("\xC3\xA9\xF0\x9F\x98\x80"), 6u);
     EXPECT_EQ(escapedLength(""), 0u);
 }
 
@@ -48,29 +49,77 @@ TEST(NodeInfoBounds, ATextFitsItsBoundAsEscaped)
     EXPECT_FALSE(fitsBound(std::string(70'000, 'n'), kMaxNodeNameLength));
 }
 
-TEST(NodeInfoBounds, CutKeepsWholeCharactersWithinTheBound)
+// What a strict XML 1.0 parser reads as character data in UTF-8, and what it refuses.
+TEST(NodeInfoBounds, XmlTextIsWholeUtf8CharactersThatXmlAllows)
+{
+    struct Case {
+        std::string text;
+        std::string fault; // empty: XML text
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"Rack 7", ""},
+        {"a\tb\nc\rd", ""},
+        {"\x7F\xC2\x80\xC3\xA9", ""},                               // DEL and U+0080 are characters
+        {"\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD", ""},                // U+D7FF, U+E000, U+FFFD
+        {"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", ""},                    // U+1F600, U+10FFFF
+        {"a\x01" "b", "\"a\\x01b\" holds U+0001, which XML does not allow"},
+        {"a\x1F" "b", "\"a\\x1Fb\" holds U+001F, which XML does not allow"},
+        {std::string("a\0b", 3), "\"a\\x00b\" holds U+0000, which XML does not allow"},
+        {"a\xEF\xBF\xBE", "\"a\\xEF\\xBF\\xBE\" holds U+FFFE, which XML does not allow"},
+        {"\xEF\xBF\xBF", "\"\\xEF\\xBF\\xBF\" holds U+FFFF, which XML does not allow"},
+        {"x\xFF\xFEy", "\"x\\xFF\\xFEy\" is not UTF-8"},
+        {"n\xC3\x28m", "\"n\\xC3(m\" is not UTF-8"},                // a lead byte without its continuation
+        {std::string(254, 'a') + "\xC3", "\"" + std::string(254, 'a') + "\\xC3\" is not UTF-8"},
+        {"\xC0\xAF", "\"\\xC0\\xAF\" is not UTF-8"},                  // overlong '/'
+        {"\xED\xA0\x80", "\"\\xED\\xA0\\x80\" is not UTF-8"},          // a surrogate, as "&#xD800;" parses
+        {"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\" is not UTF-8"},  // above U+10FFFF
+        {"\"\\\x02", "\"\\\"\\\\\\x02\" holds U+0002, which XML does not allow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(isXmlText(c.text), c.fault.empty());
+        EXPECT_EQ(xmlTextFault(c.text), c.fault);
+    }
+}
+
+TEST(NodeInfoBounds, CutKeepsWholeCharactersThatXmlAllowsWithinTheBound)
 {
     struct Case {
         std::string text;
         size_t bound;
         std::string kept;
     };
+    const std::string a254(254, 'a');
     const std::vector<Case> cases = {
         {"short", 32, "short"},
         {"abcdef", 4, "abcd"},
         {"a&b", 5, "a"},           // "a&amp;" would take six
         {"a&b", 6, "a&"},
-        {"\x01\x02", 7, "\x01"},   // "&#01;"
-        {"x\xC3\xA9y", 2, "x"},    // no half of the two-byte "é"
+        {"x\xC3\xA9y", 2, "x"},    // no half of the two-byte "\xC3\xA9"
         {"x\xC3\xA9y", 3, "x\xC3\xA9"},
         {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 7, "\xF0\x9F\x98\x80"},
+        {a254 + "\xC3\xA9", 255, a254},  // the character across the bound goes whole
         {"abc", 0, ""},
+        // What XML does not allow goes, and takes no room.
+        {"a\x01" "b", 255, "ab"},
+        {"a\x1F" "b\x02\x03", 3, "ab"},
+        {"x\xFF\xFEy", 255, "xy"},
+        {a254 + "\xC3", 255, a254},
+        {"n\xC3\x28m", 255, "n(m"},
+        {"\t\n\r\xEF\xBF\xBD\xEF\xBF\xBE\xEF\xBF\xBFz", 255, "\t\n\r\xEF\xBF\xBDz"},
+        {"\xED\xA0\x80\xC0\xAFok", 255, "ok"},
+        {std::string("a\0b", 3), 255, "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(cutToBound(c.text, c.bound), c.kept);
-        EXPECT_TRUE(fitsBound(cutToBound(c.text, c.bound), c.bound));
+        const std::string cut = cutToBound(c.text, c.bound);
+        EXPECT_EQ(cut, c.kept);
+        EXPECT_TRUE(fitsBound(cut, c.bound));
+        EXPECT_TRUE(isXmlText(cut));
     }
+    EXPECT_EQ(xmlText(std::string(70'000, '&') + "\x01"), std::string(70'000, '&'));
 }
 
 // Every text at its bound (in the characters that escape widest), every number at its widest,

@@ -1,6 +1,8 @@
 #include "qorinet_api/common/src/node_info_xml.h"
 
+#include "qorinet_api/common/src/node_info_bounds.h"
 #include "uni/netif/ip_address_pair.h"
+#include "uni/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,50 @@ TEST(NodeInfoXml, ShortEmptyElementsWithoutTouchingValues)
     EXPECT_NE(text.find("<name>a /&gt; b</name>"), std::string::npos) << text;
     EXPECT_NE(text.find("<feature name=\"x />\"/>"), std::string::npos) << text;
     EXPECT_NE(text.find("<api/>"), std::string::npos) << text;
+}
+
+// Every character reference of the text ("&#09;", "&#x1F;") names a character XML allows.
+bool referencesXmlCharactersOnly(const std::string& text)
+{
+    for (size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 2)) {
+        const bool hex = text.compare(at + 2, 1, "x") == 0;
+        const unsigned long code = std::stoul(text.substr(at + (hex ? 3 : 2)), nullptr, hex ? 16 : 10);
+        std::string character;
+        uni::appendUtf8(character, static_cast<char32_t>(code));
+        if (code > 0x10FFFF || !isXmlText(character))
+            return false;
+    }
+    return true;
+}
+
+// Whatever the texts hold, the document is one that a strict XML parser reads.
+TEST(NodeInfoXml, EveryTextGoesInAsXmlText)
+{
+    const std::string bad = "a\x01" "b\x1F\xFF\xFE\xC3\x28\xEF\xBF\xBE\tc\xC3";
+    const std::string clean = "ab(\tc";
+    pugi::xml_document document;
+    const pugi::xml_node netBase =
+        buildNetBaseXml(document, kNodeInfoCmdVersion, bad, bad, 0, QORINetPorts(), bad, 0, bad);
+    ASSERT_TRUE(netBase);
+    buildNetClientXml(netBase.parent(), 1, bad, bad, bad, 2);
+    const pugi::xml_node node = buildNodeXml(netBase.parent(), 1, true, 1, bad, 0, bad, bad, bad, bad, {bad});
+    ASSERT_TRUE(node);
+    buildBoardListXml(node, {{bad, bad, bad, 0, 0}});
+    buildEnclosureListXml(node, {{bad, bad, 2}});
+    pugi::xml_document scan;
+    buildNetBaseScanXml(scan, 1, bad, bad, 0, 1);
+
+    for (const std::string& text : {nodeInfoToString(document), nodeInfoToString(scan)}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(isXmlText(text));
+        EXPECT_TRUE(referencesXmlCharactersOnly(text));
+    }
+    const std::string text = nodeInfoToString(document);
+    EXPECT_NE(text.find("<hw-addr>" + clean + "</hw-addr><client-addr>" + clean + "</client-addr>"),
+              std::string::npos);
+    EXPECT_NE(text.find("<feature name=\"ab(&#09;c\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<enc_name>" + clean + "</enc_name><enc_serial>" + clean + "</enc_serial>"),
+              std::string::npos);
 }
 
 TEST(NodeInfoXml, CompactDiscoveryRequest)

@@ -345,9 +345,11 @@ TEST_F(QORINetDispatchTest, NodeInfoChangesOnlyWhatTheDocumentNames)
     EXPECT_TRUE(server->isRecording());
 }
 
-// The name goes into the discovery answer, which must fit one datagram: a name beyond its
-// bound, as the document's text escapes it, is refused and changes nothing, nor is it told.
-TEST_F(QORINetDispatchTest, NodeInfoRefusesANameBeyondItsBound)
+// The name goes into the discovery answer, which must fit one datagram and be read by every
+// strict XML parser: a name beyond its bound (as the document's text escapes it), or one that is
+// not UTF-8 or holds a character XML does not allow (as the document gives it once parsed), is
+// refused and changes nothing, nor is it told.
+TEST_F(QORINetDispatchTest, NodeInfoRefusesANameThatCannotBeTheNodes)
 {
     ASSERT_EQ(ask(20, document("<Cmd><Node><name>kept</name></Node></Cmd>")).u32(0), 0u);
     ASSERT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_NODE_UPDATE));
@@ -358,8 +360,14 @@ TEST_F(QORINetDispatchTest, NodeInfoRefusesANameBeyondItsBound)
             text += "&amp;";
         return text;
     };
-    const std::vector<std::string> refused = {std::string(256, 'n'), std::string(70'000, 'n'), amps(52),
-                                              std::string(250, 'n') + "&lt;&gt;"};
+    const std::string a254(254, 'a');
+    const std::vector<std::string> refused = {
+        std::string(256, 'n'), std::string(70'000, 'n'), amps(52), std::string(250, 'n') + "&lt;&gt;",
+        a254 + "\xC3\xA9",  // a character across the bound
+        "a&#1;b", "a&#31;b", "a&#x1F;b", "x\xFF\xFEy", a254 + "\xC3", "n\xC3\x28m", "a&#xFFFE;b", "\xEF\xBF\xBF",
+        "a&#xD800;b", "\xC0\xAF", "\xF4\x90\x80\x80",
+        "&#1;" + std::string(250, 'n'),  // within its bound, and still not taken
+    };
     for (const std::string& name : refused) {
         SCOPED_TRACE(name.substr(0, 12) + "... of " + std::to_string(name.size()));
         const std::string xml = "<Cmd><Node><id>77</id><name>" + name + "</name><recording>1</recording></Node></Cmd>";
@@ -370,9 +378,19 @@ TEST_F(QORINetDispatchTest, NodeInfoRefusesANameBeyondItsBound)
     EXPECT_FALSE(server->isRecording());
     EXPECT_TRUE(takeEvents(events, 50).empty());
 
-    for (const std::string& name : {std::string(255, 'n'), amps(51)}) {
+    const std::vector<std::pair<std::string, std::string>> taken = {
+        {std::string(255, 'n'), std::string(255, 'n')},
+        {amps(51), std::string(51, '&')},
+        {"a&#9;b&#10;c&#13;d", "a\tb\nc\rd"},
+        {"a\xEF\xBF\xBD", "a\xEF\xBF\xBD"},  // U+FFFD
+        {"&#xFFFD;&#x10FFFF;", "\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // four bytes
+        {std::string(253, 'a') + "\xC3\xA9", std::string(253, 'a') + "\xC3\xA9"},  // ends at the bound
+    };
+    for (const auto& [name, title] : taken) {
+        SCOPED_TRACE(name.substr(0, 12) + "... of " + std::to_string(name.size()));
         EXPECT_EQ(ask(20, document("<Cmd><Node><name>" + name + "</name></Node></Cmd>")).u32(0), 0u);
-        EXPECT_EQ(server->getNodeTitle().size(), name == amps(51) ? 51u : 255u);
+        EXPECT_EQ(server->getNodeTitle(), title);
         EXPECT_TRUE(waitForEvent(events, qorinet_api::EVENT_GOV_NODE_UPDATE));
     }
 }

@@ -202,6 +202,42 @@ TEST_F(ServerScan_Test, NodeInfoTextOfAScannedNode)
     EXPECT_EQ(dataV2->boardCount(), 2u);
 }
 
+// Texts the library, the panel and the interfaces hand the node lose the bytes that are not
+// UTF-8 and the characters XML does not allow, and are cut between characters: the records
+// hold them so, and the node-info text is one that a strict XML parser reads.
+TEST_F(ServerScan_Test, TextsReadByTheNodeLoseWhatXmlDoesNotAllow)
+{
+    FakeLibrary::instance().boardCount = -2;
+    describeBoard(0, "\x01" "AI\xFF" "1\x1F" "6\xC3\x28" "\xEF\xBF\xBE", "0", "2");
+    describeBoard(1, std::string(63, 'B') + "\xC3\xA9", "0", "3");
+    texts.structs[{"BoardID0/Base", "FWCheck"}] = "<FW InstalledVersion=\"1.&#1;0\xC3\"/>";
+    texts.xmls[{"BoardID0/boardproperties/BoardInfo", "SerialNumber"}] = "SN\x02" "0\xEF\xBF\xBF";
+    describeEnclosure(0, "A1B2\x1B" "C3D4", "Ra\xF0\x9F\x98" "ck", "8");
+    texts.structs[{"driver/api", "SystemVersions"}] =
+        "<Versions><V Description=\"ZORVATEK QORIN API\" Version=\"4.&#1;1\"/>"
+        "<V Description=\"ZORVATEK QORIN Driver\" Version=\"2.\xFE" "0\"/></Versions>";
+    parameters.hardwareAddress = "00:1a\x01:2b";
+    buildWithTexts();
+    server->setSoftwareVersion("3.2\x07.1");
+    server->setFirmwareVersion("fw\x01 9\xFF");
+    ASSERT_EQ(server->scanDevice(), 2u);
+
+    EXPECT_EQ(server->getBoardName(0), "AI16(");
+    EXPECT_EQ(server->getBoardName(1), std::string(63, 'B')) << "the character across the bound goes whole";
+    EXPECT_EQ(server->getNodeTitle(), "A1B2C3D4") << "the name taken from the enclosure";
+    EXPECT_EQ(server->getFirstEnclosureSerial(), "A1B2C3D4");
+    const std::string info = nodeInfo();
+    EXPECT_TRUE(qorinet_api::isXmlText(info)) << info;
+    EXPECT_EQ(info.find("&#"), std::string::npos) << info;
+    for (const char* part :
+         {"<sw-version>3.2.1</sw-version>", "<hw-addr>00:1a:2b</hw-addr>", "<name>A1B2C3D4</name>",
+          "<firmware>fw 9</firmware><api>4.1</api><driver>2.0</driver>",
+          "<board_name>AI16(</board_name><board_serial>SN0</board_serial><board_firmware>1.0</board_firmware>",
+          "<enc_name>Rack</enc_name><enc_serial>A1B2C3D4</enc_serial>"}) {
+        EXPECT_NE(info.find(part), std::string::npos) << part;
+    }
+}
+
 TEST_F(ServerScan_Test, BoardCountAndSimulationFromTheDriver)
 {
     for (const auto& [reported, count, simulation] :
