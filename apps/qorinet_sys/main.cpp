@@ -57,9 +57,8 @@ int main(int argc, char** argv)
     for (const std::string& warning : node->optionWarnings())
         qorinet_api::reportWarning(unilogger_QNSYS(), warning);
 
-    node->gatherNetworkSettings();
-    std::cout << "  address:" << node->address() << "\n  netmask:" << node->netmask() << "\n  port:" << node->port()
-              << std::endl;
+    // The fork comes before the wait for an address, so that the starting command's bound on
+    // the start covers that wait too.
     uni::BackgroundStart background({.program = "qorinet-sys", .pidFile = "/var/run/qorinet-sys.pid"});
     if (node->daemonFlag()) {
         std::cout << "  daemonize:" << std::flush;
@@ -71,6 +70,11 @@ int main(int argc, char** argv)
         std::cout << " OK" << std::endl;
         instance.recordOwner();
     }
+    // A SIGINT or SIGTERM during the wait: the same clean end as while serving.
+    if (!node->gatherNetworkSettings())
+        return 0;
+    std::cout << "  address:" << node->address() << "\n  netmask:" << node->netmask() << "\n  port:" << node->port()
+              << std::endl;
     node->whenServing([&background] { background.serving(); });
     return node->run(kVersion);
 }

@@ -2,6 +2,7 @@
 again inside new user, network and mount namespaces, so that fixed ports, pid files under
 /var/run and lock files under /run touch nothing of the host. Python standard library only."""
 import ctypes
+import errno
 import fcntl
 import os
 import socket
@@ -37,6 +38,24 @@ def loopback_up():
         request = struct.pack("16sH14x", b"lo", 0)
         flags = struct.unpack("16sH", fcntl.ioctl(s.fileno(), siocgifflags, request)[:18])[1]
         fcntl.ioctl(s.fileno(), siocsifflags, struct.pack("16sH14x", b"lo", flags | iff_up))
+
+
+def loopback_without_ipv4():
+    """Takes the IPv4 address off lo (up, in this network namespace only), as on a node whose
+    interfaces have none; False when lo keeps one."""
+    siocgifaddr, siocsifaddr = 0x8915, 0x8916
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        # Setting 0.0.0.0 deletes the address.
+        request = struct.pack("16sHH4s8x8x", b"lo", socket.AF_INET, 0, socket.inet_aton("0.0.0.0"))
+        try:
+            fcntl.ioctl(s.fileno(), siocsifaddr, request)
+        except OSError:
+            return False
+        try:
+            fcntl.ioctl(s.fileno(), siocgifaddr, struct.pack("16s24x", b"lo"))
+        except OSError as failure:
+            return failure.errno == errno.EADDRNOTAVAIL
+        return False
 
 
 def fresh_run_directory():

@@ -23,8 +23,40 @@ constexpr int kForkAttempts = 4;
 // How often the starting process looks whether the daemon ended while it waits.
 constexpr int kPollSliceMs = 50;
 constexpr size_t kPidFileBytes = 32;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 
 using Clock = std::chrono::steady_clock;
+
+// The stop signal that reached the starting process, 0 while none came.
+volatile sig_atomic_t startStopSignal = 0;
+
+void recordStopSignal(int signalNumber) { startStopSignal = signalNumber; }
+
+sigset_t stopSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signalNumber : kStopSignals)
+        sigaddset(&set, signalNumber);
+    return set;
+}
+
+// In the starting process: a stop signal is passed on to the daemon, which the terminal's own
+// signals do not reach in its session. An ignored signal stays ignored, as the daemon keeps it.
+void watchStopSignals()
+{
+    for (const int signalNumber : kStopSignals) {
+        struct sigaction current {};
+        if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction handler {};
+        handler.sa_handler = &recordStopSignal;
+        sigemptyset(&handler.sa_mask);
+        ::sigaction(signalNumber, &handler, nullptr);
+    }
+}
+
+const char* signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGINT" : "SIGTERM"; }
 
 void say(const std::string& program, const std::string& text)
 {
@@ -101,6 +133,10 @@ bool BackgroundStart::daemonize()
     }
     // Lines still buffered would be written twice, once by each process.
     std::fflush(nullptr);
+    // A stop signal while the fork is made waits for the starting process's handler.
+    const sigset_t stops = stopSignalSet();
+    sigset_t signalMask;
+    ::pthread_sigmask(SIG_BLOCK, &stops, &signalMask);
     pid_t child = -1;
     for (int attempt = 1; attempt <= kForkAttempts; ++attempt) {
         child = ::fork();
@@ -109,11 +145,13 @@ bool BackgroundStart::daemonize()
         sleepMs(1000);
     }
     if (child < 0) {
+        ::pthread_sigmask(SIG_SETMASK, &signalMask, nullptr);
         for (const int end : {errors[0], errors[1], ready[0], ready[1]})
             ::close(end);
         return false;
     }
     if (child == 0) {
+        ::pthread_sigmask(SIG_SETMASK, &signalMask, nullptr);
         ::dup2(errors[1], STDERR_FILENO);
         if (errors[1] != STDERR_FILENO)
             ::close(errors[1]);
@@ -125,6 +163,8 @@ bool BackgroundStart::daemonize()
     }
     ::close(errors[1]);
     ::close(ready[1]);
+    watchStopSignals();
+    ::pthread_sigmask(SIG_SETMASK, &signalMask, nullptr);
     superviseStart(child, errors[0], ready[0]);
 }
 
@@ -163,7 +203,8 @@ void BackgroundStart::superviseStart(pid_t daemon, int errors, int ready) const
 {
     pollfd watched[2] = {{errors, POLLIN, 0}, {ready, POLLIN, 0}};
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(settings_.servingWaitMs);
-    bool stopping = false;
+    int stopSignal = 0;   // the signal the daemon was stopped with; 0 while it was not
+    int interrupted = 0;  // that signal, when it had reached the starting process
     for (;;) {
         if (::poll(watched, 2, kPollSliceMs) > 0) {
             if (watched[0].revents != 0 && !forward(errors))
@@ -171,7 +212,7 @@ void BackgroundStart::superviseStart(pid_t daemon, int errors, int ready) const
             if (watched[1].revents != 0) {
                 char served = 0;
                 const ssize_t length = ::read(ready, &served, 1);
-                if (length == 1 && !stopping) {
+                if (length == 1 && stopSignal == 0) {
                     drain(errors);
                     finish(0);
                 }
@@ -179,27 +220,40 @@ void BackgroundStart::superviseStart(pid_t daemon, int errors, int ready) const
                     watched[1].fd = -1;  // the daemon is ending
             }
         }
+        if (const int signalNumber = startStopSignal; signalNumber != 0) {
+            startStopSignal = 0;
+            ::kill(daemon, signalNumber);
+            if (stopSignal == 0) {
+                say(settings_.program, fmt::format("not started: signal {} ({}) before process {} served; stopping it",
+                                                   signalNumber, ::strsignal(signalNumber), daemon));
+                interrupted = signalNumber;
+                stopSignal = signalNumber;
+                deadline = Clock::now() + std::chrono::milliseconds(settings_.stopWaitMs);
+            }
+        }
+        // A start that a signal ended reports it as that signal would have.
+        const int stoppedStatus = interrupted != 0 ? 128 + interrupted : 1;
         int status = 0;
         if (::waitpid(daemon, &status, WNOHANG) == daemon) {
             drain(errors);
-            finish(stopping ? 1 : endedBeforeServing(settings_.program, daemon, status));
+            finish(stopSignal != 0 ? stoppedStatus : endedBeforeServing(settings_.program, daemon, status));
         }
         if (Clock::now() < deadline)
             continue;
-        if (!stopping) {
+        if (stopSignal == 0) {
             say(settings_.program, fmt::format("not started: process {} does not serve after {:g} s; stopping it",
                                                daemon, settings_.servingWaitMs / 1000.0));
             ::kill(daemon, SIGTERM);
-            stopping = true;
+            stopSignal = SIGTERM;
             deadline = Clock::now() + std::chrono::milliseconds(settings_.stopWaitMs);
             continue;
         }
-        say(settings_.program, fmt::format("process {} did not end {:g} s after SIGTERM; killing it", daemon,
-                                           settings_.stopWaitMs / 1000.0));
+        say(settings_.program, fmt::format("process {} did not end {:g} s after {}; killing it", daemon,
+                                           settings_.stopWaitMs / 1000.0, signalName(stopSignal)));
         ::kill(daemon, SIGKILL);
         ::waitpid(daemon, &status, 0);
         drain(errors);
-        finish(1);
+        finish(stoppedStatus);
     }
 }
 

@@ -3,7 +3,9 @@
 // A daemon's start in the background for a service manager or an init script, which takes the
 // exit status of the process it started for the outcome: that process ends with 0 only once
 // the daemon serves, and otherwise with the daemon's own status, after writing the daemon's
-// start-up lines of standard error on its own.
+// start-up lines of standard error on its own. A SIGINT or SIGTERM that reaches it before then
+// is passed on to the daemon, and the start ends, once the daemon has, with 128 plus the
+// signal's number.
 
 #include <sys/types.h>
 

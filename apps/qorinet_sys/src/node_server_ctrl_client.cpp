@@ -50,6 +50,8 @@ void NodeServerCtrlClient::setPort(int32_t port)
     settings_.port = port;
 }
 
+std::string NodeServerCtrlClient::endpoint() const { return settings_.address + ":" + std::to_string(settings_.port); }
+
 std::string NodeServerCtrlClient::identityText()
 {
     std::vector<uint8_t> buffer(qorinet_api::kMessageOverhead, 0);

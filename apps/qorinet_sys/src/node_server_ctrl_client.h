@@ -39,6 +39,8 @@ public:
     void close();
     // The server daemon's port for the connects from now on.
     void setPort(int32_t port);
+    // "127.0.0.1:9257": where the connects go. The main thread's, as connect and setPort.
+    std::string endpoint() const;
     std::string identityText() override;
     // Sends the sealed request in buffer and reads messages until the reply to command comes;
     // its payload lands at the start of buffer. The reply's size, or a negative result; every

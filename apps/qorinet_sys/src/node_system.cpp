@@ -7,6 +7,7 @@
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_requests.h"
+#include "uni/api_support/monotonic_clock.h"
 #include "uni/process_time.h"
 
 #include <boost/program_options.hpp>
@@ -102,6 +103,12 @@ NodeSystem::~NodeSystem()
 
 void NodeSystem::pause(uint32_t milliseconds) const { pauseMs(host_.sleepMs, milliseconds); }
 
+void NodeSystem::pauseUnlessStopped(uint32_t milliseconds) const
+{
+    for (uint32_t slept = 0; slept < milliseconds && ServerSupervision::pendingSignal() == 0; slept += kStopSliceMs)
+        pause(std::min(kStopSliceMs, milliseconds - slept));
+}
+
 uni::IfSystemClockAccess& NodeSystem::clock() const
 {
     return host_.clock ? *host_.clock : uni::hostClockAccess();
@@ -114,6 +121,11 @@ uint64_t NodeSystem::nowUs() const
     uni::TimeStampUs now = 0;
     uni::nowUs(now);
     return static_cast<uint64_t>(now);
+}
+
+uint64_t NodeSystem::monotonicNowUs() const
+{
+    return host_.monotonicUs ? host_.monotonicUs() : uni::monotonicMicroseconds();
 }
 
 void NodeSystem::parseOptions(int argc, const char* const* argv)
@@ -243,17 +255,22 @@ bool NodeSystem::gatherNetworkSettings()
         log.log(NodeLevel::INFO, "Waiting for valid address ... ({})", interfaceName_);
     const uint64_t start = nowUs();
     uint64_t elapsed = 0;
+    bool fallbackTold = false;
     while (address_.empty() || netmask_.empty()) {
         readInterfaceAddress(interfaceName_);
         if (address_.empty() || netmask_.empty())
-            pause(250);
+            pauseUnlessStopped(kAddressPassMs);
+        if (supervision_->finishOnSignal({}))
+            return false;
         elapsed = nowUs() - start;
         if (elapsed < kAddressWaitUs)
             continue;
         std::string loopback = "lo";
         std::string loopbackHardware;
         ethConfig_->getCurrentAddress(loopback, address_, netmask_, ipv6_ ? 1 : 0, loopbackHardware);
-        log.log(NodeLevel::INFO, "IF(fallback)  = lo {}", address_);
+        // Once: on a loopback without an address the wait goes on, four passes a second.
+        if (!std::exchange(fallbackTold, true))
+            log.log(NodeLevel::INFO, "IF(fallback)  = lo {}", address_);
     }
     const bool interfaceDhcp = ethConfig_->isDhcp(interfaceName_);
     log.log(NodeLevel::INFO, "NET   = {}", networkMode_ == kNetworkAuto ? "AUTO" : "SELECTED_IF");
@@ -396,8 +413,10 @@ int NodeSystem::run(const std::string& version)
 
 bool NodeSystem::loopOnce()
 {
-    if (ctrlClient_.connect() == uni::kUniSocketFailed)
+    const int connected = ctrlClient_.connect();
+    if (connected == uni::kUniSocketFailed)
         ctrlClient_.close();
+    ctrlLink_.connectTried(connected, monotonicNowUs());
     const std::optional<NodeEvent> event = eventQueue_.take();
     if (!event)
         return false;

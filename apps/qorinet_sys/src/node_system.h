@@ -5,6 +5,7 @@
 // server asks for (new IP settings, setting the clocks, restarting the server daemon, rebooting
 // the node).
 
+#include "ctrl_link_watch.h"
 #include "ip_settings_text.h"
 #include "node_event_queue.h"
 #include "node_server_ctrl_client.h"
@@ -59,12 +60,17 @@ public:
     static constexpr int32_t kNetworkSelectedIf = 0;
     static constexpr size_t kEventDataSize = 1024;
     static constexpr uint64_t kAddressWaitUs = 20'000'000;
+    static constexpr uint32_t kAddressPassMs = 250;
+    // The longest sleep of a wait that a SIGINT or SIGTERM ends.
+    static constexpr uint32_t kStopSliceMs = 50;
 
     explicit NodeSystem(NodeSystemHost host = {});
     ~NodeSystem() override;
 
     // Ends the process for "help" (1) and for bad options (2).
     void parseOptions(int argc, const char* const* argv);
+    // Waits until the node has an address and a netmask; false when SIGINT or SIGTERM ended the
+    // wait (the process then ends with 0, as on a signal while it serves).
     bool gatherNetworkSettings();
     void createSystemServer();
     // False when the new server cannot serve (said on stderr and in the log).
@@ -116,7 +122,10 @@ private:
     void chooseBackends();
     void readInterfaceAddress(std::string& interfaceName);
     void pause(uint32_t milliseconds) const;
+    // Returns early once SIGINT or SIGTERM came.
+    void pauseUnlessStopped(uint32_t milliseconds) const;
     uint64_t nowUs() const;
+    uint64_t monotonicNowUs() const;
     void handleEvent();
     void destroySystemServer();
     void reportActsNotDone();
@@ -153,6 +162,7 @@ private:
     std::unique_ptr<ServerSupervision> supervision_;
     std::unique_ptr<uni::IfSystemClockAccess> dryRunClock_;
     NodeServerCtrlClient ctrlClient_;
+    CtrlLinkWatch ctrlLink_ {ctrlClient_, *host_.err};
     std::function<void()> servingNotice_;
 };
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,14 +56,19 @@ protected:
         return settings;
     }
 
-    Outcome start(const BackgroundStart::Settings& settings, const std::function<void(BackgroundStart&)>& act)
+    // signalStarter: sent to the starting process once the daemon runs.
+    Outcome start(const BackgroundStart::Settings& settings, const std::function<void(BackgroundStart&)>& act,
+                  int signalStarter = 0, const std::function<void()>& beforeStart = {})
     {
         const fs::path errors = dir / "stderr";
         const fs::path marker = dir / "daemon";
+        fs::remove(marker);
         const pid_t starter = ::fork();
         if (starter == 0) {
             ::dup2(::open(input.c_str(), O_RDWR | O_CLOEXEC), STDIN_FILENO);
             ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
+            if (beforeStart)
+                beforeStart();
             {
                 BackgroundStart background(settings);
                 if (!background.daemonize())
@@ -75,6 +81,10 @@ protected:
             ::_exit(0);
         }
         Outcome outcome;
+        if (signalStarter != 0) {
+            EXPECT_TRUE(waitFor([&] { return fs::exists(marker); }));
+            ::kill(starter, signalStarter);
+        }
         int status = 0;
         ::waitpid(starter, &status, 0);
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -195,6 +205,44 @@ TEST_F(BackgroundStartTest, ADaemonThatDoesNotServeWithinTheBoundIsStopped)
                     " did not end 0.2 s after SIGTERM; killing it\n";
         EXPECT_EQ(outcome.errors, told);
         EXPECT_NE(::kill(outcome.daemon, 0), 0) << "the daemon outlived its start";
+    }
+}
+
+// Signals of a daemon that leads its own session: a SIGINT or SIGTERM to the starting process
+// reaches it through that process, which ends once the daemon has, with the signal's status,
+// also when the starting process had a handler of its own (as the daemon installs before it
+// forks) that would have kept it waiting.
+volatile sig_atomic_t daemonStopSignal = 0;
+
+TEST_F(BackgroundStartTest, AStopSignalToTheStartingProcessStopsTheDaemonAndEndsTheStart)
+{
+    struct Case {
+        int signalNumber;
+        bool starterHandles;
+    };
+    for (const Case c : {Case {SIGTERM, false}, Case {SIGINT, true}}) {
+        SCOPED_TRACE(::strsignal(c.signalNumber));
+        const fs::path pidFile = dir / "d.pid";
+        const auto ownHandler = [] { ::signal(SIGINT, [](int) {}); };
+        const Outcome outcome = start(
+            settings(pidFile),
+            [this](BackgroundStart&) {
+                // Ends as qorinet-sys does on these signals: by returning.
+                ::signal(SIGINT, [](int signalNumber) { daemonStopSignal = signalNumber; });
+                ::signal(SIGTERM, [](int signalNumber) { daemonStopSignal = signalNumber; });
+                for (int i = 0; i < 1000 && daemonStopSignal == 0; ++i)
+                    uni::sleepMs(10);
+                std::ofstream(dir / "stopped_by") << daemonStopSignal << '\n';
+            },
+            c.signalNumber, c.starterHandles ? std::function<void()>(ownHandler) : std::function<void()>());
+        EXPECT_EQ(outcome.status, 128 + c.signalNumber);
+        EXPECT_EQ(outcome.errors, "test-daemon: not started: signal " + std::to_string(c.signalNumber) + " (" +
+                                      ::strsignal(c.signalNumber) + ") before process " +
+                                      std::to_string(outcome.daemon) + " served; stopping it\n");
+        EXPECT_EQ(qn_testing::TempDir::read(dir / "stopped_by"), std::to_string(c.signalNumber) + "\n");
+        EXPECT_NE(::kill(outcome.daemon, 0), 0) << "the daemon outlived its start";
+        EXPECT_FALSE(fs::exists(pidFile));
+        fs::remove(dir / "stopped_by");
     }
 }
 

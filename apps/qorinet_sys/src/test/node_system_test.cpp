@@ -9,6 +9,7 @@
 #include "testing/fake_command_runner.h"
 #include "testing/fake_net_if_provider.h"
 #include "testing/temp_dir.h"
+#include "uni/net/test/loopback.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -296,8 +299,102 @@ TEST_F(NodeSysTest, WithoutAnAddressLoopbackIsTakenAfterTwentySeconds)
     EXPECT_EQ(system->address(), "127.0.0.1");
     EXPECT_EQ(system->netmask(), "255.0.0.0");
     EXPECT_EQ(system->interfaceName(), "eth0");
-    EXPECT_EQ(sleeps.size(), 80u);
+    EXPECT_EQ(std::accumulate(sleeps.begin(), sleeps.end(), 0u), 20000u);
     EXPECT_NE(out.str().find("  Delay [eth0]: 20000ms"), std::string::npos) << out.str();
+}
+
+struct NodeSysStillWaiting {};
+
+// Neither the interface nor the loopback has an address: the wait goes on past its fall-back
+// until SIGINT or SIGTERM ends it, within a slice of its pass, and the process ends as it does
+// on a signal while serving. The fall-back line is written once however long the wait lasts.
+TEST_F(NodeSysTest, AStopSignalEndsTheAddressWaitWhoseFallbackLineIsWrittenOnce)
+{
+    struct Case {
+        int signalNumber;
+        uint64_t afterUs;
+        size_t fallbackLines;
+    };
+    for (const Case c : {Case {SIGTERM, 5'000'000, 0}, Case {SIGINT, 60'000'000, 1}}) {
+        SCOPED_TRACE(::strsignal(c.signalNumber));
+        interfaces = std::make_shared<FakeNetIfProvider>();
+        interfaces->addInterface("lo", 1, FakeNetIfProvider::kLoopback);
+        qn_testing::CapturingLogBackend log;
+        qorinet_sys::NodeSystemHost settings = host();
+        const uint64_t startUs = clockUs;
+        std::optional<uint64_t> signalledUs;
+        settings.sleepMs = [&](uint32_t ms) {
+            clockUs += ms * 1000ull;
+            if (!signalledUs && clockUs - startUs >= c.afterUs) {
+                signalledUs = clockUs;
+                qorinet_sys::ServerSupervision::onSignal(c.signalNumber);
+            } else if (signalledUs && clockUs - *signalledUs > 2'000'000) {
+                throw NodeSysStillWaiting {};
+            }
+        };
+        NodeSystem system(settings);
+        const char* arguments[] = {"qorinet-sys", "--if=lo", "--addr=127.0.0.2"};
+        system.parseOptions(3, arguments);
+        bool gathered = true;
+        EXPECT_NO_THROW(gathered = system.gatherNetworkSettings()) << "still waiting 2 s after the signal";
+        EXPECT_FALSE(gathered);
+        ASSERT_TRUE(signalledUs);
+        EXPECT_LE(clockUs - *signalledUs, NodeSystem::kStopSliceMs * 1000ull);
+        EXPECT_EQ(qorinet_sys::ServerSupervision::pendingSignal(), 0) << "the signal is taken";
+        EXPECT_EQ(log.count("QNSYS", "IF(fallback)  = lo 127.0.0.2"), c.fallbackLines);
+        EXPECT_EQ(out.str().find("  Delay ["), std::string::npos) << "the wait was reported as done";
+        qorinet_sys::ServerSupervision::onSignal(0);  // none left for the next test, whatever the wait did
+    }
+}
+
+// ---- the local control link ----
+
+// The link to qorinet-srv's local control port is told once when it comes up, naming the port,
+// and once for each spell of 10 s in which the port is not reached: from the start, and again
+// after the link was lost.
+TEST_F(NodeSysTest, TheControlLinkIsToldOnceUpAndOnceForEachSpellOfTenSecondsWithout)
+{
+    qn_testing::CapturingLogBackend log;
+    const uint16_t unreached = qorinet_api::sys_server_test::freePort(true);
+    qorinet_sys::NodeSystemHost settings = host();
+    settings.ctrlClient.port = unreached;
+    NodeSystem system(settings);
+    const auto warning = [](int port) {
+        return "local control link down: qorinet-srv not reached at 127.0.0.1:" + std::to_string(port) + " for 10 s";
+    };
+    const auto passes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            system.loopOnce();
+            clockUs += 100'000;
+        }
+    };
+    passes(100);
+    EXPECT_EQ(log.count("QNSYS", warning(unreached)), 0u) << "warned before 10 s";
+    passes(300);
+    EXPECT_EQ(log.count("QNSYS", warning(unreached)), 1u);
+    EXPECT_EQ(err.str(), "qorinet-sys: warning: " + warning(unreached) + "\n");
+
+    uni::TCPSocket listener {uni::SocketFlag::Listener, uni::kFamilyIpv4};
+    listener.setLocalAddress("127.0.0.1", 0);
+    ASSERT_EQ(listener.open(), 0);
+    const uint16_t port = loopback::boundPort(listener.getDescriptor());
+    const std::string up = "local control link up: qorinet-srv reached at 127.0.0.1:" + std::to_string(port);
+    system.ctrlClient().setPort(port);
+    passes(200);
+    EXPECT_EQ(log.count("QNSYS", up), 1u);
+
+    // qorinet-srv goes: the next identity request finds the link lost.
+    {
+        uni::TCPSocket connection {uni::SocketFlag::Connected, uni::kFamilyIpv4};
+        ASSERT_EQ(connection.accept(listener), 0);
+    }
+    listener.close();
+    EXPECT_EQ(system.ctrlClient().identityText(), "");
+    passes(99);
+    EXPECT_EQ(log.count("QNSYS", warning(port)), 0u) << "warned before 10 s";
+    passes(300);
+    EXPECT_EQ(log.count("QNSYS", warning(port)), 1u);
+    EXPECT_EQ(log.count("QNSYS", up), 1u);
 }
 
 // ---- events ----

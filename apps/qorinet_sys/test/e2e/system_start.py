@@ -34,10 +34,19 @@ Stage "silent_peer": beside a connection that sends nothing, and beside one that
 header, another client's request is answered within a few seconds, and the holder is told
 to go.
 Stage "control_port": with ZORVATEK_QORINET_CTRL_PORT=9300 it connects to the server daemon's
-local control port there, without a word; with a value that is no port, it names the value on
-standard error and connects to 9257.
+local control port there, and its log says so; with a value that is no port, it names the value
+on standard error and connects to 9257; with nobody on 9257, it warns once, on standard error and
+in its log, 10 s after it started to try.
 Stage "stale_lock": a daemon killed by SIGKILL leaves its lock file; the next start takes it
 over, says so naming the killed process, and serves.
+Stage "address_wait": lo up without an IPv4 address, so the wait for an address lasts: SIGINT
+ends it, and SIGTERM past its fall-back, whose line it has written once, each within seconds,
+with status 0 and the lock file removed.
+Stage "daemon_address_wait": the same with --daemon, which forks before that wait: SIGTERM to the
+daemon, and SIGTERM or SIGINT to the starting command, end both within seconds; the command
+ends with 1 (the daemon ended before it served) or with 128 plus the signal's number.
+Stage "daemon_address_bound": with --daemon and no address, the starting command keeps its
+bound: 60 s after the start it stops the daemon and ends with 1.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
 /run), so the fixed ports, the pid file under /var/run and the lock directory under /run touch
@@ -64,7 +73,7 @@ sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" 
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 import node_frames  # noqa: E402  (the framing peer: message, node_sha3_256)
 from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up,  # noqa: E402
-                           read_only_mount, unmount, become_subreaper, wait_for_status)
+                           loopback_without_ipv4, read_only_mount, unmount, become_subreaper, wait_for_status)
 from daemon_environment import daemon_environment  # noqa: E402
 
 LOOPBACK = "127.0.0.1"
@@ -90,6 +99,11 @@ TAKEOVER_SECONDS = 10
 START_SECONDS = 60
 REPLY_SECONDS = 30
 STOP_SECONDS = 60
+# A stop signal ends the wait for an address within a second; the bound leaves room for a
+# sanitized daemon on a busy machine, and the wait without it lasts for ever.
+SIGNAL_STOP_SECONDS = 10
+# The starting command's bound on the start with --daemon.
+SERVING_WAIT_SECONDS = 60
 
 
 class CheckFailed(Exception):
@@ -133,10 +147,17 @@ class SystemDaemon:
     def stderr(self):
         return self.read(self.err)
 
+    def log_path(self):
+        return self.home / "qorinet_sys" / "log" / "qorinet_sys.log"
+
     def log_text(self):
-        path = self.home / "qorinet_sys" / "log" / "qorinet_sys.log"
+        path = self.log_path()
         check(path.is_file(), "no log file %s" % path)
         return path.read_text(errors="replace")
+
+    def logged(self, text):
+        path = self.log_path()
+        return path.is_file() and text in path.read_text(errors="replace")
 
     def wait(self, seconds):
         try:
@@ -346,6 +367,10 @@ def stage_daemon(program, workdir, version):
         child = int(text)
         check(child != starter.process.pid, "the pid file names the starting process")
         check("  daemonize: OK\n" in starter.stdout(), "no \"  daemonize: OK\" line")
+        # The daemon's lines of its address wait, written after the fork, reach the same output.
+        served = "\n  address:127.0.0.1\n  netmask:255.0.0.0\n  port:%d\n" % CONTROL_PORT
+        check(served in starter.stdout().split("  daemonize: OK\n", 1)[1],
+              "no address lines after the fork in %r" % starter.stdout())
         check(starter.stderr() == "", "standard error holds %r" % starter.stderr())
         check(lock_owner() == child, "the lock file does not name the daemon")
         with socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS) as client:
@@ -679,6 +704,14 @@ def expect_control_connection(listener, daemon, what):
             check(time.monotonic() < deadline, "%s: no connection within %d s" % (what, START_SECONDS))
 
 
+def link_up(port):
+    return "local control link up: qorinet-srv reached at 127.0.0.1:%d" % port
+
+
+def link_down(port):
+    return "local control link down: qorinet-srv not reached at 127.0.0.1:%d for 10 s" % port
+
+
 def stage_control_port(program, workdir, version):
     cases = (("9300", 9300, ""),
              ("abc", 9257, "qorinet-sys: warning: ZORVATEK_QORINET_CTRL_PORT=abc is not a port (1-65535); "
@@ -696,7 +729,20 @@ def stage_control_port(program, workdir, version):
                 check(daemon.stderr() == said, "%s: standard error %r, not %r" % (what, daemon.stderr(), said))
                 if said:
                     check(said.split("warning: ")[1].strip() in daemon.log_text(), "%s: not in the log" % what)
+                wait_for(lambda: daemon.logged(link_up(port)), REPLY_SECONDS, "%s: the log does not say %r"
+                         % (what, link_up(port)))
                 stop_with_sigint(daemon, client)
+    # Nobody on the port: one warning 10 s after the first try, not one on every try after it.
+    with reported(SystemDaemon(program, workdir, "control_unreached")) as daemon:
+        client = settings_client(daemon)
+        warning = "qorinet-sys: warning: %s\n" % link_down(9257)
+        wait_for(lambda: daemon.stderr() != "", START_SECONDS, "no warning on standard error within %d s"
+                 % START_SECONDS)
+        time.sleep(1.5)
+        check(daemon.stderr() == warning, "standard error %r, not %r" % (daemon.stderr(), warning))
+        check(daemon.log_text().count(link_down(9257)) == 1, "the log does not hold %r once" % link_down(9257))
+        check(link_up(9257) not in daemon.log_text(), "the log says the link is up")
+        stop_with_sigint(daemon, client)
 
 
 def stage_stale_lock(program, workdir, version):
@@ -716,6 +762,116 @@ def stage_stale_lock(program, workdir, version):
         check(not os.path.exists(LOCK_FILE), "the lock file %s is left after a clean stop" % LOCK_FILE)
 
 
+# --- the wait for an address -------------------------------------------------------------
+
+WAITING = "Waiting for valid address  = 127.0.0.2 (, lo)"
+FALLBACK = "IF(fallback)  = lo 127.0.0.2"
+# The fall-back comes 20 s into the wait.
+FALLBACK_SECONDS = START_SECONDS + 20
+
+
+def stopped_within(process, pid, signal_number, what):
+    """Sends the signal to pid and waits for process to end: its status."""
+    name = signal.Signals(signal_number).name
+    start = time.monotonic()
+    os.kill(pid, signal_number)
+    try:
+        status = process.wait(STOP_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("%s: still running %d s after %s" % (what, STOP_SECONDS, name))
+    seconds = time.monotonic() - start
+    print("%s: ended %.2f s after it" % (what, seconds))
+    check(seconds < SIGNAL_STOP_SECONDS, "%s ended %.1f s after %s" % (what, seconds, name))
+    return status
+
+
+def stage_address_wait(program, workdir, version):
+    for signal_number, past_fallback in ((signal.SIGINT, False), (signal.SIGTERM, True)):
+        name = signal.Signals(signal_number).name
+        with reported(SystemDaemon(program, workdir, "wait_" + name)) as daemon:
+            wait_for(lambda: daemon.logged(WAITING), START_SECONDS, "not waiting for an address within %d s"
+                     % START_SECONDS)
+            if past_fallback:
+                wait_for(lambda: daemon.logged(FALLBACK), FALLBACK_SECONDS, "no %r within %d s"
+                         % (FALLBACK, FALLBACK_SECONDS))
+                time.sleep(2)  # eight passes of the wait
+                check(daemon.log_text().count(FALLBACK) == 1, "%r written %d times" %
+                      (FALLBACK, daemon.log_text().count(FALLBACK)))
+            check(lock_owner() == daemon.process.pid, "the lock file does not name the daemon")
+            status = stopped_within(daemon.process, daemon.process.pid, signal_number, name)
+            check(status == 0, "exit status %d after %s" % (status, name))
+            check(not os.path.exists(LOCK_FILE), "the lock file %s is left after %s" % (LOCK_FILE, name))
+            check("  address:" not in daemon.stdout(), "the wait was reported as done")
+            check(daemon.stderr() == "", "standard error holds %r" % daemon.stderr())
+
+
+def waiting_daemon(starter):
+    """The forked daemon's pid once it waits for an address."""
+    def forked():
+        return os.path.isfile(LOCK_FILE) and lock_owner() not in (0, starter.process.pid)
+    wait_for(lambda: forked() and starter.logged(WAITING), START_SECONDS,
+             "no forked daemon waiting for an address within %d s" % START_SECONDS)
+    return lock_owner()
+
+
+def ended_start(starter, child, what):
+    """After the starting command ended: the daemon is gone, with its lock file, and the user saw
+    the fork but no served address."""
+    check(not process_exists(child), "%s: the daemon %d outlived its start" % (what, child))
+    for path in (PID_FILE, LOCK_FILE):
+        check(not os.path.exists(path), "%s: %s is left" % (what, path))
+    check("  daemonize: OK\n" in starter.stdout(), "%s: no \"  daemonize: OK\" line" % what)
+    check("  address:" not in starter.stdout(), "%s: the wait was reported as done" % what)
+
+
+def process_exists(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+
+
+def stage_daemon_address_wait(program, workdir, version):
+    become_subreaper()
+    for signal_number, to_daemon in ((signal.SIGTERM, True), (signal.SIGTERM, False), (signal.SIGINT, False)):
+        name = signal.Signals(signal_number).name
+        what = "%s to the %s" % (name, "daemon" if to_daemon else "starting command")
+        with reported(SystemDaemon(program, workdir, "daemon_wait_%s_%d" % (name, to_daemon),
+                                   extra=["--daemon"])) as starter:
+            child = waiting_daemon(starter)
+            status = stopped_within(starter.process, child if to_daemon else starter.process.pid, signal_number,
+                                    what)
+            if to_daemon:
+                said = "qorinet-sys: not started: process %d ended with status 0 before it served\n" % child
+                expected = 1
+            else:
+                said = ("qorinet-sys: not started: signal %d (%s) before process %d served; stopping it\n"
+                        % (signal_number, signal.strsignal(signal_number), child))
+                expected = 128 + signal_number
+            check(status == expected, "%s: the start ended with %d, not %d" % (what, status, expected))
+            check(starter.stderr() == said, "%s: standard error %r, not %r" % (what, starter.stderr(), said))
+            ended_start(starter, child, what)
+
+
+def stage_daemon_address_bound(program, workdir, version):
+    become_subreaper()
+    with reported(SystemDaemon(program, workdir, "daemon_bound", extra=["--daemon"])) as starter:
+        start = time.monotonic()
+        child = waiting_daemon(starter)
+        status = starter.wait(SERVING_WAIT_SECONDS + STOP_SECONDS)
+        seconds = time.monotonic() - start
+        check(status is not None, "the start still runs %.0f s after it began" % seconds)
+        print("the start ended %.1f s after it began" % seconds)
+        check(status == 1, "the start ended with %d" % status)
+        said = ("qorinet-sys: not started: process %d does not serve after %d s; stopping it\n"
+                % (child, SERVING_WAIT_SECONDS))
+        check(starter.stderr() == said, "standard error %r, not %r" % (starter.stderr(), said))
+        check(starter.log_text().count(FALLBACK) == 1, "%r written %d times" %
+              (FALLBACK, starter.log_text().count(FALLBACK)))
+        ended_start(starter, child, "the bound")
+
+
 STAGES = {
     "start": stage_start,
     "read_only_home": stage_read_only_home,
@@ -732,7 +888,12 @@ STAGES = {
     "foreign_node": stage_foreign_node,
     "waiting_setting": stage_waiting_setting,
     "clock_burst": stage_clock_burst,
+    "address_wait": stage_address_wait,
+    "daemon_address_wait": stage_daemon_address_wait,
+    "daemon_address_bound": stage_daemon_address_bound,
 }
+# Stages on a loopback without an IPv4 address.
+WITHOUT_ADDRESS = {"address_wait", "daemon_address_wait", "daemon_address_bound"}
 
 
 def main():
@@ -751,6 +912,9 @@ def main():
               "namespace can be made here")
         return SKIP
     loopback_up()
+    if args.stage in WITHOUT_ADDRESS and not loopback_without_ipv4():
+        print("SKIPPED: the IPv4 address of lo cannot be taken off in this network namespace")
+        return SKIP
     fresh_run_directory()
 
     with tempfile.TemporaryDirectory(prefix="qn_system_start_") as workdir:
