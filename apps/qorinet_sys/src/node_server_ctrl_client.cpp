@@ -81,8 +81,12 @@ int NodeServerCtrlClient::exchangeLocked(std::vector<uint8_t>& buffer, uint16_t 
     if (buffer.empty())
         return uni::kUniNullArgument;
     const int sent = socket_->send(buffer.data(), buffer.size());
-    if (sent <= 0)
+    if (sent <= 0) {
+        // A connection the server daemon reset refuses every send: closed, the main loop's next
+        // connect makes a new one instead of finding this one open for ever.
+        socket_->close();
         return sent;
+    }
 
     const uint64_t end = uni::monotonicMicroseconds() + uint64_t {settings_.replyTimeoutMs} * 1000;
     const uint16_t replyCommand = command | qorinet_api::kReplyBit;

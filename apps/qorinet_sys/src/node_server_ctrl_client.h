@@ -44,7 +44,7 @@ public:
     std::string identityText() override;
     // Sends the sealed request in buffer and reads messages until the reply to command comes;
     // its payload lands at the start of buffer. The reply's size, or a negative result; every
-    // failure after the send closes the socket.
+    // failure, of the send too, closes the socket.
     int exchange(std::vector<uint8_t>& buffer, uint16_t command, uint32_t& payloadLength);
 
 private:

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -173,6 +178,32 @@ TEST(NodeServerCtrlClient, NoServerMeansRefusedConnectsAndNoText)
     EXPECT_EQ(client.connect(), -16);
     client.close();
     EXPECT_EQ(client.identityText(), "");
+}
+
+// The server daemon resets the connection before the client sends: the send fails, and the
+// main loop's next connect makes a new connection rather than keeping the dead one.
+TEST(NodeServerCtrlClient, AConnectionResetBeforeTheRequestIsMadeAgain)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    CtrlClientSettings settings;
+    settings.port = loopback::boundPort(listener);
+    NodeServerCtrlClient client(settings);
+    ASSERT_EQ(client.connect(), 0);
+    const int connection = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(connection, 0);
+    const linger reset {1, 0};
+    ASSERT_EQ(::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+    ::close(connection);
+
+    EXPECT_EQ(client.identityText(), "");
+    EXPECT_EQ(client.connect(), 0) << "the reset connection is still taken for an open one";
+    ::close(listener);
 }
 
 TEST(NodeServerCtrlClient, AMovedPortIsWhereTheNextConnectGoes)

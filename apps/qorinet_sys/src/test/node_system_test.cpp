@@ -113,6 +113,8 @@ protected:
         host.out = &out;
         host.err = &err;
         host.installSignalHandlers = false;
+        // The main loop's connects go where nobody listens, not to a server daemon of this host.
+        host.ctrlClient.port = 1;
         return host;
     }
 
@@ -124,7 +126,6 @@ protected:
         settings.server.requestGroup = "127.0.0.1";
         settings.server.requestPort = qorinet_api::sys_server_test::freePort(false);
         settings.announce.isRoot = [] { return false; };
-        settings.ctrlClient.port = 1;  // nobody listens
         return settings;
     }
     static std::string portOption(uint16_t acceptPort)
