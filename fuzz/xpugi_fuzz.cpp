@@ -8,6 +8,21 @@
 
 namespace fuzz_xpugi {
 
+// The text as a parse reads it: XML's line-end normalisation makes "\r\n" and a lone "\r" a
+// "\n". Printing leaves a carriage return in character data raw (attributes escape it).
+std::string withLineEndsNormalised(const std::string& text)
+{
+    std::string normalised;
+    normalised.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            normalised += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            normalised += '\n';
+    }
+    return normalised;
+}
+
 xpugi::DocumentPtr reparse(const std::string& text)
 {
     bool ok = false;
@@ -42,11 +57,12 @@ QN_FUZZ_TARGET(xpugi)
     if (!document)
         return 0;
 
-    // Printed compact, the tree reads back and prints the same again. (Trees need not compare
-    // equal: pugixml merges text around a dropped node and keeps repeated attribute names.)
+    // Printed compact, the tree reads back and prints the same again, its line ends as a parse
+    // reads them. (Trees need not compare equal: pugixml merges text around a dropped node and
+    // keeps repeated attribute names.)
     const std::string compact = xpugi::toString(document, false);
     const xpugi::DocumentPtr again = reparse(compact);
-    FUZZ_CHECK(xpugi::toString(again, false) == compact);
+    FUZZ_CHECK(xpugi::toString(again, false) == withLineEndsNormalised(compact));
 
     const std::string pretty = xpugi::toString(document, true);
     reparse(pretty);

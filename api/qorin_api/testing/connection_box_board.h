@@ -7,6 +7,7 @@
 #include "qorin_api/low_level_api/board_mgr/qorin_board_mgr.h"
 #include "qorin_api/low_level_api/device_backend.h"
 #include "qorin_api/low_level_api/driver_status.h"
+#include "qorin_api/sim/connection_box/km43_device.h"
 #include "qorin_api/sim/qorin_system_sim.h"
 #include "qorin_api/sim/sim_device_backend.h"
 #include "qorin_api/testing/fake_sleep_context.h"
@@ -20,15 +21,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qn_testing {
 
-// The line between a simulated board's UART and its connection box: the simulator's device
+// The line between simulated board 0's UART and its connection box: the simulator's device
 // backend, except that the box's bridge hears and answers only while the UART's divisor is the
 // one of the bridge's own baud rate (the simulated box has no line speed), and takes a new rate
-// from its baud command. Records every byte the UART sends and every rate it is set to.
-// Installed while it lives.
+// when a byte it heard changed its baud-rate generator (registers 0 and 1): the bridge's own
+// parser decides what is a command, so bytes inside an I2C write stay data. Records every byte
+// the UART sends and every rate it is set to. Installed while it lives.
 class BoxLine : public sim::SimDeviceBackend {
 public:
     static constexpr uint32_t kBar = 2;
@@ -51,9 +54,11 @@ public:
         sent.push_back(static_cast<uint8_t>(data));
         if (!inStep(h))
             return ApiSuccess; // on the line, but garbled for the bridge
-        heard_.push_back(static_cast<uint8_t>(data));
-        takeBaudCommand();
-        return SimDeviceBackend::registerWrite(h, bar, offset, data);
+        const std::optional<uint32_t> before = baudGenerator();
+        const uint32_t status = SimDeviceBackend::registerWrite(h, bar, offset, data);
+        if (const std::optional<uint32_t> after = baudGenerator(); after && after != before)
+            bridgeBaud_ = 7372800 / (*after + 16);
+        return status;
     }
     uint32_t registerRead(void* h, uint32_t bar, uint32_t offset, uint32_t* data) override
     {
@@ -83,17 +88,16 @@ private:
         return SimDeviceBackend::registerRead(h, kBar, kDivisor, &divisor) == ApiSuccess &&
                rateOf(divisor & 0xFFFF) == bridgeBaud_;
     }
-    // "W", 0x00, BRG low, 0x01, BRG high, "P" with BRG = 7372800 / baud - 16.
-    void takeBaudCommand()
+    // BRG, which sets the rate 7372800 / (BRG + 16); none without a box.
+    static std::optional<uint32_t> baudGenerator()
     {
-        const size_t n = heard_.size();
-        if (n < 6 || heard_[n - 6] != 'W' || heard_[n - 5] != 0x00 || heard_[n - 3] != 0x01 || heard_[n - 1] != 'P')
-            return;
-        bridgeBaud_ = 7372800 / ((static_cast<uint32_t>(heard_[n - 2]) << 8 | heard_[n - 4]) + 16);
+        const auto box = sim::QorinSystemSim::instance()->getBoardSim(0).uart().getDevice();
+        if (!box)
+            return std::nullopt;
+        return static_cast<uint32_t>(box->registers()[1]) << 8 | box->registers()[0];
     }
 
     uint32_t bridgeBaud_;
-    std::vector<uint8_t> heard_;
     IfDeviceBackend* previous_;
 };
 

@@ -48,6 +48,7 @@ public:
 
     uint8_t ioState() const { return registers_[kPortRegister]; }
     void setIoState(uint8_t value) { registers_[kPortRegister] = value; }
+    const std::array<uint8_t, 11>& registers() const { return registers_; }
     Parser parserState() const { return parser_; }
 
     // Replaces any child at the address the child reports.

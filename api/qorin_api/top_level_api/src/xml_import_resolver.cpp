@@ -1,14 +1,13 @@
 #include "qorin_api/top_level_api/src/xml_import_resolver.h"
 
 #include "qorin_api/log/api_trace.h"
+#include "qorin_api/top_level_api/src/import_source_syntax.h"
 #include "qorin_api/top_level_api/src/xml_support.h"
 #include "qorin_api/top_level_api/src/xpath_visit_bound.h"
 
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_size.h"
 #include "xml_wrapper/xpugi_steered_walker.h"
-
-#include <boost/regex.hpp>
 
 #include <strings.h>
 
@@ -65,21 +64,6 @@ void replaceFirst(std::string& text, const std::string& what, const std::string&
 }
 
 } // namespace
-
-struct XMLImportResolver::Patterns {
-    boost::regex reference {"((.+?):)?(.+)", boost::regex::perl};
-    boost::regex bracketed {"\\[((.+?):)?(.+)\\]", boost::regex::perl};
-    boost::regex embedded {"\\$\\{((.+?):)?(.+)\\}", boost::regex::perl};
-    boost::regex placeholder {"(\\$[A-Z_]+)", boost::regex::perl};
-
-    // Compiled once for every resolver: a compiled regex is read, never changed, by matching,
-    // so resolvers on other threads share it.
-    static const Patterns& shared()
-    {
-        static const Patterns patterns;
-        return patterns;
-    }
-};
 
 // Registers a node that stands in a document only for the moment.
 class XMLImportResolver::TemporaryScope {
@@ -308,34 +292,19 @@ void XMLImportResolver::leaveElement(pugi::xml_node& node)
     }
 }
 
-// The patterns give up (boost::regex_error) on sources that would take them too long, such as
-// dozens of nested "${". Such a source is left as it stands; the resolution goes on.
-template <class Scope, class Step>
-bool XMLImportResolver::readSource(Scope& qorinTraceScope, const std::string& text, Step step)
-{
-    try {
-        step();
-        return true;
-    } catch (const boost::regex_error& e) {
-        QORIN_RESOLVER_WARNING("Warning: source could not be read!" + exprLine(text) + " const char* e.what() = '" +
-                               e.what() + "',");
-        return false;
-    }
-}
-
 bool XMLImportResolver::parseSource(const std::string& text, Source& out) const
 {
     if (isEmbeddedReference(text)) {
         out = {"", text};
         return true;
     }
-    boost::smatch match;
-    const Patterns& patterns = Patterns::shared();
-    if (boost::regex_match(text, match, patterns.bracketed) || boost::regex_search(text, match, patterns.reference)) {
-        out = {match[2].str(), match[3].str()};
-        return true;
-    }
-    return false;
+    std::optional<import_source::Parts> parts = import_source::bracketed(text);
+    if (!parts)
+        parts = import_source::split(text);
+    if (!parts)
+        return false;
+    out = {std::string(parts->context), std::string(parts->expression)};
+    return true;
 }
 
 bool XMLImportResolver::isPlaceholder(const std::string& text)
@@ -345,10 +314,9 @@ bool XMLImportResolver::isPlaceholder(const std::string& text)
 
 std::string XMLImportResolver::substitutePlaceholders(const pugi::xml_node& node, const std::string& text) const
 {
-    boost::smatch match;
-    if (!boost::regex_search(text, match, Patterns::shared().placeholder))
+    const std::string name(import_source::findPlaceholder(text));
+    if (name.empty())
         return text;
-    const std::string name = match[1].str();
     std::string result = text;
     if (name == kCurrentParent)
         replaceFirst(result, name, node.parent().name());
@@ -359,14 +327,13 @@ std::string XMLImportResolver::substitutePlaceholders(const pugi::xml_node& node
 
 std::string XMLImportResolver::expandReference(const pugi::xml_node& node, const std::string& text, bool evaluate)
 {
-    boost::smatch match;
     std::string whole;
     std::string context;
     std::string inner;
-    if (boost::regex_search(text, match, Patterns::shared().embedded)) {
-        whole = match[0].str();
-        context = match[2].str();
-        inner = match[3].str();
+    if (const std::optional<import_source::Embedded> embedded = import_source::findEmbedded(text)) {
+        whole = embedded->whole;
+        context = embedded->parts.context;
+        inner = embedded->parts.expression;
     } else if (!evaluate) {
         inner = text;
     }
@@ -573,20 +540,14 @@ void XMLImportResolver::processImportFrom(pugi::xml_node& element)
         return;
     Source primary;
     Source fallback;
-    bool parsed = false;
-    bool dynamic = false;
-    if (!readSource(qorinTraceScope, src.value(), [&] {
-            parsed = parseSource(src.value(), primary);
-            if (!parsed)
-                return;
-            const std::string defaultSrc = element.attribute("default-src").value();
-            if (!defaultSrc.empty())
-                parseSource(defaultSrc, fallback);
-            dynamic = primary.expression.find("${") != std::string::npos;
-            primary.expression = expandReference(element, primary.expression, dynamic);
-        }))
+    if (!parseSource(src.value(), primary))
         return;
-    if (!parsed || primary.expression.empty())
+    const std::string defaultSrc = element.attribute("default-src").value();
+    if (!defaultSrc.empty())
+        parseSource(defaultSrc, fallback);
+    const bool dynamic = primary.expression.find("${") != std::string::npos;
+    primary.expression = expandReference(element, primary.expression, dynamic);
+    if (primary.expression.empty())
         return;
 
     const std::string key = cacheKey(primary.context, primary.expression);
@@ -646,17 +607,10 @@ void XMLImportResolver::processAttributes(pugi::xml_node element)
         if (!isReference(value))
             continue;
         Source source;
-        bool parsed = false;
-        if (!readSource(qorinTraceScope, value, [&] {
-                parsed = parseSource(value, source);
-                if (parsed) {
-                    const bool dynamic = source.expression.find("${") != std::string::npos;
-                    source.expression = expandReference(element, source.expression, dynamic);
-                }
-            }))
-            continue;
-        if (!parsed)
+        if (!parseSource(value, source))
             return;
+        const bool dynamic = source.expression.find("${") != std::string::npos;
+        source.expression = expandReference(element, source.expression, dynamic);
         if (source.expression.empty())
             continue;
 

@@ -51,10 +51,9 @@ public:
     bool registerContext(const pugi::xml_node& node, const std::string& name);
 
     // Always true. A source that selects nothing leaves its element (and sets the retry flag,
-    // after which every resolve walks its subtree twice); one too complex to read is logged and
-    // left. Throws std::runtime_error "Recursion error in <parent>/<node>" when imports nest
-    // deeper than MaxDepth, which is also how a cyclic reference ends; the document then stays
-    // partly expanded. Throws std::runtime_error, with the document as before the call and an
+    // after which every resolve walks its subtree twice). Throws std::runtime_error "Recursion
+    // error in <parent>/<node>" when imports nest deeper than MaxDepth, which is also how a
+    // cyclic reference ends; the document then stays partly expanded. Throws std::runtime_error, with the document as before the call and an
     // error logged, when the imports would copy more nodes or create more bytes, or their
     // sources walk more, than the resolver's budgets.
     bool resolve(pugi::xml_node node);
@@ -68,7 +67,6 @@ private:
         std::string context;
         std::string expression;
     };
-    struct Patterns;
     class TemporaryScope;
     class Snapshot;
     struct Context {
@@ -101,10 +99,6 @@ private:
     void processImportFrom(pugi::xml_node& element);
     void processAttributes(pugi::xml_node element);
 
-    // The steps that read sources with the patterns; false, with a warning, for a source too
-    // complex for them.
-    template <class Scope, class Step>
-    bool readSource(Scope& qorinTraceScope, const std::string& text, Step step);
     bool parseSource(const std::string& text, Source& out) const;
     std::string expandReference(const pugi::xml_node& node, const std::string& text, bool evaluate);
     std::string substitutePlaceholders(const pugi::xml_node& node, const std::string& text) const;

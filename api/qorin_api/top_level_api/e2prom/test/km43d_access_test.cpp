@@ -123,6 +123,23 @@ TEST_F(KM43DAccessTest, WritesInChunks)
     EXPECT_EQ(e2prom_test::bytesOf(*back), data);
 }
 
+TEST_F(KM43DAccessTest, DataSpellingTheBaudCommandIsOnlyData)
+{
+    setUpBox();
+    auto backend = openedBackend();
+    // The chunk ends "W", 0x00, 0x57, 0x01, 0x00, "P": inside an I2C write the bridge takes it
+    // as EEPROM data, not as a new baud rate.
+    const Bytes data = {0x00, 0x28, 0xB1, 'W', 0x00, 0x57, 0x01, 0x00};
+    size_t written = 0;
+    ASSERT_TRUE(backend->write(e2prom_test::bufferOf(data), 0, data.size(), &written));
+    EXPECT_EQ(fx->line->bridgeBaud(), 115200u);
+    km43d::KM43DAccess box(0);
+    ASSERT_TRUE(box.testDeviceAccess());
+    auto back = e2prom_test::bufferOf(Bytes(data.size()));
+    ASSERT_TRUE(backend->read(back, 0, data.size(), &written));
+    EXPECT_EQ(e2prom_test::bytesOf(*back), data);
+}
+
 TEST_F(KM43DAccessTest, SilentBridgeReadsSixTimesThenZeroes)
 {
     setUpBox();

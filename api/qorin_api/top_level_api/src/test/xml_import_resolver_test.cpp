@@ -231,27 +231,27 @@ TEST_F(XMLImportResolverLog, WarningsCarryTheTracedStep)
     EXPECT_TRUE(newLines().empty());
 }
 
-// A source whose patterns are too complex to read is skipped; later references still resolve.
-TEST_F(XMLImportResolverLog, AnUnreadableSourceIsSkipped)
+// Sources are read in one pass: dozens of "${" that no "}" closes, over which the patterns
+// once backtracked past their bounds, are plain characters of the expression.
+TEST_F(XMLImportResolverLog, SourcesWithManyUnclosedReferencesAreRead)
 {
-    std::string unreadable;
+    std::string unclosed;
     for (int i = 0; i < 70; ++i)
-        unreadable += "${a:";
+        unclosed += "${a:";
+    const std::string expression = "Item[. != '" + unclosed + "']";
     pugi::xml_document lib;
     ASSERT_TRUE(lib.load_string("<Lib><Item>x</Item></Lib>"));
     XMLImportResolver resolver(0);
     ASSERT_TRUE(resolver.registerContext(lib.document_element(), "Ctx"));
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("Doc");
-    root.append_child("ImportFrom").append_attribute("src") = unreadable.c_str();
-    root.append_child("E").append_attribute("v") = unreadable.c_str();
-    root.append_child("ImportFrom").append_attribute("src") = "Ctx:Item";
-    root.append_child("F").append_attribute("v") = "[Ctx:Item]";
+    root.append_child("ImportFrom").append_attribute("src") = ("Ctx:" + expression).c_str();
+    root.append_child("E").append_attribute("v") = ("[Ctx:" + expression + "]").c_str();
+    // Its context is the text before the first colon.
+    root.append_child("ImportFrom").append_attribute("src") = unclosed.c_str();
     EXPECT_NO_THROW(resolver.resolve(root));
-    EXPECT_EQ(printed(doc), "<Doc><ImportFrom src=\"" + unreadable + "\"/><E v=\"" + unreadable +
-                                "\"/><Item>x</Item><F v=\"x\"/></Doc>");
-    const std::vector<std::string> lines = newLines();
-    EXPECT_TRUE(contains(lines, "Warning: source could not be read! std::string xpath_expr = '" + unreadable.substr(0, 40)));
+    EXPECT_EQ(printed(doc), "<Doc><Item>x</Item><E v=\"x\"/><ImportFrom src=\"" + unclosed + "\"/></Doc>");
+    EXPECT_TRUE(contains(newLines(), "Warning: No context registered!"));
 }
 
 // Lib holds L0 (one leaf) and L1..L<levels>, each importing ten copies of the level below.
