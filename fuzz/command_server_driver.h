@@ -72,7 +72,7 @@ public:
         const auto data = std::make_shared<node_connection_testing::NullDataServer>();
         parts.dataServerV1 = qorinet_api::QORINetServer::DataServerParts::of(data);
         parts.dataServerV2 = qorinet_api::QORINetServer::DataServerParts::of(data);
-        parts.makeDiscoveryServer = [](qorinet_api::NodeInfoCallback) {
+        parts.makeDiscoveryServer = [](qorinet_api::NodeInfoCallback, qorinet_api::ServedAddressCallback) {
             return std::make_shared<node_connection_testing::RecordingDiscovery>();
         };
         parts.makeInterfaceMonitor = [] { return std::make_unique<uni::NetIfMonitor>([] { return -1; }); };

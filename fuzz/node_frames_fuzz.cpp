@@ -1,13 +1,15 @@
-// Node protocol receive operations: control messages from a stream and as datagrams, and data
-// packets, all from bytes a peer controls.
+// Node protocol receive operations: control messages from a stream and as datagrams (also as a
+// scan service takes them), and data packets, all from bytes a peer controls.
 
 #include "fuzz_target.h"
 
 #include "qorinet_api/common/src/qorinet_base.h"
+#include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "qorinet_api/common/src/stream_read_ahead.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace fuzz_node_frames {
 
@@ -108,6 +110,25 @@ QN_FUZZ_TARGET(node_frames)
         const int32_t result = base.receiveDatagramMessage(socket, buffer, command, length);
         if (result > 0)
             FUZZ_CHECK(static_cast<uint32_t>(result) == length + qorinet_api::kMessageOverhead);
+
+        // A scan service's receive: a sender it refuses leaves the datagram unread; one it
+        // takes gets the datagram reader's verdict, an empty datagram counting as too short.
+        for (const bool taken : {false, true}) {
+            InputSocket scan(data, size, size);
+            std::vector<uint8_t> scanBuffer(buffer.size());
+            uint32_t scanCommand = 0x7777;
+            uint32_t scanLength = 0x7777;
+            std::string source;
+            const int32_t scanned = qorinet_api::receiveScanRequest(scan, scanBuffer, scanCommand, scanLength, source,
+                                                                    [taken](const std::string&) { return taken; });
+            if (!taken) {
+                FUZZ_CHECK(scanned == 0 && scanCommand == 0x7777 && scanLength == 0x7777);
+                continue;
+            }
+            FUZZ_CHECK(scanned == (size == 0 ? qorinet_api::kQnLengthMismatch : result));
+            if (scanned > 0)
+                FUZZ_CHECK(scanCommand == command && scanLength == length);
+        }
     }
     {
         InputSocket socket(data, size, part);

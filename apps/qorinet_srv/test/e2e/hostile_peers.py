@@ -19,6 +19,11 @@ network on loopback. Stage "forged_discovery": a tool that found the node asks d
 discovery port. Stage "forged_log_discovery": log discovery requests sent fast from 127.0.0.9,
 as a forger would aim the replies at it, are answered no more often than the per-source bound.
 
+Stage "known_forged": twelve addresses of the same network, each known to the node after its
+first answer, ask discovery and log discovery as often as the node answers one address (20
+times a second, each at gaps of its own), together more than the node answers in all; a tool
+asking each service twice a second from 127.0.0.1 is answered beside them.
+
 Stage "connect_flood" floods the data port: two other addresses connect to it 2,000 times a
 second, each connection reset by its peer a moment later, while fresh clients are approved one
 after the other: each one's data connection brings SERVER_INFO within a second (at once on an
@@ -65,6 +70,18 @@ TOOL_ASK_SECONDS = 0.5
 # never answered.
 TOOL_ANSWER_SECONDS = nc.ANSWER_BOUND_SECONDS
 TOOL_ANSWERS_AT_LEAST = 8
+# Known forged addresses: each at the per-source bound, twelve of them more than twice the
+# overall bound. The tool asks as a discovery tool does; its last answer may take as long as a
+# loaded machine needs. The node answers it every time; two of its twenty may be lost as
+# datagrams on a machine too loaded for the daemon to read them before its socket's buffer
+# fills (when the forged addresses shared the budget first come, first served, it was answered
+# about half the time).
+KNOWN_FORGED = ["127.0.3.%d" % n for n in range(1, 13)]
+KNOWN_FORGED_SETTLE_SECONDS = 2.0
+KNOWN_TOOL_ASKS = 20
+KNOWN_TOOL_ANSWERS_AT_LEAST = 18
+TOTAL_BURST = 100
+TOTAL_PER_SECOND = 100
 VICTIM = "127.0.0.9"
 VICTIM_SECONDS = 3.0
 VICTIM_PER_SECOND = 1000
@@ -345,15 +362,23 @@ def stage_forged_discovery(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
-def log_discovery_replies(victim):
-    """Log discovery replies that have arrived at the victim, read without waiting."""
+def scan_request(command, address, port):
+    """A discovery (command 2) or log discovery (command 4) request from address asking for the
+    reply on port."""
+    xml = (b"<Cmd><NetBase><net-addr>%s</net-addr><net-mask>255.0.0.0</net-mask><port>%d</port></NetBase></Cmd>"
+           % (address.encode(), port))
+    return nc.node_frames.message(0x6363, command, struct.pack("<I", len(xml)) + xml)
+
+
+def scan_replies(sock, command):
+    """Replies of the command that have arrived on sock, read without waiting."""
     replies = 0
     while True:
         try:
-            datagram = victim.recv(65536, socket.MSG_DONTWAIT)
+            datagram = sock.recv(65536, socket.MSG_DONTWAIT)
         except BlockingIOError:
             return replies
-        nc.check(struct.unpack("<HHI", datagram[:8])[1] == CMD_LOG_SCAN_REPLY, "log discovery reply command")
+        nc.check(struct.unpack("<HHI", datagram[:8])[1] == command, "scan reply command")
         replies += 1
 
 
@@ -362,9 +387,7 @@ def stage_forged_log_discovery(program, workdir, port):
         nc.discover(port, nc.START_SECONDS)
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as victim:
             victim.bind((VICTIM, 0))
-            xml = (b"<Cmd><NetBase><net-addr>%s</net-addr><net-mask>255.0.0.0</net-mask><port>%d</port>"
-                   b"</NetBase></Cmd>" % (VICTIM.encode(), victim.getsockname()[1]))
-            request = nc.node_frames.message(0x6262, CMD_LOG_SCAN_REQUEST, struct.pack("<I", len(xml)) + xml)
+            request = scan_request(CMD_LOG_SCAN_REQUEST, VICTIM, victim.getsockname()[1])
             sent = replies = 0
             started = time.monotonic()
             while time.monotonic() - started < VICTIM_SECONDS:
@@ -373,9 +396,9 @@ def stage_forged_log_discovery(program, workdir, port):
                     sent += 1
                 else:
                     time.sleep(0.001)
-                replies += log_discovery_replies(victim)
+                replies += scan_replies(victim, CMD_LOG_SCAN_REPLY)
             time.sleep(TOOL_ASK_SECONDS)  # the last requests answered
-            replies += log_discovery_replies(victim)
+            replies += scan_replies(victim, CMD_LOG_SCAN_REPLY)
             elapsed = time.monotonic() - started
         bound = SOURCE_BURST + SOURCE_PER_SECOND * elapsed + 1
         nc.check(replies >= SOURCE_BURST, "%d log discovery replies of %d requests" % (replies, sent))
@@ -385,13 +408,108 @@ def stage_forged_log_discovery(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
+class ScanPeer:
+    """A socket on address that asks one scan service for replies to itself."""
+
+    def __init__(self, address, service_port, command):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind((address, 0))
+        self.service_port = service_port
+        self.reply_command = command + 1
+        self.request = scan_request(command, address, self.sock.getsockname()[1])
+        self.replies = 0
+
+    def ask(self):
+        self.sock.sendto(self.request, (nc.LOOPBACK, self.service_port))
+
+    def take_replies(self):
+        self.replies += scan_replies(self.sock, self.reply_command)
+        return self.replies
+
+
+def forge_known(peers, stop, sent):
+    """Each peer asks SOURCE_PER_SECOND times a second on average, at gaps drawn anew each time
+    as independent senders keep them, until stop is set; sent[0] counts the requests. A late
+    request does not make up for what it missed: no peer asks faster."""
+    gap = 1.0 / SOURCE_PER_SECOND
+    gaps = random.Random(0x5eed)
+    due = [time.monotonic() + gaps.uniform(0.0, gap) for _ in peers]
+    while not stop.is_set():
+        n = min(range(len(peers)), key=due.__getitem__)
+        stop.wait(max(0.0, due[n] - time.monotonic()))
+        peers[n].ask()
+        peers[n].take_replies()
+        sent[0] += 1
+        due[n] = max(due[n] + gaps.uniform(0.0, 2 * gap), time.monotonic())
+
+
+def await_replies(peers, count, seconds):
+    """Waits until every peer has count replies, at most seconds."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and any(peer.take_replies() < count for peer in peers):
+        time.sleep(0.05)
+
+
+def stage_known_forged(program, workdir, port):
+    services = (("discovery", port + 1, nc.CMD_SCAN_REQUEST), ("log discovery", port + 3, CMD_LOG_SCAN_REQUEST))
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        nc.discover(port, nc.START_SECONDS)
+        tools = [ScanPeer(nc.LOOPBACK, service_port, command) for _, service_port, command in services]
+        forged = [[ScanPeer(address, service_port, command) for address in KNOWN_FORGED]
+                  for _, service_port, command in services]
+        try:
+            for tool in tools:  # the tools found the node
+                tool.ask()
+            await_replies(tools, 1, TOOL_ANSWER_SECONDS)
+            nc.check(all(tool.replies == 1 for tool in tools), "a tool was not answered before the forged peers")
+            for tool in tools:
+                tool.replies = 0
+            stop = threading.Event()
+            sent = [0]
+            forger = threading.Thread(target=forge_known, args=([p for group in forged for p in group], stop, sent))
+            started = time.monotonic()
+            forger.start()
+            try:
+                time.sleep(KNOWN_FORGED_SETTLE_SECONDS)  # every forged address known and at it
+                asking = time.monotonic()
+                for n in range(KNOWN_TOOL_ASKS):
+                    stop.wait(max(0.0, asking + n * TOOL_ASK_SECONDS - time.monotonic()))
+                    for tool in tools:
+                        tool.ask()
+                        tool.take_replies()
+                stop.wait(TOOL_ASK_SECONDS)
+            finally:
+                stop.set()
+                forger.join()
+            forged_rate = sent[0] / len(services) / (time.monotonic() - started)
+            await_replies(tools, KNOWN_TOOL_ASKS, TOOL_ANSWER_SECONDS)
+            elapsed = time.monotonic() - started
+            for (what, _, _), tool, group in zip(services, tools, forged):
+                replies = sum(peer.take_replies() for peer in group)
+                print("%s: the tool answered %d of %d times beside %d known addresses asking %.0f times a second "
+                      "in all, which got %d replies in %.1f s" % (what, tool.replies, KNOWN_TOOL_ASKS, len(group),
+                                                                  forged_rate, replies, elapsed))
+                nc.check(replies <= TOTAL_BURST + TOTAL_PER_SECOND * elapsed,
+                         "%s: %d replies to the forged addresses in %.1f s" % (what, replies, elapsed))
+            nc.check(forged_rate >= 0.8 * SOURCE_PER_SECOND * len(KNOWN_FORGED),
+                     "only %.0f forged requests a second were sent to each service" % forged_rate)
+            for (what, _, _), tool in zip(services, tools):
+                nc.check(tool.replies >= KNOWN_TOOL_ANSWERS_AT_LEAST, "%s: the tool was answered %d of %d times "
+                         "beside %d known forged addresses" % (what, tool.replies, KNOWN_TOOL_ASKS,
+                                                               len(KNOWN_FORGED)))
+        finally:
+            for peer in tools + [p for group in forged for p in group]:
+                peer.sock.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
 def main():
     stages = {"trickle": (trickle, "trickling"), "rejected": (rejected, "rejected"), "unread": (unread, "unread")}
     table = {name: (lambda program, workdir, port, peer=peer, what=what:
                     beside_peers(program, workdir, port, peer, what))
              for name, (peer, what) in stages.items()}
     table.update({"forged_discovery": stage_forged_discovery, "forged_log_discovery": stage_forged_log_discovery,
-                  "connect_flood": stage_connect_flood})
+                  "known_forged": stage_known_forged, "connect_flood": stage_connect_flood})
     return nc.script_main(table, "qn_hostile_peers_")
 
 

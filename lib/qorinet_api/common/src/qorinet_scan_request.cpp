@@ -20,6 +20,25 @@ std::string scanRequestText(const pugi::xml_document& document, const char* path
 
 } // namespace
 
+bool inServedSubnet(const uni::IpAddressPairVec& addresses, const std::string& source)
+{
+    return !uni::findSubnetMatch(addresses, uni::IpAddressPair(source)).isEmpty();
+}
+
+int32_t receiveScanRequest(uni::Socket& socket, std::vector<uint8_t>& buffer, uint32_t& command, uint32_t& length,
+                           std::string& source, const ScanSourceCheck& takes)
+{
+    if (buffer.empty())
+        return kQnLengthMismatch;
+    int port = 0;
+    const int32_t received = socket.receiveFrom(buffer.data(), buffer.size(), source, port, false);
+    if (received < 0)
+        return received;
+    if (!takes(source))
+        return 0;
+    return received == 0 ? kQnLengthMismatch : QORINetBase::checkMessage(buffer, received, command, length);
+}
+
 std::optional<ScanRequest> parseScanRequest(const uint8_t* payload, uint32_t length)
 {
     if (payload == nullptr || length < sizeof(uint32_t))

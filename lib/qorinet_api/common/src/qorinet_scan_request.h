@@ -6,8 +6,10 @@
 // Payload of both directions: 32-bit text length L, then L bytes of XML, no terminator.
 
 #include "qorinet_api/common/src/qorinet_base.h"
+#include "uni/netif/ip_address_pair.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,20 @@ struct ScanRequest {
     std::string netMask;          // Cmd/NetBase/net-mask; empty when absent
     std::optional<uint16_t> port; // Cmd/NetBase/port
 };
+
+// Whether source lies in the network of one of the addresses, each with its own netmask: a
+// request from anywhere else is not answered.
+bool inServedSubnet(const uni::IpAddressPairVec& addresses, const std::string& source);
+
+// Whether a request from the source could be answered; asked as soon as the source is known.
+using ScanSourceCheck = std::function<bool(const std::string& source)>;
+
+// One datagram of a scan socket into buffer, its sender's address into source. The source
+// decides first: for one that takes refuses, the result is 0 and nothing of the datagram is
+// read, not even its frame. Otherwise the result is that of QORINetBase::checkMessage (an
+// empty datagram is too short).
+int32_t receiveScanRequest(uni::Socket& socket, std::vector<uint8_t>& buffer, uint32_t& command, uint32_t& length,
+                           std::string& source, const ScanSourceCheck& takes);
 
 // Nothing (the request is dropped) when L does not fit the payload, the text does not parse,
 // net-addr is missing, or a port text is not a decimal number up to 65535.

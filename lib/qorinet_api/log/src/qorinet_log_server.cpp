@@ -361,13 +361,19 @@ void QORINetLogServer::serveScanSocket()
     uint32_t command = 0;
     uint32_t length = 0;
     std::string source;
-    if (receiveDatagramMessage(m_sock_log_scan, receiveBuffer_, command, length, source) < 1) {
+    // Decided on the sender's address alone: a flood from outside the node's networks, or one
+    // the limiter refuses anyway, costs neither a frame check nor a parse.
+    const int32_t received = receiveScanRequest(m_sock_log_scan, receiveBuffer_, command, length, source,
+                                                [this](const std::string& sender) {
+                                                    return inServedSubnet(current_.addresses, sender) &&
+                                                           discoveryReplies_.wouldAdmit(sender);
+                                                });
+    if (received == 0)
+        return;
+    if (received < 0) {
         unilogger_qnlog().write(Level::DEBUG, "scan connect attempt - status NOT ok");
         return;
     }
-    // Asked before the request is read: a flood the limiter refuses anyway costs no parse.
-    if (!discoveryReplies_.wouldAdmit(source))
-        return;
     try {
         handleScanMessage(command, length, receiveBuffer_.data() + sizeof(QORINetMessageHeader), source);
     } catch (const std::exception&) {
@@ -408,8 +414,6 @@ std::string QORINetLogServer::buildScanReply(const uni::IpAddressPair& chosen, c
 
 int QORINetLogServer::sendToRequester(const std::string& address, uint16_t port, uint16_t command, uint32_t length)
 {
-    if (uni::findSubnetMatch(current_.addresses, uni::IpAddressPair(address)).isEmpty())
-        return 0;
     // A forged source would aim every reply at a third host; only a reply is counted.
     if (!discoveryReplies_.admit(address))
         return 0;

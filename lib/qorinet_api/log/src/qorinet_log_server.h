@@ -3,7 +3,8 @@
 // Hands the daemon's log to one network client: every record is stamped with the local time,
 // queued, kept in a history of the last 1000 and sent in batches (command 6) over a TCP
 // connection to the log port. Log discovery (command 4 on the control port + 3) is answered
-// with a short description of the service (command 5), as often as the reply limiter lets it.
+// with a short description of the service (command 5), as often as the reply limiter lets it; a
+// request from outside the node's networks is dropped unread.
 
 #include "qorinet_api/common/src/listener_rest.h"
 #include "qorinet_api/common/src/qorinet_base.h"
@@ -76,7 +77,7 @@ public:
 
 protected:
     void run() override;
-    // Reached only by a request that the reply limiter would answer now.
+    // Reached only by a request from the node's networks that the reply limiter would answer now.
     virtual void handleScanMessage(uint32_t command, uint32_t length, const uint8_t* payload,
                                    const std::string& sourceAddress);
     // Takes the listener's next connection into socket: 0, or the errno of the failure. Tests

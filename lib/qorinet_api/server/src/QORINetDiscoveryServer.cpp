@@ -19,9 +19,11 @@ constexpr uint32_t kDiscoveryFailurePauseMs = 100;
 
 } // namespace
 
-QORINetDiscoveryServer::QORINetDiscoveryServer(NodeInfoProvider provider, ReplyRateLimiter limiter)
+QORINetDiscoveryServer::QORINetDiscoveryServer(NodeInfoProvider provider, ServedAddressCallback served,
+                                               ReplyRateLimiter limiter)
     : uni::Thread("QORINet_Discovery_Server", true)
     , provider_(std::move(provider))
+    , served_(std::move(served))
     , limiter_(std::move(limiter))
     , scanSocket_(uni::SocketFlag::Receiver | uni::SocketFlag::ReuseAddress, uni::kFamilyIpv4)
 {
@@ -112,6 +114,11 @@ void QORINetDiscoveryServer::run()
     startGate_.post();
     if (scanStatus_ == 0) {
         socketSet_.add(&scanSocket_);
+        // Decided on the sender's address alone: a flood from outside the node's networks, or
+        // one the limiter refuses anyway, costs neither a frame check nor a parse.
+        const ScanSourceCheck answerable = [this](const std::string& source) {
+            return served_ && served_(source) && limiter_.wouldAdmit(source);
+        };
         const timeval wait {0, kDiscoveryWaitUs};
         while (scanSocket_.getDescriptor() != -1 && !stopRequested_) {
             uni::Socket* ready = nullptr;
@@ -121,7 +128,7 @@ void QORINetDiscoveryServer::run()
                 uint32_t command = 0;
                 uint32_t length = 0;
                 std::string source;
-                if (receiveDatagramMessage(scanSocket_, messageBuffer_, command, length, source) > 0)
+                if (receiveScanRequest(scanSocket_, messageBuffer_, command, length, source, answerable) > 0)
                     answerRequest(command, length, source);
             } else if (waited != 0 && waited != kQnTimeout) {
                 uni::sleepMs(kDiscoveryFailurePauseMs);
@@ -134,9 +141,6 @@ void QORINetDiscoveryServer::run()
 
 void QORINetDiscoveryServer::answerRequest(uint32_t command, uint32_t length, const std::string& sourceAddress)
 {
-    // Asked before the request is read: a flood the limiter refuses anyway costs no parse.
-    if (!limiter_.wouldAdmit(sourceAddress))
-        return;
     try {
         handleScanMessage(command, length, messageBuffer_.data() + sizeof(QORINetMessageHeader), sourceAddress);
     } catch (const std::exception&) {
@@ -157,7 +161,7 @@ void QORINetDiscoveryServer::handleScanMessage(uint32_t command, uint32_t length
     // source can, and a reply is many times its request: the limiter bounds what goes out.
     const uint16_t port = request->port.value_or(static_cast<uint16_t>(ctrlPort() + 2));
     const std::string text = provider_ ? provider_(kDiscoveryMode, sourceAddress) : std::string();
-    // Only a reply is counted: requests from outside the node's networks spend nothing.
+    // Only a reply is counted: a request the provider has no answer for spends nothing.
     if (text.empty() || !limiter_.admit(sourceAddress))
         return;
     const uint32_t replyLength = placeScanText(messageBuffer_, text);

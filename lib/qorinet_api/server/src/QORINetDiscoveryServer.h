@@ -2,7 +2,7 @@
 
 // Lets clients find the node: a discovery request datagram on the control port + 1 is
 // answered with the node-information document, in one datagram to the requester, as often as
-// the reply limiter lets it.
+// the reply limiter lets it. A request from outside the node's networks is dropped unread.
 
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/reply_rate_limiter.h"
@@ -32,7 +32,8 @@ public:
     static constexpr uint32_t kBufferSize = 8192;
     static constexpr int kDiscoveryMode = 2;
 
-    explicit QORINetDiscoveryServer(NodeInfoProvider provider, ReplyRateLimiter limiter = {});
+    // served is called on the server's thread for every request.
+    QORINetDiscoveryServer(NodeInfoProvider provider, ServedAddressCallback served, ReplyRateLimiter limiter = {});
     ~QORINetDiscoveryServer() override;
 
     // Binds the scan socket to 0.0.0.0, control port + 1, and starts the thread; 0 or the
@@ -48,7 +49,7 @@ public:
 
 protected:
     void run() override;
-    // Reached only by a request that the limiter would answer now.
+    // Reached only by a request from the node's networks that the limiter would answer now.
     virtual void handleScanMessage(uint32_t command, uint32_t length, const uint8_t* payload,
                                    const std::string& sourceAddress);
 
@@ -59,6 +60,7 @@ private:
     uint32_t ctrlPort() const;
 
     NodeInfoProvider provider_;
+    ServedAddressCallback served_;
     ReplyRateLimiter limiter_;  // the server's thread only
     mutable std::mutex configLock_;  // current_ and pending_; never held around a socket call
     ServerIpConfig current_;

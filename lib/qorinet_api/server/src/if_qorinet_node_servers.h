@@ -49,8 +49,11 @@ public:
 
 // The node-info text for a client: mode, client address.
 using NodeInfoCallback = std::function<std::string(int, const uni::IpAddressPair&)>;
+// Whether an address lies in one of the networks the node serves.
+using ServedAddressCallback = std::function<bool(const std::string&)>;
 
-// Answers discovery requests with the node-info text of a NodeInfoCallback.
+// Answers discovery requests from the networks of a ServedAddressCallback with the node-info
+// text of a NodeInfoCallback.
 class IfQorinetDiscoveryServer {
 public:
     virtual ~IfQorinetDiscoveryServer() = default;

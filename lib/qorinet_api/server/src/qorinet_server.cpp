@@ -3,6 +3,7 @@
 
 #include "qorinet_api/common/src/host_pinger.h"
 #include "qorinet_api/common/src/node_info_bounds.h"
+#include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "qorinet_api/log/src/qorinet_log_server.h"
 #include "qorinet_api/server/src/hxcor_api_loader.h"
 #include "qorinet_api/server/src/QORINetDiscoveryServer.h"
@@ -66,12 +67,13 @@ QORINetServer::Parts QORINetServer::daemonParts(const QORINetServerParameters& p
         std::make_shared<QORINetDataServer>(static_cast<uint32_t>(std::max(parameters.maxDataSendQueue, 0))));
     parts.dataServerV2 = DataServerParts::of(std::make_shared<QorinetDataServerV2>(
         static_cast<uint32_t>(std::max(parameters.maxDataSendQueue, 0)), parameters.realtime));
-    parts.makeDiscoveryServer = [](NodeInfoCallback nodeInfo) {
+    parts.makeDiscoveryServer = [](NodeInfoCallback nodeInfo, ServedAddressCallback served) {
         // A discovery request carries no netmask: the server's own netmasks pick the subnet.
         return std::make_shared<QORINetDiscoveryServer>(
             [nodeInfo = std::move(nodeInfo)](int mode, const std::string& address) {
                 return nodeInfo(mode, uni::IpAddressPair(address));
-            });
+            },
+            std::move(served));
     };
     return parts;
 }
@@ -125,7 +127,8 @@ QORINetServer::QORINetServer(const QORINetServerParameters& parameters, Parts pa
     }
     parts_.logServer->setApprovedClients(this);
     discoveryServer_ = parts_.makeDiscoveryServer(
-        [this](int mode, const uni::IpAddressPair& client) { return nodeInfoCallback(mode, client); });
+        [this](int mode, const uni::IpAddressPair& client) { return nodeInfoCallback(mode, client); },
+        [this](const std::string& address) { return inServedSubnet(getAddresses(), address); });
 
     libraryLoaded_ = parts_.loadLibrary() > 0;
 

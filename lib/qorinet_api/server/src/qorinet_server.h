@@ -119,7 +119,8 @@ public:
         std::shared_ptr<IfQorinetHeartbeatDispatcher> heartbeat;
         DataServerParts dataServerV1;
         DataServerParts dataServerV2;
-        std::function<std::shared_ptr<IfQorinetDiscoveryServer>(NodeInfoCallback)> makeDiscoveryServer;
+        std::function<std::shared_ptr<IfQorinetDiscoveryServer>(NodeInfoCallback, ServedAddressCallback)>
+            makeDiscoveryServer;
         std::function<std::unique_ptr<uni::NetIfMonitor>()> makeInterfaceMonitor;
         std::shared_ptr<IfNetIfProvider> interfaces;
         // 1 reachable, 0 not, -1 no check possible.

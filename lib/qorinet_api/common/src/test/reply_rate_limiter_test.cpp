@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace reply_rate_limiter_test {
 
@@ -53,9 +54,18 @@ TEST_F(ReplyRateLimiter_Test, OneSourceGetsItsBurstThenItsRate)
     }
 }
 
+// The per-source, total and kept bounds apart from the shares: with them, the busy hosts here
+// would contest the total and each get less (see BusySourcesShareTheTotalAndSpareTheOthers).
+ReplyRateLimiter::Limits withoutShares()
+{
+    ReplyRateLimiter::Limits limits;
+    limits.contestedBelow = 0;
+    return limits;
+}
+
 TEST_F(ReplyRateLimiter_Test, SourcesAreCountedApartAndTogether)
 {
-    build();
+    build(withoutShares());
     // Two busy hosts spend 40 of the 100 replies at once; of the other 60, new hosts may take
     // only those beyond the 50 kept for hosts answered before.
     EXPECT_EQ(admitted("10.0.0.1", 20), 20);
@@ -81,7 +91,7 @@ TEST_F(ReplyRateLimiter_Test, SourcesAreCountedApartAndTogether)
 
 TEST_F(ReplyRateLimiter_Test, AskingCountsNothingAndForetellsTheAdmission)
 {
-    ReplyRateLimiter::Limits limits;
+    ReplyRateLimiter::Limits limits = withoutShares();
     limits.maxSources = 4;
     build(limits);
     struct Step {
@@ -187,6 +197,94 @@ TEST_F(ReplyRateLimiter_Test, ForgedNewSourcesCannotStarveAKnownSource)
         // What goes out stays within the total: its burst and its rate.
         EXPECT_LE(floodAnswered + answered, 100 + 100 * c.seconds + 1);
         EXPECT_LE(limiter->sourceCount(), 1024u);
+    }
+}
+
+// Known sources that ask as fast as their own bucket lets them, beside tools that found the node
+// and ask twice a second. While they contest the total, the busy ones get as much as each other:
+// what the tools leave of the total rate, in equal parts; the tools are answered every time,
+// and so is a tool not yet known beside a dozen of them. While they do not, each gets its whole
+// rate. Nobody gets more than its own bound, nor all of them more than the total's, and asking
+// foretells every admission.
+TEST_F(ReplyRateLimiter_Test, BusySourcesShareTheTotalAndSpareTheOthers)
+{
+    struct Case {
+        int busy;
+        int tools;
+        bool newToolAnswered;  // a tool not known before, asking from the fifth second on
+    };
+    const Case cases[] = {
+        {6, 1, true}, {12, 1, true}, {36, 1, false}, {12, 0, true}, {1, 10, true}, {3, 10, true},
+    };
+    constexpr int kSeconds = 30;
+    constexpr int kSteadyFrom = 10;  // the seconds after which the busy ones have settled
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.busy) + " busy sources, " + std::to_string(c.tools) + " tools");
+        now = 5'000 * kMs;
+        build();
+        std::vector<std::string> busy;
+        for (int i = 0; i < c.busy; ++i)
+            busy.push_back("10.0.1." + std::to_string(i + 1));
+        std::vector<std::string> tools;
+        for (int i = 0; i < c.tools; ++i) {
+            tools.push_back("127.0.0." + std::to_string(i + 1));
+            ASSERT_TRUE(limiter->admit(tools.back()));  // it found the node
+        }
+        now += 1'000 * kMs;
+
+        int answers = 0;
+        std::vector<int> busyAnswers(busy.size());
+        std::vector<int> steadyAnswers(busy.size());
+        int toolAsks = 0;
+        int toolAnswers = 0;
+        int newToolAsks = 0;
+        int newToolAnswers = 0;
+        const auto ask = [&](const std::string& source) {
+            const bool foretold = limiter->wouldAdmit(source);
+            const bool admitted = limiter->admit(source);
+            EXPECT_EQ(foretold, admitted) << source;
+            answers += admitted ? 1 : 0;
+            return admitted;
+        };
+        for (int ms = 0; ms < kSeconds * 1'000; ++ms, now += kMs) {
+            for (size_t i = 0; i < busy.size(); ++i) {
+                if (ms % 50 != static_cast<int>(i * 50 / busy.size()) || !ask(busy[i]))
+                    continue;
+                ++busyAnswers[i];
+                steadyAnswers[i] += ms >= kSteadyFrom * 1'000 ? 1 : 0;
+            }
+            for (size_t i = 0; i < tools.size(); ++i) {
+                if (ms % 500 == static_cast<int>(7 + i * 500 / tools.size()) % 500) {
+                    ++toolAsks;
+                    toolAnswers += ask(tools[i]) ? 1 : 0;
+                }
+            }
+            if (ms >= 5'000 && ms % 500 == 250) {
+                ++newToolAsks;
+                newToolAnswers += ask("192.0.2.1") ? 1 : 0;
+            }
+            if (ms % 1'000 == 999) {
+                const int seconds = ms / 1'000 + 1;
+                ASSERT_LE(answers, 100 + 100 * seconds) << "within " << seconds << " s";
+                for (const int one : busyAnswers)
+                    ASSERT_LE(one, 20 + 20 * seconds) << "within " << seconds << " s";
+            }
+        }
+        EXPECT_EQ(toolAnswers, toolAsks);
+        if (c.newToolAnswered)
+            EXPECT_EQ(newToolAnswers, newToolAsks);
+
+        const double steadySeconds = kSeconds - kSteadyFrom;
+        // What the others ask for, twice a second each, and what that leaves.
+        const int others = 2 * c.tools + (c.newToolAnswered ? 2 : 0);
+        const bool contested = 20 * c.busy + others > 100;
+        const double part = contested ? (100.0 - others) / c.busy : 20.0;
+        for (size_t i = 0; i < busy.size(); ++i) {
+            SCOPED_TRACE(busy[i]);
+            const double rate = steadyAnswers[i] / steadySeconds;
+            EXPECT_LE(rate, contested ? 1.1 * part : part);
+            EXPECT_GE(rate, contested ? 0.9 * part : part - 0.05);
+        }
     }
 }
 

@@ -156,8 +156,10 @@ protected:
         parts.heartbeat = heartbeat;
         parts.dataServerV1 = qorinet_api::QORINetServer::DataServerParts::of(dataV1);
         parts.dataServerV2 = qorinet_api::QORINetServer::DataServerParts::of(dataV2);
-        parts.makeDiscoveryServer = [this](qorinet_api::NodeInfoCallback callback) {
+        parts.makeDiscoveryServer = [this](qorinet_api::NodeInfoCallback callback,
+                                           qorinet_api::ServedAddressCallback served) {
             nodeInfo = std::move(callback);
+            servedAddress = std::move(served);
             return discovery;
         };
         parts.makeInterfaceMonitor = [] { return std::make_unique<uni::NetIfMonitor>([] { return -1; }); };
@@ -235,6 +237,7 @@ protected:
     std::shared_ptr<RecordingDiscovery> discovery = std::make_shared<RecordingDiscovery>();
     std::shared_ptr<qn_testing::FakeNetIfProvider> interfaces = std::make_shared<qn_testing::FakeNetIfProvider>();
     qorinet_api::NodeInfoCallback nodeInfo;
+    qorinet_api::ServedAddressCallback servedAddress;
     std::mutex pingLock;
     std::vector<std::string> pinged;
     std::atomic<int> pingAnswer {1};

@@ -107,8 +107,12 @@ protected:
     qorinet_api::QORINetBase framing;
     // The reply limiter's clock: it stands still unless a test moves it.
     std::atomic<uint64_t> clockUs {1'000'000};
+    // The node's networks, as its command server names them: 127.1.0.0/16 and the rest of the
+    // loopback lie outside.
+    const uni::IpAddressPairVec served {uni::IpAddressPair("127.0.0.1", "255.255.0.0")};
     qn_testing::ReadCountingServer<QORINetDiscoveryServer> server {
         [this](int mode, const std::string& address) { return provide(mode, address); },
+        [this](const std::string& address) { return qorinet_api::inServedSubnet(served, address); },
         qorinet_api::ReplyRateLimiter({}, [this] { return clockUs.load(); })};
     std::unique_ptr<uni::UDPSocket> receiver;
     uint32_t ctrlPort = 0;
@@ -280,28 +284,34 @@ TEST_F(DiscoveryServer_Test, RequestsTheLimiterRefusesAreNotRead)
         ASSERT_TRUE(forged.back()->opened);
         forged.back()->ask(20);
     }
-    // The first three are answered until 50 of the total are left, which are kept for sources
-    // answered before: the other three get nothing.
+    // The limiter refuses many of them (how many is its own tests' business): only those it
+    // answers are read.
     tool.ask(1);
     EXPECT_EQ(receiveReply(tool.socket).command, qorinet_api::kDiscoveryReply);
-    EXPECT_EQ(server.read.load(), 1 + 3 * 20 + 1);
-    EXPECT_EQ(callCount(), 62u);
+    int forgedAnswered = 0;
+    for (const auto& one : forged)
+        forgedAnswered += one->takeArrived();
+    EXPECT_GT(forgedAnswered, 0);
+    EXPECT_LT(forgedAnswered, 6 * 20);
+    EXPECT_EQ(server.read.load(), 1 + forgedAnswered + 1);
+    EXPECT_EQ(callCount(), static_cast<size_t>(server.read.load()));
 }
 
-// The provider has no answer for a source outside the node's networks: such requests are
-// read, and answered by nothing, and spend nothing of what the others may get.
+// The provider has no answer for some sources in the node's networks (none while the node is
+// not initialised, say): such requests are read, answered by nothing, and spend nothing of what
+// the others may get.
 TEST_F(DiscoveryServer_Test, UnansweredRequestsSpendNothing)
 {
-    std::vector<std::unique_ptr<Requester>> outsiders;
+    std::vector<std::unique_ptr<Requester>> unanswered;
     for (int host = 1; host <= 6; ++host) {
         const std::string address = "127.0.2." + std::to_string(host);
         {
             std::lock_guard<std::mutex> lock(mutex);
             strangers.insert(address);
         }
-        outsiders.push_back(std::make_unique<Requester>(address, ctrlPort));
-        ASSERT_TRUE(outsiders.back()->opened);
-        outsiders.back()->ask(20);
+        unanswered.push_back(std::make_unique<Requester>(address, ctrlPort));
+        ASSERT_TRUE(unanswered.back()->opened);
+        unanswered.back()->ask(20);
     }
     Requester asker("127.0.0.3", ctrlPort);
     ASSERT_TRUE(asker.opened);
@@ -311,9 +321,32 @@ TEST_F(DiscoveryServer_Test, UnansweredRequestsSpendNothing)
     EXPECT_EQ(server.read.load(), 6 * 20 + 20);
 }
 
+// Requests from outside the node's networks are never answered: they are not read at all, and
+// spend nothing, whatever they hold.
+TEST_F(DiscoveryServer_Test, RequestsFromOutsideTheNodesNetworksAreNotRead)
+{
+    std::vector<std::unique_ptr<Requester>> outsiders;
+    for (int host = 1; host <= 6; ++host) {
+        outsiders.push_back(std::make_unique<Requester>("127.1.0." + std::to_string(host), ctrlPort));
+        ASSERT_TRUE(outsiders.back()->opened);
+        outsiders.back()->ask(10);
+        outsiders.back()->askWith("<Cmd", 2);
+    }
+    Requester asker("127.0.0.3", ctrlPort);
+    ASSERT_TRUE(asker.opened);
+    asker.ask(20);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(receiveReply(asker.socket).command, qorinet_api::kDiscoveryReply) << i;
+    EXPECT_EQ(server.read.load(), 20);
+    EXPECT_EQ(callCount(), 20u);
+    for (const auto& outsider : outsiders)
+        EXPECT_EQ(outsider->takeArrived(), 0);
+}
+
 TEST(DiscoveryServer_Idle, BufferSizeAndNoThreadBeforeStart)
 {
-    QORINetDiscoveryServer server([](int, const std::string&) { return std::string("x"); });
+    QORINetDiscoveryServer server([](int, const std::string&) { return std::string("x"); },
+                                  [](const std::string&) { return true; });
     EXPECT_EQ(server.getBufferSize(), 8192u);
     EXPECT_FALSE(server.isRunning());
     server.setIpConfig({}, QORINetPorts(40000));

@@ -389,6 +389,11 @@ TEST_F(ServerScan_Test, NodeInfoIsEmptyWhenItCannotBeAnswered)
     EXPECT_EQ(nodeInfo("10.1.2.3"), "") << "no served subnet";
     EXPECT_NE(nodeInfo("127.9.9.9").find("<net-addr>127.0.0.1</net-addr><net-mask>255.0.0.0</net-mask>"),
               std::string::npos);
+    // Discovery drops a request from outside the served subnets before reading it.
+    ASSERT_TRUE(servedAddress);
+    EXPECT_FALSE(servedAddress("10.1.2.3"));
+    EXPECT_TRUE(servedAddress("127.9.9.9"));
+    EXPECT_TRUE(servedAddress("192.168.5.77"));
 }
 
 TEST_F(ServerScan_Test, RealtimeFeatureAndDhcpMode)
