@@ -109,12 +109,20 @@ void QORINetBaseServer::stopServer()
 
 uni::IpAddressPairVec QORINetBaseServer::getAddresses()
 {
+    const std::lock_guard hold(currentLock_);
     return current_.getAddresses();
 }
 
 QORINetPorts QORINetBaseServer::getPorts()
 {
+    const std::lock_guard hold(currentLock_);
     return current_.getPorts();
+}
+
+void QORINetBaseServer::setCurrentAddresses(uni::IpAddressPairVec addresses)
+{
+    const std::lock_guard hold(currentLock_);
+    current_.setAddresses(std::move(addresses));
 }
 
 void QORINetBaseServer::notifyInterfaceEvent(int32_t interfaceIndex, int32_t event)
@@ -490,8 +498,11 @@ void QORINetBaseServer::doConfigureServer(const uni::IpAddressPairVec& addresses
     logAt(Severity::INFO, "doConfigureServer");
     const bool changed = !sameAddresses(addresses, current_.addresses()) || !(ports == current_.ports());
     if (changed) {
-        current_.setAddresses(addresses);
-        current_.setPorts(ports);
+        {
+            const std::lock_guard hold(currentLock_);
+            current_.setAddresses(addresses);
+            current_.setPorts(ports);
+        }
         configureAcceptSockets();
         const int opened = m_sock_accept.openSockets();
         if (opened != 0)
@@ -576,7 +587,7 @@ void QORINetBaseServer::onNewAddresses(const uni::IpAddressPairVec& addresses)
 {
     logAt(Severity::INFO, "onNewAddresses {}", uni::joinIpAddressPairs(addresses));
     const SocketHandlerParams params {kAcceptSocketFlags, current_.ports().getCtrlPort(), kRole};
-    current_.setAddresses(m_sock_accept.handleNewAddresses(params, addresses, waitSet_));
+    setCurrentAddresses(m_sock_accept.handleNewAddresses(params, addresses, waitSet_));
     afterNewAddresses();
 }
 
@@ -584,7 +595,7 @@ void QORINetBaseServer::onRemoveAddresses(const uni::IpAddressPairVec& remaining
 {
     logAt(Severity::INFO, "onRemoveAddresses{}", uni::joinIpAddressPairs(remaining));
     const uni::IpAddressPairVec kept = m_sock_accept.handleRemoveAddresses(remaining, waitSet_);
-    current_.setAddresses(kept);
+    setCurrentAddresses(kept);
     const bool clientAddressGone =
         isClientConnected() && std::none_of(kept.begin(), kept.end(), [this](const uni::IpAddressPair& pair) {
             return pair.getAddress() == client_.getLocalAddress();

@@ -77,6 +77,7 @@ public:
     // (each was reported to the operator): the control port is served nowhere.
     bool listenFailed() const { return listenFailed_; }
 
+    // Any thread, as the scan services ask for every request they take.
     uni::IpAddressPairVec getAddresses() override;
     QORINetPorts getPorts() override;
     // Any thread: queued for the server's thread.
@@ -204,8 +205,14 @@ private:
     void watchConnections();
     void restoreMessageBuffer();
 
+    // Under currentLock_.
+    void setCurrentAddresses(uni::IpAddressPairVec addresses);
+
     std::vector<uint8_t> message_;
     std::vector<uint8_t> reply_;
+    // What is served: written on the server's thread only (under the lock), which reads it
+    // without; other threads read it through getAddresses and getPorts. A leaf lock.
+    std::mutex currentLock_;
     IfIpConfigStorage current_;
     std::mutex requestedLock_;
     IfIpConfigStorage requested_;

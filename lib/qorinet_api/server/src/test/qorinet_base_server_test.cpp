@@ -886,6 +886,34 @@ TEST_F(QORINetBaseServerTest, SameConfigurationChangesNothingAndAnotherModeOnlyT
     EXPECT_TRUE(eventually([&] { return server.opened == 1; }));
 }
 
+// Discovery asks for the served addresses on its own thread while the server's thread changes
+// them: each answer is one of the configurations, read whole.
+TEST_F(QORINetBaseServerTest, ServedAddressesAreReadWholeWhileTheThreadChangesThem)
+{
+    const uni::IpAddressPairVec one {uni::IpAddressPair("127.0.0.1", "255.0.0.0")};
+    const uni::IpAddressPairVec two {uni::IpAddressPair("127.0.0.1", "255.0.0.0"),
+                                     uni::IpAddressPair("127.0.0.2", "255.0.0.0")};
+    start(one);
+    std::atomic<bool> done {false};
+    std::thread discovery([&] {
+        while (!done) {
+            const size_t served = server.getAddresses().size();
+            EXPECT_TRUE(served == 1 || served == 2) << served;
+            EXPECT_EQ(server.getPorts().getCtrlPort(), port);
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        const uni::IpAddressPairVec& next = round % 2 == 0 ? two : one;
+        server.configureServer(next, QORINetPorts(port), 0);
+        if (!eventually([&] { return server.getAddresses().size() == next.size(); })) {
+            ADD_FAILURE() << "configuration " << round << " was not taken";
+            break;
+        }
+    }
+    done = true;
+    discovery.join();
+}
+
 // Two addresses on the loopback interface; the interface events come from the test.
 class QORINetBaseServerAddressTest : public QORINetBaseServerTest {
 protected:
