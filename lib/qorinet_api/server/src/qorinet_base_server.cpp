@@ -1,6 +1,7 @@
 #include "qorinet_api/server/src/qorinet_base_server.h"
 
 #include "qorinet_api/common/src/fault_report.h"
+#include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "uni/api_support/monotonic_clock.h"
 #include "uni/channel_logger.h"
 #include "uni/process_time.h"
@@ -117,6 +118,12 @@ QORINetPorts QORINetBaseServer::getPorts()
 {
     const std::lock_guard hold(currentLock_);
     return current_.getPorts();
+}
+
+bool QORINetBaseServer::servesNetworkOf(const std::string& address)
+{
+    const std::lock_guard hold(currentLock_);
+    return inServedSubnet(current_.addresses(), address);
 }
 
 void QORINetBaseServer::setCurrentAddresses(uni::IpAddressPairVec addresses)

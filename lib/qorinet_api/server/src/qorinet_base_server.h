@@ -77,9 +77,12 @@ public:
     // (each was reported to the operator): the control port is served nowhere.
     bool listenFailed() const { return listenFailed_; }
 
-    // Any thread, as the scan services ask for every request they take.
+    // Any thread.
     uni::IpAddressPairVec getAddresses() override;
     QORINetPorts getPorts() override;
+    // Any thread: whether address lies in the network of one of the served addresses. Asked
+    // for every datagram a scan service takes, so the list is not copied for it.
+    bool servesNetworkOf(const std::string& address);
     // Any thread: queued for the server's thread.
     virtual void notifyInterfaceEvent(int32_t interfaceIndex, int32_t event);
     void onNetIfEvent(uint32_t interfaceIndex, uni::NetIfEvent event) override;

@@ -3,7 +3,6 @@
 
 #include "qorinet_api/common/src/host_pinger.h"
 #include "qorinet_api/common/src/node_info_bounds.h"
-#include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "qorinet_api/log/src/qorinet_log_server.h"
 #include "qorinet_api/server/src/hxcor_api_loader.h"
 #include "qorinet_api/server/src/QORINetDiscoveryServer.h"
@@ -128,7 +127,7 @@ QORINetServer::QORINetServer(const QORINetServerParameters& parameters, Parts pa
     parts_.logServer->setApprovedClients(this);
     discoveryServer_ = parts_.makeDiscoveryServer(
         [this](int mode, const uni::IpAddressPair& client) { return nodeInfoCallback(mode, client); },
-        [this](const std::string& address) { return inServedSubnet(getAddresses(), address); });
+        [this](const std::string& address) { return servesNetworkOf(address); });
 
     libraryLoaded_ = parts_.loadLibrary() > 0;
 
@@ -356,7 +355,7 @@ void QORINetServer::setDhcp(bool dhcp)
 
 bool QORINetServer::setNodeTitle(const std::string& name)
 {
-    if (!fitsBound(name, kMaxNodeNameLength) || !isXmlText(name))
+    if (!isTakenText(name, kMaxNodeNameLength))
         return false;
     std::lock_guard<std::mutex> hold(stateLock_);
     nodeName_ = name;
