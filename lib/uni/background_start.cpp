@@ -2,6 +2,7 @@
 
 #include "uni/process_time.h"
 #include "uni/safe_file_writer.h"
+#include "uni/stop_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,7 +24,6 @@ constexpr int kForkAttempts = 4;
 // How often the starting process looks whether the daemon ended while it waits.
 constexpr int kPollSliceMs = 50;
 constexpr size_t kPidFileBytes = 32;
-constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 
 using Clock = std::chrono::steady_clock;
 
@@ -31,30 +31,6 @@ using Clock = std::chrono::steady_clock;
 volatile sig_atomic_t startStopSignal = 0;
 
 void recordStopSignal(int signalNumber) { startStopSignal = signalNumber; }
-
-sigset_t stopSignalSet()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signalNumber : kStopSignals)
-        sigaddset(&set, signalNumber);
-    return set;
-}
-
-// In the starting process: a stop signal is passed on to the daemon, which the terminal's own
-// signals do not reach in its session. An ignored signal stays ignored, as the daemon keeps it.
-void watchStopSignals()
-{
-    for (const int signalNumber : kStopSignals) {
-        struct sigaction current {};
-        if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction handler {};
-        handler.sa_handler = &recordStopSignal;
-        sigemptyset(&handler.sa_mask);
-        ::sigaction(signalNumber, &handler, nullptr);
-    }
-}
 
 const char* signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGINT" : "SIGTERM"; }
 
@@ -163,7 +139,9 @@ bool BackgroundStart::daemonize()
     }
     ::close(errors[1]);
     ::close(ready[1]);
-    watchStopSignals();
+    // In the starting process a stop signal is passed on to the daemon, which the terminal's
+    // own signals do not reach in its session; an ignored one stays ignored, as the daemon's.
+    catchStopSignals(&recordStopSignal);
     ::pthread_sigmask(SIG_SETMASK, &signalMask, nullptr);
     superviseStart(child, errors[0], ready[0]);
 }

@@ -9,13 +9,13 @@
 #include "qorinet_srv/src/node_firmware.h"
 #include "qorinet_srv/src/node_firmware_fake.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
+#include "uni/stop_signals.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,17 +49,6 @@ std::atomic<bool> stopRequest {false};
 extern "C" void onStopSignal(int)
 {
     stopRequest = true;
-}
-
-void installStopHandler(int signalNumber)
-{
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-        return;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
 }
 
 std::string envValue(const char* name)
@@ -164,8 +153,7 @@ NodeServer::NodeServer(Host host)
     writableDir = envValue("ZORVATEK_WRITEABLE");
     if (writableDir.empty())
         writableDir = homeDir;
-    installStopHandler(SIGINT);
-    installStopHandler(SIGTERM);
+    uni::catchStopSignals(onStopSignal);
 }
 
 NodeServer::~NodeServer()

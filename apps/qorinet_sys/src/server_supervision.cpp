@@ -3,6 +3,7 @@
 #include "qnsys_logger.h"
 #include "system_firmware.h"
 #include "uni/process_time.h"
+#include "uni/stop_signals.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -108,19 +109,7 @@ pid_t ServerSupervision::serverChildPid() { return serverChild; }
 
 void ServerSupervision::onSignal(int signalNumber) { receivedSignal = signalNumber; }
 
-void ServerSupervision::installSignalHandlers()
-{
-    for (const int signalNumber : {SIGINT, SIGTERM}) {
-        struct sigaction current {};
-        if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction handler {};
-        handler.sa_handler = &ServerSupervision::onSignal;
-        sigemptyset(&handler.sa_mask);
-        handler.sa_flags = 0;
-        ::sigaction(signalNumber, &handler, nullptr);
-    }
-}
+void ServerSupervision::installSignalHandlers() { uni::catchStopSignals(&ServerSupervision::onSignal); }
 
 int ServerSupervision::pendingSignal() { return receivedSignal; }
 
