@@ -7,7 +7,6 @@
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_requests.h"
-#include "uni/api_support/monotonic_clock.h"
 #include "uni/process_time.h"
 
 #include <boost/program_options.hpp>
@@ -121,11 +120,6 @@ uint64_t NodeSystem::nowUs() const
     uni::TimeStampUs now = 0;
     uni::nowUs(now);
     return static_cast<uint64_t>(now);
-}
-
-uint64_t NodeSystem::monotonicNowUs() const
-{
-    return host_.monotonicUs ? host_.monotonicUs() : uni::monotonicMicroseconds();
 }
 
 void NodeSystem::parseOptions(int argc, const char* const* argv)
@@ -416,7 +410,7 @@ bool NodeSystem::loopOnce()
     const int connected = ctrlClient_.connect();
     if (connected == uni::kUniSocketFailed)
         ctrlClient_.close();
-    ctrlLink_.connectTried(connected, monotonicNowUs());
+    ctrlLink_.connectTried(connected, eventQueue_.now());
     const std::optional<NodeEvent> event = eventQueue_.take();
     if (!event)
         return false;

@@ -125,7 +125,6 @@ private:
     // Returns early once SIGINT or SIGTERM came.
     void pauseUnlessStopped(uint32_t milliseconds) const;
     uint64_t nowUs() const;
-    uint64_t monotonicNowUs() const;
     void handleEvent();
     void destroySystemServer();
     void reportActsNotDone();
