@@ -154,12 +154,7 @@ void NodeServer::parseCommandLine(int argc, char** argv)
         if (!has(name))
             return;
         const std::string value = text(name);
-        std::string fault;
-        if (!qorinet_api::fitsBound(value, bound))
-            fault = fmt::format("takes {} bytes as XML text, more than the {} it may take",
-                                qorinet_api::escapedLength(value), bound);
-        else
-            fault = qorinet_api::xmlTextFault(value);
+        const std::string fault = qorinet_api::takenTextFault(value, bound, "it");
         if (fault.empty())
             setting = value;
         else

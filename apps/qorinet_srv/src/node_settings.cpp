@@ -94,12 +94,7 @@ void NodeSettings::dropUnusableTitle()
 {
     const pugi::xml_node title = document_.document_element().child(kNodeTitleKey);
     const std::string text = title.text().get();
-    std::string fault;
-    if (!qorinet_api::fitsBound(text, qorinet_api::kMaxNodeNameLength))
-        fault = fmt::format("takes {} bytes as XML text, more than the {} a node name may take",
-                            qorinet_api::escapedLength(text), qorinet_api::kMaxNodeNameLength);
-    else
-        fault = qorinet_api::xmlTextFault(text);
+    const std::string fault = qorinet_api::takenTextFault(text, qorinet_api::kMaxNodeNameLength, "a node name");
     if (fault.empty())
         return;
     qorinet_api::reportWarning(unilogger_QNSRV(), fmt::format("settings file {}: {} {}; the name is not taken",

@@ -93,6 +93,19 @@ std::string xmlTextFault(std::string_view text)
                        static_cast<uint32_t>(*fault->character));
 }
 
+bool isTakenText(std::string_view text, size_t bound)
+{
+    return fitsBound(text, bound) && isXmlText(text);
+}
+
+std::string takenTextFault(std::string_view text, size_t bound, std::string_view holder)
+{
+    if (!fitsBound(text, bound))
+        return fmt::format("takes {} bytes as XML text, more than the {} {} may take", escapedLength(text), bound,
+                           holder);
+    return xmlTextFault(text);
+}
+
 std::string xmlText(std::string_view text)
 {
     return cutToBound(text, std::numeric_limits<size_t>::max());

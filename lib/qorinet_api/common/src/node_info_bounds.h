@@ -52,6 +52,12 @@ bool isXmlText(std::string_view text);
 // not allow"). Empty for a text that is.
 std::string xmlTextFault(std::string_view text);
 
+// A text somebody gives the node is taken when it fits its bound and is XML text.
+bool isTakenText(std::string_view text, size_t bound);
+// For a warning about one that is not taken: "takes <n> bytes as XML text, more than the
+// <bound> <holder> may take", or what xmlTextFault says. Empty for a text that is taken.
+std::string takenTextFault(std::string_view text, size_t bound, std::string_view holder);
+
 // The text without the bytes that are not UTF-8 and the characters XML does not allow.
 std::string xmlText(std::string_view text);
 // The longest beginning of xmlText(text) that fits the bound, cut between two characters.

@@ -587,7 +587,7 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
         }
         if (const pugi::xml_node child = node.child("name")) {
             name = xpugi::getNodeText(child);
-            valid = valid && fitsBound(*name, kMaxNodeNameLength) && isXmlText(*name);
+            valid = valid && isTakenText(*name, kMaxNodeNameLength);
         }
         if (const pugi::xml_node child = node.child("recording")) {
             const auto value = decimal<int32_t>(xpugi::getNodeText(child));
