@@ -53,9 +53,10 @@ public:
     // Always true. A source that selects nothing leaves its element (and sets the retry flag,
     // after which every resolve walks its subtree twice). Throws std::runtime_error "Recursion
     // error in <parent>/<node>" when imports nest deeper than MaxDepth, which is also how a
-    // cyclic reference ends; the document then stays partly expanded. Throws std::runtime_error, with the document as before the call and an
-    // error logged, when the imports would copy more nodes or create more bytes, or their
-    // sources walk more, than the resolver's budgets.
+    // cyclic reference ends; the document then stays partly expanded. Throws
+    // std::runtime_error, with the document as before the call and an error logged, when the
+    // imports would copy more nodes or create more bytes, or their sources walk more, than the
+    // resolver's budgets.
     bool resolve(pugi::xml_node node);
 
     static bool isPlaceholder(const std::string& text);

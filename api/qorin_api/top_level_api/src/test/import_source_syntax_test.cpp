@@ -1,4 +1,5 @@
 #include "qorin_api/top_level_api/src/import_source_syntax.h"
+#include "uni/gcc12_false_positive.h"
 
 #include <boost/regex.hpp>
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@ using import_source::Parts;
 
 std::string shown(const std::optional<Parts>& parts)
 {
+    QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
     return parts ? "[" + std::string(parts->context) + "][" + std::string(parts->expression) + "]" : "none";
+    QN_GCC12_FALSE_POSITIVE_END
 }
 
 std::string shown(const std::optional<import_source::Embedded>& embedded)
@@ -83,7 +86,9 @@ TEST(ImportSourceSyntax, ReadsAsThePatterns)
     const boost::regex embedded {"\\$\\{((.+?):)?(.+)\\}", boost::regex::perl};
     const boost::regex placeholder {"(\\$[A-Z_]+)", boost::regex::perl};
     const auto parts = [](const boost::smatch& match) {
+        QN_GCC12_FALSE_POSITIVE("-Wrestrict") // a literal prepended cannot overlap the new string
         return "[" + match[2].str() + "][" + match[3].str() + "]";
+        QN_GCC12_FALSE_POSITIVE_END
     };
     const std::string alphabet = "${}[]:A";
     std::vector<std::string> texts = {""};

@@ -271,8 +271,9 @@ TEST_F(ReplyRateLimiter_Test, BusySourcesShareTheTotalAndSpareTheOthers)
             }
         }
         EXPECT_EQ(toolAnswers, toolAsks);
-        if (c.newToolAnswered)
+        if (c.newToolAnswered) {
             EXPECT_EQ(newToolAnswers, newToolAsks);
+        }
 
         const double steadySeconds = kSeconds - kSteadyFrom;
         // What the others ask for, twice a second each, and what that leaves.
