@@ -2,6 +2,7 @@
 
 #include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "testing/capturing_log_backend.h"
+#include "testing/free_port_block.h"
 #include "testing/scan_requester.h"
 #include "testing/starved_accept.h"
 #include "uni/channel_logger.h"
@@ -36,14 +37,6 @@ using qorinet_api::QORINetPorts;
 
 const uni::DateTime kStamp {2024, 3, 5, 14, 3, 7, 123456000};
 const std::string kStampText = "2024-Mar-05 14:03:07.123456: ";
-
-uint16_t freeTcpPort(const char* address)
-{
-    uni::TCPSocket probe(0x140, uni::kFamilyIpv4);
-    probe.setLocalAddress(address, 0);
-    EXPECT_EQ(probe.open(), 0);
-    return loopback::boundPort(probe.getDescriptor());
-}
 
 struct Message {
     int32_t result = 0;
@@ -147,10 +140,12 @@ class LogServer_Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto scanProbe = loopback::receiver();
-        ctrlPort = loopback::boundPort(scanProbe->getDescriptor()) - 3u;
-        scanProbe.reset();
-        logPort = freeTcpPort("127.0.0.1");
+        // Ports of this process's own block: a port probed from the ephemeral range and let go
+        // can be taken by another process's connection before the server binds it.
+        const uint16_t base = qn_testing::freePortBlock(4);
+        ASSERT_NE(base, 0);
+        ctrlPort = base;  // log discovery listens on ctrlPort + 3
+        logPort = static_cast<uint16_t>(base + 1);
         replies = loopback::receiver(1000);
         replyPort = loopback::boundPort(replies->getDescriptor());
     }
