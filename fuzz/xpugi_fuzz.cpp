@@ -6,6 +6,8 @@
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_traversal.h"
 
+#include <string_view>
+
 namespace fuzz_xpugi {
 
 // The text as a parse reads it: XML's line-end normalisation makes "\r\n" and a lone "\r" a
@@ -21,6 +23,16 @@ std::string withLineEndsNormalised(const std::string& text)
             normalised += '\n';
     }
     return normalised;
+}
+
+// Text that is only white space, as character references can spell it: printed raw, a parse
+// drops it, and the print read back lacks it.
+bool holdsWhiteSpaceOnlyText(const pugi::xml_document& document)
+{
+    return document.find_node([](const pugi::xml_node& node) {
+        return node.type() == pugi::node_pcdata &&
+               std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+    });
 }
 
 xpugi::DocumentPtr reparse(const std::string& text)
@@ -58,11 +70,14 @@ QN_FUZZ_TARGET(xpugi)
         return 0;
 
     // Printed compact, the tree reads back and prints the same again, its line ends as a parse
-    // reads them. (Trees need not compare equal: pugixml merges text around a dropped node and
+    // reads them, unless it held text of white space only; read and printed once more, nothing
+    // changes. (Trees need not compare equal: pugixml merges text around a dropped node and
     // keeps repeated attribute names.)
     const std::string compact = xpugi::toString(document, false);
-    const xpugi::DocumentPtr again = reparse(compact);
-    FUZZ_CHECK(xpugi::toString(again, false) == withLineEndsNormalised(compact));
+    const std::string settled = xpugi::toString(reparse(compact), false);
+    if (!holdsWhiteSpaceOnlyText(*document))
+        FUZZ_CHECK(settled == withLineEndsNormalised(compact));
+    FUZZ_CHECK(xpugi::toString(reparse(settled), false) == settled);
 
     const std::string pretty = xpugi::toString(document, true);
     reparse(pretty);
