@@ -6,7 +6,7 @@ is approved, opens and closes every board, then streams board 0 alone for STREAM
 acquisition while the other boards are closed, stops it, closes its data connection in order
 and board 0, and the daemon is stopped with SIGINT and ends with status 0. Checked on the way:
 - while the daemon runs, its log qorinet_srv.log already holds its banner and version line, at
-  INFO, and is not empty after the session (records are written as they arrive);
+  INFO, and is not empty after the session (records below WARNING reach it within a second);
 - the start-up lines name the address served, and say why it is not the 127.0.0.2 of --debugsim;
 - the event lines carry the local time and the board: CLIENT CONNECTED from the client's
   address, ACQU_STARTED and ACQU_STOPPED of board 0;
@@ -49,6 +49,11 @@ def node_log(workdir):
 
 
 def check_node_log_while_running(path):
+    # Records below WARNING reach the file within a second of their writing, a loaded machine's
+    # second maybe much longer.
+    deadline = time.monotonic() + node_client.REPLY_SECONDS
+    while not (path.is_file() and path.stat().st_size > 0) and time.monotonic() < deadline:
+        time.sleep(0.05)
     check(path.is_file() and path.stat().st_size > 0, "%s is empty while the daemon runs" % path.name)
     first = path.read_text(errors="replace").splitlines()[0]
     check(re.search(r" QNSRV \[INFO\] QORINet Node Server V\d+\.\d+\.\d+\.\d+$", first) is not None,
