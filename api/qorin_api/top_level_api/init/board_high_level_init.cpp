@@ -41,7 +41,10 @@ int32_t initBoardHighLevel(int nBoardNo)
     }
     board_init::IfInitSteps& steps = board_init::initSteps();
     int32_t result = combined(qorinTraceScope, 0, board->runInitOnce([board] {
-        return combineResult(initGenericQorinLowLevel(board->getBoardNo()), board->runInitSequence());
+        // Apart, not as two arguments of one call: the sequence runs on the port expander the
+        // generic step sets up, and a compiler may evaluate arguments in either order.
+        const int32_t generic = initGenericQorinLowLevel(board->getBoardNo());
+        return combineResult(generic, board->runInitSequence());
     }));
     const QorinChannelCounts& counts = board->getDeviceRecord()->m_channel_counts;
     result = combined(qorinTraceScope, result, steps.setCanChannelCount(nBoardNo, counts.can));
