@@ -33,7 +33,7 @@ QN_FUZZ_TARGET(command_node)
         FUZZ_CHECK(reply.payload.size() == 4);
         // Whatever name a request gave, the node's goes into its node-info text whole.
         const std::string name = session().server().getNodeTitle();
-        FUZZ_CHECK(qorinet_api::isXmlText(name) && qorinet_api::fitsBound(name, qorinet_api::kMaxNodeNameLength));
+        FUZZ_CHECK(qorinet_api::isTakenText(name, qorinet_api::kMaxNodeNameLength));
         break;
     }
     default:

@@ -7,12 +7,12 @@
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_requests.h"
+#include "uni/api_support/conversion.h"
 #include "uni/process_time.h"
 
 #include <boost/program_options.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -31,9 +31,7 @@ constexpr uint64_t kMicrosecondsPerSecond = 1'000'000;
 std::optional<int64_t> dateTimeSeconds(const std::string& text)
 {
     int64_t seconds = 0;
-    const char* end = text.data() + text.size();
-    const auto [last, error] = std::from_chars(text.data(), end, seconds);
-    if (text.empty() || error != std::errc() || last != end || seconds < 0)
+    if (!uni::parseInt64(text, seconds, 0) || seconds < 0)
         return std::nullopt;
     return seconds;
 }
@@ -340,10 +338,15 @@ bool NodeSystem::restartSystemServer()
     return true;
 }
 
+std::string NodeSystem::eventText() const
+{
+    return std::string(reinterpret_cast<const char*>(eventData_.data()),
+                       std::min<size_t>(eventLength_, eventData_.size()));
+}
+
 void NodeSystem::applyIpSettings()
 {
-    const std::string text(reinterpret_cast<const char*>(eventData_.data()),
-                           std::min<size_t>(eventLength_, eventData_.size()));
+    const std::string text = eventText();
     IpSettingsText settings;
     if (!parseIpSettingsText(text, settings)) {
         unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored ip-settings '{}'", text);
@@ -367,8 +370,7 @@ void NodeSystem::applyIpSettings()
 
 void NodeSystem::applyDateTime()
 {
-    const std::string text(reinterpret_cast<const char*>(eventData_.data()),
-                           std::min<size_t>(eventLength_, eventData_.size()));
+    const std::string text = eventText();
     const std::optional<int64_t> requested = dateTimeSeconds(text);
     if (!requested) {
         unilogger_QNSYS().log(NodeLevel::ERROR, "NodeSystem: ignored date and time '{}'", text);

@@ -126,6 +126,8 @@ private:
     void pauseUnlessStopped(uint32_t milliseconds) const;
     uint64_t nowUs() const;
     void handleEvent();
+    // The payload of the current event.
+    std::string eventText() const;
     void destroySystemServer();
     void reportActsNotDone();
     uni::IfSystemClockAccess& clock() const;

@@ -395,8 +395,6 @@ def stage_growth(program, workdir, port):
 
 
 CMD_SET_NODE_INFO = 20
-CMD_LOG_SCAN_REQUEST = 4
-CMD_LOG_SCAN_REPLY = 5
 FORMAT_ERROR = 700015
 LONGEST_NAME = "b" * 255
 HUGE_NAME = "n" * 70000
@@ -488,16 +486,14 @@ def log_discovered(port, net_addr):
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
         s.bind((nc.LOOPBACK, 0))
         s.settimeout(0.5)
-        xml = b"<Cmd><NetBase><net-addr>%s</net-addr><net-mask>255.0.0.0</net-mask><port>%d</port></NetBase></Cmd>" % (
-            net_addr, s.getsockname()[1])
-        request = nc.node_frames.message(0x6363, CMD_LOG_SCAN_REQUEST, struct.pack("<I", len(xml)) + xml)
+        request = nc.scan_request(nc.CMD_LOG_SCAN_REQUEST, net_addr, s.getsockname()[1])
         for _ in range(6):
             s.sendto(request, (nc.LOOPBACK, port + 3))
             try:
                 datagram = s.recv(65536)
             except socket.timeout:
                 continue
-            nc.check(struct.unpack("<HHI", datagram[:8])[1] == CMD_LOG_SCAN_REPLY, "log discovery reply command")
+            nc.check(struct.unpack("<HHI", datagram[:8])[1] == nc.CMD_LOG_SCAN_REPLY, "log discovery reply command")
             return datagram[12:-32]
     return None
 

@@ -55,8 +55,6 @@ FORMAT_ERROR = 700015
 DRAIN_BOUND_SECONDS = 5.0
 UNREAD_BATCH = 100
 # Forged datagrams: the node answers one source at most 20 times a second after a burst of 20.
-CMD_LOG_SCAN_REQUEST = 4
-CMD_LOG_SCAN_REPLY = 5
 SOURCE_BURST = 20
 SOURCE_PER_SECOND = 20
 # Twenty times the overall budget, and little enough that the discovery port's buffer holds a
@@ -362,14 +360,6 @@ def stage_forged_discovery(program, workdir, port):
         nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
 
 
-def scan_request(command, address, port):
-    """A discovery (command 2) or log discovery (command 4) request from address asking for the
-    reply on port."""
-    xml = (b"<Cmd><NetBase><net-addr>%s</net-addr><net-mask>255.0.0.0</net-mask><port>%d</port></NetBase></Cmd>"
-           % (address.encode(), port))
-    return nc.node_frames.message(0x6363, command, struct.pack("<I", len(xml)) + xml)
-
-
 def scan_replies(sock, command):
     """Replies of the command that have arrived on sock, read without waiting."""
     replies = 0
@@ -387,7 +377,7 @@ def stage_forged_log_discovery(program, workdir, port):
         nc.discover(port, nc.START_SECONDS)
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as victim:
             victim.bind((VICTIM, 0))
-            request = scan_request(CMD_LOG_SCAN_REQUEST, VICTIM, victim.getsockname()[1])
+            request = nc.scan_request(nc.CMD_LOG_SCAN_REQUEST, VICTIM.encode(), victim.getsockname()[1])
             sent = replies = 0
             started = time.monotonic()
             while time.monotonic() - started < VICTIM_SECONDS:
@@ -396,9 +386,9 @@ def stage_forged_log_discovery(program, workdir, port):
                     sent += 1
                 else:
                     time.sleep(0.001)
-                replies += scan_replies(victim, CMD_LOG_SCAN_REPLY)
+                replies += scan_replies(victim, nc.CMD_LOG_SCAN_REPLY)
             time.sleep(TOOL_ASK_SECONDS)  # the last requests answered
-            replies += scan_replies(victim, CMD_LOG_SCAN_REPLY)
+            replies += scan_replies(victim, nc.CMD_LOG_SCAN_REPLY)
             elapsed = time.monotonic() - started
         bound = SOURCE_BURST + SOURCE_PER_SECOND * elapsed + 1
         nc.check(replies >= SOURCE_BURST, "%d log discovery replies of %d requests" % (replies, sent))
@@ -416,7 +406,7 @@ class ScanPeer:
         self.sock.bind((address, 0))
         self.service_port = service_port
         self.reply_command = command + 1
-        self.request = scan_request(command, address, self.sock.getsockname()[1])
+        self.request = nc.scan_request(command, address.encode(), self.sock.getsockname()[1])
         self.replies = 0
 
     def ask(self):
@@ -451,7 +441,7 @@ def await_replies(peers, count, seconds):
 
 
 def stage_known_forged(program, workdir, port):
-    services = (("discovery", port + 1, nc.CMD_SCAN_REQUEST), ("log discovery", port + 3, CMD_LOG_SCAN_REQUEST))
+    services = (("discovery", port + 1, nc.CMD_SCAN_REQUEST), ("log discovery", port + 3, nc.CMD_LOG_SCAN_REQUEST))
     with nc.serving_daemon(program, workdir, port) as daemon:
         nc.discover(port, nc.START_SECONDS)
         tools = [ScanPeer(nc.LOOPBACK, service_port, command) for _, service_port, command in services]

@@ -57,6 +57,8 @@ LOCAL_CONTROL_PORT = 9257
 CMD_CLOSE = 1
 CMD_SCAN_REQUEST = 2
 CMD_SCAN_REPLY = 3
+CMD_LOG_SCAN_REQUEST = 4
+CMD_LOG_SCAN_REPLY = 5
 CMD_CLIENT_INFO = 17
 CMD_GET_BOARD_STATUS = 19
 CMD_SETPARAM_I32 = 32
@@ -320,6 +322,14 @@ class Daemon:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+def scan_request(command, address, port):
+    """A discovery (CMD_SCAN_REQUEST) or log discovery (CMD_LOG_SCAN_REQUEST) request whose
+    net-addr is address, bytes as the document holds them, asking for the reply on port."""
+    xml = (b"<Cmd><NetBase><net-addr>%s</net-addr><net-mask>255.0.0.0</net-mask><port>%d</port></NetBase></Cmd>"
+           % (address, port))
+    return node_frames.message(0x6363, command, struct.pack("<I", len(xml)) + xml)
 
 
 def discover(port, seconds, ask_seconds=0.5):
