@@ -9,6 +9,7 @@
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "uni/api_support/conversion.h"
 #include "uni/process_time.h"
+#include "uni/stop_signals.h"
 
 #include <boost/program_options.hpp>
 
@@ -89,7 +90,7 @@ po::options_description nodeSystemOptions()
 NodeSystem::NodeSystem(NodeSystemHost host) : host_(std::move(host)), ctrlClient_(host_.ctrlClient)
 {
     if (host_.installSignalHandlers)
-        ServerSupervision::installSignalHandlers();
+        uni::catchStopSignals();
 }
 
 NodeSystem::~NodeSystem()
@@ -102,7 +103,7 @@ void NodeSystem::pause(uint32_t milliseconds) const { pauseMs(host_.sleepMs, mil
 
 void NodeSystem::pauseUnlessStopped(uint32_t milliseconds) const
 {
-    for (uint32_t slept = 0; slept < milliseconds && ServerSupervision::pendingSignal() == 0; slept += kStopSliceMs)
+    for (uint32_t slept = 0; slept < milliseconds && uni::stopSignalReceived() == 0; slept += kStopSliceMs)
         pause(std::min(kStopSliceMs, milliseconds - slept));
 }
 

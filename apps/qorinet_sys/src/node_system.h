@@ -61,7 +61,7 @@ public:
     static constexpr size_t kEventDataSize = 1024;
     static constexpr uint64_t kAddressWaitUs = 20'000'000;
     static constexpr uint32_t kAddressPassMs = 250;
-    // The longest sleep of a wait that a SIGINT or SIGTERM ends.
+    // The longest sleep of a wait that a stop signal ends.
     static constexpr uint32_t kStopSliceMs = 50;
 
     explicit NodeSystem(NodeSystemHost host = {});
@@ -69,7 +69,7 @@ public:
 
     // Ends the process for "help" (1) and for bad options (2).
     void parseOptions(int argc, const char* const* argv);
-    // Waits until the node has an address and a netmask; false when SIGINT or SIGTERM ended the
+    // Waits until the node has an address and a netmask; false when a stop signal ended the
     // wait (the process then ends with 0, as on a signal while it serves).
     bool gatherNetworkSettings();
     void createSystemServer();
@@ -79,8 +79,8 @@ public:
     // Sets the clock to the moment of the current event, as much later as the event waited,
     // and runs what follows a clock setting.
     void applyDateTime();
-    // The main loop: 1 when the system-settings server cannot serve, 0 after SIGINT or SIGTERM
-    // (the acts still waiting then are named in the log).
+    // The main loop: 1 when the system-settings server cannot serve, 0 after a stop signal (the
+    // acts still waiting then are named in the log).
     int run(const std::string& version);
     // Called once, when the system-settings server first serves (before the server daemon is
     // started as a child).
@@ -122,7 +122,7 @@ private:
     void chooseBackends();
     void readInterfaceAddress(std::string& interfaceName);
     void pause(uint32_t milliseconds) const;
-    // Returns early once SIGINT or SIGTERM came.
+    // Returns early once a stop signal came.
     void pauseUnlessStopped(uint32_t milliseconds) const;
     uint64_t nowUs() const;
     void handleEvent();

@@ -10,6 +10,7 @@
 #include "testing/fake_net_if_provider.h"
 #include "testing/temp_dir.h"
 #include "uni/net/test/loopback.h"
+#include "uni/stop_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,8 @@ protected:
         interfaces->addInterface("lo", 1, FakeNetIfProvider::kLoopback)
             .addAddress(FakeNetIfProvider::ipv4("127.0.0.1", "255.0.0.0"));
     }
+    // No stop a test played is left for the next one.
+    ~NodeSysTest() override { uni::takeStopSignal(); }
 
     qorinet_sys::NodeSystemHost host(bool fakeEth = true)
     {
@@ -328,7 +331,7 @@ TEST_F(NodeSysTest, AStopSignalEndsTheAddressWaitWhoseFallbackLineIsWrittenOnce)
             clockUs += ms * 1000ull;
             if (!signalledUs && clockUs - startUs >= c.afterUs) {
                 signalledUs = clockUs;
-                qorinet_sys::ServerSupervision::onSignal(c.signalNumber);
+                uni::recordStopSignal(c.signalNumber);
             } else if (signalledUs && clockUs - *signalledUs > 2'000'000) {
                 throw NodeSysStillWaiting {};
             }
@@ -341,10 +344,10 @@ TEST_F(NodeSysTest, AStopSignalEndsTheAddressWaitWhoseFallbackLineIsWrittenOnce)
         EXPECT_FALSE(gathered);
         ASSERT_TRUE(signalledUs);
         EXPECT_LE(clockUs - *signalledUs, NodeSystem::kStopSliceMs * 1000ull);
-        EXPECT_EQ(qorinet_sys::ServerSupervision::pendingSignal(), 0) << "the signal is taken";
+        EXPECT_EQ(uni::stopSignalReceived(), 0) << "the signal is taken";
         EXPECT_EQ(log.count("QNSYS", "IF(fallback)  = lo 127.0.0.2"), c.fallbackLines);
         EXPECT_EQ(out.str().find("  Delay ["), std::string::npos) << "the wait was reported as done";
-        qorinet_sys::ServerSupervision::onSignal(0);  // none left for the next test, whatever the wait did
+        uni::takeStopSignal();  // none left for the next test, whatever the wait did
     }
 }
 
@@ -651,7 +654,7 @@ TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
     settings.sleepMs = [&](uint32_t ms) {
         // The first idle pass of the loop brings the signal.
         if (ms == 100 && ++passes == 1)
-            qorinet_sys::ServerSupervision::onSignal(SIGTERM);
+            uni::recordStopSignal(SIGTERM);
     };
     NodeSystem system(settings);
     const char* arguments[] = {"qorinet-sys", "--start-qorinet", port.c_str()};
@@ -691,9 +694,9 @@ TEST_F(NodeSysTest, ASignalDuringAnActNamesTheActsLeftUndone)
     post(system, qorinet_api::SYS_EVENT_REBOOT);
     post(system, qorinet_api::SYS_EVENT_SET_DATE_TIME, "1483228800");
     onSleep = [&](uint32_t ms) {
-        if (ms == 1000 && qorinet_sys::ServerSupervision::pendingSignal() == 0) {
+        if (ms == 1000 && uni::stopSignalReceived() == 0) {
             post(system, qorinet_api::SYS_EVENT_APPLY_IP, "4352;0.0.0.0;0.0.0.0;");
-            qorinet_sys::ServerSupervision::onSignal(SIGTERM);
+            uni::recordStopSignal(SIGTERM);
         }
     };
     EXPECT_EQ(system.run("1.2.3"), 0);
@@ -759,7 +762,7 @@ TEST_F(NodeSysTakenPort, RunServesTheOtherAddressesAndNamesTheUnboundOne)
         .addAddress(FakeNetIfProvider::ipv4("127.0.0.2", "255.0.0.0"));
     auto system = runnable([](uint32_t ms) {
         if (ms == 100)
-            qorinet_sys::ServerSupervision::onSignal(SIGTERM);
+            uni::recordStopSignal(SIGTERM);
     });
     EXPECT_EQ(system->run("1.2.3"), 0);
     const std::string problem = unbound() + "; serving the other addresses";

@@ -3,7 +3,9 @@
 #include "pty_peer.h"
 #include "testing/capturing_log_backend.h"
 #include "testing/fake_command_runner.h"
+#include "testing/ignored_sigpipe.h"
 #include "testing/temp_dir.h"
+#include "uni/stop_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -146,39 +148,34 @@ TEST_F(SupervisionFixture, MissingScriptOrProgramPath)
     EXPECT_EQ(journal, (std::vector<std::string> {"exit 1"}));
 }
 
-TEST_F(SupervisionFixture, SignalIsOnlyRecordedAndTheLoopEndsTheChildAndServer)
+// qorinet-sys ignores SIGPIPE; the server daemon it starts does not inherit that.
+TEST_F(SupervisionFixture, TheChildGetsTheDefaultOfTheSigpipeItsStarterIgnores)
 {
-    struct sigaction savedInt {};
-    struct sigaction savedTerm {};
-    ::sigaction(SIGINT, nullptr, &savedInt);
-    ::sigaction(SIGTERM, nullptr, &savedTerm);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGTERM, &ignore, nullptr);
+    const qn_testing::ScopedIgnoredSigpipe likeQorinetSys;
+    programPath = scriptIn(temp.path(), "grep '^SigIgn:' /proc/self/status > \"$(dirname \"$0\")/ignored\"\n");
+    ServerSupervision node = supervision();
+    node.startServerChild();
+    const int status = reap(ServerSupervision::serverChildPid());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string ignored = qn_testing::TempDir::read(temp.path() / "ignored");
+    EXPECT_EQ(qn_testing::ignoresSigpipe(ignored), false) << ignored;
+}
 
-    ServerSupervision::installSignalHandlers();
-    struct sigaction now {};
-    ::sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_IGN) << "an ignored signal stays ignored";
-    ::sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, &ServerSupervision::onSignal);
-
+TEST_F(SupervisionFixture, AStopSignalIsTakenByTheLoopWhichEndsTheChildAndServer)
+{
     programPath = scriptIn(temp.path(), "exec sleep 30\n");
     ServerSupervision node = supervision();
     node.startServerChild();
     const pid_t child = ServerSupervision::serverChildPid();
 
     EXPECT_FALSE(node.finishOnSignal([this] { journal.push_back("server destroyed"); }));
-    ::raise(SIGINT);
-    EXPECT_EQ(ServerSupervision::pendingSignal(), SIGINT);
-    EXPECT_TRUE(journal.empty()) << "the handler itself does nothing else";
+    uni::recordStopSignal(SIGHUP);
+    EXPECT_TRUE(journal.empty()) << "the record itself does nothing else";
     EXPECT_TRUE(node.finishOnSignal([this] { journal.push_back("server destroyed"); }));
+    EXPECT_EQ(uni::stopSignalReceived(), 0) << "the signal is taken";
     const int status = reap(child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(journal, (std::vector<std::string> {"server destroyed"})) << "the loop ends; the process is not ended";
-
-    ::sigaction(SIGINT, &savedInt, nullptr);
-    ::sigaction(SIGTERM, &savedTerm, nullptr);
 }
 
 TEST_F(SupervisionFixture, RebootWithoutFirmwareStopsTheServerAndRebootsTheSystem)
