@@ -101,10 +101,9 @@ NodeSystem::~NodeSystem()
 
 void NodeSystem::pause(uint32_t milliseconds) const { pauseMs(host_.sleepMs, milliseconds); }
 
-void NodeSystem::pauseUnlessStopped(uint32_t milliseconds) const
+bool NodeSystem::pauseUnlessStopped(uint32_t milliseconds) const
 {
-    for (uint32_t slept = 0; slept < milliseconds && uni::stopSignalReceived() == 0; slept += kStopSliceMs)
-        pause(std::min(kStopSliceMs, milliseconds - slept));
+    return qorinet_sys::pauseUnlessStopped(host_.sleepMs, milliseconds);
 }
 
 uni::IfSystemClockAccess& NodeSystem::clock() const
@@ -357,16 +356,26 @@ void NodeSystem::applyIpSettings()
     std::ostream& out = *host_.out;
     out << "NodeSystem: apply ip-settings: " << settings.summary() << std::endl;
     out << "NodeSystem: qorinet-sys server down" << std::endl;
+    // A stop does not cut this step: a configuration written in part could leave the node
+    // unreachable.
     ethConfig_->applyIpSettings(interfaceName_, settings.address, settings.netmask, settings.dhcp());
     readInterfaceAddress(interfaceName_);
     dhcp_ = ethConfig_->isDhcp(interfaceName_);
+    // A restart begun after a stop was asked would start the daemons again once this one ended.
+    if (uni::stopSignalReceived() != 0) {
+        stepsCutShort_ = "restart of qorinet-srv, restart of qorinet-sys";
+        return;
+    }
     out << "NodeSystem: restartQorinetSrv" << std::endl;
     restartQorinetSrv();
-    pause(1000);
+    if (!pauseUnlessStopped(1000)) {
+        stepsCutShort_ = "restart of qorinet-sys";
+        return;
+    }
     out << "NodeSystem: restartQorinetSys" << std::endl;
     restartQorinetSys();
-    pause(1000);
-    out << "NodeSystem: qorinet-sys server up again" << std::endl;
+    if (pauseUnlessStopped(1000))
+        out << "NodeSystem: qorinet-sys server up again" << std::endl;
 }
 
 void NodeSystem::applyDateTime()
@@ -453,7 +462,7 @@ void NodeSystem::handleEvent()
 // Every request was answered when it came: one left undone when the daemon ends is said.
 void NodeSystem::reportActsNotDone()
 {
-    std::string acts;
+    std::string acts = std::exchange(stepsCutShort_, {});
     for (const NodeEvent& event : eventQueue_.takeAll()) {
         const std::string act = actOf(event);
         if (!act.empty())
@@ -463,7 +472,12 @@ void NodeSystem::reportActsNotDone()
         unilogger_QNSYS().log(NodeLevel::WARNING, "NodeSystem: ended with requests answered but not done: {}", acts);
 }
 
-void NodeSystem::rebootNode() { supervision_->rebootNode(); }
+void NodeSystem::rebootNode()
+{
+    if (!supervision_->rebootNode())
+        stepsCutShort_ = "reboot";
+}
+
 void NodeSystem::restartQorinetSrv() { supervision_->restartQorinetSrv(); }
 void NodeSystem::restartQorinetSys() { supervision_->restartQorinetSys(); }
 void NodeSystem::startServerChild() { supervision_->startServerChild(); }

@@ -120,11 +120,12 @@ bool ServerSupervision::finishOnSignal(const std::function<void()>& destroyServe
     return true;
 }
 
-void ServerSupervision::rebootNode()
+bool ServerSupervision::rebootNode()
 {
     unilogger_QNSYS().log(Level::INFO, "Stopping QORIN-SRV");
     serverService_->stop();
-    pauseMs(host_.sleepMs, 1000);
+    if (!pauseUnlessStopped(host_.sleepMs, 1000))
+        return false;
     if (settings_.firmwareSupport) {
         unilogger_QNSYS().log(Level::INFO, "Trigger uC reboot");
         SystemFirmware firmware(settings_.serialDevice, settings_.baudRate, *host_.out);
@@ -132,9 +133,13 @@ void ServerSupervision::rebootNode()
         firmware.triggerReboot();
         unilogger_QNSYS().log(Level::INFO, "Trigger uC reboot finished");
     }
+    if (uni::stopSignalReceived() != 0)
+        return false;
     unilogger_QNSYS().log(Level::INFO, "Trigger OS reboot");
-    pauseMs(host_.sleepMs, 500);
+    if (!pauseUnlessStopped(host_.sleepMs, 500))
+        return false;
     host_.runner->run({"/sbin/reboot"});
+    return true;
 }
 
 } // namespace qorinet_sys

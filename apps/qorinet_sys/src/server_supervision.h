@@ -48,7 +48,9 @@ public:
     void startServerChild();
     // SIGKILL to the recorded child, when there is one.
     void killServerChild();
-    void rebootNode();
+    // False when a stop signal cut it short: once one came, neither the micro-controller nor
+    // the system is told to reboot.
+    bool rebootNode();
 
     // Main loop: after a stop signal (uni/stop_signals.h), takes it, kills the child and lets
     // destroyServer take the system-settings server down; true then, and the loop ends with 0

@@ -54,6 +54,8 @@ public:
                          bool dhcp) override
     {
         applied.push_back(interfaceName + " " + address + " " + netmask + (dhcp ? " dhcp" : " static"));
+        if (onApply)
+            onApply();
         return true;
     }
     bool fixSettings() override { return false; }
@@ -61,6 +63,7 @@ public:
 
     bool dhcpAnswer = false;
     std::vector<std::string> applied;
+    std::function<void()> onApply;
 };
 
 struct NodeSysExit {
@@ -167,6 +170,16 @@ protected:
     uint64_t clockUs = 1'000'000'000;
     NodeSysClock clock;
 };
+
+// Warnings of the node system's channel, in the order they were written.
+std::vector<std::string> nodeWarnings(const qn_testing::CapturingLogBackend& log)
+{
+    std::vector<std::string> warnings;
+    for (const qn_testing::CapturingLogBackend::Record& record : log.records())
+        if (record.channel == "QNSYS" && record.level >= uni::log::UniLogSeverityLevel::WARNING)
+            warnings.push_back(record.message);
+    return warnings;
+}
 
 // ---- command line ----
 
@@ -343,7 +356,7 @@ TEST_F(NodeSysTest, AStopSignalEndsTheAddressWaitWhoseFallbackLineIsWrittenOnce)
         EXPECT_NO_THROW(gathered = system.gatherNetworkSettings()) << "still waiting 2 s after the signal";
         EXPECT_FALSE(gathered);
         ASSERT_TRUE(signalledUs);
-        EXPECT_LE(clockUs - *signalledUs, NodeSystem::kStopSliceMs * 1000ull);
+        EXPECT_LE(clockUs - *signalledUs, qorinet_sys::kStopSliceMs * 1000ull);
         EXPECT_EQ(uni::stopSignalReceived(), 0) << "the signal is taken";
         EXPECT_EQ(log.count("QNSYS", "IF(fallback)  = lo 127.0.0.2"), c.fallbackLines);
         EXPECT_EQ(out.str().find("  Delay ["), std::string::npos) << "the wait was reported as done";
@@ -678,9 +691,10 @@ TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
-// SIGTERM while an IP setting is applied: that one is finished, and what was answered but still
-// waits is named in one warning before run ends.
-TEST_F(NodeSysTest, ASignalDuringAnActNamesTheActsLeftUndone)
+// SIGTERM in the first pause of an IP setting: the setting was written, qorinet-sys is not
+// restarted after the signal, and one warning before run ends names that restart, then what
+// was answered but still waits.
+TEST_F(NodeSysTest, ASignalDuringAnActNamesTheStepsAndActsLeftUndone)
 {
     qorinet_api::SysRequestsZone zone("UTC");
     qn_testing::CapturingLogBackend log;
@@ -693,23 +707,82 @@ TEST_F(NodeSysTest, ASignalDuringAnActNamesTheActsLeftUndone)
     post(system, qorinet_api::SYS_EVENT_CLIENT_CLOSED);
     post(system, qorinet_api::SYS_EVENT_REBOOT);
     post(system, qorinet_api::SYS_EVENT_SET_DATE_TIME, "1483228800");
-    onSleep = [&](uint32_t ms) {
-        if (ms == 1000 && uni::stopSignalReceived() == 0) {
+    bool signalled = false;
+    onSleep = [&](uint32_t) {
+        if (!std::exchange(signalled, true)) {
             post(system, qorinet_api::SYS_EVENT_APPLY_IP, "4352;0.0.0.0;0.0.0.0;");
             uni::recordStopSignal(SIGTERM);
         }
     };
     EXPECT_EQ(system.run("1.2.3"), 0);
     EXPECT_EQ(eth->applied, std::vector<std::string> {"lo 10.0.0.5 255.255.255.0 static"});
-    EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
-                                                                 "/etc/init.d/qorinet-sys.sh restart"}));
-    std::vector<std::string> warnings;
-    for (const qn_testing::CapturingLogBackend::Record& record : log.records())
-        if (record.channel == "QNSYS" && record.level >= uni::log::UniLogSeverityLevel::WARNING)
-            warnings.push_back(record.message);
-    EXPECT_EQ(warnings, std::vector<std::string> {"NodeSystem: ended with requests answered but not done: "
-                                                  "restart of qorinet-srv, reboot, date and time 2017-01-01T00:00:00, "
-                                                  "ip-settings DHCP"});
+    EXPECT_EQ(runner->commandLines(), std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart"});
+    EXPECT_EQ(nodeWarnings(log), std::vector<std::string> {"NodeSystem: ended with requests answered but not done: "
+                                                           "restart of qorinet-sys, restart of qorinet-srv, reboot, "
+                                                           "date and time 2017-01-01T00:00:00, ip-settings DHCP"});
+}
+
+// A stop signal anywhere in an act: the pause it comes in ends at once, and the act begins no
+// restart or reboot after it; the configuration being written is written whole. What the act
+// left undone is named before the restart that still waits.
+TEST_F(NodeSysTest, AStopSignalDuringAnActEndsItsPauseAndStartsNothingAfterIt)
+{
+    const std::string srvRestart = "/etc/init.d/qorinet-srv.sh restart";
+    const std::string sysRestart = "/etc/init.d/qorinet-sys.sh restart";
+    const std::string srvStop = "/etc/init.d/qorinet-srv.sh stop";
+    const std::vector<std::string> ipLines = {
+        "NodeSystem: apply ip-settings: STATIC  addr:10.0.0.5 mask:255.255.255.0",
+        "NodeSystem: qorinet-sys server down", "NodeSystem: restartQorinetSrv", "NodeSystem: restartQorinetSys",
+        "NodeSystem: qorinet-sys server up again"};
+    struct Case {
+        const char* what;
+        int32_t act;
+        uint32_t stopAtMs;  // into the act's pauses; 0: while the configuration is written
+        std::vector<std::string> commands;
+        size_t printed;  // of ipLines
+        std::string undone;
+    };
+    const Case cases[] = {
+        {"ip-settings, configuration", qorinet_api::SYS_EVENT_APPLY_IP, 0, {}, 2,
+         "restart of qorinet-srv, restart of qorinet-sys, "},
+        {"ip-settings, first pause", qorinet_api::SYS_EVENT_APPLY_IP, 300, {srvRestart}, 3, "restart of qorinet-sys, "},
+        {"ip-settings, second pause", qorinet_api::SYS_EVENT_APPLY_IP, 1300, {srvRestart, sysRestart}, 4, ""},
+        {"reboot, first pause", qorinet_api::SYS_EVENT_REBOOT, 300, {srvStop}, 0, "reboot, "},
+        {"reboot, second pause", qorinet_api::SYS_EVENT_REBOOT, 1200, {srvStop}, 0, "reboot, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runner = std::make_shared<FakeCommandRunner>();
+        out.str("");
+        qn_testing::CapturingLogBackend log;
+        NodeSystem system(runnableHost());
+        const std::string port = portOption(qorinet_api::sys_server_test::freePort(true));
+        const char* arguments[] = {"qorinet-sys", "--nofw", "--if=lo", port.c_str()};
+        system.parseOptions(4, arguments);
+        post(system, c.act, c.act == qorinet_api::SYS_EVENT_APPLY_IP ? "0;10.0.0.5;255.255.255.0;" : "");
+        post(system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+        if (c.stopAtMs == 0)
+            eth->onApply = [] { uni::recordStopSignal(SIGTERM); };
+        uint32_t sleptMs = 0;
+        onSleep = [&](uint32_t ms) {
+            sleptMs += ms;
+            if (c.stopAtMs != 0 && sleptMs == c.stopAtMs)
+                uni::recordStopSignal(SIGTERM);
+        };
+        EXPECT_EQ(system.run("1.2.3"), 0);
+        EXPECT_EQ(sleptMs, c.stopAtMs) << "slept on after the signal";
+        EXPECT_EQ(runner->commandLines(), c.commands);
+        std::vector<std::string> printed;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("NodeSystem: ", 0) == 0)
+                printed.push_back(line);
+        EXPECT_EQ(printed, std::vector<std::string>(ipLines.begin(), ipLines.begin() + c.printed));
+        if (c.act == qorinet_api::SYS_EVENT_APPLY_IP)
+            EXPECT_EQ(eth->applied, std::vector<std::string> {"lo 10.0.0.5 255.255.255.0 static"});
+        const std::string warning = "NodeSystem: ended with requests answered but not done: " + c.undone;
+        EXPECT_EQ(nodeWarnings(log), std::vector<std::string> {warning + "restart of qorinet-srv"});
+    }
 }
 
 // The settings port of 127.0.0.1 held by another program while the node system runs.

@@ -184,8 +184,11 @@ TEST_F(SupervisionFixture, RebootWithoutFirmwareStopsTheServerAndRebootsTheSyste
     settings.firmwareSupport = false;
     settings.serialDevice = "/nonexistent/qn-tty";
     ServerSupervision node = supervision(settings);
-    node.rebootNode();
-    EXPECT_EQ(journal, (std::vector<std::string> {"srv stop", "sleep 1000", "sleep 500"}));
+    EXPECT_TRUE(node.rebootNode());
+    std::vector<std::string> expected = {"srv stop"};
+    for (int slice = 0; slice < 30; ++slice)  // 1,000 ms, then 500 ms
+        expected.push_back("sleep 50");
+    EXPECT_EQ(journal, expected);
     EXPECT_EQ(runner->calls(), (std::vector<std::vector<std::string>> {{"/sbin/reboot"}}));
     EXPECT_EQ(logs.messages("QNSYS"), (std::vector<std::string> {"Stopping QORIN-SRV", "Trigger OS reboot"}));
     EXPECT_EQ(out.str(), "");
@@ -198,7 +201,7 @@ TEST_F(SupervisionFixture, RebootTellsTheControllerBeforeTheSystem)
     settings.serialDevice = controller.devicePath();
     settings.firmwareLog = true;
     ServerSupervision node = supervision(settings);
-    node.rebootNode();
+    EXPECT_TRUE(node.rebootNode());
     EXPECT_EQ(controller.requests(), (std::vector<std::string> {"#SDN:\r", "#CS:\r"}));
     EXPECT_EQ(logs.messages("QNSYS"), (std::vector<std::string> {"Stopping QORIN-SRV", "Trigger uC reboot",
                                                                  "Trigger uC reboot finished", "Trigger OS reboot"}));
@@ -215,6 +218,48 @@ TEST_F(SupervisionFixture, RebootTellsTheControllerBeforeTheSystem)
     quiet.rebootNode();
     EXPECT_EQ(silent.requests(), (std::vector<std::string> {"#SDN:\r", "#CS:\r"}));
     EXPECT_EQ(runner->calls().size(), 2u);
+}
+
+// A stop signal in either pause of the reboot: the pause ends at once, and neither the
+// micro-controller nor the system is told to reboot after it.
+TEST_F(SupervisionFixture, AStopSignalDuringTheRebootTellsNothingToRebootAfterIt)
+{
+    struct Case {
+        const char* what;
+        int stopAtSlice;  // the pause's slices of 50 ms; the first pause has 20
+        std::vector<std::string> controllerGot;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"first pause", 6, {}, {"Stopping QORIN-SRV"}},
+        {"second pause", 24, {"#SDN:\r", "#CS:\r"},
+         {"Stopping QORIN-SRV", "Trigger uC reboot", "Trigger uC reboot finished", "Trigger OS reboot"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        logs.clear();
+        qn_sys_testing::PtyPeer controller({{"#SDN:\r", "#OK\n"}, {"#CS:\r", "#BYE\n"}});
+        qorinet_sys::SupervisionSettings settings;
+        settings.serialDevice = controller.devicePath();
+        qorinet_sys::SupervisionHost host;
+        host.runner = runner;
+        host.out = &out;
+        int slices = 0;
+        host.sleepMs = [&](uint32_t) {
+            if (++slices == c.stopAtSlice)
+                uni::recordStopSignal(SIGTERM);
+        };
+        ServerSupervision node(std::make_shared<JournalService>("srv", journal, 0),
+                               std::make_shared<JournalService>("sys", journal, 0), settings, host);
+        EXPECT_FALSE(node.rebootNode());
+        EXPECT_EQ(slices, c.stopAtSlice) << "slept on after the signal";
+        EXPECT_EQ(journal, std::vector<std::string> {"srv stop"});
+        EXPECT_EQ(controller.requests(), c.controllerGot);
+        EXPECT_EQ(logs.messages("QNSYS"), c.logged);
+        EXPECT_TRUE(runner->calls().empty());
+        uni::takeStopSignal();
+    }
 }
 
 } // namespace server_supervision_test
