@@ -390,8 +390,20 @@ void NodeSystem::applyDateTime()
     // not left behind by the wait.
     const uint64_t waitedUs = eventQueue_.now() - eventPostedUs_;
     const int64_t seconds = *requested + static_cast<int64_t>(waitedUs / kMicrosecondsPerSecond);
-    // Neither the clock nor the programs report back: nothing would be done differently.
-    clock().setClock(seconds, static_cast<int64_t>(waitedUs % kMicrosecondsPerSecond));
+    auto& log = unilogger_QNSYS();
+    const std::string moment = qorinet_api::localDateTimeText(static_cast<std::time_t>(seconds));
+    // The hardware and PTP clocks follow the system clock, never to a moment it does not hold.
+    if (seconds > uni::kLatestSystemClockSecond) {
+        const std::string latest = qorinet_api::localDateTimeText(uni::kLatestSystemClockSecond);
+        log.log(NodeLevel::WARNING, "NodeSystem: date and time {} not set: the system clock takes none after {}",
+                moment, latest);
+        return;
+    }
+    if (!clock().setClock(seconds, static_cast<int64_t>(waitedUs % kMicrosecondsPerSecond))) {
+        log.log(NodeLevel::WARNING, "NodeSystem: date and time {} not set: the system clock refused it", moment);
+        return;
+    }
+    // What the programs answer changes nothing that follows.
     for (const std::vector<std::string>& argv : qorinet_api::clockFollowUpCommands(seconds))
         host_.runner->run(argv);
 }

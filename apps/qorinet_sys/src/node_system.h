@@ -76,7 +76,7 @@ public:
     // Once a stop signal came, neither daemon is restarted (see reportActsNotDone).
     void applyIpSettings();
     // Sets the clock to the moment of the current event, as much later as the event waited,
-    // and runs what follows a clock setting.
+    // and, once the system clock took it, runs what follows a clock setting.
     void applyDateTime();
     // The main loop: 1 when the system-settings server cannot serve, 0 after a stop signal (the
     // steps of an act it cut short and the acts still waiting then are named in the log).

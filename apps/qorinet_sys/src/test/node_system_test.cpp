@@ -1,5 +1,6 @@
 #include "node_system.h"
 
+#include "dry_run.h"
 #include "qorinet_api/common/src/eth_configuration_systemd.h"
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
@@ -79,9 +80,10 @@ public:
     bool setClock(int64_t seconds, int64_t microseconds) override
     {
         settings.push_back({seconds, microseconds});
-        return true;
+        return takes;
     }
-    std::vector<std::pair<int64_t, int64_t>> settings;
+    std::vector<std::pair<int64_t, int64_t>> settings;  // asked for, also those refused
+    bool takes = true;
 };
 
 class NodeSysTest : public ::testing::Test {
@@ -611,6 +613,52 @@ TEST_F(NodeSysTest, ClockSettingsAreDoneByTheLoopAtMostOnceASecondAndLateByTheir
     EXPECT_TRUE(system->loopOnce());
     EXPECT_EQ(clock.settings.size(), 2u);
     EXPECT_EQ(runner->commandLines().size(), 11u);
+}
+
+// The clocks follow the system clock only where it goes: a setting whose wait carried it past
+// the latest second the system clock takes is not made, nor anything after one the clock
+// refused; the latest second itself is set, and the hardware and PTP clocks after it.
+TEST_F(NodeSysTest, AClockSettingTheSystemClockDoesNotTakeRunsNothingAfterIt)
+{
+    qorinet_api::SysRequestsZone zone("UTC");
+    qn_testing::CapturingLogBackend log;
+    auto system = node({"--nofw"});
+    const int64_t latest = uni::kLatestSystemClockSecond;
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, std::to_string(latest - 1));
+    clockUs += 2'000'000;
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_TRUE(clock.settings.empty());
+    EXPECT_TRUE(runner->commandLines().empty());
+
+    clockUs += qorinet_sys::NodeEventQueue::kClockSettingSpacingUs;
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, std::to_string(latest));
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_EQ(clock.settings, (std::vector<std::pair<int64_t, int64_t>> {{latest, 0}}));
+    ASSERT_EQ(runner->commandLines().size(), 5u);
+    EXPECT_EQ(runner->commandLines()[2], "/usr/sbin/phc_ctl /dev/ptp0 -- set " + std::to_string(latest + 37));
+
+    clock.takes = false;
+    clockUs += qorinet_sys::NodeEventQueue::kClockSettingSpacingUs;
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, std::to_string(latest - 100));
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_EQ(clock.settings.size(), 2u);
+    EXPECT_EQ(runner->commandLines().size(), 5u) << "commands after a setting the clock refused";
+    EXPECT_EQ(nodeWarnings(log),
+              (std::vector<std::string> {"NodeSystem: date and time 2232-04-18T23:47:16 not set: the system clock takes "
+                                         "none after 2232-04-18T23:47:15",
+                                         "NodeSystem: date and time 2232-04-18T23:45:35 not set: the system clock "
+                                         "refused it"}));
+}
+
+TEST(DryRunClockAccess, TakesWhatTheSystemClockTakes)
+{
+    std::ostringstream printed;
+    qorinet_sys::DryRunClockAccess clock(printed);
+    EXPECT_TRUE(clock.setClock(uni::kLatestSystemClockSecond, 999'999));
+    EXPECT_FALSE(clock.setClock(uni::kLatestSystemClockSecond + 1, 0));
+    EXPECT_FALSE(clock.setClock(-1, 0));
+    EXPECT_EQ(printed.str(), "dry run: set clock 8277292035s 999999us\ndry run: set clock 8277292036s 0us\n"
+                             "dry run: set clock -1s 0us\n");
 }
 
 TEST_F(NodeSysTest, DebugSimPrintsWhatItWouldRunInsteadOfRunningIt)
