@@ -11,6 +11,7 @@
 #include "qorinet_api/system/src/qorinet_system_codes.h"
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "qorinet_api/system/src/test/sys_time_zone.h"
+#include "uni/calendar_time.h"
 #include "uni/netif/ip_address_pair.h"
 
 #include <arpa/inet.h>
@@ -76,6 +77,7 @@ void checkDateTime(const std::string& xml)
     const std::optional<int64_t> moment = qorinet_api::parseDateTimeRequest(xml);
     if (!moment)
         return;
+    FUZZ_CHECK(*moment >= 0 && *moment <= uni::kLatestSystemClockSecond);
     std::string answer = qorinet_api::dateTimeAnswerText(static_cast<std::time_t>(*moment));
     const size_t root = answer.find("<Rsp>");
     FUZZ_CHECK(root != std::string::npos);

@@ -9,6 +9,7 @@
 #include "qorinet_api/common/src/single_instance.h"
 #include "uni/background_start.h"
 #include "uni/log/log_core.h"
+#include "uni/stop_signals.h"
 
 #include <filesystem>
 #include <iostream>
@@ -23,6 +24,9 @@ constexpr uint64_t kLogRotationSize = 52'428'800;
 
 int main(int argc, char** argv)
 {
+    // Its standard output and error may outlive their readers: a closed session, a starting
+    // command that was killed.
+    uni::ignoreBrokenPipes();
     uni::log::initLogCore();
     qorinet_sys::NodeSystem* node = uni::Singleton<qorinet_sys::NodeSystem>::CreateInstance();
     // qorinet-srv's local control port, where the environment puts it for both daemons.
@@ -70,7 +74,7 @@ int main(int argc, char** argv)
         std::cout << " OK" << std::endl;
         instance.recordOwner();
     }
-    // A SIGINT or SIGTERM during the wait: the same clean end as while serving.
+    // A stop signal during the wait: the same clean end as while serving.
     if (!node->gatherNetworkSettings())
         return 0;
     std::cout << "  address:" << node->address() << "\n  netmask:" << node->netmask() << "\n  port:" << node->port()

@@ -58,6 +58,16 @@ def loopback_without_ipv4():
         return False
 
 
+def loopback_ipv4_back():
+    """Gives lo its IPv4 address 127.0.0.1/8 again, as a node's interface gets its address
+    late."""
+    siocsifaddr, siocsifnetmask = 0x8916, 0x891C
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        for request, address in ((siocsifaddr, "127.0.0.1"), (siocsifnetmask, "255.0.0.0")):
+            fcntl.ioctl(s.fileno(), request,
+                        struct.pack("16sHH4s8x8x", b"lo", socket.AF_INET, 0, socket.inet_aton(address)))
+
+
 def fresh_run_directory():
     """A private tmpfs on /run (and so /var/run), visible only in this mount namespace."""
     libc = ctypes.CDLL(None, use_errno=True)

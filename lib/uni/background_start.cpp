@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace uni {
 namespace {
@@ -27,12 +28,17 @@ constexpr size_t kPidFileBytes = 32;
 
 using Clock = std::chrono::steady_clock;
 
-// The stop signal that reached the starting process, 0 while none came.
-volatile sig_atomic_t startStopSignal = 0;
-
-void recordStopSignal(int signalNumber) { startStopSignal = signalNumber; }
-
-const char* signalName(int signalNumber) { return signalNumber == SIGINT ? "SIGINT" : "SIGTERM"; }
+const char* signalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGINT:
+        return "SIGINT";
+    default:
+        return "SIGTERM";
+    }
+}
 
 void say(const std::string& program, const std::string& text)
 {
@@ -109,10 +115,13 @@ bool BackgroundStart::daemonize()
     }
     // Lines still buffered would be written twice, once by each process.
     std::fflush(nullptr);
-    // A stop signal while the fork is made waits for the starting process's handler.
+    // A stop signal while the fork is made waits for the starting process's handler. One that
+    // came before is the starting process's: the fork would copy its record into the daemon,
+    // which would end at once.
     const sigset_t stops = stopSignalSet();
     sigset_t signalMask;
     ::pthread_sigmask(SIG_BLOCK, &stops, &signalMask);
+    const int stoppedBefore = takeStopSignal();
     pid_t child = -1;
     for (int attempt = 1; attempt <= kForkAttempts; ++attempt) {
         child = ::fork();
@@ -121,6 +130,8 @@ bool BackgroundStart::daemonize()
         sleepMs(1000);
     }
     if (child < 0) {
+        if (stoppedBefore != 0)
+            recordStopSignal(stoppedBefore);
         ::pthread_sigmask(SIG_SETMASK, &signalMask, nullptr);
         for (const int end : {errors[0], errors[1], ready[0], ready[1]})
             ::close(end);
@@ -139,11 +150,14 @@ bool BackgroundStart::daemonize()
     }
     ::close(errors[1]);
     ::close(ready[1]);
-    // In the starting process a stop signal is passed on to the daemon, which the terminal's
-    // own signals do not reach in its session; an ignored one stays ignored, as the daemon's.
-    catchStopSignals(&recordStopSignal);
+    // In the starting process a SIGINT or SIGTERM is passed on to the daemon, which the
+    // terminal's own signals do not reach in its session; an ignored one stays ignored, as the
+    // daemon's. A hang-up ends the starting process alone: the daemon outlives the terminal or
+    // session that closed.
+    catchStopSignals();
+    releaseHangUp();
     ::pthread_sigmask(SIG_SETMASK, &signalMask, nullptr);
-    superviseStart(child, errors[0], ready[0]);
+    superviseStart(child, errors[0], ready[0], stoppedBefore);
 }
 
 void BackgroundStart::serving()
@@ -177,13 +191,24 @@ void BackgroundStart::writePidFile()
     pidFileWritten_ = true;
 }
 
-void BackgroundStart::superviseStart(pid_t daemon, int errors, int ready) const
+void BackgroundStart::superviseStart(pid_t daemon, int errors, int ready, int stoppedBefore) const
 {
     pollfd watched[2] = {{errors, POLLIN, 0}, {ready, POLLIN, 0}};
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(settings_.servingWaitMs);
     int stopSignal = 0;   // the signal the daemon was stopped with; 0 while it was not
     int interrupted = 0;  // that signal, when it had reached the starting process
     for (;;) {
+        const int signalNumber = stoppedBefore != 0 ? std::exchange(stoppedBefore, 0) : takeStopSignal();
+        if (signalNumber != 0) {
+            ::kill(daemon, signalNumber);
+            if (stopSignal == 0) {
+                say(settings_.program, fmt::format("not started: signal {} ({}) before process {} served; stopping it",
+                                                   signalNumber, ::strsignal(signalNumber), daemon));
+                interrupted = signalNumber;
+                stopSignal = signalNumber;
+                deadline = Clock::now() + std::chrono::milliseconds(settings_.stopWaitMs);
+            }
+        }
         if (::poll(watched, 2, kPollSliceMs) > 0) {
             if (watched[0].revents != 0 && !forward(errors))
                 watched[0].fd = -1;
@@ -196,17 +221,6 @@ void BackgroundStart::superviseStart(pid_t daemon, int errors, int ready) const
                 }
                 if (length == 0)
                     watched[1].fd = -1;  // the daemon is ending
-            }
-        }
-        if (const int signalNumber = startStopSignal; signalNumber != 0) {
-            startStopSignal = 0;
-            ::kill(daemon, signalNumber);
-            if (stopSignal == 0) {
-                say(settings_.program, fmt::format("not started: signal {} ({}) before process {} served; stopping it",
-                                                   signalNumber, ::strsignal(signalNumber), daemon));
-                interrupted = signalNumber;
-                stopSignal = signalNumber;
-                deadline = Clock::now() + std::chrono::milliseconds(settings_.stopWaitMs);
             }
         }
         // A start that a signal ended reports it as that signal would have.

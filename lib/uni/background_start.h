@@ -3,9 +3,10 @@
 // A daemon's start in the background for a service manager or an init script, which takes the
 // exit status of the process it started for the outcome: that process ends with 0 only once
 // the daemon serves, and otherwise with the daemon's own status, after writing the daemon's
-// start-up lines of standard error on its own. A SIGINT or SIGTERM that reaches it before then
-// is passed on to the daemon, and the start ends, once the daemon has, with 128 plus the
-// signal's number.
+// start-up lines of standard error on its own. A stop signal that reaches it before then (also
+// before the fork: the daemon starts without it) is passed on to the daemon, and the start
+// ends, once the daemon has, with 128 plus the signal's number; after the fork a SIGHUP ends
+// the starting process alone, and the daemon, which needs no reader of its pipes, goes on.
 
 #include <sys/types.h>
 
@@ -38,11 +39,13 @@ public:
     bool daemonize();
     // In the daemon once it serves (the first call counts): writes the pid file (one warning
     // line on standard error when it cannot), makes standard error a copy of standard input
-    // and lets the starting process end with 0.
+    // and lets the starting process end with 0. A starting process that has gone fails none of
+    // this for a daemon that ignores SIGPIPE (uni::ignoreBrokenPipes), as it must.
     void serving();
 
 private:
-    [[noreturn]] void superviseStart(pid_t daemon, int errors, int ready) const;
+    // stoppedBefore: the stop signal that had come before the fork, 0 when none.
+    [[noreturn]] void superviseStart(pid_t daemon, int errors, int ready, int stoppedBefore) const;
     void writePidFile();
 
     Settings settings_;

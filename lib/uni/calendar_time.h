@@ -30,6 +30,11 @@ struct TimeSpan {
     bool operator==(const TimeSpan&) const = default;
 };
 
+// The latest second since the epoch that the system clock takes: Linux refuses every time
+// from 2232-04-18T23:47:16 UTC on, its 64-bit nanosecond bound (9,223,372,036 s) less 30 years
+// of uptime.
+constexpr int64_t kLatestSystemClockSecond = 8'277'292'035;
+
 // The host facilities that setting the clock needs.
 class IfSystemClockAccess {
 public:

@@ -1,5 +1,7 @@
 #include "uni/command_runner.h"
 
+#include "uni/spawn_attributes.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -59,7 +61,9 @@ CommandResult SpawnCommandRunner::run(const std::vector<std::string>& argv)
         return result;
 
     SpawnActions actions;
-    if (!actions.ok() || ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0
+    const SpawnAttributes attributes;
+    if (!actions.ok() || attributes.get() == nullptr
+        || ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0
         || ::posix_spawn_file_actions_adddup2(actions.get(), pipeEnds[1], STDOUT_FILENO) != 0) {
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
@@ -73,7 +77,7 @@ CommandResult SpawnCommandRunner::run(const std::vector<std::string>& argv)
     args.push_back(nullptr);
 
     pid_t child = -1;
-    const int spawned = ::posix_spawnp(&child, args[0], actions.get(), nullptr, args.data(), environ);
+    const int spawned = ::posix_spawnp(&child, args[0], actions.get(), attributes.get(), args.data(), environ);
     ::close(pipeEnds[1]);
     if (spawned != 0) {
         ::close(pipeEnds[0]);

@@ -25,7 +25,8 @@ public:
     virtual CommandResult run(const std::vector<std::string>& argv) = 0;
 };
 
-// posix_spawn with standard input from /dev/null and standard output read through a pipe.
+// posix_spawn with standard input from /dev/null, standard output read through a pipe and
+// SIGPIPE at its default action.
 class SpawnCommandRunner : public IfCommandRunner {
 public:
     // Output beyond this is read and dropped, so a chatty program neither blocks nor fills memory.

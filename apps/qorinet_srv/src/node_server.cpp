@@ -14,7 +14,6 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,13 +42,6 @@ constexpr int kStateRecording = 1;
 constexpr int kStateMeasuring = 2;
 constexpr int kStateConnected = 3;
 constexpr int kCannotServeStatus = 1;
-
-std::atomic<bool> stopRequest {false};
-
-extern "C" void onStopSignal(int)
-{
-    stopRequest = true;
-}
 
 std::string envValue(const char* name)
 {
@@ -153,7 +145,7 @@ NodeServer::NodeServer(Host host)
     writableDir = envValue("ZORVATEK_WRITEABLE");
     if (writableDir.empty())
         writableDir = homeDir;
-    uni::catchStopSignals(onStopSignal);
+    uni::catchStopSignals();
 }
 
 NodeServer::~NodeServer()
@@ -165,21 +157,6 @@ NodeServer::~NodeServer()
     if (server)
         server->detachEventQueue();
     server.reset();
-}
-
-void NodeServer::requestStop()
-{
-    stopRequest = true;
-}
-
-bool NodeServer::isStopRequested()
-{
-    return stopRequest;
-}
-
-void NodeServer::clearStopRequest()
-{
-    stopRequest = false;
 }
 
 std::string NodeServer::shortBoardName(const std::string& name)
@@ -369,7 +346,7 @@ int NodeServer::run(const std::string& version)
         if (nodeName.empty())
             nodeName = settings->getNodeTitle();
     }
-    if (isStopRequested()) {
+    if (uni::stopSignalReceived() != 0) {
         stopOnRequest();
         return 0;
     }
@@ -399,7 +376,7 @@ int NodeServer::run(const std::string& version)
         watchdog = std::make_unique<WatchdogNone>();
     WatchdogKickSchedule schedule(host_.tickMs());
     for (;;) {
-        if (isStopRequested()) {
+        if (uni::stopSignalReceived() != 0) {
             stopOnRequest();
             return 0;
         }
@@ -422,7 +399,7 @@ int NodeServer::run(const std::string& version)
         // Every event queued since the last pass, up to a bound that keeps the control port and
         // the watchdog served: one a pass, the three that each client session leaves came
         // faster than the passes went, and the panel and the event lines fell behind the node.
-        for (int taken = 0; taken < kEventsPerPass && !isStopRequested() && !cannotServe_; ++taken) {
+        for (int taken = 0; taken < kEventsPerPass && uni::stopSignalReceived() == 0 && !cannotServe_; ++taken) {
             const EventStep step = takeEvent();
             if (step == EventStep::Exit)
                 return 0;

@@ -94,11 +94,6 @@ public:
     bool isDhcp() const { return dhcp; }
     const std::string& writableDirectory() const { return writableDir; }
 
-    // Asks the loop and the address wait to stop; safe in a signal handler.
-    static void requestStop();
-    static bool isStopRequested();
-    static void clearStopRequest();
-
     // The node's addresses by class (the last of each class wins) and the one the panel shows:
     // the main address, else the link-local one, else loopback.
     struct AddressClasses {

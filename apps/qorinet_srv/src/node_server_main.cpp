@@ -12,6 +12,7 @@
 #include "uni/log/log_core.h"
 #include "uni/log/severity_filter.h"
 #include "uni/log_severity.h"
+#include "uni/stop_signals.h"
 
 #include <boost/program_options.hpp>
 #include <fmt/format.h>
@@ -20,9 +21,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <sstream>
-#include <stdexcept>
 #include <tuple>
 
 namespace qorinet_srv {
@@ -37,12 +38,13 @@ constexpr const char* kPidFile = "/var/run/qorinet-srv.pid";
 constexpr uint64_t kLogRotationSize = 52428800;
 constexpr int kVersion[4] = {2, 8, 0, 0};
 
-// Writes and flushes, so that the lines keep their order with the log and across a fork; a
-// failed write ends in main's catch-all.
+// Writes and flushes, so that the lines keep their order with the log and across a fork. A
+// failed write is no fault of the daemon's: the reader may have gone (a closed session, a
+// starting command that was killed) while the node goes on serving.
 void out(const std::string& text)
 {
-    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
-        throw std::runtime_error("cannot write to file");
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 boost::program_options::options_description describeOptions()
@@ -320,7 +322,9 @@ int startUp(int argc, char** argv)
     const bool linkAfterFork = node->isDaemon() && node->firmwareSelection == FW_QORINET;
     if (!linkAfterFork)
         node->createFirmwareLink();
-    node->waitForAddress();
+    // The fork comes before the wait for an address, so that the starting command's bound on
+    // the start covers that wait too, and a daemon that waits outlives a starting command that
+    // was hung up or killed meanwhile.
     uni::BackgroundStart background({.program = "qorinet-srv", .pidFile = kPidFile});
     if (node->isDaemon()) {
         out("  daemonize:");
@@ -335,6 +339,7 @@ int startUp(int argc, char** argv)
         if (linkAfterFork)
             node->createFirmwareLink();
     }
+    node->waitForAddress();
     node->whenServing([&background] { background.serving(); });
     const int status = node->run(version);
     // The node server's threads log while they stop: it goes now, while the log is still
@@ -347,6 +352,9 @@ int startUp(int argc, char** argv)
 
 int serverMain(int argc, char** argv)
 {
+    // Its standard output and error may outlive their readers: a closed session, a starting
+    // command that was killed.
+    uni::ignoreBrokenPipes();
     try {
         return node_main_detail::startUp(argc, argv);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "qorinet_srv/src/node_server.h"
 
 #include "qorinet_srv/src/qnsrv_logger.h"
+#include "uni/stop_signals.h"
 
 #include <fmt/format.h>
 
@@ -67,7 +68,7 @@ bool NodeServer::waitForAddress()
     WatchdogNone unwatched;
     IfWatchdog& dog = watchdog ? *watchdog : unwatched;
     int kicksLeft = 3;
-    while ((address.empty() || netmask.empty()) && kicksLeft > 0 && !isStopRequested()) {
+    while ((address.empty() || netmask.empty()) && kicksLeft > 0 && uni::stopSignalReceived() == 0) {
         if (schedule.kickIfDue(dog, host_.tickMs()))
             --kicksLeft;
         if (ethConfig)

@@ -17,7 +17,8 @@ uni::CommandResult DryRunCommandRunner::run(const std::vector<std::string>& argv
 bool DryRunClockAccess::setClock(int64_t seconds, int64_t microseconds)
 {
     out_ << "dry run: set clock " << seconds << "s " << microseconds << "us" << std::endl;
-    return true;
+    // The answer the system clock would give.
+    return seconds >= 0 && seconds <= uni::kLatestSystemClockSecond;
 }
 
 } // namespace qorinet_sys

@@ -2,7 +2,8 @@
 
 // What --debugsim puts in place of the host facilities that change the machine: a developer
 // running the service locally must not be re-addressed, re-timed or rebooted by a request
-// from the network. Both print what they were asked to do and report success.
+// from the network. Both print what they were asked to do and report success, the clock for a
+// moment the system clock takes.
 
 #include "uni/calendar_time.h"
 #include "uni/command_runner.h"

@@ -9,6 +9,7 @@
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "uni/api_support/conversion.h"
 #include "uni/process_time.h"
+#include "uni/stop_signals.h"
 
 #include <boost/program_options.hpp>
 
@@ -89,7 +90,7 @@ po::options_description nodeSystemOptions()
 NodeSystem::NodeSystem(NodeSystemHost host) : host_(std::move(host)), ctrlClient_(host_.ctrlClient)
 {
     if (host_.installSignalHandlers)
-        ServerSupervision::installSignalHandlers();
+        uni::catchStopSignals();
 }
 
 NodeSystem::~NodeSystem()
@@ -100,10 +101,9 @@ NodeSystem::~NodeSystem()
 
 void NodeSystem::pause(uint32_t milliseconds) const { pauseMs(host_.sleepMs, milliseconds); }
 
-void NodeSystem::pauseUnlessStopped(uint32_t milliseconds) const
+bool NodeSystem::pauseUnlessStopped(uint32_t milliseconds) const
 {
-    for (uint32_t slept = 0; slept < milliseconds && ServerSupervision::pendingSignal() == 0; slept += kStopSliceMs)
-        pause(std::min(kStopSliceMs, milliseconds - slept));
+    return qorinet_sys::pauseUnlessStopped(host_.sleepMs, milliseconds);
 }
 
 uni::IfSystemClockAccess& NodeSystem::clock() const
@@ -356,16 +356,26 @@ void NodeSystem::applyIpSettings()
     std::ostream& out = *host_.out;
     out << "NodeSystem: apply ip-settings: " << settings.summary() << std::endl;
     out << "NodeSystem: qorinet-sys server down" << std::endl;
+    // A stop does not cut this step: a configuration written in part could leave the node
+    // unreachable.
     ethConfig_->applyIpSettings(interfaceName_, settings.address, settings.netmask, settings.dhcp());
     readInterfaceAddress(interfaceName_);
     dhcp_ = ethConfig_->isDhcp(interfaceName_);
+    // A restart begun after a stop was asked would start the daemons again once this one ended.
+    if (uni::stopSignalReceived() != 0) {
+        stepsCutShort_ = "restart of qorinet-srv, restart of qorinet-sys";
+        return;
+    }
     out << "NodeSystem: restartQorinetSrv" << std::endl;
     restartQorinetSrv();
-    pause(1000);
+    if (!pauseUnlessStopped(1000)) {
+        stepsCutShort_ = "restart of qorinet-sys";
+        return;
+    }
     out << "NodeSystem: restartQorinetSys" << std::endl;
     restartQorinetSys();
-    pause(1000);
-    out << "NodeSystem: qorinet-sys server up again" << std::endl;
+    if (pauseUnlessStopped(1000))
+        out << "NodeSystem: qorinet-sys server up again" << std::endl;
 }
 
 void NodeSystem::applyDateTime()
@@ -380,8 +390,20 @@ void NodeSystem::applyDateTime()
     // not left behind by the wait.
     const uint64_t waitedUs = eventQueue_.now() - eventPostedUs_;
     const int64_t seconds = *requested + static_cast<int64_t>(waitedUs / kMicrosecondsPerSecond);
-    // Neither the clock nor the programs report back: nothing would be done differently.
-    clock().setClock(seconds, static_cast<int64_t>(waitedUs % kMicrosecondsPerSecond));
+    auto& log = unilogger_QNSYS();
+    const std::string moment = qorinet_api::localDateTimeText(static_cast<std::time_t>(seconds));
+    // The hardware and PTP clocks follow the system clock, never to a moment it does not hold.
+    if (seconds > uni::kLatestSystemClockSecond) {
+        const std::string latest = qorinet_api::localDateTimeText(uni::kLatestSystemClockSecond);
+        log.log(NodeLevel::WARNING, "NodeSystem: date and time {} not set: the system clock takes none after {}",
+                moment, latest);
+        return;
+    }
+    if (!clock().setClock(seconds, static_cast<int64_t>(waitedUs % kMicrosecondsPerSecond))) {
+        log.log(NodeLevel::WARNING, "NodeSystem: date and time {} not set: the system clock refused it", moment);
+        return;
+    }
+    // What the programs answer changes nothing that follows.
     for (const std::vector<std::string>& argv : qorinet_api::clockFollowUpCommands(seconds))
         host_.runner->run(argv);
 }
@@ -452,7 +474,7 @@ void NodeSystem::handleEvent()
 // Every request was answered when it came: one left undone when the daemon ends is said.
 void NodeSystem::reportActsNotDone()
 {
-    std::string acts;
+    std::string acts = std::exchange(stepsCutShort_, {});
     for (const NodeEvent& event : eventQueue_.takeAll()) {
         const std::string act = actOf(event);
         if (!act.empty())
@@ -462,7 +484,12 @@ void NodeSystem::reportActsNotDone()
         unilogger_QNSYS().log(NodeLevel::WARNING, "NodeSystem: ended with requests answered but not done: {}", acts);
 }
 
-void NodeSystem::rebootNode() { supervision_->rebootNode(); }
+void NodeSystem::rebootNode()
+{
+    if (!supervision_->rebootNode())
+        stepsCutShort_ = "reboot";
+}
+
 void NodeSystem::restartQorinetSrv() { supervision_->restartQorinetSrv(); }
 void NodeSystem::restartQorinetSys() { supervision_->restartQorinetSys(); }
 void NodeSystem::startServerChild() { supervision_->startServerChild(); }

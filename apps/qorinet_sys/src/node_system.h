@@ -61,26 +61,25 @@ public:
     static constexpr size_t kEventDataSize = 1024;
     static constexpr uint64_t kAddressWaitUs = 20'000'000;
     static constexpr uint32_t kAddressPassMs = 250;
-    // The longest sleep of a wait that a SIGINT or SIGTERM ends.
-    static constexpr uint32_t kStopSliceMs = 50;
 
     explicit NodeSystem(NodeSystemHost host = {});
     ~NodeSystem() override;
 
     // Ends the process for "help" (1) and for bad options (2).
     void parseOptions(int argc, const char* const* argv);
-    // Waits until the node has an address and a netmask; false when SIGINT or SIGTERM ended the
+    // Waits until the node has an address and a netmask; false when a stop signal ended the
     // wait (the process then ends with 0, as on a signal while it serves).
     bool gatherNetworkSettings();
     void createSystemServer();
     // False when the new server cannot serve (said on stderr and in the log).
     bool restartSystemServer();
+    // Once a stop signal came, neither daemon is restarted (see reportActsNotDone).
     void applyIpSettings();
     // Sets the clock to the moment of the current event, as much later as the event waited,
-    // and runs what follows a clock setting.
+    // and, once the system clock took it, runs what follows a clock setting.
     void applyDateTime();
-    // The main loop: 1 when the system-settings server cannot serve, 0 after SIGINT or SIGTERM
-    // (the acts still waiting then are named in the log).
+    // The main loop: 1 when the system-settings server cannot serve, 0 after a stop signal (the
+    // steps of an act it cut short and the acts still waiting then are named in the log).
     int run(const std::string& version);
     // Called once, when the system-settings server first serves (before the server daemon is
     // started as a child).
@@ -122,8 +121,8 @@ private:
     void chooseBackends();
     void readInterfaceAddress(std::string& interfaceName);
     void pause(uint32_t milliseconds) const;
-    // Returns early once SIGINT or SIGTERM came.
-    void pauseUnlessStopped(uint32_t milliseconds) const;
+    // False, early, once a stop signal came.
+    bool pauseUnlessStopped(uint32_t milliseconds) const;
     uint64_t nowUs() const;
     void handleEvent();
     // The payload of the current event.
@@ -156,6 +155,8 @@ private:
     uint32_t eventLength_ = 0;
     uint64_t eventPostedUs_ = 0;  // the queue's clock
     std::vector<uint8_t> eventData_ = std::vector<uint8_t>(kEventDataSize, 0);
+    // What a stop signal left undone of the act it came in, as the warning at the end names it.
+    std::string stepsCutShort_;
     std::shared_ptr<qorinet_api::QORINetNodeAnnounce> announcer_;
     std::unique_ptr<qorinet_api::QORINetSystemServer> systemServer_;
     int32_t logLevel_ = uni::log::UniLogSeverityLevel::INFO;

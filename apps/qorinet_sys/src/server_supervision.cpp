@@ -3,6 +3,7 @@
 #include "qnsys_logger.h"
 #include "system_firmware.h"
 #include "uni/process_time.h"
+#include "uni/spawn_attributes.h"
 #include "uni/stop_signals.h"
 
 #include <signal.h>
@@ -24,7 +25,6 @@ namespace {
 using Level = uni::log::UniLogSeverityLevel;
 
 std::atomic<pid_t> serverChild {0};
-volatile sig_atomic_t receivedSignal = 0;
 
 constexpr size_t kMaxProgramPath = 4095;
 
@@ -85,8 +85,11 @@ void ServerSupervision::startServerChild()
     std::string argumentZero = script;
     char* const argv[] = {argumentZero.data(), nullptr};
     pid_t child = 0;
+    const uni::SpawnAttributes attributes;
     // posix_spawn reports a failed exec to the parent, so no half-started child is left behind.
-    const int failed = ::posix_spawn(&child, script.c_str(), nullptr, nullptr, argv, environ);
+    const int failed = attributes.get() == nullptr
+                           ? ENOMEM
+                           : ::posix_spawn(&child, script.c_str(), nullptr, attributes.get(), argv, environ);
     if (failed == EAGAIN || failed == ENOMEM) {
         unilogger_QNSYS().log(Level::ERROR, "failed forking process");
         return;
@@ -107,28 +110,22 @@ void ServerSupervision::killServerChild()
 
 pid_t ServerSupervision::serverChildPid() { return serverChild; }
 
-void ServerSupervision::onSignal(int signalNumber) { receivedSignal = signalNumber; }
-
-void ServerSupervision::installSignalHandlers() { uni::catchStopSignals(&ServerSupervision::onSignal); }
-
-int ServerSupervision::pendingSignal() { return receivedSignal; }
-
 bool ServerSupervision::finishOnSignal(const std::function<void()>& destroyServer)
 {
-    if (receivedSignal == 0)
+    if (uni::takeStopSignal() == 0)
         return false;
-    receivedSignal = 0;
     killServerChild();
     if (destroyServer)
         destroyServer();
     return true;
 }
 
-void ServerSupervision::rebootNode()
+bool ServerSupervision::rebootNode()
 {
     unilogger_QNSYS().log(Level::INFO, "Stopping QORIN-SRV");
     serverService_->stop();
-    pauseMs(host_.sleepMs, 1000);
+    if (!pauseUnlessStopped(host_.sleepMs, 1000))
+        return false;
     if (settings_.firmwareSupport) {
         unilogger_QNSYS().log(Level::INFO, "Trigger uC reboot");
         SystemFirmware firmware(settings_.serialDevice, settings_.baudRate, *host_.out);
@@ -136,9 +133,13 @@ void ServerSupervision::rebootNode()
         firmware.triggerReboot();
         unilogger_QNSYS().log(Level::INFO, "Trigger uC reboot finished");
     }
+    if (uni::stopSignalReceived() != 0)
+        return false;
     unilogger_QNSYS().log(Level::INFO, "Trigger OS reboot");
-    pauseMs(host_.sleepMs, 500);
+    if (!pauseUnlessStopped(host_.sleepMs, 500))
+        return false;
     host_.runner->run({"/sbin/reboot"});
+    return true;
 }
 
 } // namespace qorinet_sys

@@ -1,7 +1,7 @@
 #pragma once
 
 // What qorinet-sys does to processes and to the whole node: restarting the two daemons'
-// services, running the server daemon as a child, ending on SIGINT/SIGTERM and rebooting.
+// services, running the server daemon as a child, ending on a stop signal and rebooting.
 
 #include "service.h"
 
@@ -48,17 +48,13 @@ public:
     void startServerChild();
     // SIGKILL to the recorded child, when there is one.
     void killServerChild();
-    void rebootNode();
+    // False when a stop signal cut it short: once one came, neither the micro-controller nor
+    // the system is told to reboot.
+    bool rebootNode();
 
-    // Handler of SIGINT and SIGTERM: only records the signal.
-    static void onSignal(int signalNumber);
-    // Installs onSignal for SIGINT and SIGTERM unless a signal is ignored.
-    static void installSignalHandlers();
-    // The signal recorded by onSignal, 0 while none came.
-    static int pendingSignal();
-    // Main loop: after a signal, kills the child and lets destroyServer take the system-settings
-    // server down; true then, and the loop ends with 0 (through main, which releases what the
-    // process holds). False while no signal came.
+    // Main loop: after a stop signal (uni/stop_signals.h), takes it, kills the child and lets
+    // destroyServer take the system-settings server down; true then, and the loop ends with 0
+    // (through main, which releases what the process holds). False while no signal came.
     bool finishOnSignal(const std::function<void()>& destroyServer);
 
     static pid_t serverChildPid();

@@ -2,6 +2,9 @@
 
 #include "qnsys_logger.h"
 #include "uni/process_time.h"
+#include "uni/stop_signals.h"
+
+#include <algorithm>
 
 namespace qorinet_sys {
 
@@ -36,6 +39,16 @@ void pauseMs(const std::function<void(uint32_t)>& sleepMs, uint32_t milliseconds
         sleepMs(milliseconds);
     else
         uni::sleepMs(milliseconds);
+}
+
+bool pauseUnlessStopped(const std::function<void(uint32_t)>& sleepMs, uint32_t milliseconds)
+{
+    for (uint32_t slept = 0; slept < milliseconds; slept += kStopSliceMs) {
+        if (uni::stopSignalReceived() != 0)
+            return false;
+        pauseMs(sleepMs, std::min(kStopSliceMs, milliseconds - slept));
+    }
+    return uni::stopSignalReceived() == 0;
 }
 
 ServiceSystemD::ServiceSystemD(std::string name, ServiceHost host)

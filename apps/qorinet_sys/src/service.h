@@ -26,6 +26,11 @@ struct ServiceHost {
 int waitStatusOf(const uni::CommandResult& result);
 // Sleeps through the seam when one is set, else for real.
 void pauseMs(const std::function<void(uint32_t)>& sleepMs, uint32_t milliseconds);
+// The longest sleep of a pause that a stop signal ends.
+constexpr uint32_t kStopSliceMs = 50;
+// The same in slices, ended once a stop signal came (uni/stop_signals.h), also one that came
+// before; false then.
+bool pauseUnlessStopped(const std::function<void(uint32_t)>& sleepMs, uint32_t milliseconds);
 
 class IfService {
 public:

@@ -2,11 +2,13 @@
 
 #include "testing/temp_dir.h"
 #include "uni/process_time.h"
+#include "uni/stop_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +40,7 @@ bool waitFor(const std::function<bool()>& condition)
 
 struct Outcome {
     int status = -1;         // the starting process's exit status
+    int endedBy = 0;         // or the signal that ended it
     std::string errors;      // its standard error
     pid_t daemon = 0;        // the daemon's process id and session
     pid_t session = 0;
@@ -88,6 +91,7 @@ protected:
         int status = 0;
         ::waitpid(starter, &status, 0);
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.endedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         outcome.errors = qn_testing::TempDir::read(errors);
         std::ifstream(marker) >> outcome.daemon >> outcome.session;
         return outcome;
@@ -243,6 +247,91 @@ TEST_F(BackgroundStartTest, AStopSignalToTheStartingProcessStopsTheDaemonAndEnds
         EXPECT_NE(::kill(outcome.daemon, 0), 0) << "the daemon outlived its start";
         EXPECT_FALSE(fs::exists(pidFile));
         fs::remove(dir / "stopped_by");
+    }
+}
+
+// The daemons' own start, before they fork: SIGPIPE ignored, the stop signals caught.
+void prepareAsTheDaemonsDo()
+{
+    uni::ignoreBrokenPipes();
+    uni::catchStopSignals();
+}
+
+// A starting process that a closed terminal hung up, or a service manager killed, while the
+// daemon was not serving yet: the daemon's lines and its ready byte go into pipes nobody reads
+// any more, and it serves on, its pid file naming it, until its clean stop.
+TEST_F(BackgroundStartTest, ADaemonServesOnWhenItsStartingProcessHasGone)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0) << "the orphaned daemon is reaped here";
+    for (const int signalNumber : {SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(::strsignal(signalNumber));
+        for (const char* name : {"gone", "served", "stop", "ended"})
+            fs::remove(dir / name);
+        const fs::path pidFile = dir / "d.pid";
+        const Outcome outcome = start(
+            settings(pidFile),
+            [this](BackgroundStart& background) {
+                waitFor([this] { return fs::exists(dir / "gone"); });
+                std::fputs("a line that nobody reads\n", stderr);
+                background.serving();
+                std::fputs("a line while serving\n", stderr);
+                dir.write("served", "");
+                untilTold();
+            },
+            signalNumber, prepareAsTheDaemonsDo);
+        EXPECT_EQ(outcome.endedBy, signalNumber) << "the starting process outlived the signal";
+        dir.write("gone", "");
+        EXPECT_TRUE(waitFor([this] { return fs::exists(dir / "served"); })) << "the daemon did not serve";
+        EXPECT_EQ(qn_testing::TempDir::read(pidFile), std::to_string(outcome.daemon) + "\n");
+        tell();
+        int status = -1;
+        EXPECT_EQ(::waitpid(outcome.daemon, &status, 0), outcome.daemon);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the daemon's status " << status;
+        EXPECT_TRUE(fs::exists(dir / "ended"));
+        EXPECT_FALSE(fs::exists(pidFile)) << "the clean stop removes the pid file";
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A stop signal that came after the handlers were installed but before the fork is the
+// starting process's: the daemon starts without it, and the start ends as for a signal before
+// the daemon served, with the same line and status, no daemon left. The stop signals stay
+// blocked into the daemon (its mask is the one before the fork), so that it looks at its record
+// before the signal passed on to it arrives.
+TEST_F(BackgroundStartTest, AStopSignalBeforeTheForkStaysWithTheStartingProcess)
+{
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signalNumber));
+        const fs::path pidFile = dir / "d.pid";
+        const Outcome outcome = start(
+            settings(pidFile),
+            [this](BackgroundStart& background) {
+                const int atStart = uni::stopSignalReceived();
+                const sigset_t stops = uni::stopSignalSet();
+                ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+                // Ends at the first stop it notes, as qorinet-sys does.
+                for (int i = 0; i < 1000 && uni::stopSignalReceived() == 0; ++i)
+                    uni::sleepMs(10);
+                std::ofstream(dir / "stops") << atStart << ' ' << uni::stopSignalReceived() << '\n';
+                if (uni::stopSignalReceived() == 0)
+                    background.serving();
+            },
+            0,
+            [signalNumber] {
+                prepareAsTheDaemonsDo();
+                ::raise(signalNumber);
+                const sigset_t stops = uni::stopSignalSet();
+                ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+            });
+        EXPECT_EQ(outcome.status, 128 + signalNumber);
+        EXPECT_EQ(outcome.errors, "test-daemon: not started: signal " + std::to_string(signalNumber) + " (" +
+                                      ::strsignal(signalNumber) + ") before process " +
+                                      std::to_string(outcome.daemon) + " served; stopping it\n");
+        EXPECT_EQ(qn_testing::TempDir::read(dir / "stops"), "0 " + std::to_string(signalNumber) + "\n")
+            << "the daemon's record when it started, then the signal it was stopped with";
+        EXPECT_NE(::kill(outcome.daemon, 0), 0) << "the daemon outlived its start";
+        EXPECT_FALSE(fs::exists(pidFile));
+        fs::remove(dir / "stops");
     }
 }
 

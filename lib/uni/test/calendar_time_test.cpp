@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -131,6 +132,16 @@ TEST(SetSystemTime, NeedsThePermittedCapabilityAndAWorkingClock)
     refusing.clockWorks = false;
     EXPECT_FALSE(uni::setSystemTime(at(2024, 1, 1), refusing));
     EXPECT_EQ(refusing.drops, 1);
+}
+
+// The kernel's 64-bit nanosecond bound less 30 years of uptime: the second before
+// 2232-04-18T23:47:16 UTC.
+TEST(LatestSystemClockSecond, IsTheLastSecondTheKernelTakes)
+{
+    EXPECT_EQ(uni::kLatestSystemClockSecond + 1, INT64_MAX / 1'000'000'000 - int64_t {30} * 365 * 86400);
+    const uni::DateTime last {2232, 4, 18, 23, 47, 15, 0};
+    EXPECT_EQ(uni::timeDifference(last, uni::DateTime {1970, 1, 1, 0, 0, 0, 0}),
+              (uni::TimeSpan {uni::kLatestSystemClockSecond, 0}));
 }
 
 TEST(IsCalendarDate, AcceptsTheDaysTheConversionsAccept)

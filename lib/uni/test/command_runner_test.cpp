@@ -1,8 +1,11 @@
 #include "uni/command_runner.h"
 
+#include "testing/ignored_sigpipe.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,17 @@ TEST(SpawnCommandRunner, TimeLimitKillsAProgramThatDoesNotEnd)
     EXPECT_TRUE(quick.succeeded());
     EXPECT_FALSE(quick.timedOut);
     EXPECT_EQ(quick.output, "in time\n");
+}
+
+// A daemon ignores SIGPIPE; what it runs does not, as its own program expects.
+TEST(SpawnCommandRunner, AProgramGetsTheDefaultOfASigpipeItsDaemonIgnores)
+{
+    const qn_testing::ScopedIgnoredSigpipe daemonLike;
+    uni::SpawnCommandRunner runner;
+    const uni::CommandResult listed = runner.run(std::vector<std::string>(std::begin(qn_testing::kPrintIgnoredSignals),
+                                                                          std::end(qn_testing::kPrintIgnoredSignals)));
+    ASSERT_TRUE(listed.succeeded()) << listed.output;
+    EXPECT_EQ(qn_testing::ignoresSigpipe(listed.output), false) << listed.output;
 }
 
 TEST(SpawnCommandRunner, MissingProgramAndEmptyArgvStartNothing)

@@ -1,5 +1,7 @@
 #include "qorin_api/low_level_api/enclosure_ident/enclosure_tool.h"
 
+#include "uni/spawn_attributes.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -39,8 +41,9 @@ struct Pipe {
 // Starts the program with childEnd as its standard input or output (target 0 or 1).
 pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, int childEnd, int target)
 {
+    const uni::SpawnAttributes attributes;
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
+    if (attributes.get() == nullptr || posix_spawn_file_actions_init(&actions) != 0)
         return -1;
     posix_spawn_file_actions_adddup2(&actions, childEnd, target);
     std::vector<char*> argv;
@@ -49,7 +52,7 @@ pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, 
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int result = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    const int result = posix_spawn(&pid, path.c_str(), &actions, attributes.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return result == 0 ? pid : -1;
 }

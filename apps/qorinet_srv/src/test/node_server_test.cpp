@@ -7,11 +7,13 @@
 #include "testing/temp_dir.h"
 #include "uni/net/udp_socket.h"
 #include "uni/netif/net_if_monitor.h"
+#include "uni/stop_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -139,7 +141,7 @@ protected:
     {
         unsetenv("ZORVATEK_HOME");
         unsetenv("ZORVATEK_WRITEABLE");
-        NodeServer::clearStopRequest();
+        uni::takeStopSignal();
         LibraryTargets::calls().clear();
         interfaces = std::make_shared<qn_testing::FakeNetIfProvider>();
         ethConfig = std::make_shared<FakeEthConfiguration>(interfaces);
@@ -148,7 +150,7 @@ protected:
     {
         node.reset();
         hxcorEntryPoints = HxcorEntryPoints {};
-        NodeServer::clearStopRequest();
+        uni::takeStopSignal();
     }
 
     std::unique_ptr<NodeServer> build(int32_t firmware = qorinet_srv::FW_FAKE)
@@ -458,7 +460,7 @@ TEST_F(NodeServerLoop, NodeServerLoop_StopRequestEndsTheLoopAndReleasesTheServer
     node = build(qorinet_srv::FW_NONE);
     node->homeDir = temp.path().string();
     temp.write(".lock-ZorvatekQorinAPI", "");
-    NodeServer::requestStop();
+    uni::recordStopSignal(SIGTERM);
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(node->run("1.2.3.4"), 0);
     ::testing::internal::GetCapturedStdout();

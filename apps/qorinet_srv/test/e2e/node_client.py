@@ -49,6 +49,7 @@ sys.path.insert(0, str(ROOT / "lib" / "testing"))
 from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, loopback_up,  # noqa: E402
                            fresh_run_directory, become_subreaper, wait_for_status)
 from daemon_environment import daemon_environment  # noqa: E402
+from output_pipe import OutputPipe, written  # noqa: E402
 
 LOOPBACK = "127.0.0.1"
 LOCAL_CONTROL_PORT = 9257
@@ -278,13 +279,19 @@ def first_mismatch(payload, scan_size, first_sample):
 class Daemon:
     """The daemon on simulated boards, every directory it writes in workdir and none of the
     caller's node settings in its environment; environment names replace those directories, and
-    with errors_apart its standard error has a file of its own; the descriptors of pass_fds stay
-    open in the daemon, as a launcher may leave them."""
+    with errors_apart its standard error has a file of its own; with piped its standard output
+    and error go to pipes apart, whose reader hang_up() takes away; the descriptors of pass_fds
+    stay open in the daemon, as a launcher may leave them."""
 
-    def __init__(self, program, workdir, port, extra, environment=None, errors_apart=False, pass_fds=()):
+    def __init__(self, program, workdir, port, extra, environment=None, errors_apart=False, pass_fds=(),
+                 piped=False):
         self.workdir = workdir
-        self.output = open(os.path.join(workdir, "qorinet-srv.out"), "w+b")
-        self.errors = open(os.path.join(workdir, "qorinet-srv.err"), "w+b") if errors_apart else None
+        self.piped = piped
+        if piped:
+            self.output, self.errors = OutputPipe(), OutputPipe()
+        else:
+            self.output = open(os.path.join(workdir, "qorinet-srv.out"), "w+b")
+            self.errors = open(os.path.join(workdir, "qorinet-srv.err"), "w+b") if errors_apart else None
         env = daemon_environment()
         for name in ("ZORVATEK_QORIN_CONFIG_DIR", "ZORVATEK_QORIN_LOG_DIR", "ZORVATEK_QORIN_SYSTEM_DIR",
                      "ZORVATEK_QORIN_HWTEST_DIR", "ZORVATEK_QORIN_BACKUP_DIR", "ZORVATEK_PERSISTANCE",
@@ -296,20 +303,23 @@ class Daemon:
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         self.process = subprocess.Popen([program, "--debugsim", "--port", str(port)] + extra,
                                         cwd=workdir, env=env, stdin=subprocess.DEVNULL, pass_fds=pass_fds,
-                                        stdout=self.output, stderr=self.errors or subprocess.STDOUT)
+                                        stdout=self.output.write_end if piped else self.output,
+                                        stderr=self.errors.write_end if piped else self.errors or subprocess.STDOUT)
+        if piped:
+            self.output.started()
+            self.errors.started()
 
-    @staticmethod
-    def _read(stream):
-        stream.flush()
-        with open(stream.name, "rb") as f:
-            return f.read().decode(errors="replace")
+    def hang_up(self):
+        """Nobody reads its standard output and error any more."""
+        self.output.close()
+        self.errors.close()
 
     def text(self):
-        return self._read(self.output)
+        return written(self.output)
 
     def error_text(self):
         """Standard error; with it in the output, the whole output."""
-        return self._read(self.errors or self.output)
+        return written(self.errors or self.output)
 
     def address(self, port):
         """The address the daemon serves, from its "Listening on address" line."""
@@ -802,6 +812,27 @@ def script_main(stages, prefix):
         port = free_port_base(LOOPBACK)
     stage = stages[args.stage]
     return run_stage(args.stage, prefix, lambda workdir: stage(os.path.abspath(args.program), workdir, port))
+
+
+def namespace_script_main(stages, prefix, needs):
+    """The main of a stage script beside this one whose stages need the private namespaces
+    (needs: what for, in the line of a skip): its options --program and --stage (a name of the
+    table stages, whose functions take the program and a work directory), the namespaces with
+    lo up and a fresh /run, and the stage's run; 77 where the namespaces cannot be made."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--stage", choices=sorted(stages), required=True)
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+    status = enter_namespaces()
+    if status is not None:
+        return status
+    if os.environ.get(NAMESPACE_MARK) != "1":
+        print("SKIPPED: %s need a private namespace, which cannot be made here" % needs)
+        return SKIP
+    loopback_up()
+    fresh_run_directory()
+    return run_stage(args.stage, prefix, lambda workdir: stages[args.stage](program, workdir))
 
 
 def written_state(path):

@@ -25,7 +25,6 @@ library and the files the library reads beside it, so that the broken file is th
 Like the node client, the script puts itself into its own user, network and mount namespaces;
 without them it skips (77), since the fixed ports and mounts would touch the host.
 Exit status 0 when every check passed, 1 when one failed. Python standard library only."""
-import argparse
 import os
 import pathlib
 import random
@@ -251,23 +250,7 @@ STAGES = {"ports": stage_ports, "instance": stage_instance, "config": stage_conf
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--stage", choices=sorted(STAGES), required=True)
-    args = parser.parse_args()
-    args.program = os.path.abspath(args.program)
-
-    status = node_client.enter_namespaces()
-    if status is not None:
-        return status
-    if os.environ.get(node_client.NAMESPACE_MARK) != "1":
-        print("SKIPPED: the fixed ports and the mounts need a private namespace, which cannot be made here")
-        return node_client.SKIP
-    node_client.loopback_up()
-    node_client.fresh_run_directory()
-
-    return node_client.run_stage(args.stage, "qn_startup_faults_",
-                                 lambda workdir: STAGES[args.stage](args.program, workdir))
+    return node_client.namespace_script_main(STAGES, "qn_startup_faults_", "the fixed ports and the mounts")
 
 
 if __name__ == "__main__":

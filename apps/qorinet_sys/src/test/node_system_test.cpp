@@ -1,5 +1,6 @@
 #include "node_system.h"
 
+#include "dry_run.h"
 #include "qorinet_api/common/src/eth_configuration_systemd.h"
 #include "qorinet_api/common/src/eth_configuration_sysv.h"
 #include "qorinet_api/system/src/qorinet_system_codes.h"
@@ -10,6 +11,7 @@
 #include "testing/fake_net_if_provider.h"
 #include "testing/temp_dir.h"
 #include "uni/net/test/loopback.h"
+#include "uni/stop_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,8 @@ public:
                          bool dhcp) override
     {
         applied.push_back(interfaceName + " " + address + " " + netmask + (dhcp ? " dhcp" : " static"));
+        if (onApply)
+            onApply();
         return true;
     }
     bool fixSettings() override { return false; }
@@ -60,6 +64,7 @@ public:
 
     bool dhcpAnswer = false;
     std::vector<std::string> applied;
+    std::function<void()> onApply;
 };
 
 struct NodeSysExit {
@@ -75,9 +80,10 @@ public:
     bool setClock(int64_t seconds, int64_t microseconds) override
     {
         settings.push_back({seconds, microseconds});
-        return true;
+        return takes;
     }
-    std::vector<std::pair<int64_t, int64_t>> settings;
+    std::vector<std::pair<int64_t, int64_t>> settings;  // asked for, also those refused
+    bool takes = true;
 };
 
 class NodeSysTest : public ::testing::Test {
@@ -87,6 +93,8 @@ protected:
         interfaces->addInterface("lo", 1, FakeNetIfProvider::kLoopback)
             .addAddress(FakeNetIfProvider::ipv4("127.0.0.1", "255.0.0.0"));
     }
+    // No stop a test played is left for the next one.
+    ~NodeSysTest() override { uni::takeStopSignal(); }
 
     qorinet_sys::NodeSystemHost host(bool fakeEth = true)
     {
@@ -164,6 +172,16 @@ protected:
     uint64_t clockUs = 1'000'000'000;
     NodeSysClock clock;
 };
+
+// Warnings of the node system's channel, in the order they were written.
+std::vector<std::string> nodeWarnings(const qn_testing::CapturingLogBackend& log)
+{
+    std::vector<std::string> warnings;
+    for (const qn_testing::CapturingLogBackend::Record& record : log.records())
+        if (record.channel == "QNSYS" && record.level >= uni::log::UniLogSeverityLevel::WARNING)
+            warnings.push_back(record.message);
+    return warnings;
+}
 
 // ---- command line ----
 
@@ -328,7 +346,7 @@ TEST_F(NodeSysTest, AStopSignalEndsTheAddressWaitWhoseFallbackLineIsWrittenOnce)
             clockUs += ms * 1000ull;
             if (!signalledUs && clockUs - startUs >= c.afterUs) {
                 signalledUs = clockUs;
-                qorinet_sys::ServerSupervision::onSignal(c.signalNumber);
+                uni::recordStopSignal(c.signalNumber);
             } else if (signalledUs && clockUs - *signalledUs > 2'000'000) {
                 throw NodeSysStillWaiting {};
             }
@@ -340,11 +358,11 @@ TEST_F(NodeSysTest, AStopSignalEndsTheAddressWaitWhoseFallbackLineIsWrittenOnce)
         EXPECT_NO_THROW(gathered = system.gatherNetworkSettings()) << "still waiting 2 s after the signal";
         EXPECT_FALSE(gathered);
         ASSERT_TRUE(signalledUs);
-        EXPECT_LE(clockUs - *signalledUs, NodeSystem::kStopSliceMs * 1000ull);
-        EXPECT_EQ(qorinet_sys::ServerSupervision::pendingSignal(), 0) << "the signal is taken";
+        EXPECT_LE(clockUs - *signalledUs, qorinet_sys::kStopSliceMs * 1000ull);
+        EXPECT_EQ(uni::stopSignalReceived(), 0) << "the signal is taken";
         EXPECT_EQ(log.count("QNSYS", "IF(fallback)  = lo 127.0.0.2"), c.fallbackLines);
         EXPECT_EQ(out.str().find("  Delay ["), std::string::npos) << "the wait was reported as done";
-        qorinet_sys::ServerSupervision::onSignal(0);  // none left for the next test, whatever the wait did
+        uni::takeStopSignal();  // none left for the next test, whatever the wait did
     }
 }
 
@@ -597,6 +615,52 @@ TEST_F(NodeSysTest, ClockSettingsAreDoneByTheLoopAtMostOnceASecondAndLateByTheir
     EXPECT_EQ(runner->commandLines().size(), 11u);
 }
 
+// The clocks follow the system clock only where it goes: a setting whose wait carried it past
+// the latest second the system clock takes is not made, nor anything after one the clock
+// refused; the latest second itself is set, and the hardware and PTP clocks after it.
+TEST_F(NodeSysTest, AClockSettingTheSystemClockDoesNotTakeRunsNothingAfterIt)
+{
+    qorinet_api::SysRequestsZone zone("UTC");
+    qn_testing::CapturingLogBackend log;
+    auto system = node({"--nofw"});
+    const int64_t latest = uni::kLatestSystemClockSecond;
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, std::to_string(latest - 1));
+    clockUs += 2'000'000;
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_TRUE(clock.settings.empty());
+    EXPECT_TRUE(runner->commandLines().empty());
+
+    clockUs += qorinet_sys::NodeEventQueue::kClockSettingSpacingUs;
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, std::to_string(latest));
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_EQ(clock.settings, (std::vector<std::pair<int64_t, int64_t>> {{latest, 0}}));
+    ASSERT_EQ(runner->commandLines().size(), 5u);
+    EXPECT_EQ(runner->commandLines()[2], "/usr/sbin/phc_ctl /dev/ptp0 -- set " + std::to_string(latest + 37));
+
+    clock.takes = false;
+    clockUs += qorinet_sys::NodeEventQueue::kClockSettingSpacingUs;
+    post(*system, qorinet_api::SYS_EVENT_SET_DATE_TIME, std::to_string(latest - 100));
+    EXPECT_TRUE(system->loopOnce());
+    EXPECT_EQ(clock.settings.size(), 2u);
+    EXPECT_EQ(runner->commandLines().size(), 5u) << "commands after a setting the clock refused";
+    EXPECT_EQ(nodeWarnings(log),
+              (std::vector<std::string> {"NodeSystem: date and time 2232-04-18T23:47:16 not set: the system clock takes "
+                                         "none after 2232-04-18T23:47:15",
+                                         "NodeSystem: date and time 2232-04-18T23:45:35 not set: the system clock "
+                                         "refused it"}));
+}
+
+TEST(DryRunClockAccess, TakesWhatTheSystemClockTakes)
+{
+    std::ostringstream printed;
+    qorinet_sys::DryRunClockAccess clock(printed);
+    EXPECT_TRUE(clock.setClock(uni::kLatestSystemClockSecond, 999'999));
+    EXPECT_FALSE(clock.setClock(uni::kLatestSystemClockSecond + 1, 0));
+    EXPECT_FALSE(clock.setClock(-1, 0));
+    EXPECT_EQ(printed.str(), "dry run: set clock 8277292035s 999999us\ndry run: set clock 8277292036s 0us\n"
+                             "dry run: set clock -1s 0us\n");
+}
+
 TEST_F(NodeSysTest, DebugSimPrintsWhatItWouldRunInsteadOfRunningIt)
 {
     auto system = node({"--debugsim"}, false);
@@ -651,7 +715,7 @@ TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
     settings.sleepMs = [&](uint32_t ms) {
         // The first idle pass of the loop brings the signal.
         if (ms == 100 && ++passes == 1)
-            qorinet_sys::ServerSupervision::onSignal(SIGTERM);
+            uni::recordStopSignal(SIGTERM);
     };
     NodeSystem system(settings);
     const char* arguments[] = {"qorinet-sys", "--start-qorinet", port.c_str()};
@@ -675,9 +739,10 @@ TEST_F(NodeSysTest, RunServesUntilASignalThenKillsTheChildAndEndsWithZero)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
-// SIGTERM while an IP setting is applied: that one is finished, and what was answered but still
-// waits is named in one warning before run ends.
-TEST_F(NodeSysTest, ASignalDuringAnActNamesTheActsLeftUndone)
+// SIGTERM in the first pause of an IP setting: the setting was written, qorinet-sys is not
+// restarted after the signal, and one warning before run ends names that restart, then what
+// was answered but still waits.
+TEST_F(NodeSysTest, ASignalDuringAnActNamesTheStepsAndActsLeftUndone)
 {
     qorinet_api::SysRequestsZone zone("UTC");
     qn_testing::CapturingLogBackend log;
@@ -690,23 +755,82 @@ TEST_F(NodeSysTest, ASignalDuringAnActNamesTheActsLeftUndone)
     post(system, qorinet_api::SYS_EVENT_CLIENT_CLOSED);
     post(system, qorinet_api::SYS_EVENT_REBOOT);
     post(system, qorinet_api::SYS_EVENT_SET_DATE_TIME, "1483228800");
-    onSleep = [&](uint32_t ms) {
-        if (ms == 1000 && qorinet_sys::ServerSupervision::pendingSignal() == 0) {
+    bool signalled = false;
+    onSleep = [&](uint32_t) {
+        if (!std::exchange(signalled, true)) {
             post(system, qorinet_api::SYS_EVENT_APPLY_IP, "4352;0.0.0.0;0.0.0.0;");
-            qorinet_sys::ServerSupervision::onSignal(SIGTERM);
+            uni::recordStopSignal(SIGTERM);
         }
     };
     EXPECT_EQ(system.run("1.2.3"), 0);
     EXPECT_EQ(eth->applied, std::vector<std::string> {"lo 10.0.0.5 255.255.255.0 static"});
-    EXPECT_EQ(runner->commandLines(), (std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart",
-                                                                 "/etc/init.d/qorinet-sys.sh restart"}));
-    std::vector<std::string> warnings;
-    for (const qn_testing::CapturingLogBackend::Record& record : log.records())
-        if (record.channel == "QNSYS" && record.level >= uni::log::UniLogSeverityLevel::WARNING)
-            warnings.push_back(record.message);
-    EXPECT_EQ(warnings, std::vector<std::string> {"NodeSystem: ended with requests answered but not done: "
-                                                  "restart of qorinet-srv, reboot, date and time 2017-01-01T00:00:00, "
-                                                  "ip-settings DHCP"});
+    EXPECT_EQ(runner->commandLines(), std::vector<std::string> {"/etc/init.d/qorinet-srv.sh restart"});
+    EXPECT_EQ(nodeWarnings(log), std::vector<std::string> {"NodeSystem: ended with requests answered but not done: "
+                                                           "restart of qorinet-sys, restart of qorinet-srv, reboot, "
+                                                           "date and time 2017-01-01T00:00:00, ip-settings DHCP"});
+}
+
+// A stop signal anywhere in an act: the pause it comes in ends at once, and the act begins no
+// restart or reboot after it; the configuration being written is written whole. What the act
+// left undone is named before the restart that still waits.
+TEST_F(NodeSysTest, AStopSignalDuringAnActEndsItsPauseAndStartsNothingAfterIt)
+{
+    const std::string srvRestart = "/etc/init.d/qorinet-srv.sh restart";
+    const std::string sysRestart = "/etc/init.d/qorinet-sys.sh restart";
+    const std::string srvStop = "/etc/init.d/qorinet-srv.sh stop";
+    const std::vector<std::string> ipLines = {
+        "NodeSystem: apply ip-settings: STATIC  addr:10.0.0.5 mask:255.255.255.0",
+        "NodeSystem: qorinet-sys server down", "NodeSystem: restartQorinetSrv", "NodeSystem: restartQorinetSys",
+        "NodeSystem: qorinet-sys server up again"};
+    struct Case {
+        const char* what;
+        int32_t act;
+        uint32_t stopAtMs;  // into the act's pauses; 0: while the configuration is written
+        std::vector<std::string> commands;
+        size_t printed;  // of ipLines
+        std::string undone;
+    };
+    const Case cases[] = {
+        {"ip-settings, configuration", qorinet_api::SYS_EVENT_APPLY_IP, 0, {}, 2,
+         "restart of qorinet-srv, restart of qorinet-sys, "},
+        {"ip-settings, first pause", qorinet_api::SYS_EVENT_APPLY_IP, 300, {srvRestart}, 3, "restart of qorinet-sys, "},
+        {"ip-settings, second pause", qorinet_api::SYS_EVENT_APPLY_IP, 1300, {srvRestart, sysRestart}, 4, ""},
+        {"reboot, first pause", qorinet_api::SYS_EVENT_REBOOT, 300, {srvStop}, 0, "reboot, "},
+        {"reboot, second pause", qorinet_api::SYS_EVENT_REBOOT, 1200, {srvStop}, 0, "reboot, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runner = std::make_shared<FakeCommandRunner>();
+        out.str("");
+        qn_testing::CapturingLogBackend log;
+        NodeSystem system(runnableHost());
+        const std::string port = portOption(qorinet_api::sys_server_test::freePort(true));
+        const char* arguments[] = {"qorinet-sys", "--nofw", "--if=lo", port.c_str()};
+        system.parseOptions(4, arguments);
+        post(system, c.act, c.act == qorinet_api::SYS_EVENT_APPLY_IP ? "0;10.0.0.5;255.255.255.0;" : "");
+        post(system, qorinet_api::SYS_EVENT_RESTART_SERVER);
+        if (c.stopAtMs == 0)
+            eth->onApply = [] { uni::recordStopSignal(SIGTERM); };
+        uint32_t sleptMs = 0;
+        onSleep = [&](uint32_t ms) {
+            sleptMs += ms;
+            if (c.stopAtMs != 0 && sleptMs == c.stopAtMs)
+                uni::recordStopSignal(SIGTERM);
+        };
+        EXPECT_EQ(system.run("1.2.3"), 0);
+        EXPECT_EQ(sleptMs, c.stopAtMs) << "slept on after the signal";
+        EXPECT_EQ(runner->commandLines(), c.commands);
+        std::vector<std::string> printed;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("NodeSystem: ", 0) == 0)
+                printed.push_back(line);
+        EXPECT_EQ(printed, std::vector<std::string>(ipLines.begin(), ipLines.begin() + c.printed));
+        if (c.act == qorinet_api::SYS_EVENT_APPLY_IP)
+            EXPECT_EQ(eth->applied, std::vector<std::string> {"lo 10.0.0.5 255.255.255.0 static"});
+        const std::string warning = "NodeSystem: ended with requests answered but not done: " + c.undone;
+        EXPECT_EQ(nodeWarnings(log), std::vector<std::string> {warning + "restart of qorinet-srv"});
+    }
 }
 
 // The settings port of 127.0.0.1 held by another program while the node system runs.
@@ -759,7 +883,7 @@ TEST_F(NodeSysTakenPort, RunServesTheOtherAddressesAndNamesTheUnboundOne)
         .addAddress(FakeNetIfProvider::ipv4("127.0.0.2", "255.0.0.0"));
     auto system = runnable([](uint32_t ms) {
         if (ms == 100)
-            qorinet_sys::ServerSupervision::onSignal(SIGTERM);
+            uni::recordStopSignal(SIGTERM);
     });
     EXPECT_EQ(system->run("1.2.3"), 0);
     const std::string problem = unbound() + "; serving the other addresses";

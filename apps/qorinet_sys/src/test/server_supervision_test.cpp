@@ -3,7 +3,9 @@
 #include "pty_peer.h"
 #include "testing/capturing_log_backend.h"
 #include "testing/fake_command_runner.h"
+#include "testing/ignored_sigpipe.h"
 #include "testing/temp_dir.h"
+#include "uni/stop_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -146,39 +148,34 @@ TEST_F(SupervisionFixture, MissingScriptOrProgramPath)
     EXPECT_EQ(journal, (std::vector<std::string> {"exit 1"}));
 }
 
-TEST_F(SupervisionFixture, SignalIsOnlyRecordedAndTheLoopEndsTheChildAndServer)
+// qorinet-sys ignores SIGPIPE; the server daemon it starts does not inherit that.
+TEST_F(SupervisionFixture, TheChildGetsTheDefaultOfTheSigpipeItsStarterIgnores)
 {
-    struct sigaction savedInt {};
-    struct sigaction savedTerm {};
-    ::sigaction(SIGINT, nullptr, &savedInt);
-    ::sigaction(SIGTERM, nullptr, &savedTerm);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGTERM, &ignore, nullptr);
+    const qn_testing::ScopedIgnoredSigpipe likeQorinetSys;
+    programPath = scriptIn(temp.path(), "grep '^SigIgn:' /proc/self/status > \"$(dirname \"$0\")/ignored\"\n");
+    ServerSupervision node = supervision();
+    node.startServerChild();
+    const int status = reap(ServerSupervision::serverChildPid());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string ignored = qn_testing::TempDir::read(temp.path() / "ignored");
+    EXPECT_EQ(qn_testing::ignoresSigpipe(ignored), false) << ignored;
+}
 
-    ServerSupervision::installSignalHandlers();
-    struct sigaction now {};
-    ::sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_IGN) << "an ignored signal stays ignored";
-    ::sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, &ServerSupervision::onSignal);
-
+TEST_F(SupervisionFixture, AStopSignalIsTakenByTheLoopWhichEndsTheChildAndServer)
+{
     programPath = scriptIn(temp.path(), "exec sleep 30\n");
     ServerSupervision node = supervision();
     node.startServerChild();
     const pid_t child = ServerSupervision::serverChildPid();
 
     EXPECT_FALSE(node.finishOnSignal([this] { journal.push_back("server destroyed"); }));
-    ::raise(SIGINT);
-    EXPECT_EQ(ServerSupervision::pendingSignal(), SIGINT);
-    EXPECT_TRUE(journal.empty()) << "the handler itself does nothing else";
+    uni::recordStopSignal(SIGHUP);
+    EXPECT_TRUE(journal.empty()) << "the record itself does nothing else";
     EXPECT_TRUE(node.finishOnSignal([this] { journal.push_back("server destroyed"); }));
+    EXPECT_EQ(uni::stopSignalReceived(), 0) << "the signal is taken";
     const int status = reap(child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(journal, (std::vector<std::string> {"server destroyed"})) << "the loop ends; the process is not ended";
-
-    ::sigaction(SIGINT, &savedInt, nullptr);
-    ::sigaction(SIGTERM, &savedTerm, nullptr);
 }
 
 TEST_F(SupervisionFixture, RebootWithoutFirmwareStopsTheServerAndRebootsTheSystem)
@@ -187,8 +184,11 @@ TEST_F(SupervisionFixture, RebootWithoutFirmwareStopsTheServerAndRebootsTheSyste
     settings.firmwareSupport = false;
     settings.serialDevice = "/nonexistent/qn-tty";
     ServerSupervision node = supervision(settings);
-    node.rebootNode();
-    EXPECT_EQ(journal, (std::vector<std::string> {"srv stop", "sleep 1000", "sleep 500"}));
+    EXPECT_TRUE(node.rebootNode());
+    std::vector<std::string> expected = {"srv stop"};
+    for (int slice = 0; slice < 30; ++slice)  // 1,000 ms, then 500 ms
+        expected.push_back("sleep 50");
+    EXPECT_EQ(journal, expected);
     EXPECT_EQ(runner->calls(), (std::vector<std::vector<std::string>> {{"/sbin/reboot"}}));
     EXPECT_EQ(logs.messages("QNSYS"), (std::vector<std::string> {"Stopping QORIN-SRV", "Trigger OS reboot"}));
     EXPECT_EQ(out.str(), "");
@@ -201,7 +201,7 @@ TEST_F(SupervisionFixture, RebootTellsTheControllerBeforeTheSystem)
     settings.serialDevice = controller.devicePath();
     settings.firmwareLog = true;
     ServerSupervision node = supervision(settings);
-    node.rebootNode();
+    EXPECT_TRUE(node.rebootNode());
     EXPECT_EQ(controller.requests(), (std::vector<std::string> {"#SDN:\r", "#CS:\r"}));
     EXPECT_EQ(logs.messages("QNSYS"), (std::vector<std::string> {"Stopping QORIN-SRV", "Trigger uC reboot",
                                                                  "Trigger uC reboot finished", "Trigger OS reboot"}));
@@ -218,6 +218,48 @@ TEST_F(SupervisionFixture, RebootTellsTheControllerBeforeTheSystem)
     quiet.rebootNode();
     EXPECT_EQ(silent.requests(), (std::vector<std::string> {"#SDN:\r", "#CS:\r"}));
     EXPECT_EQ(runner->calls().size(), 2u);
+}
+
+// A stop signal in either pause of the reboot: the pause ends at once, and neither the
+// micro-controller nor the system is told to reboot after it.
+TEST_F(SupervisionFixture, AStopSignalDuringTheRebootTellsNothingToRebootAfterIt)
+{
+    struct Case {
+        const char* what;
+        int stopAtSlice;  // the pause's slices of 50 ms; the first pause has 20
+        std::vector<std::string> controllerGot;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"first pause", 6, {}, {"Stopping QORIN-SRV"}},
+        {"second pause", 24, {"#SDN:\r", "#CS:\r"},
+         {"Stopping QORIN-SRV", "Trigger uC reboot", "Trigger uC reboot finished", "Trigger OS reboot"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        logs.clear();
+        qn_sys_testing::PtyPeer controller({{"#SDN:\r", "#OK\n"}, {"#CS:\r", "#BYE\n"}});
+        qorinet_sys::SupervisionSettings settings;
+        settings.serialDevice = controller.devicePath();
+        qorinet_sys::SupervisionHost host;
+        host.runner = runner;
+        host.out = &out;
+        int slices = 0;
+        host.sleepMs = [&](uint32_t) {
+            if (++slices == c.stopAtSlice)
+                uni::recordStopSignal(SIGTERM);
+        };
+        ServerSupervision node(std::make_shared<JournalService>("srv", journal, 0),
+                               std::make_shared<JournalService>("sys", journal, 0), settings, host);
+        EXPECT_FALSE(node.rebootNode());
+        EXPECT_EQ(slices, c.stopAtSlice) << "slept on after the signal";
+        EXPECT_EQ(journal, std::vector<std::string> {"srv stop"});
+        EXPECT_EQ(controller.requests(), c.controllerGot);
+        EXPECT_EQ(logs.messages("QNSYS"), c.logged);
+        EXPECT_TRUE(runner->calls().empty());
+        uni::takeStopSignal();
+    }
 }
 
 } // namespace server_supervision_test

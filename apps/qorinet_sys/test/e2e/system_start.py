@@ -12,10 +12,11 @@ protocol, address, port and error, written to its log file as well.
 Stage "second_instance": a second qorinet-sys on the same port while the first serves is
 refused, naming the first process and its lock file, and ends with status 1; the first serves
 on and ends with 0 on SIGINT.
-Stage "sigterm": SIGTERM ends it with status 0, its lock file removed.
+Stage "sigterm": SIGTERM ends it with status 0, its lock file removed; stage "sighup": the
+same for SIGHUP.
 Stage "daemon": with --daemon the starting process ends with 0 once the daemon serves; the pid
 file names the daemon, which answers on the settings connection; SIGTERM ends it with 0, and
-its pid file and lock file are gone.
+its pid file and lock file are gone; stage "daemon_sighup": the same, SIGHUP ending it.
 Stage "daemon_port_taken": with --daemon and the settings port held by the test, the starting
 process ends with 1, its standard error naming the port; no pid file is left.
 Stage "refused_setting": static IP settings no host can have (0.0.0.0 / 0.0.0.0 and others), by
@@ -47,6 +48,10 @@ daemon, and SIGTERM or SIGINT to the starting command, end both within seconds; 
 ends with 1 (the daemon ended before it served) or with 128 plus the signal's number.
 Stage "daemon_address_bound": with --daemon and no address, the starting command keeps its
 bound: 60 s after the start it stops the daemon and ends with 1.
+Stage "starting_command_gone": with --daemon and no address, the starting command is hung up
+(SIGHUP) or killed (SIGKILL) while the daemon waits, and nobody reads their standard output and
+error any more; once lo has its address back the daemon serves, its pid file names it, and
+SIGTERM ends it with status 0, no pid file or lock file left.
 
 The script puts itself into its own user, network and mount namespaces (loopback up, a fresh
 /run), so the fixed ports, the pid file under /var/run and the lock directory under /run touch
@@ -66,6 +71,7 @@ import sys
 import tempfile
 import threading
 import time
+import types
 
 ROOT = pathlib.Path(__file__).resolve().parents[4]
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -73,8 +79,10 @@ sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" 
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 import node_frames  # noqa: E402  (the framing peer: message, node_sha3_256)
 from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up,  # noqa: E402
-                           loopback_without_ipv4, read_only_mount, unmount, become_subreaper, wait_for_status)
+                           loopback_without_ipv4, loopback_ipv4_back, read_only_mount, unmount, become_subreaper,
+                           wait_for_status)
 from daemon_environment import daemon_environment  # noqa: E402
+from output_pipe import OutputPipe, written  # noqa: E402
 
 LOOPBACK = "127.0.0.1"
 CONTROL_PORT = 9237
@@ -118,34 +126,43 @@ def check(condition, text):
 class SystemDaemon:
     """qorinet-sys --debugsim with HOME and ZORVATEK_HOME in its own folder of the work
     directory and no other node setting of the caller's, run from a sandbox there (the dry run
-    writes below it)."""
+    writes below it). Its standard output and error go to files, or with piped to pipes whose
+    reader hang_up() takes away."""
 
-    def __init__(self, program, workdir, name, home=None, extra=(), environment=None):
+    def __init__(self, program, workdir, name, home=None, extra=(), environment=None, piped=False):
         self.folder = pathlib.Path(workdir) / name
         self.home = pathlib.Path(home) if home is not None else self.folder / "home"
         sandbox = self.folder / "sandbox"
         for path in ([self.home] if home is None else []) + [sandbox]:
             path.mkdir(parents=True)
         self.sandbox = sandbox
-        self.out = open(self.folder / "stdout", "w+b")
-        self.err = open(self.folder / "stderr", "w+b")
+        self.piped = piped
+        if piped:
+            self.out, self.err = OutputPipe(), OutputPipe()
+        else:
+            self.out = open(self.folder / "stdout", "w+b")
+            self.err = open(self.folder / "stderr", "w+b")
         env = daemon_environment(HOME=str(self.home), ZORVATEK_HOME=str(self.home), TMPDIR=str(self.folder))
         env.update(environment or {})
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
         self.process = subprocess.Popen([program, "--debugsim"] + list(extra), cwd=sandbox, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err)
+                                        stdin=subprocess.DEVNULL,
+                                        stdout=self.out.write_end if piped else self.out,
+                                        stderr=self.err.write_end if piped else self.err)
+        if piped:
+            self.out.started()
+            self.err.started()
 
-    @staticmethod
-    def read(stream):
-        stream.flush()
-        with open(stream.name, "rb") as f:
-            return f.read().decode(errors="replace")
+    def hang_up(self):
+        """Nobody reads its standard output and error any more."""
+        self.out.close()
+        self.err.close()
 
     def stdout(self):
-        return self.read(self.out)
+        return written(self.out)
 
     def stderr(self):
-        return self.read(self.err)
+        return written(self.err)
 
     def log_path(self):
         return self.home / "qorinet_sys" / "log" / "qorinet_sys.log"
@@ -339,57 +356,89 @@ def lock_owner():
         return int(f.read().strip() or "0")
 
 
-def stage_sigterm(program, workdir, version):
-    """A clean stop by SIGTERM releases the lock file, as a stop by SIGINT does."""
-    with reported(SystemDaemon(program, workdir, "sigterm")) as daemon:
+def stopped_cleanly(program, workdir, signal_number):
+    """A clean stop by the signal releases the lock file, as a stop by SIGINT does."""
+    name = signal.Signals(signal_number).name
+    with reported(SystemDaemon(program, workdir, name.lower())) as daemon:
         settings_client(daemon).close()
         check(lock_owner() == daemon.process.pid, "the lock file does not name the daemon")
-        os.kill(daemon.process.pid, signal.SIGTERM)
+        os.kill(daemon.process.pid, signal_number)
         status = daemon.wait(STOP_SECONDS)
-        check(status == 0, "exit status %r after SIGTERM" % status)
-        check(not os.path.exists(LOCK_FILE), "the lock file %s is left after SIGTERM" % LOCK_FILE)
+        check(status == 0, "exit status %r after %s" % (status, name))
+        check(not os.path.exists(LOCK_FILE), "the lock file %s is left after %s" % (LOCK_FILE, name))
+
+
+def stage_sigterm(program, workdir, version):
+    stopped_cleanly(program, workdir, signal.SIGTERM)
+
+
+def stage_sighup(program, workdir, version):
+    stopped_cleanly(program, workdir, signal.SIGHUP)
 
 
 def stage_daemon(program, workdir, version):
+    started_and_stopped_in_the_background(program, workdir, signal.SIGTERM)
+
+
+def stage_daemon_sighup(program, workdir, version):
+    started_and_stopped_in_the_background(program, workdir, signal.SIGHUP)
+
+
+@contextlib.contextmanager
+def in_the_background(starter):
+    """The starting command of a --daemon start and the daemon whose pid the stage sets as the
+    yielded value's pid: the command's output is shown when a check fails, and neither outlives
+    the stage (this process is their subreaper)."""
+    daemon = types.SimpleNamespace(pid=None)
+    try:
+        yield daemon
+    except BaseException:
+        starter.report()
+        raise
+    finally:
+        if daemon.pid is not None and process_exists(daemon.pid):
+            os.kill(daemon.pid, signal.SIGKILL)
+            wait_for_status(daemon.pid, 5)
+        starter.kill()
+
+
+def stopped_cleanly_in_the_background(daemon, signal_number, what):
+    """The signal ends the daemon with status 0, its pid file and lock file removed."""
+    name = signal.Signals(signal_number).name
+    os.kill(daemon.pid, signal_number)
+    status = wait_for_status(daemon.pid, STOP_SECONDS)
+    check(status == 0, "%s ended with %r after %s" % (what, status, name))
+    daemon.pid = None
+    for path in (PID_FILE, LOCK_FILE):
+        check(not os.path.exists(path), "%s: %s is left after its clean stop" % (what, path))
+
+
+def started_and_stopped_in_the_background(program, workdir, stop_signal):
     """--daemon: the starting process ends with 0 once the daemon serves; the pid file names the
-    daemon and goes, with the lock file, when SIGTERM stops it."""
+    daemon and goes, with the lock file, when the stop signal stops it."""
     become_subreaper()
     check(not os.path.exists(PID_FILE), "a pid file exists before the start")
     starter = SystemDaemon(program, workdir, "daemon", extra=["--daemon"])
-    child = None
-    try:
+    with in_the_background(starter) as daemon:
         status = starter.wait(START_SECONDS)
         check(status == 0, "the starting process ended with %r" % status)
         check(os.path.isfile(PID_FILE), "no pid file %s once the start ended" % PID_FILE)
         with open(PID_FILE) as f:
             text = f.read()
         check(text.endswith("\n") and text.strip().isdigit(), "pid file holds %r" % text)
-        child = int(text)
-        check(child != starter.process.pid, "the pid file names the starting process")
+        daemon.pid = int(text)
+        check(daemon.pid != starter.process.pid, "the pid file names the starting process")
         check("  daemonize: OK\n" in starter.stdout(), "no \"  daemonize: OK\" line")
         # The daemon's lines of its address wait, written after the fork, reach the same output.
         served = "\n  address:127.0.0.1\n  netmask:255.0.0.0\n  port:%d\n" % CONTROL_PORT
         check(served in starter.stdout().split("  daemonize: OK\n", 1)[1],
               "no address lines after the fork in %r" % starter.stdout())
         check(starter.stderr() == "", "standard error holds %r" % starter.stderr())
-        check(lock_owner() == child, "the lock file does not name the daemon")
+        check(lock_owner() == daemon.pid, "the lock file does not name the daemon")
         with socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS) as client:
             client.sendall(node_frames.message(0x5154, SYS_CMD_RESERVED, b""))
             expect_answer(client)
-        os.kill(child, signal.SIGTERM)
-        status = wait_for_status(child, STOP_SECONDS)
-        check(status == 0, "the daemon ended with %r after SIGTERM" % status)
-        child = None
-        for path in (PID_FILE, LOCK_FILE):
-            check(not os.path.exists(path), "%s is left after the daemon's clean stop" % path)
-    except BaseException:
-        starter.report()
-        raise
-    finally:
-        if child is not None:
-            os.kill(child, signal.SIGKILL)
-            wait_for_status(child, 5)
-        starter.kill()
+        stopped_cleanly_in_the_background(daemon, stop_signal, "the daemon")
 
 
 def stage_daemon_port_taken(program, workdir, version):
@@ -872,13 +921,51 @@ def stage_daemon_address_bound(program, workdir, version):
         ended_start(starter, child, "the bound")
 
 
+def serving_settings(seconds):
+    """The seconds until the settings connection answers a request."""
+    start = time.monotonic()
+    while True:
+        try:
+            with socket.create_connection((LOOPBACK, SETTINGS_PORT), timeout=REPLY_SECONDS) as client:
+                client.sendall(node_frames.message(0x5156, SYS_CMD_RESERVED, b""))
+                expect_answer(client)
+                return time.monotonic() - start
+        except OSError:
+            check(time.monotonic() - start < seconds, "the settings connection not served within %d s" % seconds)
+            time.sleep(0.1)
+
+
+def stage_starting_command_gone(program, workdir, version):
+    become_subreaper()
+    for signal_number in (signal.SIGHUP, signal.SIGKILL):
+        name = signal.Signals(signal_number).name
+        check(loopback_without_ipv4(), "%s: the IPv4 address of lo cannot be taken off" % name)
+        starter = SystemDaemon(program, workdir, "gone_" + name, extra=["--daemon"], piped=True)
+        with in_the_background(starter) as daemon:
+            daemon.pid = waiting_daemon(starter)
+            os.kill(starter.process.pid, signal_number)
+            status = starter.wait(STOP_SECONDS)
+            check(status == -signal_number, "%s: the starting command ended with %r" % (name, status))
+            starter.hang_up()
+            check(wait_for_status(daemon.pid, 0.5) is None, "%s: the daemon ended with its starting command" % name)
+            loopback_ipv4_back()
+            seconds = serving_settings(START_SECONDS)
+            print("%s: the daemon serves %.2f s after lo got its address" % (name, seconds))
+            with open(PID_FILE) as f:
+                check(f.read() == "%d\n" % daemon.pid, "%s: the pid file does not name the daemon" % name)
+            check(lock_owner() == daemon.pid, "%s: the lock file does not name the daemon" % name)
+            stopped_cleanly_in_the_background(daemon, signal.SIGTERM, "%s: the daemon" % name)
+
+
 STAGES = {
     "start": stage_start,
     "read_only_home": stage_read_only_home,
     "port_taken": stage_port_taken,
     "second_instance": stage_second_instance,
     "sigterm": stage_sigterm,
+    "sighup": stage_sighup,
     "daemon": stage_daemon,
+    "daemon_sighup": stage_daemon_sighup,
     "daemon_port_taken": stage_daemon_port_taken,
     "refused_setting": stage_refused_setting,
     "silent_peer": stage_silent_peer,
@@ -891,9 +978,10 @@ STAGES = {
     "address_wait": stage_address_wait,
     "daemon_address_wait": stage_daemon_address_wait,
     "daemon_address_bound": stage_daemon_address_bound,
+    "starting_command_gone": stage_starting_command_gone,
 }
 # Stages on a loopback without an IPv4 address.
-WITHOUT_ADDRESS = {"address_wait", "daemon_address_wait", "daemon_address_bound"}
+WITHOUT_ADDRESS = {"address_wait", "daemon_address_wait", "daemon_address_bound", "starting_command_gone"}
 
 
 def main():

@@ -114,8 +114,9 @@ std::optional<int64_t> parseDateTimeRequest(const std::string& xml)
     // Summer dates are summer time: the zone decides, not a fixed flag.
     broken.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&broken);
-    // The clocks are not set before the epoch (mktime's error -1 lies there too).
-    if (seconds < 0)
+    // The clocks are not set before the epoch (mktime's error -1 lies there too), nor past what
+    // the system clock takes: the hardware and PTP clocks would be set where it is not.
+    if (seconds < 0 || seconds > uni::kLatestSystemClockSecond)
         return std::nullopt;
     return static_cast<int64_t>(seconds);
 }

@@ -25,8 +25,9 @@ struct IpConfigRequest {
 IpConfigRequest parseIpConfigRequest(const std::string& xml);
 
 // "Cmd/DateTime" as local "%Y-%m-%dT%H:%M:%S" in seconds since the epoch; the daylight-saving
-// rule of the local zone applies to the date itself. Nothing for a day the calendar lacks and
-// for a moment before the epoch: every clock a setting touches takes its time from here.
+// rule of the local zone applies to the date itself. Nothing for a day the calendar lacks, for
+// a moment before the epoch and for one past uni::kLatestSystemClockSecond: every clock a
+// setting touches takes its time from here.
 std::optional<int64_t> parseDateTimeRequest(const std::string& xml);
 
 // A moment as local "%Y-%m-%dT%H:%M:%S", the form of the requests.

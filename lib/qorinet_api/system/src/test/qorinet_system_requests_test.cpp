@@ -2,6 +2,7 @@
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "qorinet_api/system/src/test/sys_time_zone.h"
 #include "testing/tzdata_leap_seconds.h"
+#include "uni/calendar_time.h"
 
 #include <gtest/gtest.h>
 
@@ -173,11 +174,29 @@ TEST(SysRequests_DateTime, DaysTheCalendarLacksAndMomentsBeforeTheEpochAreRefuse
         {"2024-02-29T12:00:00", 1709208000},
         {"2000-02-29T00:00:00", 951782400},
         {"2023-12-31T23:59:59", 1704067199},
-        {"9999-12-31T23:59:59", 253402300799},
     };
     for (const Accepted& c : accepted)
         EXPECT_EQ(parseDateTimeRequest(std::string("<Cmd><DateTime>") + c.text + "</DateTime></Cmd>"), c.seconds)
             << c.text;
+}
+
+// The system clock takes no time from 2232-04-18T23:47:16 UTC on: a setting for such a moment
+// is refused as a day the calendar lacks is, and the second before it is taken. The bound is
+// the clock's, in UTC, whatever the local zone.
+TEST(SysRequests_DateTime, MomentsPastWhatTheSystemClockTakesAreRefused)
+{
+    const auto request = [](const char* text) {
+        return parseDateTimeRequest(std::string("<Cmd><DateTime>") + text + "</DateTime></Cmd>");
+    };
+    {
+        SysRequestsZone zone("UTC");
+        EXPECT_EQ(request("2232-04-18T23:47:15"), uni::kLatestSystemClockSecond);
+        for (const char* text : {"2232-04-18T23:47:16", "2262-04-12T00:00:00", "9999-12-31T23:59:59"})
+            EXPECT_EQ(request(text), std::nullopt) << text;
+    }
+    SysRequestsZone east("XST-1");
+    EXPECT_EQ(request("2232-04-19T00:47:15"), uni::kLatestSystemClockSecond);
+    EXPECT_EQ(request("2232-04-19T00:47:16"), std::nullopt);
 }
 
 TEST(SysRequests_DateTime, TheEpochIsAnInstantNotALocalDate)
