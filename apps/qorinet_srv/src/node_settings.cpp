@@ -4,12 +4,12 @@
 #include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
 #include "uni/safe_file_writer.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <fmt/format.h>
 
 #include <cctype>
 #include <cstring>
-#include <sstream>
 
 namespace qorinet_srv {
 
@@ -51,9 +51,7 @@ void NodeSettings::resetToDefault()
 
 std::string NodeSettings::toText() const
 {
-    std::ostringstream text;
-    document_.save(text, "\t", pugi::format_default, pugi::encoding_auto);
-    return text.str();
+    return xpugi::toString(document_, true);
 }
 
 void NodeSettings::save() const

@@ -4,11 +4,11 @@
 #include "qorin_api/top_level_api/parameters/param_text/make_target_string.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <pugixml.hpp>
 
 #include <array>
-#include <sstream>
 #include <strings.h>
 #include <vector>
 
@@ -161,9 +161,7 @@ bool fileAnswer(pugi::xml_node boardElement, const ParsedTarget& parsedTarget, i
 
 std::string documentText(const pugi::xml_document& document)
 {
-    std::ostringstream stream;
-    document.save(stream, "", pugi::format_raw, pugi::encoding_utf8);
-    return stream.str();
+    return xpugi::toFormattedString(document, pugi::format_raw);
 }
 
 } // namespace
