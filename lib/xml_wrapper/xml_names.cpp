@@ -3,6 +3,7 @@
 #include "uni/utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace xpugi {
@@ -93,10 +94,27 @@ bool inRanges(const Range (&ranges)[N], char32_t c)
     return after != std::begin(ranges) && c <= std::prev(after)->last;
 }
 
-bool isAsciiNameStart(char32_t c)
+constexpr bool isAsciiNameStart(char32_t c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
 }
+
+constexpr bool isAsciiNameChar(char32_t c)
+{
+    return isAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// What a byte may be in a name by itself: its start, a character after the start, or neither
+// (every byte that is not ASCII, which begins a character looked up in the ranges). Most names
+// are ASCII.
+constexpr unsigned char kStartByte = 1;
+constexpr unsigned char kNameByte = 2;
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+    std::array<unsigned char, 256> bytes {};
+    for (char32_t c = 0; c < 128; ++c)
+        bytes[c] = static_cast<unsigned char>((isAsciiNameStart(c) ? kStartByte : 0) | (isAsciiNameChar(c) ? kNameByte : 0));
+    return bytes;
+}();
 
 } // namespace
 
@@ -110,7 +128,7 @@ bool isXmlNameStartChar(char32_t c)
 bool isXmlNameChar(char32_t c)
 {
     if (c < 0x80)
-        return isAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        return isAsciiNameChar(c);
     return inRanges(kNameStartRanges, c) || inRanges(kNameOnlyRanges, c);
 }
 
@@ -126,6 +144,21 @@ bool isXmlName(std::string_view name)
         at += length;
     }
     return true;
+}
+
+bool isXmlName(const char* name)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(name);
+    if ((kNameBytes[*at] & kStartByte) != 0) {
+        do
+            ++at;
+        while ((kNameBytes[*at] & kNameByte) != 0);
+    }
+    // An ASCII name ends at its NUL byte; one that holds another byte is taken apart character
+    // by character.
+    if (*at < 0x80)
+        return *at == '\0' && at != reinterpret_cast<const unsigned char*>(name);
+    return isXmlName(std::string_view(name));
 }
 
 } // namespace xpugi

@@ -17,5 +17,7 @@ bool isXmlNameChar(char32_t c);
 
 // A non-empty name of whole UTF-8 characters that begins with a name start character.
 bool isXmlName(std::string_view name);
+// The same up to the name's NUL byte, as a tree's names are held.
+bool isXmlName(const char* name);
 
 } // namespace xpugi

@@ -4,8 +4,8 @@
 #include "xml_wrapper/xml_names.h"
 #include "xml_wrapper/xml_text.h"
 
-#include <array>
 #include <atomic>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -35,35 +35,44 @@ std::string_view printedName(const char* name)
     return *name != '\0' ? std::string_view(name) : kAnonymousName;
 }
 
+bool samePrintedName(const char* a, const char* b)
+{
+    const char* printedA = *a != '\0' ? a : kAnonymousName.data();
+    const char* printedB = *b != '\0' ? b : kAnonymousName.data();
+    return *printedA == *printedB && std::strcmp(printedA, printedB) == 0;
+}
+
 bool isNameFault(const char* name)
 {
     return *name != '\0' && !isXmlName(name);
 }
 
-// The attribute names of one element so far: a few compared one by one, more in a set, so that
-// an element of very many attributes costs no more than their count.
-class SeenNames {
+// Whether an attribute before this one on its element prints the same name: the few before it
+// compared one by one, and the names of an element of very many attributes in a set, so that
+// it costs no more than their count.
+class RepeatedNames {
 public:
-    // False for a name seen before.
-    bool insert(std::string_view name)
+    bool repeats(const pugi::xml_attribute& attribute)
     {
-        if (many_.empty()) {
-            for (size_t i = 0; i < count_; ++i)
-                if (few_[i] == name)
-                    return false;
-            if (count_ < few_.size()) {
-                few_[count_++] = name;
-                return true;
+        const char* name = attribute.name();
+        if (seen_.empty()) {
+            size_t before = 0;
+            for (pugi::xml_attribute other = attribute.previous_attribute(); other; other = other.previous_attribute()) {
+                if (samePrintedName(other.name(), name))
+                    return true;
+                ++before;
             }
-            many_.insert(few_.begin(), few_.end());
+            if (before < kCompared)
+                return false;
+            for (pugi::xml_attribute other = attribute.previous_attribute(); other; other = other.previous_attribute())
+                seen_.insert(printedName(other.name()));
         }
-        return many_.insert(name).second;
+        return !seen_.insert(printedName(name)).second;
     }
 
 private:
-    std::array<std::string_view, 8> few_;
-    size_t count_ = 0;
-    std::unordered_set<std::string_view> many_;
+    static constexpr size_t kCompared = 8;
+    std::unordered_set<std::string_view> seen_;
 };
 
 // Calls visit for each fault of the node itself and of its attributes, in order; false once
@@ -76,14 +85,14 @@ bool visitNode(const pugi::xml_node& node, Visit& visit)
         !visit(Finding {node, {}, Fault::Name}))
         return false;
     if (type == pugi::node_element || type == pugi::node_declaration) {
-        SeenNames seen;
+        RepeatedNames names;
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
             if (isNameFault(attribute.name()) && !visit(Finding {node, attribute, Fault::Name}))
                 return false;
             if (!isXmlText(attribute.value()) && !visit(Finding {node, attribute, Fault::Text}))
                 return false;
-            if (!seen.insert(printedName(attribute.name())) && !visit(Finding {node, attribute, Fault::RepeatedAttribute}))
+            if (names.repeats(attribute) && !visit(Finding {node, attribute, Fault::RepeatedAttribute}))
                 return false;
         }
         return true;
@@ -91,39 +100,44 @@ bool visitNode(const pugi::xml_node& node, Visit& visit)
     return type == pugi::node_document || isXmlText(node.value()) || visit(Finding {node, {}, Fault::Text});
 }
 
-// Every fault of what a print of the top writes, in document order, iteratively; false once
-// visit asked to stop. An element beside a document's first element is not walked into.
+// Every node below the top, in document order, through pugixml's own iterative walk; an
+// element beside a document's first element is not walked into.
+template <class Visit>
+class FaultWalker : public pugi::xml_tree_walker {
+public:
+    FaultWalker(bool documentTop, Visit& visit) : documentTop_(documentTop), visit_(visit) {}
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (beside_ && depth() > 0)
+            return true;
+        beside_ = false;
+        if (documentTop_ && depth() == 0 && node.type() == pugi::node_element) {
+            if (elementSeen_) {
+                beside_ = true;
+                return visit_(Finding {node, {}, Fault::SecondDocumentElement});
+            }
+            elementSeen_ = true;
+        }
+        return visitNode(node, visit_);
+    }
+
+private:
+    bool documentTop_;
+    Visit& visit_;
+    bool elementSeen_ = false;
+    bool beside_ = false;
+};
+
+// Every fault of what a print of the top writes, in document order; false once visit asked to
+// stop.
 template <class Visit>
 bool walk(const pugi::xml_node& top, PrintedPart part, Visit visit)
 {
-    const bool documentTop = part == PrintedPart::Document && top.type() == pugi::node_document;
     if (part != PrintedPart::Children && !visitNode(top, visit))
         return false;
-    bool elementSeen = false;
-    pugi::xml_node node = top.first_child();
-    while (node) {
-        bool descend = true;
-        if (documentTop && node.type() == pugi::node_element && node.parent() == top) {
-            if (elementSeen) {
-                if (!visit(Finding {node, {}, Fault::SecondDocumentElement}))
-                    return false;
-                descend = false;
-            }
-            elementSeen = true;
-        }
-        if (descend && !visitNode(node, visit))
-            return false;
-        if (descend && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != top && !node.next_sibling())
-            node = node.parent();
-        if (node == top)
-            break;
-        node = node.next_sibling();
-    }
-    return true;
+    FaultWalker<Visit> walker(part == PrintedPart::Document && top.type() == pugi::node_document, visit);
+    pugi::xml_node walked = top;
+    return walked.traverse(walker);
 }
 
 // Each byte that begins no UTF-8 character and each character the test refuses gives way to the

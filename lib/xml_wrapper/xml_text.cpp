@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -17,12 +18,20 @@ struct TextFault {
     std::optional<char32_t> character;
 };
 
+// The bytes that stand for a character XML allows by themselves: tab, line feed, carriage
+// return and the rest of ASCII from the blank on. Most texts are nothing else.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain {};
+    for (size_t byte = 0x20; byte < 0x80; ++byte)
+        plain[byte] = true;
+    plain['\t'] = plain['\n'] = plain['\r'] = true;
+    return plain;
+}();
+
 std::optional<TextFault> firstFault(std::string_view text)
 {
     for (size_t at = 0; at < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        // Most texts are printable ASCII.
-        if (byte >= 0x20 && byte < 0x80) {
+        if (kPlainBytes[static_cast<unsigned char>(text[at])]) {
             ++at;
             continue;
         }
@@ -137,6 +146,14 @@ bool isXmlChar(char32_t c)
 bool isXmlText(std::string_view text)
 {
     return !firstFault(text);
+}
+
+bool isXmlText(const char* text)
+{
+    const char* at = text;
+    while (kPlainBytes[static_cast<unsigned char>(*at)])
+        ++at;
+    return *at == '\0' || isXmlText(std::string_view(at));
 }
 
 std::string textFault(std::string_view text)

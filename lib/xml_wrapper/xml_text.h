@@ -14,6 +14,8 @@ bool isXmlChar(char32_t c);
 // Whole UTF-8 characters (no overlong form, surrogate, code point above U+10FFFF or cut
 // sequence), each one XML 1.0 allows.
 bool isXmlText(std::string_view text);
+// The same up to the text's NUL byte, as a tree's texts are held.
+bool isXmlText(const char* text);
 // What keeps the text from being XML text ("is not UTF-8", "holds U+0001, which XML does not
 // allow"); empty for a text that is.
 std::string textFault(std::string_view text);
