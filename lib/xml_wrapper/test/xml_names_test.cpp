@@ -37,13 +37,18 @@ TEST(XmlNames, TakeWhatExpatTakesOverEveryCodePoint)
             continue;
         c.clear();
         uni::appendUtf8(c, code);
-        text.assign("<").append(c).append("/>");
+        text.clear();
+        text.push_back('<');
+        text.append(c).append("/>");
         const bool start = expat.reads(text);
         // "z" after it: a blank would end the name and make "z" an attribute without a value.
-        text.assign("<a").append(c).append("z></a").append(c).append("z>");
+        text.clear();
+        text.push_back('<');
+        text.append("a").append(c).append("z></a").append(c).append("z>");
         const bool name = expat.reads(text);
-        if (xpugi::isXmlNameStartChar(code) != start || xpugi::isXmlNameChar(code) != name)
+        if (xpugi::isXmlNameStartChar(code) != start || xpugi::isXmlNameChar(code) != name) {
             ADD_FAILURE() << std::hex << static_cast<uint32_t>(code) << ": expat " << start << name;
+        }
         starts += start;
         names += name;
     }

@@ -1,5 +1,6 @@
 #include "xml_wrapper/xml_print_repair.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "testing/strict_xml.h"
 #include "testing/temp_dir.h"
 #include "testing/unreadable_texts.h"
+#include "xml_wrapper/xml_text.h"
 #include "xml_wrapper/xpugi_document.h"
 
 namespace xml_print_repair_test {
@@ -162,8 +164,9 @@ TEST_F(XmlPrintRepair, EveryPrintOfATreeHoldingABadTextIsReadByAStrictParser)
                 const std::string printed = print.print();
                 EXPECT_EQ(print.document ? strictXmlError(printed) : strictContentError(printed), "") << printed;
                 ASSERT_EQ(told().size(), print.holdsItem ? 1u : 0u);
-                if (print.holdsItem)
+                if (print.holdsItem) {
                     EXPECT_EQ(told().front().path.rfind(place.path, 0), 0u) << told().front().path;
+                }
             }
             std::ostringstream after;
             document->save(after);
@@ -272,7 +275,7 @@ TEST_F(XmlPrintRepair, RepeatedAttributesAndSecondDocumentElementsGo)
     element.append_attribute("b\xFF") = "1";
     element.append_attribute("b\xFE") = "2";
     for (int i = 0; i < 1000; ++i)
-        element.append_attribute(("a" + std::to_string(i)).c_str()) = i;
+        element.append_attribute(fmt::format("a{}", i).c_str()) = i;
     element.append_attribute("a999") = "again";
     const std::string printed = xpugi::toString(many, false);
     EXPECT_EQ(strictXmlError(printed), "") << printed.substr(0, 200);

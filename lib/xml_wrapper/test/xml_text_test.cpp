@@ -73,9 +73,10 @@ TEST(XmlText, NulReferenceIsFoundWhereAParseDecodesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
         EXPECT_EQ(xpugi::holdsNulReference(c.xml), c.holds);
-        if (c.strictParserAgrees)
+        if (c.strictParserAgrees) {
             EXPECT_EQ(qn_testing::strictXmlError(c.xml).find("reference to invalid character number") == 0, c.holds)
                 << qn_testing::strictXmlError(c.xml);
+        }
     }
     EXPECT_EQ(xpugi::nulReferenceFault("a&#0;b"), "\"a&#0;b\" refers to U+0000, which XML does not allow");
     EXPECT_EQ(xpugi::nulReferenceFault("a&#48;b"), "");

@@ -98,8 +98,9 @@ TEST_F(XmlTextsPublicPath, EverySetterRefusesTextsAStrictParserRefuses)
         SCOPED_TRACE(xpugi::quotedText(text.spelled));
         for (const qn_testing::TextItem& item : qn_testing::textItems()) {
             SCOPED_TRACE(item.target + " " + item.item);
-            if (!text.reference)
+            if (!text.reference) {
                 EXPECT_EQ(setXml(item.target, item.item, text.spelled), ERR_PARAM_INVALID);
+            }
             const std::string xml = "<" + item.element + ">" + text.spelled + "</" + item.element + ">";
             EXPECT_EQ(setXml(item.target, item.item, xml), ERR_PARAM_INVALID);
         }
