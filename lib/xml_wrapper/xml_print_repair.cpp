@@ -47,40 +47,39 @@ bool isNameFault(const char* name)
     return *name != '\0' && !isXmlName(name);
 }
 
-// Whether an attribute before this one on its element prints the same name: the few before it
-// compared one by one, and the names of an element of very many attributes in a set, so that
-// it costs no more than their count.
+// Whether an attribute before this one on its element prints the same name. The names met are
+// kept as the attributes go by, so that each is read once: the first few compared one by one,
+// those of an element of very many attributes in a set, so that it costs no more than their
+// count.
 class RepeatedNames {
 public:
-    bool repeats(const pugi::xml_attribute& attribute)
+    bool repeats(const char* name)
     {
-        const char* name = attribute.name();
-        if (seen_.empty()) {
-            size_t before = 0;
-            for (pugi::xml_attribute other = attribute.previous_attribute(); other; other = other.previous_attribute()) {
-                if (samePrintedName(other.name(), name))
+        if (count_ < kCompared) {
+            for (size_t i = 0; i < count_; ++i)
+                if (samePrintedName(first_[i], name))
                     return true;
-                ++before;
-            }
-            if (before < kCompared)
-                return false;
-            for (pugi::xml_attribute other = attribute.previous_attribute(); other; other = other.previous_attribute())
-                seen_.insert(printedName(other.name()));
+            first_[count_++] = name;
+            return false;
         }
+        if (seen_.empty())
+            for (const char* before : first_)
+                seen_.insert(printedName(before));
         return !seen_.insert(printedName(name)).second;
     }
 
 private:
     static constexpr size_t kCompared = 8;
+    const char* first_[kCompared] = {};
+    size_t count_ = 0;
     std::unordered_set<std::string_view> seen_;
 };
 
-// Calls visit for each fault of the node itself and of its attributes, in order; false once
-// visit asked to stop. Visit may rename and change values, never remove.
+// Calls visit for each fault of the node itself (of the type given) and of its attributes, in
+// order; false once visit asked to stop. Visit may rename and change values, never remove.
 template <class Visit>
-bool visitNode(const pugi::xml_node& node, Visit& visit)
+bool visitNode(const pugi::xml_node& node, pugi::xml_node_type type, Visit& visit)
 {
-    const pugi::xml_node_type type = node.type();
     if ((type == pugi::node_element || type == pugi::node_pi) && isNameFault(node.name()) &&
         !visit(Finding {node, {}, Fault::Name}))
         return false;
@@ -88,11 +87,15 @@ bool visitNode(const pugi::xml_node& node, Visit& visit)
         RepeatedNames names;
         for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            if (isNameFault(attribute.name()) && !visit(Finding {node, attribute, Fault::Name}))
-                return false;
+            const char* name = attribute.name();
+            if (isNameFault(name)) {
+                if (!visit(Finding {node, attribute, Fault::Name}))
+                    return false;
+                name = attribute.name();  // as the visit left it
+            }
             if (!isXmlText(attribute.value()) && !visit(Finding {node, attribute, Fault::Text}))
                 return false;
-            if (names.repeats(attribute) && !visit(Finding {node, attribute, Fault::RepeatedAttribute}))
+            if (names.repeats(name) && !visit(Finding {node, attribute, Fault::RepeatedAttribute}))
                 return false;
         }
         return true;
@@ -111,14 +114,15 @@ public:
         if (beside_ && depth() > 0)
             return true;
         beside_ = false;
-        if (documentTop_ && depth() == 0 && node.type() == pugi::node_element) {
+        const pugi::xml_node_type type = node.type();
+        if (documentTop_ && type == pugi::node_element && depth() == 0) {
             if (elementSeen_) {
                 beside_ = true;
                 return visit_(Finding {node, {}, Fault::SecondDocumentElement});
             }
             elementSeen_ = true;
         }
-        return visitNode(node, visit_);
+        return visitNode(node, type, visit_);
     }
 
 private:
@@ -133,7 +137,7 @@ private:
 template <class Visit>
 bool walk(const pugi::xml_node& top, PrintedPart part, Visit visit)
 {
-    if (part != PrintedPart::Children && !visitNode(top, visit))
+    if (part != PrintedPart::Children && !visitNode(top, top.type(), visit))
         return false;
     FaultWalker<Visit> walker(part == PrintedPart::Document && top.type() == pugi::node_document, visit);
     pugi::xml_node walked = top;
