@@ -1,5 +1,7 @@
 // Parsing, walking and printing a board-like document of about 1 MB through xpugi, beside
-// pugixml alone on the same document.
+// pugixml alone on the same document; the walk every print makes first for what a strict parser
+// would refuse, on the clean document beside pugixml's own print of it, and the print of a copy
+// mended for one bad text.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "xml_wrapper/xml_print_repair.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_document.h"
 #include "xml_wrapper/xpugi_traversal.h"
@@ -149,10 +152,8 @@ void BM_PugiPrintCompact(benchmark::State& state)
     setBytes(state, size);
 }
 
-void BM_XpugiPrintCompact(benchmark::State& state)
+void printCompact(benchmark::State& state, const pugi::xml_document& doc)
 {
-    pugi::xml_document doc;
-    doc.load_buffer(boardDocument().data(), boardDocument().size());
     size_t size = 0;
     for (auto _ : state) {
         const std::string text = xpugi::toString(doc, false);
@@ -160,6 +161,34 @@ void BM_XpugiPrintCompact(benchmark::State& state)
         benchmark::DoNotOptimize(text.data());
     }
     setBytes(state, size);
+}
+
+void BM_XpugiPrintCompact(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(boardDocument().data(), boardDocument().size());
+    printCompact(state, doc);
+}
+
+// The walk alone: nothing found, nothing copied.
+void BM_PrintCheckOfACleanDocument(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(boardDocument().data(), boardDocument().size());
+    for (auto _ : state) {
+        pugi::xml_document holder;
+        benchmark::DoNotOptimize(xpugi::printableNode(doc, xpugi::PrintedPart::Document, holder));
+    }
+    setBytes(state, boardDocument().size());
+}
+
+// One text of the last board holds U+0001: the walk, the copy, its mending and the print.
+void BM_XpugiPrintCompactMended(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(boardDocument().data(), boardDocument().size());
+    doc.document_element().last_child().child("AI").child("Property").child("Default").text().set("1\x01");
+    printCompact(state, doc);
 }
 
 BENCHMARK(BM_PugiParse)->Unit(benchmark::kMillisecond);
@@ -170,5 +199,7 @@ BENCHMARK(BM_PugiParseAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiParseAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugiPrintCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XpugiPrintCompact)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintCheckOfACleanDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XpugiPrintCompactMended)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -50,6 +50,11 @@ qn_require_package(GTest_FOUND "libgtest-dev libgmock-dev")
 find_package(benchmark QUIET CONFIG)
 qn_require_package(benchmark_FOUND libbenchmark-dev)
 
+# expat is the strict XML parser that tests and fuzz harnesses read every print with; the
+# product does not link it.
+pkg_check_modules(EXPAT QUIET IMPORTED_TARGET expat)
+qn_require_package(EXPAT_FOUND libexpat1-dev)
+
 # OpenSSL is only the baseline some benchmarks compare against.
 find_package(OpenSSL QUIET)
 qn_require_package(OpenSSL_FOUND libssl-dev)

@@ -1,11 +1,13 @@
 // The discovery requests of clients (the discovery and the log discovery server read them
 // alike): a request is read only from inside its payload; what is read, written as a request
-// of its own, reads back the same; and the reply text lands behind its length in the buffer.
+// of its own, reads back the same, or as the print mends it when it is not XML text; and the
+// reply text lands behind its length in the buffer.
 
 #include "fuzz_target.h"
 
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_scan_request.h"
+#include "xml_wrapper/xml_text.h"
 #include "xml_wrapper/xpugi_document.h"
 
 #include <cstring>
@@ -59,8 +61,12 @@ QN_FUZZ_TARGET(discovery_request)
         const std::vector<uint8_t> again = requestOf(*request);
         const std::optional<qorinet_api::ScanRequest> reread =
             qorinet_api::parseScanRequest(again.data(), static_cast<uint32_t>(again.size()));
-        FUZZ_CHECK(reread && reread->netAddr == request->netAddr && reread->netMask == request->netMask &&
-                   reread->port == request->port);
+        FUZZ_CHECK(reread && reread->port == request->port);
+        // A text that is not XML text is mended in the print: it reads back as XML text.
+        const auto readBack = [](const std::string& text, const std::string& read) {
+            return xpugi::isXmlText(text) ? read == text : xpugi::isXmlText(read);
+        };
+        FUZZ_CHECK(readBack(request->netAddr, reread->netAddr) && readBack(request->netMask, reread->netMask));
     }
 
     std::vector<uint8_t> buffer(qorinet_api::kMessageOverhead);

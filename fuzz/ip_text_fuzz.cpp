@@ -3,8 +3,11 @@
 #include "fuzz_target.h"
 
 #include "uni/netif/ip_address_pair.h"
+#include "xml_wrapper/xml_text.h"
 
 #include <arpa/inet.h>
+
+#include <algorithm>
 
 #include <bit>
 
@@ -30,8 +33,14 @@ void checkPair(const std::string& text)
 void checkList(const std::string& xml)
 {
     const uni::IpAddressPairVec pairs = uni::ipAddressPairVecFromXml(xml);
-    const std::string written = uni::ipAddressPairVecToXml(pairs);
-    FUZZ_CHECK(uni::ipAddressPairVecFromXml(written) == pairs);
+    const uni::IpAddressPairVec reread = uni::ipAddressPairVecFromXml(uni::ipAddressPairVecToXml(pairs));
+    // An address that is not XML text is mended in the print; what is read back stays so.
+    const bool xmlTexts = std::all_of(pairs.begin(), pairs.end(),
+                                      [](const uni::IpAddressPair& pair) { return xpugi::isXmlText(pair.getAddress()); });
+    if (xmlTexts)
+        FUZZ_CHECK(reread == pairs);
+    else
+        FUZZ_CHECK(uni::ipAddressPairVecFromXml(uni::ipAddressPairVecToXml(reread)) == reread);
 }
 
 } // namespace fuzz_ip_text

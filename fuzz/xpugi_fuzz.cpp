@@ -3,6 +3,7 @@
 #include "fuzz_document.h"
 #include "fuzz_target.h"
 
+#include "testing/strict_xml.h"
 #include "xml_wrapper/xpugi.h"
 #include "xml_wrapper/xpugi_traversal.h"
 
@@ -83,11 +84,22 @@ QN_FUZZ_TARGET(xpugi)
     reparse(pretty);
     FUZZ_CHECK(xpugi::prettyPrint(compact) == xpugi::prettyPrint(pretty));
 
+    // Whatever the parse kept, every print is one a strict parser reads: the document and its
+    // element as documents; the document's children, the element's and its last child as
+    // content, read inside an element.
+    const pugi::xml_node root = document->document_element();
+    FUZZ_CHECK(qn_testing::strictXmlError(compact).empty());
+    FUZZ_CHECK(qn_testing::strictXmlError(pretty).empty());
+    FUZZ_CHECK(qn_testing::strictContentError(xpugi::childrenToString(*document)).empty());
+    FUZZ_CHECK(qn_testing::strictXmlError(xpugi::toString(root, false)).empty());
+    FUZZ_CHECK(qn_testing::strictXmlError(xpugi::toString(root, true)).empty());
+    FUZZ_CHECK(qn_testing::strictContentError(xpugi::childrenToString(root)).empty());
+    FUZZ_CHECK(qn_testing::strictContentError(xpugi::toString(root.last_child(), false)).empty());
+
     BalancedWalk walk;
     FUZZ_CHECK(xpugi::Traversal::special::traverse(*document, walk));
     FUZZ_CHECK(walk.entered == walk.left);
 
-    const pugi::xml_node root = document->document_element();
     xpugi::getDeepText(root);
     xpugi::getPath(root.last_child());
     xpugi::describeElement(root);

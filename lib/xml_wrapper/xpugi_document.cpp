@@ -8,7 +8,9 @@
 
 #include "uni/exceptions.h"
 #include "uni/safe_file_writer.h"
+#include "uni/utf8.h"
 #include "xml_wrapper/empty_tag_spacer.h"
+#include "xml_wrapper/xml_print_repair.h"
 
 namespace xpugi {
 
@@ -27,37 +29,52 @@ std::vector<size_t> doctypeValueSizes(const pugi::xml_node& node)
     return sizes;
 }
 
-// Prints through the spacer in compact style; the pretty style already writes "<b />".
+// The compact style prints through the spacer; the pretty style already writes "<b />", and a
+// text of pugixml's own format keeps "<b/>".
+enum class Layout { Compact, AsPugixmlWrites };
+
+Layout layoutOf(bool pretty)
+{
+    return pretty ? Layout::AsPugixmlWrites : Layout::Compact;
+}
+
 template <typename Sink>
 class SinkWriter : public pugi::xml_writer {
 public:
-    SinkWriter(Sink sink, bool pretty, const pugi::xml_node& printed)
-        : sink_(std::move(sink)), pretty_(pretty), spacer_(pretty ? std::vector<size_t>() : doctypeValueSizes(printed))
+    SinkWriter(Sink sink, Layout layout, const pugi::xml_node& printed)
+        : sink_(std::move(sink)), spaced_(layout == Layout::Compact),
+          spacer_(spaced_ ? doctypeValueSizes(printed) : std::vector<size_t>())
     {
     }
     void write(const void* data, size_t size) override
     {
-        if (pretty_)
-            sink_(static_cast<const char*>(data), size);
-        else
+        if (spaced_)
             spacer_.filter(static_cast<const char*>(data), size, sink_);
+        else
+            sink_(static_cast<const char*>(data), size);
     }
     void finish() { spacer_.finish(sink_); }
 
 private:
     Sink sink_;
-    bool pretty_;
+    bool spaced_;
     detail::EmptyTagSpacer spacer_;
 };
 
 template <typename Print>
-std::string printed(bool pretty, const pugi::xml_node& node, Print print)
+std::string printed(Layout layout, const pugi::xml_node& node, Print print)
 {
     std::string text;
-    SinkWriter writer([&text](const char* p, size_t n) { text.append(p, n); }, pretty, node);
+    SinkWriter writer([&text](const char* p, size_t n) { text.append(p, n); }, layout, node);
     print(writer);
     writer.finish();
     return text;
+}
+
+// The document a print shows in the document's place: itself, or its mended copy in the holder.
+const pugi::xml_document& printable(const pugi::xml_document& document, pugi::xml_document& holder)
+{
+    return printableNode(document, PrintedPart::Document, holder) == document ? document : holder;
 }
 
 const char* indentOf(bool pretty)
@@ -75,35 +92,11 @@ std::string validUtf8(const std::string& text)
 {
     std::string valid;
     valid.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = p[i];
-        size_t length = 0;
-        char32_t code = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1, code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, code = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, code = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, code = lead & 0x07, minimum = 0x10000;
-        }
-        bool ok = length != 0 && i + length <= n;
-        for (size_t k = 1; ok && k < length; ++k) {
-            ok = (p[i + k] & 0xC0) == 0x80;
-            code = (code << 6) | (p[i + k] & 0x3F);
-        }
-        ok = ok && code >= minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (ok) {
-            valid.append(text, i, length);
-            i += length;
-        } else {
-            ++i;
-        }
+    for (size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const size_t length = uni::decodeUtf8Char(text, at, c);
+        valid.append(text, at, length);
+        at += length != 0 ? length : 1;
     }
     return valid;
 }
@@ -112,7 +105,7 @@ template <typename Save>
 bool writeFile(const std::string& path, bool pretty, const pugi::xml_node& node, Save save)
 {
     uni::SafeFileWriter file(validUtf8(path), uni::kSharedFileMode);
-    SinkWriter writer([&file](const char* p, size_t n) { file.write(p, n); }, pretty, node);
+    SinkWriter writer([&file](const char* p, size_t n) { file.write(p, n); }, layoutOf(pretty), node);
     save(writer);
     writer.finish();
     return !file.commit();
@@ -146,8 +139,10 @@ DocumentPtr parseDocument(const std::string& text, bool& ok)
 
 std::string toString(const pugi::xml_document& document, bool pretty)
 {
-    return printed(pretty, document, [&](pugi::xml_writer& writer) {
-        document.save(writer, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
+    pugi::xml_document holder;
+    const pugi::xml_document& shown = printable(document, holder);
+    return printed(layoutOf(pretty), shown, [&](pugi::xml_writer& writer) {
+        shown.save(writer, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
     });
 }
 
@@ -158,8 +153,10 @@ std::string toString(const DocumentPtr& document, bool pretty)
 
 std::string toString(const pugi::xml_node& node, bool pretty)
 {
-    return printed(pretty, node, [&](pugi::xml_writer& writer) {
-        node.print(writer, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
+    pugi::xml_document holder;
+    const pugi::xml_node shown = printableNode(node, PrintedPart::Whole, holder);
+    return printed(layoutOf(pretty), shown, [&](pugi::xml_writer& writer) {
+        shown.print(writer, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
     });
 }
 
@@ -170,10 +167,28 @@ std::string toString(const pugi::xpath_node& result, bool pretty)
 
 std::string childrenToString(const pugi::xml_node& node)
 {
-    return printed(false, node, [&](pugi::xml_writer& writer) {
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    pugi::xml_document holder;
+    const pugi::xml_node shown = printableNode(node, PrintedPart::Children, holder);
+    return printed(Layout::Compact, shown, [&](pugi::xml_writer& writer) {
+        for (pugi::xml_node child = shown.first_child(); child; child = child.next_sibling())
             child.print(writer, "", pugi::format_raw, pugi::encoding_auto);
     });
+}
+
+std::string toFormattedString(const pugi::xml_document& document, unsigned int format)
+{
+    pugi::xml_document holder;
+    const pugi::xml_document& shown = printable(document, holder);
+    return printed(Layout::AsPugixmlWrites, shown,
+                   [&](pugi::xml_writer& writer) { shown.save(writer, "\t", format, pugi::encoding_auto); });
+}
+
+std::string toFormattedString(const pugi::xml_node& node, unsigned int format)
+{
+    pugi::xml_document holder;
+    const pugi::xml_node shown = printableNode(node, PrintedPart::Whole, holder);
+    return printed(Layout::AsPugixmlWrites, shown,
+                   [&](pugi::xml_writer& writer) { shown.print(writer, "\t", format, pugi::encoding_auto); });
 }
 
 std::string prettyPrint(const std::string& text)
@@ -185,15 +200,19 @@ std::string prettyPrint(const std::string& text)
 
 bool saveToFile(const pugi::xml_document& document, const std::string& path, bool pretty)
 {
-    return writeFile(path, pretty, document, [&](pugi::xml_writer& out) {
-        document.save(out, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
+    pugi::xml_document holder;
+    const pugi::xml_document& shown = printable(document, holder);
+    return writeFile(path, pretty, shown, [&](pugi::xml_writer& out) {
+        shown.save(out, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
     });
 }
 
 bool saveToFile(const pugi::xml_node& node, const std::string& path, bool pretty)
 {
-    return writeFile(path, pretty, node, [&](pugi::xml_writer& out) {
-        node.print(out, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
+    pugi::xml_document holder;
+    const pugi::xml_node shown = printableNode(node, PrintedPart::Whole, holder);
+    return writeFile(path, pretty, shown, [&](pugi::xml_writer& out) {
+        shown.print(out, indentOf(pretty), formatOf(pretty), pugi::encoding_auto);
     });
 }
 

@@ -20,6 +20,9 @@ DocumentPtr cloneDocument(const DocumentPtr& source);
 // returned in every case; ok tells whether the parse succeeded.
 DocumentPtr parseDocument(const std::string& text, bool& ok);
 
+// Every print, here and to a file, is one a strict parser reads, whatever the tree holds: what
+// it would refuse is mended in a copy first (xml_print_repair.h says how).
+
 // Pretty: tab-indented, one node a line; otherwise one line. A document starts with the XML
 // declaration unless it holds one; a node never does.
 std::string toString(const pugi::xml_document& document, bool pretty);
@@ -29,6 +32,10 @@ std::string toString(const pugi::xml_node& node, bool pretty);
 std::string toString(const pugi::xpath_node& result, bool pretty);
 // Every child printed compact, without the node's own tag.
 std::string childrenToString(const pugi::xml_node& node);
+// As pugixml writes with its format flags (raw: "<b/>" for an empty element, not the compact
+// "<b />"), for the texts whose layout always was pugixml's own.
+std::string toFormattedString(const pugi::xml_document& document, unsigned int format);
+std::string toFormattedString(const pugi::xml_node& node, unsigned int format);
 // The text re-indented; unchanged when it is not well-formed.
 std::string prettyPrint(const std::string& text);
 

@@ -181,9 +181,12 @@ int KaLoGetParam_i64(int nBoardNo, int nCommandId, int64_t* pVal);
 int KaLoSetParam_i64(int nBoardNo, int nCommandId, int64_t nVal);
 
 // Property values and XML by text target. Null texts answer ERR_INTERNAL_EXCEPTION. The
-// getters read an incoming text from the buffer, write the result with its terminating zero
-// when it fits in num bytes and answer ERROR_BUFFER_TOO_SMALL (buffer unchanged) otherwise;
-// a null buffer with a non-zero size answers ERR_PARAM_INVALID.
+// setters answer ERR_PARAM_INVALID, and change nothing, for a value that is not XML text (UTF-8
+// of the characters XML 1.0 allows) or a document that holds such a text or name or refers to
+// U+0000 (but for the board item WriteUart, whose bytes go to the UART as they are). The getters
+// read an incoming text from the buffer, write the result with its terminating zero when it fits
+// in num bytes and answer ERROR_BUFFER_TOO_SMALL (buffer unchanged) otherwise; a null buffer
+// with a non-zero size answers ERR_PARAM_INVALID.
 int KaLoSetParamStruct_str(char* Target, char* Item, char* Var);
 int KaLoGetParamStruct_str(const char* Target, const char* Item, char* Var, uint32_t num);
 // A null val, or val_size 0, writes nothing and answers the internal result.

@@ -15,7 +15,7 @@ public:
 
 private:
     static constexpr std::array<PropHandlerEntry, 2> kRows {{
-        {{1, kListExpanded, &GetBoardIndexList, kListRefused, nullptr, &SetWriteUart_Str}, {}, "WriteUart"},
+        {{1, kListExpanded, &GetBoardIndexList, kListRefused, nullptr, &SetWriteUart_Str, true}, {}, "WriteUart"},
         {},
     }};
     ScopedPropHandlerTable installed_;

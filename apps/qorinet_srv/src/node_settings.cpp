@@ -4,12 +4,13 @@
 #include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_srv/src/qnsrv_logger.h"
 #include "uni/safe_file_writer.h"
+#include "xml_wrapper/xml_text.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <fmt/format.h>
 
 #include <cctype>
 #include <cstring>
-#include <sstream>
 
 namespace qorinet_srv {
 
@@ -36,6 +37,17 @@ bool isPlainElementName(const std::string& key)
     return true;
 }
 
+// The title as the file spells it, its references undecoded: a reference to U+0000 ends the
+// text a parse keeps, so only the file's own text tells of one.
+std::string rawTitleText(const std::string& path)
+{
+    pugi::xml_document raw;
+    if (!raw.load_file(path.c_str(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_auto))
+        return {};
+    const pugi::xml_node text = raw.document_element().child(kNodeTitleKey).text().data();
+    return text.type() == pugi::node_pcdata ? text.value() : std::string();
+}
+
 } // namespace
 
 NodeSettings::NodeSettings()
@@ -51,9 +63,7 @@ void NodeSettings::resetToDefault()
 
 std::string NodeSettings::toText() const
 {
-    std::ostringstream text;
-    document_.save(text, "\t", pugi::format_default, pugi::encoding_auto);
-    return text.str();
+    return xpugi::toString(document_, true);
 }
 
 void NodeSettings::save() const
@@ -94,7 +104,9 @@ void NodeSettings::dropUnusableTitle()
 {
     const pugi::xml_node title = document_.document_element().child(kNodeTitleKey);
     const std::string text = title.text().get();
-    const std::string fault = qorinet_api::takenTextFault(text, qorinet_api::kMaxNodeNameLength, "a node name");
+    std::string fault = qorinet_api::takenTextFault(text, qorinet_api::kMaxNodeNameLength, "a node name");
+    if (fault.empty())
+        fault = xpugi::nulReferenceFault(rawTitleText(filePath_));
     if (fault.empty())
         return;
     qorinet_api::reportWarning(unilogger_QNSRV(), fmt::format("settings file {}: {} {}; the name is not taken",

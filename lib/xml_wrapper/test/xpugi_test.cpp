@@ -124,7 +124,11 @@ TEST(XpugiWrite, Attributes)
     pugi::xml_node a = doc.append_child("a");
     xpugi::appendAttribute(a, "x", "1");
     xpugi::appendAttribute(a, "x", "2");
-    EXPECT_EQ(compact(a), "<a x=\"1\" x=\"2\" />");
+    // The tree holds both; a print, which a strict parser must read, the first alone.
+    EXPECT_STREQ(a.last_attribute().name(), "x");
+    EXPECT_STREQ(a.last_attribute().value(), "2");
+    EXPECT_NE(a.first_attribute(), a.last_attribute());
+    EXPECT_EQ(compact(a), "<a x=\"1\" />");
     pugi::xml_node b = doc.append_child("b");
     xpugi::setAttribute(b, "x", "1");
     xpugi::setAttribute(b, "x", "2");

@@ -1,5 +1,6 @@
 #include "qorin_api/api/composition_root/composition_root.h"
 
+#include "qorin_api/api/composition_root/print_repair_log.h"
 #include "qorin_api/api/qorin_main/qorin_main.h"
 #include "qorin_api/low_level_api/dma/dma_config.h"
 #include "qorin_api/top_level_api/parameters/acq/acq_rate_services.h"
@@ -145,12 +146,14 @@ LibraryModules::LibraryModules()
       previousCheckReports_(setHardwareCheckReports(&hwtest::boardHardwareCheckReports())),
       previousBoardChecks_(setBoardChecks(&hwtest::boardItemChecks())),
       previousBalanceChecks_(setBalanceChecks(&balance::balanceCheckService())),
-      previousSlotFill_(setVirtualSlotFill(&createSimulatedBoard))
+      previousSlotFill_(setVirtualSlotFill(&createSimulatedBoard)),
+      previousPrintRepairReporter_(xpugi::setPrintRepairReporter(&logPrintRepair))
 {
 }
 
 LibraryModules::~LibraryModules()
 {
+    xpugi::setPrintRepairReporter(previousPrintRepairReporter_);
     setBalanceChecks(previousBalanceChecks_);
     setVirtualSlotFill(previousSlotFill_);
     setBoardChecks(previousBoardChecks_);

@@ -18,6 +18,7 @@
 #include "qorin_api/low_level_api/board/board_backends.h"
 #include "qorin_api/low_level_api/board/board_modules.h"
 #include "qorin_api/low_level_api/teds_parser_mgr/qorin_tedsparser_mgr.h"
+#include "xml_wrapper/xml_print_repair.h"
 
 #include <memory>
 
@@ -62,4 +63,5 @@ private:
     IfBoardChecks* previousBoardChecks_;
     IfBalanceChecks* previousBalanceChecks_;
     void (*previousSlotFill_)(int);
+    xpugi::PrintRepairReporter previousPrintRepairReporter_;
 };

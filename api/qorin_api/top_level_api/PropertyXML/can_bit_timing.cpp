@@ -1,12 +1,13 @@
 #include "qorin_api/top_level_api/PropertyXML/can_bit_timing.h"
 
+#include "xml_wrapper/xpugi_document.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 namespace can_bit_timing {
@@ -113,11 +114,6 @@ std::string decimal(int32_t value)
     return std::to_string(value);
 }
 
-struct StringWriter : pugi::xml_writer {
-    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-    std::string text;
-};
-
 bool readTopLevel(const pugi::xml_document& doc, std::vector<CANBitTimingRecord>* out)
 {
     for (pugi::xml_node element = doc.child(kElement); element; element = element.next_sibling(kElement)) {
@@ -135,9 +131,7 @@ using namespace can_bit_timing;
 
 std::string rawXmlText(const pugi::xml_node& node)
 {
-    StringWriter writer;
-    node.print(writer, "", pugi::format_raw);
-    return std::move(writer.text);
+    return xpugi::toFormattedString(node, pugi::format_raw);
 }
 
 bool parseCANBitTimingNode(pugi::xml_node element, CANBitTimingRecord* out)

@@ -121,6 +121,11 @@ TEST_F(SrvNodeSettings, ATitleThatCannotBeANodeNameIsNotTaken)
         {a254 + "\xC3", "\"" + a254 + "\\xC3\" is not UTF-8"},
         {"n\xC3\x28m", "\"n\\xC3(m\" is not UTF-8"},
         {"a&#xFFFF;b", "\"a\\xEF\\xBF\\xBFb\" holds U+FFFF, which XML does not allow"},
+        // The parse would keep "a" alone.
+        {"a&#0;b", "\"a&#0;b\" refers to U+0000, which XML does not allow"},
+        {"a&#x0;b", "\"a&#x0;b\" refers to U+0000, which XML does not allow"},
+        {"a&#x00000;b", "\"a&#x00000;b\" refers to U+0000, which XML does not allow"},
+        {"a&amp;#0;b", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.substr(0, 10) + "... of " + std::to_string(c.stored.size()));

@@ -33,8 +33,8 @@ the client left; the settings file keeps that name and not the refused one.
 Stage "xml_names": the daemon starts with a settings file whose node title holds U+0001 (as
 "&#01;"): it warns, naming the file and the title, does not take the name and is discovered. An
 approved client's names that are not UTF-8 or hold a character XML does not allow (control
-characters, U+FFFE, U+FFFF; bytes that begin no character, a character cut at the name's bound)
-are each refused with 700015 and change nothing, and every discovery reply is one that a strict
+characters, U+FFFE, U+FFFF; bytes that begin no character, a character cut at the name's bound;
+references to U+0000, at which a parse would cut the name) are each refused with 700015 and change nothing, and every discovery reply is one that a strict
 XML parser reads; names at the edges of what XML allows (a tab, U+FFFD, a four-byte character)
 are taken. A log discovery reply to a request whose address text holds U+0001 is read by a
 strict parser too. The settings file keeps the last name taken, and the restarted daemon is
@@ -476,7 +476,7 @@ def stage_name(program, workdir, port):
 # Names that are not UTF-8 or hold a character XML does not allow, as a request's document
 # holds them; and names at the edges of what XML allows, with the name the node then has.
 UNREADABLE_NAMES = (b"a&#1;b", b"a&#31;b", b"x\xff\xfey", b"a" * 254 + b"\xc3", b"n\xc3\x28m", b"a&#xFFFE;b",
-                    b"a&#xFFFF;b")
+                    b"a&#xFFFF;b", b"a&#0;b", b"a&#x0;b", b"a&#x00000;b")
 READABLE_NAMES = ((b"a&#9;b", "a\tb"), (b"\xef\xbf\xbd", "\ufffd"), (b"\xf0\x9f\x98\x80", "\U0001F600"))
 KEPT_NAME = "bench-7"
 

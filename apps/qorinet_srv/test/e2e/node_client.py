@@ -32,6 +32,7 @@ import math
 import os
 import pathlib
 import re
+import shutil
 import signal
 import socket
 import struct
@@ -332,6 +333,26 @@ class Daemon:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+LIBRARY_FILES = ("libhxcor_api_x64.so", "hxcor_api_config.xml", "ZkQorin.lst")
+
+
+def own_program_directory(program, workdir):
+    """A directory with the program, the library and its files; the program in it is returned.
+    Linked where the file system lets, else copied; the files the library reads are always
+    copies, for a stage to change."""
+    source = pathlib.Path(program).parent
+    target = pathlib.Path(tempfile.mkdtemp(prefix="program_", dir=workdir))
+    for name in (pathlib.Path(program).name,) + LIBRARY_FILES:
+        if name in ("hxcor_api_config.xml", "ZkQorin.lst"):
+            shutil.copyfile(source / name, target / name)
+            continue
+        try:
+            os.link(source / name, target / name)
+        except OSError:
+            shutil.copy2(source / name, target / name)
+    return str(target / pathlib.Path(program).name)
 
 
 def scan_request(command, address, port):

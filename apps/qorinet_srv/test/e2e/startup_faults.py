@@ -28,7 +28,6 @@ Exit status 0 when every check passed, 1 when one failed. Python standard librar
 import os
 import pathlib
 import random
-import shutil
 import socket
 import subprocess
 import sys
@@ -44,8 +43,6 @@ PORT = 9237
 LOCAL_CONTROL_PORT = node_client.LOCAL_CONTROL_PORT
 # A failing start ends well before a full one: bounded like the node client's start.
 END_SECONDS = node_client.START_SECONDS
-LIBRARY = "libhxcor_api_x64.so"
-LIBRARY_FILES = (LIBRARY, "hxcor_api_config.xml", "ZkQorin.lst")
 # Printed once the node is announced, and once the library's start succeeded.
 NODE_ADDED = "EVENT: NODE_ADDED"
 LIBRARY_STARTED = "NodeServer: loaded QORIN API succesfully"
@@ -122,22 +119,6 @@ def stage_instance(program, workdir):
 
 # --- the library's files ---------------------------------------------------------------
 
-def own_program_directory(program, workdir):
-    """A directory with the program, the library and its files; the program in it is returned.
-    Linked where the file system lets, else copied."""
-    source = pathlib.Path(program).parent
-    target = pathlib.Path(tempfile.mkdtemp(prefix="program_", dir=workdir))
-    for name in (pathlib.Path(program).name,) + LIBRARY_FILES:
-        if name in ("hxcor_api_config.xml", "ZkQorin.lst"):
-            shutil.copyfile(source / name, target / name)  # broken below: never a link
-            continue
-        try:
-            os.link(source / name, target / name)
-        except OSError:
-            shutil.copy2(source / name, target / name)
-    return str(target / pathlib.Path(program).name)
-
-
 def cut_in_half(path):
     data = path.read_bytes()
     path.write_bytes(data[:len(data) // 2])
@@ -148,7 +129,7 @@ def random_bytes(path):
 
 
 def library_case(program, workdir, what, name, damage):
-    copy = own_program_directory(program, workdir)
+    copy = node_client.own_program_directory(program, workdir)
     broken = pathlib.Path(copy).parent / name
     damage(broken)
     daemon = node_client.Daemon(copy, tempfile.mkdtemp(prefix="case_", dir=workdir), PORT, [], errors_apart=True)
@@ -209,7 +190,7 @@ def expect_daemon_refusal(daemon, what, named):
 
 
 def stage_daemon(program, workdir):
-    copy = own_program_directory(program, workdir)
+    copy = node_client.own_program_directory(program, workdir)
     broken = pathlib.Path(copy).parent / "hxcor_api_config.xml"
     cut_in_half(broken)
     daemon = node_client.Daemon(copy, tempfile.mkdtemp(prefix="case_", dir=workdir), PORT, ["--daemon"],

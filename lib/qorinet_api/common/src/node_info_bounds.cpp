@@ -1,11 +1,11 @@
 #include "qorinet_api/common/src/node_info_bounds.h"
 
 #include "uni/utf8.h"
+#include "xml_wrapper/xml_text.h"
 
 #include <fmt/format.h>
 
 #include <limits>
-#include <optional>
 
 namespace qorinet_api {
 
@@ -19,47 +19,6 @@ size_t escapedSize(unsigned char c)
     if (c == '<' || c == '>')
         return 4;
     return 1;
-}
-
-bool isXmlChar(char32_t c)
-{
-    return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// The first thing that keeps the text from being XML text: a byte that begins no UTF-8
-// character (nullopt inside), or a character XML does not allow.
-struct XmlTextFault {
-    std::optional<char32_t> character;
-};
-
-std::optional<XmlTextFault> firstFault(std::string_view text)
-{
-    for (size_t at = 0; at < text.size();) {
-        char32_t c = 0;
-        const size_t length = uni::decodeUtf8Char(text, at, c);
-        if (length == 0)
-            return XmlTextFault {};
-        if (!isXmlChar(c))
-            return XmlTextFault {c};
-        at += length;
-    }
-    return std::nullopt;
-}
-
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\')
-            out += {'\\', c};
-        else if (byte >= 0x20 && byte < 0x7F)
-            out += c;
-        else
-            out += fmt::format("\\x{:02X}", byte);
-    }
-    return out + "\"";
 }
 
 } // namespace
@@ -79,18 +38,12 @@ bool fitsBound(std::string_view text, size_t bound)
 
 bool isXmlText(std::string_view text)
 {
-    return !firstFault(text);
+    return xpugi::isXmlText(text);
 }
 
 std::string xmlTextFault(std::string_view text)
 {
-    const std::optional<XmlTextFault> fault = firstFault(text);
-    if (!fault)
-        return {};
-    if (!fault->character)
-        return quoted(text) + " is not UTF-8";
-    return fmt::format("{} holds U+{:04X}, which XML does not allow", quoted(text),
-                       static_cast<uint32_t>(*fault->character));
+    return xpugi::xmlTextFault(text);
 }
 
 bool isTakenText(std::string_view text, size_t bound)
@@ -124,7 +77,7 @@ std::string cutToBound(std::string_view text, size_t bound)
         }
         const std::string_view character = text.substr(at, size);
         at += size;
-        if (!isXmlChar(c))
+        if (!xpugi::isXmlChar(c))
             continue;
         const size_t escaped = size == 1 ? escapedSize(static_cast<unsigned char>(character.front())) : size;
         if (escaped > bound - length)

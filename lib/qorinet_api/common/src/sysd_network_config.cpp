@@ -259,6 +259,17 @@ void SysDNetworkConfig::normalize()
     ensureSection(Section::Match);
     setKey(preferredSection(Section::Match, Key::Name, kDefaultInterface)->keys, Key::Name, kDefaultInterface);
 
+    // Before the Network section's DHCP is decided: a DHCP pair of the Route section that goes
+    // here must not count there, or the next pass, which no longer finds it, decides otherwise.
+    const KeyList standardRoute = {{Key::Destination, kMulticastRoute, {}}, {Key::Type, kMulticast, {}}};
+    const auto isStandardRoute = [&](const SectionEntry& section) {
+        return section.kind == Section::Route && section.keys == standardRoute;
+    };
+    if (std::none_of(sections_.begin(), sections_.end(), isStandardRoute)) {
+        if (const auto [position, found] = findSection(Section::Route); found)
+            sections_[position].keys.clear();
+    }
+
     if (!findSection(Section::Network).second) {
         addSection(Section::Network, {});
         setDhcp(kDhcpValue);
@@ -271,14 +282,6 @@ void SysDNetworkConfig::normalize()
         setLinkLocalAddressing(kFallback);
     }
 
-    const KeyList standardRoute = {{Key::Destination, kMulticastRoute, {}}, {Key::Type, kMulticast, {}}};
-    const auto isStandardRoute = [&](const SectionEntry& section) {
-        return section.kind == Section::Route && section.keys == standardRoute;
-    };
-    if (std::none_of(sections_.begin(), sections_.end(), isStandardRoute)) {
-        if (const auto [position, found] = findSection(Section::Route); found)
-            sections_[position].keys.clear();
-    }
     ensureSection(Section::Route);
     setRouteDestination(kMulticastRoute);
     // Set, not appended: a second pass adds no further Type pair.

@@ -54,6 +54,8 @@ inline constexpr uint32_t kReplySessionRefused = 700007;
 inline constexpr uint32_t kReplyFormatError = 700015;
 inline constexpr uint32_t kReplyNotApproved = 700020;
 inline constexpr int32_t ERR_FUNCTION_NOT_IMPLEMENTED = 100011;
+// The library's answer to a value its setters do not take.
+inline constexpr int32_t ERR_PARAM_INVALID = 100007;
 
 // The start result of a server that left everything unstarted: a port of the node could be
 // opened on none of its addresses.

@@ -9,6 +9,7 @@
 #include "qorinet_api/server/src/hxcor_entry_points.h"
 #include "qorinet_api/server/src/qorinet_server.h"
 #include "uni/uni_thread/event_queue.h"
+#include "xml_wrapper/xml_text.h"
 #include "xml_wrapper/xpugi.h"
 
 #include <fmt/format.h>
@@ -419,7 +420,12 @@ void QORINetServer::handleStringCommand(uint32_t command, uint32_t length)
         std::string c = *item;
         std::string s = *input;
         const auto set = command == CMD_SETPARAMXML_STR ? api.KaLoSetParamXML_str : api.KaLoSetParamStruct_str;
-        result = set == nullptr ? kDispatchNoEntry : set(t.data(), c.data(), s.data());
+        // The request's parse ended its texts at a reference to U+0000: the library would get
+        // only the part before, which is not what was sent.
+        if (xpugi::holdsNulReference(request.text))
+            result = ERR_PARAM_INVALID;
+        else
+            result = set == nullptr ? kDispatchNoEntry : set(t.data(), c.data(), s.data());
         if (command == CMD_SETPARAMXML_STR) {
             logLine.add(" tgt:{} cmd:{} len:{} --> {}", *target, *item, input->size(), result);
         } else {
@@ -573,7 +579,8 @@ void QORINetServer::handleSetNodeInfo(uint32_t length)
     const pugi::xml_node node =
         request.fits && request.parsed ? request.document.first_element_by_path(fmt::format("{}/{}", "Cmd", "Node").c_str())
                                        : pugi::xml_node();
-    if (node) {
+    // A reference to U+0000 ends the text the parse kept; what is left is not what was sent.
+    if (node && !xpugi::holdsNulReference(request.text)) {
         // Every value is converted and checked before any is stored; a name beyond its bound
         // would keep discovery's answer from fitting its datagram, one that is not XML text
         // would keep strict parsers from reading it.

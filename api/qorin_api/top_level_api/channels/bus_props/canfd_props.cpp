@@ -5,8 +5,7 @@
 #include "qorin_api/top_level_api/PropertyXML/can_enum_table.h"
 #include "qorin_api/top_level_api/channels/bus_props/canfd_channel_access.h"
 #include "qorin_api/top_level_api/parameters/channel_prop_support/setting_value_text.h"
-
-#include <sstream>
+#include "xml_wrapper/xpugi_document.h"
 
 namespace canfd_props_detail {
 
@@ -24,12 +23,7 @@ constexpr BusChannel<FdRecord> kFdChannel {PropChannelCANFD, &checkAddress, &sto
 // The emptyDocumentDeclaration an empty document saves as.
 const std::string& emptyDocumentDeclaration()
 {
-    static const std::string text = [] {
-        pugi::xml_document doc;
-        std::ostringstream out;
-        doc.save(out, "", pugi::format_raw);
-        return out.str();
-    }();
+    static const std::string text = xpugi::toFormattedString(pugi::xml_document(), pugi::format_raw);
     return text;
 }
 

@@ -12,10 +12,10 @@
 #include "qorin_api/top_level_api/parameters/param_text/ai_channel_index_list.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 
 namespace mode_check_results {
 
@@ -110,9 +110,7 @@ int ModeChecksAI::getResult(int BoardNo, int ChannelNo, std::string& sval)
     if (report)
         for (const int board : boards)
             appendBoard(root, *this, board, ChannelNo);
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
-    sval = out.str();
+    sval = xpugi::toFormattedString(document, pugi::format_raw | pugi::format_no_declaration);
     return 0;
 }
 

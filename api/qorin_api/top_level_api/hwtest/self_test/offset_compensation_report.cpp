@@ -10,11 +10,11 @@
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/top_level_api/services/self_meas/test_state.h"
 #include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <algorithm>
 #include <exception>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace offset_compensation_report {
@@ -149,8 +149,6 @@ int GetOffsetCompensationResult(OffsetCompensationMeasurement& executor, int nBo
             }
         }
     }
-    std::ostringstream text;
-    document.save(text, "", pugi::format_raw | pugi::format_no_declaration);
-    out = text.str();
+    out = xpugi::toFormattedString(document, pugi::format_raw | pugi::format_no_declaration);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_document_growth.h"
 #include "qorin_api/top_level_api/parameters/api_props/xml_target_root.h"
+#include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
 #include "qorin_api/top_level_api/parameters/param_text/target_parse.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
 #include "qorin_api/top_level_api/src/client_xpath.h"
@@ -321,6 +322,8 @@ int32_t InternalSetParamXML_str(const std::string& Target, const std::string& It
         QORIN_LOG_ERROR("A value of {} bytes is longer than the {} one set takes", Var.size(), kMaxXmlValueBytes);
         result = ERR_PARAM_INVALID;
     }
+    if (result == 0)
+        result = checkSetterValue(Var);
     if (result == 0)
         result = selected.attribute() ? setAttribute(target, selected, Var)
                                       : setContent(target, selected.node(), Item, Var);

@@ -3,12 +3,13 @@
 #include "qorin_api/log/api_trace.h"
 #include "qorin_api/top_level_api/parameters/param_text/make_target_string.h"
 #include "qorin_api/top_level_api/parameters/param_text/prop_handler.h"
+#include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
 #include "qorin_api/model/result_codes/api_error_code.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <pugixml.hpp>
 
 #include <array>
-#include <sstream>
 #include <strings.h>
 #include <vector>
 
@@ -161,9 +162,7 @@ bool fileAnswer(pugi::xml_node boardElement, const ParsedTarget& parsedTarget, i
 
 std::string documentText(const pugi::xml_document& document)
 {
-    std::ostringstream stream;
-    document.save(stream, "", pugi::format_raw, pugi::encoding_utf8);
-    return stream.str();
+    return xpugi::toFormattedString(document, pugi::format_raw);
 }
 
 } // namespace
@@ -182,6 +181,12 @@ int32_t InternalSetParamStruct_str(const std::string& target, const std::string&
     PropHandlerSlot slot;
     if (pending == 0)
         pending = FindPropSetHandler(&slot, parsedTarget.item.nType, item);
+    if (pending <= 0 && !slot.valueIsBytes) {
+        if (const int32_t refused = checkSetterValue(value); refused != ERR_NONE) {
+            logResult(refused);
+            return refused;
+        }
+    }
 
     std::vector<int32_t> boards;
     int32_t result = pending;

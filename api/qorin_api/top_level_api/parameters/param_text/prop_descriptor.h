@@ -99,6 +99,7 @@ struct Direction {
     bool parts = false;          // the family's setParts or getParts step serves it, with form 4
     bool valueText = false;      // a hand-written getter of form 5, which reads the value text written
     const char* trace = nullptr; // the entry line's name of this direction; null for the row's trace
+    bool valueIsBytes = false;   // a setter whose value is bytes for a device (PropHandlerSlot)
 };
 
 // The member type of a family's rows: the accessors above, or the family's own Member type

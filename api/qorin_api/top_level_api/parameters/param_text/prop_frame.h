@@ -77,7 +77,7 @@ constexpr int32_t formOf(const PropHandler& handler)
 
 // A family without an item list (the boards' own properties) refuses the item group numbers.
 template <class Family>
-constexpr PropHandlerSlot slotOf(const Direction& direction, PropHandler handler)
+constexpr PropHandlerSlot listsOf(const Direction& direction, PropHandler handler)
 {
     const int32_t form = direction.valueText ? kFormValueText : formOf(handler);
     if (direction.lists == Lists::Passed)
@@ -92,6 +92,14 @@ constexpr PropHandlerSlot slotOf(const Direction& direction, PropHandler handler
         return {form, boards, Family::boardList, kListRefused, nullptr, handler};
     else
         return {form, boards, Family::boardList, kListExpanded, Family::itemList, handler};
+}
+
+template <class Family>
+constexpr PropHandlerSlot slotOf(const Direction& direction, PropHandler handler)
+{
+    PropHandlerSlot slot = listsOf<Family>(direction, handler);
+    slot.valueIsBytes = direction.valueIsBytes;
+    return slot;
 }
 
 // A direction the row does not offer; one that refuses group numbers still says so.

@@ -49,6 +49,9 @@ struct PropHandlerSlot {
     int32_t itemListForm = 0;
     PropListExpander itemListExpander = nullptr;
     PropHandler handler;
+    // A setter whose value is bytes for a device, never a text of a document: the setters' text
+    // check (setter_value_check.h) leaves it alone.
+    bool valueIsBytes = false;
 };
 
 struct PropHandlerEntry {

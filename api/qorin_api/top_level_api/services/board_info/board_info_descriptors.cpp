@@ -272,7 +272,10 @@ constexpr std::array<BoardPropRow, 58> kBoardInfoRows {{
     group(boardprop::groupcnt, kGroupCnt, "SetGroupCNT_Str", "GetGroupCNT_Str"),
     group(boardprop::groupbdcnt, kGroupBoardCnt, "SetGroupBoardCNT_Str", "GetGroupBoardCNT_Str"),
     group(boardprop::groupdiscret, kGroupDiscret, "SetGroupDiscret_Str", "GetGroupDiscret_Str"),
-    {.name = boardprop::WriteUart, .set = listed(&SetWriteUart_Str), .get = listed(&answerGet<ERR_COMMAND_INVALID>)},
+    // Its value's bytes go to the board's UART as they are, never into a document.
+    {.name = boardprop::WriteUart,
+     .set = {.handler = &SetWriteUart_Str, .valueIsBytes = true},
+     .get = listed(&answerGet<ERR_COMMAND_INVALID>)},
     readOnly(boardprop::ReadUart, &GetReadUartLine_Str),
     readOnly(boardprop::key, &GetBoardXMLKey_Str),
     boardCheck(boardprop::datatransfercheck, kDataTransferCheck),

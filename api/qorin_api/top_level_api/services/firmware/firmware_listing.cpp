@@ -9,6 +9,7 @@
 #include "qorin_api/top_level_api/src/document_cache.h"
 #include "uni/api_support/conversion.h"
 #include "xml_wrapper/xpugi.h"
+#include "xml_wrapper/xpugi_document.h"
 
 #include <fmt/format.h>
 #include <strings.h>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 namespace firmware_listing_detail {
@@ -48,9 +48,7 @@ double estimatedTime(pugi::xml_node element)
 
 std::string serialiseRaw(const pugi::xml_document& document)
 {
-    std::ostringstream out;
-    document.save(out, "", pugi::format_raw);
-    return out.str();
+    return xpugi::toFormattedString(document, pugi::format_raw);
 }
 
 std::string revisionText(FirmwareTarget target, uint32_t revision)

@@ -182,6 +182,17 @@ TEST(SysDNetworkConfig, NormalisingTwiceChangesNothingWithSeveralSectionsOfAKind
               "[Route]\nGateway=1.1.1.1\nDestination=224.1.1.1/4\nType=multicast\n\n");
 }
 
+// A DHCP pair in the first Route section, which normalisation clears, does not count for the
+// Network section: the second pass, which no longer finds it, would remove the link-local
+// pair the first one set.
+TEST(SysDNetworkConfig, ADhcpPairOfTheClearedRouteSectionDoesNotCount)
+{
+    const std::string text = renderedTwice("[Network]\nDHCP=ipv6\nLinkLocalAddressing=fallback\n"
+                                           "[Route]\nDHCP=ipv4\n");
+    EXPECT_EQ(text, "[Match]\nName=eth0\n\n[Network]\nDHCP=ipv6\n\n"
+                    "[Route]\nDestination=224.1.1.1/4\nType=multicast\n\n");
+}
+
 // A header line is read as a pair of its section as well; rendered, neither the header nor
 // its pair may open or add anything more at the next rewrite.
 TEST(SysDNetworkConfig, HeadersHoldingEqualsSignsSettleAtTheFirstRewrite)

@@ -52,33 +52,11 @@ private:
     }
 };
 
-// Request payload builders.
-inline std::vector<uint8_t> words(std::initializer_list<uint32_t> values)
-{
-    std::vector<uint8_t> out(values.size() * 4);
-    size_t offset = 0;
-    for (uint32_t v : values) {
-        std::memcpy(out.data() + offset, &v, 4);
-        offset += 4;
-    }
-    return out;
-}
-
+// Request payload builders beside those of the command server fixture.
 inline std::vector<uint8_t> withTail(std::vector<uint8_t> payload, size_t bytes, uint8_t fill)
 {
     payload.insert(payload.end(), bytes, fill);
     return payload;
-}
-
-inline std::vector<uint8_t> document(const std::string& xml)
-{
-    // Sized once: GCC 12 takes the insertion into the eight bytes of the words for a copy out of
-    // their bounds.
-    const std::vector<uint8_t> head = words({0, static_cast<uint32_t>(xml.size())});
-    std::vector<uint8_t> out(head.size() + xml.size());
-    std::memcpy(out.data(), head.data(), head.size());
-    std::memcpy(out.data() + head.size(), xml.data(), xml.size());
-    return out;
 }
 
 inline std::vector<uint8_t> peerReply(const std::string& name)

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -130,6 +132,29 @@ private:
     std::condition_variable released_;
     bool open_ = false;
 };
+
+// Request payload builders: words, and a document of a text command (its length word first).
+inline std::vector<uint8_t> words(std::initializer_list<uint32_t> values)
+{
+    std::vector<uint8_t> out(values.size() * 4);
+    size_t offset = 0;
+    for (uint32_t v : values) {
+        std::memcpy(out.data() + offset, &v, 4);
+        offset += 4;
+    }
+    return out;
+}
+
+inline std::vector<uint8_t> document(const std::string& xml)
+{
+    // Sized once: GCC 12 takes the insertion into the eight bytes of the words for a copy out of
+    // their bounds.
+    const std::vector<uint8_t> head = words({0, static_cast<uint32_t>(xml.size())});
+    std::vector<uint8_t> out(head.size() + xml.size());
+    std::memcpy(out.data(), head.data(), head.size());
+    std::memcpy(out.data() + head.size(), xml.data(), xml.size());
+    return out;
+}
 
 class CommandServerTest : public ::testing::Test {
 protected:

@@ -3,22 +3,16 @@
 // answered with a code, and the node keeps serving. The rows are those the library's own sweep
 // finds in its tables, kept in test/data/raw_rows.txt.
 
-#include "qorinet_api/server/src/hxcor_api_loader.h"
-#include "qorinet_api/server/src/test/command_server_fixture.h"
-#include "qorinet_api/server/src/test/library_directories.h"
+#include "qorinet_api/server/src/test/library_command_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace node_raw_rows_test {
-
-using namespace command_server_testing;
-using qorinet_api::hxcorApiLoader;
 
 constexpr uint16_t kSetText = 48;
 constexpr uint16_t kGetText = 49;
@@ -49,59 +43,10 @@ std::vector<Row> rawRows()
 
 std::vector<uint8_t> textRequest(const std::string& target, const Row& row, const std::string& value)
 {
-    std::string xml = "<Cmd><target>" + target + "</target><command>" + row.item + "</command>";
-    if (row.set)
-        xml += "<string>" + value + "</string>";
-    xml += "</Cmd>";
-    std::vector<uint8_t> payload(8 + xml.size());
-    const auto length = static_cast<uint32_t>(xml.size());
-    std::memcpy(payload.data() + 4, &length, sizeof length);
-    std::memcpy(payload.data() + 8, xml.data(), xml.size());
-    return payload;
+    return library_command_testing::textRequest(target, row.item, row.set ? &value : nullptr);
 }
 
-class NodeRawRows : public CommandServerTest {
-protected:
-    void SetUp() override
-    {
-        CommandServerTest::SetUp();
-        qorinet_api::QORINetServer::Parts parts = makeParts();
-        parts.loadLibrary = [] {
-            const int level = hxcorApiLoader::load(QN_HXCOR_API_LIBRARY);
-            char target[] = "driver/api/config/simulation";
-            char item[] = "mode";
-            char value[] = "SIMMODE_FORCE";
-            if (level > 0)
-                hxcorEntryPoints.KaLoSetParamStruct_str(target, item, value);
-            return level;
-        };
-        parts.unloadLibrary = [] { hxcorApiLoader::unload(); };
-        server = std::make_unique<qorinet_api::QORINetServer>(parameters, std::move(parts));
-        server->attachEventQueue(&events);
-        ASSERT_EQ(server->startServer(), 0);
-        // The node is announced once the driver started its simulated boards.
-        bool added = false;
-        for (int wait = 0; wait < 24 && !added; ++wait)
-            added = waitForEvent(events, qorinet_api::EVENT_GOV_NODE_ADDED);
-        ASSERT_TRUE(added);
-        session = approved();
-    }
-
-    // The reply's result code; a call may run a while (the checks of every board), so the
-    // client waits up to a minute.
-    int32_t ask(uint16_t command, const std::vector<uint8_t>& payload)
-    {
-        EXPECT_GT(session.client->send(command, payload), 0);
-        Frame reply = session.client->receive(300);
-        EXPECT_GT(reply.result, 0) << "no reply";
-        EXPECT_EQ(reply.command, static_cast<uint32_t>(command | qorinet_api::kReplyBit));
-        return static_cast<int32_t>(reply.u32(0));
-    }
-
-    qn_testing::TempDir dir;
-    library_testing::ScopedLibraryDirectories directories {dir};
-    Approval session;
-};
+using NodeRawRows = library_command_testing::LibraryCommandTest;
 
 TEST_F(NodeRawRows, EveryRawRowIsAnsweredAndTheNodeKeepsServing)
 {

@@ -314,6 +314,24 @@ TEST_F(QORINetDispatchTest, UnusableDocumentsNeverReachTheLibrary)
     }
 }
 
+// A set whose request refers to U+0000 never reaches the library: its parse kept the texts only
+// up to the reference. It is answered as the library answers a value it does not take.
+TEST_F(QORINetDispatchTest, SetsReferringToU0000AreRefusedAsTheLibraryRefusesAValue)
+{
+    for (const uint32_t command : {48U, 56U}) {
+        for (const char* value : {"x&#0;y", "x&#x0;y", "x&#x00000;y", "&#0;"}) {
+            SCOPED_TRACE(std::to_string(command) + " " + value);
+            const std::string xml = std::string("<Cmd><target>BoardID0/boardproperties/BoardInfo</target>"
+                                                "<command>SerialNumber</command><string>") + value + "</string></Cmd>";
+            EXPECT_EQ(ask(command, document(xml)).u32(0), static_cast<uint32_t>(qorinet_api::ERR_PARAM_INVALID));
+            EXPECT_EQ(callLog().take(), (Entries {"+" + std::to_string(command), "-" + std::to_string(command)}));
+        }
+    }
+    // A reference to the digit zero, or one the document only spells, is a text like any other.
+    ask(56, document("<Cmd><target>t</target><command>c</command><string>x&#48;&amp;#0;</string></Cmd>"));
+    EXPECT_EQ(callLog().take(), (Entries {"+56", "SetParamXML_str t c x0&#0;", "-56"}));
+}
+
 TEST_F(QORINetDispatchTest, NodeInfoChangesOnlyWhatTheDocumentNames)
 {
     const uint32_t id = server->getNodeId();
@@ -330,6 +348,7 @@ TEST_F(QORINetDispatchTest, NodeInfoChangesOnlyWhatTheDocumentNames)
         "<Cmd><Node><id>-1</id></Node></Cmd>",
         "<Cmd><Node><id>99999999999</id></Node></Cmd>",
         "<Cmd><Node>",
+        "<Cmd><Node><id>7&#0;9</id></Node></Cmd>", // the parse would keep "7"
     };
     for (const std::string& xml : refused) {
         SCOPED_TRACE(xml);
@@ -367,6 +386,7 @@ TEST_F(QORINetDispatchTest, NodeInfoRefusesANameThatCannotBeTheNodes)
         "a&#1;b", "a&#31;b", "a&#x1F;b", "x\xFF\xFEy", a254 + "\xC3", "n\xC3\x28m", "a&#xFFFE;b", "\xEF\xBF\xBF",
         "a&#xD800;b", "\xC0\xAF", "\xF4\x90\x80\x80",
         "&#1;" + std::string(250, 'n'),  // within its bound, and still not taken
+        "a&#0;b", "a&#x0;b", "a&#x00000;b", // the parse would keep "a"
     };
     for (const std::string& name : refused) {
         SCOPED_TRACE(name.substr(0, 12) + "... of " + std::to_string(name.size()));

@@ -1,0 +1,199 @@
+// Texts through the exported text calls of the simulated node: a text that is not XML text, or
+// a document that holds one or refers to U+0000, is refused by every setter and changes no
+// document; good texts of any language are taken. Whatever the library's configuration holds,
+// every document the library prints is read by a strict parser, and the library's log names the
+// item it mended once.
+
+#include "driver_environment.h"
+#include "exported_text.h"
+
+#include "qorin_api/api/hxcor_api.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "testing/strict_xml.h"
+#include "testing/unreadable_texts.h"
+#include "xml_wrapper/xml_text.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace xml_texts_public_path_test {
+
+namespace fs = std::filesystem;
+
+// One 8652 multi-input board in the first of the default configuration's two enclosures.
+const char* const kOneBoard =
+    "<SimulatedBoards><ID0><EncNumber>0</EncNumber><SlotNumber>2</SlotNumber><KEY BaseModel='02000006' "
+    "BaseVersion='10000' ConModel='FFFFFFFF' ConVersion='00000' FeatureSet='00000000'/>"
+    "<SerialNumber>100</SerialNumber></ID0></SimulatedBoards>";
+
+int setXml(const std::string& target, const std::string& item, const std::string& value)
+{
+    std::string t = target;
+    std::string i = item;
+    std::string v = value;
+    return KaLoSetParamXML_str(t.data(), i.data(), v.data());
+}
+
+std::string getXml(const std::string& target, const std::string& item)
+{
+    std::string t = target;
+    std::string i = item;
+    std::vector<char> buffer(1 << 20);
+    EXPECT_EQ(KaLoGetParamXML_str(t.data(), i.data(), buffer.data(), static_cast<uint32_t>(buffer.size())), ERR_NONE)
+        << target << " " << item;
+    return buffer.data();
+}
+
+// Every document a client asks for of board 0 and both enclosures, each read by expat.
+std::vector<std::string> documents()
+{
+    std::vector<std::string> texts = {driver_test::text("BoardId0", "BoardProperties"),
+                                      getXml("BoardID0/boardproperties", "/*"),
+                                      getXml("BoardID0/boardproperties", "BoardInfo")};
+    for (const char* enclosure : {"EnclosureID0", "EnclosureID1"}) {
+        texts.push_back(driver_test::text(enclosure, "enclosureproperties"));
+        texts.push_back(getXml(std::string(enclosure) + "/EncProperties", "/*"));
+        texts.push_back(getXml(std::string(enclosure) + "/EncProperties", "EnclosureInfo"));
+    }
+    for (const std::string& text : texts)
+        EXPECT_EQ(qn_testing::strictXmlError(text), "") << text.substr(0, 400);
+    return texts;
+}
+
+// The enclosure's document with the text in its user data, spelled as given.
+std::string enclosureDocumentWith(const std::string& spelled)
+{
+    const std::string document = driver_test::text("EnclosureID0", "enclosureproperties");
+    const size_t begin = document.find("<UserData>");
+    const size_t end = document.find("</UserData>");
+    EXPECT_TRUE(begin != std::string::npos && end != std::string::npos) << document;
+    return document.substr(0, begin) + "<UserData>" + spelled + document.substr(end);
+}
+
+class XmlTextsPublicPath : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QorinConfig::instance().setValue("simulation/simulatedboards", kOneBoard);
+        int boards = 0;
+        ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+        ASSERT_EQ(boards, -1);
+    }
+    void TearDown() override { EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE); }
+
+    driver_test::DriverEnvironment env;
+};
+
+// Each bad text, as one item's value, as one item's XML and inside a whole enclosure document,
+// is refused with ERR_PARAM_INVALID and changes no document.
+TEST_F(XmlTextsPublicPath, EverySetterRefusesTextsAStrictParserRefuses)
+{
+    const std::vector<std::string> before = documents();
+    for (const qn_testing::UnreadableText& text : qn_testing::unreadableTexts()) {
+        SCOPED_TRACE(xpugi::quotedText(text.spelled));
+        for (const qn_testing::TextItem& item : qn_testing::textItems()) {
+            SCOPED_TRACE(item.target + " " + item.item);
+            if (!text.reference) {
+                EXPECT_EQ(setXml(item.target, item.item, text.spelled), ERR_PARAM_INVALID);
+            }
+            const std::string xml = "<" + item.element + ">" + text.spelled + "</" + item.element + ">";
+            EXPECT_EQ(setXml(item.target, item.item, xml), ERR_PARAM_INVALID);
+        }
+        EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties", enclosureDocumentWith(text.spelled)),
+                  ERR_PARAM_INVALID);
+        EXPECT_EQ(documents(), before);
+    }
+}
+
+// Good texts are taken by each way and printed as they are.
+TEST_F(XmlTextsPublicPath, GoodTextsAreTakenAndPrintedAsTheyAre)
+{
+    for (const std::string& text : qn_testing::goodTexts()) {
+        SCOPED_TRACE(text);
+        for (const qn_testing::TextItem& item : qn_testing::textItems()) {
+            SCOPED_TRACE(item.target + " " + item.item);
+            ASSERT_EQ(setXml(item.target, item.item, text), ERR_NONE);
+            std::string shown = text;
+            std::replace(shown.begin(), shown.end(), '\n', ' '); // the XML getter's answer is one line
+            EXPECT_EQ(getXml(item.target, item.item), shown);
+        }
+        pugi::xml_document board;
+        ASSERT_TRUE(board.load_string(driver_test::text("BoardId0", "BoardProperties").c_str()));
+        EXPECT_EQ(board.document_element().child("BoardInfo").child("SerialNumber").text().get(), text);
+
+        EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties", enclosureDocumentWith(text)), ERR_NONE);
+        pugi::xml_document enclosure;
+        ASSERT_TRUE(enclosure.load_string(driver_test::text("EnclosureID0", "enclosureproperties").c_str()));
+        EXPECT_EQ(enclosure.document_element().child("EnclosureInfo").child("UserData").text().get(), text);
+        documents();
+    }
+}
+
+// The library's folder with a configuration whose enclosures hold what a strict parser refuses
+// in their user data: U+0001 as a reference, and bytes that are not UTF-8. Its log takes
+// warnings, which the shipped one leaves out.
+class UnreadableConfiguration {
+public:
+    UnreadableConfiguration()
+    {
+        const fs::path shipped = QN_LISTING_ARCHIVE_DIR;
+        fs::copy_file(shipped / "ZkQorin.lst", dir.path() / "ZkQorin.lst");
+        std::string config = qn_testing::TempDir::read(shipped / "hxcor_api_config.xml");
+        replace(config, "<UserData>Simulated KALO2</UserData>", "<UserData>Sim&#1;KALO2</UserData>");
+        replace(config, "<UserData>Simulated KALO2 second enclosure</UserData>", "<UserData>Sim\xFF\xFEKALO2</UserData>");
+        replace(config, "<LogLevel>LogOnError</LogLevel>", "<LogLevel>LogOnWarning</LogLevel>");
+        dir.write("hxcor_api_config.xml", config);
+    }
+    qn_testing::TempDir dir;
+
+private:
+    static void replace(std::string& text, const std::string& from, const std::string& to)
+    {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+};
+
+TEST(XmlTextsFromTheConfiguration, EveryDocumentIsReadAndTheItemNamedOnce)
+{
+    const UnreadableConfiguration folder;
+    driver_test::DriverEnvironment env(folder.dir.path());
+    QorinConfig::instance().setValue("simulation/simulatedboards", kOneBoard);
+    int boards = 0;
+    ASSERT_EQ(KaLoDriverInit(&boards), ERR_NONE);
+    for (int round = 0; round < 3; ++round) {
+        const std::vector<std::string> texts = documents();
+        EXPECT_NE(texts[3].find("<UserData>Sim\xEF\xBF\xBDKALO2</UserData>"), std::string::npos) << texts[3];
+        EXPECT_NE(texts[6].find("<UserData>Sim\xEF\xBF\xBD\xEF\xBF\xBDKALO2</UserData>"), std::string::npos) << texts[6];
+    }
+    EXPECT_EQ(KaLoDriverDeInit(), ERR_NONE);
+
+    // The first print of each text names its item, in whichever document the library held it
+    // then (the configuration's section it hands on, or the enclosure's); later prints do not.
+    std::vector<std::string> named;
+    for (const auto& entry : fs::directory_iterator(env.logs.logDirectory())) {
+        if (entry.path().extension() != ".log")
+            continue;
+        for (const log_test::LogLine& line : log_test::readLog(entry.path()))
+            if (line.message.starts_with("A print of ")) {
+                EXPECT_EQ(line.level, "W");
+                named.push_back(line.message);
+            }
+    }
+    ASSERT_EQ(named.size(), 2u) << ::testing::PrintToString(named);
+    EXPECT_NE(named[0].find("/UserData mended what a strict XML parser refuses: its text holds U+0001, which XML does "
+                            "not allow"),
+              std::string::npos)
+        << named[0];
+    EXPECT_NE(named[1].find("/UserData mended what a strict XML parser refuses: its text is not UTF-8"),
+              std::string::npos)
+        << named[1];
+}
+
+} // namespace xml_texts_public_path_test

@@ -1,0 +1,33 @@
+#include "qorin_api/top_level_api/parameters/param_text/setter_value_check.h"
+
+#include "qorin_api/log/api_trace.h"
+#include "qorin_api/model/result_codes/api_error_code.h"
+#include "xml_wrapper/xml_print_repair.h"
+#include "xml_wrapper/xml_text.h"
+
+#include <pugixml.hpp>
+
+#include <optional>
+
+int32_t checkSetterValue(const std::string& value)
+{
+    if (const std::string fault = xpugi::textFault(value); !fault.empty()) {
+        // Long values (whole documents) shown by their beginning.
+        const std::string shown = value.size() <= 64 ? value : value.substr(0, 64) + "...";
+        QORIN_LOG_ERROR("The value {} is not taken: it {}", xpugi::quotedText(shown), fault);
+        return ERR_PARAM_INVALID;
+    }
+    // A document needs an element, which begins with "<".
+    pugi::xml_document document;
+    if (value.find('<') == std::string::npos || !document.load_buffer(value.data(), value.size()))
+        return ERR_NONE;
+    if (xpugi::holdsNulReference(value)) {
+        QORIN_LOG_ERROR("The XML value is not taken: it refers to U+0000, which XML does not allow");
+        return ERR_PARAM_INVALID;
+    }
+    if (const std::optional<xpugi::PrintRepair> fault = xpugi::firstUnreadableText(document)) {
+        QORIN_LOG_ERROR("The XML value is not taken: {}: {}", fault->path, fault->fault);
+        return ERR_PARAM_INVALID;
+    }
+    return ERR_NONE;
+}

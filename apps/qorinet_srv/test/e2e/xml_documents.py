@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""Texts a strict XML parser refuses, against the built qorinet-srv on simulated boards: every
+XML document the node sends is one that ElementTree (expat) reads.
+
+Stage "sets": an approved client sets texts that are not XML text (C0 controls, raw and as
+references; U+FFFE and U+FFFF, raw and as references; bytes that begin no UTF-8 character, a
+character cut at the end, a lead byte without its continuation, an encoded surrogate, raw and as
+"&#xD800;", an overlong form, a five-byte form) and the references to U+0000 ("&#0;", "&#x0;",
+"&#x00000;"): on board 0's serial number and the first enclosure's name and user data through
+CMD_SETPARAMXML_STR, as the item's text and as the item's XML, and inside the whole enclosure
+document through CMD_SETPARAMSTRUCT_STR. Each is answered ERR_PARAM_INVALID, and every document
+of commands 18 (board 0's properties), 49 (board 0's property document, both enclosures'
+documents) and 57 (board 0's property document and its BoardInfo, both enclosures' documents and
+their EnclosureInfo) is read by ElementTree and is as it was. Texts of other languages, a tab and
+a line feed are taken and printed as they are.
+
+Stage "config": the daemon runs from a directory of its own whose library configuration holds,
+as the first enclosure's user data, "Sim&#1;KALO2" and, as the second's, "Sim", 0xFF 0xFE,
+"KALO2", and lets the library's log take warnings: every document of commands 18, 49 and 57 is
+read by ElementTree from the start, the user data with U+FFFD in place of what XML does not
+allow, and the library's log names each item it mended once, however often the documents are
+asked for.
+
+The framing, the namespaces and the daemon come from node_client.py beside this script.
+Exit status 0 when every check passed, 1 when one failed, 77 when the stage cannot run here."""
+import glob
+import os
+import pathlib
+import struct
+import sys
+import xml.etree.ElementTree as ET
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import node_client as nc  # noqa: E402
+
+CMD_GET_BOARD_PROPERTIES = 18
+CMD_SETPARAMSTRUCT_STR = 48
+CMD_GETPARAMSTRUCT_STR = 49
+CMD_SETPARAMXML_STR = 56
+CMD_GETPARAMXML_STR = 57
+ERR_PARAM_INVALID = 100007
+
+# The texts as the client's request spells them, and whether each is a reference its parse
+# decodes (which the library gets as a reference only when the request spells its "&").
+REFERENCES = (b"S&#1;N", b"S&#31;N", b"S&#xFFFE;N", b"S&#xFFFF;N", b"S&#xD800;N", b"x&#0;y", b"x&#x0;y",
+              b"x&#x00000;y")
+RAW_TEXTS = tuple(b"S%cN" % c for c in range(1, 0x20) if c not in (0x09, 0x0A, 0x0D)) + (
+    b"S\xef\xbf\xbeN", b"S\xef\xbf\xbfN", b"S\xff\xfeN", b"SN\xc3", b"S\xc3\x28N", b"S\xed\xa0\x80N", b"S\xc0\xafN",
+    b"S\xf8\x88\x80\x80\x80N")
+GOOD_TEXTS = ("Gr\u00f6\u00dfe caf\u00e9", "\u6e29\u5ea6", "Rack \U0001F600", "a\tb\nc")
+# Board 0's serial number, the first enclosure's name and user data: target, item, element.
+ITEMS = (("BoardID0/boardproperties/BoardInfo", "SerialNumber", "SerialNumber"),
+         ("EnclosureID0/EncProperties", "EnclosureInfo/Name", "Name"),
+         ("EnclosureID0/EncProperties", "EnclosureInfo/UserData", "UserData"))
+ENCLOSURES = ("EnclosureID0", "EnclosureID1")
+
+
+def escaped(text):
+    """Markup carried as a request's text: the library gets the markup itself."""
+    return text.replace(b"&", b"&amp;").replace(b"<", b"&lt;").replace(b">", b"&gt;")
+
+
+def text_request(target, item, value=None):
+    xml = b"<Cmd><target>%s</target><command>%s</command>" % (target.encode(), item.encode())
+    if value is not None:
+        xml += b"<string>%s</string>" % value
+    return nc.document_request(xml + b"</Cmd>")
+
+
+def set_text(control, command, target, item, value):
+    answer = control.request(command, text_request(target, item, value))
+    nc.check(len(answer) == 4, "command %d reply of %d bytes" % (command, len(answer)))
+    return struct.unpack("<i", answer)[0]
+
+
+def text_answer(answer, what):
+    nc.check(len(answer) >= 8, "%s: a reply of %d bytes" % (what, len(answer)))
+    result, length = struct.unpack("<iI", answer[:8])
+    return result, answer[8:8 + length]
+
+
+def get_text(control, command, target, item):
+    """The text of a get that succeeds, as bytes."""
+    value = b"" if command == CMD_GETPARAMSTRUCT_STR else None
+    result, text = text_answer(control.request(command, text_request(target, item, value)),
+                               "command %d of %s %s" % (command, target, item))
+    nc.check(result == 0, "command %d of %s %s answered %d" % (command, target, item, result))
+    return text
+
+
+def strictly_read(text, what):
+    try:
+        return ET.fromstring(text)
+    except ET.ParseError as failure:
+        raise nc.CheckFailed("%s is no XML a strict parser reads: %s: %.300r" % (what, failure, text))
+
+
+def documents(control):
+    """Every document of commands 18, 49 and 57 of board 0 and both enclosures, each read by
+    ElementTree: (what, bytes)."""
+    index, properties = text_answer(control.request(CMD_GET_BOARD_PROPERTIES, struct.pack("<I", 0)), "command 18")
+    nc.check(index == 0, "command 18 answered board %d" % index)
+    found = [("command 18 of board 0", properties),
+             ("BoardProperties of BoardId0", get_text(control, CMD_GETPARAMSTRUCT_STR, "BoardId0", "BoardProperties")),
+             ("board 0's property document", get_text(control, CMD_GETPARAMXML_STR, "BoardID0/boardproperties", "/*")),
+             ("board 0's BoardInfo", get_text(control, CMD_GETPARAMXML_STR, "BoardID0/boardproperties", "BoardInfo"))]
+    for enclosure in ENCLOSURES:
+        found += [("enclosureproperties of %s" % enclosure,
+                   get_text(control, CMD_GETPARAMSTRUCT_STR, enclosure, "enclosureproperties")),
+                  ("%s's document" % enclosure,
+                   get_text(control, CMD_GETPARAMXML_STR, enclosure + "/EncProperties", "/*")),
+                  ("%s's EnclosureInfo" % enclosure,
+                   get_text(control, CMD_GETPARAMXML_STR, enclosure + "/EncProperties", "EnclosureInfo"))]
+    for what, text in found:
+        strictly_read(text, what)
+    return found
+
+
+def enclosure_document_with(control, spelled):
+    """The first enclosure's document with its user data spelled so, as a request carries it."""
+    document = get_text(control, CMD_GETPARAMSTRUCT_STR, ENCLOSURES[0], "enclosureproperties")
+    begin = document.find(b"<UserData>")
+    end = document.find(b"</UserData>")
+    nc.check(begin >= 0 and end > begin, "no user data in %.200r" % document)
+    return escaped(document[:begin + len(b"<UserData>")]) + spelled + escaped(document[end:])
+
+
+def approved_client(daemon, port):
+    nc.discover(port, nc.START_SECONDS)
+    return nc.approve(daemon.address(port), port)
+
+
+def stage_sets(program, workdir, port):
+    with nc.serving_daemon(program, workdir, port) as daemon:
+        control = approved_client(daemon, port)
+        try:
+            before = documents(control)
+            for spelled in RAW_TEXTS + REFERENCES:
+                inner = escaped(spelled) if spelled in REFERENCES else spelled
+                for target, item, element in ITEMS:
+                    as_xml = escaped(b"<%s>" % element.encode()) + inner + escaped(b"</%s>" % element.encode())
+                    for value in (spelled, as_xml):
+                        result = set_text(control, CMD_SETPARAMXML_STR, target, item, value)
+                        nc.check(result == ERR_PARAM_INVALID,
+                                 "%s %s set to %r answered %d" % (target, item, value, result))
+                whole = enclosure_document_with(control, inner)
+                result = set_text(control, CMD_SETPARAMSTRUCT_STR, ENCLOSURES[0], "enclosureproperties", whole)
+                nc.check(result == ERR_PARAM_INVALID, "the enclosure document holding %r answered %d" % (spelled, result))
+                nc.check(documents(control) == before, "a refused %r changed a document" % spelled)
+            print("%d texts refused in %d ways each; every document read and unchanged" %
+                  (len(RAW_TEXTS + REFERENCES), 2 * len(ITEMS) + 1))
+            for good in GOOD_TEXTS:
+                spelled = good.encode()
+                for target, item, _ in ITEMS:
+                    nc.expect("%s %s set to %r" % (target, item, good),
+                              set_text(control, CMD_SETPARAMXML_STR, target, item, spelled))
+                nc.expect("the enclosure document holding %r" % good,
+                          set_text(control, CMD_SETPARAMSTRUCT_STR, ENCLOSURES[0], "enclosureproperties",
+                                   enclosure_document_with(control, spelled)))
+                found = dict(documents(control))
+                board = strictly_read(found["BoardProperties of BoardId0"], "board 0's document")
+                nc.check(board.findtext("BoardInfo/SerialNumber") == good, "the serial number %r was not taken" % good)
+                enclosure = strictly_read(found["enclosureproperties of EnclosureID0"], "the enclosure's document")
+                nc.check(enclosure.findtext("EnclosureInfo/UserData") == good, "the user data %r was not taken" % good)
+        finally:
+            control.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+
+
+# The shipped configuration's user data of both enclosures, what this stage puts there, and what
+# the documents then hold.
+CONFIG_TEXTS = ((b"<UserData>Simulated KALO2</UserData>", b"<UserData>Sim&#1;KALO2</UserData>", "Sim\ufffdKALO2"),
+                (b"<UserData>Simulated KALO2 second enclosure</UserData>", b"<UserData>Sim\xff\xfeKALO2</UserData>",
+                 "Sim\ufffd\ufffdKALO2"))
+ASKED = 3
+MENDED = "A print of "
+
+
+def unreadable_configuration(program, workdir):
+    """A program directory of its own whose configuration holds the stage's user data and lets
+    the library's log take warnings; its program."""
+    copy = nc.own_program_directory(program, workdir)
+    config = pathlib.Path(copy).parent / "hxcor_api_config.xml"
+    text = config.read_bytes()
+    for shipped, hostile, _ in CONFIG_TEXTS + ((b"<LogLevel>LogOnError</LogLevel>", b"<LogLevel>LogOnWarning</LogLevel>",
+                                                None),):
+        nc.check(text.count(shipped) == 1, "the configuration holds %r %d times" % (shipped, text.count(shipped)))
+        text = text.replace(shipped, hostile)
+    config.write_bytes(text)
+    return copy
+
+
+def mended_items(workdir):
+    """The library log's records of items a print mended: (level, message)."""
+    logs = glob.glob(os.path.join(workdir, "**", "KaLoQorin_Dev.log"), recursive=True)
+    nc.check(len(logs) == 1, "the library's logs: %s" % logs)
+    with open(logs[0], "rb") as log:
+        lines = log.read().decode(errors="replace").splitlines()
+    return [line for line in lines if MENDED in line]
+
+
+def stage_config(program, workdir, port):
+    copy = unreadable_configuration(program, workdir)
+    with nc.serving_daemon(copy, workdir, port) as daemon:
+        control = approved_client(daemon, port)
+        try:
+            for _ in range(ASKED):
+                found = dict(documents(control))
+                for enclosure, (_, _, shown) in zip(ENCLOSURES, CONFIG_TEXTS):
+                    document = strictly_read(found["enclosureproperties of %s" % enclosure], enclosure)
+                    user_data = document.findtext("EnclosureInfo/UserData")
+                    nc.check(user_data == shown, "%s's user data read %r" % (enclosure, user_data))
+        finally:
+            control.close()
+        nc.stop_with_sigint(daemon.process.pid, "qorinet-srv")
+    named = mended_items(workdir)
+    nc.check(len(named) == len(CONFIG_TEXTS), "the library's log names %d mended items: %s" % (len(named), named))
+    for line, fault in zip(named, ("holds U+0001, which XML does not allow", "is not UTF-8")):
+        nc.check(" [W] " in line and "/UserData mended what a strict XML parser refuses: its text " + fault in line,
+                 "the library's log line %r" % line)
+    print("the library's log names each mended item once: %s" % [line[line.index(MENDED):] for line in named])
+
+
+def main():
+    return nc.script_main({"sets": stage_sets, "config": stage_config}, "qn_xml_documents_")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

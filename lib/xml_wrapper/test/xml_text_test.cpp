@@ -1,0 +1,85 @@
+#include "xml_wrapper/xml_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "testing/strict_xml.h"
+
+namespace xml_text_test {
+
+TEST(XmlText, FaultSaysWhatKeepsATextFromBeingXmlText)
+{
+    struct Case {
+        std::string text;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"Sim KALO2", ""},
+        {"\xC3\xA9\xE6\xB8\xA9\xF0\x9F\x98\x80\t\n\r", ""},
+        {"S\x01N", "holds U+0001, which XML does not allow"},
+        {"\xEF\xBF\xBF", "holds U+FFFF, which XML does not allow"},
+        {"S\xFF\xFEN", "is not UTF-8"},
+        {"\xF8\x88\x80\x80\x80", "is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(xpugi::isXmlText(c.text), c.fault.empty());
+        EXPECT_EQ(xpugi::textFault(c.text), c.fault);
+        EXPECT_EQ(xpugi::xmlTextFault(c.text), c.fault.empty() ? "" : xpugi::quotedText(c.text) + " " + c.fault);
+    }
+    EXPECT_EQ(xpugi::quotedText("a\"\\\x01\xC3\xA9"), "\"a\\\"\\\\\\x01\\xC3\\xA9\"");
+}
+
+// Where a parse decodes a reference to U+0000 (and cuts the text there), and where it does not.
+TEST(XmlText, NulReferenceIsFoundWhereAParseDecodesIt)
+{
+    struct Case {
+        const char* xml;
+        bool holds;
+        // Expat refuses such a reference where it decodes one too; but it refuses a "<" in an
+        // attribute value first, and decodes the references of an entity's value in the
+        // internal subset, which pugixml leaves as they are.
+        bool strictParserAgrees = true;
+    };
+    const Case cases[] = {
+        {"<name>a&#0;b</name>", true},
+        {"<name>a&#x0;b</name>", true},
+        {"<name>a&#x00000;b</name>", true},
+        {"<name>a&#0000;b</name>", true},
+        {"<name>a&#xA0;b&#x0;</name>", true},
+        {"<a b='x&#0;y'/>", true},
+        {"<a b=\"&#x0;\"/>", true},
+        {"<a b='<!--'>&#0;</a><!-- -->", true, false}, // a comment's opening inside a value opens none
+        {"<a>&#4294967296;</a>", true},           // wraps to zero in the parser's 32 bits
+        {"<a>&#x100000000;</a>", true},
+        {"<a>x&#48;y&#x30;</a>", false},          // the digit zero, not U+0000
+        {"<a>&#X0;</a>", false},                  // no reference: "X" is not XML's "x"
+        {"<a>&#0</a>", false},                    // no ";"
+        {"<a>&#;&#x;</a>", false},
+        {"<a>&amp;#0;</a>", false},
+        {"<a><![CDATA[&#0;]]></a>", false},
+        {"<a><!-- &#0; --></a>", false},
+        {"<a><?p &#0;?></a>", false},
+        {"<!DOCTYPE a [<!ENTITY e '&#0;'> <!-- > --> ]><a/>", false, false},
+        {"<!DOCTYPE a [<!ENTITY e '>'>]><a>&#0;</a>", true},
+        {"<a><![CDATA[x]]>&#0;</a>", true},
+        {"<a><!-- x -->&#x0;</a>", true},
+        {"", false},
+        {"<a", false},
+        {"<!--", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        EXPECT_EQ(xpugi::holdsNulReference(c.xml), c.holds);
+        if (c.strictParserAgrees) {
+            EXPECT_EQ(qn_testing::strictXmlError(c.xml).find("reference to invalid character number") == 0, c.holds)
+                << qn_testing::strictXmlError(c.xml);
+        }
+    }
+    EXPECT_EQ(xpugi::nulReferenceFault("a&#0;b"), "\"a&#0;b\" refers to U+0000, which XML does not allow");
+    EXPECT_EQ(xpugi::nulReferenceFault("a&#48;b"), "");
+}
+
+} // namespace xml_text_test

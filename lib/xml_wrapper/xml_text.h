@@ -1,0 +1,37 @@
+#pragma once
+
+// What XML 1.0 lets a document hold as text, checked where the library and the node take a text
+// from outside, and what a parse hides: a reference to U+0000.
+
+#include <string>
+#include <string_view>
+
+namespace xpugi {
+
+// Tab, line feed, carriage return, U+0020-U+D7FF, U+E000-U+FFFD, U+10000-U+10FFFF.
+bool isXmlChar(char32_t c);
+
+// Whole UTF-8 characters (no overlong form, surrogate, code point above U+10FFFF or cut
+// sequence), each one XML 1.0 allows.
+bool isXmlText(std::string_view text);
+// The same up to the text's NUL byte, as a tree's texts are held.
+bool isXmlText(const char* text);
+// What keeps the text from being XML text ("is not UTF-8", "holds U+0001, which XML does not
+// allow"); empty for a text that is.
+std::string textFault(std::string_view text);
+// For a warning: the text in double quotes, every byte other than printable ASCII as \xNN.
+std::string quotedText(std::string_view text);
+// The quoted text and what textFault says; empty for a text that is XML text.
+std::string xmlTextFault(std::string_view text);
+
+// Whether the raw XML text holds a character reference whose value is zero ("&#0;", "&#x0;",
+// "&#x00000;", or a number that wraps to zero in the parser's 32 bits), where a parse decodes
+// references: in character data and attribute values, not in CDATA sections, comments,
+// processing instructions or a DOCTYPE. pugixml decodes it to a NUL byte, at which the text it
+// keeps ends, so a check of the parsed tree sees only the part before.
+bool holdsNulReference(std::string_view xml);
+// For a warning about a raw text that holds one: the quoted text and "refers to U+0000, which
+// XML does not allow"; empty when it holds none.
+std::string nulReferenceFault(std::string_view xml);
+
+} // namespace xpugi
