@@ -9,13 +9,13 @@ void PrintRepairLog::tell(const xpugi::PrintRepair& repair)
         return;
     if (told_.size() == bound_) {
         if (!full_)
-            QORIN_LOG_WARNING("Prints of XML documents mended more items than the {} named so far; further ones go "
+            QORIN_LOG_ERROR("Prints of XML documents mended more items than the {} named so far; further ones go "
                               "unnamed", bound_);
         full_ = true;
         return;
     }
     told_.insert(repair.path);
-    QORIN_LOG_WARNING("A print of {} mended what a strict XML parser refuses: {}", repair.path, repair.fault);
+    QORIN_LOG_ERROR("A print of {} mended what a strict XML parser refuses: {}", repair.path, repair.fault);
 }
 
 void logPrintRepair(const xpugi::PrintRepair& repair)

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the XML layer's prints mended (xml_wrapper/xml_print_repair.h), told in the library's log
-// at WARNING, once for each item: a document printed on every request names its item once.
+// once for each item: a document printed on every request names its item once. A text was
+// replaced, so it is an error, which the shipped log level keeps.
 
 #include "xml_wrapper/xml_print_repair.h"
 

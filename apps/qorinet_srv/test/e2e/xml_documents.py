@@ -16,7 +16,7 @@ a line feed are taken and printed as they are.
 
 Stage "config": the daemon runs from a directory of its own whose library configuration holds,
 as the first enclosure's user data, "Sim&#1;KALO2" and, as the second's, "Sim", 0xFF 0xFE,
-"KALO2", and lets the library's log take warnings: every document of commands 18, 49 and 57 is
+"KALO2", at the shipped log level: every document of commands 18, 49 and 57 is
 read by ElementTree from the start, the user data with U+FFFD in place of what XML does not
 allow, and the library's log names each item it mended once, however often the documents are
 asked for.
@@ -178,13 +178,12 @@ MENDED = "A print of "
 
 
 def unreadable_configuration(program, workdir):
-    """A program directory of its own whose configuration holds the stage's user data and lets
-    the library's log take warnings; its program."""
+    """A program directory of its own whose configuration holds the stage's user data; its
+    program."""
     copy = nc.own_program_directory(program, workdir)
     config = pathlib.Path(copy).parent / "hxcor_api_config.xml"
     text = config.read_bytes()
-    for shipped, hostile, _ in CONFIG_TEXTS + ((b"<LogLevel>LogOnError</LogLevel>", b"<LogLevel>LogOnWarning</LogLevel>",
-                                                None),):
+    for shipped, hostile, _ in CONFIG_TEXTS:
         nc.check(text.count(shipped) == 1, "the configuration holds %r %d times" % (shipped, text.count(shipped)))
         text = text.replace(shipped, hostile)
     config.write_bytes(text)
@@ -217,7 +216,7 @@ def stage_config(program, workdir, port):
     named = mended_items(workdir)
     nc.check(len(named) == len(CONFIG_TEXTS), "the library's log names %d mended items: %s" % (len(named), named))
     for line, fault in zip(named, ("holds U+0001, which XML does not allow", "is not UTF-8")):
-        nc.check(" [W] " in line and "/UserData mended what a strict XML parser refuses: its text " + fault in line,
+        nc.check(" [E] " in line and "/UserData mended what a strict XML parser refuses: its text " + fault in line,
                  "the library's log line %r" % line)
     print("the library's log names each mended item once: %s" % [line[line.index(MENDED):] for line in named])
 

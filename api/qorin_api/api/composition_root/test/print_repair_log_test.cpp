@@ -13,18 +13,18 @@ namespace print_repair_log_test {
 
 using PrintRepairLogTest = log_test::LogFiles;
 
-std::vector<std::string> warnings(const std::filesystem::path& file)
+std::vector<std::string> errors(const std::filesystem::path& file)
 {
     uni::log::flush();
     std::vector<std::string> found;
     for (const log_test::LogLine& line : log_test::readLog(file))
-        if (line.level == "W")
+        if (line.level == "E")
             found.push_back(line.message);
     return found;
 }
 
 // Once for each item, however often it is printed; past the bound once more, then nothing.
-TEST_F(PrintRepairLogTest, TellsEachItemOnceAtWarningWithinItsBound)
+TEST_F(PrintRepairLogTest, TellsEachItemOnceAsAnErrorWithinItsBound)
 {
     log_test::setUp(cmdLog, 0, devLog, 0);
     PrintRepairLog log(2);
@@ -35,7 +35,7 @@ TEST_F(PrintRepairLogTest, TellsEachItemOnceAtWarningWithinItsBound)
         log.tell({"/b", "is an element beside the document element"});
         log.tell({"/c", "is an element beside the document element"});
     }
-    EXPECT_EQ(warnings(devLog),
+    EXPECT_EQ(errors(devLog),
               (std::vector<std::string> {
                   "A print of /enclosureproperties/EnclosureInfo/UserData mended what a strict XML parser refuses: " + fault,
                   "A print of /enclosureproperties/@x mended what a strict XML parser refuses: repeats the name of an "
@@ -56,7 +56,7 @@ TEST_F(PrintRepairLogTest, LibraryModulesInstallTheLibrarysLog)
         EXPECT_EQ(xpugi::toString(document, false), "<?xml version=\"1.0\"?><r><LibraryModulesItem>Sim\xEF\xBF\xBDKALO2"
                                                      "</LibraryModulesItem></r>");
         xpugi::toString(document, true);
-        EXPECT_EQ(warnings(devLog), (std::vector<std::string> {"A print of /r/LibraryModulesItem mended what a strict XML "
+        EXPECT_EQ(errors(devLog), (std::vector<std::string> {"A print of /r/LibraryModulesItem mended what a strict XML "
                                                                "parser refuses: its text holds U+0001, which XML does "
                                                                "not allow"}));
     }

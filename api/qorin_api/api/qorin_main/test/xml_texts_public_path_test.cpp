@@ -135,8 +135,8 @@ TEST_F(XmlTextsPublicPath, GoodTextsAreTakenAndPrintedAsTheyAre)
 }
 
 // The library's folder with a configuration whose enclosures hold what a strict parser refuses
-// in their user data: U+0001 as a reference, and bytes that are not UTF-8. Its log takes
-// warnings, which the shipped one leaves out.
+// in their user data: U+0001 as a reference, and bytes that are not UTF-8. Its log level is the
+// shipped one.
 class UnreadableConfiguration {
 public:
     UnreadableConfiguration()
@@ -146,7 +146,6 @@ public:
         std::string config = qn_testing::TempDir::read(shipped / "hxcor_api_config.xml");
         replace(config, "<UserData>Simulated KALO2</UserData>", "<UserData>Sim&#1;KALO2</UserData>");
         replace(config, "<UserData>Simulated KALO2 second enclosure</UserData>", "<UserData>Sim\xFF\xFEKALO2</UserData>");
-        replace(config, "<LogLevel>LogOnError</LogLevel>", "<LogLevel>LogOnWarning</LogLevel>");
         dir.write("hxcor_api_config.xml", config);
     }
     qn_testing::TempDir dir;
@@ -182,7 +181,7 @@ TEST(XmlTextsFromTheConfiguration, EveryDocumentIsReadAndTheItemNamedOnce)
             continue;
         for (const log_test::LogLine& line : log_test::readLog(entry.path()))
             if (line.message.starts_with("A print of ")) {
-                EXPECT_EQ(line.level, "W");
+                EXPECT_EQ(line.level, "E");
                 named.push_back(line.message);
             }
     }
