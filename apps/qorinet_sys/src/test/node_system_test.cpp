@@ -826,8 +826,9 @@ TEST_F(NodeSysTest, AStopSignalDuringAnActEndsItsPauseAndStartsNothingAfterIt)
             if (line.rfind("NodeSystem: ", 0) == 0)
                 printed.push_back(line);
         EXPECT_EQ(printed, std::vector<std::string>(ipLines.begin(), ipLines.begin() + c.printed));
-        if (c.act == qorinet_api::SYS_EVENT_APPLY_IP)
+        if (c.act == qorinet_api::SYS_EVENT_APPLY_IP) {
             EXPECT_EQ(eth->applied, std::vector<std::string> {"lo 10.0.0.5 255.255.255.0 static"});
+        }
         const std::string warning = "NodeSystem: ended with requests answered but not done: " + c.undone;
         EXPECT_EQ(nodeWarnings(log), std::vector<std::string> {warning + "restart of qorinet-srv"});
     }
