@@ -148,6 +148,10 @@ def stage_starting_command_gone(program, workdir):
             check(nc.wait_for_status(daemon.pid, 0.5) is None, "%s: the daemon ended with its starting command" % name)
             e2e_namespace.loopback_ipv4_back()
             nc.discover(PORT, nc.START_SECONDS)
+            # The pid file follows the first discovery answer: the daemon writes it once it serves.
+            deadline = time.monotonic() + nc.STOP_SECONDS
+            while pid_file() != "%d\n" % daemon.pid and time.monotonic() < deadline:
+                time.sleep(0.05)
             check(pid_file() == "%d\n" % daemon.pid, "%s: the pid file holds %r, not the daemon %d"
                   % (name, pid_file(), daemon.pid))
             check(lock_owner() == daemon.pid, "%s: the lock file does not name the daemon" % name)

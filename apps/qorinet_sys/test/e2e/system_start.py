@@ -921,6 +921,14 @@ def stage_daemon_address_bound(program, workdir, version):
         ended_start(starter, child, "the bound")
 
 
+def pid_file_text():
+    try:
+        with open(PID_FILE) as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
 def serving_settings(seconds):
     """The seconds until the settings connection answers a request."""
     start = time.monotonic()
@@ -951,8 +959,9 @@ def stage_starting_command_gone(program, workdir, version):
             loopback_ipv4_back()
             seconds = serving_settings(START_SECONDS)
             print("%s: the daemon serves %.2f s after lo got its address" % (name, seconds))
-            with open(PID_FILE) as f:
-                check(f.read() == "%d\n" % daemon.pid, "%s: the pid file does not name the daemon" % name)
+            # The pid file follows the first answer: the daemon writes it once it serves.
+            wait_for(lambda: pid_file_text() == "%d\n" % daemon.pid, STOP_SECONDS,
+                     "%s: the pid file does not name the daemon" % name)
             check(lock_owner() == daemon.pid, "%s: the lock file does not name the daemon" % name)
             stopped_cleanly_in_the_background(daemon, signal.SIGTERM, "%s: the daemon" % name)
 
