@@ -31,34 +31,16 @@ const char* const kOneBoard =
     "BaseVersion='10000' ConModel='FFFFFFFF' ConVersion='00000' FeatureSet='00000000'/>"
     "<SerialNumber>100</SerialNumber></ID0></SimulatedBoards>";
 
-int setXml(const std::string& target, const std::string& item, const std::string& value)
-{
-    std::string t = target;
-    std::string i = item;
-    std::string v = value;
-    return KaLoSetParamXML_str(t.data(), i.data(), v.data());
-}
-
-std::string getXml(const std::string& target, const std::string& item)
-{
-    std::string t = target;
-    std::string i = item;
-    std::vector<char> buffer(1 << 20);
-    EXPECT_EQ(KaLoGetParamXML_str(t.data(), i.data(), buffer.data(), static_cast<uint32_t>(buffer.size())), ERR_NONE)
-        << target << " " << item;
-    return buffer.data();
-}
-
 // Every document a client asks for of board 0 and both enclosures, each read by expat.
 std::vector<std::string> documents()
 {
     std::vector<std::string> texts = {driver_test::text("BoardId0", "BoardProperties"),
-                                      getXml("BoardID0/boardproperties", "/*"),
-                                      getXml("BoardID0/boardproperties", "BoardInfo")};
+                                      driver_test::xmlText("BoardID0/boardproperties", "/*"),
+                                      driver_test::xmlText("BoardID0/boardproperties", "BoardInfo")};
     for (const char* enclosure : {"EnclosureID0", "EnclosureID1"}) {
         texts.push_back(driver_test::text(enclosure, "enclosureproperties"));
-        texts.push_back(getXml(std::string(enclosure) + "/EncProperties", "/*"));
-        texts.push_back(getXml(std::string(enclosure) + "/EncProperties", "EnclosureInfo"));
+        texts.push_back(driver_test::xmlText(std::string(enclosure) + "/EncProperties", "/*"));
+        texts.push_back(driver_test::xmlText(std::string(enclosure) + "/EncProperties", "EnclosureInfo"));
     }
     for (const std::string& text : texts)
         EXPECT_EQ(qn_testing::strictXmlError(text), "") << text.substr(0, 400);
@@ -99,10 +81,10 @@ TEST_F(XmlTextsPublicPath, EverySetterRefusesTextsAStrictParserRefuses)
         for (const qn_testing::TextItem& item : qn_testing::textItems()) {
             SCOPED_TRACE(item.target + " " + item.item);
             if (!text.reference) {
-                EXPECT_EQ(setXml(item.target, item.item, text.spelled), ERR_PARAM_INVALID);
+                EXPECT_EQ(driver_test::setXml(item.target, item.item, text.spelled), ERR_PARAM_INVALID);
             }
             const std::string xml = "<" + item.element + ">" + text.spelled + "</" + item.element + ">";
-            EXPECT_EQ(setXml(item.target, item.item, xml), ERR_PARAM_INVALID);
+            EXPECT_EQ(driver_test::setXml(item.target, item.item, xml), ERR_PARAM_INVALID);
         }
         EXPECT_EQ(driver_test::setText("EnclosureID0", "enclosureproperties", enclosureDocumentWith(text.spelled)),
                   ERR_PARAM_INVALID);
@@ -117,10 +99,10 @@ TEST_F(XmlTextsPublicPath, GoodTextsAreTakenAndPrintedAsTheyAre)
         SCOPED_TRACE(text);
         for (const qn_testing::TextItem& item : qn_testing::textItems()) {
             SCOPED_TRACE(item.target + " " + item.item);
-            ASSERT_EQ(setXml(item.target, item.item, text), ERR_NONE);
+            ASSERT_EQ(driver_test::setXml(item.target, item.item, text), ERR_NONE);
             std::string shown = text;
             std::replace(shown.begin(), shown.end(), '\n', ' '); // the XML getter's answer is one line
-            EXPECT_EQ(getXml(item.target, item.item), shown);
+            EXPECT_EQ(driver_test::xmlText(item.target, item.item), shown);
         }
         pugi::xml_document board;
         ASSERT_TRUE(board.load_string(driver_test::text("BoardId0", "BoardProperties").c_str()));
