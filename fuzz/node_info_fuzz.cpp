@@ -2,8 +2,8 @@
 
 #include "fuzz_target.h"
 
-#include "qorinet_api/common/src/node_info_bounds.h"
 #include "qorinet_api/common/src/node_info_xml.h"
+#include "xml_wrapper/xml_text.h"
 
 #include <stdexcept>
 
@@ -67,14 +67,14 @@ QN_FUZZ_TARGET(node_info)
     // what XML allows, so a text that holds more comes back without it, and whatever the values
     // the written text is XML text.
     const auto same = [](const std::string& read, const std::string& reread) {
-        return qorinet_api::isXmlText(reread) && (reread == read || !qorinet_api::isXmlText(read));
+        return xpugi::isXmlText(reread) && (reread == read || !xpugi::isXmlText(read));
     };
     if (netBaseRead) {
         pugi::xml_document written;
         qorinet_api::QORINetPorts ports(netBase.ctrl, netBase.data);
         qorinet_api::buildNetBaseXml(written, netBase.version, netBase.sw, netBase.addr, 0, ports, netBase.client,
                                      netBase.mode, netBase.hw);
-        FUZZ_CHECK(qorinet_api::isXmlText(qorinet_api::nodeInfoToString(written)));
+        FUZZ_CHECK(xpugi::isXmlText(qorinet_api::nodeInfoToString(written)));
         NetBase reread;
         FUZZ_CHECK(reread.parse(written));
         FUZZ_CHECK(reread.version == netBase.version && reread.ctrl == netBase.ctrl && reread.data == netBase.data);
@@ -85,7 +85,7 @@ QN_FUZZ_TARGET(node_info)
         const pugi::xml_node cmd = written.append_child("Cmd");
         qorinet_api::buildNodeXml(cmd, node.boardCount, node.simulation, node.encCount, node.name, node.sync,
                                   node.api, node.driver, node.encAccess, node.firmware, node.features);
-        FUZZ_CHECK(qorinet_api::isXmlText(qorinet_api::nodeInfoToString(written)));
+        FUZZ_CHECK(xpugi::isXmlText(qorinet_api::nodeInfoToString(written)));
         Node reread;
         FUZZ_CHECK(reread.parse(written));
         FUZZ_CHECK(reread.boardCount == node.boardCount && reread.simulation == node.simulation);

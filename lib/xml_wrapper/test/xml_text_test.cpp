@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "testing/strict_xml.h"
 
@@ -30,6 +31,40 @@ TEST(XmlText, FaultSaysWhatKeepsATextFromBeingXmlText)
         EXPECT_EQ(xpugi::xmlTextFault(c.text), c.fault.empty() ? "" : xpugi::quotedText(c.text) + " " + c.fault);
     }
     EXPECT_EQ(xpugi::quotedText("a\"\\\x01\xC3\xA9"), "\"a\\\"\\\\\\x01\\xC3\\xA9\"");
+}
+
+// What a strict XML 1.0 parser reads as character data in UTF-8, and what it refuses.
+TEST(XmlText, IsWholeUtf8CharactersThatXmlAllows)
+{
+    struct Case {
+        std::string text;
+        std::string fault; // empty: XML text
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"Rack 7", ""},
+        {"a\tb\nc\rd", ""},
+        {"\x7F\xC2\x80\xC3\xA9", ""},                               // DEL and U+0080 are characters
+        {"\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD", ""},                // U+D7FF, U+E000, U+FFFD
+        {"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", ""},                    // U+1F600, U+10FFFF
+        {"a\x01" "b", "\"a\\x01b\" holds U+0001, which XML does not allow"},
+        {"a\x1F" "b", "\"a\\x1Fb\" holds U+001F, which XML does not allow"},
+        {std::string("a\0b", 3), "\"a\\x00b\" holds U+0000, which XML does not allow"},
+        {"a\xEF\xBF\xBE", "\"a\\xEF\\xBF\\xBE\" holds U+FFFE, which XML does not allow"},
+        {"\xEF\xBF\xBF", "\"\\xEF\\xBF\\xBF\" holds U+FFFF, which XML does not allow"},
+        {"x\xFF\xFEy", "\"x\\xFF\\xFEy\" is not UTF-8"},
+        {"n\xC3\x28m", "\"n\\xC3(m\" is not UTF-8"},                // a lead byte without its continuation
+        {std::string(254, 'a') + "\xC3", "\"" + std::string(254, 'a') + "\\xC3\" is not UTF-8"},
+        {"\xC0\xAF", "\"\\xC0\\xAF\" is not UTF-8"},                  // overlong '/'
+        {"\xED\xA0\x80", "\"\\xED\\xA0\\x80\" is not UTF-8"},          // a surrogate, as "&#xD800;" parses
+        {"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\" is not UTF-8"},  // above U+10FFFF
+        {"\"\\\x02", "\"\\\"\\\\\\x02\" holds U+0002, which XML does not allow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(xpugi::isXmlText(c.text), c.fault.empty());
+        EXPECT_EQ(xpugi::xmlTextFault(c.text), c.fault);
+    }
 }
 
 // Where a parse decodes a reference to U+0000 (and cuts the text there), and where it does not.

@@ -36,19 +36,9 @@ bool fitsBound(std::string_view text, size_t bound)
     return escapedLength(text) <= bound;
 }
 
-bool isXmlText(std::string_view text)
-{
-    return xpugi::isXmlText(text);
-}
-
-std::string xmlTextFault(std::string_view text)
-{
-    return xpugi::xmlTextFault(text);
-}
-
 bool isTakenText(std::string_view text, size_t bound)
 {
-    return fitsBound(text, bound) && isXmlText(text);
+    return fitsBound(text, bound) && xpugi::isXmlText(text);
 }
 
 std::string takenTextFault(std::string_view text, size_t bound, std::string_view holder)
@@ -56,7 +46,7 @@ std::string takenTextFault(std::string_view text, size_t bound, std::string_view
     if (!fitsBound(text, bound))
         return fmt::format("takes {} bytes as XML text, more than the {} {} may take", escapedLength(text), bound,
                            holder);
-    return xmlTextFault(text);
+    return xpugi::xmlTextFault(text);
 }
 
 std::string xmlText(std::string_view text)

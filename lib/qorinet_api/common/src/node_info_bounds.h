@@ -43,18 +43,11 @@ inline constexpr int32_t kMaxEnclosureRecords = 65;
 size_t escapedLength(std::string_view text);
 bool fitsBound(std::string_view text, size_t bound);
 
-// The texts of the XML layer (xml_wrapper/xml_text.h): whole UTF-8 characters (no overlong form,
-// surrogate, code point above U+10FFFF or cut sequence), each one XML 1.0 allows.
-bool isXmlText(std::string_view text);
-// For a warning about a text that is not: the text in double quotes, every byte other than
-// printable ASCII as \xNN, and what is wrong ("is not UTF-8", "holds U+0001, which XML does not
-// allow"). Empty for a text that is.
-std::string xmlTextFault(std::string_view text);
-
-// A text somebody gives the node is taken when it fits its bound and is XML text.
+// A text somebody gives the node is taken when it fits its bound and is XML text
+// (xpugi::isXmlText).
 bool isTakenText(std::string_view text, size_t bound);
 // For a warning about one that is not taken: "takes <n> bytes as XML text, more than the
-// <bound> <holder> may take", or what xmlTextFault says. Empty for a text that is taken.
+// <bound> <holder> may take", or what xpugi::xmlTextFault says. Empty for a text that is taken.
 std::string takenTextFault(std::string_view text, size_t bound, std::string_view holder);
 
 // The text without the bytes that are not UTF-8 and the characters XML does not allow.

@@ -3,6 +3,7 @@
 #include "qorinet_api/common/src/node_info_xml.h"
 #include "qorinet_api/common/src/qorinet_base.h"
 #include "qorinet_api/common/src/qorinet_scan_request.h"
+#include "xml_wrapper/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -49,40 +50,6 @@ TEST(NodeInfoBounds, ATextFitsItsBoundAsEscaped)
     EXPECT_FALSE(fitsBound(std::string(70'000, 'n'), kMaxNodeNameLength));
 }
 
-// What a strict XML 1.0 parser reads as character data in UTF-8, and what it refuses.
-TEST(NodeInfoBounds, XmlTextIsWholeUtf8CharactersThatXmlAllows)
-{
-    struct Case {
-        std::string text;
-        std::string fault; // empty: XML text
-    };
-    const std::vector<Case> cases = {
-        {"", ""},
-        {"Rack 7", ""},
-        {"a\tb\nc\rd", ""},
-        {"\x7F\xC2\x80\xC3\xA9", ""},                               // DEL and U+0080 are characters
-        {"\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD", ""},                // U+D7FF, U+E000, U+FFFD
-        {"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", ""},                    // U+1F600, U+10FFFF
-        {"a\x01" "b", "\"a\\x01b\" holds U+0001, which XML does not allow"},
-        {"a\x1F" "b", "\"a\\x1Fb\" holds U+001F, which XML does not allow"},
-        {std::string("a\0b", 3), "\"a\\x00b\" holds U+0000, which XML does not allow"},
-        {"a\xEF\xBF\xBE", "\"a\\xEF\\xBF\\xBE\" holds U+FFFE, which XML does not allow"},
-        {"\xEF\xBF\xBF", "\"\\xEF\\xBF\\xBF\" holds U+FFFF, which XML does not allow"},
-        {"x\xFF\xFEy", "\"x\\xFF\\xFEy\" is not UTF-8"},
-        {"n\xC3\x28m", "\"n\\xC3(m\" is not UTF-8"},                // a lead byte without its continuation
-        {std::string(254, 'a') + "\xC3", "\"" + std::string(254, 'a') + "\\xC3\" is not UTF-8"},
-        {"\xC0\xAF", "\"\\xC0\\xAF\" is not UTF-8"},                  // overlong '/'
-        {"\xED\xA0\x80", "\"\\xED\\xA0\\x80\" is not UTF-8"},          // a surrogate, as "&#xD800;" parses
-        {"\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\" is not UTF-8"},  // above U+10FFFF
-        {"\"\\\x02", "\"\\\"\\\\\\x02\" holds U+0002, which XML does not allow"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(isXmlText(c.text), c.fault.empty());
-        EXPECT_EQ(xmlTextFault(c.text), c.fault);
-    }
-}
-
 TEST(NodeInfoBounds, CutKeepsWholeCharactersThatXmlAllowsWithinTheBound)
 {
     struct Case {
@@ -117,7 +84,7 @@ TEST(NodeInfoBounds, CutKeepsWholeCharactersThatXmlAllowsWithinTheBound)
         const std::string cut = cutToBound(c.text, c.bound);
         EXPECT_EQ(cut, c.kept);
         EXPECT_TRUE(fitsBound(cut, c.bound));
-        EXPECT_TRUE(isXmlText(cut));
+        EXPECT_TRUE(xpugi::isXmlText(cut));
     }
     EXPECT_EQ(xmlText(std::string(70'000, '&') + "\x01"), std::string(70'000, '&'));
 }

@@ -3,6 +3,7 @@
 #include "qorinet_api/common/src/node_info_bounds.h"
 #include "uni/netif/ip_address_pair.h"
 #include "uni/utf8.h"
+#include "xml_wrapper/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ bool referencesXmlCharactersOnly(const std::string& text)
         const unsigned long code = std::stoul(text.substr(at + (hex ? 3 : 2)), nullptr, hex ? 16 : 10);
         std::string character;
         uni::appendUtf8(character, static_cast<char32_t>(code));
-        if (code > 0x10FFFF || !isXmlText(character))
+        if (code > 0x10FFFF || !xpugi::isXmlText(character))
             return false;
     }
     return true;
@@ -136,7 +137,7 @@ TEST(NodeInfoXml, EveryTextGoesInAsXmlText)
 
     for (const std::string& text : {nodeInfoToString(document), nodeInfoToString(scan)}) {
         SCOPED_TRACE(text);
-        EXPECT_TRUE(isXmlText(text));
+        EXPECT_TRUE(xpugi::isXmlText(text));
         EXPECT_TRUE(referencesXmlCharactersOnly(text));
     }
     const std::string text = nodeInfoToString(document);

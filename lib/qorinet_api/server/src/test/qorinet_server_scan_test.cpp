@@ -4,6 +4,7 @@
 #include "qorinet_api/common/src/qorinet_scan_request.h"
 #include "qorinet_api/server/src/test/command_server_fixture.h"
 #include "uni/net/test/loopback.h"
+#include "xml_wrapper/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +228,7 @@ TEST_F(ServerScan_Test, TextsReadByTheNodeLoseWhatXmlDoesNotAllow)
     EXPECT_EQ(server->getNodeTitle(), "A1B2C3D4") << "the name taken from the enclosure";
     EXPECT_EQ(server->getFirstEnclosureSerial(), "A1B2C3D4");
     const std::string info = nodeInfo();
-    EXPECT_TRUE(qorinet_api::isXmlText(info)) << info;
+    EXPECT_TRUE(xpugi::isXmlText(info)) << info;
     EXPECT_EQ(info.find("&#"), std::string::npos) << info;
     for (const char* part :
          {"<sw-version>3.2.1</sw-version>", "<hw-addr>00:1a:2b</hw-addr>", "<name>A1B2C3D4</name>",
