@@ -1,11 +1,17 @@
 // The requests of the system-settings service and their answers.
 
 #include "qorinet_api/system/src/qorinet_system_codes.h"
+#include "qorinet_api/system/src/qorinet_system_log.h"
 #include "qorinet_api/system/src/qorinet_system_requests.h"
 #include "qorinet_api/system/src/qorinet_system_server.h"
+#include "uni/calendar_time.h"
+#include "xml_wrapper/xml_text.h"
+
+#include <fmt/chrono.h>
 
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace qorinet_api {
@@ -92,7 +98,33 @@ void QORINetSystemServer::handleSetDateTime(uint16_t command, uint32_t payloadLe
     const std::optional<std::string> text = requestText(payload, payloadLength);
     if (const std::optional<int64_t> seconds = text ? parseDateTimeRequest(*text) : std::nullopt)
         postEvent(SYS_EVENT_SET_DATE_TIME, std::to_string(*seconds));
+    else
+        logRefusedDateTime(text);
     answerValue(command, kSysAnswerNotUsable);
+}
+
+// At most one line a second, however many settings are refused: a flood of them costs the
+// server no more than any other request.
+void QORINetSystemServer::logRefusedDateTime(const std::optional<std::string>& text)
+{
+    const uint64_t now = host_.monotonicUs();
+    if (refusedDateLogUs_ && now - *refusedDateLogUs_ < kRefusedDateLogIntervalUs) {
+        ++refusedDatesUnlogged_;
+        return;
+    }
+    static const std::string latest =
+        fmt::format("{:%Y-%m-%dT%H:%M:%S}", fmt::gmtime(static_cast<std::time_t>(uni::kLatestSystemClockSecond)));
+    // Long requests shown by their beginning.
+    const std::string request = text ? text->substr(0, 96) + (text->size() > 96 ? "..." : "") : std::string();
+    const std::string since =
+        refusedDatesUnlogged_ ? fmt::format(" ({} more refused since the last such line)", refusedDatesUnlogged_) : "";
+    unilogger_qnsys().log(uni::log::UniLogSeverityLevel::WARNING,
+                          "date and time setting {} not done: it holds no Cmd/DateTime \"YYYY-MM-DDThh:mm:ss\", "
+                          "names a day the calendar lacks, or a moment the system clock does not take (before the "
+                          "epoch or after {} UTC){}",
+                          xpugi::quotedText(request), latest, since);
+    refusedDateLogUs_ = now;
+    refusedDatesUnlogged_ = 0;
 }
 
 } // namespace qorinet_api

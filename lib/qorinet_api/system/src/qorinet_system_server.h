@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ public:
     // another one wants to connect.
     static constexpr uint64_t kClientIdleUs = 3'000'000;
     static constexpr uint64_t kDrainDeadlineUs = 1'000'000;
+    static constexpr uint64_t kRefusedDateLogIntervalUs = 1'000'000;
 
     QORINetSystemServer(const QORINetSystemServerParameters& parameters,
                         std::shared_ptr<IfSystemAnnouncer> announcer, QORINetSystemServerHost host = {});
@@ -180,6 +182,7 @@ private:
     void handleIpConfig(uint16_t command, uint32_t payloadLength, const uint8_t* payload, bool fromConnection);
     void handleGetDateTime(uint16_t command);
     void handleSetDateTime(uint16_t command, uint32_t payloadLength, const uint8_t* payload);
+    void logRefusedDateTime(const std::optional<std::string>& text);
 
     std::shared_ptr<IfSystemAnnouncer> announcer_;
     QORINetSystemServerHost host_;
@@ -214,6 +217,8 @@ private:
     std::atomic<IfSystemEventSink*> eventSink_{nullptr};
     uni::EventQueue ownEvents_;
     uint64_t lastAnnounceUs_ = 0;
+    std::optional<uint64_t> refusedDateLogUs_;  // monotonic: the last line about a refused setting
+    uint32_t refusedDatesUnlogged_ = 0;         // refused since that line
 
     NetInterfaceObserver observer_;
     uni::NetIfMonitor monitor_;

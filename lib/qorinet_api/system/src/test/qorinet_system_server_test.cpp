@@ -201,6 +201,44 @@ TEST_F(SysServer_Commands, DateSettingIsPostedAndStillAnswersNotUsable)
     EXPECT_EQ(nextEventId(), SYS_EVENT_SET_DATE_TIME);
 }
 
+// A refused setting is logged, naming the request and the system clock's bound, at most once a
+// second: the next line counts the refusals it left out.
+TEST_F(SysServer_Commands, RefusedDateSettingsAreLoggedAtMostOnceASecond)
+{
+    SysRequestsZone zone("UTC");
+    startServer();
+    auto client = connect();
+    qn_testing::CapturingLogBackend log;
+    const auto setDate = [&](const std::string& text) {
+        ASSERT_GT(client->send(SYS_CMD_SET_DATE_TIME, xmlPayload("<Cmd><DateTime>" + text + "</DateTime></Cmd>")), 0);
+        EXPECT_EQ(client->receive().value(), 700015);
+    };
+    const auto refusals = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& message : log.messages("qnsys"))
+            if (message.starts_with("date and time setting "))
+                lines.push_back(message);
+        return lines;
+    };
+
+    setDate("9999-12-31T23:59:59");
+    ASSERT_EQ(refusals().size(), 1u);
+    EXPECT_NE(refusals()[0].find("\"<Cmd><DateTime>9999-12-31T23:59:59</DateTime></Cmd>\" not done"),
+              std::string::npos) << refusals()[0];
+    EXPECT_NE(refusals()[0].find("after 2232-04-18T23:47:15 UTC"), std::string::npos) << refusals()[0];
+
+    for (const char* text : {"2232-04-18T23:47:16", "2024-02-30T12:00:00", "soon"})
+        setDate(text);
+    setDate("2232-04-18T23:47:15"); // taken: neither logged nor counted
+    EXPECT_EQ(refusals().size(), 1u);
+
+    sysServerMonotonicUs += 1'000'000;
+    setDate("2262-04-12T00:00:00");
+    ASSERT_EQ(refusals().size(), 2u);
+    EXPECT_NE(refusals()[1].find("2262-04-12T00:00:00"), std::string::npos) << refusals()[1];
+    EXPECT_NE(refusals()[1].find("(3 more refused since the last such line)"), std::string::npos) << refusals()[1];
+}
+
 TEST_F(SysServer_Commands, DateQueryAnswersTheLocalTimeAsXml)
 {
     startServer();
