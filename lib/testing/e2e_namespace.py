@@ -32,6 +32,30 @@ def enter_namespaces():
     return subprocess.run(command, env=env).returncode
 
 
+def private_namespaces(needs):
+    """The namespaces with lo up and a fresh /run: None inside them, where the script goes on;
+    otherwise the status it ends with, the run inside or 77 where they cannot be made (needs:
+    what needs them, for the line of the skip)."""
+    status = enter_namespaces()
+    if status is not None:
+        return status
+    if os.environ.get(NAMESPACE_MARK) != "1":
+        print("SKIPPED: %s need a private namespace, which cannot be made here" % needs)
+        return SKIP
+    loopback_up()
+    fresh_run_directory()
+    return None
+
+
+def file_text(path):
+    """What a file holds (a pid file, a lock file); None when there is none."""
+    try:
+        with open(path) as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
 def loopback_up():
     siocgifflags, siocsifflags, iff_up = 0x8913, 0x8914, 0x1
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:

@@ -12,6 +12,18 @@ constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGTERM};
 std::atomic<int> receivedStopSignal {0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// Empty mask, no flags; an ignored signal stays ignored.
+void handleUnlessIgnored(int signalNumber, void (*handler)(int))
+{
+    struct sigaction current {};
+    if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
 } // namespace
 
 sigset_t stopSignalSet()
@@ -25,27 +37,11 @@ sigset_t stopSignalSet()
 
 void catchStopSignals()
 {
-    for (const int signalNumber : kStopSignals) {
-        struct sigaction current {};
-        if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = &recordStopSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signalNumber, &action, nullptr);
-    }
+    for (const int signalNumber : kStopSignals)
+        handleUnlessIgnored(signalNumber, &recordStopSignal);
 }
 
-void releaseHangUp()
-{
-    struct sigaction current {};
-    if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-        return;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGHUP, &action, nullptr);
-}
+void releaseHangUp() { handleUnlessIgnored(SIGHUP, SIG_DFL); }
 
 void recordStopSignal(int signalNumber) { receivedStopSignal.store(signalNumber); }
 

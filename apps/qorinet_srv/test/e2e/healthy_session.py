@@ -192,14 +192,9 @@ def main():
     args = parser.parse_args()
     program = os.path.abspath(args.program)
 
-    status = node_client.enter_namespaces()
+    status = node_client.private_namespaces("the fixed ports")
     if status is not None:
         return status
-    if os.environ.get(node_client.NAMESPACE_MARK) != "1":
-        print("SKIPPED: the fixed ports need a private namespace, which cannot be made here")
-        return node_client.SKIP
-    node_client.loopback_up()
-    node_client.fresh_run_directory()
     return node_client.run_stage("healthy session", "qn_healthy_session_", lambda workdir: stage_healthy(program, workdir))
 
 

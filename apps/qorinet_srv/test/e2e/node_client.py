@@ -48,7 +48,7 @@ sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" 
 import node_frames  # noqa: E402  (the framing peer: message, data_packet, frame_digest)
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, loopback_up,  # noqa: E402
-                           fresh_run_directory, become_subreaper, wait_for_status)
+                           fresh_run_directory, private_namespaces, become_subreaper, wait_for_status)
 from daemon_environment import daemon_environment  # noqa: E402
 from output_pipe import OutputPipe, written  # noqa: E402
 
@@ -845,14 +845,9 @@ def namespace_script_main(stages, prefix, needs):
     parser.add_argument("--stage", choices=sorted(stages), required=True)
     args = parser.parse_args()
     program = os.path.abspath(args.program)
-    status = enter_namespaces()
+    status = private_namespaces(needs)
     if status is not None:
         return status
-    if os.environ.get(NAMESPACE_MARK) != "1":
-        print("SKIPPED: %s need a private namespace, which cannot be made here" % needs)
-        return SKIP
-    loopback_up()
-    fresh_run_directory()
     return run_stage(args.stage, prefix, lambda workdir: stages[args.stage](program, workdir))
 
 

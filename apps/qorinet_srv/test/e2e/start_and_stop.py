@@ -46,11 +46,7 @@ def lock_owner():
 
 
 def pid_file():
-    try:
-        with open(PID_FILE) as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
+    return e2e_namespace.file_text(PID_FILE)
 
 
 def still_running(pid):

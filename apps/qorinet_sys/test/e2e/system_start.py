@@ -78,9 +78,8 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(ROOT / "lib" / "qorinet_api" / "common" / "src" / "test" / "data"))
 sys.path.insert(0, str(ROOT / "lib" / "testing"))
 import node_frames  # noqa: E402  (the framing peer: message, node_sha3_256)
-from e2e_namespace import (SKIP, NAMESPACE_MARK, enter_namespaces, fresh_run_directory, loopback_up,  # noqa: E402
-                           loopback_without_ipv4, loopback_ipv4_back, read_only_mount, unmount, become_subreaper,
-                           wait_for_status)
+from e2e_namespace import (SKIP, private_namespaces, file_text, loopback_without_ipv4,  # noqa: E402
+                           loopback_ipv4_back, read_only_mount, unmount, become_subreaper, wait_for_status)
 from daemon_environment import daemon_environment  # noqa: E402
 from output_pipe import OutputPipe, written  # noqa: E402
 
@@ -922,11 +921,7 @@ def stage_daemon_address_bound(program, workdir, version):
 
 
 def pid_file_text():
-    try:
-        with open(PID_FILE) as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
+    return file_text(PID_FILE)
 
 
 def serving_settings(seconds):
@@ -1001,18 +996,12 @@ def main():
     args = parser.parse_args()
     program = os.path.abspath(args.program)
 
-    status = enter_namespaces()
+    status = private_namespaces("qorinet-sys's fixed ports and its lock directory under /run")
     if status is not None:
         return status
-    if os.environ.get(NAMESPACE_MARK) != "1":
-        print("SKIPPED: qorinet-sys uses fixed ports and a lock directory under /run, and no private "
-              "namespace can be made here")
-        return SKIP
-    loopback_up()
     if args.stage in WITHOUT_ADDRESS and not loopback_without_ipv4():
         print("SKIPPED: the IPv4 address of lo cannot be taken off in this network namespace")
         return SKIP
-    fresh_run_directory()
 
     with tempfile.TemporaryDirectory(prefix="qn_system_start_") as workdir:
         try:

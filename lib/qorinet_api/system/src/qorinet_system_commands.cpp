@@ -115,14 +115,14 @@ void QORINetSystemServer::logRefusedDateTime(const std::optional<std::string>& t
     static const std::string latest =
         fmt::format("{:%Y-%m-%dT%H:%M:%S}", fmt::gmtime(static_cast<std::time_t>(uni::kLatestSystemClockSecond)));
     // Long requests shown by their beginning.
-    const std::string request = text ? text->substr(0, 96) + (text->size() > 96 ? "..." : "") : std::string();
+    const std::string request = xpugi::quotedBeginning(text.value_or(""), 96);
     const std::string since =
         refusedDatesUnlogged_ ? fmt::format(" ({} more refused since the last such line)", refusedDatesUnlogged_) : "";
     unilogger_qnsys().log(uni::log::UniLogSeverityLevel::WARNING,
                           "date and time setting {} not done: it holds no Cmd/DateTime \"YYYY-MM-DDThh:mm:ss\", "
                           "names a day the calendar lacks, or a moment the system clock does not take (before the "
                           "epoch or after {} UTC){}",
-                          xpugi::quotedText(request), latest, since);
+                          request, latest, since);
     refusedDateLogUs_ = now;
     refusedDatesUnlogged_ = 0;
 }

@@ -13,8 +13,7 @@ int32_t checkSetterValue(const std::string& value)
 {
     if (const std::string fault = xpugi::textFault(value); !fault.empty()) {
         // Long values (whole documents) shown by their beginning.
-        const std::string shown = value.size() <= 64 ? value : value.substr(0, 64) + "...";
-        QORIN_LOG_ERROR("The value {} is not taken: it {}", xpugi::quotedText(shown), fault);
+        QORIN_LOG_ERROR("The value {} is not taken: it {}", xpugi::quotedBeginning(value, 64), fault);
         return ERR_PARAM_INVALID;
     }
     // A document needs an element, which begins with "<".
