@@ -1,14 +1,18 @@
 #pragma once
 
 // What a strict XML parser says of a text: expat, which Python's ElementTree and most tools read
-// XML with. For tests and fuzz harnesses; the product does not link it.
+// XML with, both without namespace processing and with it (as ElementTree, lxml and the
+// namespace-aware readers of .NET and Java read). For tests and fuzz harnesses; the product does
+// not link it.
 
 #include <string>
 #include <string_view>
 
 namespace qn_testing {
 
-// Empty when expat reads the whole text as a document; otherwise its error, line and column.
+// Empty when expat reads the whole text as a document, both without and with namespace
+// processing; otherwise its first error, line and column ("with namespaces: " before an error
+// only that reading finds).
 std::string strictXmlError(std::string_view document);
 // The same for content (elements, text, comments), read as the content of an element.
 std::string strictContentError(std::string_view content);

@@ -46,50 +46,11 @@ std::optional<TextFault> firstFault(std::string_view text)
     return std::nullopt;
 }
 
-bool startsWith(std::string_view text, size_t at, std::string_view prefix)
-{
-    return text.substr(at, prefix.size()) == prefix;
-}
-
-// The end of what begins at `at` and ends with the terminator; npos when it never ends.
-size_t pastTerminator(std::string_view text, size_t at, std::string_view terminator)
-{
-    const size_t found = text.find(terminator, at);
-    return found == std::string_view::npos ? found : found + terminator.size();
-}
-
-// Past the '>' that ends a DOCTYPE (or another "<!" declaration) at `at`: quoted literals,
-// comments and the internal subset's brackets hold '>' that do not end it.
-size_t pastDeclaration(std::string_view text, size_t at)
-{
-    size_t depth = 0;
-    for (size_t i = at + 2; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"' || c == '\'') {
-            i = text.find(c, i + 1);
-            if (i == std::string_view::npos)
-                return i;
-        } else if (startsWith(text, i, "<!--")) {
-            i = pastTerminator(text, i + 4, "-->");
-            if (i == std::string_view::npos)
-                return i;
-            --i;
-        } else if (c == '[') {
-            ++depth;
-        } else if (c == ']' && depth > 0) {
-            --depth;
-        } else if (c == '>' && depth == 0) {
-            return i + 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
 // A character reference at `at` ("&#" digits ";" or "&#x" hex digits ";") whose value, summed
 // as pugixml sums it in 32 bits, is zero.
 bool nulReferenceAt(std::string_view text, size_t at)
 {
-    if (!startsWith(text, at, "&#"))
+    if (text.substr(at, 2) != "&#")
         return false;
     size_t i = at + 2;
     const bool hex = i < text.size() && text[i] == 'x';
@@ -111,28 +72,6 @@ bool nulReferenceAt(std::string_view text, size_t at)
         value = value * (hex ? 16U : 10U) + digit;
     }
     return i > digitsStart && i < text.size() && text[i] == ';' && value == 0;
-}
-
-// Past the '>' of the tag at `at`; a reference in one of its attribute values sets `found`.
-size_t pastTag(std::string_view text, size_t at, bool& found)
-{
-    char quote = 0;
-    for (size_t i = at + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-            else if (c == '&' && nulReferenceAt(text, i))
-                found = true;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-        if (found)
-            return i;
-    }
-    return std::string_view::npos;
 }
 
 } // namespace
@@ -192,37 +131,35 @@ std::string xmlTextFault(std::string_view text)
     return fault.empty() ? fault : quotedText(text) + " " + fault;
 }
 
-bool holdsNulReference(std::string_view xml)
+bool refersToNul(std::string_view undecoded)
 {
-    for (size_t at = 0; at < xml.size() && at != std::string_view::npos;) {
-        const char c = xml[at];
-        if (c == '&') {
-            if (nulReferenceAt(xml, at))
-                return true;
-            ++at;
-        } else if (c != '<') {
-            ++at;
-        } else if (startsWith(xml, at, "<!--")) {
-            at = pastTerminator(xml, at + 4, "-->");
-        } else if (startsWith(xml, at, "<![CDATA[")) {
-            at = pastTerminator(xml, at + 9, "]]>");
-        } else if (startsWith(xml, at, "<?")) {
-            at = pastTerminator(xml, at + 2, "?>");
-        } else if (startsWith(xml, at, "<!")) {
-            at = pastDeclaration(xml, at);
-        } else {
-            bool found = false;
-            at = pastTag(xml, at, found);
-            if (found)
-                return true;
-        }
-    }
+    for (size_t at = undecoded.find('&'); at != std::string_view::npos; at = undecoded.find('&', at + 1))
+        if (nulReferenceAt(undecoded, at))
+            return true;
     return false;
 }
 
-std::string nulReferenceFault(std::string_view xml)
+bool holdsNulReference(std::string_view xml, pugi::xml_encoding encoding)
 {
-    return holdsNulReference(xml) ? quotedText(xml) + " refers to U+0000, which XML does not allow" : std::string();
+    // Every encoding pugixml reads spells "&" with this byte.
+    if (xml.find('&') == std::string_view::npos)
+        return false;
+    pugi::xml_document undecoded;
+    // What a failed parse kept was read all the same.
+    undecoded.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_escapes, encoding);
+    return undecoded.find_node([](const pugi::xml_node& node) {
+        if (node.type() == pugi::node_pcdata)
+            return refersToNul(node.value());
+        for (const pugi::xml_attribute& attribute : node.attributes())
+            if (refersToNul(attribute.value()))
+                return true;
+        return false;
+    });
+}
+
+std::string nulReferenceFault(std::string_view undecoded)
+{
+    return refersToNul(undecoded) ? quotedText(undecoded) + " refers to U+0000, which XML does not allow" : std::string();
 }
 
 } // namespace xpugi

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <pugixml.hpp>
+
 namespace xpugi {
 
 // Tab, line feed, carriage return, U+0020-U+D7FF, U+E000-U+FFFD, U+10000-U+10FFFF.
@@ -26,14 +28,21 @@ std::string quotedBeginning(std::string_view text, size_t bytes);
 // The quoted text and what textFault says; empty for a text that is XML text.
 std::string xmlTextFault(std::string_view text);
 
-// Whether the raw XML text holds a character reference whose value is zero ("&#0;", "&#x0;",
-// "&#x00000;", or a number that wraps to zero in the parser's 32 bits), where a parse decodes
-// references: in character data and attribute values, not in CDATA sections, comments,
-// processing instructions or a DOCTYPE. pugixml decodes it to a NUL byte, at which the text it
-// keeps ends, so a check of the parsed tree sees only the part before.
-bool holdsNulReference(std::string_view xml);
-// For a warning about a raw text that holds one: the quoted text and "refers to U+0000, which
-// XML does not allow"; empty when it holds none.
-std::string nulReferenceFault(std::string_view xml);
+// Whether pugixml's default reading of the XML text (its encoding detected, unless one is given)
+// decodes a character reference whose value is zero ("&#0;", "&#x0;", "&#x00000;", or a number
+// that wraps to zero in the parser's 32 bits) in character data or an attribute value. It
+// decodes one to a NUL byte, at which the text it keeps ends, so a check of the parsed tree sees
+// only the part before. The text is read by the parser itself, its references left undecoded:
+// whatever the text's encoding and whatever stands before, a reference is found where the
+// parser reads one, and only there (not in CDATA sections, comments, processing instructions or
+// a DOCTYPE).
+bool holdsNulReference(std::string_view xml, pugi::xml_encoding encoding = pugi::encoding_auto);
+// Whether an undecoded text (character data or an attribute value as a parse that decodes no
+// references keeps it, where every "&" begins a reference or stands for itself) holds a
+// reference whose value is zero.
+bool refersToNul(std::string_view undecoded);
+// For a warning about an undecoded text that holds one: the quoted text and "refers to U+0000,
+// which XML does not allow"; empty when it holds none.
+std::string nulReferenceFault(std::string_view undecoded);
 
 } // namespace xpugi

@@ -80,6 +80,19 @@ std::string getNodeText(const pugi::xml_node& node)
     return trimmed(getNodeTextRaw(node));
 }
 
+std::string getCharacterData(const pugi::xml_node& node)
+{
+    const pugi::xml_node_type kind = node.type();
+    if (kind == pugi::node_pcdata || kind == pugi::node_cdata)
+        return trimmed(node.value());
+    std::string text;
+    if (kind == pugi::node_element)
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+                text += child.value();
+    return trimmed(std::move(text));
+}
+
 std::string getDeepTextRaw(const pugi::xml_node& node)
 {
     std::string text;

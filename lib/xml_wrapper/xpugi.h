@@ -19,6 +19,9 @@ class xml_element;
 // Element: its direct pcdata children joined; pcdata, cdata, comment or PI: its own value.
 std::string getNodeText(const pugi::xml_node& node);
 std::string getNodeTextRaw(const pugi::xml_node& node);
+// Element: its direct character data, text and CDATA sections alike, joined in order, as a reader
+// reads an element's text; pcdata or cdata: its own value. Trimmed as getNodeText is.
+std::string getCharacterData(const pugi::xml_node& node);
 // Element: every pcdata and cdata node of its subtree in document order; pcdata or cdata: its value.
 std::string getDeepText(const pugi::xml_node& node);
 std::string getDeepTextRaw(const pugi::xml_node& node);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/strict_xml.h"
@@ -101,6 +102,8 @@ TEST(XmlText, NulReferenceIsFoundWhereAParseDecodesIt)
         {"<a><?p &#0;?></a>", false},
         {"<!DOCTYPE a [<!ENTITY e '&#0;'> <!-- > --> ]><a/>", false, false},
         {"<!DOCTYPE a [<!ENTITY e '>'>]><a>&#0;</a>", true},
+        {"<!DOCTYPE a [<?p '?>]><a>&#0;</a>", true},  // a quote in a processing instruction opens no literal
+        {"<!DOCTYPE a [<!-- ' --><!ATTLIST a b CDATA 'x'>]><a b='&#0;'/>", true},
         {"<a><![CDATA[x]]>&#0;</a>", true},
         {"<a><!-- x -->&#x0;</a>", true},
         {"", false},
@@ -117,6 +120,51 @@ TEST(XmlText, NulReferenceIsFoundWhereAParseDecodesIt)
     }
     EXPECT_EQ(xpugi::nulReferenceFault("a&#0;b"), "\"a&#0;b\" refers to U+0000, which XML does not allow");
     EXPECT_EQ(xpugi::nulReferenceFault("a&#48;b"), "");
+}
+
+// ASCII text in the encodings a parse detects by the first bytes.
+std::string utf16le(std::string_view text)
+{
+    std::string wide = "\xFF\xFE";
+    for (const char c : text)
+        wide += {c, '\0'};
+    return wide;
+}
+
+std::string utf16be(std::string_view text, bool mark)
+{
+    std::string wide = mark ? "\xFE\xFF" : "";
+    for (const char c : text)
+        wide += {'\0', c};
+    return wide;
+}
+
+std::string utf32le(std::string_view text)
+{
+    std::string wide = std::string("\xFF\xFE\0\0", 4);
+    for (const char c : text)
+        wide += {c, '\0', '\0', '\0'};
+    return wide;
+}
+
+// However the text is written, a reference is found where the parse reads one; an encoding the
+// caller names is the one read.
+TEST(XmlText, NulReferenceIsFoundInWhatTheParseDecodes)
+{
+    const std::string request = "<Cmd><Node><name>a&#0;b</name></Node></Cmd>";
+    const std::string attribute = "<Cmd><Node name='a&#x0;b'/></Cmd>";
+    const std::string clean = "<Cmd><Node><name>a&#48;b</name></Node></Cmd>";
+    for (const std::string& text : {utf16le(request), utf16be(request, true), utf16be(request, false), utf32le(attribute),
+                                    utf16le(attribute), "\xEF\xBB\xBF" + request,
+                                    "<?xml version='1.0' encoding='ISO-8859-1'?>" + request}) {
+        SCOPED_TRACE(xpugi::quotedText(text));
+        EXPECT_TRUE(xpugi::holdsNulReference(text));
+    }
+    EXPECT_FALSE(xpugi::holdsNulReference(utf16le(clean)));
+    EXPECT_FALSE(xpugi::holdsNulReference(utf16le(request), pugi::encoding_utf8));
+    EXPECT_TRUE(xpugi::holdsNulReference(request, pugi::encoding_utf8));
+    EXPECT_TRUE(xpugi::refersToNul("a&amp;&#x0;"));
+    EXPECT_FALSE(xpugi::refersToNul("a&amp;#0;"));
 }
 
 } // namespace xml_text_test

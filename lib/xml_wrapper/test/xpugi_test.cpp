@@ -53,6 +53,21 @@ TEST(XpugiText, CdataCommentsAndPis)
     EXPECT_EQ(xpugi::getDeepText(r.child("d")), "123");
 }
 
+// An element's own text as a reader reads it: CDATA sections are text like any other, a child
+// element's text is not the element's own.
+TEST(XpugiText, CharacterDataJoinsTextAndCdataOfTheElementItself)
+{
+    pugi::xml_document doc;
+    load(doc, "<r><a> <![CDATA[ cdata-serial ]]> </a><b>x<![CDATA[<y>]]>z<c>no</c><!--no-->!</b><e/></r>");
+    const pugi::xml_node r = doc.child("r");
+    EXPECT_EQ(xpugi::getCharacterData(r.child("a")), "cdata-serial");
+    EXPECT_EQ(xpugi::getCharacterData(r.child("b")), "x<y>z!");
+    EXPECT_EQ(xpugi::getCharacterData(r.child("b").first_child().next_sibling()), "<y>");
+    EXPECT_EQ(xpugi::getCharacterData(r.child("e")), "");
+    EXPECT_EQ(xpugi::getCharacterData(doc), "");
+    EXPECT_EQ(xpugi::getCharacterData(pugi::xml_node()), "");
+}
+
 TEST(XpugiText, TrimsCWhiteSpaceOnly)
 {
     pugi::xml_document doc;
